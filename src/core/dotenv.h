@@ -1,0 +1,26 @@
+#pragma once
+// Loader for `.env` files: KEY=VALUE lines into the process environment.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+
+namespace corvanta {
+
+struct DotenvEntry {
+    std::string key;
+    std::string value;
+    bool operator==(const DotenvEntry&) const = default;
+};
+
+// Parses the text of a `.env` file. Blank lines and `#` comments are skipped, `export ` prefixes
+// are allowed, values may be wrapped in single or double quotes (double quotes understand \n, \t, \\, \").
+// Lines without `=` or with an empty key are ignored.
+std::vector<DotenvEntry> parse_dotenv(std::string_view text);
+
+// Loads the file into the environment; variables already set win. Returns the number of variables set.
+Result<std::size_t> load_dotenv(const std::filesystem::path& path);
+
+}  // namespace corvanta

@@ -1,0 +1,43 @@
+#include "core/task_pool.h"
+
+#include <pthread.h>
+
+namespace corvanta {
+
+void set_current_thread_name(const std::string& name) {
+    // Linux limits thread names to 15 characters.
+    pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+}
+
+TaskPool::TaskPool(std::size_t threads, std::string name) {
+    if (threads == 0) threads = 1;
+    threads_.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i) {
+        threads_.emplace_back([this, name] {
+            set_current_thread_name(name);
+            while (auto job = jobs_.recv()) (*job)();
+        });
+    }
+}
+
+TaskPool::~TaskPool() {
+    jobs_.close();
+    threads_.clear();  // jthread joins
+}
+
+bool TaskPool::spawn(std::function<void()> job) { return jobs_.send(std::move(job)); }
+
+SerialQueue::SerialQueue(std::string name)
+    : thread_([this, name] {
+          set_current_thread_name(name);
+          while (auto job = jobs_.recv()) (*job)();
+      }) {}
+
+SerialQueue::~SerialQueue() {
+    jobs_.close();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool SerialQueue::submit(std::function<void()> job) { return jobs_.send(std::move(job)); }
+
+}  // namespace corvanta

@@ -1,0 +1,30 @@
+#pragma once
+// File helpers: atomic replacement of a file's content, free disk space.
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace corvanta::platform {
+
+// Writes `bytes` to a temporary file beside `target` (opened with O_NOFOLLOW | O_EXCL), fsyncs it,
+// then renames it over `target`. On failure the old content stays and the temporary is removed.
+// `temp_suffix` names the temporary: target + suffix (e.g. ".tmp").
+Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix = ".tmp");
+
+// The temporary file name atomic_write uses for `target`.
+std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix = ".tmp");
+
+// Bytes available to an unprivileged user on the file system holding `path` (or its nearest existing parent).
+Result<std::uint64_t> free_disk_space(const std::filesystem::path& path);
+
+// Reads a whole file.
+Result<std::string> read_file(const std::filesystem::path& path);
+
+namespace test_hooks {
+// Makes the next atomic_write fail after the temporary is written, before the rename (tests only).
+void fail_next_atomic_write_before_rename();
+}
+
+}  // namespace corvanta::platform

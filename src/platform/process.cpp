@@ -1,0 +1,149 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include <fmt/format.h>
+
+extern char** environ;
+
+namespace corvanta::platform {
+namespace {
+
+struct Pipe {
+    int fd[2] = {-1, -1};
+    ~Pipe() { close_both(); }
+    bool open() { return ::pipe2(fd, O_CLOEXEC) == 0; }
+    void close_end(int i) {
+        if (fd[i] >= 0) ::close(fd[i]);
+        fd[i] = -1;
+    }
+    void close_both() {
+        close_end(0);
+        close_end(1);
+    }
+};
+
+std::vector<char*> c_argv(const std::vector<std::string>& argv) {
+    std::vector<char*> out;
+    out.reserve(argv.size() + 1);
+    for (const auto& a : argv) out.push_back(const_cast<char*>(a.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+int wait_child(pid_t pid, int& sig) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) sig = WTERMSIG(status);
+    return -1;
+}
+
+}  // namespace
+
+Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const std::string& stdin_text) {
+    if (argv.empty()) return fail("No program to run");
+    Pipe in, out, err;
+    if (!in.open() || !out.open() || !err.open()) return fail(fmt::format("Cannot create pipes: {}", std::strerror(errno)));
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in.fd[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err.fd[1], 2);
+
+    auto args = c_argv(argv);
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return fail(fmt::format("Cannot start {}: {}", argv[0], std::strerror(rc)));
+
+    in.close_end(0);
+    out.close_end(1);
+    err.close_end(1);
+
+    // A child that stops reading must not kill us with SIGPIPE.
+    std::size_t written = 0;
+    ProcessOutput result;
+    std::array<pollfd, 3> fds{};
+    if (stdin_text.empty()) in.close_end(1);
+    else ::fcntl(in.fd[1], F_SETFL, O_NONBLOCK);
+
+    std::array<char, 65536> buf{};
+    for (;;) {
+        int n = 0;
+        int out_i = -1, err_i = -1, in_i = -1;
+        if (out.fd[0] >= 0) { fds[n] = {out.fd[0], POLLIN, 0}; out_i = n++; }
+        if (err.fd[0] >= 0) { fds[n] = {err.fd[0], POLLIN, 0}; err_i = n++; }
+        if (in.fd[1] >= 0) { fds[n] = {in.fd[1], POLLOUT, 0}; in_i = n++; }
+        if (n == 0) break;
+        if (::poll(fds.data(), n, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        auto drain = [&](int idx, Pipe& p, std::string& dst) {
+            if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR))) return;
+            ssize_t r = ::read(p.fd[0], buf.data(), buf.size());
+            if (r > 0) dst.append(buf.data(), static_cast<std::size_t>(r));
+            else if (r == 0 || errno != EINTR) p.close_end(0);
+        };
+        drain(out_i, out, result.stdout_text);
+        drain(err_i, err, result.stderr_text);
+        if (in_i >= 0 && (fds[in_i].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            sigset_t block, old;
+            sigemptyset(&block);
+            sigaddset(&block, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &block, &old);
+            ssize_t w = ::write(in.fd[1], stdin_text.data() + written, stdin_text.size() - written);
+            if (w < 0 && errno == EPIPE) {
+                timespec zero{};
+                sigtimedwait(&block, nullptr, &zero);  // swallow the pending SIGPIPE
+            }
+            pthread_sigmask(SIG_SETMASK, &old, nullptr);
+            if (w > 0) written += static_cast<std::size_t>(w);
+            if (w < 0 && errno != EAGAIN && errno != EINTR) in.close_end(1);
+            if (written >= stdin_text.size()) in.close_end(1);
+        }
+    }
+    result.exit_code = wait_child(pid, result.term_signal);
+    return result;
+}
+
+Status spawn_detached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return fail("No program to run");
+    auto args = c_argv(argv);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return fail(fmt::format("Cannot start {}: {}", argv[0], std::strerror(rc)));
+    std::thread([pid] {
+        int sig = 0;
+        wait_child(pid, sig);
+    }).detach();
+    return ok();
+}
+
+Status open_url(const std::string& url) {
+    if (url.empty()) return fail("Empty address");
+    // "--" is not understood by xdg-open; refuse option-like arguments instead.
+    if (url.front() == '-') return fail(fmt::format("Refusing to open {}", url));
+    return spawn_detached({"xdg-open", url});
+}
+
+}  // namespace corvanta::platform

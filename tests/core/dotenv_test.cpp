@@ -1,0 +1,58 @@
+#include "core/dotenv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using corvanta::DotenvEntry;
+using corvanta::parse_dotenv;
+
+struct DotenvCase {
+    const char* text;
+    std::vector<DotenvEntry> expected;
+};
+
+class DotenvParse : public ::testing::TestWithParam<DotenvCase> {};
+
+TEST_P(DotenvParse, Lines) { EXPECT_EQ(parse_dotenv(GetParam().text), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DotenvParse,
+    ::testing::Values(DotenvCase{"A=1", {{"A", "1"}}},
+                      DotenvCase{"A=1\nB=2\n", {{"A", "1"}, {"B", "2"}}},
+                      DotenvCase{"\n\n  \nA=1\n\n", {{"A", "1"}}},
+                      DotenvCase{"# comment\nA=1\n  # indented comment", {{"A", "1"}}},
+                      DotenvCase{"  KEY  =  spaced value  ", {{"KEY", "spaced value"}}},
+                      DotenvCase{"A=\"quoted # not a comment\"", {{"A", "quoted # not a comment"}}},
+                      DotenvCase{"A='single $x \\n'", {{"A", "single $x \\n"}}},
+                      DotenvCase{"A=\"line\\nbreak \\\"q\\\"\"", {{"A", "line\nbreak \"q\""}}},
+                      DotenvCase{"A=value # trailing comment", {{"A", "value"}}},
+                      DotenvCase{"A=a=b=c", {{"A", "a=b=c"}}},
+                      DotenvCase{"A=", {{"A", ""}}},
+                      DotenvCase{"export A=1", {{"A", "1"}}},
+                      DotenvCase{"A=1\r\nB=2\r\n", {{"A", "1"}, {"B", "2"}}},
+                      DotenvCase{"NOEQUALS\n=novalue\nA=1", {{"A", "1"}}},
+                      DotenvCase{"A=\"unterminated", {{"A", "\"unterminated"}}}));
+
+TEST(Dotenv, LoadKeepsVariablesAlreadySet) {
+    auto dir = std::filesystem::temp_directory_path() / "cv_dotenv_test";
+    std::filesystem::create_directories(dir);
+    auto file = dir / ".env";
+    std::ofstream(file) << "CV_DOTENV_NEW=from_file\nCV_DOTENV_SET=from_file\n";
+    ::setenv("CV_DOTENV_SET", "from_env", 1);
+    ::unsetenv("CV_DOTENV_NEW");
+    auto r = corvanta::load_dotenv(file);
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(*r, 1u);
+    EXPECT_STREQ(std::getenv("CV_DOTENV_NEW"), "from_file");
+    EXPECT_STREQ(std::getenv("CV_DOTENV_SET"), "from_env");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Dotenv, UnreadableFileIsAnErrorText) {
+    auto r = corvanta::load_dotenv("/nonexistent/dir/.env");
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().message.find("/nonexistent/dir/.env"), std::string::npos);
+}

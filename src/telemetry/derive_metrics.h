@@ -1,0 +1,14 @@
+#pragma once
+// Completes the channels a reader left absent from positions, times and elevations. A present
+// value is never replaced.
+#include <vector>
+
+#include "telemetry/point.h"
+
+namespace corvanta::telemetry::track {
+
+// Fills distance from home, cumulative distance, speed, heading, vertical speed, grade, the
+// drone's forward/lateral speed components and the lateral g of motorsport samples.
+void derive_missing_metrics(std::vector<TelemetryPoint>& points);
+
+}  // namespace corvanta::telemetry::track

@@ -11,4 +11,8 @@ namespace corvanta::telemetry::track {
 // drone's forward/lateral speed components and the lateral g of motorsport samples.
 void derive_missing_metrics(std::vector<TelemetryPoint>& points);
 
+// Fills the absent forward/lateral speed components of a point's drone record from its heading,
+// the aircraft and gimbal yaw, and its horizontal speed (else speed_mps).
+void fill_drone_components(TelemetryPoint& point);
+
 }  // namespace corvanta::telemetry::track

@@ -1,0 +1,207 @@
+#include "telemetry/track.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/numeric.h"
+#include "telemetry/interpolate.h"
+#include "telemetry/time_math.h"
+
+namespace corvanta::telemetry {
+namespace {
+
+// Timestamped points first in ascending time, ties and untimed points in input order.
+bool earlier(const TelemetryPoint& a, const TelemetryPoint& b) {
+    if (!a.timestamp) return false;
+    if (!b.timestamp) return true;
+    return *a.timestamp < *b.timestamp;
+}
+
+bool in_gaps(const std::vector<std::size_t>& gaps, std::size_t index) {
+    return std::binary_search(gaps.begin(), gaps.end(), index);
+}
+
+}  // namespace
+
+TelemetryTrack TelemetryTrack::from_points(std::vector<TelemetryPoint> points) {
+    std::stable_sort(points.begin(), points.end(), earlier);
+    TelemetryTrack track;
+    if (!points.empty()) {
+        track.start_time = points.front().timestamp;
+        track.end_time = points.back().timestamp;
+        track.total_distance_m = points.back().distance_m;
+    }
+    track.points = std::move(points);
+    track.integrate_motion();
+    return track;
+}
+
+std::optional<TelemetryPoint> TelemetryTrack::sample_at(double seconds) const {
+    if (points.empty()) return std::nullopt;
+    if (start_time) return sample_at_time(add_seconds(*start_time, seconds));
+
+    // No time base: read `seconds` as a fractional index, one point per second.
+    const double last = static_cast<double>(points.size() - 1);
+    const double x = std::isnan(seconds) ? 0.0 : clamp_to(seconds, 0.0, last);
+    const auto i = static_cast<std::size_t>(std::floor(x));
+    const std::size_t j = std::min(i + 1, points.size() - 1);
+    if (i == j) return points[i];
+    TelemetryPoint r = interpolate_points(points[i], points[j], x - static_cast<double>(i));
+    r.timestamp.reset();
+    return r;
+}
+
+std::optional<TelemetryPoint> TelemetryTrack::sample_at_time(UtcTime target) const {
+    if (points.empty()) return std::nullopt;
+    const auto it = std::partition_point(points.begin(), points.end(), [&](const TelemetryPoint& p) {
+        return p.timestamp && *p.timestamp < target;
+    });
+    const auto k = static_cast<std::size_t>(it - points.begin());
+    if (k == 0) return points.front();
+    if (k == points.size()) return points.back();
+
+    const TelemetryPoint& a = points[k - 1];
+    const TelemetryPoint& b = points[k];
+
+    if (in_gaps(gaps, k)) {
+        // Never interpolate across a dropout: take the nearer neighbour, A on a tie.
+        if (a.timestamp && b.timestamp) {
+            const auto to_a = diff_us(*a.timestamp, target);
+            const auto to_b = diff_us(target, *b.timestamp);
+            if (to_a && to_b && *to_b < *to_a) return b;
+        }
+        return a;
+    }
+
+    double f = 0.0;
+    bool standstill = false;
+    if (a.timestamp && b.timestamp) {
+        const auto span = diff_us(*a.timestamp, *b.timestamp);
+        const auto elapsed = diff_us(*a.timestamp, target);
+        if (span && elapsed && *span > 0) {
+            f = std::fmax(0.0, static_cast<double>(*elapsed) / static_cast<double>(*span));
+        }
+        if (f < 1.0 && a.distance_m && b.distance_m) {
+            const double dt = seconds_between_ms(*a.timestamp, *b.timestamp);
+            if (dt > 2.0 && (*b.distance_m - *a.distance_m) / dt < 0.2) standstill = true;
+        }
+    }
+
+    TelemetryPoint r = interpolate_points(a, b, f);
+    if (standstill) {
+        r.speed_mps = (a.speed_mps || b.speed_mps) ? std::optional<double>(0.0) : std::nullopt;
+    }
+    r.timestamp = target;
+    return r;
+}
+
+std::optional<double> TelemetryTrack::duration_seconds() const {
+    if (start_time && end_time) {
+        const auto ms = diff_ms(*start_time, *end_time);
+        if (ms) return static_cast<double>(*ms) / 1000.0;
+        return std::nullopt;
+    }
+    if (points.size() >= 2) return static_cast<double>(points.size() - 1);
+    return std::nullopt;
+}
+
+TrackSummary TelemetryTrack::summary() const {
+    TrackSummary s;
+    s.point_count = points.size();
+    if (points.empty()) return s;
+    s.duration_seconds = duration_seconds();
+    if (total_distance_m) s.distance_km = *total_distance_m / 1000.0;
+
+    // 64-bit sums: a long recording can overflow 32 bits of power.
+    double speed_sum = 0.0;
+    std::uint64_t speed_n = 0;
+    std::optional<double> speed_max;
+    std::optional<double> ele_min;
+    std::optional<double> ele_max;
+    std::uint64_t power_sum = 0, power_n = 0, hr_sum = 0, hr_n = 0, cad_sum = 0, cad_n = 0;
+    std::uint16_t power_max = 0;
+    std::uint8_t hr_max = 0;
+    for (const TelemetryPoint& p : points) {
+        if (p.latitude) s.has_gps = true;
+        if (p.speed_mps) {
+            speed_sum += *p.speed_mps;
+            ++speed_n;
+            speed_max = speed_max ? std::fmax(*speed_max, *p.speed_mps) : *p.speed_mps;
+        }
+        if (p.elevation_m) {
+            ele_min = ele_min ? std::fmin(*ele_min, *p.elevation_m) : *p.elevation_m;
+            ele_max = ele_max ? std::fmax(*ele_max, *p.elevation_m) : *p.elevation_m;
+        }
+        if (p.power_w) {
+            power_sum += *p.power_w;
+            ++power_n;
+            power_max = std::max(power_max, *p.power_w);
+        }
+        if (p.heart_rate_bpm) {
+            hr_sum += *p.heart_rate_bpm;
+            ++hr_n;
+            hr_max = std::max(hr_max, *p.heart_rate_bpm);
+        }
+        if (p.cadence_rpm) {
+            cad_sum += *p.cadence_rpm;
+            ++cad_n;
+        }
+    }
+    if (speed_n > 0) s.avg_speed_kmh = speed_sum / static_cast<double>(speed_n) * 3.6;
+    if (speed_max && *speed_max > 0.0) s.max_speed_kmh = *speed_max * 3.6;
+    if (ele_min && ele_max) {
+        s.elevation_range_m = *ele_max - *ele_min;
+        s.max_elevation_m = ele_max;
+        s.min_elevation_m = ele_min;
+    }
+    s.has_elevation = ele_min.has_value();
+    s.has_power = power_n > 0;
+    s.has_heart_rate = hr_n > 0;
+    s.has_cadence = cad_n > 0;
+    if (power_n > 0) s.avg_power_w = static_cast<std::uint16_t>(power_sum / power_n);
+    if (power_max > 0) s.max_power_w = power_max;
+    if (hr_n > 0) s.avg_heart_rate_bpm = static_cast<std::uint8_t>(hr_sum / hr_n);
+    if (hr_max > 0) s.max_heart_rate_bpm = hr_max;
+    if (cad_n > 0) s.avg_cadence_rpm = static_cast<std::uint8_t>(cad_sum / cad_n);
+    return s;
+}
+
+void TelemetryTrack::double_step_cadence() {
+    for (TelemetryPoint& p : points) {
+        if (p.cadence_rpm && *p.cadence_rpm <= 120) p.cadence_rpm = static_cast<std::uint8_t>(*p.cadence_rpm * 2);
+    }
+    integrate_motion();
+}
+
+void TelemetryTrack::integrate_motion() {
+    double dist = 0.0;
+    double revs = 0.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TelemetryPoint& c = points[i];
+        if (i > 0 && !in_gaps(gaps, i)) {
+            const TelemetryPoint& p = points[i - 1];
+            double dt = 0.0;
+            if (p.timestamp && c.timestamp) {
+                const auto us = diff_us(*p.timestamp, *c.timestamp);
+                dt = us ? static_cast<double>(*us) / 1e6 : 0.0;
+            } else if (!p.timestamp && !c.timestamp && !start_time) {
+                dt = 1.0;
+            }
+            if (dt > 0.0) {
+                if (p.speed_mps && c.speed_mps && std::isfinite(*p.speed_mps) && std::isfinite(*c.speed_mps) &&
+                    *p.speed_mps >= 0.0 && *c.speed_mps >= 0.0) {
+                    const double next = dist + (*p.speed_mps / 2.0 + *c.speed_mps / 2.0) * dt;
+                    if (std::isfinite(next)) dist = next;
+                }
+                if (p.cadence_rpm && c.cadence_rpm) {
+                    const double next = revs + (*p.cadence_rpm / 2.0 + *c.cadence_rpm / 2.0) * dt / 60.0;
+                    if (std::isfinite(next)) revs = next;
+                }
+            }
+        }
+        c.motion_distance_m = dist;
+        c.cadence_revolutions = revs;
+    }
+}
+
+}  // namespace corvanta::telemetry

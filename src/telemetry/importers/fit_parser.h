@@ -1,0 +1,11 @@
+#pragma once
+#include <filesystem>
+
+#include "telemetry/importers/import_error.h"
+#include "telemetry/track.h"
+
+namespace corvanta::telemetry::fit_parser {
+
+[[nodiscard]] ImportResult<TelemetryTrack> parse_fit_file(const std::filesystem::path& path);
+
+}  // namespace corvanta::telemetry::fit_parser

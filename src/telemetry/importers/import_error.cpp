@@ -1,0 +1,35 @@
+#include "telemetry/importers/import_error.h"
+
+#include <fmt/format.h>
+
+namespace corvanta::telemetry {
+
+std::string TelemetryImportError::display() const {
+    switch (kind) {
+        case Kind::ReadError: return "Failed to read file: " + payload;
+        case Kind::ParseError: return "Parse error: " + payload;
+        case Kind::UnsupportedFormat: return "Unsupported format: " + payload;
+        case Kind::NoDataFound: break;
+    }
+    return "No valid telemetry data found in file";
+}
+
+std::string TelemetryImportError::debug() const {
+    std::string quoted;
+    quoted.reserve(payload.size() + 2);
+    quoted += '"';
+    for (char c : payload) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    switch (kind) {
+        case Kind::ReadError: return fmt::format("ReadError({})", quoted);
+        case Kind::ParseError: return fmt::format("ParseError({})", quoted);
+        case Kind::UnsupportedFormat: return fmt::format("UnsupportedFormat({})", quoted);
+        case Kind::NoDataFound: break;
+    }
+    return "NoDataFound";
+}
+
+}  // namespace corvanta::telemetry

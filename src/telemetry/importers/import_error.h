@@ -1,0 +1,39 @@
+#pragma once
+// The one failure type of every telemetry reader. Its display text is what the user sees.
+#include <string>
+#include <utility>
+
+#include <tl/expected.hpp>
+
+namespace corvanta::telemetry {
+
+struct TelemetryImportError {
+    enum class Kind { ReadError, ParseError, UnsupportedFormat, NoDataFound };
+
+    Kind kind = Kind::NoDataFound;
+    std::string payload;  // empty for NoDataFound
+
+    static TelemetryImportError read_error(std::string text) { return {Kind::ReadError, std::move(text)}; }
+    static TelemetryImportError parse_error(std::string text) { return {Kind::ParseError, std::move(text)}; }
+    static TelemetryImportError unsupported_format(std::string text) {
+        return {Kind::UnsupportedFormat, std::move(text)};
+    }
+    static TelemetryImportError no_data_found() { return {Kind::NoDataFound, {}}; }
+
+    // "Failed to read file: ...", "Parse error: ...", "Unsupported format: ...",
+    // "No valid telemetry data found in file".
+    [[nodiscard]] std::string display() const;
+    // Variant name and quoted payload, e.g. ParseError("bad row"); NoDataFound alone.
+    [[nodiscard]] std::string debug() const;
+
+    bool operator==(const TelemetryImportError&) const = default;
+};
+
+template <typename T>
+using ImportResult = tl::expected<T, TelemetryImportError>;
+
+inline tl::unexpected<TelemetryImportError> import_fail(TelemetryImportError e) {
+    return tl::unexpected<TelemetryImportError>(std::move(e));
+}
+
+}  // namespace corvanta::telemetry

@@ -1,0 +1,82 @@
+#include "telemetry/importers/parse_telemetry_file.h"
+
+#include <system_error>
+
+#include "core/log.h"
+#include "telemetry/importers/dji_srt.h"
+#include "telemetry/importers/fit_parser.h"
+#include "telemetry/importers/gpx_parser.h"
+#include "telemetry/importers/racebox_csv_parser.h"
+#include "telemetry/importers/text.h"
+#include "telemetry/importers/vbo_parser.h"
+#include "telemetry/importers/xlsx_parser.h"
+
+namespace corvanta::telemetry {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::telemetry";
+
+using Reader = ImportResult<TelemetryTrack> (*)(const std::filesystem::path&);
+
+struct Format {
+    std::string_view extension;
+    std::string_view label;
+    Reader reader;
+};
+
+ImportResult<TelemetryTrack> read_srt(const std::filesystem::path& p) {
+    return video::embedded_gps::dji_srt::import_dji_srt_file(p);
+}
+
+constexpr Format kFormats[] = {
+    {"xlsx", "Excel", &xlsx_parser::parse_xlsx_file},
+    {"gpx", "GPX", &gpx_parser::parse_gpx_file},
+    {"fit", "FIT", &fit_parser::parse_fit_file},
+    {"csv", "RaceBox CSV", &racebox_csv_parser::parse_racebox_csv},
+    {"vbo", "RaceLogic VBO", &vbo_parser::parse_vbo_file},
+    {"srt", "DJI SRT", &read_srt},
+};
+
+}  // namespace
+
+std::optional<std::string> telemetry_extension(const std::filesystem::path& path) {
+    const std::string name = path.filename().native();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return std::nullopt;
+    const std::string_view ext = std::string_view(name).substr(dot + 1);
+    if (!text::is_valid_utf8(ext)) return std::nullopt;
+    return text::to_lower(ext);
+}
+
+ImportResult<TelemetryTrack> parse_telemetry_file(const std::filesystem::path& path) {
+    const std::optional<std::string> ext = telemetry_extension(path);
+    const Format* format = nullptr;
+    if (ext)
+        for (const Format& f : kFormats)
+            if (f.extension == *ext) format = &f;
+    const std::string_view label = format ? format->label : std::string_view("unsupported");
+
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    const std::string size_text = ec ? std::string("(unknown)") : std::to_string(size);
+    log::info(kTarget, "[TELEMETRY-IMPORT] parsing telemetry file path={} extension={} format={} size_bytes={}",
+              path.string(), ext ? *ext : std::string("(none)"), label, size_text);
+
+    ImportResult<TelemetryTrack> result =
+        !ext ? import_fail(TelemetryImportError::unsupported_format("File has no extension"))
+        : !format ? import_fail(TelemetryImportError::unsupported_format("Unknown file extension: ." + *ext))
+                  : format->reader(path);
+
+    if (result) {
+        log::info(kTarget, "[TELEMETRY-IMPORT] parsed successfully path={} format={} point_count={}", path.string(),
+                  label, result->points.size());
+    } else {
+        log::error(kTarget, "[TELEMETRY-IMPORT] failed to parse telemetry file path={} format={} error={} error_debug={}",
+                   path.string(), label, result.error().display(), result.error().debug());
+    }
+    return result;
+}
+
+}  // namespace corvanta::telemetry

@@ -1,0 +1,167 @@
+#include "telemetry/importers/text.h"
+
+#include <unicode/casemap.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+#include <unicode/ustring.h>
+
+namespace corvanta::telemetry::text {
+
+bool is_unicode_space(char32_t cp) noexcept {
+    if (cp <= 0x20) return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D);
+    if (cp < 0x85) return false;
+    switch (cp) {
+        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default: return cp >= 0x2000 && cp <= 0x200A;
+    }
+}
+
+std::size_t decode_utf8(std::string_view s, std::size_t i, char32_t& cp) noexcept {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c0 = b(i);
+    if (c0 < 0x80) { cp = c0; return 1; }
+    std::size_t len;
+    char32_t min;
+    if (c0 >= 0xC2 && c0 <= 0xDF) { len = 2; cp = c0 & 0x1F; min = 0x80; }
+    else if (c0 >= 0xE0 && c0 <= 0xEF) { len = 3; cp = c0 & 0x0F; min = 0x800; }
+    else if (c0 >= 0xF0 && c0 <= 0xF4) { len = 4; cp = c0 & 0x07; min = 0x10000; }
+    else return 0;
+    if (i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const unsigned char ck = b(i + k);
+        if ((ck & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (ck & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+namespace {
+
+// Length of the white-space character ending at byte `end` (exclusive), or 0.
+std::size_t space_before(std::string_view s, std::size_t end) noexcept {
+    for (std::size_t len = 1; len <= 3 && len <= end; ++len) {
+        char32_t cp;
+        if (decode_utf8(s, end - len, cp) == len) return is_unicode_space(cp) ? len : 0;
+    }
+    return 0;
+}
+
+std::size_t space_at(std::string_view s, std::size_t i) noexcept {
+    char32_t cp;
+    const std::size_t n = decode_utf8(s, i, cp);
+    return n != 0 && is_unicode_space(cp) ? n : 0;
+}
+
+}  // namespace
+
+std::string_view trim(std::string_view s) noexcept {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        const std::size_t n = space_at(s, begin);
+        if (n == 0) break;
+        begin += n;
+    }
+    std::size_t end = s.size();
+    while (end > begin) {
+        const std::size_t n = space_before(s, end);
+        if (n == 0) break;
+        end -= n;
+    }
+    return s.substr(begin, end - begin);
+}
+
+std::vector<std::string_view> split_whitespace(std::string_view s) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0, start = std::string_view::npos;
+    while (i < s.size()) {
+        const std::size_t n = space_at(s, i);
+        if (n != 0) {
+            if (start != std::string_view::npos) words.push_back(s.substr(start, i - start));
+            start = std::string_view::npos;
+            i += n;
+        } else {
+            if (start == std::string_view::npos) start = i;
+            ++i;
+        }
+    }
+    if (start != std::string_view::npos) words.push_back(s.substr(start));
+    return words;
+}
+
+std::string remove_whitespace(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t n = space_at(s, i);
+        if (n != 0) { i += n; continue; }
+        out += s[i++];
+    }
+    return out;
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string to_lower(std::string_view s) {
+    bool ascii = true;
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) { ascii = false; break; }
+    if (ascii || !is_valid_utf8(s)) return ascii_lower(s);
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+    u.toLower(icu::Locale::getRoot());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+bool is_valid_utf8(std::string_view s) noexcept {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) { ++i; continue; }
+        char32_t cp;
+        const std::size_t n = decode_utf8(s, i, cp);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string utf8_lossy(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        char32_t cp;
+        const std::size_t n = decode_utf8(s, i, cp);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> file_name(const std::filesystem::path& path) {
+    const std::filesystem::path name = path.filename();
+    const std::string native = name.native();
+    if (native.empty() || native == "." || native == "..") return std::nullopt;
+    return utf8_lossy(native);
+}
+
+std::optional<std::string> file_stem(const std::filesystem::path& path) {
+    const std::string native = path.filename().native();
+    if (native.empty() || native == "." || native == "..") return std::nullopt;
+    return utf8_lossy(path.filename().stem().native());
+}
+
+}  // namespace corvanta::telemetry::text

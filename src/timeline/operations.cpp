@@ -1,0 +1,139 @@
+#include "timeline/operations.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "timeline/groups.h"
+#include "timeline/video_fps.h"
+
+namespace corvanta::timeline::operations {
+namespace {
+
+std::optional<std::size_t> index_of(const Timeline& timeline, ClipId id) noexcept {
+    for (std::size_t i = 0; i < timeline.clips.size(); ++i)
+        if (timeline.clips[i].id == id) return i;
+    return std::nullopt;
+}
+
+auto at(std::vector<Clip>& clips, std::size_t i) { return clips.begin() + static_cast<std::ptrdiff_t>(i); }
+
+}  // namespace
+
+void recompute_positions(Timeline& timeline) noexcept {
+    double s = 0.0;
+    for (Clip& c : timeline.clips) {
+        s += c.gap_before;
+        c.timeline_start = s;
+        s += c.duration;
+    }
+}
+
+ClipId timeline_append(Timeline& timeline, std::filesystem::path path, std::string filename, std::uint32_t width,
+                       std::uint32_t height, double fps, double duration, std::int32_t rotation, bool flip_horizontal,
+                       bool flip_vertical) {
+    const double usable_fps = video::fps::valid_fps_or_fallback(fps, "timeline_append").fps;
+    const ClipId id = timeline.next_clip_id++;
+    Clip clip;
+    clip.id = id;
+    clip.path = std::move(path);
+    clip.filename = std::move(filename);
+    clip.resolution = {width, height};
+    clip.fps = usable_fps;
+    clip.duration = duration;
+    clip.timeline_start = video_duration(timeline);
+    clip.rotation = rotation;
+    clip.flip_horizontal = flip_horizontal;
+    clip.flip_vertical = flip_vertical;
+    timeline.clips.push_back(std::move(clip));
+    return id;
+}
+
+std::optional<Clip> remove_clip(Timeline& timeline, ClipId id) {
+    groups::remove_clip_from_group(timeline, id);
+    const auto index = index_of(timeline, id);
+    if (!index) return std::nullopt;
+    Clip removed = std::move(timeline.clips[*index]);
+    timeline.clips.erase(at(timeline.clips, *index));
+    if (!timeline.clips.empty()) recompute_positions(timeline);
+    return removed;
+}
+
+bool split_clip(Timeline& timeline, ClipId id, double t) {
+    const auto index = index_of(timeline, id);
+    if (!index) return false;
+    Clip& first = timeline.clips[*index];
+    const double x = t - first.timeline_start;
+    if (!(x > 0.0 && x < first.duration)) return false;  // also refuses NaN
+    const double in = first.source_in_or_zero();
+
+    Clip second;
+    second.id = timeline.next_clip_id++;
+    second.path = first.path;
+    second.filename = first.filename;
+    second.resolution = first.resolution;
+    second.fps = first.fps;
+    second.rotation = first.rotation;
+    second.flip_horizontal = first.flip_horizontal;
+    second.flip_vertical = first.flip_vertical;
+    second.telemetry_sync_track_id = first.telemetry_sync_track_id;
+    second.is_hdr = first.is_hdr;
+    second.source_out = first.source_out;
+    if (first.telemetry_sync_time) second.telemetry_sync_time = *first.telemetry_sync_time + x;
+    second.source_in = in + x;
+    second.duration = first.duration - x;
+    second.gap_before = 0.0;
+
+    first.duration = x;
+    first.source_out = in + x;
+
+    const ClipId second_id = second.id;
+    timeline.clips.insert(at(timeline.clips, *index + 1), std::move(second));
+    if (const auto g = group_index_of_clip(timeline, id)) timeline.groups[*g].clip_ids.push_back(second_id);
+    recompute_positions(timeline);
+    return true;
+}
+
+void move_clip_to_index(Timeline& timeline, ClipId id, std::size_t target) {
+    const auto from = index_of(timeline, id);
+    if (!from || target == *from || target >= timeline.clips.size()) return;
+    Clip moving = std::move(timeline.clips[*from]);
+    timeline.clips.erase(at(timeline.clips, *from));
+    timeline.clips.insert(at(timeline.clips, target), std::move(moving));
+    recompute_positions(timeline);
+}
+
+void move_clip_to_time(Timeline& timeline, ClipId id, double t) {
+    const auto from_opt = index_of(timeline, id);
+    if (!from_opt) return;
+    const std::size_t from = *from_opt;
+    auto& clips = timeline.clips;
+
+    // A NaN t is never below a midpoint, so it picks the last slot.
+    std::size_t slot = clips.size();
+    for (std::size_t j = 0; j < clips.size(); ++j) {
+        if (j == from) continue;
+        if (clips[j].timeline_start + 0.5 * clips[j].duration > t) {
+            slot = j;
+            break;
+        }
+    }
+    std::size_t insertion = slot > from ? slot - 1 : slot;
+
+    Clip moving = std::move(clips[from]);
+    clips.erase(at(clips, from));
+    insertion = std::min(insertion, clips.size());
+    double p = 0.0;
+    for (std::size_t i = 0; i < insertion; ++i) p += clips[i].gap_before + clips[i].duration;
+    moving.gap_before = std::fmax(t - p, 0.0);  // fmax: a NaN t gives 0
+    clips.insert(at(clips, insertion), std::move(moving));
+    recompute_positions(timeline);
+}
+
+void clear_timeline(Timeline& timeline) noexcept {
+    timeline.clips.clear();
+    timeline.groups.clear();
+    timeline.next_clip_id = 0;
+    timeline.next_group_id = 0;
+}
+
+}  // namespace corvanta::timeline::operations

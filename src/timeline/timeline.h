@@ -1,0 +1,46 @@
+#pragma once
+// The project's timeline: clips in play order, clip groups and the two id counters. A plain
+// value: undo snapshots copy it whole and put it back whole, counters included.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "timeline/clip.h"
+
+namespace corvanta::timeline {
+
+// A named, coloured set of clips sharing a telemetry offset.
+struct ClipGroup {
+    std::string name;
+    std::vector<ClipId> clip_ids;  // in joining order
+    std::optional<std::string> color;  // "#RRGGBB"
+    std::uint64_t id = 0;
+    double telemetry_offset_seconds = 0.0;
+
+    friend bool operator==(const ClipGroup&, const ClipGroup&) = default;
+};
+
+struct Timeline {
+    std::vector<Clip> clips;
+    std::vector<ClipGroup> groups;
+    ClipId next_clip_id = 0;
+    std::uint64_t next_group_id = 0;
+
+    friend bool operator==(const Timeline&, const Timeline&) = default;
+};
+
+// Linear lookups by id; nullptr when no clip has the id.
+const Clip* find_clip(const Timeline& timeline, ClipId id) noexcept;
+Clip* find_clip(Timeline& timeline, ClipId id) noexcept;
+
+// Index of the first group that lists the clip, if any.
+std::optional<std::size_t> group_index_of_clip(const Timeline& timeline, ClipId id) noexcept;
+
+// The end of the last clip; 0 for an empty timeline.
+double video_duration(const Timeline& timeline) noexcept;
+
+// The first clip with timeline_start <= t < timeline_start + duration.
+const Clip* clip_at_time(const Timeline& timeline, double t) noexcept;
+
+}  // namespace corvanta::timeline

@@ -1,0 +1,170 @@
+#include "telemetry/derive_metrics.h"
+
+#include <gtest/gtest.h>
+
+#include "telemetry/fixtures.h"
+
+namespace corvanta::telemetry::track {
+namespace {
+
+using testing::fix;
+using testing::timed;
+
+TEST(DeriveMetrics, TwoFixesGiveDistanceSpeedHeadingAndHome) {
+    std::vector<TelemetryPoint> pts{fix(0, 0, 0), fix(10, 0, 0.001)};
+    derive_missing_metrics(pts);
+    EXPECT_EQ(pts[0].distance_m, 0.0);
+    EXPECT_EQ(pts[0].distance_home_m, 0.0);
+    EXPECT_FALSE(pts[0].speed_mps.has_value());
+    EXPECT_FALSE(pts[0].heading_deg.has_value());
+    EXPECT_NEAR(*pts[1].distance_m, 111.19, 0.005);
+    EXPECT_NEAR(*pts[1].distance_home_m, 111.19, 0.005);
+    EXPECT_NEAR(*pts[1].speed_mps, 11.119, 0.0005);
+    EXPECT_NEAR(*pts[1].heading_deg, 90.0, 1e-9);
+    EXPECT_FALSE(pts[1].vertical_speed_mps.has_value());
+    EXPECT_FALSE(pts[1].gradient_pct.has_value());
+}
+
+TEST(DeriveMetrics, SmallStepsGiveZeroSpeedAndNoHeading) {
+    // 1 m of latitude is 1 / 111194.93 degrees on this sphere.
+    const double metre = 1.0 / 111194.92664455873;
+    struct Case {
+        double step_m;
+        double speed;
+        bool heading;
+    };
+    for (const Case c : {Case{0.3, 0.0, false}, Case{0.5, 0.5, true}}) {
+        std::vector<TelemetryPoint> pts{fix(0, 0, 0), fix(1, c.step_m * metre, 0)};
+        derive_missing_metrics(pts);
+        EXPECT_NEAR(*pts[1].speed_mps, c.speed, 1e-9) << c.step_m;
+        EXPECT_EQ(pts[1].heading_deg.has_value(), c.heading) << c.step_m;
+    }
+}
+
+TEST(DeriveMetrics, RecordedDistanceRulesTheRunningSum) {
+    std::vector<TelemetryPoint> pts{fix(0, 0, 0), fix(10, 0, 0.001), fix(20, 0, 0.002)};
+    pts[0].distance_m = 1000;
+    pts[2].distance_m = 5000;  // jump: the step to it is not added
+    pts.push_back(fix(30, 0, 0.003));
+    pts[1].speed_mps = 7;  // present values are never replaced
+    derive_missing_metrics(pts);
+    EXPECT_NEAR(*pts[1].distance_m, 1111.19, 0.005);
+    EXPECT_EQ(pts[1].speed_mps, 7.0);
+    EXPECT_EQ(pts[2].distance_m, 5000.0);
+    EXPECT_NEAR(*pts[3].distance_m, 5111.19, 0.005);
+}
+
+TEST(DeriveMetrics, UntimedFixesGetDistanceAndHeadingOnly) {
+    std::vector<TelemetryPoint> pts(2);
+    pts[0].latitude = 0;
+    pts[0].longitude = 0;
+    pts[0].elevation_m = 0;
+    pts[1].latitude = 0.001;
+    pts[1].longitude = 0;
+    pts[1].elevation_m = 50;
+    derive_missing_metrics(pts);
+    EXPECT_TRUE(pts[1].distance_m.has_value());
+    EXPECT_NEAR(*pts[1].heading_deg, 0.0, 1e-9);
+    EXPECT_FALSE(pts[1].speed_mps.has_value());
+    EXPECT_FALSE(pts[1].vertical_speed_mps.has_value());
+}
+
+TEST(DeriveMetrics, VerticalSpeedWithDeadBand) {
+    struct Case {
+        double rise;
+        double seconds;
+        double expected;
+    };
+    for (const Case c : {Case{0.04, 1, 0.0}, Case{1, 2, 0.5}, Case{-3, 1, -3.0}}) {
+        std::vector<TelemetryPoint> pts{timed(0), timed(c.seconds)};
+        pts[0].elevation_m = 100;
+        pts[1].elevation_m = 100 + c.rise;
+        derive_missing_metrics(pts);
+        EXPECT_FALSE(pts[0].vertical_speed_mps.has_value());
+        EXPECT_NEAR(*pts[1].vertical_speed_mps, c.expected, 1e-9) << c.rise;
+    }
+}
+
+TEST(DeriveMetrics, GradeNeedsMoreThanOneMetreAndIsClamped) {
+    struct Case {
+        double step;
+        double rise;
+        std::optional<double> expected;
+    };
+    for (const Case c : {Case{1.0, 0.1, std::nullopt}, Case{1.5, 0.15, 10.0}, Case{10, 10, 50.0}, Case{10, -10, -50.0}}) {
+        std::vector<TelemetryPoint> pts(2);
+        pts[0].distance_m = 0;
+        pts[0].elevation_m = 0;
+        pts[1].distance_m = c.step;
+        pts[1].elevation_m = c.rise;
+        derive_missing_metrics(pts);
+        ASSERT_EQ(pts[1].gradient_pct.has_value(), c.expected.has_value()) << c.step;
+        if (c.expected) {
+            EXPECT_NEAR(*pts[1].gradient_pct, *c.expected, 1e-9);
+        }
+    }
+}
+
+TEST(DeriveMetrics, LateralGFromYawRate) {
+    struct Case {
+        double h0;
+        double h1;
+        double speed;
+        std::optional<double> g;
+    };
+    for (const Case c : {Case{350, 10, 10, 0.356}, Case{0, 90, 10, 1.6018}, Case{10, 350, 10, -0.356},
+                         Case{0, 90, 0.9, std::nullopt}}) {
+        std::vector<TelemetryPoint> pts{timed(0), timed(1)};
+        for (auto& p : pts) {
+            p.motorsport = MotorsportTelemetry{};
+            p.speed_mps = c.speed;
+        }
+        pts[0].heading_deg = c.h0;
+        pts[1].heading_deg = c.h1;
+        derive_missing_metrics(pts);
+        EXPECT_FALSE(pts[0].motorsport->g_force_lateral.has_value());
+        ASSERT_EQ(pts[1].motorsport->g_force_lateral.has_value(), c.g.has_value()) << c.h1;
+        if (c.g) {
+            EXPECT_NEAR(*pts[1].motorsport->g_force_lateral, *c.g, 5e-4) << c.h1;
+        }
+    }
+    // Without a motorsport record nothing is created.
+    std::vector<TelemetryPoint> plain{timed(0), timed(1)};
+    plain[0].heading_deg = 0;
+    plain[1].heading_deg = 90;
+    plain[1].speed_mps = 10;
+    derive_missing_metrics(plain);
+    EXPECT_FALSE(plain[1].motorsport.has_value());
+}
+
+TEST(DeriveMetrics, DroneSpeedComponents) {
+    TelemetryPoint p = timed(0);
+    p.heading_deg = 90;
+    p.speed_mps = 3;  // horizontal_speed wins over it
+    p.drone = DroneTelemetry{};
+    p.drone->horizontal_speed = 5;
+    p.drone->aircraft_yaw = 90;
+    p.drone->gimbal_yaw = 0;
+    p.drone->camera_lateral_speed = 1;  // kept
+    std::vector<TelemetryPoint> pts{p};
+    derive_missing_metrics(pts);
+    const DroneTelemetry& d = *pts[0].drone;
+    EXPECT_NEAR(*d.aircraft_forward_speed, 5, 1e-12);
+    EXPECT_NEAR(*d.aircraft_lateral_speed, 0, 1e-12);
+    EXPECT_NEAR(*d.camera_forward_speed, 0, 1e-12);
+    EXPECT_EQ(d.camera_lateral_speed, 1.0);
+}
+
+TEST(DeriveMetrics, RunningTwiceAddsNothing) {
+    std::vector<TelemetryPoint> pts{fix(0, 0, 0), fix(10, 0, 0.001), fix(20, 0.001, 0.001)};
+    pts[0].elevation_m = 10;
+    pts[1].elevation_m = 12;
+    pts[2].elevation_m = 11;
+    derive_missing_metrics(pts);
+    const auto once = pts;
+    derive_missing_metrics(pts);
+    EXPECT_EQ(pts, once);
+}
+
+}  // namespace
+}  // namespace corvanta::telemetry::track

@@ -2,7 +2,19 @@
 
 #include <pthread.h>
 
+#include "core/panic.h"
+
 namespace corvanta {
+namespace {
+// A job that panics or throws fails alone: the report is written and the thread goes on.
+void run_job(const std::function<void()>& job) {
+    try {
+        job();
+    } catch (...) {
+        report_escaped_exception(std::current_exception());
+    }
+}
+}  // namespace
 
 void set_current_thread_name(const std::string& name) {
     // Linux limits thread names to 15 characters.
@@ -15,7 +27,7 @@ TaskPool::TaskPool(std::size_t threads, std::string name) {
     for (std::size_t i = 0; i < threads; ++i) {
         threads_.emplace_back([this, name] {
             set_current_thread_name(name);
-            while (auto job = jobs_.recv()) (*job)();
+            while (auto job = jobs_.recv()) run_job(*job);
         });
     }
 }
@@ -30,7 +42,7 @@ bool TaskPool::spawn(std::function<void()> job) { return jobs_.send(std::move(jo
 SerialQueue::SerialQueue(std::string name)
     : thread_([this, name] {
           set_current_thread_name(name);
-          while (auto job = jobs_.recv()) (*job)();
+          while (auto job = jobs_.recv()) run_job(*job);
       }) {}
 
 SerialQueue::~SerialQueue() {

@@ -1,0 +1,104 @@
+#include "logging/init.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "logging/line_format.h"
+#include "platform/folders.h"
+
+#ifndef CORVANTA_VERSION
+#define CORVANTA_VERSION "0.0.0"
+#endif
+
+namespace corvanta::logging {
+
+std::string_view app_version() { return CORVANTA_VERSION; }
+std::string_view os_name() { return "linux"; }
+std::string_view arch_name() {
+#if defined(__x86_64__)
+    return "x86_64";
+#elif defined(__aarch64__)
+    return "aarch64";
+#else
+    return "unknown";
+#endif
+}
+std::string_view build_kind() {
+#ifdef NDEBUG
+    return "release";
+#else
+    return "debug";
+#endif
+}
+
+LogGuard::LogGuard(std::shared_ptr<Pipeline> pipeline, std::shared_ptr<NonBlockingFileWriter> writer)
+    : pipeline_(std::move(pipeline)), writer_(std::move(writer)) {}
+
+LogGuard& LogGuard::operator=(LogGuard&& other) noexcept {
+    if (this != &other) {
+        release();
+        pipeline_ = std::move(other.pipeline_);
+        writer_ = std::move(other.writer_);
+    }
+    return *this;
+}
+
+LogGuard::~LogGuard() { release(); }
+
+void LogGuard::release() {
+    if (pipeline_) pipeline_->attach_file(nullptr);
+    if (writer_) writer_->stop();
+    writer_.reset();
+    pipeline_.reset();
+}
+
+std::filesystem::path log_directory() {
+    std::filesystem::path base = platform::roaming_data_dir();
+    if (base.empty()) base = ".";
+    return base / "Corvanta" / "logs";
+}
+
+Result<LogGuard> init_logging(LoggingOptions options) {
+    LineWriter to_stderr = options.stderr_writer ? options.stderr_writer
+                                                 : LineWriter([](std::string_view l) { write_all(STDERR_FILENO, l); });
+    PipelineOptions p;
+    p.filter = filter_from_environment();
+    p.file_filter = LogFilter::default_filter();
+    p.colour = colour_wanted_from_environment();
+    p.stderr_writer = to_stderr;
+    p.layers = std::move(options.layers);
+
+    const std::filesystem::path dir = options.log_dir.empty() ? log_directory() : options.log_dir;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) to_stderr(fmt::format("Warning: could not create log directory {}: {}\n", dir.string(), ec.message()));
+
+    auto file = DailyFile::open(DailyFile::Options{dir, "corvanta", "log", 7, options.clock});
+    if (!file) return fail("Failed to create log file appender: " + file.error().message);
+    auto writer = std::make_shared<NonBlockingFileWriter>(std::move(*file));
+    auto pipeline = std::make_shared<Pipeline>(std::move(p));
+    pipeline->attach_file(writer);
+    if (!log::install_sink(pipeline)) {
+        writer->stop();
+        return fail("failed to set global default subscriber");
+    }
+    LogGuard guard(pipeline, writer);
+    log::event(log::Level::Info, "corvanta", "Corvanta started",
+               {{"version", app_version()}, {"os", os_name()}, {"arch", arch_name()}, {"build", build_kind()},
+                {"log_dir", dir.string()}});
+    return guard;
+}
+
+std::string diagnostic_info_text() {
+    const unsigned v = avformat_version();
+    return fmt::format(
+        "Corvanta v{}\nOS: {} ({})\nBuild: {}\nLog directory: {}\nFFmpeg (avformat): {}.{}.{}\nVideo backend: libmpv\n",
+        app_version(), os_name(), arch_name(), build_kind(), log_directory().string(), v >> 16, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+}  // namespace corvanta::logging

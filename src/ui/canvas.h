@@ -1,0 +1,66 @@
+#pragma once
+// Canvas widgets: a program with per-widget state that handles pointer events itself and paints a
+// 2-D frame (premultiplied ARGB32, Cairo's layout) that the layer shows as a texture.
+#include <any>
+#include <cstdint>
+#include <optional>
+
+#include "ui/input.h"
+#include "ui/theme.h"
+
+namespace corvanta::ui {
+
+// Caller-visible pixels: premultiplied ARGB32 in native order (bytes B, G, R, A), `stride` in bytes.
+// `width` and `height` are physical pixels; `scale` is physical pixels per logical pixel.
+struct PixelBuffer {
+    std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    float scale = 1;
+};
+
+// What the event hook answers: an optional message, whether the event is captured (a captured press
+// keeps the pointer until release, and is not seen by widgets below), and whether to repaint.
+struct CanvasResponse {
+    std::optional<std::any> message;
+    bool captured = false;
+    bool redraw = false;
+};
+
+class CanvasProgram {
+public:
+    virtual ~CanvasProgram() = default;
+    // State made the first time the widget is seen; it survives rebuilds under the widget's id.
+    virtual std::any create_state() const { return {}; }
+    // Pointer positions in events are relative to the widget's top-left corner (logical pixels);
+    // `cursor` is the pointer position when it lies over the widget.
+    virtual CanvasResponse on_event(std::any& state, const InputEvent& event, Size bounds, std::optional<Point> cursor) const {
+        (void)state, (void)event, (void)bounds, (void)cursor;
+        return {};
+    }
+    virtual void draw(const std::any& state, PixelBuffer& frame, Size bounds, std::optional<Point> cursor,
+                      const Theme& theme) const = 0;
+    virtual CursorShape cursor(const std::any& state, Size bounds, std::optional<Point> cursor) const {
+        (void)state, (void)bounds, (void)cursor;
+        return CursorShape::Default;
+    }
+};
+
+// A widget that draws with OpenGL straight into its bounds, in tree order between the 2-D layers.
+// Rectangles are in physical framebuffer pixels with the origin at the top-left.
+struct GpuViewport {
+    int x = 0, y = 0, width = 0, height = 0;   // the widget's bounds
+    int target_width = 0, target_height = 0;   // the whole framebuffer
+};
+
+class GpuPrimitive {
+public:
+    virtual ~GpuPrimitive() = default;
+    // Called before the frame is drawn, with the GL context current: upload what changed.
+    virtual void prepare(const GpuViewport& viewport) { (void)viewport; }
+    // Called with the viewport and scissor set to the widget's bounds.
+    virtual void render(const GpuViewport& viewport) = 0;
+};
+
+}  // namespace corvanta::ui

@@ -1,0 +1,281 @@
+#include "ui/layout.h"
+
+#include <cmath>
+#include <string>
+
+namespace corvanta::ui {
+namespace {
+
+struct Limits {
+    Size min;
+    Size max;
+};
+
+float resolve(Length len, float min, float max, float intrinsic) {
+    switch (len.kind) {
+        case Length::Kind::Fixed: return std::clamp(len.value, min, std::max(min, max));
+        case Length::Kind::Fill: return std::isfinite(max) ? std::max(min, max) : std::max(min, intrinsic);
+        case Length::Kind::Shrink: break;
+    }
+    return std::clamp(intrinsic, min, std::max(min, max));
+}
+
+// Narrows the limits to the node's own size rules.
+Limits own_limits(const Node& n, Limits lim) {
+    lim.max.width = std::min(lim.max.width, n.max_width);
+    lim.max.height = std::min(lim.max.height, n.max_height);
+    lim.min.width = std::min(lim.min.width, lim.max.width);
+    lim.min.height = std::min(lim.min.height, lim.max.height);
+    if (n.width.kind == Length::Kind::Fixed) lim.min.width = lim.max.width = std::clamp(n.width.value, lim.min.width, lim.max.width);
+    if (n.height.kind == Length::Kind::Fixed)
+        lim.min.height = lim.max.height = std::clamp(n.height.value, lim.min.height, lim.max.height);
+    return lim;
+}
+
+Size resolve_size(const Node& n, const Limits& lim, Size intrinsic) {
+    return {resolve(n.width, lim.min.width, lim.max.width, intrinsic.width),
+            resolve(n.height, lim.min.height, lim.max.height, intrinsic.height)};
+}
+
+float align_offset(Align a, float free) {
+    free = std::max(0.0f, free);
+    switch (a) {
+        case Align::Start: return 0;
+        case Align::Center: return free / 2;
+        case Align::End: return free;
+    }
+    return 0;
+}
+
+Size inner_max(const Limits& lim, const Padding& p) {
+    return {std::max(0.0f, lim.max.width - p.horizontal()), std::max(0.0f, lim.max.height - p.vertical())};
+}
+
+// A shrinking box around a filling child fills too (the first filling child's portion), as in the
+// usual flex rules; an explicit fixed size always wins.
+void enclose_fluid(Node& n) {
+    for (auto& c : n.children) enclose_fluid(c.node());
+    bool encloses = false;
+    switch (n.kind) {
+        case Kind::Row: case Kind::Column: case Kind::Container: case Kind::Button: case Kind::MouseArea:
+        case Kind::Tooltip: case Kind::Stack: case Kind::Floating: encloses = true; break;
+        default: break;
+    }
+    if (!encloses) return;
+    std::size_t count = n.kind == Kind::Tooltip ? std::min<std::size_t>(1, n.children.size()) : n.children.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Node& c = n.children[i].node();
+        if (n.width.kind == Length::Kind::Shrink && c.width.is_fill()) n.width = c.width;
+        if (n.height.kind == Length::Kind::Shrink && c.height.is_fill()) n.height = c.height;
+    }
+}
+
+class Layouter {
+public:
+    explicit Layouter(const LayoutContext& ctx) : ctx_(ctx) {}
+
+    Size node(Node& n, Limits lim) {
+        lim = own_limits(n, lim);
+        Size s{};
+        switch (n.kind) {
+            case Kind::Row: s = flex(n, lim, true); break;
+            case Kind::Column: s = flex(n, lim, false); break;
+            case Kind::Container:
+            case Kind::Button:
+            case Kind::MouseArea:
+            case Kind::Floating:
+            case Kind::Modal:
+            case Kind::Tooltip: s = single(n, lim); break;
+            case Kind::Stack: s = layers(n, lim); break;
+            case Kind::Scrollable: s = scroll(n, lim); break;
+            case Kind::Text: s = resolve_size(n, lim, text_block(n, lim.max.width)); break;
+            case Kind::TextInput: {
+                float size = text_size(n, ctx_);
+                float w = ctx_.text.width(n.value.empty() ? n.placeholder : n.value, n.text.font, size);
+                s = resolve_size(n, lim, {w + n.padding.horizontal(), size * n.text.line_height + n.padding.vertical()});
+                break;
+            }
+            case Kind::PickList: {
+                float size = text_size(n, ctx_);
+                float w = ctx_.text.width(n.placeholder, n.text.font, size);
+                for (const auto& o : n.options) w = std::max(w, ctx_.text.width(o, n.text.font, size));
+                w = std::max(w, ctx_.text.width(n.value, n.text.font, size));
+                s = resolve_size(n, lim, {w + n.padding.horizontal() + size, size * n.text.line_height + n.padding.vertical()});
+                break;
+            }
+            case Kind::Checkbox:
+            case Kind::Toggler: {
+                float size = text_size(n, ctx_);
+                float box = n.kind == Kind::Checkbox ? size : size * 2;
+                float label = n.text.content.empty() ? 0 : n.spacing + ctx_.text.width(n.text.content, n.text.font, size);
+                s = resolve_size(n, lim, {box + label, std::max(size, size * n.text.line_height)});
+                break;
+            }
+            case Kind::Image: {
+                const ImageData* d = n.image.get();
+                Size px = d ? Size{static_cast<float>(d->width), static_cast<float>(d->height)} : Size{};
+                s = resolve_size(n, lim, px);
+                break;
+            }
+            default: s = resolve_size(n, lim, {}); break;  // spaces, rules, sliders, bars, canvases, svg
+        }
+        n.bounds.width = s.width;
+        n.bounds.height = s.height;
+        return s;
+    }
+
+private:
+    Size text_block(const Node& n, float max_width) {
+        float size = text_size(n, ctx_);
+        auto lines = break_lines(ctx_.text, n.text.content, n.text.font, size, n.text.wrap ? max_width : kInfinity);
+        float w = 0;
+        for (const auto& l : lines) w = std::max(w, l.width);
+        return {w, static_cast<float>(lines.size()) * size * n.text.line_height};
+    }
+
+    Size single(Node& n, const Limits& lim) {
+        const Padding& pad = n.padding;
+        if (n.children.empty()) return resolve_size(n, lim, {pad.horizontal(), pad.vertical()});
+        Node& child = n.children[0].node();
+        Size cs = node(child, {{}, inner_max(lim, pad)});
+        Size s = resolve_size(n, lim, {cs.width + pad.horizontal(), cs.height + pad.vertical()});
+        child.bounds.x = pad.left + align_offset(n.align_x, s.width - pad.horizontal() - cs.width);
+        child.bounds.y = pad.top + align_offset(n.align_y, s.height - pad.vertical() - cs.height);
+        if (n.kind == Kind::Tooltip && n.children.size() > 1) {
+            Node& tip = n.children[1].node();
+            node(tip, {{}, {kInfinity, kInfinity}});
+            tip.bounds.x = tip.bounds.y = 0;  // placed when shown
+        }
+        return s;
+    }
+
+    Size layers(Node& n, const Limits& lim) {
+        if (n.children.empty()) return resolve_size(n, lim, {});
+        Size base = node(n.children[0].node(), {{}, lim.max});
+        Size s = resolve_size(n, lim, base);
+        for (auto& c : n.children) {
+            if (&c != &n.children[0]) node(c.node(), {{}, s});
+            c.node().bounds.x = align_offset(n.align_x, s.width - c.node().bounds.width);
+            c.node().bounds.y = align_offset(n.align_y, s.height - c.node().bounds.height);
+        }
+        return s;
+    }
+
+    Size scroll(Node& n, const Limits& lim) {
+        bool vertical = n.direction != ScrollDirection::Horizontal;
+        bool horizontal = n.direction != ScrollDirection::Vertical;
+        float lane = scrollbar_lane(n);
+        Size in = inner_max(lim, n.padding);
+        Size child_max{horizontal ? kInfinity : std::max(0.0f, in.width - (vertical ? lane : 0)),
+                       vertical ? kInfinity : std::max(0.0f, in.height - (horizontal ? lane : 0))};
+        Size cs{};
+        if (!n.children.empty()) {
+            Node& child = n.children[0].node();
+            cs = node(child, {{}, child_max});
+            child.bounds.x = n.padding.left;
+            child.bounds.y = n.padding.top;
+        }
+        return resolve_size(n, lim, {cs.width + n.padding.horizontal() + (vertical ? lane : 0),
+                                     cs.height + n.padding.vertical() + (horizontal ? lane : 0)});
+    }
+
+    // Rows (horizontal) and columns: fixed and shrink children first, then fill children share
+    // what is left by their portions; cross-axis fill children stretch to the line's cross size.
+    Size flex(Node& n, const Limits& lim, bool horizontal) {
+        auto main = [&](Size s) -> float& { return horizontal ? s.width : s.height; };
+        auto mk = [&](float m, float c) { return horizontal ? Size{m, c} : Size{c, m}; };
+        auto main_of = [&](const Size& s) { return horizontal ? s.width : s.height; };
+        auto cross_of = [&](const Size& s) { return horizontal ? s.height : s.width; };
+        auto main_len = [&](const Node& c) { return horizontal ? c.width : c.height; };
+        auto cross_len = [&](const Node& c) { return horizontal ? c.height : c.width; };
+        (void)main;
+
+        const Padding& pad = n.padding;
+        Size in = inner_max(lim, pad);
+        const std::size_t count = n.children.size();
+        float spacing_total = count > 1 ? n.spacing * static_cast<float>(count - 1) : 0;
+        float available = main_of(in) - spacing_total;
+        float cross_max = cross_of(in);
+        float used = 0, cross_used = 0;
+        std::vector<Size> sizes(count);
+        unsigned total_portion = 0;
+
+        for (std::size_t i = 0; i < count; ++i) {
+            Node& c = n.children[i].node();
+            if (main_len(c).is_fill()) {
+                total_portion += main_len(c).portion;
+                continue;
+            }
+            sizes[i] = node(c, {{}, mk(std::max(0.0f, available - used), cross_max)});
+            used += main_of(sizes[i]);
+            cross_used = std::max(cross_used, cross_of(sizes[i]));
+        }
+        float remaining = std::max(0.0f, available - used);
+        for (std::size_t i = 0; i < count; ++i) {
+            Node& c = n.children[i].node();
+            if (!main_len(c).is_fill()) continue;
+            float share = std::isfinite(remaining) ? remaining * main_len(c).portion / static_cast<float>(std::max(1u, total_portion))
+                                                   : kInfinity;
+            sizes[i] = node(c, {{}, mk(share, cross_max)});
+            used += main_of(sizes[i]);
+            cross_used = std::max(cross_used, cross_of(sizes[i]));
+        }
+
+        Size intrinsic = mk(used + spacing_total + (horizontal ? pad.horizontal() : pad.vertical()),
+                            cross_used + (horizontal ? pad.vertical() : pad.horizontal()));
+        Size s = resolve_size(n, lim, intrinsic);
+        float inner_cross = cross_of(s) - (horizontal ? pad.vertical() : pad.horizontal());
+        float inner_main = main_of(s) - (horizontal ? pad.horizontal() : pad.vertical());
+
+        // Cross-axis fill children take the line's full cross size.
+        for (std::size_t i = 0; i < count; ++i) {
+            Node& c = n.children[i].node();
+            if (cross_len(c).is_fill() && cross_of(sizes[i]) != inner_cross) {
+                float m = main_of(sizes[i]);
+                sizes[i] = node(c, {mk(m, inner_cross), mk(m, inner_cross)});
+            }
+        }
+
+        Align main_align = horizontal ? n.align_x : n.align_y;
+        Align cross_align = horizontal ? n.align_y : n.align_x;
+        float cursor = (horizontal ? pad.left : pad.top) + align_offset(main_align, inner_main - used - spacing_total);
+        for (std::size_t i = 0; i < count; ++i) {
+            Node& c = n.children[i].node();
+            float cross = (horizontal ? pad.top : pad.left) + align_offset(cross_align, inner_cross - cross_of(sizes[i]));
+            c.bounds.x = horizontal ? cursor : cross;
+            c.bounds.y = horizontal ? cross : cursor;
+            cursor += main_of(sizes[i]) + n.spacing;
+        }
+        return s;
+    }
+
+    const LayoutContext& ctx_;
+};
+
+void place(Node& n, Point origin, const std::string& path) {
+    n.bounds.x += origin.x;
+    n.bounds.y += origin.y;
+    n.path = n.id.empty() ? path : "#" + n.id;
+    for (std::size_t i = 0; i < n.children.size(); ++i) {
+        Node& c = n.children[i].node();
+        std::string child_path = n.path + "/" + (c.key.empty() ? std::to_string(i) : "k:" + c.key);
+        place(c, {n.bounds.x, n.bounds.y}, child_path);
+    }
+}
+
+}  // namespace
+
+float scrollbar_lane(const Node& n) {
+    ScrollbarStyle s = n.scrollbar_style ? *n.scrollbar_style : ScrollbarStyle{};
+    return s.width + 2 * s.margin;
+}
+
+void layout(Node& root, Size window, const LayoutContext& ctx) {
+    enclose_fluid(root);
+    Layouter l(ctx);
+    l.node(root, {{}, window});
+    root.bounds.x = root.bounds.y = 0;
+    place(root, {0, 0}, "r");
+}
+
+}  // namespace corvanta::ui

@@ -1,0 +1,20 @@
+#pragma once
+// Short texts shared by the timeline, the editor views and the overlay widgets.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace corvanta::text_format {
+
+// "m:ss.cc" under an hour, "h:mm:ss.cc" from an hour on. Negative and NaN times show as 0.
+[[nodiscard]] std::string format_timecode_centiseconds(double seconds);
+
+// "+m:ss" or "-m:ss", rounded to whole seconds (halves away from zero). Only values below zero
+// get the minus sign, so -0.0 and NaN read "+0:00" while -0.2 reads "-0:00".
+[[nodiscard]] std::string format_signed_delta(double seconds);
+
+// Keeps the end of the text (the file name of a path): "..." plus the last max_chars - 3
+// characters. Counts Unicode scalar values of the UTF-8 text and never cuts inside one.
+[[nodiscard]] std::string truncate_with_ellipsis(std::string_view text, std::size_t max_chars);
+
+}  // namespace corvanta::text_format

@@ -27,7 +27,7 @@ struct ElevationRef {
     double elevation;
 };
 
-void distances_speed_heading(std::vector<TelemetryPoint>& points) {
+void distances_speed_heading(std::span<TelemetryPoint> points) {
     std::optional<Fix> home;
     for (const TelemetryPoint& p : points) {
         if (p.is_fix()) {
@@ -76,7 +76,7 @@ void distances_speed_heading(std::vector<TelemetryPoint>& points) {
     }
 }
 
-void grades(std::vector<TelemetryPoint>& points) {
+void grades(std::span<TelemetryPoint> points) {
     for (std::size_t i = 1; i < points.size(); ++i) {
         TelemetryPoint& p = points[i];
         const TelemetryPoint& q = points[i - 1];
@@ -108,7 +108,7 @@ void fill_drone_components(TelemetryPoint& p) {
 
 namespace {
 
-void lateral_g(std::vector<TelemetryPoint>& points) {
+void lateral_g(std::span<TelemetryPoint> points) {
     struct Ref {
         UtcTime time;
         double heading;
@@ -135,7 +135,9 @@ void lateral_g(std::vector<TelemetryPoint>& points) {
 
 }  // namespace
 
-void derive_missing_metrics(std::vector<TelemetryPoint>& points) {
+void derive_missing_metrics(std::vector<TelemetryPoint>& points) { derive_missing_metrics(std::span<TelemetryPoint>(points)); }
+
+void derive_missing_metrics(std::span<TelemetryPoint> points) {
     if (points.empty()) return;
     distances_speed_heading(points);
     grades(points);

@@ -1,6 +1,7 @@
 #pragma once
 // Completes the channels a reader left absent from positions, times and elevations. A present
 // value is never replaced.
+#include <span>
 #include <vector>
 
 #include "telemetry/point.h"
@@ -10,6 +11,7 @@ namespace corvanta::telemetry::track {
 // Fills distance from home, cumulative distance, speed, heading, vertical speed, grade, the
 // drone's forward/lateral speed components and the lateral g of motorsport samples.
 void derive_missing_metrics(std::vector<TelemetryPoint>& points);
+void derive_missing_metrics(std::span<TelemetryPoint> points);
 
 // Fills the absent forward/lateral speed components of a point's drone record from its heading,
 // the aircraft and gimbal yaw, and its horizontal speed (else speed_mps).

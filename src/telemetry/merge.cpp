@@ -1,0 +1,350 @@
+#include "telemetry/merge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "core/numeric.h"
+#include "telemetry/derive_metrics.h"
+#include "telemetry/geo.h"
+#include "telemetry/time_math.h"
+
+namespace corvanta::telemetry::track::merge {
+namespace {
+
+constexpr std::int64_t group_window_ms = 1;
+constexpr double fix_gap_s = 5.0;
+constexpr double fixless_gap_s = 1.0;
+constexpr double settling_s = 10.0;
+constexpr double glitch_speed_mps = 100.0;
+constexpr double glitch_own_speed_mps = 1.0;
+constexpr double climb_limit_mps = 30.0;
+constexpr std::size_t none = static_cast<std::size_t>(-1);
+
+struct Collected {
+    TelemetryPoint point;
+    std::optional<UtcTime> recorded;
+};
+
+template <typename T>
+void fill(std::optional<T>& into, const std::optional<T>& from) {
+    if (!into) into = from;
+}
+
+// Completes `into` with the channels it lacks from another sample of the same instant.
+void fill_absent(TelemetryPoint& into, const TelemetryPoint& from) {
+    if (!into.latitude && !into.longitude) {
+        into.latitude = from.latitude;
+        into.longitude = from.longitude;
+    }
+    fill(into.elevation_m, from.elevation_m);
+    fill(into.speed_mps, from.speed_mps);
+    fill(into.heading_deg, from.heading_deg);
+    fill(into.vertical_speed_mps, from.vertical_speed_mps);
+    fill(into.heart_rate_bpm, from.heart_rate_bpm);
+    fill(into.cadence_rpm, from.cadence_rpm);
+    fill(into.power_w, from.power_w);
+    fill(into.temperature_c, from.temperature_c);
+    fill(into.distance_m, from.distance_m);
+    fill(into.motion_distance_m, from.motion_distance_m);
+    fill(into.cadence_revolutions, from.cadence_revolutions);
+    fill(into.distance_home_m, from.distance_home_m);
+    fill(into.gradient_pct, from.gradient_pct);
+    if (!into.drone) {
+        into.drone = from.drone;
+    } else if (from.drone) {
+        DroneTelemetry& d = *into.drone;
+        const DroneTelemetry& s = *from.drone;
+        fill(d.horizontal_speed, s.horizontal_speed);
+        fill(d.aircraft_pitch, s.aircraft_pitch);
+        fill(d.aircraft_roll, s.aircraft_roll);
+        fill(d.aircraft_yaw, s.aircraft_yaw);
+        fill(d.gimbal_pitch, s.gimbal_pitch);
+        fill(d.gimbal_roll, s.gimbal_roll);
+        fill(d.gimbal_yaw, s.gimbal_yaw);
+        fill(d.aircraft_forward_speed, s.aircraft_forward_speed);
+        fill(d.aircraft_lateral_speed, s.aircraft_lateral_speed);
+        fill(d.camera_forward_speed, s.camera_forward_speed);
+        fill(d.camera_lateral_speed, s.camera_lateral_speed);
+    }
+    if (!into.motorsport) {
+        into.motorsport = from.motorsport;
+    } else if (from.motorsport) {
+        MotorsportTelemetry& m = *into.motorsport;
+        const MotorsportTelemetry& s = *from.motorsport;
+        fill(m.lap_number, s.lap_number);
+        fill(m.g_force_lateral, s.g_force_lateral);
+        fill(m.g_force_longitudinal, s.g_force_longitudinal);
+        fill(m.lean_angle, s.lean_angle);
+        fill(m.gyro_x, s.gyro_x);
+        fill(m.gyro_y, s.gyro_y);
+        fill(m.gyro_z, s.gyro_z);
+    }
+}
+
+// Sorted, one sample per instant. Samples of the same instant (from different devices) are
+// combined channel by channel, the earlier input's present values winning, so no device's
+// channels are lost. Untimed samples are dropped.
+std::vector<Collected> order_and_combine(std::vector<Collected> all) {
+    std::stable_sort(all.begin(), all.end(), [](const Collected& a, const Collected& b) {
+        if (!b.point.timestamp) return false;
+        if (!a.point.timestamp) return true;
+        return *a.point.timestamp < *b.point.timestamp;
+    });
+    std::vector<Collected> out;
+    out.reserve(all.size());
+    for (Collected& c : all) {
+        if (!c.point.timestamp) continue;
+        if (!out.empty() && out.back().point.timestamp == c.point.timestamp) {
+            fill_absent(out.back().point, c.point);
+            continue;
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+struct Position {
+    double lat;
+    double lon;
+};
+
+// Within each group of samples at most 1 ms apart, keeps one fix: the one nearest to the last
+// kept position, so two receivers do not make the route zigzag.
+std::vector<Collected> choose_positions(std::vector<Collected> sorted) {
+    std::vector<Collected> kept;
+    kept.reserve(sorted.size());
+    std::optional<Position> last;
+    std::size_t start = 0;
+    while (start < sorted.size()) {
+        const UtcTime first = *sorted[start].point.timestamp;
+        std::size_t end = start + 1;
+        while (end < sorted.size()) {
+            const auto ms = diff_ms(first, *sorted[end].point.timestamp);
+            if (!ms || *ms > group_window_ms) break;
+            ++end;
+        }
+        std::size_t fixes = 0;
+        std::optional<std::size_t> chosen;
+        double best = 0.0;
+        for (std::size_t i = start; i < end; ++i) {
+            const TelemetryPoint& p = sorted[i].point;
+            if (!p.is_fix()) continue;
+            ++fixes;
+            if (!last) {
+                if (!chosen) chosen = i;
+                continue;
+            }
+            const double d = geo::haversine_m(last->lat, last->lon, *p.latitude, *p.longitude);
+            if (!chosen || d < best) {
+                chosen = i;
+                best = d;
+            }
+        }
+        for (std::size_t i = start; i < end; ++i) {
+            const TelemetryPoint& p = sorted[i].point;
+            if (p.is_fix()) {
+                if (fixes >= 2 && i != *chosen) continue;
+                last = Position{*p.latitude, *p.longitude};
+            }
+            kept.push_back(std::move(sorted[i]));
+        }
+        start = end;
+    }
+    return kept;
+}
+
+TelemetryTrack empty_track() { return TelemetryTrack{}; }
+
+TelemetryTrack build(std::vector<Collected> collected, const std::vector<const TelemetryTrack*>& inputs) {
+    std::vector<Collected> merged = choose_positions(order_and_combine(std::move(collected)));
+
+    std::vector<TelemetryPoint> points;
+    std::vector<UtcTime> recorded;
+    points.reserve(merged.size());
+    recorded.reserve(merged.size());
+    for (Collected& c : merged) {
+        recorded.push_back(c.recorded.value_or(*c.point.timestamp));
+        points.push_back(std::move(c.point));
+    }
+
+    const std::vector<std::size_t> starts = find_segment_starts(points, recorded);
+    remove_glitches(points, recorded, starts);
+    recompute_distances(points, starts);
+
+    TelemetryTrack track = TelemetryTrack::from_points(std::move(points));
+    track.name = "Merged ride";
+    const TelemetryTrack* first = inputs.front();
+    track.max_heart_rate = first->max_heart_rate;
+    track.sport_confidence = first->sport_confidence;
+    track.sport = first->sport;
+    track.lap_timing = first->lap_timing;
+    for (const TelemetryTrack* t : inputs) {
+        if (t->recording_start && (!track.recording_start || *t->recording_start < *track.recording_start)) {
+            track.recording_start = t->recording_start;
+        }
+    }
+    track.gaps = starts;
+    track.integrate_motion();
+    track.total_distance_m = track.points.empty() ? std::nullopt : track.points.back().distance_m;
+    return track;
+}
+
+double seconds_between(UtcTime from, UtcTime to) { return seconds_between_ms(from, to); }
+
+}  // namespace
+
+std::vector<std::size_t> find_segment_starts(const std::vector<TelemetryPoint>& points,
+                                             const std::vector<UtcTime>& recorded) {
+    std::vector<std::size_t> starts;
+    std::size_t prev_fix = none;
+    std::size_t first_fixless = none;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!points[i].is_fix()) {
+            if (prev_fix != none && first_fixless == none) first_fixless = i;
+            continue;
+        }
+        if (prev_fix != none) {
+            const double x = seconds_between(recorded[prev_fix], recorded[i]);
+            const bool fixless_gap =
+                first_fixless != none && seconds_between(recorded[first_fixless], recorded[i]) > fixless_gap_s;
+            if (x > fix_gap_s || fixless_gap) starts.push_back(i);
+        }
+        prev_fix = i;
+        first_fixless = none;
+    }
+    return starts;
+}
+
+void remove_glitches(std::vector<TelemetryPoint>& points, const std::vector<UtcTime>& recorded,
+                     const std::vector<std::size_t>& segment_starts) {
+    const auto drop_altitude = [](TelemetryPoint& p) {
+        p.elevation_m.reset();
+        p.vertical_speed_mps.reset();
+        p.gradient_pct.reset();
+    };
+
+    // Barometers and GPS altitude settle for a while after a dropout.
+    for (std::size_t k = 0; k < segment_starts.size(); ++k) {
+        const std::size_t s = segment_starts[k];
+        const std::size_t end = k + 1 < segment_starts.size() ? segment_starts[k + 1] : points.size();
+        for (std::size_t i = s; i < end; ++i) {
+            if (seconds_between(recorded[s], recorded[i]) <= settling_s) drop_altitude(points[i]);
+        }
+    }
+
+    std::size_t pos_ref = none;
+    std::size_t alt_ref = none;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TelemetryPoint& p = points[i];
+        if (!p.is_fix()) continue;
+        const bool seg_start = std::binary_search(segment_starts.begin(), segment_starts.end(), i);
+        if (pos_ref == none) {
+            pos_ref = i;
+            if (p.elevation_m) alt_ref = i;
+            continue;
+        }
+        const TelemetryPoint& ref = points[pos_ref];
+        const double dt = seconds_between(recorded[pos_ref], recorded[i]);
+        if (dt > 0.0 && p.speed_mps && *p.speed_mps <= glitch_own_speed_mps &&
+            geo::haversine_m(*ref.latitude, *ref.longitude, *p.latitude, *p.longitude) / dt > glitch_speed_mps) {
+            p.latitude.reset();
+            p.longitude.reset();
+            p.elevation_m.reset();
+            p.speed_mps.reset();
+            p.heading_deg.reset();
+            p.vertical_speed_mps.reset();
+            p.distance_m.reset();
+            p.distance_home_m.reset();
+            p.gradient_pct.reset();
+            if (seg_start) alt_ref = none;
+            continue;
+        }
+        pos_ref = i;
+        if (!p.elevation_m) {
+            if (seg_start) alt_ref = none;
+            continue;
+        }
+        if (alt_ref != none && !seg_start) {
+            const double dt_e = seconds_between(recorded[alt_ref], recorded[i]);
+            if (dt_e > 0.0 && std::fabs(*p.elevation_m - *points[alt_ref].elevation_m) / dt_e > climb_limit_mps) {
+                drop_altitude(p);
+                continue;
+            }
+        }
+        alt_ref = i;
+    }
+}
+
+void recompute_distances(std::vector<TelemetryPoint>& points, const std::vector<std::size_t>& segment_starts) {
+    for (TelemetryPoint& p : points) {
+        p.distance_m.reset();
+        p.distance_home_m.reset();
+    }
+    double carried = 0.0;
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k <= segment_starts.size(); ++k) {
+        const std::size_t end = k < segment_starts.size() ? std::min(segment_starts[k], points.size()) : points.size();
+        if (end < begin) continue;
+        const std::span<TelemetryPoint> segment(points.data() + begin, end - begin);
+        derive_missing_metrics(segment);
+        double final_distance = 0.0;
+        for (auto it = segment.rbegin(); it != segment.rend(); ++it) {
+            if (it->distance_m) {
+                final_distance = *it->distance_m;
+                break;
+            }
+        }
+        for (TelemetryPoint& p : segment) {
+            if (p.distance_m) *p.distance_m += carried;
+        }
+        carried += final_distance;
+        begin = end;
+    }
+
+    const auto home = std::find_if(points.begin(), points.end(), [](const TelemetryPoint& p) { return p.is_fix(); });
+    for (TelemetryPoint& p : points) {
+        if (home != points.end() && p.is_fix()) {
+            p.distance_home_m = geo::haversine_m(*home->latitude, *home->longitude, *p.latitude, *p.longitude);
+        } else {
+            p.distance_home_m.reset();
+        }
+    }
+}
+
+TelemetryTrack merge_tracks(const std::vector<const TelemetryTrack*>& tracks) {
+    if (tracks.empty()) return empty_track();
+    std::vector<Collected> all;
+    for (const TelemetryTrack* t : tracks) {
+        for (const TelemetryPoint& p : t->points) all.push_back({p, p.timestamp});
+    }
+    return build(std::move(all), tracks);
+}
+
+TelemetryTrack merge_tracks_with_offsets(const std::vector<MergeInput>& inputs, double reference_offset) {
+    if (inputs.empty()) return empty_track();
+    std::vector<const TelemetryTrack*> tracks;
+    std::optional<UtcTime> base;
+    for (const MergeInput& in : inputs) {
+        tracks.push_back(in.track);
+        if (in.track->start_time && (!base || *in.track->start_time < *base)) base = in.track->start_time;
+    }
+    if (!base) return merge_tracks(tracks);
+
+    std::vector<Collected> all;
+    for (const MergeInput& in : inputs) {
+        const TelemetryTrack& t = *in.track;
+        if (!t.start_time) continue;
+        for (const TelemetryPoint& p : t.points) {
+            if (!p.timestamp) continue;
+            const double elapsed = static_cast<double>(diff_ns_wide(*t.start_time, *p.timestamp)) / 1e9;
+            const double shift = in.offset_seconds - reference_offset + elapsed;
+            Collected c{p, p.timestamp};
+            c.point.timestamp = add_ns_saturating(*base, round_half_away_i64(shift * 1e9));
+            all.push_back(std::move(c));
+        }
+    }
+    return build(std::move(all), tracks);
+}
+
+}  // namespace corvanta::telemetry::track::merge

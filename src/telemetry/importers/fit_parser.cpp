@@ -1,9 +1,150 @@
 #include "telemetry/importers/fit_parser.h"
 
+#include <algorithm>
+
+#include "core/log.h"
+#include "telemetry/importers/file_read.h"
+#include "telemetry/importers/gradient.h"
+#include "telemetry/importers/sport_tables.h"
+#include "telemetry/importers/text.h"
+
 namespace corvanta::telemetry::fit_parser {
 
-ImportResult<TelemetryTrack> parse_fit_file(const std::filesystem::path&) {
-    return import_fail(TelemetryImportError::unsupported_format("reader not available yet"));
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::telemetry::fit_parser";
+constexpr double kDegreesPerSemicircle = 180.0 / 2147483648.0;
+
+std::optional<double> semicircles(const fit::Value& v) {
+    if (v.kind == fit::ValueKind::UInt32) return static_cast<std::int32_t>(static_cast<std::uint32_t>(v.u)) * kDegreesPerSemicircle;
+    if (v.is_signed_int() || v.is_unsigned_int()) return v.as_f64() * kDegreesPerSemicircle;
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> unsigned_below(const fit::Value& v, std::uint64_t limit) {
+    if (v.is_unsigned_int() && v.u < limit) return v.u;
+    return std::nullopt;
+}
+
+std::string_view first_text(std::span<const fit::Field> fields, std::string_view name) {
+    for (const fit::Field& f : fields)
+        if (f.name == name && f.value.kind == fit::ValueKind::Text) return f.value.text;
+    return {};
+}
+
+}  // namespace
+
+std::optional<TelemetryPoint> point_from_record(std::span<const fit::Field> fields) {
+    TelemetryPoint p;
+    bool counted = false;
+    for (const fit::Field& f : fields) {
+        const fit::Value& v = f.value;
+        const std::string_view n = f.name;
+        bool hit = true;
+        if (n == "timestamp") {
+            if (v.kind == fit::ValueKind::DateTime || v.kind == fit::ValueKind::UInt32)
+                p.timestamp = UtcTime(std::chrono::seconds(fit::kFitEpochUnixSeconds + static_cast<std::int64_t>(v.u)));
+            else hit = false;
+        } else if (n == "position_lat" || n == "position_long") {
+            const auto deg = semicircles(v);
+            if (deg) (n == "position_lat" ? p.latitude : p.longitude) = deg;
+            else hit = false;
+        } else if (n == "enhanced_altitude") {
+            if (v.is_numeric()) p.elevation_m = v.as_f64(); else hit = false;
+        } else if (n == "altitude") {
+            if (!v.is_numeric()) hit = false;
+            else if (!p.elevation_m) p.elevation_m = v.as_f64();
+        } else if (n == "enhanced_speed") {
+            if (v.is_numeric()) p.speed_mps = v.as_f64(); else hit = false;
+        } else if (n == "speed") {
+            if (!v.is_numeric()) hit = false;
+            else if (!p.speed_mps) p.speed_mps = v.as_f64();
+        } else if (n == "distance") {
+            if (v.is_numeric()) p.distance_m = v.as_f64(); else hit = false;
+        } else if (n == "grade" || n == "gradient") {
+            if (v.is_numeric()) p.gradient_pct = v.as_f64(); else hit = false;
+        } else if (n == "heart_rate") {
+            if (auto x = unsigned_below(v, 256)) p.heart_rate_bpm = static_cast<std::uint8_t>(*x); else hit = false;
+        } else if (n == "cadence") {
+            if (auto x = unsigned_below(v, 256)) p.cadence_rpm = static_cast<std::uint8_t>(*x); else hit = false;
+        } else if (n == "power") {
+            if (auto x = unsigned_below(v, 65536)) p.power_w = static_cast<std::uint16_t>(*x); else hit = false;
+        } else if (n == "temperature") {
+            if (v.kind == fit::ValueKind::SInt8 || (v.is_signed_int() && v.i >= -128 && v.i <= 127))
+                p.temperature_c = static_cast<std::int8_t>(v.i);
+            else hit = false;
+        } else {
+            hit = false;
+        }
+        counted = counted || hit;
+    }
+    if (!counted) return std::nullopt;
+    return p;
+}
+
+bool is_bike_speed_sensor(std::span<const fit::Field> fields) {
+    for (std::string_view name : {"antplus_device_type", "ble_device_type", "device_type"}) {
+        const std::string_view t = first_text(fields, name);
+        if (t == "bike_speed_cadence" || t == "bike_speed") return true;
+    }
+    return false;
+}
+
+void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Field> fields) {
+    if (message_name == "record") {
+        if (auto p = point_from_record(fields)) points_.push_back(std::move(*p));
+    } else if (message_name == "zones_target") {
+        for (const fit::Field& f : fields)
+            if (f.name == "max_heart_rate" && f.value.is_unsigned_int() && f.value.u < 256 && f.value.u != 0)
+                max_heart_rate_ = static_cast<std::uint8_t>(f.value.u);
+    } else if (message_name == "session" || message_name == "activity") {
+        if (!sport_) {
+            const std::string_view s = first_text(fields, "sport");
+            if (!s.empty()) sport_ = sport_from_fit_sport(s);
+        }
+        if (!label_) {
+            std::string_view l = first_text(fields, "sport");
+            if (l.empty()) l = first_text(fields, "name");
+            if (!l.empty()) label_ = text::utf8_lossy(l);
+        }
+    } else if (message_name == "device_info") {
+        if (is_bike_speed_sensor(fields)) speed_sensor_ = true;
+    }
+}
+
+ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path& path) && {
+    if (points_.empty()) return import_fail(TelemetryImportError::no_data_found());
+    fill_gradient_from_elevation(points_, true);
+    const bool any_speed = std::any_of(points_.begin(), points_.end(), [](const TelemetryPoint& p) { return p.speed_mps.has_value(); });
+    TelemetryTrack track = TelemetryTrack::from_points(std::move(points_));
+    track.name = label_;
+    track.source_name = text::file_name(path);
+    track.max_heart_rate = max_heart_rate_;
+    track.has_speed_sensor = speed_sensor_ && any_speed;
+    track.sport = sport_;
+    if (sport_) track.sport_confidence = SportConfidence::Explicit;
+    const bool cadence_doubled = sport_ == SportType::Running || sport_ == SportType::Walking;
+    if (cadence_doubled) track.double_step_cadence();
+    log::info(kTarget, "Parsed telemetry file source=fit sport={} cadence_doubled={} points={}",
+              sport_log_name(sport_), cadence_doubled, track.points.size());
+    return track;
+}
+
+ImportResult<TelemetryTrack> parse_fit_bytes(std::string_view bytes, const std::filesystem::path& path) {
+    ActivityBuilder builder;
+    const auto decoded = fit::decode(bytes, [&](const fit::Message& m) {
+        if (!m.name.empty()) builder.add(m.name, m.fields);
+    });
+    if (!decoded) return import_fail(TelemetryImportError::parse_error("Failed to parse FIT file: " + decoded.error()));
+    return std::move(builder).finish(path);
+}
+
+ImportResult<TelemetryTrack> parse_fit_file(const std::filesystem::path& path) {
+    auto file = open_telemetry_file(path);
+    if (!file) return import_fail(file.error());
+    auto bytes = file->read_all();
+    if (!bytes) return import_fail(TelemetryImportError::parse_error("Failed to parse FIT file: " + bytes.error()));
+    return parse_fit_bytes(*bytes, path);
 }
 
 }  // namespace corvanta::telemetry::fit_parser

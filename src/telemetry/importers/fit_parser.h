@@ -1,10 +1,40 @@
 #pragma once
+// FIT activity files (bike computers, sport watches) into a track.
 #include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
+#include "telemetry/importers/fit_decoder.h"
 #include "telemetry/importers/import_error.h"
 #include "telemetry/track.h"
 
 namespace corvanta::telemetry::fit_parser {
+
+// One record message's fields as a point; absent when no field counted.
+[[nodiscard]] std::optional<TelemetryPoint> point_from_record(std::span<const fit::Field> fields);
+
+// True when the device_info names a bike speed (or speed/cadence) sensor.
+[[nodiscard]] bool is_bike_speed_sensor(std::span<const fit::Field> fields);
+
+// Collects the decoded messages of one activity and builds the track.
+class ActivityBuilder {
+public:
+    void add(std::string_view message_name, std::span<const fit::Field> fields);
+    // NoDataFound without points. `path` names the track's source.
+    [[nodiscard]] ImportResult<TelemetryTrack> finish(const std::filesystem::path& path) &&;
+
+private:
+    std::vector<TelemetryPoint> points_;
+    std::optional<SportType> sport_;
+    std::optional<std::string> label_;
+    std::optional<std::uint8_t> max_heart_rate_;
+    bool speed_sensor_ = false;
+};
+
+// Decodes FIT bytes read from `path` (the path only names the track).
+[[nodiscard]] ImportResult<TelemetryTrack> parse_fit_bytes(std::string_view bytes, const std::filesystem::path& path);
 
 [[nodiscard]] ImportResult<TelemetryTrack> parse_fit_file(const std::filesystem::path& path);
 

@@ -66,4 +66,18 @@ std::optional<SportType> sport_from_activity_type(std::string_view type) {
     return SportType::Other;
 }
 
+std::string_view sport_log_name(std::optional<SportType> sport) {
+    if (!sport) return "none";
+    switch (*sport) {
+        case SportType::Cycling: return "Cycling";
+        case SportType::Running: return "Running";
+        case SportType::Walking: return "Walking";
+        case SportType::Swimming: return "Swimming";
+        case SportType::Drone: return "Drone";
+        case SportType::Motorsport: return "Motorsport";
+        case SportType::Other: break;
+    }
+    return "Other";
+}
+
 }  // namespace corvanta::telemetry

@@ -14,4 +14,7 @@ namespace corvanta::telemetry {
 // Online activity types by keyword ("VirtualRide", "TrailRun" ...). Empty: absent; no keyword: Other.
 [[nodiscard]] std::optional<SportType> sport_from_activity_type(std::string_view type);
 
+// Variant name for log lines ("Cycling"), "none" when absent.
+[[nodiscard]] std::string_view sport_log_name(std::optional<SportType> sport);
+
 }  // namespace corvanta::telemetry

@@ -1,0 +1,381 @@
+#include "telemetry/importers/fit_decoder.h"
+
+#include <array>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "telemetry/importers/fit_profile.h"
+
+namespace corvanta::telemetry::fit {
+
+namespace {
+
+constexpr std::array<std::uint16_t, 256> make_crc_table() {
+    std::array<std::uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+        std::uint16_t c = static_cast<std::uint16_t>(i);
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<std::uint16_t>((c >> 1) ^ 0xA001) : static_cast<std::uint16_t>(c >> 1);
+        t[i] = c;
+    }
+    return t;
+}
+constexpr auto kCrcTable = make_crc_table();
+
+std::uint64_t read_uint(const unsigned char* p, unsigned size, bool big_endian) noexcept {
+    std::uint64_t v = 0;
+    if (big_endian)
+        for (unsigned k = 0; k < size; ++k) v = (v << 8) | p[k];
+    else
+        for (unsigned k = size; k-- > 0;) v = (v << 8) | p[k];
+    return v;
+}
+
+unsigned base_size(std::uint8_t base) noexcept {
+    switch (base & 0x1F) {
+        case 0x00: case 0x01: case 0x02: case 0x07: case 0x0A: case 0x0D: return 1;
+        case 0x03: case 0x04: case 0x0B: return 2;
+        case 0x05: case 0x06: case 0x08: case 0x0C: return 4;
+        case 0x09: case 0x0E: case 0x0F: case 0x10: return 8;
+        default: return 0;
+    }
+}
+
+// A developer field's description.
+struct DevDescription {
+    const std::string* name = nullptr;
+    std::uint8_t base = base_type::kByte;
+    std::optional<double> scale;
+    std::optional<double> offset;
+};
+
+struct FieldPlan {
+    std::uint8_t number = 0;
+    std::uint8_t size = 0;
+    std::uint8_t base = 0;
+    const FieldProfile* profile = nullptr;
+};
+
+struct DevPlan {
+    std::uint8_t number = 0;
+    std::uint8_t size = 0;
+    std::uint8_t dev_index = 0;
+};
+
+struct Definition {
+    bool defined = false;
+    bool big_endian = false;
+    std::uint16_t global = 0;
+    const MessageProfile* profile = nullptr;
+    std::vector<FieldPlan> fields;
+    std::vector<DevPlan> dev_fields;
+    std::size_t size = 0;  // bytes of one data message
+};
+
+// Decodes a raw value of the given base type; absent for invalid markers, arrays and kinds the
+// readers never use (bytes, 64-bit integers).
+std::optional<Value> decode_value(const unsigned char* p, unsigned size, std::uint8_t base, bool big_endian) {
+    Value v;
+    const unsigned bsize = base_size(base);
+    if (bsize == 0) return std::nullopt;
+    if ((base & 0x1F) == 0x07) {  // string: up to the first NUL
+        const auto* begin = reinterpret_cast<const char*>(p);
+        const void* nul = std::memchr(begin, 0, size);
+        const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : size;
+        if (len == 0) return std::nullopt;
+        v.kind = ValueKind::Text;
+        v.text = std::string_view(begin, len);
+        return v;
+    }
+    if (size != bsize) return std::nullopt;
+    const std::uint64_t raw = read_uint(p, size, big_endian);
+    switch (base & 0x1F) {
+        case 0x00: case 0x02: case 0x0D:
+            if (raw == 0xFF) return std::nullopt;
+            if ((base & 0x1F) == 0x0D) return std::nullopt;
+            v.kind = ValueKind::UInt8; v.u = raw; return v;
+        case 0x0A:
+            if (raw == 0) return std::nullopt;
+            v.kind = ValueKind::UInt8; v.u = raw; return v;
+        case 0x01:
+            if (raw == 0x7F) return std::nullopt;
+            v.kind = ValueKind::SInt8; v.i = static_cast<std::int8_t>(raw); return v;
+        case 0x03:
+            if (raw == 0x7FFF) return std::nullopt;
+            v.kind = ValueKind::SInt16; v.i = static_cast<std::int16_t>(raw); return v;
+        case 0x04:
+            if (raw == 0xFFFF) return std::nullopt;
+            v.kind = ValueKind::UInt16; v.u = raw; return v;
+        case 0x0B:
+            if (raw == 0) return std::nullopt;
+            v.kind = ValueKind::UInt16; v.u = raw; return v;
+        case 0x05:
+            if (raw == 0x7FFFFFFF) return std::nullopt;
+            v.kind = ValueKind::SInt32; v.i = static_cast<std::int32_t>(raw); return v;
+        case 0x06:
+            if (raw == 0xFFFFFFFF) return std::nullopt;
+            v.kind = ValueKind::UInt32; v.u = raw; return v;
+        case 0x0C:
+            if (raw == 0) return std::nullopt;
+            v.kind = ValueKind::UInt32; v.u = raw; return v;
+        case 0x08: {
+            if (raw == 0xFFFFFFFF) return std::nullopt;
+            float fv;
+            const auto bits = static_cast<std::uint32_t>(raw);
+            std::memcpy(&fv, &bits, 4);
+            v.kind = ValueKind::Float32; v.f = fv; return v;
+        }
+        case 0x09: {
+            if (raw == 0xFFFFFFFFFFFFFFFFull) return std::nullopt;
+            double dv;
+            std::memcpy(&dv, &raw, 8);
+            v.kind = ValueKind::Float64; v.f = dv; return v;
+        }
+        default: return std::nullopt;  // 64-bit integers are never used
+    }
+}
+
+// Applies scale and offset (value / scale - offset) to a numeric value.
+void apply_scale(Value& v, double scale, double offset) {
+    if (!v.is_numeric() || (scale == 1.0 && offset == 0.0) || scale == 0.0) return;
+    v.f = v.as_f64() / scale - offset;
+    v.kind = ValueKind::Float64;
+}
+
+class Decoder {
+public:
+    Decoder(std::string_view bytes, const std::function<void(const Message&)>& sink) : bytes_(bytes), sink_(sink) {}
+
+    tl::expected<void, std::string> run() {
+        std::size_t pos = 0;
+        bool first = true;
+        while (pos < bytes_.size()) {
+            if (!first && !looks_like_header(pos)) break;  // trailing bytes after the last file
+            auto next = decode_file(pos);
+            if (!next) return tl::unexpected(next.error());
+            pos = *next;
+            first = false;
+        }
+        return {};
+    }
+
+private:
+    const unsigned char* at(std::size_t pos) const { return reinterpret_cast<const unsigned char*>(bytes_.data()) + pos; }
+
+    bool looks_like_header(std::size_t pos) const {
+        return bytes_.size() - pos >= 12 && std::memcmp(bytes_.data() + pos + 8, ".FIT", 4) == 0;
+    }
+
+    tl::expected<std::size_t, std::string> decode_file(std::size_t pos) {
+        const std::size_t avail = bytes_.size() - pos;
+        if (avail < 12) return tl::unexpected(std::string("file is too short for a FIT header"));
+        if (std::memcmp(bytes_.data() + pos + 8, ".FIT", 4) != 0)
+            return tl::unexpected(std::string("missing .FIT signature in the file header"));
+        const std::uint8_t header_size = *at(pos);
+        if (header_size < 12 || header_size > avail)
+            return tl::unexpected(fmt::format("invalid FIT header size {}", header_size));
+        if (header_size >= 14) {
+            const auto stored = static_cast<std::uint16_t>(read_uint(at(pos + 12), 2, false));
+            if (stored != 0 && stored != crc16(bytes_.substr(pos, 12)))
+                return tl::unexpected(std::string("file header CRC mismatch"));
+        }
+        const std::uint64_t data_size = read_uint(at(pos + 4), 4, false);
+        const std::uint64_t end = pos + header_size + data_size;
+        if (end + 2 > bytes_.size())
+            return tl::unexpected(fmt::format("file is truncated: the header announces {} data bytes but {} remain",
+                                              data_size, bytes_.size() - pos - header_size));
+        const auto stored_crc = static_cast<std::uint16_t>(read_uint(at(end), 2, false));
+        if (stored_crc != crc16(bytes_.substr(pos, end - pos))) return tl::unexpected(std::string("file CRC mismatch"));
+
+        for (auto& d : defs_) d = Definition{};
+        std::size_t p = pos + header_size;
+        while (p < end) {
+            auto r = decode_record(p, end);
+            if (!r) return tl::unexpected(r.error());
+            p = *r;
+        }
+        return end + 2;
+    }
+
+    tl::expected<std::size_t, std::string> decode_record(std::size_t p, std::size_t end) {
+        const std::uint8_t header = *at(p++);
+        if (header & 0x80) {  // compressed timestamp header
+            const unsigned local = (header >> 5) & 0x03;
+            const std::uint32_t offset = header & 0x1F;
+            if (!last_timestamp_)
+                return tl::unexpected(std::string("compressed timestamp before any timestamp"));
+            std::uint32_t ts = (*last_timestamp_ & ~0x1Fu) + offset;
+            if (offset < (*last_timestamp_ & 0x1Fu)) ts += 0x20;
+            last_timestamp_ = ts;
+            return decode_data(p, end, local, ts);
+        }
+        const unsigned local = header & 0x0F;
+        if (header & 0x40) return decode_definition(p, end, local, (header & 0x20) != 0);
+        return decode_data(p, end, local, std::nullopt);
+    }
+
+    tl::expected<std::size_t, std::string> decode_definition(std::size_t p, std::size_t end, unsigned local, bool dev) {
+        const auto truncated = [] { return tl::unexpected(std::string("truncated definition message")); };
+        if (end - p < 5) return truncated();
+        Definition d;
+        d.defined = true;
+        const std::uint8_t arch = *at(p + 1);
+        if (arch > 1) return tl::unexpected(fmt::format("invalid architecture {} in a definition message", arch));
+        d.big_endian = arch == 1;
+        d.global = static_cast<std::uint16_t>(read_uint(at(p + 2), 2, d.big_endian));
+        d.profile = find_message(d.global);
+        const unsigned count = *at(p + 4);
+        p += 5;
+        if (end - p < count * 3u) return truncated();
+        d.fields.reserve(count);
+        for (unsigned k = 0; k < count; ++k, p += 3) {
+            FieldPlan f;
+            f.number = *at(p);
+            f.size = *at(p + 1);
+            f.base = *at(p + 2);
+            if (d.profile) f.profile = find_field(*d.profile, f.number);
+            d.size += f.size;
+            d.fields.push_back(f);
+        }
+        if (dev) {
+            if (end - p < 1) return truncated();
+            const unsigned dev_count = *at(p++);
+            if (end - p < dev_count * 3u) return truncated();
+            for (unsigned k = 0; k < dev_count; ++k, p += 3) {
+                DevPlan f{*at(p), *at(p + 1), *at(p + 2)};
+                d.size += f.size;
+                d.dev_fields.push_back(f);
+            }
+        }
+        defs_[local] = std::move(d);
+        return p;
+    }
+
+    tl::expected<std::size_t, std::string> decode_data(std::size_t p, std::size_t end, unsigned local,
+                                                       std::optional<std::uint32_t> compressed_ts) {
+        const Definition& d = defs_[local];
+        if (!d.defined) return tl::unexpected(fmt::format("data message for undefined local message type {}", local));
+        if (end - p < d.size) return tl::unexpected(std::string("truncated data message"));
+
+        fields_.clear();
+        std::optional<std::uint64_t> source_type;
+        int device_type_index = -1;
+        std::uint64_t device_type_raw = 0;
+        bool has_timestamp = false;
+        std::size_t q = p;
+        for (const FieldPlan& f : d.fields) {
+            const unsigned char* data = at(q);
+            q += f.size;
+            if (f.number == kTimestampField && f.size == 4 && (f.base & 0x1F) == 0x06) {
+                const std::uint64_t raw = read_uint(data, 4, d.big_endian);
+                if (raw != 0xFFFFFFFF) last_timestamp_ = static_cast<std::uint32_t>(raw);
+            }
+            if (!f.profile) continue;
+            std::optional<Value> v = decode_value(data, f.size, f.base, d.big_endian);
+            if (!v) continue;
+            if (d.global == mesg_num::kDeviceInfo) {
+                if (f.number == 25 && v->is_unsigned_int()) source_type = v->u;
+                if (f.number == 1 && v->is_unsigned_int()) {
+                    device_type_index = static_cast<int>(fields_.size());
+                    device_type_raw = v->u;
+                }
+            }
+            if (f.profile->date_time && v->is_unsigned_int()) {
+                v->kind = ValueKind::DateTime;
+                if (f.number == kTimestampField) has_timestamp = true;
+            } else if (!f.profile->enums.empty() && v->is_unsigned_int()) {
+                const std::string_view name = enum_name(f.profile->enums, static_cast<std::uint32_t>(v->u));
+                if (!name.empty()) {
+                    v->kind = ValueKind::Text;
+                    v->text = name;
+                }
+            } else {
+                apply_scale(*v, f.profile->scale, f.profile->offset);
+            }
+            fields_.push_back({f.profile->name, *v});
+        }
+        for (const DevPlan& f : d.dev_fields) {
+            const unsigned char* data = at(q);
+            q += f.size;
+            const auto it = dev_descriptions_.find({f.dev_index, f.number});
+            if (it == dev_descriptions_.end()) continue;
+            const DevDescription& desc = it->second;
+            std::optional<Value> v = decode_value(data, f.size, desc.base, d.big_endian);
+            if (!v) continue;
+            if (desc.scale || desc.offset) apply_scale(*v, desc.scale.value_or(1.0), desc.offset.value_or(0.0));
+            fields_.push_back({*desc.name, *v});
+        }
+        if (compressed_ts && !has_timestamp) {
+            Value v;
+            v.kind = ValueKind::DateTime;
+            v.u = *compressed_ts;
+            fields_.push_back({"timestamp", v});
+        }
+        if (device_type_index >= 0 && source_type) {
+            Field& f = fields_[static_cast<std::size_t>(device_type_index)];
+            const auto table = *source_type == kSourceTypeAntplus ? antplus_device_types()
+                               : *source_type == kSourceTypeBle  ? ble_device_types()
+                                                                 : std::span<const EnumName>{};
+            if (!table.empty()) {
+                f.name = *source_type == kSourceTypeAntplus ? "antplus_device_type" : "ble_device_type";
+                const std::string_view name = enum_name(table, static_cast<std::uint32_t>(device_type_raw));
+                if (!name.empty()) {
+                    f.value.kind = ValueKind::Text;
+                    f.value.text = name;
+                }
+            }
+        }
+        if (d.global == mesg_num::kFieldDescription) register_description();
+
+        Message m;
+        m.global_number = d.global;
+        m.name = d.profile ? d.profile->name : std::string_view{};
+        m.fields = fields_;
+        sink_(m);
+        return q;
+    }
+
+    void register_description() {
+        std::optional<std::uint8_t> index, number, base;
+        std::string_view name;
+        DevDescription desc;
+        for (const Field& f : fields_) {
+            if (f.name == "developer_data_index" && f.value.is_unsigned_int()) index = static_cast<std::uint8_t>(f.value.u);
+            else if (f.name == "field_definition_number" && f.value.is_unsigned_int()) number = static_cast<std::uint8_t>(f.value.u);
+            else if (f.name == "fit_base_type_id" && f.value.is_unsigned_int()) base = static_cast<std::uint8_t>(f.value.u);
+            else if (f.name == "field_name" && f.value.kind == ValueKind::Text) name = f.value.text;
+            else if (f.name == "scale" && f.value.is_numeric()) desc.scale = f.value.as_f64();
+            else if (f.name == "offset" && f.value.is_numeric()) desc.offset = f.value.as_f64();
+        }
+        if (!index || !number || !base || name.empty()) return;
+        desc.base = *base;
+        names_.emplace_back(name);
+        desc.name = &names_.back();
+        dev_descriptions_[{*index, *number}] = desc;
+    }
+
+    std::string_view bytes_;
+    const std::function<void(const Message&)>& sink_;
+    std::array<Definition, 16> defs_{};
+    std::optional<std::uint32_t> last_timestamp_;
+    std::map<std::pair<std::uint8_t, std::uint8_t>, DevDescription> dev_descriptions_;
+    std::deque<std::string> names_;  // stable storage for developer field names
+    std::vector<Field> fields_;
+};
+
+}  // namespace
+
+std::uint16_t crc16(std::string_view bytes, std::uint16_t crc) noexcept {
+    for (unsigned char b : bytes) crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ b) & 0xFF]);
+    return crc;
+}
+
+tl::expected<void, std::string> decode(std::string_view bytes, const std::function<void(const Message&)>& sink) {
+    return Decoder(bytes, sink).run();
+}
+
+}  // namespace corvanta::telemetry::fit

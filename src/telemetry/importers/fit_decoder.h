@@ -1,0 +1,60 @@
+#pragma once
+// A decoder of the FIT protocol: file header and CRC, definition and data messages, compressed
+// timestamp headers, developer fields named by their description, chained files. Every size
+// is bounds-checked; values carrying a base type's invalid marker are dropped.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <tl/expected.hpp>
+
+namespace corvanta::telemetry::fit {
+
+// Seconds between the Unix epoch and the FIT epoch (1989-12-31T00:00:00Z).
+inline constexpr std::int64_t kFitEpochUnixSeconds = 631065600;
+
+enum class ValueKind : std::uint8_t { DateTime, SInt8, UInt8, SInt16, UInt16, SInt32, UInt32, Float32, Float64, Text };
+
+struct Value {
+    ValueKind kind = ValueKind::UInt8;
+    std::int64_t i = 0;      // signed kinds
+    std::uint64_t u = 0;     // unsigned kinds and DateTime (seconds since the FIT epoch)
+    double f = 0.0;          // float kinds
+    std::string_view text;   // Text (profile enumeration names, or string bytes of the file)
+
+    [[nodiscard]] bool is_unsigned_int() const noexcept {
+        return kind == ValueKind::UInt8 || kind == ValueKind::UInt16 || kind == ValueKind::UInt32;
+    }
+    [[nodiscard]] bool is_signed_int() const noexcept {
+        return kind == ValueKind::SInt8 || kind == ValueKind::SInt16 || kind == ValueKind::SInt32;
+    }
+    [[nodiscard]] bool is_float() const noexcept { return kind == ValueKind::Float32 || kind == ValueKind::Float64; }
+    [[nodiscard]] bool is_numeric() const noexcept { return is_unsigned_int() || is_signed_int() || is_float(); }
+    // Numeric kinds as a double.
+    [[nodiscard]] double as_f64() const noexcept {
+        return is_float() ? f : is_signed_int() ? static_cast<double>(i) : static_cast<double>(u);
+    }
+};
+
+struct Field {
+    std::string_view name;
+    Value value;
+};
+
+struct Message {
+    std::uint16_t global_number = 0;
+    std::string_view name;  // profile name; empty for messages outside the profile subset
+    std::span<const Field> fields;
+};
+
+// Calls `sink` with every data message in file order (the views live until it returns).
+// Returns the error text when the file is not valid FIT.
+[[nodiscard]] tl::expected<void, std::string> decode(std::string_view bytes,
+                                                     const std::function<void(const Message&)>& sink);
+
+// FIT CRC-16 (as computed over header and data).
+[[nodiscard]] std::uint16_t crc16(std::string_view bytes, std::uint16_t crc = 0) noexcept;
+
+}  // namespace corvanta::telemetry::fit

@@ -1,0 +1,338 @@
+#include "compositor/drawing/cairo_frame.h"
+
+#include <cmath>
+#include <vector>
+
+#include <cairo.h>
+#include <fmt/format.h>
+
+#include "compositor/drawing/polyline.h"
+#include "compositor/drawing/text/font_internal.h"
+#include "core/c_handle.h"
+#include "core/log.h"
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+constexpr std::string_view k_log = "corvanta::compositor::drawing::cairo_frame";
+constexpr std::uint32_t k_max_side = 32767;  // Cairo's image surface limit
+// Points of a long polyline closer than this (device pixels) to the kept line are dropped.
+constexpr float k_polyline_tolerance = 0.2f;
+
+using SurfacePtr = CHandle<cairo_surface_t, cairo_surface_destroy>;
+using ContextPtr = CHandle<cairo_t, cairo_destroy>;
+
+double channel(float v) {
+    if (!std::isfinite(v)) return 0.0;
+    return v < 0 ? 0.0 : (v > 1 ? 1.0 : v);
+}
+
+bool finite_path(const Path& path) {
+    for (const auto& p : path.points())
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    return true;
+}
+
+void emit_path(cairo_t* cr, const Path& path) {
+    cairo_new_path(cr);
+    const auto verbs = path.verbs();
+    const auto pts = path.points();
+    size_t p = 0;
+    PointF current{};
+    for (const auto v : verbs) {
+        switch (v) {
+            case PathVerb::MoveTo:
+                cairo_move_to(cr, pts[p].x, pts[p].y);
+                current = pts[p];
+                break;
+            case PathVerb::LineTo:
+                cairo_line_to(cr, pts[p].x, pts[p].y);
+                current = pts[p];
+                break;
+            case PathVerb::QuadTo: {
+                // Degree elevation: the same curve as a cubic.
+                const PointF c = pts[p], e = pts[p + 1];
+                const double c1x = current.x + 2.0 / 3.0 * (c.x - current.x), c1y = current.y + 2.0 / 3.0 * (c.y - current.y);
+                const double c2x = e.x + 2.0 / 3.0 * (c.x - e.x), c2y = e.y + 2.0 / 3.0 * (c.y - e.y);
+                cairo_curve_to(cr, c1x, c1y, c2x, c2y, e.x, e.y);
+                current = e;
+                break;
+            }
+            case PathVerb::CubicTo:
+                cairo_curve_to(cr, pts[p].x, pts[p].y, pts[p + 1].x, pts[p + 1].y, pts[p + 2].x, pts[p + 2].y);
+                current = pts[p + 2];
+                break;
+            case PathVerb::Close: {
+                cairo_close_path(cr);
+                double x = 0, y = 0;
+                if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &x, &y);
+                current = {static_cast<float>(x), static_cast<float>(y)};
+                break;
+            }
+        }
+        p += static_cast<size_t>(point_count(v));
+    }
+}
+
+// Applies width, cap, join and dash; false when the stroke paints nothing.
+bool apply_stroke(cairo_t* cr, const Stroke& s) {
+    if (!std::isfinite(s.width) || s.width <= 0) return false;
+    cairo_set_source_rgba(cr, channel(s.colour.r), channel(s.colour.g), channel(s.colour.b), channel(s.colour.a));
+    cairo_set_line_width(cr, s.width);
+    cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                           : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                      : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, s.join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                            : s.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                        : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, 4.0);
+    // A dash list Cairo would refuse (negative or all-zero lengths) draws solid instead.
+    std::vector<double> dash;
+    bool usable = !s.dash.empty();
+    double sum = 0;
+    for (float d : s.dash) {
+        if (!std::isfinite(d) || d < 0) usable = false;
+        dash.push_back(d);
+        sum += d;
+    }
+    if (usable && sum > 0 && std::isfinite(s.dash_offset))
+        cairo_set_dash(cr, dash.data(), static_cast<int>(dash.size()), s.dash_offset);
+    else
+        cairo_set_dash(cr, nullptr, 0, 0);
+    return true;
+}
+
+}  // namespace
+
+struct CairoFrame::Impl {
+    std::vector<std::uint8_t> owned;  // empty when the caller owns the pixels
+    SurfacePtr surface;
+    ContextPtr cr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    float scale = 1.0f;
+
+    // A failed Cairo call leaves the context unusable for good; start a fresh one so one bad
+    // operation never blanks the rest of the frame.
+    void check() {
+        const auto status = cairo_status(cr.get());
+        if (status == CAIRO_STATUS_SUCCESS) return;
+        log::warn(k_log, "drawing operation failed: {}", cairo_status_to_string(status));
+        cr.reset(cairo_create(surface.get()));
+    }
+};
+
+Result<std::unique_ptr<CairoFrame::Impl>> CairoFrame::make_owned(std::uint32_t width, std::uint32_t height) {
+    if (width == 0 || height == 0 || width > k_max_side || height > k_max_side)
+        return fail(fmt::format("Invalid frame size {}x{}", width, height));
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(width));
+    auto impl = std::make_unique<Impl>();
+    impl->owned.assign(static_cast<size_t>(stride) * height, 0);
+    impl->surface.reset(cairo_image_surface_create_for_data(impl->owned.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                                            static_cast<int>(height), stride));
+    if (cairo_surface_status(impl->surface.get()) != CAIRO_STATUS_SUCCESS)
+        return fail(fmt::format("Could not create a {}x{} frame", width, height));
+    impl->cr.reset(cairo_create(impl->surface.get()));
+    impl->width = width;
+    impl->height = height;
+    return impl;
+}
+
+Result<std::unique_ptr<CairoFrame::Impl>> CairoFrame::make_wrapped(std::uint8_t* data, std::uint32_t width,
+                                                                   std::uint32_t height, std::uint32_t stride) {
+    if (!data) return fail("Frame memory is missing");
+    if (width == 0 || height == 0 || width > k_max_side || height > k_max_side)
+        return fail(fmt::format("Invalid frame size {}x{}", width, height));
+    if (stride % 4 != 0 || stride < width * 4)
+        return fail(fmt::format("Invalid frame stride {} for width {}", stride, width));
+    auto impl = std::make_unique<Impl>();
+    impl->surface.reset(cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, static_cast<int>(width),
+                                                            static_cast<int>(height), static_cast<int>(stride)));
+    if (cairo_surface_status(impl->surface.get()) != CAIRO_STATUS_SUCCESS)
+        return fail(fmt::format("Could not create a {}x{} frame", width, height));
+    impl->cr.reset(cairo_create(impl->surface.get()));
+    impl->width = width;
+    impl->height = height;
+    return impl;
+}
+
+CairoFrame::CairoFrame(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+CairoFrame::~CairoFrame() = default;
+CairoFrame::CairoFrame(CairoFrame&&) noexcept = default;
+CairoFrame& CairoFrame::operator=(CairoFrame&&) noexcept = default;
+
+SizeF CairoFrame::size() const {
+    return {static_cast<float>(impl_->width) / impl_->scale, static_cast<float>(impl_->height) / impl_->scale};
+}
+
+void CairoFrame::fill(const Path& path, const Rgba& colour) {
+    if (path.empty() || !finite_path(path)) return;
+    cairo_t* cr = impl_->cr.get();
+    cairo_set_source_rgba(cr, channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a));
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    emit_path(cr, path);
+    cairo_fill(cr);
+    impl_->check();
+}
+
+void CairoFrame::stroke(const Path& path, const Stroke& s) {
+    if (path.empty() || !finite_path(path)) return;
+    cairo_t* cr = impl_->cr.get();
+    if (!apply_stroke(cr, s)) return;
+    if (s.dash.empty() && path.points().size() >= 64)
+        emit_path(cr, reduce_long_polylines(path, k_polyline_tolerance / impl_->scale));
+    else
+        emit_path(cr, path);
+    cairo_stroke(cr);
+    impl_->check();
+}
+
+void CairoFrame::fill_text(const TextRun& run) {
+    cairo_t* cr = impl_->cr.get();
+    cairo_set_source_rgba(cr, channel(run.colour.r), channel(run.colour.g), channel(run.colour.b), channel(run.colour.a));
+    text::draw_text_run(cr, run, nullptr);
+    impl_->check();
+}
+
+void CairoFrame::stroke_text_outlines(const TextRun& run, const Stroke& s) {
+    cairo_t* cr = impl_->cr.get();
+    if (!apply_stroke(cr, s)) return;
+    text::draw_text_run(cr, run, &s);
+    impl_->check();
+}
+
+void CairoFrame::draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) {
+    if (!image.data || image.width == 0 || image.height == 0 || image.width > k_max_side || image.height > k_max_side) return;
+    if (image.stride < image.width * 4) return;
+    if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(dst.w) || !std::isfinite(dst.h)) return;
+    if (dst.w == 0 || dst.h == 0) return;
+    const double opacity = channel(options.opacity);
+    if (opacity <= 0) return;
+
+    // Cairo wants premultiplied B, G, R, A; convert other layouts into a scratch copy.
+    std::vector<std::uint8_t> scratch;
+    const std::uint8_t* src = image.data;
+    int stride = static_cast<int>(image.stride);
+    if (image.format != PixelFormat::Bgra8Premultiplied || image.stride % 4 != 0) {
+        stride = static_cast<int>(image.width) * 4;
+        scratch.resize(static_cast<size_t>(stride) * image.height);
+        for (std::uint32_t y = 0; y < image.height; ++y) {
+            const std::uint8_t* in = image.data + static_cast<size_t>(y) * image.stride;
+            std::uint8_t* out = scratch.data() + static_cast<size_t>(y) * stride;
+            for (std::uint32_t x = 0; x < image.width; ++x, in += 4, out += 4) {
+                if (image.format == PixelFormat::Bgra8Premultiplied) {
+                    out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = in[3];
+                    continue;
+                }
+                const unsigned a = in[3];
+                unsigned r = in[0], g = in[1], b = in[2];
+                if (image.format == PixelFormat::Rgba8Straight) {
+                    r = (r * a + 127) / 255;
+                    g = (g * a + 127) / 255;
+                    b = (b * a + 127) / 255;
+                }
+                out[0] = static_cast<std::uint8_t>(std::min(b, a));
+                out[1] = static_cast<std::uint8_t>(std::min(g, a));
+                out[2] = static_cast<std::uint8_t>(std::min(r, a));
+                out[3] = static_cast<std::uint8_t>(a);
+            }
+        }
+        src = scratch.data();
+    }
+    SurfacePtr img(cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(src), CAIRO_FORMAT_ARGB32,
+                                                       static_cast<int>(image.width), static_cast<int>(image.height), stride));
+    if (cairo_surface_status(img.get()) != CAIRO_STATUS_SUCCESS) return;
+
+    cairo_t* cr = impl_->cr.get();
+    cairo_save(cr);
+    cairo_translate(cr, dst.x + dst.w / 2.0, dst.y + dst.h / 2.0);
+    if (std::isfinite(options.rotation_rad)) cairo_rotate(cr, options.rotation_rad);
+    const bool rounded = options.corner_radii != std::array<float, 4>{};
+    if (rounded) {
+        emit_path(cr, Path::rounded_rectangle({-dst.w / 2.0f, -dst.h / 2.0f, dst.w, dst.h}, options.corner_radii));
+        cairo_clip(cr);
+    }
+    cairo_scale(cr, dst.w / image.width, dst.h / image.height);
+    cairo_set_source_surface(cr, img.get(), -(image.width / 2.0), -(image.height / 2.0));
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             options.filter == ImageFilter::Nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+    cairo_paint_with_alpha(cr, opacity);
+    cairo_restore(cr);
+    impl_->check();
+    // The source surface points at scratch or caller memory: drop Cairo's reference before they go.
+    cairo_surface_finish(img.get());
+}
+
+void CairoFrame::clear() {
+    cairo_t* cr = impl_->cr.get();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    impl_->check();
+}
+
+void CairoFrame::clear_rect(const RectF& r) {
+    if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return;
+    cairo_t* cr = impl_->cr.get();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    impl_->check();
+}
+
+void CairoFrame::set_device_scale(float scale) {
+    if (!std::isfinite(scale) || scale <= 0) return;
+    impl_->scale = scale;
+    cairo_surface_set_device_scale(impl_->surface.get(), scale, scale);
+    // The context keeps the transform of the scale it was made with.
+    impl_->cr.reset(cairo_create(impl_->surface.get()));
+}
+
+float CairoFrame::device_scale() const { return impl_->scale; }
+
+PixelView CairoFrame::pixels() {
+    cairo_surface_flush(impl_->surface.get());
+    auto* s = impl_->surface.get();
+    return {cairo_image_surface_get_data(s), impl_->width, impl_->height,
+            static_cast<std::uint32_t>(cairo_image_surface_get_stride(s))};
+}
+
+void CairoFrame::mark_dirty() { cairo_surface_mark_dirty(impl_->surface.get()); }
+
+Status CairoFrame::write_png(const std::string& path) {
+    cairo_surface_flush(impl_->surface.get());
+    const auto status = cairo_surface_write_to_png(impl_->surface.get(), path.c_str());
+    if (status != CAIRO_STATUS_SUCCESS)
+        return fail(fmt::format("Could not write PNG {}: {}", path, cairo_status_to_string(status)));
+    return ok();
+}
+
+Result<PreviewFrame> PreviewFrame::create(std::uint32_t width, std::uint32_t height) {
+    auto impl = make_owned(width, height);
+    if (!impl) return tl::unexpected(impl.error());
+    return PreviewFrame(std::move(*impl));
+}
+
+Result<PreviewFrame> PreviewFrame::wrap(std::uint8_t* data, std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
+    auto impl = make_wrapped(data, width, height, stride);
+    if (!impl) return tl::unexpected(impl.error());
+    return PreviewFrame(std::move(*impl));
+}
+
+Result<ExportFrame> ExportFrame::create(std::uint32_t width, std::uint32_t height) {
+    auto impl = make_owned(width, height);
+    if (!impl) return tl::unexpected(impl.error());
+    return ExportFrame(std::move(*impl));
+}
+
+Result<ExportFrame> ExportFrame::wrap(std::uint8_t* data, std::uint32_t width, std::uint32_t height, std::uint32_t stride) {
+    auto impl = make_wrapped(data, width, height, stride);
+    if (!impl) return tl::unexpected(impl.error());
+    return ExportFrame(std::move(*impl));
+}
+
+}  // namespace corvanta::compositor::drawing

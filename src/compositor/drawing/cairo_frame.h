@@ -1,0 +1,84 @@
+#pragma once
+// PreviewFrame and ExportFrame: the two drawing targets of every 2-D overlay routine. Both draw
+// with Cairo into a premultiplied ARGB32 image (B, G, R, A bytes in memory), either their own or
+// memory the caller owns, so one routine gives identical pixels on both.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "compositor/drawing/draw_target.h"
+#include "core/result.h"
+
+namespace corvanta::compositor::drawing {
+
+// Premultiplied ARGB32 pixels in native byte order (B, G, R, A on x86-64).
+struct PixelView {
+    std::uint8_t* data = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t stride = 0;  // bytes per row
+};
+
+class CairoFrame : public DrawTarget {
+public:
+    ~CairoFrame() override;
+    CairoFrame(CairoFrame&&) noexcept;
+    CairoFrame& operator=(CairoFrame&&) noexcept;
+
+    // Logical size: pixels divided by the device scale.
+    [[nodiscard]] SizeF size() const override;
+    void fill(const Path& path, const Rgba& colour) override;
+    void stroke(const Path& path, const Stroke& stroke) override;
+    void fill_text(const TextRun& run) override;
+    void stroke_text_outlines(const TextRun& run, const Stroke& stroke) override;
+    void draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) override;
+
+    // Every pixel transparent.
+    void clear();
+    // Pixels inside the rectangle (logical coordinates) transparent.
+    void clear_rect(const RectF& rect);
+    // HiDPI: logical pixels times the scale are device pixels. Default 1.
+    void set_device_scale(float scale);
+    [[nodiscard]] float device_scale() const;
+    // The pixels after all drawing so far. After writing them directly, call mark_dirty().
+    [[nodiscard]] PixelView pixels();
+    void mark_dirty();
+    [[nodiscard]] Status write_png(const std::string& path);
+
+    struct Impl;
+
+protected:
+    explicit CairoFrame(std::unique_ptr<Impl> impl);
+    static Result<std::unique_ptr<Impl>> make_owned(std::uint32_t width, std::uint32_t height);
+    static Result<std::unique_ptr<Impl>> make_wrapped(std::uint8_t* data, std::uint32_t width, std::uint32_t height,
+                                                      std::uint32_t stride);
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// The editor canvas's target (UI thread).
+class PreviewFrame final : public CairoFrame {
+public:
+    [[nodiscard]] static Result<PreviewFrame> create(std::uint32_t width, std::uint32_t height);
+    // Over caller-owned premultiplied ARGB32 memory that must outlive the frame; stride in bytes,
+    // a multiple of 4 and at least width * 4.
+    [[nodiscard]] static Result<PreviewFrame> wrap(std::uint8_t* data, std::uint32_t width, std::uint32_t height,
+                                                   std::uint32_t stride);
+
+private:
+    using CairoFrame::CairoFrame;
+};
+
+// The export renderer's target (export threads).
+class ExportFrame final : public CairoFrame {
+public:
+    [[nodiscard]] static Result<ExportFrame> create(std::uint32_t width, std::uint32_t height);
+    [[nodiscard]] static Result<ExportFrame> wrap(std::uint8_t* data, std::uint32_t width, std::uint32_t height,
+                                                  std::uint32_t stride);
+
+private:
+    using CairoFrame::CairoFrame;
+};
+
+}  // namespace corvanta::compositor::drawing

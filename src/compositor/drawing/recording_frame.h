@@ -1,0 +1,67 @@
+#pragma once
+// A drawing target that keeps every operation, for tests that check exact geometry and text.
+#include <variant>
+#include <vector>
+
+#include "compositor/drawing/draw_target.h"
+
+namespace corvanta::compositor::drawing {
+
+struct FillOp {
+    Path path;
+    Rgba colour;
+};
+struct StrokeOp {
+    Path path;
+    Stroke stroke;
+};
+struct TextOp {
+    TextRun run;
+};
+struct TextOutlineOp {
+    TextRun run;
+    Stroke stroke;
+};
+struct ImageOp {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    PixelFormat format = PixelFormat::Rgba8Straight;
+    RectF dst;
+    ImageOptions options;
+};
+
+using DrawOp = std::variant<FillOp, StrokeOp, TextOp, TextOutlineOp, ImageOp>;
+
+class RecordingFrame final : public DrawTarget {
+public:
+    explicit RecordingFrame(SizeF size = {1920, 1080}) : size_(size) {}
+
+    [[nodiscard]] SizeF size() const override { return size_; }
+    void fill(const Path& path, const Rgba& colour) override { ops_.push_back(FillOp{path, colour}); }
+    void stroke(const Path& path, const Stroke& stroke) override { ops_.push_back(StrokeOp{path, stroke}); }
+    void fill_text(const TextRun& run) override { ops_.push_back(TextOp{run}); }
+    void stroke_text_outlines(const TextRun& run, const Stroke& stroke) override {
+        ops_.push_back(TextOutlineOp{run, stroke});
+    }
+    void draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) override {
+        ops_.push_back(ImageOp{image.width, image.height, image.format, dst, options});
+    }
+
+    [[nodiscard]] const std::vector<DrawOp>& ops() const { return ops_; }
+    void clear() { ops_.clear(); }
+
+    // The operations of one kind, in order.
+    template <typename Op>
+    [[nodiscard]] std::vector<Op> ops_of() const {
+        std::vector<Op> out;
+        for (const auto& op : ops_)
+            if (const auto* o = std::get_if<Op>(&op)) out.push_back(*o);
+        return out;
+    }
+
+private:
+    SizeF size_;
+    std::vector<DrawOp> ops_;
+};
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,47 @@
+#pragma once
+// Internal to the text engine: faces with their FreeType, HarfBuzz and Cairo handles.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <hb.h>
+
+#include "compositor/drawing/draw_target.h"
+
+namespace corvanta::compositor::drawing::text {
+
+// Immutable after creation and alive for the whole run. The FT_Face belongs to Cairo's font face
+// (which locks it while rendering); shaping uses the HarfBuzz font only, which is thread-safe.
+struct Face {
+    std::string family;
+    std::uint16_t weight = 400;
+    bool italic = false;
+    bool built_in = false;
+    std::string subset;
+    std::vector<std::uint8_t> sfnt;  // built-in faces: the decoded OpenType data
+    cairo_font_face_t* cairo = nullptr;
+    hb_font_t* hb = nullptr;  // scale = units per em
+    float upem = 1000;
+    float ascent = 0.8f;   // em
+    float descent = 0.2f;  // em, positive
+};
+
+// The faces tried in order for each character of a run.
+struct FontChain {
+    std::vector<const Face*> faces;
+};
+
+// Shared, never freed.
+std::shared_ptr<const FontChain> chain_for(const Font& font);
+// A system face holding the code point, for characters no face of the chain has; null if none.
+const Face* fallback_face_for(char32_t cp);
+
+const cairo_font_options_t* text_font_options();
+
+// Draws the run (outline == nullptr) or strokes its glyph outlines.
+void draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline);
+
+}  // namespace corvanta::compositor::drawing::text

@@ -1,0 +1,265 @@
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+
+#include "compositor/drawing/text/font_internal.h"
+#include "compositor/drawing/text/text_layout.h"
+
+namespace corvanta::compositor::drawing::text {
+
+namespace {
+
+constexpr float k_max_size = 8192.0f;
+constexpr size_t k_cache_capacity = 2048;
+
+struct Glyph {
+    std::uint32_t index = 0;
+    float x = 0;  // em, from the pen start
+    float y = 0;  // em, downwards from the baseline
+};
+
+struct Segment {
+    const Face* face = nullptr;
+    std::vector<Glyph> glyphs;
+};
+
+// A shaped run in em units: independent of size and position, so one entry serves every draw.
+struct Shaped {
+    std::vector<Segment> segments;
+    float advance = 0;
+    float ascent = 0.8f;
+    float descent = 0.2f;
+    int glyph_count = 0;
+    int face_count = 0;
+};
+
+std::u32string decode_utf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xFFFD;
+        size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c >> 5) == 0x6 && i + 1 < s.size()) {
+            cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+            len = 2;
+        } else if ((c >> 4) == 0xE && i + 2 < s.size()) {
+            cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                 (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+            len = 3;
+        } else if ((c >> 3) == 0x1E && i + 3 < s.size()) {
+            cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
+                 ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+            len = 4;
+        }
+        // Continuation bytes that are not continuation bytes make the sequence invalid.
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                cp = 0xFFFD;
+                len = k;
+                break;
+            }
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+bool has_glyph(const Face* f, char32_t cp) {
+    hb_codepoint_t g = 0;
+    return hb_font_get_nominal_glyph(f->hb, cp, &g) != 0;
+}
+
+// Marks, joiners and variation selectors stay with the character before them.
+bool sticks_to_previous(char32_t cp) {
+    if (cp == 0x200D || cp == 0x200C || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF)) return true;
+    const auto cat = hb_unicode_general_category(hb_unicode_funcs_get_default(), cp);
+    return cat == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK || cat == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+           cat == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+}
+
+Shaped shape_run(std::string_view content, const FontChain& chain) {
+    Shaped out;
+    if (chain.faces.empty()) return out;
+    const Face* primary = chain.faces.front();
+    out.ascent = primary->ascent;
+    out.descent = primary->descent;
+    const std::u32string cps = decode_utf8(content);
+    if (cps.empty()) return out;
+
+    // Each character goes to the first face of the chain that has it, else to a system face.
+    std::vector<const Face*> owner(cps.size(), primary);
+    for (size_t i = 0; i < cps.size(); ++i) {
+        if (i > 0 && sticks_to_previous(cps[i])) {
+            owner[i] = owner[i - 1];
+            continue;
+        }
+        const Face* chosen = nullptr;
+        for (const Face* f : chain.faces)
+            if (has_glyph(f, cps[i])) {
+                chosen = f;
+                break;
+            }
+        if (!chosen && cps[i] >= 0x20) chosen = fallback_face_for(cps[i]);
+        owner[i] = chosen ? chosen : primary;
+    }
+
+    hb_buffer_t* buf = hb_buffer_create();
+    float pen = 0;
+    std::vector<const Face*> used;
+    size_t start = 0;
+    while (start < cps.size()) {
+        size_t end = start + 1;
+        while (end < cps.size() && owner[end] == owner[start]) ++end;
+        const Face* face = owner[start];
+        hb_buffer_clear_contents(buf);
+        hb_buffer_add_codepoints(buf, reinterpret_cast<const hb_codepoint_t*>(cps.data()), static_cast<int>(cps.size()),
+                                 static_cast<unsigned>(start), static_cast<int>(end - start));
+        hb_buffer_guess_segment_properties(buf);
+        hb_shape(face->hb, buf, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+        Segment seg;
+        seg.face = face;
+        seg.glyphs.reserve(n);
+        const float k = 1.0f / face->upem;
+        for (unsigned g = 0; g < n; ++g) {
+            seg.glyphs.push_back({info[g].codepoint, pen + static_cast<float>(pos[g].x_offset) * k,
+                                  -static_cast<float>(pos[g].y_offset) * k});
+            pen += static_cast<float>(pos[g].x_advance) * k;
+        }
+        out.glyph_count += static_cast<int>(n);
+        if (std::find(used.begin(), used.end(), face) == used.end()) used.push_back(face);
+        out.segments.push_back(std::move(seg));
+        start = end;
+    }
+    hb_buffer_destroy(buf);
+    out.advance = pen;
+    out.face_count = static_cast<int>(used.size());
+    return out;
+}
+
+// Shaped runs by (chain, content). Widgets redraw the same texts every frame.
+class ShapeCache {
+public:
+    std::shared_ptr<const Shaped> get(std::string_view content, const std::shared_ptr<const FontChain>& chain) {
+        std::string key;
+        key.reserve(content.size() + sizeof(void*) + 1);
+        const auto* p = chain.get();
+        key.append(reinterpret_cast<const char*>(&p), sizeof(p));
+        key.append(content);
+        {
+            std::lock_guard lock(mutex_);
+            if (auto it = map_.find(key); it != map_.end()) return it->second;
+        }
+        auto shaped = std::make_shared<const Shaped>(shape_run(content, *chain));
+        std::lock_guard lock(mutex_);
+        if (map_.size() >= k_cache_capacity) map_.clear();
+        map_.emplace(std::move(key), shaped);
+        return shaped;
+    }
+
+private:
+    std::mutex mutex_;  // guards map_
+    std::unordered_map<std::string, std::shared_ptr<const Shaped>> map_;
+};
+
+ShapeCache& shape_cache() {
+    static ShapeCache* cache = new ShapeCache();
+    return *cache;
+}
+
+bool drawable(const TextRun& run) {
+    return std::isfinite(run.position.x) && std::isfinite(run.position.y) && std::isfinite(run.size) && run.size > 0 &&
+           run.size <= k_max_size && std::isfinite(run.line_height);
+}
+
+TextLayout place(const TextRun& run, const Shaped& s) {
+    TextLayout l;
+    const float size = run.size;
+    l.width = s.advance * size;
+    l.height = std::fmax(0.0f, run.line_height) * size;
+    l.ascent = s.ascent * size;
+    l.descent = s.descent * size;
+    switch (run.v_align) {
+        case VAlign::Top: l.top = run.position.y; break;
+        case VAlign::Center: l.top = run.position.y - l.height / 2.0f; break;
+        case VAlign::Bottom: l.top = run.position.y - l.height; break;
+    }
+    l.baseline = l.top + (l.height - (l.ascent + l.descent)) / 2.0f + l.ascent;
+    switch (run.h_align) {
+        case HAlign::Default:
+        case HAlign::Left: l.left = run.position.x; break;
+        case HAlign::Center: l.left = run.position.x - l.width / 2.0f; break;
+        case HAlign::Right: l.left = run.position.x - l.width; break;
+    }
+    l.glyph_count = s.glyph_count;
+    l.face_count = s.face_count;
+    return l;
+}
+
+}  // namespace
+
+const cairo_font_options_t* text_font_options() {
+    // Grey antialiasing, no hinting, unhinted metrics: the same layout at every device scale and
+    // on both frames.
+    static const cairo_font_options_t* opts = [] {
+        cairo_font_options_t* o = cairo_font_options_create();
+        cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+        return o;
+    }();
+    return opts;
+}
+
+std::optional<TextLayout> layout_text(const TextRun& run) {
+    if (!drawable(run)) return std::nullopt;
+    const auto chain = chain_for(run.font);
+    const auto shaped = shape_cache().get(run.content, chain);
+    return place(run, *shaped);
+}
+
+void draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline) {
+    if (!drawable(run) || run.content.empty()) return;
+    const auto chain = chain_for(run.font);
+    const auto shaped = shape_cache().get(run.content, chain);
+    if (shaped->glyph_count == 0) return;
+    const TextLayout l = place(run, *shaped);
+    const float size = run.size;
+
+    cairo_save(cr);
+    cairo_set_font_options(cr, text_font_options());
+    cairo_new_path(cr);
+    std::vector<cairo_glyph_t> glyphs;
+    for (const auto& seg : shaped->segments) {
+        if (seg.glyphs.empty()) continue;
+        glyphs.resize(seg.glyphs.size());
+        for (size_t i = 0; i < seg.glyphs.size(); ++i) {
+            glyphs[i].index = seg.glyphs[i].index;
+            glyphs[i].x = static_cast<double>(l.left) + static_cast<double>(seg.glyphs[i].x) * size;
+            glyphs[i].y = static_cast<double>(l.baseline) + static_cast<double>(seg.glyphs[i].y) * size;
+        }
+        cairo_set_font_face(cr, seg.face->cairo);
+        cairo_set_font_size(cr, size);
+        if (outline)
+            cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        else
+            cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+    if (outline) {
+        // The stroke colour and style are set by the frame before the call.
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace corvanta::compositor::drawing::text

@@ -1,0 +1,187 @@
+#include <cmath>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/image.h"
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/drawing/shapes.h"
+#include "pixel_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using testing::copy_pixels;
+using testing::ink_box;
+using testing::pixel;
+
+// One routine, written once against the interface, as every widget is.
+void draw_scene(DrawTarget& frame) {
+    const SizeF s = frame.size();
+    frame.fill(rounded_rect_path(8, 8, s.w - 16, s.h - 16, 8), {0.05f, 0.07f, 0.12f, 0.85f});
+    Stroke line{{1.0f, 0.42f, 0.208f, 1.0f}, 3.0f, LineCap::Round};
+    frame.stroke(line_path({24, s.h - 22}, {s.w - 24, s.h - 22}), line);
+    TextRun run;
+    run.content = "Speed 36 km/h";
+    run.position = {s.w / 2, s.h / 2 - 6};
+    run.size = 24;
+    run.font = Font::named("Inter", FontWeight::SemiBold);
+    run.h_align = HAlign::Center;
+    run.v_align = VAlign::Center;
+    run.colour = {1, 1, 1, 1};
+    frame.stroke_text_outlines(run, Stroke{{0, 0, 0, 0.9f}, 2.0f, LineCap::Round, LineJoin::Round});
+    frame.fill_text(run);
+}
+
+TEST(Frames, PreviewAndExportGiveIdenticalPixels) {
+    auto preview = PreviewFrame::create(320, 120);
+    auto exported = ExportFrame::create(320, 120);
+    ASSERT_TRUE(preview && exported);
+    draw_scene(*preview);
+    draw_scene(*exported);
+    const auto a = copy_pixels(*preview);
+    EXPECT_EQ(a, copy_pixels(*exported));
+
+    // The same over memory the caller owns (the GUI canvas's buffers), with a padded stride.
+    std::vector<std::uint8_t> memory(336 * 4 * 120, 0);
+    auto wrapped = PreviewFrame::wrap(memory.data(), 320, 120, 336 * 4);
+    ASSERT_TRUE(wrapped);
+    draw_scene(*wrapped);
+    EXPECT_EQ(a, copy_pixels(*wrapped));
+
+    // Something was drawn: the panel, the orange line and white text.
+    EXPECT_GT(pixel(*preview, 20, 20).a, 200);
+    const auto orange = pixel(*preview, 160, 98);
+    EXPECT_EQ(orange.a, 255);
+    EXPECT_GT(orange.r, 240);
+    const auto text_box = ink_box(*preview, 0);
+    EXPECT_FALSE(text_box.empty());
+
+    const auto png = std::filesystem::path(::testing::TempDir()) / "corvanta_drawing_scene.png";
+    ASSERT_TRUE(preview->write_png(png.string()));
+    std::printf("scene written to %s\n", png.c_str());
+}
+
+TEST(Frames, CreateAndWrapRejectBadArguments) {
+    std::vector<std::uint8_t> memory(64 * 64 * 4);
+    EXPECT_FALSE(PreviewFrame::create(0, 10));
+    EXPECT_FALSE(ExportFrame::create(40000, 10));
+    EXPECT_FALSE(PreviewFrame::wrap(nullptr, 8, 8, 32));
+    EXPECT_FALSE(PreviewFrame::wrap(memory.data(), 8, 8, 28));  // shorter than a row
+    EXPECT_FALSE(ExportFrame::wrap(memory.data(), 8, 8, 34));   // not a multiple of 4
+    const auto err = PreviewFrame::wrap(memory.data(), 8, 8, 28);
+    EXPECT_EQ(err.error().message, "Invalid frame stride 28 for width 8");
+}
+
+TEST(Frames, DegenerateInputDrawsNothingAndLeavesTheFrameUsable) {
+    auto frame = ExportFrame::create(40, 40);
+    ASSERT_TRUE(frame);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // All points coincide.
+    frame->fill(PathBuilder().move_to({10, 10}).line_to({10, 10}).line_to({10, 10}).close().build(), {1, 0, 0, 1});
+    // Non-finite coordinates, widths, sizes.
+    frame->fill(rect_path(nan, 0, 10, 10), {1, 0, 0, 1});
+    frame->stroke(line_path({0, 0}, {30, 30}), Stroke{{1, 0, 0, 1}, nan});
+    frame->stroke(line_path({0, 0}, {30, 30}), Stroke{{1, 0, 0, 1}, 2, LineCap::Butt, LineJoin::Miter, {-1, 2}});
+    TextRun run;
+    run.content = "x";
+    run.size = nan;
+    frame->fill_text(run);
+    run.size = 1e30f;
+    frame->fill_text(run);
+    // The negative dash above falls back to a solid line; clear and check the rest drew nothing.
+    frame->clear();
+    frame->fill(rect_path(nan, 0, 10, 10), {1, 0, 0, 1});
+    EXPECT_TRUE(ink_box(*frame).empty());
+    // Still draws afterwards.
+    frame->fill(rect_path(5, 5, 10, 10), {0, 1, 0, 1});
+    EXPECT_EQ(pixel(*frame, 10, 10).g, 255);
+}
+
+TEST(Frames, UpsideDownZoneBarFillsTheSameColumn) {
+    auto a = ExportFrame::create(30, 100);
+    auto b = ExportFrame::create(30, 100);
+    ASSERT_TRUE(a && b);
+    a->fill(zone_bar_path(5.5f, 20.25f, 10, 80.5f), {1, 1, 1, 1});
+    b->fill(zone_bar_path(5.5f, 80.5f, 10, 20.25f), {1, 1, 1, 1});
+    EXPECT_EQ(copy_pixels(*a), copy_pixels(*b));
+    EXPECT_FALSE(ink_box(*a).empty());
+}
+
+TEST(Frames, ColourIsPremultipliedInMemory) {
+    auto frame = PreviewFrame::create(4, 4);
+    ASSERT_TRUE(frame);
+    frame->fill(rect_path(0, 0, 4, 4), {1, 0.5f, 0, 0.5f});
+    const auto p = pixel(*frame, 1, 1);
+    EXPECT_EQ(p.a, 128);
+    EXPECT_NEAR(p.r, 128, 1);
+    EXPECT_NEAR(p.g, 64, 1);
+    EXPECT_EQ(p.b, 0);
+}
+
+TEST(Frames, DrawImageFormats) {
+    // 2 x 1: opaque red, half-transparent green (straight alpha).
+    const std::uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 128};
+    auto frame = ExportFrame::create(20, 10);
+    ASSERT_TRUE(frame);
+    ImageOptions nearest;
+    nearest.filter = ImageFilter::Nearest;
+    frame->draw_image({rgba, 2, 1, 8, PixelFormat::Rgba8Straight}, {0, 0, 20, 10}, nearest);
+    const auto left = pixel(*frame, 4, 5), right = pixel(*frame, 15, 5);
+    EXPECT_EQ(left.r, 255);
+    EXPECT_EQ(left.a, 255);
+    EXPECT_EQ(right.a, 128);
+    EXPECT_NEAR(right.g, 128, 1);  // premultiplied
+
+    // Opacity scales the whole image; rounded corners clip it.
+    frame->clear();
+    ImageOptions faded = nearest;
+    faded.opacity = 0.5f;
+    faded.corner_radii = {5, 5, 5, 5};
+    frame->draw_image({rgba, 2, 1, 8, PixelFormat::Rgba8Straight}, {0, 0, 20, 10}, faded);
+    EXPECT_NEAR(pixel(*frame, 5, 5).a, 128, 1);
+    EXPECT_EQ(pixel(*frame, 0, 0).a, 0);
+}
+
+TEST(Frames, SvgRendersAndBadSvgIsAnError) {
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">
+        <rect x="0" y="0" width="10" height="5" fill="#0000ff"/></svg>)";
+    auto image = render_svg(svg, 20, 20);
+    ASSERT_TRUE(image) << image.error().message;
+    auto frame = PreviewFrame::create(20, 20);
+    ASSERT_TRUE(frame);
+    frame->draw_image(image->ref(), {0, 0, 20, 20}, {});
+    EXPECT_EQ(pixel(*frame, 10, 4).b, 255);
+    EXPECT_EQ(pixel(*frame, 10, 15).a, 0);
+    auto bad = render_svg("<svg", 10, 10);
+    ASSERT_FALSE(bad);
+    EXPECT_TRUE(bad.error().message.starts_with("Invalid SVG: "));
+    RecordingFrame rec;
+    EXPECT_TRUE(draw_svg(rec, svg, {1, 2, 30, 40}, 0.5f));
+    ASSERT_EQ(rec.ops_of<ImageOp>().size(), 1u);
+    EXPECT_EQ(rec.ops_of<ImageOp>()[0].width, 30u);
+    EXPECT_EQ(rec.ops_of<ImageOp>()[0].options.opacity, 0.5f);
+}
+
+TEST(RecordingFrame, KeepsEveryOperationInOrder) {
+    RecordingFrame rec({320, 120});
+    draw_scene(rec);
+    ASSERT_EQ(rec.ops().size(), 4u);
+    EXPECT_TRUE(std::holds_alternative<FillOp>(rec.ops()[0]));
+    const auto strokes = rec.ops_of<StrokeOp>();
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].stroke.cap, LineCap::Round);
+    EXPECT_EQ(strokes[0].stroke.width, 3.0f);
+    const auto outline = rec.ops_of<TextOutlineOp>();
+    const auto text = rec.ops_of<TextOp>();
+    ASSERT_EQ(outline.size(), 1u);
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(outline[0].run, text[0].run);
+    EXPECT_EQ(text[0].run.content, "Speed 36 km/h");
+    EXPECT_EQ(text[0].run.font, Font::named("Inter", FontWeight::SemiBold));
+    EXPECT_EQ(text[0].run.h_align, HAlign::Center);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,52 @@
+#pragma once
+// Reading pixels of a Cairo frame in tests.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "compositor/drawing/cairo_frame.h"
+
+namespace corvanta::compositor::drawing::testing {
+
+struct Bgra {
+    std::uint8_t b, g, r, a;
+};
+
+inline Bgra pixel(CairoFrame& frame, int x, int y) {
+    const auto px = frame.pixels();
+    const std::uint8_t* p = px.data + static_cast<size_t>(y) * px.stride + static_cast<size_t>(x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+inline std::vector<std::uint8_t> copy_pixels(CairoFrame& frame) {
+    const auto px = frame.pixels();
+    std::vector<std::uint8_t> out(static_cast<size_t>(px.width) * 4 * px.height);
+    for (std::uint32_t y = 0; y < px.height; ++y)
+        std::memcpy(out.data() + static_cast<size_t>(y) * px.width * 4, px.data + static_cast<size_t>(y) * px.stride, px.width * 4);
+    return out;
+}
+
+// Bounding box of pixels with alpha above the threshold; empty (w = 0) when nothing is painted.
+struct InkBox {
+    int x0 = 0, y0 = 0, x1 = -1, y1 = -1;  // inclusive
+    bool empty() const { return x1 < x0; }
+    float centre_x() const { return (x0 + x1 + 1) / 2.0f; }
+    float centre_y() const { return (y0 + y1 + 1) / 2.0f; }
+};
+
+inline InkBox ink_box(CairoFrame& frame, std::uint8_t threshold = 0) {
+    const auto px = frame.pixels();
+    InkBox box{static_cast<int>(px.width), static_cast<int>(px.height), -1, -1};
+    for (std::uint32_t y = 0; y < px.height; ++y)
+        for (std::uint32_t x = 0; x < px.width; ++x)
+            if (px.data[static_cast<size_t>(y) * px.stride + x * 4 + 3] > threshold) {
+                box.x0 = std::min(box.x0, static_cast<int>(x));
+                box.y0 = std::min(box.y0, static_cast<int>(y));
+                box.x1 = std::max(box.x1, static_cast<int>(x));
+                box.y1 = std::max(box.y1, static_cast<int>(y));
+            }
+    if (box.x1 < 0) return InkBox{};
+    return box;
+}
+
+}  // namespace corvanta::compositor::drawing::testing

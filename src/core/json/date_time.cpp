@@ -1,0 +1,136 @@
+#include "core/json/date_time.h"
+
+#include <fmt/format.h>
+
+namespace corvanta::json {
+namespace {
+
+class Cursor {
+public:
+    explicit Cursor(std::string_view s) : s_(s) {}
+    bool at_end() const { return i_ >= s_.size(); }
+    char peek() const { return s_[i_]; }
+    void bump() { ++i_; }
+    std::size_t rest() const { return s_.size() - i_; }
+
+    // Exactly n digits.
+    Result<int> digits(int n) {
+        int v = 0;
+        for (int k = 0; k < n; ++k) {
+            if (at_end()) return fail("premature end of input");
+            char c = s_[i_];
+            if (c < '0' || c > '9') return fail("input contains invalid characters");
+            v = v * 10 + (c - '0');
+            ++i_;
+        }
+        return v;
+    }
+
+    Status expect(char a, char b = 0) {
+        if (at_end()) return fail("premature end of input");
+        char c = s_[i_];
+        if (c != a && (b == 0 || c != b)) return fail("input contains invalid characters");
+        ++i_;
+        return ok();
+    }
+
+private:
+    std::string_view s_;
+    std::size_t i_ = 0;
+};
+
+}  // namespace
+
+Result<DateTime> parse_rfc3339(std::string_view text) {
+    using namespace std::chrono;
+    Cursor c(text);
+    auto year = c.digits(4);
+    if (!year) return tl::unexpected(year.error());
+    if (auto s = c.expect('-'); !s) return tl::unexpected(s.error());
+    auto month = c.digits(2);
+    if (!month) return tl::unexpected(month.error());
+    if (auto s = c.expect('-'); !s) return tl::unexpected(s.error());
+    auto day = c.digits(2);
+    if (!day) return tl::unexpected(day.error());
+    if (auto s = c.expect('T', 't'); !s) {
+        if (!c.at_end() && c.peek() == ' ') c.bump();
+        else return tl::unexpected(s.error());
+    }
+    auto hour = c.digits(2);
+    if (!hour) return tl::unexpected(hour.error());
+    if (auto s = c.expect(':'); !s) return tl::unexpected(s.error());
+    auto minute = c.digits(2);
+    if (!minute) return tl::unexpected(minute.error());
+    if (auto s = c.expect(':'); !s) return tl::unexpected(s.error());
+    auto second = c.digits(2);
+    if (!second) return tl::unexpected(second.error());
+    std::int64_t nanos = 0;
+    if (!c.at_end() && c.peek() == '.') {
+        c.bump();
+        int n = 0;
+        while (!c.at_end() && c.peek() >= '0' && c.peek() <= '9') {
+            if (n < 9) nanos = nanos * 10 + (c.peek() - '0');
+            ++n;
+            c.bump();
+        }
+        if (n == 0) return fail(c.at_end() ? "premature end of input" : "input contains invalid characters");
+        for (int k = n; k < 9; ++k) nanos *= 10;
+    }
+    if (c.at_end()) return fail("premature end of input");
+    int offset_minutes = 0;
+    char z = c.peek();
+    if (z == 'Z' || z == 'z') {
+        c.bump();
+    } else if (z == '+' || z == '-') {
+        c.bump();
+        auto oh = c.digits(2);
+        if (!oh) return tl::unexpected(oh.error());
+        if (auto s = c.expect(':'); !s) return tl::unexpected(s.error());
+        auto om = c.digits(2);
+        if (!om) return tl::unexpected(om.error());
+        if (*oh > 23 || *om > 59) return fail("input is out of range");
+        offset_minutes = (*oh * 60 + *om) * (z == '-' ? -1 : 1);
+    } else {
+        return fail("input contains invalid characters");
+    }
+    if (!c.at_end()) return fail("trailing input");
+
+    if (*month < 1 || *month > 12 || *day < 1 || *hour > 23 || *minute > 59 || *second > 60)
+        return fail("input is out of range");
+    year_month_day ymd{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
+                       std::chrono::day(static_cast<unsigned>(*day))};
+    if (!ymd.ok()) return fail("input is out of range");
+    DateTime t = sys_days(ymd) + hours(*hour) + minutes(*minute) + seconds(*second) + nanoseconds(nanos) -
+                 minutes(offset_minutes);
+    return t;
+}
+
+std::string format_rfc3339(DateTime t, TimeForm form) {
+    using namespace std::chrono;
+    auto day = floor<days>(t);
+    year_month_day ymd{day};
+    auto tod = t - day;
+    auto h = duration_cast<hours>(tod);
+    tod -= h;
+    auto m = duration_cast<minutes>(tod);
+    tod -= m;
+    auto s = duration_cast<seconds>(tod);
+    tod -= s;
+    long long ns = tod.count();
+    std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
+                                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), h.count(),
+                                  m.count(), s.count());
+    if (form == TimeForm::Millis) {
+        out += fmt::format(".{:03}Z", ns / 1000000);
+        return out;
+    }
+    if (ns != 0) {
+        if (ns % 1000000 == 0) out += fmt::format(".{:03}", ns / 1000000);
+        else if (ns % 1000 == 0) out += fmt::format(".{:06}", ns / 1000);
+        else out += fmt::format(".{:09}", ns);
+    }
+    out += form == TimeForm::UtcOffset ? "+00:00" : "Z";
+    return out;
+}
+
+}  // namespace corvanta::json

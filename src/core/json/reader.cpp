@@ -1,0 +1,529 @@
+#include "core/json/reader.h"
+
+#include <charconv>
+#include <vector>
+
+#include "core/json/number_format.h"
+
+namespace corvanta::json {
+namespace {
+
+constexpr bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Characters that end the fast scan of a string: quote, reverse solidus, control characters.
+struct StopTable {
+    bool stop[256]{};
+    constexpr StopTable() {
+        for (int c = 0; c < 0x20; ++c) stop[c] = true;
+        stop[static_cast<unsigned char>('"')] = true;
+        stop[static_cast<unsigned char>('\\')] = true;
+    }
+};
+constexpr StopTable kStop;
+
+}  // namespace
+
+double Scalar::as_double() const {
+    switch (kind) {
+        case Kind::UInt: return static_cast<double>(u);
+        case Kind::Int: return static_cast<double>(i);
+        default: return f;
+    }
+}
+
+std::string Scalar::describe() const {
+    switch (kind) {
+        case Kind::Null: return "null";
+        case Kind::Bool: return b ? "boolean `true`" : "boolean `false`";
+        case Kind::UInt: {
+            std::string s = "integer `";
+            append_u64(s, u);
+            return s + "`";
+        }
+        case Kind::Int: {
+            std::string s = "integer `";
+            append_i64(s, i);
+            return s + "`";
+        }
+        case Kind::Float: return "floating point `" + format_f64(f) + "`";
+        case Kind::String: return describe_string(s);
+        case Kind::Array: return "sequence";
+        case Kind::Object: return "map";
+    }
+    return "value";
+}
+
+bool Reader::fail_at(std::size_t end_offset, std::string message) {
+    if (failed_) return false;
+    failed_ = true;
+    if (end_offset > text_.size()) end_offset = text_.size();
+    std::size_t line = 1;
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i < end_offset; ++i) {
+        if (text_[i] == '\n') {
+            ++line;
+            line_start = i + 1;
+        }
+    }
+    error_.message = std::move(message);
+    error_.line = line;
+    error_.column = end_offset - line_start;
+    error_.has_position = true;
+    return false;
+}
+
+bool Reader::fail_at_next(std::string message) {
+    return fail_at(pos_ < text_.size() ? pos_ + 1 : pos_, std::move(message));
+}
+
+void Reader::skip_ws() {
+    while (pos_ < text_.size() && is_ws(text_[pos_])) ++pos_;
+}
+
+bool Reader::enter() {
+    if (failed_) return false;
+    if (depth_ <= 1) return fail_at_next("recursion limit exceeded");
+    --depth_;
+    ++pos_;
+    return true;
+}
+
+int Reader::next_key(bool& first, std::string_view& key) {
+    if (failed_) return -1;
+    int c = peek_ws();
+    if (c < 0) return fail_here("EOF while parsing an object"), -1;
+    if (first) {
+        first = false;
+        if (c == '}') {
+            ++pos_;
+            return 0;
+        }
+        if (c != '"') return fail_at_next("key must be a string"), -1;
+    } else {
+        if (c == '}') {
+            ++pos_;
+            return 0;
+        }
+        if (c != ',') return fail_at_next("expected `,` or `}`"), -1;
+        ++pos_;
+        c = peek_ws();
+        if (c < 0) return fail_here("EOF while parsing an object"), -1;
+        if (c == '}') return fail_at_next("trailing comma"), -1;
+        if (c != '"') return fail_at_next("key must be a string"), -1;
+    }
+    return read_string(key, key_scratch_) ? 1 : -1;
+}
+
+bool Reader::colon() {
+    int c = peek_ws();
+    if (c < 0) return fail_here("EOF while parsing an object");
+    if (c != ':') return fail_at_next("expected `:`");
+    ++pos_;
+    return true;
+}
+
+int Reader::next_element(bool& first) {
+    if (failed_) return -1;
+    int c = peek_ws();
+    if (c < 0) return fail_here("EOF while parsing a list"), -1;
+    if (c == ']') {
+        if (!first) {
+            ++pos_;
+            return 0;
+        }
+        first = false;
+        ++pos_;
+        return 0;
+    }
+    if (first) {
+        first = false;
+        return 1;
+    }
+    if (c != ',') return fail_at_next("expected `,` or `]`"), -1;
+    ++pos_;
+    c = peek_ws();
+    if (c < 0) return fail_here("EOF while parsing a value"), -1;
+    if (c == ']') return fail_at_next("trailing comma"), -1;
+    return 1;
+}
+
+bool Reader::end_fixed_array() {
+    int c = peek_ws();
+    if (c < 0) return fail_here("EOF while parsing a list");
+    if (c == ']') {
+        ++pos_;
+        return true;
+    }
+    if (c == ',') {
+        ++pos_;
+        if (peek_ws() == ']') return fail_at_next("trailing comma");
+        return fail_at_next("trailing characters");
+    }
+    return fail_at_next("expected `,` or `]`");
+}
+
+bool Reader::read_string(std::string_view& out, std::string& scratch) {
+    // pos_ is at the opening quote.
+    std::size_t i = pos_ + 1;
+    const std::size_t n = text_.size();
+    const char* d = text_.data();
+    std::size_t start = i;
+    while (i < n && !kStop.stop[static_cast<unsigned char>(d[i])]) ++i;
+    if (i < n && d[i] == '"') {
+        out = text_.substr(start, i - start);
+        pos_ = i + 1;
+        return true;
+    }
+    scratch.assign(d + start, i - start);
+    for (;;) {
+        if (i >= n) {
+            pos_ = n;
+            return fail_here("EOF while parsing a string");
+        }
+        char c = d[i];
+        if (c == '"') {
+            pos_ = i + 1;
+            out = scratch;
+            return true;
+        }
+        if (static_cast<unsigned char>(c) < 0x20) {
+            pos_ = i;
+            return fail_at_next("control character (\\u0000-\\u001F) found while parsing a string");
+        }
+        if (c != '\\') {
+            std::size_t run = i;
+            while (i < n && !kStop.stop[static_cast<unsigned char>(d[i])]) ++i;
+            scratch.append(d + run, i - run);
+            continue;
+        }
+        ++i;
+        if (i >= n) {
+            pos_ = n;
+            return fail_here("EOF while parsing a string");
+        }
+        char e = d[i++];
+        switch (e) {
+            case '"': scratch.push_back('"'); break;
+            case '\\': scratch.push_back('\\'); break;
+            case '/': scratch.push_back('/'); break;
+            case 'b': scratch.push_back('\b'); break;
+            case 'f': scratch.push_back('\f'); break;
+            case 'n': scratch.push_back('\n'); break;
+            case 'r': scratch.push_back('\r'); break;
+            case 't': scratch.push_back('\t'); break;
+            case 'u': {
+                auto hex4 = [&](std::uint32_t& v) -> bool {
+                    v = 0;
+                    for (int k = 0; k < 4; ++k) {
+                        if (i >= n) {
+                            pos_ = n;
+                            return fail_here("EOF while parsing a string");
+                        }
+                        int h = hex_value(d[i]);
+                        if (h < 0) {
+                            pos_ = i;
+                            return fail_at_next("invalid escape");
+                        }
+                        v = v * 16 + static_cast<std::uint32_t>(h);
+                        ++i;
+                    }
+                    return true;
+                };
+                std::uint32_t cp = 0;
+                if (!hex4(cp)) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    if (i + 1 >= n || d[i] != '\\' || d[i + 1] != 'u') {
+                        if (i >= n || (d[i] == '\\' && i + 1 >= n)) {
+                            pos_ = n;
+                            return fail_here("EOF while parsing a string");
+                        }
+                        pos_ = i;
+                        return fail_here(d[i] == '\\' ? "unexpected end of hex escape"
+                                                      : "lone leading surrogate in hex escape");
+                    }
+                    i += 2;
+                    std::uint32_t lo = 0;
+                    if (!hex4(lo)) return false;
+                    if (lo < 0xDC00 || lo > 0xDFFF) {
+                        pos_ = i;
+                        return fail_here("lone leading surrogate in hex escape");
+                    }
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    pos_ = i;
+                    return fail_here("invalid unicode code point");
+                }
+                append_utf8(scratch, cp);
+                break;
+            }
+            default:
+                pos_ = i - 1;
+                return fail_at_next("invalid escape");
+        }
+    }
+}
+
+bool Reader::read_literal(std::string_view rest) {
+    // pos_ at the first letter.
+    ++pos_;
+    for (char c : rest) {
+        if (pos_ >= text_.size()) return fail_here("EOF while parsing a value");
+        if (text_[pos_] != c) return fail_at_next("expected ident");
+        ++pos_;
+    }
+    return true;
+}
+
+bool Reader::read_number(Scalar& out) {
+    const std::size_t start = pos_;
+    const std::size_t n = text_.size();
+    const char* d = text_.data();
+    bool neg = false;
+    if (d[pos_] == '-') {
+        neg = true;
+        ++pos_;
+        if (pos_ >= n) return fail_here("EOF while parsing a value");
+    }
+    std::uint64_t mant = 0;
+    bool overflow = false;
+    if (d[pos_] == '0') {
+        ++pos_;
+        if (pos_ < n && is_digit(d[pos_])) return fail_at_next("invalid number");
+    } else if (is_digit(d[pos_])) {
+        while (pos_ < n && is_digit(d[pos_])) {
+            unsigned digit = static_cast<unsigned>(d[pos_] - '0');
+            if (mant > (UINT64_MAX - digit) / 10) overflow = true;
+            else mant = mant * 10 + digit;
+            ++pos_;
+        }
+    } else {
+        return fail_at_next("invalid number");
+    }
+    bool is_float = overflow;
+    if (pos_ < n && d[pos_] == '.') {
+        ++pos_;
+        if (pos_ >= n) return fail_here("EOF while parsing a value");
+        if (!is_digit(d[pos_])) return fail_at_next("invalid number");
+        while (pos_ < n && is_digit(d[pos_])) ++pos_;
+        is_float = true;
+    }
+    if (pos_ < n && (d[pos_] == 'e' || d[pos_] == 'E')) {
+        ++pos_;
+        if (pos_ < n && (d[pos_] == '+' || d[pos_] == '-')) ++pos_;
+        if (pos_ >= n) return fail_here("EOF while parsing a value");
+        if (!is_digit(d[pos_])) return fail_at_next("invalid number");
+        while (pos_ < n && is_digit(d[pos_])) ++pos_;
+        is_float = true;
+    }
+    out.end = pos_;
+    if (!is_float) {
+        if (!neg) {
+            out.kind = Scalar::Kind::UInt;
+            out.u = mant;
+            return true;
+        }
+        if (mant <= (std::uint64_t{1} << 63)) {
+            out.kind = Scalar::Kind::Int;
+            out.i = mant == (std::uint64_t{1} << 63) ? INT64_MIN : -static_cast<std::int64_t>(mant);
+            if (mant == 0) {
+                // -0 is an integer zero
+                out.kind = Scalar::Kind::UInt;
+                out.u = 0;
+            }
+            return true;
+        }
+    }
+    out.kind = Scalar::Kind::Float;
+    auto r = std::from_chars(d + start, d + pos_, out.f);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Decide overflow against underflow from the decimal magnitude.
+        std::size_t p = start + (neg ? 1 : 0);
+        long magnitude = 0;
+        std::size_t int_digits = 0;
+        bool seen_nonzero = false;
+        long leading_frac_zeros = 0;
+        while (p < pos_ && is_digit(d[p])) {
+            if (d[p] != '0' || seen_nonzero) {
+                seen_nonzero = true;
+                ++int_digits;
+            }
+            ++p;
+        }
+        if (p < pos_ && d[p] == '.') {
+            ++p;
+            while (p < pos_ && is_digit(d[p])) {
+                if (!seen_nonzero) {
+                    if (d[p] == '0') ++leading_frac_zeros;
+                    else seen_nonzero = true;
+                }
+                ++p;
+            }
+        }
+        long exp = 0;
+        if (p < pos_ && (d[p] == 'e' || d[p] == 'E')) {
+            ++p;
+            bool eneg = false;
+            if (d[p] == '+' || d[p] == '-') eneg = d[p++] == '-';
+            while (p < pos_ && exp < 100000) exp = exp * 10 + (d[p++] - '0');
+            if (eneg) exp = -exp;
+        }
+        magnitude = exp + (int_digits > 0 ? static_cast<long>(int_digits) : -leading_frac_zeros);
+        if (magnitude > 0) return fail_here("number out of range");
+        out.f = neg ? -0.0 : 0.0;
+    }
+    return true;
+}
+
+bool Reader::read_scalar(Scalar& out) {
+    if (failed_) return false;
+    int c = peek_ws();
+    if (c < 0) return fail_here("EOF while parsing a value");
+    switch (c) {
+        case '"':
+            out.kind = Scalar::Kind::String;
+            if (!read_string(out.s, scratch_)) return false;
+            out.end = pos_;
+            return true;
+        case 'n':
+            if (!read_literal("ull")) return false;
+            out.kind = Scalar::Kind::Null;
+            out.end = pos_;
+            return true;
+        case 't':
+            if (!read_literal("rue")) return false;
+            out.kind = Scalar::Kind::Bool;
+            out.b = true;
+            out.end = pos_;
+            return true;
+        case 'f':
+            if (!read_literal("alse")) return false;
+            out.kind = Scalar::Kind::Bool;
+            out.b = false;
+            out.end = pos_;
+            return true;
+        case '[':
+            out.kind = Scalar::Kind::Array;
+            out.end = pos_ + 1;
+            return true;
+        case '{':
+            out.kind = Scalar::Kind::Object;
+            out.end = pos_ + 1;
+            return true;
+        default:
+            if (c == '-' || is_digit(static_cast<char>(c))) return read_number(out);
+            return fail_at_next("expected value");
+    }
+}
+
+bool Reader::read_unit() {
+    Scalar s;
+    if (!read_scalar(s)) return false;
+    if (s.kind != Scalar::Kind::Null) return fail_at(s.end, invalid_type(s.describe(), "unit"));
+    return true;
+}
+
+bool Reader::skip_value() {
+    // Iterative: a stack of open brackets ('[' or '{'), not limited by the nesting allowance.
+    std::vector<char> open;
+    Scalar s;
+    for (;;) {
+        // Read one value start.
+        if (!read_scalar(s)) return false;
+        if (s.kind == Scalar::Kind::Array || s.kind == Scalar::Kind::Object) {
+            char b = s.kind == Scalar::Kind::Array ? '[' : '{';
+            ++pos_;
+            open.push_back(b);
+            int c = peek_ws();
+            if (b == '[') {
+                if (c < 0) return fail_here("EOF while parsing a list");
+                if (c == ']') {
+                    ++pos_;
+                    open.pop_back();
+                } else {
+                    continue;  // first element
+                }
+            } else {
+                if (c < 0) return fail_here("EOF while parsing an object");
+                if (c == '}') {
+                    ++pos_;
+                    open.pop_back();
+                } else {
+                    if (c != '"') return fail_at_next("key must be a string");
+                    std::string_view k;
+                    if (!read_string(k, key_scratch_) || !colon()) return false;
+                    continue;  // member value
+                }
+            }
+        }
+        // A value just ended: close brackets or move to the next element/member.
+        for (;;) {
+            if (open.empty()) return true;
+            char b = open.back();
+            int c = peek_ws();
+            if (b == '[') {
+                if (c < 0) return fail_here("EOF while parsing a list");
+                if (c == ']') {
+                    ++pos_;
+                    open.pop_back();
+                    continue;
+                }
+                if (c != ',') return fail_at_next("expected `,` or `]`");
+                ++pos_;
+                c = peek_ws();
+                if (c < 0) return fail_here("EOF while parsing a value");
+                if (c == ']') return fail_at_next("trailing comma");
+                break;
+            }
+            if (c < 0) return fail_here("EOF while parsing an object");
+            if (c == '}') {
+                ++pos_;
+                open.pop_back();
+                continue;
+            }
+            if (c != ',') return fail_at_next("expected `,` or `}`");
+            ++pos_;
+            c = peek_ws();
+            if (c < 0) return fail_here("EOF while parsing an object");
+            if (c == '}') return fail_at_next("trailing comma");
+            if (c != '"') return fail_at_next("key must be a string");
+            std::string_view k;
+            if (!read_string(k, key_scratch_) || !colon()) return false;
+            break;
+        }
+    }
+}
+
+bool Reader::finish() {
+    if (failed_) return false;
+    skip_ws();
+    if (pos_ < text_.size()) return fail_at_next("trailing characters");
+    return true;
+}
+
+}  // namespace corvanta::json

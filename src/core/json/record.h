@@ -1,0 +1,321 @@
+#pragma once
+// Declarative field tables: one table per record drives the reader from JSON text (object and
+// array form), the reader from a parsed tree and the writer. See json.h for a worked example.
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/json/codec.h"
+
+namespace corvanta::json {
+
+// What a missing key means.
+enum class Missing : std::uint8_t {
+    required,   // missing in the object form or the array form: the record fails
+    optional,   // missing in the object form: absent; its element is still required in the array form
+    defaulted,  // missing in either form: the member keeps its default (the struct's initializer)
+};
+
+// When the writer writes a member.
+enum class Written : std::uint8_t {
+    always,             // optional members without a value are written as null
+    omit_when_absent,   // optional member without a value: left out
+    omit_when_empty,    // empty list or map: left out
+    omit_when_false,    // false: left out
+    omit_when_default,  // equal to the struct's default: left out
+};
+
+template <typename T>
+struct FieldSpec {
+    std::string_view key;
+    std::string_view alias;  // a second accepted key, or empty
+    Missing missing = Missing::required;
+    Written written = Written::always;
+    bool (*read)(Reader&, T&) = nullptr;
+    bool (*read_tree)(TreeReader&, const Value&, T&) = nullptr;
+    void (*write)(Writer&, const T&) = nullptr;
+    bool (*omit)(const T&, Written) = nullptr;
+};
+
+template <typename T>
+class RecordSpec {
+public:
+    static constexpr std::size_t kMaxFields = 256;
+
+    RecordSpec(std::string_view name, std::initializer_list<FieldSpec<T>> fields) : name_(name), fields_(fields) {
+        expecting_ = "struct " + std::string(name_);
+        with_elements_ = struct_with_elements(name_, fields_.size());
+        if (fields_.size() > 12) {
+            for (std::size_t i = 0; i < fields_.size(); ++i) {
+                index_.emplace(fields_[i].key, static_cast<int>(i));
+                if (!fields_[i].alias.empty()) index_.emplace(fields_[i].alias, static_cast<int>(i));
+            }
+        }
+    }
+
+    std::string_view name() const { return name_; }
+    const std::vector<FieldSpec<T>>& fields() const { return fields_; }
+    // "struct Name" and "struct Name with N elements".
+    const std::string& expecting() const { return expecting_; }
+    const std::string& with_elements() const { return with_elements_; }
+
+    int find(std::string_view key) const {
+        if (!index_.empty()) {
+            auto it = index_.find(key);
+            return it == index_.end() ? -1 : it->second;
+        }
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].key == key || (!fields_[i].alias.empty() && fields_[i].alias == key))
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+private:
+    std::string_view name_;
+    std::vector<FieldSpec<T>> fields_;
+    std::string expecting_;
+    std::string with_elements_;
+    std::unordered_map<std::string_view, int> index_;
+};
+
+template <typename T>
+concept Record = requires(const T* p) { record_spec(p); };
+
+template <Record T>
+const RecordSpec<T>& spec_of() {
+    return record_spec(static_cast<const T*>(nullptr));
+}
+
+namespace detail {
+
+template <typename M>
+struct member_traits;
+template <typename O, typename V>
+struct member_traits<V O::*> {
+    using owner = O;
+    using value = V;
+};
+
+template <auto Member, typename C>
+bool field_read(Reader& r, typename member_traits<decltype(Member)>::owner& o) {
+    return C::read(r, o.*Member);
+}
+
+template <auto Member, typename C>
+bool field_read_tree(TreeReader& t, const Value& v, typename member_traits<decltype(Member)>::owner& o) {
+    return C::read_tree(t, v, o.*Member);
+}
+
+template <auto Member, typename C>
+void field_write(Writer& w, const typename member_traits<decltype(Member)>::owner& o) {
+    C::write(w, o.*Member);
+}
+
+template <auto Member>
+bool field_omit(const typename member_traits<decltype(Member)>::owner& o, Written rule) {
+    using O = typename member_traits<decltype(Member)>::owner;
+    using V = typename member_traits<decltype(Member)>::value;
+    const V& v = o.*Member;
+    switch (rule) {
+        case Written::always: return false;
+        case Written::omit_when_absent:
+            if constexpr (is_optional<V>::value) return !v.has_value();
+            else return false;
+        case Written::omit_when_empty:
+            if constexpr (requires { v.empty(); }) return v.empty();
+            else return false;
+        case Written::omit_when_false:
+            if constexpr (std::is_same_v<V, bool>) return !v;
+            else return false;
+        case Written::omit_when_default:
+            if constexpr (std::equality_comparable<V>) {
+                static const O defaults{};
+                return v == defaults.*Member;
+            } else {
+                return false;
+            }
+    }
+    return false;
+}
+
+// Up to 256 "seen" flags without allocation.
+struct SeenSet {
+    std::array<std::uint64_t, 4> bits{};
+    bool test(std::size_t i) const { return (bits[i >> 6] >> (i & 63)) & 1u; }
+    void set(std::size_t i) { bits[i >> 6] |= std::uint64_t{1} << (i & 63); }
+};
+
+}  // namespace detail
+
+// One row of a field table. The member's type picks its codec; name another codec with the
+// second template argument.
+template <auto Member, typename C = Codec<typename detail::member_traits<decltype(Member)>::value>>
+FieldSpec<typename detail::member_traits<decltype(Member)>::owner> field(std::string_view key,
+                                                                        Missing missing = Missing::required,
+                                                                        Written written = Written::always,
+                                                                        std::string_view alias = {}) {
+    using O = typename detail::member_traits<decltype(Member)>::owner;
+    FieldSpec<O> f;
+    f.key = key;
+    f.alias = alias;
+    f.missing = missing;
+    f.written = written;
+    f.read = &detail::field_read<Member, C>;
+    f.read_tree = &detail::field_read_tree<Member, C>;
+    f.write = &detail::field_write<Member, C>;
+    f.omit = &detail::field_omit<Member>;
+    return f;
+}
+
+// ---- reading and writing one record ---------------------------------------------------------
+
+template <typename T>
+bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
+    int c = r.peek_ws();
+    if (c < 0) return r.fail_here("EOF while parsing a value");
+    const auto& fields = spec.fields();
+    if (c == '{') {
+        if (!r.enter()) return false;
+        detail::SeenSet seen;
+        bool first = true;
+        std::string_view key;
+        for (;;) {
+            int k = r.next_key(first, key);
+            if (k < 0) return false;
+            if (k == 0) break;
+            int idx = spec.find(key);
+            if (idx < 0) {
+                if (!r.colon() || !r.skip_value()) return false;
+                continue;
+            }
+            auto i = static_cast<std::size_t>(idx);
+            if (seen.test(i)) return r.fail_here(duplicate_field(fields[i].key));
+            seen.set(i);
+            if (!r.colon() || !fields[i].read(r, out)) return false;
+        }
+        r.leave();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (!seen.test(i) && fields[i].missing == Missing::required)
+                return r.fail_here(missing_field(fields[i].key));
+        }
+        return true;
+    }
+    if (c == '[') {
+        if (!r.enter()) return false;
+        bool first = true;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            int k = r.next_element(first);
+            if (k < 0) return false;
+            if (k == 0) {
+                for (std::size_t j = i; j < fields.size(); ++j) {
+                    if (fields[j].missing != Missing::defaulted)
+                        return r.fail_here(invalid_length(j, spec.with_elements()));
+                }
+                r.leave();
+                return true;
+            }
+            if (!fields[i].read(r, out)) return false;
+        }
+        if (fields.empty()) {
+            int k = r.next_element(first);
+            if (k < 0) return false;
+            if (k == 1) return r.fail_at_next("trailing characters");
+        } else if (!r.end_fixed_array()) {
+            return false;
+        }
+        r.leave();
+        return true;
+    }
+    Scalar s;
+    if (!r.read_scalar(s)) return false;
+    return detail::type_error(r, s, spec.expecting());
+}
+
+template <typename T>
+bool read_record_tree(TreeReader& t, const Value& v, const RecordSpec<T>& spec, T& out) {
+    const auto& fields = spec.fields();
+    if (v.is_object()) {
+        detail::SeenSet seen;
+        for (const auto& m : v.as_object()) {
+            int idx = spec.find(m.key);
+            if (idx < 0) continue;
+            auto i = static_cast<std::size_t>(idx);
+            // A key and its alias both present: the tree already lost the order of equal keys,
+            // so the alias counts as a repetition.
+            if (seen.test(i)) return t.fail(duplicate_field(fields[i].key));
+            seen.set(i);
+            if (!fields[i].read_tree(t, m.value, out)) return false;
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (!seen.test(i) && fields[i].missing == Missing::required) return t.fail(missing_field(fields[i].key));
+        }
+        return true;
+    }
+    if (v.is_array()) {
+        const auto& a = v.as_array();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i >= a.size()) {
+                if (fields[i].missing != Missing::defaulted)
+                    return t.fail(invalid_length(i, spec.with_elements()));
+                continue;
+            }
+            if (!fields[i].read_tree(t, a[i], out)) return false;
+        }
+        if (a.size() > fields.size()) return t.fail(invalid_length(a.size(), "fewer elements in array"));
+        return true;
+    }
+    return t.fail(invalid_type(v.describe(), spec.expecting()));
+}
+
+template <typename T>
+void write_record(Writer& w, const RecordSpec<T>& spec, const T& v) {
+    w.begin_object();
+    for (const auto& f : spec.fields()) {
+        if (f.omit(v, f.written)) continue;
+        w.key(f.key);
+        f.write(w, v);
+    }
+    w.end_object();
+}
+
+template <Record T>
+struct Codec<T> {
+    static bool read(Reader& r, T& out) { return read_record(r, spec_of<T>(), out); }
+    static bool read_tree(TreeReader& t, const Value& v, T& out) { return read_record_tree(t, v, spec_of<T>(), out); }
+    static void write(Writer& w, const T& v) { write_record(w, spec_of<T>(), v); }
+};
+
+// ---- documents ----------------------------------------------------------------------------
+
+// Reads a whole document as T: one value, then only whitespace.
+template <typename T, typename C = Codec<T>>
+ReadResult<T> read_document(std::string_view text) {
+    Reader r(text);
+    T out{};
+    if (!C::read(r, out) || !r.finish()) return tl::unexpected(r.take_error());
+    return out;
+}
+
+// Reads T from an already parsed value (errors without position).
+template <typename T, typename C = Codec<T>>
+ReadResult<T> read_tree(const Value& v) {
+    TreeReader t;
+    T out{};
+    if (!C::read_tree(t, v, out)) return tl::unexpected(t.take_error());
+    return out;
+}
+
+// The whole document text of v, or the write error ("path contains invalid UTF-8 characters").
+template <typename T, typename C = Codec<T>>
+Result<std::string> write_document(const T& v) {
+    Writer w;
+    C::write(w, v);
+    return w.take();
+}
+
+}  // namespace corvanta::json

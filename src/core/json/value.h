@@ -1,0 +1,99 @@
+#pragma once
+// Order-keeping JSON value tree for free-form values (documents kept as they are, lists that are
+// filtered before reading). Objects keep their members in document order; a key given twice in
+// the text keeps its last value at the place of its first occurrence. Parsing counts toward the
+// nesting allowance, so trees are never deeper than 128 levels and recursion over them is bounded.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/json/error.h"
+
+namespace corvanta::json {
+
+class Reader;
+class Writer;
+struct Member;
+
+class Value {
+public:
+    enum class Kind : std::uint8_t { Null, Bool, UInt, Int, Float, String, Array, Object };
+    using Array = std::vector<Value>;
+    using Object = std::vector<Member>;
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool b) : data_(b) {}
+    Value(int v) : Value(static_cast<std::int64_t>(v)) {}
+    Value(std::int64_t v) {
+        if (v >= 0) data_ = static_cast<std::uint64_t>(v);
+        else data_ = v;
+    }
+    Value(std::uint64_t v) : data_(v) {}
+    Value(double v) : data_(v) {}
+    Value(std::string s) : data_(std::move(s)) {}
+    Value(const char* s) : data_(std::string(s)) {}
+    Value(Array a) : data_(std::move(a)) {}
+    Value(Object o);
+
+    static Value object() { return Value(Object{}); }
+    static Value array() { return Value(Array{}); }
+
+    Kind kind() const { return static_cast<Kind>(data_.index()); }
+    bool is_null() const { return kind() == Kind::Null; }
+    bool is_bool() const { return kind() == Kind::Bool; }
+    bool is_number() const { return kind() == Kind::UInt || kind() == Kind::Int || kind() == Kind::Float; }
+    bool is_integer() const { return kind() == Kind::UInt || kind() == Kind::Int; }
+    bool is_string() const { return kind() == Kind::String; }
+    bool is_array() const { return kind() == Kind::Array; }
+    bool is_object() const { return kind() == Kind::Object; }
+
+    bool as_bool() const { return std::get<bool>(data_); }
+    std::uint64_t as_uint() const { return std::get<std::uint64_t>(data_); }
+    std::int64_t as_int() const { return std::get<std::int64_t>(data_); }  // negative integers only
+    double as_double() const;
+    const std::string& as_string() const { return std::get<std::string>(data_); }
+    std::string& as_string() { return std::get<std::string>(data_); }
+    const Array& as_array() const { return std::get<Array>(data_); }
+    Array& as_array() { return std::get<Array>(data_); }
+    const Object& as_object() const { return std::get<Object>(data_); }
+    Object& as_object() { return std::get<Object>(data_); }
+
+    // Object access; find returns nullptr when the key is absent or this is not an object.
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    // Sets a member: replaces the value of an existing key in place, else appends.
+    Value& set(std::string key, Value v);
+    bool erase(std::string_view key);
+
+    // What was found, in the words of the type errors (null, boolean `true`, map, ...).
+    std::string describe() const;
+
+    bool operator==(const Value& other) const;
+
+private:
+    std::variant<std::monostate, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object> data_;
+};
+
+struct Member {
+    std::string key;
+    Value value;
+    bool operator==(const Member&) const = default;
+};
+
+inline Value::Value(Object o) : data_(std::move(o)) {}
+
+// Reads one value at the reader's position (nesting allowance applies; duplicate keys keep the
+// last value).
+bool read_value(Reader& r, Value& out);
+// Whole document: one value and only whitespace after it.
+ReadResult<Value> parse(std::string_view text);
+// Writes the tree at the writer's position in the pretty form.
+void write_value(Writer& w, const Value& v);
+// Whole document text of a tree.
+std::string to_text(const Value& v);
+
+}  // namespace corvanta::json

@@ -1,0 +1,172 @@
+#include "core/json/writer.h"
+
+#include "core/json/number_format.h"
+
+namespace corvanta::json {
+
+void Writer::indent() { out_.append(2 * has_member_.size(), ' '); }
+
+void Writer::before_value() {
+    if (key_pending_) {
+        key_pending_ = false;
+        return;
+    }
+    if (!has_member_.empty()) {
+        // Array element.
+        out_.append(has_member_.back() ? ",\n" : "\n");
+        has_member_.back() = true;
+        indent();
+    }
+}
+
+void Writer::key(std::string_view k) {
+    out_.append(has_member_.back() ? ",\n" : "\n");
+    has_member_.back() = true;
+    indent();
+    escaped(k);
+    out_.append(": ");
+    key_pending_ = true;
+}
+
+void Writer::open(char bracket) {
+    before_value();
+    out_.push_back(bracket);
+    has_member_.push_back(false);
+}
+
+void Writer::close(char bracket) {
+    bool had = has_member_.back();
+    has_member_.pop_back();
+    if (had) {
+        out_.push_back('\n');
+        indent();
+    }
+    out_.push_back(bracket);
+}
+
+void Writer::null() {
+    before_value();
+    out_.append("null");
+}
+
+void Writer::boolean(bool v) {
+    before_value();
+    out_.append(v ? "true" : "false");
+}
+
+void Writer::i64(std::int64_t v) {
+    before_value();
+    append_i64(out_, v);
+}
+
+void Writer::u64(std::uint64_t v) {
+    before_value();
+    append_u64(out_, v);
+}
+
+void Writer::f64(double v) {
+    before_value();
+    if (!append_f64(out_, v)) out_.append("null");
+}
+
+void Writer::f32(float v) {
+    before_value();
+    if (!append_f32(out_, v)) out_.append("null");
+}
+
+void Writer::string(std::string_view s) {
+    before_value();
+    escaped(s);
+}
+
+void Writer::path(const std::filesystem::path& p) {
+    const std::string& native = p.native();
+    if (!is_valid_utf8(native)) {
+        set_error("path contains invalid UTF-8 characters");
+        null();
+        return;
+    }
+    string(native);
+}
+
+void Writer::raw_value(std::string_view json_text) {
+    before_value();
+    out_.append(json_text);
+}
+
+void Writer::set_error(std::string message) {
+    if (failed_) return;
+    failed_ = true;
+    error_ = std::move(message);
+}
+
+Result<std::string> Writer::take() {
+    if (failed_) return fail(error_);
+    return std::move(out_);
+}
+
+void Writer::escaped(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out_.push_back('"');
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out_.append(s.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+            case '"': out_.append("\\\""); break;
+            case '\\': out_.append("\\\\"); break;
+            case '\b': out_.append("\\b"); break;
+            case '\t': out_.append("\\t"); break;
+            case '\n': out_.append("\\n"); break;
+            case '\f': out_.append("\\f"); break;
+            case '\r': out_.append("\\r"); break;
+            default:
+                out_.append("\\u00");
+                out_.push_back(kHex[c >> 4]);
+                out_.push_back(kHex[c & 0xF]);
+        }
+    }
+    out_.append(s.data() + run, s.size() - run);
+    out_.push_back('"');
+}
+
+bool is_valid_utf8(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(len) > n) return false;
+        for (int k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(len);
+    }
+    return true;
+}
+
+}  // namespace corvanta::json

@@ -1,0 +1,63 @@
+#pragma once
+// Pretty writer of the record files: two-space indent, "key": value members, empty containers as
+// {} and [], no line feed after the document. The whole document is built in memory; a path that
+// is not valid UTF-8 makes the whole write fail (the error is sticky and reported by take()).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace corvanta::json {
+
+class Writer {
+public:
+    Writer() { out_.reserve(4096); }
+
+    void begin_object() { open('{'); }
+    void end_object() { close('}'); }
+    void begin_array() { open('['); }
+    void end_array() { close(']'); }
+
+    // Member key; the next value written is its value.
+    void key(std::string_view k);
+
+    void null();
+    void boolean(bool v);
+    void i64(std::int64_t v);
+    void u64(std::uint64_t v);
+    void f64(double v);  // non-finite: null
+    void f32(float v);   // non-finite: null
+    void string(std::string_view s);
+    // A file path as its UTF-8 text; invalid UTF-8 fails the whole document.
+    void path(const std::filesystem::path& p);
+    // Raw, already valid JSON text for one value (used by the value tree for numbers kept as text).
+    void raw_value(std::string_view json_text);
+
+    void set_error(std::string message);
+    bool failed() const { return failed_; }
+
+    // The document text, or the first write error.
+    Result<std::string> take();
+    const std::string& buffer() const { return out_; }
+
+private:
+    void before_value();
+    void open(char bracket);
+    void close(char bracket);
+    void indent();
+    void escaped(std::string_view s);
+
+    std::string out_;
+    std::vector<bool> has_member_;  // one per open container
+    bool key_pending_ = false;
+    bool failed_ = false;
+    std::string error_;
+};
+
+// True when s is well-formed UTF-8.
+bool is_valid_utf8(std::string_view s);
+
+}  // namespace corvanta::json

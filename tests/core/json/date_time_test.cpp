@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "core/json/date_time.h"
+
+namespace corvanta::json {
+namespace {
+
+TEST(Rfc3339, ParsesOffsetsIntoUtc) {
+    auto t = parse_rfc3339("2024-05-01T10:00:00+02:00");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(format_rfc3339(*t), "2024-05-01T08:00:00Z");
+    auto f = parse_rfc3339("2024-05-01t10:15:30.25-01:30");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(format_rfc3339(*f), "2024-05-01T11:45:30.250Z");
+}
+
+TEST(Rfc3339, FailureTexts) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"2024-05-01", "premature end of input"},
+        {"2024-05-01T10:00:00", "premature end of input"},
+        {"2024/05/01T10:00:00Z", "input contains invalid characters"},
+        {"2024-05-01T10:00:00Zx", "trailing input"},
+        {"2024-13-01T10:00:00Z", "input is out of range"},
+        {"2023-02-29T10:00:00Z", "input is out of range"},
+        {"2024-05-01T24:00:00Z", "input is out of range"},
+        {"2024-05-01T10:00:00.Z", "input contains invalid characters"},
+        {"", "premature end of input"},
+    };
+    for (const auto& c : cases) {
+        auto r = parse_rfc3339(c.text);
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error().message, c.error) << c.text;
+    }
+}
+
+TEST(Rfc3339, OutputForms) {
+    using namespace std::chrono;
+    DateTime base = sys_days(year(2024) / May / 1) + hours(10);
+    EXPECT_EQ(format_rfc3339(base), "2024-05-01T10:00:00Z");
+    EXPECT_EQ(format_rfc3339(base + milliseconds(250)), "2024-05-01T10:00:00.250Z");
+    EXPECT_EQ(format_rfc3339(base + microseconds(1)), "2024-05-01T10:00:00.000001Z");
+    EXPECT_EQ(format_rfc3339(base + nanoseconds(5)), "2024-05-01T10:00:00.000000005Z");
+    EXPECT_EQ(format_rfc3339(base, TimeForm::UtcOffset), "2024-05-01T10:00:00+00:00");
+    EXPECT_EQ(format_rfc3339(base, TimeForm::Millis), "2024-05-01T10:00:00.000Z");
+    EXPECT_EQ(format_rfc3339(base + nanoseconds(123456789), TimeForm::Millis), "2024-05-01T10:00:00.123Z");
+}
+
+}  // namespace
+}  // namespace corvanta::json

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/json/sample_records.h"
+
+namespace corvanta::json {
+namespace {
+
+using test::Sample;
+using test::View;
+
+std::string error_of_sample(std::string_view text) {
+    auto r = read_document<Sample>(text);
+    return r ? std::string("ok") : r.error().to_string();
+}
+
+struct ErrorCase {
+    const char* text;
+    const char* error;
+};
+
+TEST(RecordReader, ErrorTextsAndPositions) {
+    const ErrorCase cases[] = {
+        {"", "EOF while parsing a value at line 1 column 0"},
+        {"   \n", "EOF while parsing a value at line 2 column 0"},
+        {"{}", "missing field `id` at line 1 column 2"},
+        {"{\"id\": 1}", "missing field `name` at line 1 column 9"},
+        {"{\"id\": 1, \"name\": \"a\"} x", "trailing characters at line 1 column 24"},
+        {"{\"id\": 1, \"name\": \"a\"}{}", "trailing characters at line 1 column 23"},
+        {"{\"id\": 1, \"id\": 1, \"name\": \"a\"}", "duplicate field `id` at line 1 column 14"},
+        {"{\"id\": \"7\"}", "invalid type: string \"7\", expected u32 at line 1 column 10"},
+        {"{\"id\": 4294967296}", "invalid value: integer `4294967296`, expected u32 at line 1 column 17"},
+        {"{\"id\": -1}", "invalid value: integer `-1`, expected u32 at line 1 column 9"},
+        {"{\"id\": 1.0}", "invalid type: floating point `1.0`, expected u32 at line 1 column 10"},
+        {"{\"id\": 18446744073709551616}",
+         "invalid type: floating point `1.8446744073709552e19`, expected u32 at line 1 column 27"},
+        {"{\"id\": 1, \"name\": \"a\", \"ftp\": 65536}",
+         "invalid value: integer `65536`, expected u16 at line 1 column 35"},
+        {"{\"id\": 1, \"name\": \"a\", \"width\": null}", "invalid type: null, expected f32 at line 1 column 36"},
+        {"{\"id\": 1, \"name\": \"a\", \"width\": true}",
+         "invalid type: boolean `true`, expected f32 at line 1 column 36"},
+        {"{\"id\": 1, \"name\": \"a\", \"views\": {}}", "invalid type: map, expected a sequence at line 1 column 33"},
+        {"{\"id\": 1, \"name\": \"a\", \"look\": \"Modern\"}",
+         "unknown variant `Modern`, expected one of `modern`, `led`, `segmented_led`, `minimal` at line 1 column 39"},
+        {"{\"id\": 1, \"name\": \"a\", \"side\": \"up\"}",
+         "unknown variant `up`, expected `left` or `right` at line 1 column 35"},
+        {"{\"id\": 1, \"name\": \"a\", \"look\": null}", "expected value at line 1 column 32"},
+        {"{\"id\": 1, \"name\": \"a\", \"look\": {\"led\": 1}}",
+         "invalid type: integer `1`, expected unit at line 1 column 40"},
+        {"{\"id\": 1, \"name\": \"a\", \"look\": {}}", "expected value at line 1 column 33"},
+        {"{\"id\": 1, \"name\": \"a\", \"look\": {\"led\": null, \"minimal\": null}}",
+         "expected value at line 1 column 44"},
+        {"{\"id\": 1, \"name\": \"a\", \"look\": {\"led\": nul}}", "expected ident at line 1 column 43"},
+        {"{\"id\": 1, \"name\": \"a\", \"when\": \"2024-05-01\"}",
+         "premature end of input at line 1 column 43"},
+        {"{\"id\": 1, \"name\": \"a\", \"when\": 5}",
+         "invalid type: integer `5`, expected an RFC 3339 formatted date and time string at line 1 column 32"},
+        {"[1]", "invalid length 1, expected struct Sample with 10 elements at line 1 column 3"},
+        {"[1, \"a\", null, 1, \"led\", null, [], false, {}, null, 0]", "trailing characters at line 1 column 53"},
+        {"[1, \"a\", null, 1, \"led\", null, [], false, {}, null,]", "trailing comma at line 1 column 52"},
+        {"\"x\"", "invalid type: string \"x\", expected struct Sample at line 1 column 3"},
+        {"{\"id\" 1}", "expected `:` at line 1 column 7"},
+        {"{\"id\": 1 \"name\": 1}", "expected `,` or `}` at line 1 column 10"},
+        {"{\"id\": 1,}", "trailing comma at line 1 column 10"},
+        {"{id: 1}", "key must be a string at line 1 column 2"},
+        {"{\"id\": 1, \"zz\": [1 2]}", "expected `,` or `]` at line 1 column 20"},
+        {"{\"id\": 1, \"zz\": [1, tru]}", "expected ident at line 1 column 24"},
+        {"{\"id\": 1, \"zz\": \"abc", "EOF while parsing a string at line 1 column 20"},
+        {"{\"id\": 1, \"zz\": \"a\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 19"},
+        {"{\"id\": 1, \"zz\": \"\\x\"}", "invalid escape at line 1 column 19"},
+        {"{\"id\": 1, \"zz\": \"\\ud800\"}", "lone leading surrogate in hex escape at line 1 column 23"},
+        {"{\"id\": 1, \"zz\": 1e400}", "number out of range at line 1 column 21"},
+        {"{\"id\": 1, \"zz\": 01}", "invalid number at line 1 column 18"},
+        {"{\"id\": 1, \"zz\": -a}", "invalid number at line 1 column 18"},
+        {"{\"id\": 1,\n \"name\": 2}", "invalid type: integer `2`, expected a string at line 2 column 10"},
+        {"{\"id\": 1, \"zz\": [", "EOF while parsing a list at line 1 column 17"},
+        {"{\"id\": 1, \"zz\": {\"a\": 1", "EOF while parsing an object at line 1 column 23"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_of_sample(c.text), c.error) << c.text;
+}
+
+TEST(RecordReader, ObjectFormFillsDefaultsAndSkipsUnknownKeys) {
+    auto r = read_document<Sample>(
+        "{\"unknown\": {\"deep\": [1, {\"x\": null}]}, \"\\u0069d\": 3, \"unknown\": 1, \"name\": \"n\","
+        " \"ID\": \"skipped\", \"look\": {\"segmented_led\" : null }, \"shown\": {\"k\": true, \"k\": false},"
+        " \"when\": \"2024-05-01T10:00:00+02:00\"}");
+    ASSERT_TRUE(r) << r.error().to_string();
+    EXPECT_EQ(r->id, 3u);
+    EXPECT_EQ(r->name, "n");
+    EXPECT_FALSE(r->ftp);
+    EXPECT_EQ(r->width, 280.0f);
+    EXPECT_EQ(r->look, test::Look::Led);
+    EXPECT_EQ(r->visible.at("k"), false);  // a map keeps the later value of a repeated key
+    EXPECT_EQ(format_rfc3339(*r->when), "2024-05-01T08:00:00Z");
+}
+
+TEST(RecordReader, AliasCountsAsTheSameField) {
+    EXPECT_EQ(error_of_sample("{\"id\": 1, \"name\": \"a\", \"visible\": {}, \"shown\": {}}"),
+              "duplicate field `visible` at line 1 column 45");
+}
+
+TEST(RecordReader, ArrayFormTakesDefaultsOnlyForDefaultedTail) {
+    // ftp is optional: absent in the object form, but its element is required in the array form.
+    EXPECT_EQ(error_of_sample("[1, \"a\"]"), "invalid length 2, expected struct Sample with 10 elements at line 1 column 8");
+    auto r = read_document<Sample>("[1, \"a\", 250, 10]");
+    ASSERT_TRUE(r) << r.error().to_string();
+    EXPECT_EQ(r->ftp, 250);
+    EXPECT_EQ(r->width, 10.0f);
+
+    // View: roll defaulted, hfov required.
+    auto v = read_document<View>("[1, 2]");
+    ASSERT_FALSE(v);
+    EXPECT_EQ(v.error().to_string(), "invalid length 3, expected struct View with 5 elements at line 1 column 6");
+    auto v4 = read_document<View>("[1, 2, 3, 4]");
+    ASSERT_TRUE(v4);
+    EXPECT_EQ(*v4, (View{1, 2, 3, 4, 0}));
+}
+
+TEST(RecordReader, NestingAllowanceCountsReadValuesOnly) {
+    auto nested = [](int n) { return std::string(static_cast<std::size_t>(n), '[') + std::string(static_cast<std::size_t>(n), ']'); };
+    EXPECT_TRUE(read_document<Value>(nested(127)));
+    auto deep = read_document<Value>(nested(128));
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error().to_string(), "recursion limit exceeded at line 1 column 128");
+
+    // A skipped value under an unknown key may be nested any depth, without recursion.
+    for (int depth : {200, 100000}) {
+        std::string text = "{\"id\": 1, \"skip\": " + nested(depth) + ", \"name\": \"a\"}";
+        auto r = read_document<Sample>(text);
+        EXPECT_TRUE(r) << depth << ": " << r.error().to_string();
+    }
+    // A malformed skipped value still fails the document.
+    EXPECT_EQ(error_of_sample("{\"id\": 1, \"skip\": [[1,]], \"name\": \"a\"}"), "trailing comma at line 1 column 23");
+}
+
+TEST(RecordReader, NumbersReadByKind) {
+    auto v = read_document<View>("{\"yaw\": 5, \"pitch\": -3, \"hfov\": 1e2, \"lens\": 1E-400}");
+    ASSERT_TRUE(v) << v.error().to_string();
+    EXPECT_EQ(v->yaw, 5.0);
+    EXPECT_EQ(v->pitch, -3.0);
+    EXPECT_EQ(v->hfov, 100.0);
+    EXPECT_EQ(v->lens, 0.0);
+
+    struct Wide {
+        std::int8_t offset = 0;
+        std::uint64_t id = 0;
+        float f = 0;
+    };
+    (void)sizeof(Wide);
+    auto i8 = read_document<std::int8_t>("-128");
+    ASSERT_TRUE(i8);
+    EXPECT_EQ(*i8, -128);
+    auto bad = read_document<std::int8_t>("200");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message, "invalid value: integer `200`, expected i8");
+    EXPECT_EQ(*read_document<std::uint64_t>("18446744073709551615"), UINT64_MAX);
+    EXPECT_EQ(*read_document<std::int64_t>("-9223372036854775808"), INT64_MIN);
+    // Out-of-range for a float32 becomes infinity, never undefined behaviour.
+    EXPECT_TRUE(std::isinf(*read_document<float>("1e300")));
+}
+
+TEST(RecordReader, StringEscapesDecode) {
+    auto s = read_document<std::string>(R"("a\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00")");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, "a\"\\/\b\f\n\r\t\xC3\xA9\xF0\x9F\x98\x80");
+}
+
+TEST(EnumReader, StringOnlyFormAndHiddenAliases) {
+    EXPECT_EQ(*read_document<test::Gauge>("\"liquid\""), test::Gauge::Modern);
+    auto obj = read_document<test::Gauge>("{\"modern\": null}");
+    ASSERT_FALSE(obj);
+    EXPECT_EQ(obj.error().message, "invalid type: map, expected a string");
+    auto unknown = read_document<test::Gauge>("\"arcade\"");
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().message, "unknown variant `arcade`, expected `modern` or `ring`");
+    // Aliases are read but never written.
+    EXPECT_EQ(*write_document(*read_document<test::Look>("\"segmented_led\"")), "\"led\"");
+}
+
+}  // namespace
+}  // namespace corvanta::json

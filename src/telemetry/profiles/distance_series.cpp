@@ -1,0 +1,45 @@
+#include "telemetry/profiles/distance_series.h"
+
+#include <cmath>
+
+#include "telemetry/profiles/profile_time.h"
+#include "telemetry/track.h"
+
+namespace corvanta::telemetry {
+
+DistanceSeries DistanceSeries::build(const TelemetryTrack& track) {
+    DistanceSeries series;
+    auto& entries = series.entries_;
+    entries.reserve(track.points.size());
+    double total = 0.0;
+    std::optional<double> prev_distance;
+    std::optional<UtcTime> prev_time;
+    for (const auto& point : track.points) {
+        if (!point.timestamp) continue;
+        const UtcTime t = *point.timestamp;
+        const double step = profile_time::step_seconds(prev_time, t, 0, 60'000);
+        prev_time = t;
+        const double speed = point.speed_mps && std::isfinite(*point.speed_mps) && *point.speed_mps >= 0.0
+                                 ? *point.speed_mps
+                                 : 0.0;
+        if (point.distance_m && std::isfinite(*point.distance_m)) {
+            const double d = *point.distance_m;
+            if (!prev_distance) {
+                total = std::fmax(d, 0.0);
+            } else if (d - *prev_distance >= 0.0) {
+                total += d - *prev_distance;
+            }
+            prev_distance = d;
+        } else if (speed >= 0.5) {
+            total += step * speed;
+        }
+        const double elevation =
+            point.elevation_m && std::isfinite(*point.elevation_m) ? *point.elevation_m : std::nan("");
+        entries.push_back({profile_time::epoch_ms(t), total, elevation, speed});
+    }
+
+    series.windows_.build(std::span<const DistanceEntry>(entries));
+    return series;
+}
+
+}  // namespace corvanta::telemetry

@@ -1,0 +1,74 @@
+#include "telemetry/profiles/grade_profile.h"
+
+#include <cmath>
+#include <deque>
+#include <span>
+
+#include "core/numeric.h"
+#include "telemetry/profiles/distance_series.h"
+#include "telemetry/profiles/profile_time.h"
+#include "telemetry/track.h"
+
+namespace corvanta::telemetry {
+
+double grade_cost_factor(double i) noexcept {
+    const double cost = ((((155.4 * i - 30.4) * i - 43.3) * i + 46.3) * i + 19.5) * i + 3.6;
+    return std::fmax(cost / 3.6, 0.7);
+}
+
+GradeProfile GradeProfile::build(const TelemetryTrack& track) {
+    GradeProfile profile;
+    const DistanceSeries series = DistanceSeries::build(track);
+    if (series.entries().empty()) return profile;
+    profile.start_time = track.start_time;
+    profile.samples.reserve(series.entries().size());
+
+    struct Held {
+        std::int64_t time_ms;
+        double speed;
+    };
+    std::deque<Held> window;
+    double window_sum = 0.0;
+    for (const auto& e : series.entries()) {
+        while (!window.empty() && window.front().time_ms < e.time_ms - 15'000) {
+            window_sum -= window.front().speed;
+            window.pop_front();
+        }
+        if (e.speed_mps >= 0.5) {
+            window.push_back({e.time_ms, e.speed_mps});
+            window_sum += e.speed_mps;
+        }
+
+        auto back = series.smoothed_elevation(e.distance_m - 50.0, e.distance_m);
+        auto ahead = series.smoothed_elevation(e.distance_m, e.distance_m + 50.0);
+        double grade = 0.0;
+        if (back || ahead) {
+            // One side missing: the entry's own elevation stands in for it.
+            const double own = e.elevation_m;
+            const double b = back ? *back : own;
+            const double a = ahead ? *ahead : own;
+            if (std::isfinite(a) && std::isfinite(b)) {
+                const double g = (a - b) / 50.0;
+                grade = std::isfinite(g) ? clamp_to(g, -0.45, 0.45) : 0.0;
+            }
+        }
+
+        GradeSample s{.has_speed = !window.empty(), .grade_adjusted_speed_mps = 0.0, .time_ms = e.time_ms,
+                      .grade = grade};
+        if (s.has_speed) {
+            const double mean = window_sum / static_cast<double>(window.size());
+            s.grade_adjusted_speed_mps = mean * grade_cost_factor(grade);
+        }
+        profile.samples.push_back(s);
+    }
+    return profile;
+}
+
+std::optional<GradeReading> GradeProfile::sample_at(double track_seconds) const noexcept {
+    if (!start_time || samples.empty()) return std::nullopt;
+    const std::int64_t q = profile_time::query_ms(profile_time::epoch_ms(*start_time), track_seconds);
+    const auto& s = samples[profile_time::last_at_or_before(std::span<const GradeSample>(samples), q)];
+    return GradeReading{s.has_speed, s.grade_adjusted_speed_mps, s.grade};
+}
+
+}  // namespace corvanta::telemetry

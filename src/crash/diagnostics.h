@@ -1,0 +1,38 @@
+#pragma once
+// What the application feeds the crash-report client: breadcrumbs of user actions and tagged
+// reports of failed exports and imports. Without a bound client these do nothing (imports
+// still log their line).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvanta::crash {
+
+// One breadcrumb: type "default", level info, the current UTC time, no data.
+void add_breadcrumb(std::string_view category, std::string_view message);
+
+// Captures the message with the tags event.kind=export_failure and export.stage=<stage>; the
+// event id as a 36-character UUID text, or none when no client is bound.
+std::optional<std::string> capture_export_failure(std::string_view message, std::string_view stage);
+
+struct ImportFailureReport {
+    std::string error;
+    std::string platform;
+    std::string import_branch;
+    std::string extension;
+};
+
+// "Failed to import clip: <error>" / "Failed to create video pipeline: <error>" at error level,
+// inside a scope tagged event.kind=video_import_failure and the report's values when a client is bound.
+void report_import_failure(ImportFailureReport report);
+void report_pipeline_failure(ImportFailureReport report);
+
+// Logs whether crash reporting is on (never the DSN); called once logging exists.
+void log_reporting_status();
+
+// A native fault block left by an earlier run in `report_file` becomes a report (when a client is
+// bound) and the file is removed; returns true when there was one.
+bool collect_native_crash_report(const std::filesystem::path& report_file);
+
+}  // namespace corvanta::crash

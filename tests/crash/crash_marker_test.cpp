@@ -1,0 +1,73 @@
+#include "crash/crash_marker.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace corvanta::crash {
+namespace {
+
+std::string read_all(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class CrashMarkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        state_ = std::filesystem::temp_directory_path() / ("cv_marker_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(state_);
+        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_STATE_HOME");
+        std::filesystem::remove_all(state_);
+    }
+    std::filesystem::path state_;
+};
+
+TEST_F(CrashMarkerTest, PathUnderLocalDataFolder) {
+    EXPECT_EQ(crash_lock_path(), state_ / "corvanta" / ".crash_lock");
+}
+
+TEST_F(CrashMarkerTest, KilledRunIsReportedOnceAndCleanCloseIsNot) {
+    // First start on a machine: no notice; the marker now says "running".
+    EXPECT_FALSE(check_and_set_crash_marker());
+    EXPECT_EQ(read_all(*crash_lock_path()), "running");
+
+    // A running instance killed with SIGKILL leaves its marker behind.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        check_and_set_crash_marker();
+        ::pause();
+        ::_exit(0);
+    }
+    // Wait for the child's marker (the parent's was taken by the child's start).
+    for (int i = 0; i < 200 && std::filesystem::exists(*crash_lock_path()) == false; ++i) ::usleep(5000);
+    ::usleep(20000);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(read_all(*crash_lock_path()), "running");
+
+    EXPECT_TRUE(check_and_set_crash_marker());  // the next start shows the notice
+    remove_crash_lock();                        // and closes cleanly
+    EXPECT_FALSE(std::filesystem::exists(*crash_lock_path()));
+    EXPECT_FALSE(check_and_set_crash_marker());  // so the start after that does not
+}
+
+TEST_F(CrashMarkerTest, FailuresAreIgnored) {
+    const std::filesystem::path blocked = state_ / "file_not_dir";
+    std::filesystem::create_directories(state_);
+    std::ofstream(blocked) << "x";
+    write_crash_lock(blocked / "corvanta" / ".crash_lock");  // parent is a file: nothing happens
+    remove_crash_lock(state_ / "missing");
+    EXPECT_FALSE(take_crash_lock(state_ / "missing"));
+}
+
+}  // namespace
+}  // namespace corvanta::crash

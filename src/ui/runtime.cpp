@@ -1,0 +1,359 @@
+#include "ui/runtime.h"
+
+#include <atomic>
+#include <exception>
+#include <map>
+#include <thread>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include "core/log.h"
+#include "core/task_pool.h"
+#include "ui/layout.h"
+#include "ui/tree_query.h"
+
+namespace corvanta::ui {
+namespace {
+constexpr const char* kTarget = "corvanta::ui::runtime";
+
+std::string identity(const detail::SubRecipe& r, std::map<std::string, int>& seen) {
+    std::string base = fmt::format("{}:{}:{}", static_cast<int>(r.kind), r.key, r.period.count());
+    int n = seen[base]++;
+    return fmt::format("{}#{}", base, n);
+}
+
+std::string printable_text(const KeyPressed& k) {
+    if (k.modifiers.ctrl || k.modifiers.alt || k.modifiers.logo) return {};
+    if (k.key < 0x20 || k.key >= 0x7F) return {};
+    char c = static_cast<char>(k.key);
+    if (k.modifiers.shift && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return std::string(1, c);
+}
+}  // namespace
+
+struct Runtime::Running {
+    detail::SubRecipe recipe;
+    std::string identity;
+    Clock::time_point next{};
+    std::jthread thread;
+    std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
+};
+
+Runtime::Runtime(std::unique_ptr<detail::ProgramInterface> program, const TextMeasurer& text, RuntimeHooks hooks,
+                 float default_text_size, std::size_t workers)
+    : program_(std::move(program)),
+      text_(text),
+      hooks_(std::move(hooks)),
+      default_text_size_(default_text_size),
+      pool_(std::make_unique<TaskPool>(workers, "ui-blocking")),
+      inbox_(std::make_shared<Channel<std::any>>()) {
+    if (!hooks_.now) hooks_.now = [] { return Clock::now(); };
+    root_ = container(space(Length::fill(), Length::fill()));
+}
+
+Runtime::~Runtime() {
+    inbox_->close();
+    for (auto& r : running_)
+        if (r->thread.joinable()) r->thread.request_stop();
+    for (auto& r : running_) stopping_.push_back(std::move(r));
+    running_.clear();
+    reap_streams(true);
+    pool_.reset();  // finishes queued jobs; their posts land in the closed inbox
+}
+
+void Runtime::post(std::any m) {
+    if (inbox_->send(std::move(m)) && hooks_.wake) hooks_.wake();
+}
+
+RouteContext Runtime::route_context() {
+    RouteContext c;
+    c.root = &root_.node();
+    c.store = &store_;
+    c.screen = {0, 0, window_.width, window_.height};
+    c.text = &text_;
+    c.default_text_size = default_text_size_;
+    c.clipboard.read = hooks_.read_clipboard;
+    c.clipboard.write = hooks_.write_clipboard;
+    return c;
+}
+
+void Runtime::start(Size window) {
+    window_ = window;
+    run_tasks(program_->boot());
+    rebuild_view();
+    rebuild_subscriptions();
+}
+
+void Runtime::set_window_size(Size window) {
+    if (window == window_) return;
+    window_ = window;
+    relayout();
+    for (auto& r : running_)
+        if (r->recipe.kind == detail::SubRecipe::Kind::Resize) {
+            std::any m = r->recipe.on_resize(window.width, window.height);
+            queue_.push_back(r->recipe.map ? r->recipe.map(std::move(m)) : std::move(m));
+        }
+}
+
+void Runtime::relayout() {
+    layout(root_.node(), window_, {text_, default_text_size_});
+    router_.refresh(route_context(), queue_);
+}
+
+void Runtime::input(const InputEvent& event) {
+    bool consumed = router_.handle(route_context(), event, queue_);
+    const auto* kp = std::get_if<KeyPressed>(&event);
+    const auto* kr = std::get_if<KeyReleased>(&event);
+    for (auto& r : running_) {
+        std::optional<std::any> m;
+        if (r->recipe.kind == detail::SubRecipe::Kind::Events) m = r->recipe.on_event(event);
+        if (r->recipe.kind == detail::SubRecipe::Kind::Keyboard && (kp || kr)) {
+            KeyEvent k;
+            k.pressed = kp != nullptr;
+            k.key = kp ? kp->key : kr->key;
+            k.modifiers = kp ? kp->modifiers : kr->modifiers;
+            k.repeat = kp && kp->repeat;
+            if (kp) k.text = printable_text(*kp);
+            k.text_input_focused = consumed || !store_.focused.empty();
+            m = r->recipe.on_key(k);
+        }
+        if (m) queue_.push_back(r->recipe.map ? r->recipe.map(std::move(*m)) : std::move(*m));
+    }
+}
+
+void Runtime::close_requested(std::uint32_t window_id) {
+    bool heard = false;
+    for (auto& r : running_)
+        if (r->recipe.kind == detail::SubRecipe::Kind::CloseRequest) {
+            std::any m = r->recipe.on_close(window_id);
+            queue_.push_back(r->recipe.map ? r->recipe.map(std::move(m)) : std::move(m));
+            heard = true;
+        }
+    if (!heard) {
+        close_asked_ = true;
+        if (hooks_.close_window) hooks_.close_window();
+    }
+}
+
+void Runtime::frame_presented(Clock::time_point t) {
+    for (auto& r : running_)
+        if (r->recipe.kind == detail::SubRecipe::Kind::Frames) {
+            std::any m = r->recipe.on_frame(t);
+            queue_.push_back(r->recipe.map ? r->recipe.map(std::move(m)) : std::move(m));
+        }
+}
+
+void Runtime::collect_due(Clock::time_point now) {
+    while (auto m = inbox_->try_recv()) queue_.push_back(std::move(*m));
+    std::erase_if(one_shots_, [&](OneShot& o) {
+        if (o.due > now) return false;
+        queue_.push_back(std::move(o.message));
+        return true;
+    });
+    for (auto& r : running_) {
+        if (r->recipe.kind != detail::SubRecipe::Kind::Timer || r->next > now) continue;
+        std::any m = r->recipe.tick();
+        queue_.push_back(r->recipe.map ? r->recipe.map(std::move(m)) : std::move(m));
+        r->next += r->recipe.period;
+        if (r->next <= now) r->next = now + r->recipe.period;  // fell behind: no burst of ticks
+    }
+}
+
+bool Runtime::pump() {
+    collect_due(hooks_.now());
+    reap_streams(false);
+    if (queue_.empty()) return false;
+    std::vector<std::any> batch;
+    batch.swap(queue_);
+    std::vector<detail::TaskAction> tasks;
+    for (auto& m : batch) {
+        auto t = program_->update(std::move(m));
+        for (auto& a : t) tasks.push_back(std::move(a));
+    }
+    run_tasks(std::move(tasks));
+    rebuild_view();
+    rebuild_subscriptions();
+    return true;
+}
+
+bool Runtime::wait_posted(std::chrono::milliseconds timeout) {
+    RecvStatus status;
+    auto m = inbox_->recv_timeout(timeout, &status);
+    if (!m) return false;
+    queue_.push_back(std::move(*m));
+    return true;
+}
+
+void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
+    using K = detail::TaskAction::Kind;
+    for (auto& a : actions) {
+        switch (a.kind) {
+            case K::Emit: post(std::move(a.message)); break;
+            case K::Future: {
+                auto inbox = inbox_;
+                auto wake = hooks_.wake;
+                pool_->spawn([job = std::move(a.job), inbox, wake] {
+                    std::optional<std::any> m;
+                    try {
+                        m = job();
+                    } catch (const std::exception& e) {
+                        log::error(kTarget, "task failed: {}", e.what());
+                    } catch (...) {
+                        log::error(kTarget, "task failed with an unknown exception");
+                    }
+                    if (m && inbox->send(std::move(*m)) && wake) wake();
+                });
+                break;
+            }
+            case K::After: one_shots_.push_back({hooks_.now() + a.delay, std::move(a.message)}); break;
+            case K::CloseWindow:
+                close_asked_ = true;
+                if (hooks_.close_window) hooks_.close_window();
+                break;
+            case K::ClipboardWrite:
+                if (hooks_.write_clipboard) hooks_.write_clipboard(a.text);
+                break;
+            case K::OpenUrl:
+                if (hooks_.open_url) hooks_.open_url(a.text);
+                break;
+            case K::Focus: store_.focused = "#" + a.target; break;
+            case K::ScrollTo:
+            case K::ScrollBy:
+            case K::Measure: after_layout_.push_back(std::move(a)); break;
+        }
+    }
+}
+
+void Runtime::rebuild_view() {
+    theme_ = program_->theme();
+    title_ = program_->title();
+    root_ = program_->view();
+    if (!root_) root_ = space(Length::fill(), Length::fill());
+    ++generation_;
+    layout(root_.node(), window_, {text_, default_text_size_});
+
+    visit(root_.node(), [&](Node& n) {
+        WidgetState& st = store_.get(n.path);
+        st.seen = generation_;
+        if (n.kind == Kind::TextInput) {
+            TextEditState& e = st.edit;
+            // The view's value wins when the application changed it; otherwise the buffer (and its
+            // cursor) stays as typed.
+            if (!e.initialised || (n.value != e.last_value && n.value != e.buffer)) {
+                e.buffer = n.value;
+                e.cursor = e.anchor = e.buffer.size();
+                e.initialised = true;
+            }
+            e.last_value = n.value;
+        }
+        if (n.kind == Kind::Canvas) st.canvas_dirty = true;
+        return true;
+    });
+    store_.sweep(generation_);
+    if (!store_.focused.empty() && !store_.find(store_.focused)) store_.focused.clear();
+    if (!store_.open_pick_list.empty() && !store_.find(store_.open_pick_list)) store_.open_pick_list.clear();
+
+    auto pending = std::move(after_layout_);
+    after_layout_.clear();
+    for (auto& a : pending) {
+        auto chain = locate(root_.node(), "#" + a.target, store_, {0, 0, window_.width, window_.height});
+        if (a.kind == detail::TaskAction::Kind::Measure) {
+            std::optional<Rect> r;
+            if (!chain.empty()) r = chain.back().rect;
+            post(a.on_measure(r));
+            continue;
+        }
+        if (chain.empty() || chain.back().node->kind != Kind::Scrollable) continue;
+        WidgetState& st = store_.get(chain.back().node->path);
+        Point base = a.kind == detail::TaskAction::Kind::ScrollBy ? scroll_offset(*chain.back().node, store_) : Point{};
+        Point max = max_scroll(*chain.back().node);
+        st.scroll = {std::clamp(base.x + a.offset.x, 0.0f, max.x), std::clamp(base.y + a.offset.y, 0.0f, max.y)};
+    }
+    router_.refresh(route_context(), queue_);
+}
+
+void Runtime::rebuild_subscriptions() {
+    std::vector<detail::SubRecipe> recipes = program_->subscriptions();
+    std::map<std::string, int> seen;
+    std::vector<std::unique_ptr<Running>> next;
+    Clock::time_point now = hooks_.now();
+    for (auto& r : recipes) {
+        std::string id = identity(r, seen);
+        auto it = std::find_if(running_.begin(), running_.end(), [&](const auto& x) { return x && x->identity == id; });
+        if (it != running_.end()) {
+            // Kept: same phase, same thread; the latest mapping functions are used from now on.
+            auto stream = std::move((*it)->recipe.stream);
+            (*it)->recipe = std::move(r);
+            (*it)->recipe.stream = std::move(stream);
+            next.push_back(std::move(*it));
+            continue;
+        }
+        auto run = std::make_unique<Running>();
+        run->identity = id;
+        run->recipe = std::move(r);
+        if (run->recipe.kind == detail::SubRecipe::Kind::Timer) {
+            if (run->recipe.period <= Clock::duration::zero()) run->recipe.period = std::chrono::milliseconds(1);
+            run->next = now + run->recipe.period;
+        }
+        if (run->recipe.kind == detail::SubRecipe::Kind::Stream) {
+            auto inbox = inbox_;
+            auto wake = hooks_.wake;
+            auto map = run->recipe.map;
+            auto done = run->done;
+            run->thread = std::jthread([job = run->recipe.stream, inbox, wake, map, done](std::stop_token stop) {
+                set_current_thread_name("ui-stream");
+                StreamSender sender([&](std::any m) {
+                    if (stop.stop_requested()) return;
+                    if (inbox->send(map ? map(std::move(m)) : std::move(m)) && wake) wake();
+                });
+                try {
+                    job(sender, stop);
+                } catch (const std::exception& e) {
+                    log::error(kTarget, "stream failed: {}", e.what());
+                } catch (...) {
+                    log::error(kTarget, "stream failed with an unknown exception");
+                }
+                done->store(true);
+                if (wake) wake();
+            });
+        }
+        next.push_back(std::move(run));
+    }
+    for (auto& r : running_) {
+        if (!r) continue;
+        if (r->thread.joinable()) {
+            r->thread.request_stop();
+            stopping_.push_back(std::move(r));
+        }
+    }
+    running_ = std::move(next);
+}
+
+void Runtime::reap_streams(bool all) {
+    std::erase_if(stopping_, [&](std::unique_ptr<Running>& r) {
+        if (!all && !r->done->load()) return false;
+        if (r->thread.joinable()) r->thread.join();
+        return true;
+    });
+}
+
+std::optional<Clock::time_point> Runtime::next_deadline() const {
+    std::optional<Clock::time_point> t;
+    auto take = [&](Clock::time_point x) {
+        if (!t || x < *t) t = x;
+    };
+    for (const auto& r : running_)
+        if (r->recipe.kind == detail::SubRecipe::Kind::Timer) take(r->next);
+    for (const auto& o : one_shots_) take(o.due);
+    return t;
+}
+
+bool Runtime::wants_frames() const {
+    return std::any_of(running_.begin(), running_.end(),
+                       [](const auto& r) { return r->recipe.kind == detail::SubRecipe::Kind::Frames; });
+}
+
+CursorShape Runtime::cursor() { return router_.cursor(route_context()); }
+
+}  // namespace corvanta::ui

@@ -1,0 +1,129 @@
+#pragma once
+// The message loop without a window: update for every message of a batch, then view once, layout,
+// subscriptions rebuilt, tasks run. The window loop (window.h) and the test driver feed it input,
+// time and wake-ups; background work posts its messages through a channel and calls `wake`.
+#include <any>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/channel.h"
+#include "ui/element.h"
+#include "ui/router.h"
+#include "ui/subscription.h"
+#include "ui/task.h"
+#include "ui/text_measure.h"
+#include "ui/theme.h"
+#include "ui/widget_store.h"
+
+namespace corvanta {
+class TaskPool;
+}
+
+namespace corvanta::ui {
+
+namespace detail {
+// The application's callbacks with messages type-erased (see application.h).
+class ProgramInterface {
+public:
+    virtual ~ProgramInterface() = default;
+    virtual std::vector<TaskAction> boot() = 0;
+    virtual std::vector<TaskAction> update(std::any message) = 0;
+    virtual Element view() = 0;
+    virtual std::vector<SubRecipe> subscriptions() = 0;
+    virtual std::string title() = 0;
+    virtual Theme theme() = 0;
+};
+}  // namespace detail
+
+struct RuntimeHooks {
+    std::function<void()> wake;                        // from any thread: something was posted
+    std::function<Clock::time_point()> now;            // the clock (a fake one in tests)
+    std::function<void(const std::string&)> write_clipboard;
+    std::function<std::optional<std::string>()> read_clipboard;
+    std::function<void()> close_window;
+    std::function<void(const std::string&)> open_url;
+};
+
+class Runtime {
+public:
+    Runtime(std::unique_ptr<detail::ProgramInterface> program, const TextMeasurer& text, RuntimeHooks hooks,
+            float default_text_size = 16, std::size_t workers = 4);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Boots the application and builds the first view.
+    void start(Size window);
+    void set_window_size(Size window);
+    // Routes input to the widgets and the listeners; messages wait for `pump`.
+    void input(const InputEvent& event);
+    void close_requested(std::uint32_t window_id);
+    void frame_presented(Clock::time_point t);
+    // Queues a message as if a widget had sent it.
+    void enqueue(std::any message) { queue_.push_back(std::move(message)); }
+
+    // Runs everything waiting (queued messages, posted results, due timers). True when a new view
+    // was built.
+    bool pump();
+    bool has_pending() const { return !queue_.empty(); }
+    // Blocks until something is posted from another thread or `timeout` passes (tests).
+    bool wait_posted(std::chrono::milliseconds timeout);
+
+    std::optional<Clock::time_point> next_deadline() const;
+    bool wants_frames() const;
+    bool close_asked() const { return close_asked_; }
+
+    Node& tree() { return root_.node(); }
+    const Theme& theme() const { return theme_; }
+    const std::string& title() const { return title_; }
+    Size window() const { return window_; }
+    WidgetStore& widgets() { return store_; }
+    CursorShape cursor();
+    bool text_input_focused() const { return !store_.focused.empty(); }
+    std::uint64_t generation() const { return generation_; }
+    RouteContext route_context();
+    float default_text_size() const { return default_text_size_; }
+    const TextMeasurer& text_measurer() const { return text_; }
+    // Rebuilds the layout (e.g. after the fonts changed).
+    void relayout();
+
+private:
+    struct Running;
+    void run_tasks(std::vector<detail::TaskAction> actions);
+    void rebuild_view();
+    void rebuild_subscriptions();
+    void collect_due(Clock::time_point now);
+    void post(std::any m);
+    void reap_streams(bool all);
+
+    std::unique_ptr<detail::ProgramInterface> program_;
+    const TextMeasurer& text_;
+    RuntimeHooks hooks_;
+    float default_text_size_;
+    std::unique_ptr<TaskPool> pool_;
+    std::shared_ptr<Channel<std::any>> inbox_;
+
+    Element root_;
+    Theme theme_;
+    std::string title_;
+    Size window_;
+    WidgetStore store_;
+    Router router_;
+    std::uint64_t generation_ = 0;
+    std::vector<std::any> queue_;
+    std::vector<std::unique_ptr<Running>> running_;
+    std::vector<std::unique_ptr<Running>> stopping_;
+    struct OneShot {
+        Clock::time_point due;
+        std::any message;
+    };
+    std::vector<OneShot> one_shots_;
+    std::vector<detail::TaskAction> after_layout_;
+    bool close_asked_ = false;
+};
+
+}  // namespace corvanta::ui

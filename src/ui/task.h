@@ -1,0 +1,116 @@
+#pragma once
+// Follow-up work an update returns. A task's message always arrives in a later batch, after the
+// update that returned it has finished.
+#include <any>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "ui/geometry.h"
+
+namespace corvanta::ui {
+
+namespace detail {
+struct TaskAction {
+    enum class Kind { Emit, Future, After, CloseWindow, ClipboardWrite, ScrollTo, ScrollBy, Measure, Focus, OpenUrl };
+    Kind kind = Kind::Emit;
+    std::any message;                                   // Emit, After
+    std::function<std::optional<std::any>()> job;       // Future: runs on the blocking pool
+    std::chrono::milliseconds delay{0};                 // After
+    std::string target;                                 // widget id (ScrollTo/By, Measure, Focus)
+    std::string text;                                   // ClipboardWrite, OpenUrl
+    Point offset;                                       // ScrollTo (absolute), ScrollBy (relative)
+    std::function<std::any(std::optional<Rect>)> on_measure;
+
+    // Wraps every message this action may produce.
+    void map(const std::function<std::any(std::any)>& f);
+};
+}  // namespace detail
+
+template <class M>
+class Task {
+public:
+    Task() = default;
+    static Task none() { return {}; }
+    // The message, delivered in the next batch.
+    static Task done(M m) { return one({.kind = detail::TaskAction::Kind::Emit, .message = std::any(std::move(m))}); }
+    // Runs `f` on the blocking pool. `f` returns M, or std::optional<M> (nothing: no message).
+    template <class F>
+    static Task perform(F f) {
+        detail::TaskAction a{.kind = detail::TaskAction::Kind::Future};
+        a.job = [f = std::move(f)]() -> std::optional<std::any> {
+            if constexpr (std::is_same_v<std::invoke_result_t<F>, std::optional<M>>) {
+                auto r = f();
+                if (!r) return std::nullopt;
+                return std::any(std::move(*r));
+            } else {
+                return std::any(M(f()));
+            }
+        };
+        return one(std::move(a));
+    }
+    // The message after `delay` on the runtime's timer.
+    static Task after(std::chrono::milliseconds delay, M m) {
+        return one({.kind = detail::TaskAction::Kind::After, .message = std::any(std::move(m)), .delay = delay});
+    }
+    static Task batch(std::vector<Task> tasks) {
+        Task t;
+        for (auto& x : tasks)
+            for (auto& a : x.actions_) t.actions_.push_back(std::move(a));
+        return t;
+    }
+    static Task close_window() { return one({.kind = detail::TaskAction::Kind::CloseWindow}); }
+    static Task write_clipboard(std::string text) {
+        return one({.kind = detail::TaskAction::Kind::ClipboardWrite, .text = std::move(text)});
+    }
+    static Task open_url(std::string url) { return one({.kind = detail::TaskAction::Kind::OpenUrl, .text = std::move(url)}); }
+    // Scrollable with explicit id: to an absolute offset, or by a delta (both clamped).
+    static Task scroll_to(std::string id, Point offset) {
+        return one({.kind = detail::TaskAction::Kind::ScrollTo, .target = std::move(id), .offset = offset});
+    }
+    static Task scroll_by(std::string id, Point delta) {
+        return one({.kind = detail::TaskAction::Kind::ScrollBy, .target = std::move(id), .offset = delta});
+    }
+    // Focuses the text input with this id.
+    static Task focus(std::string id) { return one({.kind = detail::TaskAction::Kind::Focus, .target = std::move(id)}); }
+    // The on-screen bounds of the widget with this id after the next view (nothing when absent).
+    template <class F>
+    static Task measure(std::string id, F f) {
+        detail::TaskAction a{.kind = detail::TaskAction::Kind::Measure, .target = std::move(id)};
+        a.on_measure = [f = std::move(f)](std::optional<Rect> r) { return std::any(M(f(r))); };
+        return one(std::move(a));
+    }
+
+    // A task of another message type, each message wrapped by `f`.
+    template <class N, class F>
+    Task<N> map(F f) && {
+        Task<N> out;
+        std::function<std::any(std::any)> wrap = [f](std::any m) {
+            if (const M* in = std::any_cast<M>(&m)) return std::any(N(f(*in)));
+            return m;
+        };
+        for (auto& a : actions_) {
+            a.map(wrap);
+            out.actions().push_back(std::move(a));
+        }
+        return out;
+    }
+
+    bool is_none() const { return actions_.empty(); }
+    std::vector<detail::TaskAction>& actions() { return actions_; }
+    const std::vector<detail::TaskAction>& actions() const { return actions_; }
+
+private:
+    static Task one(detail::TaskAction a) {
+        Task t;
+        t.actions_.push_back(std::move(a));
+        return t;
+    }
+    std::vector<detail::TaskAction> actions_;
+};
+
+}  // namespace corvanta::ui

@@ -1,0 +1,104 @@
+#include "ui/testing/harness.h"
+
+#include "ui/layout.h"
+
+namespace corvanta::ui::testing {
+
+ViewHarness::ViewHarness(Element root, Size window, float default_text_size)
+    : root_(std::move(root)), window_(window), default_text_size_(default_text_size) {
+    layout(root_.node(), window_, {text_, default_text_size_});
+    visit(root_.node(), [&](Node& n) {
+        if (n.kind == Kind::TextInput) {
+            auto& e = store_.get(n.path).edit;
+            e.buffer = e.last_value = n.value;
+            e.cursor = e.anchor = n.value.size();
+            e.initialised = true;
+        }
+        return true;
+    });
+}
+
+RouteContext ViewHarness::ctx() {
+    RouteContext c;
+    c.root = &root_.node();
+    c.store = &store_;
+    c.screen = {0, 0, window_.width, window_.height};
+    c.text = &text_;
+    c.default_text_size = default_text_size_;
+    return c;
+}
+
+Node* ViewHarness::find(std::string_view s) {
+    Node* n = find_by_id(root_.node(), s);
+    return n ? n : find_by_text(root_.node(), s);
+}
+
+std::vector<Placed> ViewHarness::chain_of(std::string_view s) {
+    Node* n = find(s);
+    if (!n) return {};
+    return locate(root_.node(), n->path, store_, {0, 0, window_.width, window_.height});
+}
+
+std::optional<Rect> ViewHarness::rect(std::string_view s) {
+    auto chain = chain_of(s);
+    if (chain.empty()) return std::nullopt;
+    return chain.back().rect;
+}
+
+std::vector<std::any> ViewHarness::input_any(const InputEvent& e) {
+    std::vector<std::any> out;
+    router_.handle(ctx(), e, out);
+    return out;
+}
+
+std::vector<std::any> ViewHarness::hover_any(std::string_view s) {
+    auto r = rect(s);
+    if (!r) return {};
+    return input_any(PointerMoved{r->center()});
+}
+
+std::vector<std::any> ViewHarness::click_any(std::string_view s, MouseButton b) {
+    auto r = rect(s);
+    if (!r) return {};
+    // A text inside a button is found by its text: the click lands on the button around it.
+    Point c = r->center();
+    std::vector<std::any> out;
+    router_.handle(ctx(), PointerMoved{c}, out);
+    router_.handle(ctx(), PointerPressed{c, b}, out);
+    router_.handle(ctx(), PointerReleased{c, b}, out);
+    return out;
+}
+
+std::vector<std::any> ViewHarness::type_any(std::string_view id, std::string_view t) {
+    auto out = click_any(id);
+    auto more = input_any(TextEntered{std::string(t)});
+    out.insert(out.end(), more.begin(), more.end());
+    return out;
+}
+
+std::vector<std::any> ViewHarness::slide_any(std::string_view id, double v) {
+    auto chain = chain_of(id);
+    std::vector<std::any> out;
+    if (chain.empty() || !chain.back().node->on_change) return out;
+    emit(chain, chain.size() - 1, chain.back().node->on_change(v), out);
+    if (chain.back().node->on_release) emit(chain, chain.size() - 1, *chain.back().node->on_release, out);
+    return out;
+}
+
+std::vector<std::any> ViewHarness::select_any(std::string_view id, std::size_t option) {
+    auto chain = chain_of(id);
+    std::vector<std::any> out;
+    if (chain.empty() || !chain.back().node->on_select || option >= chain.back().node->options.size()) return out;
+    emit(chain, chain.size() - 1, chain.back().node->on_select(option), out);
+    return out;
+}
+
+std::vector<std::any> ViewHarness::submit_any(std::string_view id) {
+    auto chain = chain_of(id);
+    std::vector<std::any> out;
+    if (chain.empty() || !chain.back().node->on_submit) return out;
+    emit(chain, chain.size() - 1, *chain.back().node->on_submit, out);
+    return out;
+}
+
+}  // namespace corvanta::ui::testing

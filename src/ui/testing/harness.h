@@ -1,0 +1,157 @@
+#pragma once
+// Headless testing of views and applications: no window, a fixed-advance font, a fake clock.
+//
+// ViewHarness lays out one view and fires the messages its widgets would send:
+//   ui::testing::ViewHarness h(view_root(state));
+//   auto msgs = h.click<Message>("Save");            // by id, else by shown text
+// AppDriver runs a whole Application through the real runtime and router.
+#include <any>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/application.h"
+#include "ui/router.h"
+#include "ui/text_measure.h"
+#include "ui/tree_query.h"
+#include "ui/widget_store.h"
+
+namespace corvanta::ui::testing {
+
+template <class M>
+std::vector<M> messages_of(const std::vector<std::any>& anys) {
+    std::vector<M> out;
+    for (const auto& a : anys)
+        if (const M* m = std::any_cast<M>(&a)) out.push_back(*m);
+    return out;
+}
+
+class ViewHarness {
+public:
+    explicit ViewHarness(Element root, Size window = {1400, 900}, float default_text_size = 16);
+
+    Node& root() { return root_.node(); }
+    // By explicit id first, then by shown text; nullptr when absent.
+    Node* find(std::string_view id_or_text);
+    bool exists(std::string_view id_or_text) { return find(id_or_text) != nullptr; }
+    // Screen rectangle of a node (scroll offsets and floating transforms applied).
+    std::optional<Rect> rect(std::string_view id_or_text);
+
+    // Pointer input at the centre of the element; returns what the widgets sent.
+    std::vector<std::any> click_any(std::string_view id_or_text, MouseButton button = MouseButton::Left);
+    std::vector<std::any> hover_any(std::string_view id_or_text);
+    std::vector<std::any> input_any(const InputEvent& e);
+    // Focuses a text input and types into it.
+    std::vector<std::any> type_any(std::string_view id, std::string_view text);
+    // Direct firing for widgets whose gesture is awkward to synthesise.
+    std::vector<std::any> slide_any(std::string_view id, double value);
+    std::vector<std::any> select_any(std::string_view id, std::size_t option);
+    std::vector<std::any> submit_any(std::string_view id);
+
+    template <class M> std::vector<M> click(std::string_view s) { return messages_of<M>(click_any(s)); }
+    template <class M> std::vector<M> type(std::string_view id, std::string_view t) { return messages_of<M>(type_any(id, t)); }
+    template <class M> std::vector<M> slide(std::string_view id, double v) { return messages_of<M>(slide_any(id, v)); }
+    template <class M> std::vector<M> select(std::string_view id, std::size_t i) { return messages_of<M>(select_any(id, i)); }
+    template <class M> std::vector<M> submit(std::string_view id) { return messages_of<M>(submit_any(id)); }
+
+    WidgetStore& widgets() { return store_; }
+
+private:
+    RouteContext ctx();
+    std::vector<Placed> chain_of(std::string_view id_or_text);
+
+    FixedTextMeasurer text_;
+    Element root_;
+    Size window_;
+    float default_text_size_;
+    WidgetStore store_;
+    Router router_;
+};
+
+// Runs an application headless: real runtime, fake clock, input by position or element.
+template <class State, class Message>
+class AppDriver {
+public:
+    explicit AppDriver(Application<State, Message> app, Size window = {800, 600}) {
+        auto program = make_program(std::move(app));
+        program_ = program.get();
+        RuntimeHooks hooks;
+        hooks.now = [this] { return now_; };
+        hooks.write_clipboard = [this](const std::string& s) { clipboard_ = s; };
+        hooks.read_clipboard = [this]() -> std::optional<std::string> { return clipboard_; };
+        runtime_ = std::make_unique<Runtime>(std::move(program), text_, hooks, 16, 2);
+        runtime_->start(window);
+    }
+
+    const State& state() const { return program_->state(); }
+    Runtime& runtime() { return *runtime_; }
+    Node* find(std::string_view s) {
+        Node* n = find_by_id(runtime_->tree(), s);
+        return n ? n : find_by_text(runtime_->tree(), s);
+    }
+    std::optional<Point> centre(std::string_view s) {
+        Node* n = find(s);
+        if (!n) return std::nullopt;
+        auto chain = locate(runtime_->tree(), n->path, runtime_->widgets(), {0, 0, 1e6f, 1e6f});
+        if (chain.empty()) return std::nullopt;
+        return chain.back().rect.center();
+    }
+
+    // Feeds input and runs what it caused.
+    void input(const InputEvent& e) {
+        runtime_->input(e);
+        pump();
+    }
+    void move(Point p) { input(PointerMoved{p}); }
+    void click(Point p, MouseButton b = MouseButton::Left) {
+        input(PointerMoved{p});
+        input(PointerPressed{p, b});
+        input(PointerReleased{p, b});
+    }
+    bool click(std::string_view id_or_text) {
+        auto c = centre(id_or_text);
+        if (c) click(*c);
+        return c.has_value();
+    }
+    void type(std::string_view text) { input(TextEntered{std::string(text)}); }
+    void key(std::int32_t k, Modifiers m = {}) {
+        input(KeyPressed{k, m});
+        input(KeyReleased{k, m});
+    }
+    void send(Message m) {
+        runtime_->enqueue(std::any(std::move(m)));
+        pump();
+    }
+    // Moves the fake clock and runs the timers that came due, one step at a time.
+    void advance(std::chrono::milliseconds d, std::chrono::milliseconds step = std::chrono::milliseconds(1)) {
+        auto end = now_ + d;
+        while (now_ < end) {
+            now_ = std::min(end, now_ + step);
+            pump();
+        }
+    }
+    // Waits for work posted from other threads (tasks, streams) and runs it.
+    bool settle(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000)) {
+        if (!runtime_->wait_posted(timeout)) return false;
+        pump();
+        return true;
+    }
+    int pump() {
+        int n = 0;
+        while (runtime_->pump() && ++n < 16) {
+        }
+        return n;
+    }
+    const std::optional<std::string>& clipboard() const { return clipboard_; }
+
+private:
+    FixedTextMeasurer text_;
+    Clock::time_point now_{};
+    std::optional<std::string> clipboard_;
+    detail::Program<State, Message>* program_ = nullptr;
+    std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace corvanta::ui::testing

@@ -1,0 +1,58 @@
+#pragma once
+// Widget-private state (text buffers, cursors, scroll offsets, hover and press, canvas program
+// state), kept by widget key across rebuilds of the tree. Entries whose widget disappears from
+// the view are dropped after the next rebuild.
+#include <any>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "ui/geometry.h"
+
+namespace corvanta::ui {
+
+struct TextEditState {
+    std::string buffer;
+    std::string last_value;    // the value the view gave last time; a different one replaces the buffer
+    std::size_t cursor = 0;    // byte offset
+    std::size_t anchor = 0;    // selection start (== cursor when nothing is selected)
+    bool initialised = false;
+    bool has_selection() const { return cursor != anchor; }
+};
+
+struct WidgetState {
+    bool hovered = false;
+    bool pressed = false;
+    bool dragging = false;          // slider handle or scrollbar
+    float drag_grab = 0;            // scrollbar: pointer offset inside the scroller
+    TextEditState edit;
+    Point scroll;                   // scrollable offset
+    std::any canvas;                // canvas program state
+    bool canvas_ready = false;
+    bool canvas_dirty = true;       // repaint the canvas texture
+    Rect last_viewport[2];          // scrollable: last reported (offset, bounds) and content size
+    bool viewport_reported = false;
+    std::uint64_t seen = 0;         // view generation that last showed this widget
+};
+
+class WidgetStore {
+public:
+    WidgetState& get(const std::string& key) { return states_[key]; }
+    WidgetState* find(const std::string& key) {
+        auto it = states_.find(key);
+        return it == states_.end() ? nullptr : &it->second;
+    }
+    // Drops the states of widgets not seen in `generation`.
+    void sweep(std::uint64_t generation) {
+        std::erase_if(states_, [&](const auto& kv) { return kv.second.seen != generation; });
+    }
+    std::size_t size() const { return states_.size(); }
+
+    std::string focused;         // key of the focused text input, empty when none
+    std::string open_pick_list;  // key of the pick list whose menu is open
+
+private:
+    std::unordered_map<std::string, WidgetState> states_;
+};
+
+}  // namespace corvanta::ui

@@ -33,6 +33,7 @@ struct Shaped {
     float descent = 0.2f;
     int glyph_count = 0;
     int face_count = 0;
+    int missing_glyphs = 0;
 };
 
 std::u32string decode_utf8(std::string_view s) {
@@ -134,6 +135,7 @@ Shaped shape_run(std::string_view content, const FontChain& chain) {
             seg.glyphs.push_back({info[g].codepoint, pen + static_cast<float>(pos[g].x_offset) * k,
                                   -static_cast<float>(pos[g].y_offset) * k});
             pen += static_cast<float>(pos[g].x_advance) * k;
+            if (info[g].codepoint == 0) ++out.missing_glyphs;
         }
         out.glyph_count += static_cast<int>(n);
         if (std::find(used.begin(), used.end(), face) == used.end()) used.push_back(face);
@@ -202,6 +204,7 @@ TextLayout place(const TextRun& run, const Shaped& s) {
     }
     l.glyph_count = s.glyph_count;
     l.face_count = s.face_count;
+    l.missing_glyphs = s.missing_glyphs;
     return l;
 }
 

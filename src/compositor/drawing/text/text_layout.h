@@ -22,6 +22,7 @@ struct TextLayout {
     float descent = 0;   // primary face, px (positive)
     int glyph_count = 0;
     int face_count = 0;  // distinct faces used (fallback shows as more than one)
+    int missing_glyphs = 0;  // characters no face could draw
 };
 
 // None when the run cannot be drawn (non-finite position, size not in (0, 8192]).

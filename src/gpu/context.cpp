@@ -1,0 +1,99 @@
+#include "gpu/context.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+#include <SDL.h>
+
+#include <fmt/format.h>
+
+#include "core/log.h"
+
+namespace corvanta::gpu {
+
+namespace {
+constexpr std::string_view k_log = "corvanta::gpu::context";
+
+std::string egl_error(const char* what) { return fmt::format("{} failed (EGL error 0x{:04X})", what, eglGetError()); }
+}  // namespace
+
+struct HeadlessContext::Impl {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    ~Impl() {
+        if (display == EGL_NO_DISPLAY) return;
+        if (context != EGL_NO_CONTEXT) {
+            if (eglGetCurrentContext() == context) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(display, context);
+        }
+        // The display is shared by every context of the process; EGL counts initialisations per display only
+        // once, so it stays initialised.
+    }
+};
+
+Result<std::unique_ptr<HeadlessContext>> HeadlessContext::create() {
+    if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless") &&
+        !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base"))
+        return fail("Headless GPU context not available: EGL lacks the surfaceless platform");
+    auto impl = std::make_unique<Impl>();
+    // eglGetPlatformDisplay (EGL 1.5) aborts inside libepoxy here; the EXT entry point works.
+    impl->display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (impl->display == EGL_NO_DISPLAY) return fail(egl_error("eglGetPlatformDisplayEXT"));
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(impl->display, &major, &minor)) {
+        impl->display = EGL_NO_DISPLAY;
+        return fail(egl_error("eglInitialize"));
+    }
+    if (!eglBindAPI(EGL_OPENGL_API)) return fail(egl_error("eglBindAPI"));
+    const EGLint config_attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    // Surfaceless: a config is optional; take one when offered.
+    if (!eglChooseConfig(impl->display, config_attribs, &config, 1, &count) || count == 0) config = nullptr;
+    const EGLint context_attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
+                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    impl->context = eglCreateContext(impl->display, config, EGL_NO_CONTEXT, context_attribs);
+    if (impl->context == EGL_NO_CONTEXT) return fail(egl_error("eglCreateContext (OpenGL 4.5 core)"));
+    std::unique_ptr<HeadlessContext> ctx(new HeadlessContext(std::move(impl)));
+    if (auto s = ctx->make_current(); !s) return tl::unexpected(s.error());
+    set_offscreen_conventions();
+    log::debug(k_log, "headless EGL {}.{} context: {}", major, minor, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return ctx;
+}
+
+HeadlessContext::HeadlessContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+HeadlessContext::~HeadlessContext() = default;
+
+Status HeadlessContext::make_current() {
+    if (!eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, impl_->context)) return fail(egl_error("eglMakeCurrent"));
+    return ok();
+}
+
+void HeadlessContext::release_current() {
+    if (eglGetCurrentContext() == impl_->context) eglMakeCurrent(impl_->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+Result<std::unique_ptr<WindowContext>> WindowContext::create(SDL_Window* window) {
+    if (!window) return fail("No window for the GPU context");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return fail(fmt::format("Could not create the OpenGL 4.5 context: {}", SDL_GetError()));
+    return std::unique_ptr<WindowContext>(new WindowContext(window, context));
+}
+
+WindowContext::~WindowContext() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+Status WindowContext::make_current() {
+    if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0)
+        return fail(fmt::format("SDL_GL_MakeCurrent failed: {}", SDL_GetError()));
+    return ok();
+}
+
+void WindowContext::swap() { SDL_GL_SwapWindow(window_); }
+
+void set_offscreen_conventions() { glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE); }
+
+}  // namespace corvanta::gpu

@@ -1,0 +1,55 @@
+#pragma once
+// OpenGL 4.5 core contexts: headless on EGL (export, tests; works with no display) and from an
+// SDL window (the GUI). A GL object belongs to the context it was made in.
+#include <memory>
+
+#include "core/result.h"
+
+struct SDL_Window;
+
+namespace corvanta::gpu {
+
+class HeadlessContext {
+public:
+    // A surfaceless EGL context on Mesa, made current on the calling thread, with the offscreen
+    // conventions set (see set_offscreen_conventions).
+    [[nodiscard]] static Result<std::unique_ptr<HeadlessContext>> create();
+    ~HeadlessContext();
+    HeadlessContext(const HeadlessContext&) = delete;
+    HeadlessContext& operator=(const HeadlessContext&) = delete;
+
+    // A context is current on one thread at a time.
+    [[nodiscard]] Status make_current();
+    void release_current();
+
+    struct Impl;
+
+private:
+    explicit HeadlessContext(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+class WindowContext {
+public:
+    // The window must have been created with SDL_WINDOW_OPENGL.
+    [[nodiscard]] static Result<std::unique_ptr<WindowContext>> create(SDL_Window* window);
+    ~WindowContext();
+    WindowContext(const WindowContext&) = delete;
+    WindowContext& operator=(const WindowContext&) = delete;
+
+    [[nodiscard]] Status make_current();
+    void swap();
+    [[nodiscard]] void* native() const { return context_; }
+
+private:
+    WindowContext(SDL_Window* window, void* context) : window_(window), context_(context) {}
+    SDL_Window* window_;
+    void* context_;
+};
+
+// Offscreen targets follow the shaders' convention: clip-space y = +1 is the top of the image and
+// lands in row 0 of the target texture, and texture coordinate v = 0 samples row 0 (glClipControl
+// upper-left, depth 0..1). Rows read back come out top first.
+void set_offscreen_conventions();
+
+}  // namespace corvanta::gpu

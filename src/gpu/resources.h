@@ -1,0 +1,159 @@
+#pragma once
+// RAII holders for GL objects. Each is created in, and must be destroyed in, the context that is
+// current on the calling thread. Move-only.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace corvanta::gpu {
+
+// GL names without including GL headers here.
+using GlName = std::uint32_t;
+
+class GlHandle {
+public:
+    using Deleter = void (*)(GlName);
+    GlHandle() = default;
+    GlHandle(GlName name, Deleter deleter) : name_(name), deleter_(deleter) {}
+    GlHandle(GlHandle&& o) noexcept : name_(o.name_), deleter_(o.deleter_) { o.name_ = 0; }
+    GlHandle& operator=(GlHandle&& o) noexcept {
+        if (this != &o) {
+            reset();
+            name_ = o.name_;
+            deleter_ = o.deleter_;
+            o.name_ = 0;
+        }
+        return *this;
+    }
+    GlHandle(const GlHandle&) = delete;
+    GlHandle& operator=(const GlHandle&) = delete;
+    ~GlHandle() { reset(); }
+    void reset() {
+        if (name_ && deleter_) deleter_(name_);
+        name_ = 0;
+    }
+    [[nodiscard]] GlName get() const { return name_; }
+    explicit operator bool() const { return name_ != 0; }
+
+private:
+    GlName name_ = 0;
+    Deleter deleter_ = nullptr;
+};
+
+enum class BufferUsage : std::uint8_t { Static, Dynamic, Stream };
+
+class Buffer {
+public:
+    // `data` may be empty (zero-filled storage of `size` bytes).
+    [[nodiscard]] static Result<Buffer> create(std::size_t size, std::span<const std::uint8_t> data = {},
+                                               BufferUsage usage = BufferUsage::Static, std::string_view label = {});
+    void update(std::size_t offset, std::span<const std::uint8_t> data);
+    [[nodiscard]] std::vector<std::uint8_t> read(std::size_t offset, std::size_t size) const;
+    [[nodiscard]] GlName id() const { return handle_.get(); }
+    [[nodiscard]] std::size_t size() const { return size_; }
+
+private:
+    GlHandle handle_;
+    std::size_t size_ = 0;
+};
+
+enum class TextureFormat : std::uint8_t { Rgba8, R8, Rg8, Rgba16F };
+
+// Bytes per pixel of a format as read back.
+[[nodiscard]] std::size_t bytes_per_pixel(TextureFormat format);
+
+// How uploaded pixels are laid out in memory.
+enum class UploadLayout : std::uint8_t {
+    Native,  // the format's own channels (RGBA8: R, G, B, A; RGBA16F: half floats)
+    Bgra8,   // B, G, R, A bytes: Cairo's premultiplied ARGB32, uploaded as is (stays premultiplied)
+};
+
+class Texture {
+public:
+    [[nodiscard]] static Result<Texture> create_2d(std::uint32_t width, std::uint32_t height, TextureFormat format,
+                                                   std::string_view label = {});
+    // Whole-texture upload; `stride` in bytes (0 = tightly packed).
+    [[nodiscard]] Status upload(std::span<const std::uint8_t> pixels, UploadLayout layout = UploadLayout::Native,
+                                std::uint32_t stride = 0);
+    [[nodiscard]] GlName id() const { return handle_.get(); }
+    [[nodiscard]] std::uint32_t width() const { return width_; }
+    [[nodiscard]] std::uint32_t height() const { return height_; }
+    [[nodiscard]] TextureFormat format() const { return format_; }
+
+private:
+    GlHandle handle_;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    TextureFormat format_ = TextureFormat::Rgba8;
+};
+
+enum class Filter : std::uint8_t { Nearest, Linear };
+enum class Wrap : std::uint8_t { ClampToEdge, Repeat };
+
+class Sampler {
+public:
+    [[nodiscard]] static Result<Sampler> create(Filter filter = Filter::Linear, Wrap wrap = Wrap::ClampToEdge);
+    [[nodiscard]] GlName id() const { return handle_.get(); }
+
+private:
+    GlHandle handle_;
+};
+
+class Framebuffer {
+public:
+    // A framebuffer drawing into the texture (level 0); fails when GL calls it incomplete.
+    [[nodiscard]] static Result<Framebuffer> create(const Texture& colour, std::string_view label = {});
+    // Binds it for drawing and sets the viewport to the texture's size.
+    void bind() const;
+    [[nodiscard]] GlName id() const { return handle_.get(); }
+
+private:
+    GlHandle handle_;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+};
+
+class Program {
+public:
+    // GLSL 450 sources. Errors read "<name>: <stage> shader: <compiler log>" or "<name>: link: <log>".
+    [[nodiscard]] static Result<Program> graphics(std::string_view name, std::string_view vertex, std::string_view fragment);
+    [[nodiscard]] static Result<Program> compute(std::string_view name, std::string_view source);
+    void use() const;
+    // Compute only: dispatch and a barrier so later reads see the writes.
+    void dispatch(std::uint32_t x, std::uint32_t y = 1, std::uint32_t z = 1) const;
+    [[nodiscard]] GlName id() const { return handle_.get(); }
+
+private:
+    GlHandle handle_;
+};
+
+// A GPU fence: work submitted before insert() is complete once it signals.
+class Fence {
+public:
+    [[nodiscard]] static Fence insert();
+    Fence() = default;
+    Fence(Fence&&) noexcept;
+    Fence& operator=(Fence&&) noexcept;
+    Fence(const Fence&) = delete;
+    Fence& operator=(const Fence&) = delete;
+    ~Fence();
+    // True when signalled within the timeout.
+    [[nodiscard]] bool wait(std::uint64_t timeout_ns);
+    [[nodiscard]] bool signalled();
+
+private:
+    void* sync_ = nullptr;
+};
+
+// Reads level 0 of the texture into memory, rows top first (row 0 of the texture first), tightly
+// packed in the format's own channel order.
+[[nodiscard]] Result<std::vector<std::uint8_t>> read_texture(const Texture& texture);
+
+// The first GL error since the last call, as text ("GL_INVALID_OPERATION"), or none.
+[[nodiscard]] Status check_gl(std::string_view what);
+
+}  // namespace corvanta::gpu

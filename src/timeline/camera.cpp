@@ -1,7 +1,6 @@
 #include "timeline/camera.h"
 
 #include <cmath>
-#include <limits>
 
 #include "core/numeric.h"
 #include "timeline/camera_names.h"

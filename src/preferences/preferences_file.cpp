@@ -1,0 +1,93 @@
+#include "preferences/preferences_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+#include "core/log.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+
+namespace corvanta::preferences {
+namespace {
+constexpr const char* kTarget = "corvanta::preferences";
+
+std::mutex damaged_mutex;
+std::set<std::filesystem::path> damaged;  // guarded by damaged_mutex
+}  // namespace
+
+std::string PreferencesError::display() const {
+    switch (kind) {
+        case Kind::ConfigDir: return "Could not determine config directory";
+        case Kind::Io: return "File error: " + text;
+        case Kind::Serialize: return "Serialization error: " + text;
+        case Kind::Parse: return "Parse error: " + text;
+    }
+    return text;
+}
+
+std::optional<std::filesystem::path> preferences_path() {
+    const auto base = platform::config_dir();
+    if (base.empty()) return std::nullopt;
+    return base / "corvanta" / "preferences.json";
+}
+
+std::filesystem::path bad_copy_path(const std::filesystem::path& path) {
+    std::filesystem::path p = path;
+    p += ".bad";
+    return p;
+}
+
+namespace detail {
+
+PreferencesResult<std::optional<std::string>> read_text(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec) {
+        log::debug(kTarget, "No preferences file found, using defaults");
+        return std::optional<std::string>();
+    }
+    if (std::filesystem::is_directory(status))
+        return tl::unexpected(PreferencesError{PreferencesError::Kind::Io,
+                                               "Failed to read " + path.string() + ": " + std::strerror(EISDIR)});
+    auto text = platform::read_file(path);
+    if (!text)
+        return tl::unexpected(PreferencesError{PreferencesError::Kind::Io,
+                                               "Failed to read " + path.string() + ": " + text.error().message});
+    return std::optional<std::string>(std::move(*text));
+}
+
+void mark_damaged(const std::filesystem::path& path) {
+    std::lock_guard lock(damaged_mutex);
+    damaged.insert(path);
+}
+
+PreferencesResult<void> write_bytes(const std::filesystem::path& path, std::string_view bytes) {
+    bool keep_bad = false;
+    {
+        std::lock_guard lock(damaged_mutex);
+        keep_bad = damaged.erase(path) > 0;
+    }
+    if (keep_bad) {
+        // The damaged file may still hold what the user wants back; keep one copy of it.
+        std::error_code ec;
+        std::filesystem::copy_file(path, bad_copy_path(path), std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) log::warn(kTarget, "could not keep the damaged preferences file: {}", ec.message());
+    }
+    if (auto st = platform::atomic_write(path, bytes); !st)
+        return tl::unexpected(
+            PreferencesError{PreferencesError::Kind::Io, "Failed to write " + path.string() + ": " + st.error().message});
+    log::event(log::Level::Debug, kTarget, "Preferences saved", {{"path", path.string()}});
+    return {};
+}
+
+void log_loaded(std::uint32_t version, double left, double right) {
+    if (version < kPreferencesVersion)
+        log::event(log::Level::Info, kTarget, "Migrating preferences",
+                   {{"old_version", version}, {"new_version", kPreferencesVersion}});
+    log::event(log::Level::Info, kTarget, "Loaded preferences", {{"left", left}, {"right", right}});
+}
+
+}  // namespace detail
+}  // namespace corvanta::preferences

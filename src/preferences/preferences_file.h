@@ -1,0 +1,103 @@
+#pragma once
+// The preferences file: `preferences.json` in the `corvanta` configuration folder, read once at
+// boot and written back in full after every change. Saving goes through a temporary file and a
+// rename, so a crash mid-write never leaves a truncated file. A file that fails to parse is kept
+// once as `preferences.json.bad` before the first save replaces it.
+//
+// The record's reader and writer are passed in (the record module owns them), so the file
+// mechanics here do not depend on the record's fields beyond `version` and the sidebar widths.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <tl/expected.hpp>
+
+#include "core/json/error.h"
+#include "core/result.h"
+
+namespace corvanta::preferences {
+
+inline constexpr std::uint32_t kPreferencesVersion = 10;
+
+struct PreferencesError {
+    enum class Kind { ConfigDir, Io, Serialize, Parse };
+    Kind kind = Kind::Io;
+    std::string text;
+
+    // "Could not determine config directory", "File error: ...", "Serialization error: ...",
+    // "Parse error: ...".
+    std::string display() const;
+    bool operator==(const PreferencesError&) const = default;
+};
+
+template <typename T>
+using PreferencesResult = tl::expected<T, PreferencesError>;
+
+// `<config folder>/corvanta/preferences.json`; none when the folder is unknown.
+std::optional<std::filesystem::path> preferences_path();
+
+// The damaged-file copy beside `path`.
+std::filesystem::path bad_copy_path(const std::filesystem::path& path);
+
+namespace detail {
+// The file's text, none when it does not exist (logged at debug), or an Io error.
+PreferencesResult<std::optional<std::string>> read_text(const std::filesystem::path& path);
+// Remembers that the file at `path` failed to parse, for the copy before the first save.
+void mark_damaged(const std::filesystem::path& path);
+// Creates the folder, keeps a damaged file once as .bad, writes atomically, logs at debug.
+PreferencesResult<void> write_bytes(const std::filesystem::path& path, std::string_view bytes);
+void log_loaded(std::uint32_t version, double left, double right);
+
+inline std::string error_text(const Error& e) { return e.message; }
+inline std::string error_text(const json::ReadError& e) { return e.to_string(); }
+}  // namespace detail
+
+// Loads the record: defaults when the file is missing, Io when it cannot be read, Parse with the
+// reader's text when it does not parse (the file is left as it is). `read` turns the text into the
+// record: (std::string_view) -> Result<Prefs> or json::ReadResult<Prefs>.
+template <typename Prefs, typename Read>
+PreferencesResult<Prefs> load_preferences_from(const std::filesystem::path& path, Read&& read) {
+    auto text = detail::read_text(path);
+    if (!text) return tl::unexpected(text.error());
+    if (!*text) return Prefs{};
+    auto parsed = read(std::string_view(**text));
+    if (!parsed) {
+        detail::mark_damaged(path);
+        return tl::unexpected(PreferencesError{PreferencesError::Kind::Parse, detail::error_text(parsed.error())});
+    }
+    Prefs prefs = std::move(*parsed);
+    detail::log_loaded(prefs.version, prefs.ui.left_sidebar_width, prefs.ui.right_sidebar_width);
+    return prefs;
+}
+
+// Saves the whole record. `write` turns the record into the file's bytes:
+// (const Prefs&) -> Result<std::string>; its failure is a Serialize error.
+template <typename Prefs, typename Write>
+PreferencesResult<void> save_preferences_to(const std::filesystem::path& path, const Prefs& prefs, Write&& write) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return tl::unexpected(PreferencesError{PreferencesError::Kind::Io, "Failed to create directory: " + ec.message()});
+    auto bytes = write(prefs);
+    if (!bytes) return tl::unexpected(PreferencesError{PreferencesError::Kind::Serialize, detail::error_text(bytes.error())});
+    return detail::write_bytes(path, *bytes);
+}
+
+// The same at preferences_path(); ConfigDir when it is unknown.
+template <typename Prefs, typename Read>
+PreferencesResult<Prefs> load_preferences_with(Read&& read) {
+    auto path = preferences_path();
+    if (!path) return tl::unexpected(PreferencesError{PreferencesError::Kind::ConfigDir, {}});
+    return load_preferences_from<Prefs>(*path, std::forward<Read>(read));
+}
+
+template <typename Prefs, typename Write>
+PreferencesResult<void> save_preferences_with(const Prefs& prefs, Write&& write) {
+    auto path = preferences_path();
+    if (!path) return tl::unexpected(PreferencesError{PreferencesError::Kind::ConfigDir, {}});
+    return save_preferences_to(*path, prefs, std::forward<Write>(write));
+}
+
+}  // namespace corvanta::preferences

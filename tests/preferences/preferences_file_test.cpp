@@ -1,0 +1,164 @@
+#include "preferences/preferences_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/json/value.h"
+#include "core/json/writer.h"
+#include "logging/capture_sink.h"
+#include "platform/files.h"
+
+namespace corvanta::preferences {
+namespace {
+
+// A small stand-in record: the file mechanics need only the version and the sidebar widths.
+struct Prefs {
+    std::uint32_t version = kPreferencesVersion;
+    struct {
+        float left_sidebar_width = 280;
+        float right_sidebar_width = 240;
+    } ui;
+};
+
+json::ReadResult<Prefs> read_prefs(std::string_view text) {
+    auto v = json::parse(text);
+    if (!v) return tl::unexpected(v.error());
+    Prefs p;
+    if (const json::Value* version = v->find("version")) p.version = static_cast<std::uint32_t>(version->as_uint());
+    if (const json::Value* ui = v->find("ui"))
+        if (const json::Value* left = ui->find("left_sidebar_width")) p.ui.left_sidebar_width = static_cast<float>(left->as_double());
+    return p;
+}
+
+Result<std::string> write_prefs(const Prefs& p) {
+    json::Writer w;
+    w.begin_object();
+    w.key("version");
+    w.u64(p.version);
+    w.end_object();
+    return w.take();
+}
+
+std::string read_all(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class PreferencesFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("cv_prefs_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "corvanta");
+        path_ = dir_ / "corvanta" / "preferences.json";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void put(std::string_view text) { std::ofstream(path_, std::ios::binary) << text; }
+
+    std::filesystem::path dir_;
+    std::filesystem::path path_;
+};
+
+struct LoadCase {
+    const char* name;
+    std::optional<const char*> file;  // none: no file
+    std::uint32_t version;
+    float left;
+    std::vector<std::string> messages;  // events logged, in order
+};
+
+TEST_F(PreferencesFileTest, LoadTable) {
+    const LoadCase cases[] = {
+        {"no file", std::nullopt, 10, 280, {"No preferences file found, using defaults"}},
+        {"empty object", "{}", 10, 280, {"Loaded preferences"}},
+        {"older version", R"({"version": 7, "ui": {"left_sidebar_width": 300}})", 7, 300,
+         {"Migrating preferences", "Loaded preferences"}},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path_);
+        if (c.file) put(*c.file);
+        testing::ScopedCapture capture;
+        auto prefs = load_preferences_from<Prefs>(path_, read_prefs);
+        ASSERT_TRUE(prefs) << prefs.error().display();
+        EXPECT_EQ(prefs->version, c.version);
+        EXPECT_EQ(prefs->ui.left_sidebar_width, c.left);
+        std::vector<std::string> messages;
+        for (const auto& e : capture.events()) messages.push_back(e.message);
+        EXPECT_EQ(messages, c.messages);
+        const auto events = capture.events();
+        if (c.version == 7) {
+            EXPECT_EQ(events[0].field("old_version"), "7");
+            EXPECT_EQ(events[0].field("new_version"), "10");
+            EXPECT_EQ(events[1].field("left"), "300");
+            EXPECT_EQ(events[1].field("right"), "240");
+        }
+    }
+}
+
+TEST_F(PreferencesFileTest, BrokenFileGivesParseErrorAndIsKeptOnceAsBad) {
+    const std::string broken = "{\"version\": 10,}";
+    put(broken);
+    auto prefs = load_preferences_from<Prefs>(path_, read_prefs);
+    ASSERT_FALSE(prefs);
+    EXPECT_EQ(prefs.error().kind, PreferencesError::Kind::Parse);
+    EXPECT_TRUE(prefs.error().display().starts_with("Parse error: ")) << prefs.error().display();
+    EXPECT_EQ(read_all(path_), broken) << "a failed load leaves the file alone";
+    EXPECT_FALSE(std::filesystem::exists(bad_copy_path(path_)));
+
+    ASSERT_TRUE(save_preferences_to(path_, Prefs{}, write_prefs));
+    EXPECT_EQ(read_all(bad_copy_path(path_)), broken);
+    EXPECT_EQ(read_all(path_), "{\n  \"version\": 10\n}");
+
+    Prefs changed;
+    changed.version = 11;
+    ASSERT_TRUE(save_preferences_to(path_, changed, write_prefs));
+    EXPECT_EQ(read_all(bad_copy_path(path_)), broken) << "only the damaged file is kept, once";
+    EXPECT_TRUE(load_preferences_from<Prefs>(path_, read_prefs));
+}
+
+TEST_F(PreferencesFileTest, SaveErrors) {
+    // The folder cannot be created: its parent is a file.
+    std::ofstream(dir_ / "plain_file") << "x";
+    auto no_dir = save_preferences_to(dir_ / "plain_file" / "corvanta" / "preferences.json", Prefs{}, write_prefs);
+    ASSERT_FALSE(no_dir);
+    EXPECT_TRUE(no_dir.error().display().starts_with("File error: Failed to create directory: ")) << no_dir.error().display();
+
+    auto serialize = save_preferences_to(path_, Prefs{}, [](const Prefs&) -> Result<std::string> { return fail("path is not UTF-8"); });
+    ASSERT_FALSE(serialize);
+    EXPECT_EQ(serialize.error().display(), "Serialization error: path is not UTF-8");
+    EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+TEST_F(PreferencesFileTest, InterruptedSaveKeepsPreviousFile) {
+    ASSERT_TRUE(save_preferences_to(path_, Prefs{}, write_prefs));
+    const std::string before = read_all(path_);
+    platform::test_hooks::fail_next_atomic_write_before_rename();
+    Prefs changed;
+    changed.version = 12;
+    auto r = save_preferences_to(path_, changed, write_prefs);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().display().starts_with("File error: Failed to write " + path_.string() + ": "));
+    EXPECT_EQ(read_all(path_), before);
+}
+
+TEST_F(PreferencesFileTest, UnreadableFileIsAnIoError) {
+    std::filesystem::create_directories(path_);  // a folder where the file should be
+    auto r = load_preferences_from<Prefs>(path_, read_prefs);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().display().starts_with("File error: Failed to read " + path_.string() + ": ")) << r.error().display();
+}
+
+TEST_F(PreferencesFileTest, PathIsInConfigFolder) {
+    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    EXPECT_EQ(preferences_path(), path_);
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ((PreferencesError{PreferencesError::Kind::ConfigDir, {}}.display()), "Could not determine config directory");
+}
+
+}  // namespace
+}  // namespace corvanta::preferences

@@ -1,9 +1,432 @@
 #include "telemetry/importers/gpx_parser.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+#include <pugixml.hpp>
+
+#include "core/log.h"
+#include "core/numeric.h"
+#include "telemetry/importers/file_read.h"
+#include "telemetry/importers/numbers.h"
+#include "telemetry/importers/sport_tables.h"
+#include "telemetry/importers/text.h"
+#include "telemetry/importers/time_text.h"
+#include "telemetry/importers/xml_events.h"
+
 namespace corvanta::telemetry::gpx_parser {
 
-ImportResult<TelemetryTrack> parse_gpx_file(const std::filesystem::path&) {
-    return import_fail(TelemetryImportError::unsupported_format("reader not available yet"));
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::telemetry::gpx_parser";
+constexpr std::string_view kGpx11Namespace = "www.topografix.com/GPX/1/1";
+
+using Error = tl::unexpected<std::string>;
+
+std::string_view local(const pugi::xml_node& n) { return xml::local_name(n.name()); }
+
+bool one_of(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Elements of the schema per parent; anything else outside "extensions" is rejected.
+bool allowed_child(std::string_view parent, std::string_view child, bool v10) {
+    if (parent == "gpx") {
+        if (one_of(child, {"wpt", "rte", "trk"})) return true;
+        if (v10) return one_of(child, {"name", "desc", "author", "email", "url", "urlname", "time", "keywords", "bounds"});
+        return one_of(child, {"metadata", "extensions"});
+    }
+    if (parent == "trk" || parent == "rte") {
+        if (one_of(child, {"name", "cmt", "desc", "src", "number", "type"})) return true;
+        if (child == (parent == "trk" ? "trkseg" : "rtept")) return true;
+        return v10 ? one_of(child, {"url", "urlname"}) : one_of(child, {"link", "extensions"});
+    }
+    if (parent == "trkseg") return child == "trkpt" || (!v10 && child == "extensions");
+    // wpt, trkpt, rtept
+    if (one_of(child, {"ele", "time", "magvar", "geoidheight", "name", "cmt", "desc", "src", "sym", "type", "fix",
+                       "sat", "hdop", "vdop", "pdop", "ageofdgpsdata", "dgpsid"}))
+        return true;
+    return v10 ? one_of(child, {"url", "urlname", "course", "speed"}) : one_of(child, {"link", "extensions"});
+}
+
+tl::expected<void, std::string> check_children(const pugi::xml_node& node, bool v10) {
+    const std::string_view parent = local(node);
+    for (const pugi::xml_node& c : node.children()) {
+        if (c.type() != pugi::node_element) continue;
+        const std::string_view name = local(c);
+        if (!allowed_child(parent, name, v10))
+            return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));
+        if (one_of(name, {"trk", "rte", "trkseg", "trkpt", "rtept", "wpt"})) {
+            auto r = check_children(c, v10);
+            if (!r) return r;
+        }
+    }
+    return {};
+}
+
+std::optional<std::string> child_text(const pugi::xml_node& n, std::string_view name) {
+    for (const pugi::xml_node& c : n.children())
+        if (c.type() == pugi::node_element && local(c) == name) return std::string(c.text().get());
+    return std::nullopt;
+}
+
+tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
+    GpxPoint p;
+    const auto coordinate = [&](const char* attr, double limit, double& out) -> tl::expected<void, std::string> {
+        const pugi::xml_attribute a = n.attribute(attr);
+        if (!a) return Error(fmt::format("<{}> without the {} attribute", n.name(), attr));
+        const auto v = numbers::parse_float(text::trim(a.value()));
+        if (!v || !std::isfinite(*v) || std::fabs(*v) > limit)
+            return Error(fmt::format("invalid {} '{}' in <{}>", attr, a.value(), n.name()));
+        out = *v;
+        return {};
+    };
+    if (auto r = coordinate("lat", 90.0, p.latitude); !r) return Error(r.error());
+    if (auto r = coordinate("lon", 180.0, p.longitude); !r) return Error(r.error());
+    if (const auto ele = child_text(n, "ele")) {
+        const auto v = numbers::parse_float(text::trim(*ele));
+        if (!v) return Error(fmt::format("invalid ele '{}'", *ele));
+        p.elevation = *v;
+    }
+    if (const auto t = child_text(n, "time")) {
+        // A time outside the representable range leaves the timestamp absent.
+        std::string_view s = text::trim(*t);
+        p.time = time_text::parse_rfc3339(s);
+        if (!p.time && s.size() >= 19 && s.find_first_of("Zz+", 19) == std::string_view::npos &&
+            s.find('-', 19) == std::string_view::npos)
+            p.time = time_text::parse_rfc3339(std::string(s) + "Z");  // zone-less times are taken as UTC
+    }
+    return p;
+}
+
+std::string location(std::string_view text, std::ptrdiff_t offset) {
+    std::size_t line = 1, col = 1;
+    for (std::ptrdiff_t i = 0; i < offset && i < static_cast<std::ptrdiff_t>(text.size()); ++i) {
+        if (text[static_cast<std::size_t>(i)] == '\n') ++line, col = 1;
+        else ++col;
+    }
+    return fmt::format("line {} column {}", line, col);
+}
+
+}  // namespace
+
+tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_utf8);
+    if (!parsed) return Error(fmt::format("{} at {}", parsed.description(), location(text, parsed.offset)));
+    const pugi::xml_node root = doc.document_element();
+    if (local(root) != "gpx") return Error(fmt::format("the root element is <{}>, not <gpx>", root.name()));
+    const std::string_view version = root.attribute("version").value();
+    if (!root.attribute("version")) return Error("the gpx element has no version attribute");
+    if (version != "1.1" && version != "1.0") return Error(fmt::format("unknown GPX version '{}'", version));
+    const bool v10 = version == "1.0";
+    if (auto r = check_children(root, v10); !r) return Error(r.error());
+
+    GpxDocument out;
+    for (const pugi::xml_node& c : root.children()) {
+        if (c.type() != pugi::node_element) continue;
+        const std::string_view name = local(c);
+        if (name == "trk") {
+            GpxTrack t;
+            t.name = child_text(c, "name");
+            t.type = child_text(c, "type");
+            for (const pugi::xml_node& seg : c.children()) {
+        if (seg.type() != pugi::node_element) continue;
+                if (local(seg) != "trkseg") continue;
+                std::vector<GpxPoint> points;
+                for (const pugi::xml_node& p : seg.children()) {
+        if (p.type() != pugi::node_element) continue;
+                    auto point = read_point(p);
+                    if (!point) return Error(point.error());
+                    points.push_back(*point);
+                }
+                t.segments.push_back(std::move(points));
+            }
+            out.tracks.push_back(std::move(t));
+        } else if (name == "rte") {
+            GpxRoute r;
+            r.name = child_text(c, "name");
+            for (const pugi::xml_node& p : c.children()) {
+        if (p.type() != pugi::node_element) continue;
+                if (local(p) != "rtept") continue;
+                auto point = read_point(p);
+                if (!point) return Error(point.error());
+                r.points.push_back(*point);
+            }
+            out.routes.push_back(std::move(r));
+        }
+    }
+    return out;
+}
+
+std::string sanitize_gpx(std::string_view input) {
+    std::string text(input);
+    if (text.find(kGpx11Namespace) != std::string::npos) {
+        const std::size_t start = text.find("<gpx");
+        const std::size_t close = start == std::string::npos ? std::string::npos : text.find('>', start);
+        if (close != std::string::npos) {
+            const std::string tag = text.substr(start, close - start);
+            std::optional<std::string> new_tag;
+            const std::size_t v = tag.find("version=");
+            if (v == std::string::npos) {
+                new_tag = "<gpx version=\"1.1\"" + tag.substr(4);
+            } else if (v + 8 < tag.size() && (tag[v + 8] == '"' || tag[v + 8] == '\'')) {
+                const char quote = tag[v + 8];
+                const std::size_t end = tag.find(quote, v + 9);
+                if (end != std::string::npos && tag.substr(v + 9, end - v - 9) != "1.1")
+                    new_tag = tag.substr(0, v) + "version=" + quote + "1.1" + quote + tag.substr(end + 1);
+            }
+            if (new_tag) text = *new_tag + text.substr(close);
+        }
+    }
+    if (text.find("<siv>") != std::string::npos) {
+        std::string out;
+        std::size_t i = 0;
+        for (;;) {
+            const std::size_t open = text.find("<siv>", i);
+            if (open == std::string::npos) break;
+            const std::size_t close = text.find("</siv>", open + 5);
+            if (close == std::string::npos) break;
+            out.append(text, i, open - i);
+            i = close + 6;
+        }
+        out.append(text, i, std::string::npos);
+        std::string cleaned;
+        std::size_t j = 0;
+        for (;;) {
+            const std::size_t k = out.find("<siv/>", j);
+            cleaned.append(out, j, k == std::string::npos ? std::string::npos : k - j);
+            if (k == std::string::npos) break;
+            j = k + 6;
+        }
+        text = std::move(cleaned);
+    }
+    return text;
+}
+
+ImportResult<GpxDocument> parse_gpx_lenient(std::string_view text) {
+    auto first = parse_gpx_strict(text);
+    if (first) return std::move(*first);
+    const auto fail = [&] { return import_fail(TelemetryImportError::parse_error("Failed to parse GPX: " + first.error())); };
+    const std::string sanitized = sanitize_gpx(text);
+    if (sanitized == text) return fail();
+    auto second = parse_gpx_strict(sanitized);
+    if (!second) return fail();
+    log::warn(kTarget, "GPX rejected by strict parser; reparsed after sanitizing non-standard markup (e.g. RaceBox export)");
+    return std::move(*second);
+}
+
+namespace {
+
+enum class ExtField { None, HeartRate, Cadence, Power, Temperature };
+
+template <typename T>
+std::optional<T> parse_small_unsigned(std::string_view s) {
+    const auto v = numbers::parse_u32(s);
+    if (!v || *v > std::numeric_limits<T>::max()) return std::nullopt;
+    return static_cast<T>(*v);
+}
+
+}  // namespace
+
+ExtensionRecords read_extensions(std::string_view text) {
+    ExtensionRecords out;
+    xml::EventReader reader(text);
+    bool in_point = false, in_extensions = false;
+    ExtField field = ExtField::None;
+    ExtensionRecord record;
+    for (;;) {
+        xml::Event e = reader.next();
+        if (e.kind == xml::EventKind::Eof) break;
+        const std::string_view name = xml::local_name(e.name);
+        switch (e.kind) {
+            case xml::EventKind::Start:
+                if (name == "trkpt" || name == "rtept") {
+                    record = {};
+                    in_point = true;
+                } else if (name == "extensions") {
+                    if (in_point) in_extensions = true;
+                } else if (in_extensions) {
+                    if (name == "hr" || name == "heartrate") field = ExtField::HeartRate;
+                    else if (name == "cad" || name == "cadence") field = ExtField::Cadence;
+                    else if (name == "power" || name == "PowerInWatts") field = ExtField::Power;
+                    else if (name == "atemp") field = ExtField::Temperature;
+                }
+                break;
+            case xml::EventKind::End:
+                if (one_of(name, {"hr", "heartrate", "cad", "cadence", "power", "PowerInWatts", "atemp"})) {
+                    field = ExtField::None;
+                } else if (name == "extensions") {
+                    in_extensions = false;
+                } else if (name == "trkpt" || name == "rtept") {
+                    (name == "trkpt" ? out.track_points : out.route_points).push_back(record);
+                    record = {};
+                    in_point = false;
+                    in_extensions = false;
+                }
+                break;
+            case xml::EventKind::Empty:
+                if ((name == "trkpt" || name == "rtept") && !in_point)
+                    (name == "trkpt" ? out.track_points : out.route_points).push_back({});
+                break;
+            case xml::EventKind::Text: {
+                if (field == ExtField::None || !text::is_valid_utf8(e.text)) break;
+                const std::string_view t = text::trim(e.text);
+                switch (field) {
+                    case ExtField::HeartRate: record.heart_rate = parse_small_unsigned<std::uint8_t>(t); break;
+                    case ExtField::Cadence: record.cadence = parse_small_unsigned<std::uint8_t>(t); break;
+                    case ExtField::Power: record.power = parse_small_unsigned<std::uint16_t>(t); break;
+                    case ExtField::Temperature:
+                        if (const auto v = numbers::parse_float(t))
+                            record.temperature = static_cast<std::int8_t>(clamp_to(round_half_away_i32(*v), -128, 127));
+                        break;
+                    case ExtField::None: break;
+                }
+                break;
+            }
+            case xml::EventKind::Eof: break;
+        }
+    }
+    return out;
+}
+
+void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<std::size_t>& breaks) {
+    if (points.size() < 2) return;
+    constexpr double kEarthRadius = 6'371'000.0;
+    constexpr double kRad = std::numbers::pi / 180.0;
+    points[0].distance_m = 0.0;
+    double sum = 0.0;
+    std::size_t next_break = 0;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        while (next_break < breaks.size() && breaks[next_break] < i) ++next_break;
+        const bool at_break = next_break < breaks.size() && breaks[next_break] == i;
+        const TelemetryPoint& a = points[i - 1];
+        TelemetryPoint& b = points[i];
+        if (!at_break && a.is_fix() && b.is_fix()) {
+            const double lat1 = *a.latitude * kRad, lat2 = *b.latitude * kRad;
+            const double dlat = lat2 - lat1, dlon = (*b.longitude - *a.longitude) * kRad;
+            const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
+                             std::cos(lat1) * std::cos(lat2) * std::sin(dlon / 2) * std::sin(dlon / 2);
+            const double d = 2.0 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, h)));
+            sum += d;
+            if (a.timestamp && b.timestamp) {
+                const double dt =
+                    static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(*b.timestamp - *a.timestamp).count()) / 1000.0;
+                if (dt > 0) b.speed_mps = d / dt;
+            }
+        }
+        b.distance_m = sum;
+    }
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const TelemetryPoint& a = points[i - 1];
+        TelemetryPoint& b = points[i];
+        if (!a.elevation_m || !b.elevation_m || !a.distance_m || !b.distance_m) continue;
+        const double step = *b.distance_m - *a.distance_m;
+        if (step > 1.0) b.gradient_pct = clamp_to((*b.elevation_m - *a.elevation_m) / step * 100.0, -50.0, 50.0);
+    }
+}
+
+std::optional<SportType> sport_heuristic(const TrackSummary& s) {
+    if (s.point_count == 0) return std::nullopt;
+    if (s.max_speed_kmh && *s.max_speed_kmh > 120 && s.avg_speed_kmh && *s.avg_speed_kmh > 60) return SportType::Motorsport;
+    if (s.has_power || (s.max_speed_kmh && *s.max_speed_kmh > 40)) return SportType::Cycling;
+    if (s.avg_cadence_rpm && *s.avg_cadence_rpm >= 70 && *s.avg_cadence_rpm <= 110) return SportType::Cycling;
+    if (s.avg_cadence_rpm && *s.avg_cadence_rpm >= 150 && *s.avg_cadence_rpm <= 200) return SportType::Running;
+    if (!s.avg_speed_kmh) return std::nullopt;
+    if (*s.avg_speed_kmh < 8) return SportType::Walking;
+    if (*s.avg_speed_kmh < 14) return SportType::Running;
+    return SportType::Cycling;
+}
+
+ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::filesystem::path& path) {
+    auto doc = parse_gpx_lenient(text);
+    if (!doc) return import_fail(doc.error());
+
+    std::vector<TelemetryPoint> points;
+    std::vector<std::size_t> breaks;  // first point of every segment and route after the first
+    std::optional<std::string> label;
+    std::optional<SportType> sport;
+    const auto to_point = [](const GpxPoint& g) {
+        TelemetryPoint p;
+        p.latitude = g.latitude;
+        p.longitude = g.longitude;
+        p.elevation_m = g.elevation;
+        p.timestamp = g.time;
+        return p;
+    };
+    const auto start_segment = [&] {
+        if (!points.empty() && (breaks.empty() || breaks.back() != points.size())) breaks.push_back(points.size());
+    };
+    for (const GpxTrack& t : doc->tracks) {
+        if (!label && t.name) label = t.name;
+        if (!sport && t.type) sport = sport_from_gpx_type(*t.type);
+        for (const auto& seg : t.segments) {
+            start_segment();
+            for (const GpxPoint& g : seg) points.push_back(to_point(g));
+        }
+    }
+    const std::size_t track_point_count = points.size();
+    for (const GpxRoute& r : doc->routes) {
+        if (!label && r.name) label = r.name;
+        start_segment();
+        for (const GpxPoint& g : r.points) points.push_back(to_point(g));
+    }
+    if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
+
+    const ExtensionRecords ext = read_extensions(text);
+    const auto apply = [&](const std::vector<ExtensionRecord>& records, std::size_t first, std::size_t count) {
+        for (std::size_t k = 0; k < records.size() && k < count; ++k) {
+            TelemetryPoint& p = points[first + k];
+            const ExtensionRecord& r = records[k];
+            if (r.power) p.power_w = r.power;
+            if (r.heart_rate) p.heart_rate_bpm = r.heart_rate;
+            if (r.cadence) p.cadence_rpm = r.cadence;
+            if (r.temperature) p.temperature_c = r.temperature;
+        }
+    };
+    apply(ext.track_points, 0, track_point_count);
+    apply(ext.route_points, track_point_count, points.size() - track_point_count);
+
+    derive_gpx_channels(points, breaks);
+
+    // Segment breaks become the track's gaps when building keeps the file's order.
+    const bool in_time_order = std::is_sorted(points.begin(), points.end(), [](const TelemetryPoint& a, const TelemetryPoint& b) {
+        if (!a.timestamp || !b.timestamp) return a.timestamp.has_value() && !b.timestamp.has_value();
+        return *a.timestamp < *b.timestamp;
+    });
+
+    TelemetryTrack track = TelemetryTrack::from_points(std::move(points));
+    if (in_time_order && !breaks.empty()) {
+        track.gaps = breaks;
+        track.integrate_motion();
+    }
+    track.name = label;
+    track.source_name = text::file_name(path);
+    if (sport) {
+        track.sport = sport;
+        track.sport_confidence = SportConfidence::Explicit;
+    } else if (const auto guessed = sport_heuristic(track.summary())) {
+        track.sport = guessed;
+        track.sport_confidence = SportConfidence::Heuristic;
+    }
+    const bool cadence_doubled = track.sport == SportType::Running || track.sport == SportType::Walking;
+    if (cadence_doubled) track.double_step_cadence();
+    const char* confidence = !track.sport_confidence                              ? "none"
+                             : *track.sport_confidence == SportConfidence::Explicit ? "Explicit"
+                                                                                    : "Heuristic";
+    log::event(log::Level::Info, kTarget, "Parsed telemetry file",
+               {{"source", "gpx"}, {"sport", sport_log_name(track.sport)}, {"sport_confidence", confidence},
+                {"cadence_doubled", cadence_doubled}, {"points", track.points.size()}});
+    return track;
+}
+
+ImportResult<TelemetryTrack> parse_gpx_file(const std::filesystem::path& path) {
+    auto text = read_file_bytes(path, true);
+    if (!text) return import_fail(TelemetryImportError::read_error("Couldn't read GPX file: " + text.error()));
+    return parse_gpx_text(*text, path);
 }
 
 }  // namespace corvanta::telemetry::gpx_parser

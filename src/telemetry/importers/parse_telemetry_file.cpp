@@ -60,9 +60,11 @@ ImportResult<TelemetryTrack> parse_telemetry_file(const std::filesystem::path& p
 
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    const std::string size_text = ec ? std::string("(unknown)") : std::to_string(size);
-    log::info(kTarget, "[TELEMETRY-IMPORT] parsing telemetry file path={} extension={} format={} size_bytes={}",
-              path.string(), ext ? *ext : std::string("(none)"), label, size_text);
+    log::event(log::Level::Info, kTarget, "[TELEMETRY-IMPORT] parsing telemetry file",
+               {{"path", path.string()},
+                {"extension", ext ? *ext : std::string("(none)")},
+                {"format", label},
+                {"size_bytes", ec ? std::string("(unknown)") : std::to_string(size)}});
 
     ImportResult<TelemetryTrack> result =
         !ext ? import_fail(TelemetryImportError::unsupported_format("File has no extension"))
@@ -70,11 +72,14 @@ ImportResult<TelemetryTrack> parse_telemetry_file(const std::filesystem::path& p
                   : format->reader(path);
 
     if (result) {
-        log::info(kTarget, "[TELEMETRY-IMPORT] parsed successfully path={} format={} point_count={}", path.string(),
-                  label, result->points.size());
+        log::event(log::Level::Info, kTarget, "[TELEMETRY-IMPORT] parsed successfully",
+                   {{"path", path.string()}, {"format", label}, {"point_count", result->points.size()}});
     } else {
-        log::error(kTarget, "[TELEMETRY-IMPORT] failed to parse telemetry file path={} format={} error={} error_debug={}",
-                   path.string(), label, result.error().display(), result.error().debug());
+        log::event(log::Level::Error, kTarget, "[TELEMETRY-IMPORT] failed to parse telemetry file",
+                   {{"path", path.string()},
+                    {"format", label},
+                    {"error", result.error().display()},
+                    {"error_debug", result.error().debug()}});
     }
     return result;
 }

@@ -1,0 +1,170 @@
+#include "telemetry/importers/xml_events.h"
+
+#include <charconv>
+
+namespace corvanta::telemetry::xml {
+
+std::string_view local_name(std::string_view qualified) noexcept {
+    const std::size_t colon = qualified.rfind(':');
+    return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+namespace {
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool is_name_char(char c) {
+    return !(c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>' || c == '<' || c == '=' ||
+             c == '"' || c == '\'');
+}
+
+}  // namespace
+
+std::string decode_entities(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t amp = s.find('&', i);
+        if (amp == std::string_view::npos) {
+            out.append(s.substr(i));
+            break;
+        }
+        out.append(s.substr(i, amp - i));
+        const std::size_t semi = s.find(';', amp);
+        if (semi == std::string_view::npos || semi - amp > 12) {
+            out += '&';
+            i = amp + 1;
+            continue;
+        }
+        const std::string_view ent = s.substr(amp + 1, semi - amp - 1);
+        bool done = true;
+        if (ent == "amp") out += '&';
+        else if (ent == "lt") out += '<';
+        else if (ent == "gt") out += '>';
+        else if (ent == "quot") out += '"';
+        else if (ent == "apos") out += '\'';
+        else if (ent.size() > 1 && ent[0] == '#') {
+            std::uint32_t cp = 0;
+            const bool hex = ent[1] == 'x' || ent[1] == 'X';
+            const std::string_view digits = ent.substr(hex ? 2 : 1);
+            const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+            if (ec == std::errc() && ptr == digits.data() + digits.size() && !digits.empty() && cp <= 0x10FFFF &&
+                !(cp >= 0xD800 && cp <= 0xDFFF) && cp != 0)
+                append_utf8(out, cp);
+            else
+                done = false;
+        } else {
+            done = false;
+        }
+        if (!done) out.append(s.substr(amp, semi - amp + 1));
+        i = semi + 1;
+    }
+    return out;
+}
+
+Event EventReader::next() {
+    while (pos_ < xml_.size()) {
+        if (xml_[pos_] != '<') {
+            const std::size_t lt = xml_.find('<', pos_);
+            const std::size_t end = lt == std::string_view::npos ? xml_.size() : lt;
+            Event e;
+            e.kind = EventKind::Text;
+            e.text = decode_entities(xml_.substr(pos_, end - pos_));
+            pos_ = end;
+            return e;
+        }
+        const std::string_view rest = xml_.substr(pos_);
+        if (rest.starts_with("<!--")) {
+            const std::size_t end = xml_.find("-->", pos_ + 4);
+            if (end == std::string_view::npos) break;
+            pos_ = end + 3;
+            continue;
+        }
+        if (rest.starts_with("<![CDATA[")) {
+            const std::size_t end = xml_.find("]]>", pos_ + 9);
+            if (end == std::string_view::npos) break;
+            Event e;
+            e.kind = EventKind::Text;
+            e.text = std::string(xml_.substr(pos_ + 9, end - pos_ - 9));
+            pos_ = end + 3;
+            return e;
+        }
+        if (rest.starts_with("<?")) {
+            const std::size_t end = xml_.find("?>", pos_ + 2);
+            if (end == std::string_view::npos) break;
+            pos_ = end + 2;
+            continue;
+        }
+        if (rest.starts_with("<!")) {  // DOCTYPE and the like: skipped, internal subset included
+            std::size_t i = pos_ + 2;
+            int depth = 0;
+            while (i < xml_.size() && !(xml_[i] == '>' && depth == 0)) {
+                if (xml_[i] == '[') ++depth;
+                else if (xml_[i] == ']' && depth > 0) --depth;
+                ++i;
+            }
+            if (i >= xml_.size()) break;
+            pos_ = i + 1;
+            continue;
+        }
+        // A tag: find its closing '>' outside quoted attribute values.
+        std::size_t i = pos_ + 1;
+        char quote = 0;
+        while (i < xml_.size()) {
+            const char c = xml_[i];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            } else if (c == '<') {
+                break;  // a stray '<': this tag is broken
+            }
+            ++i;
+        }
+        if (i >= xml_.size()) break;  // no end: nothing further can be read
+        if (xml_[i] == '<') {         // skip the broken tag, resume at the next '<'
+            pos_ = i;
+            continue;
+        }
+        const std::string_view tag = xml_.substr(pos_ + 1, i - pos_ - 1);
+        pos_ = i + 1;
+        Event e;
+        if (!tag.empty() && tag[0] == '/') {
+            std::size_t n = 1;
+            while (n < tag.size() && is_name_char(tag[n])) ++n;
+            if (n == 1) continue;
+            e.kind = EventKind::End;
+            e.name = tag.substr(1, n - 1);
+            return e;
+        }
+        std::size_t n = 0;
+        while (n < tag.size() && is_name_char(tag[n])) ++n;
+        if (n == 0) continue;
+        e.name = tag.substr(0, n);
+        e.kind = !tag.empty() && tag.back() == '/' ? EventKind::Empty : EventKind::Start;
+        return e;
+    }
+    pos_ = xml_.size();
+    return Event{};
+}
+
+}  // namespace corvanta::telemetry::xml

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include "log_capture.h"
+#include "telemetry/importers/gpx_parser.h"
+#include "telemetry/importers/time_text.h"
+#include "temp_dir.h"
+
+namespace corvanta::telemetry {
+namespace {
+
+constexpr const char* kHeader11 =
+    R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1" )"
+    R"(xmlns:gpxtpx="http://www.garmin.com/xmlschemas/TrackPointExtension/v1" xmlns:gpxpx="http://www.garmin.com/xmlschemas/PowerExtension/v1">)";
+
+std::string doc(const std::string& body, const std::string& header = kHeader11) { return header + body + "</gpx>"; }
+
+// A point every 10 s moving north by `step_deg`, with optional extension XML.
+std::string trkpts(int count, double step_deg, const std::string& extensions = "") {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += "<trkpt lat=\"" + std::to_string(45.0 + i * step_deg) + "\" lon=\"7.0\"><ele>100</ele><time>2024-05-01T10:00:" +
+               (i * 10 < 10 ? "0" : "") + std::to_string(i * 10) + "Z</time>";
+        if (!extensions.empty()) out += "<extensions>" + extensions + "</extensions>";
+        out += "</trkpt>";
+    }
+    return out;
+}
+
+ImportResult<TelemetryTrack> parse(const std::string& text) { return gpx_parser::parse_gpx_text(text, "ride.gpx"); }
+
+TEST(GpxReader, ReadsPointsNamesAndExtensionChannels) {
+    const std::string text = doc(
+        "<trk><trkseg>"
+        R"(<trkpt lat="45.5" lon="7.25"><ele>120.5</ele><time>2024-05-01T10:00:00.250Z</time><hr>99</hr>)"
+        R"(<extensions><gpxtpx:TrackPointExtension><gpxtpx:hr>142</gpxtpx:hr><gpxtpx:cad> 88 </gpxtpx:cad>)"
+        R"(<gpxtpx:atemp>21.5</gpxtpx:atemp></gpxtpx:TrackPointExtension><gpxpx:PowerInWatts>250</gpxpx:PowerInWatts></extensions></trkpt>)"
+        R"(<trkpt lat="45.5001" lon="7.25"><time>2024-05-01T10:00:01.250Z</time><extensions><ns3:atemp>-0.4</ns3:atemp><power>250.0</power></extensions></trkpt>)"
+        R"(<trkpt lat="45.5002" lon="7.25"><extensions><atemp>300</atemp><heartrate>+77</heartrate><cadence>256</cadence></extensions></trkpt>)"
+        "</trkseg><extensions><hr>60</hr></extensions></trk>");
+    // A heart rate directly in <trkpt> is not GPX: the strict pass rejects it.
+    EXPECT_FALSE(parse(text));
+
+    std::string clean = text;
+    clean.erase(clean.find("<hr>99</hr>"), 11);
+    auto track = parse(clean);
+    ASSERT_TRUE(track) << track.error().display();
+    ASSERT_EQ(track->points.size(), 3u);
+    const auto& p = track->points;
+    EXPECT_DOUBLE_EQ(*p[0].latitude, 45.5);
+    EXPECT_DOUBLE_EQ(*p[0].elevation_m, 120.5);
+    EXPECT_EQ(time_text::format_rfc3339(*p[0].timestamp), "2024-05-01T10:00:00.250Z");
+    EXPECT_EQ(p[0].heart_rate_bpm, 142);
+    EXPECT_EQ(p[0].cadence_rpm, 88);
+    EXPECT_EQ(p[0].temperature_c, 22);
+    EXPECT_EQ(p[0].power_w, 250);
+    EXPECT_EQ(p[1].temperature_c, 0);
+    EXPECT_FALSE(p[1].power_w);  // 250.0 is not an integer
+    EXPECT_EQ(p[2].temperature_c, 127);
+    EXPECT_EQ(p[2].heart_rate_bpm, 77);
+    EXPECT_FALSE(p[2].cadence_rpm);
+    EXPECT_FALSE(p[2].timestamp);
+    EXPECT_EQ(p[2].heart_rate_bpm, 77);  // the track-level <hr> outside any point is ignored
+    EXPECT_EQ(track->source_name, "ride.gpx");
+    // Distance and speed from the positions: 0.0001 degree of latitude is about 11.12 m.
+    EXPECT_DOUBLE_EQ(*p[0].distance_m, 0.0);
+    EXPECT_NEAR(*p[1].distance_m, 11.119, 0.001);
+    EXPECT_NEAR(*p[1].speed_mps, 11.119, 0.001);
+}
+
+TEST(GpxReader, VersionFixAndSivRemovalRetryOnce) {
+    test::LogCapture logs;
+    const std::string v10_under_11 = doc(
+        "<metadata><name>m</name></metadata><trk><trkseg>" + trkpts(2, 0.001, "<gpxtpx:hr>150</gpxtpx:hr>") + "</trkseg></trk>",
+        R"(<gpx creator="RaceBox" version="1.0" xmlns="http://www.topografix.com/GPX/1/1">)");
+    auto fixed = parse(v10_under_11);
+    ASSERT_TRUE(fixed) << fixed.error().display();
+    EXPECT_EQ(fixed->points[1].heart_rate_bpm, 150);
+    EXPECT_EQ(logs.with_message("GPX rejected by strict parser; reparsed after sanitizing non-standard markup (e.g. RaceBox export)").size(), 1u);
+
+    EXPECT_EQ(gpx_parser::sanitize_gpx(R"(<?xml?><gpx creator="x" xmlns="http://www.topografix.com/GPX/1/1"><trk/></gpx>)"),
+              R"(<gpx version="1.1" creator="x" xmlns="http://www.topografix.com/GPX/1/1"><trk/></gpx>)");
+    EXPECT_EQ(gpx_parser::sanitize_gpx(R"(<gpx version='1.0' xmlns="http://www.topografix.com/GPX/1/1">)"),
+              R"(<gpx version='1.1' xmlns="http://www.topografix.com/GPX/1/1">)");
+
+    const std::string v10_namespace = doc("<metadata/><trk><trkseg>" + trkpts(2, 0.001) + "</trkseg></trk>",
+                                          R"(<gpx version="1.0" xmlns="http://www.topografix.com/GPX/1/0">)");
+    auto rejected = parse(v10_namespace);
+    ASSERT_FALSE(rejected);
+    EXPECT_EQ(rejected.error().display(), "Parse error: Failed to parse GPX: unexpected element <metadata> in <gpx>");
+
+    const std::string with_siv = doc("<trk><trkseg><trkpt lat=\"1\" lon=\"2\"><siv><x>1</x></siv><siv/></trkpt></trkseg></trk>");
+    auto siv = parse(with_siv);
+    ASSERT_TRUE(siv) << siv.error().display();
+    EXPECT_EQ(siv->points.size(), 1u);
+
+    const std::string unclosed_siv = doc("<trk><trkseg><trkpt lat=\"1\" lon=\"2\"><siv></trkpt></trkseg></trk>");
+    EXPECT_EQ(gpx_parser::sanitize_gpx(unclosed_siv), unclosed_siv);
+    EXPECT_FALSE(parse(unclosed_siv));
+}
+
+TEST(GpxReader, SportFromTypeOrHeuristic) {
+    // 0.0009 degree per 10 s is about 36 km/h ... use 0.00025 for ~10 km/h.
+    struct Case {
+        std::string name;
+        std::string type;
+        double step;
+        std::string ext;
+        std::optional<SportType> sport;
+        std::optional<SportConfidence> confidence;
+        std::optional<std::uint8_t> cadence;
+    };
+    const Case cases[] = {
+        {"slow, nothing else", "", 0.00025, "", SportType::Running, SportConfidence::Heuristic, std::nullopt},
+        {"slow with cadence 85", "", 0.00025, "<cad>85</cad>", SportType::Cycling, SportConfidence::Heuristic, 85},
+        {"typed Ride", "<type>Ride</type>", 0.00001, "", SportType::Cycling, SportConfidence::Explicit, std::nullopt},
+        {"typed run", "<type>run</type>", 0.00025, "<cad>85</cad>", SportType::Running, SportConfidence::Explicit, 170},
+        {"walking pace", "", 0.0001, "", SportType::Walking, SportConfidence::Heuristic, std::nullopt},
+        {"unknown type falls to the heuristic", "<type>yoga</type>", 0.0001, "", SportType::Walking, SportConfidence::Heuristic, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto track = parse(doc("<trk>" + c.type + "<trkseg>" + trkpts(4, c.step, c.ext) + "</trkseg></trk>"));
+        ASSERT_TRUE(track) << c.name;
+        EXPECT_EQ(track->sport, c.sport) << c.name;
+        EXPECT_EQ(track->sport_confidence, c.confidence) << c.name;
+        EXPECT_EQ(track->points[1].cadence_rpm, c.cadence) << c.name;
+    }
+}
+
+TEST(GpxReader, NamesFromTracksThenRoutes) {
+    auto two = parse(doc("<trk><trkseg>" + trkpts(1, 0) + "</trkseg></trk><trk><name>Second</name><trkseg>" + trkpts(1, 0) +
+                         "</trkseg></trk><rte><name>Route</name><rtept lat=\"1\" lon=\"1\"/></rte>"));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->name, "Second");
+    EXPECT_EQ(two->points.size(), 3u);
+
+    auto route = parse(doc(R"(<rte><name>Col &amp; back</name><rtept lat="1" lon="1"><extensions><hr>120</hr></extensions></rtept><rtept lat="1.001" lon="1"/></rte>)"));
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->name, "Col & back");
+    EXPECT_EQ(route->points[0].heart_rate_bpm, 120);
+    EXPECT_FALSE(route->points[1].heart_rate_bpm);
+
+    auto empty = parse(doc("<wpt lat=\"1\" lon=\"1\"/><trk><trkseg/></trk>"));
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error(), TelemetryImportError::no_data_found());
+}
+
+TEST(GpxReader, SegmentBreakIsAGapNotAJump) {
+    // Two segments 1 degree apart (about 111 km), 10 s between them.
+    const std::string text = doc("<trk><trkseg>" + trkpts(2, 0.001) +
+                                 R"(</trkseg><trkseg><trkpt lat="46.5" lon="7.0"><time>2024-05-01T10:00:20Z</time></trkpt>)"
+                                 R"(<trkpt lat="46.501" lon="7.0"><time>2024-05-01T10:00:30Z</time></trkpt></trkseg></trk>)");
+    auto track = parse(text);
+    ASSERT_TRUE(track);
+    const auto& p = track->points;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_NEAR(*p[1].distance_m, 111.19, 0.01);
+    EXPECT_DOUBLE_EQ(*p[2].distance_m, *p[1].distance_m);  // no 111 km jump
+    EXPECT_FALSE(p[2].speed_mps);
+    EXPECT_NEAR(*p[3].distance_m, 222.39, 0.01);
+    EXPECT_EQ(track->gaps, std::vector<std::size_t>{2});
+}
+
+TEST(GpxReader, BrokenInputGivesClearErrors) {
+    test::TempDir dir;
+    auto not_xml = gpx_parser::parse_gpx_file(dir.write("a.gpx", "<gpx version=\"1.1\"><trk>"));
+    ASSERT_FALSE(not_xml);
+    EXPECT_EQ(not_xml.error().display().rfind("Parse error: Failed to parse GPX: ", 0), 0u);
+
+    auto latin1 = gpx_parser::parse_gpx_file(dir.write("b.gpx", "<gpx>\xE9</gpx>"));
+    ASSERT_FALSE(latin1);
+    EXPECT_EQ(latin1.error().display(), "Failed to read file: Couldn't read GPX file: stream did not contain valid UTF-8");
+
+    auto missing = gpx_parser::parse_gpx_file(dir.path() / "none.gpx");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().display(), "Failed to read file: Couldn't read GPX file: No such file or directory");
+
+    auto bad_lat = parse(doc(R"(<trk><trkseg><trkpt lat="95" lon="1"/></trkseg></trk>)"));
+    ASSERT_FALSE(bad_lat);
+    EXPECT_EQ(bad_lat.error().display(), "Parse error: Failed to parse GPX: invalid lat '95' in <trkpt>");
+
+    // Entities of a DTD are never expanded.
+    auto dtd = parse(R"(<?xml version="1.0"?><!DOCTYPE gpx [<!ENTITY x "boom">]>)" +
+                     doc(R"(<trk><name>&x;</name><trkseg><trkpt lat="1" lon="1"/></trkseg></trk>)"));
+    ASSERT_TRUE(dtd) << dtd.error().display();
+    EXPECT_NE(dtd->name, "boom");
+}
+
+TEST(GpxExtensionPass, SkipsWhatItCannotDecode) {
+    const auto records = gpx_parser::read_extensions(
+        R"(<trkpt><extensions><hr>140</hr></extensions></trkpt><trkpt><extensions><hr>141<</hr><cad>90</cad></extensions></trkpt>)"
+        R"(<trkpt/><rtept><extensions><power>300</power></extensions></rtept>)");
+    ASSERT_EQ(records.track_points.size(), 3u);
+    EXPECT_EQ(records.track_points[0].heart_rate, 140);
+    EXPECT_EQ(records.track_points[1].cadence, 90);
+    EXPECT_FALSE(records.track_points[2].heart_rate);
+    ASSERT_EQ(records.route_points.size(), 1u);
+    EXPECT_EQ(records.route_points[0].power, 300);
+}
+
+}  // namespace
+}  // namespace corvanta::telemetry

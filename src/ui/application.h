@@ -12,6 +12,7 @@
 #include <string>
 #include <typeinfo>
 #include <utility>
+#include <variant>
 
 #include "core/log.h"
 #include "ui/element.h"
@@ -33,6 +34,29 @@ struct Application {
 };
 
 namespace detail {
+// Widgets carry whatever type the view gave them: the message itself or, when the message type is
+// a std::variant, one of its alternatives.
+template <class Message>
+struct MessageFromAny {
+    static Message* direct(std::any& a) { return std::any_cast<Message>(&a); }
+    static std::optional<Message> convert(std::any& a) {
+        if (Message* m = direct(a)) return std::move(*m);
+        return std::nullopt;
+    }
+};
+template <class... Ts>
+struct MessageFromAny<std::variant<Ts...>> {
+    using Message = std::variant<Ts...>;
+    static std::optional<Message> convert(std::any& a) {
+        if (Message* m = std::any_cast<Message>(&a)) return std::move(*m);
+        std::optional<Message> out;
+        ((out ? void() : [&] {
+            if (Ts* t = std::any_cast<Ts>(&a)) out.emplace(std::in_place_type<Ts>, std::move(*t));
+        }()), ...);
+        return out;
+    }
+};
+
 template <class State, class Message>
 class Program final : public ProgramInterface {
 public:
@@ -44,7 +68,7 @@ public:
         return std::move(task.actions());
     }
     std::vector<TaskAction> update(std::any message) override {
-        Message* m = std::any_cast<Message>(&message);
+        std::optional<Message> m = MessageFromAny<Message>::convert(message);
         if (!m) {
             log::warn("corvanta::ui::runtime", "dropped a message of type {}", message.type().name());
             return {};

@@ -210,6 +210,11 @@ public:
         return *this;
     }
     Element& step(double s) { node_->range_step = s; return *this; }
+    // Pick list of plain labels: the index of the chosen option.
+    template <class F> Element& on_select_index(F f) {
+        node_->on_select = [f = std::move(f)](std::size_t i) { return std::any(f(i)); };
+        return *this;
+    }
     // Checkbox, toggler.
     template <class F> Element& on_toggle(F f) {
         node_->on_toggle = [f = std::move(f)](bool b) { return std::any(f(b)); };

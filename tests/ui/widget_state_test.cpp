@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "ui/testing/harness.h"
+
+namespace corvanta::ui {
+namespace {
+
+struct Typed {
+    std::string text;
+};
+struct Clear {};
+struct Key {
+    std::int32_t key;
+    bool typing;
+};
+struct Toggle {};
+using Msg = std::variant<Typed, Clear, Key, Toggle>;
+
+struct St {
+    std::string value;   // the application's copy of the field
+    bool store = false;  // whether the application keeps what is typed
+    int rebuilds = 0;
+    std::vector<Key> keys;
+    bool shuffled = false;
+    bool hidden = false;
+};
+
+Application<St, Msg> field_app(bool store) {
+    Application<St, Msg> app;
+    app.boot = [store] { return std::pair{St{.store = store}, Task<Msg>::none()}; };
+    app.update = [](St& s, Msg m) {
+        ++s.rebuilds;
+        if (auto* t = std::get_if<Typed>(&m)) {
+            if (s.store) s.value = t->text;
+            s.shuffled = !s.shuffled;
+        }
+        if (std::holds_alternative<Clear>(m)) s.value.clear();
+        if (auto* k = std::get_if<Key>(&m)) s.keys.push_back(*k);
+        if (std::holds_alternative<Toggle>(m)) s.hidden = !s.hidden;
+        return Task<Msg>::none();
+    };
+    app.view = [](const St& s) {
+        // The field moves between rebuilds; with an explicit id its state follows it.
+        std::vector<Element> items{text("label"), text_input("type here", s.value).on_input([](const std::string& t) { return Typed{t}; }).id("field")};
+        if (s.shuffled) std::swap(items[0], items[1]);
+        if (s.hidden) items.pop_back();
+        return column(std::move(items));
+    };
+    app.subscription = [](const St&) {
+        return Subscription<Msg>::keyboard([](const KeyEvent& e) -> std::optional<Msg> {
+            if (!e.pressed) return std::nullopt;
+            return Key{e.key, e.text_input_focused};
+        });
+    };
+    return app;
+}
+
+TEST(WidgetState, TextInputKeepsItsBufferAcrossRebuilds) {
+    for (bool store : {false, true}) {
+        SCOPED_TRACE(store ? "application stores the value" : "application ignores the value");
+        testing::AppDriver<St, Msg> d(field_app(store));
+        ASSERT_TRUE(d.click("field"));
+        d.type("ab");
+        d.type("c");
+        auto* st = d.runtime().widgets().find("#field");
+        ASSERT_NE(st, nullptr);
+        EXPECT_EQ(st->edit.buffer, "abc");
+        EXPECT_GE(d.state().rebuilds, 2);
+        // Moving the cursor and typing inside the text keeps the cursor where it was.
+        d.key(keys::Left);
+        d.type("X");
+        EXPECT_EQ(d.runtime().widgets().find("#field")->edit.buffer, "abXc");
+        EXPECT_EQ(d.runtime().widgets().find("#field")->edit.cursor, 3u);
+    }
+}
+
+TEST(WidgetState, ApplicationChangeReplacesTheBuffer) {
+    testing::AppDriver<St, Msg> d(field_app(true));
+    d.click("field");
+    d.type("hello");
+    d.send(Clear{});
+    EXPECT_EQ(d.runtime().widgets().find("#field")->edit.buffer, "");
+}
+
+TEST(WidgetState, KeyboardListenersKnowWhenATextInputHasFocus) {
+    testing::AppDriver<St, Msg> d(field_app(false));
+    d.key(' ');
+    d.click("field");
+    d.key(' ');
+    d.key(keys::Escape);  // leaves the field
+    d.key(' ');
+    ASSERT_EQ(d.state().keys.size(), 4u);
+    EXPECT_FALSE(d.state().keys[0].typing);
+    EXPECT_TRUE(d.state().keys[1].typing);
+    EXPECT_FALSE(d.state().keys[3].typing);
+}
+
+TEST(WidgetState, StateOfVanishedWidgetsIsDroppedAndFocusWithIt) {
+    testing::AppDriver<St, Msg> d(field_app(false));
+    d.click("field");
+    d.type("x");
+    d.send(Toggle{});  // the view no longer shows the field
+    d.send(Toggle{});  // back with a fresh state
+    auto* st = d.runtime().widgets().find("#field");
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->edit.buffer, "");
+    EXPECT_FALSE(d.runtime().text_input_focused());
+}
+
+}  // namespace
+}  // namespace corvanta::ui

@@ -12,7 +12,6 @@
 namespace corvanta::timeline::camera_steer {
 namespace {
 
-constexpr std::array<std::string_view, 3> feel_names = {"smooth", "normal", "lively"};
 constexpr std::array<FeelConstants, 3> feel_table = {{{0.45, 90.0}, {0.25, 150.0}, {0.12, 220.0}}};
 
 constexpr double hfov_rate = 90.0;
@@ -140,14 +139,6 @@ double largest_error(const CameraShot& shot, const std::vector<SteerSample>& tak
 }
 
 }  // namespace
-
-std::string_view steer_feel_name(SteerFeel feel) noexcept { return feel_names[static_cast<std::size_t>(feel)]; }
-
-std::optional<SteerFeel> steer_feel_from_name(std::string_view name) noexcept {
-    for (std::size_t i = 0; i < feel_names.size(); ++i)
-        if (feel_names[i] == name) return static_cast<SteerFeel>(i);
-    return std::nullopt;
-}
 
 FeelConstants feel_constants(SteerFeel feel) noexcept { return feel_table[static_cast<std::size_t>(feel)]; }
 

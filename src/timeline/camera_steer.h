@@ -3,17 +3,14 @@
 // recorded take into one gliding Shot.
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "timeline/camera_types.h"
 
 namespace corvanta::timeline::camera_steer {
 
+// The preference `steer_feel`; its stored texts live with the preference records.
 enum class SteerFeel : std::uint8_t { Smooth = 0, Normal = 1, Lively = 2 };
-
-std::string_view steer_feel_name(SteerFeel feel) noexcept;
-std::optional<SteerFeel> steer_feel_from_name(std::string_view name) noexcept;
 
 struct FeelConstants {
     double smooth_time;  // S, seconds

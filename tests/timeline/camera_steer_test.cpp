@@ -321,9 +321,9 @@ TEST(Steering, CommitInsertsTheShotSorted) {
     EXPECT_EQ(quiet.notice, "");
 }
 
-TEST(SteerFeelNames, RoundTrip) {
-    for (SteerFeel f : {SteerFeel::Smooth, SteerFeel::Normal, SteerFeel::Lively})
-        EXPECT_EQ(steer_feel_from_name(steer_feel_name(f)), f);
-    EXPECT_EQ(steer_feel_name(SteerFeel::Lively), "lively");
-    EXPECT_FALSE(steer_feel_from_name("Smooth"));
+TEST(SteerFeel, Constants) {
+    EXPECT_EQ(feel_constants(SteerFeel::Smooth).smooth_time, 0.45);
+    EXPECT_EQ(feel_constants(SteerFeel::Normal).max_yaw_rate, 150);
+    EXPECT_EQ(feel_constants(SteerFeel::Lively).smooth_time, 0.12);
+    EXPECT_EQ(feel_constants(SteerFeel::Lively).max_yaw_rate, 220);
 }

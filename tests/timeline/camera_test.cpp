@@ -337,21 +337,16 @@ TEST(ClipSourceTime, BoundsAndMapping) {
     EXPECT_EQ(cam::source_time_at(clip, 23), 7);
 }
 
-TEST(CameraNames, RoundTripAndLabels) {
-    for (int i = 0; i < 5; ++i) {
-        const auto c = static_cast<ShotCurve>(i);
-        EXPECT_EQ(shot_curve_from_name(shot_curve_name(c)), c);
-    }
+TEST(CameraNames, Labels) {
     EXPECT_EQ(shot_curve_label(ShotCurve::Glide), "Glide Through Stops");
-    EXPECT_FALSE(shot_curve_from_name("Smooth"));  // case-exact
-    for (std::size_t i = 0; i < named_move_count; ++i) {
-        const auto m = static_cast<NamedMove>(i);
-        EXPECT_EQ(named_move_from_name(named_move_name(m)), m);
-    }
-    EXPECT_EQ(named_move_name(NamedMove::DownAtTheLegs), "down_at_the_legs");
+    EXPECT_EQ(shot_curve_description(ShotCurve::Linear), "Turns at a steady speed. Good for slow pans.");
+    EXPECT_EQ(named_move_label(NamedMove::DownAtTheLegs), "Down at the Legs");
     EXPECT_EQ(named_move_label(NamedMove::AllTheWayRound), "All the Way Round");
-    EXPECT_EQ(move_pace_from_name("quick"), MovePace::Quick);
     EXPECT_EQ(move_pace_label(MovePace::Relaxed), "Relaxed");
-    EXPECT_EQ(move_side_from_name("right"), MoveSide::Right);
-    EXPECT_FALSE(move_side_from_name("up"));
+    const NamedMove sided[] = {NamedMove::Glance,         NamedMove::LookBack,   NamedMove::TakeInTheView,
+                               NamedMove::AllTheWayRound, NamedMove::PlanetSpin, NamedMove::HorizonSpin};
+    int count = 0;
+    for (std::size_t i = 0; i < named_move_count; ++i) count += named_move_has_side(static_cast<NamedMove>(i));
+    EXPECT_EQ(count, 6);
+    for (NamedMove m : sided) EXPECT_TRUE(named_move_has_side(m));
 }

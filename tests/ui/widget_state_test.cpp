@@ -46,7 +46,7 @@ Application<St, Msg> field_app(bool store) {
         // The field moves between rebuilds; with an explicit id its state follows it.
         std::vector<Element> items{text("label"), text_input("type here", s.value).on_input([](const std::string& t) { return Typed{t}; }).id("field")};
         if (s.shuffled) std::swap(items[0], items[1]);
-        if (s.hidden) items.pop_back();
+        if (s.hidden) std::erase_if(items, [](const Element& e) { return e.node().id == "field"; });
         return column(std::move(items));
     };
     app.subscription = [](const St&) {

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view k_log = "corvanta::compositor::drawing::cairo_frame";
 constexpr std::uint32_t k_max_side = 32767;  // Cairo's image surface limit
 // Points of a long polyline closer than this (device pixels) to the kept line are dropped.
-constexpr float k_polyline_tolerance = 0.2f;
+constexpr float k_polyline_tolerance = 0.5f;
 
 using SurfacePtr = CHandle<cairo_surface_t, cairo_surface_destroy>;
 using ContextPtr = CHandle<cairo_t, cairo_destroy>;

@@ -18,6 +18,10 @@ enum class LineCap : std::uint8_t { Butt, Square, Round };
 enum class LineJoin : std::uint8_t { Miter, Round, Bevel };
 
 struct Stroke {
+    Stroke() = default;
+    Stroke(Rgba c, float w, LineCap line_cap = LineCap::Butt, LineJoin line_join = LineJoin::Miter)
+        : colour(c), width(w), cap(line_cap), join(line_join) {}
+
     Rgba colour;
     float width = 1.0f;
     LineCap cap = LineCap::Butt;

@@ -25,18 +25,24 @@ std::vector<PointF> reduce_polyline(std::span<const PointF> points, float tolera
         out.assign(points.begin(), points.end());
         return out;
     }
-    // Points closer than the tolerance to the last kept one first (cheap, linear), then
-    // Douglas-Peucker on what is left.
+    // Douglas-Peucker. Very long inputs first drop points closer than a quarter of the tolerance
+    // to the last kept one (linear), and the rest of the tolerance goes to the simplification.
     std::vector<PointF> pts;
-    pts.reserve(points.size());
-    pts.push_back(points.front());
-    const double t2 = static_cast<double>(tolerance) * tolerance;
-    for (size_t i = 1; i + 1 < points.size(); ++i) {
-        const double dx = static_cast<double>(points[i].x) - pts.back().x;
-        const double dy = static_cast<double>(points[i].y) - pts.back().y;
-        if (dx * dx + dy * dy >= t2) pts.push_back(points[i]);
+    float dp_tolerance = tolerance;
+    if (points.size() > 16384) {
+        const double t = tolerance / 4.0;
+        dp_tolerance = tolerance * 0.75f;
+        pts.reserve(points.size());
+        pts.push_back(points.front());
+        for (size_t i = 1; i + 1 < points.size(); ++i) {
+            const double dx = static_cast<double>(points[i].x) - pts.back().x;
+            const double dy = static_cast<double>(points[i].y) - pts.back().y;
+            if (dx * dx + dy * dy >= t * t) pts.push_back(points[i]);
+        }
+        pts.push_back(points.back());
+    } else {
+        pts.assign(points.begin(), points.end());
     }
-    pts.push_back(points.back());
 
     std::vector<char> keep(pts.size(), 0);
     keep.front() = keep.back() = 1;
@@ -54,7 +60,7 @@ std::vector<PointF> reduce_polyline(std::span<const PointF> points, float tolera
                 at = k;
             }
         }
-        if (worst > tolerance) {
+        if (worst > dp_tolerance) {
             keep[at] = 1;
             stack.push_back({a, at});
             stack.push_back({at, b});

@@ -83,7 +83,9 @@ TEST(Frames, DegenerateInputDrawsNothingAndLeavesTheFrameUsable) {
     // Non-finite coordinates, widths, sizes.
     frame->fill(rect_path(nan, 0, 10, 10), {1, 0, 0, 1});
     frame->stroke(line_path({0, 0}, {30, 30}), Stroke{{1, 0, 0, 1}, nan});
-    frame->stroke(line_path({0, 0}, {30, 30}), Stroke{{1, 0, 0, 1}, 2, LineCap::Butt, LineJoin::Miter, {-1, 2}});
+    Stroke bad_dash{{1, 0, 0, 1}, 2};
+    bad_dash.dash = {-1, 2};
+    frame->stroke(line_path({0, 0}, {30, 30}), bad_dash);
     TextRun run;
     run.content = "x";
     run.size = nan;

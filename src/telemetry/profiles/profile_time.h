@@ -20,8 +20,13 @@ namespace corvanta::telemetry::profile_time {
 
 // (to - from) in whole milliseconds, truncated toward zero; saturates instead of overflowing.
 [[nodiscard]] inline std::int64_t step_ms(UtcTime from, UtcTime to) noexcept {
-    const __int128 ns = static_cast<__int128>(to.time_since_epoch().count()) - from.time_since_epoch().count();
-    const __int128 ms = ns / 1'000'000;  // truncates toward zero
+    std::int64_t ns = 0;
+    if (!__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &ns)) {
+        return ns / 1'000'000;  // truncates toward zero
+    }
+    // Instants centuries apart: the difference needs more than 64 bits of nanoseconds.
+    const __int128 wide = static_cast<__int128>(to.time_since_epoch().count()) - from.time_since_epoch().count();
+    const __int128 ms = wide / 1'000'000;
     constexpr auto lo = std::numeric_limits<std::int64_t>::min();
     constexpr auto hi = std::numeric_limits<std::int64_t>::max();
     return ms < lo ? lo : (ms > hi ? hi : static_cast<std::int64_t>(ms));

@@ -4,8 +4,8 @@
 // rename, so a crash mid-write never leaves a truncated file. A file that fails to parse is kept
 // once as `preferences.json.bad` before the first save replaces it.
 //
-// The record's reader and writer are passed in (the record module owns them), so the file
-// mechanics here do not depend on the record's fields beyond `version` and the sidebar widths.
+// The file mechanics are templates over the record's reader and writer; load_preferences and
+// save_preferences bind them to AppPreferences.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,12 +15,15 @@
 
 #include <tl/expected.hpp>
 
+#include "core/json/date_time.h"
 #include "core/json/error.h"
 #include "core/result.h"
+#include "preferences/app_preferences.h"
 
 namespace corvanta::preferences {
 
-inline constexpr std::uint32_t kPreferencesVersion = 10;
+// At most this many recent projects are kept.
+inline constexpr std::size_t kMaxRecentProjects = 10;
 
 struct PreferencesError {
     enum class Kind { ConfigDir, Io, Serialize, Parse };
@@ -99,5 +102,15 @@ PreferencesResult<void> save_preferences_with(const Prefs& prefs, Write&& write)
     if (!path) return tl::unexpected(PreferencesError{PreferencesError::Kind::ConfigDir, {}});
     return save_preferences_to(*path, prefs, std::forward<Write>(write));
 }
+
+// preferences.json in the config folder: defaults when missing; a Parse error when damaged.
+PreferencesResult<AppPreferences> load_preferences();
+PreferencesResult<void> save_preferences(const AppPreferences& prefs);
+
+// Puts the project at the head of recent_projects (name: the file stem, "Untitled" without a
+// file name), drops an earlier entry of the same path, keeps at most ten. The caller saves.
+void add_recent_project(AppPreferences& prefs, const std::filesystem::path& project_path,
+                        json::DateTime now = std::chrono::time_point_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now()));
 
 }  // namespace corvanta::preferences

@@ -2,44 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
-#include "core/json/value.h"
-#include "core/json/writer.h"
 #include "logging/capture_sink.h"
 #include "platform/files.h"
 
 namespace corvanta::preferences {
 namespace {
 
-// A small stand-in record: the file mechanics need only the version and the sidebar widths.
-struct Prefs {
-    std::uint32_t version = kPreferencesVersion;
-    struct {
-        float left_sidebar_width = 280;
-        float right_sidebar_width = 240;
-    } ui;
-};
-
-json::ReadResult<Prefs> read_prefs(std::string_view text) {
-    auto v = json::parse(text);
-    if (!v) return tl::unexpected(v.error());
-    Prefs p;
-    if (const json::Value* version = v->find("version")) p.version = static_cast<std::uint32_t>(version->as_uint());
-    if (const json::Value* ui = v->find("ui"))
-        if (const json::Value* left = ui->find("left_sidebar_width")) p.ui.left_sidebar_width = static_cast<float>(left->as_double());
-    return p;
-}
-
-Result<std::string> write_prefs(const Prefs& p) {
-    json::Writer w;
-    w.begin_object();
-    w.key("version");
-    w.u64(p.version);
-    w.end_object();
-    return w.take();
-}
+using Prefs = AppPreferences;
+constexpr auto read_prefs = &read_preferences;
+constexpr auto write_prefs = &write_preferences;
 
 std::string read_all(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -112,7 +87,7 @@ TEST_F(PreferencesFileTest, BrokenFileGivesParseErrorAndIsKeptOnceAsBad) {
 
     ASSERT_TRUE(save_preferences_to(path_, Prefs{}, write_prefs));
     EXPECT_EQ(read_all(bad_copy_path(path_)), broken);
-    EXPECT_EQ(read_all(path_), "{\n  \"version\": 10\n}");
+    EXPECT_EQ(read_all(path_), *write_preferences(Prefs{}));
 
     Prefs changed;
     changed.version = 11;
@@ -158,6 +133,70 @@ TEST_F(PreferencesFileTest, PathIsInConfigFolder) {
     EXPECT_EQ(preferences_path(), path_);
     ::unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ((PreferencesError{PreferencesError::Kind::ConfigDir, {}}.display()), "Could not determine config directory");
+}
+
+TEST_F(PreferencesFileTest, RecordEdgeCasesThroughConfigFolder) {
+    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    // No file, and a file holding {}: the same default record.
+    std::filesystem::remove(path_);
+    auto missing = load_preferences();
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(*missing, AppPreferences{});
+    EXPECT_EQ(missing->ui.left_sidebar_width, 280.0f);
+    EXPECT_EQ(missing->ui.right_sidebar_width, 240.0f);
+    EXPECT_EQ(missing->ui.unit_system, project::DisplayUnitSystem::Imperial);
+    EXPECT_TRUE(missing->ui.auto_enable_strava_segments_on_import);
+    put("{}");
+    EXPECT_EQ(*load_preferences(), AppPreferences{});
+
+    // Only ui.unit_system given: everything else keeps its default.
+    put(R"({"ui": {"unit_system": "metric"}})");
+    auto metric = load_preferences();
+    ASSERT_TRUE(metric) << metric.error().display();
+    AppPreferences expected;
+    expected.ui.unit_system = project::DisplayUnitSystem::Metric;
+    EXPECT_EQ(*metric, expected);
+
+    // An older version loads as it is and a later save still writes it.
+    put(R"({"version": 7})");
+    auto old = load_preferences();
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->version, 7u);
+    ASSERT_TRUE(save_preferences(*old));
+    EXPECT_NE(read_all(path_).find("\"version\": 7,"), std::string::npos) << read_all(path_);
+    EXPECT_EQ(*load_preferences(), *old);
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(RecentProjects, KeepsTenNewestFirstWithoutDuplicates) {
+    AppPreferences prefs;
+    const json::DateTime t0{};
+    for (int i = 0; i < 11; ++i)
+        add_recent_project(prefs, "/videos/ride" + std::to_string(i) + ".cvproj", t0 + std::chrono::seconds(i));
+    ASSERT_EQ(prefs.recent_projects.size(), 10u);
+    EXPECT_EQ(prefs.recent_projects.front().name, "ride10");
+    EXPECT_EQ(prefs.recent_projects.back().name, "ride1");
+    EXPECT_EQ(prefs.recent_projects.front().last_opened, t0 + std::chrono::seconds(10));
+
+    add_recent_project(prefs, "/videos/ride5.cvproj", t0 + std::chrono::seconds(20));
+    ASSERT_EQ(prefs.recent_projects.size(), 10u);
+    EXPECT_EQ(prefs.recent_projects.front().path, "/videos/ride5.cvproj");
+    EXPECT_EQ(std::count_if(prefs.recent_projects.begin(), prefs.recent_projects.end(),
+                            [](const RecentProject& r) { return r.name == "ride5"; }),
+              1);
+}
+
+TEST(RecentProjects, DisplayNames) {
+    struct Case {
+        const char* path;
+        const char* name;
+    };
+    for (Case c : {Case{"/", "Untitled"}, Case{"/a/alps.tar.cvproj", "alps.tar"}, Case{"/a/b/", "b"},
+                   Case{"/a/bad\xff.cvproj", "bad\xEF\xBF\xBD"}, Case{"noext", "noext"}}) {
+        AppPreferences prefs;
+        add_recent_project(prefs, c.path);
+        EXPECT_EQ(prefs.recent_projects.front().name, c.name) << c.path;
+    }
 }
 
 }  // namespace

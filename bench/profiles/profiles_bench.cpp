@@ -19,7 +19,9 @@
 #include "telemetry/profiles/zone_profile.h"
 #include "telemetry/track_manager.h"
 
-// Counts heap allocations so the per-frame queries can show they make none.
+// Counts heap allocations so the per-frame queries can show they make none. GCC flags the
+// malloc/free pair once it inlines these replacements; the pairing is correct.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<std::uint64_t> g_allocations{0};
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);

@@ -63,7 +63,9 @@ TEST(DistanceSeries, WindowMeansMatchAWalkFromTheStart) {
             const auto want = walk_mean(entries, centre - half, centre + half);
             const auto got = series.smoothed_elevation(centre - half, centre + half);
             ASSERT_EQ(got.has_value(), want.has_value()) << centre << " " << half;
-            if (want) EXPECT_NEAR(*got, *want, 1e-9) << centre << " " << half;
+            if (want) {
+                EXPECT_NEAR(*got, *want, 1e-9) << centre << " " << half;
+            }
         }
     }
 }

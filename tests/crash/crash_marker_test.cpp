@@ -40,15 +40,19 @@ TEST_F(CrashMarkerTest, KilledRunIsReportedOnceAndCleanCloseIsNot) {
     EXPECT_EQ(read_all(*crash_lock_path()), "running");
 
     // A running instance killed with SIGKILL leaves its marker behind.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
         check_and_set_crash_marker();
+        (void)!::write(ready[1], "x", 1);
         ::pause();
         ::_exit(0);
     }
-    // Wait for the child's marker (the parent's was taken by the child's start).
-    for (int i = 0; i < 200 && std::filesystem::exists(*crash_lock_path()) == false; ++i) ::usleep(5000);
-    ::usleep(20000);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);  // the child has started and written its marker
+    ::close(ready[0]);
+    ::close(ready[1]);
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);

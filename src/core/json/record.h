@@ -133,7 +133,9 @@ bool field_omit(const typename member_traits<decltype(Member)>::owner& o, Writte
             if constexpr (std::is_same_v<V, bool>) return !v;
             else return false;
         case Written::omit_when_default:
-            if constexpr (std::equality_comparable<V>) {
+            // Only for enumerations and plain values (comparing containers would need == on
+            // every element type).
+            if constexpr (std::is_enum_v<V> || std::is_arithmetic_v<V> || std::is_same_v<V, std::string>) {
                 static const O defaults{};
                 return v == defaults.*Member;
             } else {

@@ -24,23 +24,26 @@ public:
     using Array = std::vector<Value>;
     using Object = std::vector<Member>;
 
-    Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool b) : data_(b) {}
-    Value(int v) : Value(static_cast<std::int64_t>(v)) {}
-    Value(std::int64_t v) {
-        if (v >= 0) data_ = static_cast<std::uint64_t>(v);
-        else data_ = v;
-    }
-    Value(std::uint64_t v) : data_(v) {}
-    Value(double v) : data_(v) {}
-    Value(std::string s) : data_(std::move(s)) {}
-    Value(const char* s) : data_(std::string(s)) {}
-    Value(Array a) : data_(std::move(a)) {}
+    // Defined after Member, which must be complete before the variant is built or destroyed.
+    Value();
+    Value(std::nullptr_t);
+    Value(bool b);
+    Value(int v);
+    Value(std::int64_t v);
+    Value(std::uint64_t v);
+    Value(double v);
+    Value(std::string s);
+    Value(const char* s);
+    Value(Array a);
     Value(Object o);
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
 
-    static Value object() { return Value(Object{}); }
-    static Value array() { return Value(Array{}); }
+    static Value object();
+    static Value array();
 
     Kind kind() const { return static_cast<Kind>(data_.index()); }
     bool is_null() const { return kind() == Kind::Null; }
@@ -84,7 +87,27 @@ struct Member {
     bool operator==(const Member&) const = default;
 };
 
+inline Value::Value() = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : data_(b) {}
+inline Value::Value(int v) : Value(static_cast<std::int64_t>(v)) {}
+inline Value::Value(std::int64_t v) {
+    if (v >= 0) data_ = static_cast<std::uint64_t>(v);
+    else data_ = v;
+}
+inline Value::Value(std::uint64_t v) : data_(v) {}
+inline Value::Value(double v) : data_(v) {}
+inline Value::Value(std::string s) : data_(std::move(s)) {}
+inline Value::Value(const char* s) : data_(std::string(s)) {}
+inline Value::Value(Array a) : data_(std::move(a)) {}
 inline Value::Value(Object o) : data_(std::move(o)) {}
+inline Value::Value(const Value&) = default;
+inline Value::Value(Value&&) noexcept = default;
+inline Value& Value::operator=(const Value&) = default;
+inline Value& Value::operator=(Value&&) noexcept = default;
+inline Value::~Value() = default;
+inline Value Value::object() { return Value(Object{}); }
+inline Value Value::array() { return Value(Array{}); }
 
 // Reads one value at the reader's position (nesting allowance applies; duplicate keys keep the
 // last value).

@@ -14,4 +14,28 @@ inline constexpr double rad_to_deg = 57.29577951308232;
 // direction is undefined.
 [[nodiscard]] double initial_bearing_deg(double lat1, double lon1, double lat2, double lon2) noexcept;
 
+// A position with the sine and cosine of its latitude computed once, for walks that compare
+// each fix with several others. Results equal those of the plain functions above.
+struct PreparedPosition {
+    double lat = 0.0;  // degrees
+    double lon = 0.0;  // degrees
+    double sin_lat = 0.0;
+    double cos_lat = 1.0;
+
+    [[nodiscard]] static PreparedPosition from_degrees(double lat, double lon) noexcept;
+};
+
+[[nodiscard]] double haversine_m(const PreparedPosition& a, const PreparedPosition& b) noexcept;
+[[nodiscard]] double initial_bearing_deg(const PreparedPosition& a, const PreparedPosition& b) noexcept;
+
+// Distance and initial bearing of one step together, sharing the trigonometry of the
+// longitude difference; the bearing's atan2 runs only when asked for.
+struct GeoStep {
+    double distance_m;
+    double bearing_y;
+    double bearing_x;
+    [[nodiscard]] double bearing_deg() const noexcept;
+};
+[[nodiscard]] GeoStep geo_step(const PreparedPosition& a, const PreparedPosition& b) noexcept;
+
 }  // namespace corvanta::telemetry::geo

@@ -21,10 +21,79 @@ bool in_gaps(const std::vector<std::size_t>& gaps, std::size_t index) {
     return std::binary_search(gaps.begin(), gaps.end(), index);
 }
 
+// Index the target's time suggests in an evenly spaced recording, when the track has a time span.
+std::optional<std::size_t> guess_index(const TelemetryTrack& t, UtcTime target) {
+    const std::size_t n = t.points.size();
+    if (n <= 2 || !t.start_time || !t.end_time || !(*t.end_time > *t.start_time)) return std::nullopt;
+    std::int64_t span_ns = 0;
+    std::int64_t at_ns = 0;
+    const auto s0 = t.start_time->time_since_epoch().count();
+    double span = 0.0;
+    double at = 0.0;
+    if (!__builtin_sub_overflow(t.end_time->time_since_epoch().count(), s0, &span_ns) &&
+        !__builtin_sub_overflow(target.time_since_epoch().count(), s0, &at_ns)) {
+        span = static_cast<double>(span_ns);
+        at = static_cast<double>(at_ns);
+    } else {
+        span = static_cast<double>(diff_ns_wide(*t.start_time, *t.end_time));
+        at = static_cast<double>(diff_ns_wide(*t.start_time, target));
+    }
+    const double pos = at / span * static_cast<double>(n - 1);
+    return static_cast<std::size_t>(clamp_to(pos, 0.0, static_cast<double>(n - 1)));
+}
+
+// First index whose timestamp is not earlier than the target (an untimed point counts as not
+// earlier). Recordings are close to evenly spaced, so the search starts at the index the time
+// suggests and widens from there: a few neighbouring points instead of ~log2(n) scattered
+// ones. Worst case stays logarithmic.
+std::size_t first_not_earlier(const TelemetryTrack& t, UtcTime target) {
+    const std::vector<TelemetryPoint>& pts = t.points;
+    const std::size_t n = pts.size();
+    const auto earlier_than_target = [&](std::size_t i) { return pts[i].timestamp && *pts[i].timestamp < target; };
+    std::size_t lo = 0;  // answer in [lo, hi]
+    std::size_t hi = n;
+    if (const auto g = guess_index(t, target)) {
+        const std::size_t guess = *g;
+        std::size_t step = 1;
+        std::size_t known = guess;
+        if (earlier_than_target(guess)) {
+            while (true) {  // gallop up: `known` is earlier
+                const std::size_t probe = known + step;
+                if (probe >= n || !earlier_than_target(probe)) {
+                    lo = known + 1;
+                    hi = std::min(probe, n);
+                    break;
+                }
+                known = probe;
+                step *= 2;
+            }
+        } else {
+            while (true) {  // gallop down: `known` is not earlier
+                if (known == 0) {
+                    lo = hi = 0;
+                    break;
+                }
+                const std::size_t probe = known > step ? known - step : 0;
+                if (earlier_than_target(probe)) {
+                    lo = probe + 1;
+                    hi = known;
+                    break;
+                }
+                known = probe;
+                step *= 2;
+            }
+        }
+    }
+    const auto it = std::partition_point(pts.begin() + static_cast<std::ptrdiff_t>(lo), pts.begin() + static_cast<std::ptrdiff_t>(hi),
+                                         [&](const TelemetryPoint& p) { return p.timestamp && *p.timestamp < target; });
+    return static_cast<std::size_t>(it - pts.begin());
+}
+
 }  // namespace
 
 TelemetryTrack TelemetryTrack::from_points(std::vector<TelemetryPoint> points) {
-    std::stable_sort(points.begin(), points.end(), earlier);
+    // Readers nearly always deliver points in order; a check is far cheaper than a stable sort.
+    if (!std::is_sorted(points.begin(), points.end(), earlier)) std::stable_sort(points.begin(), points.end(), earlier);
     TelemetryTrack track;
     if (!points.empty()) {
         track.start_time = points.front().timestamp;
@@ -51,12 +120,21 @@ std::optional<TelemetryPoint> TelemetryTrack::sample_at(double seconds) const {
     return r;
 }
 
+void TelemetryTrack::prefetch_sample(double seconds) const noexcept {
+    if (!start_time) return;
+    const auto g = guess_index(*this, add_seconds(*start_time, seconds));
+    if (!g) return;
+    // The guessed sample and its neighbours are the ones interpolation reads.
+    const std::size_t from = *g > 0 ? *g - 1 : 0;
+    const std::size_t to = std::min(points.size(), *g + 2);
+    const auto* begin = reinterpret_cast<const char*>(points.data() + from);
+    const auto* end = reinterpret_cast<const char*>(points.data() + to);
+    for (const char* line = begin; line < end; line += 64) __builtin_prefetch(line);
+}
+
 std::optional<TelemetryPoint> TelemetryTrack::sample_at_time(UtcTime target) const {
     if (points.empty()) return std::nullopt;
-    const auto it = std::partition_point(points.begin(), points.end(), [&](const TelemetryPoint& p) {
-        return p.timestamp && *p.timestamp < target;
-    });
-    const auto k = static_cast<std::size_t>(it - points.begin());
+    const std::size_t k = first_not_earlier(*this, target);
     if (k == 0) return points.front();
     if (k == points.size()) return points.back();
 

@@ -114,6 +114,10 @@ struct TelemetryTrack {
     [[nodiscard]] std::optional<NearestPoint> nearest_point_index(double latitude, double longitude) const;
 
     [[nodiscard]] TelemetryTrack clone() const { return *this; }
+
+    // Hint that sample_at(seconds) follows soon: starts loading the samples it will read, so
+    // that sampling several long tracks overlaps their memory latency.
+    void prefetch_sample(double seconds) const noexcept;
 };
 
 }  // namespace corvanta::telemetry

@@ -188,6 +188,8 @@ void TrackManager::apply_speed_override(TelemetryPoint& sample, const TelemetryT
 std::optional<TelemetryPoint> TrackManager::merged_point_at(double timeline_seconds) const {
     const TelemetryTrackEntry* active = active_entry();
     if (!active) return std::nullopt;
+    // Long tracks are sampled at scattered places: start loading all of them at once.
+    for (const TelemetryTrackEntry& e : entries) e.track.prefetch_sample(e.track_time(timeline_seconds));
 
     const TelemetryTrackEntry* base = active;
     std::optional<TelemetryPoint> merged = active->sample_at_timeline(timeline_seconds);
@@ -204,18 +206,35 @@ std::optional<TelemetryPoint> TrackManager::merged_point_at(double timeline_seco
     if (!merged) return std::nullopt;
     if (entries.size() == 1) return merged;
 
+    const auto source_id = resolved_speed_source_track_id();
+    const TelemetryTrackEntry* source = source_id ? find(*source_id) : nullptr;
+    if (source == base) source = nullptr;
+    std::optional<TelemetryPoint> source_sample;
+    bool source_sampled = false;
+
     const bool base_is_active = base == active;
     for (const TelemetryTrackEntry& e : entries) {
         if (!e.enabled || &e == base) continue;
         if (active->rider_id && e.rider_id && *e.rider_id != *active->rider_id) continue;
         const auto filler = e.sample_at_timeline(timeline_seconds);
+        if (&e == source) {
+            source_sample = filler;  // the speed override below reuses it
+            source_sampled = true;
+        }
         if (!filler) continue;
         fill_common(*merged, *filler);
         if (base_is_active) fill(merged->distance_home_m, filler->distance_home_m);
         fill_sub_records(*merged, *filler);
     }
 
-    apply_speed_override(*merged, base->id, timeline_seconds);
+    // Speed override (as apply_speed_override, without sampling the source twice).
+    if (source) {
+        if (!source_sampled) source_sample = source->sample_at_timeline(timeline_seconds);
+        if (source_sample && source_sample->speed_mps) {
+            merged->speed_mps = source_sample->speed_mps;
+            merged->motion_distance_m = source_sample->motion_distance_m;
+        }
+    }
     // Heading and speed may now come from other tracks.
     track::fill_drone_components(*merged);
     return merged;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <random>
 
 #include "telemetry/fixtures.h"
 
@@ -333,6 +335,51 @@ TEST(TrackMotion, IntegratesSpeedAndCadenceAndHonoursGaps) {
     const auto t = TelemetryTrack::from_points(untimed);
     EXPECT_EQ(t.points[0].cadence_revolutions, 0.0);
     EXPECT_DOUBLE_EQ(*t.points[1].cadence_revolutions, 1.25);
+}
+
+}  // namespace
+}  // namespace corvanta::telemetry
+
+namespace corvanta::telemetry {
+namespace {
+
+// The time search starts from the index the time suggests; unevenly spaced samples must still
+// find the right neighbours.
+TEST(TrackSampleAt, FindsNeighboursOnUnevenlySpacedTracks) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> spacing_ms(1, 5000);
+    for (int trial = 0; trial < 20; ++trial) {
+        std::vector<TelemetryPoint> pts;
+        std::int64_t ms = 0;
+        for (int i = 0; i < 200; ++i) {
+            // Bursts and long pauses: far from evenly spaced.
+            ms += (i % 50 == 0) ? 3'600'000 : spacing_ms(rng);
+            TelemetryPoint p;
+            p.timestamp = testing::at_ms(ms);
+            p.elevation_m = i;
+            pts.push_back(p);
+        }
+        if (trial % 2 == 1) pts.push_back(TelemetryPoint{});  // an untimed tail point
+        const auto track = TelemetryTrack::from_points(pts);
+        std::uniform_int_distribution<std::int64_t> when(-10'000, ms + 10'000);
+        for (int q = 0; q < 200; ++q) {
+            const UtcTime target = testing::at_ms(when(rng));
+            const auto ref = std::partition_point(track.points.begin(), track.points.end(), [&](const TelemetryPoint& p) {
+                return p.timestamp && *p.timestamp < target;
+            });
+            const auto s = track.sample_at_time(target);
+            ASSERT_TRUE(s.has_value());
+            const auto k = static_cast<double>(ref - track.points.begin());
+            if (ref == track.points.begin()) {
+                EXPECT_EQ(*s->elevation_m, 0.0);
+            } else if (ref == track.points.end() || !ref->timestamp) {
+                EXPECT_EQ(*s->elevation_m, k - 1);
+            } else {
+                EXPECT_GT(*s->elevation_m, k - 1 - 1e-9);
+                EXPECT_LE(*s->elevation_m, k);
+            }
+        }
+    }
 }
 
 }  // namespace

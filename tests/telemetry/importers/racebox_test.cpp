@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "telemetry/importers/racebox_csv_parser.h"
+#include "telemetry/importers/time_text.h"
+#include "temp_dir.h"
+
+namespace corvanta::telemetry {
+namespace {
+
+namespace rb = racebox_csv_parser;
+
+ImportResult<TelemetryTrack> parse(const std::string& text) { return rb::parse_racebox_text(text, "/x/session.csv"); }
+
+constexpr const char* kMetadataExport =
+    "\xEF\xBB\xBF" "Format,RaceBox CSV\r\n"
+    "Track,Spa\r\n"
+    "Laps,2\r\n"
+    "Best Lap Time,92.4\r\n"
+    "\r\n"
+    "Lap 3,92.4,sectors,30.1,0,31.2\r\n"
+    "Incomplete lap,45.0\r\n"
+    "Lap,unused\r\n"
+    "Record,Time,Lap,Speed (km/h),Latitude,Longitude,Altitude,G Force X,Heading,Lean Angle,GyroX,GyroY,GyroZ\r\n"
+    "1,2024-05-01T10:15:30.250+02:00,3,36,50.1,5.9,400,0.8,90,12.5,1,2,3\r\n"
+    "\r\n"
+    "2,1714551331.25,3,,,,,,,,,,\r\n";
+
+TEST(RaceBoxCsv, MetadataExportGivesLapsAndMotorsportSamples) {
+    auto track = parse(kMetadataExport);
+    ASSERT_TRUE(track) << track.error().display();
+    EXPECT_EQ(track->name, "Spa");
+    EXPECT_EQ(track->source_name, "session.csv");
+    EXPECT_EQ(track->sport, SportType::Motorsport);
+    EXPECT_EQ(track->sport_confidence, SportConfidence::Explicit);
+    ASSERT_TRUE(track->lap_timing);
+    const LapTiming& lt = *track->lap_timing;
+    EXPECT_EQ(lt.track_name, "Spa");
+    EXPECT_EQ(lt.lap_count, 2);
+    EXPECT_EQ(lt.best_lap_time, 92.4);
+    ASSERT_EQ(lt.laps.size(), 2u);
+    EXPECT_EQ(lt.laps[0], (LapRecord{{30.1, 31.2}, 92.4, 3, true}));
+    EXPECT_EQ(lt.laps[1], (LapRecord{{}, 45.0, std::nullopt, false}));
+
+    ASSERT_EQ(track->points.size(), 2u);
+    const TelemetryPoint& p = track->points[0];
+    EXPECT_EQ(time_text::format_rfc3339(*p.timestamp), "2024-05-01T08:15:30.250Z");
+    // Seconds since 1970 with a fraction: the same instant, to within the precision of a double.
+    const auto apart = *track->points[1].timestamp - *p.timestamp - std::chrono::seconds(1);
+    EXPECT_LT(std::chrono::abs(apart), std::chrono::microseconds(1));
+    EXPECT_DOUBLE_EQ(*p.speed_mps, 10.0);  // 36 km/h by the header's unit
+    EXPECT_DOUBLE_EQ(*p.latitude, 50.1);
+    EXPECT_DOUBLE_EQ(*p.elevation_m, 400.0);
+    ASSERT_TRUE(p.motorsport);
+    EXPECT_EQ(p.motorsport->lap_number, 3);
+    EXPECT_DOUBLE_EQ(*p.motorsport->g_force_longitudinal, -0.8);
+    EXPECT_DOUBLE_EQ(*p.motorsport->lean_angle, 12.5);
+    EXPECT_DOUBLE_EQ(*p.motorsport->gyro_z, 3.0);
+    EXPECT_FALSE(track->points[1].latitude);
+    EXPECT_TRUE(track->points[1].motorsport);
+}
+
+TEST(RaceBoxCsv, HeaderColumnsAndSpeedUnits) {
+    EXPECT_EQ(rb::normalize_header(" Speed (km/h)"), "speed");
+    EXPECT_EQ(rb::normalize_header("G Force X"), "gforcex");
+    EXPECT_EQ(rb::normalize_header("Speed kph"), "speedkph");
+    EXPECT_EQ(rb::normalize_header("ÄLTITUDE (m)"), "ältitude");
+
+    struct Case {
+        std::string header;
+        std::string row;
+        std::optional<double> speed;
+        std::optional<double> g_long;
+        std::optional<double> altitude;
+    };
+    const Case cases[] = {
+        {"Time,Latitude,Longitude,Speed", "0,1,2,10", 10.0, std::nullopt, std::nullopt},
+        {"Time,Latitude,Longitude,Speed (m/s)", "0,1,2,10", 10.0, std::nullopt, std::nullopt},
+        {"Time,Latitude,Longitude,Speed,kph", "0,1,2,36,99", 10.0, std::nullopt, std::nullopt},
+        {"Time,Latitude,Longitude,KPH (km/h)", "0,1,2,36", 10.0, std::nullopt, std::nullopt},
+        {"Time,Latitude,Longitude,Speed kph", "0,1,2,36", std::nullopt, std::nullopt, std::nullopt},
+        {"Time,Latitude,Longitude,X,GForceX", "0,1,2,0.5,0.8", std::nullopt, -0.8, std::nullopt},
+        {"Time,Latitude,Longitude,X", "0,1,2,0.5", std::nullopt, -0.5, std::nullopt},
+        {"Time,Latitude,Longitude,Altitude,Altitude (m)", "0,1,2,100,200", std::nullopt, std::nullopt, 200.0},
+        {"Latitude,Longitude,Altitude,Time", "1,2", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.header + "\n" + c.row + "\n";
+        auto track = parse(text);
+        if (c.header.starts_with("Latitude,Longitude,Altitude,Time")) {
+            ASSERT_FALSE(track);
+            EXPECT_EQ(track.error().display(), "Parse error: RaceBox CSV line 2 missing Time");
+            continue;
+        }
+        ASSERT_TRUE(track) << c.header << ": " << track.error().display();
+        const TelemetryPoint& p = track->points[0];
+        if (c.speed) EXPECT_NEAR(*p.speed_mps, *c.speed, 1e-12) << c.header;
+        else EXPECT_FALSE(p.speed_mps) << c.header;
+        EXPECT_EQ(p.motorsport->g_force_longitudinal, c.g_long) << c.header;
+        EXPECT_EQ(p.elevation_m, c.altitude) << c.header;
+        EXPECT_EQ(track->name, "session.csv");
+        EXPECT_EQ(track->lap_timing, LapTiming{});
+    }
+}
+
+TEST(RaceBoxCsv, ErrorTexts) {
+    const std::string header = "Time,Lap,Speed,Latitude,Longitude\n";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"", "Unsupported format: RaceBox CSV file is empty"},
+        {"\nTime,Latitude,Longitude\n0,1,2\n", "Unsupported format: CSV is not a RaceBox Telemetry Overlay export"},
+        {"format,RaceBox CSV\n" + header, "Unsupported format: CSV is not a RaceBox Telemetry Overlay export"},
+        {"Format,RaceBox CSV\nTrack,Spa\n", "Parse error: RaceBox CSV missing data header row"},
+        {"Format,RaceBox CSV\nLap x,90\n" + header, "Parse error: Invalid RaceBox lap row: Lap x"},
+        {"Format,RaceBox CSV\nLap 3\n" + header, "Parse error: RaceBox CSV missing required lap time"},
+        {"Format,RaceBox CSV\nLap 3,abc\n" + header, "Parse error: RaceBox CSV invalid lap time 'abc': invalid float literal"},
+        {"Format,RaceBox CSV\nLap 3,90,sectors,1e\n" + header, "Parse error: RaceBox CSV invalid sector time '1e': invalid float literal"},
+        {"Format,RaceBox CSV\nLaps,-1\n" + header, "Parse error: RaceBox CSV invalid Laps '-1': invalid digit found in string"},
+        {"Format,RaceBox CSV\nLaps,70000\n" + header, "Parse error: RaceBox CSV invalid Laps '70000': number too large to fit in target type"},
+        {"Format,RaceBox CSV\nBest Lap Time,1;5\n" + header, "Parse error: RaceBox CSV invalid Best Lap Time '1;5': invalid float literal"},
+        {header + "10:15:30,1,2,3,4\n", "Parse error: RaceBox CSV line 2 has invalid Time '10:15:30'"},
+        {header + "\n,1,2,3,4\n", "Parse error: RaceBox CSV line 3 missing Time"},
+        {header + "0,x,2,3,4\n", "Parse error: RaceBox CSV invalid Lap 'x': invalid digit found in string"},
+        {header + "0,1,2,3,4 5\n", "Parse error: RaceBox CSV invalid Longitude '4 5': invalid float literal"},
+        {header + "0,1,2,1,2,3\n0,1,2,3,4\n", ""},
+        {header, "No valid telemetry data found in file"},
+    };
+    for (const Case& c : cases) {
+        auto r = parse(c.text);
+        if (c.error.empty()) {
+            EXPECT_TRUE(r) << c.text;
+            continue;
+        }
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error().display(), c.error) << c.text;
+    }
+}
+
+TEST(RaceBoxCsv, MetadataRowsReplaceAndIgnore) {
+    LapTiming t;
+    ASSERT_TRUE(rb::apply_metadata_row(rb::split_row("Track,Spa"), t));
+    ASSERT_TRUE(rb::apply_metadata_row(rb::split_row("Track,"), t));
+    EXPECT_FALSE(t.track_name);
+    ASSERT_TRUE(rb::apply_metadata_row(rb::split_row("lap 3,90"), t));
+    ASSERT_TRUE(rb::apply_metadata_row(rb::split_row("Lap"), t));
+    EXPECT_TRUE(t.laps.empty());
+    ASSERT_TRUE(rb::apply_metadata_row(rb::split_row("Lap  +7 ,-5,sectors,,-1,nan,2"), t));
+    ASSERT_EQ(t.laps.size(), 1u);
+    EXPECT_EQ(t.laps[0], (LapRecord{{2.0}, -5.0, 7, true}));
+}
+
+TEST(RaceBoxCsv, FileReading) {
+    test::TempDir dir;
+    auto latin1 = rb::parse_racebox_csv(dir.write("a.csv", "Time,Latitude,Longitude\n0,\xB0,1\n"));
+    ASSERT_FALSE(latin1);
+    EXPECT_EQ(latin1.error().display(), "Failed to read file: Failed to read RaceBox CSV file: stream did not contain valid UTF-8");
+    auto ok = rb::parse_racebox_csv(dir.write("b.csv", kMetadataExport));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->source_name, "b.csv");
+}
+
+}  // namespace
+}  // namespace corvanta::telemetry

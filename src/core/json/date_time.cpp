@@ -1,5 +1,7 @@
 #include "core/json/date_time.h"
 
+#include <cstdint>
+
 #include <fmt/format.h>
 
 namespace corvanta::json {
@@ -100,9 +102,13 @@ Result<DateTime> parse_rfc3339(std::string_view text) {
     year_month_day ymd{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
                        std::chrono::day(static_cast<unsigned>(*day))};
     if (!ymd.ok()) return fail("input is out of range");
-    DateTime t = sys_days(ymd) + hours(*hour) + minutes(*minute) + seconds(*second) + nanoseconds(nanos) -
-                 minutes(offset_minutes);
-    return t;
+    // Instants are held in 64-bit nanoseconds (years 1677 to 2262); beyond that is out of range,
+    // checked in seconds before the multiplication could overflow.
+    sys_seconds secs = sys_days(ymd) + hours(*hour) + minutes(*minute) + seconds(*second) - minutes(offset_minutes);
+    constexpr std::int64_t kMaxSeconds = INT64_MAX / 1000000000 - 1;
+    if (secs.time_since_epoch().count() > kMaxSeconds || secs.time_since_epoch().count() < -kMaxSeconds)
+        return fail("input is out of range");
+    return DateTime(secs) + nanoseconds(nanos);
 }
 
 std::string format_rfc3339(DateTime t, TimeForm form) {

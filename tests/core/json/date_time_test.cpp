@@ -29,6 +29,8 @@ TEST(Rfc3339, FailureTexts) {
         {"2024-05-01T24:00:00Z", "input is out of range"},
         {"2024-05-01T10:00:00.Z", "input contains invalid characters"},
         {"", "premature end of input"},
+        {"4048-05-01T10:00:00Z", "input is out of range"},
+        {"1500-05-01T10:00:00Z", "input is out of range"},
     };
     for (const auto& c : cases) {
         auto r = parse_rfc3339(c.text);

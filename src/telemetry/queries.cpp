@@ -6,6 +6,7 @@
 #include "core/numeric.h"
 #include "telemetry/geo.h"
 #include "telemetry/time_math.h"
+#include "telemetry/time_search.h"
 #include "telemetry/track.h"
 
 namespace corvanta::telemetry {
@@ -54,10 +55,8 @@ std::optional<double> TelemetryTrack::heading_at(double seconds, double window_s
     const UtcTime low = add_ns_saturating(centre, -half);
     const UtcTime high = add_ns_saturating(centre, half);
 
-    const auto first = std::partition_point(points.begin(), points.end(),
-                                            [&](const TelemetryPoint& p) { return p.timestamp && *p.timestamp < low; });
-    const auto last = std::partition_point(first, points.end(),
-                                           [&](const TelemetryPoint& p) { return p.timestamp && *p.timestamp <= high; });
+    const auto first = points.begin() + static_cast<std::ptrdiff_t>(detail::first_index_not_before(*this, low, false));
+    const auto last = points.begin() + static_cast<std::ptrdiff_t>(detail::first_index_not_before(*this, high, true));
     if (last - first < 2) return std::nullopt;
 
     double s = 0.0;

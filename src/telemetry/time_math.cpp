@@ -25,19 +25,12 @@ UtcTime add_ns_saturating(UtcTime t, std::int64_t ns) noexcept {
     return UtcTime{std::chrono::nanoseconds{out}};
 }
 
-// 128-bit division is a library call; the difference nearly always fits in 64 bits.
-std::optional<std::int64_t> diff_us(UtcTime from, UtcTime to) noexcept {
-    std::int64_t ns = 0;
-    if (!__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &ns)) return ns / 1000;
-    return narrow(diff_ns_wide(from, to) / 1000);
+namespace detail {
+
+std::optional<std::int64_t> diff_wide(UtcTime from, UtcTime to, std::int64_t unit_ns) noexcept {
+    return narrow(diff_ns_wide(from, to) / unit_ns);
 }
 
-std::optional<std::int64_t> diff_ms(UtcTime from, UtcTime to) noexcept {
-    std::int64_t ns = 0;
-    if (!__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &ns)) {
-        return ns / 1'000'000;
-    }
-    return narrow(diff_ns_wide(from, to) / 1'000'000);
-}
+}  // namespace detail
 
 }  // namespace corvanta::telemetry

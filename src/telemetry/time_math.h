@@ -17,11 +17,27 @@ namespace corvanta::telemetry {
     return add_ns_saturating(t, seconds_to_ns(seconds));
 }
 
-// (to - from) in whole units, truncated toward zero.
-[[nodiscard]] std::optional<std::int64_t> diff_us(UtcTime from, UtcTime to) noexcept;
-[[nodiscard]] std::optional<std::int64_t> diff_ms(UtcTime from, UtcTime to) noexcept;
 [[nodiscard]] inline __int128 diff_ns_wide(UtcTime from, UtcTime to) noexcept {
     return static_cast<__int128>(to.time_since_epoch().count()) - from.time_since_epoch().count();
+}
+
+namespace detail {
+[[nodiscard]] std::optional<std::int64_t> diff_wide(UtcTime from, UtcTime to, std::int64_t unit_ns) noexcept;
+}
+
+// (to - from) in whole units, truncated toward zero. Inline: sample walks call these per point,
+// and the difference nearly always fits in 64 bits (128-bit division is a library call).
+[[nodiscard]] inline std::optional<std::int64_t> diff_us(UtcTime from, UtcTime to) noexcept {
+    std::int64_t ns = 0;
+    if (!__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &ns)) return ns / 1000;
+    return detail::diff_wide(from, to, 1000);
+}
+[[nodiscard]] inline std::optional<std::int64_t> diff_ms(UtcTime from, UtcTime to) noexcept {
+    std::int64_t ns = 0;
+    if (!__builtin_sub_overflow(to.time_since_epoch().count(), from.time_since_epoch().count(), &ns)) {
+        return ns / 1'000'000;
+    }
+    return detail::diff_wide(from, to, 1'000'000);
 }
 
 // (to - from) in whole milliseconds / 1000, the precision most time steps use; 0 when it does

@@ -6,6 +6,7 @@
 #include "core/numeric.h"
 #include "telemetry/interpolate.h"
 #include "telemetry/time_math.h"
+#include "telemetry/time_search.h"
 
 namespace corvanta::telemetry {
 namespace {
@@ -42,14 +43,17 @@ std::optional<std::size_t> guess_index(const TelemetryTrack& t, UtcTime target) 
     return static_cast<std::size_t>(clamp_to(pos, 0.0, static_cast<double>(n - 1)));
 }
 
-// First index whose timestamp is not earlier than the target (an untimed point counts as not
-// earlier). Recordings are close to evenly spaced, so the search starts at the index the time
-// suggests and widens from there: a few neighbouring points instead of ~log2(n) scattered
-// ones. Worst case stays logarithmic.
-std::size_t first_not_earlier(const TelemetryTrack& t, UtcTime target) {
+}  // namespace
+
+// Recordings are close to evenly spaced, so starting at the index the time suggests touches a
+// few neighbouring points instead of ~log2(n) scattered ones.
+std::size_t detail::first_index_not_before(const TelemetryTrack& t, UtcTime target, bool skip_equal) {
     const std::vector<TelemetryPoint>& pts = t.points;
     const std::size_t n = pts.size();
-    const auto earlier_than_target = [&](std::size_t i) { return pts[i].timestamp && *pts[i].timestamp < target; };
+    const auto before = [&](const TelemetryPoint& p) {
+        return p.timestamp && (*p.timestamp < target || (skip_equal && *p.timestamp == target));
+    };
+    const auto earlier_than_target = [&](std::size_t i) { return before(pts[i]); };
     std::size_t lo = 0;  // answer in [lo, hi]
     std::size_t hi = n;
     if (const auto g = guess_index(t, target)) {
@@ -84,12 +88,10 @@ std::size_t first_not_earlier(const TelemetryTrack& t, UtcTime target) {
             }
         }
     }
-    const auto it = std::partition_point(pts.begin() + static_cast<std::ptrdiff_t>(lo), pts.begin() + static_cast<std::ptrdiff_t>(hi),
-                                         [&](const TelemetryPoint& p) { return p.timestamp && *p.timestamp < target; });
+    const auto it = std::partition_point(pts.begin() + static_cast<std::ptrdiff_t>(lo),
+                                         pts.begin() + static_cast<std::ptrdiff_t>(hi), before);
     return static_cast<std::size_t>(it - pts.begin());
 }
-
-}  // namespace
 
 TelemetryTrack TelemetryTrack::from_points(std::vector<TelemetryPoint> points) {
     // Readers nearly always deliver points in order; a check is far cheaper than a stable sort.
@@ -134,7 +136,7 @@ void TelemetryTrack::prefetch_sample(double seconds) const noexcept {
 
 std::optional<TelemetryPoint> TelemetryTrack::sample_at_time(UtcTime target) const {
     if (points.empty()) return std::nullopt;
-    const std::size_t k = first_not_earlier(*this, target);
+    const std::size_t k = detail::first_index_not_before(*this, target, false);
     if (k == 0) return points.front();
     if (k == points.size()) return points.back();
 

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "telemetry/fixtures.h"
+#include "telemetry/time_search.h"
 
 namespace corvanta::telemetry {
 namespace {
@@ -363,10 +364,17 @@ TEST(TrackSampleAt, FindsNeighboursOnUnevenlySpacedTracks) {
         const auto track = TelemetryTrack::from_points(pts);
         std::uniform_int_distribution<std::int64_t> when(-10'000, ms + 10'000);
         for (int q = 0; q < 200; ++q) {
-            const UtcTime target = testing::at_ms(when(rng));
+            // Half the queries hit a sample's own time exactly.
+            const UtcTime target = q % 2 == 0 ? testing::at_ms(when(rng)) : *track.points[rng() % 200].timestamp;
+            const auto at_or_before = std::partition_point(track.points.begin(), track.points.end(),
+                                                           [&](const TelemetryPoint& p) { return p.timestamp && *p.timestamp <= target; });
+            EXPECT_EQ(detail::first_index_not_before(track, target, true),
+                      static_cast<std::size_t>(at_or_before - track.points.begin()));
             const auto ref = std::partition_point(track.points.begin(), track.points.end(), [&](const TelemetryPoint& p) {
                 return p.timestamp && *p.timestamp < target;
             });
+            EXPECT_EQ(detail::first_index_not_before(track, target, false),
+                      static_cast<std::size_t>(ref - track.points.begin()));
             const auto s = track.sample_at_time(target);
             ASSERT_TRUE(s.has_value());
             const auto k = static_cast<double>(ref - track.points.begin());

@@ -84,7 +84,7 @@ ToggleStyle toggle_default(const Theme& theme, Status status, bool checked) {
 }
 
 ProgressBarStyle progress_bar_default(const Theme& theme) {
-    return {theme.palette.surface, theme.palette.primary, {Color::transparent(), 0, 4}};
+    return {theme.palette.border, theme.palette.primary, {Color::transparent(), 0, 4}};
 }
 
 ScrollbarStyle scrollbar_default(const Theme& theme) {

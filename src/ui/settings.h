@@ -1,0 +1,37 @@
+#pragma once
+// Window and font settings handed to `run`.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/element.h"
+#include "ui/geometry.h"
+
+namespace corvanta::ui {
+
+// One registered face: the union of its subset files (latin, latin-ext ...), looked up by family name.
+struct FontFace {
+    std::string family;
+    std::uint16_t weight = 400;
+    FontStyle style = FontStyle::Normal;
+    std::vector<std::string> files;
+};
+
+// The program's faces: Switzer Black (served by Inter Black), Inter in every weight and italic,
+// Orbitron, Rajdhani, Press Start 2P, Barlow Condensed.
+std::vector<FontFace> default_font_faces();
+// Glyphs the packaged faces lack (symbols, arrows) come from this file.
+std::string fallback_font_file();
+
+struct AppSettings {
+    std::string title = "Corvanta";
+    Size window_size{1400, 900};  // logical pixels; a starting size, not a minimum
+    std::optional<Size> min_size, max_size;
+    bool vsync = true;
+    bool antialiasing = true;
+    float default_text_size = 16;
+    std::string default_font_family = "Inter";
+    std::vector<FontFace> fonts = default_font_faces();
+};
+
+}  // namespace corvanta::ui

@@ -1,0 +1,25 @@
+#pragma once
+// Runs an application in a window until it closes: SDL2 for the window and input, OpenGL 4.5 and
+// Dear ImGui's draw lists for drawing. The loop sleeps until an event, a timer or a posted result
+// arrives, so an idle window costs no CPU.
+#include <memory>
+
+#include "core/result.h"
+#include "ui/application.h"
+#include "ui/settings.h"
+
+namespace corvanta::ui {
+
+// Fails when the window or its GL context cannot be made; the text describes why.
+corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, const AppSettings& settings);
+
+template <class State, class Message>
+corvanta::Status run(Application<State, Message> app, const AppSettings& settings = {}) {
+    return run_window(make_program(std::move(app)), settings);
+}
+
+// Clipboard of the running window (UI thread); empty without a window.
+std::optional<std::string> read_clipboard();
+void write_clipboard(const std::string& text);
+
+}  // namespace corvanta::ui

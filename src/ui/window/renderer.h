@@ -1,0 +1,60 @@
+#pragma once
+// Draws a laid-out tree into an ImGui draw list, in tree order: boxes, text, widgets, canvas
+// textures and GPU primitives; open menus and tooltips last, above everything.
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/canvas.h"
+#include "ui/element.h"
+#include "ui/theme.h"
+#include "ui/widget_store.h"
+
+struct ImDrawList;
+
+namespace corvanta::ui::window {
+
+class FontLibrary;
+class TextureCache;
+
+struct FrameInfo {
+    Rect screen;               // logical pixels
+    float pixel_scale = 1;     // framebuffer pixels per logical pixel
+    std::optional<Point> pointer;
+    float default_text_size = 16;
+};
+
+class Renderer {
+public:
+    Renderer(FontLibrary& fonts, TextureCache& textures);
+    ~Renderer();
+
+    // Fills `dl` for one frame; GPU primitives get `prepare` now and `render` during the GL pass.
+    void draw(Node& root, WidgetStore& store, const Theme& theme, const FrameInfo& frame, ImDrawList* dl);
+    std::size_t canvas_repaints() const { return canvas_repaints_; }
+
+private:
+    struct Ctx;
+    void node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Color text_color);
+    void overlays(Ctx& c);
+
+    FontLibrary& fonts_;
+    TextureCache& textures_;
+    struct CanvasBuffer {
+        std::vector<std::uint8_t> pixels;
+        int width = 0, height = 0;
+    };
+    std::unordered_map<std::string, CanvasBuffer> canvases_;
+    struct PrimitiveCall {
+        std::shared_ptr<GpuPrimitive> primitive;
+        GpuViewport viewport;
+    };
+    std::vector<std::unique_ptr<PrimitiveCall>> calls_;
+    std::size_t canvas_repaints_ = 0;
+};
+
+}  // namespace corvanta::ui::window

@@ -1,0 +1,200 @@
+// Demo screen of the toolkit: every widget family on one window.
+#include <cairo.h>
+
+#include <cmath>
+#include <string>
+#include <variant>
+
+#include "ui/window.h"
+
+namespace ui = corvanta::ui;
+using ui::Align;
+using ui::Color;
+using ui::Element;
+using ui::Length;
+
+namespace {
+
+struct NameChanged { std::string text; };
+struct VolumeChanged { double v; };
+struct Picked { std::string s; };
+struct Toggled { bool on; };
+struct Checked { bool on; };
+struct Clicked { int row; };
+struct Noop {};
+using Msg = std::variant<NameChanged, VolumeChanged, Picked, Toggled, Checked, Clicked, Noop>;
+
+struct State {
+    std::string name;
+    double volume = 42;
+    std::string pick = "Metric";
+    bool toggled = true;
+    bool checked = true;
+    int clicked = -1;
+};
+
+// Paints a small chart with Cairo into the widget's premultiplied ARGB32 frame.
+struct Chart : ui::CanvasProgram {
+    void draw(const std::any&, ui::PixelBuffer& f, ui::Size, std::optional<ui::Point>, const ui::Theme&) const override {
+        cairo_surface_t* s = cairo_image_surface_create_for_data(f.pixels, CAIRO_FORMAT_ARGB32, f.width, f.height, f.stride);
+        cairo_t* cr = cairo_create(s);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, f.height);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0.24, 0.55, 0.99, 0.45);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.24, 0.55, 0.99, 0.0);
+        cairo_move_to(cr, 0, f.height);
+        for (int x = 0; x <= f.width; x += 4)
+            cairo_line_to(cr, x, f.height * (0.55 - 0.3 * std::sin(x * 0.025) * std::cos(x * 0.006)));
+        cairo_line_to(cr, f.width, f.height);
+        cairo_close_path(cr);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        cairo_set_line_width(cr, 2.5 * f.scale);
+        cairo_set_source_rgba(cr, 0.24, 0.55, 0.99, 1);
+        for (int x = 0; x <= f.width; x += 4) {
+            double y = f.height * (0.55 - 0.3 * std::sin(x * 0.025) * std::cos(x * 0.006));
+            x == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        cairo_stroke(cr);
+        cairo_arc(cr, f.width * 0.7, f.height * 0.35, 10 * f.scale, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 1, 0.55, 0.1, 0.9);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+    }
+    ui::CursorShape cursor(const std::any&, ui::Size, std::optional<ui::Point> c) const override {
+        return c ? ui::CursorShape::Grab : ui::CursorShape::Default;
+    }
+};
+
+const char* kIcon =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><path d="M12 2l3 7h7l-5.5 4.5 2 7.5L12 16.5 5.5 21l2-7.5L2 9h7z" fill="#000"/></svg>)";
+
+Element card(const char* title, Element body) {
+    return ui::container(ui::column({ui::text(title).size(13).weight(600).color({0.6f, 0.64f, 0.7f, 1}), std::move(body)}).spacing(10))
+        .padding(16)
+        .width(Length::fill())
+        .style(ui::ContainerStyle{Color::rgb8(0x1E, 0x21, 0x26), std::nullopt,
+                                  ui::Border{Color::rgb8(0x33, 0x38, 0x40), 1.5f, ui::Radius(10)},
+                                  ui::Shadow{{0, 0, 0, 0.5f}, {0, 6}, 18}});
+}
+
+Element state_button(const char* label, ui::Status forced, bool enabled) {
+    Element b = ui::button(ui::text(label)).style([forced](const ui::Theme& t, ui::Status) {
+        return ui::styles::button_primary(t, forced);
+    });
+    if (enabled) b.on_press(Noop{});
+    return b;
+}
+
+Element view(const State& s) {
+    // Header
+    Element header = ui::row({ui::svg(ui::SvgHandle::from_text(kIcon)).width(22).height(22).tint({1, 0.75f, 0.2f, 1}),
+                              ui::text("Toolkit demo").size(24).weight(700),
+                              ui::horizontal_space(),
+                              ui::text("ORBITRON").font({"Orbitron", 400}).size(16),
+                              ui::text("Rajdhani Bold").font({"Rajdhani", 700}).size(18),
+                              ui::text("Barlow Condensed").font({"Barlow Condensed", 600}).size(18),
+                              ui::text("PRESS START").font({"Press Start 2P", 400}).size(10)})
+                         .spacing(14)
+                         .align_y(Align::Center)
+                         .width(Length::fill());
+
+    Element buttons = card("BUTTONS", ui::row({state_button("Active", ui::Status::Active, true),
+                                               state_button("Hovered", ui::Status::Hovered, true),
+                                               state_button("Pressed", ui::Status::Pressed, true),
+                                               state_button("Disabled", ui::Status::Disabled, false),
+                                               ui::tooltip(ui::button(ui::text("Text")).style(ui::styles::button_text).on_press(Noop{}),
+                                                           ui::container(ui::text("A tooltip").size(12)).padding(6).background({0, 0, 0, 0.85f}),
+                                                           ui::TooltipSide::Bottom)})
+                                          .spacing(10));
+
+    Element inputs = card(
+        "INPUTS",
+        ui::column({ui::text_input("Your name", s.name).on_input([](const std::string& t) { return NameChanged{t}; }).id("name"),
+                    ui::row({ui::slider(0, 100, s.volume).on_change([](double v) { return VolumeChanged{v}; }).step(1),
+                             ui::text(std::to_string(static_cast<int>(s.volume))).width(32).align_x(Align::End)})
+                        .spacing(10)
+                        .align_y(Align::Center),
+                    ui::row({ui::pick_list_of(std::vector<std::string>{"Metric", "Imperial"}, std::optional<std::string>(s.pick),
+                                              [](const std::string& x) { return x; }, [](const std::string& x) { return Picked{x}; }),
+                             ui::checkbox("Snap to grid", s.checked).on_toggle([](bool b) { return Checked{b}; }),
+                             ui::toggler("Live preview", s.toggled).on_toggle([](bool b) { return Toggled{b}; })})
+                        .spacing(18)
+                        .align_y(Align::Center),
+                    ui::progress_bar(0, 100, s.volume)})
+            .spacing(12));
+
+    Element texts = card("TEXT", ui::column({ui::text("Thin 100").weight(100).size(20), ui::text("Regular 400 italic").italic().size(20),
+                                             ui::text("Black 900").weight(900).size(20),
+                                             ui::text("Symbols: ● ○ ▶ ▼ ≈ → ⚠ ✓").size(16).color({1, 0.8f, 0.4f, 1}),
+                                             ui::text("A longer paragraph wraps between words when the card is too narrow to hold it on one line.")
+                                                 .size(14)
+                                                 .line_height(1.3f)})
+                                     .spacing(6));
+
+    std::vector<Element> rows;
+    for (int i = 0; i < 200; ++i) {
+        bool sel = i == s.clicked;
+        rows.push_back(ui::button(ui::row({ui::text("Row " + std::to_string(i + 1)).size(14), ui::horizontal_space(),
+                                           ui::text(i % 3 == 0 ? "▶" : "").size(12)}))
+                           .width(Length::fill())
+                           .style([sel](const ui::Theme& t, ui::Status st) {
+                               ui::ButtonStyle b = ui::styles::button_text(t, st);
+                               if (sel) b.background = t.palette.primary.with_alpha(0.35f);
+                               b.border.radius = 4;
+                               return b;
+                           })
+                           .on_press(Clicked{i}));
+    }
+    Element list = card("200 ROWS", ui::scrollable(ui::column(std::move(rows)).spacing(2)).height(Length::fixed(300)).id("rows"));
+
+    Element chart = card("CANVAS", ui::canvas(std::make_shared<Chart>()).height(Length::fixed(160)));
+
+    Element body = ui::row({ui::column({buttons, inputs, texts}).spacing(16).width(Length::fill_portion(3)),
+                            ui::column({chart, list}).spacing(16).width(Length::fill_portion(2))})
+                       .spacing(16);
+
+    Element page = ui::container(ui::column({header, body}).spacing(18)).padding(24).width(Length::fill()).height(Length::fill());
+    Element toast = ui::container(ui::container(ui::text("Saved ✓").size(14))
+                                      .padding(ui::Padding(8, 14))
+                                      .style(ui::ContainerStyle{Color::rgb8(0x2E, 0xB8, 0x72), Color{1, 1, 1, 1},
+                                                                ui::Border{{}, 0, ui::Radius(8)}, ui::Shadow{{0, 0, 0, 0.4f}, {0, 4}, 12}}))
+                        .width(Length::fill())
+                        .height(Length::fill())
+                        .align_x(Align::End)
+                        .align_y(Align::End)
+                        .padding(24);
+    return ui::stack({page, toast});
+}
+
+}  // namespace
+
+int main() {
+    ui::Application<State, Msg> app;
+    app.boot = [] { return std::pair{State{}, ui::Task<Msg>::none()}; };
+    app.update = [](State& s, Msg m) {
+        std::visit(
+            [&](auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, NameChanged>) s.name = x.text;
+                if constexpr (std::is_same_v<T, VolumeChanged>) s.volume = x.v;
+                if constexpr (std::is_same_v<T, Picked>) s.pick = x.s;
+                if constexpr (std::is_same_v<T, Toggled>) s.toggled = x.on;
+                if constexpr (std::is_same_v<T, Checked>) s.checked = x.on;
+                if constexpr (std::is_same_v<T, Clicked>) s.clicked = x.row;
+            },
+            m);
+        return ui::Task<Msg>::none();
+    };
+    app.view = view;
+    app.title = [](const State&) { return std::string("Toolkit demo"); };
+    ui::AppSettings settings;
+    settings.title = "Toolkit demo";
+    auto r = ui::run(std::move(app), settings);
+    if (!r) {
+        std::fprintf(stderr, "Error: %s\n", r.error().message.c_str());
+        return 1;
+    }
+    return 0;
+}

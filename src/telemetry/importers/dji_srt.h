@@ -1,11 +1,41 @@
 #pragma once
+// DJI flight-data subtitles (the .SRT beside a drone video): the legacy "GPS(...)" cue form and
+// the bracketed "[latitude: ...]" form, one point per cue, with duplicate removal.
 #include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "telemetry/importers/import_error.h"
 #include "telemetry/track.h"
 
 namespace corvanta::video::embedded_gps::dji_srt {
 
+using telemetry::TelemetryPoint;
+
+// Field readers, each an optional number.
+[[nodiscard]] std::optional<double> number_after_key(std::string_view block, std::string_view key);
+[[nodiscard]] std::optional<double> leading_number(std::string_view text);
+[[nodiscard]] std::optional<double> trimmed_leading_number(std::string_view text);
+[[nodiscard]] std::optional<double> bracketed_number(std::string_view block, std::string_view key);
+[[nodiscard]] std::optional<double> colon_number(std::string_view block, std::string_view key);
+struct Triple {
+    std::optional<double> a, b, c;
+};
+[[nodiscard]] std::optional<Triple> pry_triple(std::string_view block, std::string_view key);
+
+// The points of a whole SRT text, in cue order after duplicate removal. Pure.
+[[nodiscard]] std::vector<TelemetryPoint> parse_srt_points(std::string_view text);
+
+enum class FailureReason { CameraOnly, NoPosition, NotDjiSrt };
+[[nodiscard]] FailureReason srt_failure_reason(std::string_view text);
+[[nodiscard]] const char* failure_text(FailureReason reason);
+
+// The sidecar of a video (its path with the extension "SRT", else "srt"), with derived metrics;
+// absent when there is none, it cannot be read or it holds no point.
+[[nodiscard]] std::optional<std::vector<TelemetryPoint>> parse_dji_srt(const std::filesystem::path& video);
+
+// An SRT file chosen as telemetry: a Drone track named after the file's stem.
 [[nodiscard]] telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std::filesystem::path& path);
 
 }  // namespace corvanta::video::embedded_gps::dji_srt

@@ -193,7 +193,7 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
             case K::Future: {
                 auto inbox = inbox_;
                 auto wake = hooks_.wake;
-                pool_->spawn([job = std::move(a.job), inbox, wake] {
+                auto work = [job = std::move(a.job), inbox, wake] {
                     std::optional<std::any> m;
                     try {
                         m = job();
@@ -203,7 +203,12 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
                         log::error(kTarget, "task failed with an unknown exception");
                     }
                     if (m && inbox->send(std::move(*m)) && wake) wake();
-                });
+                };
+                if (a.own_thread) {
+                    std::thread(std::move(work)).detach();  // ends with its job; posts into a shared inbox
+                } else {
+                    pool_->spawn(std::move(work));
+                }
                 break;
             }
             case K::After: one_shots_.push_back({hooks_.now() + a.delay, std::move(a.message)}); break;

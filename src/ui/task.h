@@ -25,6 +25,7 @@ struct TaskAction {
     std::string text;                                   // ClipboardWrite, OpenUrl
     Point offset;                                       // ScrollTo (absolute), ScrollBy (relative)
     std::function<std::any(std::optional<Rect>)> on_measure;
+    bool own_thread = false;                            // Future: on a thread started for this task alone
 
     // Wraps every message this action may produce.
     void map(const std::function<std::any(std::any)>& f);
@@ -52,6 +53,13 @@ public:
             }
         };
         return one(std::move(a));
+    }
+    // Like perform, on a thread of its own (for work that blocks for a long time, such as a dialog).
+    template <class F>
+    static Task perform_on_thread(F f) {
+        Task t = perform(std::move(f));
+        t.actions_.back().own_thread = true;
+        return t;
     }
     // The message after `delay` on the runtime's timer.
     static Task after(std::chrono::milliseconds delay, M m) {

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ui/dialogs.h"
+
+namespace corvanta::ui {
+namespace {
+
+TEST(Dialogs, ArgumentVectors) {
+    struct Case {
+        const char* name;
+        FileDialog dialog;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"open several videos",
+         {DialogMode::OpenMany, {{"Video", {"mp4", "MOV"}}}, std::nullopt, std::nullopt, std::nullopt},
+         {"zenity", "--file-selection", "--multiple", "--separator=\x1e", "--file-filter=Video | *.[mM][pP]4 *.[mM][oO][vV]"}},
+        {"save with title, folder and proposed name",
+         {DialogMode::Save, {{"Corvanta Project", {"cvproj"}}}, "Save as", "/home/me/My Projects", "alps.cvproj"},
+         {"zenity", "--file-selection", "--save", "--confirm-overwrite", "--title=Save as",
+          "--filename=/home/me/My Projects/alps.cvproj", "--file-filter=Corvanta Project | *.[cC][vV][pP][rR][oO][jJ]"}},
+        {"folder ignores filters",
+         {DialogMode::Folder, {{"x", {"y"}}}, std::nullopt, "/out", std::nullopt},
+         {"zenity", "--file-selection", "--directory", "--filename=/out/"}},
+        {"filters keep their order",
+         {DialogMode::OpenOne, {{"Telemetry", {"fit", "gpx"}}, {"FIT Files", {"fit"}}}, std::nullopt, std::nullopt, std::nullopt},
+         {"zenity", "--file-selection", "--file-filter=Telemetry | *.[fF][iI][tT] *.[gG][pP][xX]", "--file-filter=FIT Files | *.[fF][iI][tT]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(file_dialog_args(c.dialog), c.expected);
+    }
+    EXPECT_EQ(color_dialog_args("Choose Accent Color", "#00D8FF"),
+              (std::vector<std::string>{"zenity", "--color-selection", "--title=Choose Accent Color", "--color=#00D8FF"}));
+    EXPECT_EQ(case_insensitive_glob("x2*"), "*.[xX]2[*]");
+}
+
+TEST(Dialogs, ColourAnswers) {
+    struct Case {
+        const char* text;
+        std::optional<Rgb8> expected;
+    };
+    const Case cases[] = {
+        {"rgb(255,128,0)\n", Rgb8{255, 128, 0}},
+        {"rgba(1, 2, 3, 0.5)", Rgb8{1, 2, 3}},
+        {"#ff8000", Rgb8{255, 128, 0}},
+        {"rgb(256,0,0)", std::nullopt},
+        {"rgb(1,2)", std::nullopt},
+        {"#12345", std::nullopt},
+        {"", std::nullopt},
+        {"banana", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parse_color_answer(c.text), c.expected);
+    }
+    EXPECT_EQ(hex_color({255, 128, 0}), "#FF8000");
+}
+
+// A stand-in for zenity: prints a fixed answer and exits with a fixed status.
+std::string fake_zenity(const std::string& name, const std::string& answer, int status) {
+    auto dir = std::filesystem::temp_directory_path() / "corvanta-ui-dialogs";
+    std::filesystem::create_directories(dir);
+    auto path = dir / name;
+    std::ofstream(path) << "#!/bin/sh\nprintf '%s' '" << answer << "'\nexit " << status << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+}
+
+TEST(Dialogs, AnswersCancelAndMissingProgram) {
+    FileDialog many{DialogMode::OpenMany, {}, {}, {}, {}};
+    auto three = show_file_dialog(many, fake_zenity("many", "/a.mp4\x1e/b c.mov\x1e/d.MP4\n", 0));
+    ASSERT_TRUE(three);
+    EXPECT_EQ(*three, (std::vector<std::string>{"/a.mp4", "/b c.mov", "/d.MP4"}));
+    EXPECT_FALSE(show_file_dialog(many, fake_zenity("cancel", "", 1)));
+    EXPECT_FALSE(show_file_dialog(many, "corvanta-no-such-dialog-program"));
+    EXPECT_EQ(show_color_dialog("t", "#000000", fake_zenity("color", "rgb(255,128,0)\n", 0)), (Rgb8{255, 128, 0}));
+    EXPECT_FALSE(show_color_dialog("t", "#000000", fake_zenity("color-cancel", "", 1)));
+    EXPECT_FALSE(show_color_dialog("t", "#000000", "corvanta-no-such-dialog-program"));
+}
+
+}  // namespace
+}  // namespace corvanta::ui

@@ -102,4 +102,20 @@ inline constexpr std::size_t kOverlayTypeCount = 69;
 // and drops elements that carry them. Everywhere else they are unknown names.
 bool is_retired_overlay_type_name(std::string_view name);
 
+// Persisted name ("speed_gauge").
+constexpr std::string_view stored_name(OverlayType t) { return kOverlayTypeTexts[static_cast<std::size_t>(t)]; }
+// The name every view shows ("Avg Speed").
+[[nodiscard]] std::string_view display_name(OverlayType t);
+// Width over height used when an element has no explicit height.
+[[nodiscard]] float default_aspect_ratio(OverlayType t);
+// Switched on and off together with the telemetry: every kind but clock, the three segment kinds
+// and lottie.
+[[nodiscard]] bool is_telemetry(OverlayType t);
+// The multi-rider comparison kinds (the first five).
+[[nodiscard]] bool is_comparison(OverlayType t);
+// Single-value readouts (used by the aspect rules).
+[[nodiscard]] bool is_single_value_metric(OverlayType t);
+// Every kind in declared order.
+[[nodiscard]] OverlayType overlay_type_at(std::size_t index);
+
 }  // namespace corvanta::compositor::layout

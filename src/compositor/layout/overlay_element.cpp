@@ -1,0 +1,211 @@
+#include "compositor/layout/overlay_element.h"
+
+#include <cmath>
+
+namespace corvanta::compositor::layout {
+
+namespace {
+
+using style::MetricStyle;
+using style::SpeedometerStyle;
+
+float speed_gauge_aspect(SpeedometerStyle s) {
+    switch (s) {
+        case SpeedometerStyle::Cyberpunk: return 3.13f;
+        case SpeedometerStyle::Editorial: return 1.15f;
+        case SpeedometerStyle::RaceBroadcast: return 0.77f;
+        case SpeedometerStyle::VoxelLuxe:
+        case SpeedometerStyle::PixelGlow: return 2.05f;
+        case SpeedometerStyle::FlightCorridor: return 1.4f;
+        case SpeedometerStyle::Minimal:
+        case SpeedometerStyle::ApexChronograph:
+        case SpeedometerStyle::Modern:
+        case SpeedometerStyle::GradientRing:
+        case SpeedometerStyle::SegmentedLed: return 1.0f;
+    }
+    return 1.0f;
+}
+
+bool in_center_column(Anchor a) { return a == Anchor::TopCenter || a == Anchor::Center || a == Anchor::BottomCenter; }
+bool in_right_column(Anchor a) { return a == Anchor::TopRight || a == Anchor::CenterRight || a == Anchor::BottomRight; }
+bool in_middle_row(Anchor a) { return a == Anchor::CenterLeft || a == Anchor::Center || a == Anchor::CenterRight; }
+bool in_bottom_row(Anchor a) { return a == Anchor::BottomLeft || a == Anchor::BottomCenter || a == Anchor::BottomRight; }
+
+float non_negative(float v) { return std::isnan(v) ? 0.0f : std::fmax(v, 0.0f); }
+
+}  // namespace
+
+OverlayElement OverlayElement::create(OverlayType kind) {
+    OverlayElement e;
+    e.id = ElementId::new_v4();
+    e.overlay_type = kind;
+    return e;
+}
+
+float OverlayElement::effective_aspect_ratio(std::optional<SpeedometerStyle> speedometer,
+                                             std::optional<MetricStyle> metric) const {
+    using enum OverlayType;
+    const OverlayType k = overlay_type;
+    const auto o = override_type(*this);
+    const std::optional<MetricStyle> m = metric ? metric : override_metric_style(*this);
+
+    if ((k == SpeedGauge || k == Power) && o == StyleOverrideType::AngularSideGauge) return 0.52f;
+    if (k == SpeedGauge && speedometer) return speed_gauge_aspect(*speedometer);
+    if (aspect_ratio_override) return *aspect_ratio_override;
+    if (k == ElevationGraph &&
+        (m == MetricStyle::Anime ||
+         style_enum<style::ElevationGraphStyle>(*this, "elevation_graph_style") == style::ElevationGraphStyle::Anime))
+        return 1.5f;
+    if (m == MetricStyle::Apex) {
+        if (k == Power || k == Cadence) return 1.0f;
+        if (k == HeartRate) return 2.1f;
+    } else if (m == MetricStyle::Anime && (k == HeartRate || k == Power || k == Cadence)) {
+        return 1.5f;
+    }
+    if (is_single_value_metric(k) &&
+        (m == MetricStyle::RaceBroadcast ||
+         ((k == AverageSpeed || k == SectionAvgSpeed) && speedometer == SpeedometerStyle::RaceBroadcast)))
+        return 0.77f;
+    if (k == SegmentProgress && override_segment_theme(*this) == ThemeType::RetroPixel) return 1.66f;
+    return default_aspect_ratio(k);
+}
+
+drawing::RectF OverlayElement::pixel_rect(float width, float height, std::optional<SpeedometerStyle> speedometer,
+                                          std::optional<MetricStyle> metric) const {
+    float w = 0.0f;
+    float h = 0.0f;
+    if (measured_size) {
+        w = measured_size->first * width;
+        h = measured_size->second * height;
+    } else {
+        w = size.width * width;
+        h = size.height ? *size.height * height : w / effective_aspect_ratio(speedometer, metric);
+    }
+    const float px = position.x * width;
+    const float py = position.y * height;
+    const float x = in_center_column(anchor) ? px - w / 2.0f : in_right_column(anchor) ? width - px - w : px;
+    const float y = in_middle_row(anchor) ? py - h / 2.0f : in_bottom_row(anchor) ? height - py - h : py;
+    return {x, y, w, h};
+}
+
+NormalizedPosition OverlayElement::clamp_position(NormalizedPosition proposed, float frame_aspect,
+                                                  std::optional<SpeedometerStyle> speedometer,
+                                                  std::optional<MetricStyle> metric) const {
+    float w = 0.0f;
+    float h = 0.0f;
+    if (measured_size) {
+        w = measured_size->first;
+        h = measured_size->second;
+    } else {
+        w = size.width;
+        h = size.height ? *size.height : size.width * frame_aspect / effective_aspect_ratio(speedometer, metric);
+    }
+    // std::fmax ignores a NaN operand, as the bounds must.
+    const auto bounds = [](float extent, bool centred) {
+        return centred ? std::pair{extent / 2.0f, std::fmax(extent / 2.0f, 1.0f - extent / 2.0f)}
+                       : std::pair{0.0f, std::fmax(0.0f, 1.0f - extent)};
+    };
+    const auto [xlo, xhi] = bounds(w, in_center_column(anchor));
+    const auto [ylo, yhi] = bounds(h, in_middle_row(anchor));
+    return {std::fmin(xhi, std::fmax(xlo, proposed.x)), std::fmin(yhi, std::fmax(ylo, proposed.y))};
+}
+
+drawing::RectF OverlayElement::rect_in_video(float canvas_width, float canvas_height, float video_aspect,
+                                             std::optional<VideoCrop> crop,
+                                             std::optional<SpeedometerStyle> speedometer,
+                                             std::optional<MetricStyle> metric) const {
+    constexpr float kDefaultAspect = 16.0f / 9.0f;
+    const float cw = non_negative(canvas_width);
+    const float ch = non_negative(canvas_height);
+    const float a = (std::isfinite(video_aspect) && video_aspect > 0.0f) ? video_aspect : kDefaultAspect;
+
+    float vw = 0.0f;
+    float vh = 0.0f;
+    float ox = 0.0f;
+    float oy = 0.0f;
+    if (cw > 0.0f && ch > 0.0f) {
+        if (a > cw / ch) {
+            vw = cw;
+            vh = cw / a;
+            oy = (ch - vh) / 2.0f;
+        } else {
+            vw = a * ch;
+            vh = ch;
+            ox = (cw - vw) / 2.0f;
+        }
+    }
+    drawing::RectF r = pixel_rect(vw, vh, speedometer, metric);
+    if (!crop) return {r.x + ox, r.y + oy, r.w, r.h};
+
+    const float ratio = vh > 0.0f ? vw / vh : kDefaultAspect;
+    const float out = crop->output_aspect;
+    float frac_x = 1.0f, frac_y = 1.0f, start_x = 0.0f, start_y = 0.0f;
+    if (ratio > out) {
+        frac_x = out / ratio;
+        start_x = (1.0f - frac_x) * crop->focus_x;
+    } else if (out > ratio) {
+        frac_y = ratio / out;
+        start_y = (1.0f - frac_y) * crop->focus_y;
+    }
+    const float pw = std::fmax(vw, 1.0f);
+    const float ph = std::fmax(vh, 1.0f);
+    const float dx = std::fmax(pw * frac_x, 1.0f);
+    const float dy = std::fmax(ph * frac_y, 1.0f);
+    const float offx = pw * start_x;
+    const float offy = ph * start_y;
+    return {(r.x - offx) * cw / dx, (r.y - offy) * ch / dy, r.w * cw / dx, r.h * ch / dy};
+}
+
+// ---- style override and element style --------------------------------------------------------
+
+json::Value make_style_override(StyleOverrideType type, std::string_view style_value) {
+    json::Value v = json::Value::object();
+    v.set("type", json::Value(std::string(kStyleOverrideTypeNames[static_cast<std::size_t>(type)])));
+    if (type != StyleOverrideType::AngularSideGauge) v.set("style", json::Value(std::string(style_value)));
+    return v;
+}
+
+std::optional<StyleOverrideType> style_override_type(const json::Value& v) {
+    const json::Value* t = v.is_object() ? v.find("type") : nullptr;
+    if (!t || !t->is_string()) return std::nullopt;
+    for (std::size_t i = 0; i < std::size(kStyleOverrideTypeNames); ++i) {
+        if (kStyleOverrideTypeNames[i] == t->as_string()) return static_cast<StyleOverrideType>(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> style_override_value(const json::Value& v) {
+    const json::Value* s = v.is_object() ? v.find("style") : nullptr;
+    if (!s) return std::nullopt;
+    if (s->is_string()) return std::string_view(s->as_string());
+    if (s->is_object() && s->as_object().size() == 1 && s->as_object()[0].value.is_null())
+        return std::string_view(s->as_object()[0].key);
+    return std::nullopt;
+}
+
+std::optional<StyleOverrideType> override_type(const OverlayElement& e) {
+    return e.style_override ? style_override_type(*e.style_override) : std::nullopt;
+}
+
+std::optional<style::MetricStyle> override_metric_style(const OverlayElement& e) {
+    if (override_type(e) != StyleOverrideType::Metric) return std::nullopt;
+    auto text = style_override_value(*e.style_override);
+    return text ? json::from_text<style::MetricStyle>(*text) : std::nullopt;
+}
+
+std::optional<ThemeType> override_segment_theme(const OverlayElement& e) {
+    if (override_type(e) != StyleOverrideType::SegmentTheme) return std::nullopt;
+    auto text = style_override_value(*e.style_override);
+    return text ? json::from_text<ThemeType>(*text) : std::nullopt;
+}
+
+bool style_is_unset(const OverlayElement& e) {
+    return e.style.is_null() || (e.style.is_object() && e.style.as_object().empty());
+}
+
+void set_style_field(OverlayElement& e, std::string key, json::Value value) {
+    if (!e.style.is_object()) e.style = json::Value::object();
+    e.style.set(std::move(key), std::move(value));
+}
+
+}  // namespace corvanta::compositor::layout

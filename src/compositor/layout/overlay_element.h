@@ -1,0 +1,161 @@
+#pragma once
+// One overlay placed on the video: kind, anchor, normalised position and size, visibility, and
+// the geometry every drawing target shares (aspect rules, pixel rectangle, clamping, the
+// rectangle inside a letterboxed or cropped picture). Plain data; copies are deep.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "compositor/drawing/geometry.h"
+#include "compositor/layout/overlay_type.h"
+#include "compositor/style/style_enums.h"
+#include "core/json/value.h"
+#include "project/project_enums.h"
+#include "telemetry/track_id.h"
+
+namespace corvanta::compositor::layout {
+
+using project::Anchor;
+using project::LottiePlaybackMode;
+using project::VisibilityMode;
+using ElementId = telemetry::Uuid;
+
+// Fractions of the frame, read through the anchor (see pixel_rect).
+struct NormalizedPosition {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const NormalizedPosition&) const = default;
+};
+
+// Width as a fraction of the frame width; without a height the height follows from the width and
+// the element's effective aspect ratio.
+struct NormalizedSize {
+    float width = 0.15f;
+    std::optional<float> height = 0.15f;
+    bool operator==(const NormalizedSize&) const = default;
+};
+
+// Time span of a timed element (seconds of playhead time). The initializers are the file
+// reader's defaults for missing fades.
+struct VisibilityWindow {
+    double start = 0.0;
+    double end = 0.0;
+    float fade_in = 0.3f;
+    float fade_out = 0.3f;
+    bool operator==(const VisibilityWindow&) const = default;
+};
+
+// Animation settings of a `lottie` element. The initializers are the file reader's defaults.
+struct LottieConfig {
+    std::string animation_id;
+    LottiePlaybackMode playback_mode = LottiePlaybackMode::PlayOnce;
+    float speed = 1.0f;
+    double time_offset = 0.0;
+    bool operator==(const LottieConfig&) const = default;
+};
+
+// The output crop of the export preview: output aspect and the crop focus (fractions 0..1).
+struct VideoCrop {
+    float output_aspect = 16.0f / 9.0f;
+    float focus_x = 0.5f;
+    float focus_y = 0.5f;
+};
+
+struct OverlayElement {
+    ElementId id;
+    OverlayType overlay_type = OverlayType::GhostDelta;
+    bool visible = true;
+    bool locked = false;
+    NormalizedPosition position;
+    Anchor anchor = Anchor::TopLeft;
+    NormalizedSize size;
+    float opacity = 1.0f;
+    std::optional<LottieConfig> lottie_config;
+    VisibilityMode visibility_mode = VisibilityMode::AlwaysOn;
+    std::optional<VisibilityWindow> visibility_window;
+    bool snap_disabled = false;
+    // The style override in its file form ({"type": "Metric", "style": "apex"}); read it through
+    // the accessors below. Held as a value until the typed override record is wired in.
+    std::optional<json::Value> style_override;
+    std::optional<bool> bold_labels;
+    std::optional<bool> icon_labels;
+    std::optional<float> aspect_ratio_override;
+    // The element's own style settings in file form: an object holding only the set keys ({} when
+    // nothing is set). Read it through the accessors below.
+    json::Value style = json::Value::object();
+    // Runtime only, never written: a measured normalised (width, height) that replaces `size` and
+    // the aspect rules.
+    std::optional<std::pair<float, float>> measured_size;
+
+    // A new element of that kind with a fresh version-4 id, visible, unlocked, at (0, 0)
+    // top-left, 0.15 x 0.15, opacity 1, always on, nothing else set.
+    [[nodiscard]] static OverlayElement create(OverlayType kind);
+
+    // Width over height used to derive a missing height. `speedometer` is the speed gauge style in
+    // effect for the element; `metric` its resolved metric style.
+    [[nodiscard]] float effective_aspect_ratio(std::optional<style::SpeedometerStyle> speedometer,
+                                               std::optional<style::MetricStyle> metric) const;
+
+    // The element's rectangle in a frame of width x height pixels, top-left origin.
+    [[nodiscard]] drawing::RectF pixel_rect(float width, float height, std::optional<style::SpeedometerStyle> speedometer,
+                                            std::optional<style::MetricStyle> metric) const;
+
+    // A proposed position moved so that the element stays inside the frame; `frame_aspect` is the
+    // frame's width over its height.
+    [[nodiscard]] NormalizedPosition clamp_position(NormalizedPosition proposed, float frame_aspect,
+                                                    std::optional<style::SpeedometerStyle> speedometer,
+                                                    std::optional<style::MetricStyle> metric) const;
+
+    // The element's rectangle in canvas pixels when the video picture (aspect `video_aspect`, 16:9
+    // when unknown or invalid) is fitted into the canvas; with a crop, the visible part of the
+    // picture is stretched over the whole canvas.
+    [[nodiscard]] drawing::RectF rect_in_video(float canvas_width, float canvas_height, float video_aspect,
+                                               std::optional<VideoCrop> crop,
+                                               std::optional<style::SpeedometerStyle> speedometer,
+                                               std::optional<style::MetricStyle> metric) const;
+
+    bool operator==(const OverlayElement&) const = default;
+};
+
+// ---- the style override and the element style, read and built through one seam ----------------
+
+// Families of a style override, in declared order; `kStyleOverrideTypeNames` are their texts.
+enum class StyleOverrideType : std::uint8_t { AngularSideGauge, Speedometer, Metric, Splits, ElevationGraph, MiniMap, SegmentTheme };
+inline constexpr std::string_view kStyleOverrideTypeNames[] = {"AngularSideGauge", "Speedometer", "Metric",
+                                                               "Splits", "ElevationGraph", "MiniMap",
+                                                               "SegmentTheme"};
+
+// The segment overlay theme a `SegmentTheme` override names.
+enum class ThemeType : std::uint8_t { Modern, Gradient, LED, Cyberpunk, Minimal, RetroPixel };
+inline constexpr std::string_view kThemeTypeTexts[] = {"Modern", "Gradient", "LED", "Cyberpunk", "Minimal", "RetroPixel"};
+constexpr json::EnumTable<ThemeType> enum_table(ThemeType) { return {"ThemeType", kThemeTypeTexts}; }
+
+// {"type": <family>} or {"type": <family>, "style": <value>}.
+[[nodiscard]] json::Value make_style_override(StyleOverrideType type, std::string_view style_value = {});
+// The family of an override value; none when the value is not a known override.
+[[nodiscard]] std::optional<StyleOverrideType> style_override_type(const json::Value& override_value);
+// The "style" text of an override (its value as text, or the single key of {"text": null}).
+[[nodiscard]] std::optional<std::string_view> style_override_value(const json::Value& override_value);
+
+// The element's override family, and the metric style / segment theme it names.
+[[nodiscard]] std::optional<StyleOverrideType> override_type(const OverlayElement& e);
+[[nodiscard]] std::optional<style::MetricStyle> override_metric_style(const OverlayElement& e);
+[[nodiscard]] std::optional<ThemeType> override_segment_theme(const OverlayElement& e);
+
+// True when the element's style sets no key.
+[[nodiscard]] bool style_is_unset(const OverlayElement& e);
+// An enumeration stored in the element's style under `key` (text or {"text": null} form).
+template <json::TextEnum E>
+[[nodiscard]] std::optional<E> style_enum(const OverlayElement& e, std::string_view key) {
+    const json::Value* v = e.style.is_object() ? e.style.find(key) : nullptr;
+    if (!v) return std::nullopt;
+    if (v->is_string()) return json::from_text<E>(v->as_string());
+    if (v->is_object() && v->as_object().size() == 1 && v->as_object()[0].value.is_null())
+        return json::from_text<E>(v->as_object()[0].key);
+    return std::nullopt;
+}
+// Sets one key of the element's style (making the style an object first if needed).
+void set_style_field(OverlayElement& e, std::string key, json::Value value);
+
+}  // namespace corvanta::compositor::layout

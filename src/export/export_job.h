@@ -1,0 +1,115 @@
+#pragma once
+// The export request the user interface builds and hands to the export service. The service
+// and its threads read it; nothing here writes to it except the tile prefetch.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "project/export_enums.h"
+#include "telemetry/track.h"
+#include "telemetry/track_id.h"
+#include "telemetry/track_manager.h"
+
+namespace corvanta::export_ {
+
+using project::ExportFormat;
+
+// Output size family. Tags are fixed: Fhd1080 1, Qhd1440 2, Uhd2160 3, Custom 4.
+struct ExportResolution {
+    enum class Kind : std::uint8_t { Fhd1080 = 1, Qhd1440 = 2, Uhd2160 = 3, Custom = 4 };
+    Kind kind = Kind::Fhd1080;
+    std::uint32_t width = 0;   // Custom only
+    std::uint32_t height = 0;  // Custom only
+
+    static ExportResolution fhd1080() { return {Kind::Fhd1080, 0, 0}; }
+    static ExportResolution qhd1440() { return {Kind::Qhd1440, 0, 0}; }
+    static ExportResolution uhd2160() { return {Kind::Uhd2160, 0, 0}; }
+    static ExportResolution custom(std::uint32_t w, std::uint32_t h) { return {Kind::Custom, w, h}; }
+    bool operator==(const ExportResolution&) const = default;
+};
+
+enum class ExportAspectRatio : std::uint8_t { Original, Landscape16x9, Portrait9x16, Square1x1, Portrait4x5 };
+
+// Codec, profile, pixel format and bit rate of the source's first video stream.
+struct SourceVideoDiagnostics {
+    std::optional<std::uint64_t> source_bitrate_bps;
+    std::optional<double> source_bitrate_mbps;
+    std::optional<std::string> source_codec;
+    std::optional<std::string> source_profile;
+    std::optional<std::string> source_pix_fmt;
+    bool operator==(const SourceVideoDiagnostics&) const = default;
+};
+
+// Where a clip's telemetry comes from when it has its own alignment.
+struct ClipTelemetryMapping {
+    double anchor_timeline_time = 0;
+    double anchor_telemetry_time = 0;
+};
+
+struct ExportClip {
+    enum class Kind : std::uint8_t { Regular, Dual360 };
+    Kind kind = Kind::Regular;
+    std::filesystem::path source_path;
+    std::optional<std::filesystem::path> recording_path;  // 360 recordings
+    double source_start = 0;  // In point, source seconds
+    double source_end = 0;    // Out point
+    double fps = 30;
+    double timeline_start = 0;
+    bool flip_horizontal = false;
+    bool flip_vertical = false;
+    std::uint32_t output_width = 0;  // the size recorded with the clip
+    std::uint32_t output_height = 0;
+    std::optional<ClipTelemetryMapping> telemetry_mapping;
+    std::optional<telemetry::TelemetryTrackId> bound_track;
+};
+
+struct TimeRange {
+    double start = 0;
+    double end = 0;
+};
+
+struct ExportJob {
+    // Output
+    std::filesystem::path output_path;  // a file, or a folder for a PNG sequence
+    ExportFormat format = ExportFormat::Mp4H264;
+    bool overlay_only = false;
+    std::optional<double> overlay_fps;
+    bool export_comparison_separately = false;
+
+    // Encoding
+    bool hardware_acceleration = true;
+    bool hdr = false;
+    std::uint8_t quality_tier = 1;  // 0, 1, 2
+    double bitrate_scale = 1.0;
+    std::uint8_t nvenc_preset = 7;  // 0..6 = p1..p7, 7 = by tier
+    ExportResolution resolution;
+    ExportAspectRatio aspect_ratio = ExportAspectRatio::Original;
+    float reframe_x = 0.5F;
+    float reframe_y = 0.5F;
+    double speed_multiplier = 1.0;
+    std::optional<std::string> adapter_name;
+    project::ExportGraphicsBackend graphics_backend = project::ExportGraphicsBackend::Auto;
+
+    // Audio
+    bool audio_muted = false;
+    float audio_volume = 1.0F;
+
+    // Clips and time span
+    std::vector<ExportClip> clips;
+    std::optional<TimeRange> time_range;
+
+    // Telemetry
+    telemetry::TrackManager tracks;
+    std::optional<telemetry::TelemetryTrack> telemetry_track;
+    double telemetry_offset = 0;
+    std::optional<double> total_distance_m;
+
+    // Map
+    bool include_map = false;
+
+    std::optional<SourceVideoDiagnostics> source_diagnostics;
+};
+
+}  // namespace corvanta::export_

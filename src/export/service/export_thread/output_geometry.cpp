@@ -1,0 +1,120 @@
+#include "export/service/export_thread/output_geometry.h"
+
+#include <cmath>
+#include <utility>
+
+namespace corvanta::export_::service::export_thread::job {
+
+namespace {
+
+// Truncate toward zero, clamp to the u32 range; NaN and negatives give 0.
+std::uint32_t to_u32(float v) {
+    if (std::isnan(v) || v <= 0.0F) return 0;
+    if (v >= 4294967040.0F) return 4294967295U;
+    return static_cast<std::uint32_t>(v);
+}
+
+std::uint32_t even(std::uint32_t v) { return v & ~1U; }
+
+float target_ratio(ExportAspectRatio aspect) {
+    switch (aspect) {
+        case ExportAspectRatio::Landscape16x9: return 16.0F / 9.0F;
+        case ExportAspectRatio::Portrait9x16: return 9.0F / 16.0F;
+        case ExportAspectRatio::Square1x1: return 1.0F;
+        case ExportAspectRatio::Portrait4x5: return 4.0F / 5.0F;
+        case ExportAspectRatio::Original: break;
+    }
+    return 0.0F;
+}
+
+// The fixed-aspect output of a size family whose landscape short side is `base`.
+std::pair<std::uint32_t, std::uint32_t> family_size(ExportAspectRatio aspect, std::uint32_t long_side,
+                                                    std::uint32_t short_side) {
+    switch (aspect) {
+        case ExportAspectRatio::Landscape16x9: return {long_side, short_side};
+        case ExportAspectRatio::Portrait9x16: return {short_side, long_side};
+        case ExportAspectRatio::Square1x1: return {short_side, short_side};
+        case ExportAspectRatio::Portrait4x5: return {short_side, short_side * 5 / 4};
+        case ExportAspectRatio::Original: break;
+    }
+    return {long_side, short_side};
+}
+
+std::pair<std::uint32_t, std::uint32_t> fit_into(float d, std::uint32_t w, std::uint32_t h) {
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    if (d > 16.0F / 9.0F) return {w, to_u32(fw / d)};
+    return {to_u32(d * fh), h};
+}
+
+}  // namespace
+
+OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t stored_height,
+                                       std::uint32_t display_width, std::uint32_t display_height,
+                                       std::int32_t rotation, ExportAspectRatio aspect, float reframe_x,
+                                       float reframe_y, const ExportResolution& resolution) {
+    OutputGeometry g;
+    if (aspect == ExportAspectRatio::Original) {
+        g.crop_enabled = false;
+        g.crop_width = g.display_width = display_width;
+        g.crop_height = g.display_height = display_height;
+    } else {
+        const float r = target_ratio(aspect);
+        const float sw = static_cast<float>(stored_width);
+        const float sh = static_cast<float>(stored_height);
+        const float source_ratio = sw / sh;
+        g.crop_enabled = true;
+        if (r < source_ratio) {
+            g.crop_width = even(to_u32(r * sh));
+            g.crop_height = stored_height;
+            const std::uint32_t spare = stored_width > g.crop_width ? stored_width - g.crop_width : 0;
+            g.crop_x = even(to_u32(static_cast<float>(spare) * reframe_x));
+        } else if (r > source_ratio) {
+            g.crop_height = even(to_u32(sw / r));
+            g.crop_width = stored_width;
+            const std::uint32_t spare = stored_height > g.crop_height ? stored_height - g.crop_height : 0;
+            g.crop_y = even(to_u32(static_cast<float>(spare) * reframe_y));
+        } else {
+            g.crop_width = stored_width;
+            g.crop_height = stored_height;
+        }
+        if (rotation == 90 || rotation == 270 || rotation == -90) {
+            g.display_width = g.crop_height;
+            g.display_height = g.crop_width;
+        } else {
+            g.display_width = g.crop_width;
+            g.display_height = g.crop_height;
+        }
+    }
+
+    const float d = static_cast<float>(g.display_width) / static_cast<float>(g.display_height);
+    std::pair<std::uint32_t, std::uint32_t> out;
+    const bool original = aspect == ExportAspectRatio::Original;
+    switch (resolution.kind) {
+        case ExportResolution::Kind::Fhd1080:
+            out = original ? fit_into(d, 1920, 1080) : family_size(aspect, 1920, 1080);
+            break;
+        case ExportResolution::Kind::Qhd1440:
+            out = original ? fit_into(d, 2560, 1440) : family_size(aspect, 2560, 1440);
+            break;
+        case ExportResolution::Kind::Uhd2160:
+            out = original ? fit_into(d, 3840, 2160) : family_size(aspect, 3840, 2160);
+            break;
+        case ExportResolution::Kind::Custom: {
+            const bool within = resolution.width <= 1280 && resolution.height <= 720;
+            if (original || !within)
+                out = {resolution.width, resolution.height};
+            else
+                out = family_size(aspect, 1280, 720);
+            break;
+        }
+        default:
+            out = original ? std::pair{g.display_width, g.display_height} : family_size(aspect, 1920, 1080);
+            break;
+    }
+    g.output_width = out.first / 8 * 8;
+    g.output_height = out.second / 4 * 4;
+    return g;
+}
+
+}  // namespace corvanta::export_::service::export_thread::job

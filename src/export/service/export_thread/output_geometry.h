@@ -1,0 +1,27 @@
+#pragma once
+// The crop of the source, its size after rotation, and the exported frame size.
+#include <cstdint>
+
+#include "export/export_job.h"
+
+namespace corvanta::export_::service::export_thread::job {
+
+struct OutputGeometry {
+    bool crop_enabled = false;
+    std::uint32_t crop_width = 0;  // in the stored (unrotated) source frame
+    std::uint32_t crop_height = 0;
+    std::uint32_t crop_x = 0;
+    std::uint32_t crop_y = 0;
+    std::uint32_t display_width = 0;  // the kept part after rotation
+    std::uint32_t display_height = 0;
+    std::uint32_t output_width = 0;   // multiple of 8
+    std::uint32_t output_height = 0;  // multiple of 4
+    bool operator==(const OutputGeometry&) const = default;
+};
+
+[[nodiscard]] OutputGeometry compute_output_geometry(std::uint32_t stored_width, std::uint32_t stored_height,
+                                                     std::uint32_t display_width, std::uint32_t display_height,
+                                                     std::int32_t rotation, ExportAspectRatio aspect, float reframe_x,
+                                                     float reframe_y, const ExportResolution& resolution);
+
+}  // namespace corvanta::export_::service::export_thread::job

@@ -1,0 +1,32 @@
+#pragma once
+// The FFmpeg filter chain between the export's buffer source and sink.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace corvanta::export_::service::utils::filter_utils {
+
+struct CropParams {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+};
+
+struct FilterSpecInputs {
+    std::optional<CropParams> crop_params;
+    std::uint32_t output_width = 0;
+    std::uint32_t output_height = 0;
+    std::int32_t rotation = 0;  // as probed, not normalised
+    bool use_yuv422_filter = false;
+    bool gpu_transform = false;
+    bool export_flip_h = false;
+    bool export_flip_v = false;
+    bool use_ffmpeg_hdr = false;
+    bool is_hdr_export = false;
+};
+
+// Filters joined by commas without blanks.
+[[nodiscard]] std::string build_filter_spec(const FilterSpecInputs& in);
+
+}  // namespace corvanta::export_::service::utils::filter_utils

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "export/service/export_thread/output_geometry.h"
+#include "export/service/utils/filter_utils.h"
+
+namespace corvanta::export_::service {
+namespace {
+
+using export_thread::job::compute_output_geometry;
+using export_thread::job::OutputGeometry;
+using A = ExportAspectRatio;
+
+TEST(OutputGeometryTest, CropRotationAndOutputSize) {
+    struct Case {
+        const char* name;
+        std::uint32_t sw, sh, dw, dh;
+        std::int32_t rotation;
+        A aspect;
+        float rx;
+        ExportResolution res;
+        OutputGeometry expect;
+    };
+    const Case cases[] = {
+        {"4K to 9:16 centred", 3840, 2160, 3840, 2160, 0, A::Portrait9x16, 0.5F, ExportResolution::fhd1080(),
+         {true, 1214, 2160, 1312, 0, 1214, 2160, 1080, 1920}},
+        {"4K rotated 90 to 9:16", 3840, 2160, 2160, 3840, 90, A::Portrait9x16, 0.5F, ExportResolution::fhd1080(),
+         {true, 1214, 2160, 1312, 0, 2160, 1214, 1080, 1920}},
+        {"wide original fits by width", 1920, 803, 1920, 803, 0, A::Original, 0.5F, ExportResolution::fhd1080(),
+         {false, 1920, 803, 0, 0, 1920, 803, 1920, 800}},
+        {"4:3 original fits by height", 1440, 1080, 1440, 1080, 0, A::Original, 0.5F, ExportResolution::fhd1080(),
+         {false, 1440, 1080, 0, 0, 1440, 1080, 1440, 1080}},
+        {"odd original width rounds down to 8", 1437, 1080, 1437, 1080, 0, A::Original, 0.5F,
+         ExportResolution::uhd2160(), {false, 1437, 1080, 0, 0, 1437, 1080, 2872, 2160}},
+        {"custom 720p square", 1920, 1080, 1920, 1080, 0, A::Square1x1, 0.0F, ExportResolution::custom(1280, 720),
+         {true, 1080, 1080, 0, 0, 1080, 1080, 720, 720}},
+        {"custom larger kept", 1920, 1080, 1920, 1080, 0, A::Square1x1, 1.0F, ExportResolution::custom(1920, 1080),
+         {true, 1080, 1080, 840, 0, 1080, 1080, 1920, 1080}},
+        {"tall source to 16:9 crops height", 1080, 1920, 1080, 1920, 0, A::Landscape16x9, 0.5F,
+         ExportResolution::qhd1440(), {true, 1080, 606, 0, 656, 1080, 606, 2560, 1440}},
+        {"4:5 family", 1920, 1080, 1920, 1080, 0, A::Portrait4x5, 0.5F, ExportResolution::uhd2160(),
+         {true, 864, 1080, 528, 0, 864, 1080, 2160, 2700}},
+        {"-270 does not swap", 1920, 1080, 1920, 1080, -270, A::Landscape16x9, 0.5F, ExportResolution::fhd1080(),
+         {true, 1920, 1080, 0, 0, 1920, 1080, 1920, 1080}},
+    };
+    for (const Case& c : cases) {
+        const OutputGeometry g =
+            compute_output_geometry(c.sw, c.sh, c.dw, c.dh, c.rotation, c.aspect, c.rx, 0.5F, c.res);
+        EXPECT_EQ(g, c.expect) << c.name << ": got crop " << g.crop_width << "x" << g.crop_height << "@" << g.crop_x
+                               << "," << g.crop_y << " display " << g.display_width << "x" << g.display_height
+                               << " out " << g.output_width << "x" << g.output_height;
+    }
+}
+
+TEST(FilterSpecTest, Chains) {
+    using utils::filter_utils::build_filter_spec;
+    using utils::filter_utils::CropParams;
+    using utils::filter_utils::FilterSpecInputs;
+    const std::string tone =
+        "setparams=color_primaries=bt2020:color_trc=arib-std-b67:colorspace=bt2020nc:range=tv,zscale=t=linear:npl=100,"
+        "format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv";
+    const std::string sdr = "format=yuv420p:color_spaces=bt709:color_ranges=tv";
+    const std::string scale = "scale=1920:1080:flags=lanczos+accurate_rnd+full_chroma_int";
+    struct Case {
+        const char* name;
+        FilterSpecInputs in;
+        std::string expect;
+    };
+    const Case cases[] = {
+        {"plain", {std::nullopt, 1920, 1080, 0}, scale + "," + sdr},
+        {"rotated 90 portrait", {std::nullopt, 1080, 1920, 90}, scale + ",transpose=1," + sdr},
+        {"rotated 270", {std::nullopt, 1080, 1920, 270}, scale + ",transpose=2," + sdr},
+        {"rotated -90", {std::nullopt, 1080, 1920, -90}, scale + ",transpose=2," + sdr},
+        {"180 with flip", {std::nullopt, 1920, 1080, 180, false, false, true}, scale + ",vflip,hflip,hflip," + sdr},
+        {"-270 adds nothing", {std::nullopt, 1920, 1080, -270}, scale + "," + sdr},
+        {"crop first",
+         {CropParams{1214, 2160, 1312, 0}, 1080, 1920, 0},
+         "crop=1214:2160:1312:0,scale=1080:1920:flags=lanczos+accurate_rnd+full_chroma_int," + sdr},
+        {"gpu transform drops geometry",
+         {CropParams{1, 2, 3, 4}, 1080, 1920, 90, false, true, true, true},
+         sdr},
+        {"gpu transform with tone mapping",
+         {std::nullopt, 1920, 1080, 0, false, true, false, false, true, false},
+         tone + "," + sdr},
+        {"hdr export keeps hdr",
+         {std::nullopt, 1920, 1080, 0, false, true, false, false, true, true},
+         "format=yuv420p10le"},
+        {"tone mapping before crop",
+         {std::nullopt, 1920, 1080, 0, false, false, false, true, true, false},
+         tone + "," + scale + ",vflip," + sdr},
+        {"422 for prores",
+         {std::nullopt, 1920, 1080, 0, true},
+         scale + ",format=yuv422p10le:color_spaces=bt709:color_ranges=tv"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(build_filter_spec(c.in), c.expect) << c.name;
+}
+
+}  // namespace
+}  // namespace corvanta::export_::service

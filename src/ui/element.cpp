@@ -172,6 +172,13 @@ Element primitive(std::shared_ptr<GpuPrimitive> program) {
 
 Element floating(Element content) { return with_children(Kind::Floating, {std::move(content)}); }
 
+Element menu_bar(std::vector<Menu> menus) {
+    Element e = make(Kind::MenuBar, Length::fill());
+    e.node().menus = std::make_shared<const std::vector<Menu>>(std::move(menus));
+    e.node().padding = Padding(4, 6);
+    return e;
+}
+
 Element modal(Element content) {
     Element e = with_children(Kind::Modal, {std::move(content)});
     e.node().width = Length::fill();

@@ -14,6 +14,7 @@
 #include "ui/canvas.h"
 #include "ui/geometry.h"
 #include "ui/image.h"
+#include "ui/menu.h"
 #include "ui/style.h"
 
 namespace corvanta::ui {
@@ -117,6 +118,9 @@ struct Node {
     Transform float_transform;        // floating: moves and scales the child over its neighbours
     Color backdrop = {0, 0, 0, 0.5f};
     CursorShape cursor = CursorShape::Default;  // mouse area's cursor while hovered
+    std::shared_ptr<const std::vector<Menu>> menus;    // menu bar
+    std::function<std::any(const std::string&)> on_item;  // menu bar: the activated item's id
+    std::function<std::any(Point)> on_press_at;        // mouse area: press with its position in the area
 
     // Written by layout.
     Rect bounds;
@@ -187,6 +191,16 @@ public:
     template <class M> Element& on_right_press(M m) { node_->on_right_press = std::any(std::move(m)); return *this; }
     template <class M> Element& on_enter(M m) { node_->on_enter = std::any(std::move(m)); return *this; }
     template <class M> Element& on_exit(M m) { node_->on_exit = std::any(std::move(m)); return *this; }
+    // Mouse area: a left press with its position relative to the area (drag handles).
+    template <class F> Element& on_press_at(F f) {
+        node_->on_press_at = [f = std::move(f)](Point p) { return std::any(f(p)); };
+        return *this;
+    }
+    // Menu bar: the id of the activated item, by click or accelerator.
+    template <class F> Element& on_item(F f) {
+        node_->on_item = [f = std::move(f)](const std::string& id) { return std::any(f(id)); };
+        return *this;
+    }
     // Mouse area: pointer move, relative to the area.
     template <class F> Element& on_move(F f) {
         node_->on_move = [f = std::move(f)](Point p) { return std::any(f(p)); };
@@ -270,6 +284,8 @@ Element progress_bar(double min, double max, double value);
 Element canvas(std::shared_ptr<const CanvasProgram> program);
 Element primitive(std::shared_ptr<GpuPrimitive> program);
 Element floating(Element content);
+// The in-window menu bar.
+Element menu_bar(std::vector<Menu> menus);
 // A full-window layer that draws a backdrop and takes all pointer input below it; content centred.
 Element modal(Element content);
 

@@ -111,6 +111,11 @@ public:
                 s = resolve_size(n, lim, {box + label, std::max(size, size * n.text.line_height)});
                 break;
             }
+            case Kind::MenuBar: {
+                float size = text_size(n, ctx_);
+                s = resolve_size(n, lim, {0, size * n.text.line_height + n.padding.vertical()});
+                break;
+            }
             case Kind::Image: {
                 const ImageData* d = n.image.get();
                 Size px = d ? Size{static_cast<float>(d->width), static_cast<float>(d->height)} : Size{};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/layout.h"
+#include "ui/menu_geometry.h"
 #include "ui/tree_query.h"
 
 namespace corvanta::ui {
@@ -18,6 +19,7 @@ bool enabled(const Node& n) {
         case Kind::Slider: return static_cast<bool>(n.on_change);
         case Kind::PickList: return static_cast<bool>(n.on_select);
         case Kind::Checkbox: case Kind::Toggler: return static_cast<bool>(n.on_toggle);
+        case Kind::MenuBar: return static_cast<bool>(n.menus);
         default: return true;
     }
 }
@@ -181,6 +183,7 @@ void Router::refresh(const RouteContext& ctx, std::vector<std::any>& out) {
 bool Router::handle(const RouteContext& ctx, const InputEvent& event, std::vector<std::any>& out) {
     if (const auto* m = std::get_if<PointerMoved>(&event)) {
         pointer_ = m->position;
+        menu_hover(ctx, m->position);
         if (!capture_.empty()) moved_captured(ctx, m->position, out);
         hover(ctx, out);
         // Pointer moves inside mouse areas and over canvases that do not hold the pointer.
@@ -217,6 +220,7 @@ bool Router::handle(const RouteContext& ctx, const InputEvent& event, std::vecto
     if (const auto* t = std::get_if<TextEntered>(&event)) return typed(ctx, *t, out);
     if (std::holds_alternative<FocusLost>(event)) {
         ctx.store->open_pick_list.clear();
+        ctx.store->open_menu.clear();
         if (!capture_.empty())
             if (WidgetState* st = ctx.store->find(capture_)) st->pressed = st->dragging = false;
         capture_.clear();
@@ -224,8 +228,70 @@ bool Router::handle(const RouteContext& ctx, const InputEvent& event, std::vecto
     return false;
 }
 
+bool Router::menu_press(const RouteContext& ctx, Point p, std::vector<std::any>& out) {
+    WidgetStore& store = *ctx.store;
+    if (store.open_menu.empty()) return false;
+    auto chain = locate(*ctx.root, store.open_menu, store, ctx.screen);
+    if (chain.empty()) {
+        store.open_menu.clear();
+        return false;
+    }
+    Node& bar = *chain.back().node;
+    MenuGeometry g = menu_geometry(bar, chain.back().rect, *ctx.text, tsize(ctx, bar), store.open_menu_index, store.open_submenu);
+    const Menu& menu = (*bar.menus)[store.open_menu_index];
+    auto activate = [&](const MenuItem& it) {
+        if (it.separator || !it.enabled) return;
+        if (bar.on_item) emit(chain, chain.size() - 1, bar.on_item(it.id), out);
+        store.open_menu.clear();
+        store.open_submenu.reset();
+    };
+    for (std::size_t i = 0; i < g.sub_items.size(); ++i)
+        if (g.sub_items[i].contains(p)) return activate(menu.items[*store.open_submenu].submenu[i]), true;
+    for (std::size_t i = 0; i < g.items.size(); ++i) {
+        if (!g.items[i].contains(p)) continue;
+        const MenuItem& it = menu.items[i];
+        if (!it.submenu.empty()) {
+            if (it.enabled) store.open_submenu = i;
+        } else {
+            activate(it);
+        }
+        return true;
+    }
+    for (std::size_t i = 0; i < g.titles.size(); ++i)
+        if (g.titles[i].contains(p) && i != store.open_menu_index) {
+            store.open_menu_index = i;
+            store.open_submenu.reset();
+            return true;
+        }
+    store.open_menu.clear();  // a click anywhere else closes the menu and goes no further
+    store.open_submenu.reset();
+    return true;
+}
+
+void Router::menu_hover(const RouteContext& ctx, Point p) {
+    WidgetStore& store = *ctx.store;
+    if (store.open_menu.empty()) return;
+    auto chain = locate(*ctx.root, store.open_menu, store, ctx.screen);
+    if (chain.empty()) return;
+    Node& bar = *chain.back().node;
+    MenuGeometry g = menu_geometry(bar, chain.back().rect, *ctx.text, tsize(ctx, bar), store.open_menu_index, store.open_submenu);
+    for (std::size_t i = 0; i < g.titles.size(); ++i)
+        if (g.titles[i].contains(p) && i != store.open_menu_index) {
+            store.open_menu_index = i;
+            store.open_submenu.reset();
+            return;
+        }
+    const Menu& menu = (*bar.menus)[store.open_menu_index];
+    for (std::size_t i = 0; i < g.items.size(); ++i)
+        if (g.items[i].contains(p)) {
+            if (!menu.items[i].submenu.empty() && menu.items[i].enabled) store.open_submenu = i;
+            else if (!g.submenu.contains(p)) store.open_submenu.reset();
+        }
+}
+
 void Router::press(const RouteContext& ctx, Point p, MouseButton b, std::vector<std::any>& out) {
     WidgetStore& store = *ctx.store;
+    if (menu_press(ctx, p, out)) return;
     // An open menu takes the click: an option selects, anywhere else closes it.
     if (!store.open_pick_list.empty()) {
         auto chain = locate(*ctx.root, store.open_pick_list, store, ctx.screen);
@@ -296,6 +362,17 @@ void Router::press(const RouteContext& ctx, Point p, MouseButton b, std::vector<
                 }
                 break;
             }
+            case Kind::MenuBar: {
+                MenuGeometry g = menu_geometry(n, target.rect, *ctx.text, tsize(ctx, n), std::nullopt, std::nullopt);
+                for (std::size_t i = 0; i < g.titles.size(); ++i)
+                    if (g.titles[i].contains(p)) {
+                        store.open_menu = n.path;
+                        store.open_menu_index = i;
+                        store.open_submenu.reset();
+                    }
+                captured = true;
+                break;
+            }
             case Kind::Modal:
                 if (n.on_backdrop_press) emit(chain, chain.size() - 1, *n.on_backdrop_press, out);
                 captured = true;  // the backdrop swallows the press
@@ -316,6 +393,7 @@ void Router::press(const RouteContext& ctx, Point p, MouseButton b, std::vector<
             Node& m = *chain[i].node;
             if (m.kind != Kind::MouseArea) continue;
             if (b == MouseButton::Left && m.on_press) emit(chain, i, *m.on_press, out);
+            if (b == MouseButton::Left && m.on_press_at) emit(chain, i, m.on_press_at(local(chain[i], p)), out);
             if (b == MouseButton::Right && m.on_right_press) emit(chain, i, *m.on_right_press, out);
         }
     }
@@ -400,8 +478,9 @@ void Router::wheel(const RouteContext& ctx, const WheelScrolled& w, std::vector<
 
 bool Router::key(const RouteContext& ctx, const KeyPressed& k, std::vector<std::any>& out) {
     WidgetStore& store = *ctx.store;
-    if (k.key == keys::Escape && !store.open_pick_list.empty()) {
+    if (k.key == keys::Escape && (!store.open_pick_list.empty() || !store.open_menu.empty())) {
         store.open_pick_list.clear();
+        store.open_menu.clear();
         return true;
     }
     if (store.focused.empty()) return false;
@@ -436,6 +515,21 @@ bool Router::typed(const RouteContext& ctx, const TextEntered& t, std::vector<st
     if (insert_text(st.edit, t.text, n.max_length) == EditOutcome::Changed && n.on_input)
         emit(chain, chain.size() - 1, n.on_input(st.edit.buffer), out);
     return true;
+}
+
+bool Router::accelerator(const RouteContext& ctx, const KeyPressed& k, std::vector<std::any>& out) {
+    if (k.repeat) return false;
+    bool fired = false;
+    visit(*ctx.root, [&](Node& n) {
+        if (n.kind != Kind::MenuBar || !n.menus || !n.on_item) return true;
+        auto id = find_accelerator(*n.menus, k);
+        if (!id) return true;
+        auto chain = locate(*ctx.root, n.path, *ctx.store, ctx.screen);
+        if (!chain.empty()) emit(chain, chain.size() - 1, n.on_item(*id), out);
+        fired = true;
+        return false;
+    });
+    return fired;
 }
 
 CursorShape Router::cursor(const RouteContext& ctx) const {

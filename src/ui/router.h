@@ -45,6 +45,9 @@ public:
     // Routes one event; the produced messages are appended to `out`. Returns true when a focused
     // text input consumed the event (keyboard listeners are told).
     bool handle(const RouteContext& ctx, const InputEvent& event, std::vector<std::any>& out);
+    // A key that matches an enabled menu accelerator in the tree: the item's message. The key then
+    // goes no further, so an accelerator fires once even when a keyboard map also knows the key.
+    bool accelerator(const RouteContext& ctx, const KeyPressed& k, std::vector<std::any>& out);
     // After a rebuild: hover follows the new tree under the pointer, viewports are reported.
     void refresh(const RouteContext& ctx, std::vector<std::any>& out);
 
@@ -54,6 +57,8 @@ public:
 
 private:
     void hover(const RouteContext& ctx, std::vector<std::any>& out);
+    bool menu_press(const RouteContext& ctx, Point p, std::vector<std::any>& out);
+    void menu_hover(const RouteContext& ctx, Point p);
     void press(const RouteContext& ctx, Point p, MouseButton b, std::vector<std::any>& out);
     void release(const RouteContext& ctx, Point p, MouseButton b, std::vector<std::any>& out);
     void moved_captured(const RouteContext& ctx, Point p, std::vector<std::any>& out);

@@ -104,6 +104,7 @@ void Runtime::relayout() {
 void Runtime::input(const InputEvent& event) {
     bool consumed = router_.handle(route_context(), event, queue_);
     const auto* kp = std::get_if<KeyPressed>(&event);
+    if (kp && !consumed && router_.accelerator(route_context(), *kp, queue_)) return;
     const auto* kr = std::get_if<KeyReleased>(&event);
     for (auto& r : running_) {
         std::optional<std::any> m;

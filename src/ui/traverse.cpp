@@ -8,7 +8,7 @@ bool takes_pointer(const Node& n) {
     switch (n.kind) {
         case Kind::Button: case Kind::TextInput: case Kind::Slider: case Kind::PickList: case Kind::Checkbox:
         case Kind::Toggler: case Kind::Scrollable: case Kind::MouseArea: case Kind::Canvas: case Kind::Tooltip:
-        case Kind::Modal:
+        case Kind::Modal: case Kind::MenuBar:
             return true;
         case Kind::Container: case Kind::Row: case Kind::Column: case Kind::Stack:
             // A painted box is opaque to the pointer; an empty area lets it through.

@@ -4,6 +4,7 @@
 // the view are dropped after the next rebuild.
 #include <any>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -50,6 +51,9 @@ public:
 
     std::string focused;         // key of the focused text input, empty when none
     std::string open_pick_list;  // key of the pick list whose menu is open
+    std::string open_menu;       // key of the menu bar with an open menu
+    std::size_t open_menu_index = 0;
+    std::optional<std::size_t> open_submenu;  // item index in the open menu
 
 private:
     std::unordered_map<std::string, WidgetState> states_;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "ui/layout.h"
+#include "ui/menu_geometry.h"
 #include "ui/router.h"
 #include "ui/text_measure.h"
 #include "ui/traverse.h"
@@ -415,7 +416,64 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
             calls_.push_back(std::move(call));
             break;
         }
-        case Kind::MenuBar: break;
+        case Kind::MenuBar: {
+            if (!n.menus) break;
+            float size = text_px(n);
+            dl->AddRectFilled(v({r.x, r.y}), v({r.right(), r.bottom()}), col(pal.surface));
+            dl->AddLine({r.x, r.bottom() - 0.5f}, {r.right(), r.bottom() - 0.5f}, col(pal.border), 1);
+            bool open = c.store.open_menu == n.path;
+            std::optional<std::size_t> oi, os;
+            if (open) oi = c.store.open_menu_index, os = c.store.open_submenu;
+            MenuGeometry g = menu_geometry(n, r, fonts_, size, oi, os);
+            ImFont* font = fonts_.get(n.text.font, size);
+            if (!font) break;
+            for (std::size_t i = 0; i < g.titles.size(); ++i) {
+                const Rect& t = g.titles[i];
+                bool hot = (open && i == c.store.open_menu_index) || (c.frame.pointer && t.contains(*c.frame.pointer));
+                if (hot) fill(dl, inset(t, 2), Radius(4), pal.primary.with_alpha(open && i == c.store.open_menu_index ? 0.45f : 0.2f), 1);
+                const std::string& title = (*n.menus)[i].title;
+                float tw = fonts_.width(title, n.text.font, size);
+                dl->AddText(font, size, {std::round(t.x + (t.width - tw) / 2), std::round(t.y + (t.height - size) / 2)}, col(pal.text), title.c_str());
+            }
+            if (!open) break;
+            Node* np = &n;
+            c.overlays.push_back([this, &c, np, g, size, font] {
+                const Palette& pal = c.theme.palette;
+                const Node& bar = *np;
+                auto draw_items = [&](const Rect& box_r, const std::vector<Rect>& rects, const std::vector<MenuItem>& items,
+                                      std::optional<std::size_t> open_sub) {
+                    box(c.dl, box_r, pal.surface, Border{pal.border, 1, Radius(6)}, Shadow{{0, 0, 0, 0.45f}, {0, 6}, 16}, 1);
+                    for (std::size_t i = 0; i < items.size(); ++i) {
+                        const MenuItem& it = items[i];
+                        const Rect& ir = rects[i];
+                        if (it.separator) {
+                            c.dl->AddLine({ir.x + 8, ir.center().y}, {ir.right() - 8, ir.center().y}, col(pal.border), 1);
+                            continue;
+                        }
+                        bool hot = it.enabled && ((c.frame.pointer && ir.contains(*c.frame.pointer)) || (open_sub && *open_sub == i));
+                        if (hot) fill(c.dl, {ir.x + 4, ir.y, ir.width - 8, ir.height}, Radius(4), pal.primary, 1);
+                        Color tc = it.enabled ? pal.text : pal.muted;
+                        float ty = std::round(ir.y + (ir.height - size) / 2);
+                        if (it.checked && *it.checked) c.dl->AddText(font, size, {ir.x + 9, ty}, col(tc), "\u2713");
+                        c.dl->AddText(font, size, {ir.x + 28, ty}, col(tc), it.label.c_str());
+                        if (!it.submenu.empty()) {
+                            float ax = ir.right() - 14, ay = ir.center().y;
+                            c.dl->AddTriangleFilled({ax - 3, ay - 4}, {ax - 3, ay + 4}, {ax + 3, ay}, col(tc));
+                        } else if (!it.accelerator.empty()) {
+                            float as = size * 0.9f;
+                            float aw = fonts_.width(it.accelerator, bar.text.font, as);
+                            c.dl->AddText(font, as, {ir.right() - 14 - aw, std::round(ir.y + (ir.height - as) / 2)},
+                                          col(hot ? pal.text : pal.muted), it.accelerator.c_str());
+                        }
+                    }
+                };
+                const Menu& menu = (*bar.menus)[c.store.open_menu_index];
+                draw_items(g.dropdown, g.items, menu.items, c.store.open_submenu);
+                if (c.store.open_submenu && !g.sub_items.empty())
+                    draw_items(g.submenu, g.sub_items, menu.items[*c.store.open_submenu].submenu, std::nullopt);
+            });
+            break;
+        }
     }
 }
 

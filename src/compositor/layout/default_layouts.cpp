@@ -1,0 +1,104 @@
+#include <initializer_list>
+
+#include "compositor/layout/overlay_layout.h"
+
+namespace corvanta::compositor::layout {
+
+OverlayLayout::OverlayLayout() : OverlayLayout(overlay_layout::no_telemetry_default_layout()) {}
+
+OverlayLayout OverlayLayout::empty() { return OverlayLayout(EmptyTag{}); }
+
+}  // namespace corvanta::compositor::layout
+
+namespace corvanta::compositor::layout::overlay_layout {
+
+namespace {
+
+using enum OverlayType;
+
+struct Row {
+    OverlayType kind;
+    bool visible;
+    float x;
+    float y;
+    Anchor anchor;
+    float width;
+};
+
+OverlayLayout build(const char* name, const char* description, std::initializer_list<Row> rows) {
+    OverlayLayout layout = OverlayLayout::empty();
+    layout.name = name;
+    layout.description = description;
+    layout.author = "Corvanta";
+    layout.version = "1.0";
+    layout.elements.reserve(rows.size());
+    for (const Row& r : rows) {
+        OverlayElement e = OverlayElement::create(r.kind);
+        e.visible = r.visible;
+        e.position = {r.x, r.y};
+        e.anchor = r.anchor;
+        e.size = {r.width, std::nullopt};
+        layout.elements.push_back(std::move(e));
+    }
+    return layout;
+}
+
+}  // namespace
+
+OverlayLayout cycling_default_layout() {
+    using enum Anchor;
+    return build("Cycling Default", "Default layout for cycling telemetry",
+                 {
+                     {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.18f},
+                     {HeartRate, true, 0.02f, 0.02f, BottomRight, 0.12f},
+                     {Power, true, 0.02f, 0.08f, BottomRight, 0.12f},
+                     {Cadence, true, 0.02f, 0.14f, BottomRight, 0.12f},
+                     {Gradient, true, 0.02f, 0.02f, TopRight, 0.10f},
+                     {Elevation, true, 0.02f, 0.07f, TopRight, 0.10f},
+                     {FlightAltitude, false, 0.02f, 0.17f, TopRight, 0.10f},
+                     {VerticalSpeed, false, 0.02f, 0.22f, TopRight, 0.10f},
+                     {ElevationGraph, true, 0.5f, 0.02f, BottomCenter, 0.30f},
+                     {MiniMap, true, 0.02f, 0.02f, TopLeft, 0.12f},
+                     {TileMap, false, 0.02f, 0.16f, TopLeft, 0.18f},
+                     {Compass, false, 0.5f, 0.02f, TopCenter, 0.10f},
+                     {PowerZones, false, 0.02f, 0.20f, BottomRight, 0.14f},
+                     {Clock, false, 0.02f, 0.12f, TopRight, 0.08f},
+                     {DistanceLeft, false, 0.22f, 0.08f, BottomLeft, 0.12f},
+                     {DistanceHome, false, 0.22f, 0.14f, BottomLeft, 0.12f},
+                     {RideDuration, false, 0.22f, 0.02f, BottomLeft, 0.12f},
+                     {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.50f},
+                     {SegmentProgress, true, 0.5f, 0.12f, TopCenter, 0.60f},
+                     {SegmentResult, true, 0.5f, 0.5f, Center, 0.35f},
+                     {Lottie, false, 0.5f, 0.5f, Center, 0.15f},
+                     {TimeInZones, false, 0.02f, 0.5f, CenterLeft, 0.28f},
+                 });
+}
+
+OverlayLayout motorsport_default_layout() {
+    using enum Anchor;
+    OverlayLayout layout = build("Motorsport Default", "Default layout for motorsport telemetry",
+                                 {
+                                     {LapTimer, true, 0.03f, 0.03f, TopLeft, 0.20f},
+                                     {SectorTimes, true, 0.03f, 0.16f, TopLeft, 0.26f},
+                                     {LapCounter, true, 0.03f, 0.03f, TopRight, 0.15f},
+                                     {LapTimes, true, 0.03f, 0.13f, TopRight, 0.13f},
+                                     {SpeedGauge, true, 0.03f, 0.03f, BottomLeft, 0.18f},
+                                     {TrackMap, true, 0.5f, 0.03f, BottomCenter, 0.24f},
+                                     {LeanAngle, true, 0.03f, 0.20f, BottomRight, 0.13f},
+                                     {GForce, true, 0.03f, 0.03f, BottomRight, 0.13f},
+                                 });
+    set_style_field(layout.elements[4], "speed_unit", json::Value(std::string(json::to_text(style::SpeedUnit::Kmh))));
+    return layout;
+}
+
+OverlayLayout no_telemetry_default_layout() {
+    OverlayLayout layout = cycling_default_layout();
+    layout.name = "No Telemetry";
+    layout.description = "Default layout when no telemetry is loaded";
+    for (auto& e : layout.elements) {
+        if (is_telemetry(e.overlay_type)) e.visible = false;
+    }
+    return layout;
+}
+
+}  // namespace corvanta::compositor::layout::overlay_layout

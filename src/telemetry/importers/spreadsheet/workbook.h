@@ -1,0 +1,74 @@
+#pragma once
+// A small spreadsheet reader for the formats the Excel import accepts: xlsx/xlsm/xlam and ods
+// (zip archives of XML), xls/xla (through FreeXL) and xlsb (binary records). Only what the
+// import needs: sheet names and the used range of one sheet, cell by cell.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+namespace corvanta::telemetry::spreadsheet {
+
+enum class CellKind : std::uint8_t { Empty, Int, Float, Text, Bool, DateTime, DateTimeIso, DurationIso, Error };
+
+struct Cell {
+    CellKind kind = CellKind::Empty;
+    double number = 0.0;     // Float and DateTime (serial days)
+    std::int64_t integer = 0;
+    bool boolean = false;
+    std::string text;        // Text, DateTimeIso, DurationIso, Error
+
+    static Cell from_float(double v) { Cell c; c.kind = CellKind::Float; c.number = v; return c; }
+    static Cell from_int(std::int64_t v) { Cell c; c.kind = CellKind::Int; c.integer = v; return c; }
+    static Cell from_text(std::string t) { Cell c; c.kind = CellKind::Text; c.text = std::move(t); return c; }
+    static Cell from_bool(bool b) { Cell c; c.kind = CellKind::Bool; c.boolean = b; return c; }
+    static Cell date_time(double serial) { Cell c; c.kind = CellKind::DateTime; c.number = serial; return c; }
+};
+
+// The used range: from the first to the last used row and column, row by row.
+struct Range {
+    std::vector<std::vector<Cell>> rows;
+    [[nodiscard]] bool empty() const { return rows.empty(); }
+};
+
+// Cells as read, before the range is cut to its used rectangle.
+struct CellAt {
+    std::uint32_t row;
+    std::uint32_t column;
+    Cell cell;
+};
+[[nodiscard]] Range make_range(std::vector<CellAt> cells);
+
+class Workbook {
+public:
+    virtual ~Workbook() = default;
+    [[nodiscard]] virtual std::vector<std::string> sheet_names() const = 0;
+    [[nodiscard]] virtual tl::expected<Range, std::string> read_sheet(std::size_t index) = 0;
+};
+
+// Limits for archives and sheets read from untrusted files.
+inline constexpr std::uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
+inline constexpr std::uint64_t kMaxArchiveEntries = 20'000;
+inline constexpr std::uint64_t kMaxCells = 20'000'000;
+
+// Chooses the format by the extension exactly as written (xlsx, xlsm, xlam, xls, xla, xlsb,
+// ods); any other extension tries xls, Office Open XML, xlsb and ods in turn
+// ("Cannot detect file format" when none opens).
+[[nodiscard]] tl::expected<std::unique_ptr<Workbook>, std::string> open_workbook(const std::filesystem::path& path);
+
+[[nodiscard]] tl::expected<std::unique_ptr<Workbook>, std::string> open_xlsx(const std::filesystem::path& path);
+[[nodiscard]] tl::expected<std::unique_ptr<Workbook>, std::string> open_ods(const std::filesystem::path& path);
+[[nodiscard]] tl::expected<std::unique_ptr<Workbook>, std::string> open_xls(const std::filesystem::path& path);
+[[nodiscard]] tl::expected<std::unique_ptr<Workbook>, std::string> open_xlsb(const std::filesystem::path& path);
+
+// Whether an Excel number format (built-in id or format code) shows a date or a time.
+[[nodiscard]] bool is_date_format_id(std::uint32_t id);
+[[nodiscard]] bool is_date_format_code(std::string_view code);
+
+// "A1"-style reference to zero-based row and column.
+[[nodiscard]] bool parse_cell_ref(std::string_view ref, std::uint32_t& row, std::uint32_t& column);
+
+}  // namespace corvanta::telemetry::spreadsheet

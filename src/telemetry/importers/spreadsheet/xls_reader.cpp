@@ -1,0 +1,94 @@
+// Excel 97-2003 workbooks (xls, xla) through FreeXL, which decodes the compound file and the
+// BIFF records and tells date and time cells apart itself.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fmt/format.h>
+#include <freexl.h>
+
+#include "telemetry/importers/file_read.h"
+#include "telemetry/importers/spreadsheet/workbook.h"
+
+namespace corvanta::telemetry::spreadsheet {
+
+namespace {
+
+class XlsWorkbook final : public Workbook {
+public:
+    explicit XlsWorkbook(const void* handle) : handle_(handle) {}
+    ~XlsWorkbook() override { freexl_close(handle_); }
+    XlsWorkbook(const XlsWorkbook&) = delete;
+    XlsWorkbook& operator=(const XlsWorkbook&) = delete;
+
+    std::vector<std::string> sheet_names() const override {
+        std::vector<std::string> names;
+        unsigned int count = 0;
+        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) return names;
+        for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
+            const char* name = nullptr;
+            if (freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name) != FREEXL_OK) break;
+            names.emplace_back(name ? name : "");
+        }
+        return names;
+    }
+
+    tl::expected<Range, std::string> read_sheet(std::size_t index) override {
+        if (index > 0xFFFF || freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK)
+            return tl::unexpected(std::string("cannot select the worksheet"));
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
+            return tl::unexpected(std::string("cannot read the worksheet dimensions"));
+        if (static_cast<std::uint64_t>(rows) * cols > kMaxCells) return tl::unexpected(std::string("sheet has too many cells"));
+        std::vector<CellAt> cells;
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(handle_, r, c, &v) != FREEXL_OK) continue;
+                Cell cell;
+                switch (v.type) {
+                    case FREEXL_CELL_INT: cell = Cell::from_int(v.value.int_value); break;
+                    case FREEXL_CELL_DOUBLE: cell = Cell::from_float(v.value.double_value); break;
+                    case FREEXL_CELL_TEXT:
+                    case FREEXL_CELL_SST_TEXT: cell = Cell::from_text(v.value.text_value ? v.value.text_value : ""); break;
+                    case FREEXL_CELL_DATE:
+                    case FREEXL_CELL_DATETIME:
+                        cell.kind = CellKind::DateTimeIso;
+                        cell.text = v.value.text_value ? v.value.text_value : "";
+                        break;
+                    case FREEXL_CELL_TIME:
+                        cell.kind = CellKind::DurationIso;
+                        cell.text = v.value.text_value ? v.value.text_value : "";
+                        break;
+                    default: continue;
+                }
+                cells.push_back({r, c, std::move(cell)});
+            }
+        }
+        return make_range(std::move(cells));
+    }
+
+private:
+    const void* handle_;
+};
+
+}  // namespace
+
+tl::expected<std::unique_ptr<Workbook>, std::string> open_xls(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return tl::unexpected(std::string(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode)) return tl::unexpected(std::string("Not a regular file"));
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxTelemetryFileBytes)
+        return tl::unexpected(fmt::format("File is too large: {} bytes (the limit is {} bytes)", st.st_size, kMaxTelemetryFileBytes));
+    const void* handle = nullptr;
+    const int rc = freexl_open(path.c_str(), &handle);
+    if (rc != FREEXL_OK) {
+        if (handle) freexl_close(handle);
+        return tl::unexpected(fmt::format("not a readable Excel 97-2003 workbook (FreeXL error {})", rc));
+    }
+    return std::unique_ptr<Workbook>(std::make_unique<XlsWorkbook>(handle));
+}
+
+}  // namespace corvanta::telemetry::spreadsheet

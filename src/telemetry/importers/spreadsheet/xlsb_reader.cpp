@@ -1,0 +1,205 @@
+// xlsb workbooks: a zip archive of binary records (a varint type, a varint size, the payload).
+// Every length is checked against its record before it is read.
+#include <cstring>
+#include <map>
+
+#include <fmt/format.h>
+#include <pugixml.hpp>
+
+#include "telemetry/importers/spreadsheet/workbook.h"
+#include "telemetry/importers/spreadsheet/xlsb_records.h"
+#include "telemetry/importers/spreadsheet/zip_archive.h"
+#include "telemetry/importers/xml_events.h"
+
+namespace corvanta::telemetry::spreadsheet {
+
+namespace {
+
+namespace rt = xlsb::record;
+
+std::string resolve_target(const std::string& target) { return target.starts_with("/") ? target.substr(1) : "xl/" + target; }
+
+double rk_value(std::uint32_t rk) {
+    double v;
+    if (rk & 0x2) {
+        v = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, 8);
+    }
+    return (rk & 0x1) ? v / 100.0 : v;
+}
+
+class XlsbWorkbook final : public Workbook {
+public:
+    XlsbWorkbook(ZipArchive zip, std::vector<std::string> names, std::vector<std::string> paths)
+        : zip_(std::move(zip)), names_(std::move(names)), paths_(std::move(paths)) {}
+
+    std::vector<std::string> sheet_names() const override { return names_; }
+
+    tl::expected<void, std::string> load_tables() {
+        if (zip_.contains("xl/sharedStrings.bin")) {
+            const auto data = zip_.read("xl/sharedStrings.bin");
+            if (!data) return tl::unexpected(data.error());
+            xlsb::RecordReader r(*data);
+            xlsb::Record rec;
+            while (r.next(rec)) {
+                if (rec.type != rt::kSstItem) continue;
+                xlsb::Cursor c(rec.payload);
+                std::uint8_t flags;
+                std::string s;
+                if (!c.u8(flags) || !c.wide_string(s)) return tl::unexpected(std::string("broken shared string record"));
+                shared_.push_back(std::move(s));
+            }
+            if (!r.ok()) return tl::unexpected(std::string("broken record in xl/sharedStrings.bin"));
+        }
+        if (zip_.contains("xl/styles.bin")) {
+            const auto data = zip_.read("xl/styles.bin");
+            if (!data) return tl::unexpected(data.error());
+            std::map<std::uint16_t, bool> custom;
+            bool in_cell_xfs = false;
+            xlsb::RecordReader r(*data);
+            xlsb::Record rec;
+            while (r.next(rec)) {
+                xlsb::Cursor c(rec.payload);
+                if (rec.type == rt::kFmt) {
+                    std::uint16_t id;
+                    std::string code;
+                    if (c.u16(id) && c.wide_string(code)) custom[id] = is_date_format_code(code);
+                } else if (rec.type == rt::kBeginCellXfs) {
+                    in_cell_xfs = true;
+                } else if (rec.type == rt::kEndCellXfs) {
+                    in_cell_xfs = false;
+                } else if (rec.type == rt::kXf && in_cell_xfs) {
+                    std::uint16_t parent, fmt_id;
+                    if (!c.u16(parent) || !c.u16(fmt_id)) return tl::unexpected(std::string("broken cell style record"));
+                    const auto it = custom.find(fmt_id);
+                    date_styles_.push_back(it != custom.end() ? it->second : is_date_format_id(fmt_id));
+                }
+            }
+            if (!r.ok()) return tl::unexpected(std::string("broken record in xl/styles.bin"));
+        }
+        return {};
+    }
+
+    tl::expected<Range, std::string> read_sheet(std::size_t index) override {
+        if (index >= paths_.size()) return tl::unexpected(std::string("no such sheet"));
+        const auto data = zip_.read(paths_[index]);
+        if (!data) return tl::unexpected(data.error());
+        std::vector<CellAt> cells;
+        std::uint32_t row = 0;
+        xlsb::RecordReader r(*data);
+        xlsb::Record rec;
+        while (r.next(rec)) {
+            xlsb::Cursor c(rec.payload);
+            if (rec.type == rt::kRowHdr) {
+                if (!c.u32(row)) return tl::unexpected(std::string("broken row record"));
+                continue;
+            }
+            if (rec.type > rt::kFmlaError) continue;
+            std::uint32_t col, style_and_flags;
+            if (!c.u32(col) || !c.u32(style_and_flags)) return tl::unexpected(std::string("broken cell record"));
+            const std::uint32_t style = style_and_flags & 0xFFFFFF;
+            const bool date = style < date_styles_.size() && date_styles_[style];
+            const auto number = [&](double v) { return date ? Cell::date_time(v) : Cell::from_float(v); };
+            Cell cell;
+            bool good = true;
+            switch (rec.type) {
+                case rt::kCellBlank: continue;
+                case rt::kCellRk: {
+                    std::uint32_t rk;
+                    good = c.u32(rk);
+                    if (good) cell = number(rk_value(rk));
+                    break;
+                }
+                case rt::kCellReal:
+                case rt::kFmlaNum: {
+                    double v;
+                    good = c.f64(v);
+                    if (good) cell = number(v);
+                    break;
+                }
+                case rt::kCellBool:
+                case rt::kFmlaBool: {
+                    std::uint8_t b;
+                    good = c.u8(b);
+                    if (good) cell = Cell::from_bool(b != 0);
+                    break;
+                }
+                case rt::kCellError:
+                case rt::kFmlaError: {
+                    std::uint8_t e;
+                    good = c.u8(e);
+                    cell.kind = CellKind::Error;
+                    cell.text = fmt::format("#ERR{}", e);
+                    break;
+                }
+                case rt::kCellIsst: {
+                    std::uint32_t i;
+                    good = c.u32(i);
+                    if (good && i < shared_.size()) cell = Cell::from_text(shared_[i]);
+                    break;
+                }
+                case rt::kCellSt:
+                case rt::kFmlaString: {
+                    std::string s;
+                    good = c.wide_string(s);
+                    if (good) cell = Cell::from_text(std::move(s));
+                    break;
+                }
+                default: continue;
+            }
+            if (!good) return tl::unexpected(std::string("broken cell record"));
+            if (cells.size() >= kMaxCells) return tl::unexpected(std::string("sheet has too many cells"));
+            cells.push_back({row, col, std::move(cell)});
+        }
+        if (!r.ok()) return tl::unexpected(fmt::format("broken record in {}", paths_[index]));
+        return make_range(std::move(cells));
+    }
+
+private:
+    ZipArchive zip_;
+    std::vector<std::string> names_;
+    std::vector<std::string> paths_;
+    std::vector<std::string> shared_;
+    std::vector<bool> date_styles_;
+};
+
+}  // namespace
+
+tl::expected<std::unique_ptr<Workbook>, std::string> open_xlsb(const std::filesystem::path& path) {
+    auto zip = ZipArchive::open(path);
+    if (!zip) return tl::unexpected(zip.error());
+    const auto wb = zip->read("xl/workbook.bin");
+    if (!wb) return tl::unexpected(wb.error());
+    std::map<std::string, std::string> targets;
+    if (zip->contains("xl/_rels/workbook.bin.rels")) {
+        const auto rels = zip->read("xl/_rels/workbook.bin.rels");
+        if (!rels) return tl::unexpected(rels.error());
+        pugi::xml_document doc;
+        if (doc.load_buffer(rels->data(), rels->size(), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_utf8))
+            for (pugi::xml_node rel = doc.document_element().first_child(); rel; rel = rel.next_sibling())
+                if (xml::local_name(rel.name()) == "Relationship")
+                    targets[rel.attribute("Id").value()] = resolve_target(rel.attribute("Target").value());
+    }
+    std::vector<std::string> names, paths;
+    xlsb::RecordReader r(*wb);
+    xlsb::Record rec;
+    while (r.next(rec)) {
+        if (rec.type != rt::kBundleSh) continue;
+        xlsb::Cursor c(rec.payload);
+        std::uint32_t state, tab;
+        std::string rel_id, name;
+        if (!c.u32(state) || !c.u32(tab) || !c.nullable_wide_string(rel_id) || !c.wide_string(name))
+            return tl::unexpected(std::string("broken sheet record in xl/workbook.bin"));
+        const auto it = targets.find(rel_id);
+        names.push_back(std::move(name));
+        paths.push_back(it != targets.end() ? it->second : fmt::format("xl/worksheets/sheet{}.bin", names.size()));
+    }
+    if (!r.ok()) return tl::unexpected(std::string("broken record in xl/workbook.bin"));
+    auto book = std::make_unique<XlsbWorkbook>(std::move(*zip), std::move(names), std::move(paths));
+    if (auto s = book->load_tables(); !s) return tl::unexpected(s.error());
+    return std::unique_ptr<Workbook>(std::move(book));
+}
+
+}  // namespace corvanta::telemetry::spreadsheet

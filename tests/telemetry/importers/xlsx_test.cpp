@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "spreadsheet_fixtures.h"
+#include "telemetry/importers/time_text.h"
+#include "telemetry/importers/xlsx_parser.h"
+#include "temp_dir.h"
+
+namespace corvanta::telemetry {
+namespace {
+
+using test::SheetRows;
+using test::XlsbWriter;
+
+std::string time_of(const TelemetryPoint& p) { return time_text::format_rfc3339(*p.timestamp); }
+
+ImportResult<TelemetryTrack> import_xlsx(const test::TempDir& dir, const SheetRows& rows, const std::string& name = "ride.xlsx") {
+    test::write_xlsx(dir.path() / name, rows);
+    return xlsx_parser::parse_xlsx_file(dir.path() / name);
+}
+
+TEST(ExcelReader, TimeSpeedAndDistanceColumns) {
+    test::TempDir dir;
+    auto track = import_xlsx(dir, {{"s:Time (s)", "s:Speed (m/s)", "s:Distance (m)"}, {"0", "5.0", "0"}, {"1", "5.5", "5.2"}});
+    ASSERT_TRUE(track) << track.error().display();
+    ASSERT_EQ(track->points.size(), 2u);
+    EXPECT_EQ(time_of(track->points[0]), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(time_of(track->points[1]), "1970-01-01T00:00:01Z");
+    EXPECT_EQ(track->points[1].speed_mps, 5.5);
+    EXPECT_EQ(track->points[1].distance_m, 5.2);
+    EXPECT_FALSE(track->points[1].latitude);
+    EXPECT_FALSE(track->sport);
+    EXPECT_FALSE(track->lap_timing);
+    EXPECT_EQ(track->name, "ride.xlsx");
+    EXPECT_EQ(track->source_name, "ride.xlsx");
+}
+
+TEST(ExcelReader, HeaderMatching) {
+    using spreadsheet::Cell;
+    const std::vector<Cell> header = {Cell::from_text("TIME ( s )"), Cell::from_text("Speed (km/h)"), Cell::from_text("SPEED"),
+                                      Cell::from_text("speed ( m/s )"), Cell::from_float(12.0), Cell::from_text("Time ()")};
+    EXPECT_EQ(xlsx_parser::find_column(header, "time", "s"), 0u);
+    EXPECT_EQ(xlsx_parser::find_column(header, "speed", "m/s"), 2u);
+    EXPECT_EQ(xlsx_parser::find_column(header, "12", ""), 4u);
+    EXPECT_EQ(xlsx_parser::find_column({Cell::from_text("Time (ms)"), Cell::from_text("Time ()")}, "time", "s"), 1u);
+
+    struct Case {
+        std::vector<std::string> header;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"s:Time (s)", "s:Speed (km/h)"}, "Parse error: Excel file has no Speed (m/s) column in its first row"},
+        {{"s:Time (ms)", "s:Speed (m/s)"}, "Parse error: Excel file has no Time (s) column in its first row"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        auto r = import_xlsx(dir, {c.header, {"1", "2"}});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().display(), c.error);
+    }
+}
+
+TEST(ExcelReader, TimeValuesAndTimestampCorrection) {
+    test::TempDir dir;
+    auto corrected = import_xlsx(dir, {{"s:Time (s)", "s:Speed (m/s)", "s:Timestamp (ms)"},
+                                       {"0", "1", "1000"}, {"1", "1", "2000"}, {"0", "1", "3000"}, {"1", "1", "4000"}});
+    ASSERT_TRUE(corrected);
+    const char* expected[] = {"1970-01-01T00:00:00Z", "1970-01-01T00:00:01Z", "1970-01-01T00:00:01.990Z", "1970-01-01T00:00:02.990Z"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(time_of(corrected->points[i]), expected[i]);
+
+    auto text_time = import_xlsx(dir, {{"s:Time (s)", "s:Speed (m/s)"}, {"t:12.5", "t:fast"}, {"", ""}, {"t:13", "b:1"}});
+    ASSERT_TRUE(text_time) << text_time.error().display();
+    ASSERT_EQ(text_time->points.size(), 2u);
+    EXPECT_EQ(time_of(text_time->points[0]), "1970-01-01T00:00:12.500Z");
+    EXPECT_FALSE(text_time->points[0].speed_mps);
+    EXPECT_EQ(text_time->points[1].speed_mps, 1.0);
+
+    struct Case {
+        SheetRows rows;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"s:Time (s)", "s:Speed (m/s)"}, {"0", "1"}, {"", ""}, {"t:12.5 s", "1"}}, "Parse error: Excel row 4 has no Time value"},
+        {{{"s:Time (s)", "s:Speed (m/s)"}, {"d:45000.5", "1"}}, "Parse error: Excel row 2 has no Time value"},
+        {{{"s:Time (s)", "s:Speed (m/s)"}, {"h:0.25", "1"}}, "Parse error: Excel row 2 has no Time value"},
+        {{{"s:Time (s)", "s:Speed (m/s)"}}, "No valid telemetry data found in file"},
+    };
+    for (const Case& c : cases) {
+        auto r = import_xlsx(dir, c.rows);
+        ASSERT_FALSE(r) << c.error;
+        EXPECT_EQ(r.error().display(), c.error);
+    }
+}
+
+TEST(ExcelReader, FormatsByExtensionAndDetection) {
+    test::TempDir dir;
+    const SheetRows rows = {{"s:Time (s)", "s:Speed (m/s)"}, {"0", "3"}, {"2", "4"}};
+
+    // Upper-case extension: the formats are tried in turn and Office Open XML opens.
+    auto upper = import_xlsx(dir, rows, "ride.XLSX");
+    ASSERT_TRUE(upper) << upper.error().display();
+    EXPECT_EQ(upper->points.size(), 2u);
+
+    test::write_ods(dir.path() / "ride.ods", {{"t:Time (s)", "t:Speed (m/s)"}, {"0", "3"}, {"2", "4"}, {"d:", "1"}});
+    auto ods = xlsx_parser::parse_xlsx_file(dir.path() / "ride.ods");
+    ASSERT_FALSE(ods);
+    EXPECT_EQ(ods.error().display(), "Parse error: Excel row 4 has no Time value");
+    test::write_ods(dir.path() / "ok.ods", {{"t:Time (s)", "t:Speed (m/s)"}, {"0", "3"}, {"2", "4"}});
+    auto ods_ok = xlsx_parser::parse_xlsx_file(dir.path() / "ok.ods");
+    ASSERT_TRUE(ods_ok) << ods_ok.error().display();
+    EXPECT_EQ(ods_ok->points.size(), 2u);
+    EXPECT_EQ(time_of(ods_ok->points[1]), "1970-01-01T00:00:02Z");
+
+    auto garbage = xlsx_parser::parse_xlsx_file(dir.write("junk.XLSX", "not a workbook"));
+    ASSERT_FALSE(garbage);
+    EXPECT_EQ(garbage.error().display(), "Failed to read file: Failed to open Excel file: Cannot detect file format");
+
+    auto bad_xls = xlsx_parser::parse_xlsx_file(dir.write("junk.xls", "not a workbook either"));
+    ASSERT_FALSE(bad_xls);
+    EXPECT_EQ(bad_xls.error().kind, TelemetryImportError::Kind::ReadError);
+    EXPECT_EQ(bad_xls.error().display().rfind("Failed to read file: Failed to open Excel file: ", 0), 0u);
+
+    auto missing = xlsx_parser::parse_xlsx_file(dir.path() / "none.xlsx");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().display(), "Failed to read file: Failed to open Excel file: No such file or directory");
+}
+
+TEST(ExcelReader, FirstSheetOnly) {
+    test::TempDir dir;
+    test::write_xlsx(dir.path() / "a.xlsx", {}, {"Later"});
+    auto r = xlsx_parser::parse_xlsx_file(dir.path() / "a.xlsx");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), TelemetryImportError::no_data_found());
+}
+
+TEST(ExcelReader, XlsbRecords) {
+    test::TempDir dir;
+    XlsbWriter wb;
+    wb.record(156, XlsbWriter::u32(0) + XlsbWriter::u32(1) + XlsbWriter::wide("rId1") + XlsbWriter::wide("Data"));
+    XlsbWriter styles;
+    styles.record(617, XlsbWriter::u32(2))
+        .record(47, XlsbWriter::u16(0) + XlsbWriter::u16(0) + std::string(12, '\0'))
+        .record(47, XlsbWriter::u16(0) + XlsbWriter::u16(14) + std::string(12, '\0'))
+        .record(618, "");
+    XlsbWriter sst;
+    sst.record(19, std::string(1, '\0') + XlsbWriter::wide("Time (s)"));
+    XlsbWriter sheet;
+    sheet.record(145, "")
+        .record(0, XlsbWriter::u32(0) + std::string(8, '\0'))
+        .record(7, XlsbWriter::cell(0, 0) + XlsbWriter::u32(0))
+        .record(6, XlsbWriter::cell(1, 0) + XlsbWriter::wide("Speed (m/s)"))
+        .record(0, XlsbWriter::u32(1) + std::string(8, '\0'))
+        .record(2, XlsbWriter::cell(0, 0) + XlsbWriter::u32((3u << 2) | 0x2))  // RK integer 3
+        .record(5, XlsbWriter::cell(1, 0) + XlsbWriter::f64(4.25))
+        .record(0, XlsbWriter::u32(2) + std::string(8, '\0'))
+        .record(2, XlsbWriter::cell(0, 0) + XlsbWriter::u32((450u << 2) | 0x3))  // RK 4.5 (450 / 100)
+        .record(146, "");
+    const std::string rels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="x" Target="worksheets/sheet1.bin"/></Relationships>)";
+    test::write_zip(dir.path() / "ride.xlsb", {{"xl/workbook.bin", wb.bytes()},
+                                               {"xl/_rels/workbook.bin.rels", rels},
+                                               {"xl/styles.bin", styles.bytes()},
+                                               {"xl/sharedStrings.bin", sst.bytes()},
+                                               {"xl/worksheets/sheet1.bin", sheet.bytes()}});
+    auto track = xlsx_parser::parse_xlsx_file(dir.path() / "ride.xlsb");
+    ASSERT_TRUE(track) << track.error().display();
+    ASSERT_EQ(track->points.size(), 2u);
+    EXPECT_EQ(time_of(track->points[0]), "1970-01-01T00:00:03Z");
+    EXPECT_EQ(track->points[0].speed_mps, 4.25);
+    EXPECT_EQ(time_of(track->points[1]), "1970-01-01T00:00:04.500Z");
+
+    // A date-styled time cell, and a record that runs past its part.
+    XlsbWriter dated = sheet;
+    dated.record(0, XlsbWriter::u32(3) + std::string(8, '\0')).record(5, XlsbWriter::cell(0, 1) + XlsbWriter::f64(45000.0));
+    test::write_zip(dir.path() / "dated.xlsb", {{"xl/workbook.bin", wb.bytes()},
+                                                {"xl/_rels/workbook.bin.rels", rels},
+                                                {"xl/styles.bin", styles.bytes()},
+                                                {"xl/sharedStrings.bin", sst.bytes()},
+                                                {"xl/worksheets/sheet1.bin", dated.bytes()}});
+    auto date = xlsx_parser::parse_xlsx_file(dir.path() / "dated.xlsb");
+    ASSERT_FALSE(date);
+    EXPECT_EQ(date.error().display(), "Parse error: Excel row 4 has no Time value");
+
+    std::string cut = sheet.bytes();
+    cut.resize(cut.size() - 3);
+    cut += "\x05\x7F";  // a real-number record claiming 127 bytes
+    test::write_zip(dir.path() / "cut.xlsb", {{"xl/workbook.bin", wb.bytes()},
+                                              {"xl/_rels/workbook.bin.rels", rels},
+                                              {"xl/worksheets/sheet1.bin", cut}});
+    auto broken = xlsx_parser::parse_xlsx_file(dir.path() / "cut.xlsb");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().display(), "Failed to read file: Failed to read Excel sheet: broken record in xl/worksheets/sheet1.bin");
+}
+
+TEST(SpreadsheetLimits, DateFormatsAndCellReferences) {
+    EXPECT_TRUE(spreadsheet::is_date_format_id(14));
+    EXPECT_FALSE(spreadsheet::is_date_format_id(2));
+    EXPECT_TRUE(spreadsheet::is_date_format_code("yyyy-mm-dd"));
+    EXPECT_TRUE(spreadsheet::is_date_format_code("[h]:mm"));
+    EXPECT_FALSE(spreadsheet::is_date_format_code("[Red]#,##0.00"));
+    EXPECT_FALSE(spreadsheet::is_date_format_code("0.0\" km\""));
+    std::uint32_t r, c;
+    ASSERT_TRUE(spreadsheet::parse_cell_ref("AB12", r, c));
+    EXPECT_EQ(r, 11u);
+    EXPECT_EQ(c, 27u);
+    EXPECT_FALSE(spreadsheet::parse_cell_ref("A0", r, c));
+    EXPECT_FALSE(spreadsheet::parse_cell_ref("12", r, c));
+}
+
+}  // namespace
+}  // namespace corvanta::telemetry

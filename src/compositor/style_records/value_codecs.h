@@ -1,0 +1,75 @@
+#pragma once
+// Value codecs the style and layout records share beyond the generic ones of core/json:
+//  - LenientNumber<T>: a plain float whose writer puts null for a non-finite value; on reading,
+//    null keeps the member's default, so a file holding such a null still opens.
+//  - UuidText: a UUID written as lower-case hyphenated text, read from any standard text form.
+#include <optional>
+#include <string_view>
+
+#include "core/json/codec.h"
+#include "telemetry/track_id.h"
+
+namespace corvanta::compositor::style {
+
+template <typename T>
+struct LenientNumber {
+    static bool read(json::Reader& r, T& out) {
+        if (r.peek_ws() == 'n') {
+            json::Scalar s;
+            return r.read_scalar(s);
+        }
+        return json::Codec<T>::read(r, out);
+    }
+    static bool read_tree(json::TreeReader& t, const json::Value& v, T& out) {
+        if (v.is_null()) return true;
+        return json::Codec<T>::read_tree(t, v, out);
+    }
+    static void write(json::Writer& w, T v) { json::Codec<T>::write(w, v); }
+};
+
+// An optional value read and written by another codec; null reads as absent.
+template <typename Inner, typename T>
+struct OptionalOf {
+    static bool read(json::Reader& r, std::optional<T>& out) {
+        if (r.peek_ws() == 'n') {
+            json::Scalar s;
+            if (!r.read_scalar(s)) return false;
+            out.reset();
+            return true;
+        }
+        T v{};
+        if (!Inner::read(r, v)) return false;
+        out = std::move(v);
+        return true;
+    }
+    static bool read_tree(json::TreeReader& t, const json::Value& v, std::optional<T>& out) {
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
+        T inner{};
+        if (!Inner::read_tree(t, v, inner)) return false;
+        out = std::move(inner);
+        return true;
+    }
+    static void write(json::Writer& w, const std::optional<T>& v) {
+        if (v) Inner::write(w, *v);
+        else w.null();
+    }
+};
+
+using LenientF32 = LenientNumber<float>;
+using LenientF64 = LenientNumber<double>;
+
+// Parses "67e55044-10b1-426f-9247-bb680e5fe0c8", the same without hyphens, either of them in
+// braces, or the hyphenated form after "urn:uuid:"; hexadecimal digits in either case.
+[[nodiscard]] std::optional<telemetry::Uuid> parse_uuid(std::string_view text);
+
+struct UuidText {
+    static constexpr std::string_view kExpected = "a UUID string";
+    static bool read(json::Reader& r, telemetry::Uuid& out);
+    static bool read_tree(json::TreeReader& t, const json::Value& v, telemetry::Uuid& out);
+    static void write(json::Writer& w, const telemetry::Uuid& v) { w.string(v.to_string()); }
+};
+
+}  // namespace corvanta::compositor::style

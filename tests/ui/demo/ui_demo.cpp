@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "ui/range_slider.h"
+#include "ui/tour.h"
 #include "ui/window.h"
 
 namespace ui = corvanta::ui;
@@ -22,7 +24,14 @@ struct Toggled { bool on; };
 struct Checked { bool on; };
 struct Clicked { int row; };
 struct Noop {};
-using Msg = std::variant<NameChanged, VolumeChanged, Picked, Toggled, Checked, Clicked, Noop>;
+struct Range { double lo, hi; };
+struct MenuPicked { std::string id; };
+struct StartTour {};
+struct Tour { ui::TourAction a; };
+struct Anchor { std::optional<ui::Rect> r; };
+struct Resized { float w, h; };
+using Msg = std::variant<NameChanged, VolumeChanged, Picked, Toggled, Checked, Clicked, Noop, Range, MenuPicked, StartTour,
+                         Tour, Anchor, Resized>;
 
 struct State {
     std::string name;
@@ -31,7 +40,13 @@ struct State {
     bool toggled = true;
     bool checked = true;
     int clicked = -1;
+    double lo = 20, hi = 70;
+    std::string last_menu = "none";
+    ui::TourManager tours;
+    ui::Size window{1400, 900};
 };
+
+
 
 // Paints a small chart with Cairo into the widget's premultiplied ARGB32 frame.
 struct Chart : ui::CanvasProgram {
@@ -87,6 +102,28 @@ Element state_button(const char* label, ui::Status forced, bool enabled) {
     return b;
 }
 
+ui::ImageHandle gradient() {
+    static ui::ImageHandle h = [] {
+        std::vector<std::uint8_t> px(64 * 64 * 4);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                auto* p = &px[(y * 64 + x) * 4];
+                p[0] = static_cast<std::uint8_t>(x * 4), p[1] = static_cast<std::uint8_t>(y * 4), p[2] = 180, p[3] = 255;
+            }
+        return ui::ImageHandle::from_rgba(64, 64, std::move(px));
+    }();
+    return h;
+}
+
+std::vector<ui::Menu> menus() {
+    using ui::MenuItem;
+    return {{"File", {MenuItem::item("new", "New Project", "Ctrl+N"), MenuItem::item("open", "Open Project...", "Ctrl+O"), MenuItem::sep(),
+                      MenuItem::item("save", "Save", "Ctrl+S", false)}},
+            {"Edit", {MenuItem::item("undo", "Undo", "Ctrl+Z"), MenuItem::sub("Arrange", {MenuItem::item("front", "Bring to Front", "Ctrl+Alt+]")})}},
+            {"View", {MenuItem::item("units", "Toggle Units (Metric/Imperial)")}},
+            {"Help", {MenuItem::item("tour", "Show Tour")}}};
+}
+
 Element view(const State& s) {
     // Header
     Element header = ui::row({ui::svg(ui::SvgHandle::from_text(kIcon)).width(22).height(22).tint({1, 0.75f, 0.2f, 1}),
@@ -122,7 +159,14 @@ Element view(const State& s) {
                              ui::toggler("Live preview", s.toggled).on_toggle([](bool b) { return Toggled{b}; })})
                         .spacing(18)
                         .align_y(Align::Center),
-                    ui::progress_bar(0, 100, s.volume)})
+                    ui::progress_bar(0, 100, s.volume),
+                    ui::row({ui::range_slider(0, 100, s.lo, s.hi, [](double a, double b) { return Range{a, b}; }),
+                             ui::image(gradient()).width(32).height(32),
+                             ui::floating(ui::container(ui::text("floating").size(11)).padding(4).background({0.9f, 0.3f, 0.3f, 0.9f}))
+                                 .translate(-40, -14)
+                                 .scale(1.2f)})
+                        .spacing(12)
+                        .align_y(Align::Center)})
             .spacing(12));
 
     Element texts = card("TEXT", ui::column({ui::text("Thin 100").weight(100).size(20), ui::text("Regular 400 italic").italic().size(20),
@@ -155,7 +199,8 @@ Element view(const State& s) {
                             ui::column({chart, list}).spacing(16).width(Length::fill_portion(2))})
                        .spacing(16);
 
-    Element page = ui::container(ui::column({header, body}).spacing(18)).padding(24).width(Length::fill()).height(Length::fill());
+    Element page = ui::column({ui::menu_bar(menus()).on_item([](const std::string& id) { return MenuPicked{id}; }),
+                               ui::container(ui::column({header, body}).spacing(18)).padding(24).width(Length::fill()).height(Length::fill())});
     Element toast = ui::container(ui::container(ui::text("Saved ✓").size(14))
                                       .padding(ui::Padding(8, 14))
                                       .style(ui::ContainerStyle{Color::rgb8(0x2E, 0xB8, 0x72), Color{1, 1, 1, 1},
@@ -165,14 +210,20 @@ Element view(const State& s) {
                         .align_x(Align::End)
                         .align_y(Align::End)
                         .padding(24);
-    return ui::stack({page, toast});
+    return ui::stack({page, toast, s.tours.view<Msg>([](ui::TourAction a) { return Tour{a}; }, s.window)});
 }
 
 }  // namespace
 
 int main() {
     ui::Application<State, Msg> app;
-    app.boot = [] { return std::pair{State{}, ui::Task<Msg>::none()}; };
+    app.boot = [tour = std::getenv("UI_DEMO_TOUR") != nullptr] {
+        State s;
+        s.tours.register_tour("demo", {{"Welcome", "A short tour of the toolkit demo.", std::nullopt, ui::TourPlacement::Centred},
+                                       {"Your name", "Type here: the field keeps its text across rebuilds.", "name", ui::TourPlacement::Below},
+                                       {"Rows", "Two hundred rows in a scrollable.", "rows", ui::TourPlacement::Left}});
+        return std::pair{std::move(s), tour ? ui::Task<Msg>::done(StartTour{}) : ui::Task<Msg>::none()};
+    };
     app.update = [](State& s, Msg m) {
         std::visit(
             [&](auto& x) {
@@ -183,12 +234,28 @@ int main() {
                 if constexpr (std::is_same_v<T, Toggled>) s.toggled = x.on;
                 if constexpr (std::is_same_v<T, Checked>) s.checked = x.on;
                 if constexpr (std::is_same_v<T, Clicked>) s.clicked = x.row;
+                if constexpr (std::is_same_v<T, Range>) s.lo = x.lo, s.hi = x.hi;
+                if constexpr (std::is_same_v<T, MenuPicked>) s.last_menu = x.id;
+                if constexpr (std::is_same_v<T, Resized>) s.window = {x.w, x.h}, s.tours.clear_anchor();
+                if constexpr (std::is_same_v<T, Anchor>) s.tours.set_anchor_bounds(x.r);
             },
             m);
-        return ui::Task<Msg>::none();
+        ui::Task<Msg> next;
+        if (std::holds_alternative<StartTour>(m) || (std::holds_alternative<MenuPicked>(m) && std::get<MenuPicked>(m).id == "tour")) {
+            s.tours.start("demo");
+            s.tours.apply(ui::TourAction::Next);  // straight to the step with a highlighted widget
+        }
+        if (auto* t = std::get_if<Tour>(&m)) s.tours.apply(t->a);
+        return s.tours.anchor_task<Msg>([](std::optional<ui::Rect> r) { return Anchor{r}; });
     };
     app.view = view;
-    app.title = [](const State&) { return std::string("Toolkit demo"); };
+    app.title = [](const State& s) { return "Toolkit demo — last menu item: " + s.last_menu; };
+    app.subscription = [](const State& s) {
+        std::vector<ui::Subscription<Msg>> subs{ui::Subscription<Msg>::resizes([](float w, float h) { return Resized{w, h}; })};
+        // The tour card fades in: redraw while it does.
+        if (s.tours.is_animating(ui::Clock::now())) subs.push_back(ui::Subscription<Msg>::every(std::chrono::milliseconds(16), Noop{}));
+        return ui::Subscription<Msg>::batch(std::move(subs));
+    };
     ui::AppSettings settings;
     settings.title = "Toolkit demo";
     auto r = ui::run(std::move(app), settings);

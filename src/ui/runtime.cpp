@@ -32,6 +32,12 @@ std::string printable_text(const KeyPressed& k) {
 }
 }  // namespace
 
+namespace {
+std::atomic<bool> g_text_focus{false};
+}
+
+bool text_input_has_focus() { return g_text_focus.load(std::memory_order_relaxed); }
+
 struct Runtime::Running {
     detail::SubRecipe recipe;
     std::string identity;
@@ -53,6 +59,7 @@ Runtime::Runtime(std::unique_ptr<detail::ProgramInterface> program, const TextMe
 }
 
 Runtime::~Runtime() {
+    g_text_focus.store(false, std::memory_order_relaxed);
     inbox_->close();
     for (auto& r : running_)
         if (r->thread.joinable()) r->thread.request_stop();
@@ -103,6 +110,7 @@ void Runtime::relayout() {
 
 void Runtime::input(const InputEvent& event) {
     bool consumed = router_.handle(route_context(), event, queue_);
+    g_text_focus.store(!store_.focused.empty(), std::memory_order_relaxed);
     const auto* kp = std::get_if<KeyPressed>(&event);
     if (kp && !consumed && router_.accelerator(route_context(), *kp, queue_)) return;
     const auto* kr = std::get_if<KeyReleased>(&event);
@@ -223,7 +231,10 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
             case K::OpenUrl:
                 if (hooks_.open_url) hooks_.open_url(a.text);
                 break;
-            case K::Focus: store_.focused = "#" + a.target; break;
+            case K::Focus:
+                store_.focused = "#" + a.target;
+                g_text_focus.store(true, std::memory_order_relaxed);
+                break;
             case K::ScrollTo:
             case K::ScrollBy:
             case K::Measure: after_layout_.push_back(std::move(a)); break;
@@ -258,6 +269,7 @@ void Runtime::rebuild_view() {
     });
     store_.sweep(generation_);
     if (!store_.focused.empty() && !store_.find(store_.focused)) store_.focused.clear();
+    g_text_focus.store(!store_.focused.empty(), std::memory_order_relaxed);
     if (!store_.open_pick_list.empty() && !store_.find(store_.open_pick_list)) store_.open_pick_list.clear();
 
     auto pending = std::move(after_layout_);

@@ -48,6 +48,10 @@ struct RuntimeHooks {
     std::function<void(const std::string&)> open_url;
 };
 
+// Whether a text input of the running application has the keyboard (UI thread; false when no
+// runtime runs). Handlers use it to keep playback keys and Delete from firing while typing.
+bool text_input_has_focus();
+
 class Runtime {
 public:
     Runtime(std::unique_ptr<detail::ProgramInterface> program, const TextMeasurer& text, RuntimeHooks hooks,

@@ -89,9 +89,11 @@ TEST(WidgetState, KeyboardListenersKnowWhenATextInputHasFocus) {
     testing::AppDriver<St, Msg> d(field_app(false));
     d.key(' ');
     d.click("field");
+    EXPECT_TRUE(text_input_has_focus());
     d.key(' ');
     d.key(keys::Escape);  // leaves the field
     d.key(' ');
+    EXPECT_FALSE(text_input_has_focus());
     ASSERT_EQ(d.state().keys.size(), 4u);
     EXPECT_FALSE(d.state().keys[0].typing);
     EXPECT_TRUE(d.state().keys[1].typing);

@@ -1,5 +1,6 @@
 // Demo screen of the toolkit: every widget family on one window.
 #include <cairo.h>
+#include <epoxy/gl.h>
 
 #include <cmath>
 #include <string>
@@ -79,6 +80,17 @@ struct Chart : ui::CanvasProgram {
     }
     ui::CursorShape cursor(const std::any&, ui::Size, std::optional<ui::Point> c) const override {
         return c ? ui::CursorShape::Grab : ui::CursorShape::Default;
+    }
+};
+
+// Draws with OpenGL straight into its bounds: a scissored clear and a second, smaller one.
+struct Swatch : ui::GpuPrimitive {
+    void render(const ui::GpuViewport& vp) override {
+        glClearColor(0.18f, 0.72f, 0.45f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(vp.x + vp.width / 4, vp.height / 4 + (vp.target_height - vp.y - vp.height), vp.width / 2, vp.height / 2);
+        glClearColor(0.95f, 0.95f, 0.95f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
 };
 
@@ -193,7 +205,10 @@ Element view(const State& s) {
     }
     Element list = card("200 ROWS", ui::scrollable(ui::column(std::move(rows)).spacing(2)).height(Length::fixed(300)).id("rows"));
 
-    Element chart = card("CANVAS", ui::canvas(std::make_shared<Chart>()).height(Length::fixed(160)));
+    Element chart = card("CANVAS AND GPU PRIMITIVE",
+                         ui::row({ui::canvas(std::make_shared<Chart>()).height(Length::fixed(160)),
+                                  ui::primitive(std::make_shared<Swatch>()).width(Length::fixed(60)).height(Length::fixed(160))})
+                             .spacing(10));
 
     Element body = ui::row({ui::column({buttons, inputs, texts}).spacing(16).width(Length::fill_portion(3)),
                             ui::column({chart, list}).spacing(16).width(Length::fill_portion(2))})

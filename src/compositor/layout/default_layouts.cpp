@@ -87,7 +87,7 @@ OverlayLayout motorsport_default_layout() {
                                      {LeanAngle, true, 0.03f, 0.20f, BottomRight, 0.13f},
                                      {GForce, true, 0.03f, 0.03f, BottomRight, 0.13f},
                                  });
-    set_style_field(layout.elements[4], "speed_unit", json::Value(std::string(json::to_text(style::SpeedUnit::Kmh))));
+    layout.elements[4].style.speed_unit = style::SpeedUnit::Kmh;
     return layout;
 }
 

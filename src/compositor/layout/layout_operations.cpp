@@ -58,9 +58,7 @@ void enable_telemetry_overlays(OverlayLayout& layout, std::optional<telemetry::S
     if (motorsport) {
         for (auto& e : layout.elements) {
             if (e.overlay_type != OverlayType::SpeedGauge) continue;
-            const json::Value* unit = e.style.is_object() ? e.style.find("speed_unit") : nullptr;
-            if (!unit || unit->is_null())
-                set_style_field(e, "speed_unit", json::Value(std::string(json::to_text(style::SpeedUnit::Kmh))));
+            if (!e.style.speed_unit) e.style.speed_unit = style::SpeedUnit::Kmh;
             break;
         }
     }

@@ -5,7 +5,7 @@
 
 #include "compositor/layout/overlay_layout.h"
 #include "core/json/date_time.h"
-#include "core/json/value.h"
+#include "compositor/style_records/overlay_styles.h"
 
 namespace corvanta::compositor::layout {
 
@@ -21,14 +21,13 @@ struct LayoutPreset {
     json::DateTime created_at{};
     json::DateTime modified_at{};
     OverlayLayout layout;
-    // The layout-wide style settings in file form (an OverlayStyles object). Held as a value until
-    // the typed style record is wired in.
-    std::optional<json::Value> styles;
+    // The layout-wide style settings, when the preset carries them.
+    std::optional<style::OverlayStyles> styles;
 
     // A user preset with a fresh id, that name and layout, both times now.
     [[nodiscard]] static LayoutPreset create(std::string name, OverlayLayout layout);
-    [[nodiscard]] LayoutPreset with_styles(json::Value styles) const&;
-    [[nodiscard]] LayoutPreset with_styles(json::Value styles) &&;
+    [[nodiscard]] LayoutPreset with_styles(style::OverlayStyles styles) const&;
+    [[nodiscard]] LayoutPreset with_styles(style::OverlayStyles styles) &&;
     [[nodiscard]] LayoutPreset with_description(std::string description) const&;
     [[nodiscard]] LayoutPreset with_description(std::string description) &&;
     // create() of the new name with a copy of the layout, description and styles.

@@ -46,15 +46,14 @@ float OverlayElement::effective_aspect_ratio(std::optional<SpeedometerStyle> spe
                                              std::optional<MetricStyle> metric) const {
     using enum OverlayType;
     const OverlayType k = overlay_type;
-    const auto o = override_type(*this);
     const std::optional<MetricStyle> m = metric ? metric : override_metric_style(*this);
 
-    if ((k == SpeedGauge || k == Power) && o == StyleOverrideType::AngularSideGauge) return 0.52f;
+    if ((k == SpeedGauge || k == Power) && has_angular_side_gauge_override(*this)) return 0.52f;
     if (k == SpeedGauge && speedometer) return speed_gauge_aspect(*speedometer);
     if (aspect_ratio_override) return *aspect_ratio_override;
     if (k == ElevationGraph &&
         (m == MetricStyle::Anime ||
-         style_enum<style::ElevationGraphStyle>(*this, "elevation_graph_style") == style::ElevationGraphStyle::Anime))
+         style.elevation_graph_style == style::ElevationGraphStyle::Anime))
         return 1.5f;
     if (m == MetricStyle::Apex) {
         if (k == Power || k == Cadence) return 1.0f;
@@ -66,7 +65,7 @@ float OverlayElement::effective_aspect_ratio(std::optional<SpeedometerStyle> spe
         (m == MetricStyle::RaceBroadcast ||
          ((k == AverageSpeed || k == SectionAvgSpeed) && speedometer == SpeedometerStyle::RaceBroadcast)))
         return 0.77f;
-    if (k == SegmentProgress && override_segment_theme(*this) == ThemeType::RetroPixel) return 1.66f;
+    if (k == SegmentProgress && override_segment_theme(*this) == segment_overlay::ThemeType::RetroPixel) return 1.66f;
     return default_aspect_ratio(k);
 }
 
@@ -156,56 +155,22 @@ drawing::RectF OverlayElement::rect_in_video(float canvas_width, float canvas_he
     return {(r.x - offx) * cw / dx, (r.y - offy) * ch / dy, r.w * cw / dx, r.h * ch / dy};
 }
 
-// ---- style override and element style --------------------------------------------------------
-
-json::Value make_style_override(StyleOverrideType type, std::string_view style_value) {
-    json::Value v = json::Value::object();
-    v.set("type", json::Value(std::string(kStyleOverrideTypeNames[static_cast<std::size_t>(type)])));
-    if (type != StyleOverrideType::AngularSideGauge) v.set("style", json::Value(std::string(style_value)));
-    return v;
-}
-
-std::optional<StyleOverrideType> style_override_type(const json::Value& v) {
-    const json::Value* t = v.is_object() ? v.find("type") : nullptr;
-    if (!t || !t->is_string()) return std::nullopt;
-    for (std::size_t i = 0; i < std::size(kStyleOverrideTypeNames); ++i) {
-        if (kStyleOverrideTypeNames[i] == t->as_string()) return static_cast<StyleOverrideType>(i);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string_view> style_override_value(const json::Value& v) {
-    const json::Value* s = v.is_object() ? v.find("style") : nullptr;
-    if (!s) return std::nullopt;
-    if (s->is_string()) return std::string_view(s->as_string());
-    if (s->is_object() && s->as_object().size() == 1 && s->as_object()[0].value.is_null())
-        return std::string_view(s->as_object()[0].key);
-    return std::nullopt;
-}
-
-std::optional<StyleOverrideType> override_type(const OverlayElement& e) {
-    return e.style_override ? style_override_type(*e.style_override) : std::nullopt;
-}
+// ---- style override --------------------------------------------------------------------------
 
 std::optional<style::MetricStyle> override_metric_style(const OverlayElement& e) {
-    if (override_type(e) != StyleOverrideType::Metric) return std::nullopt;
-    auto text = style_override_value(*e.style_override);
-    return text ? json::from_text<style::MetricStyle>(*text) : std::nullopt;
+    if (!e.style_override) return std::nullopt;
+    if (const auto* m = std::get_if<style::MetricStyle>(&e.style_override->payload)) return *m;
+    return std::nullopt;
 }
 
-std::optional<ThemeType> override_segment_theme(const OverlayElement& e) {
-    if (override_type(e) != StyleOverrideType::SegmentTheme) return std::nullopt;
-    auto text = style_override_value(*e.style_override);
-    return text ? json::from_text<ThemeType>(*text) : std::nullopt;
+std::optional<segment_overlay::ThemeType> override_segment_theme(const OverlayElement& e) {
+    if (!e.style_override) return std::nullopt;
+    if (const auto* t = std::get_if<segment_overlay::ThemeType>(&e.style_override->payload)) return *t;
+    return std::nullopt;
 }
 
-bool style_is_unset(const OverlayElement& e) {
-    return e.style.is_null() || (e.style.is_object() && e.style.as_object().empty());
-}
-
-void set_style_field(OverlayElement& e, std::string key, json::Value value) {
-    if (!e.style.is_object()) e.style = json::Value::object();
-    e.style.set(std::move(key), std::move(value));
+bool has_angular_side_gauge_override(const OverlayElement& e) {
+    return e.style_override && e.style_override->kind() == style::StyleOverrideKind::AngularSideGauge;
 }
 
 }  // namespace corvanta::compositor::layout

@@ -10,7 +10,8 @@
 #include "compositor/drawing/geometry.h"
 #include "compositor/layout/overlay_type.h"
 #include "compositor/style/style_enums.h"
-#include "core/json/value.h"
+#include "compositor/style_records/instance_style.h"
+#include "compositor/style_records/style_override.h"
 #include "project/project_enums.h"
 #include "telemetry/track_id.h"
 
@@ -75,15 +76,12 @@ struct OverlayElement {
     VisibilityMode visibility_mode = VisibilityMode::AlwaysOn;
     std::optional<VisibilityWindow> visibility_window;
     bool snap_disabled = false;
-    // The style override in its file form ({"type": "Metric", "style": "apex"}); read it through
-    // the accessors below. Held as a value until the typed override record is wired in.
-    std::optional<json::Value> style_override;
+    std::optional<style::StyleOverride> style_override;
     std::optional<bool> bold_labels;
     std::optional<bool> icon_labels;
     std::optional<float> aspect_ratio_override;
-    // The element's own style settings in file form: an object holding only the set keys ({} when
-    // nothing is set). Read it through the accessors below.
-    json::Value style = json::Value::object();
+    // The element's own style settings; every field unset by default.
+    style::InstanceStyle style;
     // Runtime only, never written: a measured normalised (width, height) that replaces `size` and
     // the aspect rules.
     std::optional<std::pair<float, float>> measured_size;
@@ -118,44 +116,9 @@ struct OverlayElement {
     bool operator==(const OverlayElement&) const = default;
 };
 
-// ---- the style override and the element style, read and built through one seam ----------------
-
-// Families of a style override, in declared order; `kStyleOverrideTypeNames` are their texts.
-enum class StyleOverrideType : std::uint8_t { AngularSideGauge, Speedometer, Metric, Splits, ElevationGraph, MiniMap, SegmentTheme };
-inline constexpr std::string_view kStyleOverrideTypeNames[] = {"AngularSideGauge", "Speedometer", "Metric",
-                                                               "Splits", "ElevationGraph", "MiniMap",
-                                                               "SegmentTheme"};
-
-// The segment overlay theme a `SegmentTheme` override names.
-enum class ThemeType : std::uint8_t { Modern, Gradient, LED, Cyberpunk, Minimal, RetroPixel };
-inline constexpr std::string_view kThemeTypeTexts[] = {"Modern", "Gradient", "LED", "Cyberpunk", "Minimal", "RetroPixel"};
-constexpr json::EnumTable<ThemeType> enum_table(ThemeType) { return {"ThemeType", kThemeTypeTexts}; }
-
-// {"type": <family>} or {"type": <family>, "style": <value>}.
-[[nodiscard]] json::Value make_style_override(StyleOverrideType type, std::string_view style_value = {});
-// The family of an override value; none when the value is not a known override.
-[[nodiscard]] std::optional<StyleOverrideType> style_override_type(const json::Value& override_value);
-// The "style" text of an override (its value as text, or the single key of {"text": null}).
-[[nodiscard]] std::optional<std::string_view> style_override_value(const json::Value& override_value);
-
-// The element's override family, and the metric style / segment theme it names.
-[[nodiscard]] std::optional<StyleOverrideType> override_type(const OverlayElement& e);
+// The metric style and segment theme an element's override names, if any.
 [[nodiscard]] std::optional<style::MetricStyle> override_metric_style(const OverlayElement& e);
-[[nodiscard]] std::optional<ThemeType> override_segment_theme(const OverlayElement& e);
-
-// True when the element's style sets no key.
-[[nodiscard]] bool style_is_unset(const OverlayElement& e);
-// An enumeration stored in the element's style under `key` (text or {"text": null} form).
-template <json::TextEnum E>
-[[nodiscard]] std::optional<E> style_enum(const OverlayElement& e, std::string_view key) {
-    const json::Value* v = e.style.is_object() ? e.style.find(key) : nullptr;
-    if (!v) return std::nullopt;
-    if (v->is_string()) return json::from_text<E>(v->as_string());
-    if (v->is_object() && v->as_object().size() == 1 && v->as_object()[0].value.is_null())
-        return json::from_text<E>(v->as_object()[0].key);
-    return std::nullopt;
-}
-// Sets one key of the element's style (making the style an object first if needed).
-void set_style_field(OverlayElement& e, std::string key, json::Value value);
+[[nodiscard]] std::optional<segment_overlay::ThemeType> override_segment_theme(const OverlayElement& e);
+[[nodiscard]] bool has_angular_side_gauge_override(const OverlayElement& e);
 
 }  // namespace corvanta::compositor::layout

@@ -58,11 +58,11 @@ TEST(DefaultLayouts, ShownAndHiddenElements) {
     EXPECT_EQ(cycling.elements.size(), 22u);
     EXPECT_EQ(shown(cycling), (std::vector{SpeedGauge, HeartRate, Power, Cadence, Gradient, Elevation, ElevationGraph,
                                            MiniMap, SegmentBanner, SegmentProgress, SegmentResult}));
-    EXPECT_TRUE(style_is_unset(first(cycling, SpeedGauge)));
+    EXPECT_TRUE(first(cycling, SpeedGauge).style.is_empty());
 
     const OverlayLayout moto = motorsport_default_layout();
     EXPECT_EQ(shown(moto).size(), 8u);
-    EXPECT_EQ(style_enum<style::SpeedUnit>(first(moto, SpeedGauge), "speed_unit"), style::SpeedUnit::Kmh);
+    EXPECT_EQ(first(moto, SpeedGauge).style.speed_unit, style::SpeedUnit::Kmh);
     EXPECT_EQ(first(moto, TrackMap).anchor, Anchor::BottomCenter);
 
     const OverlayLayout none = no_telemetry_default_layout();
@@ -141,7 +141,7 @@ TEST(LayoutOperations, EnableForMotorsport) {
     l.elements.push_back(OverlayElement::create(SpeedGauge));
     l.elements.push_back(OverlayElement::create(SpeedGauge));
     OverlayElement mph = OverlayElement::create(SpeedGauge);
-    set_style_field(mph, "speed_unit", json::Value("mph"));
+    mph.style.speed_unit = style::SpeedUnit::Mph;
     OverlayLayout with_unit = OverlayLayout::empty();
     with_unit.elements.push_back(mph);
 
@@ -149,9 +149,9 @@ TEST(LayoutOperations, EnableForMotorsport) {
     enable_telemetry_overlays(l, telemetry::SportType::Motorsport);
     enable_telemetry_overlays(with_unit, telemetry::SportType::Motorsport);
 
-    EXPECT_EQ(style_enum<style::SpeedUnit>(l.elements[0], "speed_unit"), style::SpeedUnit::Kmh);
-    EXPECT_TRUE(style_is_unset(l.elements[1]));
-    EXPECT_EQ(style_enum<style::SpeedUnit>(with_unit.elements[0], "speed_unit"), style::SpeedUnit::Mph);
+    EXPECT_EQ(l.elements[0].style.speed_unit, style::SpeedUnit::Kmh);
+    EXPECT_TRUE(l.elements[1].style.is_empty());
+    EXPECT_EQ(with_unit.elements[0].style.speed_unit, style::SpeedUnit::Mph);
 
     std::vector<OverlayType> visible_kinds;
     for (const auto& e : l.elements)
@@ -184,8 +184,8 @@ TEST(LayoutOperations, MergePairsByKindAndKeepsIds) {
     p1.position = {0.3f, 0.4f};
     p1.anchor = Anchor::BottomRight;
     p1.visible = false;
-    p1.style_override = make_style_override(StyleOverrideType::Metric, "editorial");
-    set_style_field(p1, "accent_color", json::Value("#FF3B30"));
+    p1.style_override = style::StyleOverride{style::MetricStyle::Editorial};
+    p1.style.accent_color = "#FF3B30";
     OverlayElement p2 = OverlayElement::create(Power);
     p2.lottie_config = LottieConfig{"x"};
     p2.aspect_ratio_override = 1.25f;

@@ -37,7 +37,7 @@ TEST(OverlayElement, CreateGivesTheDocumentedDefaultsAndFreshIds) {
     EXPECT_EQ(a.size, (NormalizedSize{0.15f, 0.15f}));
     EXPECT_EQ(a.opacity, 1.0f);
     EXPECT_EQ(a.visibility_mode, VisibilityMode::AlwaysOn);
-    EXPECT_TRUE(style_is_unset(a));
+    EXPECT_TRUE(a.style.is_empty());
     EXPECT_FALSE(a.style_override || a.lottie_config || a.visibility_window || a.aspect_ratio_override);
 }
 
@@ -64,47 +64,48 @@ TEST(OverlayElement, KindTables) {
 struct AspectCase {
     const char* name;
     OverlayType kind;
-    std::optional<json::Value> override_value;
+    std::optional<style::StyleOverride> override_value;
     std::optional<float> aspect_override;
     std::optional<SpeedometerStyle> speedometer;
     std::optional<MetricStyle> metric;
-    const char* elevation_style;  // element style elevation_graph_style, or null
+    std::optional<style::ElevationGraphStyle> elevation_style;
     float expected;
 };
 
 TEST(OverlayElement, EffectiveAspectRatioRules) {
     using enum OverlayType;
-    const auto asg = make_style_override(StyleOverrideType::AngularSideGauge);
-    const auto metric = [](const char* s) { return make_style_override(StyleOverrideType::Metric, s); };
+    const style::StyleOverride asg{style::AngularSideGaugeLook{}};
+    const auto metric = [](MetricStyle m) { return style::StyleOverride{m}; };
+    const auto theme = [](segment_overlay::ThemeType t) { return style::StyleOverride{t}; };
     const AspectCase cases[] = {
-        {"cyberpunk gauge ignores the aspect override", SpeedGauge, {}, 2.0f, SpeedometerStyle::Cyberpunk, {}, nullptr, 3.13f},
-        {"gauge without style takes the override", SpeedGauge, {}, 2.0f, {}, {}, nullptr, 2.0f},
-        {"gauge without style or override", SpeedGauge, {}, {}, {}, {}, nullptr, 1.0f},
-        {"race broadcast gauge", SpeedGauge, {}, {}, SpeedometerStyle::RaceBroadcast, {}, nullptr, 0.77f},
-        {"flight corridor gauge", SpeedGauge, {}, {}, SpeedometerStyle::FlightCorridor, {}, nullptr, 1.4f},
-        {"side gauge power beats override 2", Power, asg, 2.0f, {}, {}, nullptr, 0.52f},
-        {"side gauge speed beats cyberpunk", SpeedGauge, asg, {}, SpeedometerStyle::Cyberpunk, {}, nullptr, 0.52f},
-        {"apex heart rate", HeartRate, {}, {}, {}, MetricStyle::Apex, nullptr, 2.1f},
-        {"apex cadence", Cadence, {}, {}, {}, MetricStyle::Apex, nullptr, 1.0f},
-        {"apex temperature falls to default", Temperature, {}, {}, {}, MetricStyle::Apex, nullptr, 2.5f},
-        {"apex from the override when no metric given", Power, metric("apex"), {}, {}, {}, nullptr, 1.0f},
-        {"metric argument beats the override", Power, metric("apex"), {}, {}, MetricStyle::Anime, nullptr, 1.5f},
-        {"anime heart rate", HeartRate, {}, {}, {}, MetricStyle::Anime, nullptr, 1.5f},
-        {"anime elevation graph by its own style", ElevationGraph, {}, {}, {}, {}, "anime", 1.5f},
-        {"override beats the anime elevation graph", ElevationGraph, {}, 4.0f, {}, {}, "anime", 4.0f},
-        {"avg speed follows a race broadcast gauge", AverageSpeed, {}, {}, SpeedometerStyle::RaceBroadcast, MetricStyle::Modern, nullptr, 0.77f},
-        {"race broadcast metric on a single value", Elevation, {}, {}, {}, MetricStyle::RaceBroadcast, nullptr, 0.77f},
-        {"race broadcast gauge does not reach power", Power, {}, {}, SpeedometerStyle::RaceBroadcast, {}, nullptr, 2.5f},
-        {"retro pixel segment progress", SegmentProgress, make_style_override(StyleOverrideType::SegmentTheme, "RetroPixel"), {}, {}, {}, nullptr, 1.66f},
-        {"other segment theme", SegmentProgress, make_style_override(StyleOverrideType::SegmentTheme, "LED"), {}, {}, {}, nullptr, 3.5f},
-        {"default aspect", Splits, {}, {}, {}, {}, nullptr, 0.83f},
+        {"cyberpunk gauge ignores the aspect override", SpeedGauge, {}, 2.0f, SpeedometerStyle::Cyberpunk, {}, {}, 3.13f},
+        {"gauge without style takes the override", SpeedGauge, {}, 2.0f, {}, {}, {}, 2.0f},
+        {"gauge without style or override", SpeedGauge, {}, {}, {}, {}, {}, 1.0f},
+        {"race broadcast gauge", SpeedGauge, {}, {}, SpeedometerStyle::RaceBroadcast, {}, {}, 0.77f},
+        {"flight corridor gauge", SpeedGauge, {}, {}, SpeedometerStyle::FlightCorridor, {}, {}, 1.4f},
+        {"side gauge power beats override 2", Power, asg, 2.0f, {}, {}, {}, 0.52f},
+        {"side gauge speed beats cyberpunk", SpeedGauge, asg, {}, SpeedometerStyle::Cyberpunk, {}, {}, 0.52f},
+        {"apex heart rate", HeartRate, {}, {}, {}, MetricStyle::Apex, {}, 2.1f},
+        {"apex cadence", Cadence, {}, {}, {}, MetricStyle::Apex, {}, 1.0f},
+        {"apex temperature falls to default", Temperature, {}, {}, {}, MetricStyle::Apex, {}, 2.5f},
+        {"apex from the override when no metric given", Power, metric(MetricStyle::Apex), {}, {}, {}, {}, 1.0f},
+        {"metric argument beats the override", Power, metric(MetricStyle::Apex), {}, {}, MetricStyle::Anime, {}, 1.5f},
+        {"anime heart rate", HeartRate, {}, {}, {}, MetricStyle::Anime, {}, 1.5f},
+        {"anime elevation graph by its own style", ElevationGraph, {}, {}, {}, {}, style::ElevationGraphStyle::Anime, 1.5f},
+        {"override beats the anime elevation graph", ElevationGraph, {}, 4.0f, {}, {}, style::ElevationGraphStyle::Anime, 4.0f},
+        {"avg speed follows a race broadcast gauge", AverageSpeed, {}, {}, SpeedometerStyle::RaceBroadcast, MetricStyle::Modern, {}, 0.77f},
+        {"race broadcast metric on a single value", Elevation, {}, {}, {}, MetricStyle::RaceBroadcast, {}, 0.77f},
+        {"race broadcast gauge does not reach power", Power, {}, {}, SpeedometerStyle::RaceBroadcast, {}, {}, 2.5f},
+        {"retro pixel segment progress", SegmentProgress, theme(segment_overlay::ThemeType::RetroPixel), {}, {}, {}, {}, 1.66f},
+        {"other segment theme", SegmentProgress, theme(segment_overlay::ThemeType::LED), {}, {}, {}, {}, 3.5f},
+        {"default aspect", Splits, {}, {}, {}, {}, {}, 0.83f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         OverlayElement e = OverlayElement::create(c.kind);
         e.style_override = c.override_value;
         e.aspect_ratio_override = c.aspect_override;
-        if (c.elevation_style) set_style_field(e, "elevation_graph_style", json::Value(c.elevation_style));
+        e.style.elevation_graph_style = c.elevation_style;
         EXPECT_FLOAT_EQ(e.effective_aspect_ratio(c.speedometer, c.metric), c.expected);
     }
 }

@@ -15,18 +15,31 @@ namespace corvanta::telemetry::fit {
 
 namespace {
 
-constexpr std::array<std::uint16_t, 256> make_crc_table() {
-    std::array<std::uint16_t, 256> t{};
+// CRC-16 with the reflected polynomial 0xA001, eight bytes per step (slicing by eight).
+using CrcTables = std::array<std::array<std::uint16_t, 256>, 8>;
+constexpr CrcTables make_crc_tables() {
+    CrcTables t{};
     for (unsigned i = 0; i < 256; ++i) {
         std::uint16_t c = static_cast<std::uint16_t>(i);
         for (int k = 0; k < 8; ++k) c = (c & 1) ? static_cast<std::uint16_t>((c >> 1) ^ 0xA001) : static_cast<std::uint16_t>(c >> 1);
-        t[i] = c;
+        t[0][i] = c;
     }
+    for (unsigned i = 0; i < 256; ++i)
+        for (unsigned k = 1; k < 8; ++k) t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
     return t;
 }
-constexpr auto kCrcTable = make_crc_table();
+constexpr CrcTables kCrc = make_crc_tables();
 
-std::uint64_t read_uint(const unsigned char* p, unsigned size, bool big_endian) noexcept {
+inline std::uint64_t read_uint(const unsigned char* p, unsigned size, bool big_endian) noexcept {
+    if (!big_endian) {  // the common case: little-endian fields of the usual sizes
+        switch (size) {
+            case 1: return p[0];
+            case 2: { std::uint16_t v; std::memcpy(&v, p, 2); return v; }
+            case 4: { std::uint32_t v; std::memcpy(&v, p, 4); return v; }
+            case 8: { std::uint64_t v; std::memcpy(&v, p, 8); return v; }
+            default: break;
+        }
+    }
     std::uint64_t v = 0;
     if (big_endian)
         for (unsigned k = 0; k < size; ++k) v = (v << 8) | p[k];
@@ -53,10 +66,13 @@ struct DevDescription {
     std::optional<double> offset;
 };
 
+enum class Post : std::uint8_t { None, DateTime, Enum, Scale };
+
 struct FieldPlan {
     std::uint8_t number = 0;
     std::uint8_t size = 0;
     std::uint8_t base = 0;
+    Post post = Post::None;
     const FieldProfile* profile = nullptr;
 };
 
@@ -76,71 +92,70 @@ struct Definition {
     std::size_t size = 0;  // bytes of one data message
 };
 
-// Decodes a raw value of the given base type; absent for invalid markers, arrays and kinds the
+// Decodes a raw value of the given base type into v; false for invalid markers, arrays and kinds the
 // readers never use (bytes, 64-bit integers).
-std::optional<Value> decode_value(const unsigned char* p, unsigned size, std::uint8_t base, bool big_endian) {
-    Value v;
+[[gnu::always_inline]] inline bool decode_value(const unsigned char* p, unsigned size, std::uint8_t base, bool big_endian, Value& v) {
     const unsigned bsize = base_size(base);
-    if (bsize == 0) return std::nullopt;
+    if (bsize == 0) return false;
     if ((base & 0x1F) == 0x07) {  // string: up to the first NUL
         const auto* begin = reinterpret_cast<const char*>(p);
         const void* nul = std::memchr(begin, 0, size);
         const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : size;
-        if (len == 0) return std::nullopt;
+        if (len == 0) return false;
         v.kind = ValueKind::Text;
         v.text = std::string_view(begin, len);
-        return v;
+        return true;
     }
-    if (size != bsize) return std::nullopt;
+    if (size != bsize) return false;
     const std::uint64_t raw = read_uint(p, size, big_endian);
     switch (base & 0x1F) {
         case 0x00: case 0x02: case 0x0D:
-            if (raw == 0xFF) return std::nullopt;
-            if ((base & 0x1F) == 0x0D) return std::nullopt;
-            v.kind = ValueKind::UInt8; v.u = raw; return v;
+            if (raw == 0xFF) return false;
+            if ((base & 0x1F) == 0x0D) return false;
+            v.kind = ValueKind::UInt8; v.u = raw; return true;
         case 0x0A:
-            if (raw == 0) return std::nullopt;
-            v.kind = ValueKind::UInt8; v.u = raw; return v;
+            if (raw == 0) return false;
+            v.kind = ValueKind::UInt8; v.u = raw; return true;
         case 0x01:
-            if (raw == 0x7F) return std::nullopt;
-            v.kind = ValueKind::SInt8; v.i = static_cast<std::int8_t>(raw); return v;
+            if (raw == 0x7F) return false;
+            v.kind = ValueKind::SInt8; v.i = static_cast<std::int8_t>(raw); return true;
         case 0x03:
-            if (raw == 0x7FFF) return std::nullopt;
-            v.kind = ValueKind::SInt16; v.i = static_cast<std::int16_t>(raw); return v;
+            if (raw == 0x7FFF) return false;
+            v.kind = ValueKind::SInt16; v.i = static_cast<std::int16_t>(raw); return true;
         case 0x04:
-            if (raw == 0xFFFF) return std::nullopt;
-            v.kind = ValueKind::UInt16; v.u = raw; return v;
+            if (raw == 0xFFFF) return false;
+            v.kind = ValueKind::UInt16; v.u = raw; return true;
         case 0x0B:
-            if (raw == 0) return std::nullopt;
-            v.kind = ValueKind::UInt16; v.u = raw; return v;
+            if (raw == 0) return false;
+            v.kind = ValueKind::UInt16; v.u = raw; return true;
         case 0x05:
-            if (raw == 0x7FFFFFFF) return std::nullopt;
-            v.kind = ValueKind::SInt32; v.i = static_cast<std::int32_t>(raw); return v;
+            if (raw == 0x7FFFFFFF) return false;
+            v.kind = ValueKind::SInt32; v.i = static_cast<std::int32_t>(raw); return true;
         case 0x06:
-            if (raw == 0xFFFFFFFF) return std::nullopt;
-            v.kind = ValueKind::UInt32; v.u = raw; return v;
+            if (raw == 0xFFFFFFFF) return false;
+            v.kind = ValueKind::UInt32; v.u = raw; return true;
         case 0x0C:
-            if (raw == 0) return std::nullopt;
-            v.kind = ValueKind::UInt32; v.u = raw; return v;
+            if (raw == 0) return false;
+            v.kind = ValueKind::UInt32; v.u = raw; return true;
         case 0x08: {
-            if (raw == 0xFFFFFFFF) return std::nullopt;
+            if (raw == 0xFFFFFFFF) return false;
             float fv;
             const auto bits = static_cast<std::uint32_t>(raw);
             std::memcpy(&fv, &bits, 4);
-            v.kind = ValueKind::Float32; v.f = fv; return v;
+            v.kind = ValueKind::Float32; v.f = fv; return true;
         }
         case 0x09: {
-            if (raw == 0xFFFFFFFFFFFFFFFFull) return std::nullopt;
+            if (raw == 0xFFFFFFFFFFFFFFFFull) return false;
             double dv;
             std::memcpy(&dv, &raw, 8);
-            v.kind = ValueKind::Float64; v.f = dv; return v;
+            v.kind = ValueKind::Float64; v.f = dv; return true;
         }
-        default: return std::nullopt;  // 64-bit integers are never used
+        default: return false;  // 64-bit integers are never used
     }
 }
 
 // Applies scale and offset (value / scale - offset) to a numeric value.
-void apply_scale(Value& v, double scale, double offset) {
+inline void apply_scale(Value& v, double scale, double offset) {
     if (!v.is_numeric() || (scale == 1.0 && offset == 0.0) || scale == 0.0) return;
     v.f = v.as_f64() / scale - offset;
     v.kind = ValueKind::Float64;
@@ -238,6 +253,11 @@ private:
             f.size = *at(p + 1);
             f.base = *at(p + 2);
             if (d.profile) f.profile = find_field(*d.profile, f.number);
+            if (f.profile)
+                f.post = f.profile->date_time          ? Post::DateTime
+                         : !f.profile->enums.empty()   ? Post::Enum
+                         : (f.profile->scale != 1.0 || f.profile->offset != 0.0) ? Post::Scale
+                                                                                 : Post::None;
             d.size += f.size;
             d.fields.push_back(f);
         }
@@ -262,6 +282,7 @@ private:
         if (end - p < d.size) return tl::unexpected(std::string("truncated data message"));
 
         fields_.clear();
+        fields_.reserve(d.fields.size() + d.dev_fields.size() + 1);
         std::optional<std::uint64_t> source_type;
         int device_type_index = -1;
         std::uint64_t device_type_raw = 0;
@@ -275,28 +296,39 @@ private:
                 if (raw != 0xFFFFFFFF) last_timestamp_ = static_cast<std::uint32_t>(raw);
             }
             if (!f.profile) continue;
-            std::optional<Value> v = decode_value(data, f.size, f.base, d.big_endian);
-            if (!v) continue;
+            Field& out = fields_.emplace_back();
+            Value* v = &out.value;
+            if (!decode_value(data, f.size, f.base, d.big_endian, *v)) {
+                fields_.pop_back();
+                continue;
+            }
             if (d.global == mesg_num::kDeviceInfo) {
                 if (f.number == 25 && v->is_unsigned_int()) source_type = v->u;
                 if (f.number == 1 && v->is_unsigned_int()) {
-                    device_type_index = static_cast<int>(fields_.size());
+                    device_type_index = static_cast<int>(fields_.size()) - 1;
                     device_type_raw = v->u;
                 }
             }
-            if (f.profile->date_time && v->is_unsigned_int()) {
-                v->kind = ValueKind::DateTime;
-                if (f.number == kTimestampField) has_timestamp = true;
-            } else if (!f.profile->enums.empty() && v->is_unsigned_int()) {
-                const std::string_view name = enum_name(f.profile->enums, static_cast<std::uint32_t>(v->u));
-                if (!name.empty()) {
-                    v->kind = ValueKind::Text;
-                    v->text = name;
-                }
-            } else {
-                apply_scale(*v, f.profile->scale, f.profile->offset);
+            switch (f.post) {
+                case Post::None: break;
+                case Post::DateTime:
+                    if (v->is_unsigned_int()) {
+                        v->kind = ValueKind::DateTime;
+                        if (f.number == kTimestampField) has_timestamp = true;
+                    }
+                    break;
+                case Post::Enum:
+                    if (v->is_unsigned_int()) {
+                        const std::string_view name = enum_name(f.profile->enums, static_cast<std::uint32_t>(v->u));
+                        if (!name.empty()) {
+                            v->kind = ValueKind::Text;
+                            v->text = name;
+                        }
+                    }
+                    break;
+                case Post::Scale: apply_scale(*v, f.profile->scale, f.profile->offset); break;
             }
-            fields_.push_back({f.profile->name, *v});
+            out.name = f.profile->name;
         }
         for (const DevPlan& f : d.dev_fields) {
             const unsigned char* data = at(q);
@@ -304,10 +336,10 @@ private:
             const auto it = dev_descriptions_.find({f.dev_index, f.number});
             if (it == dev_descriptions_.end()) continue;
             const DevDescription& desc = it->second;
-            std::optional<Value> v = decode_value(data, f.size, desc.base, d.big_endian);
-            if (!v) continue;
-            if (desc.scale || desc.offset) apply_scale(*v, desc.scale.value_or(1.0), desc.offset.value_or(0.0));
-            fields_.push_back({*desc.name, *v});
+            Value v;
+            if (!decode_value(data, f.size, desc.base, d.big_endian, v)) continue;
+            if (desc.scale || desc.offset) apply_scale(v, desc.scale.value_or(1.0), desc.offset.value_or(0.0));
+            fields_.push_back({*desc.name, v});
         }
         if (compressed_ts && !has_timestamp) {
             Value v;
@@ -370,7 +402,16 @@ private:
 }  // namespace
 
 std::uint16_t crc16(std::string_view bytes, std::uint16_t crc) noexcept {
-    for (unsigned char b : bytes) crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ b) & 0xFF]);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t n = bytes.size();
+    while (n >= 8) {
+        const unsigned b0 = p[0] ^ (crc & 0xFF), b1 = p[1] ^ (crc >> 8);
+        crc = static_cast<std::uint16_t>(kCrc[7][b0] ^ kCrc[6][b1] ^ kCrc[5][p[2]] ^ kCrc[4][p[3]] ^ kCrc[3][p[4]] ^
+                                         kCrc[2][p[5]] ^ kCrc[1][p[6]] ^ kCrc[0][p[7]]);
+        p += 8;
+        n -= 8;
+    }
+    while (n--) crc = static_cast<std::uint16_t>((crc >> 8) ^ kCrc[0][(crc ^ *p++) & 0xFF]);
     return crc;
 }
 

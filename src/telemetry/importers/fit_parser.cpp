@@ -32,53 +32,103 @@ std::string_view first_text(std::span<const fit::Field> fields, std::string_view
     return {};
 }
 
+enum class RecordField { Other, Timestamp, Lat, Long, EnhancedAltitude, Altitude, EnhancedSpeed, Speed, Distance, Grade,
+                         HeartRate, Cadence, Power, Temperature };
+
+// By length first: this runs for every field of every record.
+RecordField classify(std::string_view n) {
+    switch (n.size()) {
+        case 5:
+            if (n == "speed") return RecordField::Speed;
+            if (n == "grade") return RecordField::Grade;
+            if (n == "power") return RecordField::Power;
+            break;
+        case 7: if (n == "cadence") return RecordField::Cadence; break;
+        case 8:
+            if (n == "altitude") return RecordField::Altitude;
+            if (n == "distance") return RecordField::Distance;
+            if (n == "gradient") return RecordField::Grade;
+            break;
+        case 9: if (n == "timestamp") return RecordField::Timestamp; break;
+        case 10: if (n == "heart_rate") return RecordField::HeartRate; break;
+        case 11: if (n == "temperature") return RecordField::Temperature; break;
+        case 12: if (n == "position_lat") return RecordField::Lat; break;
+        case 13: if (n == "position_long") return RecordField::Long; break;
+        case 14: if (n == "enhanced_speed") return RecordField::EnhancedSpeed; break;
+        case 17: if (n == "enhanced_altitude") return RecordField::EnhancedAltitude; break;
+        default: break;
+    }
+    return RecordField::Other;
+}
+
+}  // namespace
+
+namespace {
+
+// Fills `p` (all absent on entry) from a record's fields; false when no field counted.
+bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p) {
+    bool counted = false;
+    for (const fit::Field& f : fields) {
+        const fit::Value& v = f.value;
+        bool hit = true;
+        switch (classify(f.name)) {
+            case RecordField::Timestamp:
+                if (v.kind == fit::ValueKind::DateTime || v.kind == fit::ValueKind::UInt32)
+                    p.timestamp = UtcTime(std::chrono::seconds(fit::kFitEpochUnixSeconds + static_cast<std::int64_t>(v.u)));
+                else hit = false;
+                break;
+            case RecordField::Lat:
+                if (const auto deg = semicircles(v)) p.latitude = deg; else hit = false;
+                break;
+            case RecordField::Long:
+                if (const auto deg = semicircles(v)) p.longitude = deg; else hit = false;
+                break;
+            case RecordField::EnhancedAltitude:
+                if (v.is_numeric()) p.elevation_m = v.as_f64(); else hit = false;
+                break;
+            case RecordField::Altitude:
+                if (!v.is_numeric()) hit = false;
+                else if (!p.elevation_m) p.elevation_m = v.as_f64();
+                break;
+            case RecordField::EnhancedSpeed:
+                if (v.is_numeric()) p.speed_mps = v.as_f64(); else hit = false;
+                break;
+            case RecordField::Speed:
+                if (!v.is_numeric()) hit = false;
+                else if (!p.speed_mps) p.speed_mps = v.as_f64();
+                break;
+            case RecordField::Distance:
+                if (v.is_numeric()) p.distance_m = v.as_f64(); else hit = false;
+                break;
+            case RecordField::Grade:
+                if (v.is_numeric()) p.gradient_pct = v.as_f64(); else hit = false;
+                break;
+            case RecordField::HeartRate:
+                if (auto x = unsigned_below(v, 256)) p.heart_rate_bpm = static_cast<std::uint8_t>(*x); else hit = false;
+                break;
+            case RecordField::Cadence:
+                if (auto x = unsigned_below(v, 256)) p.cadence_rpm = static_cast<std::uint8_t>(*x); else hit = false;
+                break;
+            case RecordField::Power:
+                if (auto x = unsigned_below(v, 65536)) p.power_w = static_cast<std::uint16_t>(*x); else hit = false;
+                break;
+            case RecordField::Temperature:
+                if (v.kind == fit::ValueKind::SInt8 || (v.is_signed_int() && v.i >= -128 && v.i <= 127))
+                    p.temperature_c = static_cast<std::int8_t>(v.i);
+                else hit = false;
+                break;
+            case RecordField::Other: hit = false; break;
+        }
+        counted = counted || hit;
+    }
+    return counted;
+}
+
 }  // namespace
 
 std::optional<TelemetryPoint> point_from_record(std::span<const fit::Field> fields) {
     TelemetryPoint p;
-    bool counted = false;
-    for (const fit::Field& f : fields) {
-        const fit::Value& v = f.value;
-        const std::string_view n = f.name;
-        bool hit = true;
-        if (n == "timestamp") {
-            if (v.kind == fit::ValueKind::DateTime || v.kind == fit::ValueKind::UInt32)
-                p.timestamp = UtcTime(std::chrono::seconds(fit::kFitEpochUnixSeconds + static_cast<std::int64_t>(v.u)));
-            else hit = false;
-        } else if (n == "position_lat" || n == "position_long") {
-            const auto deg = semicircles(v);
-            if (deg) (n == "position_lat" ? p.latitude : p.longitude) = deg;
-            else hit = false;
-        } else if (n == "enhanced_altitude") {
-            if (v.is_numeric()) p.elevation_m = v.as_f64(); else hit = false;
-        } else if (n == "altitude") {
-            if (!v.is_numeric()) hit = false;
-            else if (!p.elevation_m) p.elevation_m = v.as_f64();
-        } else if (n == "enhanced_speed") {
-            if (v.is_numeric()) p.speed_mps = v.as_f64(); else hit = false;
-        } else if (n == "speed") {
-            if (!v.is_numeric()) hit = false;
-            else if (!p.speed_mps) p.speed_mps = v.as_f64();
-        } else if (n == "distance") {
-            if (v.is_numeric()) p.distance_m = v.as_f64(); else hit = false;
-        } else if (n == "grade" || n == "gradient") {
-            if (v.is_numeric()) p.gradient_pct = v.as_f64(); else hit = false;
-        } else if (n == "heart_rate") {
-            if (auto x = unsigned_below(v, 256)) p.heart_rate_bpm = static_cast<std::uint8_t>(*x); else hit = false;
-        } else if (n == "cadence") {
-            if (auto x = unsigned_below(v, 256)) p.cadence_rpm = static_cast<std::uint8_t>(*x); else hit = false;
-        } else if (n == "power") {
-            if (auto x = unsigned_below(v, 65536)) p.power_w = static_cast<std::uint16_t>(*x); else hit = false;
-        } else if (n == "temperature") {
-            if (v.kind == fit::ValueKind::SInt8 || (v.is_signed_int() && v.i >= -128 && v.i <= 127))
-                p.temperature_c = static_cast<std::int8_t>(v.i);
-            else hit = false;
-        } else {
-            hit = false;
-        }
-        counted = counted || hit;
-    }
-    if (!counted) return std::nullopt;
+    if (!fill_from_record(fields, p)) return std::nullopt;
     return p;
 }
 
@@ -92,7 +142,14 @@ bool is_bike_speed_sensor(std::span<const fit::Field> fields) {
 
 void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Field> fields) {
     if (message_name == "record") {
-        if (auto p = point_from_record(fields)) points_.push_back(std::move(*p));
+        // Built in place: a point is large, and there are tens of thousands.
+        TelemetryPoint& p = points_.emplace_back();
+        if (!fill_from_record(fields, p)) {
+            points_.pop_back();
+            return;
+        }
+        // The grade from elevation, where the record has none, while the previous point is at hand.
+        if (points_.size() > 1 && !p.gradient_pct) fill_gradient_between(points_[points_.size() - 2], p);
     } else if (message_name == "zones_target") {
         for (const fit::Field& f : fields)
             if (f.name == "max_heart_rate" && f.value.is_unsigned_int() && f.value.u < 256 && f.value.u != 0)
@@ -114,7 +171,6 @@ void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Fi
 
 ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path& path) && {
     if (points_.empty()) return import_fail(TelemetryImportError::no_data_found());
-    fill_gradient_from_elevation(points_, true);
     const bool any_speed = std::any_of(points_.begin(), points_.end(), [](const TelemetryPoint& p) { return p.speed_mps.has_value(); });
     TelemetryTrack track = TelemetryTrack::from_points(std::move(points_));
     track.name = label_;
@@ -133,6 +189,9 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
 
 ImportResult<TelemetryTrack> parse_fit_bytes(std::string_view bytes, const std::filesystem::path& path) {
     ActivityBuilder builder;
+    // A record with a few channels takes some 20 bytes or more; reserving up front saves moving
+    // every point several times while the list grows.
+    builder.reserve(bytes.size() / 24);
     const auto decoded = fit::decode(bytes, [&](const fit::Message& m) {
         if (!m.name.empty()) builder.add(m.name, m.fields);
     });

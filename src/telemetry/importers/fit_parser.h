@@ -22,6 +22,7 @@ namespace corvanta::telemetry::fit_parser {
 class ActivityBuilder {
 public:
     void add(std::string_view message_name, std::span<const fit::Field> fields);
+    void reserve(std::size_t points) { points_.reserve(points); }
     // NoDataFound without points. `path` names the track's source.
     [[nodiscard]] ImportResult<TelemetryTrack> finish(const std::filesystem::path& path) &&;
 

@@ -11,7 +11,8 @@ using enum json::Missing;
 using enum json::Written;
 using S = OverlayStyles;
 
-bool text_theme_is_default(const S& s, json::Written) { return s.minimal_text.is_default(); }
+// Compared with a fresh default theme (field by field, the per-kind map by content).
+bool text_theme_is_default(const S& s, json::Written) { return s.minimal_text == minimal_text::MinimalTextTheme{}; }
 bool elevation_graph_unset(const S& s, json::Written) { return s.minimal_elevation_graph == minimal_text::MinimalElevationGraphStyle{}; }
 
 json::FieldSpec<S> with_omit(json::FieldSpec<S> f, bool (*omit)(const S&, json::Written)) {

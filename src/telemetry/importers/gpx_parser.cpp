@@ -66,10 +66,15 @@ tl::expected<void, std::string> check_children(const pugi::xml_node& node, bool 
     return {};
 }
 
-std::optional<std::string> child_text(const pugi::xml_node& n, std::string_view name) {
-    for (const pugi::xml_node& c : n.children())
-        if (c.type() == pugi::node_element && local(c) == name) return std::string(c.text().get());
+std::optional<std::string_view> child_text(const pugi::xml_node& n, std::string_view name) {
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && local(c) == name) return std::string_view(c.text().get());
     return std::nullopt;
+}
+
+std::optional<std::string> child_string(const pugi::xml_node& n, std::string_view name) {
+    const auto v = child_text(n, name);
+    return v ? std::optional<std::string>(*v) : std::nullopt;
 }
 
 tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
@@ -131,8 +136,8 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
         const std::string_view name = local(c);
         if (name == "trk") {
             GpxTrack t;
-            t.name = child_text(c, "name");
-            t.type = child_text(c, "type");
+            t.name = child_string(c, "name");
+            t.type = child_string(c, "type");
             for (const pugi::xml_node& seg : c.children()) {
         if (seg.type() != pugi::node_element) continue;
                 if (local(seg) != "trkseg") continue;
@@ -148,7 +153,7 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
             out.tracks.push_back(std::move(t));
         } else if (name == "rte") {
             GpxRoute r;
-            r.name = child_text(c, "name");
+            r.name = child_string(c, "name");
             for (const pugi::xml_node& p : c.children()) {
         if (p.type() != pugi::node_element) continue;
                 if (local(p) != "rtept") continue;
@@ -272,9 +277,12 @@ ExtensionRecords read_extensions(std::string_view text) {
                 if ((name == "trkpt" || name == "rtept") && !in_point)
                     (name == "trkpt" ? out.track_points : out.route_points).push_back({});
                 break;
-            case xml::EventKind::Text: {
-                if (field == ExtField::None || !text::is_valid_utf8(e.text)) break;
-                const std::string_view t = text::trim(e.text);
+            case xml::EventKind::Text:
+            case xml::EventKind::Cdata: {
+                if (field == ExtField::None) break;
+                const std::string decoded = xml::event_text(e);
+                if (!text::is_valid_utf8(decoded)) break;
+                const std::string_view t = text::trim(decoded);
                 switch (field) {
                     case ExtField::HeartRate: record.heart_rate = parse_small_unsigned<std::uint8_t>(t); break;
                     case ExtField::Cadence: record.cadence = parse_small_unsigned<std::uint8_t>(t); break;

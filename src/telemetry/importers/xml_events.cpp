@@ -79,6 +79,8 @@ std::string decode_entities(std::string_view s) {
     return out;
 }
 
+std::string event_text(const Event& e) { return e.kind == EventKind::Cdata ? std::string(e.raw) : decode_entities(e.raw); }
+
 Event EventReader::next() {
     while (pos_ < xml_.size()) {
         if (xml_[pos_] != '<') {
@@ -86,7 +88,7 @@ Event EventReader::next() {
             const std::size_t end = lt == std::string_view::npos ? xml_.size() : lt;
             Event e;
             e.kind = EventKind::Text;
-            e.text = decode_entities(xml_.substr(pos_, end - pos_));
+            e.raw = xml_.substr(pos_, end - pos_);
             pos_ = end;
             return e;
         }
@@ -101,8 +103,8 @@ Event EventReader::next() {
             const std::size_t end = xml_.find("]]>", pos_ + 9);
             if (end == std::string_view::npos) break;
             Event e;
-            e.kind = EventKind::Text;
-            e.text = std::string(xml_.substr(pos_ + 9, end - pos_ - 9));
+            e.kind = EventKind::Cdata;
+            e.raw = xml_.substr(pos_ + 9, end - pos_ - 9);
             pos_ = end + 3;
             return e;
         }

@@ -8,12 +8,12 @@
 
 namespace corvanta::telemetry::xml {
 
-enum class EventKind { Start, End, Empty, Text, Eof };
+enum class EventKind { Start, End, Empty, Text, Cdata, Eof };
 
 struct Event {
     EventKind kind = EventKind::Eof;
     std::string_view name;  // qualified name for Start, End, Empty
-    std::string text;       // decoded text for Text
+    std::string_view raw;   // Text as written (entities not expanded): decode_entities(raw)
 };
 
 class EventReader {
@@ -29,6 +29,9 @@ private:
 
 // The part after the last ':' of a qualified name.
 [[nodiscard]] std::string_view local_name(std::string_view qualified) noexcept;
+
+// Text of a Text or Cdata event.
+[[nodiscard]] std::string event_text(const Event& e);
 
 // Expands &amp; &lt; &gt; &quot; &apos; and &#...; references; unknown ones stay as written.
 [[nodiscard]] std::string decode_entities(std::string_view s);

@@ -90,13 +90,31 @@ ScrollbarGeometry vertical_scrollbar(const Node& n, const Rect& r, const WidgetS
     if (n.direction == ScrollDirection::Horizontal || n.children.empty()) return g;
     ScrollbarStyle st = n.scrollbar_style ? *n.scrollbar_style : ScrollbarStyle{};
     Point max = max_scroll(n);
-    float view_h = r.height - n.padding.vertical();
+    float lane_h = n.direction == ScrollDirection::Both ? scrollbar_lane(n) : 0;
+    float view_h = r.height - n.padding.vertical() - lane_h;
     g.track = {r.right() - st.margin - st.width, r.y + n.padding.top, st.width, view_h};
     if (max.y <= 0) return g;
     float content_h = n.children[0].node().bounds.height;
     float h = std::max(20.0f, view_h * view_h / std::max(content_h, 1.0f));
     float y = g.track.y + (view_h - h) * scroll_offset(n, store).y / max.y;
     g.scroller = {g.track.x, y, st.width, h};
+    g.visible = true;
+    return g;
+}
+
+ScrollbarGeometry horizontal_scrollbar(const Node& n, const Rect& r, const WidgetStore& store) {
+    ScrollbarGeometry g;
+    if (n.direction == ScrollDirection::Vertical || n.children.empty()) return g;
+    ScrollbarStyle st = n.scrollbar_style ? *n.scrollbar_style : ScrollbarStyle{};
+    Point max = max_scroll(n);
+    float lane_v = n.direction == ScrollDirection::Both ? scrollbar_lane(n) : 0;
+    float view_w = r.width - n.padding.horizontal() - lane_v;
+    g.track = {r.x + n.padding.left, r.bottom() - st.margin - st.width, view_w, st.width};
+    if (max.x <= 0) return g;
+    float content_w = n.children[0].node().bounds.width;
+    float w = std::max(20.0f, view_w * view_w / std::max(content_w, 1.0f));
+    float x = g.track.x + (view_w - w) * scroll_offset(n, store).x / max.x;
+    g.scroller = {x, g.track.y, w, st.width};
     g.visible = true;
     return g;
 }
@@ -353,9 +371,17 @@ void Router::press(const RouteContext& ctx, Point p, MouseButton b, std::vector<
                 break;
             case Kind::Scrollable: {
                 ScrollbarGeometry g = vertical_scrollbar(n, target.rect, store);
+                ScrollbarGeometry hg = horizontal_scrollbar(n, target.rect, store);
                 if (g.visible && g.track.contains(p)) {
                     st.dragging = true;
+                    st.drag_horizontal = false;
                     st.drag_grab = g.scroller.contains(p) ? p.y - g.scroller.y : g.scroller.height / 2;
+                } else if (hg.visible && hg.track.contains(p)) {
+                    st.dragging = true;
+                    st.drag_horizontal = true;
+                    st.drag_grab = hg.scroller.contains(p) ? p.x - hg.scroller.x : hg.scroller.width / 2;
+                }
+                if (st.dragging) {
                     capture_ = n.path;
                     captured = true;
                     moved_captured(ctx, p, out);
@@ -434,12 +460,20 @@ void Router::moved_captured(const RouteContext& ctx, Point p, std::vector<std::a
     if (n.kind == Kind::Slider && n.on_change) {
         double v = slider_value_at(n, chain.back().rect, p.x);
         if (v != n.range_value) emit(chain, chain.size() - 1, n.on_change(v), out);
-    } else if (n.kind == Kind::Scrollable && st.dragging) {
+    } else if (n.kind == Kind::Scrollable && st.dragging && !st.drag_horizontal) {
         ScrollbarGeometry g = vertical_scrollbar(n, chain.back().rect, *ctx.store);
         float travel = g.track.height - g.scroller.height;
         if (travel > 0) {
             float t = std::clamp((p.y - st.drag_grab - g.track.y) / travel, 0.0f, 1.0f);
             st.scroll.y = t * max_scroll(n).y;
+            report_viewport(chain, *ctx.store, out);
+        }
+    } else if (n.kind == Kind::Scrollable && st.dragging) {
+        ScrollbarGeometry g = horizontal_scrollbar(n, chain.back().rect, *ctx.store);
+        float travel = g.track.width - g.scroller.width;
+        if (travel > 0) {
+            float t = std::clamp((p.x - st.drag_grab - g.track.x) / travel, 0.0f, 1.0f);
+            st.scroll.x = t * max_scroll(n).x;
             report_viewport(chain, *ctx.store, out);
         }
     } else if (n.kind == Kind::Canvas) {

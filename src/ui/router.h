@@ -37,6 +37,7 @@ struct ScrollbarGeometry {
     bool visible = false;
 };
 ScrollbarGeometry vertical_scrollbar(const Node& n, const Rect& r, const WidgetStore& store);
+ScrollbarGeometry horizontal_scrollbar(const Node& n, const Rect& r, const WidgetStore& store);
 // Slider value for a pointer at x over a slider placed at `r`.
 double slider_value_at(const Node& n, const Rect& r, float x);
 

@@ -26,6 +26,7 @@ struct WidgetState {
     bool pressed = false;
     bool dragging = false;          // slider handle or scrollbar
     float drag_grab = 0;            // scrollbar: pointer offset inside the scroller
+    bool drag_horizontal = false;   // scrollbar: which one is dragged
     TextEditState edit;
     Point scroll;                   // scrollable offset
     std::any canvas;                // canvas program state

@@ -167,6 +167,29 @@ TEST(Router, WheelScrollsInnermostScrollableAndReportsViewport) {
     EXPECT_TRUE(h.input_any(WheelScrolled{{10, 10}, 0, -1}).empty());  // already at the end
 }
 
+TEST(Router, ScrollbarsDragInTheirOwnLanes) {
+    // Content 400 x 400 in a 112 x 112 view with 12 px lanes: 100 x 100 visible, 300 to scroll each way.
+    Element content = space(Length::fixed(400), Length::fixed(400));
+    ViewHarness h(scrollable(content)
+                      .direction(ScrollDirection::Both)
+                      .width(112)
+                      .height(112)
+                      .on_viewport([](const Viewport& v) { return S(std::to_string(int(v.offset.x)) + "," + std::to_string(int(v.offset.y))); })
+                      .id("s"),
+                  {400, 300});
+    // Vertical scroller: track x 102..110, y 0..100, scroller 25 high at the top; drag it down by 75.
+    std::vector<std::any> out = h.input_any(PointerPressed{{106, 5}});
+    auto m = h.input_any(PointerMoved{{106, 80}});
+    out.insert(out.end(), m.begin(), m.end());
+    h.input_any(PointerReleased{{106, 80}});
+    EXPECT_EQ(messages_of<S>(out), (std::vector<S>{"0,300"}));
+    // Horizontal scroller at the bottom lane; a press on the empty track jumps there.
+    out = h.input_any(PointerPressed{{90, 106}});
+    h.input_any(PointerReleased{{90, 106}});
+    ASSERT_EQ(messages_of<S>(out).size(), 1u);
+    EXPECT_EQ(messages_of<S>(out)[0], "300,300");
+}
+
 struct DragProgram : CanvasProgram {
     std::any create_state() const override { return 0; }
     CanvasResponse on_event(std::any& state, const InputEvent& e, Size, std::optional<Point>) const override {

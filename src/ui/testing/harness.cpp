@@ -16,6 +16,8 @@ ViewHarness::ViewHarness(Element root, Size window, float default_text_size)
         }
         return true;
     });
+    std::vector<std::any> initial;  // first viewport reports: not the test's business
+    router_.refresh(ctx(), initial);
 }
 
 RouteContext ViewHarness::ctx() {

@@ -342,8 +342,8 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
         case Kind::Scrollable: {
             box(dl, r, n.container.background, n.container.border, n.container.shadow, scale);
             children(text_color);
-            ScrollbarGeometry g = vertical_scrollbar(n, r, c.store);
-            if (g.visible) {
+            for (const ScrollbarGeometry& g : {vertical_scrollbar(n, r, c.store), horizontal_scrollbar(n, r, c.store)}) {
+                if (!g.visible) continue;
                 ScrollbarStyle s = n.scrollbar_style ? *n.scrollbar_style : styles::scrollbar_default(c.theme);
                 if (n.scrollbar_style && s.scroller == Color{}) s.scroller = styles::scrollbar_default(c.theme).scroller;
                 fill(dl, g.track, Radius(s.radius), s.rail, scale);

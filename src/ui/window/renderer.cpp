@@ -113,8 +113,10 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
     ImDrawList* dl = c.dl;
     const float scale = tr.scale;
     Rect r = tr.apply(n.bounds);
-    if (n.kind != Kind::Floating && n.kind != Kind::Stack && r.intersect(clip).width <= 0 && r.intersect(clip).height <= 0 &&
-        (r.width > 0 || r.height > 0))
+    // Off-screen or scrolled-away subtrees are skipped (floating children may leave their parent's box).
+    Rect visible = r.intersect(clip);
+    if (n.kind != Kind::Floating && n.kind != Kind::Stack && (visible.width <= 0 || visible.height <= 0) &&
+        r.width > 0 && r.height > 0)
         return;
     WidgetState* st = c.store.find(n.path);
     const bool hovered = st && st->hovered;

@@ -1,8 +1,12 @@
 // Demo screen of the toolkit: every widget family on one window.
+#include <SDL.h>
 #include <cairo.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cmath>
+#include <sstream>
+#include <thread>
 #include <string>
 #include <variant>
 
@@ -230,7 +234,43 @@ Element view(const State& s) {
 
 }  // namespace
 
+// UI_DEMO_SCRIPT="click:300,180;type:hello;move:x,y" replays input a second after start, so a
+// screenshot can show hover, focus and open menus (window coordinates).
+void replay_script(const char* script) {
+    std::thread([text = std::string(script)] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        std::stringstream ss(text);
+        std::string step;
+        while (std::getline(ss, step, ';')) {
+            auto colon = step.find(':');
+            if (colon == std::string::npos) continue;
+            std::string kind = step.substr(0, colon), arg = step.substr(colon + 1);
+            SDL_Event e{};
+            if (kind == "type") {
+                e.type = SDL_TEXTINPUT;
+                std::snprintf(e.text.text, sizeof e.text.text, "%s", arg.c_str());
+                SDL_PushEvent(&e);
+            } else {
+                int x = std::atoi(arg.c_str()), y = std::atoi(arg.substr(arg.find(',') + 1).c_str());
+                e.type = SDL_MOUSEMOTION;
+                e.motion.x = x, e.motion.y = y;
+                SDL_PushEvent(&e);
+                if (kind == "click") {
+                    SDL_Event b{};
+                    b.type = SDL_MOUSEBUTTONDOWN;
+                    b.button.button = SDL_BUTTON_LEFT, b.button.x = x, b.button.y = y;
+                    SDL_PushEvent(&b);
+                    b.type = SDL_MOUSEBUTTONUP;
+                    SDL_PushEvent(&b);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+    }).detach();
+}
+
 int main() {
+    if (const char* script = std::getenv("UI_DEMO_SCRIPT")) replay_script(script);
     ui::Application<State, Msg> app;
     app.boot = [tour = std::getenv("UI_DEMO_TOUR") != nullptr] {
         State s;

@@ -139,11 +139,10 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
             t.name = child_string(c, "name");
             t.type = child_string(c, "type");
             for (const pugi::xml_node& seg : c.children()) {
-        if (seg.type() != pugi::node_element) continue;
-                if (local(seg) != "trkseg") continue;
+                if (seg.type() != pugi::node_element || local(seg) != "trkseg") continue;
                 std::vector<GpxPoint> points;
                 for (const pugi::xml_node& p : seg.children()) {
-        if (p.type() != pugi::node_element) continue;
+                    if (p.type() != pugi::node_element) continue;
                     auto point = read_point(p);
                     if (!point) return Error(point.error());
                     points.push_back(*point);
@@ -155,8 +154,7 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
             GpxRoute r;
             r.name = child_string(c, "name");
             for (const pugi::xml_node& p : c.children()) {
-        if (p.type() != pugi::node_element) continue;
-                if (local(p) != "rtept") continue;
+                if (p.type() != pugi::node_element || local(p) != "rtept") continue;
                 auto point = read_point(p);
                 if (!point) return Error(point.error());
                 r.points.push_back(*point);

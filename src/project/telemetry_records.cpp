@@ -1,0 +1,288 @@
+#include "project/telemetry_records.h"
+
+#include <variant>
+
+namespace corvanta::telemetry {
+const json::RecordSpec<ProjectTelemetryTrackSource::File>& record_spec(const ProjectTelemetryTrackSource::File*);
+const json::RecordSpec<ProjectTelemetryTrackSource::Strava>& record_spec(const ProjectTelemetryTrackSource::Strava*);
+const json::RecordSpec<ProjectTelemetryTrackSource::EmbeddedVideo>& record_spec(
+    const ProjectTelemetryTrackSource::EmbeddedVideo*);
+const json::RecordSpec<ProjectTelemetryTrackSource::DjiMp4Metadata>& record_spec(
+    const ProjectTelemetryTrackSource::DjiMp4Metadata*);
+}  // namespace corvanta::telemetry
+
+namespace corvanta::project {
+
+using json::field;
+using enum json::Missing;
+using enum json::Written;
+
+const json::RecordSpec<TelemetryTrim>& record_spec(const TelemetryTrim*) {
+    static const json::RecordSpec<TelemetryTrim> spec{"TelemetryTrim",
+                                                      {
+                                                          field<&TelemetryTrim::in_point>("in_point"),
+                                                          field<&TelemetryTrim::out_point>("out_point"),
+                                                      }};
+    return spec;
+}
+
+const json::RecordSpec<StoredDroneTelemetry>& record_spec(const StoredDroneTelemetry*) {
+    using D = StoredDroneTelemetry;
+    static const json::RecordSpec<D> spec{
+        "StoredDroneTelemetry",
+        {
+            field<&D::horizontal_speed>("horizontal_speed", defaulted, omit_when_absent),
+            field<&D::aircraft_pitch>("aircraft_pitch", defaulted, omit_when_absent),
+            field<&D::aircraft_roll>("aircraft_roll", defaulted, omit_when_absent),
+            field<&D::aircraft_yaw>("aircraft_yaw", defaulted, omit_when_absent),
+            field<&D::gimbal_pitch>("gimbal_pitch", defaulted, omit_when_absent),
+            field<&D::gimbal_roll>("gimbal_roll", defaulted, omit_when_absent),
+            field<&D::gimbal_yaw>("gimbal_yaw", defaulted, omit_when_absent),
+            field<&D::aircraft_forward_speed>("aircraft_forward_speed", defaulted, omit_when_absent),
+            field<&D::aircraft_lateral_speed>("aircraft_lateral_speed", defaulted, omit_when_absent),
+            field<&D::camera_forward_speed>("camera_forward_speed", defaulted, omit_when_absent),
+            field<&D::camera_lateral_speed>("camera_lateral_speed", defaulted, omit_when_absent),
+        }};
+    return spec;
+}
+
+const json::RecordSpec<StoredMotorsportTelemetry>& record_spec(const StoredMotorsportTelemetry*) {
+    using M = StoredMotorsportTelemetry;
+    static const json::RecordSpec<M> spec{"StoredMotorsportTelemetry",
+                                          {
+                                              field<&M::lap_number>("lap_number", defaulted, omit_when_absent),
+                                              field<&M::g_force_lateral>("g_force_lateral", defaulted, omit_when_absent),
+                                              field<&M::g_force_longitudinal>("g_force_longitudinal", defaulted,
+                                                                              omit_when_absent),
+                                              field<&M::lean_angle>("lean_angle", defaulted, omit_when_absent),
+                                              field<&M::gyro_x>("gyro_x", defaulted, omit_when_absent),
+                                              field<&M::gyro_y>("gyro_y", defaulted, omit_when_absent),
+                                              field<&M::gyro_z>("gyro_z", defaulted, omit_when_absent),
+                                          }};
+    return spec;
+}
+
+const json::RecordSpec<StoredTelemetryPoint>& record_spec(const StoredTelemetryPoint*) {
+    using P = StoredTelemetryPoint;
+    static const json::RecordSpec<P> spec{"StoredTelemetryPoint",
+                                          {
+                                              field<&P::timestamp>("timestamp", defaulted, omit_when_absent),
+                                              field<&P::lat>("lat", defaulted, omit_when_absent),
+                                              field<&P::lon>("lon", defaulted, omit_when_absent),
+                                              field<&P::ele>("ele", defaulted, omit_when_absent),
+                                              field<&P::speed>("speed", defaulted, omit_when_absent),
+                                              field<&P::heading>("heading", defaulted, omit_when_absent),
+                                              field<&P::vertical_speed>("vertical_speed", defaulted, omit_when_absent),
+                                              field<&P::hr>("hr", defaulted, omit_when_absent),
+                                              field<&P::cad>("cad", defaulted, omit_when_absent),
+                                              field<&P::power>("power", defaulted, omit_when_absent),
+                                              field<&P::temp>("temp", defaulted, omit_when_absent),
+                                              field<&P::dist>("dist", defaulted, omit_when_absent),
+                                              field<&P::dist_home>("dist_home", defaulted, omit_when_absent),
+                                              field<&P::grade>("grade", defaulted, omit_when_absent),
+                                              field<&P::drone>("drone", defaulted, omit_when_absent),
+                                              field<&P::motorsport>("motorsport", defaulted, omit_when_absent),
+                                          }};
+    return spec;
+}
+
+const json::RecordSpec<EmbeddedTelemetry>& record_spec(const EmbeddedTelemetry*) {
+    using E = EmbeddedTelemetry;
+    static const json::RecordSpec<E> spec{"EmbeddedTelemetry",
+                                          {
+                                              field<&E::name>("name"),
+                                              field<&E::strava_activity_id>("strava_activity_id", defaulted, omit_when_absent),
+                                              field<&E::recording_start>("recording_start", defaulted, omit_when_absent),
+                                              field<&E::points>("points"),
+                                          }};
+    return spec;
+}
+
+const json::RecordSpec<ProjectTelemetry>& record_spec(const ProjectTelemetry*) {
+    using T = ProjectTelemetry;
+    static const json::RecordSpec<T> spec{"ProjectTelemetry",
+                                          {
+                                              field<&T::file_path>("file_path", defaulted, omit_when_absent),
+                                              field<&T::offset_seconds>("offset_seconds"),
+                                              field<&T::trim>("trim", optional),
+                                              field<&T::source>("source", defaulted),
+                                              field<&T::embedded_data>("embedded_data", defaulted, omit_when_absent),
+                                          }};
+    return spec;
+}
+
+const json::RecordSpec<RiderMetadata>& record_spec(const RiderMetadata*) {
+    using R = RiderMetadata;
+    static const json::RecordSpec<R> spec{"RiderMetadata",
+                                          {
+                                              field<&R::ftp>("ftp", defaulted, omit_when_absent),
+                                              field<&R::cp>("cp", defaulted, omit_when_absent),
+                                              field<&R::w_prime>("w_prime", defaulted, omit_when_absent),
+                                              field<&R::rider_weight_kg>("rider_weight_kg", defaulted, omit_when_absent),
+                                              field<&R::max_hr>("max_hr", defaulted, omit_when_absent),
+                                          }};
+    return spec;
+}
+
+const json::RecordSpec<ProjectRiderSwitchpoint>& record_spec(const ProjectRiderSwitchpoint*) {
+    using S = ProjectRiderSwitchpoint;
+    static const json::RecordSpec<S> spec{"ProjectRiderSwitchpoint",
+                                          {
+                                              field<&S::time>("time"),
+                                              field<&S::track_id>("track_id"),
+                                          }};
+    return spec;
+}
+
+const json::RecordSpec<ProjectTelemetryTrack>& record_spec(const ProjectTelemetryTrack*) {
+    using T = ProjectTelemetryTrack;
+    static const json::RecordSpec<T> spec{
+        "ProjectTelemetryTrack",
+        {
+            field<&T::id>("id"),
+            field<&T::name>("name"),
+            field<&T::enabled>("enabled", defaulted),
+            field<&T::priority>("priority", defaulted),
+            field<&T::offset_seconds>("offset_seconds", defaulted),
+            field<&T::drift_correction>("drift_correction", defaulted, omit_when_absent),
+            field<&T::color>("color", defaulted, omit_when_absent),
+            field<&T::source, TrackSourceCodec>("source"),
+            field<&T::trim>("trim", defaulted, omit_when_absent),
+            field<&T::embedded_data>("embedded_data", defaulted, omit_when_absent),
+            field<&T::sport_type>("sport_type", defaulted, omit_when_absent),
+            field<&T::capabilities>("capabilities", defaulted, omit_when_absent),
+            field<&T::rider_id>("rider_id", defaulted, omit_when_absent),
+        }};
+    return spec;
+}
+
+const json::RecordSpec<ProjectTelemetryV2>& record_spec(const ProjectTelemetryV2*) {
+    using V = ProjectTelemetryV2;
+    static const json::RecordSpec<V> spec{
+        "ProjectTelemetryV2",
+        {
+            field<&V::tracks>("tracks"),
+            field<&V::active_track_id>("active_track_id", defaulted, omit_when_absent),
+            field<&V::primary_track_id>("primary_track_id", defaulted, omit_when_absent),
+            field<&V::speed_source_track_id>("speed_source_track_id", defaulted, omit_when_absent),
+            field<&V::telemetry_auto_merged>("telemetry_auto_merged", defaulted, omit_when_false),
+            field<&V::rider_metadata>("rider_metadata", defaulted, omit_when_empty),
+            field<&V::rider_switchpoints>("rider_switchpoints", defaulted, omit_when_empty),
+        }};
+    return spec;
+}
+
+// ---- track source ----------------------------------------------------------------------------
+
+namespace {
+
+using File = ProjectTelemetryTrackSource::File;
+using Strava = ProjectTelemetryTrackSource::Strava;
+using EmbeddedVideo = ProjectTelemetryTrackSource::EmbeddedVideo;
+using DjiMp4Metadata = ProjectTelemetryTrackSource::DjiMp4Metadata;
+
+constexpr std::string_view kSourceTags[] = {"file", "strava", "embedded_video", "dji_mp4_metadata"};
+
+template <typename V>
+bool read_variant(json::TreeReader& t, const json::Value& members, ProjectTelemetryTrackSource& out) {
+    V v{};
+    if (!json::read_record_tree(t, members, json::spec_of<V>(), v)) return false;
+    out.kind = std::move(v);
+    return true;
+}
+
+template <typename V>
+void write_variant(json::Writer& w, const V& v) {
+    for (const auto& f : json::spec_of<V>().fields()) {
+        w.key(f.key);
+        f.write(w, v);
+    }
+}
+
+}  // namespace
+
+bool TrackSourceCodec::read(json::Reader& r, ProjectTelemetryTrackSource& out) {
+    const int c = r.peek_ws();
+    if (c < 0) return r.fail_here("EOF while parsing a value");
+    if (c != '{' && c != '[') {
+        json::Scalar s;
+        if (!r.read_scalar(s)) return false;
+        return json::detail::type_error(r, s, kExpected);
+    }
+    // The tag may come last, so the whole object is taken first; errors of its members are placed
+    // after it.
+    json::Value v;
+    if (!json::read_value(r, v)) return false;
+    json::TreeReader t;
+    if (!read_tree(t, v, out)) return r.fail_here(t.take_error().message);
+    return true;
+}
+
+bool TrackSourceCodec::read_tree(json::TreeReader& t, const json::Value& v, ProjectTelemetryTrackSource& out) {
+    const json::Value* tag = nullptr;
+    json::Value rest;
+    if (v.is_object()) {
+        tag = v.find("type");
+        if (!tag) return t.fail(json::missing_field("type"));
+        rest = v;
+    } else if (v.is_array()) {
+        const auto& a = v.as_array();
+        if (a.empty()) return t.fail(json::invalid_length(0, kExpected));
+        tag = &a[0];
+        rest = json::Value(json::Value::Array(a.begin() + 1, a.end()));
+    } else {
+        return t.fail(json::invalid_type(v.describe(), kExpected));
+    }
+    if (!tag->is_string()) return t.fail(json::invalid_type(tag->describe(), "variant identifier"));
+    const std::string& name = tag->as_string();
+    if (name == kSourceTags[0]) return read_variant<File>(t, rest, out);
+    if (name == kSourceTags[1]) return read_variant<Strava>(t, rest, out);
+    if (name == kSourceTags[2]) return read_variant<EmbeddedVideo>(t, rest, out);
+    if (name == kSourceTags[3]) return read_variant<DjiMp4Metadata>(t, rest, out);
+    return t.fail(json::unknown_variant(name, kSourceTags));
+}
+
+void TrackSourceCodec::write(json::Writer& w, const ProjectTelemetryTrackSource& v) {
+    w.begin_object();
+    w.key("type");
+    w.string(source_tag(v));
+    std::visit([&](const auto& k) { write_variant(w, k); }, v.kind);
+    w.end_object();
+}
+
+std::string_view source_tag(const ProjectTelemetryTrackSource& s) { return kSourceTags[s.kind.index()]; }
+
+}  // namespace corvanta::project
+
+namespace corvanta::telemetry {
+
+using json::field;
+
+const json::RecordSpec<ProjectTelemetryTrackSource::File>& record_spec(const ProjectTelemetryTrackSource::File*) {
+    using F = ProjectTelemetryTrackSource::File;
+    static const json::RecordSpec<F> spec{"File", {field<&F::path>("path"), field<&F::format>("format")}};
+    return spec;
+}
+
+const json::RecordSpec<ProjectTelemetryTrackSource::Strava>& record_spec(const ProjectTelemetryTrackSource::Strava*) {
+    using S = ProjectTelemetryTrackSource::Strava;
+    static const json::RecordSpec<S> spec{"Strava",
+                                          {field<&S::activity_id>("activity_id"), field<&S::activity_name>("activity_name")}};
+    return spec;
+}
+
+const json::RecordSpec<ProjectTelemetryTrackSource::EmbeddedVideo>& record_spec(
+    const ProjectTelemetryTrackSource::EmbeddedVideo*) {
+    using E = ProjectTelemetryTrackSource::EmbeddedVideo;
+    static const json::RecordSpec<E> spec{"EmbeddedVideo", {field<&E::path>("path"), field<&E::format>("format")}};
+    return spec;
+}
+
+const json::RecordSpec<ProjectTelemetryTrackSource::DjiMp4Metadata>& record_spec(
+    const ProjectTelemetryTrackSource::DjiMp4Metadata*) {
+    using D = ProjectTelemetryTrackSource::DjiMp4Metadata;
+    static const json::RecordSpec<D> spec{"DjiMp4Metadata", {field<&D::path>("path")}};
+    return spec;
+}
+
+}  // namespace corvanta::telemetry

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "project/display_records.h"
+#include "project/telemetry_records.h"
+#include "project/timeline_records.h"
+#include "test_util.h"
+
+namespace corvanta::project {
+namespace {
+
+using testing::pretty;
+using testing::read_error;
+using testing::read_message;
+using testing::write_text;
+
+struct ErrorCase {
+    std::string text;
+    std::string message;  // "ok" when the text reads
+};
+
+constexpr const char* kMinimalClip =
+    R"({"id": 3, "path": "media/c.mp4", "filename": "c.mp4", "resolution": [1920, 1080], "fps": 29.97,
+        "duration": 10, "timeline_start": 0, "gap_before": 0})";
+
+TEST(TimelineRecords, MinimalClipReadsDefaultsAndWritesTwelveMembers) {
+    auto c = json::read_document<ProjectClip>(kMinimalClip);
+    ASSERT_TRUE(c) << c.error().to_string();
+    EXPECT_FALSE(c->flip_horizontal);
+    EXPECT_FALSE(c->flip_vertical);
+    EXPECT_EQ(c->rotation, 0);
+    EXPECT_FALSE(c->is_hdr);
+    EXPECT_FALSE(c->has_embedded_gps);
+    EXPECT_FALSE(c->reframe);
+    EXPECT_EQ(write_text(*c),
+              pretty(R"({"id": 3, "path": "media/c.mp4", "filename": "c.mp4", "resolution": [1920, 1080],
+                         "fps": 29.97, "duration": 10.0, "timeline_start": 0.0, "gap_before": 0.0,
+                         "flip_horizontal": false, "flip_vertical": false, "rotation": 0, "is_hdr": false})"));
+}
+
+TEST(TimelineRecords, ClipGroupAndTimelineErrors) {
+    const std::string clip_head = R"({"id": 3, "path": "a", "filename": "a", "fps": 1, "duration": 1,
+                                      "timeline_start": 0, "gap_before": 0, )";
+    const ErrorCase clip_cases[] = {
+        {clip_head + R"("resolution": [1920]})", "invalid length 1, expected a tuple of size 2"},
+        {clip_head + R"("resolution": [1, 2, 3]})", "trailing characters"},
+        {clip_head + R"("resolution": [1920.0, 1080]})", "invalid type: floating point `1920.0`, expected u32"},
+        {clip_head + R"("resolution": [1, 2], "rotation": -90})", "ok"},
+        {clip_head + R"("resolution": [1, 2], "rotation": 3000000000})",
+         "invalid value: integer `3000000000`, expected i32"},
+        {R"({"id": 18446744073709551615})", "missing field `path`"},
+        {R"({"id": -1})", "invalid value: integer `-1`, expected u64"},
+        {clip_head + R"("resolution": [1, 2], "recording_time_utc": "not a date"})", "ok"},
+    };
+    for (const auto& c : clip_cases) EXPECT_EQ(read_message<ProjectClip>(c.text), c.message) << c.text;
+
+    const ErrorCase group_cases[] = {
+        {R"({"id": 1, "name": "Group 1", "clip_ids": [7, 99]})", "ok"},
+        {R"({"id": 1, "name": "Group 1"})", "missing field `clip_ids`"},
+        {R"([1, "Group 1", null, 0])", "invalid length 4, expected struct ProjectClipGroup with 5 elements"},
+    };
+    for (const auto& c : group_cases) EXPECT_EQ(read_message<ProjectClipGroup>(c.text), c.message) << c.text;
+
+    const ErrorCase timeline_cases[] = {
+        {R"({"clips": []})", "missing field `last_position`"},
+        {R"({"clips": [], "last_position": 0, "groups": null})", "invalid type: null, expected a sequence"},
+        {R"([[], []])", "invalid length 2, expected struct ProjectTimeline with 5 elements"},
+        {R"([[], [], null, 4.5])", "ok"},
+    };
+    for (const auto& c : timeline_cases) EXPECT_EQ(read_message<ProjectTimeline>(c.text), c.message) << c.text;
+
+    auto g = json::read_document<ProjectClipGroup>(group_cases[0].text);
+    EXPECT_EQ(g->telemetry_offset_seconds, 0.0);
+    EXPECT_FALSE(g->color);
+}
+
+TEST(TimelineRecords, TimelineWritesNullActiveClipAndNoTrim) {
+    ProjectTimeline t;
+    t.last_position = 2.5;
+    EXPECT_EQ(write_text(t), pretty(R"({"clips": [], "groups": [], "active_clip_id": null, "last_position": 2.5})"));
+    t.video_trim = VideoTrim{1, 2};
+    t.active_clip_id = 4;
+    auto back = json::read_document<ProjectTimeline>(write_text(t));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, t);
+}
+
+TEST(TelemetryRecords, PointsWriteOnlyWhatTheyHold) {
+    StoredTelemetryPoint p;
+    p.timestamp = "2024-05-01T10:20:30+00:00";
+    p.speed = 5.5;
+    EXPECT_EQ(write_text(p), pretty(R"({"timestamp": "2024-05-01T10:20:30+00:00", "speed": 5.5})"));
+    EXPECT_EQ(write_text(StoredDroneTelemetry{}), "{}");
+    EXPECT_EQ(write_text(StoredTelemetryPoint{}), "{}");
+
+    auto sub = json::read_document<StoredTelemetryPoint>(R"({"drone": null, "motorsport": {}, "alt": [1, {"x": 2}]})");
+    ASSERT_TRUE(sub);
+    EXPECT_FALSE(sub->drone);
+    ASSERT_TRUE(sub->motorsport);
+    EXPECT_EQ(*sub->motorsport, StoredMotorsportTelemetry{});
+
+    const ErrorCase cases[] = {
+        {R"({"hr": 300})", "invalid value: integer `300`, expected u8"},
+        {R"({"temp": -5})", "ok"},
+        {R"({"temp": 200})", "invalid value: integer `200`, expected i8"},
+        {R"({"power": 250.0})", "invalid type: floating point `250.0`, expected u16"},
+        {R"({"lat": 1, "lat": 2})", "duplicate field `lat`"},
+        {"[]", "ok"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_message<StoredTelemetryPoint>(c.text), c.message) << c.text;
+}
+
+TEST(TelemetryRecords, LegacySection) {
+    auto t = json::read_document<ProjectTelemetry>(R"({"offset_seconds": 0})");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(*t, ProjectTelemetry{});
+
+    const ErrorCase cases[] = {
+        {"{\n  \"file_path\": \"a.fit\"\n}", "missing field `offset_seconds` at line 3 column 1"},
+        {R"({"offset_seconds": 0, "source": "Strava"})",
+         "unknown variant `Strava`, expected `file` or `strava` at line 1 column 40"},
+        {R"({"offset_seconds": 0, "source": null})", "expected value at line 1 column 33"},
+        {R"({"offset_seconds": 0, "source": {"strava": null}})", "ok"},
+        {R"({"offset_seconds": 0, "trim": {"in_point": 1}})", "missing field `out_point` at line 1 column 45"},
+        {"[null, 2.5]", "invalid length 2, expected struct ProjectTelemetry with 5 elements at line 1 column 11"},
+        {"[null, 2.5, null]", "ok"},
+        {R"({"offset_seconds": 0, "embedded_data": {"name": "x"}})", "missing field `points` at line 1 column 52"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_error<ProjectTelemetry>(c.text), c.message) << c.text;
+
+    EmbeddedTelemetry e;
+    e.name = "Ride";
+    auto one = json::read_document<EmbeddedTelemetry>(R"({"points": [], "name": "Ride", "recording_start": "soon"})");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->recording_start, "soon");
+    EXPECT_EQ(read_message<EmbeddedTelemetry>(R"(["x"])"),
+              "invalid length 3, expected struct EmbeddedTelemetry with 4 elements");
+}
+
+constexpr const char* kTrackMinimal = R"({"id": "t1", "name": "Ride", "source": {"path": "a.gpx", "type": "file", "format": "gpx"}})";
+
+TEST(TelemetryRecords, TrackDefaultsAndSourceForms) {
+    auto t = json::read_document<ProjectTelemetryTrack>(kTrackMinimal);
+    ASSERT_TRUE(t) << t.error().to_string();
+    EXPECT_TRUE(t->enabled);
+    EXPECT_EQ(t->priority, 0);
+    EXPECT_EQ(t->offset_seconds, 0.0);
+    EXPECT_FALSE(t->capabilities);
+    EXPECT_EQ(t->source.kind.index(), 0u);
+    EXPECT_EQ(std::get<0>(t->source.kind).path, "a.gpx");
+    EXPECT_EQ(write_text(*t),
+              pretty(R"({"id": "t1", "name": "Ride", "enabled": true, "priority": 0, "offset_seconds": 0.0,
+                         "source": {"type": "file", "path": "a.gpx", "format": "gpx"}})"));
+
+    ProjectTelemetryTrack strava = *t;
+    strava.source.kind = ProjectTelemetryTrackSource::Strava{-42, "Morning \"Ride\""};
+    auto back = json::read_document<ProjectTelemetryTrack>(write_text(strava));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->source, strava.source);
+
+    const std::string head = R"({"id": "t1", "name": "R", "source": )";
+    const ErrorCase cases[] = {
+        {head + R"({"path": "a"}})", "missing field `type`"},
+        {head + R"({"type": "gpx_file", "path": "a"}})",
+         "unknown variant `gpx_file`, expected one of `file`, `strava`, `embedded_video`, `dji_mp4_metadata`"},
+        {head + R"({"type": "strava", "activity_id": 5}})", "missing field `activity_name`"},
+        {head + R"(["dji_mp4_metadata", "v.mp4"]})", "ok"},
+        {head + R"(7})", "invalid type: integer `7`, expected internally tagged enum ProjectTelemetryTrackSource"},
+        {R"({"id": "t1", "name": "R"})", "missing field `source`"},
+        {R"({"name": "R"})", "missing field `id`"},
+        {head + R"({"type": "file", "path": "a", "format": "gpx"}, "enabled": null})",
+         "invalid type: null, expected a boolean"},
+        {head + R"({"type": "file", "path": "a", "format": "gpx"}, "priority": 256})",
+         "invalid value: integer `256`, expected u8"},
+        {head + R"({"type": "file", "path": "a", "format": "gpx"}, "color": null, "trim": null, "sport_type": null,
+                   "capabilities": null, "rider_id": null, "drift_correction": null, "embedded_data": null})",
+         "ok"},
+        {head + R"({"type": "file", "path": "a", "format": "gpx"}, "sport_type": "cycling"})",
+         "unknown variant `cycling`, expected one of `Cycling`, `Running`, `Walking`, `Swimming`, `Drone`, "
+         "`Motorsport`, `Other`"},
+        {R"(["t1", "R", true])", "invalid length 7, expected struct ProjectTelemetryTrack with 13 elements"},
+        {R"(["t1"])", "invalid length 1, expected struct ProjectTelemetryTrack with 13 elements"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_message<ProjectTelemetryTrack>(c.text), c.message) << c.text;
+}
+
+TEST(TelemetryRecords, MultiTrackSection) {
+    auto v2 = json::read_document<ProjectTelemetryV2>(std::string(R"({"tracks": [)") + kTrackMinimal + "]}");
+    ASSERT_TRUE(v2);
+    EXPECT_EQ(write_text(*v2).find("telemetry_auto_merged"), std::string::npos);
+    EXPECT_EQ(write_text(*v2).rfind("\n  \"tracks\""), 1u);  // the only key of the section
+    EXPECT_EQ(write_text(*v2).find("rider_metadata"), std::string::npos);
+
+    auto riders = json::read_document<ProjectTelemetryV2>(
+        R"({"tracks": [], "rider_metadata": {"r": {"ftp": 200}, "r": {"rider_weight_kg": 72.5}, "s": {}}})");
+    ASSERT_TRUE(riders);
+    ASSERT_EQ(riders->rider_metadata.size(), 2u);
+    EXPECT_EQ(riders->rider_metadata["r"], (RiderMetadata{.rider_weight_kg = 72.5F}));
+
+    const ErrorCase cases[] = {
+        {"{}", "missing field `tracks`"},
+        {"[]", "invalid length 0, expected struct ProjectTelemetryV2 with 7 elements"},
+        {R"({"tracks": [], "rider_metadata": null})", "invalid type: null, expected a map"},
+        {R"({"tracks": [], "rider_metadata": {"r": {"ftp": 70000}}})", "invalid value: integer `70000`, expected u16"},
+        {R"({"tracks": [], "rider_switchpoints": [{"time": 3}]})", "missing field `track_id`"},
+        {R"({"tracks": [], "rider_switchpoints": [{}]})", "missing field `time`"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_message<ProjectTelemetryV2>(c.text), c.message) << c.text;
+}
+
+TEST(DisplayRecords, DefaultsNullsAndErrors) {
+    auto d = json::read_document<ProjectDisplay>("{}");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(*d, ProjectDisplay{});
+    EXPECT_EQ(d->unit_system, DisplayUnitSystem::Imperial);
+    EXPECT_EQ(d->sidebar_widths, (StoredSidebarWidths{220.0F, 240.0F}));
+    EXPECT_EQ(write_text(*d),
+              pretty(R"({"unit_system": "imperial", "sidebar_widths": {"left": 220.0, "right": 240.0}, "ftp": null,
+                         "cp": null, "w_prime": null, "max_hr": null, "max_hr_source": null, "max_hr_offset": null,
+                         "rider_weight_kg": null})"));
+    EXPECT_EQ(json::read_document<ProjectDisplay>(R"({"sidebar_widths": {"right": 300}})")->sidebar_widths,
+              (StoredSidebarWidths{220.0F, 300.0F}));
+    EXPECT_EQ(json::read_document<ProjectDisplay>(R"({"target_distance_m": 42195})")->target_distance_m, 42195.0);
+    auto two = json::read_document<ProjectDisplay>(R"(["metric", [250, 260]])");
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->unit_system, DisplayUnitSystem::Metric);
+    EXPECT_EQ(two->sidebar_widths.right, 260.0F);
+
+    const ErrorCase cases[] = {
+        {R"({"unit_system": "Imperial"})", "unknown variant `Imperial`, expected `metric` or `imperial`"},
+        {R"({"unit_system": null})", "expected value"},
+        {R"({"sidebar_widths": null})", "invalid type: null, expected struct StoredSidebarWidths"},
+        {R"({"max_hr_source": null})", "ok"},
+        {R"({"max_hr_source": "fit"})", "unknown variant `fit`, expected one of `Strava`, `FitFile`, `Manual`"},
+        {R"({"max_hr": 255})", "ok"},
+        {R"({"max_hr": 256})", "invalid value: integer `256`, expected u8"},
+        {R"({"target_finish_seconds": 3600.5})", "invalid type: floating point `3600.5`, expected u32"},
+        {R"({"ftp": 1, "ftp": 2})", "duplicate field `ftp`"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_message<ProjectDisplay>(c.text), c.message) << c.text;
+}
+
+}  // namespace
+}  // namespace corvanta::project

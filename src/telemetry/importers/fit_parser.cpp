@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "core/log.h"
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/gradient.h"
@@ -203,7 +205,7 @@ ImportResult<TelemetryTrack> parse_fit_file(const std::filesystem::path& path) {
     auto file = open_telemetry_file(path);
     if (!file) return import_fail(file.error());
     auto bytes = file->read_all();
-    if (!bytes) return import_fail(TelemetryImportError::parse_error("Failed to parse FIT file: " + bytes.error()));
+    if (!bytes) return import_fail(TelemetryImportError::read_error(fmt::format("Failed to read {}: {}", path.string(), bytes.error())));
     return parse_fit_bytes(*bytes, path);
 }
 

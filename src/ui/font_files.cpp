@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> subset_files(const std::string& package, std::uint16_t weight, FontStyle style) {
     std::vector<std::string> files;
     const char* st = style == FontStyle::Italic ? "italic" : "normal";
-    for (const char* subset : {"latin", "latin-ext", "greek", "cyrillic"}) {
+    for (const char* subset : {"latin", "latin-ext", "greek"}) {
         std::string path = fmt::format("{}/{}/files/{}-{}-{}-{}.woff", CORVANTA_FONTS_DIR, package, package, subset, weight, st);
         if (std::filesystem::exists(path)) files.push_back(std::move(path));
     }

@@ -22,7 +22,8 @@ Element range_slider_any(RangeSliderSpec spec);
 
 template <class F>
 Element range_slider(double min, double max, double low, double high, F on_change) {
-    RangeSliderSpec s{min, max, low, high};
+    RangeSliderSpec s;
+    s.min = min, s.max = max, s.low = low, s.high = high;
     s.on_change = [f = std::move(on_change)](double a, double b) { return std::any(f(a, b)); };
     return range_slider_any(std::move(s));
 }

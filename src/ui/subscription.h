@@ -69,14 +69,15 @@ public:
     }
     // A periodic timer. Timers with the same period and key are told apart by their order in the set.
     static Subscription every(std::chrono::milliseconds period, M m, std::string key = {}) {
-        detail::SubRecipe r{.kind = detail::SubRecipe::Kind::Timer, .key = std::move(key), .period = period};
+        auto r = recipe(detail::SubRecipe::Kind::Timer, std::move(key));
+        r.period = period;
         r.tick = [m = std::move(m)] { return std::any(m); };
         return one(std::move(r));
     }
     // Key presses and releases; `f` returns std::optional<M>.
     template <class F>
     static Subscription keyboard(F f, std::string key = {}) {
-        detail::SubRecipe r{.kind = detail::SubRecipe::Kind::Keyboard, .key = std::move(key)};
+        auto r = recipe(detail::SubRecipe::Kind::Keyboard, std::move(key));
         r.on_key = [f = std::move(f)](const KeyEvent& e) -> std::optional<std::any> {
             auto m = f(e);
             if (!m) return std::nullopt;
@@ -87,7 +88,7 @@ public:
     // Every runtime event (pointer, wheel, keys, focus); `f` returns std::optional<M>.
     template <class F>
     static Subscription events(F f, std::string key = {}) {
-        detail::SubRecipe r{.kind = detail::SubRecipe::Kind::Events, .key = std::move(key)};
+        auto r = recipe(detail::SubRecipe::Kind::Events, std::move(key));
         r.on_event = [f = std::move(f)](const InputEvent& e) -> std::optional<std::any> {
             auto m = f(e);
             if (!m) return std::nullopt;
@@ -98,20 +99,20 @@ public:
     // The window's close button: the window stays open; the application decides.
     template <class F>
     static Subscription close_requests(F f) {
-        detail::SubRecipe r{.kind = detail::SubRecipe::Kind::CloseRequest};
+        auto r = recipe(detail::SubRecipe::Kind::CloseRequest);
         r.on_close = [f = std::move(f)](std::uint32_t id) { return std::any(M(f(id))); };
         return one(std::move(r));
     }
     template <class F>
     static Subscription resizes(F f) {
-        detail::SubRecipe r{.kind = detail::SubRecipe::Kind::Resize};
+        auto r = recipe(detail::SubRecipe::Kind::Resize);
         r.on_resize = [f = std::move(f)](float w, float h) { return std::any(M(f(w, h))); };
         return one(std::move(r));
     }
     // One message per presented frame while present.
     template <class F>
     static Subscription frames(F f) {
-        detail::SubRecipe r{.kind = detail::SubRecipe::Kind::Frames};
+        auto r = recipe(detail::SubRecipe::Kind::Frames);
         r.on_frame = [f = std::move(f)](Clock::time_point t) { return std::any(M(f(t))); };
         return one(std::move(r));
     }
@@ -119,7 +120,7 @@ public:
     // through `send(M)`; `stop` is requested when it is no longer returned.
     template <class F>
     static Subscription run(std::uint64_t hash, F job) {
-        detail::SubRecipe r{.kind = detail::SubRecipe::Kind::Stream, .key = std::to_string(hash)};
+        auto r = recipe(detail::SubRecipe::Kind::Stream, std::to_string(hash));
         r.stream = [job = std::move(job)](const StreamSender& s, std::stop_token stop) {
             job([&s](M m) { s.send_any(std::any(std::move(m))); }, stop);
         };
@@ -145,6 +146,12 @@ public:
     const std::vector<detail::SubRecipe>& recipes() const { return recipes_; }
 
 private:
+    static detail::SubRecipe recipe(detail::SubRecipe::Kind kind, std::string key = {}) {
+        detail::SubRecipe r;
+        r.kind = kind;
+        r.key = std::move(key);
+        return r;
+    }
     static Subscription one(detail::SubRecipe r) {
         Subscription s;
         s.recipes_.push_back(std::move(r));

@@ -38,11 +38,15 @@ public:
     Task() = default;
     static Task none() { return {}; }
     // The message, delivered in the next batch.
-    static Task done(M m) { return one({.kind = detail::TaskAction::Kind::Emit, .message = std::any(std::move(m))}); }
+    static Task done(M m) {
+        auto a = act(detail::TaskAction::Kind::Emit);
+        a.message = std::any(std::move(m));
+        return one(std::move(a));
+    }
     // Runs `f` on the blocking pool. `f` returns M, or std::optional<M> (nothing: no message).
     template <class F>
     static Task perform(F f) {
-        detail::TaskAction a{.kind = detail::TaskAction::Kind::Future};
+        auto a = act(detail::TaskAction::Kind::Future);
         a.job = [f = std::move(f)]() -> std::optional<std::any> {
             if constexpr (std::is_same_v<std::invoke_result_t<F>, std::optional<M>>) {
                 auto r = f();
@@ -63,7 +67,10 @@ public:
     }
     // The message after `delay` on the runtime's timer.
     static Task after(std::chrono::milliseconds delay, M m) {
-        return one({.kind = detail::TaskAction::Kind::After, .message = std::any(std::move(m)), .delay = delay});
+        auto a = act(detail::TaskAction::Kind::After);
+        a.message = std::any(std::move(m));
+        a.delay = delay;
+        return one(std::move(a));
     }
     static Task batch(std::vector<Task> tasks) {
         Task t;
@@ -71,24 +78,26 @@ public:
             for (auto& a : x.actions_) t.actions_.push_back(std::move(a));
         return t;
     }
-    static Task close_window() { return one({.kind = detail::TaskAction::Kind::CloseWindow}); }
-    static Task write_clipboard(std::string text) {
-        return one({.kind = detail::TaskAction::Kind::ClipboardWrite, .text = std::move(text)});
-    }
-    static Task open_url(std::string url) { return one({.kind = detail::TaskAction::Kind::OpenUrl, .text = std::move(url)}); }
+    static Task close_window() { return one(act(detail::TaskAction::Kind::CloseWindow)); }
+    static Task write_clipboard(std::string text) { return one(act(detail::TaskAction::Kind::ClipboardWrite, {}, std::move(text))); }
+    static Task open_url(std::string url) { return one(act(detail::TaskAction::Kind::OpenUrl, {}, std::move(url))); }
     // Scrollable with explicit id: to an absolute offset, or by a delta (both clamped).
     static Task scroll_to(std::string id, Point offset) {
-        return one({.kind = detail::TaskAction::Kind::ScrollTo, .target = std::move(id), .offset = offset});
+        auto a = act(detail::TaskAction::Kind::ScrollTo, std::move(id));
+        a.offset = offset;
+        return one(std::move(a));
     }
     static Task scroll_by(std::string id, Point delta) {
-        return one({.kind = detail::TaskAction::Kind::ScrollBy, .target = std::move(id), .offset = delta});
+        auto a = act(detail::TaskAction::Kind::ScrollBy, std::move(id));
+        a.offset = delta;
+        return one(std::move(a));
     }
     // Focuses the text input with this id.
-    static Task focus(std::string id) { return one({.kind = detail::TaskAction::Kind::Focus, .target = std::move(id)}); }
+    static Task focus(std::string id) { return one(act(detail::TaskAction::Kind::Focus, std::move(id))); }
     // The on-screen bounds of the widget with this id after the next view (nothing when absent).
     template <class F>
     static Task measure(std::string id, F f) {
-        detail::TaskAction a{.kind = detail::TaskAction::Kind::Measure, .target = std::move(id)};
+        auto a = act(detail::TaskAction::Kind::Measure, std::move(id));
         a.on_measure = [f = std::move(f)](std::optional<Rect> r) { return std::any(M(f(r))); };
         return one(std::move(a));
     }
@@ -113,6 +122,13 @@ public:
     const std::vector<detail::TaskAction>& actions() const { return actions_; }
 
 private:
+    static detail::TaskAction act(detail::TaskAction::Kind kind, std::string target = {}, std::string text = {}) {
+        detail::TaskAction a;
+        a.kind = kind;
+        a.target = std::move(target);
+        a.text = std::move(text);
+        return a;
+    }
     static Task one(detail::TaskAction a) {
         Task t;
         t.actions_.push_back(std::move(a));

@@ -11,7 +11,8 @@ using S = std::string;
 TEST(RangeSlider, NearerHandleMovesAndHandlesNeverCross) {
     // 216 wide, 16 high: values 0..100 run from x 8 to x 208.
     auto make = [] {
-        RangeSliderSpec s{0, 100, 20, 60, 1};
+        RangeSliderSpec s;
+        s.min = 0, s.max = 100, s.low = 20, s.high = 60, s.step = 1;
         s.on_change = [](double a, double b) { return std::any(S(std::to_string(int(a)) + "-" + std::to_string(int(b)))); };
         s.on_release = std::any(S("release"));
         return column({range_slider_any(std::move(s)).width(216).id("r")});

@@ -109,8 +109,8 @@ TEST(Router, TextInputEditsFocusedBufferAndRespectsCap) {
                               .id("name"),
                           text_input("off", "").id("off")}));
     EXPECT_EQ(h.type<S>("name", "cdefg"), std::vector<S>{"abcde"});  // the cap cuts the typed text
-    EXPECT_EQ(messages_of<S>(h.input_any(KeyPressed{keys::Backspace})), std::vector<S>{"abcd"});
-    EXPECT_EQ(messages_of<S>(h.input_any(KeyPressed{keys::Return})), std::vector<S>{"submit"});
+    EXPECT_EQ(messages_of<S>(h.input_any(KeyPressed{keys::Backspace, {}})), std::vector<S>{"abcd"});
+    EXPECT_EQ(messages_of<S>(h.input_any(KeyPressed{keys::Return, {}})), std::vector<S>{"submit"});
     // Clicking elsewhere drops the focus: typing goes nowhere.
     h.click_any("off");
     EXPECT_TRUE(h.input_any(TextEntered{"zz"}).empty());

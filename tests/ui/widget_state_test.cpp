@@ -30,7 +30,11 @@ struct St {
 
 Application<St, Msg> field_app(bool store) {
     Application<St, Msg> app;
-    app.boot = [store] { return std::pair{St{.store = store}, Task<Msg>::none()}; };
+    app.boot = [store] {
+        St s;
+        s.store = store;
+        return std::pair{std::move(s), Task<Msg>::none()};
+    };
     app.update = [](St& s, Msg m) {
         ++s.rebuilds;
         if (auto* t = std::get_if<Typed>(&m)) {

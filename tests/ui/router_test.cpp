@@ -190,6 +190,37 @@ TEST(Router, ScrollbarsDragInTheirOwnLanes) {
     EXPECT_EQ(messages_of<S>(out)[0], "300,300");
 }
 
+TEST(Router, ClippingAndFloatingMoveTheHitArea) {
+    // A 50 px drawer clips a 100 px wide button: its right half is hidden and not clickable.
+    ViewHarness clipped(row({container(button(text("B")).on_press(S("b")).width(100).height(20)).width(50).clip()}), {400, 100});
+    auto hits = [](ViewHarness& h, Point p) {
+        std::vector<std::any> out = h.input_any(PointerMoved{p});
+        for (auto& e : {InputEvent(PointerPressed{p}), InputEvent(PointerReleased{p})}) {
+            auto m = h.input_any(e);
+            out.insert(out.end(), m.begin(), m.end());
+        }
+        return messages_of<S>(out);
+    };
+    EXPECT_EQ(hits(clipped, {25, 10}), std::vector<S>{"b"});
+    EXPECT_TRUE(hits(clipped, {75, 10}).empty());
+    // A floating child moved by 200 px answers where it is drawn, not where it was laid out.
+    ViewHarness moved(row({floating(button(text("F")).on_press(S("f")).width(40).height(20)).translate(200, 0).id("fl"),
+                           space(Length::fixed(10), Length::fixed(10)).id("next")}),
+                      {400, 100});
+    EXPECT_FLOAT_EQ(moved.rect("next")->x, 40);  // the neighbour's layout is unchanged
+    EXPECT_EQ(hits(moved, {220, 10}), std::vector<S>{"f"});
+    EXPECT_TRUE(hits(moved, {20, 10}).empty());
+}
+
+TEST(Router, PickListShowsAValueThatIsNotAnOption) {
+    ViewHarness h(pick_list_of(std::vector<std::string>{"Metric", "Imperial"}, std::optional<std::string>("Nautical"),
+                               [](const std::string& x) { return x; }, [](const std::string& x) { return S("picked " + x); })
+                      .id("units"));
+    EXPECT_EQ(h.find("units")->value, "Nautical");
+    EXPECT_FALSE(h.find("units")->selected.has_value());
+    EXPECT_EQ(h.select<S>("units", 1), std::vector<S>{"picked Imperial"});
+}
+
 struct DragProgram : CanvasProgram {
     std::any create_state() const override { return 0; }
     CanvasResponse on_event(std::any& state, const InputEvent& e, Size, std::optional<Point>) const override {

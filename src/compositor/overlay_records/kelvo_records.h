@@ -1,0 +1,135 @@
+#pragma once
+// The Kelvo overlays of a project as stored in its overlay section. The Kelvo document, its
+// timeline clip and the parameter values are kept as order-keeping JSON values here; the Kelvo
+// library reads them itself.
+//
+// The two lists are read leniently: legacy keys are renamed, an entry that cannot be read or
+// fails its checks is left out of the list (with a warning in the log) and kept aside as the value
+// it was, so the next save writes it back instead of losing it; an id seen before is such an
+// entry too. A list that is not an array is ignored with a warning.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json/enum_table.h"
+#include "core/json/value.h"
+#include "core/json/writer.h"
+
+namespace corvanta::project::overlay {
+
+enum class ProjectKelvoOverlayPresetMode : std::uint8_t { CopiedSnapshot, ExternalReference };
+inline constexpr std::string_view kProjectKelvoOverlayPresetModeTexts[] = {"copied_snapshot", "external_reference"};
+constexpr json::EnumTable<ProjectKelvoOverlayPresetMode> enum_table(ProjectKelvoOverlayPresetMode) {
+    return {"ProjectKelvoOverlayPresetMode", kProjectKelvoOverlayPresetModeTexts};
+}
+
+enum class ProjectKelvoPresetSourceKind : std::uint8_t { Bundled, User };
+inline constexpr std::string_view kProjectKelvoPresetSourceKindTexts[] = {"bundled", "user"};
+constexpr json::EnumTable<ProjectKelvoPresetSourceKind> enum_table(ProjectKelvoPresetSourceKind) {
+    return {"ProjectKelvoPresetSourceKind", kProjectKelvoPresetSourceKindTexts};
+}
+
+// Where an overlay came from when it was made from a preset. Any key outside these eight makes
+// the record unreadable.
+struct ProjectKelvoOverlayPresetSource {
+    std::string preset_id;
+    std::string preset_name;
+    ProjectKelvoOverlayPresetMode mode = ProjectKelvoOverlayPresetMode::CopiedSnapshot;
+    ProjectKelvoPresetSourceKind source = ProjectKelvoPresetSourceKind::Bundled;
+    std::string root_id;
+    std::string relative_path;  // "/" separators
+    std::uint32_t schema_version = 0;
+    std::optional<std::string> document_hash;
+    bool operator==(const ProjectKelvoOverlayPresetSource&) const = default;
+};
+
+struct ProjectKelvoOverlayConfig {
+    std::string id;
+    std::optional<std::string> name;
+    bool enabled = true;
+    std::optional<ProjectKelvoOverlayPresetSource> preset_source;
+    json::Value definition;                                   // the overlay's Kelvo document
+    std::map<std::string, json::Value> parameter_overrides;  // by parameter id
+    bool operator==(const ProjectKelvoOverlayConfig&) const = default;
+};
+
+struct ProjectKelvoTimelineClip {
+    std::string overlay_id;
+    bool enabled = true;
+    json::Value clip;  // the Kelvo timeline clip ("id", "start_seconds", "duration_seconds", ...)
+    bool operator==(const ProjectKelvoTimelineClip&) const = default;
+};
+
+// A list as read: the kept entries in file order, and the values of the entries left out.
+template <typename T>
+struct KelvoList {
+    std::vector<T> items;
+    std::vector<json::Value> set_aside;
+    [[nodiscard]] bool empty() const { return items.empty() && set_aside.empty(); }
+    bool operator==(const KelvoList&) const = default;
+};
+using KelvoOverlayList = KelvoList<ProjectKelvoOverlayConfig>;
+using KelvoClipList = KelvoList<ProjectKelvoTimelineClip>;
+
+// Checks a Kelvo document; returns whether it has no problem. Until the Kelvo library installs
+// its validator, a document must be a JSON object.
+using KelvoDocumentValidator = std::function<bool(const json::Value& definition)>;
+void set_kelvo_document_validator(KelvoDocumentValidator validator);
+
+// ---- reading ------------------------------------------------------------------------------------
+
+// When `new_key` is absent and `old_key` present on an object, the member moves to `new_key`.
+void rename_key(json::Value& object, std::string_view old_key, std::string_view new_key);
+// Brings one stored overlay value to the current key names before it is read.
+void normalize_kelvo_overlay_value(json::Value& value);
+// A non-blank id and a document without problems.
+[[nodiscard]] bool is_loadable_kelvo_overlay(const ProjectKelvoOverlayConfig& overlay);
+
+// The values of "kelvo_overlays" / "kelvo_timeline_clips" (null gives an empty list).
+[[nodiscard]] KelvoOverlayList read_kelvo_overlays(const json::Value& value);
+[[nodiscard]] KelvoClipList read_kelvo_timeline_clips(const json::Value& value);
+
+// Record readers from a parsed value; the error text when the value is no such record.
+[[nodiscard]] json::ReadResult<ProjectKelvoOverlayPresetSource> read_preset_source(const json::Value& value);
+[[nodiscard]] json::ReadResult<ProjectKelvoOverlayConfig> read_kelvo_overlay(const json::Value& value);
+[[nodiscard]] json::ReadResult<ProjectKelvoTimelineClip> read_kelvo_timeline_clip(const json::Value& value);
+
+// ---- writing ------------------------------------------------------------------------------------
+
+void write_preset_source(json::Writer& w, const ProjectKelvoOverlayPresetSource& v);
+void write_kelvo_overlay(json::Writer& w, const ProjectKelvoOverlayConfig& v);
+void write_kelvo_timeline_clip(json::Writer& w, const ProjectKelvoTimelineClip& v);
+// The kept entries, then the set-aside values as they were read.
+void write_kelvo_overlays(json::Writer& w, const KelvoOverlayList& list);
+void write_kelvo_timeline_clips(json::Writer& w, const KelvoClipList& list);
+
+// ---- building from a preset ---------------------------------------------------------------------
+
+struct KelvoPresetRecord {
+    std::string id;
+    std::string name;
+    json::Value document;
+    std::string document_hash;
+    std::string root_id;
+    std::filesystem::path relative_path;
+    ProjectKelvoPresetSourceKind source = ProjectKelvoPresetSourceKind::Bundled;
+    std::uint32_t schema_version = 0;
+};
+
+// The preset's relative path with "/" separators: only plain name components (no drive, root,
+// "." or ".." and no component that is not UTF-8); "\" also separates.
+[[nodiscard]] std::string preset_relative_path_text(const std::filesystem::path& path);
+[[nodiscard]] ProjectKelvoOverlayPresetSource kelvo_preset_source(const KelvoPresetRecord& preset,
+                                                                  ProjectKelvoOverlayPresetMode mode);
+[[nodiscard]] ProjectKelvoOverlayConfig kelvo_overlay_from_preset(std::string id, const KelvoPresetRecord& preset,
+                                                                  ProjectKelvoOverlayPresetMode mode,
+                                                                  std::map<std::string, json::Value> overrides);
+// Stores the value; false when the same value (same kind, equal; NaN never equal) was stored.
+bool set_parameter_override(ProjectKelvoOverlayConfig& overlay, const std::string& name, json::Value value);
+
+}  // namespace corvanta::project::overlay

@@ -1,0 +1,273 @@
+#include "project/project.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <variant>
+
+#include "project/paths.h"
+#include "telemetry/importers/file_read.h"
+
+namespace corvanta::project {
+namespace fs = std::filesystem;
+
+using json::field;
+using enum json::Missing;
+using enum json::Written;
+
+std::string ProjectError::display() const {
+    switch (kind) {
+        case Kind::Io: return "File error: " + text;
+        case Kind::Serialization: return "Serialization error: " + text;
+        case Kind::Parse: return "Failed to parse project: " + text;
+    }
+    return text;
+}
+
+namespace {
+
+// A section whose record lives above this library: any object or array, kept as a value.
+template <typename Name>
+struct RawSection {
+    static bool read(json::Reader& r, json::Value& out) {
+        const int c = r.peek_ws();
+        if (c < 0) return r.fail_here("EOF while parsing a value");
+        if (c != '{' && c != '[') {
+            json::Scalar s;
+            if (!r.read_scalar(s)) return false;
+            return json::detail::type_error(r, s, Name::kExpected);
+        }
+        return json::read_value(r, out);
+    }
+    static bool read_tree(json::TreeReader& t, const json::Value& v, json::Value& out) {
+        if (!v.is_object() && !v.is_array()) return t.fail(json::invalid_type(v.describe(), Name::kExpected));
+        out = v;
+        return true;
+    }
+    static void write(json::Writer& w, const json::Value& v) { json::write_value(w, v); }
+};
+
+template <typename Name>
+struct OptionalRawSection {
+    static bool read(json::Reader& r, std::optional<json::Value>& out) {
+        if (r.peek_ws() == 'n') {
+            json::Scalar s;
+            if (!r.read_scalar(s)) return false;
+            out.reset();
+            return true;
+        }
+        json::Value v;
+        if (!RawSection<Name>::read(r, v)) return false;
+        out = std::move(v);
+        return true;
+    }
+    static bool read_tree(json::TreeReader& t, const json::Value& v, std::optional<json::Value>& out) {
+        if (v.is_null()) {
+            out.reset();
+            return true;
+        }
+        json::Value inner;
+        if (!RawSection<Name>::read_tree(t, v, inner)) return false;
+        out = std::move(inner);
+        return true;
+    }
+    static void write(json::Writer& w, const std::optional<json::Value>& v) {
+        if (v) json::write_value(w, *v);
+        else w.null();
+    }
+};
+
+struct OverlayName {
+    static constexpr std::string_view kExpected = "struct ProjectOverlay";
+};
+struct StravaName {
+    static constexpr std::string_view kExpected = "struct ProjectStrava";
+};
+struct SegmentOverlayName {
+    static constexpr std::string_view kExpected = "struct ProjectSegmentOverlay";
+};
+
+std::atomic<OverlaySectionFactory> g_overlay_factory{nullptr};
+
+json::DateTime now_utc() {
+    return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+}
+
+std::string errno_text(int err) { return std::strerror(err); }
+
+// Writes the whole text to a new temporary file. The name is not followed if it is a link; a
+// regular file left there by an earlier crash is replaced. On failure nothing of ours remains.
+tl::expected<void, ProjectError> write_temp(const fs::path& tmp, std::string_view text) {
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return tl::unexpected(ProjectError::io(errno_text(errno)));
+    auto abandon = [&](int err) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return tl::unexpected(ProjectError::io(errno_text(err)));
+    };
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return abandon(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return abandon(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        return tl::unexpected(ProjectError::io(errno_text(err)));
+    }
+    return {};
+}
+
+void sync_folder(const fs::path& folder) {
+    if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+bool has_source_path(const ProjectTelemetryTrackSource& s) {
+    return !std::holds_alternative<ProjectTelemetryTrackSource::Strava>(s.kind);
+}
+
+std::string* source_path(ProjectTelemetryTrackSource& s) {
+    return std::visit(
+        [](auto& k) -> std::string* {
+            if constexpr (requires { k.path; }) return &k.path;
+            else return nullptr;
+        },
+        s.kind);
+}
+
+}  // namespace
+
+const json::RecordSpec<Project>& record_spec(const Project*) {
+    using P = Project;
+    static const json::RecordSpec<P> spec{
+        "Project",
+        {
+            field<&P::version>("version"),
+            field<&P::name>("name"),
+            field<&P::created_at>("created_at"),
+            field<&P::modified_at>("modified_at"),
+            field<&P::timeline>("timeline"),
+            field<&P::telemetry>("telemetry", defaulted, omit_when_absent),
+            field<&P::telemetry_v2>("telemetry_v2", defaulted, omit_when_absent),
+            field<&P::overlay, RawSection<OverlayName>>("overlay"),
+            field<&P::display>("display"),
+            field<&P::strava, OptionalRawSection<StravaName>>("strava", optional),
+            field<&P::segment_overlay, OptionalRawSection<SegmentOverlayName>>("segment_overlay", optional),
+            field<&P::animation_tracks>("animation_tracks", defaulted),
+            field<&P::audio>("audio", defaulted),
+            field<&P::sport>("sport", defaulted, omit_when_absent),
+        }};
+    return spec;
+}
+
+void set_default_overlay_section(OverlaySectionFactory factory) { g_overlay_factory.store(factory); }
+
+Project Project::create() { return create(now_utc()); }
+
+Project Project::create(json::DateTime now) {
+    Project p;
+    p.created_at = now;
+    p.modified_at = now;
+    if (auto factory = g_overlay_factory.load()) p.overlay = factory();
+    return p;
+}
+
+fs::path project_temp_path(const fs::path& target) {
+    fs::path tmp = target;
+    tmp.replace_extension("cvproj.tmp");
+    return tmp;
+}
+
+tl::expected<std::string, ProjectError> project_to_text(const Project& project) {
+    auto text = json::write_document(project);
+    if (!text) return tl::unexpected(ProjectError::serialization(text.error().message));
+    return std::move(*text);
+}
+
+tl::expected<Project, ProjectError> project_from_text(std::string_view text) {
+    auto p = json::read_document<Project>(text);
+    if (!p) return tl::unexpected(ProjectError::parse(p.error().to_string()));
+    return std::move(*p);
+}
+
+tl::expected<void, ProjectError> Project::save(const fs::path& target) { return save(target, now_utc()); }
+
+tl::expected<void, ProjectError> Project::save(const fs::path& target, json::DateTime now) {
+    modified_at = now;
+    project_path = target;
+
+    // The caller's record keeps its absolute paths; only the copy is rewritten.
+    Project copy = *this;
+    const fs::path base = paths::project_folder(target);
+    for (auto& clip : copy.timeline.clips) paths::make_relative_in_place(clip.path, base);
+    if (copy.telemetry && copy.telemetry->file_path) paths::make_relative_in_place(*copy.telemetry->file_path, base);
+    if (copy.telemetry_v2) {
+        for (auto& track : copy.telemetry_v2->tracks) {
+            if (std::string* p = source_path(track.source)) paths::make_relative_in_place(*p, base);
+        }
+    }
+
+    auto text = project_to_text(copy);
+    if (!text) return tl::unexpected(text.error());
+
+    const fs::path tmp = project_temp_path(target);
+    if (auto written = write_temp(tmp, *text); !written) return written;
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        return tl::unexpected(ProjectError::io("Failed to save project: " + errno_text(err)));
+    }
+    sync_folder(paths::project_folder(target));
+    return {};
+}
+
+tl::expected<LoadedProject, ProjectError> Project::load(const fs::path& source) {
+    auto bytes = telemetry::read_file_bytes(source, true, kMaxProjectFileBytes);
+    if (!bytes) return tl::unexpected(ProjectError::io(bytes.error()));
+    auto parsed = project_from_text(*bytes);
+    if (!parsed) return tl::unexpected(parsed.error());
+
+    LoadedProject out{std::move(*parsed), {}};
+    Project& p = out.project;
+    p.project_path = source;
+
+    const fs::path base = paths::project_folder(source);
+    for (auto& clip : p.timeline.clips) paths::resolve_in_place(clip.path, base);
+    if (p.telemetry && p.telemetry->file_path) paths::resolve_in_place(*p.telemetry->file_path, base);
+    if (p.telemetry_v2) {
+        for (auto& track : p.telemetry_v2->tracks) {
+            if (std::string* path = source_path(track.source)) paths::resolve_in_place(*path, base);
+        }
+    }
+
+    for (const auto& clip : p.timeline.clips) {
+        if (!paths::file_exists(clip.path)) out.missing_files.push_back(paths::display_text(clip.path));
+    }
+    if (p.telemetry && p.telemetry->file_path && !paths::file_exists(*p.telemetry->file_path))
+        out.missing_files.push_back(paths::display_text(*p.telemetry->file_path));
+    if (p.telemetry_v2) {
+        for (auto& track : p.telemetry_v2->tracks) {
+            if (!has_source_path(track.source)) continue;
+            const std::string* path = source_path(track.source);
+            if (!paths::file_exists(*path)) out.missing_files.push_back(*path);
+        }
+    }
+    return out;
+}
+
+}  // namespace corvanta::project

@@ -1,0 +1,105 @@
+#pragma once
+// The project document (`.cvproj`): one record holding every section, loaded and saved through
+// a temporary file with paths relative to the project's folder.
+//
+// The overlay, Strava and segment-overlay sections are carried as order-keeping JSON values
+// here: their records live in the compositor and Strava code, which sit above this library. A
+// loaded project writes them back unchanged.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+#include "core/json/date_time.h"
+#include "core/json/record.h"
+#include "core/json/value.h"
+#include "project/animation_tracks.h"
+#include "project/display_records.h"
+#include "project/small_records.h"
+#include "project/telemetry_records.h"
+#include "project/timeline_records.h"
+#include "telemetry/vocabulary.h"
+
+namespace corvanta::project {
+
+struct ProjectError {
+    enum class Kind { Io, Serialization, Parse };
+    Kind kind = Kind::Io;
+    std::string text;
+
+    static ProjectError io(std::string t) { return {Kind::Io, std::move(t)}; }
+    static ProjectError serialization(std::string t) { return {Kind::Serialization, std::move(t)}; }
+    static ProjectError parse(std::string t) { return {Kind::Parse, std::move(t)}; }
+
+    // "File error: ...", "Serialization error: ...", "Failed to parse project: ...".
+    [[nodiscard]] std::string display() const;
+    bool operator==(const ProjectError&) const = default;
+};
+
+struct Project;
+
+struct LoadedProject;
+
+struct Project {
+    std::string version = "2.0";
+    std::string name = "Untitled Project";
+    json::DateTime created_at{};
+    json::DateTime modified_at{};
+    ProjectTimeline timeline;
+    std::optional<ProjectTelemetry> telemetry;
+    std::optional<ProjectTelemetryV2> telemetry_v2;
+    json::Value overlay = json::Value::object();   // ProjectOverlay in file form
+    ProjectDisplay display;
+    std::optional<json::Value> strava;              // ProjectStrava in file form
+    std::optional<json::Value> segment_overlay;     // ProjectSegmentOverlay in file form
+    std::vector<AnimationTrack> animation_tracks;
+    AudioSettings audio;
+    std::optional<telemetry::SportType> sport;
+    // The file this record was last loaded from or saved to; never stored in the file.
+    std::optional<std::filesystem::path> project_path;
+
+    // A fresh project: "2.0", "Untitled Project", both times now, the default overlay section
+    // (see set_default_overlay_section), display defaults, volume 1.0.
+    [[nodiscard]] static Project create();
+    [[nodiscard]] static Project create(json::DateTime now);
+
+    // Stamps modified_at and project_path (even when the save then fails), writes a copy with
+    // paths under the target's folder made relative to "<name>.cvproj.tmp" beside the target and
+    // renames it over the target. The target keeps either its old or its complete new content.
+    tl::expected<void, ProjectError> save(const std::filesystem::path& target);
+    tl::expected<void, ProjectError> save(const std::filesystem::path& target, json::DateTime now);
+
+    // Reads, parses and resolves the stored paths against the file's folder; lists the clip,
+    // legacy telemetry and track files that do not exist (in that order, duplicates kept).
+    [[nodiscard]] static tl::expected<LoadedProject, ProjectError> load(const std::filesystem::path& source);
+
+    bool operator==(const Project&) const = default;
+};
+
+struct LoadedProject {
+    Project project;
+    std::vector<std::string> missing_files;
+};
+
+const json::RecordSpec<Project>& record_spec(const Project*);
+
+// The overlay section a new project starts with. The compositor, which owns the overlay
+// records, registers the built-in cycling layout with the default styles at start-up; until
+// then a new project holds an empty object.
+using OverlaySectionFactory = json::Value (*)();
+void set_default_overlay_section(OverlaySectionFactory factory);
+
+// The temporary file of a save: the target with its extension replaced by "cvproj.tmp".
+[[nodiscard]] std::filesystem::path project_temp_path(const std::filesystem::path& target);
+
+// Largest project file load reads.
+inline constexpr std::uint64_t kMaxProjectFileBytes = 1024ull * 1024 * 1024;
+
+// Serialises the record as it stands (no stamping, no path rewriting).
+[[nodiscard]] tl::expected<std::string, ProjectError> project_to_text(const Project& project);
+// Parses a whole project text (no path resolving).
+[[nodiscard]] tl::expected<Project, ProjectError> project_from_text(std::string_view text);
+
+}  // namespace corvanta::project

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "project/project.h"
+#include "temp_dir.h"
+#include "test_util.h"
+
+namespace corvanta::project {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using testing::read_bytes;
+using testing::write_bytes;
+
+json::DateTime at(std::string_view text) { return *json::parse_rfc3339(text); }
+
+ProjectClip clip(std::uint64_t id, fs::path path) {
+    ProjectClip c;
+    c.id = id;
+    c.filename = path.filename().string();
+    c.path = std::move(path);
+    c.resolution = {1920, 1080};
+    c.fps = 30.0;
+    c.duration = 10.0;
+    return c;
+}
+
+// A project touching every section, with its files under `folder`.
+Project full_project(const fs::path& folder) {
+    Project p = Project::create(at("2024-05-01T10:00:00Z"));
+    p.name = "Morning loop";
+    p.timeline.clips.push_back(clip(0, folder / "media" / "c.mp4"));
+    p.timeline.clips.push_back(clip(1, "/elsewhere/e.mp4"));
+    p.timeline.groups.push_back({7, "Group 1", "#4DB3F2", 1.5, {0, 1}});
+    p.timeline.active_clip_id = 1;
+
+    ProjectTelemetry legacy;
+    legacy.file_path = folder / "ride.fit";
+    legacy.offset_seconds = -2.5;
+    p.telemetry = legacy;
+
+    ProjectTelemetryV2 v2;
+    ProjectTelemetryTrack file_track;
+    file_track.id = "67e55044-10b1-426f-9247-bb680e5fe0c8";
+    file_track.name = "ride";
+    file_track.source.kind = ProjectTelemetryTrackSource::File{(folder / "gpx" / "ride.gpx").string(), "gpx"};
+    file_track.capabilities = telemetry::TelemetryTrackCapabilities{.has_gps = true};
+    ProjectTelemetryTrack strava_track;
+    strava_track.id = "0e8f9d4c-55a4-4b0e-8a4e-9a3f0c1d2e3f";
+    strava_track.name = "Strava";
+    strava_track.source.kind = ProjectTelemetryTrackSource::Strava{123, "Lunch ride"};
+    strava_track.embedded_data = EmbeddedTelemetry{"Lunch ride", 123, "2024-05-01T10:20:30+00:00",
+                                                   {StoredTelemetryPoint{.timestamp = "2024-05-01T10:20:30+00:00",
+                                                                         .lat = 45.5,
+                                                                         .hr = 140}}};
+    v2.tracks = {file_track, strava_track};
+    v2.primary_track_id = file_track.id;
+    v2.rider_metadata["b"] = RiderMetadata{.ftp = 250};
+    v2.rider_metadata["a"] = RiderMetadata{.max_hr = 190};
+    p.telemetry_v2 = v2;
+
+    p.overlay = *json::parse(R"({"layout": {"name": "Mine", "elements": [{"x": 0.35, "n": 1400, "f": 1.0}]},
+                                 "active_aspect": "square1x1", "future_key": [1e16, -0.5, null]})");
+    p.strava = *json::parse(R"({"activity_id": 5, "segments": []})");
+    p.display.ftp = 250;
+    p.display.rider_weight_kg = 72.5F;
+    AnimationTrackStore store;
+    store.add_clip(store.add_track().id, "confetti", 4.0);
+    p.animation_tracks = store.tracks;
+    p.sport = telemetry::SportType::Cycling;
+    return p;
+}
+
+TEST(ProjectFile, SaveLoadSaveIsByteIdentical) {
+    TempDir dir;
+    const auto target = dir / "a.cvproj";
+    Project p = full_project(dir.path());
+    const auto now = at("2025-03-05T15:07:00.250Z");
+    ASSERT_TRUE(p.save(target, now));
+    EXPECT_EQ(p.modified_at, now);
+    EXPECT_EQ(p.project_path, target);
+    // The caller's record keeps its absolute paths.
+    EXPECT_EQ(p.timeline.clips[0].path, dir / "media" / "c.mp4");
+    EXPECT_FALSE(fs::exists(dir / "a.cvproj.tmp"));
+
+    const std::string first = read_bytes(target);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.back(), '}');
+    EXPECT_NE(first.find("\"modified_at\": \"2025-03-05T15:07:00.250Z\""), std::string::npos);
+
+    auto loaded = Project::load(target);
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    EXPECT_EQ(loaded->project.overlay, p.overlay);
+    EXPECT_EQ(loaded->project.strava, p.strava);
+    EXPECT_EQ(loaded->project.telemetry_v2->tracks[1], p.telemetry_v2->tracks[1]);
+    ASSERT_TRUE(loaded->project.save(target, now));
+    EXPECT_EQ(read_bytes(target), first);
+}
+
+TEST(ProjectFile, PathsUnderTheFolderAreRelativeAndResolveWhereLoaded) {
+    TempDir dir;
+    Project p = full_project(dir / "P");
+    fs::create_directories(dir / "P");
+    ASSERT_TRUE(p.save(dir / "P" / "a.cvproj", at("2025-01-01T00:00:00Z")));
+    const std::string text = read_bytes(dir / "P" / "a.cvproj");
+    EXPECT_NE(text.find("\"path\": \"media/c.mp4\""), std::string::npos);
+    EXPECT_NE(text.find("\"path\": \"/elsewhere/e.mp4\""), std::string::npos);
+    EXPECT_NE(text.find("\"file_path\": \"ride.fit\""), std::string::npos);
+    EXPECT_NE(text.find("\"path\": \"gpx/ride.gpx\""), std::string::npos);
+
+    // The project folder moved with its media: paths follow the folder it is loaded from.
+    write_bytes(dir / "Q" / "a.cvproj", text);
+    write_bytes(dir / "Q" / "media" / "c.mp4", "video");
+    auto loaded = Project::load(dir / "Q" / "a.cvproj");
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    const Project& q = loaded->project;
+    EXPECT_EQ(q.project_path, dir / "Q" / "a.cvproj");
+    EXPECT_EQ(q.timeline.clips[0].path, dir / "Q" / "media" / "c.mp4");
+    EXPECT_EQ(q.timeline.clips[1].path, fs::path("/elsewhere/e.mp4"));
+    EXPECT_EQ(q.telemetry->file_path, dir / "Q" / "ride.fit");
+    EXPECT_EQ(std::get<0>(q.telemetry_v2->tracks[0].source.kind).path, (dir / "Q" / "gpx" / "ride.gpx").string());
+    // Clip, legacy and track entries in that order; the Strava track has no file.
+    EXPECT_EQ(loaded->missing_files, (std::vector<std::string>{"/elsewhere/e.mp4", (dir / "Q" / "ride.fit").string(),
+                                                               (dir / "Q" / "gpx" / "ride.gpx").string()}));
+}
+
+TEST(ProjectFile, MissingFilesKeepDuplicatesAndForeignPaths) {
+    TempDir dir;
+    Project p = Project::create(at("2025-01-01T00:00:00Z"));
+    p.timeline.clips = {clip(0, "gone.mp4"), clip(1, "gone.mp4"), clip(2, "D:\\Rides\\old.mp4")};
+    ASSERT_TRUE(p.save(dir / "a.cvproj"));
+    auto loaded = Project::load(dir / "a.cvproj");
+    ASSERT_TRUE(loaded);
+    const std::string gone = (dir / "gone.mp4").string();
+    EXPECT_EQ(loaded->missing_files, (std::vector<std::string>{gone, gone, "D:\\Rides\\old.mp4"}));
+    EXPECT_EQ(loaded->project.timeline.clips[2].path, fs::path("D:\\Rides\\old.mp4"));
+}
+
+TEST(ProjectFile, SaveFailuresLeaveTheOldFileAndNoTemporary) {
+    TempDir dir;
+    Project p = Project::create(at("2025-01-01T00:00:00Z"));
+
+    // A folder that does not exist is not created.
+    auto missing = p.save(dir / "nope" / "a.cvproj");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().display(), "File error: No such file or directory");
+    EXPECT_FALSE(fs::exists(dir / "nope"));
+
+    // The rename cannot replace a non-empty folder: our temporary goes, the folder stays.
+    write_bytes(dir / "busy.cvproj" / "inside", "x");
+    auto blocked = p.save(dir / "busy.cvproj");
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error().display().rfind("File error: Failed to save project: ", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir / "busy.cvproj.tmp"));
+    EXPECT_EQ(read_bytes(dir / "busy.cvproj" / "inside"), "x");
+
+    // A link planted at the temporary name is not followed.
+    write_bytes(dir / "victim", "keep");
+    write_bytes(dir / "b.cvproj", "old");
+    ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "b.cvproj.tmp").c_str()), 0);
+    EXPECT_FALSE(p.save(dir / "b.cvproj"));
+    EXPECT_EQ(read_bytes(dir / "victim"), "keep");
+    EXPECT_EQ(read_bytes(dir / "b.cvproj"), "old");
+
+    // A stale regular temporary from a crash is replaced; an autosave name gets ".cvproj.tmp".
+    write_bytes(dir / "untitled.cvproj.tmp", "stale");
+    ASSERT_TRUE(p.save(dir / "untitled.autosave"));
+    EXPECT_FALSE(fs::exists(dir / "untitled.cvproj.tmp"));
+
+    // A path that is not UTF-8 cannot be written: nothing reaches the disk.
+    p.timeline.clips.push_back(clip(0, "/v/clip\xff.mp4"));
+    auto bad = p.save(dir / "c.cvproj");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().display(), "Serialization error: path contains invalid UTF-8 characters");
+    EXPECT_FALSE(fs::exists(dir / "c.cvproj"));
+    EXPECT_FALSE(fs::exists(dir / "c.cvproj.tmp"));
+}
+
+TEST(ProjectFile, TempPathReplacesTheExtension) {
+    EXPECT_EQ(project_temp_path("/a/Ride.cvproj"), fs::path("/a/Ride.cvproj.tmp"));
+    EXPECT_EQ(project_temp_path("/a/untitled.autosave"), fs::path("/a/untitled.cvproj.tmp"));
+    EXPECT_EQ(project_temp_path("/a/name"), fs::path("/a/name.cvproj.tmp"));
+}
+
+constexpr const char* kMinimalDocument =
+    R"({"version": "1.7", "name": "N", "created_at": "2024-05-01T10:00:00+02:00",
+        "modified_at": "2024-05-01T10:00:00Z", "timeline": {"clips": [], "last_position": 0},
+        "overlay": {}, "display": {}, "unknown": {"deep": [[[{"x": 1}]]]}})";
+
+TEST(ProjectFile, DocumentDefaultsAndWrittenForm) {
+    auto p = project_from_text(kMinimalDocument);
+    ASSERT_TRUE(p) << p.error().display();
+    EXPECT_EQ(p->version, "1.7");
+    EXPECT_EQ(p->created_at, at("2024-05-01T08:00:00Z"));
+    EXPECT_TRUE(p->animation_tracks.empty());
+    EXPECT_EQ(p->audio, AudioSettings{});
+    EXPECT_FALSE(p->sport);
+    EXPECT_FALSE(p->strava);
+    EXPECT_FALSE(p->segment_overlay);
+    EXPECT_FALSE(p->telemetry);
+    EXPECT_FALSE(p->project_path);
+
+    const std::string text = *project_to_text(*p);
+    EXPECT_NE(text.find("\n  \"strava\": null,\n  \"segment_overlay\": null,"), std::string::npos);
+    EXPECT_EQ(text.find("telemetry"), std::string::npos);
+    EXPECT_EQ(text.find("sport"), std::string::npos);
+    EXPECT_EQ(text.find("unknown"), std::string::npos);
+    EXPECT_NE(text.find("\"created_at\": \"2024-05-01T08:00:00Z\""), std::string::npos);
+}
+
+TEST(ProjectFile, DocumentReadErrors) {
+    const std::string head = R"({"version": "2.0", "name": "N", "created_at": "2024-05-01T10:00:00Z",
+                                 "modified_at": "2024-05-01T10:00:00Z", "timeline": {"clips": [], "last_position": 0},
+                                 )";
+    struct Case {
+        std::string text;
+        std::string error;  // "ok" when it reads
+    };
+    const Case cases[] = {
+        {head + "\"overlay\": {}\n}", "Failed to parse project: missing field `display` at line 4 column 1"},
+        {"\xEF\xBB\xBF" + std::string(kMinimalDocument), "Failed to parse project: expected value at line 1 column 1"},
+        {std::string(kMinimalDocument) + " {}", "Failed to parse project: trailing characters at line 3 column 76"},
+        {R"({"version": 2})", "Failed to parse project: invalid type: integer `2`, expected a string at line 1 column 13"},
+        {head + R"("overlay": 5, "display": {}})",
+         "Failed to parse project: invalid type: integer `5`, expected struct ProjectOverlay at line 3 column 45"},
+        {head + R"("overlay": {}, "display": {}, "strava": null, "segment_overlay": [1]})", "ok"},
+        {R"(["2.0", "N", "2024-05-01T10:00:00Z", "2024-05-01T10:00:00Z", {"clips": [], "last_position": 0}])",
+         "Failed to parse project: invalid length 7, expected struct Project with 14 elements at line 1 column 95"},
+        {head + R"("overlay": {}, "display": {}, "sport": "cycling"})",
+         "Failed to parse project: unknown variant `cycling`, expected one of `Cycling`, `Running`, `Walking`, "
+         "`Swimming`, `Drone`, `Motorsport`, `Other` at line 3 column 81"},
+    };
+    for (const auto& c : cases) {
+        auto p = project_from_text(c.text);
+        EXPECT_EQ(p ? std::string("ok") : p.error().display(), c.error) << c.text;
+    }
+}
+
+TEST(ProjectFile, LoadFileErrors) {
+    TempDir dir;
+    auto none = Project::load(dir / "none.cvproj");
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().display(), "File error: No such file or directory");
+    write_bytes(dir / "bin.cvproj", "{\"version\": \"\xff\"}");
+    auto bin = Project::load(dir / "bin.cvproj");
+    ASSERT_FALSE(bin);
+    EXPECT_EQ(bin.error().display(), "File error: stream did not contain valid UTF-8");
+    ASSERT_EQ(::mkfifo((dir / "fifo.cvproj").c_str(), 0600), 0);
+    auto fifo = Project::load(dir / "fifo.cvproj");  // must not block
+    ASSERT_FALSE(fifo);
+    EXPECT_EQ(fifo.error().kind, ProjectError::Kind::Io);
+}
+
+}  // namespace
+}  // namespace corvanta::project

@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <system_error>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "compositor/overlay_records/layout_records.h"
 #include "core/c_handle.h"
 #include "core/json/writer.h"
 #include "core/log.h"
@@ -27,14 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTarget = "corvanta::compositor::layout::preset::storage";
-
-std::mutex g_format_mutex;
-PresetFileFormat g_format;  // guarded by g_format_mutex
-
-PresetFileFormat current_format() {
-    std::lock_guard lock(g_format_mutex);
-    return g_format;
-}
 
 tl::unexpected<PresetError> error(PresetError::Kind kind, std::string message) {
     return tl::unexpected(PresetError{kind, std::move(message)});
@@ -138,11 +130,6 @@ std::string PresetError::display() const {
     return std::string(prefix) + message;
 }
 
-void install_preset_file_format(PresetFileFormat format) {
-    std::lock_guard lock(g_format_mutex);
-    g_format = std::move(format);
-}
-
 std::vector<fs::path> preset_folders(std::span<const std::optional<fs::path>> bases) {
     std::vector<fs::path> out;
     for (const auto& base : bases) {
@@ -243,9 +230,7 @@ std::string unique_preset_name(std::string_view wanted) {
 }
 
 PresetResult<void> save_user_preset(const LayoutPreset& preset, const fs::path& path) {
-    const PresetFileFormat format = current_format();
-    if (!format.write) return error(PresetError::Kind::Serialization, "no preset file format is installed");
-    auto text = format.write(preset);
+    auto text = overlay_records::write_layout_preset(preset);
     if (!text) return error(PresetError::Kind::Serialization, text.error().message);
     // A unique temporary beside the target, renamed over it; a failure removes it.
     const std::string suffix = fmt::format(".{}.tmp", telemetry::Uuid::new_v4().to_string());
@@ -261,12 +246,10 @@ PresetResult<LayoutPreset> load_preset_file(const fs::path& path) {
     auto text = read_capped(path);
     if (!text) return tl::unexpected(text.error());
     if (!json::is_valid_utf8(*text)) return error(PresetError::Kind::Io, "stream did not contain valid UTF-8");
-    const PresetFileFormat format = current_format();
-    if (!format.read) return error(PresetError::Kind::Serialization, "no preset file format is installed");
-    auto preset = format.read(*text);
+    auto preset = overlay_records::parse_layout_preset(*text);
     if (!preset)
         return error(PresetError::Kind::Corrupted,
-                     fmt::format("Failed to parse preset '{}': {}", path.string(), preset.error().message));
+                     fmt::format("Failed to parse preset '{}': {}", path.string(), preset.error().to_string()));
     for (auto& e : preset->layout.elements) e.id = ElementId::new_v4();
     return std::move(*preset);
 }

@@ -2,7 +2,6 @@
 // The user's layout presets: one `cvlayout` file per preset, named after its id, in the Presets
 // folder under Documents, else under the roaming application-data folder.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,15 +26,6 @@ struct PresetError {
 
 template <typename T>
 using PresetResult = tl::expected<T, PresetError>;
-
-// The file form of a preset: the text of a whole file and back. The reader's message is the
-// parser's message (it becomes part of the "Corrupted preset" text).
-struct PresetFileFormat {
-    std::function<Result<std::string>(const LayoutPreset&)> write;
-    std::function<Result<LayoutPreset>(std::string_view)> read;
-};
-// Installs the file form every operation below uses; call once at start-up.
-void install_preset_file_format(PresetFileFormat format);
 
 // Files larger than this are refused.
 inline constexpr std::uintmax_t kMaxPresetFileBytes = 16u * 1024u * 1024u;

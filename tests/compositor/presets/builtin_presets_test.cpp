@@ -164,6 +164,24 @@ TEST(BuiltinPresets, FreshIdsOnEveryBuild) {
     EXPECT_EQ(ids.size(), total);
 }
 
+TEST(BuiltinPresets, ApplyingAPresetKeepsTheLayoutsIds) {
+    OverlayLayout user = overlay_layout::cycling_default_layout();
+    std::vector<ElementId> ids;
+    for (const auto& e : user.elements) ids.push_back(e.id);
+    const auto editorial = *builtin_preset_by_id("00000000-0000-0000-0000-000000000007");
+    overlay_layout::merge_preset_into_layout(user, editorial.layout);
+
+    ASSERT_EQ(user.elements.size(), kOverlayTypeCount);
+    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(user.elements[i].id, ids[i]);
+    std::set<OverlayType> visible;
+    for (const auto& e : user.elements)
+        if (e.visible) visible.insert(e.overlay_type);
+    EXPECT_EQ(visible, (std::set{SpeedGauge, HeartRate, Power, Cadence, PowerGraph}));
+    for (const auto& e : user.elements) {
+        for (const auto& p : editorial.layout.elements) EXPECT_NE(e.id, p.id);
+    }
+}
+
 TEST(BuiltinPresets, UpsertReplacesTheFirstOfAKindOrAppends) {
     OverlayLayout l = OverlayLayout::empty();
     l.elements = {OverlayElement::create(Power), OverlayElement::create(Power)};

@@ -6,43 +6,12 @@
 #include <string>
 
 #include "compositor/presets/preset_storage.h"
-#include "core/json/json.h"
 #include "logging/capture_sink.h"
 
 namespace corvanta::compositor::layout::preset::storage {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A small stand-in file form: id, name, times and the element kinds.
-PresetFileFormat test_format() {
-    PresetFileFormat f;
-    f.write = [](const LayoutPreset& p) -> Result<std::string> {
-        json::Value v = json::Value::object();
-        v.set("id", json::Value(p.id));
-        v.set("name", json::Value(p.name));
-        v.set("modified_at", json::Value(json::format_rfc3339(p.modified_at)));
-        json::Value kinds = json::Value::array();
-        for (const auto& e : p.layout.elements) kinds.as_array().emplace_back(std::string(stored_name(e.overlay_type)));
-        v.set("kinds", std::move(kinds));
-        return json::to_text(v);
-    };
-    f.read = [](std::string_view text) -> Result<LayoutPreset> {
-        auto v = json::parse(text);
-        if (!v) return fail(v.error().to_string());
-        const json::Value* id = v->find("id");
-        if (!id || !id->is_string()) return fail("missing field `id`");
-        LayoutPreset p;
-        p.id = id->as_string();
-        p.name = v->find("name")->as_string();
-        p.modified_at = *json::parse_rfc3339(v->find("modified_at")->as_string());
-        p.layout = OverlayLayout::empty();
-        for (const auto& k : v->find("kinds")->as_array())
-            p.layout.elements.push_back(OverlayElement::create(*json::from_text<OverlayType>(k.as_string())));
-        return p;
-    };
-    return f;
-}
 
 class PresetStorage : public ::testing::Test {
 protected:
@@ -56,7 +25,6 @@ protected:
         setenv("HOME", root_.c_str(), 1);
         setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-        install_preset_file_format(test_format());
     }
     void TearDown() override {
         for (const auto& [var, value] : saved_) {
@@ -102,6 +70,8 @@ TEST_F(PresetStorage, StoreLoadListDelete) {
     auto loaded = load_user_preset(p.id);
     ASSERT_TRUE(loaded) << loaded.error().display();
     EXPECT_EQ(loaded->name, "Race");
+    EXPECT_EQ(loaded->created_at, p.created_at);
+    EXPECT_EQ(loaded->layout.elements.at(0).overlay_type, OverlayType::Power);
     EXPECT_EQ(loaded->id, p.id);
     EXPECT_NE(loaded->layout.elements.at(0).id, p.layout.elements.at(0).id);  // fresh element ids
 

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "compositor/overlay_records/project_overlay.h"
+#include "core/json/json.h"
+
+namespace corvanta::project::overlay {
+namespace {
+
+using compositor::layout::OverlayElement;
+using compositor::layout::OverlayType;
+
+json::ReadResult<ProjectOverlay> read_section(std::string_view text) {
+    return json::read_document<ProjectOverlay, ProjectOverlayCodec>(text);
+}
+
+std::string write_section(const ProjectOverlay& s) { return json::write_document<ProjectOverlay, ProjectOverlayCodec>(s).value(); }
+
+TEST(ProjectOverlaySection, EmptyObjectReadsAsTheNoTelemetrySection) {
+    auto s = read_section("{}");
+    ASSERT_TRUE(s) << s.error().to_string();
+    EXPECT_EQ(s->layout.name, "No Telemetry");
+    EXPECT_EQ(s->layout.elements.size(), compositor::layout::overlay_layout::no_telemetry_default_layout().elements.size());
+    EXPECT_TRUE(s->aspect_layouts.empty());
+    EXPECT_EQ(s->active_aspect, AspectRatio::Original);
+    EXPECT_EQ(s->styles, compositor::style::OverlayStyles{});
+    EXPECT_TRUE(s->kelvo_overlays.empty());
+    EXPECT_TRUE(s->kelvo_timeline_clips.empty());
+    const std::string text = write_section(*s);
+    EXPECT_EQ(text.find("kelvo"), std::string::npos);
+    EXPECT_NE(text.find("\"aspect_layouts\": {}"), std::string::npos);
+}
+
+TEST(ProjectOverlaySection, ReadingRules) {
+    struct Case {
+        std::string text;
+        std::string error;  // empty: reads
+    };
+    const Case cases[] = {
+        {R"({"kelvo_overlays": "none", "active_aspect": "square1x1"})", ""},
+        {R"({"kelvo_overlays": {}, "kelvo_timeline_clips": 3, "active_aspect": "portrait4x5"})", ""},
+        {R"({"active_aspect": null})", "expected value"},
+        {R"({"active_aspect": "square"})",
+         "unknown variant `square`, expected one of `original`, `landscape16x9`, `portrait9x16`, `square1x1`, `portrait4x5`"},
+        {R"({"aspect_layouts": {"square": {}}})", "unknown variant `square`"},
+        {R"({"aspect_layouts": {"square1x1": {"layout": {}}}})", "missing field `crop_region`"},
+        {R"({"aspect_layouts": {"square1x1": {"layout": {}, "crop_region": null}}})",
+         "invalid type: null, expected struct CropRegion"},
+        {R"({"aspect_layouts": {"square1x1": {"layout": {}, "crop_region": {"offset_y": 1}}}})", "missing field `offset_x`"},
+        {R"({"aspect_layouts": {"square1x1": {"layout": {}, "crop_region": [0.5]}}})",
+         "invalid length 1, expected struct CropRegion with 2 elements"},
+        {R"({"styles": {}})", "missing field `speedometer_style`"},
+        {R"({"layout": {}, "layout": {}})", "duplicate field `layout`"},
+        {R"([{}, {}, "original"])", ""},
+        {R"([{}, {}, "original", ["modern", "modern", "modern", "Instant", "FullRide", "modern", "Instant", "FullRide",
+             "modern", "modern", "modern", "modern", true, "modern", 1.0, "full_ride", "modern", true, "on_marker", true,
+             "modern", true, "on_marker", true, "modern"], null, null, 7])", "trailing characters"},
+    };
+    for (const auto& c : cases) {
+        auto s = read_section(c.text);
+        if (c.error.empty()) {
+            EXPECT_TRUE(s) << c.text << ": " << s.error().to_string();
+        } else {
+            ASSERT_FALSE(s) << c.text;
+            EXPECT_EQ(s.error().message.substr(0, c.error.size()), c.error) << c.text << ": " << s.error().message;
+        }
+    }
+    auto later_keys = read_section(R"({"kelvo_overlays": "none", "active_aspect": "square1x1"})").value();
+    EXPECT_EQ(later_keys.active_aspect, AspectRatio::Square1x1);
+    auto twice = read_section(R"({"aspect_layouts": {"square1x1": {"layout": {"name": "A"}, "crop_region": [0, 0]},
+                                                      "square1x1": {"layout": {"name": "B"}, "crop_region": [0.1, 2]}}})");
+    ASSERT_TRUE(twice) << twice.error().to_string();
+    EXPECT_EQ(twice->aspect_layouts.at(AspectRatio::Square1x1).layout.name, "B");
+    EXPECT_EQ(twice->aspect_layouts.at(AspectRatio::Square1x1).crop_region.offset_x, 0.1f);
+    EXPECT_EQ(twice->aspect_layouts.at(AspectRatio::Square1x1).crop_region.offset_y, 2.0f);
+}
+
+// ---- Kelvo lists --------------------------------------------------------------------------------
+
+KelvoOverlayList overlays(std::string_view text) { return read_kelvo_overlays(json::parse(text).value()); }
+KelvoClipList clips(std::string_view text) { return read_kelvo_timeline_clips(json::parse(text).value()); }
+
+TEST(KelvoOverlays, LegacyKeysAreRenamedWithoutOverwriting) {
+    auto list = overlays(R"([{"id": "a", "display_name": "Old", "document": {"layout": {}}, "overrides": {"speed": 2}},
+                             {"id": "b", "name": "New", "display_name": "Old", "definition": {"schema_version": 3},
+                              "document": {"x": 1}}])");
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[0].name, "Old");
+    EXPECT_EQ(list.items[0].definition.find("schema_version")->as_uint(), 1u);
+    EXPECT_EQ(list.items[0].parameter_overrides.at("speed"), json::Value(2));
+    EXPECT_EQ(list.items[1].name, "New");
+    EXPECT_EQ(list.items[1].definition.find("schema_version")->as_uint(), 3u);
+    EXPECT_EQ(list.items[1].definition.find("x"), nullptr);
+    EXPECT_TRUE(list.set_aside.empty());
+}
+
+TEST(KelvoOverlays, PresetSourcesAreRepairedOrDroppedAlone) {
+    auto list = overlays(R"([
+        {"id": "a", "definition": {}, "preset": {"kind": "user", "id": "p1", "name": "Preset", "root": "r",
+                                                 "path": "x/y.json", "schema": 2, "hash": "abc"}},
+        {"id": "b", "definition": {}, "preset_source": {"preset_id": "p", "preset_name": "n", "source": "bundled",
+                                                        "root_id": "r", "relative_path": "p", "schema_version": 1, "colour": 1}},
+        {"id": "c", "definition": {}, "preset_source": null}])");
+    ASSERT_EQ(list.items.size(), 3u);
+    ASSERT_TRUE(list.items[0].preset_source);
+    const auto& source = *list.items[0].preset_source;
+    EXPECT_EQ(source.preset_id, "p1");
+    EXPECT_EQ(source.preset_name, "Preset");
+    EXPECT_EQ(source.source, ProjectKelvoPresetSourceKind::User);
+    EXPECT_EQ(source.mode, ProjectKelvoOverlayPresetMode::CopiedSnapshot);
+    EXPECT_EQ(source.relative_path, "x/y.json");
+    EXPECT_EQ(source.schema_version, 2u);
+    EXPECT_EQ(source.document_hash, "abc");
+    EXPECT_FALSE(list.items[1].preset_source);
+    EXPECT_FALSE(list.items[2].preset_source);
+    auto unknown = read_preset_source(json::parse(R"({"preset_id": "p", "colour": 1})").value());
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().message,
+              "unknown field `colour`, expected one of `preset_id`, `preset_name`, `mode`, `source`, `root_id`, "
+              "`relative_path`, `schema_version`, `document_hash`");
+}
+
+TEST(KelvoOverlays, FaultyEntriesAreLeftOutButKeptForTheNextSave) {
+    std::vector<std::string> validated;
+    set_kelvo_document_validator([&](const json::Value& d) {
+        validated.push_back(json::to_text(d));
+        return d.is_object() && !d.find("broken");
+    });
+    auto list = overlays(R"([{"id": "a", "definition": {}}, {"id": "   ", "definition": {}}, {"id": "a", "definition": {"v": 2}},
+                             {"id": "d", "definition": {"broken": true}}, {"name": "no id", "definition": {}}, 7,
+                             {"id": "e", "definition": {}}])");
+    set_kelvo_document_validator(nullptr);
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[0].id, "a");
+    EXPECT_EQ(list.items[0].definition.find("v"), nullptr);  // the first of two equal ids wins
+    EXPECT_EQ(list.items[1].id, "e");
+    ASSERT_EQ(list.set_aside.size(), 5u);
+    EXPECT_EQ(list.set_aside[0], json::parse(R"({"id": "   ", "definition": {}})").value());
+    EXPECT_EQ(list.set_aside[4], json::Value(7));
+    EXPECT_FALSE(validated.empty());
+    EXPECT_TRUE(overlays("null").empty());
+}
+
+TEST(KelvoTimelineClips, ChecksAndLegacyKeys) {
+    auto list = clips(R"([
+        {"target_overlay_id": "a", "timeline_clip": {"id": "c1", "start_seconds": 0, "duration_seconds": 2}},
+        {"overlay_id": "a", "clip": {"id": "c2", "start_seconds": -0.5, "duration_seconds": 2}},
+        {"overlay_id": "a", "clip": {"id": "c3", "start_seconds": 1, "duration_seconds": 0}},
+        {"overlay_id": "a", "clip": {"id": "c4", "start_seconds": 1, "duration_seconds": 1}, "extra": true},
+        {"overlay_id": "a", "clip": {"id": "c1", "start_seconds": 5, "duration_seconds": 1}},
+        {"overlay_id": "  ", "clip": {"id": "c5", "start_seconds": 5, "duration_seconds": 1}},
+        {"overlay_id": "ghost", "enabled": false, "clip": {"id": "c6", "start_seconds": -0.0, "duration_seconds": 1e-3}}])");
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[0].overlay_id, "a");
+    EXPECT_EQ(list.items[0].clip.find("id")->as_string(), "c1");
+    EXPECT_EQ(list.items[1].overlay_id, "ghost");
+    EXPECT_FALSE(list.items[1].enabled);
+    EXPECT_EQ(list.set_aside.size(), 5u);
+}
+
+TEST(KelvoOverlays, ParameterOverridesAndPresets) {
+    ProjectKelvoOverlayConfig o;
+    o.parameter_overrides["speed"] = json::Value(1.0);
+    EXPECT_FALSE(set_parameter_override(o, "speed", json::Value(1.0)));
+    EXPECT_TRUE(set_parameter_override(o, "speed", json::Value(1)));
+    EXPECT_EQ(o.parameter_overrides.at("speed"), json::Value(1));
+    EXPECT_TRUE(set_parameter_override(o, "nan", json::Value(std::nan(""))));
+    EXPECT_TRUE(set_parameter_override(o, "nan", json::Value(std::nan(""))));
+    EXPECT_TRUE(set_parameter_override(o, "list", json::parse("[1, \"a\"]").value()));
+    EXPECT_FALSE(set_parameter_override(o, "list", json::parse("[1, \"a\"]").value()));
+
+    EXPECT_EQ(preset_relative_path_text("a\\b\\c.json"), "a/b/c.json");
+    EXPECT_EQ(preset_relative_path_text("/root/./x/../y.json"), "root/x/y.json");
+    EXPECT_EQ(preset_relative_path_text("C:\\presets\\z.json"), "presets/z.json");
+
+    KelvoPresetRecord preset{"p1", "Gauge", json::parse(R"({"layout": {}})").value(), "h", "root", "dir\\g.json",
+                             ProjectKelvoPresetSourceKind::User, 4};
+    auto made = kelvo_overlay_from_preset("o1", preset, ProjectKelvoOverlayPresetMode::ExternalReference, {});
+    EXPECT_EQ(made.name, "Gauge");
+    EXPECT_TRUE(made.enabled);
+    ASSERT_TRUE(made.preset_source);
+    EXPECT_EQ(made.preset_source->relative_path, "dir/g.json");
+    EXPECT_EQ(made.preset_source->mode, ProjectKelvoOverlayPresetMode::ExternalReference);
+    json::Writer w;
+    write_kelvo_overlay(w, made);
+    const std::string text = w.take().value();
+    EXPECT_LT(text.find("\"id\""), text.find("\"name\""));
+    EXPECT_LT(text.find("\"preset_source\""), text.find("\"definition\""));
+    EXPECT_LT(text.find("\"definition\""), text.find("\"parameter_overrides\": {}"));
+    auto back = read_kelvo_overlay(json::parse(text).value());
+    ASSERT_TRUE(back) << back.error().to_string();
+    EXPECT_EQ(*back, made);
+}
+
+// ---- the whole section --------------------------------------------------------------------------
+
+ProjectOverlay full_section() {
+    ProjectOverlay s;
+    s.layout = compositor::layout::overlay_layout::cycling_default_layout();
+    OverlayElement e = OverlayElement::create(OverlayType::Power);
+    e.style_override = compositor::style::StyleOverride{compositor::style::AngularSideGaugeLook{}};
+    e.style.angular_side_gauge = compositor::style::AngularSideGaugeConfig{};
+    e.style.rider_board_columns = {{telemetry::RiderBoardColumn::WattsPerKg}};
+    e.style.speed_gauge_max_mps = 16.6;
+    e.visibility_window = compositor::layout::VisibilityWindow{1.0, 2.0, 0.1f, 0.2f};
+    s.layout.elements.push_back(e);
+    s.aspect_layouts[AspectRatio::Portrait9x16] = {compositor::layout::overlay_layout::motorsport_default_layout(), {0.25f, 0.5f}};
+    s.aspect_layouts[AspectRatio::Landscape16x9] = {compositor::layout::OverlayLayout::empty(), {0.5f, 0.1f}};
+    s.active_aspect = AspectRatio::Portrait9x16;
+    s.styles.theme_bg_visible = {{OverlayType::Clock, true}, {OverlayType::Compass, false}};
+    s.styles.minimal_text.overlay_style_mut(OverlayType::Power).outline_width = 1.25f;
+    s.styles.snap_config.snap_to_guides = false;
+    s.kelvo_overlays = read_kelvo_overlays(json::parse(R"([
+        {"id": "k1", "name": null, "definition": {"schema_version": 1, "layout": {"b": 1, "a": [1.5, 2, "x"]}},
+         "parameter_overrides": {"z": 1, "a": {"y": null, "b": true}},
+         "preset_source": {"preset_id": "p", "preset_name": "n", "mode": "external_reference", "source": "user",
+                           "root_id": "r", "relative_path": "a/b.json", "schema_version": 2}},
+        {"id": "k1", "definition": {}}])").value());
+    s.kelvo_timeline_clips = read_kelvo_timeline_clips(json::parse(R"([
+        {"overlay_id": "k1", "clip": {"id": "c1", "start_seconds": 0.5, "duration_seconds": 3, "keyframes": []}},
+        {"overlay_id": "k1", "clip": {"id": "c2", "start_seconds": 1, "duration_seconds": 0}}])").value());
+    return s;
+}
+
+TEST(ProjectOverlaySection, EveryRecordSavedLoadedAndSavedAgainIsByteIdentical) {
+    const ProjectOverlay s = full_section();
+    ASSERT_EQ(s.kelvo_overlays.items.size(), 1u);
+    ASSERT_EQ(s.kelvo_overlays.set_aside.size(), 1u);
+    const std::string first = write_section(s);
+    auto loaded = read_section(first);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    EXPECT_EQ(*loaded, s);
+    EXPECT_EQ(write_section(*loaded), first);
+    // Aspect layouts in aspect order, Kelvo parameters by id, set-aside entries after the kept ones.
+    EXPECT_LT(first.find("\"landscape16x9\""), first.find("\"portrait9x16\""));
+    EXPECT_LT(first.find("\"a\": {"), first.find("\"z\": 1"));
+    EXPECT_LT(first.find("\"c1\""), first.find("\"c2\""));
+    EXPECT_NE(first.find("\"snap_to_guides\": false"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvanta::project::overlay

@@ -74,7 +74,7 @@ TEST(OverlayStyles, EveryOptionalValueSurvivesAWriteAndARead) {
     s.elevation_scale = 2.5f;
     s.snap_config = {false, 0.1f, 0.01f, false};
     s.speed_gauge_max_mps = 27.5;
-    s.custom_font_family = "Orbitron";
+    s.custom_font_family.emplace("Orbitron");
     s.custom_font_weight = 900;
     s.accent_color = "#FF6B35";
     s.tilemap_zoom_offset = -2;

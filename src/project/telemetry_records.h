@@ -72,6 +72,13 @@ struct StoredTelemetryPoint {
     std::optional<double> grade;
     std::optional<StoredDroneTelemetry> drone;
     std::optional<StoredMotorsportTelemetry> motorsport;
+
+    // Every channel copied; the timestamp as RFC 3339 text with "+00:00"; the motion pass's
+    // accumulators are left out (conversions.cpp).
+    [[nodiscard]] static StoredTelemetryPoint from_point(const telemetry::TelemetryPoint& p);
+    // The reverse; an unreadable timestamp becomes absent and the point is kept.
+    [[nodiscard]] telemetry::TelemetryPoint to_point() const;
+
     bool operator==(const StoredTelemetryPoint&) const = default;
 };
 
@@ -81,6 +88,11 @@ struct EmbeddedTelemetry {
     std::optional<std::int64_t> strava_activity_id;
     std::optional<std::string> recording_start;  // RFC 3339 text with "+00:00", not checked while reading
     std::vector<StoredTelemetryPoint> points;
+
+    // The points in stored order through TelemetryTrack::from_points, with the recording start
+    // when it reads as RFC 3339 (conversions.cpp).
+    [[nodiscard]] telemetry::TelemetryTrack to_track() const;
+
     bool operator==(const EmbeddedTelemetry&) const = default;
 };
 

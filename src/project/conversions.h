@@ -1,0 +1,74 @@
+#pragma once
+// Conversions between the stored telemetry records of a project and the track model: stored
+// tracks rebuilt into managed entries on load, the manager written back on save, and the text
+// forms of track ids, colours and clip groups.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/telemetry_records.h"
+#include "project/timeline_records.h"
+#include "telemetry/importers/import_error.h"
+#include "telemetry/track_manager.h"
+#include "timeline/timeline.h"
+
+namespace corvanta::project::conversions {
+
+// Any standard UUID text: hyphenated, 32 hexadecimal digits, either in braces, or the hyphenated
+// form after "urn:uuid:"; digits in either case.
+[[nodiscard]] std::optional<telemetry::Uuid> parse_uuid(std::string_view text);
+
+// "#" and six upper-case hex digits; each component ×255, clamped, truncated.
+[[nodiscard]] std::string color_text(const telemetry::TrackColor& c);
+// Every leading "#" removed, then exactly six hex digits (either case); alpha 1.
+[[nodiscard]] std::optional<telemetry::TrackColor> parse_color_text(std::string_view text);
+
+// GPS found inside a video, and which kind of stream held it.
+struct EmbeddedGps {
+    enum class Source { GoproGpmf, DjiSrt };
+    std::vector<telemetry::TelemetryPoint> points;
+    Source source = Source::GoproGpmf;
+};
+
+// What rebuilding a track needs from elsewhere. By default files go through the telemetry
+// import entry point; nothing reads GPS from videos until the video code provides it.
+struct TrackLoadServices {
+    std::function<telemetry::ImportResult<telemetry::TelemetryTrack>(const std::filesystem::path&)> parse_file;
+    std::function<std::optional<EmbeddedGps>(const std::filesystem::path&)> extract_embedded_gps;
+
+    [[nodiscard]] static TrackLoadServices defaults();
+};
+
+// One stored track rebuilt as a managed entry, or nothing when its samples cannot be had (the
+// file does not import, the data it needs is not stored, the video holds no GPS).
+[[nodiscard]] std::optional<telemetry::TelemetryTrackEntry> load_telemetry_tracks(
+    const ProjectTelemetryTrack& stored, const TrackLoadServices& services = TrackLoadServices::defaults());
+
+// Every stored track of the section, in order. Tracks that cannot be rebuilt are logged and kept
+// unchanged, so that the next save writes them back (build_telemetry_v2's `kept`).
+struct RestoredTracks {
+    std::vector<telemetry::TelemetryTrackEntry> entries;
+    std::vector<ProjectTelemetryTrack> kept;
+};
+[[nodiscard]] RestoredTracks restore_telemetry_tracks(
+    const ProjectTelemetryV2& section, const TrackLoadServices& services = TrackLoadServices::defaults());
+
+// One managed entry in stored form; `position` is its place in the manager's list (its priority).
+[[nodiscard]] ProjectTelemetryTrack project_track_from_entry(const telemetry::TelemetryTrackEntry& entry,
+                                                             std::size_t position);
+
+// The manager's tracks, then the kept ones; nothing when there are none. The primary track is
+// always named (the first track when the manager's is not one of them).
+[[nodiscard]] std::optional<ProjectTelemetryV2> build_telemetry_v2(
+    const telemetry::TrackManager& manager, const std::map<telemetry::RiderId, RiderMetadata>& riders = {},
+    std::span<const ProjectTelemetryTrack> kept = {});
+
+[[nodiscard]] ProjectClipGroup clip_group_to_project(const timeline::ClipGroup& group);
+
+}  // namespace corvanta::project::conversions

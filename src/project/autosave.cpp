@@ -1,0 +1,154 @@
+#include "project/autosave.h"
+
+#include <sys/stat.h>
+
+#include <array>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "platform/folders.h"
+#include "telemetry/importers/text.h"
+
+namespace corvanta::project {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> known_folder(const fs::path& p) {
+    if (p.empty() || !p.is_absolute()) return std::nullopt;
+    return p;
+}
+
+// The file name without its last extension; none for "", "." and "..".
+std::optional<std::string> stem_of(const fs::path& p) {
+    const std::string name = p.filename().native();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return telemetry::text::utf8_lossy(p.stem().native());
+}
+
+bool is_autosave_name(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0 && name.compare(dot + 1, std::string::npos, "autosave") == 0;
+}
+
+std::optional<struct timespec> modified_time(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
+    return st.st_mtim;
+}
+
+bool later(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+std::optional<std::string> text_for(const struct timespec& t) {
+    std::tm local{};
+    const std::time_t secs = t.tv_sec;
+    if (!::localtime_r(&secs, &local)) return std::nullopt;
+    return format_last_saved(local);
+}
+
+}  // namespace
+
+std::optional<fs::path> autosave_folder() {
+    auto base = known_folder(platform::local_data_dir());
+    if (!base) return std::nullopt;
+    return *base / "corvanta" / "autosave";
+}
+
+std::optional<fs::path> autosave_file_path(const std::optional<fs::path>& project_path) {
+    auto folder = autosave_folder();
+    if (!folder) return std::nullopt;
+    std::optional<std::string> stem = project_path ? stem_of(*project_path) : std::nullopt;
+    return *folder / (stem ? *stem + ".autosave" : std::string("untitled.autosave"));
+}
+
+std::string format_last_saved(const std::tm& local) {
+    static constexpr std::array<const char*, 12> months = {"January", "February", "March",     "April",
+                                                           "May",     "June",     "July",      "August",
+                                                           "September", "October", "November", "December"};
+    const int month = local.tm_mon >= 0 && local.tm_mon < 12 ? local.tm_mon : 0;
+    const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    return fmt::format("Last saved: {} {:02}, {} at {:>2}:{:02} {}", months[static_cast<std::size_t>(month)],
+                       local.tm_mday, local.tm_year + 1900, hour12, local.tm_min, local.tm_hour < 12 ? "AM" : "PM");
+}
+
+std::optional<std::string> last_saved_text(const fs::path& file) {
+    auto t = modified_time(file);
+    if (!t) return std::nullopt;
+    return text_for(*t);
+}
+
+std::optional<RecoveryOffer> find_recoverable_autosave_in(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return std::nullopt;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return std::nullopt;
+    // The listing order is arbitrary; the newest autosave is the one worth offering.
+    std::optional<fs::path> best;
+    struct timespec best_time {};
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const fs::path& p = it->path();
+        if (!is_autosave_name(p.filename().native())) continue;
+        auto t = modified_time(p);
+        if (!t) continue;
+        if (!best || later(*t, best_time)) {
+            best = p;
+            best_time = *t;
+        }
+    }
+    if (!best) return std::nullopt;
+    auto text = text_for(best_time);
+    if (!text) return std::nullopt;
+    return RecoveryOffer{*best, std::move(*text)};
+}
+
+std::optional<RecoveryOffer> find_recoverable_autosave() {
+    auto folder = autosave_folder();
+    if (!folder) return std::nullopt;
+    return find_recoverable_autosave_in(*folder);
+}
+
+std::optional<RecoveryOffer> newer_autosave_for(const fs::path& project_path) {
+    auto autosave = autosave_file_path(project_path);
+    if (!autosave) return std::nullopt;
+    auto saved = modified_time(*autosave);
+    auto project = modified_time(project_path);
+    if (!saved || (project && !later(*saved, *project))) return std::nullopt;
+    auto text = text_for(*saved);
+    if (!text) return std::nullopt;
+    return RecoveryOffer{*autosave, std::move(*text)};
+}
+
+std::string recovery_failed_text(const std::string& error_text) { return "Failed to recover: " + error_text; }
+
+std::string recovered_missing_text(std::size_t missing) {
+    return fmt::format("Recovered project has {} missing file(s)", missing);
+}
+
+Result<fs::path> kelvo_presets_folder() {
+    auto docs = known_folder(platform::documents_dir());
+    if (!docs) return fail("Could not determine documents directory");
+    return *docs / "Corvanta" / "Kelvo Presets";
+}
+
+std::optional<Result<TileCacheDiskConfig>> map_tile_cache_folder() {
+    auto base = known_folder(platform::local_data_dir());
+    if (!base) return std::nullopt;
+    TileCacheDiskConfig config;
+    config.folder = *base / "corvanta" / "map-tiles";
+    std::error_code ec;
+    fs::create_directories(config.folder, ec);
+    if (ec) return Result<TileCacheDiskConfig>(fail(ec.message()));
+    return Result<TileCacheDiskConfig>(std::move(config));
+}
+
+TileCache TileCache::create() {
+    TileCache cache;
+    if (auto disk = map_tile_cache_folder(); disk && *disk) cache.disk = std::move(**disk);
+    return cache;
+}
+
+}  // namespace corvanta::project

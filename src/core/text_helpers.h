@@ -1,0 +1,32 @@
+#pragma once
+// Small text helpers the overlay widgets share: fixed-point numbers, character counts of UTF-8
+// texts and full Unicode upper-casing. Widths and truncations count Unicode scalar values, never
+// bytes.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace corvanta {
+
+// The value with exactly `decimals` digits after the point, correctly rounded from the exact
+// binary value (an exact tie goes to the even digit); 0 decimals prints no point. NaN and the
+// infinities print as "NaN", "inf" and "-inf"; callers that can meet them test first.
+[[nodiscard]] std::string fixed(double value, int decimals);
+
+// Unicode scalar values in a UTF-8 text; every byte that does not start a valid sequence counts
+// as one (it would be shown as one replacement character).
+[[nodiscard]] std::size_t utf8_scalar_count(std::string_view text) noexcept;
+
+// The first `count` scalar values of the text. Invalid bytes become one U+FFFD each.
+[[nodiscard]] std::string utf8_take(std::string_view text, std::size_t count);
+
+// Full Unicode upper-casing (locale independent; "ß" becomes "SS"). Invalid UTF-8 bytes become
+// U+FFFD first.
+[[nodiscard]] std::string upper_full(std::string_view text);
+// Full Unicode lower-casing, as upper_full.
+[[nodiscard]] std::string lower_full(std::string_view text);
+
+// Length in bytes of the valid UTF-8 sequence at byte i, or 0 when the bytes there are invalid.
+[[nodiscard]] std::size_t utf8_sequence_length(std::string_view text, std::size_t i) noexcept;
+
+}  // namespace corvanta

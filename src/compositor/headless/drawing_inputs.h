@@ -1,0 +1,92 @@
+#pragma once
+// Everything the export overlay drawing reads that does not change from frame to frame: the
+// layout's style values, the per-kind maps, the default text context, the reference viewport and
+// the ride data. Handed to the renderer once and never changed.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "compositor/drawing/element_style_context.h"
+#include "compositor/drawing/geometry.h"
+#include "compositor/headless/readout_routines.h"
+#include "compositor/layout/overlay_type.h"
+#include "compositor/style_records/overlay_styles.h"
+#include "telemetry/point.h"
+#include "telemetry/profiles/display_averaging.h"
+#include "telemetry/profiles/elevation_summary_profile.h"
+#include "telemetry/profiles/grade_profile.h"
+#include "telemetry/profiles/lap_profile.h"
+#include "telemetry/profiles/pace_profile.h"
+#include "telemetry/profiles/section_stats_profile.h"
+#include "telemetry/sport_type.h"
+
+namespace corvanta::compositor::headless {
+
+// The part of a reference canvas the export frame shows: origin and extent as fractions of it.
+struct ReferenceViewport {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    float origin_x = 0.0f;
+    float origin_y = 0.0f;
+    float extent_x = 1.0f;
+    float extent_y = 1.0f;
+};
+
+// Elapsed time and distance of the ride at the export's first frame.
+struct ExportStartReference {
+    double elapsed_s = 0.0;
+    double distance_m = 0.0;
+};
+
+// Maxima of the editorial gauges, each optional.
+struct EditorialGaugeMaxima {
+    std::optional<float> power;
+    std::optional<float> heart_rate;
+    std::optional<float> cadence;
+};
+
+// The ride profiles of the primary track; each optional.
+struct RideProfiles {
+    std::shared_ptr<const telemetry::display_averaging::DisplayAveragingSeries> averaging;
+    std::optional<double> export_start_time;  // track clock, lower bound of ExportLength windows
+    std::shared_ptr<const telemetry::SectionStatsProfile> section_stats;
+    std::shared_ptr<const telemetry::ElevationSummaryProfile> elevation_summary;
+    std::shared_ptr<const telemetry::GradeProfile> grade;
+    std::shared_ptr<const telemetry::PaceProfile> pace;
+    std::shared_ptr<const telemetry::LapProfile> laps;
+};
+
+struct DrawingInputs {
+    style::OverlayStyles styles;
+    bool imperial = false;
+    telemetry::SportType sport = telemetry::SportType::Cycling;
+    std::optional<ReferenceViewport> reference_viewport;
+    // The layout's text context; elements start from a copy of it.
+    drawing::ElementStyleContext default_text_context = drawing::ElementStyleContext::default_context();
+    // The layout's gradient accent and its per-kind colours.
+    drawing::Rgba gradient_accent{0.65f, 0.45f, 0.95f, 1.0f};
+    std::map<layout::OverlayType, drawing::Rgba> kind_colours;
+
+    std::optional<std::uint16_t> ftp;
+    std::optional<std::uint8_t> max_heart_rate;         // rider settings
+    std::optional<std::uint8_t> series_max_heart_rate;  // of the heart-rate series, when it has one
+    bool has_heart_rate_series = false;
+    std::optional<EditorialGaugeMaxima> editorial_maxima;
+    std::optional<telemetry::UtcTime> ride_start;
+    std::optional<double> ride_total_distance_m;
+    std::optional<double> ride_total_duration_s;
+    std::optional<double> route_total_distance_m;
+    std::optional<double> race_goal_distance_m;
+    std::optional<std::uint32_t> race_goal_time_s;
+    std::optional<ExportStartReference> export_start;
+    std::optional<std::pair<float, float>> export_range;  // ride fractions
+    std::optional<double> default_speed_max_mps;
+    std::optional<float> rider_weight_kg;
+    RideProfiles profiles;
+    // The widget routines the readouts draw through.
+    std::shared_ptr<const ReadoutRoutines> routines = default_readout_routines();
+};
+
+}  // namespace corvanta::compositor::headless

@@ -1,0 +1,91 @@
+#pragma once
+// What every frame entry point of the headless compositor draws the overlay from, the key that
+// lets the composite paths reuse the previous overlay, and the tile-map frame state.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+
+#include "compositor/layout/overlay_element.h"
+#include "compositor/style/style_enums.h"
+#include "telemetry/point.h"
+
+namespace corvanta::compositor::headless {
+
+// The frame's segment overlay state as the compositor sees it: the counts and the display flag
+// that decide whether the overlay changed, and the state itself, handed unchanged to the segment
+// routines.
+struct SegmentStateRef {
+    std::uint64_t active_count = 0;
+    std::uint64_t finished_count = 0;
+    bool display = false;
+    const void* state = nullptr;
+};
+
+struct FrameInputs {
+    std::span<const layout::OverlayElement> elements;  // drawing order
+    std::optional<telemetry::TelemetryPoint> sample;
+    float ride_progress = 0.0f;  // 0..1
+    std::optional<double> heading;
+    std::optional<SegmentStateRef> segment_state;
+    double timeline_time = 0.0;  // visibility windows
+    double timing_time = 0.0;    // laps, sectors, splits, pace, sections
+    double profile_time = 0.0;   // ride profiles
+    const void* animation_input = nullptr;  // handed to the animation clips, none when null
+    std::span<const void* const> animation_clips;
+};
+
+struct OverlayCacheKey {
+    std::optional<telemetry::TelemetryPoint> sample;
+    std::uint64_t active_segments = 0;
+    std::uint64_t finished_segments = 0;
+    bool segment_display = false;
+    std::int64_t timeline_ms = 0;
+    std::int64_t timing_ms = 0;
+    std::int64_t overlay_ms = 0;  // the overlay-time override when set, else the timeline time
+    std::int64_t profile_ms = 0;
+    std::uint32_t progress_thousandths = 0;
+    bool operator==(const OverlayCacheKey&) const = default;
+};
+
+// trunc(seconds x 1000), saturating, NaN as 0.
+[[nodiscard]] std::int64_t key_millis(double seconds);
+// trunc(progress x 1000), negative and NaN as 0, saturating at the u32 limit.
+[[nodiscard]] std::uint32_t key_thousandths(float progress);
+
+[[nodiscard]] OverlayCacheKey build_overlay_cache_key(std::optional<double> overlay_time_override,
+                                                      const FrameInputs& inputs);
+
+// ---- tile-map frame state -------------------------------------------------------------------
+
+// The tile images of one composite as the tile loader leaves them: shared by the loader and every
+// copy of the composite, lock-guarded. The value is opaque here (empty, loading or decoded tiles).
+class SharedTileState {
+public:
+    [[nodiscard]] std::shared_ptr<const void> get() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    void set(std::shared_ptr<const void> value) {
+        std::lock_guard lock(mutex_);
+        value_ = std::move(value);
+    }
+
+private:
+    mutable std::mutex mutex_;  // guards value_
+    std::shared_ptr<const void> value_;
+};
+
+// One prefetched tile-map composite of the export.
+struct TileMapComposite {
+    double center_lon = 0.0;
+    double center_lat = 0.0;
+    style::TileMapStyle style = style::TileMapStyle::Streets;
+    std::int8_t zoom_offset = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::shared_ptr<SharedTileState> tiles = std::make_shared<SharedTileState>();
+};
+
+}  // namespace corvanta::compositor::headless

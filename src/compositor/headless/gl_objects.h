@@ -1,0 +1,126 @@
+#pragma once
+// The GL objects of the headless compositor that the shared gpu layer does not cover: textures of
+// the integer and packed formats, staging buffers that stay mapped for their whole life, bind
+// sets (the textures, images and uniforms one compute pass reads and writes) and fences whose
+// wait tells a timeout from a failure. Every object belongs to the context current at creation.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+#include "gpu/resources.h"
+
+namespace corvanta::compositor::headless::gl {
+
+enum class TexFormat : std::uint8_t { R8, Rgba8, R16Ui, Rgba16Ui, Rgba16F };
+
+class Texture {
+public:
+    Texture() = default;
+    [[nodiscard]] static Result<Texture> create(std::uint32_t width, std::uint32_t height, TexFormat format,
+                                                std::string_view label);
+    [[nodiscard]] gpu::GlName id() const { return handle_.get(); }
+    [[nodiscard]] std::uint32_t width() const { return width_; }
+    [[nodiscard]] std::uint32_t height() const { return height_; }
+    [[nodiscard]] TexFormat format() const { return format_; }
+    [[nodiscard]] const std::string& label() const { return label_; }
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+
+    // Whole-texture upload from memory; `stride` in bytes. Cairo pixels (B, G, R, A) go into an
+    // Rgba8 texture with `bgra` set.
+    void upload(const void* pixels, std::uint32_t stride, bool bgra = false);
+    // Upload of the whole texture from a buffer bound as unpack source, rows `pitch` bytes apart.
+    void upload_from(gpu::GlName buffer, std::size_t offset, std::uint32_t pitch);
+    // Copies level 0 into the buffer at `offset`, rows `pitch` bytes apart.
+    void copy_to_buffer(gpu::GlName buffer, std::size_t offset, std::uint32_t pitch, std::size_t buffer_size) const;
+    // Reads level 0 into memory, rows tightly packed (tests and diagnostics).
+    [[nodiscard]] std::vector<std::uint8_t> read() const;
+
+private:
+    gpu::GlHandle handle_;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+    TexFormat format_ = TexFormat::Rgba8;
+    std::string label_;
+};
+
+[[nodiscard]] std::size_t bytes_per_texel(TexFormat format);
+
+// Copies all of `src` into `dst` (same size and format) on the GPU.
+void copy_texture(const Texture& src, const Texture& dst);
+
+enum class MapMode : std::uint8_t { None, Read, Write };
+
+// A buffer with immutable storage. Read and write staging buffers are mapped persistently and
+// coherently at creation, so the CPU side is a plain pointer; a fence orders the two sides.
+class Buffer {
+public:
+    Buffer() = default;
+    [[nodiscard]] static Result<Buffer> create(std::size_t size, MapMode mode, std::string_view label);
+    [[nodiscard]] gpu::GlName id() const { return handle_.get(); }
+    [[nodiscard]] std::size_t size() const { return size_; }
+    [[nodiscard]] std::uint8_t* mapped() const { return mapped_; }
+    [[nodiscard]] const std::string& label() const { return label_; }
+    explicit operator bool() const { return static_cast<bool>(handle_); }
+    void write(std::size_t offset, const void* data, std::size_t size);
+    // Destroys the buffer now; a destroyed buffer reports itself false.
+    void destroy();
+
+private:
+    gpu::GlHandle handle_;
+    std::size_t size_ = 0;
+    std::uint8_t* mapped_ = nullptr;
+    std::string label_;
+};
+
+// What one compute pass binds: sampled textures (with or without the filtering sampler), storage
+// images and uniform buffers, by unit.
+struct BindSet {
+    struct Sampled {
+        std::uint32_t unit;
+        const Texture* texture;
+        gpu::GlName sampler;  // 0: texel fetches only
+    };
+    struct Image {
+        std::uint32_t unit;
+        const Texture* texture;
+    };
+    struct Uniform {
+        std::uint32_t binding;
+        gpu::GlName buffer;
+    };
+    std::string label;
+    std::vector<Sampled> sampled;
+    std::vector<Image> images;
+    std::vector<Uniform> uniforms;
+
+    void bind() const;
+};
+
+enum class WaitOutcome : std::uint8_t { Signalled, TimedOut, Failed };
+
+// A fence over every command submitted before it.
+class Sync {
+public:
+    Sync() = default;
+    [[nodiscard]] static Sync insert();
+    Sync(Sync&& o) noexcept : sync_(o.sync_) { o.sync_ = nullptr; }
+    Sync& operator=(Sync&& o) noexcept;
+    Sync(const Sync&) = delete;
+    Sync& operator=(const Sync&) = delete;
+    ~Sync();
+    // A fence never inserted counts as signalled.
+    [[nodiscard]] WaitOutcome wait(std::uint64_t timeout_ns);
+
+private:
+    void* sync_ = nullptr;
+};
+
+// Pushes every submitted command to the GPU.
+void flush();
+// The last GL error as text ("GL_OUT_OF_MEMORY"), or empty.
+[[nodiscard]] std::string take_gl_error();
+
+}  // namespace corvanta::compositor::headless::gl

@@ -1,0 +1,278 @@
+#include "compositor/headless/headless_renderer.h"
+
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "compositor/drawing/cairo_frame.h"
+#include "core/log.h"
+#include "gpu/context.h"
+
+namespace corvanta::compositor::headless {
+
+namespace {
+
+constexpr std::string_view kLog = "corvanta::compositor::headless";
+
+std::string describe(const AdapterDescription& a) {
+    return fmt::format("AdapterInfo {{ name: \"{}\", vendor: \"{}\", driver: \"{}\", software: {}, backend: {} }}", a.name,
+                       a.vendor, a.driver, a.software, gpu::backend_name(a.backend));
+}
+
+AdapterDescription adapter_description() {
+    const auto info = gpu::query_adapter();
+    return {info.renderer, info.vendor, info.version, info.software, info.backend};
+}
+
+Result<std::unique_ptr<gpu::HeadlessContext>> open_context(std::uint8_t backend) {
+    if (backend != 0)
+        log::warn(kLog, "Export GPU back-end {} is not available on this system; using OpenGL", backend == 1 ? "Direct3D 12" : "Vulkan");
+    auto context = gpu::HeadlessContext::create();
+    if (!context) return fail("Failed to find suitable GPU adapter: " + context.error().message);
+    return std::move(*context);
+}
+
+double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
+
+}  // namespace
+
+bool has_visible_voxel_luxe_gauge(style::SpeedometerStyle layout_style, std::span<const layout::OverlayElement> elements,
+                                  double time) {
+    for (const auto& e : elements) {
+        if (e.overlay_type != layout::OverlayType::SpeedGauge || !e.visible) continue;
+        if (!(visibility_factor(e, time) * e.opacity > 0.0f)) continue;
+        auto own = e.style.speedometer_style;
+        if (e.style_override)
+            if (const auto* s = std::get_if<style::SpeedometerStyle>(&e.style_override->payload)) own = *s;
+        const auto effective = own.value_or(layout_style);
+        if (effective == style::SpeedometerStyle::VoxelLuxe || effective == style::SpeedometerStyle::PixelGlow) return true;
+    }
+    return false;
+}
+
+Result<AdapterDescription> probe_adapter_info(std::uint8_t backend) {
+    auto context = open_context(backend);
+    if (!context) return tl::unexpected(context.error());
+    return adapter_description();
+}
+
+HeadlessRenderer::HeadlessRenderer(RendererSettings settings, DrawingInputs drawing)
+    : settings_(settings), drawing_(std::move(drawing)) {}
+
+HeadlessRenderer::~HeadlessRenderer() {
+    if (context_) (void)context_->make_current();
+}
+
+Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const RendererSettings& settings, DrawingInputs drawing) {
+    auto context = open_context(settings.backend);
+    if (!context) return tl::unexpected(context.error());
+    std::unique_ptr<HeadlessRenderer> r(new HeadlessRenderer(settings, std::move(drawing)));
+    r->context_ = std::move(*context);
+    r->adapter_ = adapter_description();
+    log::info(kLog, "GPU adapter: {}", describe(r->adapter_));
+    const auto facts = gpu::query_adapter();
+    if (facts.major * 10 + facts.minor < 45)
+        return fail(fmt::format("Failed to create GPU device: OpenGL 4.5 is required, the adapter offers {}.{}",
+                                facts.major, facts.minor));
+
+    const std::uint32_t w = settings.output_width, h = settings.output_height;
+    const std::uint32_t sw = settings.source_width, sh = settings.source_height;
+    const std::uint32_t max_side = std::min<std::uint32_t>(facts.limits.max_texture_size, 8192);
+    // The packed outputs need at least one texel per row: 8 x 2 is the smallest frame.
+    if (w < 8 || h < 2 || w > max_side || h > max_side)
+        return fail(fmt::format("Failed to create GPU device: output size {}x{} is outside 8x2 to {}x{}", w, h, max_side, max_side));
+    if (sw < 2 || sh < 2 || sw > max_side || sh > max_side)
+        return fail(fmt::format("Failed to create GPU device: source size {}x{} is outside 2x2 to {}x{}", sw, sh, max_side, max_side));
+    r->layout_ = staging_layout(w, h, sw, sh);
+    const auto& L = r->layout_;
+
+    auto texture = [](std::uint32_t tw, std::uint32_t th, gl::TexFormat f, std::string_view label) {
+        return gl::Texture::create(tw, th, f, label);
+    };
+    auto buffer = [](std::size_t size, gl::MapMode mode, std::string_view label) {
+        return gl::Buffer::create(size, mode, label);
+    };
+    Status status = ok();
+    auto take = [&status](auto result, auto& into) {
+        if (!status) return;
+        if (!result) {
+            status = tl::unexpected(result.error());
+            return;
+        }
+        into = std::move(*result);
+    };
+
+    // Render target and its read-back buffer.
+    take(texture(w, h, gl::TexFormat::Rgba8, "Headless Render Target"), r->render_target_);
+    take(buffer(L.rgba_size, gl::MapMode::Read, "Headless Output Buffer"), r->output_buffer_);
+    // Plane inputs.
+    take(texture(sw, sh, gl::TexFormat::R8, "Y Plane Input"), r->y_input_);
+    take(texture(sw / 2, sh / 2, gl::TexFormat::R8, "U Plane Input"), r->u_input_);
+    take(texture(sw / 2, sh / 2, gl::TexFormat::R8, "V Plane Input"), r->v_input_);
+    // Composite textures and the overlay.
+    take(texture(w, h, gl::TexFormat::Rgba8, "Video RGBA (from YUV)"), r->video_rgba_);
+    take(texture(w, h, gl::TexFormat::Rgba8, "Blended RGBA Output"), r->blended_rgba_);
+    take(texture(w, h, gl::TexFormat::Rgba8, "Overlay RGBA Texture"), r->overlay_texture_);
+    // Packed plane outputs.
+    take(texture(w / 4, h, gl::TexFormat::Rgba8, "Y Plane Output (packed 4:1)"), r->y_output_);
+    take(texture(w / 8, h / 2, gl::TexFormat::Rgba8, "U Plane Output (packed 4:1)"), r->u_output_);
+    take(texture(w / 8, h / 2, gl::TexFormat::Rgba8, "V Plane Output (packed 4:1)"), r->v_output_);
+    const char letters[3] = {'A', 'B', 'C'};
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto& set = r->output_staging_[i];
+        take(buffer(L.y_output_size, gl::MapMode::Read, fmt::format("Y Output Buffer {}", letters[i])), set.y);
+        take(buffer(L.uv_output_size, gl::MapMode::Read, fmt::format("U Output Buffer {}", letters[i])), set.u);
+        take(buffer(L.uv_output_size, gl::MapMode::Read, fmt::format("V Output Buffer {}", letters[i])), set.v);
+    }
+    if (status)
+        log::debug(kLog, "Created triple-buffered staging buffers for {}x{} (3x ~{:.1f}MB each, packed 4:1)", w, h,
+                   megabytes(L.y_output_size));
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto& set = r->upload_staging_[i];
+        take(buffer(L.y_upload_size, gl::MapMode::Write, fmt::format("Y Upload Staging {}", letters[i])), set.y);
+        take(buffer(L.uv_upload_size, gl::MapMode::Write, fmt::format("U Upload Staging {}", letters[i])), set.u);
+        take(buffer(L.uv_upload_size, gl::MapMode::Write, fmt::format("V Upload Staging {}", letters[i])), set.v);
+    }
+    if (status) {
+        const std::uint64_t one_set = static_cast<std::uint64_t>(L.y_upload_pitch) * sh +
+                                      static_cast<std::uint64_t>(sh / 2 * 2) * L.uv_upload_pitch;
+        log::debug(kLog, "Created upload staging buffers for {}x{} ({} sets, ~{:.1f}MB total, {:.1f}MB per set)", sw, sh, 3,
+                   megabytes(one_set * 3), megabytes(one_set));
+    }
+    take(buffer(sizeof(TransformParams), gl::MapMode::None, "Transform Params Uniform"), r->transform_buffer_);
+    take(buffer(sizeof(ColourParams), gl::MapMode::None, "Colour Params Uniform"), r->colour_buffer_);
+    if (!status) return tl::unexpected(status.error());
+
+    auto sampler = gpu::Sampler::create(gpu::Filter::Linear, gpu::Wrap::ClampToEdge);
+    if (!sampler) return tl::unexpected(sampler.error());
+    r->sampler_ = std::move(*sampler);
+
+    // Transform of the creation parameters.
+    auto& t = r->transform_;
+    if (settings.crop) {
+        t.crop_x = static_cast<float>(settings.crop->x);
+        t.crop_y = static_cast<float>(settings.crop->y);
+        t.crop_w = static_cast<float>(settings.crop->width);
+        t.crop_h = static_cast<float>(settings.crop->height);
+    } else {
+        t.crop_w = static_cast<float>(sw);
+        t.crop_h = static_cast<float>(sh);
+    }
+    t.src_w = static_cast<float>(sw);
+    t.src_h = static_cast<float>(sh);
+    t.rotation = rotation_quarter_turns(settings.rotation_degrees);
+    t.flip_flags = (settings.flip_horizontal ? 1u : 0u) + (settings.flip_vertical ? 2u : 0u);
+    r->write_transform();
+    const auto colour = colour_params(settings.color_matrix);
+    r->colour_buffer_.write(0, &colour, sizeof colour);
+
+    // CPU planes.
+    r->rgba_frame_.assign(static_cast<std::size_t>(4) * w * h, 0);
+    r->y_plane_.reserve(static_cast<std::size_t>(w) * h);
+    r->u_plane_.reserve(static_cast<std::size_t>(w / 2) * (h / 2));
+    r->v_plane_.reserve(static_cast<std::size_t>(w / 2) * (h / 2));
+
+    auto pipelines = create_composite_pipelines(WorkingFormat::Rgba8);
+    if (!pipelines) return tl::unexpected(pipelines.error());
+    r->pipelines_ = std::move(*pipelines);
+
+    const auto s = r->sampler_->id();
+    const auto tb = r->transform_buffer_.id(), cb = r->colour_buffer_.id();
+    r->yuv_to_rgba_binds_ = {"YUV to RGBA Bind Group",
+                             {{0, &r->y_input_, s}, {1, &r->u_input_, s}, {2, &r->v_input_, s}},
+                             {{0, &r->video_rgba_}},
+                             {{units::transform, tb}, {units::colour, cb}}};
+    r->alpha_blend_binds_ = {"Alpha Blend Bind Group", {{0, &r->video_rgba_, 0}, {1, &r->overlay_texture_, 0}},
+                             {{0, &r->blended_rgba_}}, {}};
+    r->rgba_to_y_binds_ = {"RGBA to Y Bind Group", {{0, &r->blended_rgba_, 0}}, {{0, &r->y_output_}}, {{units::colour, cb}}};
+    r->rgba_to_uv_binds_ = {"RGBA to UV Bind Group",
+                            {{0, &r->blended_rgba_, 0}},
+                            {{0, &r->u_output_}, {1, &r->v_output_}},
+                            {{units::colour, cb}}};
+
+    if (settings.hdr_10bit) {
+        take(texture(sw, sh, gl::TexFormat::R16Ui, "Y Plane Input 10-bit"), r->y_input_10_);
+        take(texture(sw / 2, sh / 2, gl::TexFormat::R16Ui, "U Plane Input 10-bit"), r->u_input_10_);
+        take(texture(sw / 2, sh / 2, gl::TexFormat::R16Ui, "V Plane Input 10-bit"), r->v_input_10_);
+        take(texture(w / 4, h, gl::TexFormat::Rgba16Ui, "Y Plane Output 10-bit (packed 4:1)"), r->y_output_10_);
+        take(texture(w / 8, h / 2, gl::TexFormat::Rgba16Ui, "U Plane Output 10-bit (packed 4:1)"), r->u_output_10_);
+        take(texture(w / 8, h / 2, gl::TexFormat::Rgba16Ui, "V Plane Output 10-bit (packed 4:1)"), r->v_output_10_);
+    }
+    const char* planes[4] = {"Y", "U", "V", "A"};
+    for (std::size_t i = 0; i < 4; ++i)
+        take(texture(w / 4, h, gl::TexFormat::Rgba16Ui, fmt::format("YUVA {} Plane Output 10-bit (packed 4:1)", planes[i])),
+             r->yuva_outputs_[i]);
+    for (std::size_t i = 0; i < 4; ++i)
+        take(buffer(L.yuva_size, gl::MapMode::Read, fmt::format("YUVA {} Staging Buffer", planes[i])), r->yuva_staging_[i]);
+    if (!status) return tl::unexpected(status.error());
+    log::debug(kLog, "Created YUVA staging buffers for {}x{} (4x {:.1f}MB, packed 4:1 10-bit)", w, h, megabytes(L.yuva_size));
+    r->yuva_binds_ = {"RGBA to YUVA BT.709 Bind Group",
+                      {{0, &r->render_target_, 0}},
+                      {{0, &r->yuva_outputs_[0]}, {1, &r->yuva_outputs_[1]}, {2, &r->yuva_outputs_[2]}, {3, &r->yuva_outputs_[3]}},
+                      {}};
+    for (auto& p : r->yuva_planes_) p.reserve(static_cast<std::size_t>(2) * w * h);
+
+    // The overlay is drawn by Cairo into memory of our own and uploaded per frame.
+    r->overlay_pixels_.assign(static_cast<std::size_t>(4) * w * h, 0);
+    auto frame = drawing::ExportFrame::wrap(r->overlay_pixels_.data(), w, h, 4 * w);
+    if (!frame) return fail("Failed to create GPU device: " + frame.error().message);
+    r->overlay_frame_ = std::make_unique<drawing::ExportFrame>(std::move(*frame));
+
+    if (auto e = gl::take_gl_error(); !e.empty()) return fail("Failed to create GPU device: " + e);
+    return r;
+}
+
+void HeadlessRenderer::write_transform() {
+    transform_buffer_.write(0, &transform_, sizeof transform_);
+    ++transform_writes_;
+}
+
+void HeadlessRenderer::set_rotation(std::int32_t degrees) {
+    const auto q = rotation_quarter_turns(degrees);
+    if (q == transform_.rotation) return;
+    transform_.rotation = q;
+    write_transform();
+}
+
+void HeadlessRenderer::set_tracks(std::vector<RiderTrack> tracks) {
+    frame_state_.tracks = std::move(tracks);
+    overlay_cache_key_.reset();
+}
+
+void HeadlessRenderer::set_frame_samples(std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> samples) {
+    frame_state_.frame_samples = std::move(samples);
+    overlay_cache_key_.reset();
+}
+
+void HeadlessRenderer::set_frame_state(std::optional<TileMapComposite> state) {
+    std::optional<std::shared_ptr<const void>> previous;
+    if (frame_state_.tile_state) previous = frame_state_.tile_state->tiles->get();
+    frame_state_.tile_state = std::move(state);
+    // Tiles already decoded or loading stay visible in the new composite.
+    if (previous && frame_state_.tile_state) frame_state_.tile_state->tiles->set(std::move(*previous));
+}
+
+void HeadlessRenderer::draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass) {
+    overlay_frame_->clear();
+    draw_export_overlays(drawing_, frame_state_, inputs, *overlay_frame_, pass);
+    scene_color_ready_ = false;
+}
+
+std::span<const std::uint8_t> HeadlessRenderer::draw_overlay_bgra(const FrameInputs& inputs) {
+    draw_overlay_cpu(inputs, OverlayPass::Composite);
+    const auto view = overlay_frame_->pixels();
+    return {view.data, static_cast<std::size_t>(view.stride) * view.height};
+}
+
+void HeadlessRenderer::run(CompositeEntry entry, const gl::BindSet& binds, std::uint32_t x, std::uint32_t y) {
+    const auto* program = pipelines_.get(entry);
+    if (!program) return;
+    binds.bind();
+    program->dispatch(x, y, 1);
+}
+
+gl::WaitOutcome HeadlessRenderer::wait_idle(gl::Sync& sync) {
+    return sync.wait(static_cast<std::uint64_t>(settings_.gpu_wait_limit.count()) * 1'000'000ull);
+}
+
+}  // namespace corvanta::compositor::headless

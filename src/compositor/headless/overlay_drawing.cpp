@@ -1,0 +1,168 @@
+#include "compositor/headless/overlay_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "compositor/headless/readouts.h"
+
+namespace corvanta::compositor::headless {
+
+using layout::OverlayElement;
+using layout::OverlayType;
+
+std::uint8_t gpu_layer_kind(const DrawingInputs& inputs, const OverlayElement& e) {
+    using enum OverlayType;
+    const auto& style = instance_style(e);
+    const auto kind = e.overlay_type;
+    if ((kind == SpeedGauge || kind == Power) && layout::has_angular_side_gauge_override(e))
+        return 6;
+    if (kind == SpeedTrail) return 0;
+    if (kind == SpeedGauge || kind == SectionAvgSpeed) {
+        const auto s = effective_speedometer_style(inputs, e, style);
+        using enum style::SpeedometerStyle;
+        if (s == VoxelLuxe || s == PixelGlow || s == ApexChronograph || s == FlightCorridor) return 1;
+        return 9;
+    }
+    if (kind == ElevationGraph) {
+        const auto s = effective_elevation_graph_style(inputs, e, style);
+        using enum style::ElevationGraphStyle;
+        if (s == VoxelLuxe || s == RetroPixel) return 3;
+        if (s == Apex) return 7;
+        if (s == Anime) return 8;
+        return 9;
+    }
+    if (kind == Splits) return effective_splits_style(inputs, e, style) == style::SplitsStyle::ThreeDDigital ? 4 : 9;
+    if (kind == SegmentProgress && layout::override_segment_theme(e) == segment_overlay::ThemeType::RetroPixel) return 5;
+    const auto m = metric_style_for(inputs, e, style);
+    if (kind == HeartRate || kind == Power || kind == Cadence || kind == SectionAvgGrade || kind == Elevation ||
+        kind == Gradient) {
+        if (m == style::MetricStyle::VoxelLuxe || m == style::MetricStyle::RetroPixel) return 2;
+    }
+    if (kind == HeartRate || kind == Power || kind == Cadence) {
+        if (m == style::MetricStyle::Apex) return 7;
+        if (m == style::MetricStyle::Anime) return 8;
+    }
+    return 9;
+}
+
+std::vector<RenderPlanStep> export_render_plan(const DrawingInputs& inputs, std::span<const OverlayElement> elements) {
+    std::vector<RenderPlanStep> plan;
+    std::uint64_t start = 0;
+    for (std::uint64_t i = 0; i < elements.size(); ++i) {
+        const auto k = gpu_layer_kind(inputs, elements[i]);
+        if (k == 9) continue;
+        // A GPU elevation graph is drawn on the canvas as well, first.
+        const std::uint64_t run_end = k == 3 ? i + 1 : i;
+        if (run_end > start) plan.push_back({RenderPlanStep::Tag::Canvas, 9, start, run_end});
+        plan.push_back({RenderPlanStep::Tag::Gpu, k, i, i + 1});
+        start = i + 1;
+    }
+    if (elements.size() > start) plan.push_back({RenderPlanStep::Tag::Canvas, 9, start, elements.size()});
+    return plan;
+}
+
+float visibility_factor(const OverlayElement& e, double t) {
+    switch (e.visibility_mode) {
+        case layout::VisibilityMode::AlwaysOn: return 1.0f;
+        case layout::VisibilityMode::Hidden: return 0.0f;
+        case layout::VisibilityMode::Timed: break;
+    }
+    if (!e.visibility_window) return 1.0f;
+    const auto& w = *e.visibility_window;
+    auto cube = [](double x) { return x * x * x; };
+    if (t < w.start) return 0.0f;
+    if (t < w.start + w.fade_in) {
+        const double p = std::clamp((t - w.start) / w.fade_in, 0.0, 1.0);
+        return static_cast<float>(1.0 - cube(1.0 - p));
+    }
+    if (t < w.end) return 1.0f;
+    if (t < w.end + w.fade_out) {
+        const double p = std::clamp((t - w.end) / w.fade_out, 0.0, 1.0);
+        return static_cast<float>(cube(1.0 - p));
+    }
+    return 0.0f;
+}
+
+drawing::RectF export_element_rect(const DrawingInputs& inputs, const OverlayElement& e, float width, float height) {
+    const auto& style = instance_style(e);
+    const auto speedometer = effective_speedometer_style(inputs, e, style);
+    const auto metric = metric_style_for(inputs, e, style);
+    if (!inputs.reference_viewport) return e.pixel_rect(width, height, speedometer, metric);
+    const auto& v = *inputs.reference_viewport;
+    auto at_least_one = [](float x) { return std::isnan(x) ? 1.0f : std::max(x, 1.0f); };
+    const float rw = at_least_one(static_cast<float>(v.width)), rh = at_least_one(static_cast<float>(v.height));
+    const auto r = e.pixel_rect(rw, rh, speedometer, metric);
+    const float rx = width / std::max(rw * v.extent_x, 1.0f);
+    const float ry = height / std::max(rh * v.extent_y, 1.0f);
+    return {(r.x - v.origin_x * rw) * rx, (r.y - v.origin_y * rh) * ry, r.w * rx, r.h * ry};
+}
+
+drawing::ElementStyleContext element_text_context(const DrawingInputs& inputs, const drawing::ElementStyleContext& base,
+                                                  OverlayType kind) {
+    drawing::ElementStyleContext ctx = base;
+    if (auto it = inputs.kind_colours.find(kind); it != inputs.kind_colours.end()) ctx.gradient_accent_color = it->second;
+    else ctx.gradient_accent_color = inputs.gradient_accent;
+    ctx.palette_id = "default";
+    if (auto it = inputs.styles.cyberpunk_palette_overrides.find(kind); it != inputs.styles.cyberpunk_palette_overrides.end())
+        if (inputs.routines && inputs.routines->is_known_palette(it->second)) ctx.palette_id = it->second;
+    return ctx;
+}
+
+namespace {
+
+// The lap list's measured size replaces its stored size in the read-back passes.
+std::optional<OverlayElement> lap_times_sized(const DrawingInputs& inputs, const FrameInputs& frame,
+                                              const OverlayElement& e, float W, float H) {
+    std::optional<telemetry::LapState> lap;
+    if (inputs.profiles.laps) lap = inputs.profiles.laps->state_at(frame.timeline_time);
+    float h = 0.0f;
+    if (e.measured_size) h = e.measured_size->second;
+    else if (e.size.height) h = *e.size.height;
+    else h = e.size.width * (W / H) / e.effective_aspect_ratio(std::nullopt, layout::override_metric_style(e));
+    const auto& style = instance_style(e);
+    const std::uint16_t limit = style.lap_times_max_rows ? std::min<std::uint16_t>(*style.lap_times_max_rows, 20) : 0;
+    if (!inputs.routines || !inputs.routines->lap_rows_size) return std::nullopt;
+    const auto size = inputs.routines->lap_rows_size(h, W / H, 1.0f, lap, limit);
+    if (!size) return std::nullopt;
+    OverlayElement copy = e;
+    copy.measured_size = *size;
+    return copy;
+}
+
+}  // namespace
+
+void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
+                          drawing::DrawTarget& target, OverlayPass pass) {
+    const auto size = target.size();
+    const float W = size.w, H = size.h;
+    const double t = frame.timeline_time;
+    const auto plan = export_render_plan(inputs, frame.elements);
+    for (const auto& step : plan) {
+        // GPU looks have no export bridge here yet: their steps draw nothing.
+        if (step.tag == RenderPlanStep::Tag::Gpu) continue;
+        for (std::uint64_t i = step.first; i < step.end; ++i) {
+            const OverlayElement* e = &frame.elements[i];
+            if (!e->visible) continue;
+            const float alpha = visibility_factor(*e, t) * e->opacity;
+            if (!(alpha > 0.0f)) continue;
+            std::optional<OverlayElement> sized;
+            if (pass == OverlayPass::ReadBack && e->overlay_type == OverlayType::LapTimes) {
+                sized = lap_times_sized(inputs, frame, *e, W, H);
+                if (sized) e = &*sized;
+            }
+            const auto& style = instance_style(*e);
+            const auto base = element_text_context(inputs, inputs.default_text_context, e->overlay_type);
+            ElementContext ctx{inputs,
+                               state,
+                               frame,
+                               *e,
+                               style,
+                               export_element_rect(inputs, *e, W, H),
+                               alpha,
+                               resolve_element_text_context(inputs, base, *e, style)};
+            draw_element(target, ctx);
+        }
+    }
+}
+
+}  // namespace corvanta::compositor::headless

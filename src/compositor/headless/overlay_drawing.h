@@ -1,0 +1,71 @@
+#pragma once
+// The export overlay drawing: every overlay element of one export frame drawn onto a 2-D target
+// (an ExportFrame in the renderer), in layout order, with the same visibility, placement and
+// per-element text context as the preview. GPU looks are interleaved through the render plan.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "compositor/drawing/draw_target.h"
+#include "compositor/drawing/element_style_context.h"
+#include "compositor/headless/drawing_inputs.h"
+#include "compositor/headless/frame_inputs.h"
+#include "compositor/layout/overlay_element.h"
+#include "telemetry/track_id.h"
+
+namespace corvanta::compositor::headless {
+
+// One rider drawn on a multi-rider mini map.
+struct RiderTrack {
+    telemetry::TelemetryTrackId id;
+    drawing::Rgba colour;
+    double total_distance_m = 0.0;
+};
+
+// What the renderer keeps between frames for the drawing.
+struct OverlayFrameState {
+    std::optional<double> overlay_time_override;
+    std::vector<RiderTrack> tracks;
+    std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> frame_samples;
+    std::optional<TileMapComposite> tile_state;
+};
+
+// The composite paths draw lap lists at their stored size; the read-back paths measure them.
+enum class OverlayPass : std::uint8_t { Composite, ReadBack };
+
+struct RenderPlanStep {
+    enum class Tag : std::uint8_t { Canvas = 0, Gpu = 1 };
+    Tag tag = Tag::Canvas;
+    std::uint8_t kind = 9;  // GPU layer kind of a GPU step
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+    bool operator==(const RenderPlanStep&) const = default;
+};
+
+// The GPU layer kind of an element (0..8), or 9 for drawn on the canvas.
+[[nodiscard]] std::uint8_t gpu_layer_kind(const DrawingInputs& inputs, const layout::OverlayElement& element);
+[[nodiscard]] std::vector<RenderPlanStep> export_render_plan(const DrawingInputs& inputs,
+                                                             std::span<const layout::OverlayElement> elements);
+
+// Visibility factor of an element at time t (0..1), before its opacity.
+[[nodiscard]] float visibility_factor(const layout::OverlayElement& element, double t);
+
+// The element's rectangle in a W x H export frame, through the reference viewport when one is set.
+[[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const layout::OverlayElement& element,
+                                                 float width, float height);
+
+// Copy of the default context with the kind's gradient accent and cyberpunk palette.
+[[nodiscard]] drawing::ElementStyleContext element_text_context(const DrawingInputs& inputs,
+                                                                const drawing::ElementStyleContext& base,
+                                                                layout::OverlayType kind);
+
+// Draws every element of the frame onto the target (size W x H from the target). The target is
+// not cleared here.
+void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
+                          drawing::DrawTarget& target, OverlayPass pass);
+
+}  // namespace corvanta::compositor::headless

@@ -1,0 +1,101 @@
+#pragma once
+// The export readouts: for each single-value kind, the label, value text, unit, fraction and
+// colour of one frame, computed from the frame's sample and the ride profiles and handed to the
+// readout routines; and the services the other export drawing uses (effective styles, the
+// element's text context, display-averaged power and heart rate).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "compositor/drawing/draw_target.h"
+#include "compositor/drawing/element_style_context.h"
+#include "compositor/headless/drawing_inputs.h"
+#include "compositor/headless/frame_inputs.h"
+#include "compositor/headless/overlay_drawing.h"
+#include "compositor/headless/readout_routines.h"
+#include "compositor/layout/overlay_element.h"
+#include "compositor/style_records/instance_style.h"
+
+namespace corvanta::compositor::headless {
+
+// Everything one element's drawing reads.
+struct ElementContext {
+    const DrawingInputs& inputs;
+    const OverlayFrameState& state;
+    const FrameInputs& frame;
+    const layout::OverlayElement& element;
+    const style::InstanceStyle& style;
+    drawing::RectF rect;
+    float alpha = 1.0f;
+    drawing::ElementStyleContext text;  // resolved for the element
+};
+
+// The element's own style settings.
+[[nodiscard]] const style::InstanceStyle& instance_style(const layout::OverlayElement& e);
+
+// ---- effective styles --------------------------------------------------------------------------
+[[nodiscard]] style::MetricStyle metric_style_for(const DrawingInputs& in, const layout::OverlayElement& e,
+                                                  const style::InstanceStyle& s);
+[[nodiscard]] style::SpeedometerStyle effective_speedometer_style(const DrawingInputs& in, const layout::OverlayElement& e,
+                                                                  const style::InstanceStyle& s);
+[[nodiscard]] style::ElevationGraphStyle effective_elevation_graph_style(const DrawingInputs& in,
+                                                                        const layout::OverlayElement& e,
+                                                                        const style::InstanceStyle& s);
+[[nodiscard]] style::SplitsStyle effective_splits_style(const DrawingInputs& in, const layout::OverlayElement& e,
+                                                        const style::InstanceStyle& s);
+
+// The element's text context: the base with the element's accent, gradient accent, palette and
+// its minimal-text style merged over the theme's entry for its kind.
+[[nodiscard]] drawing::ElementStyleContext resolve_element_text_context(const DrawingInputs& in,
+                                                                        const drawing::ElementStyleContext& base,
+                                                                        const layout::OverlayElement& e,
+                                                                        const style::InstanceStyle& s);
+
+struct ReadoutFlags {
+    bool theme_background = true;
+    bool bold_labels = false;
+    bool icon_labels = false;
+};
+[[nodiscard]] ReadoutFlags readout_flags(const DrawingInputs& in, const layout::OverlayElement& e,
+                                         const style::InstanceStyle& s);
+
+// Display-averaged power and heart rate at a time (the element's window and scope, else the
+// layout's); Instant gives the sample's raw value.
+[[nodiscard]] std::optional<std::uint16_t> averaged_power_at(const DrawingInputs& in,
+                                                             std::optional<telemetry::DisplayAveragingScope> scope,
+                                                             std::optional<telemetry::DisplayAveragingWindow> window,
+                                                             double time,
+                                                             const std::optional<telemetry::TelemetryPoint>& sample);
+[[nodiscard]] std::optional<std::uint8_t> averaged_heart_rate_at(const DrawingInputs& in,
+                                                                 std::optional<telemetry::DisplayAveragingScope> scope,
+                                                                 std::optional<telemetry::DisplayAveragingWindow> window,
+                                                                 double time,
+                                                                 const std::optional<telemetry::TelemetryPoint>& sample);
+
+// ---- formatting ----------------------------------------------------------------------------------
+// Value and unit of a speed in the chosen unit ("--" with the unit for a speed that is not finite).
+[[nodiscard]] std::pair<std::string, std::string> speed_unit_label(style::SpeedUnit unit, double speed_mps,
+                                                                   std::optional<double> elevation_m, bool imperial,
+                                                                   bool show_decimal);
+// Speed of sound at an elevation (m/s).
+[[nodiscard]] double speed_of_sound(double elevation_m);
+// "M:SS/km" or "/mi"; "--:--" below 0.8333 m/s or when not finite.
+[[nodiscard]] std::string format_pace(bool imperial, double speed_mps);
+// M:SS or H:MM:SS, with ".mmm" when asked.
+[[nodiscard]] std::string format_duration(double seconds, bool with_millis);
+// M:SS or H:MM:SS of whole seconds.
+[[nodiscard]] std::string format_elapsed_seconds(std::uint64_t seconds);
+
+// ---- readouts of one element ------------------------------------------------------------------
+// The draw_metric readout of a single-value kind; none for kinds drawn otherwise.
+[[nodiscard]] std::optional<MetricReadout> metric_readout(const ElementContext& c);
+[[nodiscard]] SpeedometerReadout speed_gauge_readout(const ElementContext& c);
+[[nodiscard]] AverageMetricReadout section_avg_speed_readout(const ElementContext& c);
+[[nodiscard]] AverageMetricReadout average_speed_readout(const ElementContext& c);
+
+// Draws one element through the readout routines; kinds whose routines are not available here
+// draw nothing.
+void draw_element(drawing::DrawTarget& target, const ElementContext& c);
+
+}  // namespace corvanta::compositor::headless

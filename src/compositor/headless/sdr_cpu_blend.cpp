@@ -1,0 +1,140 @@
+#include "compositor/headless/sdr_cpu_blend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace corvanta::compositor::headless {
+
+namespace {
+
+struct Rgb {
+    float r, g, b;
+};
+
+struct Coefficients {
+    float rv, gu, gv, bu;
+    float kr, kg, kb;
+    float ur, ug, ub;
+    float vr, vg, vb;
+};
+
+Coefficients coefficients(ColorMatrix m) {
+    const auto p = colour_params(m);
+    return {p.to_rgb[0], p.to_rgb[1], p.to_rgb[2], p.to_rgb[3], p.luma[0], p.luma[1], p.luma[2],
+            p.u_row[0],  p.u_row[1],  p.u_row[2],  p.v_row[0],  p.v_row[1],  p.v_row[2]};
+}
+
+float clamp01(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+
+// Clamped to 0..1, times 255, rounded half away from zero.
+std::uint8_t to_byte(float x) {
+    const float v = clamp01(x) * 255.0f;
+    float r = std::trunc(v);
+    if (v - r >= 0.5f) r += 1.0f;
+    return static_cast<std::uint8_t>(std::min(r, 255.0f));
+}
+
+Rgb to_rgb(const Coefficients& c, std::uint8_t y, std::uint8_t u, std::uint8_t v) {
+    const float yf = (static_cast<float>(y) / 255.0f - 0.0627451f) * 1.164383f;
+    const float cb = static_cast<float>(u) / 255.0f - 0.501961f;
+    const float cr = static_cast<float>(v) / 255.0f - 0.501961f;
+    return {clamp01(yf + c.rv * cr), clamp01(yf - c.gu * cb - c.gv * cr), clamp01(yf + c.bu * cb)};
+}
+
+Rgb blend(Rgb c, const std::uint8_t* px, bool bgra) {
+    const std::uint8_t a = px[3];
+    if (a == 0) return c;
+    const float k = 1.0f - static_cast<float>(a) / 255.0f;
+    const float r = static_cast<float>(px[bgra ? 2 : 0]) / 255.0f;
+    const float g = static_cast<float>(px[1]) / 255.0f;
+    const float b = static_cast<float>(px[bgra ? 0 : 2]) / 255.0f;
+    return {clamp01(c.r * k + r), clamp01(c.g * k + g), clamp01(c.b * k + b)};
+}
+
+}  // namespace
+
+Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std::uint8_t> u, std::vector<std::uint8_t> v,
+                                    std::size_t y_stride, std::size_t u_stride, std::size_t v_stride, std::size_t width,
+                                    std::size_t height, const OverlayPixels& overlay, ColorMatrix matrix) {
+    if (width == 0 || height == 0) return fail("invalid zero-sized SDR frame");
+    if (width % 2 != 0 || height % 2 != 0)
+        return fail(fmt::format("SDR CPU blend requires even dimensions, got {}x{}", width, height));
+    if (overlay.width != width || overlay.height != height)
+        return fail(fmt::format("overlay size {}x{} does not match frame size {}x{}", overlay.width, overlay.height, width,
+                                height));
+    const std::size_t cw = width / 2, ch = height / 2;
+    if (y_stride < width || u_stride < cw || v_stride < cw)
+        return fail(fmt::format("invalid SDR strides y={} u={} v={} for {}x{}", y_stride, u_stride, v_stride, width, height));
+    const std::size_t y_need = width + y_stride * (height - 1);
+    const std::size_t u_need = cw + u_stride * (ch - 1);
+    const std::size_t v_need = cw + v_stride * (ch - 1);
+    if (y.size() < y_need || u.size() < u_need || v.size() < v_need)
+        return fail(fmt::format("insufficient SDR plane data: y {}/{}, u {}/{}, v {}/{}", y.size(), y_need, u.size(), u_need,
+                                v.size(), v_need));
+    const std::size_t overlay_need = width * height * 4;
+    if (!overlay.data || overlay.length < overlay_need)
+        return fail(fmt::format("overlay holds {} bytes, needs {} for {}x{}", overlay.data ? overlay.length : 0, overlay_need,
+                                width, height));
+
+    const std::uint8_t* px = overlay.data;
+    bool any = false;
+    for (std::size_t i = 3; i < overlay_need; i += 4)
+        if (px[i] != 0) {
+            any = true;
+            break;
+        }
+    if (!any) return SdrPlanes{std::move(y), std::move(u), std::move(v)};
+
+    const auto c = coefficients(matrix);
+    const bool bgra = overlay.order == OverlayByteOrder::Bgra;
+    const std::size_t row_bytes = width * 4;
+
+    // Luma: every pixel, from the input luma and its chroma, blended.
+    std::vector<std::uint8_t> out_y = y;
+    for (std::size_t row = 0; row < height; ++row) {
+        const std::uint8_t* yr = y.data() + row * y_stride;
+        const std::uint8_t* ur = u.data() + (row / 2) * u_stride;
+        const std::uint8_t* vr = v.data() + (row / 2) * v_stride;
+        const std::uint8_t* pr = px + row * row_bytes;
+        std::uint8_t* dst = out_y.data() + row * y_stride;
+        for (std::size_t x = 0; x < width; ++x) {
+            const Rgb rgb = blend(to_rgb(c, yr[x], ur[x / 2], vr[x / 2]), pr + 4 * x, bgra);
+            dst[x] = to_byte((c.kr * rgb.r + c.kg * rgb.g + c.kb * rgb.b) * 0.858824f + 0.0627451f);
+        }
+    }
+
+    // Chroma: blocks with any visible overlay pixel, from the four blended input pixels.
+    for (std::size_t cy = 0; cy < ch; ++cy) {
+        const std::uint8_t* y0 = y.data() + (2 * cy) * y_stride;
+        const std::uint8_t* y1 = y0 + y_stride;
+        const std::uint8_t* p0 = px + (2 * cy) * row_bytes;
+        const std::uint8_t* p1 = p0 + row_bytes;
+        std::uint8_t* ur = u.data() + cy * u_stride;
+        std::uint8_t* vr = v.data() + cy * v_stride;
+        for (std::size_t cx = 0; cx < cw; ++cx) {
+            const std::size_t x = 2 * cx;
+            const std::uint8_t* q[4] = {p0 + 4 * x, p0 + 4 * x + 4, p1 + 4 * x, p1 + 4 * x + 4};
+            if ((q[0][3] | q[1][3] | q[2][3] | q[3][3]) == 0) continue;
+            const std::uint8_t ys[4] = {y0[x], y0[x + 1], y1[x], y1[x + 1]};
+            float r = 0, g = 0, b = 0;
+            for (int k = 0; k < 4; ++k) {
+                const Rgb rgb = blend(to_rgb(c, ys[k], ur[cx], vr[cx]), q[k], bgra);
+                r += rgb.r;
+                g += rgb.g;
+                b += rgb.b;
+            }
+            r *= 0.25f;
+            g *= 0.25f;
+            b *= 0.25f;
+            const float uf = (c.ur * r + c.ug * g + c.ub * b) * 0.878431f + 0.501961f;
+            const float vf = (c.vr * r + c.vg * g + c.vb * b) * 0.878431f + 0.501961f;
+            ur[cx] = to_byte(uf);
+            vr[cx] = to_byte(vf);
+        }
+    }
+    return SdrPlanes{std::move(out_y), std::move(u), std::move(v)};
+}
+
+}  // namespace corvanta::compositor::headless

@@ -1,0 +1,41 @@
+#pragma once
+// The CPU blend of an overlay over a decoded 8-bit YUV 4:2:0 frame: the reference the GPU path is
+// checked against, and the path of adapters whose GPU compositing cannot be used. 32-bit floating
+// point per sample, like the compute passes.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "compositor/headless/composite_shaders.h"
+#include "core/result.h"
+
+namespace corvanta::compositor::headless {
+
+enum class OverlayByteOrder : std::uint8_t {
+    Rgba,  // R, G, B, A: the RGBA read-back
+    Bgra,  // B, G, R, A: Cairo's pixels as drawn
+};
+
+// Premultiplied 8-bit overlay pixels, rows of 4 x width bytes.
+struct OverlayPixels {
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    OverlayByteOrder order = OverlayByteOrder::Rgba;
+};
+
+struct SdrPlanes {
+    std::vector<std::uint8_t> y;
+    std::vector<std::uint8_t> u;
+    std::vector<std::uint8_t> v;
+};
+
+// Takes the planes over and returns them blended (a new Y, U and V changed in place), or the text
+// of the first failed check. `matrix` is the frame's own YUV matrix, used both ways.
+[[nodiscard]] Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std::uint8_t> u,
+                                                  std::vector<std::uint8_t> v, std::size_t y_stride, std::size_t u_stride,
+                                                  std::size_t v_stride, std::size_t width, std::size_t height,
+                                                  const OverlayPixels& overlay, ColorMatrix matrix = ColorMatrix::Bt709);
+
+}  // namespace corvanta::compositor::headless

@@ -1,0 +1,153 @@
+// The CPU blend: its checks, its fast path, and agreement with the GPU composite.
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "compositor/headless/sdr_cpu_blend.h"
+#include "compositor/layout/overlay_layout.h"
+#include "renderer_fixture.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+OverlayPixels rgba(const std::vector<std::uint8_t>& px, std::uint32_t w, std::uint32_t h) {
+    return {px.data(), px.size(), w, h, OverlayByteOrder::Rgba};
+}
+
+TEST(SdrCpuBlend, ChecksComeInOrderWithTheirTexts) {
+    const std::vector<std::uint8_t> ov(4 * 4 * 4, 0);
+    struct Case {
+        std::size_t w, h, ys, us, vs, ylen, ulen, vlen;
+        std::uint32_t ow, oh;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0, 4, 4, 2, 2, 16, 4, 4, 0, 4, "invalid zero-sized SDR frame"},
+        {4, 3, 4, 2, 2, 16, 4, 4, 4, 3, "SDR CPU blend requires even dimensions, got 4x3"},
+        {4, 4, 4, 2, 2, 16, 4, 4, 4, 2, "overlay size 4x2 does not match frame size 4x4"},
+        {4, 4, 3, 2, 2, 16, 4, 4, 4, 4, "invalid SDR strides y=3 u=2 v=2 for 4x4"},
+        {4, 4, 4, 2, 2, 15, 4, 3, 4, 4, "insufficient SDR plane data: y 15/16, u 4/4, v 3/4"},
+    };
+    for (const auto& c : cases) {
+        auto r = blend_overlay_sdr(std::vector<std::uint8_t>(c.ylen, 16), std::vector<std::uint8_t>(c.ulen, 128),
+                                   std::vector<std::uint8_t>(c.vlen, 128), c.ys, c.us, c.vs, c.w, c.h,
+                                   OverlayPixels{ov.data(), ov.size(), c.ow, c.oh, OverlayByteOrder::Rgba});
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message, c.text);
+    }
+    auto big = blend_overlay_sdr({}, {}, {}, 1920, 960, 960, 1920, 1081, OverlayPixels{nullptr, 0, 1920, 1081});
+    ASSERT_FALSE(big);
+    EXPECT_EQ(big.error().message, "SDR CPU blend requires even dimensions, got 1920x1081");
+    // An overlay buffer shorter than its size claims is refused, never read past its end.
+    auto short_overlay = blend_overlay_sdr(std::vector<std::uint8_t>(16, 16), std::vector<std::uint8_t>(4, 128),
+                                           std::vector<std::uint8_t>(4, 128), 4, 2, 2, 4, 4,
+                                           OverlayPixels{ov.data(), 10, 4, 4, OverlayByteOrder::Rgba});
+    ASSERT_FALSE(short_overlay);
+    EXPECT_EQ(short_overlay.error().message, "overlay holds 10 bytes, needs 64 for 4x4");
+}
+
+TEST(SdrCpuBlend, TransparentOverlayReturnsThePlanesUnchanged) {
+    const std::vector<std::uint8_t> y = {1, 2, 250, 251}, u = {3}, v = {254};
+    const std::vector<std::uint8_t> ov(16, 0);
+    auto r = blend_overlay_sdr(y, u, v, 2, 1, 1, 2, 2, rgba(ov, 2, 2));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->y, y);
+    EXPECT_EQ(r->u, u);
+    EXPECT_EQ(r->v, v);
+}
+
+TEST(SdrCpuBlend, OneOpaqueWhitePixel) {
+    // Stride 4 for a 2-pixel-wide frame: the padding is copied, never read for colour.
+    std::vector<std::uint8_t> y = {100, 110, 77, 77, 120, 130, 99, 99}, u = {90, 55}, v = {170, 66};
+    std::vector<std::uint8_t> ov(16, 0);
+    std::fill(ov.begin(), ov.begin() + 4, 255);
+    auto r = blend_overlay_sdr(y, u, v, 4, 2, 2, 2, 2, rgba(ov, 2, 2));
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(r->y[0], 235);
+    EXPECT_EQ(r->y[2], 77);
+    EXPECT_EQ(r->y[3], 77);
+    EXPECT_EQ(r->u[1], 55);
+    // The chroma of the block is that of the mean of white and the three video pixels.
+    auto rgb = [](double Y, double U, double V) {
+        const double yf = (Y / 255 - 0.0627451) * 1.164383, cb = U / 255 - 0.501961, cr = V / 255 - 0.501961;
+        auto c = [](double x) { return std::clamp(x, 0.0, 1.0); };
+        return std::array<double, 3>{c(yf + 1.792741 * cr), c(yf - 0.213249 * cb - 0.532909 * cr), c(yf + 2.112402 * cb)};
+    };
+    std::array<double, 3> mean{1, 1, 1};
+    for (double Y : {110.0, 120.0, 130.0}) {
+        const auto c = rgb(Y, 90, 170);
+        for (int k = 0; k < 3; ++k) mean[k] += c[k];
+    }
+    for (auto& m : mean) m /= 4;
+    const double U = (-0.1146 * mean[0] - 0.3854 * mean[1] + 0.5 * mean[2]) * 0.878431 + 0.501961;
+    const double V = (0.5 * mean[0] - 0.4542 * mean[1] - 0.0458 * mean[2]) * 0.878431 + 0.501961;
+    EXPECT_NEAR(r->u[0], std::round(U * 255), 0.5);
+    EXPECT_NEAR(r->v[0], std::round(V * 255), 0.5);
+    // The luma of the transparent pixels is their clamped round trip.
+    EXPECT_NEAR(r->y[1], 110, 1);
+}
+
+// Cycling Default drawn by the readout routines at t = 10 s.
+struct CyclingFrame {
+    layout::OverlayLayout layout = layout::overlay_layout::cycling_default_layout();
+    FrameInputs inputs;
+    CyclingFrame() {
+        telemetry::TelemetryPoint p;
+        p.speed_mps = 10.0;
+        p.heart_rate_bpm = 150;
+        p.power_w = 250;
+        p.cadence_rpm = 90;
+        p.gradient_pct = 4.5;
+        p.elevation_m = 320.0;
+        inputs.elements = layout.elements;
+        inputs.sample = p;
+        inputs.timeline_time = inputs.timing_time = inputs.profile_time = 10.0;
+        inputs.ride_progress = 0.25f;
+    }
+};
+
+TEST(SdrCpuBlend, AgreesWithTheGpuCompositeWithinOneCodeValue) {
+    unsetenv("DISPLAY");
+    constexpr std::uint32_t W = 640, H = 360;
+    RendererSettings s;
+    s.output_width = s.source_width = W;
+    s.output_height = s.source_height = H;
+    auto r = create_headless_renderer(s, DrawingInputs{});
+    ASSERT_TRUE(r) << r.error().message;
+    // Luma ramp, flat chroma: nothing clips, so both paths see the same colours.
+    auto frame = testing::Frame420::filled(W, H, 0, 110, 140);
+    for (std::uint32_t y = 0; y < H; ++y)
+        for (std::uint32_t x = 0; x < W; ++x) frame.y[y * W + x] = static_cast<std::uint8_t>(60 + (x + y) % 120);
+    CyclingFrame cycling;
+
+    auto pending = (*r)->submit_frame_gpu(frame.planes(), cycling.inputs);
+    ASSERT_TRUE(pending);
+    auto gpu = (*r)->retrieve_frame_sync(*pending);
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    const std::vector<std::uint8_t> gy(gpu->y.begin(), gpu->y.end()), gu(gpu->u.begin(), gpu->u.end()),
+        gv(gpu->v.begin(), gpu->v.end());
+
+    const auto overlay = (*r)->draw_overlay_bgra(cycling.inputs);
+    std::size_t visible = 0;
+    for (std::size_t i = 3; i < overlay.size(); i += 4) visible += overlay[i] != 0;
+    ASSERT_GT(visible, 1000u) << "the readouts drew nothing";
+    auto cpu = blend_overlay_sdr(frame.y, frame.u, frame.v, W, W / 2, W / 2, W, H,
+                                 OverlayPixels{overlay.data(), overlay.size(), W, H, OverlayByteOrder::Bgra});
+    ASSERT_TRUE(cpu) << cpu.error().message;
+
+    auto max_diff = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        int m = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) m = std::max(m, std::abs(int(a[i]) - int(b[i])));
+        return m;
+    };
+    ASSERT_EQ(cpu->y.size(), gy.size());
+    EXPECT_LE(max_diff(cpu->y, gy), 1);
+    EXPECT_LE(max_diff(cpu->u, gu), 1);
+    EXPECT_LE(max_diff(cpu->v, gv), 1);
+    // And the overlay did change the frame.
+    EXPECT_GT(max_diff(cpu->y, frame.y), 50);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

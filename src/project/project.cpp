@@ -211,18 +211,40 @@ tl::expected<void, ProjectError> Project::save(const fs::path& target, json::Dat
     modified_at = now;
     project_path = target;
 
-    // The caller's record keeps its absolute paths; only the copy is rewritten.
-    Project copy = *this;
+    // The stored form has paths relative to the project's folder; the caller's record keeps its
+    // absolute paths. Only the paths are swapped out and back, so a large project is not copied.
     const fs::path base = paths::project_folder(target);
-    for (auto& clip : copy.timeline.clips) paths::make_relative_in_place(clip.path, base);
-    if (copy.telemetry && copy.telemetry->file_path) paths::make_relative_in_place(*copy.telemetry->file_path, base);
-    if (copy.telemetry_v2) {
-        for (auto& track : copy.telemetry_v2->tracks) {
-            if (std::string* p = source_path(track.source)) paths::make_relative_in_place(*p, base);
+    std::vector<fs::path> clip_paths;
+    clip_paths.reserve(timeline.clips.size());
+    for (auto& clip : timeline.clips) {
+        clip_paths.push_back(clip.path);
+        paths::make_relative_in_place(clip.path, base);
+    }
+    std::optional<fs::path> legacy_path;
+    if (telemetry && telemetry->file_path) {
+        legacy_path = *telemetry->file_path;
+        paths::make_relative_in_place(*telemetry->file_path, base);
+    }
+    std::vector<std::string> track_paths;
+    if (telemetry_v2) {
+        for (auto& track : telemetry_v2->tracks) {
+            if (std::string* p = source_path(track.source)) {
+                track_paths.push_back(*p);
+                paths::make_relative_in_place(*p, base);
+            }
         }
     }
 
-    auto text = project_to_text(copy);
+    auto text = project_to_text(*this);
+
+    for (std::size_t i = 0; i < clip_paths.size(); ++i) timeline.clips[i].path = std::move(clip_paths[i]);
+    if (legacy_path) telemetry->file_path = std::move(legacy_path);
+    if (telemetry_v2) {
+        std::size_t next = 0;
+        for (auto& track : telemetry_v2->tracks) {
+            if (std::string* p = source_path(track.source)) *p = std::move(track_paths[next++]);
+        }
+    }
     if (!text) return tl::unexpected(text.error());
 
     const fs::path tmp = project_temp_path(target);

@@ -65,7 +65,7 @@ struct Project {
     [[nodiscard]] static Project create();
     [[nodiscard]] static Project create(json::DateTime now);
 
-    // Stamps modified_at and project_path (even when the save then fails), writes a copy with
+    // Stamps modified_at and project_path (even when the save then fails), writes the record with
     // paths under the target's folder made relative to "<name>.cvproj.tmp" beside the target and
     // renames it over the target. The target keeps either its old or its complete new content.
     tl::expected<void, ProjectError> save(const std::filesystem::path& target);

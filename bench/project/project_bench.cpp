@@ -1,0 +1,143 @@
+// Saving and loading a large project: 10 tracks of 36,000 embedded points (ten hours at 1 Hz)
+// and 50 clips. Goal: each under 150 ms.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/json/date_time.h"
+#include "project/conversions.h"
+#include "project/project.h"
+
+namespace {
+
+using namespace corvanta;
+namespace fs = std::filesystem;
+
+constexpr int kTracks = 10;
+constexpr int kPoints = 36'000;
+constexpr int kClips = 50;
+
+telemetry::TelemetryTrack ride(int seed) {
+    std::vector<telemetry::TelemetryPoint> points(kPoints);
+    const auto start = *json::parse_rfc3339("2024-05-01T06:00:00Z");
+    for (int i = 0; i < kPoints; ++i) {
+        auto& p = points[static_cast<std::size_t>(i)];
+        const double t = i + seed * 0.1;
+        p.timestamp = start + std::chrono::seconds(i);
+        p.latitude = 45.0 + 0.0001 * t + 0.00001 * std::sin(t / 7.0);
+        p.longitude = 6.0 + 0.00013 * t;
+        p.elevation_m = 1200.0 + 80.0 * std::sin(t / 600.0);
+        p.speed_mps = 8.0 + 2.0 * std::sin(t / 30.0);
+        p.heading_deg = std::fmod(37.0 + t * 0.3, 360.0);
+        p.heart_rate_bpm = static_cast<std::uint8_t>(120 + i % 50);
+        p.cadence_rpm = static_cast<std::uint8_t>(80 + i % 20);
+        p.power_w = static_cast<std::uint16_t>(150 + i % 200);
+        p.temperature_c = static_cast<std::int8_t>(18 + i % 5);
+        p.distance_m = 8.0 * t;
+        p.gradient_pct = 3.0 * std::cos(t / 600.0);
+    }
+    return telemetry::TelemetryTrack::from_points(std::move(points));
+}
+
+project::Project big_project(const fs::path& folder) {
+    project::Project p = project::Project::create(*json::parse_rfc3339("2024-05-01T12:00:00Z"));
+    for (int i = 0; i < kClips; ++i) {
+        project::ProjectClip c;
+        c.id = static_cast<std::uint64_t>(i);
+        c.filename = "GX0100" + std::to_string(i) + ".MP4";
+        c.path = folder / "media" / c.filename;
+        c.resolution = {3840, 2160};
+        c.fps = 59.94;
+        c.duration = 30.0;
+        c.timeline_start = 30.0 * i;
+        c.gps_latitude = 45.0 + i * 0.001;
+        c.gps_longitude = 6.0;
+        c.has_embedded_gps = true;
+        p.timeline.clips.push_back(std::move(c));
+    }
+    telemetry::TrackManager manager;
+    for (int i = 0; i < kTracks; ++i) {
+        telemetry::ProjectTelemetryTrackSource source{telemetry::ProjectTelemetryTrackSource::Strava{1000 + i, "Ride"}};
+        manager.add_track(telemetry::TelemetryTrackEntry::create(ride(i), source));
+    }
+    p.telemetry_v2 = project::conversions::build_telemetry_v2(manager);
+    return p;
+}
+
+struct Fixture {
+    fs::path folder = fs::temp_directory_path() / "cvproj-bench";
+    fs::path file = folder / "big.cvproj";
+    project::Project project;
+    Fixture() {
+        fs::create_directories(folder);
+        project = big_project(folder);
+        (void)project.save(file);
+    }
+    ~Fixture() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_ProjectSave(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        auto r = f.project.save(f.file);
+        if (!r) state.SkipWithError(r.error().display().c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(f.file));
+}
+BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectLoad(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) {
+        auto r = project::Project::load(f.file);
+        if (!r) state.SkipWithError(r.error().display().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond);
+
+// The parts: writing the text in memory, and parsing it.
+void BM_ProjectToText(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(project::project_to_text(f.project));
+}
+BENCHMARK(BM_ProjectToText)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectFromText(benchmark::State& state) {
+    auto& f = fixture();
+    const std::string text = *project::project_to_text(f.project);
+    for (auto _ : state) benchmark::DoNotOptimize(project::project_from_text(text));
+}
+BENCHMARK(BM_ProjectFromText)->Unit(benchmark::kMillisecond);
+
+// Rebuilding the managed tracks of the loaded project (not part of Project::load).
+void BM_RestoreTracks(benchmark::State& state) {
+    auto& f = fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(project::conversions::restore_telemetry_tracks(*f.project.telemetry_v2));
+}
+BENCHMARK(BM_RestoreTracks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+// The floor any load of this text has with the pull reader: one pass that only skips.
+void BM_SkipWholeText(benchmark::State& state) {
+    auto& f = fixture();
+    const std::string text = *corvanta::project::project_to_text(f.project);
+    for (auto _ : state) {
+        corvanta::json::Reader r(text);
+        benchmark::DoNotOptimize(r.skip_value());
+    }
+}
+BENCHMARK(BM_SkipWholeText)->Unit(benchmark::kMillisecond);
+}  // namespace

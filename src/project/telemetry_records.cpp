@@ -1,5 +1,8 @@
 #include "project/telemetry_records.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <variant>
 
 namespace corvanta::telemetry {
@@ -161,7 +164,7 @@ const json::RecordSpec<ProjectTelemetryV2>& record_spec(const ProjectTelemetryV2
     static const json::RecordSpec<V> spec{
         "ProjectTelemetryV2",
         {
-            field<&V::tracks>("tracks"),
+            field<&V::tracks, TrackListCodec>("tracks"),
             field<&V::active_track_id>("active_track_id", defaulted, omit_when_absent),
             field<&V::primary_track_id>("primary_track_id", defaulted, omit_when_absent),
             field<&V::speed_source_track_id>("speed_source_track_id", defaulted, omit_when_absent),
@@ -170,6 +173,77 @@ const json::RecordSpec<ProjectTelemetryV2>& record_spec(const ProjectTelemetryV2
             field<&V::rider_switchpoints>("rider_switchpoints", defaulted, omit_when_empty),
         }};
     return spec;
+}
+
+// ---- track list ------------------------------------------------------------------------------
+
+bool TrackListCodec::read(json::Reader& r, std::vector<ProjectTelemetryTrack>& out) {
+    return json::Codec<std::vector<ProjectTelemetryTrack>>::read(r, out);
+}
+
+bool TrackListCodec::read_tree(json::TreeReader& t, const json::Value& v, std::vector<ProjectTelemetryTrack>& out) {
+    return json::Codec<std::vector<ProjectTelemetryTrack>>::read_tree(t, v, out);
+}
+
+void TrackListCodec::write(json::Writer& w, const std::vector<ProjectTelemetryTrack>& v) {
+    std::size_t points = 0;
+    for (const auto& t : v) points += t.embedded_data ? t.embedded_data->points.size() : 0;
+    if (v.size() < 2 || points < kParallelPoints) {
+        json::Codec<std::vector<ProjectTelemetryTrack>>::write(w, v);
+        return;
+    }
+    write_parallel(w, v);
+}
+
+void TrackListCodec::write_parallel(json::Writer& w, const std::vector<ProjectTelemetryTrack>& v) {
+    // Each track is written as a document of its own, then indented to where the list stands:
+    // the key "tracks" was just written, so its line's indentation gives the list's depth.
+    const std::string& buf = w.buffer();
+    const std::size_t line = buf.rfind('\n');
+    std::size_t key_indent = 0;
+    for (std::size_t i = line == std::string::npos ? 0 : line + 1; i < buf.size() && buf[i] == ' '; ++i) ++key_indent;
+    const std::size_t element_indent = key_indent + 2;
+
+    std::vector<Result<std::string>> texts(v.size(), Result<std::string>(std::string()));
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < v.size(); i = next++) {
+            auto text = json::write_document(v[i]);
+            if (!text) {
+                texts[i] = std::move(text);
+                continue;
+            }
+            // Strings hold no raw line feeds, so every one starts a line to indent.
+            const std::size_t feeds = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n'));
+            std::string indented;
+            indented.reserve(text->size() + feeds * element_indent);
+            std::size_t from = 0;
+            for (std::size_t at = text->find('\n'); at != std::string::npos; at = text->find('\n', from)) {
+                indented.append(*text, from, at + 1 - from);
+                indented.append(element_indent, ' ');
+                from = at + 1;
+            }
+            indented.append(*text, from, std::string::npos);
+            texts[i] = std::move(indented);
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(v.size(), std::max(1u, std::thread::hardware_concurrency()));
+    {
+        std::vector<std::jthread> pool;
+        for (std::size_t i = 1; i < threads; ++i) pool.emplace_back(work);
+        work();
+    }
+
+    w.begin_array();
+    for (auto& text : texts) {
+        if (!text) {
+            w.set_error(text.error().message);
+            w.null();
+            continue;
+        }
+        w.raw_value(*text);
+    }
+    w.end_array();
 }
 
 // ---- track source ----------------------------------------------------------------------------

@@ -241,3 +241,49 @@ TEST(DisplayRecords, DefaultsNullsAndErrors) {
 
 }  // namespace
 }  // namespace corvanta::project
+
+namespace corvanta::project {
+namespace {
+
+// The list written on several threads is byte for byte the one-thread text, at any depth.
+TEST(TelemetryRecords, ParallelTrackListTextEqualsSerialText) {
+    std::vector<ProjectTelemetryTrack> tracks(3);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        auto& t = tracks[i];
+        t.id = "t" + std::to_string(i);
+        t.name = "Tab\there \"quoted\"";
+        t.source.kind = ProjectTelemetryTrackSource::Strava{static_cast<std::int64_t>(i), "x"};
+        t.capabilities = telemetry::TelemetryTrackCapabilities{};
+        EmbeddedTelemetry e{"e", 5, std::nullopt, {}};
+        for (int k = 0; k < 3; ++k) {
+            StoredTelemetryPoint p;
+            p.lat = 45.0 + k;
+            p.drone = StoredDroneTelemetry{};
+            p.drone->gimbal_yaw = 0.1 * k;
+            e.points.push_back(p);
+        }
+        t.embedded_data = e;
+    }
+    tracks[1].embedded_data->points.clear();
+
+    for (int depth = 0; depth < 3; ++depth) {
+        auto text = [&](bool parallel) {
+            json::Writer w;
+            for (int d = 0; d <= depth; ++d) {
+                w.begin_object();
+                if (d < depth) w.key("outer");
+            }
+            w.key("tracks");
+            if (parallel) TrackListCodec::write_parallel(w, tracks);
+            else json::Codec<std::vector<ProjectTelemetryTrack>>::write(w, tracks);
+            w.key("after");
+            w.boolean(true);
+            for (int d = 0; d <= depth; ++d) w.end_object();
+            return *w.take();
+        };
+        EXPECT_EQ(text(true), text(false)) << "depth " << depth;
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::project

@@ -1,6 +1,8 @@
 #pragma once
 // Commands to the export service and the events it and its threads report to the user interface.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +15,8 @@
 
 namespace corvanta::export_::service {
 
+struct PipelineStatCounters;
+
 // Per-stage time totals of one export, in whole milliseconds.
 struct ExportPipelineStats {
     std::uint64_t decode_ms_total = 0;
@@ -22,6 +26,9 @@ struct ExportPipelineStats {
     std::uint64_t readback_ms_total = 0;
     std::uint64_t encode_frame_ms_total = 0;
     bool operator==(const ExportPipelineStats&) const = default;
+
+    // Nanosecond totals turned into whole milliseconds; the count copied (pipeline_stats.h).
+    static ExportPipelineStats from_counters(const PipelineStatCounters& counters);
 };
 
 enum class ExportFailureStage : std::uint8_t { Tiles, Decode, Composite, Encode, Mux, Other };
@@ -97,6 +104,9 @@ struct ExportCommand {
 
     Value value;
 };
+
+// The service's running, cancel and pause flags, shared with the job's threads.
+using SharedFlag = std::shared_ptr<std::atomic<bool>>;
 
 using EventSender = Sender<ExportEvent>;
 using EventReceiver = Receiver<ExportEvent>;

@@ -1,0 +1,47 @@
+#pragma once
+// The video filter graph every decoded frame passes through, and the audio re-encode chain
+// (decoder, volume/format graph, AAC encoder, output stream).
+#include <cstdint>
+#include <string>
+
+#include "export/export_error.h"
+#include "export/ffmpeg/av_ptr.h"
+
+namespace corvanta::export_::service::export_thread::job {
+
+struct VideoFilterGraphInputs {
+    std::uint32_t source_width = 0;
+    std::uint32_t source_height = 0;
+    int buffer_pix_fmt = 0;   // FFmpeg pixel format number (NV12 is 23)
+    int colorspace = 1;       // FFmpeg colour-space number, unspecified already replaced by BT.709 (1)
+    int range = 1;            // 2 full, 1 limited
+    av::Rational time_base{1, 90000};
+    bool use_yuv422_filter = false;
+    std::string filter_spec;
+};
+
+// "video_size=WxH:pix_fmt=N:time_base=a/b:pixel_aspect=1/1:colorspace=C:range=R".
+[[nodiscard]] std::string video_buffer_args(const VideoFilterGraphInputs& in);
+
+// A configured graph with a buffer source "in" and a buffer sink "out".
+ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGraphInputs& in);
+
+struct AudioReencode {
+    av::CodecContextPtr decoder;
+    av::FilterGraphPtr graph;  // "in" abuffer, "out" abuffersink with 1024-sample frames
+    av::CodecContextPtr encoder;
+    int output_stream_index = -1;
+    int input_stream_index = -1;
+};
+
+// "volume=V,aformat=sample_fmts=fltp:sample_rates=R:channel_layouts=stereo", V in its shortest form.
+[[nodiscard]] std::string audio_filter_text(float volume, int sample_rate);
+
+// "0x3" for a channel mask, else "mono" for one channel and "stereo" otherwise.
+[[nodiscard]] std::string audio_layout_text(std::uint64_t channel_mask, int channels);
+
+// Adds one AAC stream to `output`, so it runs before the header is written.
+ExportOutcome<AudioReencode> setup_audio_reencode(AVFormatContext* input, int audio_stream_index, float volume,
+                                                  AVFormatContext* output);
+
+}  // namespace corvanta::export_::service::export_thread::job

@@ -1,0 +1,44 @@
+#include "export/service/export_thread/job.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+namespace corvanta::export_::service::export_thread::job {
+
+ExportResult wait_while_paused(const SharedFlag& cancel_flag, const SharedFlag& pause_flag) {
+    if (cancel_flag->load()) return export_fail(ExportError::cancelled());
+    while (pause_flag->load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (cancel_flag->load()) return export_fail(ExportError::cancelled());
+    }
+    return {};
+}
+
+ExportResult check_job_clips(const ExportJob& job) {
+    if (job.clips.empty()) return encoding_fail("No clips provided for export");
+    const ExportClip& first = job.clips.front();
+    std::error_code ec;
+    (void)std::filesystem::status(first.source_path, ec);
+    if (ec || !std::filesystem::exists(first.source_path, ec)) {
+        return encoding_fail("Video file not found: \"" + first.source_path.string() +
+                             "\". The file may have been moved, renamed, or the drive may not be connected.");
+    }
+    for (const ExportClip& clip : job.clips) {
+        if (clip.kind != first.kind)
+            return encoding_fail("360° clips can't be exported together with regular clips yet. Export them separately.");
+    }
+    return {};
+}
+
+ExportResult run_export_job(ExportJob& job, const EventSender& /*events*/, const SharedFlag& cancel_flag,
+                            const SharedFlag& /*pause_flag*/) {
+    if (cancel_flag->load()) return export_fail(ExportError::cancelled());
+    if (job.overlay_only) return encoding_fail("Overlay-only export is not available in this build yet");
+    if (auto checked = check_job_clips(job); !checked) return checked;
+    // Clip decoding and compositing join here; until then a full export cannot run.
+    return encoding_fail("Clip decoding for export is not available in this build yet");
+}
+
+}  // namespace corvanta::export_::service::export_thread::job

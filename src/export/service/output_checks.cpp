@@ -1,0 +1,126 @@
+#include "export/service/output_checks.h"
+
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace corvanta::export_::service {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Decodes the octal escapes (\040 for a space ...) of a mountinfo path.
+std::string unescape_mount_path(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 3 < s.size()) {
+            const std::string oct = s.substr(i + 1, 3);
+            if (oct.size() == 3 && std::all_of(oct.begin(), oct.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+                out.push_back(static_cast<char>(std::stoi(oct, nullptr, 8)));
+                i += 3;
+                continue;
+            }
+        }
+        out.push_back(s[i]);
+    }
+    return out;
+}
+
+// Path without "." / ".." and without a trailing separator, for component-wise comparison.
+fs::path normalized(const fs::path& p) {
+    fs::path n = p.lexically_normal();
+    if (n.has_relative_path() && !n.has_filename()) n = n.parent_path();
+    return n;
+}
+
+fs::path absolute_of(const fs::path& p) {
+    std::error_code ec;
+    fs::path a = fs::absolute(p, ec);
+    return ec ? p : a;
+}
+
+}  // namespace
+
+std::vector<fs::path> mount_points() {
+    std::vector<fs::path> out;
+    std::ifstream in("/proc/self/mountinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, devno, root, mount;
+        if (fields >> id >> parent >> devno >> root >> mount) out.emplace_back(unescape_mount_path(mount));
+    }
+    return out;
+}
+
+fs::path volume_of(const fs::path& path, std::span<const fs::path> mounts) {
+    fs::path current = normalized(absolute_of(path));
+    while (true) {
+        for (const fs::path& m : mounts)
+            if (normalized(m) == current) return current;
+        if (!current.has_relative_path()) break;
+        current = current.parent_path();
+    }
+    return "/";
+}
+
+std::optional<DiskInfo> output_disk(const fs::path& path) {
+    const std::vector<fs::path> mounts = mount_points();
+    const fs::path volume = volume_of(path, mounts);
+    const bool known = std::any_of(mounts.begin(), mounts.end(), [&](const fs::path& m) { return normalized(m) == volume; });
+    if (!known) return std::nullopt;
+    struct statvfs st {};
+    if (::statvfs(volume.c_str(), &st) != 0) return std::nullopt;
+    return DiskInfo{volume, static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize)};
+}
+
+ExportResult check_disk_space(const fs::path& output, std::uint64_t required, std::span<const DiskInfo> disks) {
+    std::vector<fs::path> mounts;
+    mounts.reserve(disks.size());
+    for (const DiskInfo& d : disks) mounts.push_back(d.mount_point);
+    const fs::path volume = volume_of(output, mounts);
+    for (const DiskInfo& d : disks) {
+        if (normalized(d.mount_point) != volume) continue;
+        if (d.available_bytes < required) {
+            return export_fail(ExportError::InsufficientDiskSpace{static_cast<double>(required) / 1e9,
+                                                                  static_cast<double>(d.available_bytes) / 1e9});
+        }
+        return {};
+    }
+    return {};
+}
+
+ExportResult check_disk_space(const fs::path& output, std::uint64_t required) {
+    const std::optional<DiskInfo> disk = output_disk(output);
+    if (!disk) return {};
+    const DiskInfo disks[] = {*disk};
+    return check_disk_space(output, required, disks);
+}
+
+fs::path partial_output_path(const fs::path& target) {
+    fs::path p = target;
+    p += ".cvexport.tmp";
+    return p;
+}
+
+void remove_partial_output(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(path, ec);
+    if (ec) return;
+    if (st.type() != fs::file_type::regular && st.type() != fs::file_type::symlink) return;
+    fs::remove(path, ec);
+}
+
+std::optional<std::string> check_native_extradata(std::span<const std::uint8_t> primary,
+                                                  std::span<const std::uint8_t> native) {
+    if (primary.empty()) return "primary h264_nvenc global-header extradata is empty";
+    if (native.empty()) return "native D3D h264_nvenc global-header extradata is empty";
+    if (std::equal(primary.begin(), primary.end(), native.begin(), native.end())) return std::nullopt;
+    return "native D3D h264_nvenc extradata does not match the muxer header";
+}
+
+}  // namespace corvanta::export_::service

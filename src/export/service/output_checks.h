@@ -1,0 +1,51 @@
+#pragma once
+// Guards around the output file: the disk-space check before it is created, the temporary file
+// an export writes into, its removal after a failure, and the native-encoder header check.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "export/export_error.h"
+
+namespace corvanta::export_::service {
+
+struct DiskInfo {
+    std::filesystem::path mount_point;
+    std::uint64_t available_bytes = 0;
+};
+
+// Mount points of the running system (/proc/self/mountinfo); empty when unreadable.
+[[nodiscard]] std::vector<std::filesystem::path> mount_points();
+
+// The nearest ancestor of `path` (itself first) that is one of `mounts`, compared component by
+// component; "/" when none is.
+[[nodiscard]] std::filesystem::path volume_of(const std::filesystem::path& path,
+                                              std::span<const std::filesystem::path> mounts);
+
+// The disk holding `path` with its free bytes, or nothing when it cannot be measured.
+[[nodiscard]] std::optional<DiskInfo> output_disk(const std::filesystem::path& path);
+
+// Fails with InsufficientDiskSpace when the volume of `output` has fewer than `required` bytes
+// available. A path on no known disk passes.
+ExportResult check_disk_space(const std::filesystem::path& output, std::uint64_t required);
+// The same against a given disk list.
+ExportResult check_disk_space(const std::filesystem::path& output, std::uint64_t required,
+                              std::span<const DiskInfo> disks);
+
+// The temporary file beside `target` that an export writes; it is renamed over the target only
+// once the file is complete, so a file the user chose to overwrite survives a failed export.
+[[nodiscard]] std::filesystem::path partial_output_path(const std::filesystem::path& target);
+
+// Deletes a regular file at `path` (never a folder; a symbolic link itself, not its target).
+// Every error is ignored.
+void remove_partial_output(const std::filesystem::path& path);
+
+// Compares the header the muxer was opened with and the native encoder's header. Returns the
+// error text, or nothing when they are byte-identical and non-empty.
+[[nodiscard]] std::optional<std::string> check_native_extradata(std::span<const std::uint8_t> primary,
+                                                                std::span<const std::uint8_t> native);
+
+}  // namespace corvanta::export_::service

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "export/service/output_checks.h"
+#include "export/service/pipeline_message.h"
+#include "export/service/pipeline_stats.h"
+
+namespace corvanta::export_::service {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST(OutputChecksTest, VolumeIsNearestMountedAncestor) {
+    const fs::path mounts[] = {"/", "/home", "/media/usb stick/", "/homework"};
+    EXPECT_EQ(volume_of("/home/ann/videos/ride.mp4", mounts), "/home");
+    EXPECT_EQ(volume_of("/homework/ride.mp4", mounts), "/homework");
+    EXPECT_EQ(volume_of("/media/usb stick/ride.mp4", mounts), "/media/usb stick");
+    EXPECT_EQ(volume_of("/tmp/x/../ride.mp4", mounts), "/");
+    EXPECT_EQ(volume_of("/srv/ride.mp4", std::span<const fs::path>{}), "/");
+}
+
+TEST(OutputChecksTest, DiskSpaceAgainstGivenDisks) {
+    const DiskInfo disks[] = {{"/", 100'000'000'000ULL}, {"/data", 4'999'999'999ULL}};
+    EXPECT_TRUE(check_disk_space("/data/out.mp4", 0, disks));
+    EXPECT_TRUE(check_disk_space("/data/out.mp4", 4'999'999'999ULL, disks));  // equal passes
+    const ExportResult short_of = check_disk_space("/data/out.mp4", 5'000'000'000ULL, disks);
+    ASSERT_FALSE(short_of);
+    EXPECT_EQ(short_of.error().display(), "Insufficient disk space: need 5.0 GB but only 5.0 GB available");
+    EXPECT_TRUE(check_disk_space("/home/out.mp4", 5'000'000'000ULL, disks));  // measured against "/"
+    const DiskInfo other[] = {{"/data", 1}};
+    EXPECT_TRUE(check_disk_space("/elsewhere/out.mp4", 5'000'000'000ULL, other));  // no known disk
+}
+
+TEST(OutputChecksTest, DiskSpaceOfTheRealVolume) {
+    const fs::path out = fs::temp_directory_path() / "cv_disk_check.mp4";
+    EXPECT_TRUE(check_disk_space(out, 1));
+    const ExportResult huge = check_disk_space(out, 1'000'000'000'000'000'000ULL);
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.error().display().rfind("Insufficient disk space: need 1000000000.0 GB but only ", 0), 0U);
+    EXPECT_TRUE(output_disk(out).has_value());
+}
+
+TEST(OutputChecksTest, RemovePartialOutputOnlyDeletesFiles) {
+    const fs::path dir = fs::temp_directory_path() / ("cv_partial_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder");
+    const fs::path target = dir / "keep.mp4";
+    std::ofstream(target) << "keep";
+    std::ofstream(dir / "partial.tmp") << "x";
+    fs::create_symlink(target, dir / "link.tmp");
+
+    remove_partial_output(dir / "missing.tmp");
+    remove_partial_output(dir / "folder");
+    remove_partial_output(dir / "partial.tmp");
+    remove_partial_output(dir / "link.tmp");
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    EXPECT_FALSE(fs::exists(dir / "partial.tmp"));
+    EXPECT_FALSE(fs::is_symlink(dir / "link.tmp"));
+    EXPECT_TRUE(fs::exists(target));  // the link's target stays
+    EXPECT_EQ(partial_output_path(target).parent_path(), dir);
+    EXPECT_NE(partial_output_path(target), target);
+    fs::remove_all(dir);
+}
+
+TEST(OutputChecksTest, NativeExtradataComparison) {
+    const std::vector<std::uint8_t> a{0, 0, 0, 1, 0x67}, b{0, 0, 0, 1, 0x67}, c{0, 0, 0, 1, 0x68}, d{0, 0, 0, 1};
+    EXPECT_EQ(check_native_extradata(a, b), std::nullopt);
+    EXPECT_EQ(check_native_extradata({}, b), "primary h264_nvenc global-header extradata is empty");
+    EXPECT_EQ(check_native_extradata(a, {}), "native D3D h264_nvenc global-header extradata is empty");
+    EXPECT_EQ(check_native_extradata(a, c), "native D3D h264_nvenc extradata does not match the muxer header");
+    EXPECT_EQ(check_native_extradata(a, d), "native D3D h264_nvenc extradata does not match the muxer header");
+}
+
+TEST(PipelineChannelsTest, DroppedReceiverFailsABlockedSend) {
+    PipelineChannels ch = make_pipeline_channels(false);
+    EXPECT_FALSE(ch.plane_return_tx.has_value());
+    ASSERT_TRUE(ch.frame_tx.send(PipelineMessage::EndOfStream{}));
+    ASSERT_TRUE(ch.frame_tx.send(PipelineMessage::EndOfStream{}));
+    std::atomic<int> third{-1};
+    std::thread decoder([&] { third = ch.frame_tx.send(PipelineMessage::EndOfStream{}) ? 1 : 0; });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(third.load(), -1);  // blocked on the full channel
+    ch.frame_rx.close();          // the GPU thread died
+    decoder.join();
+    EXPECT_EQ(third.load(), 0);
+}
+
+TEST(PipelineChannelsTest, LastSenderGoneEndsInputAfterQueuedMessages) {
+    auto [tx, rx] = make_pipe<PipelineMessage>(kEncodeChannelCapacity);
+    {
+        Sender<PipelineMessage> clone = tx;
+        clone.send(PipelineMessage::EncodeFrame{{1}, {2}, {3}, 0});
+    }
+    EXPECT_TRUE(rx.try_recv().has_value());  // a clone going away does not close the channel
+    tx.send(PipelineMessage::EndOfStream{});
+    tx.reset();
+    auto last = rx.recv();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_TRUE(last->is<PipelineMessage::EndOfStream>());
+    EXPECT_FALSE(rx.recv().has_value());
+}
+
+TEST(PipelineChannelsTest, PlaneReturnNeverWaits) {
+    PipelineChannels ch = make_pipeline_channels(true);
+    ASSERT_TRUE(ch.plane_return_tx.has_value());
+    EXPECT_TRUE(ch.plane_return_tx->try_send(PlaneBuffers{}));
+    EXPECT_TRUE(ch.plane_return_tx->try_send(PlaneBuffers{}));
+    EXPECT_FALSE(ch.plane_return_tx->try_send(PlaneBuffers{}));  // third set is freed, not kept
+    EXPECT_EQ(pipeline_error_text({NativeEncodeStage::D3dNvencFlush, "x"}), "Windows GPU-resident D3D/NVENC flush failed: x");
+}
+
+TEST(PipelineStatsTest, NanosecondsBecomeWholeMilliseconds) {
+    PipelineStatCounters c;
+    c.filter_ns = 1'999'999;
+    c.count = 17;
+    c.encode_ns = 3'000'000;
+    add_duration(c.decode_ns, std::chrono::microseconds(2500));
+    const ExportPipelineStats s = ExportPipelineStats::from_counters(c);
+    EXPECT_EQ(s, (ExportPipelineStats{2, 17, 1, 0, 0, 3}));
+}
+
+}  // namespace
+}  // namespace corvanta::export_::service

@@ -1,0 +1,67 @@
+#pragma once
+// Entries of the three Strava file caches ("segment-streams", "segment-efforts",
+// "activity-streams"): one JSON file per Strava id inside a cache folder.
+//
+// Files are named only from the integer id ("<id>.json"), so no text from the service or a
+// project ever reaches a path. An entry that cannot be parsed, or that has expired, is deleted;
+// deletion removes the directory entry itself and never follows a symbolic link. Stores replace
+// the file through a temporary that is never opened through a link.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/result.h"
+#include "strava/segment_effort_records.h"
+#include "strava/stream_records.h"
+
+namespace corvanta::strava::cache {
+
+inline constexpr std::uint64_t kSegmentEffortsMaxAgeSeconds = 86'400;     // 24 hours
+inline constexpr std::uint64_t kActivityStreamsMaxAgeSeconds = 604'800;   // 7 days
+
+// "12345.json", "-5.json".
+[[nodiscard]] std::string entry_file_name(std::int64_t id);
+[[nodiscard]] std::filesystem::path entry_path(const std::filesystem::path& folder, std::int64_t id);
+
+// Removes the entry at path; a symbolic link there is removed, not what it points to.
+Status remove_entry(const std::filesystem::path& path);
+
+// Whole seconds since 1970-01-01 UTC; 0 when the clock stands before 1970.
+[[nodiscard]] std::uint64_t unix_now_seconds();
+// now - cached_at, 0 when the entry claims a later time.
+[[nodiscard]] std::uint64_t entry_age_seconds(std::uint64_t now, std::uint64_t cached_at);
+// An entry exactly max_age old is still fresh.
+[[nodiscard]] constexpr bool is_expired(std::uint64_t age, std::uint64_t max_age) { return age > max_age; }
+
+enum class Outcome {
+    Hit,
+    Missing,      // no file
+    Unreadable,   // the file stays
+    Unparseable,  // the file was deleted
+    IdMismatch,   // the file holds another id; it stays
+    Expired,      // the file was deleted
+};
+
+template <typename T>
+struct Lookup {
+    Outcome outcome = Outcome::Missing;
+    std::optional<T> entry;  // only for Hit
+};
+
+// Segment streams never expire.
+[[nodiscard]] Lookup<CachedSegmentStreams> load_segment_streams(const std::filesystem::path& folder,
+                                                                std::int64_t segment_id);
+[[nodiscard]] Lookup<CachedEffortsFile> load_segment_efforts(const std::filesystem::path& folder,
+                                                             std::int64_t segment_id, std::uint64_t now,
+                                                             std::uint64_t max_age = kSegmentEffortsMaxAgeSeconds);
+[[nodiscard]] Lookup<CachedActivityStreams> load_activity_streams(const std::filesystem::path& folder,
+                                                                  std::int64_t activity_id, std::uint64_t now,
+                                                                  std::uint64_t max_age = kActivityStreamsMaxAgeSeconds);
+
+// Write the entry under the id it holds, replacing any earlier one.
+Status store_segment_streams(const std::filesystem::path& folder, const CachedSegmentStreams& entry);
+Status store_segment_efforts(const std::filesystem::path& folder, const CachedEffortsFile& entry);
+Status store_activity_streams(const std::filesystem::path& folder, const CachedActivityStreams& entry);
+
+}  // namespace corvanta::strava::cache

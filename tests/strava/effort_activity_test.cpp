@@ -161,7 +161,9 @@ TEST(DetailedActivity, SegmentEffortsPresenceAndForms) {
         auto a = read_detailed_activity(text + "}");
         ASSERT_TRUE(a) << a.error().to_string();
         EXPECT_EQ(a->segment_efforts.has_value(), c.count.has_value()) << c.efforts;
-        if (c.count) EXPECT_EQ(a->segment_efforts->size(), *c.count);
+        if (c.count) {
+            EXPECT_EQ(a->segment_efforts->size(), *c.count);
+        }
     }
     const ErrorCase errors[] = {
         {std::string("{") + kActivityHead + R"(, "total_elevation_gain": 0, "segment_efforts": [{"segment": )" +

@@ -76,7 +76,7 @@ Result<PendingGpuFrame> HeadlessRenderer::composite_frame_gpu(const VideoPlanes&
         if (has_visible_voxel_luxe_gauge(drawing_.styles.speedometer_style, inputs.elements, inputs.timeline_time))
             convert_scene_color(s);
         draw_overlay_cpu(inputs, OverlayPass::Composite);
-        overlay_texture_.upload(overlay_pixels_.data(), 4 * W, /*bgra=*/true);
+        overlay_texture_.upload(overlay_pixels_.data(), 4 * W);
         overlay_cache_key_ = std::move(key);
     }
 

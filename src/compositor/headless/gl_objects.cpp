@@ -103,11 +103,17 @@ void Texture::upload_from(gpu::GlName buffer, std::size_t offset, std::uint32_t 
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
 }
 
-void Texture::copy_to_buffer(gpu::GlName buffer, std::size_t offset, std::uint32_t pitch, std::size_t buffer_size) const {
+void Texture::swizzle_bgra() {
+    glTextureParameteri(id(), GL_TEXTURE_SWIZZLE_R, GL_BLUE);
+    glTextureParameteri(id(), GL_TEXTURE_SWIZZLE_B, GL_RED);
+}
+
+void Texture::copy_to_buffer(gpu::GlName buffer, std::size_t offset, std::uint32_t pitch, std::size_t buffer_size,
+                             bool bgra) const {
     const auto fi = info(format_);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
     set_row_length(GL_PACK_ROW_LENGTH, pitch, fi.bytes);
-    glGetTextureImage(id(), 0, fi.format, fi.type, static_cast<GLsizei>(buffer_size - offset),
+    glGetTextureImage(id(), 0, bgra ? GL_BGRA : fi.format, fi.type, static_cast<GLsizei>(buffer_size - offset),
                       reinterpret_cast<void*>(offset));
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

@@ -33,8 +33,13 @@ public:
     void upload(const void* pixels, std::uint32_t stride, bool bgra = false);
     // Upload of the whole texture from a buffer bound as unpack source, rows `pitch` bytes apart.
     void upload_from(gpu::GlName buffer, std::size_t offset, std::uint32_t pitch);
-    // Copies level 0 into the buffer at `offset`, rows `pitch` bytes apart.
-    void copy_to_buffer(gpu::GlName buffer, std::size_t offset, std::uint32_t pitch, std::size_t buffer_size) const;
+    // Copies level 0 into the buffer at `offset`, rows `pitch` bytes apart; `bgra` swaps the red
+    // and blue bytes of an Rgba8 texture on the way.
+    void copy_to_buffer(gpu::GlName buffer, std::size_t offset, std::uint32_t pitch, std::size_t buffer_size,
+                        bool bgra = false) const;
+    // Shaders sampling this Rgba8 texture see red and blue exchanged: a texture that holds Cairo's
+    // B, G, R, A bytes as they are reads as R, G, B, A.
+    void swizzle_bgra();
     // Reads level 0 into memory, rows tightly packed (tests and diagnostics).
     [[nodiscard]] std::vector<std::uint8_t> read() const;
 

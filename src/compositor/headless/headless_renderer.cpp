@@ -142,6 +142,10 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
     take(buffer(sizeof(TransformParams), gl::MapMode::None, "Transform Params Uniform"), r->transform_buffer_);
     take(buffer(sizeof(ColourParams), gl::MapMode::None, "Colour Params Uniform"), r->colour_buffer_);
     if (!status) return tl::unexpected(status.error());
+    // Both hold Cairo's pixels byte for byte (a plain copy, where a B, G, R, A upload would be
+    // converted texel by texel); the passes read them through a red-blue swizzle.
+    r->render_target_.swizzle_bgra();
+    r->overlay_texture_.swizzle_bgra();
 
     auto sampler = gpu::Sampler::create(gpu::Filter::Linear, gpu::Wrap::ClampToEdge);
     if (!sampler) return tl::unexpected(sampler.error());

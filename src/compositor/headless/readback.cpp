@@ -9,8 +9,8 @@ namespace corvanta::compositor::headless {
 Result<RgbaImage> HeadlessRenderer::render_frame_to_rgba(const FrameInputs& inputs) {
     const std::uint32_t W = settings_.output_width, H = settings_.output_height;
     draw_overlay_cpu(inputs, OverlayPass::ReadBack);
-    render_target_.upload(overlay_pixels_.data(), 4 * W, /*bgra=*/true);
-    render_target_.copy_to_buffer(output_buffer_.id(), 0, layout_.rgba_pitch, output_buffer_.size());
+    render_target_.upload(overlay_pixels_.data(), 4 * W);
+    render_target_.copy_to_buffer(output_buffer_.id(), 0, layout_.rgba_pitch, output_buffer_.size(), /*bgra=*/true);
     auto sync = gl::Sync::insert();
     if (wait_idle(sync) != gl::WaitOutcome::Signalled || !output_buffer_.mapped()) return fail("Failed to map buffer");
     std::vector<std::uint8_t> pixels = std::move(rgba_frame_);
@@ -22,7 +22,7 @@ Result<RgbaImage> HeadlessRenderer::render_frame_to_rgba(const FrameInputs& inpu
 Result<YuvaPlanesView> HeadlessRenderer::read_back_yuva_frame(const FrameInputs& inputs) {
     const std::uint32_t W = settings_.output_width, H = settings_.output_height;
     draw_overlay_cpu(inputs, OverlayPass::ReadBack);
-    render_target_.upload(overlay_pixels_.data(), 4 * W, /*bgra=*/true);
+    render_target_.upload(overlay_pixels_.data(), 4 * W);
     const auto d = dispatch_sizes(W, H);
     run(CompositeEntry::RgbaToYuvaBt709, yuva_binds_, d.rgba_to_yuva.x, d.rgba_to_yuva.y);
     for (std::size_t i = 0; i < 4; ++i)

@@ -17,12 +17,12 @@ struct PaintCounter {
     int metric_calls = 0;
 };
 
-inline DrawingInputs white_square_inputs(std::shared_ptr<PaintCounter> counter) {
+inline DrawingInputs white_square_inputs(std::shared_ptr<PaintCounter> counter, drawing::Rgba colour = {1, 1, 1, 1}) {
     DrawingInputs in;
     auto routines = std::make_shared<ReadoutRoutines>(*default_readout_routines());
-    routines->draw_metric = [counter](drawing::DrawTarget& t, const drawing::RectF& r, const MetricReadout&) {
+    routines->draw_metric = [counter, colour](drawing::DrawTarget& t, const drawing::RectF& r, const MetricReadout&) {
         ++counter->metric_calls;
-        t.fill(drawing::rect_path(r.x, r.y, r.w, r.h), drawing::Rgba{1, 1, 1, 1});
+        t.fill(drawing::rect_path(r.x, r.y, r.w, r.h), colour);
     };
     in.routines = std::move(routines);
     return in;
@@ -59,10 +59,11 @@ protected:
         unsetenv("WAYLAND_DISPLAY");
     }
 
-    std::unique_ptr<HeadlessRenderer> make(std::uint32_t w, std::uint32_t h, RendererSettings s = {}) {
+    std::unique_ptr<HeadlessRenderer> make(std::uint32_t w, std::uint32_t h, RendererSettings s = {},
+                                           drawing::Rgba colour = {1, 1, 1, 1}) {
         s.output_width = s.source_width = w;
         s.output_height = s.source_height = h;
-        auto r = create_headless_renderer(s, white_square_inputs(counter_));
+        auto r = create_headless_renderer(s, white_square_inputs(counter_, colour));
         EXPECT_TRUE(r) << r.error().message;
         return r ? std::move(*r) : nullptr;
     }

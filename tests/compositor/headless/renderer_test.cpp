@@ -241,6 +241,31 @@ TEST_F(RendererTest, OverlayOnlyReadBacks) {
     EXPECT_EQ(word(yuva->a, 40, 20), 0);
 }
 
+TEST_F(RendererTest, ChannelOrderSurvivesEveryPath) {
+    // An opaque red square: Cairo's B, G, R, A bytes must come out as red everywhere.
+    auto r = make(64, 32, {}, drawing::Rgba{1, 0, 0, 1});
+    ASSERT_TRUE(r);
+    const auto elements = std::vector{testing::square_element()};
+    FrameInputs in;
+    in.elements = elements;
+    auto rgba = r->render_frame_to_rgba(in);
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ((std::vector<std::uint8_t>(rgba->pixels.begin(), rgba->pixels.begin() + 4)),
+              (std::vector<std::uint8_t>{255, 0, 0, 255}));
+    const auto frame = Frame420::filled(64, 32, 128, 128, 128);
+    auto pending = r->submit_frame_gpu(frame.planes(), in);
+    ASSERT_TRUE(pending);
+    auto planes = r->retrieve_frame_sync(*pending);
+    ASSERT_TRUE(planes);
+    EXPECT_EQ(planes->y[0], 63);   // 0.2126 x 219 + 16
+    EXPECT_EQ(planes->u[0], 102);  // -0.1146 x 224 + 128
+    EXPECT_EQ(planes->v[0], 240);
+    auto yuva = r->read_back_yuva_frame(in);
+    ASSERT_TRUE(yuva);
+    EXPECT_EQ(yuva->y[0] | (yuva->y[1] << 8), 250);
+    EXPECT_EQ(yuva->v[0] | (yuva->v[1] << 8), 960);
+}
+
 TEST_F(RendererTest, RotationSetterWritesOnlyChanges) {
     auto r = make(64, 32);
     ASSERT_TRUE(r);

@@ -28,7 +28,7 @@ void draw_plain(drawing::DrawTarget& target, const drawing::RectF& r, const draw
     label_run.content = std::string(label);
     label_run.position = {r.x + pad, r.y + pad};
     label_run.colour = drawing::times_alpha(text.secondary_text_color, opacity);
-    label_run.size = r.h * 0.16f;
+    label_run.size = std::min(r.h * 0.16f, r.w * 0.08f);
     label_run.font = label_font;
     if (!label.empty()) target.fill_text(label_run);
 

@@ -1,0 +1,34 @@
+#pragma once
+// The geometry the canvas layers keep between frames. Drawing takes the canvas by const
+// reference, so every member is mutable; update and draw never overlap (UI thread).
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "compositor/canvas/geometry_cache.h"
+
+namespace corvanta::compositor::overlay {
+
+class OverlayCanvasCaches {
+public:
+    OverlayCanvasCaches() = default;
+    // A copy starts empty, with new cache identities and no redraw request.
+    OverlayCanvasCaches(const OverlayCanvasCaches&) {}
+    OverlayCanvasCaches& operator=(const OverlayCanvasCaches& other);
+    OverlayCanvasCaches(OverlayCanvasCaches&&) noexcept = default;
+    OverlayCanvasCaches& operator=(OverlayCanvasCaches&&) noexcept = default;
+
+    // Drops every layer's geometry (keeping storage for reuse) and the redraw request.
+    void clear_all() const;
+
+    // The cache of one canvas run [start, end), made empty with a new group on first use.
+    GeometryCache& run_cache(std::uint64_t start, std::uint64_t end) const;
+
+    mutable GeometryCache base_layer;  // the full-pass layer
+    mutable GeometryCache top_layer;   // the aspect-mask layer
+    mutable std::map<std::pair<std::uint64_t, std::uint64_t>, GeometryCache> element_caches;
+    // Set while drawing by a widget that is still moving (the compass needle).
+    mutable bool redraw_requested = false;
+};
+
+}  // namespace corvanta::compositor::overlay

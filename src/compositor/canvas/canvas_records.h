@@ -1,0 +1,162 @@
+#pragma once
+// Small records the overlay canvas holds: rider rows, map pictures, the segment overlays' state,
+// the compass needle, the power side-gauge input, and the interaction state the layers read.
+#include <chrono>
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compositor/drawing/geometry.h"
+#include "compositor/layout/overlay_element.h"
+#include "compositor/style/style_enums.h"
+#include "compositor/style_records/segment_overlay_settings.h"
+#include "telemetry/track_id.h"
+
+namespace corvanta::compositor::overlay {
+
+using ElementId = layout::ElementId;
+
+// A rider compared on the canvas, in display order.
+struct AthleteRow {
+    std::string name;
+    std::optional<float> weight_kg;
+    telemetry::TelemetryTrackId track_id;
+    drawing::Rgba colour;
+    bool operator==(const AthleteRow&) const = default;
+};
+
+struct ClimbProfilePoint {
+    double distance_m = 0.0;
+    double elevation_m = 0.0;
+    double grade_pct = 0.0;
+    bool operator==(const ClimbProfilePoint&) const = default;
+};
+
+// The part of the route the In..Out span covers, as fractions of the total distance.
+struct ExportRangeFraction {
+    bool valid = false;
+    float start = 0.0f;
+    float end = 0.0f;
+    bool operator==(const ExportRangeFraction&) const = default;
+};
+
+// Elapsed seconds and distance at the start of the In..Out span.
+struct ExportRangeStart {
+    double elapsed_s = 0.0;
+    double distance_m = 0.0;
+    bool operator==(const ExportRangeStart&) const = default;
+};
+
+struct AveragedValues {
+    std::optional<std::uint16_t> power_w;
+    std::optional<std::uint8_t> heart_rate_bpm;
+    bool operator==(const AveragedValues&) const = default;
+};
+
+// Normalized power and average power of one training series, with their presence.
+struct TrainingValue {
+    float normalized_power = 0.0f;
+    float average_power = 0.0f;
+    bool present = false;
+    bool operator==(const TrainingValue&) const = default;
+};
+
+// The smoothed compass needle.
+struct CompassAnimation {
+    double angle = 0.0;
+    double velocity = 0.0;
+    std::optional<std::chrono::steady_clock::time_point> last_update;
+};
+
+// ---- tile map ------------------------------------------------------------------------------
+
+struct TileKey {
+    std::uint32_t width_px = 0;
+    std::uint32_t height_px = 0;
+    std::int8_t zoom_offset = 0;
+    style::TileMapStyle style = style::TileMapStyle::Streets;
+    auto operator<=>(const TileKey&) const = default;
+};
+
+// A lock-guarded slot shared between a composed map and the tile service's results.
+class SharedTileState {
+public:
+    [[nodiscard]] std::shared_ptr<const void> get() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    void set(std::shared_ptr<const void> v) {
+        std::lock_guard lock(mutex_);
+        value_ = std::move(v);
+    }
+
+private:
+    mutable std::mutex mutex_;  // guards value_
+    std::shared_ptr<const void> value_;
+};
+
+// A composed map picture with its geographic placement. The picture itself is the map module's;
+// the canvas only stores, copies and drops it.
+struct ComposedTileMap {
+    std::shared_ptr<const void> picture;
+    double centre_latitude = 0.0;
+    double centre_longitude = 0.0;
+    double zoom = 0.0;
+    bool placement_drawn = false;
+    std::shared_ptr<SharedTileState> shared = std::make_shared<SharedTileState>();
+
+    // The same picture and placement with its drawing state reset and an empty shared slot.
+    [[nodiscard]] ComposedTileMap fresh_copy() const;
+};
+
+// ---- segment overlays ----------------------------------------------------------------------
+
+// The segment overlays' state at the playhead, delivered by the playback update.
+struct SegmentOverlayState {
+    segment_overlay::SegmentOverlayTheme theme;
+    std::vector<std::uint64_t> active_segments;
+    std::vector<std::uint64_t> finished_segments;
+    bool flag = false;
+    bool operator==(const SegmentOverlayState&) const = default;
+};
+
+// ---- power drawn as an angular side gauge --------------------------------------------------
+
+struct PowerSideGaugeInput {
+    drawing::RectF rect;
+    const layout::OverlayElement* element = nullptr;
+    float opacity = 1.0f;
+    std::uint16_t gauge_max = 0;
+    std::optional<std::uint16_t> instant_power;
+    std::optional<std::uint16_t> displayed_power;
+    std::optional<std::uint16_t> ftp;
+};
+
+struct PowerSideGaugeConfig {
+    drawing::RectF rect;
+    float opacity = 1.0f;
+    float gauge_max = 1.0f;
+    std::optional<float> value;       // displayed power / max, at most 1
+    std::optional<std::uint16_t> instant_power;
+    std::optional<std::uint16_t> ftp;  // zone marks come from it when set and not zero
+    bool operator==(const PowerSideGaugeConfig&) const = default;
+};
+
+// The gauge input of a power element drawn as an angular side gauge.
+[[nodiscard]] PowerSideGaugeConfig headless_power_side_gauge_config(const PowerSideGaugeInput& input);
+
+// ---- pointer interaction -------------------------------------------------------------------
+
+// What a layer's pointer gesture is doing; the drawing only asks whether a drag is in progress.
+struct CanvasInteractionState {
+    std::optional<ElementId> dragging_overlay;
+    std::optional<std::uint64_t> dragging_clip;
+    [[nodiscard]] bool element_drag() const { return dragging_overlay.has_value(); }
+    [[nodiscard]] bool clip_drag() const { return dragging_clip.has_value(); }
+};
+
+}  // namespace corvanta::compositor::overlay

@@ -1,0 +1,61 @@
+#pragma once
+// The canvas's loaded Lottie animations by source key. The player behind an entry is reached
+// through a loader that the Lottie module registers (overlay_routines.h); until then loads fail.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace corvanta::compositor::overlay {
+
+// One rendered frame: premultiplied RGBA8, row-major, stride width * 4.
+struct LottieFrame {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+class LottieAnimation {
+public:
+    virtual ~LottieAnimation() = default;
+    [[nodiscard]] virtual double duration_seconds() const = 0;
+    // Play-mode codes: 0 loop, 1 clamp to end, 3 play once, 4 ping-pong.
+    [[nodiscard]] virtual std::optional<LottieFrame> render_frame(double t, std::uint8_t mode, float opacity) = 0;
+};
+
+struct LottieEntry {
+    std::shared_ptr<LottieAnimation> animation;  // null once unloaded
+    double duration_s = 0.0;
+};
+
+class LottieCache {
+public:
+    LottieCache() = default;
+    // A copy is a new, empty cache (the export preview copy starts without animations).
+    LottieCache(const LottieCache&) {}
+    LottieCache& operator=(const LottieCache& other);
+    LottieCache(LottieCache&&) noexcept = default;
+    LottieCache& operator=(LottieCache&&) noexcept = default;
+
+    // Copies the bytes, creates the animation at width x height and replaces the key's entry.
+    // On failure nothing is stored.
+    Result<std::string> load(const std::string& key, const std::string& bytes, std::uint32_t width, std::uint32_t height);
+    [[nodiscard]] bool contains(const std::string& key) const { return entries_.contains(key); }
+    [[nodiscard]] std::optional<double> duration(const std::string& key) const;
+    // Drops the loaded animation and keeps the entry; a missing key does nothing.
+    void unload(const std::string& key);
+    // The key's frame at t with the opacity applied; none when nothing is loaded under the key.
+    [[nodiscard]] std::optional<LottieFrame> render_from_cache(const std::string& key, double t, std::uint8_t mode,
+                                                               float opacity);
+    [[nodiscard]] bool empty() const { return entries_.empty(); }
+
+private:
+    std::map<std::string, LottieEntry> entries_;
+    bool in_use_ = false;
+};
+
+}  // namespace corvanta::compositor::overlay

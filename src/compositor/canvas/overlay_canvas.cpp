@@ -1,0 +1,382 @@
+#include "compositor/canvas/overlay_canvas.h"
+
+#include <cmath>
+
+#include "core/numeric.h"
+
+namespace corvanta::compositor::overlay {
+
+DefaultCanvasContext default_text_context() { return {}; }
+
+OverlayCanvas::OverlayCanvas(layout::OverlayLayout l) : layout(std::move(l)) {
+    const DefaultCanvasContext d = default_text_context();
+    text_context = d.context;
+    styles.snap_config = d.snap;
+    overlay_edit_mode = d.overlay_edit_mode;
+    animation_edit_mode = d.animation_edit_mode;
+}
+
+layout::OverlayLayout& OverlayCanvas::layout_mut() {
+    caches.clear_all();
+    return layout;
+}
+
+void OverlayCanvas::invalidate() { caches.clear_all(); }
+
+layout::OverlayLayout OverlayCanvas::apply_layout_preset(const layout::LayoutPreset& preset) {
+    layout::OverlayLayout before = layout;
+    layout::overlay_layout::merge_preset_into_layout(layout, preset.layout);
+    caches.clear_all();
+    return before;
+}
+
+// ---- setters -------------------------------------------------------------------------------
+
+void OverlayCanvas::set_animation_tracks(std::span<const project::AnimationTrack> tracks) {
+    animation_tracks.assign(tracks.begin(), tracks.end());
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_selected_animation_track(std::optional<std::uint64_t> id) {
+    selected_animation_track = id;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_selected_animation_clip(std::optional<std::uint64_t> id) {
+    selected_animation_clip = id;
+    if (id) selected_overlay.reset();
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_selected_overlay(std::optional<ElementId> id) {
+    selected_overlay = id;
+    if (id) {
+        selected_animation_clip.reset();
+        selected_animation_track.reset();
+    }
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_overlay_edit_mode(bool on) {
+    overlay_edit_mode = on;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_animation_edit_mode(bool on) {
+    animation_edit_mode = on;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_video_dimensions(std::uint32_t width, std::uint32_t height) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    // A NaN aspect never equals, so 0 x 0 always re-clamps.
+    if (video_aspect && *video_aspect == aspect) return;
+    video_aspect = aspect;
+    for (auto& e : layout.elements) {
+        const auto speedometer = element_speedometer_style(e);
+        const auto metric = resolve_element_style(e);
+        e.position = e.clamp_position(e.position, aspect, speedometer, metric);
+    }
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_current_time(double t) {
+    current_time = t;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_current_sample(const telemetry::TelemetryPoint& sample) {
+    current_sample = sample.clone();
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_rider_samples(std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> samples) {
+    rider_samples = std::move(samples);
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_averaged_values(std::optional<std::uint16_t> power_w, std::optional<std::uint8_t> heart_rate_bpm) {
+    averaged_values = {power_w, heart_rate_bpm};
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_ride_progress(float progress) {
+    ride_progress = clamp_to(progress, 0.0f, 1.0f);
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_total_distance(std::optional<double> metres) {
+    total_distance = metres;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_export_range_track_span(bool valid, float start, float end) {
+    export_range_fraction = {valid, start, end};
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_export_range_start(std::optional<ExportRangeStart> start) {
+    export_range_start = start;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_has_segments(bool on) {
+    if (has_segments == on) return;
+    has_segments = on;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_training_stress_value(float normalized_power, float average_power, bool present) {
+    training_stress_value = {normalized_power, average_power, present};
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_second_training_value(float normalized_power, float average_power, bool present) {
+    second_training_value = {normalized_power, average_power, present};
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_training_stress_sample(std::optional<telemetry::TrainingStressReading> s) {
+    training_samples[0] = s;
+    caches.clear_all();
+}
+void OverlayCanvas::set_training_sample_2(std::optional<telemetry::TrainingStressReading> s) {
+    training_samples[1] = s;
+    caches.clear_all();
+}
+void OverlayCanvas::set_training_sample_3(std::optional<telemetry::TrainingStressReading> s) {
+    training_samples[2] = s;
+    caches.clear_all();
+}
+void OverlayCanvas::set_training_sample_4(std::optional<telemetry::TrainingStressReading> s) {
+    training_samples[3] = s;
+    caches.clear_all();
+}
+void OverlayCanvas::set_training_sample_5(std::optional<telemetry::TrainingStressReading> s) {
+    training_samples[4] = s;
+    caches.clear_all();
+}
+void OverlayCanvas::set_training_sample_6(std::optional<telemetry::TrainingStressReading> s) {
+    training_samples[5] = s;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_wbal_sample(std::optional<telemetry::WbalReading> s) {
+    wbal_sample = s;
+    caches.clear_all();
+}
+void OverlayCanvas::set_zone_sample(std::optional<telemetry::ZoneReading> s) {
+    zone_sample = s;
+    caches.clear_all();
+}
+void OverlayCanvas::set_grade_sample(std::optional<telemetry::GradeReading> s) {
+    grade_sample = s;
+    caches.clear_all();
+}
+void OverlayCanvas::set_elevation_summary_sample(std::optional<telemetry::ElevationSummaryReading> s) {
+    elevation_summary_sample = s;
+    caches.clear_all();
+}
+void OverlayCanvas::set_section_stats(std::optional<telemetry::SectionStats> s) {
+    section_stats = s;
+    caches.clear_all();
+}
+void OverlayCanvas::set_pace_sample(std::optional<telemetry::PaceReading> s) {
+    pace_sample = s;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_splits(std::shared_ptr<const telemetry::SplitsProfile> s) {
+    splits = std::move(s);
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_lap_state(std::optional<telemetry::LapState> state) {
+    lap_state = std::move(state);
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_units(std::uint8_t units) {
+    unit_system = units;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_accent_color(drawing::Rgba colour) {
+    accent_color = colour;
+    text_context.accent_color = colour;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_accent_color_override(drawing::Rgba colour) {
+    custom_accent_color = colour;
+    accent_color = colour;
+    text_context.accent_color = colour;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_gradient_accent_color(drawing::Rgba colour) {
+    gradient_accent_color = colour;
+    text_context.gradient_accent_color = colour;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_gradient_accent_color_override(drawing::Rgba colour) {
+    custom_gradient_accent_color = colour;
+    gradient_accent_color = colour;
+    text_context.gradient_accent_color = colour;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_compass_style(style::CompassStyle s) {
+    if (styles.compass_style == s) return;
+    styles.compass_style = s;
+    compass_animation.last_update.reset();
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_elevation_scale(float scale) {
+    styles.elevation_scale = clamp_to(scale, 0.25f, 2.0f);
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_elevation_view_range(style::ElevationViewRange range) {
+    styles.elevation_view_range = range;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_route_map_rotation(float degrees) {
+    styles.minimap_rotation = std::fmod(degrees, 360.0f);
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_route_map_trim_to_clip(bool on) {
+    styles.minimap_trim_to_clip = on;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_route_map_show_trail(bool on) {
+    styles.minimap_show_trail = on;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_route_map_route_width(style::MiniMapRouteWidth width) {
+    styles.minimap_route_width = width;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_route_map_dot_size(float scale) {
+    styles.minimap_dot_scale = scale;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_route_map_dot_color(std::optional<drawing::Rgba> colour) {
+    minimap_dot_color = colour;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_route_map_base_color(std::optional<drawing::Rgba> colour) {
+    minimap_base_color = colour;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_route_map_progress_color(std::optional<drawing::Rgba> colour) {
+    minimap_progress_color = colour;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_tile_map_style(style::TileMapStyle s) {
+    styles.tilemap_style = s;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_tile_map_zoom_offset(std::int8_t offset) {
+    styles.tilemap_zoom_offset = clamp_to<std::int8_t>(offset, -5, 5);
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_tile_map_marker_size(float scale) {
+    styles.tilemap_marker_scale = scale;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_tile_map_opacity(float opacity) {
+    styles.tilemap_opacity = clamp_to(opacity, 0.0f, 1.0f);
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_power_gauge_max(std::uint16_t watts) {
+    styles.max_power_display = watts;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_np_gauge_scale(std::optional<std::uint16_t> watts) {
+    styles.normalized_power_gauge_max = watts;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_max_speed(std::optional<double> mps) {
+    styles.speed_gauge_max_mps = mps;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_power_averaging(telemetry::DisplayAveragingWindow window) {
+    styles.power_display_average_window = window;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_power_averaging_scope(telemetry::DisplayAveragingScope scope) {
+    styles.power_display_average_scope = scope;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_heart_rate_averaging(telemetry::DisplayAveragingWindow window) {
+    styles.heart_rate_display_average_window = window;
+    caches.clear_all();
+}
+
+void OverlayCanvas::set_heart_rate_averaging_scope(telemetry::DisplayAveragingScope scope) {
+    styles.heart_rate_display_average_scope = scope;
+    caches.clear_all();
+}
+
+// ---- tile map ------------------------------------------------------------------------------
+
+void OverlayCanvas::store_tile_map_image(const TileKey& key, const ComposedTileMap& picture) {
+    ComposedTileMap incoming = picture;
+    if (const auto it = tile_cache.find(key); it != tile_cache.end()) {
+        // Tiles already loaded for this key stay visible.
+        if (!incoming.shared) incoming.shared = std::make_shared<SharedTileState>();
+        if (it->second.shared) incoming.shared->set(it->second.shared->get());
+    }
+    tile_map_image = incoming.fresh_copy();
+    tile_cache.insert_or_assign(key, std::move(incoming));
+    caches.clear_all();
+}
+
+void OverlayCanvas::clear_tile_map() {
+    tile_map_image.reset();
+    tile_cache.clear();
+    caches.clear_all();
+}
+
+// ---- Lottie --------------------------------------------------------------------------------
+
+Result<std::string> OverlayCanvas::load_lottie_animation(const std::string& key, const std::string& bytes,
+                                                         std::uint32_t width, std::uint32_t height) {
+    auto result = lottie_cache.load(key, bytes, width, height);
+    caches.clear_all();
+    return result;
+}
+
+Result<std::string> OverlayCanvas::load_library_lottie_animation(const std::string& key, const std::string& bytes,
+                                                                 std::uint32_t width, std::uint32_t height) {
+    return load_lottie_animation(key, bytes, width, height);
+}
+
+bool OverlayCanvas::contains_lottie_source(const std::string& key) const { return lottie_cache.contains(key); }
+
+std::optional<double> OverlayCanvas::lottie_duration(const std::string& key) const { return lottie_cache.duration(key); }
+
+void OverlayCanvas::unload_lottie_animation(const std::string& key) { lottie_cache.unload(key); }
+
+}  // namespace corvanta::compositor::overlay

@@ -1,0 +1,312 @@
+#pragma once
+// The state behind the editor's overlay canvas: the layout being edited, the canvas-wide style
+// settings, the telemetry sample and profile samples at the playhead, rider settings, map and
+// graph data, animation tracks with their loaded Lottie animations, the selection and the
+// drawing caches. Lives on the UI thread; every operation that changes something drawn clears
+// the caches, and a handler that writes a field directly calls caches.clear_all() itself.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "compositor/canvas/canvas_caches.h"
+#include "compositor/canvas/canvas_records.h"
+#include "compositor/canvas/lottie_cache.h"
+#include "compositor/drawing/element_style_context.h"
+#include "compositor/layout/layout_preset.h"
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/layout/route_profile.h"
+#include "compositor/style_records/overlay_styles.h"
+#include "compositor/style_records/style_override.h"
+#include "core/result.h"
+#include "project/animation_tracks.h"
+#include "telemetry/point.h"
+#include "telemetry/profiles/display_averaging.h"
+#include "telemetry/profiles/elevation_summary_profile.h"
+#include "telemetry/profiles/grade_profile.h"
+#include "telemetry/profiles/lap_profile.h"
+#include "telemetry/profiles/pace_profile.h"
+#include "telemetry/profiles/section_stats_profile.h"
+#include "telemetry/profiles/splits_profile.h"
+#include "telemetry/profiles/training_stress_profile.h"
+#include "telemetry/profiles/wbal_profile.h"
+#include "telemetry/profiles/zone_profile.h"
+#include "telemetry/sparkline.h"
+#include "telemetry/sport_type.h"
+
+namespace corvanta::compositor::overlay {
+
+using OverlayTextContext = drawing::ElementStyleContext;
+using layout::OverlayType;
+using RouteProfile = profiles::RouteProfile;
+
+inline constexpr float kDefaultVideoAspect = 1.7777778f;
+inline constexpr drawing::Rgba kDefaultAccent{1.0f, 0.42f, 0.208f, 1.0f};
+inline constexpr drawing::Rgba kDefaultGradientAccent{0.65f, 0.45f, 0.95f, 1.0f};
+
+// The canvas's starting drawing context with the default snapping and both edit modes off.
+struct DefaultCanvasContext {
+    OverlayTextContext context;
+    style::SnapConfig snap;
+    bool overlay_edit_mode = false;
+    bool animation_edit_mode = false;
+};
+[[nodiscard]] DefaultCanvasContext default_text_context();
+
+// The route of a compared rider.
+struct RiderRoute {
+    std::shared_ptr<const RouteProfile> route;
+    double total_distance_m = 0.0;
+};
+
+class OverlayCanvas {
+public:
+    // Takes the layout over; every other field gets its default.
+    explicit OverlayCanvas(layout::OverlayLayout layout);
+
+    // ---- layout, selection and modes ----------------------------------------------------
+    layout::OverlayLayout layout;
+    std::optional<ElementId> selected_overlay;
+    std::optional<std::uint64_t> selected_animation_clip;
+    std::optional<std::uint64_t> selected_animation_track;
+    bool overlay_edit_mode = false;
+    bool animation_edit_mode = false;
+    std::optional<float> video_aspect;  // readers use 16:9 when empty
+    // Output aspect: 0 as recorded, 1 16:9, 2 9:16, 3 1:1, 4 4:5.
+    std::uint8_t aspect_ratio = 0;
+    drawing::PointF crop_focus{0.5f, 0.5f};
+    bool export_preview = false;
+
+    // ---- playhead and telemetry ---------------------------------------------------------
+    double current_time = 0.0;
+    double telemetry_time = 0.0;
+    std::optional<double> in_point_telemetry_time;
+    std::optional<ExportRangeStart> export_range_start;
+    ExportRangeFraction export_range_fraction;
+    std::optional<telemetry::TelemetryPoint> current_sample;
+    std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> rider_samples;
+    float ride_progress = 0.0f;
+    AveragedValues averaged_values;
+    std::optional<double> heading;
+    std::optional<double> last_known_heading;
+    std::optional<SegmentOverlayState> segment_state;
+
+    // ---- profile samples at the playhead ------------------------------------------------
+    std::optional<telemetry::LapState> lap_state;
+    std::optional<telemetry::SectionStats> section_stats;
+    std::optional<telemetry::GradeReading> grade_sample;
+    std::optional<telemetry::ElevationSummaryReading> elevation_summary_sample;
+    std::optional<telemetry::PaceReading> pace_sample;
+    std::optional<telemetry::ZoneReading> zone_sample;
+    std::optional<telemetry::WbalReading> wbal_sample;
+    // Slot 1 at index 0: main series whole ride, export length; with zeros whole, export;
+    // without zeros whole, export.
+    std::array<std::optional<telemetry::TrainingStressReading>, 6> training_samples{};
+    TrainingValue training_stress_value;
+    TrainingValue second_training_value;
+    std::shared_ptr<const telemetry::SplitsProfile> splits;
+    std::shared_ptr<const telemetry::display_averaging::DisplayAveragingSeries> display_averaging;
+
+    // ---- ride and rider settings --------------------------------------------------------
+    std::uint8_t unit_system = 1;  // 0 metric, 1 imperial
+    std::optional<std::uint16_t> ftp;
+    std::optional<std::uint16_t> cp;
+    std::optional<std::uint32_t> w_prime;
+    std::optional<std::uint8_t> max_hr;
+    std::optional<std::uint8_t> max_hr_source;  // 0 Strava, 1 FitFile, 2 Manual
+    std::optional<std::int8_t> max_hr_offset;
+    std::optional<float> rider_weight_kg;
+    std::optional<std::uint32_t> target_finish_seconds;
+    std::optional<double> target_distance_m;
+
+    // ---- track, map, graph and comparison data ------------------------------------------
+    std::optional<double> total_distance;
+    std::optional<double> ride_duration;
+    std::optional<telemetry::UtcTime> ride_start;
+    std::uint8_t activity_sport = 7;  // SportType number, 7 none
+    std::uint8_t track_sport = 7;
+    std::optional<double> max_abs_lean_angle;
+    bool has_segments = false;
+    std::shared_ptr<const RouteProfile> route_series;
+    std::shared_ptr<const RouteProfile> track_outline;
+    std::shared_ptr<const telemetry::ElevationSparkline> elevation_series;
+    std::shared_ptr<const telemetry::PowerSparkline> power_series;
+    std::shared_ptr<const telemetry::HeartRateSparkline> heart_rate_series;
+    std::shared_ptr<const telemetry::SpeedSparkline> speed_series;
+    std::vector<AthleteRow> athlete_rows;
+    std::vector<ClimbProfilePoint> climb_profile_points;
+    std::map<telemetry::RiderId, RiderRoute> rider_routes;
+    std::optional<ComposedTileMap> tile_map_image;
+    std::map<TileKey, ComposedTileMap> tile_cache;
+
+    // ---- animation ----------------------------------------------------------------------
+    std::vector<project::AnimationTrack> animation_tracks;
+    mutable LottieCache lottie_cache;
+
+    // ---- style settings -----------------------------------------------------------------
+    // Every OverlayStyles key under its own name (snap settings in styles.snap_config), except
+    // the colour keys: accent_color, gradient_accent_color, custom_accent_color,
+    // custom_gradient_accent_color, the three minimap colours and
+    // overlay_gradient_accent_overrides are held typed in the fields below, and their text
+    // forms in `styles` stay empty. capture_styles and apply_styles convert.
+    style::OverlayStyles styles;
+    drawing::Rgba accent_color = kDefaultAccent;
+    drawing::Rgba gradient_accent_color = kDefaultGradientAccent;
+    std::optional<drawing::Rgba> custom_accent_color;
+    std::optional<drawing::Rgba> custom_gradient_accent_color;
+    std::optional<drawing::Rgba> minimap_dot_color;
+    std::optional<drawing::Rgba> minimap_base_color;
+    std::optional<drawing::Rgba> minimap_progress_color;
+    std::map<OverlayType, drawing::Rgba> overlay_gradient_accent_overrides;
+    // A family an applied preset named but that is not installed; written back by capture.
+    std::optional<std::string> unresolved_font_family;
+    OverlayTextContext text_context;
+
+    // ---- transient drawing state --------------------------------------------------------
+    mutable CompassAnimation compass_animation;
+    OverlayCanvasCaches caches;
+
+    // ---- construction, access and invalidation ------------------------------------------
+    // Clears the caches and hands out the layout for editing.
+    layout::OverlayLayout& layout_mut();
+    void invalidate();
+    // The layout as it was, then the preset merged in (ids kept, extra instances added).
+    layout::OverlayLayout apply_layout_preset(const layout::LayoutPreset& preset);
+
+    // ---- setters (each clears the caches unless it compares equal) ----------------------
+    void set_animation_tracks(std::span<const project::AnimationTrack> tracks);
+    void set_selected_animation_track(std::optional<std::uint64_t> id);
+    // Also clears selected_overlay.
+    void set_selected_animation_clip(std::optional<std::uint64_t> id);
+    // Also clears both animation selections.
+    void set_selected_overlay(std::optional<ElementId> id);
+    void set_overlay_edit_mode(bool on);
+    void set_animation_edit_mode(bool on);
+    // Keeps the caches when the aspect is unchanged; otherwise re-clamps every element.
+    void set_video_dimensions(std::uint32_t width, std::uint32_t height);
+    void set_current_time(double t);
+    void set_current_sample(const telemetry::TelemetryPoint& sample);
+    void set_rider_samples(std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> samples);
+    void set_averaged_values(std::optional<std::uint16_t> power_w, std::optional<std::uint8_t> heart_rate_bpm);
+    void set_ride_progress(float progress);  // kept in 0..1
+    void set_total_distance(std::optional<double> metres);
+    void set_export_range_track_span(bool valid, float start, float end);
+    void set_export_range_start(std::optional<ExportRangeStart> start);
+    void set_has_segments(bool on);  // compares
+    void set_training_stress_value(float normalized_power, float average_power, bool present);
+    void set_second_training_value(float normalized_power, float average_power, bool present);
+    void set_training_stress_sample(std::optional<telemetry::TrainingStressReading> sample);
+    void set_training_sample_2(std::optional<telemetry::TrainingStressReading> sample);
+    void set_training_sample_3(std::optional<telemetry::TrainingStressReading> sample);
+    void set_training_sample_4(std::optional<telemetry::TrainingStressReading> sample);
+    void set_training_sample_5(std::optional<telemetry::TrainingStressReading> sample);
+    void set_training_sample_6(std::optional<telemetry::TrainingStressReading> sample);
+    void set_wbal_sample(std::optional<telemetry::WbalReading> sample);
+    void set_zone_sample(std::optional<telemetry::ZoneReading> sample);
+    void set_grade_sample(std::optional<telemetry::GradeReading> sample);
+    void set_elevation_summary_sample(std::optional<telemetry::ElevationSummaryReading> sample);
+    void set_section_stats(std::optional<telemetry::SectionStats> stats);
+    void set_pace_sample(std::optional<telemetry::PaceReading> sample);
+    void set_splits(std::shared_ptr<const telemetry::SplitsProfile> splits);
+    void set_lap_state(std::optional<telemetry::LapState> state);
+    void set_units(std::uint8_t unit_system);
+    void set_accent_color(drawing::Rgba colour);
+    void set_accent_color_override(drawing::Rgba colour);
+    void set_gradient_accent_color(drawing::Rgba colour);
+    void set_gradient_accent_color_override(drawing::Rgba colour);
+    void set_compass_style(style::CompassStyle style);  // compares; restarts the needle
+    void set_elevation_scale(float scale);              // kept in 0.25..2
+    void set_elevation_view_range(style::ElevationViewRange range);
+    void set_route_map_rotation(float degrees);  // remainder of division by 360
+    void set_route_map_trim_to_clip(bool on);
+    void set_route_map_show_trail(bool on);
+    void set_route_map_route_width(style::MiniMapRouteWidth width);
+    void set_route_map_dot_size(float scale);
+    void set_route_map_dot_color(std::optional<drawing::Rgba> colour);
+    void set_route_map_base_color(std::optional<drawing::Rgba> colour);
+    void set_route_map_progress_color(std::optional<drawing::Rgba> colour);
+    void set_tile_map_style(style::TileMapStyle style);
+    void set_tile_map_zoom_offset(std::int8_t offset);  // kept in -5..5
+    void set_tile_map_marker_size(float scale);
+    void set_tile_map_opacity(float opacity);  // kept in 0..1
+    void set_power_gauge_max(std::uint16_t watts);
+    void set_np_gauge_scale(std::optional<std::uint16_t> watts);
+    void set_max_speed(std::optional<double> mps);
+    void set_power_averaging(telemetry::DisplayAveragingWindow window);
+    void set_power_averaging_scope(telemetry::DisplayAveragingScope scope);
+    void set_heart_rate_averaging(telemetry::DisplayAveragingWindow window);
+    void set_heart_rate_averaging_scope(telemetry::DisplayAveragingScope scope);
+
+    // ---- tile map -----------------------------------------------------------------------
+    void store_tile_map_image(const TileKey& key, const ComposedTileMap& picture);
+    void clear_tile_map();
+
+    // ---- Lottie animations --------------------------------------------------------------
+    Result<std::string> load_lottie_animation(const std::string& key, const std::string& bytes, std::uint32_t width,
+                                              std::uint32_t height);
+    Result<std::string> load_library_lottie_animation(const std::string& key, const std::string& bytes,
+                                                      std::uint32_t width, std::uint32_t height);
+    [[nodiscard]] bool contains_lottie_source(const std::string& key) const;
+    [[nodiscard]] std::optional<double> lottie_duration(const std::string& key) const;
+    void unload_lottie_animation(const std::string& key);
+
+    // ---- style state: queries -----------------------------------------------------------
+    [[nodiscard]] style::MetricStyle resolve_element_style(const layout::OverlayElement& element) const;
+    [[nodiscard]] std::optional<std::uint16_t> displayed_power(const layout::OverlayElement& element) const;
+    [[nodiscard]] std::optional<std::uint8_t> displayed_heart_rate(const layout::OverlayElement& element) const;
+    [[nodiscard]] PowerSideGaugeConfig power_side_gauge_input(const layout::OverlayElement& element, float opacity,
+                                                              const drawing::RectF& rect) const;
+    [[nodiscard]] std::string cyberpunk_palette_for(OverlayType kind) const;
+    [[nodiscard]] OverlayTextContext kind_text_context(const OverlayTextContext& base, OverlayType kind) const;
+    [[nodiscard]] style::OverlayStyles capture_styles() const;
+    [[nodiscard]] OverlayCanvas export_preview_copy() const;
+    // The speedometer style in effect for an element: its own, else the canvas-wide one.
+    [[nodiscard]] style::SpeedometerStyle element_speedometer_style(const layout::OverlayElement& element) const;
+
+    // ---- style state: edits -------------------------------------------------------------
+    void set_segment_theme_type(segment_overlay::ThemeType type);
+    void apply_segment_theme_type(segment_overlay::ThemeType type);
+    void set_element_style_override(OverlayType kind, std::optional<style::StyleOverride> value);
+    void set_result_hold_duration(float seconds);
+    void set_ghost_bar(bool on);
+    Status enable_result_celebration(const std::string& animation_id, const std::string& lottie_document,
+                                     segment_overlay::CelebrationPosition position, float size_fraction);
+    void disable_result_celebration();
+    bool toggle_bold_labels(OverlayType kind);
+    bool toggle_icon_labels(OverlayType kind);
+    void set_cyberpunk_palette_override(OverlayType kind, std::string palette_id);
+    void reset_cyberpunk_palette_override(OverlayType kind);
+    void apply_styles(const style::OverlayStyles& styles);
+
+    // ---- style themes -------------------------------------------------------------------
+    void apply_overlay_theme(std::uint8_t theme);
+    void set_metric_style(OverlayType kind, std::uint8_t style);
+    void set_sync_styles(bool on);
+
+    // ---- drawing helpers ----------------------------------------------------------------
+    // The video picture letterboxed in a W x H canvas.
+    [[nodiscard]] drawing::RectF video_rect(float width, float height) const;
+    // The element's pixel rectangle on a W x H canvas for a video aspect.
+    [[nodiscard]] drawing::RectF element_rect(const layout::OverlayElement& element, float width, float height,
+                                              float video_aspect) const;
+    [[nodiscard]] float video_aspect_or_default() const { return video_aspect.value_or(kDefaultVideoAspect); }
+    // The render of a lottie element.
+    void render_lottie(drawing::DrawTarget& frame, const drawing::RectF& rect, const layout::OverlayElement& element,
+                       float opacity, const OverlayTextContext& context) const;
+
+private:
+    void remove_first_segment_theme_overrides();
+};
+
+}  // namespace corvanta::compositor::overlay
+
+namespace corvanta::compositor::overlay::canvas::styles_state {
+// "#RRGGBB" after any number of leading '#', digits of either case; anything else is none.
+[[nodiscard]] std::optional<drawing::Rgba> parse_hex_color(std::string_view text);
+// "#RRGGBB" in upper-case digits, each channel times 255 clamped and cut to an integer.
+[[nodiscard]] std::string format_hex_color(const drawing::Rgba& colour);
+}  // namespace corvanta::compositor::overlay::canvas::styles_state

@@ -1,0 +1,72 @@
+#pragma once
+// The one place where the drawing routines of the overlay kinds, and the services the canvas
+// calls but does not own, are registered. A kind without a registered render draws nothing.
+// Register at start-up on the UI thread, before the first draw; the table is read without locks.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "compositor/canvas/canvas_records.h"
+#include "compositor/canvas/lottie_cache.h"
+#include "compositor/drawing/draw_target.h"
+#include "compositor/drawing/element_style_context.h"
+#include "compositor/layout/overlay_element.h"
+#include "compositor/layout/overlay_type.h"
+#include "compositor/style_records/segment_overlay_settings.h"
+#include "core/result.h"
+
+namespace corvanta::compositor::overlay {
+
+class OverlayCanvas;
+
+// What the render pass hands the render of one element's kind.
+struct ElementRenderArgs {
+    const OverlayCanvas& canvas;
+    drawing::DrawTarget& frame;
+    drawing::RectF rect;                         // pixel rectangle on the canvas
+    float opacity = 1.0f;                        // visibility factor times the element's opacity
+    const layout::OverlayElement& element;
+    const drawing::ElementStyleContext& context;  // the pass's working context
+};
+
+using ElementRender = std::function<void(const ElementRenderArgs&)>;
+
+struct OverlayRoutines {
+    // Indexed by OverlayType.
+    std::array<ElementRender, layout::kOverlayTypeCount> by_kind{};
+
+    // The placeholder of a Lottie element without animation.
+    std::function<void(drawing::DrawTarget&, const drawing::RectF&, float opacity, const drawing::ElementStyleContext&)>
+        draw_lottie_placeholder;
+    // Selection outline, handles and lock badge of one element.
+    std::function<void(const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF&, const ElementId&, bool locked,
+                       const CanvasInteractionState&, const drawing::ElementStyleContext&)>
+        render_selection_decoration;
+    // Animation clips over the video rectangle, with their editing chrome when asked.
+    std::function<void(const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF& video_rect, bool chrome,
+                       const drawing::ElementStyleContext&)>
+        render_animation_clips;
+    // Snap guides while a drag is in progress.
+    std::function<void(const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF& video_rect,
+                       const CanvasInteractionState&)>
+        draw_snap_guides;
+    // The Lottie player: an animation made from the document bytes at width x height.
+    std::function<Result<std::shared_ptr<LottieAnimation>>(std::shared_ptr<const std::string> bytes, std::uint32_t width,
+                                                           std::uint32_t height)>
+        load_lottie;
+    // The built-in segment overlay theme of a type.
+    std::function<segment_overlay::SegmentOverlayTheme(segment_overlay::ThemeType)> segment_theme_preset;
+};
+
+[[nodiscard]] const OverlayRoutines& overlay_routines();
+// For registration at start-up (and by tests).
+[[nodiscard]] OverlayRoutines& overlay_routines_mut();
+void register_element_render(layout::OverlayType kind, ElementRender render);
+
+// The built-in segment theme of a type through the registered presets; without them, a theme
+// carrying only the type, name and description of that preset.
+[[nodiscard]] segment_overlay::SegmentOverlayTheme segment_theme_preset(segment_overlay::ThemeType type);
+
+}  // namespace corvanta::compositor::overlay

@@ -1,0 +1,312 @@
+#include "compositor/canvas/render_pass.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "compositor/canvas/overlay_routines.h"
+#include "compositor/drawing/font_discovery.h"
+#include "compositor/drawing/path.h"
+#include "compositor/layout/minimal_text_theme.h"
+#include "core/log.h"
+#include "core/numeric.h"
+
+namespace corvanta::compositor::overlay {
+
+namespace {
+using K = layout::OverlayType;
+
+std::atomic<std::uint64_t> g_skip_count{0};
+
+float non_negative(float v) { return (std::isnan(v) || v < 0.0f) ? 0.0f : v; }
+
+drawing::Path rect_path(const drawing::RectF& r) {
+    return drawing::PathBuilder{}
+        .move_to({r.x, r.y})
+        .line_to({r.x + r.w, r.y})
+        .line_to({r.x + r.w, r.y + r.h})
+        .line_to({r.x, r.y + r.h})
+        .close()
+        .build();
+}
+
+void log_skip(const OverlayCanvas& canvas, const layout::OverlayElement& e) {
+    const std::uint64_t before = g_skip_count.fetch_add(1, std::memory_order_relaxed);
+    if (before % 600 != 0) return;
+    log::event(log::Level::Warn, "overlay_visibility_debug", "RENDER SKIPPED despite visible=true — eye/render divergence",
+               {{"overlay", layout::stored_name(e.overlay_type)},
+                {"visible", e.visible},
+                {"opacity", e.opacity},
+                {"visibility_mode", enum_table(e.visibility_mode).text(e.visibility_mode)},
+                {"has_window", e.visibility_window.has_value()},
+                {"current_time", canvas.current_time}});
+}
+
+bool is_segment_kind(K k) { return k == K::SegmentBanner || k == K::SegmentProgress || k == K::SegmentResult; }
+
+// The render of one element's kind.
+void render_element(const OverlayCanvas& canvas, drawing::DrawTarget& frame, const layout::OverlayElement& e,
+                    const drawing::RectF& rect, float opacity, const OverlayTextContext& context) {
+    switch (e.overlay_type) {
+        case K::SpeedTrail: return;  // its GPU primitive draws it
+        case K::SpeedGauge:
+        case K::Power:
+            if (layout::has_angular_side_gauge_override(e)) return;
+            break;
+        case K::Lottie: canvas.render_lottie(frame, rect, e, opacity, context); return;
+        default: break;
+    }
+    const auto& render = overlay_routines().by_kind[static_cast<std::size_t>(e.overlay_type)];
+    if (render) render(ElementRenderArgs{canvas, frame, rect, opacity, e, context});
+}
+
+std::uint8_t playback_code(layout::LottiePlaybackMode mode) {
+    switch (mode) {
+        case layout::LottiePlaybackMode::Loop: return 0;
+        case layout::LottiePlaybackMode::ClampToEnd: return 1;
+        case layout::LottiePlaybackMode::PlayOnce: return 3;
+        case layout::LottiePlaybackMode::PingPong: return 4;
+    }
+    return 0;
+}
+}  // namespace
+
+std::uint64_t render_skip_count() { return g_skip_count.load(std::memory_order_relaxed); }
+void reset_render_skip_count() { g_skip_count.store(0, std::memory_order_relaxed); }
+
+float visibility_factor(const layout::OverlayElement& e, double t) {
+    switch (e.visibility_mode) {
+        case layout::VisibilityMode::AlwaysOn: return 1.0f;
+        case layout::VisibilityMode::Hidden: return 0.0f;
+        case layout::VisibilityMode::Timed: break;
+    }
+    if (!e.visibility_window) return 1.0f;
+    const auto& w = *e.visibility_window;
+    const double s = w.start;
+    const double end = w.end;
+    const double i = w.fade_in;
+    const double o = w.fade_out;
+    if (t < s) return 0.0f;
+    if (t < s + i) {
+        const double u = clamp_to((t - s) / i, 0.0, 1.0);
+        return static_cast<float>(1.0 - std::pow(1.0 - u, 3.0));
+    }
+    if (t < end) return 1.0f;
+    if (t < end + o) {
+        const double u = clamp_to((t - end) / o, 0.0, 1.0);
+        return static_cast<float>(std::pow(1.0 - u, 3.0));
+    }
+    return 0.0f;
+}
+
+drawing::FontWeight standard_font_weight(std::optional<std::uint16_t> weight) {
+    using W = drawing::FontWeight;
+    if (!weight) return W::Normal;
+    const std::uint16_t w = *weight;
+    if (w < 150) return W::Thin;
+    if (w < 250) return W::ExtraLight;
+    if (w < 350) return W::Light;
+    if (w < 450) return W::Normal;
+    if (w < 550) return W::Medium;
+    if (w < 650) return W::SemiBold;
+    if (w < 750) return W::Bold;
+    if (w < 850) return W::ExtraBold;
+    return W::Black;
+}
+
+OverlayTextContext pass_text_context(const OverlayCanvas& canvas) {
+    OverlayTextContext ctx = canvas.text_context;
+    if (canvas.styles.custom_font_family)
+        ctx.font = drawing::Font::named(font_discovery::static_family_name(*canvas.styles.custom_font_family),
+                                        standard_font_weight(canvas.styles.custom_font_weight));
+    else
+        ctx.font.reset();
+    ctx.text_theme = std::make_shared<const minimal_text::MinimalTextTheme>(canvas.styles.minimal_text);
+    ctx.minimal_elevation_graph =
+        std::make_shared<const minimal_text::MinimalElevationGraphStyle>(canvas.styles.minimal_elevation_graph);
+    return ctx;
+}
+
+drawing::RectF OverlayCanvas::video_rect(float width, float height) const {
+    const float w = non_negative(width);
+    const float h = non_negative(height);
+    const float a = (video_aspect && std::isfinite(*video_aspect) && *video_aspect > 0.0f) ? *video_aspect
+                                                                                          : kDefaultVideoAspect;
+    if (w <= 0.0f || h <= 0.0f) return {0, 0, 0, 0};
+    if (a > w / h) return {0.0f, (h - w / a) * 0.5f, w, w / a};
+    return {(w - a * h) * 0.5f, 0.0f, a * h, h};
+}
+
+std::optional<float> output_aspect(std::uint8_t choice) {
+    switch (choice) {
+        case 1: return 1.7777778f;
+        case 2: return 0.5625f;
+        case 3: return 1.0f;
+        case 4: return 0.8f;
+        default: return std::nullopt;
+    }
+}
+
+drawing::RectF OverlayCanvas::element_rect(const layout::OverlayElement& e, float width, float height,
+                                           float aspect) const {
+    const auto speedometer = element_speedometer_style(e);
+    const auto metric = resolve_element_style(e);
+    if (export_preview) {
+        std::optional<layout::VideoCrop> crop;
+        if (const auto out = output_aspect(aspect_ratio)) crop = layout::VideoCrop{*out, crop_focus.x, crop_focus.y};
+        return e.rect_in_video(width, height, aspect, crop, speedometer, metric);
+    }
+    // The video rectangle for the given aspect, validated as for the canvas's own.
+    const float a = (std::isfinite(aspect) && aspect > 0.0f) ? aspect : kDefaultVideoAspect;
+    const float w = non_negative(width);
+    const float h = non_negative(height);
+    drawing::RectF v{0, 0, 0, 0};
+    if (w > 0.0f && h > 0.0f) v = a > w / h ? drawing::RectF{0.0f, (h - w / a) * 0.5f, w, w / a}
+                                            : drawing::RectF{(w - a * h) * 0.5f, 0.0f, a * h, h};
+    drawing::RectF r = e.pixel_rect(v.w, v.h, speedometer, metric);
+    r.x += v.x;
+    r.y += v.y;
+    return r;
+}
+
+void OverlayCanvas::render_lottie(drawing::DrawTarget& frame, const drawing::RectF& rect, const layout::OverlayElement& e,
+                                  float opacity, const OverlayTextContext& context) const {
+    const auto& placeholder = overlay_routines().draw_lottie_placeholder;
+    const auto draw_placeholder = [&] {
+        if (placeholder) placeholder(frame, rect, opacity, context);
+    };
+    if (!e.lottie_config || e.lottie_config->animation_id.empty()) return draw_placeholder();
+    const auto& cfg = *e.lottie_config;
+    double t = current_time;
+    if (e.visibility_window) t = std::fmax(0.0, t - (e.visibility_window->start - e.visibility_window->fade_in));
+    t = (t + cfg.time_offset) * cfg.speed;
+    const auto image = lottie_cache.render_from_cache(cfg.animation_id, t, playback_code(cfg.playback_mode), opacity);
+    if (!image) return draw_placeholder();
+    drawing::ImageRef ref{image->rgba.data(), image->width, image->height, image->width * 4,
+                          drawing::PixelFormat::Rgba8Premultiplied};
+    frame.draw_image(ref, rect, drawing::ImageOptions{});
+}
+
+ElementVisibility element_visibility(const OverlayCanvas& canvas, const layout::OverlayElement& e, float width,
+                                     float height, bool cull) {
+    ElementVisibility out;
+    if (!e.visible) return out;
+    out.opacity = visibility_factor(e, canvas.current_time) * e.opacity;
+    if (!(out.opacity > 0.0f)) return out;
+    if (is_segment_kind(e.overlay_type) && !canvas.has_segments) return out;
+    out.rect = canvas.element_rect(e, width, height, canvas.video_aspect_or_default());
+    if (!(out.rect.w >= 1.0f) || !(out.rect.h >= 1.0f)) return out;
+    if (cull && (out.rect.x + out.rect.w < 0.0f || out.rect.y + out.rect.h < 0.0f || out.rect.x > width ||
+                 out.rect.y > height))
+        return out;
+    out.drawn = true;
+    return out;
+}
+
+void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& frame, float W, float H,
+                            const CanvasInteractionState& interaction, std::optional<ElementRange> range) {
+    const auto started = std::chrono::steady_clock::now();
+    if (!(W >= 10.0f) || !(H >= 10.0f)) return;
+    const OverlayTextContext context = pass_text_context(canvas);
+    const drawing::RectF video = canvas.video_rect(W, H);
+    if (video.w < 10.0f || video.h < 10.0f) return;
+
+    const bool cull = canvas.export_preview && canvas.aspect_ratio != 0;
+    bool chrome_deferred = range.has_value();
+    if (!range && (canvas.overlay_edit_mode || canvas.animation_edit_mode) && !canvas.export_preview) {
+        for (const auto& e : canvas.layout.elements)
+            if ((e.overlay_type == K::SpeedGauge || e.overlay_type == K::Power) &&
+                layout::has_angular_side_gauge_override(e))
+                chrome_deferred = true;
+    }
+    if (!range && !canvas.export_preview && canvas.aspect_ratio != 0) draw_aspect_mask(canvas, frame, video);
+
+    const auto& routines = overlay_routines();
+    const auto& elements = canvas.layout.elements;
+    const std::uint64_t first = range ? range->start : 0;
+    const std::uint64_t last = range ? std::min<std::uint64_t>(range->end, elements.size()) : elements.size();
+    for (std::uint64_t i = first; i < last; ++i) {
+        const auto& e = elements[i];
+        if (!e.visible) continue;
+        const float opacity = visibility_factor(e, canvas.current_time) * e.opacity;
+        if (!(opacity > 0.0f)) {
+            log_skip(canvas, e);
+            continue;
+        }
+        const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
+        if (!v.drawn) continue;
+        render_element(canvas, frame, e, v.rect, v.opacity, context);
+        if (canvas.overlay_edit_mode && !chrome_deferred && routines.render_selection_decoration)
+            routines.render_selection_decoration(canvas, frame, v.rect, e.id, e.locked, interaction, context);
+    }
+
+    if (!range) {
+        if (routines.render_animation_clips) routines.render_animation_clips(canvas, frame, video, !chrome_deferred, context);
+        if (!chrome_deferred && canvas.overlay_edit_mode && (interaction.element_drag() || interaction.clip_drag()) &&
+            routines.draw_snap_guides)
+            routines.draw_snap_guides(canvas, frame, video, interaction);
+    }
+
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    if (elapsed > 5)
+        log::event(log::Level::Debug, "perf", "overlay draw_overlays (slow frame)", {{"elapsed_ms", elapsed}});
+}
+
+void draw_panel(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity, const OverlayTextContext& ctx,
+                bool fill) {
+    const drawing::Path path = rect_path(rect);
+    if (fill) frame.fill(path, drawing::times_alpha(ctx.background, 0.72f * opacity));
+    frame.stroke(path, drawing::Stroke(drawing::times_alpha(ctx.secondary_text_color, 0.28f * opacity), 1.0f));
+}
+
+void draw_centered_text(drawing::DrawTarget& frame, drawing::PointF at, std::string_view text, float size,
+                        drawing::Rgba colour, float alpha) {
+    drawing::TextRun run;
+    run.content = std::string(text);
+    run.position = at;
+    run.colour = drawing::times_alpha(colour, alpha);
+    run.size = std::isnan(size) ? 8.0f : std::fmax(size, 8.0f);
+    run.line_height = 1.2f;
+    run.font = drawing::Font{};
+    run.h_align = drawing::HAlign::Center;
+    run.v_align = drawing::VAlign::Center;
+    frame.fill_text(run);
+}
+
+std::string format_whole_seconds(double seconds) {
+    const double rounded = (std::isnan(seconds) || seconds < 0.0) ? 0.0 : std::round(seconds);
+    const std::uint64_t s = saturating_cast<std::uint64_t>(rounded);
+    if (s >= 3600) return fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
+    return fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+void draw_aspect_mask(const OverlayCanvas& canvas, drawing::DrawTarget& frame, const drawing::RectF& video) {
+    const auto target = output_aspect(canvas.aspect_ratio);
+    if (!target || video.h <= 0.0f) return;
+    const float r = *target;
+    const float v = video.w / video.h;
+    drawing::RectF crop = video;
+    if (r < v) {
+        const float frac = r / v;
+        crop.w = video.w * frac;
+        crop.x = video.x + video.w * (1.0f - frac) * canvas.crop_focus.x;
+    } else if (r > v) {
+        const float frac = v / r;
+        crop.h = video.h * frac;
+        crop.y = video.y + video.h * (1.0f - frac) * canvas.crop_focus.y;
+    }
+    const drawing::Rgba shade{0.0f, 0.0f, 0.0f, 0.8f};
+    const auto margin = [&](drawing::RectF m) {
+        if (m.w > 0.001f && m.h > 0.001f) frame.fill(rect_path(m), shade);
+    };
+    margin({video.x, video.y, video.w, crop.y - video.y});                                  // above
+    margin({video.x, crop.y + crop.h, video.w, video.y + video.h - (crop.y + crop.h)});    // below
+    margin({video.x, crop.y, crop.x - video.x, crop.h});                                    // left
+    margin({crop.x + crop.w, crop.y, video.x + video.w - (crop.x + crop.w), crop.h});      // right
+    frame.stroke(rect_path(crop), drawing::Stroke({1.0f, 1.0f, 1.0f, 0.5f}, 1.5f));
+}
+
+}  // namespace corvanta::compositor::overlay

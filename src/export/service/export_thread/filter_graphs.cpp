@@ -10,6 +10,7 @@ extern "C" {
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -94,7 +95,52 @@ ExportResult parse_between(AVFilterGraph* graph, AVFilterContext* src, AVFilterC
     return {};
 }
 
+bool filter_has_option(const char* filter, const char* option) {
+    const AVFilter* f = avfilter_get_by_name(filter);
+    if (f == nullptr || f->priv_class == nullptr) return false;
+    const AVClass* cls = f->priv_class;
+    return av_opt_find(static_cast<void*>(&cls), option, nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ) != nullptr;
+}
+
+// Value of `key=` inside "a=1:key=v:b=2", empty when absent.
+std::string option_value(std::string_view piece, std::string_view key) {
+    const std::string needle = ":" + std::string(key) + "=";
+    const std::size_t at = piece.find(needle);
+    if (at == std::string_view::npos) return {};
+    const std::size_t start = at + needle.size();
+    const std::size_t end = piece.find(':', start);
+    return std::string(piece.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
 }  // namespace
+
+std::string compatible_filter_spec(const std::string& spec) {
+    if (filter_has_option("format", "color_spaces")) return spec;
+    std::string out;
+    std::size_t start = 0;
+    while (start <= spec.size()) {
+        const std::size_t comma = spec.find(',', start);
+        const std::string piece = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!out.empty()) out += ',';
+        if (piece.rfind("format=", 0) == 0 && piece.find(":color_spaces=") != std::string::npos) {
+            const std::string pix = piece.substr(7, piece.find(':') - 7);
+            const std::string cs = option_value(piece, "color_spaces");
+            const std::string range = option_value(piece, "color_ranges");
+            out += "scale=out_color_matrix=" + cs + (range.empty() ? "" : ":out_range=" + range) + ",format=" + pix;
+        } else {
+            out += piece;
+        }
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+std::string compatible_buffer_args(const VideoFilterGraphInputs& in) {
+    if (filter_has_option("buffer", "colorspace")) return video_buffer_args(in);
+    return fmt::format("video_size={}x{}:pix_fmt={}:time_base={}/{}:pixel_aspect=1/1", in.source_width, in.source_height,
+                       in.buffer_pix_fmt, in.time_base.num, in.time_base.den);
+}
 
 std::string video_buffer_args(const VideoFilterGraphInputs& in) {
     return fmt::format("video_size={}x{}:pix_fmt={}:time_base={}/{}:pixel_aspect=1/1:colorspace={}:range={}",
@@ -104,7 +150,8 @@ std::string video_buffer_args(const VideoFilterGraphInputs& in) {
 
 ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGraphInputs& in) {
     av::FilterGraphPtr graph = alloc_graph();
-    const std::string args = video_buffer_args(in);
+    const std::string args = compatible_buffer_args(in);
+    const std::string spec = compatible_filter_spec(in.filter_spec);
 
     const AVFilter* buffer = avfilter_get_by_name("buffer");
     if (buffer == nullptr) return encoding_fail("FFmpeg 'buffer' filter not available - reinstall FFmpeg");
@@ -118,19 +165,19 @@ ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGrap
         return encoding_fail("Failed to add buffersink filter: " + av::error_text(r));
 
     log::event(log::Level::Info, kFilterTarget, "About to parse video filter spec",
-               {{"filter_spec", in.filter_spec},
+               {{"filter_spec", spec},
                 {"buffer_args", args},
                 {"use_yuv422_filter", in.use_yuv422_filter},
                 {"source", fmt::format("{}x{}", in.source_width, in.source_height)}});
-    probe_filter_availability(in.filter_spec);
+    probe_filter_availability(spec);
 
-    if (auto r = parse_between(graph.get(), src, sink, in.filter_spec, "Failed to get filter output: ",
+    if (auto r = parse_between(graph.get(), src, sink, spec, "Failed to get filter output: ",
                                "Failed to get filter input: ", "Failed to parse filter spec: ", true);
         !r)
         return tl::unexpected(r.error());
     if (int r = avfilter_graph_config(graph.get(), nullptr); r < 0)
         return encoding_fail("Failed to validate filter graph: " + av::error_text(r));
-    log::event(log::Level::Info, kFilterTarget, "Video filter graph validated", {{"filter_spec", in.filter_spec}});
+    log::event(log::Level::Info, kFilterTarget, "Video filter graph validated", {{"filter_spec", spec}});
     return graph;
 }
 

@@ -23,6 +23,15 @@ struct VideoFilterGraphInputs {
 // "video_size=WxH:pix_fmt=N:time_base=a/b:pixel_aspect=1/1:colorspace=C:range=R".
 [[nodiscard]] std::string video_buffer_args(const VideoFilterGraphInputs& in);
 
+// The chain text adapted to the FFmpeg build: where the "format" filter has no colour-space and
+// range options (FFmpeg before 6.1), "format=F:color_spaces=S:color_ranges=R" becomes a scale to
+// that matrix and range followed by "format=F". Unchanged on builds that have them.
+[[nodiscard]] std::string compatible_filter_spec(const std::string& spec);
+
+// The buffer-source arguments adapted the same way (colorspace and range left out where the
+// "buffer" filter lacks them; the frames carry their own colour description then).
+[[nodiscard]] std::string compatible_buffer_args(const VideoFilterGraphInputs& in);
+
 // A configured graph with a buffer source "in" and a buffer sink "out".
 ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGraphInputs& in);
 

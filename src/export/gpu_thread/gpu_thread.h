@@ -1,0 +1,65 @@
+#pragma once
+// The middle stage of a full export: receives decoded frames and audio from the job, composites
+// each frame's overlay with the export's headless renderer and hands encode-ready frames and the
+// audio, in input order, to the encode thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compositor/headless/headless_renderer.h"
+#include "core/result.h"
+#include "export/gpu_thread/export_overlay.h"
+#include "export/gpu_thread/pipeline_scheduler.h"
+#include "export/gpu_thread/renderer_creation.h"
+#include "export/service/export_event.h"
+#include "export/service/pipeline_message.h"
+#include "export/service/pipeline_stats.h"
+
+namespace corvanta::export_::gpu_thread {
+
+using RendererFactory = std::function<Result<std::unique_ptr<compositor::headless::HeadlessRenderer>>()>;
+
+struct GpuThreadInputs {
+    service::PipelineReceiver input;
+    service::PipelineSender output;
+    service::Sender<service::GpuStartup> startup;
+    service::EventSender events;
+    service::SharedFlag cancel_flag;
+    service::SharedFlag pause_flag;
+    service::SharedStatCounters timings;
+    SharedOverlay overlay;
+    std::uint32_t output_width = 0;
+    std::uint32_t output_height = 0;
+    SourceTransform source;
+    std::uint8_t backend = 0;
+    bool legacy_compositing = false;  // CPU blend of the overlay (adapter probe's answer)
+    bool hdr = false;                 // 10-bit planes: CPU blend in BT.2020
+    RendererFactory renderer_factory;  // empty: create_gpu_renderer
+};
+
+// Runs to completion on the calling thread; reports through the start-up channel (exactly one
+// value), the output channel, the events and the log.
+void run_gpu_thread(GpuThreadInputs in);
+
+// Quarter turns of a rotation in degrees: 90 -> 1, 180/-180 -> 2, 270/-90 -> 3, else 0.
+[[nodiscard]] std::uint8_t rotation_quarter_turns(std::int32_t degrees);
+
+// Blends a premultiplied R, G, B, A overlay into 10-bit little-endian 4:2:0 planes (BT.2020).
+// Refuses buffers shorter than the frame needs instead of writing past them.
+[[nodiscard]] Status blend_overlay_hdr(std::vector<std::uint8_t>& y, std::vector<std::uint8_t>& u,
+                                       std::vector<std::uint8_t>& v, std::uint32_t width, std::uint32_t height,
+                                       const std::vector<std::uint8_t>& rgba);
+
+enum class AdvanceOutcome : std::uint8_t { Idle, Progressed, Finished };
+
+// Takes the oldest scheduled item and sends it on (frames after their read-back).
+[[nodiscard]] Result<AdvanceOutcome> advance_async_pipeline(GpuPipelineScheduler& scheduler,
+                                                            compositor::headless::HeadlessRenderer& renderer,
+                                                            const service::PipelineSender& output,
+                                                            service::PipelineStatCounters& timings,
+                                                            const std::atomic<bool>& cancel);
+void cancel_async_pipeline(GpuPipelineScheduler& scheduler, compositor::headless::HeadlessRenderer& renderer);
+
+}  // namespace corvanta::export_::gpu_thread

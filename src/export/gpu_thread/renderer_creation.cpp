@@ -1,0 +1,29 @@
+#include "export/gpu_thread/renderer_creation.h"
+
+namespace corvanta::export_::gpu_thread {
+
+compositor::headless::RendererSettings renderer_settings(std::uint32_t output_width, std::uint32_t output_height,
+                                                         const SourceTransform& source, std::uint8_t backend) {
+    compositor::headless::RendererSettings s;
+    s.output_width = output_width;
+    s.output_height = output_height;
+    s.source_width = source.source_width != 0 ? source.source_width : output_width;
+    s.source_height = source.source_height != 0 ? source.source_height : output_height;
+    s.rotation_degrees = source.rotation;
+    s.crop = source.crop;
+    s.flip_horizontal = source.flip_horizontal;
+    s.flip_vertical = source.flip_vertical;
+    s.backend = backend;
+    return s;
+}
+
+Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_renderer(
+    std::uint32_t output_width, std::uint32_t output_height, const SourceTransform& source,
+    const ExportOverlay& overlay, std::uint8_t backend) {
+    // The drawing inputs are copied so the renderer owns everything it draws from.
+    compositor::headless::DrawingInputs drawing = overlay.drawing;
+    return compositor::headless::create_headless_renderer(
+        renderer_settings(output_width, output_height, source, backend), std::move(drawing));
+}
+
+}  // namespace corvanta::export_::gpu_thread

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "export/service/encode_thread/audio_mux_queue.h"
+#include "export/service/encode_thread/encode_thread.h"
+#include "export/service/export_thread/output_container.h"
+#include "log_capture.h"
+
+namespace corvanta::export_::service {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A small libx264 MP4 with its header written, and the ends of its channels.
+class EncodeThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("cv_encode_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        target_ = dir_ / "out.mp4";
+        auto guard = export_thread::job::create_output(target_);
+        ASSERT_TRUE(guard);
+        ExportJob job;
+        auto enc = export_thread::job::open_video_encoder(guard->get(), job, {"libx264"}, 64, 64, 30);
+        ASSERT_TRUE(enc);
+        auto vs = export_thread::job::add_video_stream(guard->get(), *enc);
+        ASSERT_TRUE(vs);
+        export_thread::job::AudioSetup audio;
+        auto streams = export_thread::job::write_header_with_fallback(*guard, *enc, audio, {}, {"RAWVIDEO", 64, 64, 30});
+        ASSERT_TRUE(streams);
+
+        auto [tx, rx] = make_pipe<PipelineMessage>(kEncodeChannelCapacity);
+        tx_ = std::move(tx);
+        auto [etx, erx] = make_pipe<ExportEvent>(0);
+        events_ = std::move(erx);
+        in_.messages = std::move(rx);
+        in_.events = std::move(etx);
+        in_.cancel_flag = std::make_shared<std::atomic<bool>>(false);
+        in_.pause_flag = std::make_shared<std::atomic<bool>>(false);
+        in_.cpu_frame = std::move(*encode_thread::allocate_frame(0 /* yuv420p */, 64, 64));
+        in_.video_stream_index = streams->video_index;
+        in_.encoder_time_base = enc->time_base;
+        in_.video_stream_time_base = streams->video_time_base;
+        in_.packet_duration = 1;
+        in_.total_frames = 3;
+        in_.output_path = target_;
+        in_.encoder_name = enc->name;
+        in_.output_width = in_.output_height = 64;
+        in_.timings = std::make_shared<PipelineStatCounters>();
+        in_.primary_encoder = std::move(enc->context);
+        in_.output = std::move(*guard);
+        cancel_ = in_.cancel_flag;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    ExportResult run(std::vector<PipelineMessage> messages, bool close = true) {
+        ExportResult result;
+        std::thread t([&] { result = encode_thread::encode_thread_entry(std::move(in_)); });
+        for (auto& m : messages) tx_.send(std::move(m));
+        if (close) tx_.reset();
+        t.join();
+        return result;
+    }
+
+    std::vector<ExportEvent> events() {
+        std::vector<ExportEvent> out;
+        while (auto e = events_.try_recv()) out.push_back(std::move(*e));
+        return out;
+    }
+
+    static PipelineMessage frame(std::int64_t pts) {
+        return PipelineMessage::EncodeFrame{Bytes(64 * 64, 100), Bytes(32 * 32, 128), Bytes(32 * 32, 128), pts};
+    }
+
+    fs::path dir_, target_;
+    PipelineSender tx_;
+    EventReceiver events_;
+    SharedFlag cancel_;
+    encode_thread::EncodeThreadInputs in_;
+};
+
+TEST_F(EncodeThreadTest, EndOfStreamFirstCompletesWithZeroFrames) {
+    std::vector<PipelineMessage> msgs;
+    msgs.emplace_back(PipelineMessage::EndOfStream{});
+    ASSERT_TRUE(run(std::move(msgs)));
+    const auto ev = events();
+    ASSERT_EQ(ev.size(), 2U);
+    EXPECT_TRUE(ev[0].get_if<ExportEvent::Diagnostics>()->stats.has_value());
+    const auto* done = ev[1].get_if<ExportEvent::Completed>();
+    EXPECT_EQ(done->frames_encoded, 0U);
+    EXPECT_EQ(done->average_fps, 0.0);
+    EXPECT_FALSE(done->peak_rss_bytes.has_value());
+    EXPECT_TRUE(fs::exists(target_));
+}
+
+TEST_F(EncodeThreadTest, StrayVideoFrameIsDroppedAndFramesAreCounted) {
+    test::LogCapture logs;
+    std::vector<PipelineMessage> msgs;
+    msgs.emplace_back(frame(0));
+    msgs.emplace_back(PipelineMessage::VideoFrame{});
+    msgs.emplace_back(frame(1));
+    msgs.emplace_back(PipelineMessage::AudioData{{}, Bytes{1, 2, 3}, 0, 0, 0, 0});  // no audio output: dropped
+    msgs.emplace_back(frame(2));
+    msgs.emplace_back(PipelineMessage::EndOfStream{});
+    ASSERT_TRUE(run(std::move(msgs)));
+    EXPECT_EQ(logs.starting_with("Encode thread received unexpected VideoFrame").size(), 1U);
+    EXPECT_EQ(events().back().get_if<ExportEvent::Completed>()->frames_encoded, 3U);
+}
+
+TEST_F(EncodeThreadTest, FailureTexts) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<PipelineMessage>()> messages;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"gpu side error",
+         [] {
+             std::vector<PipelineMessage> m;
+             m.emplace_back(PipelineMessage::Error{NativeEncodeStage::D3dRender, "device removed"});
+             return m;
+         },
+         "Encoding error: Windows GPU-resident D3D render failed: device removed"},
+        {"second native activation",
+         [] {
+             std::vector<PipelineMessage> m;
+             m.emplace_back(PipelineMessage::NativeEncoderActivated{NativeEncoderKind::WindowsD3dNvenc});
+             m.emplace_back(PipelineMessage::NativeEncoderActivated{NativeEncoderKind::MacIosurfaceVideotoolbox});
+             return m;
+         },
+         "Encoding error: native video encoder mac_iosurface_videotoolbox activated after windows_d3d_nvenc was "
+         "already active"},
+        {"cpu frame after activation",
+         [] {
+             std::vector<PipelineMessage> m;
+             m.emplace_back(PipelineMessage::NativeEncoderActivated{NativeEncoderKind::WindowsD3dNvenc});
+             m.emplace_back(frame(0));
+             return m;
+         },
+         "Encoding error: CPU video frame reached encode thread after native encoder activation"},
+        {"disconnected", [] { return std::vector<PipelineMessage>{}; }, "Encoding error: GPU thread disconnected unexpectedly"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        const ExportResult r = run(c.messages());
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().display(), c.error) << c.name;
+        EXPECT_FALSE(fs::exists(target_)) << c.name;  // no trailer, nothing moved into place
+    }
+}
+
+TEST_F(EncodeThreadTest, ClosedChannelAfterCancelIsACancellation) {
+    cancel_->store(true);
+    const ExportResult r = run(std::vector<PipelineMessage>{});
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().is_cancelled());
+}
+
+TEST_F(EncodeThreadTest, LowDiskIsReportedBelow500MiB) {
+    for (const std::uint64_t available : {524'287'999ULL, 524'288'000ULL}) {
+        TearDown();
+        SetUp();
+        in_.disk_check_interval = 0ms;
+        in_.estimated_output_bytes = 3'000'000'000ULL;
+        in_.disk_probe = [available](const fs::path&) { return DiskInfo{"/", available}; };
+        std::vector<PipelineMessage> msgs;
+        msgs.emplace_back(frame(0));
+        msgs.emplace_back(PipelineMessage::EndOfStream{});
+        ASSERT_TRUE(run(std::move(msgs)));
+        int low = 0;
+        for (const auto& e : events())
+            if (const auto* d = e.get_if<ExportEvent::DiskSpaceLow>()) {
+                ++low;
+                EXPECT_DOUBLE_EQ(d->available_gb, 0.524287999);
+                EXPECT_DOUBLE_EQ(d->remaining_gb, 2.0);  // two thirds of the estimate left
+            }
+        EXPECT_EQ(low, available < 524'288'000ULL ? 1 : 0) << available;
+    }
+}
+
+// Audio queue against a "null" muxer with one AAC stream.
+class AudioMuxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AVFormatContext* raw = nullptr;
+        ASSERT_GE(avformat_alloc_output_context2(&raw, nullptr, "null", nullptr), 0);
+        out_.reset(raw);
+        AVStream* st = avformat_new_stream(raw, nullptr);
+        st->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+        st->codecpar->codec_id = AV_CODEC_ID_AAC;
+        st->codecpar->sample_rate = 48000;
+        st->codecpar->ch_layout = AVChannelLayout AV_CHANNEL_LAYOUT_STEREO;
+        st->time_base = {1, 48000};
+        ASSERT_GE(avformat_write_header(raw, nullptr), 0);
+    }
+    static PipelineMessage::AudioData data(std::int64_t us) { return {{}, Bytes{1, 2, 3, 4}, us, us, 21333, 0}; }
+    av::OutputPtr out_;
+    encode_thread::AudioMuxQueue queue_;
+    const std::optional<av::Rational> tb_ = av::Rational{1, 48000};
+};
+
+TEST_F(AudioMuxTest, WaitsForVideoThenWritesInOrder) {
+    queue_.queue_data(data(0));
+    queue_.queue_data(data(40'000));
+    queue_.queue_data(data(20'000));  // never reordered: waits behind the earlier packet
+    ASSERT_TRUE(encode_thread::release_due_audio(queue_, out_.get(), tb_, 0, 1));
+    EXPECT_EQ(queue_.audio_packets_written, 1U);
+    ASSERT_TRUE(encode_thread::release_due_audio(queue_, out_.get(), tb_, 33'333, 2));
+    EXPECT_EQ(queue_.audio_packets_written, 1U);
+    ASSERT_FALSE(encode_thread::write_all_pending_audio(queue_, out_.get(), tb_, 33'333, 2));  // 20 ms after 40 ms regresses
+}
+
+TEST_F(AudioMuxTest, EqualDtsIsARegression) {
+    queue_.queue_data(data(1000));
+    queue_.queue_data(data(1000));
+    test::LogCapture logs;
+    const Status s = encode_thread::write_all_pending_audio(queue_, out_.get(), tb_, 0, 0);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().message.rfind("Audio mux DTS regression before write (pkt #1, stream=0, prev_dts=48, next_dts=48, "
+                                      "delta=0, pts=1000): current=pkt#1 stream=0 pts_us=1000",
+                                      0),
+              0U)
+        << s.error().message;
+    EXPECT_EQ(logs.starting_with("Audio mux DTS regression before write").size(), 1U);
+    EXPECT_EQ(queue_.audio_packets_written, 1U);
+}
+
+TEST_F(AudioMuxTest, HistoryKeepsTheLast16) {
+    for (int i = 0; i < 20; ++i) queue_.queue_data(data(i * 21'333));
+    ASSERT_TRUE(encode_thread::write_all_pending_audio(queue_, out_.get(), tb_, 0, 0));
+    ASSERT_EQ(queue_.audio_mux_history.size(), 16U);
+    encode_thread::AudioMuxEntry current;
+    current.pkt = 20;
+    const std::string text = encode_thread::format_audio_mux_history(queue_.audio_mux_history, current);
+    EXPECT_EQ(text.rfind("pkt#4 stream=0 pts_us=85332 dts_us=85332 dur=21333 rescaled_pts=Some(4096) "
+                         "rescaled_dts=Some(4096) video_pts_us=0 frames=0 path=Passthrough clip=None src_pts=None "
+                         "src_dts=None src_tb=0/1 src_t=0.000000 trim=0.000000-0.000000 cumulative=0.000000 "
+                         "out_t=0.000000 | pkt#5 ",
+                         0),
+              0U)
+        << text.substr(0, 300);
+    EXPECT_NE(text.find(" | current pkt#20 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvanta::export_::service

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "export/service/export_thread/filter_graphs.h"
+#include "export/service/export_thread/source_diagnostics.h"
+#include "log_capture.h"
+#include "platform/process.h"
+
+namespace corvanta::export_::service {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace export_thread::job;
+
+TEST(FilterGraphTest, VideoGraphValidatesAndNamesAMissingFilter) {
+    VideoFilterGraphInputs in;
+    in.source_width = 3840;
+    in.source_height = 2160;
+    in.buffer_pix_fmt = 23;  // NV12
+    in.time_base = {1, 90000};
+    in.filter_spec = "scale=1920:1080:flags=lanczos+accurate_rnd+full_chroma_int,format=yuv420p:color_spaces=bt709:color_ranges=tv";
+    EXPECT_EQ(video_buffer_args(in), "video_size=3840x2160:pix_fmt=23:time_base=1/90000:pixel_aspect=1/1:colorspace=1:range=1");
+    auto graph = build_video_filter_graph(in);
+    ASSERT_TRUE(graph) << graph.error().display();
+    // The rotated 1080p chain with a crop and tone mapping validates too.
+    in.filter_spec =
+        "setparams=color_primaries=bt2020:color_trc=arib-std-b67:colorspace=bt2020nc:range=tv,zscale=t=linear:npl=100,"
+        "format=gbrpf32le,zscale=p=bt709,tonemap=tonemap=hable:desat=0,zscale=t=bt709:m=bt709:r=tv,"
+        "crop=1214:2160:1312:0,scale=1920:1080:flags=lanczos+accurate_rnd+full_chroma_int,transpose=1,"
+        "format=yuv420p:color_spaces=bt709:color_ranges=tv";
+    EXPECT_TRUE(build_video_filter_graph(in));
+
+    test::LogCapture logs;
+    in.range = 2;
+    in.filter_spec = "nosuchfilter=1,format=yuv420p";
+    EXPECT_NE(video_buffer_args(in).find(":range=2"), std::string::npos);
+    auto broken = build_video_filter_graph(in);
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().display().rfind("Encoding error: Failed to parse filter spec: ", 0), 0U);
+    const auto missing = logs.starting_with("FILTER NOT FOUND in this FFmpeg build");
+    ASSERT_EQ(missing.size(), 1U);
+    EXPECT_EQ(missing[0].field("filter"), "nosuchfilter");
+    EXPECT_EQ(logs.starting_with("Video filter spec parse FAILED").size(), 1U);
+}
+
+TEST(FilterGraphTest, ChainAdaptedToFFmpegWithoutColourOptions) {
+    const std::string spec = "scale=64:64,format=yuv420p:color_spaces=bt709:color_ranges=tv";
+    const std::string adapted = compatible_filter_spec(spec);
+    // FFmpeg 5.1's format filter has only pix_fmts; newer builds keep the text as it is.
+    EXPECT_TRUE(adapted == spec || adapted == "scale=64:64,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p")
+        << adapted;
+    EXPECT_EQ(compatible_filter_spec("format=yuv420p10le"), "format=yuv420p10le");
+}
+
+TEST(FilterGraphTest, AudioTexts) {
+    EXPECT_EQ(audio_filter_text(1.0F, 48000), "volume=1,aformat=sample_fmts=fltp:sample_rates=48000:channel_layouts=stereo");
+    EXPECT_EQ(audio_filter_text(0.5F, 44100), "volume=0.5,aformat=sample_fmts=fltp:sample_rates=44100:channel_layouts=stereo");
+    EXPECT_EQ(audio_layout_text(0x4, 1), "0x4");
+    EXPECT_EQ(audio_layout_text(0x3, 2), "0x3");
+    EXPECT_EQ(audio_layout_text(0, 2), "stereo");
+    EXPECT_EQ(audio_layout_text(0, 1), "mono");
+}
+
+class SourceDiagnosticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("cv_diag_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path make(const std::vector<std::string>& args, const std::string& name) {
+        std::vector<std::string> argv{"ffmpeg", "-v", "error", "-y"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.push_back((dir_ / name).string());
+        auto r = platform::run_process(argv);
+        EXPECT_TRUE(r && r->exit_code == 0) << (r ? r->stderr_text : "");
+        return dir_ / name;
+    }
+    fs::path dir_;
+};
+
+TEST_F(SourceDiagnosticsTest, VideoAudioOnlyAndMissing) {
+    const fs::path video = make({"-f", "lavfi", "-i", "testsrc2=size=64x64:rate=30:duration=0.5", "-c:v", "libx264",
+                                 "-pix_fmt", "yuv420p", "-profile:v", "high"},
+                                "clip.mp4");
+    auto d = probe_source_video_diagnostics(video.string());
+    ASSERT_TRUE(d) << d.error().message;
+    EXPECT_EQ(d->source_codec, "h264");
+    EXPECT_EQ(d->source_profile, "High");
+    EXPECT_EQ(d->source_pix_fmt, "yuv420p");
+    ASSERT_TRUE(d->source_bitrate_bps.has_value());
+    EXPECT_DOUBLE_EQ(*d->source_bitrate_mbps, static_cast<double>(*d->source_bitrate_bps) / 1e6);
+
+    const fs::path audio = make({"-f", "lavfi", "-i", "sine=duration=0.2"}, "tone.wav");
+    EXPECT_EQ(probe_source_video_diagnostics(audio.string()).error().message, "No video stream found");
+
+    const std::string gone = (dir_ / "gone.mp4").string();
+    EXPECT_EQ(probe_source_video_diagnostics(gone).error().message,
+              "Failed to open input \"" + gone + "\" for diagnostics: No such file or directory");
+}
+
+}  // namespace
+}  // namespace corvanta::export_::service

@@ -57,7 +57,7 @@ std::vector<PipelineMessage> encode_audio(AVFormatContext* input, AudioReencode&
     };
     auto drain_decoder = [&] {
         while (avcodec_receive_frame(re.decoder.get(), frame.get()) >= 0) {
-            av_buffersrc_add_frame(src, frame.get());
+            (void)!av_buffersrc_add_frame(src, frame.get());
             drain_filter();
         }
     };
@@ -70,7 +70,7 @@ std::vector<PipelineMessage> encode_audio(AVFormatContext* input, AudioReencode&
     }
     avcodec_send_packet(re.decoder.get(), nullptr);
     drain_decoder();
-    av_buffersrc_add_frame(src, nullptr);
+    (void)!av_buffersrc_add_frame(src, nullptr);
     drain_filter();
     avcodec_send_frame(re.encoder.get(), nullptr);
     drain_encoder();

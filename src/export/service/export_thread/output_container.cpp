@@ -48,8 +48,7 @@ std::string options_text(const OptionList& opts) {
 }
 
 int muxer_timescale_option(AVFormatContext* output, int num) {
-    return av_opt_set(output->priv_data ? output : output, "video_track_timescale", std::to_string(num).c_str(),
-                      AV_OPT_SEARCH_CHILDREN);
+    return av_opt_set(output, "video_track_timescale", std::to_string(num).c_str(), AV_OPT_SEARCH_CHILDREN);
 }
 
 // The muxer options applied when the header is written.
@@ -86,8 +85,8 @@ EncoderSettings encoder_settings(std::string_view encoder, const ExportJob& job,
         const int col = width >= 3840 ? 0 : (width >= 1920 ? 1 : 2);
         base = kTable[tier][col];
     }
+    // fmax ignores NaN, so a NaN scale counts as the 0.05 floor.
     std::int64_t rate = saturating_cast<std::int64_t>(std::round(std::fmax(job.bitrate_scale, 0.05) * static_cast<double>(base)));
-    if (std::isnan(job.bitrate_scale)) rate = saturating_cast<std::int64_t>(std::round(0.05 * static_cast<double>(base)));
     if (is_hardware(encoder)) rate = rate * 3 / 2;
     s.bit_rate = rate;
 

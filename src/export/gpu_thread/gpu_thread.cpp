@@ -1,0 +1,442 @@
+#include "export/gpu_thread/gpu_thread.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include "compositor/headless/sdr_cpu_blend.h"
+#include "core/log.h"
+
+namespace corvanta::export_::gpu_thread {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::export::service::gpu_thread";
+using Clock = std::chrono::steady_clock;
+using compositor::headless::HeadlessRenderer;
+using service::PipelineMessage;
+
+struct FramePlanes {
+    compositor::headless::VideoPlanes planes;
+};
+
+// Plane pointers of a decoded picture or of the frame's own packed buffers.
+compositor::headless::VideoPlanes planes_of(const PipelineMessage::VideoFrame& f) {
+    if (f.frame) {
+        const AVFrame* p = f.frame.get();
+        const auto* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(p->format));
+        const int shift = desc ? desc->log2_chroma_h : 1;
+        const auto ch = static_cast<std::size_t>(-((-p->height) >> shift));
+        auto plane = [&](int i, std::size_t rows) {
+            return compositor::headless::PlaneRef{p->data[i], static_cast<std::size_t>(p->linesize[i]) * rows,
+                                                  static_cast<std::size_t>(p->linesize[i])};
+        };
+        return {plane(0, static_cast<std::size_t>(p->height)), plane(1, ch), plane(2, ch)};
+    }
+    return {{f.y.data(), f.y.size(), f.y_stride}, {f.u.data(), f.u.size(), f.u_stride}, {f.v.data(), f.v.size(), f.v_stride}};
+}
+
+// Moves a zero-copy picture into the frame's own tightly packed buffers (CPU-blend paths).
+void pack_into_own_buffers(PipelineMessage::VideoFrame& f, std::size_t bytes_per_sample) {
+    if (!f.frame) return;
+    const AVFrame* p = f.frame.get();
+    const auto w = static_cast<std::size_t>(p->width) * bytes_per_sample;
+    const auto h = static_cast<std::size_t>(p->height);
+    auto pack = [](Bytes& dst, const std::uint8_t* src, std::size_t stride, std::size_t row, std::size_t rows) {
+        dst.resize(row * rows);
+        for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * row, src + r * stride, row);
+    };
+    pack(f.y, p->data[0], static_cast<std::size_t>(p->linesize[0]), w, h);
+    pack(f.u, p->data[1], static_cast<std::size_t>(p->linesize[1]), w / 2, h / 2);
+    pack(f.v, p->data[2], static_cast<std::size_t>(p->linesize[2]), w / 2, h / 2);
+    f.y_stride = w;
+    f.u_stride = w / 2;
+    f.v_stride = w / 2;
+    f.frame.reset();
+}
+
+compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, const PipelineMessage::VideoFrame& f) {
+    compositor::headless::FrameInputs in;
+    in.elements = overlay.elements;
+    in.sample = f.sample;
+    in.ride_progress = f.route_progress;
+    in.heading = f.heading;
+    in.timeline_time = f.timeline_time;
+    in.timing_time = f.telemetry_time;
+    in.profile_time = f.telemetry_time;
+    return in;
+}
+
+void add(std::atomic<std::uint64_t>& counter, Clock::time_point start) {
+    service::add_duration(counter, Clock::now() - start);
+}
+
+// Completes the oldest in-flight frame into its ticket's buffers; sends it when `forward`.
+Status retire_next(FrameTicket ticket, bool forward, HeadlessRenderer& renderer, const service::PipelineSender& output,
+                   service::PipelineStatCounters& timings, const std::atomic<bool>& cancel) {
+    const auto start = Clock::now();
+    const auto r = renderer.retire_oldest_async_sdr(ticket.y, ticket.u, ticket.v, cancel);
+    add(timings.readback_ns, start);
+    using Kind = compositor::headless::AsyncSdrRetirement::Kind;
+    if (r.kind == Kind::Failed) return fail(r.error);
+    if (cancel.load()) {
+        if (renderer.async_queue_length() > 0) renderer.release_in_flight_readback();
+        return fail("asynchronous SDR retirement cancelled");
+    }
+    if (r.kind == Kind::Empty) return fail("async SDR scheduler and renderer queue diverged");
+    const std::optional<std::int64_t> got_pts =
+        r.has_token ? std::optional<std::int64_t>(static_cast<std::int64_t>(r.token)) : std::nullopt;
+    if (r.sequence != ticket.sequence || !got_pts || *got_pts != ticket.pts)
+        return fail(order_mismatch_text(ticket.sequence, ticket.pts, r.sequence, got_pts));
+    if (!forward) return ok();
+    PipelineMessage::EncodeFrame frame{std::move(ticket.y), std::move(ticket.u), std::move(ticket.v), ticket.pts};
+    if (!output.send(std::move(frame))) return fail(std::string(kEncodePipelineClosed));
+    return ok();
+}
+
+Result<bool> dispatch_scheduled_item(SchedulerOutput item, HeadlessRenderer& renderer,
+                                     const service::PipelineSender& output, service::PipelineStatCounters& timings,
+                                     const std::atomic<bool>& cancel) {
+    switch (item.kind) {
+        case SchedulerOutput::Kind::Frame:
+        case SchedulerOutput::Kind::CancelledFrame: {
+            auto st = retire_next(std::move(*item.ticket), item.kind == SchedulerOutput::Kind::Frame, renderer, output,
+                                  timings, cancel);
+            if (!st) return tl::unexpected(st.error());
+            return false;
+        }
+        case SchedulerOutput::Kind::Held:
+            if (!output.send(std::move(*item.message))) return fail("encode pipeline closed while forwarding message");
+            return false;
+        case SchedulerOutput::Kind::EndOfStream:
+            if (!output.send(PipelineMessage::EndOfStream{})) return fail("encode pipeline closed before end-of-stream");
+            return true;
+        case SchedulerOutput::Kind::Empty: break;
+    }
+    return false;
+}
+
+// The per-run state of the thread's message loop.
+class GpuLoop {
+public:
+    GpuLoop(GpuThreadInputs& in, std::unique_ptr<HeadlessRenderer> renderer, bool async)
+        : in_(in), renderer_(std::move(renderer)), async_(async) {}
+
+    void run();
+
+private:
+    // False ends the thread.
+    bool handle_video(PipelineMessage::VideoFrame f);
+    bool composite_sync(PipelineMessage::VideoFrame& f);
+    bool composite_cpu(PipelineMessage::VideoFrame& f);
+    bool forward_or_hold(PipelineMessage msg, std::string_view refused_text);
+    bool drain(std::string_view failure_log);
+    bool wait_while_paused() const;
+
+    GpuThreadInputs& in_;
+    std::unique_ptr<HeadlessRenderer> renderer_;
+    GpuPipelineScheduler scheduler_;
+    bool async_;
+    std::optional<std::int32_t> last_rotation_;
+};
+
+bool GpuLoop::wait_while_paused() const {
+    while (in_.pause_flag->load()) {
+        if (in_.cancel_flag->load()) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return !in_.cancel_flag->load();
+}
+
+bool GpuLoop::drain(std::string_view failure_log) {
+    while (true) {
+        auto r = advance_async_pipeline(scheduler_, *renderer_, in_.output, *in_.timings, *in_.cancel_flag);
+        if (!r) {
+            if (!in_.cancel_flag->load()) log::event(log::Level::Error, kTarget, failure_log, {{"error", r.error().message}});
+            return false;
+        }
+        if (*r != AdvanceOutcome::Progressed) return true;
+    }
+}
+
+bool GpuLoop::forward_or_hold(PipelineMessage msg, std::string_view refused_text) {
+    if (!async_) return in_.output.send(std::move(msg));
+    if (auto refused = scheduler_.enqueue(ScheduledItem{ScheduledItem::Held{std::move(msg)}})) {
+        log::error(kTarget, "{}", refused_text);
+        return false;
+    }
+    return true;
+}
+
+bool GpuLoop::composite_sync(PipelineMessage::VideoFrame& f) {
+    const auto inputs = frame_inputs(*in_.overlay, f);
+    auto start = Clock::now();
+    auto pending = renderer_->submit_frame_gpu(planes_of(f), inputs);
+    add(in_.timings->render_ns, start);
+    if (!pending) {
+        log::error(kTarget, "GPU compositing error: {}", pending.error().message);
+        return false;
+    }
+    f.frame.reset();  // the picture was uploaded; its decoder buffer can go back
+    start = Clock::now();
+    // The read-back lands in the frame's own (recycled) buffers: no further copy.
+    auto st = renderer_->retrieve_frame_planes(*pending, f.y, f.u, f.v, in_.cancel_flag.get());
+    add(in_.timings->readback_ns, start);
+    if (!st) {
+        if (!in_.cancel_flag->load()) log::error(kTarget, "GPU compositing error: {}", st.error().message);
+        return false;
+    }
+    return in_.output.send(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
+}
+
+bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
+    const auto inputs = frame_inputs(*in_.overlay, f);
+    const std::uint32_t w = in_.output_width;
+    const std::uint32_t h = in_.output_height;
+    const auto start = Clock::now();
+    if (in_.hdr) {
+        pack_into_own_buffers(f, 2);
+        auto rgba = renderer_->render_frame_to_rgba(inputs);
+        if (!rgba) {
+            log::error(kTarget, "GPU compositing error: {}", rgba.error().message);
+            return false;
+        }
+        auto st = blend_overlay_hdr(f.y, f.u, f.v, w, h, rgba->pixels);
+        add(in_.timings->render_ns, start);
+        if (!st) {
+            log::error(kTarget, "GPU compositing error: {}", st.error().message);
+            return false;
+        }
+        return in_.output.send(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
+    }
+    pack_into_own_buffers(f, 1);
+    const auto bgra = renderer_->draw_overlay_bgra(inputs);
+    compositor::headless::OverlayPixels overlay{bgra.data(), bgra.size(), w, h, compositor::headless::OverlayByteOrder::Bgra};
+    auto blended = compositor::headless::blend_overlay_sdr(std::move(f.y), std::move(f.u), std::move(f.v), f.y_stride,
+                                                           f.u_stride, f.v_stride, w, h, overlay,
+                                                           renderer_->settings().color_matrix);
+    add(in_.timings->render_ns, start);
+    if (!blended) {
+        log::error(kTarget, "legacy Intel GL CPU SDR compositing error: {}", blended.error().message);
+        return false;
+    }
+    return in_.output.send(PipelineMessage::EncodeFrame{std::move(blended->y), std::move(blended->u),
+                                                        std::move(blended->v), f.pts});
+}
+
+bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
+    if (!last_rotation_ || *last_rotation_ != f.rotation) {
+        renderer_->set_rotation(f.rotation);
+        last_rotation_ = f.rotation;
+    }
+    if (in_.hdr || in_.legacy_compositing) return composite_cpu(f);
+    if (async_ && renderer_->can_submit_async_sdr(in_.overlay->elements, f.timeline_time)) {
+        const auto inputs = frame_inputs(*in_.overlay, f);
+        const auto start = Clock::now();
+        auto sub = renderer_->try_submit_async_sdr(planes_of(f), inputs, static_cast<std::uint64_t>(f.pts));
+        add(in_.timings->render_ns, start);
+        if (!sub) {
+            log::error(kTarget, "GPU compositing error: {}", sub.error().message);
+            return false;
+        }
+        using Kind = compositor::headless::AsyncSdrSubmission::Kind;
+        if (sub->kind == Kind::Submitted) {
+            f.frame.reset();
+            FrameTicket ticket{std::move(f.y), std::move(f.u), std::move(f.v), sub->sequence, f.pts};
+            if (scheduler_.enqueue(ScheduledItem{ScheduledItem::Frame{std::move(ticket)}})) {
+                log::event(log::Level::Error, kTarget, "async SDR scheduler rejected a submitted GPU frame",
+                           {{"renderer_in_flight", std::to_string(renderer_->async_queue_length())},
+                            {"scheduler_in_flight", std::to_string(scheduler_.frames_in_flight())}});
+                return false;
+            }
+            return true;
+        }
+        if (sub->kind == Kind::QueueFull) {
+            log::event(log::Level::Error, kTarget, "async SDR renderer reached capacity before scheduler backpressure",
+                       {{"renderer_in_flight", std::to_string(renderer_->async_queue_length())},
+                        {"scheduler_in_flight", std::to_string(scheduler_.frames_in_flight())}});
+            return false;
+        }
+    }
+    // A frame that must be composited synchronously goes after everything queued before it.
+    if (async_ && !scheduler_.empty() && !drain("failed to drain before synchronous SDR frame")) return false;
+    return composite_sync(f);
+}
+
+void GpuLoop::run() {
+    while (true) {
+        if (!wait_while_paused()) {
+            if (async_) cancel_async_pipeline(scheduler_, *renderer_);
+            return;
+        }
+        while (async_ && scheduler_.must_advance()) {
+            auto r = advance_async_pipeline(scheduler_, *renderer_, in_.output, *in_.timings, *in_.cancel_flag);
+            if (!r) {
+                if (!in_.cancel_flag->load()) log::error(kTarget, "GPU compositing error: {}", r.error().message);
+                if (in_.cancel_flag->load()) cancel_async_pipeline(scheduler_, *renderer_);
+                return;
+            }
+        }
+        std::optional<PipelineMessage> msg = in_.input.recv();
+        if (!msg) {
+            // Input closed without end of stream: the job failed or was cancelled upstream.
+            if (!async_) return;
+            if (in_.cancel_flag->load()) {
+                cancel_async_pipeline(scheduler_, *renderer_);
+                return;
+            }
+            scheduler_.set_state(SchedulerState::Drained);
+            (void)drain("failed to drain closed async SDR input");
+            return;
+        }
+        if (in_.cancel_flag->load()) {
+            if (async_) cancel_async_pipeline(scheduler_, *renderer_);
+            return;
+        }
+        bool go_on = true;
+        std::visit(
+            [&](auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, PipelineMessage::VideoFrame>) {
+                    go_on = handle_video(std::move(v));
+                } else if constexpr (std::is_same_v<T, PipelineMessage::AudioData> ||
+                                     std::is_same_v<T, PipelineMessage::AudioPacket>) {
+                    go_on = forward_or_hold(PipelineMessage(std::move(v)), "async SDR scheduler rejected an audio packet");
+                } else if constexpr (std::is_same_v<T, PipelineMessage::DirectFrame>) {
+                    go_on = forward_or_hold(PipelineMessage(std::move(v)), "async SDR scheduler rejected a direct frame");
+                } else if constexpr (std::is_same_v<T, PipelineMessage::EndOfStream>) {
+                    go_on = false;
+                    if (!async_) {
+                        (void)in_.output.send(PipelineMessage::EndOfStream{});
+                        return;
+                    }
+                    if (scheduler_.enqueue(ScheduledItem{ScheduledItem::EndOfStream{}})) {
+                        log::error(kTarget, "async SDR scheduler rejected end-of-stream");
+                        return;
+                    }
+                    (void)drain("failed to finish async SDR pipeline");
+                } else {
+                    log::warn(kTarget, "GPU thread received unexpected message type");
+                }
+            },
+            msg->value);
+        if (!go_on) {
+            if (async_ && in_.cancel_flag->load()) cancel_async_pipeline(scheduler_, *renderer_);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::uint8_t rotation_quarter_turns(std::int32_t degrees) {
+    switch (degrees) {
+        case 90: return 1;
+        case 180:
+        case -180: return 2;
+        case 270:
+        case -90: return 3;
+        default: return 0;
+    }
+}
+
+Status blend_overlay_hdr(std::vector<std::uint8_t>& y, std::vector<std::uint8_t>& u, std::vector<std::uint8_t>& v,
+                         std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
+    const std::size_t w = width;
+    const std::size_t h = height;
+    if (w % 2 != 0 || h % 2 != 0) return fail("HDR blend needs an even frame size");
+    if (y.size() < w * h * 2 || u.size() < (w / 2) * (h / 2) * 2 || v.size() < (w / 2) * (h / 2) * 2 ||
+        rgba.size() < w * h * 4)
+        return fail("HDR blend buffers are smaller than the frame");
+    auto rd = [](const std::vector<std::uint8_t>& b, std::size_t i) {
+        return static_cast<float>(b[2 * i] | (b[2 * i + 1] << 8));
+    };
+    auto wr = [](std::vector<std::uint8_t>& b, std::size_t i, float value) {
+        const auto s = static_cast<std::uint16_t>(std::lround(value));
+        b[2 * i] = static_cast<std::uint8_t>(s & 0xFF);
+        b[2 * i + 1] = static_cast<std::uint8_t>(s >> 8);
+    };
+    const std::size_t cw = w / 2;
+    for (std::size_t py = 0; py < h; ++py) {
+        for (std::size_t px = 0; px < w; ++px) {
+            const std::uint8_t* o = &rgba[(py * w + px) * 4];
+            const float a = static_cast<float>(o[3]) / 255.0f;
+            if (a < 0.004f) continue;
+            const std::size_t ci = (py / 2) * cw + px / 2;
+            const float yl = (rd(y, py * w + px) - 64.0f) / 876.0f;
+            const float cb = (rd(u, ci) - 512.0f) / 896.0f;
+            const float cr = (rd(v, ci) - 512.0f) / 896.0f;
+            auto c01 = [](float x) { return std::clamp(x, 0.0f, 1.0f); };
+            const float r0 = c01(yl + 1.4746f * cr);
+            const float g0 = c01(yl - 0.1646f * cb - 0.5714f * cr);
+            const float b0 = c01(yl + 1.8814f * cb);
+            const float r = static_cast<float>(o[0]) / 255.0f + (1.0f - a) * r0;
+            const float g = static_cast<float>(o[1]) / 255.0f + (1.0f - a) * g0;
+            const float b = static_cast<float>(o[2]) / 255.0f + (1.0f - a) * b0;
+            const float yo = 0.2627f * r + 0.678f * g + 0.0593f * b;
+            wr(y, py * w + px, std::clamp(876.0f * yo + 64.0f, 64.0f, 940.0f));
+            if (px % 2 == 0 && py % 2 == 0) {
+                wr(u, ci, std::clamp(512.0f + 896.0f * (b - yo) / 1.8814f, 64.0f, 960.0f));
+                wr(v, ci, std::clamp(512.0f + 896.0f * (r - yo) / 1.4746f, 64.0f, 960.0f));
+            }
+        }
+    }
+    return ok();
+}
+
+Result<AdvanceOutcome> advance_async_pipeline(GpuPipelineScheduler& scheduler, HeadlessRenderer& renderer,
+                                              const service::PipelineSender& output,
+                                              service::PipelineStatCounters& timings, const std::atomic<bool>& cancel) {
+    SchedulerOutput item = scheduler.next_item();
+    if (item.kind == SchedulerOutput::Kind::Empty) return AdvanceOutcome::Idle;
+    auto finished = dispatch_scheduled_item(std::move(item), renderer, output, timings, cancel);
+    if (!finished) return tl::unexpected(finished.error());
+    return *finished ? AdvanceOutcome::Finished : AdvanceOutcome::Progressed;
+}
+
+void cancel_async_pipeline(GpuPipelineScheduler& scheduler, HeadlessRenderer& renderer) {
+    scheduler.set_state(SchedulerState::Cancelled);
+    std::uint64_t scheduled = 0;
+    while (true) {
+        SchedulerOutput item = scheduler.next_item();
+        if (item.kind == SchedulerOutput::Kind::Empty) break;
+        if (item.kind == SchedulerOutput::Kind::CancelledFrame) ++scheduled;
+    }
+    const std::uint64_t in_renderer = renderer.async_queue_length();
+    if (in_renderer > 0) renderer.release_in_flight_readback();
+    if (in_renderer != scheduled)
+        log::event(log::Level::Warn, kTarget, "async SDR scheduler and renderer cancellation queues diverged",
+                   {{"renderer_frame_count", std::to_string(in_renderer)},
+                    {"scheduled_frame_count", std::to_string(scheduled)}});
+}
+
+void run_gpu_thread(GpuThreadInputs in) {
+    pthread_setname_np(pthread_self(), "export-gpu");
+    auto renderer = in.renderer_factory
+                        ? in.renderer_factory()
+                        : create_gpu_renderer(in.output_width, in.output_height, in.source, *in.overlay, in.backend);
+    if (!renderer) {
+        (void)in.startup.send(service::GpuStartup(fail("creating the GPU renderer failed: " + renderer.error().message)));
+        return;
+    }
+    const auto& adapter = (*renderer)->adapter();
+    (void)in.events.send(service::ExportEvent::GpuInfo{adapter.name, "Gl"});
+    (void)in.startup.send(service::GpuStartup(ok()));
+    in.startup.reset();
+    const bool async = in.overlay->async_sdr && !in.hdr && !in.legacy_compositing;
+    if (async) log::event(log::Level::Info, kTarget, "SDR export using asynchronous GPU submission/readback",
+                          {{"max_frames_in_flight", "3"}});
+    GpuLoop loop(in, std::move(*renderer), async);
+    loop.run();
+}
+
+}  // namespace corvanta::export_::gpu_thread

@@ -1,0 +1,28 @@
+#pragma once
+// Timeline time -> telemetry time and samples for one exported frame. Pure functions of the job.
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "export/export_job.h"
+
+namespace corvanta::export_::job::sampling {
+
+using Sample = std::pair<double, std::optional<telemetry::TelemetryPoint>>;
+
+// Drift of an entry at timeline time x (0 without a correction or with an empty ramp).
+[[nodiscard]] double drift_at(const telemetry::TelemetryTrackEntry& entry, double x);
+
+[[nodiscard]] double telemetry_time_at(const ExportJob& job, double x);
+[[nodiscard]] double track_time_at(const ExportJob& job, double x);
+[[nodiscard]] std::optional<telemetry::TelemetryPoint> merged_sample_at(const ExportJob& job, double x);
+[[nodiscard]] std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> track_samples_at(const ExportJob& job,
+                                                                                                double x);
+[[nodiscard]] Sample clip_sample_at(const ExportJob& job, const ExportClip& clip, double x);
+[[nodiscard]] Sample frame_sample_at(const ExportJob& job, double x);
+[[nodiscard]] Sample frame_sample_with_lead_in_at(const ExportJob& job, double x);
+// Up to two seconds of 1/60 s steps ending before s; empty unless s is finite and above 0.
+[[nodiscard]] std::vector<double> effect_warmup_times(double s);
+
+}  // namespace corvanta::export_::job::sampling

@@ -1,0 +1,190 @@
+#include "compositor/widgets/clock.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <numbers>
+
+#include "compositor/drawing/shapes.h"
+#include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/gauge_paths.h"
+#include "compositor/widgets/metric_readout.h"
+#include "compositor/widgets/svg_icons/icons.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/widget_fonts.h"
+#include "core/numeric.h"
+
+namespace corvanta::compositor::drawing {
+
+using style::MetricStyle;
+
+namespace {
+
+constexpr float k_ring_start = 3.0f * std::numbers::pi_v<float> / 4.0f;
+constexpr float k_ring_sweep = 3.0f * std::numbers::pi_v<float> / 2.0f;
+
+std::string hh_mm(const LocalClock& c) { return fmt::format("{:02}:{:02}", c.hour, c.minute); }
+int hour12(const LocalClock& c) { return c.hour % 12 == 0 ? 12 : c.hour % 12; }
+std::string twelve(const LocalClock& c, bool am_pm) {
+    if (!am_pm) return fmt::format("{}:{:02}", hour12(c), c.minute);
+    return fmt::format("{}:{:02} {}", hour12(c), c.minute, c.hour < 12 ? "AM" : "PM");
+}
+
+void panel(DrawTarget& frame, const RectF& r, float op) {
+    const Path p = rounded_rect_path(r.x, r.y, r.w, r.h, std::min({0.18f * r.h, 0.5f * r.w, 0.5f * r.h}));
+    frame.fill(p, {0.15f, 0.15f, 0.17f, 0.78f * op});
+    frame.stroke(p, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
+}
+
+void led_panel(DrawTarget& frame, const RectF& r, float op) {
+    const Path p = rounded_rect_path(r.x, r.y, r.w, r.h, std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h}));
+    frame.fill(p, {0.08f, 0.08f, 0.1f, 0.85f * op});
+    frame.stroke(p, Stroke({0.3f, 0.3f, 0.32f, 0.6f * op}, 1.0f));
+}
+
+}  // namespace
+
+std::chrono::seconds system_utc_offset(telemetry::UtcTime at) {
+    const std::time_t t = static_cast<std::time_t>(std::chrono::floor<std::chrono::seconds>(at).time_since_epoch().count());
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) return std::chrono::seconds{0};
+    return std::chrono::seconds{local.tm_gmtoff};
+}
+
+LocalClock local_clock(telemetry::UtcTime at, UtcOffsetFn zone) {
+    const auto local = std::chrono::floor<std::chrono::seconds>(at) + (zone ? zone(at) : std::chrono::seconds{0});
+    const auto day = std::chrono::floor<std::chrono::days>(local);
+    const std::int64_t s = (local - day).count();  // 0..86399, the day moves with the offset
+    return {static_cast<int>(s / 3600), static_cast<int>((s / 60) % 60), static_cast<int>(s % 60)};
+}
+
+std::string format_clock_time(telemetry::UtcTime at, bool use_24h, UtcOffsetFn zone) {
+    const LocalClock c = local_clock(at, zone);
+    return use_24h ? hh_mm(c) : twelve(c, true);
+}
+
+void draw_clock(DrawTarget& frame, const RectF& r, std::optional<telemetry::UtcTime> time, float op, MetricStyle style,
+                bool use_24h, const ElementStyleContext& context, bool dark_background, bool bold_labels,
+                bool icon_labels, const std::optional<VoxelLuxeControls>& controls, UtcOffsetFn zone) {
+    if (!(op > 0.0f)) return;
+    if (!time) {
+        panel(frame, r, op);
+        frame.fill_text(make_run("--:--", {r.x + 0.5f * r.w, r.y + 0.5f * r.h}, {1, 1, 1, 0.475f * op}, 0.45f * r.h,
+                                 default_font(), HAlign::Center));
+        return;
+    }
+    const LocalClock lc = local_clock(*time, zone);
+    const std::string t = use_24h ? hh_mm(lc) : twelve(lc, true);
+    const std::string seconds = fmt::format(":{:02}", lc.second);
+    const Font font = label_font(context, bold_labels);
+
+    switch (style) {
+        case MetricStyle::Modern:
+        case MetricStyle::Apex:
+        case MetricStyle::Anime:
+            panel(frame, r, op);
+            draw_run(frame, make_run(t, {r.x + 0.5f * r.w, r.y + 0.5f * r.h}, {1, 1, 1, 0.95f * op}, 0.45f * r.h, font, HAlign::Center),
+                     op, bold_labels);
+            return;
+        case MetricStyle::GradientRing: {
+            const PointF c{r.x + 0.32f * r.w, r.y + 0.5f * r.h};
+            const float radius = 0.42f * std::min(0.4f * r.w, r.h);
+            if (dark_background) frame.fill(Path::circle(c, radius), {0, 0, 0, 0.6f * op});
+            frame.stroke(ring_track_arc_path(c, radius, k_ring_start, k_ring_sweep), Stroke({1, 1, 1, 0.15f * op}, 0.15f * radius));
+            if (lc.second > 0) {
+                frame.stroke(ring_value_arc_path(c, radius, k_ring_start, k_ring_sweep, static_cast<float>(lc.second) / 60.0f),
+                             Stroke({0.4f, 0.75f, 0.95f, op}, 0.15f * radius, LineCap::Round));
+            }
+            draw_run(frame, make_run(t, {r.x + 0.62f * r.w, r.y + 0.38f * r.h}, {1, 1, 1, op}, 0.3f * r.h, default_font(), HAlign::Left),
+                     op, bold_labels);
+            const float la = (bold_labels ? 0.85f : 0.7f) * op;
+            if (icon_labels) {
+                const float q = 0.26f * r.h;
+                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), r.x + 0.75f * r.w + 0.5f * q, r.y + 0.35f * r.h, q,
+                                     {1, 1, 1, la}, op, bold_labels);
+            } else {
+                draw_run(frame, make_run("TIME", {r.x + 0.62f * r.w, r.y + 0.62f * r.h}, {1, 1, 1, la}, 0.16f * r.h, default_font(),
+                                         HAlign::Left),
+                         op, bold_labels);
+            }
+            return;
+        }
+        case MetricStyle::SegmentedLed: {
+            const float m = 0.08f * r.w;
+            led_panel(frame, r, op);
+            const Rgba label_colour{0.6f, 0.65f, 0.6f, 0.8f * op};
+            if (icon_labels) {
+                const float q = 0.2f * r.h;
+                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME"), r.x + m + 0.5f * q, r.y + 0.22f * r.h, q,
+                                     label_colour, op, bold_labels);
+            } else {
+                draw_run(frame, make_run("TIME", {r.x + m, r.y + 0.22f * r.h}, label_colour, 0.15f * r.h, font, HAlign::Left), op,
+                         bold_labels);
+            }
+            draw_run(frame, make_run(t, {r.x + r.w - m, r.y + 0.22f * r.h}, {0.9f, 0.95f, 0.9f, op}, 0.2f * r.h, font, HAlign::Right),
+                     op, bold_labels);
+            const float inner = r.w - 2.0f * m;
+            const float g = 0.02f * inner;
+            const float sw = (inner - 9.0f * g) / 10.0f;
+            const float sh = 0.18f * r.h;
+            const float radius = std::min({0.5f * sw, 3.0f, 0.5f * sh});
+            const int lit = ceil_sat_i32(10.0 * lc.second / 60.0);
+            for (int i = 0; i < 10; ++i) {
+                const Rgba colour = i < lit ? Rgba{0.4f, 0.75f, 0.95f, op} : Rgba{0.2f, 0.2f, 0.22f, 0.4f * op};
+                frame.fill(rounded_rect_path(r.x + m + static_cast<float>(i) * (sw + g), r.y + 0.45f * r.h, sw, sh, radius), colour);
+            }
+            frame.fill_text(make_run(seconds, {r.x + r.w - m, r.y + 0.78f * r.h}, label_colour, 0.13f * r.h, default_font(),
+                                     HAlign::Right));
+            return;
+        }
+        case MetricStyle::Cyberpunk: {
+            const float x0 = r.x + 0.03f * r.w;
+            if (dark_background) frame.fill(Path::rectangle(r), {0, 0, 0, 0.6f * op});
+            const Font cf = cyberpunk_font(context);
+            const GradientPalette& palette = palette_by_id(context.palette_id);
+            const bool plain = palette.id == "default";
+            const Rgba tint = plain ? Rgba{0.6f, 0.6f, 0.6f, 0.8f} : palette.color_at(0.18f, 0.8f);
+            const Rgba tint_op = times_alpha(tint, op);
+            const std::string hm = use_24h ? hh_mm(lc) : twelve(lc, false);
+            const float z = 0.48f * r.h;
+            frame.fill_text(make_run(hm, {x0, r.y + 0.3f * r.h}, {1, 1, 1, op}, z, cf, HAlign::Left));
+            frame.fill_text(make_run(seconds, {x0 + 0.52f * static_cast<float>(hm.size()) * z + 0.05f * z, r.y + 0.3f * r.h}, tint_op,
+                                     0.26f * r.h, cf, HAlign::Left));
+            const float sw = std::max(0.05f * r.h, 2.0f);
+            const float pitch = std::max(0.035f * r.h, 1.5f) + sw;
+            const int n = std::max(1, floor_sat_i32(0.94 * r.w / pitch));
+            const int lit = floor_sat_i32(0.67 * n);
+            const Rgba lit_colour = plain ? Rgba{0.73f, 0.73f, 0.73f, op} : palette.color_at(0.55f, op);
+            for (int i = 0; i < n; ++i) {
+                frame.fill(Path::rectangle({x0 + static_cast<float>(i) * pitch, r.y + 0.55f * r.h, sw, 0.04f * r.h}),
+                           i < lit ? lit_colour : Rgba{1, 1, 1, 0.15f * op});
+            }
+            if (icon_labels) {
+                const float q = 0.156f * r.h;
+                svg_icons::fill_icon(frame, svg_icons::icon_for_label("TIME OF DAY"), x0 + 0.5f * q, r.y + 0.8f * r.h, q, tint_op, op,
+                                     bold_labels);
+            } else {
+                draw_run(frame, make_run("TIME OF DAY", {x0, r.y + 0.8f * r.h}, tint_op, 0.12f * r.h, cf, HAlign::Left), op,
+                         bold_labels);
+            }
+            return;
+        }
+        case MetricStyle::Minimal:
+            draw_metric_minimal(frame, r, layout::OverlayType::Clock, "Time", t, "", std::nullopt, op, context);
+            return;
+        case MetricStyle::Editorial:
+        case MetricStyle::RaceBroadcast:
+            draw_metric(frame, r, layout::OverlayType::Clock, "Time", t, "", context.accent_color, op, 0.0f, style, context,
+                        dark_background, bold_labels, icon_labels, std::nullopt);
+            return;
+        case MetricStyle::VoxelLuxe:
+        case MetricStyle::RetroPixel:
+            draw_metric(frame, r, layout::OverlayType::Clock, "TIME", t, "", context.accent_color, op, 0.0f, style, context,
+                        dark_background, bold_labels, icon_labels, controls);
+            return;
+    }
+}
+
+}  // namespace corvanta::compositor::drawing

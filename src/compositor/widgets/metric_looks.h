@@ -1,0 +1,62 @@
+#pragma once
+// The single-value metric looks drawn here: minimal (bare themed text), modern (label and unit
+// stacked left of a large value) and the flat voxel-luxe look (extruded monospace digits).
+#include <optional>
+#include <string_view>
+
+#include "compositor/drawing/draw_target.h"
+#include "compositor/drawing/element_style_context.h"
+#include "compositor/layout/overlay_type.h"
+#include "compositor/style/style_enums.h"
+#include "compositor/widgets/voxel_luxe_readout.h"
+
+namespace corvanta::compositor::drawing {
+
+using speedometer::voxel_luxe::VoxelLuxeControls;
+
+// ---- minimal ----------------------------------------------------------------------------------
+// Offsets the speed gauge adds to the minimal layout; all zero for other kinds.
+struct MinimalTuning {
+    float label_shift = 0.0f;
+    float label_drop = 0.0f;
+    float unit_push = 0.0f;
+    bool is_speed_gauge = false;
+};
+[[nodiscard]] MinimalTuning minimal_tuning(layout::OverlayType kind);
+
+// The label's right edge and top.
+[[nodiscard]] PointF minimal_label_position(const RectF& rect, float label_size, std::string_view value, float value_size,
+                                            const MinimalTuning& tuning);
+// The unit's left edge.
+[[nodiscard]] float minimal_unit_x(const RectF& rect, float side_pad, std::string_view value, float value_size,
+                                   std::string_view unit, float unit_size, float gap, const MinimalTuning& tuning);
+// The value's text size.
+[[nodiscard]] float minimal_value_size(const RectF& rect, std::string_view value, std::string_view unit);
+
+void draw_metric_minimal(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
+                         std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
+                         float opacity, const ElementStyleContext& context);
+
+// ---- modern ---------------------------------------------------------------------------------
+void draw_metric_modern(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
+                        std::string_view unit, float opacity, Rgba accent, const ElementStyleContext& context,
+                        bool bold_labels, bool icon_labels);
+
+// ---- voxel luxe -----------------------------------------------------------------------------
+struct VoxelLuxeMetricColors {
+    Rgba value_face{0.96f, 0.99f, 1.0f, 1.0f};
+    Rgba label_face{1.0f, 0.82f, 0.48f, 1.0f};
+    Rgba side{0.012f, 0.105f, 0.205f, 1.0f};
+    Rgba rim{0.34f, 0.92f, 1.0f, 1.0f};
+    bool operator==(const VoxelLuxeMetricColors&) const = default;
+};
+[[nodiscard]] VoxelLuxeMetricColors voxel_luxe_metric_colors(const std::optional<VoxelLuxeControls>& controls);
+
+void draw_extruded_text(DrawTarget& frame, std::string_view text, float x, float y, float size, Rgba face, Rgba side,
+                        Rgba rim, float opacity, bool centred);
+void draw_readability_shadow(DrawTarget& frame, std::string_view text, float x, float y, float size, float opacity,
+                             style::VoxelLuxeAmount readability);
+void draw_metric_voxel_luxe(DrawTarget& frame, const RectF& rect, std::string_view caption, std::string_view value,
+                            std::string_view unit, float opacity, const std::optional<VoxelLuxeControls>& controls);
+
+}  // namespace corvanta::compositor::drawing

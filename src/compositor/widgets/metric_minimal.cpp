@@ -1,0 +1,109 @@
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "compositor/layout/minimal_text_theme.h"
+#include "compositor/widgets/metric_looks.h"
+#include "compositor/widgets/text_runs.h"
+#include "core/text_helpers.h"
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+// Estimated width factor of the minimal look's texts.
+constexpr float k_char = 0.56f;
+
+float chars(std::string_view text) { return static_cast<float>(std::max<std::size_t>(utf8_scalar_count(text), 1)); }
+
+const minimal_text::MinimalTextTheme& theme_of(const ElementStyleContext& context) {
+    static const minimal_text::MinimalTextTheme fallback = minimal_text::MinimalTextTheme::make_default();
+    return context.text_theme ? *context.text_theme : fallback;
+}
+
+}  // namespace
+
+MinimalTuning minimal_tuning(layout::OverlayType kind) {
+    if (kind == layout::OverlayType::SpeedGauge) return {0.18f, 0.044f, 0.071f, true};
+    return {};
+}
+
+PointF minimal_label_position(const RectF& r, float s, std::string_view value, float v, const MinimalTuning& tuning) {
+    const float lower = r.x + std::max(0.035f * r.w, 6.0f) + 3.0f * k_char * s;
+    const float upper = std::max(lower, r.x + 0.35f * r.w + 3.0f * k_char * s);
+    const float wide = std::min(0.35f, std::max(0.0f, (r.w / std::max(r.h, 1.0f) - 1.25f) / 1.5f));
+    const float t = std::min(0.7f, std::max(0.0f, wide + tuning.label_shift));
+    float c = r.x + r.w / 2.0f - 0.28f * v * chars(value);
+    if (tuning.is_speed_gauge) c += 3.0f * k_char * s;
+    const float x = std::min(upper, std::max(lower, lower + (c - lower) * t));
+    const float y = r.y + std::min(r.h * (0.0363636f + tuning.label_drop), std::max(r.h - s, 0.0f));
+    return {x, y};
+}
+
+float minimal_unit_x(const RectF& r, float p, std::string_view value, float v, std::string_view unit, float s, float g,
+                     const MinimalTuning& tuning) {
+    const float lower = r.x + p;
+    const float upper = std::max(lower, r.x + r.w - p - k_char * s * chars(unit));
+    return std::min(upper, std::max(lower, r.x + r.w / 2.0f + 0.28f * v * chars(value) + g + tuning.unit_push * r.h));
+}
+
+float minimal_value_size(const RectF& r, std::string_view value, std::string_view unit) {
+    const float p = 0.055f * r.w;
+    const float s = std::max(0.18f * r.h, 9.0f);
+    const float g = 0.55f * s;
+    float room = r.w - 2.0f * p;
+    if (!unit.empty()) {
+        // fmax ignores a NaN inner term, which then counts as 0.25 w.
+        const float inner = 0.5f * r.w - p - g - k_char * s * chars(unit);
+        room = std::max(2.0f * std::fmax(0.25f * r.w, inner), 18.0f);
+    }
+    float v = std::max(0.55f * r.h, 18.0f);
+    const float wanted = k_char * v * chars(value);
+    if (wanted > room) v = std::max(v * room / wanted, 18.0f);
+    return v;
+}
+
+void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType kind, std::string_view label,
+                         std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
+                         float opacity, const ElementStyleContext& context) {
+    const auto& theme = theme_of(context);
+    // The built-in palettes all start with labels hidden.
+    const auto st = theme.resolve_overlay_style(kind, std::nullopt, false);
+    const MinimalTuning tuning = minimal_tuning(kind);
+
+    const float p = 0.055f * r.w;
+    const float s = std::max(0.18f * r.h, 9.0f);
+    const float g = 0.55f * s;
+    const float v = minimal_value_size(r, value, unit);
+
+    const bool outline = st.outline_enabled && st.outline_width > 0.0f;
+    const Stroke outline_stroke(times_alpha(st.outline_color, opacity), std::max(r.h / 220.0f, 0.1f) * st.outline_width,
+                                LineCap::Round, LineJoin::Round);
+    const auto draw = [&](const TextRun& run) {
+        if (outline) frame.stroke_text_outlines(run, outline_stroke);
+        frame.fill_text(run);
+    };
+
+    const bool label_drawn = !label.empty() && st.show_label;
+    if (label_drawn) {
+        const PointF at = minimal_label_position(r, s, value, v, tuning);
+        draw(make_run(upper_full(label), at, times_alpha(st.label_color, opacity), s, st.label_font, HAlign::Right,
+                      VAlign::Top));
+    }
+    const float fv = label_drawn ? 0.55f : 0.5f;
+    const float fu = std::min((label_drawn ? 0.74f : 0.72f) + tuning.unit_push, 0.88f);
+
+    draw(make_run(std::string(value), {r.x + r.w / 2.0f, r.y + fv * r.h}, times_alpha(st.number_color, opacity), v,
+                  st.number_font, HAlign::Center));
+    if (unit.empty()) return;
+
+    const float ux = minimal_unit_x(r, p, value, v, unit, s, g, tuning);
+    draw(make_run(std::string(unit), {ux, r.y + fu * r.h}, times_alpha(st.unit_color, opacity), s, st.unit_font,
+                  HAlign::Left));
+    if (secondary && !secondary->empty()) {
+        draw(make_run(std::string(*secondary), {r.x + std::max(0.035f * r.w, 6.0f), r.y + std::min(fu + 0.025f, 0.9f) * r.h},
+                      times_alpha(st.unit_color, opacity), std::max(0.58f * s, 8.0f), st.unit_font, HAlign::Left));
+    }
+}
+
+}  // namespace corvanta::compositor::drawing

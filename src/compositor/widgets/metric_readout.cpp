@@ -1,0 +1,159 @@
+#include "compositor/widgets/metric_readout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "compositor/layout/minimal_text_theme.h"
+#include "compositor/drawing/shapes.h"
+#include "compositor/widgets/svg_icons/icons.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/widget_fonts.h"
+#include "core/numeric.h"
+#include "core/text_helpers.h"
+
+namespace corvanta::compositor::drawing {
+
+using layout::OverlayType;
+using style::MetricStyle;
+namespace vl = speedometer::voxel_luxe;
+
+namespace {
+
+// In the voxel-luxe and retro-pixel looks these kinds are drawn by the GPU readout.
+bool drawn_on_gpu(OverlayType kind) {
+    switch (kind) {
+        case OverlayType::SectionAvgSpeed:
+        case OverlayType::SectionAvgGrade:
+        case OverlayType::HeartRate:
+        case OverlayType::Power:
+        case OverlayType::Cadence:
+        case OverlayType::Elevation:
+        case OverlayType::Gradient: return true;
+        default: return false;
+    }
+}
+
+void take(Rgba& slot, const std::optional<std::string>& text) {
+    if (!text) return;
+    if (const auto c = minimal_text::parse_hex_color(*text)) slot = *c;
+}
+
+void draw_retro_pixel(DrawTarget& frame, const RectF& r, std::string_view line, std::string_view value, float opacity,
+                      const std::optional<VoxelLuxeControls>& controls) {
+    if (r.w < 1.0f || r.h < 1.0f) return;
+    const RetroPixelColors colours = retro_pixel_colors(controls);
+    const float room = 0.89f * r.w;
+    const float n = static_cast<float>(utf8_scalar_count(value));
+    float s = std::max(0.42f * r.h, 14.0f);
+    if (n * s > room) s = std::max(room / n, 12.0f);
+    draw_retro_pixel_text(frame, value, {r.x + 0.5f * r.w, r.y + 0.58f * r.h}, s, colours.number, colours.side, opacity);
+    if (line.empty()) return;
+    const std::string upper = upper_full(line);
+    const float m = static_cast<float>(utf8_scalar_count(upper));
+    float t = std::max(0.14f * r.h, 8.0f);
+    if (m * t > room) t = std::max(room / m, 6.0f);
+    draw_retro_pixel_text(frame, upper, {r.x + 0.5f * r.w, r.y + 0.16f * r.h}, t, colours.label, colours.side, 0.95f * opacity);
+}
+
+}  // namespace
+
+RetroPixelColors retro_pixel_colors(const std::optional<VoxelLuxeControls>& controls) {
+    RetroPixelColors c;
+    if (!controls) return c;
+    take(c.number, controls->number_color);
+    take(c.label, controls->label_color);
+    take(c.side, controls->side_color);
+    return c;
+}
+
+void draw_retro_pixel_text(DrawTarget& frame, std::string_view content, PointF centre, float size, Rgba main, Rgba shadow,
+                           float opacity) {
+    const float d = static_cast<float>(round_half_away_i32(std::max(0.1f * size, 2.0f)));
+    const Font font = Font::named("Press Start 2P");
+    Rgba sc = shadow;
+    sc.a = shadow.a * opacity * 0.85f;
+    frame.fill_text(make_run(std::string(content), {centre.x + d, centre.y + d}, sc, size, font, HAlign::Center));
+    frame.fill_text(make_run(std::string(content), centre, times_alpha(main, opacity), size, font, HAlign::Center));
+}
+
+void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::string_view label, std::string_view value,
+                 std::string_view unit, Rgba colour, float opacity, float fraction, MetricStyle style,
+                 const ElementStyleContext& context, bool dark_background, bool bold_labels, bool icon_labels,
+                 const std::optional<VoxelLuxeControls>& controls) {
+    switch (style) {
+        case MetricStyle::Modern:
+        case MetricStyle::Apex:
+        case MetricStyle::Anime:
+            // The look takes its unit colour from the element's accent, not from the caller's colour.
+            draw_metric_modern(frame, rect, label, value, unit, opacity, context.accent_color, context, bold_labels,
+                               icon_labels);
+            return;
+        case MetricStyle::GradientRing:
+            draw_metric_gradient_ring(frame, rect, label, value, unit, colour, opacity, fraction, context,
+                                      dark_background, bold_labels, icon_labels);
+            return;
+        case MetricStyle::SegmentedLed:
+            draw_metric_segmented_led(frame, rect, label, value, unit, colour, opacity, fraction, context, bold_labels,
+                                      icon_labels);
+            return;
+        case MetricStyle::Cyberpunk:
+            draw_metric_cyberpunk(frame, rect, label, value, unit, opacity, fraction, context, dark_background,
+                                  bold_labels, icon_labels);
+            return;
+        case MetricStyle::Minimal:
+            draw_metric_minimal(frame, rect, kind, label, value, unit, std::nullopt, opacity, context);
+            return;
+        case MetricStyle::Editorial:
+            draw_metric_editorial(frame, rect, kind, label, value, unit, opacity, fraction, context);
+            return;
+        case MetricStyle::RaceBroadcast:
+            draw_metric_race_broadcast(frame, rect, kind, label, value, unit, std::nullopt, opacity, fraction, context);
+            return;
+        case MetricStyle::VoxelLuxe:
+        case MetricStyle::RetroPixel: {
+            const auto readout = vl::VoxelLuxeReadout::from_label_and_value(kind, label, value, unit);
+            if (drawn_on_gpu(kind) && readout) return;
+            const std::string line = readout ? std::string(vl::unit_label_text(readout->unit_label)) : std::string(label);
+            if (style == MetricStyle::VoxelLuxe)
+                draw_metric_voxel_luxe(frame, rect, line, value, "", opacity, controls);
+            else
+                draw_retro_pixel(frame, rect, line, value, opacity, controls);
+            return;
+        }
+    }
+}
+
+void draw_metric_segmented_led(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
+                               std::string_view unit, Rgba accent, float opacity, float level,
+                               const ElementStyleContext& context, bool bold_labels, bool icon_labels) {
+    frame.fill(rounded_rect_path(r.x, r.y, r.w, r.h, std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h})),
+               {0.08f, 0.08f, 0.1f, 0.85f * opacity});
+    frame.stroke(rounded_rect_path(r.x, r.y, r.w, r.h, std::min({0.08f * r.h, 0.5f * r.w, 0.5f * r.h})),
+                 Stroke({0.3f, 0.3f, 0.32f, 0.6f * opacity}, 1.0f));
+
+    const Rgba text{0.9f, 0.95f, 0.9f, opacity};
+    const Font font = bold_labels ? label_font(context, true) : plain_font(context);
+    const float line_y = r.y + 0.25f * r.h;
+    if (icon_labels) {
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), r.x + 0.04f * r.w + 0.1f * r.h, line_y, 0.2f * r.h,
+                             text, opacity, bold_labels);
+    } else {
+        frame.fill_text(make_run(std::string(label), {r.x + 0.04f * r.w, line_y}, text, 0.15f * r.h, font, HAlign::Left));
+    }
+    frame.fill_text(make_run(std::string(value), {r.x + 0.96f * r.w, line_y}, text, 0.2f * r.h, font, HAlign::Right));
+
+    const float sw = 0.075f * r.w;
+    const float gap = 0.012f * r.w;
+    const float sh = 0.35f * r.h;
+    const float x0 = r.x + (r.w - (9.0f * gap + 10.0f * sw)) / 2.0f;
+    const float radius = std::min({0.5f * sw, 3.0f, 0.5f * sh});
+    const int lit = std::clamp(ceil_sat_i32(std::ceil(10.0f * level)), 0, 10);
+    for (int i = 0; i < 10; ++i) {
+        const Rgba c = i < lit ? times_alpha(accent, opacity) : Rgba{0.2f, 0.2f, 0.22f, 0.4f * opacity};
+        frame.fill(rounded_rect_path(x0 + static_cast<float>(i) * (sw + gap), r.y + 0.55f * r.h - 0.5f * sh, sw, sh, radius), c);
+    }
+    frame.fill_text(make_run(std::string(unit), {r.x + 0.5f * r.w, r.y + 0.85f * r.h}, {0.6f, 0.65f, 0.6f, 0.8f * opacity},
+                             0.13f * r.h, plain_font(context), HAlign::Center));
+}
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,135 @@
+#include "compositor/widgets/speedometer.h"
+
+#include <algorithm>
+#include <numbers>
+#include <string>
+
+#include "compositor/layout/overlay_type.h"
+#include "compositor/widgets/gauge_paths.h"
+#include "compositor/widgets/metric_looks.h"
+#include "compositor/widgets/metric_readout.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/widget_fonts.h"
+#include "core/text_helpers.h"
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+bool is_mach_unit(std::string_view unit) {
+    if (unit.size() != 4) return false;
+    std::string lower(unit);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "mach";
+}
+
+HAlign to_halign(TextAlign a) {
+    switch (a) {
+        case TextAlign::Left: return HAlign::Left;
+        case TextAlign::Centre: return HAlign::Center;
+        case TextAlign::Right: return HAlign::Right;
+    }
+    return HAlign::Center;
+}
+
+}  // namespace
+
+void draw_monospaced_value(DrawTarget& frame, std::string_view value, std::string_view unit, float x, float y,
+                           TextAlign alignment, Rgba colour, float size, Font font, float opacity, bool shadow) {
+    if (!is_mach_unit(unit) || utf8_scalar_count(value) < 5) {
+        draw_run(frame, make_run(std::string(value), {x, y}, colour, size, font, to_halign(alignment)), opacity, shadow);
+        return;
+    }
+    // Split into scalar values; every byte of an invalid sequence is its own cell.
+    std::vector<std::string_view> glyphs;
+    for (std::size_t i = 0; i < value.size();) {
+        const std::size_t len = std::max<std::size_t>(utf8_sequence_length(value, i), 1);
+        glyphs.push_back(value.substr(i, len));
+        i += len;
+    }
+    const auto advance = [&](std::string_view g) { return g == "." ? 0.28f * size : 0.56f * size; };
+    float total = 0.0f;
+    for (const auto g : glyphs) total += advance(g);
+    float pen = x - total / 2.0f;
+    for (const auto g : glyphs) {
+        const float a = advance(g);
+        draw_run(frame, make_run(std::string(g), {pen + a / 2.0f, y}, colour, size, font, HAlign::Center), opacity, shadow);
+        pen += a;
+    }
+}
+
+namespace speedometer {
+
+void draw_speedometer(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
+                      float opacity, style::SpeedometerStyle style, const ElementStyleContext& context,
+                      bool theme_background, std::optional<std::string_view> secondary, bool bold_labels,
+                      bool /*icon_labels*/) {
+    using style::SpeedometerStyle;
+    constexpr auto kind = layout::OverlayType::SpeedGauge;
+    switch (style) {
+        case SpeedometerStyle::Modern:
+            draw_modern(frame, rect, value, unit, fraction, opacity, context, secondary, bold_labels);
+            return;
+        case SpeedometerStyle::GradientRing:
+            draw_gradient_ring(frame, rect, value, unit, fraction, opacity, context, theme_background, secondary,
+                               bold_labels);
+            return;
+        case SpeedometerStyle::SegmentedLed:
+            draw_segmented_led(frame, rect, value, unit, fraction, opacity, context, secondary, bold_labels);
+            return;
+        case SpeedometerStyle::Cyberpunk:
+            draw_cyberpunk(frame, rect, value, unit, fraction, opacity, context, theme_background, secondary, bold_labels);
+            return;
+        case SpeedometerStyle::Minimal:
+            draw_metric_minimal(frame, rect, kind, "Speed", value, unit, secondary, opacity, context);
+            return;
+        case SpeedometerStyle::Editorial:
+            draw_metric_editorial(frame, rect, kind, "Speed", value, unit, opacity, fraction, context);
+            return;
+        case SpeedometerStyle::RaceBroadcast:
+            draw_metric_race_broadcast(frame, rect, kind, "Speed", value, unit, secondary, opacity, fraction, context);
+            return;
+        case SpeedometerStyle::VoxelLuxe:
+        case SpeedometerStyle::PixelGlow:
+        case SpeedometerStyle::ApexChronograph:
+        case SpeedometerStyle::FlightCorridor: return;
+    }
+}
+
+void draw_modern(DrawTarget& frame, const RectF& r, std::string_view value, std::string_view unit, float fraction,
+                 float opacity, const ElementStyleContext& context, std::optional<std::string_view> secondary,
+                 bool bold_labels) {
+    constexpr float start = 3.0f * std::numbers::pi_v<float> / 4.0f;
+    constexpr float sweep = 3.0f * std::numbers::pi_v<float> / 2.0f;
+    const PointF c{r.x + r.w / 2.0f, r.y + r.h / 2.0f};
+    const float big_r = std::min(r.w, r.h) * 0.5f * 0.92f;
+    const float arc_r = 0.78f * big_r;
+    const float width = 0.22f * big_r;
+
+    frame.stroke(speed_ring_arc_path(c, arc_r, start, sweep),
+                 Stroke({0.35f, 0.35f, 0.38f, 0.5f * opacity}, width, LineCap::Round));
+    if (fraction > 0.0f) {
+        const Rgba accent = context.accent_color;
+        frame.stroke(speed_ring_arc_path(c, arc_r, start, sweep * fraction),
+                     Stroke({accent.r, accent.g, accent.b, opacity}, width, LineCap::Round));
+    }
+
+    const std::size_t n = utf8_scalar_count(value);
+    float size = (n <= 2 ? 0.65f : n <= 4 ? 0.55f : 0.396f) * big_r;
+    if (is_mach_unit(unit)) size = std::max(size - 2.0f, 1.0f);
+    const Font font = label_font(context, bold_labels);
+    draw_monospaced_value(frame, value, unit, c.x, c.y - 0.02f * big_r, TextAlign::Centre, {1, 1, 1, opacity}, size, font,
+                          opacity, bold_labels);
+    draw_run(frame,
+             make_run(std::string(unit), {c.x, c.y + 0.38f * big_r}, {0.86f, 0.86f, 0.88f, (bold_labels ? 0.9f : 0.75f) * opacity},
+                      0.18f * big_r, font, HAlign::Center),
+             opacity, bold_labels);
+    if (secondary) {
+        frame.fill_text(make_run(std::string(*secondary), {c.x, c.y + 0.55f * big_r}, {1, 1, 1, 0.6f * opacity},
+                                 0.13f * big_r, default_font(), HAlign::Center));
+    }
+}
+
+}  // namespace speedometer
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,47 @@
+#pragma once
+// The speed gauge: one entry that hands a formatted reading to the look of the element's
+// SpeedometerStyle, and the monospaced value text of the ring looks.
+#include <optional>
+#include <string_view>
+
+#include "compositor/drawing/draw_target.h"
+#include "compositor/drawing/element_style_context.h"
+#include "compositor/style/style_enums.h"
+
+namespace corvanta::compositor::drawing {
+
+enum class TextAlign : unsigned char { Left = 0, Centre = 1, Right = 2 };
+
+// Draws the value centred on (x, y) (or aligned as asked). A Mach reading of five or more
+// characters is drawn glyph by glyph on fixed advances (0.28 size for ".", 0.56 otherwise) so
+// that its digits do not jump.
+void draw_monospaced_value(DrawTarget& frame, std::string_view value, std::string_view unit, float x, float y,
+                           TextAlign alignment, Rgba colour, float size, Font font, float opacity, bool shadow);
+
+namespace speedometer {
+
+// The dispatch of the eleven looks; voxel_luxe, pixel_glow, apex_chronograph and flight_corridor
+// are drawn on the GPU and draw nothing here. `icon_labels` is read by no look.
+void draw_speedometer(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
+                      float opacity, style::SpeedometerStyle style, const ElementStyleContext& context,
+                      bool theme_background, std::optional<std::string_view> secondary, bool bold_labels,
+                      bool icon_labels);
+
+// Grey 270-degree track with the accent progress arc, the value in the middle, the unit below.
+void draw_modern(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
+                 float opacity, const ElementStyleContext& context, std::optional<std::string_view> secondary,
+                 bool bold_labels);
+
+// Looks of other widget families; they draw nothing until those land.
+void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit,
+                        float fraction, float opacity, const ElementStyleContext& context, bool theme_background,
+                        std::optional<std::string_view> secondary, bool bold_labels);
+void draw_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit,
+                        float fraction, float opacity, const ElementStyleContext& context,
+                        std::optional<std::string_view> secondary, bool bold_labels);
+void draw_cyberpunk(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
+                    float opacity, const ElementStyleContext& context, bool theme_background,
+                    std::optional<std::string_view> secondary, bool bold_labels);
+
+}  // namespace speedometer
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,35 @@
+#include "compositor/widgets/text_runs.h"
+
+#include <utility>
+
+namespace corvanta::compositor::drawing {
+
+TextRun make_run(std::string content, PointF position, Rgba colour, float size, Font font, HAlign h, VAlign v) {
+    TextRun run;
+    run.content = std::move(content);
+    run.position = position;
+    run.colour = colour;
+    run.size = size;
+    run.line_height = 1.2f;
+    run.font = font;
+    run.h_align = h;
+    run.v_align = v;
+    return run;
+}
+
+void fill_text_with_shadow(DrawTarget& frame, const TextRun& run, float k) {
+    TextRun shadow = run;
+    shadow.position = {run.position.x + 0.06f * run.size, run.position.y + 0.06f * run.size};
+    shadow.colour = {0.0f, 0.0f, 0.0f, k * 0.45f};
+    frame.fill_text(shadow);
+    frame.fill_text(run);
+}
+
+void draw_run(DrawTarget& frame, const TextRun& run, float k, bool shadow) {
+    if (shadow)
+        fill_text_with_shadow(frame, run, k);
+    else
+        frame.fill_text(run);
+}
+
+}  // namespace corvanta::compositor::drawing

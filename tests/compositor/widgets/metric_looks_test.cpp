@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "compositor/layout/minimal_text_theme.h"
+#include "compositor/widgets/metric_looks.h"
+#include "compositor/widgets/metric_readout.h"
+#include "compositor/widgets/text_runs.h"
+#include "widget_test_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using layout::OverlayType;
+using testing::run_of;
+using testing::texts;
+
+ElementStyleContext with_theme(minimal_text::MinimalTextTheme theme) {
+    ElementStyleContext c;
+    c.text_theme = std::make_shared<const minimal_text::MinimalTextTheme>(std::move(theme));
+    return c;
+}
+
+TEST(MinimalLook, ValueSizeShrinksWithLengthDownToTheFloor) {
+    const RectF r{0, 0, 200, 100};
+    struct Case {
+        const char* value;
+        float size;
+    };
+    for (const Case c : {Case{"36", 55.0f}, Case{"36.55", 55.0f * 100.0f / 154.0f}, Case{"1234567890", 18.0f}}) {
+        RecordingFrame f;
+        draw_metric_minimal(f, r, OverlayType::Cadence, "Cad", c.value, "km/h", std::nullopt, 1.0f, {});
+        EXPECT_NEAR(run_of(f, c.value).size, c.size, 0.01f) << c.value;
+    }
+    // A clock value (no unit) may use the full inner width and is not floored through A.
+    EXPECT_FLOAT_EQ(minimal_value_size(r, "12:00", ""), 55.0f);
+    EXPECT_NEAR(minimal_value_size(r, "12:00:00 PM", ""), 55.0f * 178.0f / (0.56f * 55.0f * 11.0f), 0.01f);
+}
+
+TEST(MinimalLook, DefaultPaletteHidesTheLabelAndCentresTheValue) {
+    RecordingFrame f;
+    draw_metric_minimal(f, {10, 20, 200, 100}, OverlayType::SpeedGauge, "Speed", "36", "km/h", "22.4 mph", 0.5f, {});
+    EXPECT_EQ(texts(f), (std::vector<std::string>{"36", "km/h", "22.4 mph"}));
+    const TextRun value = run_of(f, "36");
+    EXPECT_FLOAT_EQ(value.position.x, 110.0f);
+    EXPECT_FLOAT_EQ(value.position.y, 20.0f + 50.0f);
+    // Speed gauge unit row: min(0.72 + 0.071, 0.88) of the height.
+    EXPECT_NEAR(run_of(f, "km/h").position.y, 20.0f + 79.1f, 1e-3f);
+    EXPECT_NEAR(run_of(f, "km/h").colour.a, 0.5f, 1e-6f);
+    EXPECT_TRUE(f.ops_of<TextOutlineOp>().empty());
+}
+
+TEST(MinimalLook, HighContrastWithLabelsDrawsUpperCasedLabelAndOutlinesFirst) {
+    minimal_text::MinimalTextTheme theme;
+    theme.preset_id = "high_contrast";
+    theme.show_label = true;
+    RecordingFrame f;
+    draw_metric_minimal(f, {0, 0, 200, 440}, OverlayType::HeartRate, "Heart", "142", "bpm", std::nullopt, 0.5f,
+                        with_theme(theme));
+    ASSERT_EQ(texts(f), (std::vector<std::string>{"HEART", "142", "bpm"}));
+    ASSERT_EQ(f.ops().size(), 6u);
+    for (std::size_t i = 0; i < 6; i += 2) {
+        const auto* outline = std::get_if<TextOutlineOp>(&f.ops()[i]);
+        const auto* fill = std::get_if<TextOp>(&f.ops()[i + 1]);
+        ASSERT_TRUE(outline && fill) << "outline must come right before its fill";
+        EXPECT_EQ(outline->run, fill->run);
+        EXPECT_FLOAT_EQ(outline->stroke.width, 4.0f);  // h / 220 * W = 2 * 2
+        EXPECT_FLOAT_EQ(outline->stroke.colour.a, 0.5f);
+        EXPECT_EQ(outline->stroke.cap, LineCap::Round);
+    }
+    EXPECT_EQ(run_of(f, "HEART").h_align, HAlign::Right);
+    EXPECT_NEAR(run_of(f, "142").position.y, 0.55f * 440.0f, 1e-3f);
+}
+
+TEST(MinimalLook, SecondaryLineNeedsAUnitAndLowElementsKeepATenthOfTheOutline) {
+    RecordingFrame f;
+    draw_metric_minimal(f, {0, 0, 200, 100}, OverlayType::SpeedGauge, "Speed", "36", "", "22 mph", 1.0f, {});
+    EXPECT_EQ(texts(f), std::vector<std::string>{"36"});
+
+    minimal_text::MinimalTextTheme theme;
+    theme.preset_id = "high_contrast";
+    RecordingFrame low;
+    draw_metric_minimal(low, {0, 0, 100, 20}, OverlayType::Power, "", "", "", std::nullopt, 1.0f, with_theme(theme));
+    ASSERT_FALSE(low.ops_of<TextOutlineOp>().empty());
+    EXPECT_FLOAT_EQ(low.ops_of<TextOutlineOp>()[0].stroke.width, 0.2f);
+}
+
+TEST(MinimalLook, LabelPositionFollowsTheTable) {
+    // 200 x 100, label 18 px, value "36" at 55 px, speed gauge tuning.
+    const PointF p = minimal_label_position({0, 0, 200, 100}, 18.0f, "36", 55.0f, minimal_tuning(OverlayType::SpeedGauge));
+    const float lower = 7.0f + 3 * 0.56f * 18;  // max(0.035 w, 6) + three label characters
+    const float upper = std::max(lower, 70.0f + 3 * 0.56f * 18);
+    const float t = std::min(0.7f, std::max(0.0f, std::min(0.35f, std::max(0.0f, (2.0f - 1.25f) / 1.5f)) + 0.18f));
+    const float c = 100.0f - 0.28f * 55 * 2 + 3 * 0.56f * 18;
+    EXPECT_NEAR(p.x, std::min(upper, std::max(lower, lower + (c - lower) * t)), 1e-4f);
+    EXPECT_NEAR(p.y, 100.0f * (0.0363636f + 0.044f), 1e-4f);
+}
+
+TEST(ModernLook, StacksLabelAndUnitAndFollowsBoldLabels) {
+    RecordingFrame plain;
+    ElementStyleContext ctx;
+    draw_metric_modern(plain, {0, 0, 300, 100}, "Power", "250", "W", 1.0f, ctx.accent_color, ctx, false, false);
+    EXPECT_EQ(texts(plain), (std::vector<std::string>{"POWER", "w", "250"}));
+    const TextRun label = run_of(plain, "POWER");
+    EXPECT_FLOAT_EQ(label.position.x, 84.0f);
+    EXPECT_FLOAT_EQ(label.colour.a, 0.6f);
+    EXPECT_EQ(label.font, Font{});
+    EXPECT_EQ(run_of(plain, "w").colour, ctx.accent_color);
+    EXPECT_FLOAT_EQ(run_of(plain, "250").size, 67.0f);
+
+    RecordingFrame bold;
+    draw_metric_modern(bold, {0, 0, 300, 100}, "Power", "250", "W", 0.5f, ctx.accent_color, ctx, true, false);
+    ASSERT_EQ(bold.ops_of<TextOp>().size(), 6u);  // every text with its shadow
+    const TextRun shadow = bold.ops_of<TextOp>()[0].run;
+    EXPECT_EQ(shadow.colour, (Rgba{0, 0, 0, 0.225f}));
+    const TextRun bold_label = bold.ops_of<TextOp>()[1].run;
+    EXPECT_EQ(bold_label.content, "POWER");
+    EXPECT_EQ(bold_label.font, Font::named("Inter", FontWeight::Bold));
+    EXPECT_FLOAT_EQ(bold_label.colour.a, 0.425f);
+
+    ElementStyleContext semi;
+    semi.font = Font::named("Orbitron", FontWeight::SemiBold);
+    RecordingFrame kept;
+    draw_metric_modern(kept, {0, 0, 300, 100}, "Cad", "90", "rpm", 1.0f, semi.accent_color, semi, true, false);
+    EXPECT_EQ(run_of(kept, "90").font.weight, FontWeight::SemiBold);
+}
+
+TEST(ModernLook, IconLabelsReplaceTheLabelText) {
+    RecordingFrame f;
+    draw_metric_modern(f, {0, 0, 300, 100}, "HR", "142", "bpm", 1.0f, {1, 0, 0, 1}, {}, false, true);
+    EXPECT_EQ(texts(f), (std::vector<std::string>{"bpm", "142"}));
+    EXPECT_EQ(f.ops_of<FillOp>().size(), 1u);
+}
+
+TEST(VoxelLuxeLook, ShrinksLongValuesAndExtrudesFourLayers) {
+    RecordingFrame f;
+    draw_metric_voxel_luxe(f, {0, 0, 300, 100}, "", "1234", "", 1.0f, std::nullopt);
+    const auto runs = f.ops_of<TextOp>();
+    ASSERT_EQ(runs.size(), 6u);  // shadow, four sides, face
+    EXPECT_FLOAT_EQ(runs.back().run.size, 58.0f);
+    EXPECT_NEAR(runs[0].run.colour.a, 0.26f * 0.45f, 1e-6f);  // minimalistic without controls
+
+    RecordingFrame longer;
+    draw_metric_voxel_luxe(longer, {0, 0, 300, 100}, "", "1234567890", "", 1.0f, std::nullopt);
+    EXPECT_NEAR(longer.ops_of<TextOp>().back().run.size, 58.0f * 267.0f / 348.0f, 0.01f);
+
+    RecordingFrame small;
+    draw_extruded_text(small, "8", 0, 0, 10, {1, 1, 1, 1}, {0, 0, 1, 1}, {0, 1, 1, 1}, 1.0f, true);
+    const TextRun farthest = small.ops_of<TextOp>()[0].run;
+    EXPECT_NEAR(farthest.position.x, 2.7f, 1e-5f);
+    EXPECT_NEAR(farthest.position.y, 3.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(farthest.colour.a, 0.5f);
+
+    RecordingFrame tiny;
+    draw_metric_voxel_luxe(tiny, {0, 0, 0.5f, 100}, "BPM", "142", "", 1.0f, std::nullopt);
+    EXPECT_TRUE(tiny.ops().empty());
+}
+
+TEST(VoxelLuxeLook, ControlsOverrideOnlyValidColoursAndReadabilityOffDropsTheShadow) {
+    VoxelLuxeControls controls;
+    controls.readability = style::VoxelLuxeAmount::Off;
+    controls.number_color = "#00FF00";
+    controls.label_color = "orange";
+    const auto colours = voxel_luxe_metric_colors(controls);
+    EXPECT_EQ(colours.value_face, (Rgba{0, 1, 0, 1}));
+    EXPECT_EQ(colours.label_face, VoxelLuxeMetricColors{}.label_face);
+
+    RecordingFrame f;
+    draw_metric_voxel_luxe(f, {0, 0, 300, 100}, "bpm", "142", "", 1.0f, controls);
+    EXPECT_EQ(f.ops_of<TextOp>().size(), 10u);  // value 5 runs, caption 5 runs, no shadow
+    EXPECT_EQ(f.ops_of<TextOp>().back().run.content, "BPM");
+}
+
+TEST(TextShadow, DrawsABlackCopyOffsetBySixPercent) {
+    RecordingFrame f;
+    TextRun run = make_run("Hi", {100, 50}, {1, 1, 1, 0.3f}, 20, Font{}, HAlign::Left);
+    fill_text_with_shadow(f, run, 0.5f);
+    const auto runs = f.ops_of<TextOp>();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FLOAT_EQ(runs[0].run.position.x, 101.2f);
+    EXPECT_FLOAT_EQ(runs[0].run.position.y, 51.2f);
+    EXPECT_EQ(runs[0].run.colour, (Rgba{0, 0, 0, 0.225f}));
+    EXPECT_EQ(runs[1].run, run);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

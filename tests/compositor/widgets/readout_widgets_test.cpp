@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "compositor/widgets/average_metric.h"
+#include "compositor/widgets/clock.h"
+#include "compositor/widgets/kilojoules.h"
+#include "compositor/widgets/metric_readout.h"
+#include "compositor/widgets/speedometer.h"
+#include "widget_test_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using layout::OverlayType;
+using style::MetricStyle;
+using style::SpeedometerStyle;
+using testing::run_of;
+using testing::texts;
+
+RecordingFrame metric(MetricStyle style, OverlayType kind, const char* label, const char* value, const char* unit,
+                      RectF r = {0, 0, 300, 100}) {
+    RecordingFrame f;
+    draw_metric(f, r, kind, label, value, unit, {1, 0.7f, 0.2f, 1}, 1.0f, 0.5f, style, {}, true, false, false, std::nullopt);
+    return f;
+}
+
+TEST(DrawMetric, ApexAndAnimeDrawWhatModernDraws) {
+    const auto modern = metric(MetricStyle::Modern, OverlayType::Power, "POWER", "250", "W");
+    EXPECT_EQ(texts(modern), (std::vector<std::string>{"POWER", "w", "250"}));
+    for (const auto s : {MetricStyle::Apex, MetricStyle::Anime})
+        EXPECT_EQ(metric(s, OverlayType::Power, "POWER", "250", "W").ops().size(), modern.ops().size());
+}
+
+TEST(DrawMetric, VoxelAndRetroLeaveGpuKindsToTheGpuReadout) {
+    for (const auto s : {MetricStyle::VoxelLuxe, MetricStyle::RetroPixel}) {
+        EXPECT_TRUE(metric(s, OverlayType::HeartRate, "HR", "142", "bpm").ops().empty());
+        // A blank value forms no readout: the caller's label is shown above the value.
+        const auto blank = metric(s, OverlayType::HeartRate, "hr", "  ", "bpm");
+        EXPECT_FALSE(blank.ops().empty());
+    }
+    // Retro pixel: a kind with its own label shows it upper-cased; the voxel look keeps the case.
+    const auto retro = metric(MetricStyle::RetroPixel, OverlayType::Temperature, "Temp", "21", "°C");
+    EXPECT_EQ(texts(retro), (std::vector<std::string>{"21", "21", "TEMP", "TEMP"}));
+    const auto lap = metric(MetricStyle::RetroPixel, OverlayType::LapCounter, "lap", "3 / 12", "");
+    EXPECT_EQ(texts(lap).back(), "LAP");
+}
+
+TEST(DrawMetric, RetroPixelSizesAndShadowOffsets) {
+    const auto f = metric(MetricStyle::RetroPixel, OverlayType::LapCounter, "", "123456789012", "", {0, 0, 100, 40});
+    const auto runs = f.ops_of<TextOp>();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FLOAT_EQ(runs[1].run.size, 12.0f);
+    EXPECT_FLOAT_EQ(runs[0].run.position.x - runs[1].run.position.x, 2.0f);
+    EXPECT_EQ(runs[1].run.font, Font::named("Press Start 2P"));
+
+    RecordingFrame big;
+    draw_retro_pixel_text(big, "8", {0, 0}, 35, {1, 1, 1, 1}, {0, 0, 0, 1}, 1.0f);
+    EXPECT_FLOAT_EQ(big.ops_of<TextOp>()[0].run.position.x, 4.0f);
+    EXPECT_TRUE(metric(MetricStyle::RetroPixel, OverlayType::LapCounter, "", "1", "", {0, 0, 0.5f, 40}).ops().empty());
+}
+
+TEST(DrawMetric, LooksOfOtherFamiliesDrawNothingYet) {
+    for (const auto s : {MetricStyle::GradientRing, MetricStyle::Cyberpunk, MetricStyle::Editorial, MetricStyle::RaceBroadcast})
+        EXPECT_TRUE(metric(s, OverlayType::Cadence, "CAD", "90", "rpm").ops().empty());
+}
+
+TEST(SegmentedLed, LitCountGeometryAndFonts) {
+    const auto lit_count = [](float level) {
+        RecordingFrame f;
+        draw_metric_segmented_led(f, {0, 0, 300, 100}, "CAD", "90", "rpm", {0, 1, 0, 1}, 1.0f, level, {}, false, false);
+        int n = 0;
+        for (const auto& fill : f.ops_of<FillOp>()) n += fill.colour == Rgba{0, 1, 0, 1};
+        return n;
+    };
+    EXPECT_EQ(lit_count(0.0f), 0);
+    EXPECT_EQ(lit_count(0.01f), 1);
+    EXPECT_EQ(lit_count(0.95f), 10);
+    EXPECT_EQ(lit_count(1.7f), 10);
+    EXPECT_EQ(lit_count(-0.5f), 0);
+
+    RecordingFrame f;
+    ElementStyleContext ctx;
+    ctx.font = Font::named("Orbitron", FontWeight::Normal);
+    draw_metric_segmented_led(f, {0, 0, 300, 100}, "CAD", "90", "rpm", {0, 1, 0, 1}, 0.0f, 0.5f, ctx, true, false);
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 11u);
+    EXPECT_NEAR(fills[1].path.points()[0].x, 21.3f + 3.0f, 1e-3f);  // first segment at x + 21.3, corner radius 3
+    EXPECT_EQ(run_of(f, "90").font.weight, FontWeight::Bold);
+    EXPECT_EQ(run_of(f, "rpm").font.weight, FontWeight::Normal);
+    EXPECT_FLOAT_EQ(run_of(f, "rpm").colour.a, 0.0f);  // drawn even at opacity 0
+}
+
+TEST(Speedometer, DispatchDrawsNothingForTheGpuLooks) {
+    for (const auto s : {SpeedometerStyle::VoxelLuxe, SpeedometerStyle::PixelGlow, SpeedometerStyle::ApexChronograph,
+                         SpeedometerStyle::FlightCorridor}) {
+        RecordingFrame f;
+        speedometer::draw_speedometer(f, {0, 0, 200, 200}, "36", "km/h", 0.5f, 1.0f, s, {}, true, "22 mph", false, false);
+        EXPECT_TRUE(f.ops().empty());
+    }
+    RecordingFrame minimal;
+    speedometer::draw_speedometer(minimal, {0, 0, 200, 100}, "36", "km/h", 0.5f, 1.0f, SpeedometerStyle::Minimal, {}, true,
+                                  "22 mph", false, false);
+    EXPECT_EQ(texts(minimal), (std::vector<std::string>{"36", "km/h", "22 mph"}));
+}
+
+TEST(Speedometer, MachReadingsAreDrawnGlyphByGlyph) {
+    RecordingFrame f;
+    draw_monospaced_value(f, "0.082", "Mach", 100, 50, TextAlign::Centre, {1, 1, 1, 1}, 10, Font{}, 1.0f, false);
+    const auto runs = f.ops_of<TextOp>();
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_FLOAT_EQ(runs[0].run.position.x, 100 - 0.98f * 10);
+    EXPECT_FLOAT_EQ(runs[1].run.position.x, 100 - 12.6f + 5.6f + 1.4f);
+    EXPECT_EQ(runs[1].run.content, ".");
+
+    for (const auto& [value, unit] : {std::pair{"0.08", "Mach"}, {"123.4", "mph"}, {"--", "MACH"}, {"0.082", "Mach "}}) {
+        RecordingFrame one;
+        draw_monospaced_value(one, value, unit, 100, 50, TextAlign::Centre, {1, 1, 1, 1}, 10, Font{}, 1.0f, false);
+        ASSERT_EQ(one.ops_of<TextOp>().size(), 1u) << value << unit;
+        EXPECT_EQ(one.ops_of<TextOp>()[0].run.h_align, HAlign::Center);
+    }
+}
+
+TEST(Speedometer, ModernLookRingAndTexts) {
+    RecordingFrame f;
+    ElementStyleContext ctx;
+    ctx.accent_color = {1, 0, 0, 0.3f};
+    speedometer::draw_modern(f, {0, 0, 300, 150}, "36", "km/h", 1.0f, 0.8f, ctx, "22 mph", false);
+    const auto strokes = f.ops_of<StrokeOp>();
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_NEAR(strokes[0].stroke.width, 15.18f, 1e-3f);
+    EXPECT_EQ(strokes[1].stroke.colour, (Rgba{1, 0, 0, 0.8f}));
+    EXPECT_EQ(texts(f), (std::vector<std::string>{"36", "km/h", "22 mph"}));
+    EXPECT_NEAR(run_of(f, "36").size, 0.65f * 69.0f, 1e-3f);
+    EXPECT_NEAR(run_of(f, "km/h").colour.a, 0.75f * 0.8f, 1e-6f);
+
+    RecordingFrame empty;
+    speedometer::draw_modern(empty, {0, 0, 300, 150}, "0.085", "Mach", 0.0f, 1.0f, ctx, std::nullopt, false);
+    EXPECT_EQ(empty.ops_of<StrokeOp>().size(), 1u);
+    EXPECT_NEAR(empty.ops_of<TextOp>()[0].run.size, 0.396f * 69.0f - 2.0f, 1e-3f);
+}
+
+TEST(Kilojoules, ValueFractionAndPlaceholder) {
+    const auto draw = [](std::optional<float> kj) {
+        RecordingFrame f;
+        draw_kilojoules(f, {0, 0, 300, 100}, kj, 1.0f, MetricStyle::SegmentedLed, {}, true, false, false, {});
+        return f;
+    };
+    EXPECT_EQ(run_of(draw(4999.5f), "5,000").content, "5,000");
+    EXPECT_EQ(texts(draw(0.4f))[1], "0");
+    EXPECT_EQ(texts(draw(0.0f))[1], "--");
+    EXPECT_EQ(texts(draw(std::nullopt))[1], "--");
+    const auto full = draw(12345.4f);
+    EXPECT_EQ(texts(full)[1], "12,345");
+    RecordingFrame none;
+    draw_kilojoules(none, {0, 0, 300, 100}, 100.0f, 0.0f, MetricStyle::Modern, {}, true, false, false, {});
+    EXPECT_TRUE(none.ops().empty());
+}
+
+AverageMetricReading avg(double value, double delta, float fraction) {
+    return {OverlayType::AverageSpeed, "AVG", "Avg Speed", true, value, "km/h", fraction, delta};
+}
+
+TEST(AverageMetric, ValueAndDeltaTexts) {
+    EXPECT_EQ(format_average_value(true, 23.46, false), "23");
+    EXPECT_EQ(format_average_value(true, 23.46, true), "23.5");
+    EXPECT_EQ(format_average_value(false, 23.46, true), "--");
+    EXPECT_EQ(format_average_delta(0.06), "+0.1");
+    EXPECT_EQ(format_average_delta(-1.26), "-1.3");
+
+    for (const double hidden : {0.05, -0.05}) {
+        RecordingFrame f;
+        draw_average_metric(f, {0, 0, 300, 100}, avg(30, hidden, 0.5f), 1.0f, MetricStyle::Modern, {}, {}, std::nullopt);
+        EXPECT_EQ(texts(f).size(), 3u);
+    }
+    RecordingFrame shown;
+    draw_average_metric(shown, {0, 0, 300, 100}, avg(30, 0.06, 0.5f), 1.0f, MetricStyle::Modern, {}, {}, std::nullopt);
+    EXPECT_EQ(texts(shown).back(), "+0.1");
+    EXPECT_FLOAT_EQ(run_of(shown, "+0.1").position.x, 105.0f + 0.52f * 2 * 67 + 0.12f * 67);
+    RecordingFrame off;
+    AverageMetricOptions no_delta;
+    no_delta.show_delta = false;
+    draw_average_metric(off, {0, 0, 300, 100}, avg(30, -1.26, 0.5f), 1.0f, MetricStyle::Modern, {}, no_delta, std::nullopt);
+    EXPECT_EQ(texts(off).size(), 3u);
+}
+
+TEST(AverageMetric, LedSegmentsRingAndCyberpunkFollowTheFraction) {
+    const auto lit_led = [](float fraction) {
+        RecordingFrame f;
+        draw_average_metric(f, {0, 0, 300, 100}, avg(30, 0, fraction), 1.0f, MetricStyle::SegmentedLed, {}, {}, std::nullopt);
+        int n = 0;
+        for (const auto& fill : f.ops_of<FillOp>()) n += fill.colour == Rgba{1.0f, 0.62f, 0.11f, 1.0f};
+        return n;
+    };
+    EXPECT_EQ(lit_led(0.05f), 1);
+    EXPECT_EQ(lit_led(0.1f), 1);
+    EXPECT_EQ(lit_led(0.11f), 2);
+    EXPECT_EQ(lit_led(0.0f), 0);
+    EXPECT_EQ(lit_led(1.5f), 10);
+
+    RecordingFrame ring;
+    draw_average_metric(ring, {0, 0, 300, 100}, avg(30, 0, 0.0f), 1.0f, MetricStyle::GradientRing, {}, {}, std::nullopt);
+    EXPECT_EQ(ring.ops_of<StrokeOp>().size(), 1u);  // the track only
+
+    RecordingFrame narrow;
+    draw_average_metric(narrow, {0, 0, 4, 100}, avg(30, 0, 1.0f), 1.0f, MetricStyle::Cyberpunk, {}, {}, std::nullopt);
+    EXPECT_EQ(narrow.ops_of<FillOp>().size(), 1u + 1u + 1u);  // background, one segment, lit once
+    EXPECT_EQ(run_of(narrow, "AVG SPEED").content, "AVG SPEED");
+    RecordingFrame zero;
+    draw_average_metric(zero, {0, 0, 300, 100}, avg(30, 0, 1.0f), 0.0f, MetricStyle::Cyberpunk, {}, {}, std::nullopt);
+    EXPECT_TRUE(zero.ops().empty());
+}
+
+TEST(AverageMetric, RetroPixelIsDrawnAsVoxelLuxe) {
+    RecordingFrame voxel, retro;
+    draw_average_metric(voxel, {0, 0, 300, 100}, avg(30, 0, 0.5f), 1.0f, MetricStyle::VoxelLuxe, {}, {}, std::nullopt);
+    draw_average_metric(retro, {0, 0, 300, 100}, avg(30, 0, 0.5f), 1.0f, MetricStyle::RetroPixel, {}, {}, std::nullopt);
+    EXPECT_EQ(texts(voxel), texts(retro));
+    EXPECT_EQ(texts(voxel).back(), "AVG KMH");
+    EXPECT_EQ(metric_style_for_speedometer(SpeedometerStyle::PixelGlow), MetricStyle::RetroPixel);
+    EXPECT_EQ(metric_style_for_speedometer(SpeedometerStyle::ApexChronograph), MetricStyle::Apex);
+}
+
+std::chrono::seconds utc_plus_two(telemetry::UtcTime) { return std::chrono::hours(2); }
+std::chrono::seconds utc(telemetry::UtcTime) { return std::chrono::seconds(0); }
+
+telemetry::UtcTime at(int h, int m, int s) {
+    using namespace std::chrono;
+    return sys_days{year{2024} / 6 / 1} + hours(h) + minutes(m) + seconds(s) + milliseconds(400);
+}
+
+TEST(Clock, FormatsInTheInjectedZone) {
+    EXPECT_EQ(format_clock_time(at(14, 5, 7), true, utc), "14:05");
+    EXPECT_EQ(format_clock_time(at(14, 5, 7), false, utc), "2:05 PM");
+    EXPECT_EQ(format_clock_time(at(0, 30, 0), false, utc), "12:30 AM");
+    EXPECT_EQ(format_clock_time(at(23, 30, 0), true, utc_plus_two), "01:30");
+
+    RecordingFrame cyber;
+    draw_clock(cyber, {0, 0, 300, 100}, at(14, 5, 7), 1.0f, MetricStyle::Cyberpunk, false, {}, true, false, false,
+               std::nullopt, utc);
+    EXPECT_EQ(texts(cyber), (std::vector<std::string>{"2:05", ":07", "TIME OF DAY"}));
+}
+
+TEST(Clock, PlaceholderInEveryStyleAndNothingAtOpacityZero) {
+    for (int s = 0; s <= static_cast<int>(MetricStyle::Anime); ++s) {
+        RecordingFrame f;
+        draw_clock(f, {0, 0, 200, 100}, std::nullopt, 1.0f, static_cast<MetricStyle>(s), true, {}, true, false, false,
+                   std::nullopt, utc);
+        EXPECT_EQ(texts(f), std::vector<std::string>{"--:--"}) << s;
+        EXPECT_FLOAT_EQ(run_of(f, "--:--").colour.a, 0.475f);
+    }
+    RecordingFrame none;
+    draw_clock(none, {0, 0, 200, 100}, std::nullopt, 0.0f, MetricStyle::Modern, true, {}, true, false, false, std::nullopt, utc);
+    EXPECT_TRUE(none.ops().empty());
+}
+
+TEST(Clock, SecondsLightLedSegmentsAndTheRing) {
+    const auto lit = [](int second) {
+        RecordingFrame f;
+        draw_clock(f, {0, 0, 300, 100}, at(10, 0, second), 1.0f, MetricStyle::SegmentedLed, true, {}, true, false, false,
+                   std::nullopt, utc);
+        int n = 0;
+        for (const auto& fill : f.ops_of<FillOp>()) n += fill.colour == Rgba{0.4f, 0.75f, 0.95f, 1.0f};
+        return n;
+    };
+    EXPECT_EQ(lit(0), 0);
+    EXPECT_EQ(lit(1), 1);
+    EXPECT_EQ(lit(6), 1);
+    EXPECT_EQ(lit(7), 2);
+    EXPECT_EQ(lit(54), 9);
+    EXPECT_EQ(lit(55), 10);
+
+    RecordingFrame ring;
+    draw_clock(ring, {0, 0, 300, 100}, at(10, 0, 0), 1.0f, MetricStyle::GradientRing, true, {}, true, false, false,
+               std::nullopt, utc);
+    EXPECT_EQ(ring.ops_of<StrokeOp>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

@@ -7,6 +7,7 @@
 #include "core/numeric.h"
 #include "telemetry/derive_metrics.h"
 #include "telemetry/geo.h"
+#include "telemetry/point_fill.h"
 #include "telemetry/time_math.h"
 
 namespace corvanta::telemetry::track::merge {
@@ -26,60 +27,26 @@ struct Collected {
     std::optional<UtcTime> recorded;
 };
 
-template <typename T>
-void fill(std::optional<T>& into, const std::optional<T>& from) {
-    if (!into) into = from;
-}
-
 // Completes `into` with the channels it lacks from another sample of the same instant.
 void fill_absent(TelemetryPoint& into, const TelemetryPoint& from) {
     if (!into.latitude && !into.longitude) {
         into.latitude = from.latitude;
         into.longitude = from.longitude;
     }
-    fill(into.elevation_m, from.elevation_m);
-    fill(into.speed_mps, from.speed_mps);
-    fill(into.heading_deg, from.heading_deg);
-    fill(into.vertical_speed_mps, from.vertical_speed_mps);
-    fill(into.heart_rate_bpm, from.heart_rate_bpm);
-    fill(into.cadence_rpm, from.cadence_rpm);
-    fill(into.power_w, from.power_w);
-    fill(into.temperature_c, from.temperature_c);
-    fill(into.distance_m, from.distance_m);
-    fill(into.motion_distance_m, from.motion_distance_m);
-    fill(into.cadence_revolutions, from.cadence_revolutions);
-    fill(into.distance_home_m, from.distance_home_m);
-    fill(into.gradient_pct, from.gradient_pct);
-    if (!into.drone) {
-        into.drone = from.drone;
-    } else if (from.drone) {
-        DroneTelemetry& d = *into.drone;
-        const DroneTelemetry& s = *from.drone;
-        fill(d.horizontal_speed, s.horizontal_speed);
-        fill(d.aircraft_pitch, s.aircraft_pitch);
-        fill(d.aircraft_roll, s.aircraft_roll);
-        fill(d.aircraft_yaw, s.aircraft_yaw);
-        fill(d.gimbal_pitch, s.gimbal_pitch);
-        fill(d.gimbal_roll, s.gimbal_roll);
-        fill(d.gimbal_yaw, s.gimbal_yaw);
-        fill(d.aircraft_forward_speed, s.aircraft_forward_speed);
-        fill(d.aircraft_lateral_speed, s.aircraft_lateral_speed);
-        fill(d.camera_forward_speed, s.camera_forward_speed);
-        fill(d.camera_lateral_speed, s.camera_lateral_speed);
-    }
-    if (!into.motorsport) {
-        into.motorsport = from.motorsport;
-    } else if (from.motorsport) {
-        MotorsportTelemetry& m = *into.motorsport;
-        const MotorsportTelemetry& s = *from.motorsport;
-        fill(m.lap_number, s.lap_number);
-        fill(m.g_force_lateral, s.g_force_lateral);
-        fill(m.g_force_longitudinal, s.g_force_longitudinal);
-        fill(m.lean_angle, s.lean_angle);
-        fill(m.gyro_x, s.gyro_x);
-        fill(m.gyro_y, s.gyro_y);
-        fill(m.gyro_z, s.gyro_z);
-    }
+    fill_if_absent(into.elevation_m, from.elevation_m);
+    fill_if_absent(into.speed_mps, from.speed_mps);
+    fill_if_absent(into.heading_deg, from.heading_deg);
+    fill_if_absent(into.vertical_speed_mps, from.vertical_speed_mps);
+    fill_if_absent(into.heart_rate_bpm, from.heart_rate_bpm);
+    fill_if_absent(into.cadence_rpm, from.cadence_rpm);
+    fill_if_absent(into.power_w, from.power_w);
+    fill_if_absent(into.temperature_c, from.temperature_c);
+    fill_if_absent(into.distance_m, from.distance_m);
+    fill_if_absent(into.motion_distance_m, from.motion_distance_m);
+    fill_if_absent(into.cadence_revolutions, from.cadence_revolutions);
+    fill_if_absent(into.distance_home_m, from.distance_home_m);
+    fill_if_absent(into.gradient_pct, from.gradient_pct);
+    fill_absent_sub_records(into, from);
 }
 
 // Sorted, one sample per instant. Samples of the same instant (from different devices) are

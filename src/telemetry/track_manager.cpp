@@ -4,25 +4,21 @@
 
 #include "core/numeric.h"
 #include "telemetry/derive_metrics.h"
+#include "telemetry/point_fill.h"
 #include "telemetry/time_math.h"
 
 namespace corvanta::telemetry {
 namespace {
 
-template <typename T>
-void fill(std::optional<T>& into, const std::optional<T>& from) {
-    if (!into) into = from;
-}
-
 // Channels every filler may complete; position, distance and time always stay the base track's.
 void fill_common(TelemetryPoint& into, const TelemetryPoint& from) {
-    fill(into.elevation_m, from.elevation_m);
-    fill(into.heading_deg, from.heading_deg);
-    fill(into.vertical_speed_mps, from.vertical_speed_mps);
-    fill(into.heart_rate_bpm, from.heart_rate_bpm);
-    fill(into.power_w, from.power_w);
-    fill(into.temperature_c, from.temperature_c);
-    fill(into.gradient_pct, from.gradient_pct);
+    fill_if_absent(into.elevation_m, from.elevation_m);
+    fill_if_absent(into.heading_deg, from.heading_deg);
+    fill_if_absent(into.vertical_speed_mps, from.vertical_speed_mps);
+    fill_if_absent(into.heart_rate_bpm, from.heart_rate_bpm);
+    fill_if_absent(into.power_w, from.power_w);
+    fill_if_absent(into.temperature_c, from.temperature_c);
+    fill_if_absent(into.gradient_pct, from.gradient_pct);
     if (!into.speed_mps) {
         into.speed_mps = from.speed_mps;
         into.motion_distance_m = from.motion_distance_m;
@@ -30,39 +26,6 @@ void fill_common(TelemetryPoint& into, const TelemetryPoint& from) {
     if (!into.cadence_rpm) {
         into.cadence_rpm = from.cadence_rpm;
         into.cadence_revolutions = from.cadence_revolutions;
-    }
-}
-
-void fill_sub_records(TelemetryPoint& into, const TelemetryPoint& from) {
-    if (!into.drone) {
-        into.drone = from.drone;
-    } else if (from.drone) {
-        DroneTelemetry& d = *into.drone;
-        const DroneTelemetry& s = *from.drone;
-        fill(d.horizontal_speed, s.horizontal_speed);
-        fill(d.aircraft_pitch, s.aircraft_pitch);
-        fill(d.aircraft_roll, s.aircraft_roll);
-        fill(d.aircraft_yaw, s.aircraft_yaw);
-        fill(d.gimbal_pitch, s.gimbal_pitch);
-        fill(d.gimbal_roll, s.gimbal_roll);
-        fill(d.gimbal_yaw, s.gimbal_yaw);
-        fill(d.aircraft_forward_speed, s.aircraft_forward_speed);
-        fill(d.aircraft_lateral_speed, s.aircraft_lateral_speed);
-        fill(d.camera_forward_speed, s.camera_forward_speed);
-        fill(d.camera_lateral_speed, s.camera_lateral_speed);
-    }
-    if (!into.motorsport) {
-        into.motorsport = from.motorsport;
-    } else if (from.motorsport) {
-        MotorsportTelemetry& m = *into.motorsport;
-        const MotorsportTelemetry& s = *from.motorsport;
-        fill(m.lap_number, s.lap_number);
-        fill(m.g_force_lateral, s.g_force_lateral);
-        fill(m.g_force_longitudinal, s.g_force_longitudinal);
-        fill(m.lean_angle, s.lean_angle);
-        fill(m.gyro_x, s.gyro_x);
-        fill(m.gyro_y, s.gyro_y);
-        fill(m.gyro_z, s.gyro_z);
     }
 }
 
@@ -223,8 +186,8 @@ std::optional<TelemetryPoint> TrackManager::merged_point_at(double timeline_seco
         }
         if (!filler) continue;
         fill_common(*merged, *filler);
-        if (base_is_active) fill(merged->distance_home_m, filler->distance_home_m);
-        fill_sub_records(*merged, *filler);
+        if (base_is_active) fill_if_absent(merged->distance_home_m, filler->distance_home_m);
+        fill_absent_sub_records(*merged, *filler);
     }
 
     // Speed override (as apply_speed_override, without sampling the source twice).

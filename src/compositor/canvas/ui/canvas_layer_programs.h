@@ -1,0 +1,64 @@
+#pragma once
+// The overlay canvas layers as toolkit canvas programs. Each holds a pointer to the canvas owned
+// by the application state; the view rebuilds them with the state, so the pointer never outlives
+// it. The toolkit shows each frame as a texture with premultiplied blending.
+#include <cstdint>
+
+#include "compositor/canvas/canvas_layers.h"
+#include "compositor/canvas/overlay_canvas.h"
+#include "ui/canvas.h"
+
+namespace corvanta::compositor::overlay {
+
+// Everything in one cached drawing: the export dialog's preview of its canvas copy.
+class FullPassLayer final : public ui::CanvasProgram {
+public:
+    explicit FullPassLayer(const OverlayCanvas& canvas) : canvas_(&canvas) {}
+    std::any create_state() const override { return CanvasInteractionState{}; }
+    void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
+              const ui::Theme& theme) const override;
+
+private:
+    const OverlayCanvas* canvas_;
+};
+
+// One canvas run of the render plan.
+class CanvasRunLayer final : public ui::CanvasProgram {
+public:
+    CanvasRunLayer(const OverlayCanvas& canvas, std::uint64_t start, std::uint64_t end)
+        : canvas_(&canvas), range_{start, end} {}
+    void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
+              const ui::Theme& theme) const override;
+
+private:
+    const OverlayCanvas* canvas_;
+    ElementRange range_;
+};
+
+// The darkened margins of the chosen output aspect.
+class AspectMaskLayer final : public ui::CanvasProgram {
+public:
+    explicit AspectMaskLayer(const OverlayCanvas& canvas) : canvas_(&canvas) {}
+    void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
+              const ui::Theme& theme) const override;
+
+private:
+    const OverlayCanvas* canvas_;
+};
+
+// Animation clips with chrome, selection decorations and guides, drawn every time.
+class InteractionLayer final : public ui::CanvasProgram {
+public:
+    explicit InteractionLayer(const OverlayCanvas& canvas) : canvas_(&canvas) {}
+    std::any create_state() const override { return CanvasInteractionState{}; }
+    void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
+              const ui::Theme& theme) const override;
+
+private:
+    const OverlayCanvas* canvas_;
+};
+
+// The toolkit's pixel buffer as a layer target.
+[[nodiscard]] LayerTarget layer_target(ui::PixelBuffer& frame, ui::Size bounds);
+
+}  // namespace corvanta::compositor::overlay

@@ -26,24 +26,32 @@ struct Row {
 };
 
 OverlayLayout build(const char* name, const char* description, std::initializer_list<Row> rows) {
+    OverlayLayout layout = built_in_layout(name, description);
+    layout.elements.reserve(rows.size());
+    for (const Row& r : rows) layout.elements.push_back(placed_element(r.kind, r.visible, r.x, r.y, r.anchor, r.width));
+    return layout;
+}
+
+}  // namespace
+
+OverlayLayout built_in_layout(const char* name, const char* description) {
     OverlayLayout layout = OverlayLayout::empty();
     layout.name = name;
     layout.description = description;
     layout.author = "Corvanta";
     layout.version = "1.0";
-    layout.elements.reserve(rows.size());
-    for (const Row& r : rows) {
-        OverlayElement e = OverlayElement::create(r.kind);
-        e.visible = r.visible;
-        e.position = {r.x, r.y};
-        e.anchor = r.anchor;
-        e.size = {r.width, std::nullopt};
-        layout.elements.push_back(std::move(e));
-    }
     return layout;
 }
 
-}  // namespace
+OverlayElement placed_element(OverlayType kind, bool visible, float x, float y, Anchor anchor, float width,
+                              std::optional<float> height) {
+    OverlayElement e = OverlayElement::create(kind);
+    e.visible = visible;
+    e.position = {x, y};
+    e.anchor = anchor;
+    e.size = {width, height};
+    return e;
+}
 
 OverlayLayout cycling_default_layout() {
     using enum Anchor;

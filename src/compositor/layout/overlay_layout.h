@@ -39,6 +39,12 @@ namespace corvanta::compositor::layout::overlay_layout {
 [[nodiscard]] OverlayLayout cycling_default_layout();
 [[nodiscard]] OverlayLayout motorsport_default_layout();
 [[nodiscard]] OverlayLayout no_telemetry_default_layout();
+// An empty layout with these texts, authored "Corvanta", version "1.0": the base of every
+// layout the program ships.
+[[nodiscard]] OverlayLayout built_in_layout(const char* name, const char* description);
+// A fresh element of `kind` at the given placement.
+[[nodiscard]] OverlayElement placed_element(OverlayType kind, bool visible, float x, float y, Anchor anchor,
+                                            float width, std::optional<float> height = std::nullopt);
 
 // ---- operations ----------------------------------------------------------------------------
 

@@ -28,29 +28,16 @@ struct Row {
 };
 
 OverlayElement make(const Row& r) {
-    OverlayElement e = OverlayElement::create(r.kind);
-    e.visible = r.visible;
-    e.position = {r.x, r.y};
-    e.anchor = r.anchor;
-    e.size = {r.width, r.height};
+    OverlayElement e = overlay_layout::placed_element(r.kind, r.visible, r.x, r.y, r.anchor, r.width, r.height);
     if (r.extra) r.extra(e);
     return e;
 }
 
 std::string preset_id(int n) { return std::string(kBuiltInPresetIdPrefix) + "00000000000" + std::to_string(n); }
 
-OverlayLayout header(const char* name, const char* description) {
-    OverlayLayout l = OverlayLayout::empty();
-    l.name = name;
-    l.description = description;
-    l.author = "Corvanta";
-    l.version = "1.0";
-    return l;
-}
-
 LayoutPreset twenty_element_preset(int n, const char* name, const char* preset_description,
                                    const char* layout_description, std::initializer_list<Row> rows) {
-    OverlayLayout l = header(name, layout_description);
+    OverlayLayout l = overlay_layout::built_in_layout(name, layout_description);
     l.elements.reserve(rows.size());
     for (const Row& r : rows) l.elements.push_back(make(r));
     return built_in_preset(preset_id(n), name, preset_description, std::move(l));

@@ -59,6 +59,16 @@ TEST(OverlayCanvas, SameVideoSizeKeepsCachesAndANewAspectReclamps) {
     EXPECT_FLOAT_EQ(c.layout.elements[0].position.x, 0.8f);
 }
 
+TEST(OverlayCanvas, VideoSizeWithoutAnAspectKeepsTheLayout) {
+    OverlayCanvas c = canvas_with({element(OverlayType::MiniMap, 0.3f, 0.4f, 0.2f)});
+    c.set_video_dimensions(1920, 1080);
+    for (auto [w, h] : {std::pair{0u, 0u}, std::pair{1920u, 0u}, std::pair{0u, 1080u}}) {
+        c.set_video_dimensions(w, h);
+        EXPECT_FLOAT_EQ(*c.video_aspect, 1920.0f / 1080.0f);
+        EXPECT_EQ(c.layout.elements[0].position, (layout::NormalizedPosition{0.3f, 0.4f}));
+    }
+}
+
 TEST(OverlayCanvas, SetterTransforms) {
     OverlayCanvas c(layout::OverlayLayout::empty());
     struct Case {

@@ -1,10 +1,6 @@
 #include "compositor/overlay_records/layout_records.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include <fmt/format.h>
 
@@ -152,8 +148,6 @@ bool elements_from_values(json::TreeReader& t, const json::Value::Array& values,
     return true;
 }
 
-std::string system_text(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 }  // namespace
 
 bool NormalizedSizeCodec::read(json::Reader& r, layout::NormalizedSize& out) {
@@ -204,21 +198,5 @@ json::ReadResult<layout::LayoutPreset> parse_layout_preset(std::string_view text
 }
 
 Result<std::string> write_layout_preset(const layout::LayoutPreset& preset) { return json::write_document(preset); }
-
-Result<layout::LayoutPreset> load_layout_preset(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return fail("Preset not found: " + path.string());
-    if (std::filesystem::is_directory(path, ec)) return fail("I/O error: " + system_text(EISDIR));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("I/O error: " + system_text(errno));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return fail("I/O error: " + system_text(errno ? errno : EIO));
-    auto preset = parse_layout_preset(bytes.str());
-    if (!preset)
-        return fail(fmt::format("Corrupted preset: Failed to parse preset '{}': {}", path.string(), preset.error().to_string()));
-    for (auto& e : preset->layout.elements) e.id = layout::ElementId::new_v4();
-    return std::move(*preset);
-}
 
 }  // namespace corvanta::compositor::overlay_records

@@ -72,9 +72,5 @@ struct ElementListCodec {
 [[nodiscard]] json::ReadResult<layout::LayoutPreset> parse_layout_preset(std::string_view text);
 // The preset file's text.
 [[nodiscard]] Result<std::string> write_layout_preset(const layout::LayoutPreset& preset);
-// Loads a preset file and gives every element of its layout a fresh id. Failure texts:
-// "Preset not found: <path>", "I/O error: <reason>",
-// "Corrupted preset: Failed to parse preset '<path>': <message> at line L column C".
-[[nodiscard]] Result<layout::LayoutPreset> load_layout_preset(const std::filesystem::path& path);
 
 }  // namespace corvanta::compositor::overlay_records

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -214,44 +212,6 @@ TEST(LayoutPresetFile, RoundTripsAndReadsItsDefaults) {
     auto short_array = parse_layout_preset(R"(["x", "n"])");
     ASSERT_FALSE(short_array);
     EXPECT_EQ(short_array.error().message, "invalid length 4, expected struct LayoutPreset with 8 elements");
-}
-
-class PresetFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("cv_preset_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path write(const std::string& name, const std::string& text) {
-        auto path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
-    }
-    std::filesystem::path dir_;
-};
-
-TEST_F(PresetFiles, LoadingGivesFreshIdsAndTheCallerTexts) {
-    const LayoutPreset p = sample_preset();
-    const std::string text = write_layout_preset(p).value();
-    auto loaded = load_layout_preset(write("good.cvlayout", text));
-    ASSERT_TRUE(loaded) << loaded.error().message;
-    ASSERT_EQ(loaded->layout.elements.size(), p.layout.elements.size());
-    EXPECT_NE(loaded->layout.elements.back().id, p.layout.elements.back().id);
-    EXPECT_EQ(loaded->layout.elements.back().style, p.layout.elements.back().style);
-
-    const auto bad = write("bad.cvlayout", text + " x");
-    auto corrupted = load_layout_preset(bad);
-    ASSERT_FALSE(corrupted);
-    const std::size_t last_line = std::count(text.begin(), text.end(), '\n') + 1;
-    EXPECT_EQ(corrupted.error().message, "Corrupted preset: Failed to parse preset '" + bad.string() +
-                                             "': trailing characters at line " + std::to_string(last_line) +
-                                             " column 3");
-    const auto missing = dir_ / "missing.cvlayout";
-    EXPECT_EQ(load_layout_preset(missing).error().message, "Preset not found: " + missing.string());
-    EXPECT_EQ(load_layout_preset(dir_).error().message.substr(0, 11), "I/O error: ");
 }
 
 }  // namespace

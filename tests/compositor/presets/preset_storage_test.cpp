@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "compositor/overlay_records/layout_records.h"
 #include "compositor/presets/preset_storage.h"
 #include "logging/capture_sink.h"
 
@@ -191,6 +193,30 @@ TEST_F(PresetStorage, LoadRefusesWhatIsNotASmallRegularFile) {
     EXPECT_EQ(r.error().kind, PresetError::Kind::Io);
     write_text(root_ / "bad.cvlayout", "\xff\xfe");
     EXPECT_EQ(load_preset_file(root_ / "bad.cvlayout").error().kind, PresetError::Kind::Io);
+}
+
+TEST_F(PresetStorage, LoadGivesFreshIdsAndTheCallerTexts) {
+    LayoutPreset p = preset("Race");
+    p.layout.elements.back().style.accent_color = "#123456";
+    const std::string text = overlay_records::write_layout_preset(p).value();
+    write_text(root_ / "good.cvlayout", text);
+    auto loaded = load_preset_file(root_ / "good.cvlayout");
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    ASSERT_EQ(loaded->layout.elements.size(), p.layout.elements.size());
+    EXPECT_NE(loaded->layout.elements.back().id, p.layout.elements.back().id);
+    EXPECT_EQ(loaded->layout.elements.back().style, p.layout.elements.back().style);
+
+    const fs::path bad = root_ / "bad.cvlayout";
+    write_text(bad, text + " x");
+    auto corrupted = load_preset_file(bad);
+    ASSERT_FALSE(corrupted);
+    const std::size_t last_line = std::count(text.begin(), text.end(), '\n') + 1;
+    EXPECT_EQ(corrupted.error().display(), "Corrupted preset: Failed to parse preset '" + bad.string() +
+                                               "': trailing characters at line " + std::to_string(last_line) +
+                                               " column 3");
+    const fs::path missing = root_ / "missing.cvlayout";
+    EXPECT_EQ(load_preset_file(missing).error().display(), "Preset not found: " + missing.string());
+    EXPECT_EQ(load_preset_file(root_).error().display().substr(0, 11), "I/O error: ");
 }
 
 TEST(PresetFileNames, Extensions) {

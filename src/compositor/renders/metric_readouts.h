@@ -1,0 +1,64 @@
+#pragma once
+// The readout renders of the preview canvas: each resolves its label, value text, unit, value
+// colour and bar fraction from the canvas values and hands them to the metric readout (or the
+// speed gauge, average and clock widgets) in the element's style.
+#include <optional>
+#include <string>
+
+#include "compositor/renders/readout_inputs.h"
+
+namespace corvanta::compositor::renders {
+
+// The element's drawing context: the kind context with the element's own accent, gradient accent
+// (valid "#RRGGBB" only), known cyberpunk palette and minimal-text style merged in.
+[[nodiscard]] drawing::ElementStyleContext element_text_context(const drawing::ElementStyleContext& kind_context,
+                                                                const layout::OverlayElement& element);
+
+// What a single-value readout shows.
+struct MetricText {
+    std::string label;
+    std::string value;
+    std::string unit;
+    drawing::Rgba colour;
+    float fraction = 0.0f;
+    bool operator==(const MetricText&) const = default;
+};
+
+// The reading of a single-value kind (heart rate, power, cadence, temperature, elevation, gains,
+// gradients, vertical and drone speeds, angles, distances, paces, finish projection, ride
+// duration, lap counter); none for kinds drawn otherwise.
+[[nodiscard]] std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const ReadoutTarget& t);
+
+// The common tail: draws a reading with the element's context, style and flags.
+void render_metric_readout(const ReadoutInputs& in, const ReadoutTarget& t, const MetricText& text);
+
+// ---- speed --------------------------------------------------------------------------------------
+struct SpeedGaugeText {
+    std::string value;
+    std::string unit;
+    float fraction = 0.0f;
+    std::optional<std::string> secondary;
+    bool operator==(const SpeedGaugeText&) const = default;
+};
+[[nodiscard]] SpeedGaugeText resolve_speed_gauge(const ReadoutInputs& in, const layout::OverlayElement& element);
+
+struct AverageSpeedText {
+    bool has_value = false;
+    double value = 0.0;
+    std::string unit;
+    float fraction = 0.0f;
+    double delta = 0.0;
+    bool operator==(const AverageSpeedText&) const = default;
+};
+[[nodiscard]] AverageSpeedText resolve_average_speed(const ReadoutInputs& in, const layout::OverlayElement& element);
+[[nodiscard]] AverageSpeedText resolve_section_avg_speed(const ReadoutInputs& in, const layout::OverlayElement& element);
+
+// Full scale of a speed display in the element's unit (gauge or average tables by sport).
+[[nodiscard]] double speed_full_scale(const ReadoutInputs& in, const layout::OverlayElement& element, bool gauge,
+                                      std::optional<double> altitude_m);
+
+// ---- entry --------------------------------------------------------------------------------------
+// Draws the element when its kind is one of the readouts here; false for other kinds.
+bool render_readout(const ReadoutInputs& in, const ReadoutTarget& t);
+
+}  // namespace corvanta::compositor::renders

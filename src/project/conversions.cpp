@@ -122,37 +122,7 @@ int hex_digit(char c) {
     return -1;
 }
 
-std::optional<telemetry::Uuid> uuid_from_hex(std::string_view digits) {
-    telemetry::Uuid id;
-    for (std::size_t i = 0; i < 16; ++i) {
-        const int hi = hex_digit(digits[2 * i]);
-        const int lo = hex_digit(digits[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        id.bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    return id;
-}
-
-std::optional<telemetry::Uuid> parse_hyphenated(std::string_view t) {
-    if (t.size() != 36 || t[8] != '-' || t[13] != '-' || t[18] != '-' || t[23] != '-') return std::nullopt;
-    std::string digits;
-    digits.reserve(32);
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) continue;
-        digits.push_back(t[i]);
-    }
-    return uuid_from_hex(digits);
-}
-
 }  // namespace
-
-std::optional<telemetry::Uuid> parse_uuid(std::string_view text) {
-    constexpr std::string_view urn = "urn:uuid:";
-    if (text.substr(0, urn.size()) == urn) return parse_hyphenated(text.substr(urn.size()));
-    if (text.size() >= 2 && text.front() == '{' && text.back() == '}') text = text.substr(1, text.size() - 2);
-    if (text.size() == 32) return uuid_from_hex(text);
-    return parse_hyphenated(text);
-}
 
 std::string color_text(const telemetry::TrackColor& c) {
     static constexpr char hex[] = "0123456789ABCDEF";

@@ -15,14 +15,13 @@
 #include "project/telemetry_records.h"
 #include "project/timeline_records.h"
 #include "telemetry/importers/import_error.h"
+#include "telemetry/track_id.h"
 #include "telemetry/track_manager.h"
 #include "timeline/timeline.h"
 
 namespace corvanta::project::conversions {
 
-// Any standard UUID text: hyphenated, 32 hexadecimal digits, either in braces, or the hyphenated
-// form after "urn:uuid:"; digits in either case.
-[[nodiscard]] std::optional<telemetry::Uuid> parse_uuid(std::string_view text);
+using telemetry::parse_uuid;
 
 // "#" and six upper-case hex digits; each component ×255, clamped, truncated.
 [[nodiscard]] std::string color_text(const telemetry::TrackColor& c);

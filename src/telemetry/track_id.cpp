@@ -8,6 +8,42 @@
 
 namespace corvanta::telemetry {
 
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// 32 hex digits, with hyphens after digits 8, 12, 16 and 20 when `hyphens`.
+std::optional<Uuid> parse_plain(std::string_view s, bool hyphens) {
+    if (s.size() != (hyphens ? 36u : 32u)) return std::nullopt;
+    Uuid id;
+    std::size_t digit = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (hyphens && (i == 8 || i == 13 || i == 18 || i == 23)) {
+            if (s[i] != '-') return std::nullopt;
+            continue;
+        }
+        const int d = hex_digit(s[i]);
+        if (d < 0) return std::nullopt;
+        auto& byte = id.bytes[digit / 2];
+        byte = static_cast<std::uint8_t>(digit % 2 == 0 ? d << 4 : byte | d);
+        ++digit;
+    }
+    return id;
+}
+
+std::optional<Uuid> parse_simple_or_hyphenated(std::string_view s) {
+    if (s.size() == 36) return parse_plain(s, true);
+    if (s.size() == 32) return parse_plain(s, false);
+    return std::nullopt;
+}
+
+}  // namespace
+
 Uuid Uuid::new_v4() {
     Uuid id;
     std::size_t filled = 0;
@@ -39,6 +75,14 @@ std::string Uuid::to_string() const {
         out.push_back(hex[bytes[i] & 0x0F]);
     }
     return out;
+}
+
+std::optional<Uuid> parse_uuid(std::string_view text) {
+    constexpr std::string_view urn = "urn:uuid:";
+    if (text.starts_with(urn)) return parse_plain(text.substr(urn.size()), true);
+    if (text.size() >= 2 && text.front() == '{' && text.back() == '}')
+        return parse_simple_or_hyphenated(text.substr(1, text.size() - 2));
+    return parse_simple_or_hyphenated(text);
 }
 
 }  // namespace corvanta::telemetry

@@ -2,7 +2,9 @@
 // 16-byte ids of managed tracks and riders (random version-4 UUIDs).
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvanta::telemetry {
 
@@ -16,6 +18,10 @@ struct Uuid {
 
     auto operator<=>(const Uuid&) const = default;
 };
+
+// Any standard UUID text: hyphenated, 32 hexadecimal digits, either in braces, or the hyphenated
+// form after "urn:uuid:"; digits in either case.
+[[nodiscard]] std::optional<Uuid> parse_uuid(std::string_view text);
 
 using TelemetryTrackId = Uuid;
 using RiderId = Uuid;

@@ -61,9 +61,7 @@ struct OptionalOf {
 using LenientF32 = LenientNumber<float>;
 using LenientF64 = LenientNumber<double>;
 
-// Parses "67e55044-10b1-426f-9247-bb680e5fe0c8", the same without hyphens, either of them in
-// braces, or the hyphenated form after "urn:uuid:"; hexadecimal digits in either case.
-[[nodiscard]] std::optional<telemetry::Uuid> parse_uuid(std::string_view text);
+using telemetry::parse_uuid;
 
 struct UuidText {
     static constexpr std::string_view kExpected = "a UUID string";

@@ -467,15 +467,15 @@ double speed_full_scale(const ReadoutInputs& in, const OverlayElement& e, bool g
     const std::optional<double> max = e.style.speed_gauge_max_mps ? e.style.speed_gauge_max_mps : in.max_speed_mps;
     if (max && (unit != SpeedUnit::Mach || std::isfinite(*max)))
         return drawing::speed_in_unit(unit, *max, altitude, in.imperial);
-    const double kmh = pick(gauge ? k_gauge_kmh : k_avg_kmh, in.sport);
-    const double mph = pick(gauge ? k_gauge_mph : k_avg_mph, in.sport);
+    const double kmh = pick(gauge ? k_gauge_kmh : k_avg_kmh, in.project_sport);
+    const double mph = pick(gauge ? k_gauge_mph : k_avg_mph, in.project_sport);
     switch (unit) {
         case SpeedUnit::Auto: return in.imperial ? mph : kmh;
         case SpeedUnit::Kmh: return kmh;
         case SpeedUnit::Mph: return mph;
         case SpeedUnit::Knots: return in.imperial ? mph / 2.236936 * 1.943844 : kmh / 3.6 * 1.943844;
         case SpeedUnit::Ms: return in.imperial ? mph / 2.236936 * 2.0 : kmh / 3.6 * 2.0;
-        case SpeedUnit::Mach: return mach_scale(in.sport);
+        case SpeedUnit::Mach: return mach_scale(in.project_sport);
     }
     return kmh;
 }

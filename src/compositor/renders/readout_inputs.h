@@ -31,7 +31,8 @@ struct ReadoutInputs {
     // Canvas-wide style settings: the defaults of every element setting.
     const style::OverlayStyles* styles = nullptr;
     bool imperial = false;
-    std::optional<telemetry::SportType> sport;  // of the primary track
+    std::optional<telemetry::SportType> sport;          // of the primary track (cadence)
+    std::optional<telemetry::SportType> project_sport;  // of the project (speed full scales)
 
     // Playhead.
     const telemetry::TelemetryPoint* current_sample = nullptr;

@@ -214,7 +214,7 @@ TEST(MetricTexts, DistancePaceAndTimeReadouts) {
 TEST(SpeedTexts, FullScalesByUnitAndSport) {
     Fixture f;
     f.sample.speed_mps = 12.5 / 3.6;
-    f.in.sport = telemetry::SportType::Running;
+    f.in.project_sport = telemetry::SportType::Running;
     auto kmh = OverlayElement::create(OverlayType::SpeedGauge);
     kmh.style.speed_unit = style::SpeedUnit::Kmh;
     f.styles.speed_show_decimal = true;
@@ -222,7 +222,7 @@ TEST(SpeedTexts, FullScalesByUnitAndSport) {
     EXPECT_FLOAT_EQ(resolve_speed_gauge(f.in, kmh).fraction, 0.5f);
     f.styles.speed_show_decimal = false;
 
-    f.in.sport = telemetry::SportType::Cycling;
+    f.in.project_sport = telemetry::SportType::Cycling;
     f.sample.speed_mps = 10;
     auto ms = OverlayElement::create(OverlayType::SpeedGauge);
     ms.style.speed_unit = style::SpeedUnit::Ms;

@@ -1,0 +1,76 @@
+#include "compositor/renders/canvas_registration.h"
+
+#include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/overlay_routines.h"
+#include "compositor/renders/metric_readouts.h"
+
+namespace corvanta::compositor::renders {
+
+namespace {
+
+using layout::OverlayType;
+
+std::optional<telemetry::SportType> sport_of(std::uint8_t code) {
+    if (code > static_cast<std::uint8_t>(telemetry::SportType::Other)) return std::nullopt;
+    return static_cast<telemetry::SportType>(code);
+}
+
+ReadoutInputs inputs_of(const overlay::OverlayCanvas& c) {
+    ReadoutInputs in;
+    in.styles = &c.styles;
+    in.imperial = c.unit_system == 1;
+    in.sport = sport_of(c.track_sport);
+    in.project_sport = sport_of(c.activity_sport);
+    in.current_sample = c.current_sample ? &*c.current_sample : nullptr;
+    in.rider_samples = &c.rider_samples;
+    in.telemetry_time = c.telemetry_time;
+    in.in_point_telemetry_time = c.in_point_telemetry_time;
+    in.averaging = c.display_averaging.get();
+    in.averaged_power_w = c.averaged_values.power_w;
+    in.averaged_heart_rate_bpm = c.averaged_values.heart_rate_bpm;
+    in.max_hr = c.max_hr;
+    in.max_hr_offset = c.max_hr_offset;
+    in.target_finish_seconds = c.target_finish_seconds;
+    in.target_distance_m = c.target_distance_m;
+    in.max_speed_mps = c.styles.speed_gauge_max_mps;
+    in.ride_start = c.ride_start;
+    if (c.export_range_start) in.export_start = ExportStart{c.export_range_start->elapsed_s, c.export_range_start->distance_m};
+    in.total_distance_m = c.total_distance;
+    in.ride_duration_s = c.ride_duration;
+    in.elevation_summary = c.elevation_summary_sample;
+    in.section_stats = c.section_stats;
+    in.pace = c.pace_sample;
+    in.grade = c.grade_sample;
+    in.lap_state = c.lap_state;
+    if (c.lap_state) in.total_laps = c.lap_state->valid_lap_count;
+    return in;
+}
+
+void render(const overlay::ElementRenderArgs& a) {
+    const ReadoutInputs in = inputs_of(a.canvas);
+    const auto kind_context = a.canvas.kind_text_context(a.context, a.element.overlay_type);
+    const ReadoutTarget t{a.frame, a.rect, a.opacity, a.element, kind_context, a.canvas.resolve_element_style(a.element)};
+    render_readout(in, t);
+}
+
+constexpr OverlayType k_kinds[] = {
+    OverlayType::SpeedGauge,        OverlayType::AverageSpeed,       OverlayType::SectionAvgSpeed,
+    OverlayType::SectionAvgGrade,   OverlayType::HeartRate,          OverlayType::Power,
+    OverlayType::Cadence,           OverlayType::Temperature,        OverlayType::Elevation,
+    OverlayType::FlightAltitude,    OverlayType::DroneForwardSpeed,  OverlayType::DroneSidewaysSpeed,
+    OverlayType::AircraftPitch,     OverlayType::AircraftRoll,       OverlayType::AircraftYaw,
+    OverlayType::GimbalPitch,       OverlayType::GimbalRoll,         OverlayType::GimbalYaw,
+    OverlayType::ElevationGain,     OverlayType::ElevationGainLoss,  OverlayType::Gradient,
+    OverlayType::Pace,              OverlayType::AveragePace,        OverlayType::GradeAdjustedPace,
+    OverlayType::FinishProjection,  OverlayType::PaceVsTarget,       OverlayType::LapCounter,
+    OverlayType::Clock,             OverlayType::DistanceLeft,       OverlayType::DistanceHome,
+    OverlayType::RideDuration,      OverlayType::VerticalSpeed,
+};
+
+}  // namespace
+
+void register_readout_renders() {
+    for (const OverlayType kind : k_kinds) overlay::register_element_render(kind, render);
+}
+
+}  // namespace corvanta::compositor::renders

@@ -51,7 +51,7 @@ void pack_into_own_buffers(PipelineMessage::VideoFrame& f, std::size_t bytes_per
     const AVFrame* p = f.frame.get();
     const auto w = static_cast<std::size_t>(p->width) * bytes_per_sample;
     const auto h = static_cast<std::size_t>(p->height);
-    auto pack = [](Bytes& dst, const std::uint8_t* src, std::size_t stride, std::size_t row, std::size_t rows) {
+    auto pack = [](service::Bytes& dst, const std::uint8_t* src, std::size_t stride, std::size_t row, std::size_t rows) {
         dst.resize(row * rows);
         for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * row, src + r * stride, row);
     };

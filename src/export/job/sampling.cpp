@@ -54,7 +54,9 @@ std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> track_samples_a
     std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> out;
     for (const auto& entry : job.tracks.entries) {
         using S = telemetry::ProjectTelemetryTrackSource;
-        if (entry.source == S::EmbeddedVideo || entry.source == S::DjiMp4Metadata) continue;
+        if (std::holds_alternative<S::EmbeddedVideo>(entry.source.kind) ||
+            std::holds_alternative<S::DjiMp4Metadata>(entry.source.kind))
+            continue;
         if (!entry.covers_time(x)) continue;
         if (auto p = entry.track.sample_at(x + drift_at(entry, x) - entry.offset_seconds)) out.emplace(entry.id, *p);
     }

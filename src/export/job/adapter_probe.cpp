@@ -1,0 +1,39 @@
+#include "export/job/adapter_probe.h"
+
+#include "core/log.h"
+
+namespace corvanta::export_::job {
+
+std::string normalize_probe_name(std::string_view name) {
+    std::string out;
+    bool pending_space = false;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool keep = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+        if (!keep) {
+            pending_space = !out.empty();
+            continue;
+        }
+        if (pending_space) out.push_back(' ');
+        pending_space = false;
+        out.push_back(static_cast<char>(u >= 'A' && u <= 'Z' ? u - 'A' + 'a' : u));
+    }
+    return out;
+}
+
+bool needs_legacy_intel_gl_path(bool skip, bool hdr, std::uint8_t backend, const AdapterProbe& probe) {
+    if (skip || hdr) return false;
+    auto adapter = probe(backend);
+    if (!adapter) {
+        log::event(log::Level::Debug, "corvanta::export::service::compatibility",
+                   "export compatibility adapter probe failed; using fast GPU path", {{"error", adapter.error().message}});
+        return false;
+    }
+    if (adapter->backend != gpu::Backend::Gl) return false;
+    if (normalize_probe_name(adapter->name).find("intel hd graphics 5500") == std::string::npos) return false;
+    log::event(log::Level::Warn, "corvanta::export::service::compatibility", "using legacy Intel GL CPU SDR export path",
+               {{"adapter", adapter->name}, {"backend", "Gl"}});
+    return true;
+}
+
+}  // namespace corvanta::export_::job

@@ -1,0 +1,97 @@
+#pragma once
+// Opening export clips and turning their decoded frames into filtered, numbered VideoFrames with
+// the telemetry of their instant.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "export/export_error.h"
+#include "export/export_job.h"
+#include "export/ffmpeg/av_ptr.h"
+#include "export/job/hw_decode.h"
+#include "export/service/pipeline_message.h"
+#include "export/service/pipeline_stats.h"
+
+namespace corvanta::export_::job {
+
+// The first clip as the job plans the export with it.
+struct VideoInput {
+    av::InputPtr input;
+    av::CodecContextPtr decoder;
+    int video_stream = -1;
+    int audio_stream = -1;  // -1: none or muted
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t display_width = 0;
+    std::uint32_t display_height = 0;
+    std::int32_t rotation = 0;
+    double fps = 0;
+    av::Rational time_base{1, 90000};
+    int codec_id = 0;
+    int pixel_format = -1;
+    int color_space = 2;  // FFmpeg numbers
+    int color_range = 0;
+    int color_trc = 2;
+};
+
+// Error texts: "Failed to open input \"...\": ...", "No video stream found", "Decoder not found" ...
+[[nodiscard]] Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audio_muted);
+
+// One clip opened for decoding in the pipeline.
+struct OpenedClip {
+    av::InputPtr input;
+    av::CodecContextPtr decoder;
+    int video_stream = -1;
+    int audio_stream = -1;
+    std::int32_t rotation = 0;
+    bool hw_configured = false;
+};
+
+// "Failed to open clip N \"path\": ...", "No video stream found in clip N", ...
+[[nodiscard]] ExportOutcome<OpenedClip> open_clip(const std::filesystem::path& path, std::size_t clip_index,
+                                                  AVBufferRef* hw_device);
+
+enum class DecodeStepOutcome : std::uint8_t { Continue, ClipFinished, DownstreamClosed };
+
+// Everything one decode step reads or advances; lives for one clip, except the shared counters.
+struct DecodeContext {
+    const ExportJob* job = nullptr;
+    const ExportClip* clip = nullptr;
+    std::size_t clip_index = 0;
+    av::Rational time_base{1, 90000};
+    double in_point = 0;
+    double out_point = 0;
+    double clip_fps = 30;
+    double timeline_offset = 0;  // where the clip's In point sits on the timeline
+    std::int64_t frame_step = 1;
+    std::int64_t in_window_frames = 0;
+    std::int32_t rotation = 0;
+    bool filter_expects_nv12 = false;
+    bool hw_transferred = false;
+    bool sw_met_nv12_filter = false;
+    AVFilterGraph* graph = nullptr;
+    AVFrame* filtered = nullptr;        // reusable sink frame
+    AVFrame* nv12 = nullptr;            // reusable transfer / conversion target
+    av::SwsPtr* nv12_converter = nullptr;
+    struct ConverterKey { int width = 0; int format = -1; int height = 0; };
+    ConverterKey* converter_key = nullptr;
+    std::uint64_t* output_frames = nullptr;
+    std::optional<double> route_length_m;
+    const service::PipelineSender* frame_tx = nullptr;
+    service::Receiver<service::PlaneBuffers>* plane_return = nullptr;
+    service::PipelineStatCounters* timings = nullptr;
+    const std::atomic<bool>* cancel = nullptr;
+    bool zero_copy = true;
+};
+
+// Unspecified (and FFmpeg's count value 18) colour space -> BT.709; non-full range -> limited.
+void normalize_frame_color_tags(AVFrame* frame);
+
+// Tightly packed 4:2:0 planes of a frame (2 bytes per sample for 10-bit formats).
+void pack_yuv420_planes(const AVFrame* frame, service::Bytes& y, service::Bytes& u, service::Bytes& v);
+
+[[nodiscard]] ExportOutcome<DecodeStepOutcome> decode_filter_step(DecodeContext& ctx, AVFrame* decoded);
+
+}  // namespace corvanta::export_::job

@@ -1,0 +1,587 @@
+#include "export/job/export_job_body.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include <fmt/format.h>
+
+#include "core/log.h"
+#include "core/numeric.h"
+#include "export/job/adapter_probe.h"
+#include "export/job/clip_decoder.h"
+#include "export/service/encode_thread/encode_thread.h"
+#include "export/service/encoder_candidates.h"
+#include "export/service/export_thread/filter_graphs.h"
+#include "export/service/export_thread/job.h"
+#include "export/service/export_thread/output_container.h"
+#include "export/service/export_thread/output_geometry.h"
+#include "export/service/output_checks.h"
+#include "export/service/utils/filter_utils.h"
+
+namespace corvanta::export_::job {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::export::service::export_thread::job";
+using Clock = std::chrono::steady_clock;
+using namespace service;
+using namespace service::export_thread::job;
+
+std::uint64_t to_u64(double v) {
+    if (!(v > 0)) return 0;
+    if (v >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(v);
+}
+
+std::int64_t micros(double seconds) {
+    if (std::isnan(seconds)) return 0;
+    return saturating_cast<std::int64_t>(seconds * 1e6);
+}
+
+double resident_gb() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t size = 0;
+    std::uint64_t resident = 0;
+    statm >> size >> resident;
+    return static_cast<double>(resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE))) / double(1ULL << 30);
+}
+
+std::string not_found_text(const std::filesystem::path& p) {
+    return "Video file not found: \"" + p.string() +
+           "\". The file may have been moved, renamed, or the drive may not be connected.";
+}
+
+// Everything the decode side of the scope needs across clips.
+struct ScopeState {
+    ExportJob* job = nullptr;
+    const PipelineSender* frame_tx = nullptr;
+    Receiver<PlaneBuffers>* plane_return = nullptr;
+    SharedFlag cancel;
+    SharedFlag pause;
+    SharedStatCounters timings;
+    AVBufferRef* hw_device = nullptr;
+    bool hw_decode = false;
+    AVFilterGraph* graph = nullptr;
+    AudioMode audio_mode = AudioMode::None;
+    AudioReencode* reencode = nullptr;
+    int audio_output_index = -1;
+    std::int64_t frame_step = 1;
+    std::int32_t rotation = 0;
+    std::optional<double> route_length_m;
+    std::uint64_t output_frames = 0;
+    double cumulative = 0;
+    av::FramePtr filtered{av_frame_alloc()};
+    av::FramePtr nv12{av_frame_alloc()};
+    av::FramePtr decoded{av_frame_alloc()};
+    av::FramePtr audio_frame{av_frame_alloc()};
+    av::SwsPtr nv12_converter;
+    DecodeContext::ConverterKey converter_key;
+};
+
+ExportResult wait_for_resume(const ScopeState& s) {
+    if (s.cancel->load()) return export_fail(ExportError::cancelled());
+    while (s.pause->load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (s.cancel->load()) return export_fail(ExportError::cancelled());
+    }
+    return {};
+}
+
+// Sends a re-encoded clip's AAC packets; false when the GPU thread is gone.
+ExportOutcome<bool> send_reencoded(ScopeState& s, std::size_t clip_index, double in, double out) {
+    AudioReencode& re = *s.reencode;
+    av::PacketPtr pkt(av_packet_alloc());
+    const AVRational tb = re.encoder->time_base.den != 0 ? re.encoder->time_base : AVRational{1, 48000};
+    while (avcodec_receive_packet(re.encoder.get(), pkt.get()) >= 0) {
+        const std::int64_t pts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : 0;
+        const std::int64_t dts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pts;
+        PipelineMessage::AudioData a;
+        a.trace.clip = static_cast<std::uint32_t>(clip_index);
+        a.trace.src_pts = pts;
+        a.trace.src_dts = dts;
+        a.trace.src_tb = {tb.num, tb.den};
+        a.trace.src_t = static_cast<double>(pts) * av_q2d(tb);
+        a.trace.trim_start = in;
+        a.trace.trim_end = out;
+        a.trace.cumulative = s.cumulative;
+        a.trace.path = AudioPacketPath::Reencode;
+        a.data.assign(pkt->data, pkt->data + pkt->size);
+        a.pts_us = micros(s.cumulative) - micros(in) + av_rescale_q(pts, tb, AVRational{1, 1000000});
+        a.dts_us = micros(s.cumulative) + av_rescale_q(dts, tb, AVRational{1, 1000000}) - micros(in);
+        a.dur_us = av_rescale_q(pkt->duration, tb, AVRational{1, 1000000});
+        a.trace.out_t = static_cast<double>(a.pts_us) / 1e6;
+        a.stream_index = static_cast<std::uint32_t>(s.audio_output_index);
+        av_packet_unref(pkt.get());
+        if (!s.frame_tx->send(std::move(a))) return false;
+    }
+    return true;
+}
+
+// One audio packet of a clip. False ends the packet loop (downstream closed).
+ExportOutcome<bool> handle_audio(ScopeState& s, AVPacket* pkt, AVStream* st, std::size_t clip_index, double in,
+                                 double out) {
+    const double t = static_cast<double>(pkt->pts != AV_NOPTS_VALUE ? pkt->pts : 0) * av_q2d(st->time_base);
+    if (t < in - 0.05 || t > out + 0.05) return true;
+    if (s.audio_mode == AudioMode::Reencode && s.reencode != nullptr) {
+        AudioReencode& re = *s.reencode;
+        if (int rc = avcodec_send_packet(re.decoder.get(), pkt); rc < 0) {
+            log::event(log::Level::Warn, kTarget, "Audio decoder rejected packet: " + av::error_text(rc),
+                       {{"clip", std::to_string(clip_index)}, {"packet_time", t}});
+            return true;
+        }
+        AVFilterContext* src = avfilter_graph_get_filter(re.graph.get(), "in");
+        if (src == nullptr) return encoding_fail("Audio filter 'in' not found");
+        AVFilterContext* sink = avfilter_graph_get_filter(re.graph.get(), "out");
+        if (sink == nullptr) return encoding_fail("Audio filter 'out' not found");
+        while (avcodec_receive_frame(re.decoder.get(), s.audio_frame.get()) >= 0) {
+            if (int rc = av_buffersrc_add_frame(src, s.audio_frame.get()); rc < 0)
+                return encoding_fail("Audio filter input error: " + av::error_text(rc));
+            while (av_buffersink_get_frame(sink, s.audio_frame.get()) >= 0) {
+                s.audio_frame->pts = av_rescale_q(s.audio_frame->pts, av_buffersink_get_time_base(sink), re.encoder->time_base);
+                if (int rc = avcodec_send_frame(re.encoder.get(), s.audio_frame.get()); rc < 0)
+                    log::event(log::Level::Warn, kTarget, "Audio encoder rejected frame: " + av::error_text(rc),
+                               {{"clip", std::to_string(clip_index)}});
+                av_frame_unref(s.audio_frame.get());
+                auto sent = send_reencoded(s, clip_index, in, out);
+                if (!sent || !*sent) return sent;
+            }
+        }
+        return true;
+    }
+    if (s.audio_mode != AudioMode::Copy || t < in || t > out) return true;
+    PipelineMessage::AudioData a;
+    a.trace.clip = static_cast<std::uint32_t>(clip_index);
+    if (pkt->pts != AV_NOPTS_VALUE) a.trace.src_pts = pkt->pts;
+    if (pkt->dts != AV_NOPTS_VALUE) a.trace.src_dts = pkt->dts;
+    a.trace.src_tb = {st->time_base.num, st->time_base.den};
+    a.trace.src_t = t;
+    a.trace.trim_start = in;
+    a.trace.trim_end = out;
+    a.trace.cumulative = s.cumulative;
+    a.trace.out_t = t - in + s.cumulative;
+    a.trace.path = AudioPacketPath::Passthrough;
+    a.data.assign(pkt->data, pkt->data + pkt->size);
+    a.pts_us = micros(t - in + s.cumulative);
+    a.dts_us = a.pts_us;
+    a.dur_us = av_rescale_q(pkt->duration, st->time_base, AVRational{1, 1000000});
+    a.stream_index = static_cast<std::uint32_t>(s.audio_output_index);
+    return s.frame_tx->send(std::move(a));
+}
+
+// Decodes one clip into the pipeline.
+ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
+    const ExportClip& clip = s.job->clips[clip_index];
+    std::error_code ec;
+    if (!std::filesystem::exists(clip.source_path, ec) || ec) return encoding_fail(not_found_text(clip.source_path));
+    auto opened = open_clip(clip.source_path, clip_index, s.hw_decode ? s.hw_device : nullptr);
+    if (!opened) return tl::unexpected(opened.error());
+    AVFormatContext* input = opened->input.get();
+    AVStream* vst = input->streams[opened->video_stream];
+    const double in = clip.source_start;
+    const double out = clip.source_end;
+    if (in > 0) {
+        const std::int64_t target = micros(in);
+        if (int rc = avformat_seek_file(input, -1, std::numeric_limits<std::int64_t>::min(), target, target, 0); rc < 0)
+            return encoding_fail(fmt::format("Failed to seek in clip {}: {}", clip_index, av::error_text(rc)));
+    }
+    DecodeContext ctx;
+    ctx.job = s.job;
+    ctx.clip = &clip;
+    ctx.clip_index = clip_index;
+    ctx.time_base = {vst->time_base.num, vst->time_base.den};
+    ctx.in_point = in;
+    ctx.out_point = out;
+    ctx.clip_fps = clip.fps;
+    ctx.timeline_offset = clip.timeline_start;
+    ctx.frame_step = s.frame_step;
+    ctx.rotation = opened->rotation;
+    ctx.filter_expects_nv12 = s.hw_decode;
+    ctx.sw_met_nv12_filter = s.hw_decode && !opened->hw_configured;
+    ctx.graph = s.graph;
+    ctx.filtered = s.filtered.get();
+    ctx.nv12 = s.nv12.get();
+    ctx.nv12_converter = &s.nv12_converter;
+    ctx.converter_key = &s.converter_key;
+    ctx.output_frames = &s.output_frames;
+    ctx.route_length_m = s.route_length_m;
+    ctx.frame_tx = s.frame_tx;
+    ctx.plane_return = s.plane_return;
+    ctx.timings = s.timings.get();
+    ctx.cancel = s.cancel.get();
+
+    AVCodecContext* dec = opened->decoder.get();
+    av::PacketPtr pkt(av_packet_alloc());
+    bool video_finished = false;
+    bool downstream_closed = false;
+    int read_errors = 0;
+    auto receive_frames = [&]() -> ExportResult {
+        while (true) {
+            const auto start = Clock::now();
+            const int rc = avcodec_receive_frame(dec, s.decoded.get());
+            add_duration(s.timings->decode_ns, Clock::now() - start);
+            if (rc < 0) return {};
+            auto step = decode_filter_step(ctx, s.decoded.get());
+            av_frame_unref(s.decoded.get());
+            if (!step) return tl::unexpected(step.error());
+            if (*step == DecodeStepOutcome::ClipFinished) {
+                video_finished = true;
+                return {};
+            }
+            if (*step == DecodeStepOutcome::DownstreamClosed) {
+                downstream_closed = true;
+                return {};
+            }
+        }
+    };
+    while (!downstream_closed) {
+        const int rc = av_read_frame(input, pkt.get());
+        if (rc == AVERROR_EOF) break;
+        if (rc < 0) {
+            // A damaged file must not keep the export reading forever.
+            if (++read_errors > 100) return encoding_fail("Decode error: " + av::error_text(rc));
+            continue;
+        }
+        read_errors = 0;
+        if (auto r = wait_for_resume(s); !r) return r;
+        if (pkt->stream_index == opened->video_stream) {
+            if (video_finished) {
+                av_packet_unref(pkt.get());
+                break;
+            }
+            const auto start = Clock::now();
+            const int sent = avcodec_send_packet(dec, pkt.get());
+            add_duration(s.timings->decode_ns, Clock::now() - start);
+            av_packet_unref(pkt.get());
+            if (sent < 0 && sent != AVERROR(EAGAIN)) return encoding_fail("Decode error: " + av::error_text(sent));
+            if (auto r = receive_frames(); !r) return r;
+        } else if (pkt->stream_index == opened->audio_stream && s.audio_output_index >= 0) {
+            auto go_on = handle_audio(s, pkt.get(), input->streams[pkt->stream_index], clip_index, in, out);
+            av_packet_unref(pkt.get());
+            if (!go_on) return tl::unexpected(go_on.error());
+            if (!*go_on) break;
+            if (video_finished && pkt->pts == AV_NOPTS_VALUE) continue;
+        } else {
+            av_packet_unref(pkt.get());
+        }
+    }
+    if (!downstream_closed && !video_finished) {
+        if (avcodec_send_packet(dec, nullptr) < 0) {
+            log::event(log::Level::Debug, kTarget, "video decoder flush skipped", {{"clip", std::to_string(clip_index)}});
+        } else if (auto r = receive_frames(); !r) {
+            return r;
+        }
+    }
+    if (ctx.hw_transferred)
+        log::event(log::Level::Debug, kTarget, "hardware-decoded frames transferred", {{"clip", std::to_string(clip_index)}});
+    if (ctx.sw_met_nv12_filter)
+        log::event(log::Level::Info, kTarget, "clip used software decode while the export filter expected NV12",
+                   {{"clip", std::to_string(clip_index)}});
+    s.cumulative += out - in;
+    return {};
+}
+
+ExportResult finish_reencoded_audio(ScopeState& s) {
+    if (s.audio_mode != AudioMode::Reencode || s.reencode == nullptr || s.job->clips.empty()) return {};
+    AudioReencode& re = *s.reencode;
+    AVFilterContext* src = avfilter_graph_get_filter(re.graph.get(), "in");
+    AVFilterContext* sink = avfilter_graph_get_filter(re.graph.get(), "out");
+    if (src == nullptr || sink == nullptr) return {};
+    avcodec_send_packet(re.decoder.get(), nullptr);
+    while (avcodec_receive_frame(re.decoder.get(), s.audio_frame.get()) >= 0) {
+        av_buffersrc_add_frame(src, s.audio_frame.get());
+    }
+    av_buffersrc_add_frame(src, nullptr);
+    while (av_buffersink_get_frame(sink, s.audio_frame.get()) >= 0) {
+        s.audio_frame->pts = av_rescale_q(s.audio_frame->pts, av_buffersink_get_time_base(sink), re.encoder->time_base);
+        avcodec_send_frame(re.encoder.get(), s.audio_frame.get());
+        av_frame_unref(s.audio_frame.get());
+    }
+    avcodec_send_frame(re.encoder.get(), nullptr);
+    const ExportClip& last = s.job->clips.back();
+    s.cumulative -= last.source_end - last.source_start;
+    auto sent = send_reencoded(s, s.job->clips.size() - 1, last.source_start, last.source_end);
+    s.cumulative += last.source_end - last.source_start;
+    if (!sent) return tl::unexpected(sent.error());
+    return {};
+}
+
+// Joins a thread on every way out of the scope.
+struct Joiner {
+    std::thread* t;
+    ~Joiner() {
+        if (t->joinable()) t->join();
+    }
+};
+
+}  // namespace
+
+std::uint64_t estimated_frame_total(const ExportJob& job) {
+    std::uint64_t total = 0;
+    for (const auto& c : job.clips)
+        total += to_u64((c.source_end - c.source_start) * c.fps / std::max(job.speed_multiplier, 1.0));
+    return total;
+}
+
+std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_height) {
+    double duration = 0;
+    for (const auto& c : job.clips) duration += c.source_end - c.source_start;
+    const double bitrate = output_height < 1080 ? 8e6 : output_height < 1440 ? 15e6 : output_height < 2160 ? 30e6 : 50e6;
+    return to_u64(duration * bitrate * 0.125 * 1.2);
+}
+
+ExportResult run_full_export(ExportJob& job, const gpu_thread::ExportOverlay& overlay, const EventSender& events,
+                             const SharedFlag& cancel_flag, const SharedFlag& pause_flag,
+                             const FullExportOptions& options) {
+    if (cancel_flag->load()) return export_fail(ExportError::cancelled());
+    if (job.overlay_only) return encoding_fail("Overlay-only export is not available in this build yet");
+    if (auto checked = check_job_clips(job); !checked) return checked;
+    if (job.clips.front().kind == ExportClip::Kind::Dual360)
+        return encoding_fail("360 clip: reading the recording: 360 export is not available in this build yet");
+
+    auto probe = open_video_input(job.clips.front().source_path, job.audio_muted);
+    if (!probe) return encoding_fail(probe.error().message);
+    const OutputGeometry geo =
+        compute_output_geometry(probe->width, probe->height, probe->display_width, probe->display_height,
+                                probe->rotation, job.aspect_ratio, job.reframe_x, job.reframe_y, job.resolution);
+    const std::uint32_t W = geo.output_width;
+    const std::uint32_t H = geo.output_height;
+    const std::uint64_t total_frames = estimated_frame_total(job);
+    const std::uint64_t estimated_bytes = estimated_output_bytes(job, H);
+    if (auto disk = check_disk_space(job.output_path, estimated_bytes); !disk) return disk;
+    (void)events.send(ExportEvent::Started{total_frames});
+    (void)events.send(ExportEvent::Diagnostics{job.source_diagnostics, std::nullopt});
+
+    auto guard = create_output(job.output_path);
+    if (!guard) return tl::unexpected(guard.error());
+    const EncoderList candidates = job_encoder_candidates(job, W, H, probe->fps);
+    auto encoder = open_video_encoder(guard->get(), job, candidates, W, H, probe->fps);
+    if (!encoder) return tl::unexpected(encoder.error());
+    (void)events.send(ExportEvent::EncoderResolved{encoder->name, encoder->effective_preset});
+    if (auto vs = add_video_stream(guard->get(), *encoder); !vs) return tl::unexpected(vs.error());
+    // Sped-up exports carry no sound.
+    AudioSource audio_source{probe->input.get(), job.speed_multiplier > 1.0 ? -1 : probe->audio_stream,
+                             job.audio_volume, job.audio_muted};
+    auto audio = setup_audio_stream(guard->get(), audio_source);
+    if (!audio) return tl::unexpected(audio.error());
+    const char* codec_name = avcodec_get_name(static_cast<AVCodecID>(probe->codec_id));
+    auto streams = write_header_with_fallback(*guard, *encoder, *audio, audio_source,
+                                              HeaderContext{codec_name ? codec_name : "unknown", W, H, probe->fps});
+    if (!streams) return tl::unexpected(streams.error());
+
+    const bool something_to_draw = job.telemetry_track.has_value() || !job.tracks.entries.empty() || !overlay.elements.empty();
+    const bool legacy = needs_legacy_intel_gl_path(false, job.hdr, static_cast<std::uint8_t>(job.graphics_backend),
+                                                   compositor::headless::probe_adapter_info);
+    const bool gpu_transform = !legacy && !job.hdr;
+    const bool use_ffmpeg_hdr = probe->color_trc == AVCOL_TRC_SMPTE2084 || probe->color_trc == AVCOL_TRC_ARIB_STD_B67;
+    if (use_ffmpeg_hdr)
+        log::info(kTarget, "HDR source detected ({}), using FFmpeg zscale+tonemap for tone mapping",
+                  probe->color_trc == AVCOL_TRC_ARIB_STD_B67 ? "HLG" : "PQ/HDR10");
+    const std::int32_t rot = ((probe->rotation % 360) + 360) % 360;
+    const ExportClip& first = job.clips.front();
+    const bool quarter = rot == 90 || rot == 270;
+    const bool flip_h = quarter ? first.flip_vertical : first.flip_horizontal;
+    const bool flip_v = quarter ? first.flip_horizontal : first.flip_vertical;
+    utils::filter_utils::FilterSpecInputs spec_in;
+    if (geo.crop_enabled) spec_in.crop_params = utils::filter_utils::CropParams{geo.crop_width, geo.crop_height, geo.crop_x, geo.crop_y};
+    spec_in.output_width = W;
+    spec_in.output_height = H;
+    spec_in.rotation = probe->rotation;
+    spec_in.gpu_transform = gpu_transform;
+    spec_in.export_flip_h = flip_h;
+    spec_in.export_flip_v = flip_v;
+    spec_in.use_ffmpeg_hdr = use_ffmpeg_hdr;
+    spec_in.is_hdr_export = job.hdr;
+    const std::string filter_spec = utils::filter_utils::build_filter_spec(spec_in);
+
+    HwDecodeFacts facts;
+    facts.override_value = export_hwdec_override();
+    facts.source_hdr = use_ffmpeg_hdr;
+    facts.hardware_acceleration = job.hardware_acceleration;
+    facts.hdr_export = job.hdr;
+    facts.legacy_path = legacy;
+    facts.codec_h264_or_hevc = probe->codec_id == AV_CODEC_ID_H264 || probe->codec_id == AV_CODEC_ID_HEVC;
+    facts.pixel_format_420_8bit = probe->pixel_format == AV_PIX_FMT_YUV420P ||
+                                  probe->pixel_format == AV_PIX_FMT_YUVJ420P || probe->pixel_format == AV_PIX_FMT_NV12;
+    HwDevicePtr hw_device;
+    bool hw_decode = false;
+    if (hw_decode_allowed(facts)) {
+        hw_device = create_export_hw_device();
+        if (hw_device) {
+            hw_decode = decoder_supports_vaapi(avcodec_find_decoder(static_cast<AVCodecID>(probe->codec_id)));
+            if (!hw_decode) log::info(kTarget, "QOR-1063: HW decode probe failed, falling back to SW decode");
+        }
+    }
+    if (hw_decode) log::info(kTarget, "QOR-1063: HW decode probe succeeded, filter graph will use NV12 input");
+
+    VideoFilterGraphInputs graph_in;
+    graph_in.source_width = probe->width;
+    graph_in.source_height = probe->height;
+    graph_in.buffer_pix_fmt = hw_decode ? AV_PIX_FMT_NV12 : probe->pixel_format;
+    graph_in.colorspace = probe->color_space == AVCOL_SPC_UNSPECIFIED ? AVCOL_SPC_BT709 : probe->color_space;
+    graph_in.range = probe->color_range == AVCOL_RANGE_JPEG ? 2 : 1;
+    graph_in.time_base = probe->time_base;
+    graph_in.filter_spec = filter_spec;
+    auto graph = build_video_filter_graph(graph_in);
+    if (!graph) return tl::unexpected(graph.error());
+
+    const std::int64_t frame_step = std::max<std::int64_t>(1, saturating_cast<std::int64_t>(std::round(job.speed_multiplier)));
+    auto timings = std::make_shared<PipelineStatCounters>();
+    log::warn(kTarget, "EXPORT MEMORY: start RSS={} GB, resolution={}x{}, total_frames={}", resident_gb(), W, H, total_frames);
+
+    // Encoder input frames.
+    const int cpu_format = job.hdr ? AV_PIX_FMT_YUV420P10LE
+                           : encoder->pixel_format == AV_PIX_FMT_NV12 ? AV_PIX_FMT_NV12
+                                                                      : AV_PIX_FMT_YUV420P;
+    auto cpu_frame = encode_thread::allocate_frame(cpu_format, int(W), int(H));
+    if (!cpu_frame) return encoding_fail(cpu_frame.error().message);
+
+    PipelineChannels ch = make_pipeline_channels(true);
+    encode_thread::EncodeThreadInputs enc;
+    enc.messages = std::move(ch.encode_rx);
+    enc.events = events;
+    enc.cancel_flag = cancel_flag;
+    enc.pause_flag = pause_flag;
+    enc.cpu_frame = std::move(*cpu_frame);
+    if (encoder->is_prores) {
+        auto convert = encode_thread::allocate_frame(AV_PIX_FMT_YUV422P10LE, int(W), int(H));
+        if (!convert) return encoding_fail(convert.error().message);
+        enc.convert_frame = std::move(*convert);
+        enc.convert_scaler = std::move(encoder->prores_scaler);
+    }
+    enc.video_stream_index = streams->video_index;
+    enc.encoder_time_base = encoder->time_base;
+    enc.video_stream_time_base = streams->video_time_base;
+    enc.packet_duration = static_cast<int>(av_rescale_q(1, AVRational{encoder->time_base.num, encoder->time_base.den},
+                                                        AVRational{streams->video_time_base.num, streams->video_time_base.den}));
+    enc.has_audio_output = streams->has_audio;
+    enc.audio_stream_time_base = streams->audio_time_base;
+    enc.total_frames = total_frames;
+    enc.job_started = Clock::now();
+    enc.output_path = job.output_path;
+    enc.estimated_output_bytes = estimated_bytes;
+    enc.encoder_name = encoder->name;
+    enc.output_width = W;
+    enc.output_height = H;
+    enc.timings = timings;
+    enc.source_diagnostics = job.source_diagnostics;
+    enc.plane_return = ch.plane_return_tx;
+    enc.primary_encoder = std::move(encoder->context);
+    enc.output = std::move(*guard);
+
+    gpu_thread::GpuThreadInputs gin;
+    gin.input = std::move(ch.frame_rx);
+    gin.output = std::move(ch.encode_tx);
+    gin.startup = std::move(ch.gpu_startup_tx);
+    gin.events = events;
+    gin.cancel_flag = cancel_flag;
+    gin.pause_flag = pause_flag;
+    gin.timings = timings;
+    gin.overlay = std::make_shared<const gpu_thread::ExportOverlay>(overlay);
+    gin.output_width = W;
+    gin.output_height = H;
+    if (gpu_transform) {
+        gin.source.source_width = probe->width;
+        gin.source.source_height = probe->height;
+        gin.source.rotation = probe->rotation;
+        if (geo.crop_enabled) gin.source.crop = compositor::headless::CropRect{geo.crop_x, geo.crop_y, geo.crop_width, geo.crop_height};
+        gin.source.flip_horizontal = flip_h;
+        gin.source.flip_vertical = flip_v;
+    }
+    gin.backend = static_cast<std::uint8_t>(job.graphics_backend);
+    gin.legacy_compositing = legacy;
+    gin.hdr = job.hdr;
+    gin.renderer_factory = options.renderer_factory;
+    (void)something_to_draw;
+
+    ScopeState s;
+    s.job = &job;
+    PipelineSender frame_tx = std::move(ch.frame_tx);
+    s.frame_tx = &frame_tx;
+    s.plane_return = ch.plane_return_rx ? &*ch.plane_return_rx : nullptr;
+    s.cancel = cancel_flag;
+    s.pause = pause_flag;
+    s.timings = timings;
+    s.hw_device = hw_device.get();
+    s.hw_decode = hw_decode;
+    s.graph = graph->get();
+    s.audio_mode = streams->has_audio ? audio->mode : AudioMode::None;
+    s.reencode = audio->reencode ? &*audio->reencode : nullptr;
+    s.audio_output_index = streams->has_audio ? streams->audio_index : -1;
+    s.frame_step = frame_step;
+    s.route_length_m = job.total_distance_m;
+    // The probe's input is not read again; the audio re-encoder keeps its own decoder.
+    probe->decoder.reset();
+
+    // Scoped threads: every way out of this function joins them.
+    ExportResult encode_result;
+    std::thread encode_thread;
+    std::thread gpu;
+    Joiner join_encode{&encode_thread};
+    Joiner join_gpu{&gpu};
+    try {
+        encode_thread = std::thread([&encode_result, e = std::move(enc)]() mutable {
+            encode_result = encode_thread::encode_thread_entry(std::move(e));
+        });
+        gpu = std::thread([g = std::move(gin)]() mutable {
+            try {
+                gpu_thread::run_gpu_thread(std::move(g));
+            } catch (const std::exception& e) {
+                log::error("corvanta::export::service::gpu_thread", "GPU thread panicked: {}", e.what());
+            }
+        });
+    } catch (const std::system_error& e) {
+        frame_tx.reset();
+        return encoding_fail(std::string("Failed to spawn export pipeline thread: ") + e.what());
+    }
+
+    auto startup = ch.gpu_startup_rx.recv();
+    if (!startup) {
+        frame_tx.reset();
+        return encoding_fail("GPU thread disconnected during init");
+    }
+    if (!*startup) {
+        frame_tx.reset();
+        return encoding_fail("GPU thread init failed: " + startup->error().message);
+    }
+    log::info(kTarget, "GPU thread initialized successfully");
+
+    for (std::size_t i = 0; i < job.clips.size(); ++i) {
+        if (auto r = run_clip(s, i); !r) {
+            frame_tx.reset();
+            return r;
+        }
+    }
+    if (auto r = finish_reencoded_audio(s); !r) {
+        frame_tx.reset();
+        return r;
+    }
+    (void)frame_tx.send(PipelineMessage::EndOfStream{});
+    frame_tx.reset();
+    gpu.join();
+    encode_thread.join();
+    return encode_result;
+}
+
+service::JobRunner make_job_runner(gpu_thread::SharedOverlay overlay, FullExportOptions options) {
+    return [overlay = std::move(overlay), options = std::move(options)](ExportJob& job, const EventSender& events,
+                                                                         const SharedFlag& cancel,
+                                                                         const SharedFlag& pause) {
+        return run_full_export(job, *overlay, events, cancel, pause, options);
+    };
+}
+
+}  // namespace corvanta::export_::job

@@ -1,0 +1,28 @@
+#pragma once
+// The body of one full export: checks, output and encoder, then the pipeline scope in which this
+// thread decodes the clips while the GPU thread composites and the encode thread encodes.
+#include "export/export_error.h"
+#include "export/export_job.h"
+#include "export/gpu_thread/export_overlay.h"
+#include "export/gpu_thread/gpu_thread.h"
+#include "export/service/export_event.h"
+#include "export/service/export_service.h"
+
+namespace corvanta::export_::job {
+
+struct FullExportOptions {
+    gpu_thread::RendererFactory renderer_factory;  // tests: a factory that fails
+};
+
+ExportResult run_full_export(ExportJob& job, const gpu_thread::ExportOverlay& overlay,
+                             const service::EventSender& events, const service::SharedFlag& cancel_flag,
+                             const service::SharedFlag& pause_flag, const FullExportOptions& options = {});
+
+// The service's job runner for exports drawing `overlay`.
+[[nodiscard]] service::JobRunner make_job_runner(gpu_thread::SharedOverlay overlay, FullExportOptions options = {});
+
+// Estimates of the job (frames truncated per clip; bytes from the output height's bit rate).
+[[nodiscard]] std::uint64_t estimated_frame_total(const ExportJob& job);
+[[nodiscard]] std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_height);
+
+}  // namespace corvanta::export_::job

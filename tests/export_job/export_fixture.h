@@ -1,0 +1,116 @@
+#pragma once
+// Tiny clips made with the ffmpeg program, a GPX ride written by hand, and helpers that run an
+// export and look at its output with ffprobe / ffmpeg.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "compositor/layout/overlay_layout.h"
+#include "export/job/export_job_body.h"
+#include "platform/process.h"
+#include "telemetry/importers/parse_telemetry_file.h"
+
+namespace corvanta::export_::job::testing {
+
+inline std::filesystem::path temp_dir() {
+    auto dir = std::filesystem::temp_directory_path() / fmt::format("cv_export_job_{}", ::getpid());
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline std::string run(const std::vector<std::string>& argv) {
+    auto r = platform::run_process(argv);
+    if (!r || r->exit_code != 0) {
+        ADD_FAILURE() << argv[0] << " failed: " << (r ? r->stderr_text : r.error().message);
+        return {};
+    }
+    return r->stdout_text;
+}
+
+// A W x H test pattern with a sine tone, H.264 + AAC.
+inline std::filesystem::path make_clip(const std::string& name, int w, int h, double seconds, int fps = 30,
+                                       int sample_rate = 48000) {
+    auto path = temp_dir() / name;
+    if (std::filesystem::exists(path)) return path;
+    run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("testsrc2=size={}x{}:rate={}", w, h, fps),
+         "-f", "lavfi", "-i", fmt::format("sine=frequency=440:sample_rate={}", sample_rate), "-t", fmt::format("{}", seconds),
+         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path.string()});
+    return path;
+}
+
+// A straight ride east at a steady speed, one point a second from t = 0.
+inline std::filesystem::path make_gpx(const std::string& name, int seconds, double metres_per_second) {
+    auto path = temp_dir() / name;
+    std::ofstream out(path);
+    out << R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
+    for (int i = 0; i <= seconds; ++i) {
+        const double lon = 8.0 + i * metres_per_second / 78846.0;  // metres per degree at 45 N
+        out << fmt::format(R"(<trkpt lat="45.0" lon="{:.8f}"><ele>100</ele><time>2024-05-01T10:00:{:02d}Z</time></trkpt>)",
+                           lon, i);
+    }
+    out << "</trkseg></trk></gpx>";
+    return path;
+}
+
+inline ExportJob make_job(const std::vector<std::filesystem::path>& clips, double seconds, const std::string& output) {
+    ExportJob job;
+    job.output_path = temp_dir() / output;
+    std::filesystem::remove(job.output_path);
+    job.resolution = ExportResolution::custom(192, 108);
+    double start = 0;
+    for (const auto& c : clips) {
+        ExportClip clip;
+        clip.source_path = c;
+        clip.source_start = 0;
+        clip.source_end = seconds;
+        clip.fps = 30;
+        clip.timeline_start = start;
+        start += seconds;
+        job.clips.push_back(clip);
+    }
+    return job;
+}
+
+inline gpu_thread::ExportOverlay cycling_overlay() {
+    gpu_thread::ExportOverlay o;
+    o.elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
+    return o;
+}
+
+struct ExportRun {
+    ExportResult result;
+    std::vector<service::ExportEvent> events;
+};
+
+inline ExportRun run_export(ExportJob& job, const gpu_thread::ExportOverlay& overlay, FullExportOptions options = {},
+                      service::SharedFlag cancel = std::make_shared<std::atomic<bool>>(false)) {
+    auto [tx, rx] = service::make_pipe<service::ExportEvent>(0);
+    auto pause = std::make_shared<std::atomic<bool>>(false);
+    ExportRun r;
+    r.result = run_full_export(job, overlay, tx, cancel, pause, options);
+    tx.reset();
+    while (auto e = rx.try_recv()) r.events.push_back(std::move(*e));
+    return r;
+}
+
+// "key=value" lines of ffprobe for the first stream of a kind.
+inline std::string probe(const std::filesystem::path& file, const std::string& stream, const std::string& entries) {
+    return run({"ffprobe", "-v", "error", "-select_streams", stream, "-count_frames", "-show_entries",
+                "stream=" + entries, "-of", "default=noprint_wrappers=1", file.string()});
+}
+
+// One decoded frame at `seconds` as raw RGB24.
+inline std::vector<std::uint8_t> frame_rgb(const std::filesystem::path& file, double seconds) {
+    auto png = temp_dir() / fmt::format("{}_{}.rgb", file.stem().string(), seconds);
+    run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", seconds), "-i", file.string(), "-frames:v", "1", "-f",
+         "rawvideo", "-pix_fmt", "rgb24", png.string()});
+    std::ifstream in(png, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace corvanta::export_::job::testing

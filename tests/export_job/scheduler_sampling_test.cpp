@@ -1,0 +1,154 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "export/gpu_thread/gpu_thread.h"
+#include "export/gpu_thread/pipeline_scheduler.h"
+#include "export/job/adapter_probe.h"
+#include "export/job/hw_decode.h"
+#include "export/job/sampling.h"
+
+namespace corvanta::export_ {
+namespace {
+
+using gpu_thread::GpuPipelineScheduler;
+using gpu_thread::ScheduledItem;
+using gpu_thread::SchedulerOutput;
+using gpu_thread::SchedulerRejection;
+
+ScheduledItem frame(std::int64_t pts) { return {ScheduledItem::Frame{{{}, {}, {}, std::uint64_t(pts), pts}}}; }
+ScheduledItem audio(std::int64_t pts_us) {
+    service::PipelineMessage::AudioData a;
+    a.pts_us = pts_us;
+    return {ScheduledItem::Held{service::PipelineMessage(std::move(a))}};
+}
+
+TEST(Scheduler, KeepsArrivalOrderAndLimits) {
+    GpuPipelineScheduler s;
+    ASSERT_FALSE(s.enqueue(frame(1)));
+    ASSERT_FALSE(s.enqueue(frame(2)));
+    ASSERT_FALSE(s.enqueue(audio(40)));
+    ASSERT_FALSE(s.enqueue(frame(3)));
+    auto refused = s.enqueue(frame(4));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->first, SchedulerRejection::FramesInFlightFull);
+    ASSERT_FALSE(s.enqueue({ScheduledItem::EndOfStream{}}));
+    EXPECT_EQ(s.enqueue(audio(1))->first, SchedulerRejection::Closed);
+
+    std::vector<std::string> order;
+    for (auto out = s.next_item(); out.kind != SchedulerOutput::Kind::Empty; out = s.next_item()) {
+        if (out.kind == SchedulerOutput::Kind::Frame) order.push_back("F" + std::to_string(out.ticket->pts));
+        if (out.kind == SchedulerOutput::Kind::Held) order.push_back("A");
+        if (out.kind == SchedulerOutput::Kind::EndOfStream) order.push_back("EOS");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"F1", "F2", "A", "F3", "EOS"}));
+    EXPECT_EQ(s.state(), gpu_thread::SchedulerState::Drained);
+
+    GpuPipelineScheduler held;
+    for (int i = 0; i < 64; ++i) ASSERT_FALSE(held.enqueue(audio(i)));
+    EXPECT_EQ(held.enqueue(audio(64))->first, SchedulerRejection::QueueFull);
+}
+
+TEST(Scheduler, CancelledQueueYieldsOnlyFrames) {
+    GpuPipelineScheduler s;
+    ASSERT_FALSE(s.enqueue(audio(0)));
+    ASSERT_FALSE(s.enqueue(frame(5)));
+    ASSERT_FALSE(s.enqueue(audio(1)));
+    s.set_state(gpu_thread::SchedulerState::Cancelled);
+    auto out = s.next_item();
+    EXPECT_EQ(out.kind, SchedulerOutput::Kind::CancelledFrame);
+    EXPECT_EQ(s.next_item().kind, SchedulerOutput::Kind::Empty);
+    EXPECT_EQ(gpu_thread::order_mismatch_text(6, 6, 7, 6),
+              "async SDR retirement order mismatch: expected sequence 6 PTS 6, got sequence 7 PTS Some(6)");
+}
+
+TEST(GpuThread, RotationQuarterTurns) {
+    const std::vector<std::pair<int, int>> cases{{90, 1}, {180, 2}, {-180, 2}, {270, 3}, {-90, 3}, {-270, 0}, {45, 0}};
+    for (auto [deg, q] : cases) EXPECT_EQ(gpu_thread::rotation_quarter_turns(deg), q) << deg;
+}
+
+TEST(GpuThread, HdrBlendKeepsFaintPixelsAndTakesOpaqueOnes) {
+    std::vector<std::uint8_t> y(2 * 2 * 2), u(2), v(2);
+    auto put = [](std::vector<std::uint8_t>& b, std::size_t i, int s) { b[2 * i] = s & 0xFF; b[2 * i + 1] = s >> 8; };
+    for (int i = 0; i < 4; ++i) put(y, i, 500);
+    put(u, 0, 512);
+    put(v, 0, 512);
+    const auto before = y;
+    std::vector<std::uint8_t> faint(16, 0);
+    faint[3] = 1;  // alpha 1/255
+    ASSERT_TRUE(gpu_thread::blend_overlay_hdr(y, u, v, 2, 2, faint));
+    EXPECT_EQ(y, before);
+    std::vector<std::uint8_t> white(16, 255);
+    ASSERT_TRUE(gpu_thread::blend_overlay_hdr(y, u, v, 2, 2, white));
+    EXPECT_EQ(y[0] | (y[1] << 8), 940);
+    std::vector<std::uint8_t> short_y(4);
+    EXPECT_FALSE(gpu_thread::blend_overlay_hdr(short_y, u, v, 2, 2, white));
+}
+
+TEST(Sampling, DriftOffsetsAndWarmUp) {
+    ExportJob job;
+    job.telemetry_offset = 2.5;
+    EXPECT_DOUBLE_EQ(job::sampling::telemetry_time_at(job, 10), 7.5);
+    EXPECT_DOUBLE_EQ(job::sampling::track_time_at(job, 10), 10);
+
+    telemetry::TelemetryTrackEntry entry;
+    entry.offset_seconds = 1;
+    entry.drift_correction = telemetry::TelemetryDriftCorrection{100, 200, 4};
+    job.tracks.add_track(entry);
+    for (auto [x, want] : std::vector<std::pair<double, double>>{{50, 49}, {150, 151}, {250, 253}})
+        EXPECT_DOUBLE_EQ(job::sampling::telemetry_time_at(job, x), want) << x;
+    job.tracks.entries[0].drift_correction = telemetry::TelemetryDriftCorrection{100, 100, 4};
+    EXPECT_DOUBLE_EQ(job::sampling::telemetry_time_at(job, 150), 149);
+    job.tracks.entries[0].drift_correction.reset();
+    EXPECT_DOUBLE_EQ(job::sampling::track_time_at(job, 50), 50);
+
+    EXPECT_TRUE(job::sampling::effect_warmup_times(0).empty());
+    EXPECT_TRUE(job::sampling::effect_warmup_times(NAN).empty());
+    EXPECT_EQ(job::sampling::effect_warmup_times(1).size(), 60u);
+    const auto five = job::sampling::effect_warmup_times(5);
+    ASSERT_EQ(five.size(), 120u);
+    EXPECT_NEAR(five.front(), 3.0, 1e-9);
+    EXPECT_EQ(job::sampling::effect_warmup_times(0.01), std::vector<double>{0.0});
+}
+
+TEST(AdapterProbe, OnlyTheExactIntelNameOnGlTakesTheCpuPath) {
+    auto probe_named = [](std::string name, gpu::Backend b) {
+        return [name, b](std::uint8_t) {
+            compositor::headless::AdapterDescription d;
+            d.name = name;
+            d.backend = b;
+            return Result<compositor::headless::AdapterDescription>(d);
+        };
+    };
+    EXPECT_TRUE(job::needs_legacy_intel_gl_path(false, false, 0, probe_named("Mesa Intel HD Graphics 5500 (BDW GT2)", gpu::Backend::Gl)));
+    EXPECT_FALSE(job::needs_legacy_intel_gl_path(false, false, 0, probe_named("Intel(R) HD Graphics 5500", gpu::Backend::Gl)));
+    EXPECT_FALSE(job::needs_legacy_intel_gl_path(false, false, 0, probe_named("Intel HD Graphics 5600", gpu::Backend::Gl)));
+    EXPECT_FALSE(job::needs_legacy_intel_gl_path(false, true, 0, probe_named("Intel HD Graphics 5500", gpu::Backend::Gl)));
+    EXPECT_FALSE(job::needs_legacy_intel_gl_path(false, false, 0, [](std::uint8_t) {
+        return Result<compositor::headless::AdapterDescription>(fail("no adapter"));
+    }));
+}
+
+TEST(HwDecode, OverridesAndSourceRules) {
+    job::HwDecodeFacts f;
+    f.codec_h264_or_hevc = true;
+    f.pixel_format_420_8bit = true;
+    EXPECT_TRUE(job::hw_decode_allowed(f));
+    f.override_value = job::HwDecodeOverride::Disabled;
+    EXPECT_FALSE(job::hw_decode_allowed(f));
+    f.override_value = job::HwDecodeOverride::Forced;
+    f.gpu_resident_preferred = true;
+    EXPECT_TRUE(job::hw_decode_allowed(f));
+    f.pixel_format_420_8bit = false;  // 10-bit or 4:2:2 sources decode in software
+    EXPECT_FALSE(job::hw_decode_allowed(f));
+
+    setenv("CORVANTA_NO_HWDEC_EXPORT", "", 1);
+    setenv("CORVANTA_FORCE_HWDEC_EXPORT", "1", 1);
+    EXPECT_EQ(job::export_hwdec_override(), job::HwDecodeOverride::Disabled);
+    unsetenv("CORVANTA_NO_HWDEC_EXPORT");
+    EXPECT_EQ(job::export_hwdec_override(), job::HwDecodeOverride::Forced);
+    unsetenv("CORVANTA_FORCE_HWDEC_EXPORT");
+}
+
+}  // namespace
+}  // namespace corvanta::export_

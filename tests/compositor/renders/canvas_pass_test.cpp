@@ -8,6 +8,8 @@
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
+#include "compositor/renders/export_routines.h"
+#include "compositor/widgets/speedometer.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -54,6 +56,37 @@ TEST(CanvasPass, CyclingDefaultDrawsTheReadoutsOfTheSample) {
     const auto path = std::filesystem::path(::testing::TempDir()) / "corvanta_canvas_readouts.png";
     ASSERT_TRUE(png->write_png(path.string()));
     std::printf("canvas pass written to %s\n", path.c_str());
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::renders
+
+namespace corvanta::compositor::renders {
+namespace {
+
+// The export's routines draw the same operations as the preview's widgets for the same reading.
+TEST(ExportRoutines, DrawWhatThePreviewDraws) {
+    const auto routines = export_readout_routines();
+    headless::SpeedometerReadout s;
+    s.value = "36";
+    s.unit = "km/h";
+    s.fraction = 0.6f;
+    drawing::RecordingFrame exported;
+    routines->draw_speedometer(exported, {0, 0, 300, 150}, s);
+    drawing::RecordingFrame preview;
+    drawing::speedometer::draw_speedometer(preview, {0, 0, 300, 150}, "36", "km/h", 0.6f, 1.0f, s.style, s.text, true,
+                                           std::nullopt, false, false);
+    ASSERT_FALSE(exported.ops().empty());
+    EXPECT_EQ(exported.ops().size(), preview.ops().size());
+    EXPECT_EQ(exported.ops_of<drawing::TextOp>()[0].run, preview.ops_of<drawing::TextOp>()[0].run);
+
+    headless::MetricReadout m;
+    m.label = "HR";
+    m.value = "142";
+    m.unit = "bpm";
+    drawing::RecordingFrame metric;
+    routines->draw_metric(metric, {0, 0, 300, 100}, m);
+    EXPECT_EQ(metric.ops_of<drawing::TextOp>().size(), 3u);
 }
 
 }  // namespace

@@ -29,4 +29,10 @@ namespace corvanta {
 // Length in bytes of the valid UTF-8 sequence at byte i, or 0 when the bytes there are invalid.
 [[nodiscard]] std::size_t utf8_sequence_length(std::string_view text, std::size_t i) noexcept;
 
+// A copy of the text with every byte that does not start a valid sequence replaced by U+FFFD.
+[[nodiscard]] std::string utf8_lossy(std::string_view text);
+
+// Appends the UTF-8 form of a code point (1 to 4 bytes).
+void append_utf8(std::string& out, char32_t cp);
+
 }  // namespace corvanta

@@ -7,6 +7,7 @@
 
 #include "core/json/writer.h"
 #include "core/log.h"
+#include "core/text_helpers.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
@@ -97,34 +98,13 @@ PreferencesResult<AppPreferences> load_preferences() { return load_preferences_w
 PreferencesResult<void> save_preferences(const AppPreferences& prefs) { return save_preferences_with(prefs, &write_preferences); }
 
 namespace {
-// Invalid UTF-8 sequences become U+FFFD.
-std::string lossy_utf8(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t n = 0;
-        for (std::size_t len = 1; len <= 4 && i + len <= s.size(); ++len)
-            if (json::is_valid_utf8(s.substr(i, len))) {
-                n = len;
-                break;
-            }
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
-
 std::string display_name(const std::filesystem::path& path) {
     std::string text = path.native();
     while (text.size() > 1 && text.back() == '/') text.pop_back();  // "a/b/" names "b"
     const std::filesystem::path trimmed(text);
     const std::filesystem::path name = trimmed.filename();
     if (name.empty() || name == "." || name == ".." || name == "/") return "Untitled";
-    return lossy_utf8(trimmed.stem().native());
+    return utf8_lossy(trimmed.stem().native());
 }
 }  // namespace
 

@@ -28,6 +28,21 @@ TEST(Utf8, CountsScalarsAndReplacesBadBytes) {
     EXPECT_EQ(utf8_take("a\xFF" "b", 5), "a\xEF\xBF\xBD" "b");
 }
 
+TEST(Utf8, LossyCopyAndEncoding) {
+    // Overlong, surrogate, past U+10FFFF and truncated forms each lose their first byte only.
+    EXPECT_EQ(utf8_lossy("\xC3\xA9\xF0\x9F\x9A\xB4"), "\xC3\xA9\xF0\x9F\x9A\xB4");
+    EXPECT_EQ(utf8_lossy("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(utf8_lossy("\xED\xA0\x80" "a"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "a");
+    EXPECT_EQ(utf8_lossy("\xF4\x90\x80\x80").substr(0, 3), "\xEF\xBF\xBD");
+    EXPECT_EQ(utf8_lossy("x\xE2\x86"), "x\xEF\xBF\xBD\xEF\xBF\xBD");
+
+    std::string out;
+    for (const char32_t cp : {U'\x41', U'\x7F', U'\x80', U'\x7FF', U'\x800', U'\xFFFF', U'\x10000', U'\x10FFFF'})
+        append_utf8(out, cp);
+    EXPECT_EQ(out, "A\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF");
+    EXPECT_EQ(utf8_lossy(out), out);
+}
+
 TEST(CaseMapping, UsesFullUnicodeMapping) {
     EXPECT_EQ(upper_full("Speed"), "SPEED");
     EXPECT_EQ(upper_full("stra\xC3\x9F" "e"), "STRASSE");

@@ -5,6 +5,9 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#include "core/json/writer.h"
+#include "core/text_helpers.h"
+
 namespace corvanta::telemetry::text {
 
 bool is_unicode_space(char32_t cp) noexcept {
@@ -121,35 +124,9 @@ std::string to_lower(std::string_view s) {
     return out;
 }
 
-bool is_valid_utf8(std::string_view s) noexcept {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        if (static_cast<unsigned char>(s[i]) < 0x80) { ++i; continue; }
-        char32_t cp;
-        const std::size_t n = decode_utf8(s, i, cp);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
+bool is_valid_utf8(std::string_view s) noexcept { return json::is_valid_utf8(s); }
 
-std::string utf8_lossy(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        char32_t cp;
-        const std::size_t n = decode_utf8(s, i, cp);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(s.substr(i, n));
-            i += n;
-        }
-    }
-    return out;
-}
+std::string utf8_lossy(std::string_view s) { return corvanta::utf8_lossy(s); }
 
 std::optional<std::string> file_name(const std::filesystem::path& path) {
     const std::filesystem::path name = path.filename();

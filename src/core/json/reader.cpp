@@ -438,66 +438,27 @@ bool Reader::skip_value() {
     for (;;) {
         // Read one value start.
         if (!read_scalar(s)) return false;
+        bool first = false;
         if (s.kind == Scalar::Kind::Array || s.kind == Scalar::Kind::Object) {
-            char b = s.kind == Scalar::Kind::Array ? '[' : '{';
+            open.push_back(s.kind == Scalar::Kind::Array ? '[' : '{');
             ++pos_;
-            open.push_back(b);
-            int c = peek_ws();
-            if (b == '[') {
-                if (c < 0) return fail_here("EOF while parsing a list");
-                if (c == ']') {
-                    ++pos_;
-                    open.pop_back();
-                } else {
-                    continue;  // first element
-                }
-            } else {
-                if (c < 0) return fail_here("EOF while parsing an object");
-                if (c == '}') {
-                    ++pos_;
-                    open.pop_back();
-                } else {
-                    if (c != '"') return fail_at_next("key must be a string");
-                    std::string_view k;
-                    if (!read_string(k, key_scratch_) || !colon()) return false;
-                    continue;  // member value
-                }
-            }
+            first = true;
         }
-        // A value just ended: close brackets or move to the next element/member.
+        // Close brackets until the next element or member value starts, or the value is done.
         for (;;) {
             if (open.empty()) return true;
-            char b = open.back();
-            int c = peek_ws();
-            if (b == '[') {
-                if (c < 0) return fail_here("EOF while parsing a list");
-                if (c == ']') {
-                    ++pos_;
-                    open.pop_back();
-                    continue;
-                }
-                if (c != ',') return fail_at_next("expected `,` or `]`");
-                ++pos_;
-                c = peek_ws();
-                if (c < 0) return fail_here("EOF while parsing a value");
-                if (c == ']') return fail_at_next("trailing comma");
-                break;
+            int step;
+            if (open.back() == '[') {
+                step = next_element(first);
+            } else {
+                std::string_view k;
+                step = next_key(first, k);
+                if (step == 1 && !colon()) return false;
             }
-            if (c < 0) return fail_here("EOF while parsing an object");
-            if (c == '}') {
-                ++pos_;
-                open.pop_back();
-                continue;
-            }
-            if (c != ',') return fail_at_next("expected `,` or `}`");
-            ++pos_;
-            c = peek_ws();
-            if (c < 0) return fail_here("EOF while parsing an object");
-            if (c == '}') return fail_at_next("trailing comma");
-            if (c != '"') return fail_at_next("key must be a string");
-            std::string_view k;
-            if (!read_string(k, key_scratch_) || !colon()) return false;
-            break;
+            if (step < 0) return false;
+            if (step == 1) break;
+            open.pop_back();
+            first = false;
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "telemetry/profiles/distance_axis.h"
 #include "telemetry/profiles/profile_time.h"
 #include "telemetry/track.h"
 
@@ -23,13 +24,7 @@ DistanceSeries DistanceSeries::build(const TelemetryTrack& track) {
                                  ? *point.speed_mps
                                  : 0.0;
         if (point.distance_m && std::isfinite(*point.distance_m)) {
-            const double d = *point.distance_m;
-            if (!prev_distance) {
-                total = std::fmax(d, 0.0);
-            } else if (d - *prev_distance >= 0.0) {
-                total += d - *prev_distance;
-            }
-            prev_distance = d;
+            distance_axis::add_recorded_distance(total, prev_distance, *point.distance_m);
         } else if (speed >= 0.5) {
             total += step * speed;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/numeric.h"
+#include "telemetry/profiles/distance_axis.h"
 #include "telemetry/profiles/profile_time.h"
 #include "telemetry/track.h"
 
@@ -22,18 +23,10 @@ std::size_t count_below(std::span<const SectionStatsSample> samples, double d) {
         samples.begin());
 }
 
-// Elapsed clock at a distance, interpolated between the samples around it.
+// Elapsed clock at a distance; 0 at and before the start.
 double elapsed_at_distance(std::span<const SectionStatsSample> samples, double d) {
     if (!(d > 0.0)) return 0.0;
-    const std::size_t k = count_below(samples, d);
-    if (k == 0) return samples.front().elapsed_s;
-    const auto& a = samples[k - 1];
-    if (k < samples.size() && samples[k].distance_m > a.distance_m) {
-        const auto& b = samples[k];
-        const double f = clamp_to((d - a.distance_m) / (b.distance_m - a.distance_m), 0.0, 1.0);
-        return a.elapsed_s + (b.elapsed_s - a.elapsed_s) * f;
-    }
-    return a.elapsed_s;
+    return distance_axis::elapsed_at_distance(samples, d);
 }
 
 }  // namespace

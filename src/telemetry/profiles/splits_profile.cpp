@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/numeric.h"
+#include "telemetry/profiles/distance_axis.h"
 #include "telemetry/profiles/profile_time.h"
 #include "telemetry/track.h"
 
@@ -31,13 +32,7 @@ std::vector<SplitsSeriesSample> build_series(const TelemetryTrack& track) {
         const double step = profile_time::step_seconds(prev_time, t, 1, 60'000);
         prev_time = t;
         if (point.distance_m && std::isfinite(*point.distance_m)) {
-            const double d = *point.distance_m;
-            if (!prev_distance) {
-                total = std::fmax(d, 0.0);
-            } else if (d - *prev_distance >= 0.0) {
-                total += d - *prev_distance;
-            }
-            prev_distance = d;
+            distance_axis::add_recorded_distance(total, prev_distance, *point.distance_m);
         } else if (point.speed_mps && std::isfinite(*point.speed_mps) && *point.speed_mps >= 0.5) {
             total += step * *point.speed_mps;
         }
@@ -76,21 +71,6 @@ std::optional<Split> final_split(std::span<const SplitsSeriesSample> series, std
                  .delta_s = 0.0,
                  .number = last_number + 1,
                  .partial = true};
-}
-
-// Elapsed clock where the series reaches distance d (by distance, interpolated).
-double elapsed_at_distance(std::span<const SplitsSeriesSample> series, double d) {
-    const auto it = std::lower_bound(series.begin(), series.end(), d,
-                                     [](const SplitsSeriesSample& s, double v) { return s.distance_m < v; });
-    const auto j = static_cast<std::size_t>(it - series.begin());
-    if (j == 0) return series.front().elapsed_s;
-    const auto& a = series[j - 1];
-    if (j < series.size() && series[j].distance_m > a.distance_m) {
-        const auto& b = series[j];
-        const double f = clamp_to((d - a.distance_m) / (b.distance_m - a.distance_m), 0.0, 1.0);
-        return a.elapsed_s + (b.elapsed_s - a.elapsed_s) * f;
-    }
-    return a.elapsed_s;
 }
 
 }  // namespace
@@ -184,7 +164,7 @@ SplitsReading SplitsProfile::splits_at(double x, bool imperial) const noexcept {
     } else if (!(start > 0.0)) {
         start_elapsed = 0.0;
     } else {
-        start_elapsed = elapsed_at_distance(series, start);
+        start_elapsed = distance_axis::elapsed_at_distance(std::span<const SplitsSeriesSample>(series), start);
     }
     const double time = std::fmax(elapsed - start_elapsed, 0.0);
     if (!(time > 0.0)) return reading;

@@ -29,34 +29,7 @@ struct LenientNumber {
 
 // An optional value read and written by another codec; null reads as absent.
 template <typename Inner, typename T>
-struct OptionalOf {
-    static bool read(json::Reader& r, std::optional<T>& out) {
-        if (r.peek_ws() == 'n') {
-            json::Scalar s;
-            if (!r.read_scalar(s)) return false;
-            out.reset();
-            return true;
-        }
-        T v{};
-        if (!Inner::read(r, v)) return false;
-        out = std::move(v);
-        return true;
-    }
-    static bool read_tree(json::TreeReader& t, const json::Value& v, std::optional<T>& out) {
-        if (v.is_null()) {
-            out.reset();
-            return true;
-        }
-        T inner{};
-        if (!Inner::read_tree(t, v, inner)) return false;
-        out = std::move(inner);
-        return true;
-    }
-    static void write(json::Writer& w, const std::optional<T>& v) {
-        if (v) Inner::write(w, *v);
-        else w.null();
-    }
-};
+using OptionalOf = json::OptionalCodec<Inner, T>;
 
 using LenientF32 = LenientNumber<float>;
 using LenientF64 = LenientNumber<double>;

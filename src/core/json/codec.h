@@ -308,9 +308,9 @@ struct Codec<E> {
 
 // ---- containers ---------------------------------------------------------------------------
 
-template <typename T>
-struct Codec<std::optional<T>> {
-    using Inner = Codec<T>;
+// An optional value read and written by another codec; null reads as absent.
+template <typename Inner, typename T>
+struct OptionalCodec {
     static bool read(Reader& r, std::optional<T>& out) {
         if (r.peek_ws() == 'n') {
             Scalar s;
@@ -338,6 +338,9 @@ struct Codec<std::optional<T>> {
         else w.null();
     }
 };
+
+template <typename T>
+struct Codec<std::optional<T>> : OptionalCodec<Codec<T>, T> {};
 
 template <typename T>
 struct Codec<std::vector<T>> {

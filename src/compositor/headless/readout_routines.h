@@ -1,8 +1,8 @@
 #pragma once
-// The widget routines the export readouts hand their values to. The styled looks of the metric
-// readout, the speed gauge and the average widget belong to the overlay widget drawing; until
-// they are registered here, a plain readout (card, label, value, unit and bar) draws the values
-// so that an export shows them. Every routine draws through the DrawTarget interface only.
+// The widget routines the export readouts hand their values to: by default the preview's own
+// metric readout, speed gauge and average widgets (see renders/export_routines.h), so both
+// targets draw one picture. Tests swap single routines. Every routine draws through the
+// DrawTarget interface only; the structs here are plain so the renders can fill them.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/layout/overlay_type.h"
 #include "compositor/style/style_enums.h"
+#include "compositor/widgets/voxel_luxe_readout.h"
 #include "telemetry/profiles/lap_profile.h"
 
 namespace corvanta::compositor::headless {
@@ -32,6 +33,7 @@ struct MetricReadout {
     bool theme_background = true;
     bool bold_labels = false;
     bool icon_labels = false;
+    std::optional<drawing::speedometer::voxel_luxe::VoxelLuxeControls> controls;  // the element's voxel-luxe colours
     bool operator==(const MetricReadout&) const = default;
 };
 
@@ -67,6 +69,7 @@ struct AverageMetricReadout {
     bool show_delta = true;
     bool bold_labels = false;
     bool icon_labels = false;
+    std::optional<drawing::speedometer::voxel_luxe::VoxelLuxeControls> controls;
     bool operator==(const AverageMetricReadout&) const = default;
 };
 
@@ -83,11 +86,7 @@ struct ReadoutRoutines {
     std::function<bool(std::string_view)> is_known_palette;
 };
 
-// The plain readouts, no lap sizing, no known palettes.
+// The preview's widget routines (one shared instance); what DrawingInputs starts with.
 [[nodiscard]] std::shared_ptr<const ReadoutRoutines> default_readout_routines();
-
-void draw_plain_metric(drawing::DrawTarget& target, const drawing::RectF& rect, const MetricReadout& r);
-void draw_plain_speedometer(drawing::DrawTarget& target, const drawing::RectF& rect, const SpeedometerReadout& r);
-void draw_plain_average_metric(drawing::DrawTarget& target, const drawing::RectF& rect, const AverageMetricReadout& r);
 
 }  // namespace corvanta::compositor::headless

@@ -8,10 +8,10 @@
 namespace corvanta::compositor::renders {
 
 std::shared_ptr<const headless::ReadoutRoutines> export_readout_routines() {
-    auto r = std::make_shared<headless::ReadoutRoutines>(*headless::default_readout_routines());
+    auto r = std::make_shared<headless::ReadoutRoutines>();
     r->draw_metric = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const headless::MetricReadout& m) {
         drawing::draw_metric(frame, rect, m.kind, m.label, m.value, m.unit, m.colour, m.opacity, m.fraction, m.style, m.text,
-                             m.theme_background, m.bold_labels, m.icon_labels, std::nullopt);
+                             m.theme_background, m.bold_labels, m.icon_labels, m.controls);
     };
     r->draw_speedometer = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const headless::SpeedometerReadout& s) {
         std::optional<std::string_view> secondary;
@@ -30,9 +30,12 @@ std::shared_ptr<const headless::ReadoutRoutines> export_readout_routines() {
         o.bold_labels = a.bold_labels;
         o.icon_labels = a.icon_labels;
         drawing::draw_average_metric(frame, rect, reading, a.opacity, drawing::metric_style_for_speedometer(a.style), a.text, o,
-                                     std::nullopt);
+                                     a.controls);
     };
-    if (!r->is_known_palette) r->is_known_palette = [](std::string_view id) { return drawing::is_known_palette(id); };
+    r->lap_rows_size = [](float, float, float, const std::optional<telemetry::LapState>&, std::uint16_t) {
+        return std::optional<std::pair<float, float>>{};
+    };
+    r->is_known_palette = [](std::string_view id) { return drawing::is_known_palette(id); };
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/readouts.h"
 #include "compositor/layout/overlay_layout.h"
+#include "compositor/renders/readout_formats.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -197,8 +198,8 @@ TEST(ExportReadouts, DistanceAndDuration) {
     EXPECT_EQ(r.metric(duration)->value, "1:02:05");
     duration.style.duration_show_millis = true;
     EXPECT_EQ(r.metric(duration)->value, "1:02:05.500");
-    EXPECT_EQ(format_duration(59.9996, true), "0:59.999");
-    EXPECT_EQ(format_duration(-2, false), "0:00");
+    EXPECT_EQ(renders::format_timer_duration(59.9996, true), "0:59.999");
+    EXPECT_EQ(renders::format_timer_duration(-2, false), "0:00");
 }
 
 TEST(ExportReadouts, PaceVersusTargetAndFinishProjection) {
@@ -304,7 +305,7 @@ TEST(ExportDrawing, CyclingDefaultShowsTheFrameValues) {
     std::vector<std::string> texts;
     for (const auto& op : target.ops_of<drawing::TextOp>()) texts.push_back(op.run.content);
     auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
-    for (const char* t : {"36", "km/h", "HR", "150", "bpm", "POWER", "250", "W", "CAD", "90", "rpm", "GRADE", "4.5", "%",
+    for (const char* t : {"36", "km/h", "HR", "150", "bpm", "POWER", "250", "w", "CAD", "90", "rpm", "GRADE", "4.5", "%",
                           "ELEV", "320", "m"})
         EXPECT_TRUE(has(t)) << t;
     // Hidden elements (flight altitude, vertical speed ...) draw nothing; so does an element at

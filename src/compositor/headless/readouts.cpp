@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "compositor/layout/minimal_text_theme.h"
+#include "compositor/renders/readout_formats.h"
+#include "compositor/widgets/speed_format.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::headless {
@@ -54,18 +56,13 @@ std::optional<double> elapsed_seconds(const DrawingInputs& in, const std::option
 
 
 double convert_speed(SpeedUnit unit, double mps, std::optional<double> elevation, bool imperial) {
-    switch (unit) {
-        case SpeedUnit::Auto: return mps * (imperial ? kMph : kKmh);
-        case SpeedUnit::Kmh: return mps * kKmh;
-        case SpeedUnit::Mph: return mps * kMph;
-        case SpeedUnit::Knots: return mps * kKnots;
-        case SpeedUnit::Ms: return mps;
-        case SpeedUnit::Mach: {
-            const double h = elevation && *elevation > 0 ? *elevation : 0.0;
-            return mps / speed_of_sound(h);
-        }
-    }
-    return mps;
+    return drawing::speed_in_unit(unit, mps, elevation, imperial);
+}
+
+std::pair<std::string, std::string> speed_text(SpeedUnit unit, double mps, std::optional<double> elevation, bool imperial,
+                                               bool decimal) {
+    auto [value, label] = drawing::speed_unit_label(unit, mps, elevation, imperial, decimal);
+    return {std::move(value), std::string(label)};
 }
 
 enum class ScaleTable : std::uint8_t { Gauge, Section };
@@ -167,24 +164,6 @@ Rgba heart_rate_colour(const DrawingInputs& in, std::optional<std::uint8_t> hr, 
     return {1.0f, 0.2f, 0.2f, 1};
 }
 
-// Distance in the display unit: (value, unit).
-std::pair<double, std::string> distance_display(double m, bool imperial) {
-    if (imperial) {
-        const double mi = m / kMile;
-        if (mi >= 0.1) return {mi, "mi"};
-        return {m * kFeet, "ft"};
-    }
-    if (m >= 1000) return {m / 1000.0, "km"};
-    return {m, "m"};
-}
-
-std::pair<std::string, std::string> pace_parts(bool imperial, double speed_mps) {
-    const std::string unit = imperial ? "/mi" : "/km";
-    if (!std::isfinite(speed_mps) || speed_mps < 0.8333) return {"--:--", unit};
-    const auto secs = static_cast<std::uint64_t>(std::round((imperial ? kMile : 1000.0) / speed_mps));
-    return {fmt::format("{}:{:02}", secs / 60, secs % 60), unit};
-}
-
 std::optional<telemetry::PaceReading> pace_at(const DrawingInputs& in, double time) {
     if (!in.profiles.pace) return std::nullopt;
     return in.profiles.pace->sample_at(time);
@@ -200,8 +179,8 @@ std::string finish_projection_text(const ElementContext& c) {
         !(speed > 0) || !std::isfinite(speed))
         return "—";
     const double projected = std::max(std::round(covered / speed + (total - covered) / speed), 0.0);
-    std::string text = format_elapsed_seconds(saturating_cast<std::uint64_t>(projected));
-    if (in.race_goal_time_s) text += " (goal " + format_elapsed_seconds(*in.race_goal_time_s) + ")";
+    std::string text = renders::format_elapsed_seconds(saturating_cast<std::uint64_t>(projected));
+    if (in.race_goal_time_s) text += " (goal " + renders::format_elapsed_seconds(*in.race_goal_time_s) + ")";
     return text;
 }
 
@@ -403,55 +382,6 @@ std::optional<std::uint8_t> averaged_heart_rate_at(const DrawingInputs& in,
                                      telemetry::display_averaging::AveragingChannel::HeartRate);
 }
 
-// ---- formatting -----------------------------------------------------------------------------------
-
-double speed_of_sound(double h) {
-    if (h <= 11000.0) return std::sqrt((288.15 - 0.0065 * h) * 401.87);
-    return 295.06801842964956;
-}
-
-std::pair<std::string, std::string> speed_unit_label(SpeedUnit unit, double speed_mps, std::optional<double> elevation,
-                                                     bool imperial, bool show_decimal) {
-    std::string label;
-    int decimals = show_decimal ? 1 : 0;
-    switch (unit) {
-        case SpeedUnit::Auto: label = imperial ? "mph" : "km/h"; break;
-        case SpeedUnit::Kmh: label = "km/h"; break;
-        case SpeedUnit::Mph: label = "mph"; break;
-        case SpeedUnit::Knots: label = "kn"; break;
-        case SpeedUnit::Ms:
-            label = "m/s";
-            decimals = 1;
-            break;
-        case SpeedUnit::Mach: label = "Mach"; break;
-    }
-    if (!std::isfinite(speed_mps)) return {"--", label};
-    const double v = convert_speed(unit, speed_mps, elevation, imperial);
-    if (unit == SpeedUnit::Mach) decimals = v < 1.0 ? 4 : 2;
-    return {fixed(v, decimals), label};
-}
-
-std::string format_pace(bool imperial, double speed_mps) {
-    auto [value, unit] = pace_parts(imperial, speed_mps);
-    if (value == "--:--") return value;
-    return value + unit;
-}
-
-std::string format_elapsed_seconds(std::uint64_t s) {
-    if (s >= 3600) return fmt::format("{}:{:02}:{:02}", s / 3600, s / 60 % 60, s % 60);
-    return fmt::format("{}:{:02}", s / 60, s % 60);
-}
-
-std::string format_duration(double seconds, bool with_millis) {
-    const std::uint64_t s = (std::isnan(seconds) || seconds <= 0) ? 0 : saturating_cast<std::uint64_t>(seconds);
-    std::string text = format_elapsed_seconds(s);
-    if (with_millis) {
-        const double frac = (std::isfinite(seconds) && seconds > 0) ? seconds - std::floor(seconds) : 0.0;
-        text += fmt::format(".{:03}", saturating_cast<std::uint32_t>(frac * 1000.0));
-    }
-    return text;
-}
-
 // ---- readouts -----------------------------------------------------------------------------------
 
 std::optional<MetricReadout> metric_readout(const ElementContext& c) {
@@ -572,7 +502,7 @@ std::optional<MetricReadout> metric_readout(const ElementContext& c) {
             std::optional<telemetry::ElevationSummaryReading> s;
             if (in.profiles.elevation_summary) s = in.profiles.elevation_summary->sample_at(c.frame.profile_time);
             if (!s) return missing("GAIN", r.unit, secondary);
-            r.value = fixed(std::round(s->gain_m * (imp ? kFeet : 1.0)), 0);
+            r.value = renders::format_elevation_gain(s->gain_m, imp);
             return r;
         }
         case Gradient: {
@@ -592,7 +522,8 @@ std::optional<MetricReadout> metric_readout(const ElementContext& c) {
             double speed = 0.0;
             if (auto p = pace_at(in, c.frame.timing_time)) speed = avg ? (p->has_average ? p->average_speed_mps : 0.0)
                                                                         : (p->has_current ? p->current_speed_mps : 0.0);
-            r.value = format_pace(imp, speed);
+            auto [value, unit] = renders::format_pace(imp, speed);
+            r.value = value == "--:--" ? value : value + unit;
             return r;
         }
         case GradeAdjustedPace: {
@@ -601,7 +532,7 @@ std::optional<MetricReadout> metric_readout(const ElementContext& c) {
             double speed = 0.0;
             if (in.profiles.grade)
                 if (auto g = in.profiles.grade->sample_at(c.frame.timing_time); g && g->has_speed) speed = g->grade_adjusted_speed_mps;
-            std::tie(r.value, r.unit) = pace_parts(imp, speed);
+            std::tie(r.value, r.unit) = renders::format_pace(imp, speed);
             return r;
         }
         case DistanceLeft: {
@@ -619,9 +550,7 @@ std::optional<MetricReadout> metric_readout(const ElementContext& c) {
             } else {
                 r.fraction = (total && *total > 0) ? clamped01(*d / *total) : 0.0f;
             }
-            auto [v, unit] = distance_display(value, !metric_units);
-            r.value = fixed(v, 1);
-            r.unit = unit;
+            std::tie(r.value, r.unit) = renders::format_distance(value, !metric_units);
             return r;
         }
         case RideDuration: {
@@ -636,10 +565,10 @@ std::optional<MetricReadout> metric_readout(const ElementContext& c) {
                 return r;
             }
             if (remaining) {
-                r.value = format_duration(std::max(*total - *e, 0.0), millis);
+                r.value = renders::format_timer_duration(std::max(*total - *e, 0.0), millis);
                 r.fraction = *total > 0 ? clamped01(1.0 - *e / *total) : 0.0f;
             } else {
-                r.value = format_duration(*e, millis);
+                r.value = renders::format_timer_duration(*e, millis);
                 r.fraction = (total && *total > 0) ? clamped01(*e / *total) : 0.0f;
             }
             return r;
@@ -717,9 +646,7 @@ std::optional<MetricReadout> metric_readout(const ElementContext& c) {
             r.label = "HOME";
             r.colour = accent;
             if (!sample || !sample->distance_home_m) return missing("HOME", "km", accent);
-            auto [v, unit] = distance_display(*sample->distance_home_m, imp);
-            r.value = fixed(v, 1);
-            r.unit = unit;
+            std::tie(r.value, r.unit) = renders::format_distance(*sample->distance_home_m, imp);
             r.fraction = capped(*sample->distance_home_m / 5000.0);
             return r;
         }
@@ -729,10 +656,7 @@ std::optional<MetricReadout> metric_readout(const ElementContext& c) {
             std::optional<telemetry::LapState> lap;
             if (in.profiles.laps) lap = in.profiles.laps->state_at(c.frame.timing_time);
             if (!lap) r.value = "--";
-            else {
-                const auto count = in.profiles.laps->laps().size();
-                r.value = fmt::format("{} / {}", lap->lap_number ? std::to_string(*lap->lap_number) : std::string("--"), count);
-            }
+            else r.value = renders::format_lap_counter(lap->lap_number, saturating_cast<std::uint16_t>(in.profiles.laps->laps().size()));
             return r;
         }
         case FinishProjection: {
@@ -768,10 +692,10 @@ SpeedometerReadout speed_gauge_readout(const ElementContext& c) {
     const auto speed = sample ? sample->speed_mps : std::nullopt;
     const auto flags = readout_flags(in, c.element, c.style);
     SpeedometerReadout r;
-    r.unit = speed_unit_label(unit, 0.0, elevation, in.imperial, decimal).second;
+    r.unit = speed_text(unit, 0.0, elevation, in.imperial, decimal).second;
     r.value = "--";
     if (speed) {
-        auto [value, _] = speed_unit_label(unit, *speed, elevation, in.imperial, decimal);
+        auto [value, _] = speed_text(unit, *speed, elevation, in.imperial, decimal);
         if (!value.empty()) r.value = value;
     }
     const double shown = speed ? convert_speed(unit, *speed, elevation, in.imperial) : 0.0;
@@ -805,9 +729,9 @@ AverageMetricReadout section_avg_speed_readout(const ElementContext& c) {
         st = in.profiles.section_stats->stats_at(c.frame.timing_time, static_cast<std::uint8_t>(in.styles.section_window_unit),
                                                  in.imperial ? 1 : 0);
     std::string value = "--";
-    r.unit = speed_unit_label(unit, 0.0, elevation, in.imperial, decimal).second;
+    r.unit = speed_text(unit, 0.0, elevation, in.imperial, decimal).second;
     if (st && st->average_speed_mps) {
-        auto [v, u] = speed_unit_label(unit, *st->average_speed_mps, elevation, in.imperial, decimal);
+        auto [v, u] = speed_text(unit, *st->average_speed_mps, elevation, in.imperial, decimal);
         if (!v.empty()) {
             value = v;
             r.unit = u;
@@ -846,8 +770,8 @@ AverageMetricReadout average_speed_readout(const ElementContext& c) {
     }
     const double v = e > 0 ? d / e : 0.0;
     const double current = sample && sample->speed_mps ? *sample->speed_mps : 0.0;
-    auto [avg_text, unit_text] = speed_unit_label(unit, v, elevation, in.imperial, decimal);
-    const auto [cur_text, _] = speed_unit_label(unit, current, elevation, in.imperial, decimal);
+    auto [avg_text, unit_text] = speed_text(unit, v, elevation, in.imperial, decimal);
+    const auto [cur_text, _] = speed_text(unit, current, elevation, in.imperial, decimal);
     const double avg = parse_number(avg_text).value_or(0.0);
     const double cur = parse_number(cur_text).value_or(0.0);
     const double m = full_scale(c, ScaleTable::Section, unit, elevation);

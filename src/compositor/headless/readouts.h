@@ -73,20 +73,6 @@ struct ReadoutFlags {
                                                                  double time,
                                                                  const std::optional<telemetry::TelemetryPoint>& sample);
 
-// ---- formatting ----------------------------------------------------------------------------------
-// Value and unit of a speed in the chosen unit ("--" with the unit for a speed that is not finite).
-[[nodiscard]] std::pair<std::string, std::string> speed_unit_label(style::SpeedUnit unit, double speed_mps,
-                                                                   std::optional<double> elevation_m, bool imperial,
-                                                                   bool show_decimal);
-// Speed of sound at an elevation (m/s).
-[[nodiscard]] double speed_of_sound(double elevation_m);
-// "M:SS/km" or "/mi"; "--:--" below 0.8333 m/s or when not finite.
-[[nodiscard]] std::string format_pace(bool imperial, double speed_mps);
-// M:SS or H:MM:SS, with ".mmm" when asked.
-[[nodiscard]] std::string format_duration(double seconds, bool with_millis);
-// M:SS or H:MM:SS of whole seconds.
-[[nodiscard]] std::string format_elapsed_seconds(std::uint64_t seconds);
-
 // ---- readouts of one element ------------------------------------------------------------------
 // The draw_metric readout of a single-value kind; none for kinds drawn otherwise.
 [[nodiscard]] std::optional<MetricReadout> metric_readout(const ElementContext& c);

@@ -50,6 +50,14 @@ std::optional<double> rate(const std::optional<std::uint8_t>& v) {
     return static_cast<double>(*v);
 }
 
+// Only one side present: a copy of it on its own half of the interval, else absent.
+template <typename T>
+std::optional<T> one_sided(const std::optional<T>& before, const std::optional<T>& after, double fraction) {
+    if (before) return fraction < 0.5 ? before : std::nullopt;
+    if (after) return fraction >= 0.5 ? after : std::nullopt;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<DroneTelemetry> DroneTelemetry::interpolate(const std::optional<DroneTelemetry>& before,
@@ -73,9 +81,7 @@ std::optional<DroneTelemetry> DroneTelemetry::interpolate(const std::optional<Dr
             lerp_real(a.camera_lateral_speed, b.camera_lateral_speed, f),
         };
     }
-    if (before) return fraction < 0.5 ? before : std::nullopt;
-    if (after) return fraction >= 0.5 ? after : std::nullopt;
-    return std::nullopt;
+    return one_sided(before, after, fraction);
 }
 
 std::optional<MotorsportTelemetry> MotorsportTelemetry::interpolate(const std::optional<MotorsportTelemetry>& before,
@@ -95,9 +101,7 @@ std::optional<MotorsportTelemetry> MotorsportTelemetry::interpolate(const std::o
             lerp_real(a.gyro_z, b.gyro_z, f),
         };
     }
-    if (before) return fraction < 0.5 ? before : std::nullopt;
-    if (after) return fraction >= 0.5 ? after : std::nullopt;
-    return std::nullopt;
+    return one_sided(before, after, fraction);
 }
 
 TelemetryPoint interpolate_points(const TelemetryPoint& a, const TelemetryPoint& b, double f) {

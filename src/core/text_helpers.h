@@ -35,4 +35,12 @@ namespace corvanta {
 // Appends the UTF-8 form of a code point (1 to 4 bytes).
 void append_utf8(std::string& out, char32_t cp);
 
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+[[nodiscard]] constexpr int hex_digit(char c) noexcept {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace corvanta

@@ -6,6 +6,7 @@
 #include "core/json/date_time.h"
 #include "core/log.h"
 #include "core/numeric.h"
+#include "core/text_helpers.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 
 namespace corvanta::project {
@@ -113,13 +114,6 @@ std::size_t video_format_number(std::string_view text) {
     if (text == kVideoFormats[0]) return 0;
     if (text == kVideoFormats[1]) return 1;
     return 2;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace

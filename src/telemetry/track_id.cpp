@@ -6,16 +6,11 @@
 #include <cstddef>
 #include <random>
 
+#include "core/text_helpers.h"
+
 namespace corvanta::telemetry {
 
 namespace {
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // 32 hex digits, with hyphens after digits 8, 12, 16 and 20 when `hyphens`.
 std::optional<Uuid> parse_plain(std::string_view s, bool hyphens) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "compositor/drawing/font_discovery.h"
+#include "core/text_helpers.h"
 
 namespace corvanta::compositor::minimal_text {
 
@@ -22,13 +23,6 @@ constexpr std::array<MinimalTextPalette, 5> kPalettes{{
     {"monochrome", "Monochrome", "#F4F4F4", "#BDBDBD", "#DADADA", "#000000", 0.0f, 500, 400,
      UnitFontRole::Label, false, false, false, false},
 }};
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The first level that sets a field: the override, then the theme's global value.
 template <typename T>

@@ -12,13 +12,6 @@ namespace {
 constexpr bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Characters that end the fast scan of a string: quote, reverse solidus, control characters.
 struct StopTable {
     bool stop[256]{};
@@ -228,7 +221,7 @@ bool Reader::read_string(std::string_view& out, std::string& scratch) {
                             pos_ = n;
                             return fail_here("EOF while parsing a string");
                         }
-                        int h = hex_value(d[i]);
+                        int h = hex_digit(d[i]);
                         if (h < 0) {
                             pos_ = i;
                             return fail_at_next("invalid escape");

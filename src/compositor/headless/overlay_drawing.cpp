@@ -159,7 +159,8 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
                                style,
                                export_element_rect(inputs, *e, W, H),
                                alpha,
-                               resolve_element_text_context(inputs, base, *e, style)};
+                               resolve_element_text_context(inputs, base, *e, style),
+                               base};
             draw_element(target, ctx);
         }
     }

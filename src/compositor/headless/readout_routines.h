@@ -16,6 +16,7 @@
 #include "compositor/layout/overlay_type.h"
 #include "compositor/style/style_enums.h"
 #include "compositor/widgets/voxel_luxe_readout.h"
+#include "telemetry/point.h"
 #include "telemetry/profiles/lap_profile.h"
 
 namespace corvanta::compositor::headless {
@@ -73,10 +74,24 @@ struct AverageMetricReadout {
     bool operator==(const AverageMetricReadout&) const = default;
 };
 
+struct ClockReadout {
+    std::optional<telemetry::UtcTime> time;
+    float opacity = 1.0f;
+    style::MetricStyle style = style::MetricStyle::Modern;
+    bool use_24h = false;
+    drawing::ElementStyleContext text;
+    bool theme_background = true;
+    bool bold_labels = false;
+    bool icon_labels = false;
+    std::optional<drawing::speedometer::voxel_luxe::VoxelLuxeControls> controls;
+    bool operator==(const ClockReadout&) const = default;
+};
+
 struct ReadoutRoutines {
     std::function<void(drawing::DrawTarget&, const drawing::RectF&, const MetricReadout&)> draw_metric;
     std::function<void(drawing::DrawTarget&, const drawing::RectF&, const SpeedometerReadout&)> draw_speedometer;
     std::function<void(drawing::DrawTarget&, const drawing::RectF&, const AverageMetricReadout&)> draw_average_metric;
+    std::function<void(drawing::DrawTarget&, const drawing::RectF&, const ClockReadout&)> draw_clock;
     // Natural size of a lap list (fractions of the frame): normalised height, frame aspect, scale,
     // lap state, row limit. None when unknown.
     std::function<std::optional<std::pair<float, float>>(float, float, float, const std::optional<telemetry::LapState>&,

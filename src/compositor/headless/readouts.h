@@ -1,8 +1,8 @@
 #pragma once
-// The export readouts: for each single-value kind, the label, value text, unit, fraction and
-// colour of one frame, computed from the frame's sample and the ride profiles and handed to the
-// readout routines; and the services the other export drawing uses (effective styles, the
-// element's text context, display-averaged power and heart rate).
+// The export readouts: the frame's sample and the ride profiles are put into the preview's
+// readout inputs, the preview's renders resolve each readout's label, value text, unit, fraction
+// and colour, and the result goes to the readout routines; so both targets show the same texts.
+// Also the services the other export drawing uses (effective styles, the element's context).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +15,7 @@
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/readout_routines.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/renders/readout_inputs.h"
 #include "compositor/style_records/instance_style.h"
 
 namespace corvanta::compositor::headless {
@@ -29,6 +30,9 @@ struct ElementContext {
     drawing::RectF rect;
     float alpha = 1.0f;
     drawing::ElementStyleContext text;  // resolved for the element
+    // The layout's context with the kind's gradient accent and palette, before the element's own
+    // settings: what the preview's readout renders start from.
+    drawing::ElementStyleContext kind_text = text;
 };
 
 // The element's own style settings.
@@ -60,25 +64,16 @@ struct ReadoutFlags {
 [[nodiscard]] ReadoutFlags readout_flags(const DrawingInputs& in, const layout::OverlayElement& e,
                                          const style::InstanceStyle& s);
 
-// Display-averaged power and heart rate at a time (the element's window and scope, else the
-// layout's); Instant gives the sample's raw value.
-[[nodiscard]] std::optional<std::uint16_t> averaged_power_at(const DrawingInputs& in,
-                                                             std::optional<telemetry::DisplayAveragingScope> scope,
-                                                             std::optional<telemetry::DisplayAveragingWindow> window,
-                                                             double time,
-                                                             const std::optional<telemetry::TelemetryPoint>& sample);
-[[nodiscard]] std::optional<std::uint8_t> averaged_heart_rate_at(const DrawingInputs& in,
-                                                                 std::optional<telemetry::DisplayAveragingScope> scope,
-                                                                 std::optional<telemetry::DisplayAveragingWindow> window,
-                                                                 double time,
-                                                                 const std::optional<telemetry::TelemetryPoint>& sample);
-
 // ---- readouts of one element ------------------------------------------------------------------
+// What the preview's renders read, filled from the export's inputs at the frame's times.
+[[nodiscard]] renders::ReadoutInputs readout_inputs(const ElementContext& c);
+
 // The draw_metric readout of a single-value kind; none for kinds drawn otherwise.
 [[nodiscard]] std::optional<MetricReadout> metric_readout(const ElementContext& c);
 [[nodiscard]] SpeedometerReadout speed_gauge_readout(const ElementContext& c);
 [[nodiscard]] AverageMetricReadout section_avg_speed_readout(const ElementContext& c);
 [[nodiscard]] AverageMetricReadout average_speed_readout(const ElementContext& c);
+[[nodiscard]] ClockReadout clock_readout(const ElementContext& c);
 
 // Draws one element through the readout routines; kinds whose routines are not available here
 // draw nothing.

@@ -2,6 +2,7 @@
 
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/average_metric.h"
+#include "compositor/widgets/clock.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
 
@@ -31,6 +32,10 @@ std::shared_ptr<const headless::ReadoutRoutines> export_readout_routines() {
         o.icon_labels = a.icon_labels;
         drawing::draw_average_metric(frame, rect, reading, a.opacity, drawing::metric_style_for_speedometer(a.style), a.text, o,
                                      a.controls);
+    };
+    r->draw_clock = [](drawing::DrawTarget& frame, const drawing::RectF& rect, const headless::ClockReadout& c) {
+        drawing::draw_clock(frame, rect, c.time, c.opacity, c.style, c.use_24h, c.text, c.theme_background, c.bold_labels,
+                            c.icon_labels, c.controls);
     };
     r->lap_rows_size = [](float, float, float, const std::optional<telemetry::LapState>&, std::uint16_t) {
         return std::optional<std::pair<float, float>>{};

@@ -125,7 +125,7 @@ TEST(ExportReadouts, SingleValueEdgeCases) {
         {OverlayType::DistanceHome, true, [](auto& p) { p.distance_home_m = 161; }, "0.1", "mi", 0.0322f},
         {OverlayType::DistanceHome, false, [](auto& p) { p.distance_home_m = 999; }, "999.0", "m", 0.1998f},
         {OverlayType::DistanceHome, false, [](auto& p) { p.distance_home_m = 1000; }, "1.0", "km", 0.2f},
-        {OverlayType::DroneForwardSpeed, false, drone(&telemetry::DroneTelemetry::aircraft_forward_speed, -2.5), "-9.0",
+        {OverlayType::DroneForwardSpeed, false, drone(&telemetry::DroneTelemetry::camera_forward_speed, -2.5), "-9.0",
          "km/h", 0.125f},
         {OverlayType::AircraftPitch, false, drone(&telemetry::DroneTelemetry::aircraft_pitch, 0.0), "+0.0", "°", 0.0f},
         {OverlayType::VerticalSpeed, true, [](auto& p) { p.vertical_speed_mps = -1; }, "-3.3", "ft/s", 0.1f},
@@ -153,7 +153,8 @@ TEST(ExportReadouts, HeartRateColoursAndLabels) {
     r.sample.heart_rate_bpm = 150;
     auto hr = element(OverlayType::HeartRate);
     auto without_max = r.metric(hr);
-    EXPECT_EQ(without_max->colour, (drawing::Rgba{1.0f, 0.5f, 0.0f, 1}));
+    // Without a known maximum: the warning colour from 150 bpm up to 170.
+    EXPECT_EQ(without_max->colour, r.inputs.default_text_context.warning);
     EXPECT_EQ(without_max->label, "HR");
     EXPECT_EQ(without_max->value, "150");
     EXPECT_FLOAT_EQ(without_max->fraction, 0.75f);
@@ -305,7 +306,7 @@ TEST(ExportDrawing, CyclingDefaultShowsTheFrameValues) {
     std::vector<std::string> texts;
     for (const auto& op : target.ops_of<drawing::TextOp>()) texts.push_back(op.run.content);
     auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
-    for (const char* t : {"36", "km/h", "HR", "150", "bpm", "POWER", "250", "w", "CAD", "90", "rpm", "GRADE", "4.5", "%",
+    for (const char* t : {"36", "km/h", "HR", "150", "bpm", "POWER", "250", "w", "CAD", "90", "rpm", "GRADE", "+4.5", "%",
                           "ELEV", "320", "m"})
         EXPECT_TRUE(has(t)) << t;
     // Hidden elements (flight altitude, vertical speed ...) draw nothing; so does an element at

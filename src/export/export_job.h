@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "compositor/headless/drawing_inputs.h"
+#include "compositor/layout/overlay_element.h"
+#include "project/animation_tracks.h"
 #include "project/export_enums.h"
 #include "telemetry/track.h"
 #include "telemetry/track_id.h"
@@ -105,6 +108,15 @@ struct ExportJob {
     std::optional<telemetry::TelemetryTrack> telemetry_track;
     double telemetry_offset = 0;
     std::optional<double> total_distance_m;
+
+    // Overlays: the layout's elements in drawing order, and the drawing inputs that stay the same
+    // for the whole export (styles, per-kind colours, text context, ride figures, profiles).
+    std::vector<compositor::layout::OverlayElement> overlay_elements;
+    compositor::headless::DrawingInputs overlay_drawing;
+    std::vector<project::AnimationTrack> animation_tracks;
+    // Read-back one frame late through the asynchronous queue; off composites each frame
+    // synchronously (same pixels, slower).
+    bool async_sdr = true;
 
     // Map
     bool include_map = false;

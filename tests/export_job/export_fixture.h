@@ -76,10 +76,10 @@ inline ExportJob make_job(const std::vector<std::filesystem::path>& clips, doubl
     return job;
 }
 
-inline gpu_thread::ExportOverlay cycling_overlay() {
-    gpu_thread::ExportOverlay o;
-    o.elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
-    return o;
+// The job draws the Cycling Default layout.
+inline ExportJob& with_cycling(ExportJob& job) {
+    job.overlay_elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
+    return job;
 }
 
 struct ExportRun {
@@ -87,12 +87,12 @@ struct ExportRun {
     std::vector<service::ExportEvent> events;
 };
 
-inline ExportRun run_export(ExportJob& job, const gpu_thread::ExportOverlay& overlay, FullExportOptions options = {},
+inline ExportRun run_export(ExportJob& job, FullExportOptions options = {},
                       service::SharedFlag cancel = std::make_shared<std::atomic<bool>>(false)) {
     auto [tx, rx] = service::make_pipe<service::ExportEvent>(0);
     auto pause = std::make_shared<std::atomic<bool>>(false);
     ExportRun r;
-    r.result = run_full_export(job, overlay, tx, cancel, pause, options);
+    r.result = run_full_export(job, tx, cancel, pause, options);
     tx.reset();
     while (auto e = rx.try_recv()) r.events.push_back(std::move(*e));
     return r;

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(FullExportTest, ClipWithTrackAndCyclingDefaultBecomesH264AndAac) {
     ExportJob job = job_with_track("full.mp4");
-    ExportRun run = run_export(job, cycling_overlay());
+    ExportRun run = run_export(with_cycling(job));
     ASSERT_TRUE(run.result) << run.result.error().display();
     ASSERT_TRUE(std::filesystem::exists(job.output_path));
     EXPECT_EQ(probe(job.output_path, "v:0", "codec_name,width,height,r_frame_rate,nb_read_frames"),
@@ -57,9 +57,9 @@ TEST_F(FullExportTest, ClipWithTrackAndCyclingDefaultBecomesH264AndAac) {
 
 TEST_F(FullExportTest, OverlayChangesOnlyPartOfTheFrame) {
     ExportJob plain = make_job({clip_}, 2.0, "plain.mp4");
-    ASSERT_TRUE(run_export(plain, gpu_thread::ExportOverlay{}).result);
+    ASSERT_TRUE(run_export(plain).result);
     ExportJob drawn = job_with_track("drawn.mp4");
-    ASSERT_TRUE(run_export(drawn, cycling_overlay()).result);
+    ASSERT_TRUE(run_export(with_cycling(drawn)).result);
     const auto a = frame_rgb(plain.output_path, 1.0);
     const auto b = frame_rgb(drawn.output_path, 1.0);
     ASSERT_EQ(a.size(), 192u * 108u * 3u);
@@ -72,17 +72,16 @@ TEST_F(FullExportTest, OverlayChangesOnlyPartOfTheFrame) {
 
 TEST_F(FullExportTest, AsyncAndSynchronousCompositingGiveTheSameFrames) {
     ExportJob async_job = job_with_track("async.mp4");
-    ASSERT_TRUE(run_export(async_job, cycling_overlay()).result);
-    auto sync_overlay = cycling_overlay();
-    sync_overlay.async_sdr = false;
+    ASSERT_TRUE(run_export(with_cycling(async_job)).result);
     ExportJob sync_job = job_with_track("sync.mp4");
-    ASSERT_TRUE(run_export(sync_job, sync_overlay).result);
+    sync_job.async_sdr = false;
+    ASSERT_TRUE(run_export(with_cycling(sync_job)).result);
     EXPECT_EQ(frame_rgb(async_job.output_path, 1.5), frame_rgb(sync_job.output_path, 1.5));
 }
 
 TEST_F(FullExportTest, TwoClipsKeepFrameCountAndAudio) {
     ExportJob job = make_job({clip_, clip_}, 2.0, "two.mp4");
-    ASSERT_TRUE(run_export(job, cycling_overlay()).result);
+    ASSERT_TRUE(run_export(with_cycling(job)).result);
     EXPECT_EQ(probe(job.output_path, "v:0", "nb_read_frames"), "nb_read_frames=120\n");
     const std::string dur = probe(job.output_path, "a:0", "duration");
     ASSERT_EQ(dur.rfind("duration=", 0), 0u);
@@ -95,7 +94,7 @@ TEST_F(FullExportTest, FailuresEndWithTheirStageText) {
         ExportJob job = make_job({clip_}, 2.0, "no_gpu.mp4");
         FullExportOptions options;
         options.renderer_factory = [] { return Result<std::unique_ptr<compositor::headless::HeadlessRenderer>>(fail("no EGL display")); };
-        ExportRun run = run_export(job, cycling_overlay(), options);
+        ExportRun run = run_export(with_cycling(job), options);
         ASSERT_FALSE(run.result);
         EXPECT_EQ(run.result.error().display(),
                   "Encoding error: GPU thread init failed: creating the GPU renderer failed: no EGL display");
@@ -113,7 +112,7 @@ TEST_F(FullExportTest, FailuresEndWithTheirStageText) {
         }
         f.close();
         ExportJob job = make_job({corrupt}, 2.0, "corrupt_out.mp4");
-        ExportRun run = run_export(job, cycling_overlay());
+        ExportRun run = run_export(with_cycling(job));
         if (!run.result) {
             EXPECT_FALSE(run.result.error().is_cancelled());
         }
@@ -122,7 +121,7 @@ TEST_F(FullExportTest, FailuresEndWithTheirStageText) {
     // The second clip is missing: the file-not-found text and no output.
     {
         ExportJob job = make_job({clip_, temp_dir() / "gone.mp4"}, 2.0, "missing.mp4");
-        ExportRun run = run_export(job, cycling_overlay());
+        ExportRun run = run_export(with_cycling(job));
         ASSERT_FALSE(run.result);
         EXPECT_EQ(run.result.error().display(),
                   "Encoding error: Video file not found: \"" + (temp_dir() / "gone.mp4").string() +
@@ -130,14 +129,35 @@ TEST_F(FullExportTest, FailuresEndWithTheirStageText) {
     }
 }
 
+// The service's own job body exports a real clip with its layout: no runner is injected.
+TEST_F(FullExportTest, ServiceExportsAProjectWithItsDefaultJob) {
+    auto svc = service::ExportService::spawn();
+    ASSERT_TRUE(svc);
+    ExportJob job = job_with_track("service.mp4");
+    with_cycling(job);
+    const auto out = job.output_path;
+    ASSERT_TRUE((*svc)->start_export(std::move(job)));
+    const service::ExportEvent::Completed* completed = nullptr;
+    std::vector<service::ExportEvent> events;
+    for (int i = 0; i < 1500 && completed == nullptr; ++i) {
+        for (auto& e : (*svc)->drain_events()) {
+            ASSERT_FALSE(e.is<service::ExportEvent::Failed>()) << e.get_if<service::ExportEvent::Failed>()->message;
+            events.push_back(std::move(e));
+            if (auto* c = events.back().get_if<service::ExportEvent::Completed>()) completed = c;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(completed, nullptr);
+    EXPECT_EQ(completed->frames_encoded, 60u);
+    EXPECT_EQ(probe(out, "v:0", "codec_name,nb_read_frames"), "codec_name=h264\nnb_read_frames=60\n");
+}
+
 TEST_F(FullExportTest, CancelThroughTheServiceLeavesNoOutput) {
-    auto overlay = std::make_shared<const gpu_thread::ExportOverlay>(cycling_overlay());
-    service::ServiceOptions options;
-    options.runner = make_job_runner(overlay);
-    auto svc = service::ExportService::spawn(std::move(options));
+    auto svc = service::ExportService::spawn();
     ASSERT_TRUE(svc);
     auto long_clip = make_clip("clip_10s.mp4", 192, 108, 10.0);
     ExportJob job = make_job({long_clip}, 10.0, "cancelled.mp4");
+    with_cycling(job);
     const auto out = job.output_path;
     ASSERT_TRUE((*svc)->start_export(std::move(job)));
     bool cancelled = false;

@@ -1,11 +1,12 @@
 #pragma once
-// What a full export draws: the layout's elements and the drawing inputs that do not change from
-// frame to frame. Built by the user interface beside the ExportJob.
+// The GPU thread's own copy of what a full export draws, taken from the job before the thread
+// starts so that nothing borrowed from the job is held while the renderer is created.
 #include <memory>
 #include <vector>
 
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/layout/overlay_element.h"
+#include "export/export_job.h"
 
 namespace corvanta::export_::gpu_thread {
 
@@ -18,5 +19,9 @@ struct ExportOverlay {
 };
 
 using SharedOverlay = std::shared_ptr<const ExportOverlay>;
+
+[[nodiscard]] inline SharedOverlay overlay_from_job(const ExportJob& job) {
+    return std::make_shared<const ExportOverlay>(ExportOverlay{job.overlay_elements, job.overlay_drawing, job.async_sdr});
+}
 
 }  // namespace corvanta::export_::gpu_thread

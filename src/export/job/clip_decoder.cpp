@@ -322,6 +322,9 @@ ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, double t) 
         vf.y_stride = static_cast<std::size_t>(out->width) * b;
         vf.u_stride = vf.v_stride = static_cast<std::size_t>(out->width / 2) * b;
     }
+    if (ctx.frame_counted) {
+        if (auto r = ctx.frame_counted(*ctx.output_frames); !r) return tl::unexpected(r.error());
+    }
     if (ctx.cancel->load()) return export_fail(ExportError::cancelled());
     if (!ctx.frame_tx->send(std::move(vf))) return DecodeStepOutcome::DownstreamClosed;
     return DecodeStepOutcome::Continue;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -84,6 +85,9 @@ struct DecodeContext {
     service::PipelineStatCounters* timings = nullptr;
     const std::atomic<bool>* cancel = nullptr;
     bool zero_copy = true;
+    // Runs after a frame is counted and before it is sent (the continuous audio track catches up
+    // to the video here, so its packets travel ahead of the frame).
+    std::function<ExportResult(std::uint64_t frames_counted)> frame_counted;
 };
 
 // Unspecified (and FFmpeg's count value 18) colour space -> BT.709; non-full range -> limited.

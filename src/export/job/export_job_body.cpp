@@ -23,6 +23,7 @@ extern "C" {
 #include "core/numeric.h"
 #include "export/job/adapter_probe.h"
 #include "export/job/clip_decoder.h"
+#include "export/service/continuous_audio/continuous_audio.h"
 #include "export/service/encode_thread/encode_thread.h"
 #include "export/service/encoder_candidates.h"
 #include "export/service/export_thread/filter_graphs.h"
@@ -40,6 +41,7 @@ constexpr std::string_view kTarget = "corvanta::export::service::export_thread::
 using Clock = std::chrono::steady_clock;
 using namespace service;
 using namespace service::export_thread::job;
+namespace ca = service::continuous_audio;
 
 std::uint64_t to_u64(double v) {
     if (!(v > 0)) return 0;
@@ -84,6 +86,10 @@ struct ScopeState {
     std::optional<double> route_length_m;
     std::uint64_t output_frames = 0;
     double cumulative = 0;
+    // The continuous audio track, when the export uses one.
+    ca::ContinuousAudioEncoder* continuous = nullptr;
+    av::Rational fps{30, 1};
+    std::int64_t clip_start_sample = 0;
     av::FramePtr filtered{av_frame_alloc()};
     av::FramePtr nv12{av_frame_alloc()};
     av::FramePtr decoded{av_frame_alloc()};
@@ -223,6 +229,28 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.timings = s.timings.get();
     ctx.cancel = s.cancel.get();
 
+    std::optional<ca::ClipAudioSource> clip_audio;
+    ca::AudioPacketContext audio_ctx;
+    if (s.continuous != nullptr) {
+        auto src = ca::ClipAudioSource::open(*s.continuous, clip_index, clip);
+        if (!src) return tl::unexpected(src.error());
+        clip_audio = std::move(*src);
+        audio_ctx.output_stream_index = static_cast<std::uint32_t>(s.continuous->stream_index());
+        audio_ctx.clip_index = static_cast<std::uint32_t>(clip_index);
+        audio_ctx.trim_start = in;
+        audio_ctx.trim_end = out;
+        audio_ctx.cumulative = s.cumulative;
+        audio_ctx.cancel = s.cancel.get();
+        audio_ctx.frames = s.frame_tx;
+        ctx.frame_counted = [&](std::uint64_t frames) -> ExportResult {
+            const std::int64_t total = ca::track_sample_total(saturating_cast<std::int64_t>(frames), s.continuous->sample_rate(),
+                                                              s.fps.num, s.fps.den);
+            auto r = clip_audio->advance_to(*s.continuous, total - s.clip_start_sample, *s.cancel, *s.pause, audio_ctx);
+            if (!r) return tl::unexpected(r.error());
+            return {};
+        };
+    }
+
     AVCodecContext* dec = opened->decoder.get();
     av::PacketPtr pkt(av_packet_alloc());
     bool video_finished = false;
@@ -285,6 +313,18 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
             return r;
         }
     }
+    if (clip_audio && !downstream_closed) {
+        const std::int64_t total = ca::track_sample_total(saturating_cast<std::int64_t>(s.output_frames),
+                                                          s.continuous->sample_rate(), s.fps.num, s.fps.den);
+        auto done = clip_audio->finish_at(*s.continuous, total - s.clip_start_sample, *s.cancel, *s.pause, audio_ctx);
+        if (!done) return tl::unexpected(done.error());
+        log::event(log::Level::Debug, kTarget, "Finished continuous audio for exported clip",
+                   {{"clip_index", std::to_string(clip_index)},
+                    {"actual_clip_frames", std::to_string(ctx.in_window_frames)},
+                    {"final_clip_samples", std::to_string(total - s.clip_start_sample)},
+                    {"accepted_samples", std::to_string(*done)}});
+        s.clip_start_sample = total;
+    }
     if (ctx.hw_transferred)
         log::event(log::Level::Debug, kTarget, "hardware-decoded frames transferred", {{"clip", std::to_string(clip_index)}});
     if (ctx.sw_met_nv12_filter)
@@ -343,9 +383,8 @@ std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_
     return to_u64(duration * bitrate * 0.125 * 1.2);
 }
 
-ExportResult run_full_export(ExportJob& job, const gpu_thread::ExportOverlay& overlay, const EventSender& events,
-                             const SharedFlag& cancel_flag, const SharedFlag& pause_flag,
-                             const FullExportOptions& options) {
+ExportResult run_full_export(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
+                             const SharedFlag& pause_flag, const FullExportOptions& options) {
     if (cancel_flag->load()) return export_fail(ExportError::cancelled());
     if (job.overlay_only) return encoding_fail("Overlay-only export is not available in this build yet");
     if (auto checked = check_job_clips(job); !checked) return checked;
@@ -373,16 +412,47 @@ ExportResult run_full_export(ExportJob& job, const gpu_thread::ExportOverlay& ov
     (void)events.send(ExportEvent::EncoderResolved{encoder->name, encoder->effective_preset});
     if (auto vs = add_video_stream(guard->get(), *encoder); !vs) return tl::unexpected(vs.error());
     // Sped-up exports carry no sound.
-    AudioSource audio_source{probe->input.get(), job.speed_multiplier > 1.0 ? -1 : probe->audio_stream,
-                             job.audio_volume, job.audio_muted};
-    auto audio = setup_audio_stream(guard->get(), audio_source);
-    if (!audio) return tl::unexpected(audio.error());
+    const int first_audio = job.speed_multiplier > 1.0 ? -1 : probe->audio_stream;
+    float inline_volume = job.audio_volume;
+    std::optional<ca::ContinuousAudioEncoder> continuous;
+    if (first_audio >= 0 && (job.clips.size() >= 2 || std::fabs(job.audio_volume - 1.0F) > 1e-6F)) {
+        // A missing clip gets the same text here as when the pipeline reaches it.
+        for (const ExportClip& clip : job.clips) {
+            std::error_code ec;
+            if (!std::filesystem::exists(clip.source_path, ec) || ec) return encoding_fail(not_found_text(clip.source_path));
+        }
+        auto rate = ca::probe_source_audio(job.clips);
+        if (!rate) return tl::unexpected(rate.error());
+        if (*rate) {
+            log::event(log::Level::Info, kTarget, "Encoding continuous Windows audio into the primary export",
+                       {{"sample_rate", std::to_string(**rate)}, {"volume", static_cast<double>(job.audio_volume)},
+                        {"clips", std::to_string(job.clips.size())}});
+            auto opened = ca::ContinuousAudioEncoder::open(guard->get(), **rate, job.audio_volume);
+            if (!opened) return tl::unexpected(opened.error());
+            continuous = std::move(*opened);
+        } else {
+            log::event(log::Level::Warn, kTarget, "A source clip is missing audio; preserving the legacy Windows inline-audio fallback",
+                       {{"clips", std::to_string(job.clips.size())},
+                        {"requested_volume", static_cast<double>(job.audio_volume)}});
+            if (job.clips.size() >= 2) inline_volume = 1.0F;
+        }
+    }
+    AudioSource audio_source{probe->input.get(), continuous ? -1 : first_audio, inline_volume, job.audio_muted};
+    ExportOutcome<AudioSetup> audio = AudioSetup{};
+    if (continuous) {
+        audio->mode = AudioMode::Continuous;
+        audio->output_stream_index = continuous->stream_index();
+    } else {
+        audio = setup_audio_stream(guard->get(), audio_source);
+        if (!audio) return tl::unexpected(audio.error());
+    }
     const char* codec_name = avcodec_get_name(static_cast<AVCodecID>(probe->codec_id));
     auto streams = write_header_with_fallback(*guard, *encoder, *audio, audio_source,
                                               HeaderContext{codec_name ? codec_name : "unknown", W, H, probe->fps});
     if (!streams) return tl::unexpected(streams.error());
 
-    const bool something_to_draw = job.telemetry_track.has_value() || !job.tracks.entries.empty() || !overlay.elements.empty();
+    const bool something_to_draw = !job.animation_tracks.empty() || job.telemetry_track.has_value() ||
+                                   !job.tracks.entries.empty() || !job.overlay_elements.empty();
     const bool legacy = needs_legacy_intel_gl_path(false, job.hdr, static_cast<std::uint8_t>(job.graphics_backend),
                                                    compositor::headless::probe_adapter_info);
     const bool gpu_transform = !legacy && !job.hdr;
@@ -479,6 +549,7 @@ ExportResult run_full_export(ExportJob& job, const gpu_thread::ExportOverlay& ov
     enc.timings = timings;
     enc.source_diagnostics = job.source_diagnostics;
     enc.plane_return = ch.plane_return_tx;
+    const av::Rational encoder_frame_rate = encoder->frame_rate;
     enc.primary_encoder = std::move(encoder->context);
     enc.output = std::move(*guard);
 
@@ -490,7 +561,7 @@ ExportResult run_full_export(ExportJob& job, const gpu_thread::ExportOverlay& ov
     gin.cancel_flag = cancel_flag;
     gin.pause_flag = pause_flag;
     gin.timings = timings;
-    gin.overlay = std::make_shared<const gpu_thread::ExportOverlay>(overlay);
+    gin.overlay = gpu_thread::overlay_from_job(job);
     gin.output_width = W;
     gin.output_height = H;
     if (gpu_transform) {
@@ -523,6 +594,8 @@ ExportResult run_full_export(ExportJob& job, const gpu_thread::ExportOverlay& ov
     s.audio_output_index = streams->has_audio ? streams->audio_index : -1;
     s.frame_step = frame_step;
     s.route_length_m = job.total_distance_m;
+    s.continuous = continuous ? &*continuous : nullptr;
+    s.fps = encoder_frame_rate;
     // The probe's input is not read again; the audio re-encoder keeps its own decoder.
     probe->decoder.reset();
 
@@ -565,6 +638,28 @@ ExportResult run_full_export(ExportJob& job, const gpu_thread::ExportOverlay& ov
             return r;
         }
     }
+    if (continuous) {
+        if (s.output_frames == 0) {
+            frame_tx.reset();
+            return encoding_fail("continuous audio track finished without an exported clip");
+        }
+        const ExportClip& last = job.clips.back();
+        ca::AudioPacketContext ctx;
+        ctx.output_stream_index = static_cast<std::uint32_t>(continuous->stream_index());
+        ctx.clip_index = static_cast<std::uint32_t>(job.clips.size() - 1);
+        ctx.trim_start = last.source_start;
+        ctx.trim_end = last.source_end - last.source_start;
+        ctx.cumulative = s.cumulative - ctx.trim_end;
+        ctx.cancel = cancel_flag.get();
+        ctx.frames = &frame_tx;
+        auto finished = ca::ContinuousAudioEncoder::finish(std::move(*continuous), ctx);
+        continuous.reset();
+        s.continuous = nullptr;
+        if (!finished) {
+            frame_tx.reset();
+            return finished;
+        }
+    }
     if (auto r = finish_reencoded_audio(s); !r) {
         frame_tx.reset();
         return r;
@@ -574,14 +669,6 @@ ExportResult run_full_export(ExportJob& job, const gpu_thread::ExportOverlay& ov
     gpu.join();
     encode_thread.join();
     return encode_result;
-}
-
-service::JobRunner make_job_runner(gpu_thread::SharedOverlay overlay, FullExportOptions options) {
-    return [overlay = std::move(overlay), options = std::move(options)](ExportJob& job, const EventSender& events,
-                                                                         const SharedFlag& cancel,
-                                                                         const SharedFlag& pause) {
-        return run_full_export(job, *overlay, events, cancel, pause, options);
-    };
 }
 
 }  // namespace corvanta::export_::job

@@ -6,7 +6,6 @@
 #include "export/gpu_thread/export_overlay.h"
 #include "export/gpu_thread/gpu_thread.h"
 #include "export/service/export_event.h"
-#include "export/service/export_service.h"
 
 namespace corvanta::export_::job {
 
@@ -14,12 +13,9 @@ struct FullExportOptions {
     gpu_thread::RendererFactory renderer_factory;  // tests: a factory that fails
 };
 
-ExportResult run_full_export(ExportJob& job, const gpu_thread::ExportOverlay& overlay,
-                             const service::EventSender& events, const service::SharedFlag& cancel_flag,
+// The export service's default job body: draws the job's overlay elements with its drawing inputs.
+ExportResult run_full_export(ExportJob& job, const service::EventSender& events, const service::SharedFlag& cancel_flag,
                              const service::SharedFlag& pause_flag, const FullExportOptions& options = {});
-
-// The service's job runner for exports drawing `overlay`.
-[[nodiscard]] service::JobRunner make_job_runner(gpu_thread::SharedOverlay overlay, FullExportOptions options = {});
 
 // Estimates of the job (frames truncated per clip; bytes from the output height's bit rate).
 [[nodiscard]] std::uint64_t estimated_frame_total(const ExportJob& job);

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "export/job/export_job_body.h"
+
 namespace corvanta::export_::service::export_thread::job {
 
 ExportResult wait_while_paused(const SharedFlag& cancel_flag, const SharedFlag& pause_flag) {
@@ -32,13 +34,9 @@ ExportResult check_job_clips(const ExportJob& job) {
     return {};
 }
 
-ExportResult run_export_job(ExportJob& job, const EventSender& /*events*/, const SharedFlag& cancel_flag,
-                            const SharedFlag& /*pause_flag*/) {
-    if (cancel_flag->load()) return export_fail(ExportError::cancelled());
-    if (job.overlay_only) return encoding_fail("Overlay-only export is not available in this build yet");
-    if (auto checked = check_job_clips(job); !checked) return checked;
-    // Clip decoding and compositing join here; until then a full export cannot run.
-    return encoding_fail("Clip decoding for export is not available in this build yet");
+ExportResult run_export_job(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
+                            const SharedFlag& pause_flag) {
+    return export_::job::run_full_export(job, events, cancel_flag, pause_flag);
 }
 
 }  // namespace corvanta::export_::service::export_thread::job

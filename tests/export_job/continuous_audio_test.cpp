@@ -1,0 +1,186 @@
+#include <atomic>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "export/service/continuous_audio/continuous_audio.h"
+#include "export_fixture.h"
+
+namespace corvanta::export_::job::testing {
+namespace {
+
+namespace ca = service::continuous_audio;
+
+// Peak level in dB of the audio between two times (ffmpeg's volumedetect).
+double max_volume_db(const std::filesystem::path& file, double from, double length) {
+    auto r = platform::run_process({"ffmpeg", "-v", "info", "-nostats", "-ss", fmt::format("{}", from), "-t",
+                                    fmt::format("{}", length), "-i", file.string(), "-vn", "-af", "volumedetect", "-f",
+                                    "null", "-"});
+    if (!r) return 0;
+    std::smatch m;
+    static const std::regex re("max_volume: (-?[0-9.]+|-inf) dB");
+    if (!std::regex_search(r->stderr_text, m, re)) return 0;
+    return m[1] == "-inf" ? -200.0 : std::stod(m[1]);
+}
+
+double stream_duration(const std::filesystem::path& file, const std::string& stream) {
+    const std::string d = probe(file, stream, "duration");
+    return d.rfind("duration=", 0) == 0 ? std::stod(d.substr(9)) : -1.0;
+}
+
+TEST(ContinuousAudio, SampleRateChoiceAndTrackTotals) {
+    struct RateCase {
+        int requested;
+        int chosen;
+    };
+    for (const RateCase& c : {RateCase{48000, 48000}, RateCase{44100, 44100}, RateCase{46000, 44100},
+                              RateCase{46050, 44100},  // half way between 44100 and 48000: the lower
+                              RateCase{47000, 48000}, RateCase{200000, 96000}, RateCase{1, 7350}}) {
+        auto r = ca::select_aac_sample_rate(c.requested);
+        ASSERT_TRUE(r) << c.requested;
+        EXPECT_EQ(*r, c.chosen) << c.requested;
+    }
+    auto bad = ca::select_aac_sample_rate(0);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().display(), "Encoding error: Invalid continuous audio sample rate: 0");
+
+    // frames x rate x den / num, rounded half up; nothing for non-positive inputs.
+    EXPECT_EQ(ca::track_sample_total(60, 48000, 30, 1), 96000);
+    EXPECT_EQ(ca::track_sample_total(1, 48000, 30000, 1001), 1602);  // 1601.6 -> 1602
+    EXPECT_EQ(ca::track_sample_total(1, 44100, 30000, 1001), 1471);  // 1471.47 -> 1471
+    EXPECT_EQ(ca::track_sample_total(0, 48000, 30, 1), 0);
+    EXPECT_EQ(ca::track_sample_total(10, 48000, 0, 1), 0);
+    EXPECT_EQ(ca::track_sample_total(10, 0, 30, 1), 0);
+    EXPECT_EQ(ca::track_sample_total(std::numeric_limits<std::int64_t>::max(), 96000, 1, 1),
+              std::numeric_limits<std::int64_t>::max());
+
+    EXPECT_EQ(ca::volume_text(1.0F), "1");
+    EXPECT_EQ(ca::volume_text(0.8F), "0.8");
+    EXPECT_EQ(ca::volume_text(0.5F), "0.5");
+}
+
+TEST(ContinuousAudio, OpenAndClipSourceRules) {
+    AVFormatContext* raw = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&raw, nullptr, "mp4", nullptr), 0);
+    av::OutputPtr out(raw);
+
+    auto unsupported = ca::ContinuousAudioEncoder::open(out.get(), 46000, 1.0F);
+    ASSERT_FALSE(unsupported);
+    EXPECT_EQ(unsupported.error().display(), "Encoding error: Unsupported AAC sample rate 46000; use 44100");
+    auto loud = ca::ContinuousAudioEncoder::open(out.get(), 48000, 1.5F);
+    ASSERT_FALSE(loud);
+    EXPECT_EQ(loud.error().display(), "Encoding error: Invalid continuous audio volume: 1.5");
+
+    auto enc = ca::ContinuousAudioEncoder::open(out.get(), 48000, 0.5F);
+    ASSERT_TRUE(enc) << enc.error().display();
+    EXPECT_EQ(enc->stream_index(), 0);
+    EXPECT_EQ(enc->frame_size(), 1024u);
+
+    ExportClip clip;
+    clip.source_path = make_clip("audio_3s.mp4", 64, 36, 3.0, 30, 44100);
+    clip.source_start = 0.5;
+    clip.source_end = 2.5;
+    auto src = ca::ClipAudioSource::open(*enc, 0, clip);
+    ASSERT_TRUE(src) << src.error().display();
+    EXPECT_EQ(src->filter_chain(),
+              "atrim=start=0.500000000:end=2.500000000,volume=0.5,aformat=sample_fmts=fltp:sample_rates=48000:"
+              "channel_layouts=stereo");
+    EXPECT_EQ(src->trim_start_samples(), 24000);
+
+    // Packets go nowhere here: a closed pipeline fails, or reports cancelled when the flag is set.
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> pause{false};
+    ca::AudioPacketContext ctx;
+    ctx.cancel = &cancel;
+    auto [tx, rx] = service::make_pipe<service::PipelineMessage>(8);
+    ctx.frames = &tx;
+    auto advanced = src->advance_to(*enc, 4800, cancel, pause, ctx);
+    ASSERT_TRUE(advanced) << advanced.error().display();
+    EXPECT_EQ(*advanced, 4800);
+    std::size_t packets = 0;
+    while (auto m = rx.try_recv()) {
+        ASSERT_TRUE(m->is<service::PipelineMessage::AudioPacket>());
+        ++packets;
+    }
+    EXPECT_GE(packets, 3u);  // 4800 samples fill four 1024-sample frames; the encoder holds back some
+    auto backward = src->advance_to(*enc, 100, cancel, pause, ctx);
+    ASSERT_FALSE(backward);
+    EXPECT_EQ(backward.error().display(),
+              "Encoding error: continuous audio clip 0 sample target moved backward (current=4800, target=100)");
+    ASSERT_TRUE(src->finish_at(*enc, 9600, cancel, pause, ctx));
+    EXPECT_TRUE(src->finish_at(*enc, 9600, cancel, pause, ctx));  // finishing twice at the same count
+    auto after = src->advance_to(*enc, 9700, cancel, pause, ctx);
+    ASSERT_FALSE(after);
+    EXPECT_EQ(after.error().display(), "Encoding error: continuous audio clip 0 advanced after finish");
+
+    rx.close();
+    ExportClip second = clip;
+    auto src2 = ca::ClipAudioSource::open(*enc, 1, second);
+    ASSERT_TRUE(src2);
+    auto closed = src2->advance_to(*enc, 48000, cancel, pause, ctx);
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error().display(), "Encoding error: export pipeline closed while sending continuous audio");
+    cancel = true;
+    auto src3 = ca::ClipAudioSource::open(*enc, 2, second);
+    ASSERT_TRUE(src3);
+    auto stopped = src3->advance_to(*enc, 48000, cancel, pause, ctx);
+    ASSERT_FALSE(stopped);
+    EXPECT_TRUE(stopped.error().is_cancelled());
+}
+
+TEST(ContinuousAudio, ProbeNeedsAudioInEveryClip) {
+    const auto with_audio = make_clip("audio_1s.mp4", 64, 36, 1.0, 30, 44100);
+    const auto silent = temp_dir() / "no_audio.mp4";
+    if (!std::filesystem::exists(silent))
+        run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=64x36:rate=30", "-t", "1", "-c:v",
+             "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", silent.string()});
+    auto clip = [](const std::filesystem::path& p) {
+        ExportClip c;
+        c.source_path = p;
+        c.source_end = 1;
+        return c;
+    };
+    auto none = ca::probe_source_audio({});
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(*none);
+    auto all = ca::probe_source_audio({clip(with_audio), clip(with_audio)});
+    ASSERT_TRUE(all);
+    EXPECT_EQ(*all, 44100);
+    auto gap = ca::probe_source_audio({clip(with_audio), clip(silent), clip(with_audio)});
+    ASSERT_TRUE(gap);
+    EXPECT_FALSE(*gap);
+    auto missing = ca::probe_source_audio({clip(with_audio), clip(temp_dir() / "nowhere.mp4")});
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().display().find("Failed to open source clip 1 for continuous audio \""), std::string::npos);
+}
+
+// Clip A's audio stops 0.8 s before its video; clip B sits 1 s later on the timeline. The track
+// covers the whole video, with silence where A's audio ran out, and B starts on time.
+TEST(ContinuousAudio, TwoClipsWithAGapGiveAudioOverTheWholeVideo) {
+    const auto short_audio = temp_dir() / "short_audio.mp4";
+    if (!std::filesystem::exists(short_audio))
+        run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=192x108:rate=30", "-f", "lavfi", "-i",
+             "sine=frequency=440:sample_rate=48000:duration=1.2", "-t", "2", "-c:v", "libx264", "-preset", "ultrafast",
+             "-pix_fmt", "yuv420p", "-c:a", "aac", short_audio.string()});
+    const auto full = make_clip("clip_2s.mp4", 192, 108, 2.0);
+    ExportJob job = make_job({short_audio, full}, 2.0, "gap_audio.mp4");
+    job.clips[1].timeline_start = 3.0;
+    ExportRun run = run_export(job);
+    ASSERT_TRUE(run.result) << run.result.error().display();
+
+    EXPECT_EQ(probe(job.output_path, "v:0", "nb_read_frames"), "nb_read_frames=120\n");
+    const double video = stream_duration(job.output_path, "v:0");
+    const double audio = stream_duration(job.output_path, "a:0");
+    EXPECT_NEAR(video, 4.0, 0.05);
+    EXPECT_NEAR(audio, video, 1024.0 / 48000.0);
+    EXPECT_GT(max_volume_db(job.output_path, 0.2, 0.8), -30.0);    // A's tone
+    EXPECT_LT(max_volume_db(job.output_path, 1.35, 0.5), -60.0);   // A ran out of audio: silence
+    EXPECT_GT(max_volume_db(job.output_path, 2.2, 1.5), -30.0);    // B's tone from its first frame on
+}
+
+}  // namespace
+}  // namespace corvanta::export_::job::testing

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/canvas/render_pass.h"
 #include "compositor/headless/readouts.h"
+#include "compositor/palettes/palette_table.h"
 
 namespace corvanta::compositor::headless {
 
@@ -61,27 +63,7 @@ std::vector<RenderPlanStep> export_render_plan(const DrawingInputs& inputs, std:
     return plan;
 }
 
-float visibility_factor(const OverlayElement& e, double t) {
-    switch (e.visibility_mode) {
-        case layout::VisibilityMode::AlwaysOn: return 1.0f;
-        case layout::VisibilityMode::Hidden: return 0.0f;
-        case layout::VisibilityMode::Timed: break;
-    }
-    if (!e.visibility_window) return 1.0f;
-    const auto& w = *e.visibility_window;
-    auto cube = [](double x) { return x * x * x; };
-    if (t < w.start) return 0.0f;
-    if (t < w.start + w.fade_in) {
-        const double p = std::clamp((t - w.start) / w.fade_in, 0.0, 1.0);
-        return static_cast<float>(1.0 - cube(1.0 - p));
-    }
-    if (t < w.end) return 1.0f;
-    if (t < w.end + w.fade_out) {
-        const double p = std::clamp((t - w.end) / w.fade_out, 0.0, 1.0);
-        return static_cast<float>(cube(1.0 - p));
-    }
-    return 0.0f;
-}
+float visibility_factor(const OverlayElement& e, double t) { return overlay::visibility_factor(e, t); }
 
 drawing::RectF export_element_rect(const DrawingInputs& inputs, const OverlayElement& e, float width, float height) {
     const auto& style = instance_style(e);
@@ -104,7 +86,7 @@ drawing::ElementStyleContext element_text_context(const DrawingInputs& inputs, c
     else ctx.gradient_accent_color = inputs.gradient_accent;
     ctx.palette_id = "default";
     if (auto it = inputs.styles.cyberpunk_palette_overrides.find(kind); it != inputs.styles.cyberpunk_palette_overrides.end())
-        if (inputs.routines && inputs.routines->is_known_palette(it->second)) ctx.palette_id = it->second;
+        if (drawing::is_known_palette(it->second)) ctx.palette_id = it->second;
     return ctx;
 }
 

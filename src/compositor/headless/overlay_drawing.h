@@ -51,14 +51,14 @@ struct RenderPlanStep {
 [[nodiscard]] std::vector<RenderPlanStep> export_render_plan(const DrawingInputs& inputs,
                                                              std::span<const layout::OverlayElement> elements);
 
-// Visibility factor of an element at time t (0..1), before its opacity.
+// Visibility factor of an element at time t (0..1), before its opacity: the preview's.
 [[nodiscard]] float visibility_factor(const layout::OverlayElement& element, double t);
 
 // The element's rectangle in a W x H export frame, through the reference viewport when one is set.
 [[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const layout::OverlayElement& element,
                                                  float width, float height);
 
-// Copy of the default context with the kind's gradient accent and cyberpunk palette.
+// Copy of the default context with the kind's gradient accent and built-in cyberpunk palette.
 [[nodiscard]] drawing::ElementStyleContext element_text_context(const DrawingInputs& inputs,
                                                                 const drawing::ElementStyleContext& base,
                                                                 layout::OverlayType kind);

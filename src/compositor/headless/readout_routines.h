@@ -97,8 +97,6 @@ struct ReadoutRoutines {
     std::function<std::optional<std::pair<float, float>>(float, float, float, const std::optional<telemetry::LapState>&,
                                                          std::uint16_t)>
         lap_rows_size;
-    // True for the ids of the built-in gradient palettes.
-    std::function<bool(std::string_view)> is_known_palette;
 };
 
 // The preview's widget routines (one shared instance); what DrawingInputs starts with.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compositor/canvas/style_tables.h"
 #include "compositor/drawing/recording_frame.h"
-#include "compositor/layout/minimal_text_theme.h"
 #include "compositor/renders/metric_readouts.h"
 #include "core/numeric.h"
 
@@ -44,99 +44,27 @@ style::ElevationGraphStyle effective_elevation_graph_style(const DrawingInputs& 
 
 style::SplitsStyle effective_splits_style(const DrawingInputs& in, const OverlayElement& e, const style::InstanceStyle&) {
     if (auto o = override_as<style::SplitsStyle>(e)) return *o;
-    if (auto m = layout::override_metric_style(e)) {
-        switch (*m) {
-            case MetricStyle::Modern: return style::SplitsStyle::Modern;
-            case MetricStyle::GradientRing: return style::SplitsStyle::GradientRing;
-            case MetricStyle::SegmentedLed: return style::SplitsStyle::SegmentedLed;
-            case MetricStyle::Cyberpunk: return style::SplitsStyle::Cyberpunk;
-            default: return style::SplitsStyle::Minimal;
-        }
-    }
+    if (auto m = layout::override_metric_style(e)) return overlay::metric_as_splits(static_cast<std::uint8_t>(*m));
     return in.styles.splits_style;
 }
 
-namespace {
-
-MetricStyle splits_as_metric(style::SplitsStyle s) {
-    switch (s) {
-        case style::SplitsStyle::Modern: return MetricStyle::Modern;
-        case style::SplitsStyle::GradientRing: return MetricStyle::GradientRing;
-        case style::SplitsStyle::SegmentedLed: return MetricStyle::SegmentedLed;
-        case style::SplitsStyle::Cyberpunk: return MetricStyle::Cyberpunk;
-        case style::SplitsStyle::Minimal:
-        case style::SplitsStyle::ThreeDDigital: return MetricStyle::Minimal;
-    }
-    return MetricStyle::Minimal;
-}
-
-}  // namespace
-
+// The preview's rule (canvas style tables), and the lap timer drawn in the clock's look.
 MetricStyle metric_style_for(const DrawingInputs& in, const OverlayElement& e, const style::InstanceStyle& s) {
-    using enum OverlayType;
     const auto& L = in.styles;
-    if (e.overlay_type == ElevationGraph &&
+    if (e.overlay_type == OverlayType::ElevationGraph &&
         s.elevation_graph_style.value_or(L.elevation_graph_style) == style::ElevationGraphStyle::Anime)
         return MetricStyle::Anime;
     if (auto m = layout::override_metric_style(e)) return *m;
-    if (auto sp = override_as<style::SplitsStyle>(e)) return splits_as_metric(*sp);
-    switch (e.overlay_type) {
-        case SectionAvgGrade:
-        case Gradient: return L.gradient_style;
-        case HeartRate: return L.hr_style;
-        case HeartRateZone: return L.hr_zone_style;
-        case Power: return L.power_style;
-        case Cadence: return L.cadence_style;
-        case Temperature: return L.temperature_style;
-        case Elevation:
-        case FlightAltitude: return L.elevation_style;
-        case ElevationGain:
-        case ElevationGainLoss:
-        case VerticalSpeed: return L.elevation_summary_style;
-        case PowerZones: return L.power_zone_style;
-        case NormalizedPower: return L.normalized_power_style;
-        case AveragePower: return L.average_power_style;
-        case VariabilityIndex: return L.variability_index_style;
-        case Pace:
-        case AveragePace: return L.pace_style;
-        case Splits: return splits_as_metric(L.splits_style);
-        case GradeAdjustedPace: return L.gap_style;
-        case FinishProjection: return L.finish_projection_style;
-        case PaceVsTarget: return L.pace_vs_target_style;
-        case LapTimer:
-        case Clock: return L.clock_style;
-        case Kilojoules: return L.kilojoules_style;
-        case PowerToWeight: return L.power_to_weight_style;
-        case TrainingStress: return L.training_stress_style;
-        case WbalGauge: return L.wbal_style;
-        case TimeInZones: return L.time_in_zones_style;
-        case DistanceLeft:
-        case DistanceHome: return L.distance_left_style;
-        case RideDuration: return L.ride_duration_style;
-        default: return MetricStyle::Modern;
-    }
+    if (auto sp = override_as<style::SplitsStyle>(e)) return overlay::splits_as_metric(*sp);
+    if (e.overlay_type == OverlayType::Splits) return overlay::splits_as_metric(L.splits_style);
+    if (e.overlay_type == OverlayType::LapTimer) return L.clock_style;
+    if (const auto field = overlay::metric_field_of(e.overlay_type)) return L.*(*field);
+    return MetricStyle::Modern;
 }
 
-drawing::ElementStyleContext resolve_element_text_context(const DrawingInputs& in, const drawing::ElementStyleContext& base,
-                                                          const OverlayElement& e, const style::InstanceStyle& s) {
-    drawing::ElementStyleContext ctx = base;
-    if (s.accent_color)
-        if (auto c = minimal_text::parse_hex_color(*s.accent_color)) ctx.accent_color = *c;
-    if (s.gradient_accent_color)
-        if (auto c = minimal_text::parse_hex_color(*s.gradient_accent_color)) ctx.gradient_accent_color = *c;
-    if (s.cyberpunk_palette && in.routines && in.routines->is_known_palette(*s.cyberpunk_palette))
-        ctx.palette_id = *s.cyberpunk_palette;
-    // The element's own text style over the theme's entry for its kind; without one the copy
-    // would equal the theme, so it is skipped.
-    if (s.minimal_text && !s.minimal_text->is_unset()) {
-        auto theme = ctx.text_theme ? std::make_shared<minimal_text::MinimalTextTheme>(*ctx.text_theme)
-                                    : std::make_shared<minimal_text::MinimalTextTheme>();
-        minimal_text::MinimalTextOverlayStyle merged;
-        if (auto it = theme->overlay_styles.find(e.overlay_type); it != theme->overlay_styles.end()) merged = it->second;
-        theme->overlay_styles[e.overlay_type] = merged.overlaid_with(*s.minimal_text);
-        ctx.text_theme = std::move(theme);
-    }
-    return ctx;
+drawing::ElementStyleContext resolve_element_text_context(const DrawingInputs&, const drawing::ElementStyleContext& base,
+                                                          const OverlayElement& e, const style::InstanceStyle&) {
+    return renders::element_text_context(base, e);
 }
 
 ReadoutFlags readout_flags(const DrawingInputs& in, const OverlayElement& e, const style::InstanceStyle& s) {

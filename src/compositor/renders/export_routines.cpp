@@ -1,6 +1,5 @@
 #include "compositor/renders/export_routines.h"
 
-#include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
 #include "compositor/widgets/metric_readout.h"
@@ -40,7 +39,6 @@ std::shared_ptr<const headless::ReadoutRoutines> export_readout_routines() {
     r->lap_rows_size = [](float, float, float, const std::optional<telemetry::LapState>&, std::uint16_t) {
         return std::optional<std::pair<float, float>>{};
     };
-    r->is_known_palette = [](std::string_view id) { return drawing::is_known_palette(id); };
     return r;
 }
 

@@ -9,7 +9,7 @@
 
 namespace corvanta::compositor::renders {
 
-// The metric readout, speed gauge, average and clock widgets, no lap sizing, the built-in palettes.
+// The metric readout, speed gauge, average and clock widgets, no lap sizing.
 [[nodiscard]] std::shared_ptr<const headless::ReadoutRoutines> export_readout_routines();
 
 }  // namespace corvanta::compositor::renders

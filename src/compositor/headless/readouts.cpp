@@ -141,6 +141,16 @@ struct Resolution {
     drawing::ElementStyleContext text = renders::element_text_context(c.kind_text, c.element);
 };
 
+// The settings every readout carries: opacity, element context and the label and background flags.
+template <typename Readout>
+void set_common(Readout& r, const ElementContext& c, const Resolution& res) {
+    r.opacity = c.alpha;
+    r.text = res.text;
+    r.theme_background = res.flags.theme_background;
+    r.bold_labels = res.flags.bold_labels;
+    r.icon_labels = res.flags.icon_labels;
+}
+
 }  // namespace
 
 // ---- readouts -----------------------------------------------------------------------------------
@@ -156,12 +166,8 @@ std::optional<MetricReadout> metric_readout(const ElementContext& c) {
     r.unit = text->unit;
     r.colour = text->colour;
     r.fraction = text->fraction;
-    r.opacity = c.alpha;
+    set_common(r, c, res);
     r.style = res.target.style;
-    r.text = res.text;
-    r.theme_background = res.flags.theme_background;
-    r.bold_labels = res.flags.bold_labels;
-    r.icon_labels = res.flags.icon_labels;
     r.controls = drawing::speedometer::voxel_luxe::VoxelLuxeControls::from_element(c.element);
     return r;
 }
@@ -174,12 +180,8 @@ SpeedometerReadout speed_gauge_readout(const ElementContext& c) {
     r.unit = g.unit;
     r.fraction = g.fraction;
     r.secondary = g.secondary;
-    r.opacity = c.alpha;
+    set_common(r, c, res);
     r.style = effective_speedometer_style(c.inputs, c.element, c.style);
-    r.text = res.text;
-    r.theme_background = res.flags.theme_background;
-    r.bold_labels = res.flags.bold_labels;
-    r.icon_labels = res.flags.icon_labels;
     return r;
 }
 
@@ -198,15 +200,11 @@ AverageMetricReadout average_readout(const ElementContext& c, bool section) {
     r.unit = a.unit;
     r.fraction = a.fraction;
     r.delta = a.delta;
-    r.opacity = c.alpha;
+    set_common(r, c, res);
     r.style = effective_speedometer_style(c.inputs, c.element, c.style);
-    r.text = res.text;
-    r.theme_background = res.flags.theme_background;
     r.show_decimal = c.style.show_decimal.value_or(L.speed_show_decimal);
     r.show_bar = !section && c.style.avg_speed_show_bar.value_or(L.avg_speed_show_bar);
     r.show_delta = !section && c.style.avg_speed_show_delta.value_or(L.avg_speed_show_delta);
-    r.bold_labels = res.flags.bold_labels;
-    r.icon_labels = res.flags.icon_labels;
     r.controls = drawing::speedometer::voxel_luxe::VoxelLuxeControls::from_element(c.element);
     return r;
 }
@@ -226,13 +224,9 @@ ClockReadout clock_readout(const ElementContext& c) {
     }
     ClockReadout r;
     if (athlete) r.time = athlete->timestamp;
-    r.opacity = c.alpha;
+    set_common(r, c, res);
     r.style = res.target.style;
     r.use_24h = c.style.use_24h_clock.value_or(c.inputs.styles.use_24h_clock);
-    r.text = res.text;
-    r.theme_background = res.flags.theme_background;
-    r.bold_labels = res.flags.bold_labels;
-    r.icon_labels = res.flags.icon_labels;
     r.controls = drawing::speedometer::voxel_luxe::VoxelLuxeControls::from_element(c.element);
     return r;
 }

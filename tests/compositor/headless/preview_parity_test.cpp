@@ -28,7 +28,13 @@ struct Parity : ::testing::TestWithParam<bool> {};
 TEST_P(Parity, CyclingDefaultShowsTheSameTextsOnBothTargets) {
     const bool imperial = GetParam();
     renders::register_readout_renders();
-    const auto layout = layout::overlay_layout::cycling_default_layout();
+    auto layout = layout::overlay_layout::cycling_default_layout();
+    // The clock is hidden in this layout; shown here so both clock routines are compared too.
+    for (auto& e : layout.elements)
+        if (e.overlay_type == layout::OverlayType::Clock) {
+            e.visible = true;
+            e.visibility_mode = layout::VisibilityMode::AlwaysOn;
+        }
     telemetry::TelemetryPoint sample;
     sample.speed_mps = 10.0;
     sample.heart_rate_bpm = 142;
@@ -37,6 +43,7 @@ TEST_P(Parity, CyclingDefaultShowsTheSameTextsOnBothTargets) {
     sample.gradient_pct = -3.4;
     sample.elevation_m = 320.0;
     sample.distance_m = 12500.0;
+    sample.timestamp = telemetry::UtcTime{} + std::chrono::hours(24 * 365 * 50);
 
     overlay::OverlayCanvas canvas(layout);
     canvas.set_video_dimensions(1920, 1080);
@@ -69,6 +76,10 @@ TEST_P(Parity, CyclingDefaultShowsTheSameTextsOnBothTargets) {
     };
     EXPECT_TRUE(has("-3.4"));
     EXPECT_TRUE(has(imperial ? "22" : "36"));
+    const bool clock_drawn = std::any_of(b.begin(), b.end(), [](const TextRun& r) {
+        return std::get<0>(r).find(':') != std::string::npos;
+    });
+    EXPECT_TRUE(clock_drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, Parity, ::testing::Values(false, true));

@@ -1,9 +1,11 @@
 #include <cmath>
+#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "export/service/export_service.h"
+#include "export/service/failure_stage.h"
 #include "export_fixture.h"
 #include "telemetry/track_manager.h"
 
@@ -99,25 +101,6 @@ TEST_F(FullExportTest, FailuresEndWithTheirStageText) {
         EXPECT_EQ(run.result.error().display(),
                   "Encoding error: GPU thread init failed: creating the GPU renderer failed: no EGL display");
     }
-    // A clip whose video bytes are garbage after the header fails in decoding.
-    {
-        auto corrupt = temp_dir() / "corrupt.mp4";
-        std::filesystem::copy_file(clip_, corrupt, std::filesystem::copy_options::overwrite_existing);
-        std::fstream f(corrupt, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekg(0, std::ios::end);
-        const auto size = static_cast<std::size_t>(f.tellg());
-        for (std::size_t off = size / 4; off < size - 64; off += 7) {
-            f.seekp(static_cast<std::streamoff>(off));
-            f.put(static_cast<char>(0xA5));
-        }
-        f.close();
-        ExportJob job = make_job({corrupt}, 2.0, "corrupt_out.mp4");
-        ExportRun run = run_export(with_cycling(job));
-        if (!run.result) {
-            EXPECT_FALSE(run.result.error().is_cancelled());
-        }
-        EXPECT_FALSE(std::filesystem::exists(job.output_path) && !run.result);
-    }
     // The second clip is missing: the file-not-found text and no output.
     {
         ExportJob job = make_job({clip_, temp_dir() / "gone.mp4"}, 2.0, "missing.mp4");
@@ -177,6 +160,132 @@ TEST_F(FullExportTest, CancelThroughTheServiceLeavesNoOutput) {
     EXPECT_FALSE(std::filesystem::exists(out));
     for (const auto& entry : std::filesystem::directory_iterator(temp_dir()))
         EXPECT_EQ(entry.path().filename().string().find("cancelled.mp4."), std::string::npos) << entry.path();
+}
+
+// Neither the target nor the temporary file beside it is left behind.
+void expect_no_output(const std::filesystem::path& out) {
+    EXPECT_FALSE(std::filesystem::exists(out)) << out;
+    for (const auto& entry : std::filesystem::directory_iterator(out.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().rfind(out.filename().string() + ".", 0), std::string::npos)
+            << entry.path();
+}
+
+// Runs one job on a service whose job body has test options; `on_event` may steer the service.
+struct ServiceRun {
+    bool cancelled = false;
+    bool completed = false;
+    std::optional<service::ExportEvent::Failed> failed;
+};
+ServiceRun run_on_service(ExportJob job, FullExportOptions options,
+                          const std::function<void(service::ExportService&, const service::ExportEvent&)>& on_event = {}) {
+    service::ServiceOptions so;
+    so.runner = [options](ExportJob& j, const service::EventSender& ev, const service::SharedFlag& cancel,
+                          const service::SharedFlag& pause) { return run_full_export(j, ev, cancel, pause, options); };
+    auto svc = service::ExportService::spawn(std::move(so));
+    ServiceRun r;
+    if (!svc) {
+        ADD_FAILURE() << "service did not start";
+        return r;
+    }
+    EXPECT_TRUE((*svc)->start_export(std::move(job)));
+    for (int i = 0; i < 1500 && !r.cancelled && !r.completed && !r.failed; ++i) {
+        for (auto& e : (*svc)->drain_events()) {
+            if (on_event) on_event(**svc, e);
+            if (e.is<service::ExportEvent::Cancelled>()) r.cancelled = true;
+            if (e.is<service::ExportEvent::Completed>()) r.completed = true;
+            if (auto* f = e.get_if<service::ExportEvent::Failed>()) r.failed = *f;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return r;
+}
+
+// The file's media data from `from` (a fraction of it) to its end replaced by noise: the
+// container and the stream descriptions stay valid, the coded pictures there are garbage.
+std::filesystem::path corrupt_media_data(const std::filesystem::path& clip, const std::string& name, double from) {
+    auto path = temp_dir() / name;
+    std::filesystem::copy_file(clip, path, std::filesystem::copy_options::overwrite_existing);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
+    std::mt19937 noise(7);
+    bool found = false;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + k])); };
+        const std::size_t size = (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
+        if (size < 8 || at + size > bytes.size()) break;
+        if (std::string(&bytes[at + 4], 4) == "mdat") {
+            const auto first = at + 8 + static_cast<std::size_t>(static_cast<double>(size - 8) * from);
+            for (std::size_t k = first; k < at + size; ++k) bytes[k] = static_cast<char>(noise());
+            found = true;
+        }
+        at += size;
+    }
+    EXPECT_TRUE(found) << "no media data box in " << clip;
+    f.seekp(0);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+TEST_F(FullExportTest, UndecodableClipFailsInTheDecodeStage) {
+    // All of it (the probe finds no picture), or its second half (decoding breaks mid-way).
+    for (const double from : {0.0, 0.5}) {
+        SCOPED_TRACE(from);
+        const std::string name = fmt::format("noise_{}", from);
+        ExportJob job = make_job({corrupt_media_data(clip_, name + ".mp4", from)}, 2.0, name + "_out.mp4");
+        with_cycling(job);
+        const auto out = job.output_path;
+        ServiceRun run = run_on_service(std::move(job), {});
+        ASSERT_TRUE(run.failed) << "the export of a clip of noise did not fail";
+        EXPECT_EQ(run.failed->stage, service::ExportFailureStage::Decode) << run.failed->message;
+        EXPECT_EQ(run.failed->message.rfind("Encoding error: Decode error: ", 0), 0u) << run.failed->message;
+        expect_no_output(out);
+    }
+}
+
+TEST_F(FullExportTest, CancelWhileDecodingOrCompositingLeavesNothing) {
+    auto long_clip = make_clip("clip_10s.mp4", 192, 108, 10.0);
+    // Decoding: the export is paused (the decode loop waits between packets) and then cancelled.
+    {
+        ExportJob job = make_job({long_clip}, 10.0, "cancel_decode.mp4");
+        with_cycling(job);
+        const auto out = job.output_path;
+        bool asked = false;
+        ServiceRun run = run_on_service(std::move(job), {}, [&](service::ExportService& svc, const service::ExportEvent& e) {
+            if (e.is<service::ExportEvent::Progress>() && !asked) {
+                asked = true;
+                svc.set_paused(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                svc.cancel();
+            }
+        });
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(run.cancelled);
+        EXPECT_FALSE(run.completed);
+        expect_no_output(out);
+    }
+    // Compositing: the cancel arrives while the GPU thread holds frame 8.
+    {
+        ExportJob job = make_job({long_clip}, 10.0, "cancel_composite.mp4");
+        with_cycling(job);
+        const auto out = job.output_path;
+        std::atomic<service::ExportService*> service{nullptr};
+        std::atomic<int> composited{0};
+        FullExportOptions options;
+        options.before_composite = [&](std::int64_t pts) {
+            composited = static_cast<int>(pts);
+            if (pts != 8) return;
+            while (service.load() == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            service.load()->cancel();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        };
+        ServiceRun run = run_on_service(std::move(job), options, [&](service::ExportService& svc, const service::ExportEvent&) {
+            service = &svc;
+        });
+        EXPECT_TRUE(run.cancelled);
+        EXPECT_FALSE(run.completed);
+        EXPECT_LT(composited.load(), 40) << "the GPU thread went on compositing after the cancel";
+        expect_no_output(out);
+    }
 }
 
 }  // namespace

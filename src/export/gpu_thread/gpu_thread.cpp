@@ -234,6 +234,7 @@ bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
 }
 
 bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
+    if (in_.before_composite) in_.before_composite(f.pts);
     if (!last_rotation_ || *last_rotation_ != f.rotation) {
         renderer_->set_rotation(f.rotation);
         last_rotation_ = f.rotation;

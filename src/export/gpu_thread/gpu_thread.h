@@ -37,6 +37,7 @@ struct GpuThreadInputs {
     bool legacy_compositing = false;  // CPU blend of the overlay (adapter probe's answer)
     bool hdr = false;                 // 10-bit planes: CPU blend in BT.2020
     RendererFactory renderer_factory;  // empty: create_gpu_renderer
+    std::function<void(std::int64_t pts)> before_composite;  // tests: observe or slow the stage
 };
 
 // Runs to completion on the calling thread; reports through the start-up channel (exactly one

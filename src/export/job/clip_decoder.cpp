@@ -116,6 +116,9 @@ Result<VideoInput> open_video_input(const std::filesystem::path& path, bool audi
     v.time_base = {st->time_base.num, st->time_base.den};
     v.codec_id = st->codecpar->codec_id;
     v.pixel_format = first->decoder->pix_fmt;
+    // Stream probing found no picture it could decode: the coded data is broken.
+    if (v.pixel_format == AV_PIX_FMT_NONE || v.width == 0 || v.height == 0)
+        return fail("Decode error: no video frame could be decoded from " + quoted);
     v.color_space = first->decoder->colorspace;
     v.color_range = first->decoder->color_range;
     v.color_trc = first->decoder->color_trc;

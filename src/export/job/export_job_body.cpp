@@ -229,6 +229,7 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.timings = s.timings.get();
     ctx.cancel = s.cancel.get();
 
+    const std::uint64_t frames_before = s.output_frames;
     std::optional<ca::ClipAudioSource> clip_audio;
     ca::AudioPacketContext audio_ctx;
     if (s.continuous != nullptr) {
@@ -313,6 +314,10 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
             return r;
         }
     }
+    // A clip that should have shown frames but decoded none is broken, not empty.
+    if (!downstream_closed && s.output_frames == frames_before && (out - in) * clip.fps >= 1.0)
+        return encoding_fail(fmt::format("Decode error: no video frame could be decoded from clip {} \"{}\"", clip_index,
+                                         clip.source_path.string()));
     if (clip_audio && !downstream_closed) {
         const std::int64_t total = ca::track_sample_total(saturating_cast<std::int64_t>(s.output_frames),
                                                           s.continuous->sample_rate(), s.fps.num, s.fps.den);
@@ -576,6 +581,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     gin.legacy_compositing = legacy;
     gin.hdr = job.hdr;
     gin.renderer_factory = options.renderer_factory;
+    gin.before_composite = options.before_composite;
     (void)something_to_draw;
 
     ScopeState s;

@@ -11,6 +11,7 @@ namespace corvanta::export_::job {
 
 struct FullExportOptions {
     gpu_thread::RendererFactory renderer_factory;  // tests: a factory that fails
+    std::function<void(std::int64_t pts)> before_composite;  // tests: runs on the GPU thread per frame
 };
 
 // The export service's default job body: draws the job's overlay elements with its drawing inputs.

@@ -1,0 +1,171 @@
+// Export throughput against a plain ffmpeg transcode with the same encoder settings.
+// Generates a 20 s 1080p30 H.264 + AAC clip and a matching GPX ride, then runs, alternating:
+//   (a) ffmpeg transcoding the clip with our libx264 options and the audio copied, as ours does,
+//   (b) our export with an empty layout, (c) our export with the Cycling Default layout.
+// Usage: bench_export [rounds=2] [work folder]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "compositor/layout/overlay_layout.h"
+#include "export/job/export_job_body.h"
+#include "export/service/export_thread/output_container.h"
+#include "platform/process.h"
+#include "telemetry/importers/parse_telemetry_file.h"
+#include "telemetry/track_manager.h"
+
+namespace {
+
+using namespace corvanta;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr int kSeconds = 20;
+constexpr int kFps = 30;
+
+bool run(const std::vector<std::string>& argv) {
+    auto r = platform::run_process(argv);
+    if (!r || r->exit_code != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", argv[0].c_str(), r ? r->stderr_text.c_str() : r.error().message.c_str());
+        return false;
+    }
+    return true;
+}
+
+void write_gpx(const fs::path& path) {
+    std::ofstream out(path);
+    out << R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="bench" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
+    for (int i = 0; i <= kSeconds + 5; ++i) {
+        const double speed = 8.0 + 4.0 * (i % 7) / 7.0;  // m/s, so the readouts change
+        out << fmt::format(R"(<trkpt lat="{:.7f}" lon="{:.7f}"><ele>{}</ele><time>2024-05-01T10:00:{:02d}Z</time></trkpt>)",
+                           45.0 + i * 0.00003, 8.0 + i * speed / 78846.0, 100 + i % 11, i);
+    }
+    out << "</trkseg></trk></gpx>";
+}
+
+export_::ExportJob make_job(const fs::path& clip, const fs::path& output) {
+    export_::ExportJob job;
+    job.output_path = output;
+    job.resolution = export_::ExportResolution::fhd1080();
+    job.quality_tier = 0;
+    job.hardware_acceleration = false;
+    export_::ExportClip c;
+    c.source_path = clip;
+    c.source_end = kSeconds;
+    c.fps = kFps;
+    job.clips.push_back(c);
+    return job;
+}
+
+// The ffmpeg arguments for our libx264 options at this job's settings.
+std::vector<std::string> ffmpeg_args(const export_::ExportJob& job, const fs::path& clip, const fs::path& out) {
+    namespace j = export_::service::export_thread::job;
+    const auto settings = j::encoder_settings("libx264", job, 1920, 1080, kFps);
+    std::vector<std::string> a{"ffmpeg", "-v", "error", "-y", "-i", clip.string(), "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                               "-g", std::to_string(settings.gop_size)};
+    for (const auto& [key, value] : j::encoder_option_list("libx264", job, settings)) {
+        a.push_back("-" + key + ":v");
+        a.push_back(value);
+    }
+    a.insert(a.end(), {"-c:a", "copy", "-movflags", "+faststart", out.string()});
+    return a;
+}
+
+double export_seconds(export_::ExportJob job) {
+    auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto pause = std::make_shared<std::atomic<bool>>(false);
+    const auto start = Clock::now();
+    auto r = export_::job::run_full_export(job, tx, cancel, pause);
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!r) {
+        std::fprintf(stderr, "export failed: %s\n", r.error().display().c_str());
+        return -1;
+    }
+    tx.reset();
+    while (auto e = rx.try_recv()) {
+        if (auto* d = e->get_if<export_::service::ExportEvent::Diagnostics>(); d && d->stats)
+            std::printf("  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu\n",
+                        static_cast<unsigned long long>(d->stats->decode_ms_total),
+                        static_cast<unsigned long long>(d->stats->filter_ms_total),
+                        static_cast<unsigned long long>(d->stats->render_ms_total),
+                        static_cast<unsigned long long>(d->stats->readback_ms_total),
+                        static_cast<unsigned long long>(d->stats->encode_frame_ms_total));
+    }
+    fs::rename(job.output_path, fs::path(job.output_path).replace_extension(".done.mp4"));
+    return s;
+}
+
+long peak_kib(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
+    const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_export";
+    fs::create_directories(dir);
+    const fs::path clip = dir / "clip_1080p30_20s.mp4";
+    const fs::path gpx = dir / "ride.gpx";
+    if (!fs::exists(clip)) {
+        std::puts("generating the clip ...");
+        if (!run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("testsrc2=size=1920x1080:rate={}", kFps),
+                  "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", std::to_string(kSeconds), "-c:v",
+                  "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip.string()}))
+            return 1;
+    }
+    write_gpx(gpx);
+    auto track = telemetry::parse_telemetry_file(gpx);
+    if (!track) {
+        std::fprintf(stderr, "GPX: %s\n", track.error().payload.c_str());
+        return 1;
+    }
+
+    export_::ExportJob base = make_job(clip, dir / "ours.mp4");
+    const auto ff = ffmpeg_args(base, clip, dir / "ffmpeg.mp4");
+    std::string ff_text;
+    for (std::size_t i = 7; i < ff.size() - 1; ++i) ff_text += ff[i] + " ";
+    std::printf("ffmpeg settings: %s\n", ff_text.c_str());
+
+    export_::ExportJob empty = base;
+    empty.tracks.add_track(telemetry::TelemetryTrackEntry::create(
+        *track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{}}));
+    export_::ExportJob cycling = empty;
+    cycling.overlay_elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
+
+    const double frames = kSeconds * kFps;
+    double t_a = 0, t_b = 0, t_c = 0;
+    for (int r = 0; r < rounds; ++r) {
+        auto s = Clock::now();
+        if (!run(ff)) return 1;
+        const double a = std::chrono::duration<double>(Clock::now() - s).count();
+        const double b = export_seconds(empty);
+        const double c = export_seconds(cycling);
+        if (b < 0 || c < 0) return 1;
+        std::printf("round %d: ffmpeg %.2f s, empty %.2f s, cycling %.2f s\n", r + 1, a, b, c);
+        t_a += a;
+        t_b += b;
+        t_c += c;
+    }
+    const double fa = frames * rounds / t_a;
+    const double fb = frames * rounds / t_b;
+    const double fc = frames * rounds / t_c;
+    std::printf("\n| run | fps | ratio to (a) |\n|---|---|---|\n");
+    std::printf("| (a) ffmpeg transcode | %.1f | 1.00 |\n", fa);
+    std::printf("| (b) export, empty layout | %.1f | %.2f |\n", fb, fb / fa);
+    std::printf("| (c) export, Cycling Default | %.1f | %.2f |\n", fc, fc / fa);
+    std::printf("\npeak resident set: this process %.0f MiB, ffmpeg child %.0f MiB\n", peak_kib(RUSAGE_SELF) / 1024.0,
+                peak_kib(RUSAGE_CHILDREN) / 1024.0);
+    return 0;
+}

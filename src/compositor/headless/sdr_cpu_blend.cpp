@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -53,6 +55,70 @@ Rgb blend(Rgb c, const std::uint8_t* px, bool bgra) {
     return {clamp01(c.r * k + r), clamp01(c.g * k + g), clamp01(c.b * k + b)};
 }
 
+// True when any of the `pixels` overlay pixels from `p` has a non-zero alpha.
+bool any_alpha(const std::uint8_t* p, std::size_t pixels) {
+    std::size_t i = 0;
+    std::uint64_t acc = 0;
+    for (; i + 2 <= pixels; i += 2) {
+        std::uint64_t w;
+        std::memcpy(&w, p + 4 * i, 8);
+        acc |= w;
+        if ((i & 63) == 62 && (acc & 0xFF000000FF000000ull) != 0) return true;
+    }
+    for (; i < pixels; ++i) acc |= static_cast<std::uint64_t>(p[4 * i + 3]) << 24;
+    return (acc & 0xFF000000FF000000ull) != 0;
+}
+
+struct BlendJob {
+    const Coefficients* c;
+    std::uint8_t* y;
+    std::uint8_t* u;
+    std::uint8_t* v;
+    std::size_t y_stride, u_stride, v_stride, width;
+    const std::uint8_t* px;
+    bool bgra;
+};
+
+// Blends the chroma rows [cy0, cy1) and their two luma rows each, in place. Pixels with a zero
+// alpha keep their luma and blocks with four zero alphas their chroma.
+void blend_rows(const BlendJob& j, std::size_t cy0, std::size_t cy1) {
+    const Coefficients& c = *j.c;
+    const std::size_t row_bytes = j.width * 4;
+    const std::size_t cw = j.width / 2;
+    for (std::size_t cy = cy0; cy < cy1; ++cy) {
+        const std::uint8_t* p0 = j.px + (2 * cy) * row_bytes;
+        const std::uint8_t* p1 = p0 + row_bytes;
+        if (!any_alpha(p0, 2 * j.width)) continue;
+        std::uint8_t* y0 = j.y + (2 * cy) * j.y_stride;
+        std::uint8_t* y1 = y0 + j.y_stride;
+        std::uint8_t* ur = j.u + cy * j.u_stride;
+        std::uint8_t* vr = j.v + cy * j.v_stride;
+        for (std::size_t cx = 0; cx < cw; ++cx) {
+            const std::size_t x = 2 * cx;
+            const std::uint8_t* q[4] = {p0 + 4 * x, p0 + 4 * x + 4, p1 + 4 * x, p1 + 4 * x + 4};
+            if ((q[0][3] | q[1][3] | q[2][3] | q[3][3]) == 0) continue;
+            std::uint8_t* yp[4] = {y0 + x, y0 + x + 1, y1 + x, y1 + x + 1};
+            const std::uint8_t u_in = ur[cx];
+            const std::uint8_t v_in = vr[cx];
+            float r = 0, g = 0, b = 0;
+            for (int k = 0; k < 4; ++k) {
+                const Rgb rgb = blend(to_rgb(c, *yp[k], u_in, v_in), q[k], j.bgra);
+                r += rgb.r;
+                g += rgb.g;
+                b += rgb.b;
+                if (q[k][3] != 0) *yp[k] = to_byte((c.kr * rgb.r + c.kg * rgb.g + c.kb * rgb.b) * 0.858824f + 0.0627451f);
+            }
+            r *= 0.25f;
+            g *= 0.25f;
+            b *= 0.25f;
+            const float uf = (c.ur * r + c.ug * g + c.ub * b) * 0.878431f + 0.501961f;
+            const float vf = (c.vr * r + c.vg * g + c.vb * b) * 0.878431f + 0.501961f;
+            ur[cx] = to_byte(uf);
+            vr[cx] = to_byte(vf);
+        }
+    }
+}
+
 }  // namespace
 
 Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std::uint8_t> u, std::vector<std::uint8_t> v,
@@ -78,63 +144,26 @@ Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std
         return fail(fmt::format("overlay holds {} bytes, needs {} for {}x{}", overlay.data ? overlay.length : 0, overlay_need,
                                 width, height));
 
-    const std::uint8_t* px = overlay.data;
-    bool any = false;
-    for (std::size_t i = 3; i < overlay_need; i += 4)
-        if (px[i] != 0) {
-            any = true;
-            break;
-        }
-    if (!any) return SdrPlanes{std::move(y), std::move(u), std::move(v)};
-
     const auto c = coefficients(matrix);
-    const bool bgra = overlay.order == OverlayByteOrder::Bgra;
-    const std::size_t row_bytes = width * 4;
-
-    // Luma: every pixel, from the input luma and its chroma, blended.
-    std::vector<std::uint8_t> out_y = y;
-    for (std::size_t row = 0; row < height; ++row) {
-        const std::uint8_t* yr = y.data() + row * y_stride;
-        const std::uint8_t* ur = u.data() + (row / 2) * u_stride;
-        const std::uint8_t* vr = v.data() + (row / 2) * v_stride;
-        const std::uint8_t* pr = px + row * row_bytes;
-        std::uint8_t* dst = out_y.data() + row * y_stride;
-        for (std::size_t x = 0; x < width; ++x) {
-            const Rgb rgb = blend(to_rgb(c, yr[x], ur[x / 2], vr[x / 2]), pr + 4 * x, bgra);
-            dst[x] = to_byte((c.kr * rgb.r + c.kg * rgb.g + c.kb * rgb.b) * 0.858824f + 0.0627451f);
+    const BlendJob job{&c,       y.data(), u.data(), v.data(),  y_stride, u_stride, v_stride,
+                       width,    overlay.data, overlay.order == OverlayByteOrder::Bgra};
+    // Row pairs are independent: a few bands in parallel for frames worth the threads.
+    const std::size_t hw = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    const std::size_t bands = std::min<std::size_t>({4, hw, std::max<std::size_t>(1, ch / 64)});
+    if (bands <= 1) {
+        blend_rows(job, 0, ch);
+    } else {
+        std::vector<std::thread> workers;
+        workers.reserve(bands - 1);
+        const std::size_t step = (ch + bands - 1) / bands;
+        for (std::size_t b = 1; b < bands; ++b) {
+            const std::size_t lo = std::min(ch, b * step), hi = std::min(ch, (b + 1) * step);
+            workers.emplace_back([&job, lo, hi] { blend_rows(job, lo, hi); });
         }
+        blend_rows(job, 0, std::min(ch, step));
+        for (auto& t : workers) t.join();
     }
-
-    // Chroma: blocks with any visible overlay pixel, from the four blended input pixels.
-    for (std::size_t cy = 0; cy < ch; ++cy) {
-        const std::uint8_t* y0 = y.data() + (2 * cy) * y_stride;
-        const std::uint8_t* y1 = y0 + y_stride;
-        const std::uint8_t* p0 = px + (2 * cy) * row_bytes;
-        const std::uint8_t* p1 = p0 + row_bytes;
-        std::uint8_t* ur = u.data() + cy * u_stride;
-        std::uint8_t* vr = v.data() + cy * v_stride;
-        for (std::size_t cx = 0; cx < cw; ++cx) {
-            const std::size_t x = 2 * cx;
-            const std::uint8_t* q[4] = {p0 + 4 * x, p0 + 4 * x + 4, p1 + 4 * x, p1 + 4 * x + 4};
-            if ((q[0][3] | q[1][3] | q[2][3] | q[3][3]) == 0) continue;
-            const std::uint8_t ys[4] = {y0[x], y0[x + 1], y1[x], y1[x + 1]};
-            float r = 0, g = 0, b = 0;
-            for (int k = 0; k < 4; ++k) {
-                const Rgb rgb = blend(to_rgb(c, ys[k], ur[cx], vr[cx]), q[k], bgra);
-                r += rgb.r;
-                g += rgb.g;
-                b += rgb.b;
-            }
-            r *= 0.25f;
-            g *= 0.25f;
-            b *= 0.25f;
-            const float uf = (c.ur * r + c.ug * g + c.ub * b) * 0.878431f + 0.501961f;
-            const float vf = (c.vr * r + c.vg * g + c.vb * b) * 0.878431f + 0.501961f;
-            ur[cx] = to_byte(uf);
-            vr[cx] = to_byte(vf);
-        }
-    }
-    return SdrPlanes{std::move(out_y), std::move(u), std::move(v)};
+    return SdrPlanes{std::move(y), std::move(u), std::move(v)};
 }
 
 }  // namespace corvanta::compositor::headless

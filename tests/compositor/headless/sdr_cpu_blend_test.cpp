@@ -84,8 +84,53 @@ TEST(SdrCpuBlend, OneOpaqueWhitePixel) {
     const double V = (0.5 * mean[0] - 0.4542 * mean[1] - 0.0458 * mean[2]) * 0.878431 + 0.501961;
     EXPECT_NEAR(r->u[0], std::round(U * 255), 0.5);
     EXPECT_NEAR(r->v[0], std::round(V * 255), 0.5);
-    // The luma of the transparent pixels is their clamped round trip.
-    EXPECT_NEAR(r->y[1], 110, 1);
+    // Transparent pixels keep their luma, even next to a covered one.
+    EXPECT_EQ(r->y[1], 110);
+    EXPECT_EQ(r->y[4], 120);
+    EXPECT_EQ(r->y[5], 130);
+}
+
+// A tall frame is split into row bands: every row pair must come out as a lone row pair does, and
+// rows without overlay must come out untouched, whatever band they fall in.
+TEST(SdrCpuBlend, RowBandsMatchALoneRowPairAndLeaveUncoveredRowsAlone) {
+    constexpr std::size_t w = 64, h = 1080, cw = w / 2;
+    std::vector<std::uint8_t> y1(2 * w), u1(cw), v1(cw), ov1(2 * w * 4, 0);
+    for (std::size_t i = 0; i < y1.size(); ++i) y1[i] = static_cast<std::uint8_t>(16 + (i * 37) % 220);
+    for (std::size_t i = 0; i < cw; ++i) {
+        u1[i] = static_cast<std::uint8_t>(60 + i * 5);
+        v1[i] = static_cast<std::uint8_t>(200 - i * 4);
+    }
+    for (std::size_t i = 0; i < 2 * w; i += 3) {  // partly covered blocks, varied alpha
+        const auto a = static_cast<std::uint8_t>(20 + (i * 11) % 236);
+        ov1[4 * i] = static_cast<std::uint8_t>(a / 2);
+        ov1[4 * i + 1] = static_cast<std::uint8_t>(a / 3);
+        ov1[4 * i + 2] = a;
+        ov1[4 * i + 3] = a;
+    }
+    auto lone = blend_overlay_sdr(y1, u1, v1, w, cw, cw, w, 2, rgba(ov1, w, 2));
+    ASSERT_TRUE(lone) << lone.error().message;
+
+    std::vector<std::uint8_t> y, u, v, ov(w * h * 4, 0);
+    for (std::size_t p = 0; p < h / 2; ++p) {
+        y.insert(y.end(), y1.begin(), y1.end());
+        u.insert(u.end(), u1.begin(), u1.end());
+        v.insert(v.end(), v1.begin(), v1.end());
+        if (p % 5 != 0) std::copy(ov1.begin(), ov1.end(), ov.begin() + static_cast<std::ptrdiff_t>(p * ov1.size()));
+    }
+    auto r = blend_overlay_sdr(y, u, v, w, cw, cw, w, h, rgba(ov, w, h));
+    ASSERT_TRUE(r) << r.error().message;
+    for (std::size_t p = 0; p < h / 2; ++p) {
+        const bool covered = p % 5 != 0;
+        const auto& ey = covered ? lone->y : y1;
+        const auto& eu = covered ? lone->u : u1;
+        const auto& ev = covered ? lone->v : v1;
+        ASSERT_TRUE(std::equal(ey.begin(), ey.end(), r->y.begin() + static_cast<std::ptrdiff_t>(p * 2 * w))) << "pair " << p;
+        ASSERT_TRUE(std::equal(eu.begin(), eu.end(), r->u.begin() + static_cast<std::ptrdiff_t>(p * cw))) << "pair " << p;
+        ASSERT_TRUE(std::equal(ev.begin(), ev.end(), r->v.begin() + static_cast<std::ptrdiff_t>(p * cw))) << "pair " << p;
+    }
+    // The lone pair itself: uncovered pixels keep their luma.
+    for (std::size_t i = 0; i < 2 * w; ++i)
+        if (ov1[4 * i + 3] == 0) EXPECT_EQ(lone->y[i], y1[i]) << i;
 }
 
 // Cycling Default drawn by the readout routines at t = 10 s.

@@ -67,6 +67,59 @@ TEST(GpuThread, RotationQuarterTurns) {
     for (auto [deg, q] : cases) EXPECT_EQ(gpu_thread::rotation_quarter_turns(deg), q) << deg;
 }
 
+TEST(GpuThread, CompositePathTakesTheGpuOnlyWhenNeeded) {
+    using compositor::layout::OverlayElement;
+    using compositor::layout::OverlayType;
+    using gpu_thread::CompositePath;
+    auto element = [](OverlayType kind, bool visible = true, float opacity = 1.0f) {
+        auto e = OverlayElement::create(kind);
+        e.visible = visible;
+        e.opacity = opacity;
+        return e;
+    };
+    struct Case {
+        const char* name;
+        std::vector<OverlayElement> elements;
+        gpu_thread::SourceTransform source;
+        bool hdr;
+        CompositePath want;
+    };
+    gpu_thread::SourceTransform rotated;
+    rotated.rotation = 90;
+    gpu_thread::SourceTransform cropped;
+    cropped.crop = compositor::headless::CropRect{0, 0, 320, 180};
+    gpu_thread::SourceTransform flipped;
+    flipped.flip_vertical = true;
+    gpu_thread::SourceTransform scaled{1280, 720};
+    gpu_thread::SourceTransform same{1920, 1080};
+    gpu_thread::SourceTransform full_turn{1920, 1080, 360};
+    const Case cases[] = {
+        {"no elements", {}, {}, false, CompositePath::PassThrough},
+        {"only hidden or clear", {element(OverlayType::Temperature, false), element(OverlayType::Temperature, true, 0.0f)}, same, false,
+         CompositePath::PassThrough},
+        {"a canvas readout", {element(OverlayType::Temperature)}, same, false, CompositePath::CpuBlend},
+        {"full turn", {element(OverlayType::Temperature)}, full_turn, false, CompositePath::CpuBlend},
+        {"a GPU layer", {element(OverlayType::Temperature), element(OverlayType::SpeedTrail)}, {}, false, CompositePath::Gpu},
+        {"a hidden GPU layer", {element(OverlayType::SpeedTrail, false)}, {}, false, CompositePath::PassThrough},
+        {"rotated", {}, rotated, false, CompositePath::Gpu},
+        {"cropped", {element(OverlayType::Temperature)}, cropped, false, CompositePath::Gpu},
+        {"flipped", {}, flipped, false, CompositePath::Gpu},
+        {"scaled", {}, scaled, false, CompositePath::Gpu},
+        {"hdr", {}, {}, true, CompositePath::Gpu},
+    };
+    for (const auto& c : cases) {
+        gpu_thread::GpuThreadInputs in;
+        gpu_thread::ExportOverlay overlay;
+        overlay.elements = c.elements;
+        in.overlay = std::make_shared<const gpu_thread::ExportOverlay>(overlay);
+        in.output_width = 1920;
+        in.output_height = 1080;
+        in.source = c.source;
+        in.hdr = c.hdr;
+        EXPECT_EQ(gpu_thread::choose_composite_path(in), c.want) << c.name;
+    }
+}
+
 TEST(GpuThread, HdrBlendKeepsFaintPixelsAndTakesOpaqueOnes) {
     std::vector<std::uint8_t> y(2 * 2 * 2), u(2), v(2);
     auto put = [](std::vector<std::uint8_t>& b, std::size_t i, int s) { b[2 * i] = s & 0xFF; b[2 * i + 1] = s >> 8; };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <thread>
 
 extern "C" {
@@ -13,6 +14,9 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <fmt/format.h>
+
+#include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
 #include "core/log.h"
 
@@ -76,6 +80,13 @@ compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, con
     return in;
 }
 
+// Whether any element draws something at time t.
+bool any_element_showing(std::span<const compositor::layout::OverlayElement> elements, double t) {
+    return std::any_of(elements.begin(), elements.end(), [t](const auto& e) {
+        return e.visible && compositor::headless::visibility_factor(e, t) * e.opacity > 0.0f;
+    });
+}
+
 void add(std::atomic<std::uint64_t>& counter, Clock::time_point start) {
     service::add_duration(counter, Clock::now() - start);
 }
@@ -128,8 +139,8 @@ Result<bool> dispatch_scheduled_item(SchedulerOutput item, HeadlessRenderer& ren
 // The per-run state of the thread's message loop.
 class GpuLoop {
 public:
-    GpuLoop(GpuThreadInputs& in, std::unique_ptr<HeadlessRenderer> renderer, bool async)
-        : in_(in), renderer_(std::move(renderer)), async_(async) {}
+    GpuLoop(GpuThreadInputs& in, std::unique_ptr<HeadlessRenderer> renderer, bool async, CompositePath path)
+        : in_(in), renderer_(std::move(renderer)), async_(async), path_(path) {}
 
     void run();
 
@@ -138,6 +149,8 @@ private:
     bool handle_video(PipelineMessage::VideoFrame f);
     bool composite_sync(PipelineMessage::VideoFrame& f);
     bool composite_cpu(PipelineMessage::VideoFrame& f);
+    bool pass_through(PipelineMessage::VideoFrame& f);
+    [[nodiscard]] bool cpu_can_take(const PipelineMessage::VideoFrame& f) const;
     bool forward_or_hold(PipelineMessage msg, std::string_view refused_text);
     bool drain(std::string_view failure_log);
     bool wait_while_paused() const;
@@ -146,6 +159,7 @@ private:
     std::unique_ptr<HeadlessRenderer> renderer_;
     GpuPipelineScheduler scheduler_;
     bool async_;
+    CompositePath path_;
     std::optional<std::int32_t> last_rotation_;
 };
 
@@ -233,11 +247,38 @@ bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
                                                         std::move(blended->v), f.pts});
 }
 
+// An upright 8-bit limited-range 4:2:0 frame at the output size, in planes the encoder takes as they are.
+bool GpuLoop::cpu_can_take(const PipelineMessage::VideoFrame& f) const {
+    const std::size_t w = in_.output_width, h = in_.output_height;
+    if (f.rotation != 0 || w == 0 || h == 0 || w % 2 != 0 || h % 2 != 0) return false;
+    if (f.frame) {
+        const AVFrame* p = f.frame.get();
+        return p->format == AV_PIX_FMT_YUV420P && p->color_range != AVCOL_RANGE_JPEG &&
+               static_cast<std::size_t>(p->width) == w && static_cast<std::size_t>(p->height) == h;
+    }
+    const std::size_t cw = w / 2, ch = h / 2;
+    return f.y_stride == w && f.u_stride == cw && f.v_stride == cw && f.y.size() >= w * h && f.u.size() >= cw * ch &&
+           f.v.size() >= cw * ch;
+}
+
+bool GpuLoop::pass_through(PipelineMessage::VideoFrame& f) {
+    const auto start = Clock::now();
+    pack_into_own_buffers(f, 1);
+    add(in_.timings->render_ns, start);
+    return in_.output.send(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
+}
+
 bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
     if (in_.before_composite) in_.before_composite(f.pts);
     if (!last_rotation_ || *last_rotation_ != f.rotation) {
         renderer_->set_rotation(f.rotation);
         last_rotation_ = f.rotation;
+    }
+    if (!in_.hdr && path_ != CompositePath::Gpu && cpu_can_take(f)) {
+        const auto& elements = in_.overlay->elements;
+        if (path_ == CompositePath::PassThrough || !any_element_showing(elements, f.timeline_time)) return pass_through(f);
+        // A showing voxel-luxe gauge needs the renderer's scene colour.
+        if (renderer_->can_submit_async_sdr(elements, f.timeline_time)) return composite_cpu(f);
     }
     if (in_.hdr || in_.legacy_compositing) return composite_cpu(f);
     if (async_ && renderer_->can_submit_async_sdr(in_.overlay->elements, f.timeline_time)) {
@@ -339,6 +380,31 @@ void GpuLoop::run() {
 
 }  // namespace
 
+std::string_view composite_path_name(CompositePath path) {
+    switch (path) {
+        case CompositePath::Gpu: return "gpu";
+        case CompositePath::CpuBlend: return "cpu-blend";
+        case CompositePath::PassThrough: return "pass-through";
+    }
+    return "gpu";
+}
+
+CompositePath choose_composite_path(const GpuThreadInputs& in) {
+    if (in.hdr || !in.overlay) return CompositePath::Gpu;
+    const auto& src = in.source;
+    const bool resized = (src.source_width != 0 && src.source_width != in.output_width) ||
+                         (src.source_height != 0 && src.source_height != in.output_height);
+    if (src.rotation % 360 != 0 || src.crop || src.flip_horizontal || src.flip_vertical || resized)
+        return CompositePath::Gpu;
+    bool any_visible = false;
+    for (const auto& e : in.overlay->elements) {
+        if (!e.visible || !(e.opacity > 0.0f)) continue;
+        any_visible = true;
+        if (compositor::headless::gpu_layer_kind(in.overlay->drawing, e) != 9) return CompositePath::Gpu;
+    }
+    return any_visible ? CompositePath::CpuBlend : CompositePath::PassThrough;
+}
+
 std::uint8_t rotation_quarter_turns(std::int32_t degrees) {
     switch (degrees) {
         case 90: return 1;
@@ -433,10 +499,14 @@ void run_gpu_thread(GpuThreadInputs in) {
     (void)in.events.send(service::ExportEvent::GpuInfo{adapter.name, "Gl"});
     (void)in.startup.send(service::GpuStartup(ok()));
     in.startup.reset();
-    const bool async = in.overlay->async_sdr && !in.hdr && !in.legacy_compositing;
+    const CompositePath path = choose_composite_path(in);
+    log::event(log::Level::Info, kTarget, "export compositing path chosen",
+               {{"path", std::string(composite_path_name(path))},
+                {"output", fmt::format("{}x{}", in.output_width, in.output_height)}});
+    const bool async = in.overlay->async_sdr && !in.hdr && !in.legacy_compositing && path == CompositePath::Gpu;
     if (async) log::event(log::Level::Info, kTarget, "SDR export using asynchronous GPU submission/readback",
                           {{"max_frames_in_flight", "3"}});
-    GpuLoop loop(in, std::move(*renderer), async);
+    GpuLoop loop(in, std::move(*renderer), async, path);
     loop.run();
 }
 

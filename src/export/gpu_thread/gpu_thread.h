@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compositor/headless/headless_renderer.h"
@@ -39,6 +40,17 @@ struct GpuThreadInputs {
     RendererFactory renderer_factory;  // empty: create_gpu_renderer
     std::function<void(std::int64_t pts)> before_composite;  // tests: observe or slow the stage
 };
+
+// How the export's SDR frames are composited. Gpu: the renderer's compute passes (rotation, crop,
+// scale or flip of the source, GPU-drawn layers). CpuBlend: the overlay drawn on the CPU and blended
+// into the decoded planes. PassThrough: nothing visible to draw, the decoded planes go on untouched.
+enum class CompositePath : std::uint8_t { Gpu, CpuBlend, PassThrough };
+
+[[nodiscard]] std::string_view composite_path_name(CompositePath path);
+
+// The fastest path valid for the whole export; a frame the CPU paths cannot take (rotated, another
+// size or pixel format, a GPU-drawn gauge showing) still goes through the renderer.
+[[nodiscard]] CompositePath choose_composite_path(const GpuThreadInputs& in);
 
 // Runs to completion on the calling thread; reports through the start-up channel (exactly one
 // value), the output channel, the events and the log.

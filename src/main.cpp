@@ -1,99 +1,106 @@
-// Corvanta: the window and its event-driven frame loop.
-#include <SDL.h>
-#include <epoxy/gl.h>
-#include <imgui.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
-
+// Corvanta: process start-up, the GUI loop and shut-down.
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
-#include "core/c_handle.h"
+#include "app/app.h"
+#include "app/state/defaults.h"
+#include "app/subscriptions.h"
+#include "app/update.h"
 #include "core/dotenv.h"
 #include "core/log.h"
+#include "crash/crash_marker.h"
+#include "crash/diagnostics.h"
+#include "crash/native_handler.h"
+#include "crash/panic_hook.h"
+#include "crash/report_client.h"
+#include "gpu_diagnostics/backend_choice.h"
+#include "logging/ffmpeg_bridge.h"
+#include "logging/init.h"
+#include "ui/window.h"
+#include "video_diagnostics/startup_diagnostics.h"
 
 namespace {
-constexpr const char* kTarget = "corvanta";
 
-using WindowPtr = corvanta::CHandle<SDL_Window, SDL_DestroyWindow>;
+using namespace corvanta;
 
-struct GlContext {
-    SDL_GLContext ctx = nullptr;
-    GlContext(SDL_GLContext c) : ctx(c) {}
-    GlContext(const GlContext&) = delete;
-    GlContext& operator=(const GlContext&) = delete;
-    ~GlContext() { reset(); }
-    void reset() {
-        if (ctx) SDL_GL_DeleteContext(ctx);
-        ctx = nullptr;
-    }
-};
+// Bundled GStreamer plug-ins beside the executable. PATH is left alone: prepending the program's
+// folder would let a planted program run instead of the helpers found through it.
+void configure_gstreamer_paths() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || !exe.has_parent_path()) return;
+    const auto plugins = exe.parent_path() / "lib" / "gstreamer-1.0";
+    if (!std::filesystem::exists(plugins, ec)) return;
+    const std::string text = plugins.string();
+    ::setenv("GST_PLUGIN_PATH", text.c_str(), 1);
+    ::setenv("GST_PLUGIN_SYSTEM_PATH", text.c_str(), 1);
+    std::fprintf(stderr, "GStreamer configured for bundled deployment: %s\n", text.c_str());
+}
+
+ui::AppSettings app_settings() {
+    ui::AppSettings settings;
+    settings.title = "Untitled \u2014 Corvanta";
+    settings.window_size = {1400, 900};
+    settings.vsync = true;
+    settings.antialiasing = true;
+    settings.default_text_size = 16;
+    return settings;
+}
+
 }  // namespace
 
 int main(int, char**) {
-    if (auto loaded = corvanta::load_dotenv(".env"); !loaded) std::fprintf(stderr, "%s\n", loaded.error().message.c_str());
+    // The application updater's start-up hook has nothing to do on this platform.
+    configure_gstreamer_paths();
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+    if (auto loaded = load_dotenv(".env"); !loaded)
+        std::fprintf(stderr, "Note: .env file not loaded: %s\n", loaded.error().message.c_str());
+
+    auto reporting = crash::init_crash_reporting();
+    if (!reporting) std::fprintf(stderr, "%s\n", reporting.error().message.c_str());
+
+    logging::LoggingOptions log_options;
+    log_options.layers.push_back(crash::report_layer());
+    auto log_guard = logging::init_logging(std::move(log_options));
+    if (!log_guard) {
+        std::fprintf(stderr, "%s\n", log_guard.error().message.c_str());
         return 1;
     }
-    corvanta::log::info(kTarget, "video driver {}", SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+    crash::log_reporting_status();
+    logging::install_ffmpeg_log_bridge();
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    const bool crashed_before = crash::take_crash_lock();
+    crash::write_crash_lock();
 
-    WindowPtr window(SDL_CreateWindow("Corvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1400, 900,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-    if (!window) {
-        std::fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
-        SDL_Quit();
+    crash::install_panic_hook();
+    const auto native_report = logging::log_directory() / "native-crash.log";
+    crash::collect_native_crash_report(native_report);
+    crash::install_native_exception_handler(native_report);
+
+    log::info("corvanta", "Starting Corvanta v{}", app::kAppVersion);
+    video_diagnostics::log_startup_diagnostics();
+    gpu_diagnostics::choose_graphics_backend();
+
+    ui::Application<app::AppState, app::Message> application;
+    application.boot = [crashed_before] {
+        return std::pair{app::state::defaults::build_initial_state(crashed_before), app::Task::none()};
+    };
+    application.update = app::update_dispatch;
+    application.view = app::views::view_root;
+    application.subscription = app::subscriptions::build_subscriptions;
+    application.title = app::window_title;
+    application.theme = app::app_theme;
+
+    const Status result = ui::run(std::move(application), app_settings());
+    log::info("corvanta", "Corvanta shutting down");
+
+    *log_guard = logging::LogGuard{};
+    if (reporting) *reporting = crash::CrashReportGuard{};
+    if (!result) {
+        std::fprintf(stderr, "Error: %s\n", result.error().message.c_str());
         return 1;
     }
-    GlContext gl{SDL_GL_CreateContext(window.get())};
-    if (!gl.ctx) {
-        std::fprintf(stderr, "Cannot create an OpenGL 4.5 context: %s\n", SDL_GetError());
-        SDL_Quit();
-        return 1;
-    }
-    SDL_GL_SetSwapInterval(1);
-
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui::StyleColorsDark();
-    ImGui_ImplSDL2_InitForOpenGL(window.get(), gl.ctx);
-    ImGui_ImplOpenGL3_Init("#version 450");
-
-    bool running = true;
-    while (running) {
-        // Sleep until something happens: an idle window costs no CPU.
-        SDL_Event ev;
-        if (!SDL_WaitEvent(&ev)) break;
-        do {
-            ImGui_ImplSDL2_ProcessEvent(&ev);
-            if (ev.type == SDL_QUIT) running = false;
-            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
-        } while (SDL_PollEvent(&ev));
-
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        ImGui::Render();
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window.get(), &w, &h);
-        glViewport(0, 0, w, h);
-        glClearColor(0.07f, 0.08f, 0.09f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        SDL_GL_SwapWindow(window.get());
-    }
-
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    gl.reset();
-    window.reset();
-    SDL_Quit();
     return 0;
 }

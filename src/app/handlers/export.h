@@ -1,0 +1,11 @@
+#pragma once
+#include "app/message/message.h"
+#include "app/state/app_state.h"
+#include "app/task.h"
+
+namespace corvanta::app::handlers::export_ {
+
+// Carries out one ExportMessage and returns its follow-up task.
+Task handle_export_message(AppState& state, ExportMessage message);
+
+}  // namespace corvanta::app::handlers::export_

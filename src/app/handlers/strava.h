@@ -1,0 +1,26 @@
+#pragma once
+// Strava panel and service handlers.
+#include <cstdint>
+
+#include "app/state/app_state.h"
+
+namespace corvanta::app::handlers::strava {
+namespace oauth {
+void connect(AppState& state);
+void disconnect(AppState& state);
+}  // namespace oauth
+namespace activities {
+void load_activity(AppState& state, std::uint64_t activity_id);
+void previous_month(AppState& state);
+void next_month(AppState& state);
+void load_more_activities(AppState& state);
+void load_activities_for_month(AppState& state);
+}  // namespace activities
+namespace sync {
+void sync_ftp_from_strava(AppState& state);
+}
+namespace progress {
+void poll_strava_events(AppState& state);
+}
+void cancel_strava_operation(AppState& state);
+}  // namespace corvanta::app::handlers::strava

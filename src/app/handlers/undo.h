@@ -1,0 +1,26 @@
+#pragma once
+// Undo and redo of the editable state.
+#include <string>
+
+#include "app/state/app_state.h"
+
+namespace corvanta::app::handlers::undo {
+
+// Records the state under `label` before an edit, marks the project changed, refreshes the menu.
+void push_undo_snapshot(AppState& state, std::string label);
+// Restores the previous (next) snapshot; the unsaved mark follows the saved position.
+void undo(AppState& state);
+void redo(AppState& state);
+
+// The editable part of the state as a snapshot, and its restoration.
+UndoSnapshot capture_snapshot(const AppState& state, std::string label);
+void restore_snapshot(AppState& state, UndoSnapshot snapshot);
+
+}  // namespace corvanta::app::handlers::undo
+
+namespace corvanta::app {
+
+// Passes the undo and redo states and labels to the installed menu (nothing before it exists).
+void refresh_undo_redo_menu(AppState& state);
+
+}  // namespace corvanta::app

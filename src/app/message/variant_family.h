@@ -1,0 +1,53 @@
+#pragma once
+// Builds a message family from its table file (one CV_VARIANT(Name, fields...) line per variant):
+// the payload structs, the variant type deriving from std::variant with each alternative also
+// reachable as Family::Name, and the variant names in declaration order.
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <variant>
+
+namespace corvanta::app::detail {
+
+template <class... Ts>
+struct TypeList {
+    static constexpr std::size_t size = sizeof...(Ts);
+    template <std::size_t I>
+    using at = std::tuple_element_t<I, std::tuple<Ts...>>;
+};
+
+template <class V>
+struct TypeListOf;
+template <class... Ts>
+struct TypeListOf<std::variant<Ts...>> {
+    using type = TypeList<Ts...>;
+};
+
+template <class... Ts>
+struct DropFirst;
+template <class First, class... Ts>
+struct DropFirst<First, Ts...> {
+    using variant = std::variant<Ts...>;
+    using list = TypeList<Ts...>;
+};
+
+// Position of T in a type list (its size when absent).
+template <class T, class L>
+struct IndexOf;
+template <class T, class... Ts>
+struct IndexOf<T, TypeList<Ts...>> {
+    static constexpr std::size_t value = [] {
+        constexpr bool same[] = {std::is_same_v<T, Ts>...};
+        for (std::size_t i = 0; i < sizeof...(Ts); ++i)
+            if (same[i]) return i;
+        return sizeof...(Ts);
+    }();
+};
+
+template <class T, class V>
+inline constexpr bool is_alternative_v = IndexOf<T, typename TypeListOf<V>::type>::value < std::variant_size_v<V>;
+
+}  // namespace corvanta::app::detail
+

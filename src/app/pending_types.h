@@ -1,0 +1,227 @@
+#pragma once
+// Stand-ins for types of subsystems that are not built yet. Each is the least the shell needs
+// (message payloads, AppState members); the issue that builds the real type replaces its entry
+// here and deletes it from this file.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/message/payload_types.h"
+#include "telemetry/point.h"
+
+namespace corvanta::app {
+
+// ---- message payloads -------------------------------------------------------------------
+
+// Inspector toggles addressed by element (decimal places, bold labels, ...).
+enum class OverlayOptionToggle : std::uint8_t {};
+// Overlay look families and the layout theme.
+enum class OverlayTheme : std::uint8_t {};
+enum class ThemeType : std::uint8_t {};
+// The ride graph metric of the sync-to-map modal.
+enum class SyncGraphMetric : std::uint8_t {};
+// A per-element style override record.
+struct StyleOverride {
+    std::uint8_t style = 0;
+};
+
+// A loaded 360 recording (rig and lens models). Messages and state share it.
+struct Recording360 {
+    std::filesystem::path path;
+};
+using SharedRecording360 = std::shared_ptr<const Recording360>;
+
+// The outcome of lining up the two lenses of a recording: an alignment of plain numbers.
+struct LensAlignment {
+    double yaw = 0, pitch = 0, roll = 0;
+};
+
+// Embedded telemetry decoded from a clip (points, an optional pair of 32-bit values, source).
+struct DecodedEmbeddedTelemetry {
+    std::vector<telemetry::TelemetryPoint> points;
+    std::optional<std::array<std::uint32_t, 2>> frame_info;
+    telemetry::EmbeddedTelemetrySource source = telemetry::EmbeddedTelemetrySource::Unknown;
+};
+
+// DJI MP4 metadata: a decoded route or a record of up to eight optional fields.
+struct DjiRouteRecord {
+    double time = 0;
+};
+struct DjiRoute {
+    std::vector<telemetry::TelemetryPoint> points;
+    std::vector<DjiRouteRecord> records;
+    std::uint8_t kind = 0;
+};
+struct DjiMetadata {
+    std::optional<std::string> make, model, serial, firmware;
+    std::optional<double> latitude, longitude, altitude;
+    std::vector<std::string> notes;
+};
+
+// A preview picture of a camera move: RGBA8 pixels.
+struct PreviewImage {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+using CameraMoveKey = std::array<std::uint8_t, 16>;
+struct CameraMovePreview {
+    CameraMoveKey key{};
+    PreviewImage image;
+};
+
+// A composed map picture of the sync-to-map modal.
+struct ComposedMapImage {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+// A map snapshot record. A copy keeps the leading bytes, centre, bearing, sizes and zoom and
+// starts with its decoded buffers and optional parts empty.
+struct MapSnapshot {
+    std::vector<std::uint8_t> leading;
+    double center_lon = 0, center_lat = 0;
+    float bearing = 0;
+    std::uint32_t width = 0, height = 0;
+    std::uint8_t zoom = 0;
+    std::vector<std::uint8_t> decoded;             // not copied
+    std::optional<ComposedMapImage> route_overlay;  // not copied
+
+    MapSnapshot() = default;
+    MapSnapshot(const MapSnapshot& o)
+        : leading(o.leading), center_lon(o.center_lon), center_lat(o.center_lat), bearing(o.bearing),
+          width(o.width), height(o.height), zoom(o.zoom) {}
+    MapSnapshot& operator=(const MapSnapshot& o) {
+        if (this != &o) *this = MapSnapshot(o);
+        return *this;
+    }
+    MapSnapshot(MapSnapshot&&) noexcept = default;
+    MapSnapshot& operator=(MapSnapshot&&) noexcept = default;
+};
+
+// The start of a drag in the active-overlays list.
+struct ListDragStart {
+    ElementId id;
+    float pointer_x = 0, pointer_y = 0;
+    float list_top = 0, row_height = 0;
+};
+
+// The overlay list's viewport.
+struct ListViewport {
+    float x = 0, y = 0, width = 0, height = 0;
+    float offset = 0, content_height = 0;
+};
+
+// A Kelvo parameter value: bytes, numbers, an optional record or a plain value.
+struct KelvoParameterValue {
+    std::vector<std::uint8_t> bytes;
+    std::vector<double> values;
+    std::optional<std::string> record;
+    double number = 0;
+};
+
+// A context menu entry of the timeline.
+struct TimelineMenuEntry {
+    std::uint8_t kind = 0;
+    std::uint64_t a = 0, b = 0;
+    std::string label;
+};
+
+// A camera move offered on the Moves panel: its kind, its id or value, and its view.
+struct CameraMoveCard {
+    std::uint8_t kind = 0;
+    std::uint64_t id_or_value = 0;
+    double yaw = 0, pitch = 0, hfov = 0;
+};
+
+// ---- AppState members -------------------------------------------------------------------
+
+// The overlay layout of the project (elements and their order).
+struct OverlayLayout {
+    std::vector<ElementId> element_ids;
+};
+OverlayLayout no_telemetry_default_layout();
+
+// The preview's overlay canvas: the setters boot and segment tracking call.
+struct RiderSettings {
+    std::optional<std::uint16_t> ftp, cp;
+    std::optional<std::uint32_t> w_prime;
+    std::optional<float> rider_weight_kg;
+};
+struct OverlayCanvas {
+    OverlayLayout layout;
+    project::DisplayUnitSystem units = project::DisplayUnitSystem::Imperial;
+    std::optional<Color> accent_color;
+    std::optional<Color> custom_accent_color;
+    RiderSettings rider;
+    bool has_segments = false;
+    std::optional<ElementId> selected_overlay;
+    std::uint64_t generation = 0;
+
+    explicit OverlayCanvas(OverlayLayout l) : layout(std::move(l)) {}
+    void set_units(project::DisplayUnitSystem u) { units = u; }
+    void set_accent_color(Color c) { accent_color = c; }
+    void set_has_segments(bool v) { has_segments = v; }
+    void set_selected_overlay(std::optional<ElementId> id) { selected_overlay = id; }
+    void invalidate() { ++generation; }
+};
+
+// The timeline widget's state.
+struct TimelineCanvas {
+    bool show_playhead_centiseconds = false;
+    bool camera_keyframes = false;
+    std::vector<std::string> saved_shot_names;
+    double in_point = 0, out_point = 0, duration = 0;
+};
+
+// Segment overlays: theme and the active and finished segments.
+struct SegmentOverlayTheme {
+    std::string name;
+    static SegmentOverlayTheme modern_preset() { return {"Modern"}; }
+};
+struct SegmentOverlayState {
+    SegmentOverlayTheme theme;
+    std::vector<std::uint64_t> active;
+    std::vector<std::uint64_t> finished;
+};
+
+// The application's state of an export (only "in progress" matters to the shell).
+enum class ExportRunStatus : std::uint8_t { Idle, Preparing, Running, Paused, Completed, Failed, Cancelled };
+
+// The application updater's status.
+enum class UpdateStatus : std::uint8_t { Idle, Checking, UpToDate, Available, Downloading, Ready, Error };
+
+// Strava link state; Connected and LoadingActivity count as connected.
+enum class StravaConnectionKind : std::uint8_t { Disconnected, Connecting, Connected, LoadingActivity, Error };
+struct StravaConnection {
+    StravaConnectionKind kind = StravaConnectionKind::Disconnected;
+    bool loading_activities = false;
+    std::string error;
+    bool connected() const {
+        return kind == StravaConnectionKind::Connected || kind == StravaConnectionKind::LoadingActivity;
+    }
+};
+
+// A video player of the preview (its presence and whether it is paused).
+struct VideoPlayer {
+    bool paused = true;
+    std::uint32_t width = 0, height = 0;
+};
+
+// An eased two-state transition of the sync-to-map view.
+struct ModalTransition {
+    bool moving = false;
+    bool is_moving() const { return moving; }
+};
+
+// A status line shown at the bottom of the editor.
+struct StatusNotice {
+    std::string text;
+    std::optional<std::string> detail;
+};
+
+}  // namespace corvanta::app

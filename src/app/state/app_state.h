@@ -1,0 +1,181 @@
+#pragma once
+// The one record of everything the editor knows while it runs. Boot builds it, the update
+// function and its handlers change it on the UI thread, the view and the subscriptions read it.
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/message/payload_types.h"
+#include "app/np_calculator.h"
+#include "app/pending_types.h"
+#include "app/ui_animations.h"
+#include "app/undo/undo_manager.h"
+#include "app/updater/updater.h"
+#include "core/channel.h"
+#include "preferences/app_preferences.h"
+#include "telemetry/track.h"
+#include "telemetry/track_manager.h"
+#include "timeline/clip.h"
+#include "timeline/steering.h"
+#include "ui/tour.h"
+
+namespace corvanta::app {
+
+using MonoClock = std::chrono::steady_clock;
+
+// The autosave found at start: its path and a text that begins "Last saved: ".
+struct AutosaveRecovery {
+    Path path;
+    std::string saved_text;
+};
+
+struct InspectorSectionSets {
+    std::set<std::string> video_clip;
+    std::set<std::string> telemetry_clip;
+};
+
+enum class SidebarSide : std::uint8_t { Left, Right };
+struct SidebarResize {
+    SidebarSide side = SidebarSide::Left;
+    float start_width = 0;
+    std::optional<float> start_x;
+};
+
+// An entry field of the inspector: its text and whether it is being edited.
+struct EntryField {
+    std::string input;
+    bool editing = false;
+};
+
+struct TourOverlayStyle {
+    std::chrono::milliseconds transition{300};
+    bool enabled = true;
+    Color backdrop{0, 0, 0, 0.7f};
+    Color card{0.15f, 0.15f, 0.18f, 1};
+    Color title{1, 1, 1, 1};
+    Color text{0.78f, 0.78f, 0.82f, 1};
+    Color accent{1.0f, 0.42f, 0.21f, 1};
+    Color button_text{1, 1, 1, 1};
+    Color highlight{1, 1, 1, 0.3f};
+    float title_size = 12, heading_size = 18, body_size = 14, radius = 8, padding = 8;
+    bool flag_a = false, flag_b = true;
+};
+
+struct DecodeErrorStats {
+    std::map<std::string, std::uint32_t> counts;  // per error kind
+    std::uint8_t last_kind = 0;
+    MonoClock::time_point session_start{};
+    std::optional<MonoClock::time_point> first_error, last_error;
+};
+
+enum class PlaybackState : std::uint8_t { Stopped, Playing, Paused };
+
+struct AppState {
+    // Preferences, project file and recovery
+    preferences::AppPreferences preferences;
+    std::optional<Path> project_path;
+    bool has_unsaved_changes = false;
+    std::optional<AutosaveRecovery> pending_autosave_recovery;
+    bool show_recovery_prompt = false;
+    bool show_crash_notice = false;
+    float window_width = 1400, window_height = 900;  // the size the window opens at
+    bool analytics_enabled = false;
+    std::unique_ptr<updater::Updater> updater;
+    std::shared_ptr<Channel<updater::UpdaterStatus>> updater_status_receiver;
+    UpdateStatus update_status = UpdateStatus::Idle;
+    bool manual_update_check = false;
+    bool native_menu_installed = false;
+    bool show_legal_dialog = false;
+    bool show_whats_new = false;
+    std::optional<std::string> whats_new_version;
+    std::optional<std::vector<std::string>> system_font_families;
+    // Close flow: the unsaved-changes dialog and the window waiting for it.
+    bool show_unsaved_dialog = false;
+    std::optional<std::uint64_t> pending_close_window;
+
+    // Project model
+    std::vector<timeline::Clip> clips;
+    std::optional<ClipId> active_clip;
+    telemetry::TrackManager track_manager;
+    std::optional<telemetry::TelemetryTrack> telemetry_track;  // the primary track of older projects
+    double playhead_time = 0.0;
+    double telemetry_offset = 0.0;
+    std::vector<std::uint64_t> segments;
+    std::vector<std::size_t> active_segment_indices;
+    bool segments_collapsed = false;
+    UndoManager undo_manager;
+    std::optional<SportType> project_sport_type;
+    std::uint8_t segment_view = 0;
+    std::uint32_t video_width = 1920, video_height = 1080;
+    bool tracks_merged = false;
+
+    // Editor views
+    OverlayCanvas overlay_canvas{OverlayLayout{}};
+    TimelineCanvas timeline_canvas;
+    std::optional<ElementId> selected_overlay;
+    bool selected_overlay_flag = false;
+    std::optional<WordPair> selected_animation_clip;
+    bool layout_editing = false, animation_editing = false;
+    float left_sidebar_width = 280, right_sidebar_width = 240;
+    bool left_sidebar_collapsed = false, right_sidebar_collapsed = false;
+    std::uint8_t left_panel = 0;
+    std::optional<SidebarResize> sidebar_resize;
+    bool add_overlay_drawer_open = false, add_overlay_drawer_closing = false;
+    InspectorSectionSets inspector_open_sections;
+    std::optional<StatusNotice> status_notice;
+    bool continuous_edit_snapshot_taken = false;
+    bool show_auto_sync_hint = false, show_auto_sync_failure_hint = false;
+    EntryField ftp_input, rider_weight_input, gauge_max_input, np_gauge_max_input, max_speed_input, max_hr_input,
+        race_goal_time_input, race_distance_input;
+    std::string mini_map_rotation_input = "0";
+    std::optional<std::uint32_t> race_goal_seconds;
+    bool telemetry_export_as_csv = false;
+    bool animation_library_open = false;
+    UiAnimations ui_animations;
+    ui::TourManager tour_manager;
+    TourOverlayStyle tour_overlay;
+    ModalTransition sync_open_transition, sync_zoom_transition;
+    std::uint8_t sync_map_zoom = 14;
+    float sync_map_zoom_fraction = 0;
+    float sync_map_zoom_anchor_x = 0.5f, sync_map_zoom_anchor_y = 0.5f;
+    // Overlay-list drag
+    std::optional<ListDragStart> list_drag;
+    std::optional<float> list_drag_x, list_drag_y;
+    std::optional<ListViewport> list_viewport;
+    // 360 steering
+    std::optional<timeline::camera_steer::SteerTake> steer_take;
+    bool steer_again_pending = false;
+    bool steering_pointer_down = false;
+    std::optional<std::uint8_t> camera_view_of_active_clip;
+
+    // Online services
+    StravaConnection strava_connection;
+    bool strava_request_pending = false, strava_second_request_pending = false;
+    bool tile_requests_pending = false, sync_tile_requests_pending = false;
+    SegmentOverlayState segment_overlay;
+    NpCalculator np_calculator;
+
+    // Export, playback and audio
+    ExportRunStatus export_status = ExportRunStatus::Idle;
+    std::optional<VideoPlayer> video_player;
+    PlaybackState playback_state = PlaybackState::Stopped;
+    float audio_volume = 1.0f;
+    bool audio_muted = false;
+    MonoClock::time_point last_overlay_refresh{};
+    DecodeErrorStats decode_error_stats;
+
+    // 360 recordings
+    std::map<Path, SharedRecording360> recording_rigs;
+    std::set<Path> failed_recordings, aligned_recordings;
+    std::uint64_t last_move_pictures_signature = 0;
+
+    bool is_playing() const { return playback_state == PlaybackState::Playing; }
+    const timeline::Clip* find_clip(ClipId id) const;
+};
+
+}  // namespace corvanta::app

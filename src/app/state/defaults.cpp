@@ -1,0 +1,146 @@
+#include "app/state/defaults.h"
+
+#include <algorithm>
+
+#include "app/project_io/autosave.h"
+#include "core/log.h"
+#include "preferences/preferences_file.h"
+
+namespace corvanta::app::state {
+
+namespace {
+constexpr std::string_view kTarget = "corvanta::app::state::defaults";
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string optional_text(const auto& v) { return v ? fmt::format("{}", *v) : std::string("none"); }
+}  // namespace
+
+std::optional<Color> parse_hex_color(std::string_view text) {
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    if (text.size() != 6) return std::nullopt;
+    float channel[3];
+    for (int i = 0; i < 3; ++i) {
+        const int hi = hex_digit(text[2 * i]), lo = hex_digit(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        channel[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return Color{channel[0], channel[1], channel[2], 1.0f};
+}
+
+InspectorSectionSets default_inspector_section_sets() {
+    return {{"sync", "timing", "transform", "media", "actions"}, {"summary", "metrics", "segments"}};
+}
+
+}  // namespace corvanta::app::state
+
+namespace corvanta::app::state::defaults {
+
+AppState build_initial_state(bool crashed) {
+    auto loaded = preferences::load_preferences();
+    if (!loaded) {
+        log::event(log::Level::Warn, kTarget, "Failed to load preferences, using defaults",
+                   {{"error", loaded.error().display()}});
+        return build_initial_state_from(preferences::AppPreferences{}, crashed);
+    }
+    return build_initial_state_from(std::move(*loaded), crashed);
+}
+
+AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashed) {
+    AppState s;
+    const auto& ui = prefs.ui;
+
+    s.left_sidebar_width = std::min(450.0f, std::max(200.0f, ui.left_sidebar_width));
+    s.right_sidebar_width = std::min(450.0f, std::max(200.0f, ui.right_sidebar_width));
+
+    s.overlay_canvas = OverlayCanvas(no_telemetry_default_layout());
+    s.overlay_canvas.set_units(ui.unit_system);
+
+    if (ui.ftp || ui.cp || ui.w_prime) {
+        s.overlay_canvas.rider.ftp = ui.ftp;
+        s.overlay_canvas.rider.cp = ui.cp;
+        s.overlay_canvas.rider.w_prime = ui.w_prime;
+        log::event(log::Level::Info, kTarget, "Loaded FTP/CP/W' from global preferences",
+                   {{"ftp", optional_text(ui.ftp)}, {"cp", optional_text(ui.cp)}, {"w_prime", optional_text(ui.w_prime)}});
+    }
+    if (ui.rider_weight_kg) {
+        s.overlay_canvas.rider.rider_weight_kg = ui.rider_weight_kg;
+        log::event(log::Level::Info, kTarget, "Loaded rider weight from global preferences",
+                   {{"rider_weight_kg", *ui.rider_weight_kg}});
+    }
+    if (ui.accent_color_hex) {
+        if (auto c = parse_hex_color(*ui.accent_color_hex)) {
+            s.overlay_canvas.set_accent_color(*c);
+            log::event(log::Level::Info, kTarget, "Loaded accent color from global preferences",
+                       {{"accent", *ui.accent_color_hex}});
+        }
+    }
+    if (ui.custom_accent_color_hex) {
+        if (auto c = parse_hex_color(*ui.custom_accent_color_hex)) {
+            s.overlay_canvas.custom_accent_color = *c;
+            log::event(log::Level::Info, kTarget, "Loaded custom accent color from global preferences",
+                       {{"custom_accent", *ui.custom_accent_color_hex}});
+        }
+    }
+
+    s.pending_autosave_recovery = project_io::find_autosave();
+    s.show_recovery_prompt = s.pending_autosave_recovery.has_value();
+    s.show_crash_notice = crashed && !s.pending_autosave_recovery;
+
+    // No analytics client exists yet: no launch event.
+    s.analytics_enabled = false;
+
+    s.timeline_canvas.show_playhead_centiseconds = ui.show_playhead_centiseconds;
+    s.timeline_canvas.camera_keyframes = ui.camera_keyframes;
+    for (const auto& shot : prefs.my_shots) s.timeline_canvas.saved_shot_names.push_back(shot.name);
+
+    s.updater_status_receiver = std::make_shared<Channel<updater::UpdaterStatus>>();
+    s.updater = std::make_unique<updater::Updater>(s.updater_status_receiver);
+    if (s.updater->has_update_manager())
+        log::info(kTarget, "Application updater initialized");
+    else
+        log::debug(kTarget, "Updater not available in development mode");
+
+    const auto now = MonoClock::now();
+    s.last_overlay_refresh = now;
+    s.decode_error_stats.session_start = now;
+
+    // No stored Strava tokens can be read yet: disconnected.
+    s.strava_connection = StravaConnection{};
+    s.segment_overlay.theme = SegmentOverlayTheme::modern_preset();
+
+    s.inspector_open_sections = state::default_inspector_section_sets();
+    s.tour_manager.register_tour("welcome", {});
+    s.tour_manager.register_tour("editor", {});
+    s.tour_manager.register_tour("sync", {});
+    if (ui.welcome_tour_completed) s.tour_manager.mark_completed("welcome");
+    if (ui.editor_tour_completed) s.tour_manager.mark_completed("editor");
+    if (ui.sync_tour_completed) s.tour_manager.mark_completed("sync");
+
+    s.preferences = std::move(prefs);
+    s.overlay_canvas.set_has_segments(false);
+    return s;
+}
+
+}  // namespace corvanta::app::state::defaults
+
+namespace corvanta::app {
+
+void start_editor_tour(AppState& state) {
+    if (state.tour_manager.is_completed("editor")) return;
+    state.tour_manager.register_tour("editor", {});
+    state.tour_manager.start("editor");
+}
+
+const timeline::Clip* AppState::find_clip(ClipId id) const {
+    for (const auto& c : clips)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+}  // namespace corvanta::app

@@ -1,0 +1,33 @@
+#pragma once
+// Boot: the AppState the editor starts with.
+#include <optional>
+#include <string_view>
+
+#include "app/state/app_state.h"
+
+namespace corvanta::app::state {
+
+// Six hexadecimal digits, optionally after "#": (rr/255, gg/255, bb/255, 1.0). Anything else: none.
+std::optional<Color> parse_hex_color(std::string_view text);
+
+InspectorSectionSets default_inspector_section_sets();
+
+}  // namespace corvanta::app::state
+
+namespace corvanta::app::state::defaults {
+
+// Builds the state from the preferences file (defaults when it cannot be read). `crashed` is the
+// flag taken from the previous run's crash marker.
+AppState build_initial_state(bool crashed);
+
+// The same with the preferences already loaded (tests, and the steps after loading).
+AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashed);
+
+}  // namespace corvanta::app::state::defaults
+
+namespace corvanta::app {
+
+// Starts the "editor" tour unless it was completed.
+void start_editor_tour(AppState& state);
+
+}  // namespace corvanta::app

@@ -1,0 +1,234 @@
+#include "app/subscriptions.h"
+
+#include <cmath>
+#include <functional>
+
+#include "app/handlers/reframe_jobs.h"
+#include "core/numeric.h"
+#include "menu/native_menu.h"
+
+namespace corvanta::app::subscriptions {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr float kAutoscrollMargin = 32.0f;
+
+bool has_360(const timeline::Clip& c) { return c.reframe.has_value(); }
+
+// The active clip when it qualifies, else the first clip in timeline order that does.
+template <class Pred>
+const timeline::Clip* choose_clip(const AppState& s, Pred qualifies) {
+    if (s.active_clip)
+        if (const auto* c = s.find_clip(*s.active_clip); c && has_360(*c) && qualifies(*c)) return c;
+    for (const auto& c : s.clips)
+        if (has_360(c) && qualifies(c)) return &c;
+    return nullptr;
+}
+
+std::uint64_t hash_mix(std::uint64_t h, std::uint64_t v) {
+    return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+std::uint64_t path_hash(std::string_view tag, const Path& p) {
+    return hash_mix(std::hash<std::string_view>{}(tag), std::hash<std::string>{}(p.native()));
+}
+
+bool export_in_progress(const AppState& s) {
+    return s.export_status == ExportRunStatus::Running || s.export_status == ExportRunStatus::Paused;
+}
+
+bool strava_busy(const AppState& s) {
+    const auto& c = s.strava_connection;
+    return s.strava_request_pending || s.strava_second_request_pending || c.kind == StravaConnectionKind::Connecting ||
+           (c.connected() && c.loading_activities);
+}
+
+bool has_telemetry(const AppState& s) { return !s.track_manager.entries.empty() || s.telemetry_track.has_value(); }
+
+void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
+    const auto* unread = choose_clip(s, [&](const timeline::Clip& c) {
+        const auto& path = c.reframe->original;
+        return !s.recording_rigs.count(path) && !s.failed_recordings.count(path);
+    });
+    if (unread) {
+        Path path = unread->reframe->original;
+        out.push_back(Subscription::run(path_hash("read_recording", path), [path](auto send, std::stop_token stop) {
+            reframe::read_recording_job(path, [&](Message m) { send(std::move(m)); }, stop);
+        }));
+        return;  // one recording job at a time
+    }
+    const auto* unaligned = choose_clip(s, [&](const timeline::Clip& c) {
+        const auto& path = c.reframe->original;
+        return s.recording_rigs.count(path) && !s.aligned_recordings.count(path);
+    });
+    if (unaligned) {
+        Path path = unaligned->reframe->original;
+        SharedRecording360 rig = s.recording_rigs.at(path);
+        out.push_back(Subscription::run(path_hash("align_lenses", path), [path, rig](auto send, std::stop_token stop) {
+            reframe::align_lenses_job(path, rig, [&](Message m) { send(std::move(m)); }, stop);
+        }));
+    }
+}
+
+void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
+    constexpr std::uint8_t kMovesPanel = 5;
+    if (s.left_sidebar_collapsed || s.left_panel != kMovesPanel || s.is_playing() || !s.active_clip) return;
+    const auto* clip = s.find_clip(*s.active_clip);
+    if (!clip || !has_360(*clip)) return;
+    const Path& path = clip->reframe->original;
+    auto rig = s.recording_rigs.find(path);
+    if (rig == s.recording_rigs.end()) return;
+    const double local = std::fmax(0.0, s.playhead_time - clip->timeline_start) + clip->source_in_or_zero();
+    const double t = std::round(10.0 * local) / 10.0;  // std::round: half away from zero
+    const std::uint8_t flag = clip->reframe->level_horizon ? 1 : 0;
+    const std::uint64_t signature =
+        move_pictures_signature(path, t, flag, reframe::camera_moves_for(s));
+    if (signature == s.last_move_pictures_signature) return;
+    auto job = [path, shared = rig->second, signature, t, flag, moves = reframe::camera_moves_for(s)](
+                   auto send, std::stop_token stop) {
+        reframe::draw_move_pictures_job(path, shared, moves, signature, t, flag, [&](Message m) { send(std::move(m)); },
+                                        stop);
+    };
+    out.push_back(Subscription::run(signature, std::move(job)));
+}
+
+}  // namespace
+
+std::uint64_t move_pictures_signature(const Path& path, double t, std::uint8_t flag,
+                                      const std::vector<CameraMoveCard>& moves) {
+    std::uint64_t h = std::hash<std::string>{}(path.native());
+    h = hash_mix(h, std::hash<double>{}(t));
+    h = hash_mix(h, flag);
+    for (const auto& m : moves) {
+        h = hash_mix(h, m.kind);
+        h = hash_mix(h, m.id_or_value);
+        h = hash_mix(h, std::hash<double>{}(m.yaw));
+        h = hash_mix(h, std::hash<double>{}(m.pitch));
+        h = hash_mix(h, std::hash<double>{}(m.hfov));
+    }
+    return h;
+}
+
+Message poll_menu_event() {
+    if (auto id = menu::try_next_menu_event()) return Message::MenuEvent{std::move(*id)};
+    return Message::Noop{};
+}
+
+std::optional<Message> map_key_press(const ui::KeyEvent& key, const std::optional<ElementId>&) {
+    if (!key.pressed || key.text_input_focused) return std::nullopt;
+    const auto& mods = key.modifiers;
+    if (mods.ctrl && !mods.alt) {
+        if (key.key == 'z' && !mods.shift) return Message::Undo{};
+        if (key.key == 'y' || (key.key == 'z' && mods.shift)) return Message::Redo{};
+    }
+    return std::nullopt;
+}
+
+std::optional<Message> map_steering_input(const ui::InputEvent& event) {
+    if (const auto* m = std::get_if<ui::PointerMoved>(&event))
+        return Message::Camera{CameraMessage::PointerMoved{m->position.x, m->position.y}};
+    if (const auto* r = std::get_if<ui::PointerReleased>(&event)) {
+        if (r->button == ui::MouseButton::Left) return Message::Camera{CameraMessage::PointerReleased{}};
+        return std::nullopt;
+    }
+    // Leaving the window, Escape and losing focus interrupt the take through the Escape cascade.
+    if (std::holds_alternative<ui::PointerLeft>(event) || std::holds_alternative<ui::FocusLost>(event))
+        return Message::Sidebar{SidebarMessage::EscapePressed{}};
+    if (const auto* k = std::get_if<ui::KeyPressed>(&event); k && k->key == ui::keys::Escape)
+        return Message::Sidebar{SidebarMessage::EscapePressed{}};
+    return std::nullopt;
+}
+
+std::optional<Message> map_list_drag_input(const ui::InputEvent& event) {
+    if (const auto* m = std::get_if<ui::PointerMoved>(&event))
+        return Message::Sidebar{SidebarMessage::UpdateListDrag{m->position.x, m->position.y}};
+    if (const auto* r = std::get_if<ui::PointerReleased>(&event)) {
+        if (r->button == ui::MouseButton::Left) return Message::Sidebar{SidebarMessage::DropListDrag{}};
+        return std::nullopt;
+    }
+    if (std::holds_alternative<ui::PointerLeft>(event) || std::holds_alternative<ui::FocusLost>(event))
+        return Message::Sidebar{SidebarMessage::CancelListDrag{}};
+    return std::nullopt;
+}
+
+std::optional<Message> map_sidebar_resize_input(const ui::InputEvent& event) {
+    if (const auto* m = std::get_if<ui::PointerMoved>(&event))
+        return Message::Sidebar{SidebarMessage::SidebarResizeDrag{m->position.x}};
+    if (const auto* r = std::get_if<ui::PointerReleased>(&event); r && r->button == ui::MouseButton::Left)
+        return Message::Sidebar{SidebarMessage::SidebarResizeEnd{}};
+    return Message::Noop{};
+}
+
+bool list_autoscroll_active(const AppState& s) {
+    if (!s.list_drag || !s.list_drag_x || !s.list_drag_y || !s.list_viewport) return false;
+    const ListViewport& vp = *s.list_viewport;
+    const float x = *s.list_drag_x, y = *s.list_drag_y;
+    const float top = vp.y, bottom = vp.y + vp.height;
+    if (x < vp.x || x > vp.x + vp.width || y < top || y > bottom) return false;
+    const float max_offset = vp.content_height - vp.height;
+    return (vp.offset > 0 && y < top + kAutoscrollMargin) || (max_offset > vp.offset && y > bottom - kAutoscrollMargin);
+}
+
+std::chrono::milliseconds player_poll_period(const AppState& s) {
+    const bool paused = !s.video_player || s.video_player->paused;
+    if (paused && !s.camera_view_of_active_clip) return 100ms;
+    if (s.video_width <= 2560) return 16ms;
+    const timeline::Clip* clip = s.active_clip ? s.find_clip(*s.active_clip) : nullptr;
+    return clip && has_360(*clip) ? 16ms : 33ms;
+}
+
+Subscription build_subscriptions(const AppState& s) {
+    std::vector<Subscription> subs;
+
+    add_recording_jobs(s, subs);
+    add_move_pictures_job(s, subs);
+
+    if (export_in_progress(s)) subs.push_back(Subscription::every(50ms, Message::Export{ExportMessage::PollProgress{}}, "export_poll"));
+    if (strava_busy(s)) subs.push_back(Subscription::every(50ms, Message::Strava{StravaMessage::Tick{}}, "strava_poll"));
+    if (s.tile_requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
+    if (s.sync_tile_requests_pending)
+        subs.push_back(Subscription::every(50ms, Message::Sync{SyncMessage::TileTick{}}, "sync_tile_poll"));
+    if (s.update_status == UpdateStatus::Checking || s.update_status == UpdateStatus::Downloading)
+        subs.push_back(Subscription::every(100ms, Message::Updater{UpdaterMessage::Poll{}}, "updater_poll"));
+    {
+        Subscription menu_poll = Subscription::every(100ms, Message::Noop{}, "menu_poll");
+        menu_poll.recipes().front().tick = [] { return std::any(poll_menu_event()); };
+        subs.push_back(std::move(menu_poll));
+    }
+
+    if (s.sync_open_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_open_transition"));
+    if (s.sync_zoom_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_zoom_transition"));
+    if (s.tour_manager.is_animating(ui::Clock::now())) subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "tour_animation"));
+    if (s.ui_animations.is_running()) subs.push_back(Subscription::every(16ms, Message::AnimationTick{}, "ui_animations"));
+
+    subs.push_back(Subscription::keyboard(
+        [selected = s.selected_overlay](const ui::KeyEvent& k) { return map_key_press(k, selected); }, "shortcuts"));
+    if (s.sidebar_resize) subs.push_back(Subscription::events(map_sidebar_resize_input, "sidebar_resize"));
+    const bool steering = s.steer_take.has_value() || s.steer_again_pending;
+    if (steering) {
+        subs.push_back(Subscription::events(map_steering_input, "steering"));
+        subs.push_back(Subscription::frames([](ui::Clock::time_point) -> Message {
+            return Message::Camera{CameraMessage::SteeringTick{}};
+        }));
+    }
+    if (s.list_drag) subs.push_back(Subscription::events(map_list_drag_input, "list_drag"));
+    if (list_autoscroll_active(s))
+        subs.push_back(Subscription::every(16ms, Message::Sidebar{SidebarMessage::ListAutoscrollTick{}}, "list_autoscroll"));
+    subs.push_back(Subscription::close_requests([](std::uint32_t id) -> Message { return Message::CloseRequested{id}; }));
+    subs.push_back(Subscription::resizes([](float w, float h) -> Message { return Message::WindowResized{w, h}; }));
+
+    if (s.status_notice)
+        subs.push_back(Subscription::every(s.status_notice->detail ? 8000ms : 3000ms, Message::NoticeExpired{}, "notice"));
+    if (!s.video_player && s.is_playing() && has_telemetry(s))
+        subs.push_back(Subscription::every(33ms, Message::Playback{PlaybackMessage::TelemetryPlaybackTick{}}, "telemetry_clock"));
+    if (s.video_player)
+        subs.push_back(Subscription::every(player_poll_period(s), Message::Playback{PlaybackMessage::VideoFrameTick{}}, "player_poll"));
+    if (s.has_unsaved_changes && !export_in_progress(s))
+        subs.push_back(Subscription::every(30000ms, Message::Project{ProjectMessage::AutosaveTick{}}, "autosave"));
+
+    return Subscription::batch(std::move(subs));
+}
+
+}  // namespace corvanta::app::subscriptions

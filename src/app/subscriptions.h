@@ -1,0 +1,33 @@
+#pragma once
+// The event sources the loop keeps running for a state: service polls, animation ticks, input
+// listeners, notices, playback and autosave. Timers are keyed by name so their phase survives
+// rebuilds.
+#include <optional>
+
+#include "app/message/message.h"
+#include "app/state/app_state.h"
+#include "ui/subscription.h"
+
+namespace corvanta::app::subscriptions {
+
+using Subscription = ui::Subscription<Message>;
+
+Subscription build_subscriptions(const AppState& state);
+
+// One waiting native-menu event, else Message::Noop.
+Message poll_menu_event();
+// The keyboard shortcuts; nothing while a text input has the keyboard.
+std::optional<Message> map_key_press(const ui::KeyEvent& key, const std::optional<ElementId>& selected_overlay);
+std::optional<Message> map_steering_input(const ui::InputEvent& event);
+std::optional<Message> map_list_drag_input(const ui::InputEvent& event);
+std::optional<Message> map_sidebar_resize_input(const ui::InputEvent& event);
+
+// Whether the overlay list should scroll by itself while an entry is dragged near its edges.
+bool list_autoscroll_active(const AppState& state);
+// The signature of the camera-move pictures at recording time t.
+std::uint64_t move_pictures_signature(const Path& path, double t, std::uint8_t flag,
+                                      const std::vector<CameraMoveCard>& moves);
+// The player poll period of a state with a video player.
+std::chrono::milliseconds player_poll_period(const AppState& state);
+
+}  // namespace corvanta::app::subscriptions

@@ -1,0 +1,123 @@
+#include "app/update.h"
+
+#include "app/dispatch/arms.h"
+#include "app/system_fonts.h"
+#include "core/log.h"
+#include "menu/native_menu.h"
+#include "preferences/preferences_file.h"
+#include "app/handlers/strava.h"
+
+namespace corvanta::app {
+
+namespace {
+constexpr std::string_view kTarget = "corvanta::app::update";
+
+
+bool camera_keeps(const CameraMessage& m) {
+    const std::size_t i = m.index();
+    if (i == position_of<CameraMessage, CameraMessage::PointerMoved> || i == position_of<CameraMessage, CameraMessage::Wheel> ||
+        i == position_of<CameraMessage, CameraMessage::SetBaseZoom>)
+        return true;
+    if (const auto* edit = alternative_if<CameraMessage::EditSelectedShot>(m)) {
+        // Renaming, zooming and tilting a Shot are gestures of their own.
+        return holds<ShotEdit::Rename>(edit->edit) || holds<ShotEdit::Zoom>(edit->edit) ||
+               holds<ShotEdit::Tilt>(edit->edit);
+    }
+    return false;
+}
+
+bool timeline_keeps(const TimelineMessage& m) {
+    using T = TimelineMessage;
+    return holds<T::SetLegacyTelemetryOffset>(m) || holds<T::SetExportRange>(m) || holds<T::SetTelemetryTrim>(m) ||
+           holds<T::ClipDragged>(m) || holds<T::ClipDropped>(m) || holds<T::OverlayBarDragged>(m) ||
+           holds<T::SetOverlayTiming>(m) || holds<T::OverlayBarResized>(m) || holds<T::AnimationClipDragged>(m) ||
+           holds<T::MoveAnimationClip>(m) || holds<T::SetTrackOffset>(m) || holds<T::TrimTrack>(m);
+}
+}  // namespace
+
+bool keeps_continuous_edit(const Message& message) {
+    using M = Message;
+    if (holds<M::Noop>(message) || holds<M::TileMapTick>(message) || holds<M::AnimationTick>(message) ||
+        holds<M::GaugeFillOpacitySettled>(message) || holds<M::GaugeEffectIntensitySettled>(message) ||
+        holds<M::MenuEvent>(message) || holds<M::CloseRequested>(message) || holds<M::NoticeExpired>(message) ||
+        holds<M::WindowResized>(message))
+        return true;
+    if (const auto* p = alternative_if<M::Playback>(message))
+        return holds<PlaybackMessage::PlaybackTick>(p->message) || holds<PlaybackMessage::VideoFrameTick>(p->message);
+    if (const auto* e = alternative_if<M::Export>(message)) return holds<ExportMessage::PollProgress>(e->message);
+    if (const auto* s = alternative_if<M::Strava>(message)) return holds<StravaMessage::Tick>(s->message);
+    if (const auto* p = alternative_if<M::Project>(message)) return holds<ProjectMessage::AutosaveTick>(p->message);
+    if (const auto* s = alternative_if<M::Sidebar>(message))
+        return holds<SidebarMessage::UpdateListDrag>(s->message) || holds<SidebarMessage::ListViewportChanged>(s->message) ||
+               holds<SidebarMessage::ListAutoscrollTick>(s->message);
+    if (const auto* u = alternative_if<M::Updater>(message)) return holds<UpdaterMessage::Poll>(u->message);
+    if (const auto* c = alternative_if<M::Camera>(message)) return camera_keeps(c->message);
+    if (const auto* c = alternative_if<M::Canvas>(message))
+        return holds<CanvasMessage::MoveOverlay>(c->message) || holds<CanvasMessage::ResizeOverlay>(c->message) ||
+               holds<CanvasMessage::MoveAnimationClip>(c->message) || holds<CanvasMessage::ResizeAnimationClip>(c->message);
+    if (const auto* t = alternative_if<M::Timeline>(message)) return timeline_keeps(t->message);
+    return false;
+}
+
+void run_one_time_setup(AppState& state) {
+    state.native_menu_installed = true;
+
+    menu::NativeMenu bar = menu::install_native_menu();
+    menu::store_menu_record(bar);
+    menu::store_installed_menu(std::move(bar));
+
+    const auto& legal = state.preferences.legal;
+    if (!legal.accepted || legal.accepted_version != kLegalVersion) state.show_legal_dialog = true;
+
+    if (state.strava_connection.connected()) handlers::strava::activities::load_activities_for_month(state);
+
+    if (state.updater && state.updater->has_update_manager()) {
+        state.manual_update_check = false;
+        state.update_status = UpdateStatus::Checking;
+        state.updater->start_check();
+    }
+
+    auto& seen = state.preferences.last_seen_version;
+    if (!seen) {
+        seen = std::string(kAppVersion);
+        if (auto saved = preferences::save_preferences(state.preferences); !saved)
+            log::debug(kTarget, "could not record the version seen: {}", saved.error().display());
+    } else if (*seen != kAppVersion) {
+        state.show_whats_new = true;
+        state.whats_new_version = std::string(kAppVersion);
+    }
+
+    if (!state.tour_manager.is_completed(std::string(kWelcomeTour)) && !state.show_legal_dialog)
+        (void)state.tour_manager.start(std::string(kWelcomeTour));
+
+    state.system_font_families = list_font_families();
+}
+
+Task common_ending(AppState& state) {
+    return state.tour_manager.anchor_task<Message>([](std::optional<ui::Rect> r) -> Message {
+        if (!r) return Message::Noop{};
+        return Message::TourAnchorBounds{Rect{r->x, r->y, r->width, r->height}};
+    });
+}
+
+Task update_dispatch(AppState& state, Message message) {
+    if (!state.native_menu_installed) run_one_time_setup(state);
+
+    if (!keeps_continuous_edit(message)) state.continuous_edit_snapshot_taken = false;
+
+    dispatch::ArmResult result;
+    switch (message.index()) {
+#define CV_VARIANT(N, ...)                                   \
+    case position_of<Message, Message::N>:                                   \
+        result = dispatch::arm_##N(state, std::move(*alternative_if<Message::N>(message))); \
+        break;
+#include "app/message/message_list.inc"
+#undef CV_VARIANT
+        default:
+            break;
+    }
+    if (result.task) return std::move(*result.task);
+    return common_ending(state);
+}
+
+}  // namespace corvanta::app

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/app.h"
+#include "app/project_io/autosave.h"
+#include "app/state/defaults.h"
+#include "test_env.h"
+
+namespace corvanta::app {
+namespace {
+
+TEST(Boot, SidebarWidthsAreClamped) {
+    preferences::AppPreferences p;
+    p.ui.left_sidebar_width = 100;
+    p.ui.right_sidebar_width = 900;
+    AppState s = state::defaults::build_initial_state_from(p, false);
+    EXPECT_EQ(s.left_sidebar_width, 200);
+    EXPECT_EQ(s.right_sidebar_width, 450);
+}
+
+TEST(Boot, ParseHexColor) {
+    const auto expected = Color{1.0f, 107 / 255.0f, 53 / 255.0f, 1.0f};
+    EXPECT_EQ(state::parse_hex_color("#ff6b35"), expected);
+    EXPECT_EQ(state::parse_hex_color("FF6B35"), expected);
+    for (const char* bad : {"#ff6b3", "#ff6b355", "#ff6g35", "", "#", "##ff6b35", "ff 6b35"})
+        EXPECT_FALSE(state::parse_hex_color(bad)) << bad;
+}
+
+TEST(Boot, AccentFromPreferencesAndInvalidTextIgnored) {
+    preferences::AppPreferences p;
+    p.ui.accent_color_hex = "#00d8ff";
+    p.ui.custom_accent_color_hex = "not a colour";
+    AppState s = state::defaults::build_initial_state_from(p, false);
+    ASSERT_TRUE(s.overlay_canvas.accent_color);
+    EXPECT_EQ(s.overlay_canvas.accent_color->g, 216 / 255.0f);
+    EXPECT_FALSE(s.overlay_canvas.custom_accent_color);
+}
+
+TEST(Boot, CrashNoticeAndRecoveryPromptAreNeverBothSet) {
+    testing::test_home();
+    const auto autosave = project_io::autosave_path();
+    struct Row {
+        bool crashed, autosave, recovery, crash_notice;
+    };
+    const Row rows[] = {{false, false, false, false}, {true, false, false, true}, {true, true, true, false}, {false, true, true, false}};
+    for (const auto& r : rows) {
+        std::filesystem::remove(autosave);
+        if (r.autosave) {
+            std::filesystem::create_directories(autosave.parent_path());
+            std::ofstream(autosave) << "{}";
+        }
+        AppState s = state::defaults::build_initial_state_from({}, r.crashed);
+        EXPECT_EQ(s.show_recovery_prompt, r.recovery);
+        EXPECT_EQ(s.show_crash_notice, r.crash_notice);
+        if (r.autosave) {
+            ASSERT_TRUE(s.pending_autosave_recovery);
+            EXPECT_EQ(s.pending_autosave_recovery->saved_text.rfind("Last saved: ", 0), 0u);
+        }
+    }
+    std::filesystem::remove(autosave);
+}
+
+TEST(Boot, CompletedToursComeFromThePreferences) {
+    preferences::AppPreferences p;
+    p.ui.editor_tour_completed = true;
+    AppState s = state::defaults::build_initial_state_from(p, false);
+    EXPECT_TRUE(s.tour_manager.is_completed("editor"));
+    EXPECT_FALSE(s.tour_manager.is_completed("welcome"));
+    start_editor_tour(s);
+    EXPECT_FALSE(s.tour_manager.active());
+}
+
+TEST(WindowTitle, UntitledSavedAndDirty) {
+    AppState s;
+    EXPECT_EQ(window_title(s), "Untitled \u2014 Corvanta");
+    s.project_path = "/rides/alps.cvproj";
+    s.has_unsaved_changes = true;
+    EXPECT_EQ(window_title(s), "alps \u2022 \u2014 Corvanta");
+}
+
+}  // namespace
+}  // namespace corvanta::app

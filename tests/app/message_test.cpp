@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/message/message.h"
+
+namespace corvanta::app {
+namespace {
+
+template <class V>
+const V& get_alt(const Message& m) {
+    const V* v = alternative_if<V>(m);
+    if (!v) throw std::bad_variant_access();
+    return *v;
+}
+template <class V>
+V& get_alt(Message& m) {
+    V* v = alternative_if<V>(m);
+    if (!v) throw std::bad_variant_access();
+    return *v;
+}
+
+TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
+    struct Row {
+        const char* family;
+        std::size_t count, expected;
+    };
+    const Row rows[] = {
+        {"Message", variant_count<Message>, 358},  // 357 plus ImportFromStrava
+        {"PlaybackMessage", variant_count<PlaybackMessage>, 19},
+        {"ExportMessage", variant_count<ExportMessage>, 27},
+        {"StravaMessage", variant_count<StravaMessage>, 9},
+        {"SegmentMessage", variant_count<SegmentMessage>, 4},
+        {"ProjectMessage", variant_count<ProjectMessage>, 13},
+        {"SidebarMessage", variant_count<SidebarMessage>, 34},
+        {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
+        {"TrackMessage", variant_count<TrackMessage>, 22},  // 21 plus RemoveTelemetryTrack
+        {"CompareMessage", variant_count<CompareMessage>, 10},
+        {"SettingsMessage", variant_count<SettingsMessage>, 8},
+        {"PresetMessage", variant_count<PresetMessage>, 18},
+        {"UpdaterMessage", variant_count<UpdaterMessage>, 7},
+        {"LegalAction", variant_count<LegalAction>, 5},
+        {"AudioMessage", variant_count<AudioMessage>, 3},
+        {"CameraMessage", variant_count<CameraMessage>, 30},
+        {"ShotEdit", variant_count<ShotEdit>, 17},
+        {"SyncMessage", variant_count<SyncMessage>, 20},
+        {"KelvoMessage", variant_count<KelvoMessage>, 8},
+        {"CanvasMessage", variant_count<CanvasMessage>, 10},
+        {"TimelineMessage", variant_count<TimelineMessage>, 64},
+        {"CameraLaneMessage", variant_count<CameraLaneMessage>, 24},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.count, r.expected) << r.family;
+}
+
+// Positions that behaviour depends on (the continuous-edit table counts nested positions).
+TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
+    EXPECT_EQ((position_of<Message, Message::Noop>), 0u);
+    EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
+    EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 30u);
+    EXPECT_EQ((position_of<Message, Message::ChangeCyberpunkPalette>), 114u);
+    EXPECT_EQ((position_of<Message, Message::WindowResized>), 356u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 10u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 16u);
+    EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 18u);
+    EXPECT_EQ((position_of<ExportMessage, ExportMessage::PollProgress>), 23u);
+    EXPECT_EQ((position_of<UpdaterMessage, UpdaterMessage::Poll>), 4u);
+    EXPECT_EQ((position_of<CameraMessage, CameraMessage::PointerMoved>), 2u);
+    EXPECT_EQ((position_of<CameraMessage, CameraMessage::Wheel>), 4u);
+    EXPECT_EQ((position_of<CameraMessage, CameraMessage::SetBaseZoom>), 24u);
+    EXPECT_EQ((position_of<CameraMessage, CameraMessage::EditSelectedShot>), 26u);
+    EXPECT_EQ((position_of<CanvasMessage, CanvasMessage::ResizeAnimationClip>), 9u);
+    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::SetLegacyTelemetryOffset>), 4u);
+    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::AnimationClipDragged>), 32u);
+    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::TrimTrack>), 45u);
+    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::FlipAllVertical>), 63u);
+    EXPECT_EQ(Message::variant_names[(position_of<Message, Message::MenuEvent>)], "MenuEvent");
+}
+
+TEST(MessageDescribe, NamesTheNestedVariant) {
+    EXPECT_EQ(describe(Message::Playback{PlaybackMessage::VideoFrameTick{}}), "Playback(VideoFrameTick)");
+    EXPECT_EQ(describe(Message::Legal{LegalAction::Decline{}}), "Legal(Decline)");
+    EXPECT_EQ(describe(Message::ToggleUnits{}), "ToggleUnits");
+}
+
+TEST(MessageCopy, TextsAndListsKeepEmptyAndAbsentApart) {
+    const Message empty_text = Message::MenuEvent{""};
+    const Message copy = empty_text;
+    EXPECT_EQ(get_alt<Message::MenuEvent>(copy).item_id, "");
+
+    const Message cancelled = Message::VideoFilesSelected{std::nullopt};
+    const Message empty_list = Message::VideoFilesSelected{PathList{}};
+    const Message cancelled_copy = cancelled, empty_copy = empty_list;
+    EXPECT_FALSE(get_alt<Message::VideoFilesSelected>(cancelled_copy).paths.has_value());
+    ASSERT_TRUE(get_alt<Message::VideoFilesSelected>(empty_copy).paths.has_value());
+    EXPECT_TRUE(get_alt<Message::VideoFilesSelected>(empty_copy).paths->empty());
+
+    // A copy owns its list: changing the source leaves it as it was.
+    Message source = Message::VideoFilesSelected{PathList{"/a.mp4", "/b.mp4"}};
+    const Message independent = source;
+    get_alt<Message::VideoFilesSelected>(source).paths->push_back("/c.mp4");
+    EXPECT_EQ(get_alt<Message::VideoFilesSelected>(independent).paths->size(), 2u);
+}
+
+TEST(MessageCopy, RecordingIsSharedAndLivesWhileAnyHolderDoes) {
+    std::weak_ptr<const Recording360> watch;
+    {
+        auto rec = std::make_shared<const Recording360>(Recording360{"/rides/VID_1.insv"});
+        watch = rec;
+        auto first = std::make_unique<Message>(Message::Recording360Read{"/rides/VID_1.insv", rec});
+        rec.reset();
+        auto a = std::make_unique<Message>(*first);
+        auto b = std::make_unique<Message>(*first);
+        const auto& held = std::get<SharedRecording360>(get_alt<Message::Recording360Read>(*a).outcome);
+        EXPECT_EQ(held.get(), watch.lock().get());  // the same object, not a duplicate
+        a.reset();
+        b.reset();
+        EXPECT_FALSE(watch.expired());  // the first message still holds it
+        first.reset();
+    }
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(MessageCopy, MapSnapshotCopyStartsWithoutDecodedBuffers) {
+    MapSnapshot snap;
+    snap.leading = {1, 2, 3};
+    snap.center_lon = 7.5;
+    snap.zoom = 12;
+    snap.decoded = {9, 9, 9, 9};
+    snap.route_overlay = ComposedMapImage{2, 2, {}};
+    const Message original = Message::Sync{SyncMessage::OverviewMapReady{std::move(snap)}};
+    ASSERT_EQ(std::get<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(original).message).snapshot.decoded.size(), 4u);
+    const Message copy = original;
+    const auto& copied = std::get<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(copy).message).snapshot;
+    EXPECT_EQ(copied.leading, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(copied.center_lon, 7.5);
+    EXPECT_EQ(copied.zoom, 12);
+    EXPECT_TRUE(copied.decoded.empty());
+    EXPECT_FALSE(copied.route_overlay.has_value());
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "app/state/defaults.h"
+#include "app/subscriptions.h"
+
+namespace corvanta::app {
+namespace {
+
+template <class V>
+const V& get_alt(const Message& m) {
+    const V* v = alternative_if<V>(m);
+    if (!v) throw std::bad_variant_access();
+    return *v;
+}
+template <class V>
+V& get_alt(Message& m) {
+    V* v = alternative_if<V>(m);
+    if (!v) throw std::bad_variant_access();
+    return *v;
+}
+
+using namespace std::chrono_literals;
+using Kind = ui::detail::SubRecipe::Kind;
+
+AppState fresh() { return state::defaults::build_initial_state_from({}, false); }
+
+// "timer:autosave@30000", "keyboard:shortcuts", "close", ... in the order built.
+std::vector<std::string> describe_set(const AppState& s) {
+    std::vector<std::string> out;
+    for (const auto& r : subscriptions::build_subscriptions(s).recipes()) {
+        switch (r.kind) {
+            case Kind::Timer:
+                out.push_back("timer:" + r.key + "@" +
+                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(r.period).count()));
+                break;
+            case Kind::Keyboard: out.push_back("keyboard:" + r.key); break;
+            case Kind::Events: out.push_back("events:" + r.key); break;
+            case Kind::CloseRequest: out.push_back("close"); break;
+            case Kind::Resize: out.push_back("resize"); break;
+            case Kind::Frames: out.push_back("frames"); break;
+            case Kind::Stream: out.push_back("job"); break;
+        }
+    }
+    return out;
+}
+
+bool has(const std::vector<std::string>& set, const std::string& entry) {
+    return std::find(set.begin(), set.end(), entry) != set.end();
+}
+
+TEST(Subscriptions, FreshStateHasOnlyTheAlwaysOnSources) {
+    EXPECT_EQ(describe_set(fresh()),
+              (std::vector<std::string>{"timer:menu_poll@100", "keyboard:shortcuts", "close", "resize"}));
+}
+
+TEST(Subscriptions, ConditionalSourcesTable) {
+    struct Row {
+        const char* name;
+        void (*setup)(AppState&);
+        const char* entry;
+        bool present;
+    };
+    const Row rows[] = {
+        {"unsaved, no export", [](AppState& s) { s.has_unsaved_changes = true; }, "timer:autosave@30000", true},
+        {"unsaved, export running",
+         [](AppState& s) { s.has_unsaved_changes = true, s.export_status = ExportRunStatus::Running; }, "timer:autosave@30000", false},
+        {"unsaved, export paused",
+         [](AppState& s) { s.has_unsaved_changes = true, s.export_status = ExportRunStatus::Paused; }, "timer:autosave@30000", false},
+        {"unsaved, export finished",
+         [](AppState& s) { s.has_unsaved_changes = true, s.export_status = ExportRunStatus::Completed; }, "timer:autosave@30000", true},
+        {"export running", [](AppState& s) { s.export_status = ExportRunStatus::Running; }, "timer:export_poll@50", true},
+        {"export paused", [](AppState& s) { s.export_status = ExportRunStatus::Paused; }, "timer:export_poll@50", true},
+        {"export preparing", [](AppState& s) { s.export_status = ExportRunStatus::Preparing; }, "timer:export_poll@50", false},
+        {"strava connecting", [](AppState& s) { s.strava_connection.kind = StravaConnectionKind::Connecting; }, "timer:strava_poll@50", true},
+        {"strava connected, idle", [](AppState& s) { s.strava_connection.kind = StravaConnectionKind::Connected; }, "timer:strava_poll@50", false},
+        {"strava loading a month",
+         [](AppState& s) { s.strava_connection.kind = StravaConnectionKind::LoadingActivity, s.strava_connection.loading_activities = true; },
+         "timer:strava_poll@50", true},
+        {"updater checking", [](AppState& s) { s.update_status = UpdateStatus::Checking; }, "timer:updater_poll@100", true},
+        {"updater available", [](AppState& s) { s.update_status = UpdateStatus::Available; }, "timer:updater_poll@100", false},
+        {"notice with detail", [](AppState& s) { s.status_notice = StatusNotice{"Saved", "more"}; }, "timer:notice@8000", true},
+        {"notice without detail", [](AppState& s) { s.status_notice = StatusNotice{"Saved", std::nullopt}; }, "timer:notice@3000", true},
+        {"animations running", [](AppState& s) { s.ui_animations.animate_to("drawer.add_overlay", 1, 0); }, "timer:ui_animations@16", true},
+        {"playing telemetry only",
+         [](AppState& s) { s.playback_state = PlaybackState::Playing, s.telemetry_track = telemetry::TelemetryTrack{}; },
+         "timer:telemetry_clock@33", true},
+        {"playing with nothing to play", [](AppState& s) { s.playback_state = PlaybackState::Playing; }, "timer:telemetry_clock@33", false},
+        {"paused player", [](AppState& s) { s.video_player = VideoPlayer{true, 1920, 1080}; }, "timer:player_poll@100", true},
+        {"playing player, HD", [](AppState& s) { s.video_player = VideoPlayer{false, 1920, 1080}; }, "timer:player_poll@16", true},
+        {"playing player, 5.7K flat clip",
+         [](AppState& s) { s.video_player = VideoPlayer{false, 5760, 2880}, s.video_width = 5760; }, "timer:player_poll@33", true},
+        {"sidebar resize", [](AppState& s) { s.sidebar_resize = SidebarResize{}; }, "events:sidebar_resize", true},
+        {"list drag", [](AppState& s) { s.list_drag = ListDragStart{}; }, "events:list_drag", true},
+        {"steering take", [](AppState& s) { s.steer_take = timeline::camera_steer::SteerTake{}; }, "frames", true},
+    };
+    for (const auto& r : rows) {
+        AppState s = fresh();
+        r.setup(s);
+        EXPECT_EQ(has(describe_set(s), r.entry), r.present) << r.name;
+    }
+}
+
+TEST(Subscriptions, ListAutoscrollNearTheEdgesOnly) {
+    struct Row {
+        const char* name;
+        float x, y, offset;
+        bool active;
+    };
+    // List at y 100..300, 200 tall, 500 of content.
+    const Row rows[] = {
+        {"near the top, scrolled", 50, 110, 40, true},
+        {"near the top, at the start", 50, 110, 0, false},
+        {"near the bottom, more below", 50, 290, 40, true},
+        {"near the bottom, at the end", 50, 290, 300, false},
+        {"middle", 50, 200, 40, false},
+        {"beside the list", 500, 110, 40, false},
+    };
+    for (const auto& r : rows) {
+        AppState s = fresh();
+        s.list_drag = ListDragStart{};
+        s.list_drag_x = r.x;
+        s.list_drag_y = r.y;
+        s.list_viewport = ListViewport{0, 100, 240, 200, r.offset, 500};
+        EXPECT_EQ(subscriptions::list_autoscroll_active(s), r.active) << r.name;
+    }
+}
+
+TEST(Subscriptions, RecordingJobsOneAtATime) {
+    AppState s = fresh();
+    timeline::Clip flat{.id = 1};
+    timeline::Clip a{.id = 2}, b{.id = 3};
+    a.reframe = timeline::ClipReframe{.original = "/r/a.insv"};
+    b.reframe = timeline::ClipReframe{.original = "/r/b.insv"};
+    s.clips = {flat, a, b};
+    s.active_clip = 3;
+    auto jobs = [&] {
+        const auto set = describe_set(s);
+        return std::count(set.begin(), set.end(), std::string("job"));
+    };
+    auto keys = [&] {
+        std::vector<std::string> k;
+        for (const auto& r : subscriptions::build_subscriptions(s).recipes())
+            if (r.kind == Kind::Stream) k.push_back(r.key);
+        return k;
+    };
+    EXPECT_EQ(jobs(), 1);
+    const auto read_b = keys();
+    // The active clip's recording is read; another clip's unread recording still gets its read job.
+    s.recording_rigs["/r/b.insv"] = std::make_shared<Recording360>(Recording360{"/r/b.insv"});
+    EXPECT_EQ(jobs(), 1);
+    EXPECT_NE(keys(), read_b);
+    // Every rig stored: the lens job for the active clip.
+    s.recording_rigs["/r/a.insv"] = std::make_shared<Recording360>(Recording360{"/r/a.insv"});
+    const auto align_b = keys();
+    EXPECT_EQ(align_b.size(), 1u);
+    s.aligned_recordings.insert("/r/b.insv");
+    const auto align_a = keys();
+    EXPECT_EQ(align_a.size(), 1u);
+    EXPECT_NE(align_a, align_b);
+    s.aligned_recordings.insert("/r/a.insv");
+    EXPECT_EQ(jobs(), 0);
+}
+
+TEST(SubscriptionMaps, SidebarResizeEndsOnlyOnTheLeftButton) {
+    using subscriptions::map_sidebar_resize_input;
+    auto right = map_sidebar_resize_input(ui::PointerReleased{{10, 10}, ui::MouseButton::Right});
+    ASSERT_TRUE(right);
+    EXPECT_TRUE(holds<Message::Noop>(*right));
+    auto left = map_sidebar_resize_input(ui::PointerReleased{{10, 10}, ui::MouseButton::Left});
+    ASSERT_TRUE(left);
+    EXPECT_EQ(describe(*left), "Sidebar(SidebarResizeEnd)");
+    auto move = map_sidebar_resize_input(ui::PointerMoved{{42, 10}});
+    ASSERT_TRUE(move);
+    EXPECT_EQ(std::get<SidebarMessage::SidebarResizeDrag>(get_alt<Message::Sidebar>(*move).message).x, 42);
+}
+
+TEST(SubscriptionMaps, ShortcutsAreQuietWhileATextInputHasFocus) {
+    ui::KeyEvent undo{.pressed = true, .key = 'z', .modifiers = {.ctrl = true}};
+    auto m = subscriptions::map_key_press(undo, std::nullopt);
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(holds<Message::Undo>(*m));
+    undo.text_input_focused = true;
+    EXPECT_FALSE(subscriptions::map_key_press(undo, std::nullopt));
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -91,8 +91,6 @@ std::vector<CameraMoveCard> camera_moves_for(const AppState&) { return {}; }
     X(ShowEditorTour) \
     X(Canvas) \
     X(Timeline) \
-    X(OpenVideoDialog) \
-    X(ImportTelemetryDialog) \
     X(VideoFilesSelected) \
     X(Recording360Read) \
     X(CameraMovePreviewsRendered) \
@@ -100,7 +98,6 @@ std::vector<CameraMoveCard> camera_moves_for(const AppState&) { return {}; }
     X(TelemetryFileSelected) \
     X(EmbeddedGpsDecoded) \
     X(DjiMp4Probed) \
-    X(AddClipDialog) \
     X(ChangeSpeedGraphColor) \
     X(ChangeGaugeFillColor) \
     X(ChangeThreeDDigitalColor) \

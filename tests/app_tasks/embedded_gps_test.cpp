@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "core/panic.h"
-#include "log_capture.h"
+#include "common/log_capture.h"
 #include "task_runner.h"
 #include "ui/element.h"
 #include "ui/testing/harness.h"
@@ -58,7 +58,7 @@ struct FakeExtractor {
 };
 
 TEST(EmbeddedGps, ClipsRunOneAfterAnotherWhileTheUiKeepsTicking) {
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     FakeExtractor fake;
     SerialQueue queue("test-embedded-gps");
     ui::Application<State, Msg> app;
@@ -96,7 +96,7 @@ TEST(EmbeddedGps, ClipsRunOneAfterAnotherWhileTheUiKeepsTicking) {
     }
 
     std::vector<std::string> order;
-    std::vector<test::LoggedEvent> completes, failures;
+    std::vector<corvanta::test::LogCapture::Entry> completes, failures;
     for (const auto& e : logs.events()) {
         if (e.message == "[EMBEDDED-GPS] extraction start") order.push_back("start " + e.field("path"));
         if (e.message == "[EMBEDDED-GPS] extraction complete") order.push_back("complete"), completes.push_back(e);
@@ -117,7 +117,7 @@ TEST(EmbeddedGps, ClipsRunOneAfterAnotherWhileTheUiKeepsTicking) {
 }
 
 TEST(EmbeddedGps, UnavailableExtractorDeliversNoResult) {
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     SerialQueue queue("test-embedded-gps");
     auto t = embedded_gps_task<Msg>(
         fs::path("/v/x.mp4"), 5, unavailable_embedded_gps_extractor<Found>(),

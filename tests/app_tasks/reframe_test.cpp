@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <variant>
 
-#include "log_capture.h"
+#include "common/log_capture.h"
 #include "task_runner.h"
 
 namespace corvanta::app::tasks {
@@ -96,7 +96,7 @@ struct Read {
 using Msg = std::variant<Pictures, Read>;
 
 TEST(Reframe, PicturesJobFailureLogsAndDeliversAnEmptyList) {
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     auto wrap = [](std::vector<Pic> p, std::uint64_t sig) { return Pictures{std::move(p), sig}; };
     auto fails = [] { return Result<std::vector<Pic>>(fail("cannot decode the frame pair at 12.3 s")); };
     auto throws = []() -> Result<std::vector<Pic>> { throw std::runtime_error("stitcher broke"); };

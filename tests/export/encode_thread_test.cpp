@@ -14,7 +14,7 @@ extern "C" {
 #include "export/service/encode_thread/audio_mux_queue.h"
 #include "export/service/encode_thread/encode_thread.h"
 #include "export/service/export_thread/output_container.h"
-#include "log_capture.h"
+#include "common/log_capture.h"
 
 namespace corvanta::export_::service {
 namespace {
@@ -106,7 +106,7 @@ TEST_F(EncodeThreadTest, EndOfStreamFirstCompletesWithZeroFrames) {
 }
 
 TEST_F(EncodeThreadTest, StrayVideoFrameIsDroppedAndFramesAreCounted) {
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     std::vector<PipelineMessage> msgs;
     msgs.emplace_back(frame(0));
     msgs.emplace_back(PipelineMessage::VideoFrame{});
@@ -226,7 +226,7 @@ TEST_F(AudioMuxTest, WaitsForVideoThenWritesInOrder) {
 TEST_F(AudioMuxTest, EqualDtsIsARegression) {
     queue_.queue_data(data(1000));
     queue_.queue_data(data(1000));
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     const Status s = encode_thread::write_all_pending_audio(queue_, out_.get(), tb_, 0, 0);
     ASSERT_FALSE(s);
     EXPECT_EQ(s.error().message.rfind("Audio mux DTS regression before write (pkt #1, stream=0, prev_dts=48, next_dts=48, "

@@ -8,7 +8,7 @@
 
 #include "export/service/export_service.h"
 #include "export/service/output_checks.h"
-#include "log_capture.h"
+#include "common/log_capture.h"
 #include "platform/process.h"
 #include "synthetic_job.h"
 
@@ -106,7 +106,7 @@ protected:
 };
 
 TEST_F(EndToEndTest, Mp4H264WithAacFaststartAndFrameCount) {
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     test::SyntheticSpec spec;
     spec.width = 1280;
     spec.height = 720;

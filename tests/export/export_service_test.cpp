@@ -10,7 +10,7 @@
 #include "export/service/export_service.h"
 #include "export/service/export_thread/job.h"
 #include "export/service/output_checks.h"
-#include "log_capture.h"
+#include "common/log_capture.h"
 
 namespace corvanta::export_::service {
 namespace {
@@ -163,7 +163,7 @@ TEST(ExportServiceTest, CancelWhilePausedEndsJobQuicklyWithOneCancelledEvent) {
 }
 
 TEST(ExportServiceTest, StartDrainsStaleEventsOfThePreviousJob) {
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     std::atomic<int> runs{0};
     auto service = spawn_with([&](ExportJob&, const EventSender& events, const SharedFlag&, const SharedFlag&) {
         if (runs++ == 0)
@@ -287,7 +287,7 @@ TEST(PowerGuardTest, ReleaseOnceAndFailedAcquireStaysActive) {
 
     auto failing = std::make_shared<FakePower>();
     failing->fail_inhibit = true;
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     auto guard = power_guard::PowerGuard::acquire(failing);
     EXPECT_TRUE(guard.active());
     guard.release();

@@ -6,7 +6,7 @@
 
 #include "export/service/export_thread/filter_graphs.h"
 #include "export/service/export_thread/source_diagnostics.h"
-#include "log_capture.h"
+#include "common/log_capture.h"
 #include "platform/process.h"
 
 namespace corvanta::export_::service {
@@ -33,7 +33,7 @@ TEST(FilterGraphTest, VideoGraphValidatesAndNamesAMissingFilter) {
         "format=yuv420p:color_spaces=bt709:color_ranges=tv";
     EXPECT_TRUE(build_video_filter_graph(in));
 
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     in.range = 2;
     in.filter_spec = "nosuchfilter=1,format=yuv420p";
     EXPECT_NE(video_buffer_args(in).find(":range=2"), std::string::npos);

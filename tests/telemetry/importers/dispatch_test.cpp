@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fit_encoder.h"
-#include "log_capture.h"
+#include "common/log_capture.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/parse_telemetry_file.h"
@@ -28,7 +28,7 @@ std::string small_fit() {
 
 TEST(ParseTelemetryFile, RoutesByLowerCasedExtension) {
     test::TempDir dir;
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     auto gpx = parse_telemetry_file(dir.write("ride.GPX", small_gpx()));
     ASSERT_TRUE(gpx) << gpx.error().display();
     EXPECT_EQ(gpx->source_name, "ride.GPX");
@@ -70,7 +70,7 @@ TEST(ParseTelemetryFile, UnknownOrMissingExtensionsAreLoggedOnce) {
         {"ride", "Unsupported format: File has no extension", "(none)"},
     };
     for (const Case& c : cases) {
-        test::LogCapture logs;
+        corvanta::test::LogCapture logs;
         auto r = parse_telemetry_file(dir.write(c.name, "x"));
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error().display(), c.error);
@@ -85,7 +85,7 @@ TEST(ParseTelemetryFile, UnknownOrMissingExtensionsAreLoggedOnce) {
         EXPECT_EQ(failed[0].field("error_debug").rfind("UnsupportedFormat(\"", 0), 0u);
     }
 
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     auto missing = parse_telemetry_file(dir.path() / "gone.fit");
     ASSERT_FALSE(missing);
     EXPECT_EQ(logs.with_message("[TELEMETRY-IMPORT] parsing telemetry file")[0].field("size_bytes"), "(unknown)");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
+#include "common/log_capture.h"
 #include "telemetry/importers/gpx_parser.h"
 #include "telemetry/importers/time_text.h"
 #include "temp_dir.h"
@@ -68,7 +68,7 @@ TEST(GpxReader, ReadsPointsNamesAndExtensionChannels) {
 }
 
 TEST(GpxReader, VersionFixAndSivRemovalRetryOnce) {
-    test::LogCapture logs;
+    corvanta::test::LogCapture logs;
     const std::string v10_under_11 = doc(
         "<metadata><name>m</name></metadata><trk><trkseg>" + trkpts(2, 0.001, "<gpxtpx:hr>150</gpxtpx:hr>") + "</trkseg></trk>",
         R"(<gpx creator="RaceBox" version="1.0" xmlns="http://www.topografix.com/GPX/1/1">)");

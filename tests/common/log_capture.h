@@ -1,14 +1,15 @@
 #pragma once
+// Records every log event while alive, for tests that check what was logged.
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
 
 namespace corvanta::test {
 
-// Records every log event while alive.
 class LogCapture {
 public:
     struct Entry {
@@ -29,16 +30,32 @@ public:
         log::install_sink(sink_);
     }
     ~LogCapture() { log::uninstall_sink(); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    [[nodiscard]] std::vector<Entry> events() const {
+        std::lock_guard lock(sink_->mutex);
+        return sink_->entries;
+    }
 
     [[nodiscard]] std::vector<Entry> with_message(const std::string& message) const {
-        std::lock_guard lock(sink_->mutex);
-        std::vector<Entry> out;
-        for (const Entry& e : sink_->entries)
-            if (e.message == message) out.push_back(e);
-        return out;
+        return select([&](const Entry& e) { return e.message == message; });
+    }
+
+    [[nodiscard]] std::vector<Entry> starting_with(const std::string& prefix) const {
+        return select([&](const Entry& e) { return e.message.rfind(prefix, 0) == 0; });
     }
 
 private:
+    template <class Pred>
+    std::vector<Entry> select(Pred pred) const {
+        std::lock_guard lock(sink_->mutex);
+        std::vector<Entry> out;
+        for (const Entry& e : sink_->entries)
+            if (pred(e)) out.push_back(e);
+        return out;
+    }
+
     struct Recorder : log::Sink {
         bool enabled(log::Level, std::string_view) const override { return true; }
         void write(const log::Record& r) override {
@@ -47,7 +64,7 @@ private:
             std::lock_guard lock(mutex);
             entries.push_back(std::move(e));
         }
-        std::mutex mutex;
+        mutable std::mutex mutex;
         std::vector<Entry> entries;
     };
     std::shared_ptr<Recorder> sink_;

@@ -88,13 +88,21 @@ Result<Program> link(std::string_view name, std::initializer_list<GLuint> shader
 
 }  // namespace
 
-Status check_gl(std::string_view what) {
+std::string take_gl_error() {
     const GLenum e = glGetError();
-    if (e == GL_NO_ERROR) return ok();
+    if (e == GL_NO_ERROR) return {};
     while (glGetError() != GL_NO_ERROR) {
     }
-    return fail(fmt::format("{}: {}", what, error_name(e)));
+    return error_name(e);
 }
+
+Status check_gl(std::string_view what) {
+    auto e = take_gl_error();
+    if (e.empty()) return ok();
+    return fail(fmt::format("{}: {}", what, e));
+}
+
+void flush() { glFlush(); }
 
 std::size_t bytes_per_pixel(TextureFormat format) { return info(format).bpp; }
 
@@ -248,11 +256,21 @@ Fence::~Fence() {
     if (sync_) glDeleteSync(static_cast<GLsync>(sync_));
 }
 
-bool Fence::wait(std::uint64_t timeout_ns) {
-    if (!sync_) return true;
-    const GLenum r = glClientWaitSync(static_cast<GLsync>(sync_), GL_SYNC_FLUSH_COMMANDS_BIT, timeout_ns);
-    return r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED;
+Fence Fence::insert_flushed() {
+    Fence f = insert();
+    glFlush();
+    return f;
 }
+
+FenceWait Fence::wait_for(std::uint64_t timeout_ns) {
+    if (!sync_) return FenceWait::Signalled;
+    const GLenum r = glClientWaitSync(static_cast<GLsync>(sync_), GL_SYNC_FLUSH_COMMANDS_BIT, timeout_ns);
+    if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) return FenceWait::Signalled;
+    if (r == GL_TIMEOUT_EXPIRED) return FenceWait::TimedOut;
+    return FenceWait::Failed;
+}
+
+bool Fence::wait(std::uint64_t timeout_ns) { return wait_for(timeout_ns) == FenceWait::Signalled; }
 
 bool Fence::signalled() { return wait(0); }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -131,10 +132,16 @@ private:
     GlHandle handle_;
 };
 
+// How a timed fence wait ended: a timeout is not a failure of the wait itself.
+enum class FenceWait : std::uint8_t { Signalled, TimedOut, Failed };
+
 // A GPU fence: work submitted before insert() is complete once it signals.
 class Fence {
 public:
     [[nodiscard]] static Fence insert();
+    // insert() followed by a flush, so a wait on another thread or a later poll cannot stall on
+    // commands still queued in the driver.
+    [[nodiscard]] static Fence insert_flushed();
     Fence() = default;
     Fence(Fence&&) noexcept;
     Fence& operator=(Fence&&) noexcept;
@@ -144,6 +151,8 @@ public:
     // True when signalled within the timeout.
     [[nodiscard]] bool wait(std::uint64_t timeout_ns);
     [[nodiscard]] bool signalled();
+    // As wait(), telling a timeout from a failed wait. A fence never inserted counts as signalled.
+    [[nodiscard]] FenceWait wait_for(std::uint64_t timeout_ns);
 
 private:
     void* sync_ = nullptr;
@@ -155,5 +164,12 @@ private:
 
 // The first GL error since the last call, as text ("GL_INVALID_OPERATION"), or none.
 [[nodiscard]] Status check_gl(std::string_view what);
+
+// The first GL error since the last call as its bare name ("GL_OUT_OF_MEMORY"), or empty; clears
+// any further queued errors.
+[[nodiscard]] std::string take_gl_error();
+
+// Pushes every submitted command to the GPU.
+void flush();
 
 }  // namespace corvanta::gpu

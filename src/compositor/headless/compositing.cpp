@@ -44,7 +44,7 @@ void HeadlessRenderer::convert_scene_color(std::uint32_t set) {
     encode_plane_uploads(set);
     const auto d = dispatch_sizes(settings_.output_width, settings_.output_height);
     run(CompositeEntry::YuvToRgba, yuv_to_rgba_binds_, d.yuv_to_rgba.x, d.yuv_to_rgba.y);
-    auto sync = gl::Sync::insert();
+    auto sync = gpu::Fence::insert_flushed();
     (void)wait_idle(sync);  // a slow GPU only delays the frame
     scene_color_ready_ = true;
 }
@@ -95,7 +95,7 @@ Result<PendingGpuFrame> HeadlessRenderer::composite_frame_gpu(const VideoPlanes&
     PendingGpuFrame frame;
     frame.has_token = token.has_value();
     frame.token = token.value_or(0);
-    frame.fence = gl::Sync::insert();
+    frame.fence = gpu::Fence::insert_flushed();
     frame.buffer_set = s;
     frame.submission_index = ++submission_index_;
     frame.sequence = submission_sequence_++;
@@ -119,20 +119,20 @@ Status HeadlessRenderer::retrieve_frame_planes(PendingGpuFrame& frame, std::vect
     if (cancel) {
         for (;;) {
             if (cancel->load()) return fail(std::string(kRetirementCancelled));
-            const auto r = frame.fence.wait(kSliceNs);
-            if (r == gl::WaitOutcome::Signalled) {
+            const auto r = frame.fence.wait_for(kSliceNs);
+            if (r == gpu::FenceWait::Signalled) {
                 if (cancel->load()) return fail(std::string(kRetirementCancelled));
                 break;
             }
-            if (r == gl::WaitOutcome::Failed)
+            if (r == gpu::FenceWait::Failed)
                 return fail(fmt::format("GPU submission {} poll failed: glClientWaitSync failed", frame.sequence));
         }
     } else {
         const auto r = wait_idle(frame.fence);
-        if (r == gl::WaitOutcome::TimedOut)
+        if (r == gpu::FenceWait::TimedOut)
             return fail(fmt::format("GPU submission {} poll failed: timed out after {} ms", frame.sequence,
                                     settings_.gpu_wait_limit.count()));
-        if (r == gl::WaitOutcome::Failed)
+        if (r == gpu::FenceWait::Failed)
             return fail(fmt::format("GPU submission {} poll failed: glClientWaitSync failed", frame.sequence));
     }
 

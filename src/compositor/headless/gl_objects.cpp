@@ -33,28 +33,9 @@ void set_row_length(GLenum pname, std::uint32_t pitch, std::size_t texel_bytes) 
     glPixelStorei(pname, static_cast<GLint>(pitch / texel_bytes));
 }
 
-const char* error_name(GLenum e) {
-    switch (e) {
-        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-        case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-        default: return "GL error";
-    }
-}
-
 }  // namespace
 
 std::size_t bytes_per_texel(TexFormat format) { return info(format).bytes; }
-
-std::string take_gl_error() {
-    const GLenum e = glGetError();
-    if (e == GL_NO_ERROR) return {};
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    return error_name(e);
-}
 
 Result<Texture> Texture::create(std::uint32_t width, std::uint32_t height, TexFormat format, std::string_view label) {
     GLint max_size = 0;
@@ -177,35 +158,5 @@ void BindSet::bind() const {
         glBindImageTexture(i.unit, i.texture->id(), 0, GL_FALSE, 0, GL_READ_WRITE, image_format(i.texture->format()));
     for (const auto& u : uniforms) glBindBufferBase(GL_UNIFORM_BUFFER, u.binding, u.buffer);
 }
-
-Sync Sync::insert() {
-    Sync s;
-    s.sync_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    glFlush();
-    return s;
-}
-
-Sync& Sync::operator=(Sync&& o) noexcept {
-    if (this != &o) {
-        if (sync_) glDeleteSync(static_cast<GLsync>(sync_));
-        sync_ = o.sync_;
-        o.sync_ = nullptr;
-    }
-    return *this;
-}
-
-Sync::~Sync() {
-    if (sync_) glDeleteSync(static_cast<GLsync>(sync_));
-}
-
-WaitOutcome Sync::wait(std::uint64_t timeout_ns) {
-    if (!sync_) return WaitOutcome::Signalled;
-    const GLenum r = glClientWaitSync(static_cast<GLsync>(sync_), GL_SYNC_FLUSH_COMMANDS_BIT, timeout_ns);
-    if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) return WaitOutcome::Signalled;
-    if (r == GL_TIMEOUT_EXPIRED) return WaitOutcome::TimedOut;
-    return WaitOutcome::Failed;
-}
-
-void flush() { glFlush(); }
 
 }  // namespace corvanta::compositor::headless::gl

@@ -1,8 +1,8 @@
 #pragma once
 // The GL objects of the headless compositor that the shared gpu layer does not cover: textures of
 // the integer and packed formats, staging buffers that stay mapped for their whole life, bind
-// sets (the textures, images and uniforms one compute pass reads and writes) and fences whose
-// wait tells a timeout from a failure. Every object belongs to the context current at creation.
+// sets (the textures, images and uniforms one compute pass reads and writes). Fences, flushes and
+// GL error text come from the gpu layer. Every object belongs to the context current at creation.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -104,28 +104,7 @@ struct BindSet {
     void bind() const;
 };
 
-enum class WaitOutcome : std::uint8_t { Signalled, TimedOut, Failed };
-
-// A fence over every command submitted before it.
-class Sync {
-public:
-    Sync() = default;
-    [[nodiscard]] static Sync insert();
-    Sync(Sync&& o) noexcept : sync_(o.sync_) { o.sync_ = nullptr; }
-    Sync& operator=(Sync&& o) noexcept;
-    Sync(const Sync&) = delete;
-    Sync& operator=(const Sync&) = delete;
-    ~Sync();
-    // A fence never inserted counts as signalled.
-    [[nodiscard]] WaitOutcome wait(std::uint64_t timeout_ns);
-
-private:
-    void* sync_ = nullptr;
-};
-
-// Pushes every submitted command to the GPU.
-void flush();
 // The last GL error as text ("GL_OUT_OF_MEMORY"), or empty.
-[[nodiscard]] std::string take_gl_error();
+using gpu::take_gl_error;
 
 }  // namespace corvanta::compositor::headless::gl

@@ -275,8 +275,8 @@ void HeadlessRenderer::run(CompositeEntry entry, const gl::BindSet& binds, std::
     program->dispatch(x, y, 1);
 }
 
-gl::WaitOutcome HeadlessRenderer::wait_idle(gl::Sync& sync) {
-    return sync.wait(static_cast<std::uint64_t>(settings_.gpu_wait_limit.count()) * 1'000'000ull);
+gpu::FenceWait HeadlessRenderer::wait_idle(gpu::Fence& sync) {
+    return sync.wait_for(static_cast<std::uint64_t>(settings_.gpu_wait_limit.count()) * 1'000'000ull);
 }
 
 }  // namespace corvanta::compositor::headless

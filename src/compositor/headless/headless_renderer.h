@@ -78,7 +78,7 @@ struct VideoPlanes {
 struct PendingGpuFrame {
     bool has_token = false;
     std::uint64_t token = 0;
-    gl::Sync fence;
+    gpu::Fence fence;
     std::uint32_t buffer_set = 0;
     std::uint64_t submission_index = 0;
     std::uint64_t sequence = 0;
@@ -214,7 +214,7 @@ private:
     void convert_scene_color(std::uint32_t set);
     void draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass);
     void run(CompositeEntry entry, const gl::BindSet& binds, std::uint32_t x, std::uint32_t y);
-    [[nodiscard]] gl::WaitOutcome wait_idle(gl::Sync& sync);
+    [[nodiscard]] gpu::FenceWait wait_idle(gpu::Fence& sync);
 
     RendererSettings settings_;
     DrawingInputs drawing_;

@@ -11,8 +11,8 @@ Result<RgbaImage> HeadlessRenderer::render_frame_to_rgba(const FrameInputs& inpu
     draw_overlay_cpu(inputs, OverlayPass::ReadBack);
     render_target_.upload(overlay_pixels_.data(), 4 * W);
     render_target_.copy_to_buffer(output_buffer_.id(), 0, layout_.rgba_pitch, output_buffer_.size(), /*bgra=*/true);
-    auto sync = gl::Sync::insert();
-    if (wait_idle(sync) != gl::WaitOutcome::Signalled || !output_buffer_.mapped()) return fail("Failed to map buffer");
+    auto sync = gpu::Fence::insert_flushed();
+    if (wait_idle(sync) != gpu::FenceWait::Signalled || !output_buffer_.mapped()) return fail("Failed to map buffer");
     std::vector<std::uint8_t> pixels = std::move(rgba_frame_);
     pack_plane_rows(pixels, {output_buffer_.mapped(), output_buffer_.size()}, static_cast<std::size_t>(4) * W, H,
                     layout_.rgba_pitch);
@@ -27,8 +27,8 @@ Result<YuvaPlanesView> HeadlessRenderer::read_back_yuva_frame(const FrameInputs&
     run(CompositeEntry::RgbaToYuvaBt709, yuva_binds_, d.rgba_to_yuva.x, d.rgba_to_yuva.y);
     for (std::size_t i = 0; i < 4; ++i)
         yuva_outputs_[i].copy_to_buffer(yuva_staging_[i].id(), 0, layout_.yuva_pitch, yuva_staging_[i].size());
-    auto sync = gl::Sync::insert();
-    const bool done = wait_idle(sync) == gl::WaitOutcome::Signalled;
+    auto sync = gpu::Fence::insert_flushed();
+    const bool done = wait_idle(sync) == gpu::FenceWait::Signalled;
     for (std::size_t i = 0; i < 4; ++i) {
         if (!done || !yuva_staging_[i].mapped()) return fail("Failed to map YUVA staging buffer");
         pack_plane_rows(yuva_planes_[i], {yuva_staging_[i].mapped(), yuva_staging_[i].size()}, static_cast<std::size_t>(2) * W,

@@ -146,5 +146,20 @@ TEST_F(Gpu, InvalidResourcesAreErrors) {
     EXPECT_EQ(std::memcmp(back->data(), one_half, 16), 0);
 }
 
+TEST_F(Gpu, FenceWaitsTellSignalledFromErrors) {
+    // A fence never inserted counts as signalled; an inserted one signals once the queue drains.
+    Fence empty;
+    EXPECT_EQ(empty.wait_for(0), FenceWait::Signalled);
+    auto fence = Fence::insert_flushed();
+    EXPECT_EQ(fence.wait_for(5'000'000'000ull), FenceWait::Signalled);
+    EXPECT_TRUE(fence.wait(0));
+
+    EXPECT_EQ(take_gl_error(), "");
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, 0x1234);  // not a filter: GL_INVALID_ENUM
+    EXPECT_EQ(take_gl_error(), "GL_INVALID_ENUM");
+    EXPECT_EQ(take_gl_error(), "");
+}
+
 }  // namespace
 }  // namespace corvanta::gpu

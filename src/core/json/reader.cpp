@@ -1,6 +1,9 @@
 #include "core/json/reader.h"
 
+#include <bit>
 #include <charconv>
+#include <cfloat>
+#include <cstring>
 #include <vector>
 
 #include "core/json/number_format.h"
@@ -22,6 +25,15 @@ struct StopTable {
     }
 };
 constexpr StopTable kStop;
+
+// Exact fast path for decimal numbers: a mantissa below 2^53 and a power of ten up to 10^22 are
+// both exact doubles.
+constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
+// Keeps digits * 10 + 9 from overflowing while fraction digits are gathered.
+constexpr std::uint64_t kDigitsBound = (UINT64_MAX - 9) / 10;
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+static_assert(FLT_EVAL_METHOD == 0, "the exact number fast path needs plain double arithmetic");
 
 }  // namespace
 
@@ -78,8 +90,35 @@ bool Reader::fail_at_next(std::string message) {
     return fail_at(pos_ < text_.size() ? pos_ + 1 : pos_, std::move(message));
 }
 
-void Reader::skip_ws() {
-    while (pos_ < text_.size() && is_ws(text_[pos_])) ++pos_;
+void Reader::skip_ws_run() {
+    const char* d = text_.data();
+    const std::size_t n = text_.size();
+    std::size_t i = pos_;
+    while (i < n) {
+        const char c = d[i];
+        if (c == ' ') {
+            // Indentation of laid-out text: whole words of spaces at a time.
+            if constexpr (std::endian::native == std::endian::little) {
+                while (i + 8 <= n) {
+                    std::uint64_t w;
+                    std::memcpy(&w, d + i, 8);
+                    const std::uint64_t diff = w ^ 0x2020202020202020ull;
+                    if (diff != 0) {
+                        i += static_cast<std::size_t>(std::countr_zero(diff)) / 8;
+                        break;
+                    }
+                    i += 8;
+                }
+                if (i < n && d[i] == ' ') ++i;
+            } else {
+                ++i;
+            }
+            continue;
+        }
+        if (!is_ws(c)) break;
+        ++i;
+    }
+    pos_ = i;
 }
 
 bool Reader::enter() {
@@ -302,19 +341,37 @@ bool Reader::read_number(Scalar& out) {
         return fail_at_next("invalid number");
     }
     bool is_float = overflow;
+    // For the exact fast path: all digits as one integer and the power of ten that scales it.
+    std::uint64_t digits = mant;
+    bool exact = !overflow;
+    long scale = 0;
     if (pos_ < n && d[pos_] == '.') {
         ++pos_;
         if (pos_ >= n) return fail_here("EOF while parsing a value");
         if (!is_digit(d[pos_])) return fail_at_next("invalid number");
-        while (pos_ < n && is_digit(d[pos_])) ++pos_;
+        while (pos_ < n && is_digit(d[pos_])) {
+            if (digits < kDigitsBound) {
+                digits = digits * 10 + static_cast<unsigned>(d[pos_] - '0');
+                --scale;
+            } else {
+                exact = false;
+            }
+            ++pos_;
+        }
         is_float = true;
     }
     if (pos_ < n && (d[pos_] == 'e' || d[pos_] == 'E')) {
         ++pos_;
-        if (pos_ < n && (d[pos_] == '+' || d[pos_] == '-')) ++pos_;
+        bool eneg = false;
+        if (pos_ < n && (d[pos_] == '+' || d[pos_] == '-')) eneg = d[pos_++] == '-';
         if (pos_ >= n) return fail_here("EOF while parsing a value");
         if (!is_digit(d[pos_])) return fail_at_next("invalid number");
-        while (pos_ < n && is_digit(d[pos_])) ++pos_;
+        long e = 0;
+        while (pos_ < n && is_digit(d[pos_])) {
+            if (e < 100000) e = e * 10 + (d[pos_] - '0');
+            ++pos_;
+        }
+        scale += eneg ? -e : e;
         is_float = true;
     }
     out.end = pos_;
@@ -336,6 +393,14 @@ bool Reader::read_number(Scalar& out) {
         }
     }
     out.kind = Scalar::Kind::Float;
+    if (exact && digits <= kExactMantissa && scale >= -22 && scale <= 22) {
+        // Both operands are exact doubles, so one multiplication or division rounds correctly:
+        // the same value the full conversion gives.
+        double v = static_cast<double>(digits);
+        v = scale < 0 ? v / kPow10[-scale] : v * kPow10[scale];
+        out.f = neg ? -v : v;
+        return true;
+    }
     auto r = std::from_chars(d + start, d + pos_, out.f);
     if (r.ec == std::errc::result_out_of_range) {
         // Decide overflow against underflow from the decimal magnitude.

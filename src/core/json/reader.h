@@ -48,7 +48,11 @@ public:
     // Places the error on the next character (or at the end of the text).
     bool fail_at_next(std::string message);
 
-    void skip_ws();
+    void skip_ws() {
+        // Most tokens follow no whitespace at all; runs are left to the out-of-line scan.
+        if (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) > ' ') return;
+        skip_ws_run();
+    }
     // Consumes the character that peek_ws() returned.
     void bump() { ++pos_; }
     // Next character after whitespace, or -1 at the end of the text.
@@ -87,6 +91,7 @@ public:
     bool read_string(std::string_view& out, std::string& scratch);
 
 private:
+    void skip_ws_run();
     bool read_literal(std::string_view rest);
     bool read_number(Scalar& out);
 

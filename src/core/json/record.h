@@ -1,6 +1,7 @@
 #pragma once
 // Declarative field tables: one table per record drives the reader from JSON text (object and
 // array form), the reader from a parsed tree and the writer. See json.h for a worked example.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -49,6 +50,13 @@ public:
     RecordSpec(std::string_view name, std::initializer_list<FieldSpec<T>> fields) : name_(name), fields_(fields) {
         expecting_ = "struct " + std::string(name_);
         with_elements_ = struct_with_elements(name_, fields_.size());
+        std::vector<std::string_view> names;
+        for (const auto& f : fields_) {
+            names.push_back(f.key);
+            if (!f.alias.empty()) names.push_back(f.alias);
+        }
+        std::sort(names.begin(), names.end());
+        names_unique_ = std::adjacent_find(names.begin(), names.end()) == names.end();
         if (fields_.size() > 12) {
             for (std::size_t i = 0; i < fields_.size(); ++i) {
                 index_.emplace(fields_[i].key, static_cast<int>(i));
@@ -75,12 +83,28 @@ public:
         return -1;
     }
 
+    // The same answer as find(), quicker when members come in table order: the few fields after
+    // the previous one (-1 for none) are tried first.
+    int find_after(std::string_view key, int previous) const {
+        if (names_unique_) {
+            const std::size_t n = fields_.size();
+            std::size_t i = static_cast<std::size_t>(previous + 1);
+            for (std::size_t tries = 0; tries < 3 && i < n; ++tries, ++i) {
+                if (fields_[i].key == key || (!fields_[i].alias.empty() && fields_[i].alias == key))
+                    return static_cast<int>(i);
+            }
+        }
+        return find(key);
+    }
+
 private:
     std::string_view name_;
     std::vector<FieldSpec<T>> fields_;
     std::string expecting_;
     std::string with_elements_;
     std::unordered_map<std::string_view, int> index_;
+    // No key or alias names two fields, so any match is the one find() gives.
+    bool names_unique_ = false;
 };
 
 template <typename T>
@@ -186,11 +210,12 @@ bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
         detail::SeenSet seen;
         bool first = true;
         std::string_view key;
+        int previous = -1;
         for (;;) {
             int k = r.next_key(first, key);
             if (k < 0) return false;
             if (k == 0) break;
-            int idx = spec.find(key);
+            int idx = spec.find_after(key, previous);
             if (idx < 0) {
                 if (!r.colon() || !r.skip_value()) return false;
                 continue;
@@ -198,6 +223,7 @@ bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
             auto i = static_cast<std::size_t>(idx);
             if (seen.test(i)) return r.fail_here(duplicate_field(fields[i].key));
             seen.set(i);
+            previous = idx;
             if (!r.colon() || !fields[i].read(r, out)) return false;
         }
         r.leave();

@@ -12,23 +12,22 @@
 #include <vector>
 
 #include "app/message/payload_types.h"
+#include "app/message/overlay_option_toggle.h"
+#include "compositor/style_records/style_override.h"
+#include "compositor/style_records/theme_type.h"
 #include "telemetry/point.h"
 
 namespace corvanta::app {
 
+using compositor::segment_overlay::ThemeType;
+using compositor::style::StyleOverride;
+
 // ---- message payloads -------------------------------------------------------------------
 
-// Inspector toggles addressed by element (decimal places, bold labels, ...).
-enum class OverlayOptionToggle : std::uint8_t {};
 // Overlay look families and the layout theme.
 enum class OverlayTheme : std::uint8_t {};
-enum class ThemeType : std::uint8_t {};
 // The ride graph metric of the sync-to-map modal.
 enum class SyncGraphMetric : std::uint8_t {};
-// A per-element style override record.
-struct StyleOverride {
-    std::uint8_t style = 0;
-};
 
 // A loaded 360 recording (rig and lens models). Messages and state share it.
 struct Recording360 {
@@ -160,6 +159,14 @@ struct OverlayCanvas {
     RiderSettings rider;
     bool has_segments = false;
     std::optional<ElementId> selected_overlay;
+    std::optional<SportType> sport_type;
+    std::optional<WordPair> selected_animation_clip;
+    bool overlay_edit_mode = false, animation_edit_mode = false;
+    // Kind-wide flags of the distance and duration readouts: remaining (true) or elapsed.
+    struct {
+        bool distance_show_remaining = true;
+        bool duration_show_remaining = false;
+    } styles;
     std::uint64_t generation = 0;
 
     explicit OverlayCanvas(OverlayLayout l) : layout(std::move(l)) {}
@@ -167,6 +174,9 @@ struct OverlayCanvas {
     void set_accent_color(Color c) { accent_color = c; }
     void set_has_segments(bool v) { has_segments = v; }
     void set_selected_overlay(std::optional<ElementId> id) { selected_overlay = id; }
+    void set_selected_animation_clip(std::optional<WordPair> clip) { selected_animation_clip = clip, invalidate(); }
+    void set_overlay_edit_mode(bool on) { overlay_edit_mode = on, invalidate(); }
+    void set_animation_edit_mode(bool on) { animation_edit_mode = on, invalidate(); }
     void invalidate() { ++generation; }
 };
 

@@ -1,16 +1,50 @@
 #pragma once
+// Handlers of the project commands: new, open, save, autosave, recovery and the close flow.
 #include <cstdint>
+#include <optional>
 
+#include "app/message/message.h"
 #include "app/state/app_state.h"
 #include "app/task.h"
 
 namespace corvanta::app::handlers::project {
 
+void request_new_project(AppState& state);
+Task save_project(AppState& state);
+void autosave_tick(AppState& state);
+void recover_autosave(AppState& state);
 // A close request for a window: with unsaved changes the unsaved-changes dialog opens and the
 // window stays; otherwise the crash marker is removed and the window closes.
 Task handle_close_requested(AppState& state, std::uint64_t window_id);
+Task unsaved_dialog_dont_save(AppState& state);
+Task unsaved_dialog_save(AppState& state);
+void unsaved_dialog_cancel(AppState& state);
 
 }  // namespace corvanta::app::handlers::project
+
+namespace corvanta::app::handlers::project::load {
+
+Task request_open_project_dialog(AppState& state);
+void open_recent_project(AppState& state, Path path);
+void load_project_from_path(AppState& state, Path path);
+
+}  // namespace corvanta::app::handlers::project::load
+
+namespace corvanta::app::project_io {
+
+// The Save As dialog, and the save to the path it answered (none: cancelled).
+Task save_project_as_dialog(AppState& state);
+Task save_project_to_path(AppState& state, std::optional<Path> path);
+
+}  // namespace corvanta::app::project_io
+
+namespace corvanta::app::handlers {
+
+void load_demo_project(AppState& state);
+// Hides the crash notice and shows "Diagnostic info copied to clipboard".
+void show_diagnostics_copied_notice(AppState& state);
+
+}  // namespace corvanta::app::handlers
 
 namespace corvanta::app::startup {
 

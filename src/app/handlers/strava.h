@@ -23,4 +23,6 @@ namespace progress {
 void poll_strava_events(AppState& state);
 }
 void cancel_strava_operation(AppState& state);
+// The welcome screen's "Import from Strava": the editor on the Strava panel, then sign-in or the activities.
+void import_from_strava(AppState& state);
 }  // namespace corvanta::app::handlers::strava

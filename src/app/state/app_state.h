@@ -13,6 +13,7 @@
 #include "app/message/payload_types.h"
 #include "app/np_calculator.h"
 #include "app/pending_types.h"
+#include "app/state/animation_library_state.h"
 #include "app/ui_animations.h"
 #include "app/undo/undo_manager.h"
 #include "app/updater/updater.h"
@@ -50,6 +51,13 @@ struct SidebarResize {
 struct EntryField {
     std::string input;
     bool editing = false;
+};
+
+// A small number editor opened on one element of the inspector.
+struct InlineNumberEditor {
+    bool open = false;
+    std::optional<ElementId> element;
+    std::string text;
 };
 
 struct TourOverlayStyle {
@@ -135,7 +143,14 @@ struct AppState {
     std::string mini_map_rotation_input = "0";
     std::optional<std::uint32_t> race_goal_seconds;
     bool telemetry_export_as_csv = false;
-    bool animation_library_open = false;
+    AnimationLibraryState animation_library;
+    std::map<std::string, PreviewImage> animation_thumbnails;  // by library animation id
+    std::map<CameraMoveKey, PreviewImage> camera_move_pictures;
+    bool keyboard_shortcuts_visible = false;
+    bool athletes_expanded = false;
+    bool sidebar_option_flag = false;
+    // The angular side gauge's two inline number editors.
+    InlineNumberEditor neon_speed_editor, power_surge_editor;
     UiAnimations ui_animations;
     ui::TourManager tour_manager;
     TourOverlayStyle tour_overlay;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/project_io/autosave.h"
+#include "app/tour/onboarding_tours.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
 
@@ -115,9 +116,9 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.segment_overlay.theme = SegmentOverlayTheme::modern_preset();
 
     s.inspector_open_sections = state::default_inspector_section_sets();
-    s.tour_manager.register_tour("welcome", {});
-    s.tour_manager.register_tour("editor", {});
-    s.tour_manager.register_tour("sync", {});
+    s.tour_manager.register_tour("welcome", tour::welcome_tour_steps());
+    s.tour_manager.register_tour("editor", {});  // its steps come with its first start
+    s.tour_manager.register_tour("sync", tour::sync_tour_steps());
     if (ui.welcome_tour_completed) s.tour_manager.mark_completed("welcome");
     if (ui.editor_tour_completed) s.tour_manager.mark_completed("editor");
     if (ui.sync_tour_completed) s.tour_manager.mark_completed("sync");
@@ -133,8 +134,8 @@ namespace corvanta::app {
 
 void start_editor_tour(AppState& state) {
     if (state.tour_manager.is_completed("editor")) return;
-    state.tour_manager.register_tour("editor", {});
-    state.tour_manager.start("editor");
+    state.tour_manager.register_tour("editor", tour::editor_tour_steps());
+    (void)state.tour_manager.start("editor");
 }
 
 const timeline::Clip* AppState::find_clip(ClipId id) const {

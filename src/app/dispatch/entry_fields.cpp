@@ -1,0 +1,216 @@
+// Arms of the typed entry fields of the rider profile and the gauge limits.
+#include "app/dispatch/arms.h"
+#include "app/handlers/styles.h"
+#include "app/handlers/undo.h"
+
+namespace corvanta::app::dispatch {
+
+namespace {
+// Cancel closes the field and empties its text; the value, the undo stack and the unsaved mark stay.
+void cancel_entry(EntryField& field) {
+    field.editing = false;
+    field.input.clear();
+}
+}  // namespace
+
+ArmResult arm_EditFTP(AppState& state, Message::EditFTP&&) {
+    handlers::ui::styles::edit_ftp(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_FTPInputChanged(AppState& state, Message::FTPInputChanged&& m) {
+    handlers::ui::styles::ftp_input_changed(state, std::move(m.text));
+    return ArmResult::ending();
+}
+
+ArmResult arm_CommitFTPInput(AppState& state, Message::CommitFTPInput&&) {
+    if (!state.ftp_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    handlers::ui::styles::commit_ftp_input(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_CancelFTPEdit(AppState& state, Message::CancelFTPEdit&&) {
+    cancel_entry(state.ftp_input);
+    return ArmResult::ending();
+}
+
+ArmResult arm_ClearFTP(AppState& state, Message::ClearFTP&&) {
+    handlers::ui::styles::set_ftp(state, std::nullopt);
+    return ArmResult::ending();
+}
+
+ArmResult arm_SetCP(AppState& state, Message::SetCP&& m) {
+    handlers::ui::styles::set_cp(state, m.cp);
+    return ArmResult::ending();
+}
+
+ArmResult arm_SetWPrime(AppState& state, Message::SetWPrime&& m) {
+    handlers::ui::styles::set_w_prime(state, m.w_prime);
+    return ArmResult::ending();
+}
+
+ArmResult arm_EditRiderWeight(AppState& state, Message::EditRiderWeight&&) {
+    handlers::ui::styles::edit_rider_weight(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_RiderWeightInputChanged(AppState& state, Message::RiderWeightInputChanged&& m) {
+    handlers::ui::styles::rider_weight_input_changed(state, std::move(m.text));
+    return ArmResult::ending();
+}
+
+ArmResult arm_CommitRiderWeightInput(AppState& state, Message::CommitRiderWeightInput&&) {
+    if (!state.rider_weight_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    handlers::ui::styles::commit_rider_weight_input(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_CancelRiderWeightEdit(AppState& state, Message::CancelRiderWeightEdit&&) {
+    cancel_entry(state.rider_weight_input);
+    return ArmResult::ending();
+}
+
+ArmResult arm_ClearRiderWeight(AppState& state, Message::ClearRiderWeight&&) {
+    handlers::ui::styles::set_rider_weight(state, std::nullopt);
+    return ArmResult::ending();
+}
+
+ArmResult arm_EditGaugeMax(AppState& state, Message::EditGaugeMax&&) {
+    handlers::ui::styles::edit_gauge_max(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_GaugeMaxInputChanged(AppState& state, Message::GaugeMaxInputChanged&& m) {
+    handlers::ui::styles::gauge_max_input_changed(state, std::move(m.text));
+    return ArmResult::ending();
+}
+
+ArmResult arm_SetGaugeMax(AppState& state, Message::SetGaugeMax&&) {
+    if (!state.gauge_max_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    handlers::ui::styles::set_gauge_max(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_CancelGaugeMaxEdit(AppState& state, Message::CancelGaugeMaxEdit&&) {
+    cancel_entry(state.gauge_max_input);
+    return ArmResult::ending();
+}
+
+ArmResult arm_ResetNPGaugeMax(AppState& state, Message::ResetNPGaugeMax&&) {
+    handlers::ui::styles::reset_np_gauge_max(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_EditNPGaugeMax(AppState& state, Message::EditNPGaugeMax&&) {
+    handlers::ui::styles::edit_np_gauge_max(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_NPGaugeMaxInputChanged(AppState& state, Message::NPGaugeMaxInputChanged&& m) {
+    handlers::ui::styles::np_gauge_max_input_changed(state, std::move(m.text));
+    return ArmResult::ending();
+}
+
+ArmResult arm_SetNPGaugeMax(AppState& state, Message::SetNPGaugeMax&&) {
+    if (!state.np_gauge_max_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    handlers::ui::styles::set_np_gauge_max(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_CancelNPGaugeMaxEdit(AppState& state, Message::CancelNPGaugeMaxEdit&&) {
+    cancel_entry(state.np_gauge_max_input);
+    return ArmResult::ending();
+}
+
+ArmResult arm_ResetMaxSpeed(AppState& state, Message::ResetMaxSpeed&&) {
+    handlers::ui::styles::reset_max_speed(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_EditMaxSpeed(AppState& state, Message::EditMaxSpeed&&) {
+    handlers::ui::styles::edit_max_speed(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_MaxSpeedInputChanged(AppState& state, Message::MaxSpeedInputChanged&& m) {
+    handlers::ui::styles::max_speed_input_changed(state, std::move(m.text));
+    return ArmResult::ending();
+}
+
+ArmResult arm_SetMaxSpeed(AppState& state, Message::SetMaxSpeed&&) {
+    if (!state.max_speed_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    handlers::ui::styles::set_max_speed(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_CancelMaxSpeedEdit(AppState& state, Message::CancelMaxSpeedEdit&&) {
+    cancel_entry(state.max_speed_input);
+    return ArmResult::ending();
+}
+
+ArmResult arm_EditMaxHR(AppState& state, Message::EditMaxHR&&) {
+    handlers::ui::styles::edit_max_hr(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_MaxHRInputChanged(AppState& state, Message::MaxHRInputChanged&& m) {
+    handlers::ui::styles::max_hr_input_changed(state, std::move(m.text));
+    return ArmResult::ending();
+}
+
+ArmResult arm_CommitMaxHRInput(AppState& state, Message::CommitMaxHRInput&&) {
+    if (!state.max_hr_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    handlers::ui::styles::commit_max_hr_input(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_CancelMaxHREdit(AppState& state, Message::CancelMaxHREdit&&) {
+    cancel_entry(state.max_hr_input);
+    return ArmResult::ending();
+}
+
+ArmResult arm_SetMaxHROffset(AppState& state, Message::SetMaxHROffset&& m) {
+    handlers::ui::styles::set_max_hr_offset(state, m.offset);
+    return ArmResult::ending();
+}
+
+ArmResult arm_ClearMaxHR(AppState& state, Message::ClearMaxHR&&) {
+    handlers::ui::styles::set_max_hr(state, std::nullopt);
+    return ArmResult::ending();
+}
+
+ArmResult arm_EditRaceGoalTime(AppState& state, Message::EditRaceGoalTime&&) {
+    handlers::ui::styles::edit_race_goal_time(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_RaceGoalTimeInputChanged(AppState& state, Message::RaceGoalTimeInputChanged&& m) {
+    handlers::ui::styles::race_goal_time_input_changed(state, std::move(m.text));
+    return ArmResult::ending();
+}
+
+ArmResult arm_SetRaceGoalTime(AppState& state, Message::SetRaceGoalTime&&) {
+    if (!state.race_goal_time_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
+    handlers::ui::styles::set_race_goal_time(state);
+    return ArmResult::ending();
+}
+
+ArmResult arm_CancelRaceGoalTimeEdit(AppState& state, Message::CancelRaceGoalTimeEdit&&) {
+    cancel_entry(state.race_goal_time_input);
+    return ArmResult::ending();
+}
+
+ArmResult arm_ClearRaceGoalTime(AppState& state, Message::ClearRaceGoalTime&&) {
+    handlers::undo::push_undo_snapshot(state, "Set Race Goal Time");
+    state.race_goal_seconds.reset();
+    cancel_entry(state.race_goal_time_input);
+    state.has_unsaved_changes = true;
+    return ArmResult::ending();
+}
+
+ArmResult arm_SetRaceDistance(AppState& state, Message::SetRaceDistance&& m) {
+    handlers::ui::styles::set_race_distance(state, m.metres);
+    return ArmResult::ending();
+}
+
+}  // namespace corvanta::app::dispatch

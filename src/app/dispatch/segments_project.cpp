@@ -1,0 +1,108 @@
+// Arms of the Strava segment list and the project commands.
+#include "app/dispatch/arms.h"
+#include "app/handlers/project.h"
+#include "app/handlers/segments.h"
+#include "logging/init.h"
+
+namespace corvanta::app::dispatch {
+
+namespace {
+
+ArmResult on(AppState& state, SegmentMessage::ToggleSegment&& m) {
+    handlers::segments::toggle_segment(state, m.index);
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, SegmentMessage::ToggleAllSegments&& m) {
+    handlers::segments::toggle_all_segments(state, m.shown);
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, SegmentMessage::SetSegmentView&& m) {
+    state.segment_view = m.view;
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, SegmentMessage::ApplySmartFilter&&) {
+    handlers::segments::apply_smart_filter(state);
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, ProjectMessage::NewProject&&) {
+    handlers::project::request_new_project(state);
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, ProjectMessage::OpenProjectDialog&&) {
+    return ArmResult::returns(handlers::project::load::request_open_project_dialog(state));
+}
+
+ArmResult on(AppState& state, ProjectMessage::OpenRecentProject&& m) {
+    handlers::project::load::open_recent_project(state, std::move(m.path));
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, ProjectMessage::SaveProject&&) {
+    return ArmResult::returns(handlers::project::save_project(state));
+}
+
+ArmResult on(AppState& state, ProjectMessage::SaveProjectAs&&) {
+    return ArmResult::returns(app::project_io::save_project_as_dialog(state));
+}
+
+ArmResult on(AppState& state, ProjectMessage::ProjectFileSelected&& m) {
+    if (m.path) handlers::project::load::load_project_from_path(state, std::move(*m.path));
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, ProjectMessage::SaveAsPathSelected&& m) {
+    return ArmResult::returns(app::project_io::save_project_to_path(state, std::move(m.path)));
+}
+
+ArmResult on(AppState& state, ProjectMessage::LoadDemoProject&&) {
+    handlers::load_demo_project(state);
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {
+    if (m.sport == state.project_sport_type) return ArmResult::ending();
+    state.project_sport_type = m.sport;
+    state.overlay_canvas.sport_type = m.sport;
+    state.overlay_canvas.invalidate();
+    state.has_unsaved_changes = true;
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, ProjectMessage::AutosaveTick&&) {
+    handlers::project::autosave_tick(state);
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, ProjectMessage::RecoverProject&&) {
+    handlers::project::recover_autosave(state);
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, ProjectMessage::DismissCrashNotice&&) {
+    state.show_crash_notice = false;
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, ProjectMessage::CopyDiagnosticInfo&&) {
+    handlers::show_diagnostics_copied_notice(state);
+    return ArmResult::returns(Task::write_clipboard(logging::diagnostic_info_text()));
+}
+
+}  // namespace
+
+ArmResult arm_Segments(AppState& state, Message::Segments&& m) {
+    return std::visit([&](auto&& v) { return on(state, std::move(v)); },
+                      static_cast<SegmentMessage::variant&&>(m.message));
+}
+
+ArmResult arm_Project(AppState& state, Message::Project&& m) {
+    return std::visit([&](auto&& v) { return on(state, std::move(v)); },
+                      static_cast<ProjectMessage::variant&&>(m.message));
+}
+
+}  // namespace corvanta::app::dispatch

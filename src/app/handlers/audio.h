@@ -1,0 +1,17 @@
+#pragma once
+// Handlers of the project's audio volume and mute.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/message/message.h"
+#include "app/state/app_state.h"
+#include "app/task.h"
+
+namespace corvanta::app::handlers::audio {
+
+void set_volume(AppState& state, float volume);
+void toggle_mute(AppState& state);
+void set_muted(AppState& state, bool muted);
+
+}  // namespace corvanta::app::handlers::audio

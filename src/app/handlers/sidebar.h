@@ -1,0 +1,49 @@
+#pragma once
+// Handlers of the sidebars, their drawers and the active-overlay list.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/message/message.h"
+#include "app/state/app_state.h"
+#include "app/task.h"
+
+namespace corvanta::app::handlers::sidebar {
+
+void select_overlay(AppState& state, std::optional<ElementId> id);
+void open_drawer(AppState& state);
+void close_preset_library(AppState& state);
+void toggle_preset_library(AppState& state);
+void add_overlay(AppState& state, OverlayType kind);
+void duplicate_overlay(AppState& state, ElementId id);
+void remove_overlay(AppState& state, ElementId id);
+void close_drawers(AppState& state);
+void close_all_drawers(AppState& state);
+void escape_pressed(AppState& state);
+void toggle_overlay_visibility(AppState& state, OverlayType kind);
+void toggle_category_collapsed(AppState& state, std::uint8_t category);
+void drag_sidebar_width(AppState& state, float x);
+void finish_sidebar_resize(AppState& state);
+void clear_selection(AppState& state, std::uint32_t first, std::uint32_t second);
+void set_overlay_search(AppState& state, std::uint8_t scope, std::string text);
+void drawer_animation_tick(AppState& state);
+
+}  // namespace corvanta::app::handlers::sidebar
+
+namespace corvanta::app::handlers {
+
+void toggle_overlay_list_entry(AppState& state, ElementId id);
+
+}  // namespace corvanta::app::handlers
+
+namespace corvanta::app::handlers::overlay_stacking {
+
+void arrange_overlay(AppState& state, ElementId id, std::uint8_t command);
+void begin_list_drag(AppState& state, ListDragStart start);
+void update_list_drag(AppState& state, float x, float y);
+void drop_list_drag(AppState& state);
+void cancel_list_drag(AppState& state);
+void list_viewport_changed(AppState& state, ListViewport viewport);
+Task autoscroll_list(AppState& state);
+
+}  // namespace corvanta::app::handlers::overlay_stacking

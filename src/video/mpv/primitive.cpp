@@ -1,0 +1,263 @@
+#include "video/mpv/primitive.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "core/log.h"
+#include "gpu/resources.h"
+#include "gpu_diagnostics/backend_choice.h"
+#include "video/mpv/video_shaders.h"
+
+namespace corvanta::video::mpv {
+
+namespace {
+constexpr std::string_view k_log = "corvanta::video::mpv::primitive";
+}
+
+// ---- uniforms and rows -------------------------------------------------------------------------
+
+void set_quad(VideoUniforms& u, float x, float y, float w, float h, float s, float vw, float vh) {
+    float* r = u.values.data();
+    r[0] = x * s / vw * 2 - 1;
+    r[1] = -(y * s / vh * 2 - 1);
+    r[2] = (x * s + w * s) / vw * 2 - 1;
+    r[3] = -((y * s + h * s) / vh * 2 - 1);
+    r[6] = h * s / std::fmax(w * s, 1.0f);
+    r[7] = 0;
+}
+
+void set_stitch(VideoUniforms& u, const std::optional<StitchParams>& p) {
+    float* m = u.values.data() + 4;
+    m[0] = p ? 1.0f : 0.0f;
+    m[1] = p ? p->k : 0.0f;
+    float* rest = u.values.data() + 8;
+    std::fill(rest, u.values.data() + u.values.size(), 0.0f);
+    if (!p) return;
+    std::memcpy(rest, p->columns.data(), sizeof(float) * 12);
+    std::memcpy(rest + 12, p->lens_a.data(), sizeof(float) * 32);
+    std::memcpy(rest + 44, p->lens_b.data(), sizeof(float) * 32);
+}
+
+std::uint32_t aligned_row_bytes(std::uint32_t width) { return (width * 4 + 255) / 256 * 256; }
+
+std::optional<std::vector<std::uint8_t>> pad_rows(const std::vector<std::uint8_t>& frame, std::uint32_t width,
+                                                  std::uint32_t height) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4, aligned = aligned_row_bytes(width);
+    if (row == aligned) return std::nullopt;
+    std::vector<std::uint8_t> out(aligned * height, 0);
+    for (std::uint32_t r = 0; r < height; ++r) std::memcpy(out.data() + r * aligned, frame.data() + r * row, row);
+    return out;
+}
+
+PlacedRect place_content(PlacedRect b, float cw, float ch, ContentFit fit) {
+    if (cw <= 0 || ch <= 0) return b;
+    float sx = b.width / cw, sy = b.height / ch;
+    float w = cw, h = ch;
+    switch (fit) {
+        case ContentFit::Contain: w = cw * std::fmin(sx, sy), h = ch * std::fmin(sx, sy); break;
+        case ContentFit::Cover: w = cw * std::fmax(sx, sy), h = ch * std::fmax(sx, sy); break;
+        case ContentFit::Fill: w = b.width, h = b.height; break;
+        case ContentFit::None: break;
+        case ContentFit::ScaleDown:
+            if (cw > b.width || ch > b.height) w = cw * std::fmin(sx, sy), h = ch * std::fmin(sx, sy);
+            break;
+    }
+    return {b.x + (b.width - w) / 2, b.y + (b.height - h) / 2, w, h};
+}
+
+// ---- pipeline ----------------------------------------------------------------------------------
+
+struct VideoPipeline::Gl {
+    std::unique_ptr<gpu::Program> plain, stitch;
+    GLuint texture = 0, sampler = 0, uniforms = 0, staging = 0, vao = 0;
+    std::uint32_t aligned_row = 0;
+    ~Gl() {
+        if (texture) glDeleteTextures(1, &texture);
+        if (sampler) glDeleteSamplers(1, &sampler);
+        if (uniforms) glDeleteBuffers(1, &uniforms);
+        if (staging) glDeleteBuffers(1, &staging);
+        if (vao) glDeleteVertexArrays(1, &vao);
+    }
+};
+
+VideoPipeline::VideoPipeline() : gl_(std::make_unique<Gl>()) {}
+VideoPipeline::~VideoPipeline() = default;
+
+void VideoPipeline::abandon() {
+    gl_->texture = gl_->sampler = gl_->uniforms = gl_->staging = gl_->vao = 0;
+    // Leaked on purpose: deleting them would address whatever context is current now.
+    (void)gl_->plain.release();
+    (void)gl_->stitch.release();
+}
+
+bool VideoPipeline::has_stitch_pipeline() const { return gl_->stitch != nullptr; }
+unsigned VideoPipeline::texture_id() const { return gl_->texture; }
+
+Result<std::unique_ptr<VideoPipeline>> VideoPipeline::create(std::uint32_t width, std::uint32_t height) {
+    std::unique_ptr<VideoPipeline> p(new VideoPipeline());
+    auto program = gpu_diagnostics::build_video_pipeline_guarded(
+        [] { return gpu::Program::graphics("video_pipeline", video_plain_vertex(), video_plain_fragment()); });
+    if (!program) return tl::unexpected(program.error());
+    p->gl_->plain = std::make_unique<gpu::Program>(std::move(*program));
+    glCreateSamplers(1, &p->gl_->sampler);
+    glSamplerParameteri(p->gl_->sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(p->gl_->sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(p->gl_->sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(p->gl_->sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glCreateBuffers(1, &p->gl_->uniforms);
+    glNamedBufferData(p->gl_->uniforms, sizeof(VideoUniforms), nullptr, GL_DYNAMIC_DRAW);
+    glCreateVertexArrays(1, &p->gl_->vao);
+    p->resize_targets(width, height);
+    return p;
+}
+
+void VideoPipeline::resize_targets(std::uint32_t width, std::uint32_t height) {
+    if (gl_->texture) glDeleteTextures(1, &gl_->texture);
+    if (gl_->staging) glDeleteBuffers(1, &gl_->staging);
+    // BGRA frames go into RGBA8 storage: GL swizzles at the copy (format GL_BGRA).
+    glCreateTextures(GL_TEXTURE_2D, 1, &gl_->texture);
+    glTextureStorage2D(gl_->texture, 1, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    gl_->aligned_row = aligned_row_bytes(width);
+    glCreateBuffers(1, &gl_->staging);
+    glNamedBufferData(gl_->staging, static_cast<GLsizeiptr>(gl_->aligned_row) * height, nullptr, GL_STREAM_DRAW);
+    width_ = width;
+    height_ = height;
+}
+
+void VideoPipeline::upload_frame(const std::vector<std::uint8_t>& bytes, std::uint32_t width, std::uint32_t height) {
+    if (bytes.size() != static_cast<std::size_t>(width) * height * 4) return;
+    if (width != width_ || height != height_) resize_targets(width, height);
+    if (auto padded = pad_rows(bytes, width, height))
+        glNamedBufferSubData(gl_->staging, 0, static_cast<GLsizeiptr>(padded->size()), padded->data());
+    else
+        glNamedBufferSubData(gl_->staging, 0, static_cast<GLsizeiptr>(bytes.size()), bytes.data());
+    upload_pending_ = true;
+}
+
+Status VideoPipeline::ensure_stitch_pipeline(std::string_view core) {
+    if (gl_->stitch) return ok();
+    auto program = gpu_diagnostics::build_video_pipeline_guarded([&] {
+        if (on_stitch_build) on_stitch_build();
+        return gpu::Program::graphics("video_stitch_pipeline", video_stitch_vertex(core), video_stitch_fragment(core));
+    });
+    if (!program) return tl::unexpected(program.error());
+    gl_->stitch = std::make_unique<gpu::Program>(std::move(*program));
+    return ok();
+}
+
+void VideoPipeline::write_uniforms(const VideoUniforms& u, bool use_stitch) {
+    glNamedBufferSubData(gl_->uniforms, 0, sizeof(VideoUniforms), u.values.data());
+    use_stitch_ = use_stitch;
+}
+
+void VideoPipeline::draw() {
+    if (upload_pending_) {
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, gl_->staging);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(gl_->aligned_row / 4));
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTextureSubImage2D(gl_->texture, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
+                            GL_UNSIGNED_BYTE, nullptr);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        upload_pending_ = false;
+    }
+    const gpu::Program& program = (gl_->stitch && use_stitch_) ? *gl_->stitch : *gl_->plain;
+    program.use();
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindTextureUnit(0, gl_->texture);
+    glBindSampler(0, gl_->sampler);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 2, gl_->uniforms);
+    glBindVertexArray(gl_->vao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glBindSampler(0, 0);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 2, 0);
+}
+
+VideoPipeline* pipeline_for_current_context() {
+    // One pipeline per GL context (GL objects belong to one context); they live as long as the process.
+    // Never destroyed: at exit no context is current any more.
+    static auto& pipelines = *new std::map<void*, std::unique_ptr<VideoPipeline>>();
+    void* key = eglGetCurrentContext();
+    if (!key) key = reinterpret_cast<void*>(1);  // a non-EGL window context: the GUI has only one
+    auto& slot = pipelines[key];
+    if (slot && !glIsTexture(slot->texture_id())) {
+        // A new context at the address of a destroyed one: its objects died with it.
+        slot->abandon();
+        slot.reset();
+    }
+    if (!slot) {
+        auto p = VideoPipeline::create(1920, 1080);
+        if (!p) {
+            log::error(k_log, "video pipeline could not be created: {}", p.error().message);
+            pipelines.erase(key);
+            return nullptr;
+        }
+        slot = std::move(*p);
+    }
+    return slot.get();
+}
+
+// ---- primitive ---------------------------------------------------------------------------------
+
+VideoPrimitive::VideoPrimitive(std::uint32_t width, std::uint32_t height)
+    : frame_(std::make_shared<const std::vector<std::uint8_t>>(static_cast<std::size_t>(width) * height * 4, 0)),
+      width_(width),
+      height_(height) {}
+
+VideoPrimitive::VideoPrimitive(FrameBytes frame, std::uint32_t width, std::uint32_t height,
+                               std::optional<double> frame_position, std::optional<PanoweldSource> stitch,
+                               ContentFit fit)
+    : frame_(std::move(frame)), width_(width), height_(height), frame_position_(frame_position),
+      stitch_(std::move(stitch)), fit_(fit) {
+    if (!frame_) frame_ = std::make_shared<const std::vector<std::uint8_t>>(static_cast<std::size_t>(width) * height * 4, 0);
+}
+
+void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
+    VideoPipeline* p = pipeline_for_current_context();
+    ready_ = p != nullptr;
+    if (!p) return;
+    p->upload_frame(*frame_, width_, height_);
+    VideoUniforms u;
+    std::optional<StitchParams> params;
+    if (stitch_ && stitch_->source) {
+        params = stitch_->source->params_at(frame_position_.value_or(stitch_->fallback_t));
+        if (auto s = p->ensure_stitch_pipeline(stitch_->source->stitch_core()); !s) {
+            log::warn(k_log, "video stitch pipeline: {}", s.error().message);
+            params.reset();
+        }
+    }
+    set_stitch(u, params);
+    // The primitive's bounds are the widget's; the picture is placed inside them (the renderer's
+    // scissor clips what overflows).
+    auto placed = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, float(width_),
+                                float(height_), fit_);
+    set_quad(u, placed.x, placed.y, placed.width, placed.height, 1.0f, float(std::max(vp.target_width, 1)),
+             float(std::max(vp.target_height, 1)));
+    p->write_uniforms(u, params.has_value());
+}
+
+void VideoPrimitive::render(const ui::GpuViewport& vp) {
+    if (!ready_) return;
+    VideoPipeline* p = pipeline_for_current_context();
+    if (!p) return;
+    // The quad is in whole-target coordinates; the scissor set by the renderer keeps it in the widget.
+    glViewport(0, 0, vp.target_width, vp.target_height);
+    p->draw();
+}
+
+ui::Element video_view(FrameBytes frame, std::uint32_t width, std::uint32_t height, std::optional<double> frame_position,
+                       std::optional<PanoweldSource> stitch, ContentFit fit) {
+    return ui::primitive(std::make_shared<VideoPrimitive>(std::move(frame), width, height, frame_position,
+                                                          std::move(stitch), fit));
+}
+
+}  // namespace corvanta::video::mpv

@@ -1,0 +1,132 @@
+#pragma once
+// Shows the preview player's frames inside the GUI's renderer: a GPU primitive that uploads the newest
+// BGRA frame and draws it as a textured quad, plain or, for 360 recordings, stitched from the two
+// fisheye lens images on the fly.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ui/canvas.h"
+#include "ui/element.h"
+#include "video/mpv/video.h"
+
+namespace corvanta::video::mpv {
+
+// The per-instant parameters of the 360 stitch (their byte layout is fixed by the stitch core):
+// lens A (128 bytes), lens B (128 bytes), three vec4 columns of the output-to-rig rotation (w: -,
+// the view edge radius, the blend band), the view lens shape k.
+struct StitchParams {
+    std::array<float, 32> lens_a{};
+    std::array<float, 32> lens_b{};
+    std::array<float, 12> columns{};
+    float k = 0;
+};
+
+class StitchSource {
+public:
+    virtual ~StitchSource() = default;
+    [[nodiscard]] virtual StitchParams params_at(double media_seconds) const = 0;
+    // GLSL text defining Lens, lens_project_rs, lens_a_weight, sharpen and perspective_dir.
+    [[nodiscard]] virtual std::string_view stitch_core() const = 0;
+};
+
+struct PanoweldSource {
+    std::shared_ptr<const StitchSource> source;
+    double fallback_t = 0;  // the clip's media time at the playhead
+};
+
+// The 336-byte uniform block: rect, mode, out0..out2, lens A, lens B (vec4 each, std140).
+struct VideoUniforms {
+    std::array<float, 84> values{};
+    [[nodiscard]] const float* rect() const { return values.data(); }
+    [[nodiscard]] const float* mode() const { return values.data() + 4; }
+};
+static_assert(sizeof(VideoUniforms) == 336);
+
+// Bounds (x, y, w, h, logical pixels), scale and viewport (physical) -> rect and mode.z.
+void set_quad(VideoUniforms& u, float x, float y, float w, float h, float scale, float viewport_w, float viewport_h);
+void set_stitch(VideoUniforms& u, const std::optional<StitchParams>& params);
+
+// Rows of a frame as the staging buffer takes them: padded to 256 bytes when width x 4 is not a
+// multiple of it. Null when no repacking is needed (the frame goes in as it is).
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> pad_rows(const std::vector<std::uint8_t>& frame,
+                                                                std::uint32_t width, std::uint32_t height);
+[[nodiscard]] std::uint32_t aligned_row_bytes(std::uint32_t width);
+
+// The GL objects of the video quad, one set per GL context.
+class VideoPipeline {
+public:
+    // Needs a current context. Builds the plain program inside the shader-build marker.
+    [[nodiscard]] static Result<std::unique_ptr<VideoPipeline>> create(std::uint32_t width, std::uint32_t height);
+    ~VideoPipeline();
+    VideoPipeline(const VideoPipeline&) = delete;
+    VideoPipeline& operator=(const VideoPipeline&) = delete;
+
+    // Ignores a frame whose byte length is not width x height x 4.
+    void upload_frame(const std::vector<std::uint8_t>& bytes, std::uint32_t width, std::uint32_t height);
+    [[nodiscard]] Status ensure_stitch_pipeline(std::string_view stitch_core);
+    void write_uniforms(const VideoUniforms& u, bool use_stitch);
+    // Copies a pending upload into the texture and draws the quad into the bound framebuffer.
+    void draw();
+
+    [[nodiscard]] std::uint32_t width() const { return width_; }
+    [[nodiscard]] std::uint32_t height() const { return height_; }
+    [[nodiscard]] bool upload_pending() const { return upload_pending_; }
+    [[nodiscard]] bool has_stitch_pipeline() const;
+    [[nodiscard]] unsigned texture_id() const;
+    // Forgets the GL names without deleting them (their context is gone).
+    void abandon();
+    // Called inside the marker, just before the stitch program is compiled (tests watch the marker).
+    std::function<void()> on_stitch_build;
+
+    struct Gl;
+
+private:
+    VideoPipeline();
+    void resize_targets(std::uint32_t width, std::uint32_t height);
+    std::unique_ptr<Gl> gl_;
+    std::uint32_t width_ = 0, height_ = 0;
+    bool upload_pending_ = false;
+    bool use_stitch_ = false;
+};
+
+// The pipeline of the GL context current on this thread, made on first use at 1920 x 1080.
+[[nodiscard]] VideoPipeline* pipeline_for_current_context();
+
+// How the picture sits in the widget.
+enum class ContentFit : std::uint8_t { Contain, Cover, Fill, None, ScaleDown };
+
+struct PlacedRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+[[nodiscard]] PlacedRect place_content(PlacedRect bounds, float content_w, float content_h, ContentFit fit);
+
+class VideoPrimitive final : public ui::GpuPrimitive {
+public:
+    // A transparent black frame of that size, while the player has rendered none.
+    VideoPrimitive(std::uint32_t width, std::uint32_t height);
+    VideoPrimitive(FrameBytes frame, std::uint32_t width, std::uint32_t height, std::optional<double> frame_position,
+                   std::optional<PanoweldSource> stitch, ContentFit fit = ContentFit::Contain);
+    void prepare(const ui::GpuViewport& viewport) override;
+    void render(const ui::GpuViewport& viewport) override;
+
+private:
+    FrameBytes frame_;
+    std::uint32_t width_, height_;
+    std::optional<double> frame_position_;
+    std::optional<PanoweldSource> stitch_;
+    ContentFit fit_ = ContentFit::Contain;
+    bool ready_ = false;
+};
+
+// The video widget: the frame placed by `fit` inside the widget's bounds (bars or overflow clipped).
+[[nodiscard]] ui::Element video_view(FrameBytes frame, std::uint32_t width, std::uint32_t height,
+                                     std::optional<double> frame_position = std::nullopt,
+                                     std::optional<PanoweldSource> stitch = std::nullopt,
+                                     ContentFit fit = ContentFit::Contain);
+
+}  // namespace corvanta::video::mpv

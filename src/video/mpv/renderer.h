@@ -1,0 +1,132 @@
+#pragma once
+// The two render back-ends of the preview player. Each owns the libmpv player handle and turns its
+// video output into a frame buffer of width x height BGRA pixels, rows tightly packed, top first.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "video/mpv/player_options.h"
+
+struct mpv_handle;
+struct mpv_render_context;
+
+namespace corvanta::video::mpv {
+
+class HeadlessGlContext;
+
+enum class RendererKind : std::uint8_t { OpenGl, Software };
+
+struct MpvHandleDeleter {
+    void operator()(mpv_handle* h) const noexcept;
+};
+using MpvHandlePtr = std::unique_ptr<mpv_handle, MpvHandleDeleter>;
+
+// A player handle with the preview's options set, initialised, without a file.
+[[nodiscard]] Result<MpvHandlePtr> init_mpv_player(bool hwdec_off, const PlayerOptions& options);
+
+// libmpv's error text for a return code, naming the code.
+[[nodiscard]] std::string mpv_error_text(int code);
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend();
+    RenderBackend(const RenderBackend&) = delete;
+    RenderBackend& operator=(const RenderBackend&) = delete;
+
+    [[nodiscard]] virtual RendererKind kind() const = 0;
+    // True when the player had a new frame and it is now in the frame buffer; false when it had none.
+    [[nodiscard]] virtual Result<bool> render() = 0;
+    [[nodiscard]] virtual Status resize(std::uint32_t width, std::uint32_t height) = 0;
+
+    [[nodiscard]] mpv_handle* player() const { return player_.get(); }
+    [[nodiscard]] const std::vector<std::uint8_t>& frame() const { return frame_; }
+    [[nodiscard]] std::uint32_t width() const { return width_; }
+    [[nodiscard]] std::uint32_t height() const { return height_; }
+    [[nodiscard]] std::optional<double> frame_position() const { return frame_position_; }
+    // Read without clearing.
+    [[nodiscard]] bool frame_ready() const { return frame_ready_->load(); }
+    [[nodiscard]] bool hwdec_off() const { return hwdec_off_; }
+
+protected:
+    RenderBackend(std::uint32_t width, std::uint32_t height, bool hwdec_off);
+    // Takes the flag down; true when it was up.
+    bool take_frame_ready() { return frame_ready_->exchange(false); }
+    void register_update_callback();
+    std::optional<double> read_time_pos() const;
+    void stop_player(const char* what);
+
+    // The flag is raised by libmpv's threads through the update callback; declared before the
+    // handles so that it outlives them.
+    std::unique_ptr<std::atomic<bool>> frame_ready_;
+    MpvHandlePtr player_;
+    mpv_render_context* render_ctx_ = nullptr;
+    std::vector<std::uint8_t> frame_;
+    std::uint32_t width_ = 0, height_ = 0;
+    std::optional<double> frame_position_;
+    bool hwdec_off_ = false;
+};
+
+// How a fence wait ended (tests inject outcomes to reach the timeout branch).
+enum class FenceOutcome : std::uint8_t { Signalled, TimedOut, Failed };
+
+class MpvRenderer final : public RenderBackend {
+public:
+    [[nodiscard]] static Result<std::unique_ptr<MpvRenderer>> create(std::uint32_t width, std::uint32_t height,
+                                                                     bool hwdec_off, const PlayerOptions& options = {});
+    ~MpvRenderer() override;
+    [[nodiscard]] RendererKind kind() const override { return RendererKind::OpenGl; }
+    [[nodiscard]] Result<bool> render() override;
+    [[nodiscard]] Status resize(std::uint32_t width, std::uint32_t height) override;
+    [[nodiscard]] std::uint64_t render_count() const { return render_count_; }
+    // Test seam: replaces the next fence waits' outcome (none: really wait).
+    void inject_fence_outcome(std::optional<FenceOutcome> outcome) { injected_fence_ = outcome; }
+    [[nodiscard]] const HeadlessGlContext& gl_context() const { return *gl_; }
+
+private:
+    MpvRenderer(std::uint32_t width, std::uint32_t height, bool hwdec_off);
+    Status create_targets();
+    void delete_targets();
+    Status read_back_sync(std::optional<double> position);
+    Status read_back_async(std::optional<double> position);
+    FenceOutcome wait_fence(void* fence);
+
+    std::unique_ptr<HeadlessGlContext> gl_;
+    unsigned framebuffer_ = 0, texture_ = 0;
+    unsigned pack_buffers_[3] = {0, 0, 0};
+    void* fences_[3] = {nullptr, nullptr, nullptr};
+    std::optional<double> pack_positions_[3];
+    unsigned ring_ = 0;
+    std::uint64_t render_count_ = 0;
+    std::optional<FenceOutcome> injected_fence_;
+};
+
+class SoftwareRenderer final : public RenderBackend {
+public:
+    [[nodiscard]] static Result<std::unique_ptr<SoftwareRenderer>> create(std::uint32_t width, std::uint32_t height,
+                                                                          bool hwdec_off,
+                                                                          const PlayerOptions& options = {});
+    ~SoftwareRenderer() override;
+    [[nodiscard]] RendererKind kind() const override { return RendererKind::Software; }
+    [[nodiscard]] Result<bool> render() override;
+    // Never fails.
+    [[nodiscard]] Status resize(std::uint32_t width, std::uint32_t height) override;
+    [[nodiscard]] std::size_t stride() const { return stride_; }
+
+private:
+    SoftwareRenderer(std::uint32_t width, std::uint32_t height, bool hwdec_off);
+    void allocate_target();
+
+    std::vector<std::uint8_t> target_;
+    std::size_t target_offset_ = 0;
+    std::size_t stride_ = 0;
+};
+
+// Bytes per row of the software render target: width x 4 rounded up to 64.
+[[nodiscard]] std::size_t software_stride(std::uint32_t width);
+
+}  // namespace corvanta::video::mpv

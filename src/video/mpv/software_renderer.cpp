@@ -1,0 +1,91 @@
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "video/mpv/renderer.h"
+
+namespace corvanta::video::mpv {
+
+std::size_t software_stride(std::uint32_t width) {
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    return (row + 63) / 64 * 64;
+}
+
+SoftwareRenderer::SoftwareRenderer(std::uint32_t width, std::uint32_t height, bool hwdec_off)
+    : RenderBackend(width, height, hwdec_off) {}
+
+Result<std::unique_ptr<SoftwareRenderer>> SoftwareRenderer::create(std::uint32_t width, std::uint32_t height,
+                                                                   bool hwdec_off, const PlayerOptions& options) {
+    std::unique_ptr<SoftwareRenderer> r(new SoftwareRenderer(width, height, hwdec_off));
+    auto player = init_mpv_player(hwdec_off, options);
+    if (!player) return fail("Failed to create software mpv instance: " + player.error().message);
+    r->player_ = std::move(*player);
+    char api[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+    int rc = mpv_render_context_create(&r->render_ctx_, r->player_.get(), params);
+    if (rc < 0 || !r->render_ctx_) {
+        r->render_ctx_ = nullptr;
+        r->player_.reset();
+        return fail(fmt::format("Failed to create software render context: mpv error {}", rc));
+    }
+    r->register_update_callback();
+    r->frame_.assign(static_cast<std::size_t>(width) * 4 * height, 0);
+    r->allocate_target();
+    return r;
+}
+
+void SoftwareRenderer::allocate_target() {
+    stride_ = software_stride(width_);
+    target_.assign(static_cast<std::size_t>(height_) * stride_ + 64, 0);
+    const auto addr = reinterpret_cast<std::uintptr_t>(target_.data());
+    target_offset_ = addr % 64 == 0 ? 0 : 64 - addr % 64;
+}
+
+SoftwareRenderer::~SoftwareRenderer() {
+    stop_player("software renderer");
+    if (render_ctx_) {
+        mpv_render_context_set_update_callback(render_ctx_, nullptr, nullptr);
+        mpv_render_context_free(render_ctx_);
+        render_ctx_ = nullptr;
+    }
+    player_.reset();
+}
+
+Result<bool> SoftwareRenderer::render() {
+    if (!take_frame_ready()) return false;
+    mpv_render_context_update(render_ctx_);
+    auto position = read_time_pos();
+    int size[2] = {static_cast<int>(width_), static_cast<int>(height_)};
+    char format[] = "bgr0";
+    std::size_t stride = stride_;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                 {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                 {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                 {MPV_RENDER_PARAM_SW_POINTER, target_.data() + target_offset_},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (int rc = mpv_render_context_render(render_ctx_, params); rc < 0)
+        return fail(fmt::format("software mpv render failed: mpv error {}", rc));
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    const std::uint8_t* src = target_.data() + target_offset_;
+    std::uint8_t* dst = frame_.data();
+    for (std::uint32_t r = 0; r < height_; ++r, src += stride_, dst += row) {
+        std::memcpy(dst, src, row);
+        for (std::size_t x = 3; x < row; x += 4) dst[x] = 255;
+    }
+    frame_position_ = position;
+    return true;
+}
+
+Status SoftwareRenderer::resize(std::uint32_t width, std::uint32_t height) {
+    if (width == width_ && height == height_) return ok();
+    width_ = width;
+    height_ = height;
+    frame_.resize(static_cast<std::size_t>(width) * 4 * height, 0);
+    allocate_target();
+    return ok();
+}
+
+}  // namespace corvanta::video::mpv

@@ -1,0 +1,235 @@
+// The preview player on generated clips: opening, seeking, frames of both back-ends, bad input.
+#include <epoxy/egl.h>
+#include <gtest/gtest.h>
+#include <mpv/client.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "gpu/context.h"
+#include "video/clips.h"
+#include "video/mpv/driver_check.h"
+#include "video/mpv/filters.h"
+#include "video/mpv/renderer.h"
+#include "video/mpv/video.h"
+
+namespace corvanta::video::mpv {
+namespace {
+
+using namespace std::chrono_literals;
+
+PlayerOptions quiet() { return PlayerOptions{"null"}; }
+
+using Opener = Result<std::unique_ptr<MpvVideo>> (*)(std::string_view, bool, int, const PlayerOptions&);
+
+Result<std::unique_ptr<MpvVideo>> open_software(std::string_view url, bool hwdec_off, int rotation, const PlayerOptions& o) {
+    return MpvVideo::create_software(url, hwdec_off, rotation, o);
+}
+Result<std::unique_ptr<MpvVideo>> open_gl(std::string_view url, bool hwdec_off, int rotation, const PlayerOptions& o) {
+    return MpvVideo::create(url, hwdec_off, rotation, o);
+}
+
+// Renders until a frame satisfying `want` arrives (or 10 s pass); the last frame rendered.
+FrameBytes render_until(MpvVideo& v, const std::function<bool(const MpvVideo&)>& want) {
+    FrameBytes last;
+    auto until = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < until) {
+        auto f = v.render_frame();
+        EXPECT_TRUE(f) << (f ? "" : f.error().message);
+        if (!f) return last;
+        (void)v.poll_events();
+        if (*f) {
+            last = *f;
+            if (want(v)) return last;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    return last;
+}
+
+bool near_position(const MpvVideo& v, double t) {
+    auto p = v.frame_position();
+    return p && std::fabs(*p - t) < 0.02;
+}
+
+class PlayerBackends : public ::testing::TestWithParam<Opener> {};
+
+TEST_P(PlayerBackends, OpensPausedSeeksExactlyAndMatchesFfmpegDecode) {
+    auto clip = test::generated_clip(1920, 1080, 10);
+    ASSERT_FALSE(clip.empty());
+    auto v = GetParam()(path_to_file_url(clip.string()), true, 0, quiet());
+    ASSERT_TRUE(v) << v.error().message;
+    auto& p = **v;
+    EXPECT_NEAR(p.duration_seconds(), 10.0, 0.05);
+    EXPECT_EQ(p.width(), 1920u);
+    EXPECT_EQ(p.height(), 1080u);
+    EXPECT_NEAR(p.fps(), 30.0, 1e-6);
+    EXPECT_TRUE(p.paused());
+
+    ASSERT_TRUE(p.seek(5s));
+    EXPECT_EQ(p.position(), 5s);  // at once, before any event
+    auto frame = render_until(p, [](const MpvVideo& v) { return near_position(v, 5.0); });
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(near_position(p, 5.0)) << p.frame_position().value_or(-1);
+    ASSERT_EQ(frame->size(), 1920u * 1080u * 4u);
+    auto reference = test::ffmpeg_frame_bgra(clip, 5.0);
+    EXPECT_LT(test::mean_abs_diff_bgr(*frame, reference), 3.0);
+    bool opaque = true;
+    for (std::size_t i = 3; i < frame->size(); i += 4) opaque = opaque && (*frame)[i] == 255;
+    EXPECT_TRUE(opaque);
+    EXPECT_EQ(p.position(), 5s);
+}
+
+TEST_P(PlayerBackends, RotationExchangesTheDisplaySize) {
+    auto clip = test::generated_clip(640, 360, 1);
+    for (int rotation : {90, -270, 450}) {
+        auto v = GetParam()(path_to_file_url(clip.string()), true, rotation, quiet());
+        ASSERT_TRUE(v) << v.error().message;
+        EXPECT_EQ((*v)->width(), 360u) << rotation;
+        EXPECT_EQ((*v)->height(), 640u) << rotation;
+        EXPECT_EQ((*v)->render_size(), std::make_pair(360u, 640u));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PlayerBackends, ::testing::Values(&open_software, &open_gl),
+                         [](const auto& info) { return info.index == 0 ? "Software" : "OpenGl"; });
+
+TEST(Player, BadInputFailsWithOneText) {
+    auto bad_url = MpvVideo::create_software("https://example.com/x.mp4", true, 0, quiet());
+    ASSERT_FALSE(bad_url);
+    EXPECT_EQ(bad_url.error().message, "Invalid file URL - must be file:// scheme");
+
+    auto missing = MpvVideo::create_software(path_to_file_url((test::scratch_dir() / "missing.mp4").string()), true, 0, quiet());
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message.rfind("Error loading file: ", 0), 0u) << missing.error().message;
+
+    auto junk = test::scratch_dir() / "junk.mp4";
+    std::ofstream(junk) << "this is not a video at all\n";
+    auto unplayable = MpvVideo::create_software(path_to_file_url(junk.string()), true, 0, quiet());
+    ASSERT_FALSE(unplayable);
+    EXPECT_EQ(unplayable.error().message.rfind("Error loading file: ", 0), 0u) << unplayable.error().message;
+}
+
+TEST(Player, ConcatListNamedMp4DoesNotOpenOtherFiles) {
+    auto clip = test::generated_clip(640, 360, 1);
+    auto list = test::scratch_dir() / "list.mp4";
+    std::ofstream(list) << "ffconcat version 1.0\nfile '" << clip.string() << "'\n";
+    auto v = MpvVideo::create_software(path_to_file_url(list.string()), true, 0, quiet());
+    EXPECT_FALSE(v) << "a concat list played " << clip;
+}
+
+TEST(Player, OutputSizeAndFlipsShareOneChain) {
+    auto clip = test::generated_clip(2704, 1520, 1);
+    auto v = MpvVideo::create_software(path_to_file_url(clip.string()), true, 90, quiet());
+    ASSERT_TRUE(v) << v.error().message;
+    auto& p = **v;
+    ASSERT_EQ(p.width(), 1520u);
+    p.set_flip(true, false);
+    EXPECT_EQ(p.current_flips(), std::make_pair(false, true));
+    // Narrower than the limit: nothing changes.
+    EXPECT_EQ(p.set_output_size(2560), std::make_pair(1520u, 2704u));
+    EXPECT_EQ(p.set_output_size(1000), std::make_pair(1000u, 1778u));
+    EXPECT_EQ(p.current_flips(), std::make_pair(false, true));
+    EXPECT_EQ(p.render_size(), std::make_pair(1000u, 1778u));
+    EXPECT_EQ(p.width(), 1520u);  // the loaded size stays
+    auto frame = render_until(p, [](const MpvVideo&) { return true; });
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size(), 1000u * 1778u * 4u);
+    p.set_flip(false, false);
+    EXPECT_EQ(p.current_flips(), std::make_pair(false, false));
+    EXPECT_NE(p.filter_chain().find("scale"), std::string::npos) << p.filter_chain();
+}
+
+TEST(Player, LandscapeClipScalesTo2560By1440) {
+    auto clip = test::generated_clip(3840, 2160, 1);
+    auto v = MpvVideo::create_software(path_to_file_url(clip.string()), true, 0, quiet());
+    ASSERT_TRUE(v) << v.error().message;
+    EXPECT_EQ((*v)->set_output_size(2560), std::make_pair(2560u, 1440u));
+    EXPECT_NE((*v)->filter_chain().find("2560"), std::string::npos) << (*v)->filter_chain();
+}
+
+TEST(Player, PlaysToTheEndAndReportsPositionChanges) {
+    auto clip = test::generated_clip(640, 360, 1);
+    auto v = MpvVideo::create_software(path_to_file_url(clip.string()), true, 0, quiet());
+    ASSERT_TRUE(v) << v.error().message;
+    auto& p = **v;
+    ASSERT_TRUE(p.set_speed(4.0));
+    p.set_paused(false);
+    EXPECT_FALSE(p.paused());
+    render_until(p, [](const MpvVideo& v) { return v.position_seconds() > 0.8; });
+    EXPECT_GT(p.position_seconds(), 0.8);
+    EXPECT_TRUE(p.set_volume(50));
+    EXPECT_TRUE(p.set_muted(true));
+}
+
+TEST(GlRenderer, FourthRenderWhilePlayingReturnsTheSecondAndATimedOutFenceKeepsTheFrame) {
+    auto clip = test::generated_clip(640, 360, 10);
+    auto v = MpvVideo::create(path_to_file_url(clip.string()), true, 0, quiet());
+    ASSERT_TRUE(v) << v.error().message;
+    auto& p = **v;
+    auto& gl = static_cast<MpvRenderer&>(p.backend());
+    auto next = [&] {
+        auto before = gl.render_count();
+        auto f = render_until(p, [&](const MpvVideo&) { return gl.render_count() > before; });
+        return std::make_pair(f, p.frame_position());
+    };
+    auto first = next();
+    ASSERT_TRUE(first.first);
+    p.set_paused(false);
+    auto second = next();
+    auto third = next();
+    auto fourth = next();
+    ASSERT_EQ(gl.render_count(), 4u);
+    ASSERT_TRUE(second.first && fourth.first);
+    EXPECT_EQ(*fourth.first, *second.first);
+    EXPECT_EQ(fourth.second, second.second);
+    EXPECT_NE(*third.first, *second.first) << "the clip did not move while playing";
+
+    gl.inject_fence_outcome(FenceOutcome::TimedOut);
+    auto fifth = next();
+    ASSERT_TRUE(fifth.first);
+    EXPECT_EQ(*fifth.first, *fourth.first);
+    EXPECT_EQ(fifth.second, fourth.second);
+}
+
+TEST(GlRenderer, CallerContextIsCurrentAgainAfterEveryCall) {
+    auto window_like = gpu::HeadlessContext::create();
+    ASSERT_TRUE(window_like) << window_like.error().message;
+    const EGLContext caller = eglGetCurrentContext();
+    ASSERT_NE(caller, EGL_NO_CONTEXT);
+    auto clip = test::generated_clip(640, 360, 1);
+    {
+        auto v = MpvVideo::create(path_to_file_url(clip.string()), true, 0, quiet());
+        ASSERT_TRUE(v) << v.error().message;
+        EXPECT_EQ(eglGetCurrentContext(), caller);
+        ASSERT_TRUE(render_until(**v, [](const MpvVideo&) { return true; }));
+        EXPECT_EQ(eglGetCurrentContext(), caller);
+        (void)(*v)->set_output_size(320);
+        EXPECT_EQ(eglGetCurrentContext(), caller);
+    }
+    EXPECT_EQ(eglGetCurrentContext(), caller);
+}
+
+}  // namespace
+}  // namespace corvanta::video::mpv
+
+namespace corvanta::video::mpv {
+namespace {
+
+TEST(PlayerOptionsTest, HardwareDecodingFollowsTheFlag) {
+    for (bool off : {true, false}) {
+        auto r = SoftwareRenderer::create(64, 64, off, quiet());
+        ASSERT_TRUE(r) << r.error().message;
+        char* hwdec = mpv_get_property_string((*r)->player(), "hwdec");
+        ASSERT_NE(hwdec, nullptr);
+        EXPECT_STREQ(hwdec, off ? "no" : "auto-copy");
+        mpv_free(hwdec);
+        EXPECT_EQ((*r)->hwdec_off(), off);
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::video::mpv

@@ -1,0 +1,200 @@
+// The video quad: uniform maths, row padding, uploads, drawing and the guarded stitch build.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "gpu/context.h"
+#include "gpu/resources.h"
+#include "video/clips.h"
+#include "video/mpv/primitive.h"
+
+namespace corvanta::video::mpv {
+namespace {
+
+TEST(VideoQuad, RectFromBoundsAndScale) {
+    struct Row {
+        float x, y, w, h, s, vw, vh;
+        std::array<float, 4> rect;
+        float aspect;
+    };
+    const Row rows[] = {
+        {0, 0, 800, 600, 2, 1600, 1200, {-1, 1, 1, -1}, 0.75f},
+        {100, 50, 200, 100, 1, 400, 200, {-0.5f, 0.5f, 0.5f, -0.5f}, 0.5f},
+        {0, 0, 0, 30, 2, 100, 100, {-1, 1, -1, -0.2f}, 60.0f},  // zero width: divisor at least 1
+    };
+    for (const auto& r : rows) {
+        VideoUniforms u;
+        set_quad(u, r.x, r.y, r.w, r.h, r.s, r.vw, r.vh);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(u.rect()[i], r.rect[i]) << i;
+        EXPECT_FLOAT_EQ(u.mode()[2], r.aspect);
+        EXPECT_EQ(u.mode()[3], 0.0f);
+    }
+}
+
+TEST(VideoQuad, StitchParametersFillTheBlockInOrder) {
+    StitchParams p;
+    p.k = 0.5f;
+    p.columns[7] = 0.9f;   // out1.w: edge radius
+    p.lens_a[0] = 11;
+    p.lens_b[31] = 22;
+    VideoUniforms u;
+    set_stitch(u, p);
+    EXPECT_EQ(u.mode()[0], 1.0f);
+    EXPECT_EQ(u.mode()[1], 0.5f);
+    EXPECT_EQ(u.values[8 + 7], 0.9f);       // byte 60
+    EXPECT_EQ(u.values[80 / 4], 11.0f);     // byte 80: lens A
+    EXPECT_EQ(u.values[(208 + 124) / 4], 22.0f);  // last float of lens B
+    set_stitch(u, std::nullopt);
+    for (std::size_t i = 4; i < u.values.size(); ++i)
+        if (i != 6 && i != 7) EXPECT_EQ(u.values[i], 0.0f) << i;
+}
+
+TEST(VideoQuad, RowsArePaddedTo256BytesOnlyWhenNeeded) {
+    std::vector<std::uint8_t> wide(1920 * 2 * 4, 7);
+    EXPECT_FALSE(pad_rows(wide, 1920, 2));
+    std::vector<std::uint8_t> narrow(1000 * 3 * 4);
+    for (std::size_t i = 0; i < narrow.size(); ++i) narrow[i] = static_cast<std::uint8_t>(i / 4000 + 1);
+    auto padded = pad_rows(narrow, 1000, 3);
+    ASSERT_TRUE(padded);
+    ASSERT_EQ(padded->size(), 4096u * 3);
+    EXPECT_EQ((*padded)[4096 * 2], 3);      // row 2 starts at 2 x 4096
+    EXPECT_EQ((*padded)[4095], 0);          // padding stays zero
+    EXPECT_EQ((*padded)[3999], 1);
+}
+
+TEST(VideoQuad, ContentFitPlacesThePicture) {
+    PlacedRect square{0, 0, 400, 400};
+    auto contain = place_content(square, 1920, 1080, ContentFit::Contain);
+    EXPECT_FLOAT_EQ(contain.width, 400);
+    EXPECT_FLOAT_EQ(contain.height, 225);
+    EXPECT_FLOAT_EQ(contain.y, 87.5f);
+    auto cover = place_content(square, 1920, 1080, ContentFit::Cover);
+    EXPECT_FLOAT_EQ(cover.height, 400);
+    EXPECT_LT(cover.x, 0);
+    auto down = place_content(square, 100, 50, ContentFit::ScaleDown);
+    EXPECT_FLOAT_EQ(down.width, 100);
+    EXPECT_FLOAT_EQ(down.x, 150);
+}
+
+// A GL context, a 64 x 32 target and the pipeline of that context.
+class VideoPipelineGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto ctx = gpu::HeadlessContext::create();
+        ASSERT_TRUE(ctx) << ctx.error().message;
+        ctx_ = std::move(*ctx);
+        auto tex = gpu::Texture::create_2d(64, 32, gpu::TextureFormat::Rgba8);
+        ASSERT_TRUE(tex);
+        target_ = std::move(*tex);
+        auto fb = gpu::Framebuffer::create(*target_);
+        ASSERT_TRUE(fb);
+        fb_ = std::move(*fb);
+    }
+    std::vector<std::uint8_t> draw(VideoPrimitive& prim) {
+        fb_->bind();
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui::GpuViewport vp{0, 0, 64, 32, 64, 32};
+        prim.prepare(vp);
+        fb_->bind();
+        prim.render(vp);
+        auto px = gpu::read_texture(*target_);
+        return px ? *px : std::vector<std::uint8_t>{};
+    }
+    std::unique_ptr<gpu::HeadlessContext> ctx_;
+    std::optional<gpu::Texture> target_;
+    std::optional<gpu::Framebuffer> fb_;
+};
+
+// A 2 x 2 BGRA frame: top-left red, top-right green, bottom-left blue, bottom-right white.
+FrameBytes quadrant_frame() {
+    return std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{
+        0, 0, 255, 255, 0, 255, 0, 255,  //
+        255, 0, 0, 255, 255, 255, 255, 255});
+}
+
+TEST_F(VideoPipelineGl, DrawsTheFrameUprightWithBarsAndIgnoresBadFrames) {
+    VideoPrimitive prim(quadrant_frame(), 2, 2, 1.0, std::nullopt, ContentFit::Contain);
+    auto px = draw(prim);
+    ASSERT_EQ(px.size(), 64u * 32 * 4);
+    auto at = [&](int x, int y) { return std::array<int, 4>{px[(y * 64 + x) * 4], px[(y * 64 + x) * 4 + 1], px[(y * 64 + x) * 4 + 2], px[(y * 64 + x) * 4 + 3]}; };
+    // A square picture in a 64 x 32 area: bars left and right of x 16..47.
+    EXPECT_EQ(at(2, 16)[3], 0);
+    EXPECT_EQ(at(61, 16)[3], 0);
+    EXPECT_EQ(at(18, 2), (std::array<int, 4>{255, 0, 0, 255}));    // top-left: red (RGBA read-back)
+    EXPECT_EQ(at(45, 2), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(at(18, 29), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(at(45, 29), (std::array<int, 4>{255, 255, 255, 255}));
+
+    VideoPipeline* p = pipeline_for_current_context();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width(), 2u);
+    EXPECT_FALSE(p->upload_pending());
+    p->upload_frame(std::vector<std::uint8_t>(15, 1), 2, 2);  // wrong length
+    EXPECT_FALSE(p->upload_pending());
+    EXPECT_EQ(p->width(), 2u);
+    p->upload_frame(std::vector<std::uint8_t>(1000 * 4 * 2, 9), 1000, 2);
+    EXPECT_TRUE(p->upload_pending());
+    EXPECT_EQ(p->width(), 1000u);
+}
+
+class TestStitch final : public StitchSource {
+public:
+    mutable std::vector<double> asked;
+    StitchParams params_at(double t) const override {
+        asked.push_back(t);
+        StitchParams p;
+        p.columns = {1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0.1f};
+        return p;
+    }
+    // A small core: every direction lands in lens A at the frame's top-left pixel.
+    std::string_view stitch_core() const override {
+        return R"(
+struct Lens { vec4 c0; vec4 c1; vec4 c2; vec4 a; vec4 b; vec4 rect; vec4 rs; vec4 rs2; };
+const float SHARPEN = 0.25;
+float sharpen(float center, float around) { return center + SHARPEN * (center - around * 0.25); }
+vec4 lens_project_rs(Lens l, vec3 d) { return vec4(0.5, 0.5, 0.0, l.a.x > -1.0 ? 1.0 : 0.0); }
+float lens_a_weight(float a, float b, float band) { return 1.0; }
+vec3 perspective_dir(float u, float v, float w, float h, float edge, float k) { return normalize(vec3(u, v, 1.0)); }
+)";
+    }
+};
+
+TEST_F(VideoPipelineGl, StitchPipelineIsBuiltOnceOnlyWithASourceInsideTheMarker) {
+    auto dir = test::scratch_dir() / "xdg_data";
+    ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    ::unsetenv("CORVANTA_GPU_BACKEND");
+    VideoPrimitive plain(quadrant_frame(), 2, 2, 1.0, std::nullopt);
+    draw(plain);
+    VideoPipeline* p = pipeline_for_current_context();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->has_stitch_pipeline());
+
+    int builds = 0;
+    bool marker_present = false;
+    const auto marker = dir / "Corvanta" / "gpu_shader_build_in_progress";
+    p->on_stitch_build = [&] {
+        ++builds;
+        marker_present = std::filesystem::exists(marker);
+    };
+    auto source = std::make_shared<TestStitch>();
+    VideoPrimitive first(quadrant_frame(), 2, 2, std::nullopt, PanoweldSource{source, 7.5});
+    auto px = draw(first);
+    VideoPrimitive second(quadrant_frame(), 2, 2, 3.0, PanoweldSource{source, 7.5});
+    draw(second);
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(marker_present);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_TRUE(p->has_stitch_pipeline());
+    EXPECT_EQ(source->asked, (std::vector<double>{7.5, 3.0}));  // fallback time without a position
+    // Every stitched pixel is the sharpened top-left texel (red), opaque.
+    ASSERT_FALSE(px.empty());
+    EXPECT_GT(px[(16 * 64 + 32) * 4], 200);
+    EXPECT_EQ(px[(16 * 64 + 32) * 4 + 3], 255);
+    p->on_stitch_build = nullptr;
+}
+
+}  // namespace
+}  // namespace corvanta::video::mpv

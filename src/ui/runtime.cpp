@@ -12,6 +12,7 @@
 #include "core/task_pool.h"
 #include "ui/layout.h"
 #include "ui/tree_query.h"
+#include "ui/view_compare.h"
 
 namespace corvanta::ui {
 namespace {
@@ -243,10 +244,15 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
 }
 
 void Runtime::rebuild_view() {
-    theme_ = program_->theme();
-    title_ = program_->title();
+    Theme theme = program_->theme();
+    std::string title = program_->title();
+    Element previous = std::move(root_);
     root_ = program_->view();
     if (!root_) root_ = space(Length::fill(), Length::fill());
+    if (!previous || !(theme == theme_) || title != title_ || !same_look(previous.node(), root_.node(), theme))
+        view_changed_ = true;
+    theme_ = std::move(theme);
+    title_ = std::move(title);
     ++generation_;
     layout(root_.node(), window_, {text_, default_text_size_});
 
@@ -283,6 +289,7 @@ void Runtime::rebuild_view() {
             continue;
         }
         if (chain.empty() || chain.back().node->kind != Kind::Scrollable) continue;
+        view_changed_ = true;
         WidgetState& st = store_.get(chain.back().node->path);
         Point base = a.kind == detail::TaskAction::Kind::ScrollBy ? scroll_offset(*chain.back().node, store_) : Point{};
         Point max = max_scroll(*chain.back().node);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/channel.h"
@@ -73,6 +74,9 @@ public:
     // Runs everything waiting (queued messages, posted results, due timers). True when a new view
     // was built.
     bool pump();
+    // True (once) when a view built since the last call draws differently from the one before it:
+    // the window redraws only then, so timers whose messages change nothing cost no drawing.
+    bool take_view_change() { return std::exchange(view_changed_, false); }
     bool has_pending() const { return !queue_.empty(); }
     // Blocks until something is posted from another thread or `timeout` passes (tests).
     bool wait_posted(std::chrono::milliseconds timeout);
@@ -128,6 +132,7 @@ private:
     std::vector<OneShot> one_shots_;
     std::vector<detail::TaskAction> after_layout_;
     bool close_asked_ = false;
+    bool view_changed_ = false;
 };
 
 }  // namespace corvanta::ui

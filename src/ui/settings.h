@@ -32,6 +32,9 @@ struct AppSettings {
     float default_text_size = 16;
     std::string default_font_family = "Inter";
     std::vector<FontFace> fonts = default_font_faces();
+    // SDL falls back to an invisible offscreen window when there is no display; a program would
+    // then run unseen until killed. Only tests and headless tools turn this on.
+    bool allow_offscreen = false;
 };
 
 }  // namespace corvanta::ui

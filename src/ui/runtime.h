@@ -23,6 +23,9 @@
 namespace corvanta {
 class TaskPool;
 }
+namespace corvanta::platform {
+class ChildGroup;
+}
 
 namespace corvanta::ui {
 
@@ -114,6 +117,8 @@ private:
     float default_text_size_;
     std::unique_ptr<TaskPool> pool_;
     std::shared_ptr<Channel<std::any>> inbox_;
+    // Child processes started by tasks (dialogs); ended when the runtime, and so the window, ends.
+    std::shared_ptr<platform::ChildGroup> children_;
 
     Element root_;
     Theme theme_;

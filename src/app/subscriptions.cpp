@@ -192,7 +192,7 @@ Subscription build_subscriptions(const AppState& s) {
         subs.push_back(Subscription::every(50ms, Message::Sync{SyncMessage::TileTick{}}, "sync_tile_poll"));
     if (s.update_status == UpdateStatus::Checking || s.update_status == UpdateStatus::Downloading)
         subs.push_back(Subscription::every(100ms, Message::Updater{UpdaterMessage::Poll{}}, "updater_poll"));
-    {
+    if (menu::menu_events_waiting()) {  // an always-on poll would wake the idle window ten times a second
         Subscription menu_poll = Subscription::every(100ms, Message::Noop{}, "menu_poll");
         menu_poll.recipes().front().tick = [] { return std::any(poll_menu_event()); };
         subs.push_back(std::move(menu_poll));

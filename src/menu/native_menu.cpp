@@ -74,6 +74,11 @@ std::optional<std::string> try_next_menu_event() {
     return id;
 }
 
+bool menu_events_waiting() {
+    std::lock_guard lock(g_mutex);
+    return !g_events.empty();
+}
+
 void reset_menu_slots_for_test() {
     std::lock_guard lock(g_mutex);
     g_record.reset();

@@ -35,8 +35,10 @@ const NativeMenu* menu_record();
 void store_installed_menu(NativeMenu menu);
 NativeMenu* installed_menu();
 // The queue of activated items: the menu bar posts, the 100 ms poll takes one at a time.
+// Posting happens on the UI thread, so the next subscription build sees the waiting event.
 void post_menu_event(std::string item_id);
 std::optional<std::string> try_next_menu_event();
+bool menu_events_waiting();
 
 // Tests: empties both slots.
 void reset_menu_slots_for_test();

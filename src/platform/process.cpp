@@ -51,7 +51,38 @@ int wait_child(pid_t pid, int& sig) {
     return -1;
 }
 
+thread_local ChildGroup* t_group = nullptr;
+
 }  // namespace
+
+ScopedChildGroup::ScopedChildGroup(ChildGroup* group) : previous_(t_group) { t_group = group; }
+ScopedChildGroup::~ScopedChildGroup() { t_group = previous_; }
+
+bool ChildGroup::add(int pid) {
+    std::lock_guard lock(mutex_);
+    if (terminated_) return false;
+    pids_.push_back(pid);
+    return true;
+}
+
+void ChildGroup::remove(int pid) {
+    std::lock_guard lock(mutex_);
+    std::erase(pids_, pid);
+    if (pids_.empty()) emptied_.notify_all();
+}
+
+std::size_t ChildGroup::running() const {
+    std::lock_guard lock(mutex_);
+    return pids_.size();
+}
+
+void ChildGroup::terminate_all(std::chrono::milliseconds grace) {
+    std::unique_lock lock(mutex_);
+    terminated_ = true;
+    for (int pid : pids_) ::kill(-pid, SIGTERM);
+    if (emptied_.wait_for(lock, grace, [&] { return pids_.empty(); })) return;
+    for (int pid : pids_) ::kill(-pid, SIGKILL);
+}
 
 Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const std::string& stdin_text) {
     if (argv.empty()) return fail("No program to run");
@@ -64,11 +95,24 @@ Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const st
     posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
     posix_spawn_file_actions_adddup2(&fa, err.fd[1], 2);
 
+    // A tracked child leads a process group of its own, so ending it also ends what it started.
+    ChildGroup* group = t_group;
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (group) {
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attr, 0);
+    }
     auto args = c_argv(argv);
     pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    int rc = ::posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
     if (rc != 0) return fail(fmt::format("Cannot start {}: {}", argv[0], std::strerror(rc)));
+    if (group && !group->add(pid)) {
+        ::kill(-pid, SIGTERM);  // the owner closed while this child was starting
+        group = nullptr;
+    }
 
     in.close_end(0);
     out.close_end(1);
@@ -116,6 +160,13 @@ Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const st
             if (w < 0 && errno != EAGAIN && errno != EINTR) in.close_end(1);
             if (written >= stdin_text.size()) in.close_end(1);
         }
+    }
+    if (group) {
+        // Wait for the end without reaping: until removed, the pid cannot be recycled under the group.
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        group->remove(pid);
     }
     result.exit_code = wait_child(pid, result.term_signal);
     return result;

@@ -1,5 +1,9 @@
 #pragma once
 // Child processes from an argument vector, never through a shell.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,43 @@ struct ProcessOutput {
     int term_signal = 0;  // signal number when killed by one
     std::string stdout_text;
     std::string stderr_text;
+};
+
+// Children that must not outlive their owner (the dialogs of a closing window). While a group is
+// set for a thread (`ScopedChildGroup`), every child `run_process` starts there gets a process group
+// of its own and is tracked until it has ended; `terminate_all` ends those still running.
+class ChildGroup {
+public:
+    ChildGroup() = default;
+    ChildGroup(const ChildGroup&) = delete;
+    ChildGroup& operator=(const ChildGroup&) = delete;
+
+    // SIGTERM to every tracked child's process group, SIGKILL to those still there after `grace`.
+    // Children started afterwards are ended at once.
+    void terminate_all(std::chrono::milliseconds grace = std::chrono::milliseconds(1000));
+    std::size_t running() const;
+
+    // For run_process: false when the group was terminated (the caller ends the child).
+    bool add(int pid);
+    void remove(int pid);
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable emptied_;
+    std::vector<int> pids_;  // guarded by mutex_; never reaped while listed, so no pid is reused
+    bool terminated_ = false;  // guarded by mutex_
+};
+
+// Sets the group of the calling thread for its lifetime (null: none) and restores the previous.
+class ScopedChildGroup {
+public:
+    explicit ScopedChildGroup(ChildGroup* group);
+    ~ScopedChildGroup();
+    ScopedChildGroup(const ScopedChildGroup&) = delete;
+    ScopedChildGroup& operator=(const ScopedChildGroup&) = delete;
+
+private:
+    ChildGroup* previous_;
 };
 
 // Runs argv[0] (looked up on PATH) with the remaining arguments, feeds `stdin_text`, captures both

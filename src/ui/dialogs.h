@@ -44,13 +44,13 @@ std::optional<std::vector<std::string>> show_file_dialog(const FileDialog& d, co
 std::optional<Rgb8> show_color_dialog(const std::string& title, const std::string& default_hex,
                                       const std::string& program = "zenity");
 
-// Tasks: `f` turns the outcome into the message.
+// Tasks: `f` turns the outcome into the message. Each answers exactly once: a dialog that fails
+// (the failure is logged) answers like a cancelled one. `program` replaces zenity (tests).
 //   open one, save, folder: f(std::optional<std::string>)
 //   open many:              f(std::optional<std::vector<std::string>>)
 template <class M, class F>
-Task<M> file_dialog_task(FileDialog d, F f) {
-    return Task<M>::perform_on_thread([d = std::move(d), f = std::move(f)]() -> M {
-        auto paths = show_file_dialog(d);
+Task<M> file_dialog_task(FileDialog d, F f, std::string program = "zenity") {
+    auto answer = [f](std::optional<std::vector<std::string>> paths) -> M {
         if constexpr (std::is_invocable_v<F, std::optional<std::vector<std::string>>>) {
             return M(f(std::move(paths)));
         } else {
@@ -58,14 +58,17 @@ Task<M> file_dialog_task(FileDialog d, F f) {
             if (paths && !paths->empty()) one = (*paths)[0];
             return M(f(std::move(one)));
         }
-    });
+    };
+    return Task<M>::perform_on_thread(
+        [d = std::move(d), answer, program = std::move(program)]() -> M { return answer(show_file_dialog(d, program)); },
+        [answer](const std::string&) -> M { return answer(std::nullopt); });
 }
 
 template <class M, class F>
 Task<M> color_dialog_task(std::string title, std::string default_hex, F f) {
-    return Task<M>::perform_on_thread([title = std::move(title), hex = std::move(default_hex), f = std::move(f)]() -> M {
-        return M(f(show_color_dialog(title, hex)));
-    });
+    return Task<M>::perform_on_thread(
+        [title = std::move(title), hex = std::move(default_hex), f]() -> M { return M(f(show_color_dialog(title, hex))); },
+        [f](const std::string&) -> M { return M(f(std::nullopt)); });
 }
 
 }  // namespace corvanta::ui

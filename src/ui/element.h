@@ -44,6 +44,7 @@ struct TextSpec {
     Align align_x = Align::Start;
     Align align_y = Align::Start;
     bool wrap = true;
+    bool operator==(const TextSpec&) const = default;
 };
 
 // What a scrollable reports to its viewport callback (logical pixels).

@@ -63,18 +63,21 @@ struct Radius {
     constexpr Radius(float all) : corners{all, all, all, all} {}  // NOLINT
     constexpr Radius(float tl, float tr, float br, float bl) : corners{tl, tr, br, bl} {}
     bool is_uniform() const { return corners[0] == corners[1] && corners[1] == corners[2] && corners[2] == corners[3]; }
+    bool operator==(const Radius&) const = default;
 };
 
 struct Border {
     Color color = Color::transparent();
     float width = 0;  // fractional widths such as 1.5 are drawn as such
     Radius radius;
+    bool operator==(const Border&) const = default;
 };
 
 struct Shadow {
     Color color = Color::transparent();
     Point offset;
     float blur_radius = 0;
+    bool operator==(const Shadow&) const = default;
 };
 
 enum class Align { Start, Center, End };
@@ -108,6 +111,7 @@ struct Transform {
     Transform then(const Transform& outer) const {  // this first, then outer
         return {scale * outer.scale, outer.apply(offset)};
     }
+    bool operator==(const Transform&) const = default;
 };
 
 }  // namespace corvanta::ui

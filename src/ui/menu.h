@@ -35,11 +35,13 @@ struct MenuItem {
         m.label = std::move(label), m.submenu = std::move(items), m.enabled = enabled;
         return m;
     }
+    bool operator==(const MenuItem&) const = default;
 };
 
 struct Menu {
     std::string title;
     std::vector<MenuItem> items;
+    bool operator==(const Menu&) const = default;
 };
 
 struct Accelerator {

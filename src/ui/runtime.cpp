@@ -10,8 +10,10 @@
 
 #include "core/log.h"
 #include "core/task_pool.h"
+#include "platform/process.h"
 #include "ui/layout.h"
 #include "ui/tree_query.h"
+#include "ui/view_compare.h"
 
 namespace corvanta::ui {
 namespace {
@@ -53,13 +55,15 @@ Runtime::Runtime(std::unique_ptr<detail::ProgramInterface> program, const TextMe
       hooks_(std::move(hooks)),
       default_text_size_(default_text_size),
       pool_(std::make_unique<TaskPool>(workers, "ui-blocking")),
-      inbox_(std::make_shared<Channel<std::any>>()) {
+      inbox_(std::make_shared<Channel<std::any>>()),
+      children_(std::make_shared<platform::ChildGroup>()) {
     if (!hooks_.now) hooks_.now = [] { return Clock::now(); };
     root_ = container(space(Length::fill(), Length::fill()));
 }
 
 Runtime::~Runtime() {
     g_text_focus.store(false, std::memory_order_relaxed);
+    children_->terminate_all();  // open dialogs close with the window
     inbox_->close();
     for (auto& r : running_)
         if (r->thread.joinable()) r->thread.request_stop();
@@ -202,19 +206,31 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
             case K::Future: {
                 auto inbox = inbox_;
                 auto wake = hooks_.wake;
-                auto work = [job = std::move(a.job), inbox, wake] {
+                auto work = [job = std::move(a.job), on_failure = std::move(a.on_failure), inbox, wake,
+                             children = children_] {
+                    platform::ScopedChildGroup tracked(children.get());
                     std::optional<std::any> m;
+                    std::optional<std::string> failure;
                     try {
                         m = job();
                     } catch (const std::exception& e) {
-                        log::error(kTarget, "task failed: {}", e.what());
+                        failure = e.what();
                     } catch (...) {
-                        log::error(kTarget, "task failed with an unknown exception");
+                        failure = "unknown exception";
+                    }
+                    if (failure) {
+                        log::error(kTarget, "task failed: {}", *failure);
+                        if (on_failure) m = on_failure(std::move(*failure));
                     }
                     if (m && inbox->send(std::move(*m)) && wake) wake();
                 };
                 if (a.own_thread) {
-                    std::thread(std::move(work)).detach();  // ends with its job; posts into a shared inbox
+                    // Ends with its job; posts into a shared inbox. The thread is started here,
+                    // so it gets the alternate signal stack like every other thread of ours.
+                    std::thread([work = std::move(work)] {
+                        set_current_thread_name("ui-task");
+                        work();
+                    }).detach();
                 } else {
                     pool_->spawn(std::move(work));
                 }
@@ -243,10 +259,15 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
 }
 
 void Runtime::rebuild_view() {
-    theme_ = program_->theme();
-    title_ = program_->title();
+    Theme theme = program_->theme();
+    std::string title = program_->title();
+    Element previous = std::move(root_);
     root_ = program_->view();
     if (!root_) root_ = space(Length::fill(), Length::fill());
+    if (!previous || !(theme == theme_) || title != title_ || !same_look(previous.node(), root_.node(), theme))
+        view_changed_ = true;
+    theme_ = std::move(theme);
+    title_ = std::move(title);
     ++generation_;
     layout(root_.node(), window_, {text_, default_text_size_});
 
@@ -283,6 +304,7 @@ void Runtime::rebuild_view() {
             continue;
         }
         if (chain.empty() || chain.back().node->kind != Kind::Scrollable) continue;
+        view_changed_ = true;
         WidgetState& st = store_.get(chain.back().node->path);
         Point base = a.kind == detail::TaskAction::Kind::ScrollBy ? scroll_offset(*chain.back().node, store_) : Point{};
         Point max = max_scroll(*chain.back().node);

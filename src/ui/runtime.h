@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/channel.h"
@@ -21,6 +22,9 @@
 
 namespace corvanta {
 class TaskPool;
+}
+namespace corvanta::platform {
+class ChildGroup;
 }
 
 namespace corvanta::ui {
@@ -73,6 +77,9 @@ public:
     // Runs everything waiting (queued messages, posted results, due timers). True when a new view
     // was built.
     bool pump();
+    // True (once) when a view built since the last call draws differently from the one before it:
+    // the window redraws only then, so timers whose messages change nothing cost no drawing.
+    bool take_view_change() { return std::exchange(view_changed_, false); }
     bool has_pending() const { return !queue_.empty(); }
     // Blocks until something is posted from another thread or `timeout` passes (tests).
     bool wait_posted(std::chrono::milliseconds timeout);
@@ -110,6 +117,8 @@ private:
     float default_text_size_;
     std::unique_ptr<TaskPool> pool_;
     std::shared_ptr<Channel<std::any>> inbox_;
+    // Child processes started by tasks (dialogs); ended when the runtime, and so the window, ends.
+    std::shared_ptr<platform::ChildGroup> children_;
 
     Element root_;
     Theme theme_;
@@ -128,6 +137,7 @@ private:
     std::vector<OneShot> one_shots_;
     std::vector<detail::TaskAction> after_layout_;
     bool close_asked_ = false;
+    bool view_changed_ = false;
 };
 
 }  // namespace corvanta::ui

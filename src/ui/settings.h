@@ -1,6 +1,8 @@
 #pragma once
 // Window and font settings handed to `run`.
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,16 +11,17 @@
 
 namespace corvanta::ui {
 
-// One registered face: the union of its subset files (latin, latin-ext ...), looked up by family name.
+// One registered face: the union of its subsets (latin, latin-ext ...), looked up by family name.
+// The bytes are font files that live as long as the program (built into it).
 struct FontFace {
     std::string family;
     std::uint16_t weight = 400;
     FontStyle style = FontStyle::Normal;
-    std::vector<std::string> files;
+    std::vector<std::span<const std::uint8_t>> data;
 };
 
-// The program's faces: Switzer Black (served by Inter Black), Inter in every weight and italic,
-// Orbitron, Rajdhani, Press Start 2P, Barlow Condensed.
+// The program's built-in faces: Switzer Black (served by Inter Black), Inter, Orbitron, Rajdhani,
+// Press Start 2P, Barlow Condensed, in the weights the views use.
 std::vector<FontFace> default_font_faces();
 // Glyphs the packaged faces lack (symbols, arrows) come from this file.
 std::string fallback_font_file();
@@ -32,6 +35,9 @@ struct AppSettings {
     float default_text_size = 16;
     std::string default_font_family = "Inter";
     std::vector<FontFace> fonts = default_font_faces();
+    // SDL falls back to an invisible offscreen window when there is no display; a program would
+    // then run unseen until killed. Only tests and headless tools turn this on.
+    bool allow_offscreen = false;
 };
 
 }  // namespace corvanta::ui

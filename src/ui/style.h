@@ -18,6 +18,7 @@ struct ContainerStyle {
     std::optional<Color> text_color;  // inherited by texts that set no colour of their own
     Border border;
     Shadow shadow;
+    bool operator==(const ContainerStyle&) const = default;
 };
 
 struct ButtonStyle {
@@ -26,6 +27,7 @@ struct ButtonStyle {
     Border border;
     Shadow shadow;
     bool snap = true;  // round the bounds to whole pixels
+    bool operator==(const ButtonStyle&) const = default;
 };
 using ButtonStyleFn = std::function<ButtonStyle(const Theme&, Status)>;
 
@@ -36,6 +38,7 @@ struct TextInputStyle {
     Color placeholder;
     Color selection;
     Color icon;
+    bool operator==(const TextInputStyle&) const = default;
 };
 using TextInputStyleFn = std::function<TextInputStyle(const Theme&, InputStatus)>;
 
@@ -51,6 +54,7 @@ struct SliderStyle {
     Color handle;
     Color handle_border = Color::transparent();
     float handle_border_width = 0;
+    bool operator==(const SliderStyle&) const = default;
 };
 using SliderStyleFn = std::function<SliderStyle(const Theme&, Status)>;
 
@@ -66,6 +70,7 @@ struct PickListStyle {
     Color menu_selected_text;
     Border menu_border;
     Shadow menu_shadow;
+    bool operator==(const PickListStyle&) const = default;
 };
 using PickListStyleFn = std::function<PickListStyle(const Theme&, PickListStatus)>;
 
@@ -75,6 +80,7 @@ struct ToggleStyle {  // checkbox and toggler
     Color foreground;       // check mark or knob
     Border border;
     Color text;
+    bool operator==(const ToggleStyle&) const = default;
 };
 using ToggleStyleFn = std::function<ToggleStyle(const Theme&, Status, bool checked)>;
 
@@ -82,6 +88,7 @@ struct ProgressBarStyle {
     Color background;
     Color bar;
     Border border;
+    bool operator==(const ProgressBarStyle&) const = default;
 };
 
 struct ScrollbarStyle {
@@ -90,6 +97,7 @@ struct ScrollbarStyle {
     float width = 8;    // the scroller's thickness
     float margin = 2;   // gap between content and scroller lane
     float radius = 4;
+    bool operator==(const ScrollbarStyle&) const = default;
 };
 
 namespace styles {

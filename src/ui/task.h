@@ -26,6 +26,7 @@ struct TaskAction {
     Point offset;                                       // ScrollTo (absolute), ScrollBy (relative)
     std::function<std::any(std::optional<Rect>)> on_measure;
     bool own_thread = false;                            // Future: on a thread started for this task alone
+    std::function<std::any(std::string)> on_failure;    // Future: the message for a job that threw
 
     // Wraps every message this action may produce.
     void map(const std::function<std::any(std::any)>& f);
@@ -63,6 +64,14 @@ public:
     static Task perform_on_thread(F f) {
         Task t = perform(std::move(f));
         t.actions_.back().own_thread = true;
+        return t;
+    }
+    // Like perform_on_thread for a job that must answer exactly once: when `f` throws, the message
+    // is `on_failure(the failure text)`.
+    template <class F, class G>
+    static Task perform_on_thread(F f, G on_failure) {
+        Task t = perform_on_thread(std::move(f));
+        t.actions_.back().on_failure = [g = std::move(on_failure)](std::string text) { return std::any(M(g(std::move(text)))); };
         return t;
     }
     // The message after `delay` on the runtime's timer.

@@ -15,11 +15,13 @@ struct Palette {
     Color surface = Color::rgb8(0x1E, 0x21, 0x26);   // raised panels, inputs
     Color muted = Color::rgb8(0x8A, 0x90, 0x99);     // placeholders, disabled text
     Color border = Color::rgb8(0x33, 0x38, 0x40);
+    bool operator==(const Palette&) const = default;
 };
 
 struct Theme {
     std::string name = "dark";
     Palette palette;
+    bool operator==(const Theme&) const = default;
 };
 
 enum class CursorShape { Default, Pointer, Grab, Grabbing, ResizeHorizontal, ResizeVertical, Text, NotAllowed };

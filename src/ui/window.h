@@ -3,6 +3,9 @@
 // Dear ImGui's draw lists for drawing. The loop sleeps until an event, a timer or a posted result
 // arrives, so an idle window costs no CPU.
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/result.h"
 #include "ui/application.h"
@@ -17,6 +20,11 @@ template <class State, class Message>
 corvanta::Status run(Application<State, Message> app, const AppSettings& settings = {}) {
     return run_window(make_program(std::move(app)), settings);
 }
+
+// The error for a video driver that shows nothing (SDL's "offscreen" or "dummy"), naming the
+// missing or unreachable display; nothing for a real driver. `display` and `wayland` are the values
+// of DISPLAY and WAYLAND_DISPLAY (null when unset).
+std::optional<std::string> invisible_driver_error(std::string_view driver, const char* display, const char* wayland);
 
 // Clipboard of the running window (UI thread); empty without a window.
 std::optional<std::string> read_clipboard();

@@ -6,6 +6,7 @@
 
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
+#include "menu/native_menu.h"
 
 namespace corvanta::app {
 namespace {
@@ -53,8 +54,20 @@ bool has(const std::vector<std::string>& set, const std::string& entry) {
 }
 
 TEST(Subscriptions, FreshStateHasOnlyTheAlwaysOnSources) {
-    EXPECT_EQ(describe_set(fresh()),
-              (std::vector<std::string>{"timer:menu_poll@100", "keyboard:shortcuts", "close", "resize"}));
+    EXPECT_EQ(describe_set(fresh()), (std::vector<std::string>{"keyboard:shortcuts", "close", "resize"}));
+}
+
+TEST(Subscriptions, MenuPollRunsOnlyWhileMenuEventsWait) {
+    while (menu::try_next_menu_event()) {
+    }
+    const AppState s = fresh();
+    menu::post_menu_event("menu.save");
+    auto set = subscriptions::build_subscriptions(s);
+    ASSERT_TRUE(has(describe_set(s), "timer:menu_poll@100"));
+    const auto& poll = set.recipes().front();
+    Message first = std::any_cast<Message>(poll.map ? poll.map(poll.tick()) : poll.tick());
+    EXPECT_EQ(get_alt<Message::MenuEvent>(first).item_id, "menu.save");
+    EXPECT_FALSE(has(describe_set(s), "timer:menu_poll@100"));  // drained: the idle window sleeps again
 }
 
 TEST(Subscriptions, ConditionalSourcesTable) {

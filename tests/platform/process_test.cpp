@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 using corvanta::platform::run_process;
@@ -45,4 +55,65 @@ TEST(Process, MissingProgramIsAnError) {
     auto r = run_process({"/no/such/program-cv"});
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().message.find("/no/such/program-cv"), std::string::npos);
+}
+
+namespace {
+
+// Gone: no such process, or only its exit status left (a zombie waiting for its parent).
+bool process_gone(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    return stat.empty() || close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0;
+}
+
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+std::vector<int> read_pids(const std::filesystem::path& file) {
+    std::vector<int> pids;
+    std::ifstream in(file);
+    for (int pid; in >> pid;) pids.push_back(pid);
+    return pids;
+}
+
+}  // namespace
+
+TEST(ChildGroup, TerminateEndsTrackedChildrenAndWhatTheyStarted) {
+    using namespace corvanta::platform;
+    const auto file = std::filesystem::temp_directory_path() / ("corvanta-child-group-" + std::to_string(::getpid()));
+    std::filesystem::remove(file);
+    ChildGroup group;
+    auto run = std::async(std::launch::async, [&] {
+        ScopedChildGroup tracked(&group);
+        // The shell starts a grandchild and records both pids.
+        return run_process({"sh", "-c", "sleep 60 & echo $! > \"$0\"; echo $$ >> \"$0\"; wait", file.string()});
+    });
+    ASSERT_TRUE(eventually([&] { return read_pids(file).size() == 2; }));
+    EXPECT_EQ(group.running(), 1u);
+    group.terminate_all();
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    auto r = run.get();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->term_signal, SIGTERM);
+    EXPECT_EQ(group.running(), 0u);
+    for (int pid : read_pids(file)) EXPECT_TRUE(eventually([&] { return process_gone(pid); })) << pid;
+
+    // A child started after the group was ended is ended at once.
+    ScopedChildGroup tracked(&group);
+    auto late = run_process({"sleep", "60"});
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->term_signal, SIGTERM);
+    std::filesystem::remove(file);
+}
+
+TEST(ChildGroup, UntrackedThreadsAreNotAffected) {
+    using namespace corvanta::platform;
+    ChildGroup group;
+    group.terminate_all();
+    auto r = run_process({"sh", "-c", "exit 4"});  // no group set on this thread
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->exit_code, 4);
 }

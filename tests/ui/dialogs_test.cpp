@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+#include <variant>
 
+#include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/testing/harness.h"
 
 namespace corvanta::ui {
 namespace {
@@ -80,6 +87,96 @@ TEST(Dialogs, AnswersCancelAndMissingProgram) {
     EXPECT_EQ(show_color_dialog("t", "#000000", fake_zenity("color", "rgb(255,128,0)\n", 0)), (Rgb8{255, 128, 0}));
     EXPECT_FALSE(show_color_dialog("t", "#000000", fake_zenity("color-cancel", "", 1)));
     EXPECT_FALSE(show_color_dialog("t", "#000000", "corvanta-no-such-dialog-program"));
+}
+
+bool process_gone(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    return stat.empty() || close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0;
+}
+
+template <class Done>
+bool eventually(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+struct Open {};
+struct Picked {
+    std::optional<std::string> path;
+};
+using DialogMsg = std::variant<Open, Picked>;
+struct DialogState {
+    int answers = 0;
+    std::optional<std::string> last;
+};
+
+Application<DialogState, DialogMsg> dialog_app(std::function<Task<DialogMsg>()> open) {
+    Application<DialogState, DialogMsg> app;
+    app.boot = [] { return std::pair{DialogState{}, Task<DialogMsg>::none()}; };
+    app.update = [open](DialogState& s, DialogMsg m) {
+        if (std::holds_alternative<Open>(m)) return open();
+        ++s.answers;
+        s.last = std::get<Picked>(m).path;
+        return Task<DialogMsg>::none();
+    };
+    app.view = [](const DialogState&) { return text("dialogs"); };
+    return app;
+}
+
+TEST(Dialogs, OpenDialogEndsWhenTheWindowCloses) {
+    const auto dir = std::filesystem::temp_directory_path() / "corvanta-ui-dialogs";
+    std::filesystem::create_directories(dir);
+    const auto pid_file = dir / ("pid-" + std::to_string(::getpid()));
+    std::filesystem::remove(pid_file);
+    // A dialog the user never answers.
+    const auto program = dir / "never-answers";
+    std::ofstream(program) << "#!/bin/sh\necho $$ > '" << pid_file.string() << "'\nexec sleep 60\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    int pid = 0;
+    {
+        testing::AppDriver<DialogState, DialogMsg> d(dialog_app([&] {
+            return file_dialog_task<DialogMsg>(FileDialog{}, [](std::optional<std::string> p) { return Picked{p}; },
+                                               program.string());
+        }));
+        d.send(Open{});
+        ASSERT_TRUE(eventually([&] {
+            std::ifstream in(pid_file);
+            return static_cast<bool>(in >> pid);
+        }));
+        EXPECT_FALSE(process_gone(pid));
+    }  // the window closes
+    EXPECT_TRUE(eventually([&] { return process_gone(pid); }));
+    std::filesystem::remove(pid_file);
+}
+
+TEST(Dialogs, FailingDialogStillAnswersOnce) {
+    testing::AppDriver<DialogState, DialogMsg> d(dialog_app([] {
+        return Task<DialogMsg>::perform_on_thread([]() -> DialogMsg { throw std::runtime_error("no dialog today"); },
+                                                  [](const std::string& failure) { return Picked{failure}; });
+    }));
+    d.send(Open{});
+    ASSERT_TRUE(d.settle());
+    EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
+    EXPECT_EQ(d.state().answers, 1);
+    EXPECT_EQ(d.state().last, "no dialog today");
+    // A dialog task whose answer cannot be built answers like a cancel.
+    testing::AppDriver<DialogState, DialogMsg> f(dialog_app([] {
+        return file_dialog_task<DialogMsg>(
+            FileDialog{},
+            [](std::optional<std::string> p) -> Picked {
+                if (p) throw std::runtime_error("unusable path");
+                return Picked{std::nullopt};
+            },
+            fake_zenity("one", "/a.mp4\n", 0));
+    }));
+    f.send(Open{});
+    ASSERT_TRUE(f.settle());
+    EXPECT_FALSE(f.settle(std::chrono::milliseconds(100)));
+    EXPECT_EQ(f.state().answers, 1);
+    EXPECT_EQ(f.state().last, std::nullopt);
 }
 
 }  // namespace

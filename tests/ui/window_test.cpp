@@ -61,6 +61,7 @@ TEST(Window, RunsFramesDrawsCanvasAndPrimitiveThenClosesOnTask) {
     AppSettings settings;
     settings.window_size = {400, 700};
     settings.vsync = false;
+    settings.allow_offscreen = true;
     auto r = run(std::move(app), settings);
     if (!r && r.error().message.find("cannot") != std::string::npos) GTEST_SKIP() << r.error().message;
     ASSERT_TRUE(r) << r.error().message;
@@ -68,6 +69,47 @@ TEST(Window, RunsFramesDrawsCanvasAndPrimitiveThenClosesOnTask) {
     EXPECT_GE(counts->draws.load(), 1);
     EXPECT_GE(counts->renders.load(), 1);
     EXPECT_EQ(counts->prepares.load(), counts->renders.load());
+}
+
+TEST(Window, InvisibleDriversNameTheMissingDisplay) {
+    struct Case {
+        const char* driver;
+        const char* display;
+        const char* wayland;
+        const char* error;  // null: accepted
+    };
+    const Case cases[] = {
+        {"x11", ":0", nullptr, nullptr},
+        {"wayland", nullptr, "wayland-0", nullptr},
+        {"offscreen", nullptr, nullptr, "no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"offscreen", "", "", "no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"dummy", ":42", nullptr, "cannot open the display (DISPLAY=:42)"},
+        {"offscreen", ":42", "wl", "cannot open the display (DISPLAY=:42, WAYLAND_DISPLAY=wl)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        auto e = invisible_driver_error(c.driver, c.display, c.wayland);
+        if (c.error) {
+            ASSERT_TRUE(e);
+            EXPECT_EQ(*e, c.error);
+        } else {
+            EXPECT_FALSE(e) << *e;
+        }
+    }
+}
+
+TEST(Window, OffscreenDriverIsRefusedUnlessAllowed) {
+    // The test environment selects SDL's offscreen driver: a program that did not ask for it stops
+    // with an error instead of running unseen.
+    struct S {};
+    struct M {};
+    Application<S, M> app;
+    app.boot = [] { return std::pair{S{}, Task<M>::none()}; };
+    app.update = [](S&, M) { return Task<M>::none(); };
+    app.view = [](const S&) { return text("never shown"); };
+    auto r = run(std::move(app), AppSettings{});
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().message.find("display"), std::string::npos) << r.error().message;
 }
 
 }  // namespace

@@ -62,18 +62,22 @@ std::optional<std::vector<fs::path>> all_paths(std::optional<std::vector<std::st
 // Dialog task. `wrap` turns the outcome into the message: for an open-several dialog it takes
 // std::optional<std::vector<fs::path>>, for every other mode std::optional<fs::path>. Context
 // values are captured by `wrap` itself, so they come back unchanged with a cancel too.
+// A runner that throws answers like a cancel (the failure is logged), so each dialog answers once.
 template <class M, class F>
 ui::Task<M> dialog_task(DialogSpec spec, F wrap, DialogRunner runner = zenity_runner()) {
+    auto answer = [wrap = std::move(wrap)](std::optional<std::vector<std::string>> paths) -> M {
+        if constexpr (std::is_invocable_v<F, std::optional<std::vector<fs::path>>>) {
+            return M(wrap(detail::all_paths(std::move(paths))));
+        } else {
+            return M(wrap(detail::first_path(std::move(paths))));
+        }
+    };
     return ui::Task<M>::perform_on_thread(
-        [spec = std::move(spec), wrap = std::move(wrap), runner = std::move(runner)]() -> M {
+        [spec = std::move(spec), answer, runner = std::move(runner)]() -> M {
             if (!spec.key.empty()) crash::add_breadcrumb("file_dialog", dialog_breadcrumb(spec.key));
-            auto answer = runner(spec.dialog);
-            if constexpr (std::is_invocable_v<F, std::optional<std::vector<fs::path>>>) {
-                return M(wrap(detail::all_paths(std::move(answer))));
-            } else {
-                return M(wrap(detail::first_path(std::move(answer))));
-            }
-        });
+            return answer(runner(spec.dialog));
+        },
+        [answer](const std::string&) -> M { return answer(std::nullopt); });
 }
 
 }  // namespace corvanta::app::tasks

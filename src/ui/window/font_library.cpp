@@ -106,21 +106,22 @@ bool FontLibrary::rebuild_if_needed() {
         cfg.FontDataOwnedByAtlas = false;
         cfg.SizePixels = static_cast<float>(key.px);
         bool first = true;
-        auto add = [&](const std::string& path, const ImWchar* ranges) {
-            const auto& bytes = file_bytes(path);
-            if (bytes.empty()) return;
+        auto add = [&](const void* bytes, std::size_t size, const ImWchar* ranges) {
+            if (size == 0) return;
             ImFontConfig c = cfg;
             c.MergeMode = !first;
-            ImFont* f = atlas->AddFontFromMemoryTTF(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()),
+            // The atlas only reads the bytes (FontDataOwnedByAtlas is off).
+            ImFont* f = atlas->AddFontFromMemoryTTF(const_cast<void*>(bytes), static_cast<int>(size),
                                                     static_cast<float>(key.px), &c, ranges);
             if (first) font = f;
             first = false;
         };
         if (key.face >= 0) {
             const FontFace& face = faces_[key.face];
-            for (const auto& file : face.files) add(file, kTextRanges);
+            for (const auto& data : face.data) add(data.data(), data.size(), kTextRanges);
         }
-        add(fallback, first ? kTextRanges : kFallbackRanges);
+        const auto& fallback_bytes = file_bytes(fallback);
+        add(fallback_bytes.data(), fallback_bytes.size(), first ? kTextRanges : kFallbackRanges);
         if (first) {  // nothing readable: ImGui's own font
             ImFontConfig c;
             c.SizePixels = static_cast<float>(key.px);

@@ -4,6 +4,7 @@
 #include <imgui_impl_opengl3.h>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "core/c_handle.h"
 #include "core/log.h"
@@ -83,7 +84,44 @@ float pixel_scale(SDL_Window* w) {
     return lw > 0 ? static_cast<float>(pw) / static_cast<float>(lw) : 1.0f;
 }
 
+log::Level level_of(SDL_LogPriority p) {
+    switch (p) {
+        case SDL_LOG_PRIORITY_VERBOSE: return log::Level::Trace;
+        case SDL_LOG_PRIORITY_DEBUG: return log::Level::Debug;
+        case SDL_LOG_PRIORITY_INFO: return log::Level::Info;
+        case SDL_LOG_PRIORITY_WARN: return log::Level::Warn;
+        default: return log::Level::Error;
+    }
+}
+
+// SDL's own messages go to our log under the target "sdl", filtered like every other target.
+void route_sdl_log() {
+    constexpr const char* kSdl = "sdl";
+    SDL_LogPriority lowest = SDL_LOG_PRIORITY_CRITICAL;
+    for (auto p : {SDL_LOG_PRIORITY_ERROR, SDL_LOG_PRIORITY_WARN, SDL_LOG_PRIORITY_INFO, SDL_LOG_PRIORITY_DEBUG,
+                   SDL_LOG_PRIORITY_VERBOSE})
+        if (log::enabled(level_of(p), kSdl)) lowest = p;
+    SDL_LogSetAllPriority(lowest);
+    SDL_LogSetOutputFunction(
+        [](void*, int, SDL_LogPriority priority, const char* message) {
+            log::write(level_of(priority), kSdl, message ? message : "");
+        },
+        nullptr);
+}
+
+bool has_text(const char* v) { return v && *v; }
+
 }  // namespace
+
+std::optional<std::string> invisible_driver_error(std::string_view driver, const char* display, const char* wayland) {
+    if (driver != "offscreen" && driver != "dummy") return std::nullopt;
+    if (!has_text(display) && !has_text(wayland))
+        return "no display to show the window on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string names;
+    if (has_text(display)) names = fmt::format("DISPLAY={}", display);
+    if (has_text(wayland)) names += fmt::format("{}WAYLAND_DISPLAY={}", names.empty() ? "" : ", ", wayland);
+    return fmt::format("cannot open the display ({})", names);
+}
 
 std::optional<std::string> read_clipboard() {
     if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText()) return std::nullopt;
@@ -101,10 +139,14 @@ void write_clipboard(const std::string& text) {
 corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, const AppSettings& settings) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    route_sdl_log();
     SdlSession sdl;
     if (!sdl.ok) return fail(fmt::format("SDL_Init failed: {}", SDL_GetError()));
     const char* driver = SDL_GetCurrentVideoDriver();
     log::info(kTarget, "video driver {}", driver ? driver : "none");
+    if (!settings.allow_offscreen)
+        if (auto error = invisible_driver_error(driver ? driver : "", std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
+            return fail(*error);
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
@@ -140,7 +182,7 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
     window::Cursors cursors;
 
     bool running = true;
-    const Uint32 wake_type = wake_event_type();
+    const Uint32 wake_type = wake_event_type();  // pushed by `wake`; handled by the default case
     RuntimeHooks hooks;
     hooks.wake = [wake_type] {
         SDL_Event e{};
@@ -176,7 +218,7 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
             got = SDL_WaitEvent(&ev);
         }
         while (got) {
-            redraw = true;
+            bool draws = true;  // input and window events may change what is shown
             switch (ev.type) {
                 case SDL_QUIT: runtime.close_requested(window_id); break;
                 case SDL_WINDOWEVENT:
@@ -216,12 +258,17 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
                 case SDL_KEYUP: runtime.input(KeyReleased{ev.key.keysym.sym, modifiers_of(ev.key.keysym.mod)}); break;
                 case SDL_TEXTINPUT: runtime.input(TextEntered{ev.text.text}); break;
                 default:
-                    if (ev.type != wake_type) redraw = false;
+                    // Wakes (posted work) and events we do not handle: the view comparison after
+                    // pumping decides.
+                    draws = false;
                     break;
             }
+            redraw = redraw || draws;
             got = SDL_PollEvent(&ev);
         }
-        for (int i = 0; i < 8 && runtime.pump(); ++i) redraw = true;
+        for (int i = 0; i < 8 && runtime.pump(); ++i) {
+        }
+        if (runtime.take_view_change()) redraw = true;
         if (!running || runtime.close_asked()) break;
 
         if (fonts.rebuild_if_needed()) {

@@ -1,0 +1,80 @@
+#include "ui/view_compare.h"
+
+#include <initializer_list>
+
+namespace corvanta::ui {
+namespace {
+
+template <class Fn, class S>
+bool same_style(const Fn& a, const Fn& b, const Theme& theme, std::initializer_list<S> statuses) {
+    if (static_cast<bool>(a) != static_cast<bool>(b)) return false;
+    if (!a) return true;
+    for (S s : statuses)
+        if (!(a(theme, s) == b(theme, s))) return false;
+    return true;
+}
+
+bool same_toggle_style(const ToggleStyleFn& a, const ToggleStyleFn& b, const Theme& theme) {
+    if (static_cast<bool>(a) != static_cast<bool>(b)) return false;
+    if (!a) return true;
+    for (auto s : {Status::Active, Status::Hovered, Status::Pressed, Status::Disabled})
+        for (bool on : {false, true})
+            if (!(a(theme, s, on) == b(theme, s, on))) return false;
+    return true;
+}
+
+bool same_handlers(const Node& a, const Node& b) {
+    auto same = [](const auto& x, const auto& y) { return static_cast<bool>(x) == static_cast<bool>(y); };
+    return same(a.on_press, b.on_press) && same(a.on_release, b.on_release) && same(a.on_right_press, b.on_right_press) &&
+           same(a.on_enter, b.on_enter) && same(a.on_exit, b.on_exit) && same(a.on_submit, b.on_submit) &&
+           same(a.on_backdrop_press, b.on_backdrop_press) && same(a.on_input, b.on_input) &&
+           same(a.on_change, b.on_change) && same(a.on_select, b.on_select) && same(a.on_toggle, b.on_toggle) &&
+           same(a.on_move, b.on_move) && same(a.on_scroll, b.on_scroll) && same(a.on_viewport, b.on_viewport) &&
+           same(a.on_item, b.on_item) && same(a.on_press_at, b.on_press_at);
+}
+
+bool same_menus(const Node& a, const Node& b) {
+    if (a.menus == b.menus) return true;
+    return a.menus && b.menus && *a.menus == *b.menus;
+}
+
+bool same_values(const Node& a, const Node& b) {
+    return a.kind == b.kind && a.id == b.id && a.key == b.key && a.width == b.width && a.height == b.height &&
+           a.max_width == b.max_width && a.max_height == b.max_height && a.padding == b.padding &&
+           a.spacing == b.spacing && a.align_x == b.align_x && a.align_y == b.align_y && a.clip == b.clip &&
+           a.container == b.container && a.text == b.text && a.progress_style == b.progress_style &&
+           a.scrollbar_style == b.scrollbar_style && a.placeholder == b.placeholder && a.value == b.value &&
+           a.max_length == b.max_length && a.secure == b.secure && a.range_min == b.range_min &&
+           a.range_max == b.range_max && a.range_value == b.range_value && a.range_step == b.range_step &&
+           a.checked == b.checked && a.options == b.options && a.selected == b.selected && a.direction == b.direction &&
+           a.tooltip_side == b.tooltip_side && a.tooltip_gap == b.tooltip_gap && a.image.id() == b.image.id() &&
+           a.svg.id() == b.svg.id() && a.tint == b.tint && a.canvas == b.canvas && !a.primitive && !b.primitive &&
+           a.float_transform == b.float_transform && a.backdrop == b.backdrop && a.cursor == b.cursor &&
+           a.children.size() == b.children.size();
+}
+
+}  // namespace
+
+bool same_look(const Node& a, const Node& b, const Theme& theme) {
+    if (&a == &b) return true;
+    if (!same_values(a, b) || !same_handlers(a, b) || !same_menus(a, b)) return false;
+    const std::initializer_list<Status> buttons = {Status::Active, Status::Hovered, Status::Pressed, Status::Disabled};
+    if (!same_style(a.button_style, b.button_style, theme, buttons)) return false;
+    if (!same_style(a.slider_style, b.slider_style, theme, buttons)) return false;
+    if (!same_style(a.input_style, b.input_style, theme,
+                    {InputStatus::Active, InputStatus::Hovered, InputStatus::Focused, InputStatus::Disabled}))
+        return false;
+    if (!same_style(a.pick_list_style, b.pick_list_style, theme,
+                    {PickListStatus::Active, PickListStatus::Hovered, PickListStatus::Opened}))
+        return false;
+    if (!same_toggle_style(a.toggle_style, b.toggle_style, theme)) return false;
+    for (std::size_t i = 0; i < a.children.size(); ++i) {
+        const Element& x = a.children[i];
+        const Element& y = b.children[i];
+        if (static_cast<bool>(x) != static_cast<bool>(y)) return false;
+        if (x && !same_look(x.node(), y.node(), theme)) return false;
+    }
+    return true;
+}
+
+}  // namespace corvanta::ui

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "ui/application.h"
+#include "ui/testing/harness.h"
+#include "ui/view_compare.h"
+
+namespace corvanta::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Poll {};
+struct Count {};
+using Msg = std::variant<Poll, Count>;
+
+struct St {
+    int polls = 0;
+    int count = 0;
+};
+
+// A 100 ms timer always runs; only Count changes what the view shows.
+Application<St, Msg> polling_app() {
+    Application<St, Msg> app;
+    app.boot = [] { return std::pair{St{}, Task<Msg>::none()}; };
+    app.update = [](St& s, Msg m) {
+        if (std::holds_alternative<Poll>(m)) ++s.polls;
+        if (std::holds_alternative<Count>(m)) ++s.count;
+        return Task<Msg>::none();
+    };
+    app.view = [](const St& s) {
+        return column({text("Corvanta").size(28), button(text("Open Video")).on_press(Msg(Count{})),
+                       text(std::to_string(s.count)).id("count")})
+            .spacing(8);
+    };
+    app.subscription = [](const St&) { return Subscription<Msg>::every(100ms, Poll{}); };
+    return app;
+}
+
+TEST(ViewChange, TimerTicksThatChangeNothingCauseNoRedraw) {
+    testing::AppDriver<St, Msg> d(polling_app());
+    d.runtime().take_view_change();  // the first view is always drawn
+    int redraws = 0;
+    for (int i = 0; i < 100; ++i) {
+        d.advance(100ms, 100ms);
+        if (d.runtime().take_view_change()) ++redraws;
+    }
+    EXPECT_EQ(d.state().polls, 100);
+    EXPECT_EQ(redraws, 0);
+
+    d.send(Count{});
+    EXPECT_TRUE(d.runtime().take_view_change());
+    EXPECT_FALSE(d.runtime().take_view_change());  // reported once
+}
+
+// Builds the same small view with one change applied by `edit`.
+Element sample(const std::function<void(Node&, Node&)>& edit = {}) {
+    Element label = text("42 km/h");
+    Element go = button(text("Export")).on_press(1);
+    Element root = column({label, go}).spacing(4);
+    if (edit) edit(label.node(), go.node());
+    return root;
+}
+
+TEST(ViewChange, SameLookTable) {
+    struct Case {
+        const char* name;
+        std::function<void(Node&, Node&)> edit;
+        bool same;
+    };
+    auto red = [](const Theme&, Status) {
+        ButtonStyle s;
+        s.background = Color{1, 0, 0, 1};
+        return s;
+    };
+    auto red_when_hovered = [](const Theme&, Status st) {
+        ButtonStyle s;
+        if (st == Status::Hovered) s.background = Color{1, 0, 0, 1};
+        return s;
+    };
+    const Case cases[] = {
+        {"rebuilt unchanged", {}, true},
+        {"another press message", [](Node&, Node& b) { b.on_press = std::any(2); }, true},
+        {"text", [](Node& l, Node&) { l.text.content = "43 km/h"; }, false},
+        {"text colour", [](Node& l, Node&) { l.text.color = Color{1, 1, 1, 1}; }, false},
+        {"button disabled", [](Node&, Node& b) { b.on_press.reset(); }, false},
+        {"style function set", [&](Node&, Node& b) { b.button_style = red; }, false},
+        {"style differs only when hovered", [&](Node&, Node& b) { b.button_style = red_when_hovered; }, false},
+        {"child added", [](Node&, Node& b) { b.children.push_back(text("!")); }, false},
+    };
+    const Theme theme;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(same_look(sample().node(), sample(c.edit).node(), theme), c.same);
+    }
+}
+
+struct Red final : CanvasProgram {
+    void draw(const std::any&, PixelBuffer&, Size, std::optional<Point>, const Theme&) const override {}
+};
+struct Video final : GpuPrimitive {
+    void render(const GpuViewport&) override {}
+};
+
+TEST(ViewChange, CanvasAndPrimitiveContent) {
+    const Theme theme;
+    auto program = std::make_shared<Red>();
+    EXPECT_TRUE(same_look(canvas(program).node(), canvas(program).node(), theme));
+    EXPECT_FALSE(same_look(canvas(program).node(), canvas(std::make_shared<Red>()).node(), theme));
+    // A primitive draws content the tree does not show (a video frame): always redrawn.
+    auto video = std::make_shared<Video>();
+    EXPECT_FALSE(same_look(primitive(video).node(), primitive(video).node(), theme));
+    // Style functions are compared by their looks, so the same function twice is the same.
+    auto a = button(text("x")).on_press(1).style(ButtonStyleFn(styles::button_primary));
+    auto b = button(text("x")).on_press(1).style(ButtonStyleFn(styles::button_primary));
+    EXPECT_TRUE(same_look(a.node(), b.node(), theme));
+}
+
+}  // namespace
+}  // namespace corvanta::ui

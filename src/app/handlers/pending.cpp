@@ -83,6 +83,7 @@ void strava::sync::request_athlete_sync(AppState&) { pending("app::handlers::str
 void telemetry::load::rebuild_route_profile(AppState&, const corvanta::telemetry::TelemetryTrack&) {
     pending("app::handlers::telemetry::load::rebuild_route_profile");
 }
+void project::remove_autosave_file(AppState&) { pending("app::handlers::project::remove_autosave_file"); }
 void telemetry::tracks::merge_tracks(AppState&, std::optional<std::string>) {
     pending("app::handlers::telemetry::tracks::merge_tracks");
 }

@@ -8,6 +8,7 @@
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/clip_records.h"
 #include "app/project_io/handler_calls.h"
+#include "app/project_io/player_disposal.h"
 #include "app/project_io/section_values.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/defaults.h"
@@ -122,6 +123,8 @@ ApplyServices& apply_services() {
 namespace {
 
 void reset_project_state(AppState& state) {
+    // The old player stops on a thread of its own: opening a project does not wait for it.
+    if (state.video_player) handlers::project::load::drop_player_in_background(std::move(*state.video_player));
     state.video_player.reset();
     state.active_clip.reset();
     timeline::operations::clear_timeline(state.timeline);
@@ -129,8 +132,7 @@ void reset_project_state(AppState& state) {
     state.embedded_gps_tracks.clear();
     state.segments.clear();
     state.active_segment_indices.clear();
-    state.segment_overlay.active_segments.clear();
-    state.segment_overlay.finished_segments.clear();
+    state.segment_overlay.clear();
     state.telemetry_track.reset();
     state.telemetry_source = {};
     state.telemetry_offset = 0.0;

@@ -37,6 +37,10 @@ void request_athlete_sync(AppState& state);
 namespace telemetry::load {
 void rebuild_route_profile(AppState& state, const corvanta::telemetry::TelemetryTrack& track);
 }
+namespace project {
+// Deletes the current project's autosave file, if there is one.
+void remove_autosave_file(AppState& state);
+}
 namespace telemetry::tracks {
 void merge_tracks(AppState& state, std::optional<std::string> undo_label);
 }

@@ -19,7 +19,7 @@
 #include "app/undo/undo_manager.h"
 #include "app/updater/updater.h"
 #include "compositor/canvas/overlay_canvas.h"
-#include "compositor/style_records/segment_overlay_settings.h"
+#include "compositor/segment_overlay/state.h"
 #include "core/channel.h"
 #include "preferences/app_preferences.h"
 #include "project/animation_tracks.h"
@@ -37,7 +37,7 @@ using MonoClock = std::chrono::steady_clock;
 using OverlayCanvas = compositor::overlay::OverlayCanvas;
 using OverlayLayout = compositor::layout::OverlayLayout;
 using SegmentOverlayTheme = compositor::segment_overlay::SegmentOverlayTheme;
-using SegmentOverlayState = compositor::overlay::SegmentOverlayState;
+using SegmentOverlayState = compositor::segment_overlay::state::SegmentOverlayState;
 
 // The autosave found at start: its path and a text that begins "Last saved: ".
 struct AutosaveRecovery {
@@ -208,6 +208,7 @@ struct AppState {
     project::AnimationTrackStore animation_tracks;
     project_io::ProjectCarryOver project_carry_over;
     bool editor_open = false;
+    std::optional<MonoClock::time_point> last_autosave;  // of the last successful autosave
 
     bool is_playing() const { return playback_state == PlaybackState::Playing; }
     const timeline::Clip* find_clip(ClipId id) const;

@@ -21,6 +21,20 @@ namespace corvanta::app::testing {
 
 namespace fs = std::filesystem;
 
+// Preferences, autosaves and logs of the test process go to a folder of its own.
+inline void home_for_test() {
+    static const bool once = [] {
+        auto dir = fs::temp_directory_path() / ("cv_app_project_home_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        return true;
+    }();
+    (void)once;
+}
+
 inline fs::path temp_folder(const std::string& name) {
     static int counter = 0;
     auto dir = fs::temp_directory_path() /
@@ -179,6 +193,9 @@ inline project_io::ApplyServices fake_services() {
     return s;
 }
 
-inline AppState fresh_state() { return state::defaults::build_initial_state_from({}, false); }
+inline AppState fresh_state() {
+    home_for_test();
+    return state::defaults::build_initial_state_from({}, false);
+}
 
 }  // namespace corvanta::app::testing

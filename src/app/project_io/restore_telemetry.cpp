@@ -216,6 +216,8 @@ void restore_from_embedded_gps(AppState& state) {
             it->second, Source{Source::EmbeddedVideo{clip.path.string(), dji ? "dji_srt" : "unknown"}});
         entry.name = dji ? "DJI embedded telemetry" : "Embedded telemetry";
         entry.offset_seconds = add_leading_gap(entry.track, clip.timeline_start);
+        log::event(log::Level::Info, kTarget, "telemetry taken from a clip's embedded GPS",
+                   {{"filename", clip.filename}, {"clip_id", clip.id}, {"offset_seconds", entry.offset_seconds}});
         embedded_telemetry::install_embedded_track(state, std::move(entry));
         return;
     }

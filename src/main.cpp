@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/project_io/player_disposal.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
@@ -95,6 +96,7 @@ int main(int, char**) {
 
     const Status result = ui::run(std::move(application), app_settings());
     log::info("corvanta", "Corvanta shutting down");
+    app::handlers::project::load::join_disposal_threads(std::chrono::seconds(5));
 
     *log_guard = logging::LogGuard{};
     if (reporting) *reporting = crash::CrashReportGuard{};

@@ -139,45 +139,13 @@ struct CameraMoveCard {
 
 // ---- AppState members -------------------------------------------------------------------
 
-// The overlay layout of the project (elements and their order).
-struct OverlayLayout {
-    std::vector<ElementId> element_ids;
-};
-OverlayLayout no_telemetry_default_layout();
-
-// The preview's overlay canvas: the setters boot and segment tracking call.
-struct RiderSettings {
-    std::optional<std::uint16_t> ftp, cp;
-    std::optional<std::uint32_t> w_prime;
-    std::optional<float> rider_weight_kg;
-};
-struct OverlayCanvas {
-    OverlayLayout layout;
-    project::DisplayUnitSystem units = project::DisplayUnitSystem::Imperial;
-    std::optional<Color> accent_color;
-    std::optional<Color> custom_accent_color;
-    RiderSettings rider;
-    bool has_segments = false;
-    std::optional<ElementId> selected_overlay;
-    std::optional<SportType> sport_type;
-    std::optional<WordPair> selected_animation_clip;
-    bool overlay_edit_mode = false, animation_edit_mode = false;
-    // Kind-wide flags of the distance and duration readouts: remaining (true) or elapsed.
-    struct {
-        bool distance_show_remaining = true;
-        bool duration_show_remaining = false;
-    } styles;
-    std::uint64_t generation = 0;
-
-    explicit OverlayCanvas(OverlayLayout l) : layout(std::move(l)) {}
-    void set_units(project::DisplayUnitSystem u) { units = u; }
-    void set_accent_color(Color c) { accent_color = c; }
-    void set_has_segments(bool v) { has_segments = v; }
-    void set_selected_overlay(std::optional<ElementId> id) { selected_overlay = id; }
-    void set_selected_animation_clip(std::optional<WordPair> clip) { selected_animation_clip = clip, invalidate(); }
-    void set_overlay_edit_mode(bool on) { overlay_edit_mode = on, invalidate(); }
-    void set_animation_edit_mode(bool on) { animation_edit_mode = on, invalidate(); }
-    void invalidate() { ++generation; }
+// One Strava segment on the timeline (timeline seconds).
+struct SegmentMarker {
+    std::string name;
+    double start = 0, end = 0;
+    bool shown = false, pr = false, kom = false, kom_known = false, linked = false, track_enabled = true;
+    std::uint8_t climb_category = 0;
+    bool operator==(const SegmentMarker&) const = default;
 };
 
 // The timeline widget's state.
@@ -186,17 +154,9 @@ struct TimelineCanvas {
     bool camera_keyframes = false;
     std::vector<std::string> saved_shot_names;
     double in_point = 0, out_point = 0, duration = 0;
-};
-
-// Segment overlays: theme and the active and finished segments.
-struct SegmentOverlayTheme {
-    std::string name;
-    static SegmentOverlayTheme modern_preset() { return {"Modern"}; }
-};
-struct SegmentOverlayState {
-    SegmentOverlayTheme theme;
-    std::vector<std::uint64_t> active;
-    std::vector<std::uint64_t> finished;
+    std::vector<SegmentMarker> segment_markers;
+    bool segments_collapsed = false;
+    std::uint64_t cache_generation = 0;  // bumped when the drawing cache is cleared
 };
 
 // The application's state of an export (only "in progress" matters to the shell).

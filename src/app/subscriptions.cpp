@@ -22,7 +22,7 @@ template <class Pred>
 const timeline::Clip* choose_clip(const AppState& s, Pred qualifies) {
     if (s.active_clip)
         if (const auto* c = s.find_clip(*s.active_clip); c && has_360(*c) && qualifies(*c)) return c;
-    for (const auto& c : s.clips)
+    for (const auto& c : s.timeline.clips)
         if (has_360(c) && qualifies(c)) return &c;
     return nullptr;
 }

@@ -32,8 +32,7 @@ TEST(Boot, AccentFromPreferencesAndInvalidTextIgnored) {
     p.ui.accent_color_hex = "#00d8ff";
     p.ui.custom_accent_color_hex = "not a colour";
     AppState s = state::defaults::build_initial_state_from(p, false);
-    ASSERT_TRUE(s.overlay_canvas.accent_color);
-    EXPECT_EQ(s.overlay_canvas.accent_color->g, 216 / 255.0f);
+    EXPECT_EQ(s.overlay_canvas.accent_color.g, 216 / 255.0f);
     EXPECT_FALSE(s.overlay_canvas.custom_accent_color);
 }
 

@@ -32,7 +32,9 @@ AppState fresh() { return state::defaults::build_initial_state_from({}, false); 
 // "timer:autosave@30000", "keyboard:shortcuts", "close", ... in the order built.
 std::vector<std::string> describe_set(const AppState& s) {
     std::vector<std::string> out;
-    for (const auto& r : subscriptions::build_subscriptions(s).recipes()) {
+    // Keep the set alive: recipes() refers into it.
+    const auto subs = subscriptions::build_subscriptions(s);
+    for (const auto& r : subs.recipes()) {
         switch (r.kind) {
             case Kind::Timer:
                 out.push_back("timer:" + r.key + "@" +
@@ -148,7 +150,7 @@ TEST(Subscriptions, RecordingJobsOneAtATime) {
     timeline::Clip a{.id = 2}, b{.id = 3};
     a.reframe = timeline::ClipReframe{.original = "/r/a.insv"};
     b.reframe = timeline::ClipReframe{.original = "/r/b.insv"};
-    s.clips = {flat, a, b};
+    s.timeline.clips = {flat, a, b};
     s.active_clip = 3;
     auto jobs = [&] {
         const auto set = describe_set(s);
@@ -156,7 +158,8 @@ TEST(Subscriptions, RecordingJobsOneAtATime) {
     };
     auto keys = [&] {
         std::vector<std::string> k;
-        for (const auto& r : subscriptions::build_subscriptions(s).recipes())
+        const auto subs = subscriptions::build_subscriptions(s);
+        for (const auto& r : subs.recipes())
             if (r.kind == Kind::Stream) k.push_back(r.key);
         return k;
     };

@@ -77,7 +77,7 @@ protected:
 TEST_F(UndoHandlers, MenuLabelsFollowTheStacks) {
     AppState s;
     s.native_menu_installed = true;  // no first-message set-up in this test
-    s.clips.push_back(timeline::Clip{.id = 1});
+    s.timeline.clips.push_back(timeline::Clip{.id = 1});
     handlers::undo::push_undo_snapshot(s, "Move Clip");
     EXPECT_EQ(bar().undo.text, "Undo Move Clip");
     EXPECT_TRUE(bar().undo.enabled);
@@ -94,17 +94,17 @@ TEST_F(UndoHandlers, MenuLabelsFollowTheStacks) {
 TEST_F(UndoHandlers, UnsavedMarkIsRecomputedFromTheSavedPosition) {
     AppState s;
     s.native_menu_installed = true;
-    s.clips.push_back(timeline::Clip{.id = 1});
+    s.timeline.clips.push_back(timeline::Clip{.id = 1});
     handlers::undo::push_undo_snapshot(s, "Remove Clip");  // the state before the edit
-    s.clips.clear();
+    s.timeline.clips.clear();
     EXPECT_TRUE(s.has_unsaved_changes);
 
     update_dispatch(s, Message::Undo{});
-    EXPECT_EQ(s.clips.size(), 1u);
+    EXPECT_EQ(s.timeline.clips.size(), 1u);
     EXPECT_FALSE(s.has_unsaved_changes);  // back at the state the project was saved in
 
     update_dispatch(s, Message::Redo{});
-    EXPECT_TRUE(s.clips.empty());
+    EXPECT_TRUE(s.timeline.clips.empty());
     EXPECT_TRUE(s.has_unsaved_changes);
 }
 

@@ -67,7 +67,7 @@ ArmResult on(AppState& state, ProjectMessage::LoadDemoProject&&) {
 ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {
     if (m.sport == state.project_sport_type) return ArmResult::ending();
     state.project_sport_type = m.sport;
-    state.overlay_canvas.sport_type = m.sport;
+    state.overlay_canvas.activity_sport = m.sport ? static_cast<std::uint8_t>(*m.sport) : std::uint8_t{7};
     state.overlay_canvas.invalidate();
     state.has_unsaved_changes = true;
     return ArmResult::ending();

@@ -36,7 +36,8 @@ ArmResult on(AppState& state, AnimationTrackMessage::ToggleTrackLock&& m) {
 
 ArmResult on(AppState& state, AnimationTrackMessage::SetSelectedClip&& m) {
     state.selected_animation_clip = m.clip;
-    state.overlay_canvas.set_selected_animation_clip(m.clip);
+    // The canvas names a clip by its clip id alone.
+    state.overlay_canvas.set_selected_animation_clip(m.clip.second);
     return ArmResult::ending();
 }
 

@@ -31,6 +31,7 @@
 #include "app/handlers/undo.h"
 #include "app/handlers/updater.h"
 #include "app/handlers/video_loading.h"
+#include "app/project_io/handler_calls.h"
 #include "core/log.h"
 
 namespace corvanta::app {
@@ -92,6 +93,39 @@ void draw_move_pictures_job(const Path&, SharedRecording360, const std::vector<C
 }
 std::vector<CameraMoveCard> camera_moves_for(const AppState&) { return {}; }
 }  // namespace reframe
+
+// ---- handlers applying a project calls ----
+
+namespace handlers {
+void rebuild_kelvo_overlays(AppState&) { pending("app::handlers::rebuild_kelvo_overlays"); }
+void refresh_all_derived_profiles(AppState&) { pending("app::handlers::refresh_all_derived_profiles"); }
+void refresh_overlay_canvas_at(AppState&, double) { pending("app::handlers::refresh_overlay_canvas_at"); }
+void rebuild_route_map_paths(AppState&) { pending("app::handlers::rebuild_route_map_paths"); }
+RouteRange route_range_for_span(const AppState&, double, double) { return {}; }
+void overlay::apply_active_clip_video_info(AppState&) { pending("app::handlers::overlay::apply_active_clip_video_info"); }
+void audio::apply_audio_to_player(AppState&) { pending("app::handlers::audio::apply_audio_to_player"); }
+void preset::apply_font_family(AppState&, std::optional<std::string>, std::optional<std::uint16_t>) {
+    pending("app::handlers::preset::apply_font_family");
+}
+void strava::sync::request_athlete_sync(AppState&) { pending("app::handlers::strava::sync::request_athlete_sync"); }
+void telemetry::load::rebuild_route_profile(AppState&, const corvanta::telemetry::TelemetryTrack&) {
+    pending("app::handlers::telemetry::load::rebuild_route_profile");
+}
+void project::remove_autosave_file(AppState&) { pending("app::handlers::project::remove_autosave_file"); }
+}  // namespace handlers
+
+namespace embedded_telemetry {
+void add_embedded_gps_track(AppState&, ClipId, const Path&, corvanta::telemetry::TelemetryTrack,
+                            project::conversions::EmbeddedGps::Source) {
+    pending("app::embedded_telemetry::add_embedded_gps_track");
+}
+void install_embedded_track(AppState&, corvanta::telemetry::TelemetryTrackEntry) {
+    pending("app::embedded_telemetry::install_embedded_track");
+}
+void handle_dji_mp4_probe_result(AppState&, ClipId, const Path&) {
+    pending("app::embedded_telemetry::handle_dji_mp4_probe_result");
+}
+}  // namespace embedded_telemetry
 
 // ---- segments.h ----
 namespace handlers::segments {
@@ -1353,3 +1387,7 @@ void refresh_arrange_menu(AppState&) { pending("app::handlers::refresh_arrange_m
 }  // namespace handlers
 
 }  // namespace corvanta::app
+
+namespace corvanta::menu {
+void set_project_items_enabled(bool) { corvanta::log::debug("corvanta::app::pending", "pending handler menu::set_project_items_enabled"); }
+}  // namespace corvanta::menu

@@ -10,11 +10,11 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::undo";
 }
 
 UndoSnapshot capture_snapshot(const AppState& state, std::string label) {
-    return UndoSnapshot{std::move(label), state.clips, state.playhead_time, state.telemetry_offset};
+    return UndoSnapshot{std::move(label), state.timeline.clips, state.playhead_time, state.telemetry_offset};
 }
 
 void restore_snapshot(AppState& state, UndoSnapshot snapshot) {
-    state.clips = std::move(snapshot.clips);
+    state.timeline.clips = std::move(snapshot.clips);
     state.playhead_time = snapshot.playhead_time;
     state.telemetry_offset = snapshot.telemetry_offset;
 }

@@ -14,20 +14,31 @@
 #include "app/np_calculator.h"
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
+#include "app/project_io/project_state.h"
+#include "app/segments/strava_segment.h"
 #include "app/ui_animations.h"
 #include "app/undo/undo_manager.h"
 #include "app/updater/updater.h"
+#include "compositor/canvas/overlay_canvas.h"
+#include "compositor/segment_overlay/state.h"
 #include "core/channel.h"
 #include "preferences/app_preferences.h"
+#include "project/animation_tracks.h"
+#include "project/project.h"
 #include "telemetry/track.h"
 #include "telemetry/track_manager.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
+#include "timeline/timeline.h"
 #include "ui/tour.h"
 
 namespace corvanta::app {
 
 using MonoClock = std::chrono::steady_clock;
+using OverlayCanvas = compositor::overlay::OverlayCanvas;
+using OverlayLayout = compositor::layout::OverlayLayout;
+using SegmentOverlayTheme = compositor::segment_overlay::SegmentOverlayTheme;
+using SegmentOverlayState = compositor::segment_overlay::state::SegmentOverlayState;
 
 // The autosave found at start: its path and a text that begins "Last saved: ".
 struct AutosaveRecovery {
@@ -107,13 +118,13 @@ struct AppState {
     std::optional<std::uint64_t> pending_close_window;
 
     // Project model
-    std::vector<timeline::Clip> clips;
+    timeline::Timeline timeline;  // clips and clip groups
     std::optional<ClipId> active_clip;
     telemetry::TrackManager track_manager;
     std::optional<telemetry::TelemetryTrack> telemetry_track;  // the primary track of older projects
     double playhead_time = 0.0;
     double telemetry_offset = 0.0;
-    std::vector<std::uint64_t> segments;
+    std::vector<strava_types::StravaSegment> segments;
     std::vector<std::size_t> active_segment_indices;
     bool segments_collapsed = false;
     UndoManager undo_manager;
@@ -123,7 +134,7 @@ struct AppState {
     bool tracks_merged = false;
 
     // Editor views
-    OverlayCanvas overlay_canvas{OverlayLayout{}};
+    OverlayCanvas overlay_canvas{compositor::layout::overlay_layout::no_telemetry_default_layout()};
     TimelineCanvas timeline_canvas;
     std::optional<ElementId> selected_overlay;
     bool selected_overlay_flag = false;
@@ -188,6 +199,31 @@ struct AppState {
     std::map<Path, SharedRecording360> recording_rigs;
     std::set<Path> failed_recordings, aligned_recordings;
     std::uint64_t last_move_pictures_signature = 0;
+
+    // ---- Project apply and build ------------------------------------------------------
+    // Clips of the loaded project whose files could not be opened; written back on save.
+    std::vector<project::ProjectClip> kept_missing_clips;
+    std::optional<Path> active_video_path;
+    std::map<ClipId, project_io::ClipMetadata> clip_metadata;
+    std::map<ClipId, telemetry::TelemetryTrack> embedded_gps_tracks;
+    // The current single-track telemetry is telemetry_track with telemetry_offset; this is where
+    // it came from.
+    project_io::TelemetrySource telemetry_source;
+    std::optional<telemetry::TrackManager> pre_merge_snapshot;  // tracks_merged is the auto-merge flag
+    std::map<telemetry::RiderId, project::RiderMetadata> rider_metadata;
+    std::vector<project_io::RiderSwitchPoint> rider_switchpoints;
+    double telemetry_duration = 0.0;
+    project_io::TelemetryTrim telemetry_trim;
+    project::SegmentFilter segment_filter = project::SegmentFilter::All;
+    std::optional<bool> pending_segment_visibility;  // segments-on-import choice of a user's load
+    bool strava_loading = false;       // a Strava request of the project load is under way
+    bool strava_project_load = false;  // an arriving activity keeps the project's layout
+    project::overlay::KelvoOverlayList kelvo_overlays;
+    project::overlay::KelvoClipList kelvo_timeline_clips;
+    project::AnimationTrackStore animation_tracks;
+    project_io::ProjectCarryOver project_carry_over;
+    bool editor_open = false;
+    std::optional<MonoClock::time_point> last_autosave;  // of the last successful autosave
 
     bool is_playing() const { return playback_state == PlaybackState::Playing; }
     const timeline::Clip* find_clip(ClipId id) const;

@@ -4,6 +4,7 @@
 
 #include "app/project_io/autosave.h"
 #include "app/tour/onboarding_tours.h"
+#include "compositor/canvas/overlay_routines.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
 
@@ -59,31 +60,31 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.left_sidebar_width = std::min(450.0f, std::max(200.0f, ui.left_sidebar_width));
     s.right_sidebar_width = std::min(450.0f, std::max(200.0f, ui.right_sidebar_width));
 
-    s.overlay_canvas = OverlayCanvas(no_telemetry_default_layout());
-    s.overlay_canvas.set_units(ui.unit_system);
+    s.overlay_canvas = OverlayCanvas(compositor::layout::overlay_layout::no_telemetry_default_layout());
+    s.overlay_canvas.set_units(static_cast<std::uint8_t>(ui.unit_system));
 
     if (ui.ftp || ui.cp || ui.w_prime) {
-        s.overlay_canvas.rider.ftp = ui.ftp;
-        s.overlay_canvas.rider.cp = ui.cp;
-        s.overlay_canvas.rider.w_prime = ui.w_prime;
+        s.overlay_canvas.ftp = ui.ftp;
+        s.overlay_canvas.cp = ui.cp;
+        s.overlay_canvas.w_prime = ui.w_prime;
         log::event(log::Level::Info, kTarget, "Loaded FTP/CP/W' from global preferences",
                    {{"ftp", optional_text(ui.ftp)}, {"cp", optional_text(ui.cp)}, {"w_prime", optional_text(ui.w_prime)}});
     }
     if (ui.rider_weight_kg) {
-        s.overlay_canvas.rider.rider_weight_kg = ui.rider_weight_kg;
+        s.overlay_canvas.rider_weight_kg = ui.rider_weight_kg;
         log::event(log::Level::Info, kTarget, "Loaded rider weight from global preferences",
                    {{"rider_weight_kg", *ui.rider_weight_kg}});
     }
     if (ui.accent_color_hex) {
         if (auto c = parse_hex_color(*ui.accent_color_hex)) {
-            s.overlay_canvas.set_accent_color(*c);
+            s.overlay_canvas.set_accent_color({c->r, c->g, c->b, c->a});
             log::event(log::Level::Info, kTarget, "Loaded accent color from global preferences",
                        {{"accent", *ui.accent_color_hex}});
         }
     }
     if (ui.custom_accent_color_hex) {
         if (auto c = parse_hex_color(*ui.custom_accent_color_hex)) {
-            s.overlay_canvas.custom_accent_color = *c;
+            s.overlay_canvas.custom_accent_color = compositor::drawing::Rgba{c->r, c->g, c->b, c->a};
             log::event(log::Level::Info, kTarget, "Loaded custom accent color from global preferences",
                        {{"custom_accent", *ui.custom_accent_color_hex}});
         }
@@ -113,7 +114,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 
     // No stored Strava tokens can be read yet: disconnected.
     s.strava_connection = StravaConnection{};
-    s.segment_overlay.theme = SegmentOverlayTheme::modern_preset();
+    s.segment_overlay.theme = compositor::overlay::segment_theme_preset(compositor::segment_overlay::ThemeType::Modern);
 
     s.inspector_open_sections = state::default_inspector_section_sets();
     s.tour_manager.register_tour("welcome", tour::welcome_tour_steps());
@@ -139,7 +140,7 @@ void start_editor_tour(AppState& state) {
 }
 
 const timeline::Clip* AppState::find_clip(ClipId id) const {
-    for (const auto& c : clips)
+    for (const auto& c : timeline.clips)
         if (c.id == id) return &c;
     return nullptr;
 }

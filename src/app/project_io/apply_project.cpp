@@ -1,0 +1,392 @@
+#include "app/project_io/apply_project.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/project_io/apply_steps.h"
+#include "app/project_io/clip_records.h"
+#include "app/project_io/handler_calls.h"
+#include "app/project_io/player_disposal.h"
+#include "app/project_io/section_values.h"
+#include "app/segments/segment_tracking.h"
+#include "app/state/defaults.h"
+#include "core/log.h"
+#include "core/numeric.h"
+#include "core/text_helpers.h"
+#include "timeline/groups.h"
+#include "timeline/operations.h"
+#include "timeline/video_fps.h"
+
+namespace corvanta::app::project_io {
+
+using steps::kPlayDebug;
+using steps::kTarget;
+
+// ---- small text helpers ---------------------------------------------------------------------
+
+std::optional<Color> parse_hex_color(std::string_view text) {
+    while (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    if (text.size() != 6) return std::nullopt;
+    float channel[3];
+    for (int i = 0; i < 3; ++i) {
+        const char a = text[2 * i], b = text[2 * i + 1];
+        int value = 0;
+        // A pair may carry a sign, as the standard integer reader allows: "+F" is 15.
+        if (a == '+') {
+            value = hex_digit(b);
+        } else {
+            const int hi = hex_digit(a), lo = hex_digit(b);
+            value = hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+        }
+        if (value < 0) return std::nullopt;
+        channel[i] = static_cast<float>(value) / 255.0f;
+    }
+    return Color{channel[0], channel[1], channel[2], 1.0f};
+}
+
+std::string file_name_text(const Path& file_name) { return utf8_lossy(file_name.native()); }
+
+std::string missing_clips_notice(std::span<const std::string> names) {
+    switch (names.size()) {
+        case 0: return {};
+        case 1:
+            return fmt::format(
+                "Couldn't find \u201c{}\u201d. If it's on a drive, connect it and open the project again. It stays in "
+                "the project.",
+                names[0]);
+        case 2:
+            return fmt::format(
+                "Couldn't find \u201c{}\u201d and \u201c{}\u201d. If they're on a drive, connect it and open the "
+                "project again. They stay in the project.",
+                names[0], names[1]);
+        default:
+            return fmt::format(
+                "Couldn't find {} clips (\u201c{}\u201d and {} more). If they're on a drive, connect it and open the "
+                "project again. They stay in the project.",
+                names.size(), names[0], names.size() - 1);
+    }
+}
+
+std::optional<std::string> file_url(const Path& path) {
+    if (!path.is_absolute()) return std::nullopt;
+    std::string url = "file://";
+    for (const unsigned char c : path.native()) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~' || c == '/';
+        if (keep) url.push_back(static_cast<char>(c));
+        else url += fmt::format("%{:02X}", c);
+    }
+    return url;
+}
+
+std::string rotation_input_text(float degrees) {
+    const double whole = std::round(static_cast<double>(degrees));
+    if (std::fabs(static_cast<double>(degrees) - whole) < 0.001 || std::isnan(degrees))
+        return std::to_string(saturating_cast<std::int32_t>(whole));
+    return fmt::format("{:.1f}", degrees);
+}
+
+// ---- services -------------------------------------------------------------------------------
+
+bool is_plain_file(const Path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+namespace {
+
+// Until the player is wired: a clip opens when it is a regular file.
+Result<VideoPlayer> open_regular_file(const ClipOpenRequest& request) {
+    if (!is_plain_file(request.path)) return tl::unexpected(Error("not a regular file"));
+    return VideoPlayer{};
+}
+
+}  // namespace
+
+ApplyServices ApplyServices::defaults() {
+    ApplyServices s;
+    s.open_clip = open_regular_file;
+    s.extract_embedded_gps = [](const Path&) { return std::optional<project::conversions::EmbeddedGps>{}; };
+    s.track_services = project::conversions::TrackLoadServices::defaults();
+    return s;
+}
+
+ApplyServices& apply_services() {
+    static ApplyServices services = ApplyServices::defaults();
+    return services;
+}
+
+// ---- the steps ------------------------------------------------------------------------------
+
+namespace {
+
+void reset_project_state(AppState& state) {
+    // The old player stops on a thread of its own: opening a project does not wait for it.
+    if (state.video_player) handlers::project::load::drop_player_in_background(std::move(*state.video_player));
+    state.video_player.reset();
+    state.active_clip.reset();
+    timeline::operations::clear_timeline(state.timeline);
+    state.clip_metadata.clear();
+    state.embedded_gps_tracks.clear();
+    state.segments.clear();
+    state.active_segment_indices.clear();
+    state.segment_overlay.clear();
+    state.telemetry_track.reset();
+    state.telemetry_source = {};
+    state.telemetry_offset = 0.0;
+    state.pending_segment_visibility.reset();
+    state.track_manager.clear();
+    state.tracks_merged = false;
+    state.pre_merge_snapshot.reset();
+    state.rider_metadata.clear();
+    state.rider_switchpoints.clear();
+    state.kelvo_overlays = {};
+    state.kelvo_timeline_clips = {};
+    state.project_carry_over = {};
+    state.strava_loading = false;
+}
+
+// The clip could not be used: keep it so that a save writes it back.
+void keep_missing(AppState& state, const project::ProjectClip& clip) { state.kept_missing_clips.push_back(clip); }
+
+bool embedded_source_is_dji(project::conversions::EmbeddedGps::Source s) {
+    return s == project::conversions::EmbeddedGps::Source::DjiSrt;
+}
+
+bool project_has_telemetry(const project::Project& p) {
+    return p.telemetry || (p.telemetry_v2 && !p.telemetry_v2->tracks.empty());
+}
+
+// Step 6, one clip placed on the timeline with its side tables. Returns the player it opened.
+void place_clip(AppState& state, const project::ProjectClip& clip, VideoPlayer player, const project::Project& project,
+                const ApplyServices& services, std::map<std::uint64_t, ClipId>& id_map) {
+    const double fps = video::fps::valid_fps_or_fallback(clip.fps, "project_clip").fps;
+    const ClipId id = timeline::operations::timeline_append(state.timeline, clip.path, clip.filename,
+                                                            clip.resolution.first, clip.resolution.second, fps,
+                                                            clip.duration, clip.rotation, clip.flip_horizontal,
+                                                            clip.flip_vertical);
+    timeline::Clip* placed = timeline::find_clip(state.timeline, id);
+    if (clip.gap_before > 0.0) {
+        placed->gap_before = clip.gap_before;
+        timeline::operations::recompute_positions(state.timeline);
+    }
+    if (clip.telemetry_sync_time) {
+        placed->telemetry_sync_time = clip.telemetry_sync_time;
+        placed->telemetry_sync_track_id.reset();
+        if (clip.telemetry_sync_track_id)
+            if (const auto uuid = telemetry::parse_uuid(*clip.telemetry_sync_track_id))
+                placed->telemetry_sync_track_id = timeline::TelemetryTrackId{uuid->bytes};
+    }
+    if (clip.source_in || clip.source_out) {
+        placed->source_in = clip.source_in;
+        placed->source_out = clip.source_out;
+    }
+    if (clip.gps_latitude || clip.recording_time_utc || clip.has_embedded_gps) {
+        ClipMetadata meta;
+        if (clip.gps_latitude && clip.gps_longitude) meta.location = std::pair{*clip.gps_latitude, *clip.gps_longitude};
+        if (clip.recording_time_utc)
+            if (auto t = json::parse_rfc3339(*clip.recording_time_utc)) meta.recording_time = *t;
+        meta.stored_has_embedded_gps = clip.has_embedded_gps;
+        state.clip_metadata[id] = meta;
+    }
+    if (clip.has_embedded_gps == true) {
+        if (auto gps = services.extract_embedded_gps(clip.path); gps && !gps->points.empty()) {
+            auto track = telemetry::TelemetryTrack::from_points(gps->points);
+            state.embedded_gps_tracks[id] = track;
+            if (!project_has_telemetry(project))
+                embedded_telemetry::add_embedded_gps_track(state, id, clip.path, std::move(track), gps->source);
+        } else if (!project_has_telemetry(project)) {
+            embedded_telemetry::handle_dji_mp4_probe_result(state, id, clip.path);
+        }
+    }
+    placed->is_hdr = placed->is_hdr || clip.is_hdr;
+    if (clip.reframe) placed->reframe = reframe_from_project(*clip.reframe);
+    id_map[clip.id] = id;
+
+    if (!state.video_player) {
+        player.paused = true;
+        state.video_player = player;
+        handlers::audio::apply_audio_to_player(state);
+        state.active_clip = id;
+        state.active_video_path = clip.path;
+        handlers::overlay::apply_active_clip_video_info(state);
+        log::event(log::Level::Info, kPlayDebug, "first clip loaded as active video",
+                   {{"filename", clip.filename}, {"clip_id", id}});
+    }
+    // Any other player closes here, when it goes out of scope.
+}
+
+void load_clips(AppState& state, const project::Project& project, const ApplyServices& services,
+                std::map<std::uint64_t, ClipId>& id_map) {
+    log::event(log::Level::Info, kPlayDebug, "apply_project_load_clips: starting",
+               {{"clip_count", project.timeline.clips.size()}});
+    state.kept_missing_clips.clear();
+    for (const auto& clip : project.timeline.clips) {
+        std::error_code ec;
+        if (!std::filesystem::exists(clip.path, ec) || ec) {
+            log::event(log::Level::Warn, kPlayDebug,
+                       "clip file does NOT exist on disk: kept in the project, not on the timeline",
+                       {{"path", clip.path.string()}, {"filename", clip.filename}});
+            keep_missing(state, clip);
+            continue;
+        }
+        const auto url = file_url(clip.path);
+        if (!url) {
+            log::event(log::Level::Error, kPlayDebug,
+                       "converting the clip path into a file URL failed (the path is probably not absolute): clip kept "
+                       "in the project, not on the timeline",
+                       {{"path", clip.path.string()}});
+            keep_missing(state, clip);
+            continue;
+        }
+        const ClipOpenRequest request{clip.path, *url, clip.flip_horizontal, clip.flip_vertical, clip.rotation};
+        auto player = services.open_clip(request);
+        if (!player) {
+            log::event(log::Level::Error, kPlayDebug,
+                       "create_video FAILED: clip kept in the project, not on the timeline. Most common cause of "
+                       "'project loads but won't play'.",
+                       {{"filename", clip.filename}, {"path", clip.path.string()}, {"error", player.error().message}});
+            keep_missing(state, clip);
+            continue;
+        }
+        place_clip(state, clip, std::move(*player), project, services, id_map);
+    }
+    log::event(log::Level::Info, kPlayDebug, "apply_project_load_clips: finished",
+               {{"video_loaded", state.video_player.has_value()},
+                {"active_clip_id", state.active_clip ? std::to_string(*state.active_clip) : std::string("none")},
+                {"timeline_clip_count", state.timeline.clips.size()}});
+}
+
+void set_video_duration(AppState& state, double duration) {
+    state.timeline_canvas.duration = duration;
+    state.timeline_canvas.in_point = 0.0;
+    state.timeline_canvas.out_point = duration;
+}
+
+// Step 7: duration, groups and the video trim.
+void place_timeline(AppState& state, const project::Project& project, const std::map<std::uint64_t, ClipId>& id_map) {
+    set_video_duration(state, timeline::video_duration(state.timeline));
+    for (const auto& stored : project.timeline.groups) {
+        timeline::ClipGroup group{stored.name, {}, stored.color, stored.id, stored.telemetry_offset_seconds};
+        for (const auto old_id : stored.clip_ids)
+            if (const auto it = id_map.find(old_id); it != id_map.end()) group.clip_ids.push_back(it->second);
+        timeline::groups::restore_group(state.timeline, std::move(group));
+    }
+    if (const auto& trim = project.timeline.video_trim) {
+        const double duration = state.timeline_canvas.duration;
+        const double in = clamp_to(trim->in_point, 0.0, duration);
+        state.timeline_canvas.in_point = std::isnan(in) ? 0.0 : in;
+        const double out = clamp_to(trim->out_point, state.timeline_canvas.in_point, duration);
+        state.timeline_canvas.out_point = std::isnan(out) ? duration : out;
+    }
+}
+
+bool has_any_telemetry(const AppState& state) {
+    return !state.track_manager.entries.empty() || state.telemetry_track.has_value();
+}
+
+// Step 9: the Strava project-load flag and a duration for a project without clips.
+void settle_duration(AppState& state) {
+    if (!state.strava_loading) state.strava_project_load = false;
+    if (state.timeline_canvas.duration >= 0.01 || !has_any_telemetry(state)) return;
+    const double telemetry_duration = state.track_manager.combined_duration_seconds().value_or(0.0);
+    if (telemetry_duration > state.timeline_canvas.duration) {
+        set_video_duration(state, telemetry_duration);
+        log::event(log::Level::Info, kPlayDebug, "apply_project: no clips, restored duration from telemetry",
+                   {{"telemetry_duration", telemetry_duration}});
+    }
+}
+
+// Step 10: segment list state, playhead, telemetry trim, segment markers.
+void restore_position(AppState& state, const project::Project& project, const std::optional<strava::ProjectStrava>& strava) {
+    if (strava) {
+        state.segment_filter = strava->segment_filter;
+        state.segments_collapsed = strava->segments_collapsed;
+    }
+    state.playhead_time = project.timeline.last_position;
+    state.playback_state = PlaybackState::Paused;
+    if (project.telemetry && project.telemetry->trim && state.telemetry_duration > 0.0) {
+        const double in = clamp_to(project.telemetry->trim->in_point, 0.0, state.telemetry_duration);
+        const double out = clamp_to(project.telemetry->trim->out_point, in, state.telemetry_duration);
+        state.telemetry_trim = {std::isnan(in) ? 0.0 : in, std::isnan(out) ? state.telemetry_duration : out};
+    }
+    if (!state.segments.empty()) segment_tracking::sync_segments_to_timeline(state);
+}
+
+// Step 11: animation tracks, audio and the derived views.
+void restore_animation_and_views(AppState& state, const project::Project& project) {
+    auto& store = state.animation_tracks;
+    store.tracks = project.animation_tracks;
+    store.next_track_id = 1;
+    store.next_clip_id = 1;
+    for (const auto& track : store.tracks) {
+        store.next_track_id = std::max(store.next_track_id, track.id + 1);
+        for (const auto& clip : track.clips) store.next_clip_id = std::max(store.next_clip_id, clip.id + 1);
+    }
+    // Also when empty, so that the canvas drops the previous project's tracks.
+    state.overlay_canvas.set_animation_tracks(store.tracks);
+
+    const auto range = handlers::route_range_for_span(state, state.timeline_canvas.in_point, state.timeline_canvas.out_point);
+    state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
+    handlers::rebuild_route_map_paths(state);
+    handlers::refresh_all_derived_profiles(state);
+    handlers::strava::sync::request_athlete_sync(state);
+    handlers::refresh_overlay_canvas_at(state, state.playhead_time);
+    segment_tracking::after_segments_changed(state);
+}
+
+// Step 12: the editor opens when there is something to show.
+void open_editor(AppState& state) {
+    if (!state.video_player && !state.telemetry_track) return;
+    state.editor_open = true;
+    if (state.native_menu_installed) menu::set_project_items_enabled(true);
+    handlers::refresh_arrange_menu(state);
+    if (!state.preferences.ui.editor_tour_completed) start_editor_tour(state);
+}
+
+std::string failed_tracks_notice(const std::vector<project::ProjectTelemetryTrack>& tracks) {
+    if (tracks.empty()) return {};
+    if (tracks.size() == 1)
+        return fmt::format("Couldn't load the telemetry track \u201c{}\u201d. It stays in the project.", tracks[0].name);
+    return fmt::format("Couldn't load {} telemetry tracks (\u201c{}\u201d and {} more). They stay in the project.",
+                       tracks.size(), tracks[0].name, tracks.size() - 1);
+}
+
+void show_missing_notice(AppState& state) {
+    std::vector<std::string> names;
+    for (const auto& clip : state.kept_missing_clips) names.push_back(clip.filename);
+    std::string text = missing_clips_notice(names);
+    const std::string tracks = failed_tracks_notice(state.project_carry_over.failed_tracks);
+    if (!tracks.empty()) text = text.empty() ? tracks : text + " " + tracks;
+    if (!text.empty()) state.status_notice = StatusNotice{std::move(text), std::nullopt};
+}
+
+}  // namespace
+
+void apply_project(AppState& state, project::Project project) { apply_project(state, std::move(project), apply_services()); }
+
+void apply_project(AppState& state, project::Project project, const ApplyServices& services) {
+    reset_project_state(state);
+    state.project_carry_over.created_at = project.created_at;
+    steps::restore_settings(state, project);
+    // The project's audio before the first player opens, so that it plays at the project's volume.
+    state.audio_volume = project.audio.volume;
+    state.audio_muted = project.audio.muted;
+
+    std::map<std::uint64_t, ClipId> id_map;
+    load_clips(state, project, services, id_map);
+    place_timeline(state, project, id_map);
+    steps::restore_telemetry(state, project, services);
+    show_missing_notice(state);
+    settle_duration(state);
+
+    std::optional<strava::ProjectStrava> strava;
+    if (project.strava) strava = sections::strava_from_value(*project.strava);
+    restore_position(state, project, strava);
+    restore_animation_and_views(state, project);
+    open_editor(state);
+}
+
+}  // namespace corvanta::app::project_io

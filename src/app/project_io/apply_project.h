@@ -1,0 +1,67 @@
+#pragma once
+// A loaded project into the editor (apply_project) and the editor back into a project record
+// (build_project). Opening then saving a project keeps its content.
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/state/app_state.h"
+#include "core/result.h"
+#include "project/conversions.h"
+#include "project/project.h"
+
+namespace corvanta::app::project_io {
+
+// A clip handed to the preview player: a regular file at an absolute path, with its URL.
+struct ClipOpenRequest {
+    Path path;
+    std::string url;  // "file://" and the percent-encoded path
+    bool flip_horizontal = false;
+    bool flip_vertical = false;
+    std::int32_t rotation = 0;
+    bool software_preview = false;
+};
+
+// What applying a project needs from the player and the video readers. The editor wires the
+// real player; until then a clip "opens" when it is a regular file.
+struct ApplyServices {
+    std::function<Result<VideoPlayer>(const ClipOpenRequest&)> open_clip;
+    std::function<std::optional<project::conversions::EmbeddedGps>(const Path&)> extract_embedded_gps;
+    project::conversions::TrackLoadServices track_services;
+    // Requests to the Strava service (its fixed host only); empty while the service cannot be
+    // started, and the request is then skipped. An error is a request that could not be sent.
+    std::function<Status(std::span<const strava_types::StravaSegment> segments, std::int64_t activity_id)>
+        enrich_segments;
+    std::function<Status(std::int64_t activity_id)> load_activity;
+
+    [[nodiscard]] static ApplyServices defaults();
+};
+// The services apply_project(state, project) uses; the editor replaces them at start.
+ApplyServices& apply_services();
+
+// Replaces the editor's per-project state by the project's. Never fails as a whole: clips,
+// tracks and settings that cannot be restored are logged, kept aside and named in the notice.
+void apply_project(AppState& state, project::Project project);
+void apply_project(AppState& state, project::Project project, const ApplyServices& services);
+
+// The project record of the editor's state. Reads only.
+[[nodiscard]] project::Project build_project(const AppState& state);
+
+// Every leading "#" removed, then exactly six hexadecimal characters; alpha 1.
+[[nodiscard]] std::optional<Color> parse_hex_color(std::string_view text);
+// A file name as text, bytes that are not UTF-8 replaced by U+FFFD.
+[[nodiscard]] std::string file_name_text(const Path& file_name);
+// The warning about clips whose files are missing; empty for none.
+[[nodiscard]] std::string missing_clips_notice(std::span<const std::string> names);
+// "file://" and the path with every byte outside the unreserved set and "/" percent-encoded;
+// none when the path is not absolute.
+[[nodiscard]] std::optional<std::string> file_url(const Path& path);
+// Follows links; false for anything but a regular file (devices, pipes, folders).
+[[nodiscard]] bool is_plain_file(const Path& path);
+// The minimap rotation as its input text: a whole number when within 0.001 of one, else one
+// decimal.
+[[nodiscard]] std::string rotation_input_text(float degrees);
+
+}  // namespace corvanta::app::project_io

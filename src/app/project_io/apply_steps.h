@@ -1,0 +1,18 @@
+#pragma once
+// The steps of apply_project, one file each.
+#include "app/project_io/apply_project.h"
+
+namespace corvanta::app::project_io::steps {
+
+inline constexpr std::string_view kTarget = "corvanta::app::project_io";
+inline constexpr std::string_view kPlayDebug = "play_debug";
+
+// Steps 2 to 5: sport, display and rider settings, styles and Kelvo lists, layout, segment theme.
+void restore_settings(AppState& state, const project::Project& project);
+// Step 8: managed tracks, the current telemetry, switch points and Strava segments.
+void restore_telemetry(AppState& state, const project::Project& project, const ApplyServices& services);
+
+// The segment list of the project's Strava section; sets nothing else.
+void restore_segments(AppState& state, const strava::ProjectStrava& section);
+
+}  // namespace corvanta::app::project_io::steps

@@ -1,0 +1,163 @@
+// The editor's state as a project record: the inverse of apply_project.
+#include <algorithm>
+#include <cmath>
+
+#include "app/project_io/apply_project.h"
+#include "app/project_io/clip_records.h"
+#include "app/project_io/section_values.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+
+namespace corvanta::app::project_io {
+
+namespace {
+
+// "Untitled Project", or the file name without its last extension.
+std::string project_name(const AppState& state) {
+    if (!state.project_path || state.project_path->filename().empty()) return "Untitled Project";
+    return utf8_lossy(state.project_path->stem().native());
+}
+
+bool same_path(const Path& a, const Path& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+project::ProjectTimeline build_timeline(const AppState& state) {
+    project::ProjectTimeline t;
+    std::uint64_t next_id = 0;
+    for (const auto& clip : state.timeline.clips) {
+        auto record = clip_project_record(clip);
+        if (const auto it = state.clip_metadata.find(clip.id); it != state.clip_metadata.end()) {
+            if (it->second.location) {
+                record.gps_latitude = it->second.location->first;
+                record.gps_longitude = it->second.location->second;
+            }
+            if (it->second.recording_time) record.recording_time_utc = json::format_rfc3339(*it->second.recording_time);
+            record.has_embedded_gps = it->second.stored_has_embedded_gps;
+        }
+        if (state.embedded_gps_tracks.contains(clip.id)) record.has_embedded_gps = true;
+        next_id = std::max(next_id, clip.id + 1);
+        t.clips.push_back(std::move(record));
+    }
+    for (const auto& kept : state.kept_missing_clips) {
+        const bool placed = std::any_of(state.timeline.clips.begin(), state.timeline.clips.end(),
+                                        [&](const timeline::Clip& c) { return same_path(c.path, kept.path); });
+        if (placed) continue;
+        auto record = kept;
+        record.id = next_id++;
+        t.clips.push_back(std::move(record));
+    }
+    for (const auto& group : state.timeline.groups) t.groups.push_back(project::conversions::clip_group_to_project(group));
+    t.active_clip_id = state.active_clip;
+    const auto& view = state.timeline_canvas;
+    if (view.in_point > 0.0 || view.out_point < view.duration) t.video_trim = project::VideoTrim{view.in_point, view.out_point};
+    t.last_position = state.playhead_time;
+    return t;
+}
+
+std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state) {
+    const bool merged = state.tracks_merged && state.pre_merge_snapshot;
+    const auto& manager = merged ? *state.pre_merge_snapshot : state.track_manager;
+    if (manager.entries.empty() && state.project_carry_over.failed_tracks.empty()) return std::nullopt;
+    auto v2 = project::conversions::build_telemetry_v2(manager, state.rider_metadata, state.project_carry_over.failed_tracks);
+    if (!v2) return std::nullopt;
+    v2->telemetry_auto_merged = merged;
+    v2->rider_switchpoints.clear();
+    for (const auto& p : state.rider_switchpoints) v2->rider_switchpoints.push_back({p.time, p.track_id.to_string()});
+    return v2;
+}
+
+std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
+    if (!state.telemetry_track) return std::nullopt;
+    const auto& source = state.telemetry_source;
+    project::ProjectTelemetry t;
+    t.offset_seconds = state.telemetry_offset;
+    if (state.telemetry_trim.in_point > 0.0 || state.telemetry_trim.out_point < state.telemetry_duration)
+        t.trim = project::TelemetryTrim{state.telemetry_trim.in_point, state.telemetry_trim.out_point};
+    if (source.file_path) {
+        t.file_path = source.file_path;
+        t.source = project::ProjectTelemetrySource::File;
+        return t;
+    }
+    if (!source.strava_activity_id) return std::nullopt;
+    t.source = project::ProjectTelemetrySource::Strava;
+    project::EmbeddedTelemetry data;
+    data.name = source.display_name.empty() ? fmt::format("Strava Activity {}", *source.strava_activity_id)
+                                            : source.display_name;
+    data.strava_activity_id = source.strava_activity_id;
+    const auto& track = *state.telemetry_track;
+    if (track.start_time) data.recording_start = json::format_rfc3339(*track.start_time, json::TimeForm::UtcOffset);
+    data.points.reserve(track.points.size());
+    for (const auto& p : track.points) data.points.push_back(project::StoredTelemetryPoint::from_point(p));
+    t.embedded_data = std::move(data);
+    return t;
+}
+
+project::overlay::ProjectOverlay build_overlay(const AppState& state) {
+    const auto& canvas = state.overlay_canvas;
+    project::overlay::ProjectOverlay o;
+    o.layout = canvas.layout;
+    o.active_aspect = static_cast<project::AspectRatio>(std::min<std::uint8_t>(canvas.aspect_ratio, 4));
+    o.aspect_layouts = state.project_carry_over.aspect_layouts;
+    o.kelvo_overlays = state.kelvo_overlays;
+    o.kelvo_timeline_clips = state.kelvo_timeline_clips;
+    o.styles = canvas.capture_styles();
+    return o;
+}
+
+std::optional<strava::ProjectStrava> build_strava(const AppState& state) {
+    if (!state.telemetry_source.strava_activity_id && state.segments.empty()) return std::nullopt;
+    strava::ProjectStrava s;
+    s.activity_id = state.telemetry_source.strava_activity_id;
+    s.athlete = state.project_carry_over.strava_athlete;
+    for (const auto& segment : state.segments) s.segments.push_back(strava_types::segment_to_project(segment));
+    s.segment_filter = state.segment_filter;
+    s.segments_collapsed = state.segments_collapsed;
+    return s;
+}
+
+compositor::segment_overlay::ProjectSegmentOverlay build_segment_overlay(const AppState& state) {
+    compositor::segment_overlay::ProjectSegmentOverlay s;
+    const auto& theme = state.segment_overlay.theme;
+    s.theme_type = theme.theme_type;
+    const float hold = theme.result.duration_hold;
+    if (std::fabs(hold - 5.0f) > 0.05f) s.result_hold_duration = hold;
+    return s;
+}
+
+}  // namespace
+
+project::Project build_project(const AppState& state) {
+    project::Project p = project::Project::create();
+    if (state.project_carry_over.created_at) p.created_at = *state.project_carry_over.created_at;
+    p.name = project_name(state);
+    p.timeline = build_timeline(state);
+    p.telemetry_v2 = build_tracks(state);
+    p.telemetry = build_legacy(state);
+    p.overlay = sections::overlay_to_value(build_overlay(state));
+
+    const auto& canvas = state.overlay_canvas;
+    auto& d = p.display;
+    d.unit_system = canvas.unit_system == 0 ? project::DisplayUnitSystem::Metric : project::DisplayUnitSystem::Imperial;
+    d.sidebar_widths = {state.left_sidebar_width, state.right_sidebar_width};
+    d.ftp = canvas.ftp;
+    d.cp = canvas.cp;
+    d.w_prime = canvas.w_prime;
+    d.max_hr = canvas.max_hr;
+    d.max_hr_offset = canvas.max_hr_offset;
+    d.max_hr_source.reset();
+    if (canvas.max_hr_source) d.max_hr_source = static_cast<project::MaxHrSource>(std::min<std::uint8_t>(*canvas.max_hr_source, 2));
+    d.rider_weight_kg = canvas.rider_weight_kg;
+    d.target_finish_seconds = canvas.target_finish_seconds;
+    d.target_distance_m = canvas.target_distance_m;
+
+    if (auto strava = build_strava(state)) p.strava = sections::strava_to_value(*strava);
+    p.segment_overlay = sections::segment_overlay_to_value(build_segment_overlay(state));
+    p.animation_tracks = state.animation_tracks.tracks;
+    p.audio = {state.audio_volume, state.audio_muted};
+    p.sport = state.project_sport_type;
+    p.project_path = state.project_path;
+    return p;
+}
+
+}  // namespace corvanta::app::project_io

@@ -1,0 +1,58 @@
+#pragma once
+// Editing, import and playback handlers that applying a project calls. Their modules own them;
+// the ones not built yet are placeholders in app/handlers/pending.cpp.
+#include <optional>
+#include <string>
+
+#include "app/handlers/menu_events.h"
+#include "app/handlers/telemetry.h"
+#include "app/state/app_state.h"
+#include "project/conversions.h"
+#include "telemetry/track.h"
+#include "telemetry/track_manager.h"
+
+namespace corvanta::app::handlers {
+void rebuild_kelvo_overlays(AppState& state);
+void refresh_all_derived_profiles(AppState& state);
+void refresh_overlay_canvas_at(AppState& state, double position);
+void rebuild_route_map_paths(AppState& state);
+// The active track's route covered by a timeline span, as fractions of its length.
+struct RouteRange {
+    bool valid = false;
+    float start = 0.0f;
+    float end = 1.0f;
+};
+RouteRange route_range_for_span(const AppState& state, double start, double end);
+namespace overlay {
+void apply_active_clip_video_info(AppState& state);
+}
+namespace audio {
+void apply_audio_to_player(AppState& state);
+}
+namespace preset {
+void apply_font_family(AppState& state, std::optional<std::string> family, std::optional<std::uint16_t> weight);
+}
+namespace strava::sync {
+void request_athlete_sync(AppState& state);
+}
+namespace telemetry::load {
+void rebuild_route_profile(AppState& state, const corvanta::telemetry::TelemetryTrack& track);
+}
+namespace project {
+// Deletes the current project's autosave file, if there is one.
+void remove_autosave_file(AppState& state);
+}
+}  // namespace corvanta::app::handlers
+
+namespace corvanta::app::embedded_telemetry {
+void add_embedded_gps_track(AppState& state, ClipId clip, const Path& path, telemetry::TelemetryTrack track,
+                            project::conversions::EmbeddedGps::Source source);
+void install_embedded_track(AppState& state, telemetry::TelemetryTrackEntry entry);
+// A DJI probe result is not decoded here yet: only the clip and its path.
+void handle_dji_mp4_probe_result(AppState& state, ClipId clip, const Path& path);
+}  // namespace corvanta::app::embedded_telemetry
+
+namespace corvanta::menu {
+// Enables the menu items that need an open project.
+void set_project_items_enabled(bool enabled);
+}  // namespace corvanta::menu

@@ -1,0 +1,137 @@
+// Steps 2 to 5 of applying a project: sport and display settings, styles, layout, segment theme.
+#include <cmath>
+
+#include "app/project_io/apply_steps.h"
+#include "app/project_io/handler_calls.h"
+#include "app/project_io/section_values.h"
+#include "compositor/canvas/overlay_routines.h"
+#include "core/log.h"
+#include "core/numeric.h"
+
+namespace corvanta::app::project_io::steps {
+
+namespace {
+
+using compositor::drawing::Rgba;
+
+Rgba rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+// The project's text, else the preference's, else none.
+std::optional<Rgba> resolve_colour(const std::optional<std::string>& project_text,
+                                   const std::optional<std::string>& preference_text) {
+    if (project_text)
+        if (auto c = parse_hex_color(*project_text)) return rgba(*c);
+    if (preference_text)
+        if (auto c = parse_hex_color(*preference_text)) return rgba(*c);
+    return std::nullopt;
+}
+
+// A width that is not a number keeps the editor's width: the panels could not be laid out.
+float sidebar_width(float stored, float current) {
+    if (std::isnan(stored)) return current;
+    return clamp_to(stored, 200.0f, 450.0f);
+}
+
+void restore_display(AppState& state, const project::Project& project) {
+    auto& canvas = state.overlay_canvas;
+    const auto& display = project.display;
+    const auto& prefs = state.preferences.ui;
+
+    state.project_sport_type = project.sport;
+    canvas.activity_sport = project.sport ? static_cast<std::uint8_t>(*project.sport) : std::uint8_t{7};
+    canvas.set_units(static_cast<std::uint8_t>(display.unit_system));
+    state.left_sidebar_width = sidebar_width(display.sidebar_widths.left, state.left_sidebar_width);
+    state.right_sidebar_width = sidebar_width(display.sidebar_widths.right, state.right_sidebar_width);
+
+    canvas.ftp = display.ftp ? display.ftp : prefs.ftp;
+    canvas.cp = display.cp ? display.cp : prefs.cp;
+    canvas.w_prime = display.w_prime ? display.w_prime : prefs.w_prime;
+    canvas.max_hr = display.max_hr ? display.max_hr : prefs.max_hr;
+    canvas.max_hr_offset = display.max_hr_offset ? display.max_hr_offset : prefs.max_hr_offset;
+    canvas.rider_weight_kg = display.rider_weight_kg ? display.rider_weight_kg : prefs.rider_weight_kg;
+    canvas.max_hr_source.reset();
+    if (display.max_hr_source) canvas.max_hr_source = static_cast<std::uint8_t>(*display.max_hr_source);
+    canvas.target_finish_seconds = display.target_finish_seconds;
+    canvas.target_distance_m = display.target_distance_m;
+    canvas.caches.clear_all();
+}
+
+void restore_styles(AppState& state, const project::overlay::ProjectOverlay& overlay) {
+    auto& canvas = state.overlay_canvas;
+    const auto& styles = overlay.styles;
+    const auto& prefs = state.preferences.ui;
+
+    state.kelvo_overlays = overlay.kelvo_overlays;
+    state.kelvo_timeline_clips = overlay.kelvo_timeline_clips;
+    handlers::rebuild_kelvo_overlays(state);
+
+    // Every style member, the minimap colours and the per-kind accents; the snap threshold too,
+    // so that a save writes back what was read.
+    canvas.apply_styles(styles);
+    canvas.styles.snap_config.threshold = styles.snap_config.threshold;
+    state.mini_map_rotation_input = rotation_input_text(styles.minimap_rotation);
+    handlers::preset::apply_font_family(state, styles.custom_font_family, styles.custom_font_weight);
+
+    canvas.set_accent_color(resolve_colour(styles.accent_color, prefs.accent_color_hex)
+                                .value_or(compositor::overlay::kDefaultAccent));
+    canvas.custom_accent_color = resolve_colour(styles.custom_accent_color, prefs.custom_accent_color_hex);
+    canvas.set_gradient_accent_color(resolve_colour(styles.gradient_accent_color, prefs.gradient_accent_color_hex)
+                                         .value_or(compositor::overlay::kDefaultGradientAccent));
+    canvas.custom_gradient_accent_color =
+        resolve_colour(styles.custom_gradient_accent_color, prefs.custom_gradient_accent_color_hex);
+    canvas.caches.clear_all();
+}
+
+void restore_layout(AppState& state, const project::overlay::ProjectOverlay& overlay) {
+    namespace ol = compositor::layout::overlay_layout;
+    auto& canvas = state.overlay_canvas;
+    canvas.layout = overlay.layout;
+    ol::add_missing_elements(canvas.layout, ol::cycling_default_layout());
+    canvas.aspect_ratio = static_cast<std::uint8_t>(overlay.active_aspect);
+    canvas.caches.clear_all();
+    state.project_carry_over.aspect_layouts = overlay.aspect_layouts;
+
+    for (const auto& e : canvas.layout.elements) {
+        const bool renders = e.visible && e.opacity > 0.0f && e.visibility_mode != project::VisibilityMode::Hidden;
+        log::event(log::Level::Info, "overlay_visibility_debug", "loaded overlay element state",
+                   {{"overlay", compositor::layout::stored_name(e.overlay_type)},
+                    {"visible", e.visible},
+                    {"opacity", e.opacity},
+                    {"visibility_mode", json::to_text(e.visibility_mode)},
+                    {"has_visibility_window", e.visibility_window.has_value()},
+                    {"will_render_at_always_on", renders}});
+    }
+}
+
+void restore_segment_theme(AppState& state, const compositor::segment_overlay::ProjectSegmentOverlay& section) {
+    auto& canvas = state.overlay_canvas;
+    // The loaded styles stay as they were: only the segment elements follow the theme.
+    canvas.apply_segment_theme_type(section.theme_type);
+    // The stored theme is not used: the editor takes the built-in look of the type.
+    state.segment_overlay.theme = compositor::overlay::segment_theme_preset(section.theme_type);
+    if (section.result_hold_duration) {
+        canvas.set_result_hold_duration(*section.result_hold_duration);
+        // The editor's theme takes it too, so that a save writes it back.
+        state.segment_overlay.theme.result.duration_hold = *section.result_hold_duration;
+    }
+}
+
+}  // namespace
+
+void restore_settings(AppState& state, const project::Project& project) {
+    restore_display(state, project);
+    if (auto overlay = sections::overlay_from_value(project.overlay)) {
+        restore_styles(state, *overlay);
+        restore_layout(state, *overlay);
+    } else {
+        // The loader checked the section; should it still not read, the editor keeps its look
+        // and the built-in layout.
+        state.overlay_canvas.layout = compositor::layout::overlay_layout::cycling_default_layout();
+    }
+    if (project.segment_overlay)
+        if (auto section = sections::segment_overlay_from_value(*project.segment_overlay))
+            restore_segment_theme(state, *section);
+    state.strava_project_load = true;
+}
+
+}  // namespace corvanta::app::project_io::steps

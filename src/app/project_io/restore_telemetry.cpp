@@ -1,0 +1,249 @@
+// Step 8 of applying a project: managed tracks, the current telemetry, switch points, Strava data.
+#include <algorithm>
+
+#include "app/project_io/apply_steps.h"
+#include "app/project_io/handler_calls.h"
+#include "app/project_io/section_values.h"
+#include "core/log.h"
+#include "project/paths.h"
+
+namespace corvanta::app::project_io::steps {
+
+namespace {
+
+using Source = telemetry::ProjectTelemetryTrackSource;
+
+void set_telemetry_duration(AppState& state, double duration) {
+    state.telemetry_duration = duration;
+    state.telemetry_trim = {0.0, duration};
+}
+
+// The current telemetry from the first managed track that loads.
+void fill_slot_from_entry(AppState& state, const telemetry::TelemetryTrackEntry& entry) {
+    state.telemetry_track = entry.track;
+    state.telemetry_source.display_name = entry.name;
+    state.telemetry_source.file_path.reset();
+    state.telemetry_source.strava_activity_id.reset();
+    if (const auto* file = std::get_if<Source::File>(&entry.source.kind)) state.telemetry_source.file_path = Path(file->path);
+    if (const auto* strava = std::get_if<Source::Strava>(&entry.source.kind))
+        state.telemetry_source.strava_activity_id = strava->activity_id;
+    state.telemetry_offset = entry.offset_seconds;
+    set_telemetry_duration(state, entry.track.summary().duration_seconds.value_or(0.0));
+    handlers::telemetry::load::rebuild_route_profile(state, entry.track);
+}
+
+void restore_ids(AppState& state, const project::ProjectTelemetryV2& v2) {
+    auto& manager = state.track_manager;
+    if (v2.active_track_id)
+        if (auto id = telemetry::parse_uuid(*v2.active_track_id)) manager.active_track_id = id;
+    if (v2.primary_track_id)
+        if (auto id = telemetry::parse_uuid(*v2.primary_track_id); id && manager.find(*id)) manager.primary_track_id = id;
+    if (v2.speed_source_track_id)
+        if (auto id = telemetry::parse_uuid(*v2.speed_source_track_id)) manager.speed_source_track_id = id;
+}
+
+void restore_switchpoints(AppState& state, const project::ProjectTelemetryV2& v2) {
+    std::vector<RiderSwitchPoint> points;
+    for (const auto& p : v2.rider_switchpoints)
+        if (auto id = telemetry::parse_uuid(p.track_id)) points.push_back({p.time, *id});
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    state.rider_switchpoints = std::move(points);
+}
+
+struct MissingCounts {
+    std::size_t gradients = 0, ghost_tracks = 0, second_best = 0;
+};
+
+MissingCounts count_missing(const std::vector<strava_types::StravaSegment>& segments) {
+    MissingCounts c;
+    for (const auto& s : segments) {
+        if (!s.gradient_profile) ++c.gradients;
+        if (s.previous_pr_stats && !s.ghost_track) ++c.ghost_tracks;
+        if (!s.second_best_time) ++c.second_best;
+    }
+    return c;
+}
+
+void request_enrichment(AppState& state, const ApplyServices& services) {
+    const auto missing = count_missing(state.segments);
+    if (missing.gradients + missing.second_best == 0 && missing.ghost_tracks == 0) return;
+    if (!state.strava_connection.connected() || !services.enrich_segments) return;
+    const auto sent = services.enrich_segments(state.segments, state.telemetry_source.strava_activity_id.value_or(0));
+    if (!sent) {
+        log::event(log::Level::Warn, kTarget, "[PROJECT LOAD] Failed to start segment enrichment",
+                   {{"error", sent.error().message}});
+        return;
+    }
+    state.strava_loading = true;
+    log::event(log::Level::Info, kTarget, "[PROJECT LOAD] Started async segment enrichment",
+               {{"missing_gradients", missing.gradients},
+                {"missing_ghost_tracks", missing.ghost_tracks},
+                {"missing_second_best", missing.second_best}});
+}
+
+// Sub-steps 1 to 6: the multi-track form. True when a track was appended.
+bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
+                         const std::optional<strava::ProjectStrava>& strava, const ApplyServices& services) {
+    auto restored = project::conversions::restore_telemetry_tracks(v2, services.track_services);
+    state.project_carry_over.failed_tracks = std::move(restored.kept);
+    const bool appended = !restored.entries.empty();
+    for (auto& entry : restored.entries) {
+        if (!state.telemetry_track) fill_slot_from_entry(state, entry);
+        state.track_manager.add_track(std::move(entry));
+    }
+    restore_ids(state, v2);
+    for (const auto& [key, meta] : v2.rider_metadata)
+        if (auto id = telemetry::parse_uuid(key)) state.rider_metadata[*id] = meta;
+    restore_switchpoints(state, v2);
+
+    if (v2.telemetry_auto_merged) {
+        // The snapshot first: the merge keeps it, and the save writes the tracks as they were.
+        state.pre_merge_snapshot = state.track_manager;
+        state.tracks_merged = true;
+        handlers::telemetry::tracks::merge_tracks(state, false);
+        state.has_unsaved_changes = false;
+    } else {
+        state.tracks_merged = false;
+        state.pre_merge_snapshot.reset();
+    }
+
+    if (strava) {
+        restore_segments(state, *strava);
+        if (!state.telemetry_source.strava_activity_id) state.telemetry_source.strava_activity_id = strava->activity_id;
+        request_enrichment(state, services);
+    }
+    return appended;
+}
+
+// The source's format text of a file by its extension; unknown extensions count as GPX.
+std::string format_text(const Path& path) {
+    using F = telemetry::TelemetryFileFormat;
+    switch (project::paths::format_from_extension(path).value_or(F::Gpx)) {
+        case F::Gpx: return "gpx";
+        case F::Fit: return "fit";
+        case F::RaceBoxCsv: return "csv";
+        case F::Vbo: return "vbo";
+        case F::Srt: return "srt";
+        case F::Xlsx: return "xlsx";
+    }
+    return "gpx";
+}
+
+void add_managed(AppState& state, telemetry::TelemetryTrack track, Source source, double offset) {
+    auto entry = telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source));
+    entry.offset_seconds = offset;
+    state.track_manager.add_track(std::move(entry));
+}
+
+// Sub-step 7: the legacy single-track form.
+void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy,
+                    const std::optional<strava::ProjectStrava>& strava, const ApplyServices& services) {
+    std::optional<std::int64_t> activity_id;
+    if (legacy.embedded_data && legacy.embedded_data->strava_activity_id) activity_id = legacy.embedded_data->strava_activity_id;
+    else if (strava) activity_id = strava->activity_id;
+    if (activity_id && state.strava_connection.connected()) {
+        state.telemetry_source.strava_activity_id = activity_id;
+        state.telemetry_offset = legacy.offset_seconds;
+        if (services.load_activity) {
+            if (const auto sent = services.load_activity(*activity_id)) {
+                state.strava_loading = true;
+                log::event(log::Level::Info, kTarget, "[PROJECT LOAD V1] Started async Strava data loading",
+                           {{"activity_id", *activity_id}});
+            } else {
+                log::event(log::Level::Warn, kTarget,
+                           "[PROJECT LOAD V1] Failed to start Strava loading, will use embedded data",
+                           {{"error", sent.error().message}, {"activity_id", *activity_id}});
+            }
+        }
+    }
+
+    if (legacy.embedded_data) {
+        const auto& data = *legacy.embedded_data;
+        auto track = data.to_track();
+        if (track.points.empty()) return;
+        state.telemetry_source.display_name = data.name;
+        set_telemetry_duration(state, track.summary().duration_seconds.value_or(0.0));
+        handlers::telemetry::load::rebuild_route_profile(state, track);
+        state.telemetry_track = track;
+        state.telemetry_source.strava_activity_id = data.strava_activity_id;
+        state.telemetry_offset = legacy.offset_seconds;
+        if (data.strava_activity_id)
+            add_managed(state, std::move(track), Source{Source::Strava{*data.strava_activity_id, data.name}},
+                        legacy.offset_seconds);
+        if (strava) restore_segments(state, *strava);
+        return;
+    }
+
+    if (!legacy.file_path || !is_plain_file(*legacy.file_path) || !services.track_services.parse_file) return;
+    auto parsed = services.track_services.parse_file(*legacy.file_path);
+    if (!parsed) return;
+    const auto name = legacy.file_path->filename();
+    state.telemetry_source.display_name = name.empty() ? std::string("Unknown") : file_name_text(name);
+    set_telemetry_duration(state, parsed->duration_seconds().value_or(0.0));
+    handlers::telemetry::load::rebuild_route_profile(state, *parsed);
+    state.telemetry_source.file_path = legacy.file_path;
+    state.telemetry_track = *parsed;
+    state.telemetry_offset = legacy.offset_seconds;
+    add_managed(state, std::move(*parsed), Source{Source::File{legacy.file_path->string(), format_text(*legacy.file_path)}},
+                legacy.offset_seconds);
+}
+
+// The seconds between a track's recording start and its first sample, when that makes sense.
+double add_leading_gap(const telemetry::TelemetryTrack& track, double time) {
+    if (!track.recording_start || !track.start_time) return time;
+    const double gap = std::chrono::duration<double>(*track.start_time - *track.recording_start).count();
+    const double duration = track.duration_seconds().value_or(0.0);
+    return gap > 0.0 && gap <= duration ? time + gap : time;
+}
+
+bool has_srt_beside(const Path& video) {
+    for (const char* ext : {".SRT", ".srt"}) {
+        Path srt = video;
+        srt.replace_extension(ext);
+        if (is_plain_file(srt)) return true;
+    }
+    return false;
+}
+
+// Sub-step 8: without any track, the first clip with embedded GPS gives the telemetry.
+void restore_from_embedded_gps(AppState& state) {
+    if (!state.track_manager.entries.empty() || state.timeline.clips.empty() || state.embedded_gps_tracks.empty()) return;
+    for (const auto& clip : state.timeline.clips) {
+        const auto it = state.embedded_gps_tracks.find(clip.id);
+        if (it == state.embedded_gps_tracks.end()) continue;
+        const bool dji = has_srt_beside(clip.path);
+        auto entry = telemetry::TelemetryTrackEntry::create(
+            it->second, Source{Source::EmbeddedVideo{clip.path.string(), dji ? "dji_srt" : "unknown"}});
+        entry.name = dji ? "DJI embedded telemetry" : "Embedded telemetry";
+        entry.offset_seconds = add_leading_gap(entry.track, clip.timeline_start);
+        log::event(log::Level::Info, kTarget, "telemetry taken from a clip's embedded GPS",
+                   {{"filename", clip.filename}, {"clip_id", clip.id}, {"offset_seconds", entry.offset_seconds}});
+        embedded_telemetry::install_embedded_track(state, std::move(entry));
+        return;
+    }
+}
+
+}  // namespace
+
+void restore_segments(AppState& state, const strava::ProjectStrava& section) {
+    state.segments.clear();
+    for (const auto& stored : section.segments) state.segments.push_back(strava_types::segment_from_project(stored));
+    state.active_segment_indices.clear();
+    state.project_carry_over.strava_athlete = section.athlete;
+}
+
+void restore_telemetry(AppState& state, const project::Project& project, const ApplyServices& services) {
+    std::optional<strava::ProjectStrava> strava;
+    if (project.strava) {
+        strava = sections::strava_from_value(*project.strava);
+        // The athlete stays with the project whatever form its telemetry takes.
+        if (strava) state.project_carry_over.strava_athlete = strava->athlete;
+    }
+    bool appended = false;
+    if (project.telemetry_v2 && !project.telemetry_v2->tracks.empty())
+        appended = restore_multi_track(state, *project.telemetry_v2, strava, services);
+    if (!appended && project.telemetry) restore_legacy(state, *project.telemetry, strava, services);
+    restore_from_embedded_gps(state);
+}
+
+}  // namespace corvanta::app::project_io::steps

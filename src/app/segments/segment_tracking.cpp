@@ -1,0 +1,220 @@
+#include "app/segments/segment_tracking.h"
+
+#include <algorithm>
+
+#include "app/project_io/handler_calls.h"
+#include "core/log.h"
+
+namespace corvanta::app::segment_tracking {
+
+namespace {
+constexpr std::string_view kTarget = "corvanta::app::segment_tracking";
+
+bool source_track_enabled(const AppState& state, const strava_types::StravaSegment& s) {
+    if (!s.source_track_id) return true;
+    const auto* entry = state.track_manager.find(*s.source_track_id);
+    return entry && entry->enabled;
+}
+
+bool is_segment_kind(compositor::layout::OverlayType kind) {
+    using compositor::layout::OverlayType;
+    return kind == OverlayType::SegmentBanner || kind == OverlayType::SegmentProgress ||
+           kind == OverlayType::SegmentResult;
+}
+}  // namespace
+
+std::vector<SegmentMarker> segment_markers(const AppState& state) {
+    std::vector<SegmentMarker> markers;
+    markers.reserve(state.segments.size());
+    const bool linked = state.strava_connection.connected();
+    for (const auto& s : state.segments)
+        markers.push_back({s.name, state.telemetry_offset + s.start_time_seconds,
+                           state.telemetry_offset + s.end_time_seconds, s.visible, s.is_pr.value_or(false),
+                           s.is_kom.value_or(false), s.is_kom.has_value(), linked, source_track_enabled(state, s),
+                           s.climb_category});
+    return markers;
+}
+
+void sync_segments_to_timeline(AppState& state) {
+    auto markers = segment_markers(state);
+    const auto visible = std::count_if(markers.begin(), markers.end(), [](const SegmentMarker& m) { return m.shown; });
+    log::event(log::Level::Debug, kTarget, "Syncing segments to timeline", {{"total", markers.size()}, {"visible", visible}});
+    auto& view = state.timeline_canvas;
+    view.segment_markers = std::move(markers);
+    ++view.cache_generation;
+    if (view.segments_collapsed != state.segments_collapsed) {
+        view.segments_collapsed = state.segments_collapsed;
+        ++view.cache_generation;
+    }
+    log::event(log::Level::Debug, kTarget, "Timeline segments updated", {{"has_visible", visible > 0}});
+}
+
+void after_segments_changed(AppState& state) {
+    state.overlay_canvas.set_has_segments(!state.segments.empty());
+    if (!state.segments.empty() || !state.selected_overlay) return;
+    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto it = std::find_if(elements.begin(), elements.end(),
+                                 [&](const auto& e) { return e.id == *state.selected_overlay; });
+    if (it == elements.end() || !is_segment_kind(it->overlay_type)) return;
+    state.selected_overlay.reset();
+    state.selected_overlay_flag = false;
+    state.overlay_canvas.set_selected_overlay(std::nullopt);
+    handlers::refresh_arrange_menu(state);
+}
+
+namespace {
+
+using namespace compositor::segment_overlay::state;
+
+bool is_active_at(const AppState& state, const strava_types::StravaSegment& s, double t) {
+    if (!s.visible) return false;
+    if (s.source_track_id) {
+        const auto* entry = state.track_manager.find(*s.source_track_id);
+        if (!entry || !entry->enabled) return false;
+    }
+    return s.start_time_seconds <= t && t <= s.end_time_seconds;
+}
+
+std::string optional_text(const auto& v) { return v ? fmt::format("{}", *v) : std::string("none"); }
+
+bool contains(const std::vector<std::size_t>& list, std::size_t i) {
+    return std::find(list.begin(), list.end(), i) != list.end();
+}
+
+void enter_segment(AppState& state, std::size_t index) {
+    const auto& s = state.segments[index];
+    log::event(log::Level::Info, kTarget, "Entered segment",
+               {{"segment", s.name},
+                {"strava_pr_rank", optional_text(s.pr_rank)},
+                {"strava_says_pr", optional_text(s.is_pr)},
+                {"elapsed_time", s.elapsed_time}});
+    auto ghost = segment_ghost(s);
+    const bool ghost_data = strava_types::has_ghost_data(s);
+    log::event(log::Level::Warn, kTarget, "PR GHOST DEBUG: Segment entry ghost setup",
+               {{"segment", s.name},
+                {"is_pr", optional_text(s.is_pr)},
+                {"current_effort_time", s.elapsed_time},
+                {"second_best_time", optional_text(s.second_best_time)},
+                {"has_ghost_data", ghost_data},
+                {"has_ghost_track", s.ghost_track.has_value()},
+                {"ghost_track_total_time", s.ghost_track ? fmt::format("{}", s.ghost_track->total_time) : "none"},
+                {"ghost_track_total_distance", s.ghost_track ? fmt::format("{}", s.ghost_track->total_distance) : "none"},
+                {"previous_pr_activity_id", s.ghost_track ? optional_text(s.ghost_track->activity_id) : "none"},
+                {"previous_pr_elapsed_time", optional_text(s.pr_elapsed_time)}});
+    SegmentStartInfo info;
+    info.index = index;
+    info.name = s.name;
+    info.elapsed_time = s.elapsed_time;
+    info.pr_elapsed_time = s.pr_elapsed_time;
+    info.is_pr = s.is_pr;
+    info.is_kom = s.is_kom;
+    info.climb_category = s.climb_category;
+    info.timeline_start = state.telemetry_offset + s.start_time_seconds;
+    info.timeline_end = state.telemetry_offset + s.end_time_seconds;
+    info.start_distance_m = s.start_distance_meters;
+    info.end_distance_m = s.end_distance_meters;
+    info.ghost = std::move(ghost);
+    info.has_ghost_data = ghost_data;
+    info.gradient_profile = s.gradient_profile;
+    state.segment_overlay.start_segment(std::move(info), state.playhead_time);
+}
+
+void exit_segment(AppState& state, std::size_t index) {
+    if (index >= state.segments.size()) return;
+    const auto& s = state.segments[index];
+    auto summary = segment_result_summary(s);
+    if (s.pr_elapsed_time) {
+        const auto delta = static_cast<std::int64_t>(s.elapsed_time) - static_cast<std::int64_t>(*s.pr_elapsed_time);
+        log::event(log::Level::Info, kTarget, "Exited segment",
+                   {{"segment", s.name}, {"elapsed_time", s.elapsed_time}, {"strava_pr_rank", optional_text(s.pr_rank)},
+                    {"is_pr", optional_text(s.is_pr)}, {"previous_pr_time", *s.pr_elapsed_time}, {"delta", delta}});
+    } else {
+        log::event(log::Level::Info, kTarget, "Exited segment",
+                   {{"segment", s.name}, {"elapsed_time", s.elapsed_time}, {"strava_pr_rank", optional_text(s.pr_rank)},
+                    {"is_pr", optional_text(s.is_pr)}, {"previous_pr_time", "none"}});
+    }
+    auto result = build_segment_result(s.elapsed_time, s.pr_elapsed_time, s.is_kom.value_or(false),
+                                       s.is_pr.value_or(false), std::move(summary));
+    state.segment_overlay.finish_segment(index, state.playhead_time, std::move(result));
+}
+
+}  // namespace
+
+std::optional<PrGhost> segment_ghost(const strava_types::StravaSegment& s) {
+    if (s.ghost_track) {
+        PrGhost g{"PR", {}, s.ghost_track->total_time, s.ghost_track->total_distance};
+        for (const auto& p : s.ghost_track->points) g.points.emplace_back(p.elapsed_s, p.distance_m);
+        return g;
+    }
+    if (s.second_best_time) return constant_pace_ghost(*s.second_best_time, s.distance);
+    return std::nullopt;
+}
+
+std::string month_day_text(json::DateTime t) {
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(t)};
+    return fmt::format("{} {:02}", kMonths[static_cast<unsigned>(ymd.month()) - 1], static_cast<unsigned>(ymd.day()));
+}
+
+std::optional<SegmentResultSummary> segment_result_summary(const strava_types::StravaSegment& s) {
+    if (!s.previous_pr_stats || !s.current_effort_stats) return std::nullopt;
+    const auto& prev = *s.previous_pr_stats;
+    const auto& cur = *s.current_effort_stats;
+    const bool prev_any = prev.average_watts || prev.average_heartrate || prev.average_cadence;
+    const bool cur_any = cur.average_watts || cur.average_heartrate || cur.average_cadence;
+    if (!prev_any || !cur_any) return std::nullopt;
+    SegmentResultSummary summary;
+    if (prev.date)
+        if (auto t = json::parse_rfc3339(*prev.date)) summary.previous_date = month_day_text(*t);
+    summary.power = {cur.average_watts, prev.average_watts};
+    summary.heart_rate = {cur.average_heartrate, prev.average_heartrate};
+    summary.cadence = {cur.average_cadence, prev.average_cadence};
+    return summary;
+}
+
+void update_segment_tracking(AppState& state) {
+    if (!state.strava_connection.connected()) {
+        if (!state.active_segment_indices.empty()) {
+            state.active_segment_indices.clear();
+            state.segment_overlay.clear();
+        }
+        return;
+    }
+    const double t = state.playhead_time - state.telemetry_offset;
+    std::vector<std::size_t> now_active;
+    for (std::size_t i = 0; i < state.segments.size(); ++i)
+        if (is_active_at(state, state.segments[i], t)) now_active.push_back(i);
+
+    // Entries first: a jump from one segment into another starts the new one, then ends the old.
+    for (const auto i : now_active)
+        if (!contains(state.active_segment_indices, i)) enter_segment(state, i);
+    for (const auto i : state.active_segment_indices)
+        if (!contains(now_active, i)) exit_segment(state, i);
+
+    auto& overlay = state.segment_overlay;
+    const double now = state.playhead_time;
+    const float shown_for = overlay.result_display_duration();
+    for (auto& f : overlay.finished)
+        if (f.phase == FinishedSegment::Phase::ShowingResult && now - f.changed_at >= shown_for) {
+            f.phase = FinishedSegment::Phase::Expired;
+            f.changed_at = now;
+        }
+    overlay.prune_banners(now, overlay.banner_duration());
+    state.active_segment_indices = std::move(now_active);
+}
+
+void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackId& track_id) {
+    const auto before = state.segments.size();
+    std::erase_if(state.segments, [&](const auto& s) { return s.source_track_id == track_id; });
+    const auto removed = before - state.segments.size();
+    if (removed == 0) return;
+    state.active_segment_indices.clear();
+    state.segment_overlay.clear();
+    sync_segments_to_timeline(state);
+    after_segments_changed(state);
+    log::event(log::Level::Info, kTarget, "Removed segments for track",
+               {{"removed", removed}, {"remaining", state.segments.size()}});
+}
+
+}  // namespace corvanta::app::segment_tracking

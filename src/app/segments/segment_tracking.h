@@ -1,0 +1,33 @@
+#pragma once
+// Keeps the segment overlays, the timeline's segment markers and the segment list in step with
+// the playhead and the telemetry tracks.
+#include <optional>
+#include <string>
+
+#include "app/state/app_state.h"
+
+namespace corvanta::app::segment_tracking {
+
+using compositor::segment_overlay::state::PrGhost;
+using compositor::segment_overlay::state::SegmentResultSummary;
+
+// After the playhead moved or the segments changed: starts the overlays of the segments the
+// playhead entered, finishes the ones it left, expires shown results and old banners.
+void update_segment_tracking(AppState& state);
+// Drops the segments found on a removed track.
+void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackId& track_id);
+// The previous PR beside this effort, when both carry at least one of power, heart rate, cadence.
+[[nodiscard]] std::optional<SegmentResultSummary> segment_result_summary(const strava_types::StravaSegment& segment);
+// The PR ghost of a segment: its ghost track, else a constant pace over its second-best time.
+[[nodiscard]] std::optional<PrGhost> segment_ghost(const strava_types::StravaSegment& segment);
+// "%b %d" in UTC with English month names, whatever the locale.
+[[nodiscard]] std::string month_day_text(json::DateTime t);
+
+// The markers of the segments in list order: timeline span, marks and flags.
+[[nodiscard]] std::vector<SegmentMarker> segment_markers(const AppState& state);
+// Gives the timeline widget its markers; after every change of the segment list.
+void sync_segments_to_timeline(AppState& state);
+// Tells the canvas whether there are segments; drops a segment-element selection when none is left.
+void after_segments_changed(AppState& state);
+
+}  // namespace corvanta::app::segment_tracking

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include "app/project_io/clip_records.h"
+#include "app/project_io/save_project.h"
+#include "fixture.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace testing;
+
+project::overlay::ProjectOverlay built_overlay(const AppState& s) {
+    return *project_io::sections::overlay_from_value(project_io::build_project(s).overlay);
+}
+
+TEST(BuildProject, NameFromTheProjectFile) {
+    struct Row {
+        std::optional<Path> path;
+        const char* name;
+    } rows[] = {{std::nullopt, "Untitled Project"},
+                {Path("/p/alpine.tour.cvproj"), "alpine.tour"},
+                {Path("/p/.cvproj"), ".cvproj"},
+                {Path("/p/"), "Untitled Project"}};
+    for (const auto& r : rows) {
+        AppState s = fresh_state();
+        s.project_path = r.path;
+        EXPECT_EQ(project_io::build_project(s).name, r.name);
+    }
+}
+
+TEST(BuildProject, AccentsNearTheDefaultAreNotWritten) {
+    struct Row {
+        compositor::drawing::Rgba accent;
+        std::optional<std::string> written;
+    } rows[] = {{{1.0f, 0.42f, 0.2085f, 1}, std::nullopt}, {{0.5f, 0.42f, 0.208f, 1}, "#7F6B35"}};
+    for (const auto& r : rows) {
+        AppState s = fresh_state();
+        s.overlay_canvas.set_accent_color(r.accent);
+        EXPECT_EQ(built_overlay(s).styles.accent_color, r.written);
+    }
+}
+
+TEST(BuildProject, TrimsCoveringEverythingAreNotWritten) {
+    struct Row {
+        double in, out;
+        bool written;
+    } rows[] = {{0, 60, false}, {2, 60, true}, {0, 59, true}};
+    for (const auto& r : rows) {
+        AppState s = fresh_state();
+        s.timeline_canvas.duration = 60;
+        s.timeline_canvas.in_point = r.in;
+        s.timeline_canvas.out_point = r.out;
+        s.telemetry_track = strava_track();
+        s.telemetry_source.file_path = "/t/ride.gpx";
+        s.telemetry_duration = 60;
+        s.telemetry_trim = {r.in, r.out};
+        const auto p = project_io::build_project(s);
+        EXPECT_EQ(p.timeline.video_trim.has_value(), r.written) << r.in << " " << r.out;
+        EXPECT_EQ(p.telemetry->trim.has_value(), r.written) << r.in << " " << r.out;
+    }
+}
+
+TEST(BuildProject, CurrentTelemetryInTheSingleTrackForm) {
+    AppState s = fresh_state();
+    EXPECT_FALSE(project_io::build_project(s).telemetry);
+    s.telemetry_track = strava_track();
+    EXPECT_FALSE(project_io::build_project(s).telemetry);  // neither a file nor Strava
+    s.telemetry_source.strava_activity_id = 123;
+    s.telemetry_offset = 2.5;
+    const auto p = project_io::build_project(s);
+    ASSERT_TRUE(p.telemetry && p.telemetry->embedded_data);
+    EXPECT_EQ(p.telemetry->source, project::ProjectTelemetrySource::Strava);
+    EXPECT_EQ(p.telemetry->offset_seconds, 2.5);
+    EXPECT_EQ(p.telemetry->embedded_data->name, "Strava Activity 123");
+    EXPECT_EQ(p.telemetry->embedded_data->points.size(), 4u);
+    EXPECT_EQ(p.telemetry->embedded_data->recording_start, "2024-05-01T10:00:00+00:00");
+    ASSERT_TRUE(p.strava);  // the activity id alone makes a Strava section
+}
+
+TEST(BuildProject, ResultHoldWrittenOnlyAwayFromFiveSeconds) {
+    for (const auto& [hold, written] : {std::pair{5.04f, false}, std::pair{6.0f, true}, std::pair{4.9f, true}}) {
+        AppState s = fresh_state();
+        s.segment_overlay.theme.result.duration_hold = hold;
+        const auto section =
+            project_io::sections::segment_overlay_from_value(*project_io::build_project(s).segment_overlay);
+        EXPECT_EQ(section->result_hold_duration.has_value(), written) << hold;
+    }
+}
+
+TEST(BuildProject, KeptClipsAreRenumberedAfterThePlacedOnes) {
+    AppState s = fresh_state();
+    s.timeline.clips = {timeline::Clip{.id = 3, .path = "/v/a.mp4"}, timeline::Clip{.id = 7, .path = "/v/b.mp4"}};
+    auto same = clip_record(40, "/v/./a.mp4", 5, 0);
+    auto other = clip_record(41, "/v/c.mp4", 5, 0);
+    same.path = "/v/a.mp4";
+    s.kept_missing_clips = {same, other};
+    const auto clips = project_io::build_project(s).timeline.clips;
+    ASSERT_EQ(clips.size(), 3u);
+    EXPECT_EQ(clips[2].path, "/v/c.mp4");
+    EXPECT_EQ(clips[2].id, 8u);
+
+    s.timeline.clips.clear();
+    const auto only_kept = project_io::build_project(s).timeline.clips;
+    ASSERT_EQ(only_kept.size(), 2u);
+    EXPECT_EQ(only_kept[0].id, 0u);
+    EXPECT_EQ(only_kept[1].id, 1u);
+}
+
+TEST(BuildProject, AutoMergedTracksAreWrittenAsBeforeTheMerge) {
+    AppState s = fresh_state();
+    telemetry::TrackManager before;
+    before.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{1, "A"}}));
+    before.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{2, "B"}}));
+    s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{3, "Merged"}}));
+    s.pre_merge_snapshot = before;
+    s.tracks_merged = true;
+    auto v2 = project_io::build_project(s).telemetry_v2;
+    ASSERT_TRUE(v2);
+    EXPECT_TRUE(v2->telemetry_auto_merged);
+    ASSERT_EQ(v2->tracks.size(), 2u);
+    EXPECT_EQ(v2->tracks[1].name, "B");
+
+    s.tracks_merged = false;
+    v2 = project_io::build_project(s).telemetry_v2;
+    EXPECT_FALSE(v2->telemetry_auto_merged);
+    ASSERT_EQ(v2->tracks.size(), 1u);
+    EXPECT_EQ(v2->tracks[0].name, "Merged");
+}
+
+TEST(SaveProject, AFailedSaveReturnsTheErrorAndChangesNothing) {
+    AppState s = fresh_state();
+    s.has_unsaved_changes = true;
+    const auto saved = project_io::save_project_to_path(s, "/nonexistent-folder/x/ride.cvproj");
+    ASSERT_FALSE(saved);
+    EXPECT_FALSE(saved.error().display().empty());
+    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.project_path);
+
+    const auto cancelled = project_io::finish_save_project_as(s, std::nullopt);
+    ASSERT_TRUE(cancelled);
+    EXPECT_FALSE(*cancelled);
+    EXPECT_FALSE(project_io::finish_save_project_as(s, Path("/nonexistent-folder/y.cvproj")));
+}
+
+TEST(SaveProject, ASaveRecordsThePathAndClearsTheMark) {
+    home_for_test();
+    AppState s = fresh_state();
+    s.has_unsaved_changes = true;
+    s.last_autosave = MonoClock::now();
+    const auto path = temp_folder("save") / "trip.cvproj";
+    const auto saved = project_io::finish_save_project_as(s, path);
+    ASSERT_TRUE(saved && *saved);
+    EXPECT_EQ(s.project_path, path);
+    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.last_autosave);
+    ASSERT_FALSE(s.preferences.recent_projects.empty());
+    EXPECT_TRUE(fs::exists(path));
+}
+
+TEST(ClipRecords, SyncTrackAsLowerCaseTextAndShotsCopied) {
+    timeline::Clip clip{.id = 5, .path = "/v/a.mp4", .filename = "a.mp4"};
+    EXPECT_FALSE(project_io::clip_project_record(clip).telemetry_sync_track_id);
+    clip.telemetry_sync_track_id = timeline::TelemetryTrackId{telemetry::parse_uuid("ABCDEF01-2345-4678-9ABC-DEF012345678")->bytes};
+    clip.reframe = timeline::ClipReframe{};
+    for (const char* name : {"One", "Two", "Three"}) {
+        timeline::CameraShot shot;
+        shot.name = name;
+        shot.stops.push_back({1.0, {10, 0, 0, 90, 0}, timeline::ShotCurve::Late});
+        shot.made_from = timeline::MadeFrom{timeline::NamedMove::PlanetSpin, timeline::MoveSide::Right,
+                                            timeline::MovePace::Quick};
+        clip.reframe->shots.push_back(shot);
+    }
+    const auto record = project_io::clip_project_record(clip);
+    EXPECT_EQ(record.telemetry_sync_track_id, "abcdef01-2345-4678-9abc-def012345678");
+    ASSERT_TRUE(record.reframe);
+    ASSERT_EQ(record.reframe->shots.size(), 3u);
+    clip.reframe->shots[0].stops[0].after = 9.0;
+    EXPECT_EQ(record.reframe->shots[0].stops[0].after, 1.0);
+    // And back unchanged.
+    EXPECT_EQ(project_io::reframe_from_project(*record.reframe).shots[2], clip.reframe->shots[2]);
+    EXPECT_FALSE(record.gps_latitude);
+    EXPECT_FALSE(record.has_embedded_gps);
+}
+
+}  // namespace
+}  // namespace corvanta::app

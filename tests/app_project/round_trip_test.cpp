@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "fixture.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace testing;
+
+json::Value file_value(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto v = json::parse(text.str());
+    if (!v) throw std::runtime_error(v.error().to_string());
+    return std::move(*v);
+}
+
+std::string text_of(const json::Value& v) {
+    json::Writer w;
+    json::write_value(w, v);
+    return w.take().value_or("<unwritable>");
+}
+
+json::Value& at(json::Value& v, std::initializer_list<const char*> keys) {
+    json::Value* cur = &v;
+    for (const char* k : keys) cur = cur->find(k);
+    return *cur;
+}
+
+TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
+    auto fixture = make_fixture_project();
+    auto loaded = project::Project::load(fixture.file);
+    ASSERT_TRUE(loaded) << loaded.error().display();
+
+    AppState state = fresh_state();
+    project_io::apply_project(state, std::move(loaded->project), fake_services());
+    state.project_path = fixture.file;
+
+    // The first clip is in the player, paused at the saved position.
+    ASSERT_TRUE(state.video_player);
+    EXPECT_TRUE(state.video_player->paused);
+    ASSERT_TRUE(state.active_clip);
+    EXPECT_EQ(state.timeline.clips.front().id, *state.active_clip);
+    EXPECT_EQ(state.playhead_time, 12.5);
+    EXPECT_EQ(state.playback_state, PlaybackState::Paused);
+    ASSERT_EQ(state.kept_missing_clips.size(), 1u);
+    ASSERT_TRUE(state.status_notice);
+    EXPECT_NE(state.status_notice->text.find("\u201cc.mp4\u201d"), std::string::npos);
+
+    auto rebuilt = project_io::build_project(state);
+    const auto resaved_path = fixture.folder / "resaved.cvproj";
+    ASSERT_TRUE(rebuilt.save(resaved_path));
+
+    auto before = file_value(fixture.file);
+    auto after = file_value(resaved_path);
+
+    // Where the editor rewrites the file: clip ids come from the timeline (the missing clip is
+    // renumbered after them), the active clip is the first that opened, the layout is completed.
+    auto& clips = at(after, {"timeline", "clips"}).as_array();
+    ASSERT_EQ(clips.size(), 3u);
+    EXPECT_EQ(clips[0].find("id")->as_uint(), 0u);
+    EXPECT_EQ(clips[1].find("id")->as_uint(), 1u);
+    EXPECT_EQ(clips[2].find("id")->as_uint(), 2u);
+    auto& old_clips = at(before, {"timeline", "clips"}).as_array();
+    for (std::size_t i = 0; i < 3; ++i) old_clips[i].set("id", clips[i].find("id")->as_uint());
+    at(before, {"timeline", "groups"}).as_array()[0].set("clip_ids", json::Value(json::Value::Array{json::Value(0), json::Value(1)}));
+    EXPECT_EQ(at(after, {"timeline", "active_clip_id"}).as_uint(), 0u);
+
+    const auto& old_layout = at(before, {"overlay", "layout", "elements"}).as_array();
+    auto& new_layout = at(after, {"overlay", "layout", "elements"}).as_array();
+    ASSERT_GT(new_layout.size(), old_layout.size());
+    new_layout.resize(old_layout.size());
+
+    // The current telemetry (the first track) is also written in the single-track form.
+    const auto* legacy = after.find("telemetry");
+    ASSERT_TRUE(legacy);
+    EXPECT_EQ(legacy->find("file_path")->as_string(), "ride.gpx");
+    after.erase("telemetry");
+
+    for (auto* v : {&before, &after}) {
+        v->erase("modified_at");
+        at(*v, {"timeline"}).erase("active_clip_id");
+    }
+    EXPECT_EQ(text_of(before), text_of(after));
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -249,3 +249,24 @@ TEST(InlineEditForm, FieldWidthsAndEnterEqualsSave) {
 
 }  // namespace
 }  // namespace corvanta::app::views
+
+namespace corvanta::app::views {
+namespace {
+
+// The stepper's field is right-aligned: a click just left of the digits puts the cursor before them.
+TEST(Steppers, RightAlignedFieldPlacesTheCursorByTheShownText) {
+    auto on_input = [](const std::string& t) { return Message{Message::FTPInputChanged{t}}; };
+    ViewHarness h(numeric_input_stepper("Rotation", "0", "90", "deg", on_input, noop(), noop(), noop()), {300, 100});
+    auto field = nodes_where(h.root(), [](const ui::Node& n) { return n.kind == ui::Kind::TextInput; });
+    ASSERT_EQ(field.size(), 1u);
+    const ui::Point p{field[0]->bounds.x + 31, field[0]->bounds.center().y};  // "90" spans 30..42
+    h.input_any(ui::PointerMoved{p});
+    h.input_any(ui::PointerPressed{p});
+    h.input_any(ui::PointerReleased{p});
+    const auto sent = messages_of<Message>(h.input_any(ui::TextEntered{"5"}));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].get_if<Message::FTPInputChanged>()->text, "590");
+}
+
+}  // namespace
+}  // namespace corvanta::app::views

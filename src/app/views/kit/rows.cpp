@@ -94,7 +94,9 @@ ui::Element nudge_button(std::string_view text, Message message) {
 ui::Element time_nudge_buttons(std::string value, Message minus_one, Message minus_tenth, Message plus_tenth,
                                Message plus_one) {
     auto cell = ui::container(ui::text(std::move(value)).size(12).color(bs::TEXT));
-    cell.width(Length::fill_portion(2)).height(Length::fill()).center();
+    // Centred across the row by the row's own alignment: a filling height would make the row fill
+    // its column.
+    cell.width(Length::fill_portion(2)).align_x(ui::Align::Center);
     return fill_row({nudge_button("-1s", std::move(minus_one)), nudge_button("-0.1s", std::move(minus_tenth)), cell,
                      nudge_button("+0.1s", std::move(plus_tenth)), nudge_button("+1s", std::move(plus_one))},
                     4);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "ui/svg_raster.h"
 #include "ui/window/texture_cache.h"
 
 namespace corvanta::app::views {
@@ -89,6 +90,30 @@ TEST(IconDrawings, HolesStayOpen) {
     const auto play = ui::window::rasterize_svg(
         tinted_icon_text(overlay_kind_icon(OverlayType::Lottie), {1, 1, 1, 1}), 64, 64, std::nullopt);
     EXPECT_EQ(play[(32 * 64 + 32) * 4 + 3], 0);
+}
+
+// Icons rebuilt every pass are rasterised once per (text, size, tint).
+TEST(SvgRasterCache, RasterisesEachIconOnce) {
+    ui::SvgRasterCache cache;
+    const auto orange = svg_icon(icons::close(), 14, {1, 0.42f, 0.21f, 1});
+    const auto again = svg_icon(icons::close(), 14, {1, 0.42f, 0.21f, 1});
+    const auto grey = svg_icon(icons::close(), 14, {0.45f, 0.45f, 0.48f, 1});
+    cache.get(*orange.node().svg.get(), 14, 14, std::nullopt);
+    cache.get(*again.node().svg.get(), 14, 14, std::nullopt);
+    EXPECT_EQ(cache.rasterizations(), 1u);
+    cache.get(*grey.node().svg.get(), 14, 14, std::nullopt);
+    cache.get(*orange.node().svg.get(), 28, 28, std::nullopt);
+    cache.get(*orange.node().svg.get(), 14, 14, ui::Color{1, 1, 1, 1});
+    EXPECT_EQ(cache.rasterizations(), 4u);
+    const auto& px = cache.get(*orange.node().svg.get(), 14, 14, std::nullopt);
+    EXPECT_EQ(px.size(), 14u * 14u * 4u);
+    EXPECT_EQ(cache.rasterizations(), 4u);
+    // Unused entries leave after the kept frames; used ones stay.
+    for (int f = 0; f < 3; ++f) {
+        cache.get(*grey.node().svg.get(), 14, 14, std::nullopt);
+        cache.end_frame(1);
+    }
+    EXPECT_EQ(cache.size(), 1u);
 }
 
 }  // namespace

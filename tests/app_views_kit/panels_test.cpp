@@ -242,3 +242,20 @@ TEST(ZoomControl, MissingMessagesDimAndDisable) {
 
 }  // namespace
 }  // namespace corvanta::app::views
+
+#include "gallery_view.h"
+
+namespace corvanta::app::views {
+namespace {
+
+// The gallery holds one of each builder; the screenshot checks look for these.
+TEST(Gallery, ShowsTheBuildersTheScreenshotLooksFor) {
+    ViewHarness h(gallery::kit_gallery(), {1920, 1080});
+    for (const char* text : {"INSPECTOR", "Speed Gauge", "12.5%", "40.0%", "25.0%", "Delete Preset?",
+                             "\"Alps\" will be permanently deleted.", "Cancel", "Delete", "Preset Library", "Always On",
+                             "Shots", "Snap to grid", "Decimals", "Max HR", "50%", "Angular Side Gauge"})
+        EXPECT_TRUE(h.exists(text)) << text;
+}
+
+}  // namespace
+}  // namespace corvanta::app::views

@@ -5,6 +5,7 @@
 
 #include "ui/layout.h"
 #include "ui/menu_geometry.h"
+#include "ui/text_edit.h"
 #include "ui/tree_query.h"
 
 namespace corvanta::ui {
@@ -346,9 +347,11 @@ void Router::press(const RouteContext& ctx, Point p, MouseButton b, std::vector<
             case Kind::TextInput: {
                 store.focused = n.path;
                 float size = tsize(ctx, n);
-                float x = local(target, p).x - n.padding.left;
-                st.edit.cursor = st.edit.anchor = offset_at(
-                    st.edit.buffer, x, [&](std::string_view s) { return ctx.text->width(s, n.text.font, size); });
+                const auto width = [&](std::string_view s) { return ctx.text->width(s, n.text.font, size); };
+                float x = local(target, p).x - n.padding.left -
+                          field_text_start(n.text.align_x == Align::End, width(st.edit.buffer),
+                                           target.rect.width - n.padding.horizontal());
+                st.edit.cursor = st.edit.anchor = offset_at(st.edit.buffer, x, width);
                 captured = true;
                 break;
             }

@@ -106,6 +106,16 @@ std::vector<Placed> locate(Node& root, const std::string& path, const WidgetStor
 std::vector<Placed> hit_test(Node& root, Point p, const WidgetStore& store, Rect screen) {
     std::vector<Placed> out;
     if (!hit_impl(root, p, store, Transform{}, screen, out)) out.clear();
+    // A painted box inside a button (a swatch, a switch's track) is part of the button: the
+    // button takes the pointer.
+    for (std::size_t i = out.size(); i-- > 0;) {
+        const Kind k = out[i].node->kind;
+        if (k == Kind::Button) {
+            out.resize(i + 1);
+            break;
+        }
+        if (k != Kind::Container && k != Kind::Row && k != Kind::Column && k != Kind::Stack) break;
+    }
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/window/renderer.h"
 
+#include "ui/text_edit.h"
+
 #include <epoxy/gl.h>
 #include <imgui.h>
 
@@ -203,9 +205,11 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
             // Keep the cursor visible: scroll the text left when it runs past the box.
             float cursor_x = e && focused ? fonts_.width(std::string_view(shown).substr(0, std::min(e->cursor, shown.size())), n.text.font, size) * scale : 0;
             float shift = std::max(0.0f, cursor_x - inner.width + 2);
+            const std::string& laid = shown.empty() ? n.placeholder : shown;
+            shift -= field_text_start(n.text.align_x == Align::End, fonts_.width(laid, n.text.font, size) * scale, inner.width);
             float ty = inner.y + (inner.height - size * scale) / 2;
             if (shown.empty()) {
-                dl->AddText(font, size * scale, {inner.x, ty}, col(s.placeholder), n.placeholder.c_str());
+                dl->AddText(font, size * scale, {inner.x - shift, ty}, col(s.placeholder), n.placeholder.c_str());
             } else {
                 if (e && focused && e->has_selection() && !n.secure) {
                     auto [a, b] = std::minmax(e->cursor, e->anchor);

@@ -1,8 +1,6 @@
 #include "ui/window/texture_cache.h"
 
-#include <cairo.h>
 #include <epoxy/gl.h>
-#include <librsvg/rsvg.h>
 
 #include <cmath>
 #include <vector>
@@ -34,55 +32,7 @@ Texture upload(const std::uint8_t* pixels, int w, int h, int stride_px, unsigned
     return tex;
 }
 
-std::uint32_t pack(std::optional<Color> c) {
-    if (!c) return 0;
-    auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    return 1u << 31 | b(c->r) << 16 | b(c->g) << 8 | b(c->b);  // tint alpha comes from the icon
-}
 }  // namespace
-
-std::vector<std::uint8_t> rasterize_svg(const std::string& text, int w, int h, std::optional<Color> tint) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 0);
-    if (w <= 0 || h <= 0) return rgba;
-    GError* err = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &err);
-    if (!handle) {
-        log::warn(kTarget, "svg does not parse: {}", err ? err->message : "unknown error");
-        if (err) g_error_free(err);
-        return rgba;
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(surface);
-    RsvgRectangle viewport{0, 0, static_cast<double>(w), static_cast<double>(h)};
-    if (!rsvg_handle_render_document(handle, cr, &viewport, &err)) {
-        log::warn(kTarget, "svg does not render: {}", err ? err->message : "unknown error");
-        if (err) g_error_free(err);
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const std::uint8_t* src = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = src + y * stride + x * 4;  // B G R A, premultiplied
-            std::uint8_t* q = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
-            std::uint8_t a = p[3];
-            if (tint) {
-                q[0] = static_cast<std::uint8_t>(std::lround(tint->r * 255));
-                q[1] = static_cast<std::uint8_t>(std::lround(tint->g * 255));
-                q[2] = static_cast<std::uint8_t>(std::lround(tint->b * 255));
-                q[3] = static_cast<std::uint8_t>(std::lround(a * tint->a));
-            } else if (a) {
-                q[0] = static_cast<std::uint8_t>(std::min(255, p[2] * 255 / a));
-                q[1] = static_cast<std::uint8_t>(std::min(255, p[1] * 255 / a));
-                q[2] = static_cast<std::uint8_t>(std::min(255, p[0] * 255 / a));
-                q[3] = a;
-            }
-        }
-    cairo_surface_destroy(surface);
-    g_object_unref(handle);
-    return rgba;
-}
 
 TextureCache::~TextureCache() {
     auto drop = [](auto& m) {
@@ -119,10 +69,10 @@ const Texture* TextureCache::image(const ImageData& data) {
 }
 
 const Texture* TextureCache::svg(const SvgData& data, int w, int h, std::optional<Color> tint) {
-    auto key = std::make_tuple(data.id, w, h, pack(tint));
+    auto key = std::make_tuple(data.id, w, h, pack_tint(tint));
     auto it = svgs_.find(key);
     if (it == svgs_.end()) {
-        auto px = rasterize_svg(data.text, w, h, tint);
+        const auto& px = rasters_.get(data, w, h, tint);
         Texture t;
         if (w > 0 && h > 0) t = upload(px.data(), w, h, w, GL_RGBA, t);
         ++uploads_;
@@ -158,6 +108,7 @@ void TextureCache::end_frame(std::uint64_t keep) {
     drop_old(images_);
     drop_old(svgs_);
     drop_old(canvases_);
+    rasters_.end_frame(keep);
     ++frame_;
 }
 

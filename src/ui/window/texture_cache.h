@@ -9,6 +9,7 @@
 
 #include "ui/geometry.h"
 #include "ui/image.h"
+#include "ui/svg_raster.h"
 
 namespace corvanta::ui::window {
 
@@ -43,9 +44,9 @@ private:
     std::map<std::uint64_t, Texture> images_;
     std::map<std::tuple<std::uint64_t, int, int, std::uint32_t>, Texture> svgs_;
     std::map<std::string, Texture> canvases_;
+    SvgRasterCache rasters_;
 };
 
-// Rasterises SVG text into straight-alpha RGBA (tinted when asked): exposed for tests.
-std::vector<std::uint8_t> rasterize_svg(const std::string& svg_text, int width, int height, std::optional<Color> tint);
+using corvanta::ui::rasterize_svg;  // the window layer's older name
 
 }  // namespace corvanta::ui::window

@@ -1,0 +1,21 @@
+#include "app/views/kit/formatters.h"
+
+#include "text_format/value_text.h"
+
+namespace corvanta::app::views {
+
+std::string format_relative_date(std::chrono::system_clock::time_point when) {
+    return text_format::format_relative_date(when, std::chrono::system_clock::now());
+}
+
+std::string inspector::format_clip_time(double seconds) { return text_format::format_clip_time(seconds); }
+
+std::string inspector::kelvo::format_number(double value) { return text_format::format_number(value); }
+
+std::optional<Color> inspector::kelvo::parse_hex_color(std::string_view text) {
+    const auto rgb = text_format::parse_hex_rgb_lenient(text);
+    if (!rgb) return std::nullopt;
+    return Color{(*rgb)[0] / 255.0f, (*rgb)[1] / 255.0f, (*rgb)[2] / 255.0f, 1.0f};
+}
+
+}  // namespace corvanta::app::views

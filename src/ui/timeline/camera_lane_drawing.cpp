@@ -5,7 +5,6 @@
 #include "compositor/drawing/path.h"
 #include "compositor/drawing/timeline_shapes.h"
 #include "core/numeric.h"
-#include "timeline/camera_names.h"
 #include "timeline/camera_view_at.h"
 #include "ui/timeline/drawing.h"
 #include "ui/timeline/hit_testing.h"
@@ -26,6 +25,8 @@ constexpr Rgba k_stop{0.95f, 0.75f, 0.25f, 1};
 constexpr Rgba k_key{0.78f, 0.85f, 0.93f, 1};
 constexpr Rgba k_key_stroke{0.09f, 0.14f, 0.2f, 1};
 constexpr Rgba k_dim{0.45f, 0.45f, 0.48f, 1};
+// Short curve names of the lane (the inspector's labels are longer).
+constexpr const char* k_curve_label[] = {"Smooth", "Late", "Linear", "Cut", "Glide"};
 
 struct Lane {
     const TimelineCanvas& c;
@@ -110,7 +111,7 @@ struct Lane {
             if (!(b.x - a.x >= 46)) continue;
             const float mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
             f.fill(Path::rounded_rectangle({mx - 19, my - 6, 38, 12}, {3, 3, 3, 3}), {0.09f, 0.09f, 0.1f, 0.85f});
-            paint::text(f, std::string(corvanta::timeline::shot_curve_label(*k.curve)), mx, my, 9.5f, {0.65f, 0.65f, 0.68f, 1},
+            paint::text(f, k_curve_label[static_cast<std::size_t>(*k.curve) % 5], mx, my, 9.5f, {0.65f, 0.65f, 0.68f, 1},
                         paint::HAlign::Center, paint::VAlign::Center);
         }
         for (const auto& k : row.keys) {

@@ -4,6 +4,7 @@
 #include "compositor/drawing/recording_frame.h"
 #include "fixture.h"
 #include "ui/timeline/paint.h"
+#include "ui/timeline/program.h"
 
 using namespace corvanta::test::timeline_widget;
 namespace cd = corvanta::compositor::drawing;
@@ -176,6 +177,37 @@ TEST(TimelineDrawing, BadValuesDrawNothingOutsideTheCanvas) {
                     EXPECT_LE(pt.x, 1020.0f);
                 }
             EXPECT_LT(f.ops().size(), 5000u);  // loops stay bounded by the width
+        }
+    }
+}
+
+TEST(TimelineDrawing, CachedDrawingMatchesADirectOne) {
+    tw::TimelineCanvas c = three_clips();
+    std::vector<corvanta::telemetry::TelemetryPoint> points;
+    for (int i = 0; i < 40; ++i) {
+        corvanta::telemetry::TelemetryPoint p;
+        p.timestamp = corvanta::telemetry::UtcTime(std::chrono::seconds(1000 + i));
+        p.speed_mps = 5 + (i % 7);
+        points.push_back(p);
+    }
+    auto row = track_row(1, 2, 39, 0, 30);
+    row.track = std::make_shared<const corvanta::telemetry::TelemetryTrack>(
+        corvanta::telemetry::TelemetryTrack::from_points(std::move(points)));
+    c.set_telemetry_tracks({row});
+    const tw::TimelineInteraction idle;
+    for (float zoom : {10.0f, 17.0f}) {
+        c.set_zoom(zoom);  // a new zoom draws the sparkline image again
+        for (int pass = 0; pass < 2; ++pass) {
+            c.clear_cache();  // the second pass reuses the sparkline image
+            ASSERT_TRUE(tw::ensure_drawn(c, idle, 1000, 300, 1));
+            auto direct = render(c);
+            const auto v = direct.pixels();
+            const auto& cached = tw::cached_pixels(c);
+            int worst = 0;
+            for (std::uint32_t y = 0; y < 300; ++y)
+                for (std::uint32_t x = 0; x < 4000; ++x)
+                    worst = std::max(worst, std::abs(int(v.data[y * v.stride + x]) - int(cached[y * 4000 + x])));
+            EXPECT_LE(worst, 4) << zoom << " " << pass;  // rounding of the two-step blend only
         }
     }
 }

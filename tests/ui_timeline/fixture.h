@@ -87,6 +87,7 @@ inline tw::TimelineCanvas::Clock::time_point at_ms(int ms) {
 
 // Feeds one input at a time and keeps what the widget answered.
 struct Driver {
+    explicit Driver(tw::TimelineCanvas& c) : canvas(c) {}
     tw::TimelineCanvas& canvas;
     tw::TimelineInteraction in;
     tw::Viewport bounds{0, 0, 1000, 300};

@@ -212,11 +212,11 @@ TEST(TimelineGestures, DeleteKeyPrefersTheShotAndWaitsForDrags) {
     c.set_camera_selection(std::pair{tw::ShotRef{2, 0}, std::nullopt}, corvanta::timeline::ShotKey::Body);
     EXPECT_EQ(camera_as<tw::camera_event::DeleteShot>(d.message(d.feed(del))).clip, 2u);
     c.set_camera_selection(std::pair{tw::ShotRef{2, 0}, std::optional<std::size_t>(1)}, corvanta::timeline::ShotKey::Stop);
-    EXPECT_EQ(camera_as<tw::camera_event::DeleteStop>(d.message(d.feed(corvanta::ui::KeyPressed{corvanta::ui::keys::Backspace}))).stop, 1u);
+    EXPECT_EQ(camera_as<tw::camera_event::DeleteStop>(d.message(d.feed(corvanta::ui::KeyPressed{corvanta::ui::keys::Backspace, {}, false}))).stop, 1u);
     d.press(150, 48);  // a clip drag in progress
     EXPECT_FALSE(d.feed(del));
     d.release(150, 48);
-    EXPECT_FALSE(d.feed(corvanta::ui::KeyPressed{'x'}));
+    EXPECT_FALSE(d.feed(corvanta::ui::KeyPressed{'x', {}, false}));
 }
 
 TEST(TimelineGestures, TrimHandlesStopShortOfEachOther) {

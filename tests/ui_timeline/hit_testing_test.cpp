@@ -96,7 +96,9 @@ TEST(TimelineHitTests, CameraLaneTargets) {
         const auto t = hit::camera_lane(c, k.x, k.y);
         ASSERT_TRUE(t) << k.x << "," << k.y;
         EXPECT_EQ(t->kind, k.kind) << k.x << "," << k.y;
-        if (k.kind == Kind::ShotKey) EXPECT_EQ(t->key, k.key) << k.x << "," << k.y;
+        if (k.kind == Kind::ShotKey) {
+            EXPECT_EQ(t->key, k.key) << k.x << "," << k.y;
+        }
     }
     EXPECT_FALSE(hit::camera_lane(c, 102, 90));
     EXPECT_FALSE(hit::camera_lane(c, 90, 102));

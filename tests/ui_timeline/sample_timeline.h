@@ -63,7 +63,7 @@ inline void fill(ui::timeline::TimelineCanvas& c, const Sizes& n) {
                 shot.swing_in = 1.5;
                 shot.hold = 0.3 * clip.duration / std::max(1, n.shots);
                 shot.swing_out = 1.5;
-                shot.view = {s % 2 ? 170.0 : -60.0, 5, 0, 90 + 20 * (s % 3), 0};
+                shot.view = {s % 2 ? 170.0 : -60.0, 5, 0, 90.0 + 20.0 * (s % 3), 0};
                 shot.style = s % 3 == 2 ? timeline::ShotCurve::Glide : timeline::ShotCurve::Smooth;
                 if (s % 2 == 0) shot.stops = {{shot.hold / 2, {40, 0, 0, 120, 0}, timeline::ShotCurve::Linear}};
                 r.shots.push_back(shot);

@@ -174,7 +174,7 @@ struct Lane {
         bool prev_valid = false;
         float prev_pan = 0, prev_zoom = 0;
         PathBuilder pan, zoom;
-        bool any_pan = false, any_zoom = false;
+        bool any_pan = false, any_zoom = false, pan_open = false, zoom_open = false;
         for (float px = content_origin; px <= W; px += 2) {
             const double t = c.time_at(px);
             const CameraClipRow* clip = nullptr;
@@ -184,7 +184,7 @@ struct Lane {
                     break;
                 }
             if (!clip) {
-                prev_valid = false;
+                prev_valid = pan_open = zoom_open = false;
                 continue;
             }
             const auto view = corvanta::timeline::camera::view_at_time(clip->reframe.base, clip->reframe.me, clip->reframe.shots,
@@ -192,13 +192,18 @@ struct Lane {
             double r = std::fmod(view.yaw_deg - clip->reframe.base.yaw_deg + 540.0, 360.0);
             if (r < 0) r += 360.0;
             const float py = hit::pan_y(r - 180.0), zy = hit::zoom_y(view.hfov_deg);
+            // joined segments run on as one polyline, which the frame can thin out where flat
             if (prev_valid) {
                 if (std::fabs(py - prev_pan) < 28) {
-                    pan.move_to({px - 2, prev_pan}).line_to({px, py});
-                    any_pan = true;
+                    if (!pan_open) pan.move_to({px - 2, prev_pan});
+                    pan.line_to({px, py});
+                    any_pan = pan_open = true;
+                } else {
+                    pan_open = false;
                 }
-                zoom.move_to({px - 2, prev_zoom}).line_to({px, zy});
-                any_zoom = true;
+                if (!zoom_open) zoom.move_to({px - 2, prev_zoom});
+                zoom.line_to({px, zy});
+                any_zoom = zoom_open = true;
             }
             prev_valid = true;
             prev_pan = py;

@@ -73,6 +73,31 @@ struct Snap {
 // The drawn timeline as an image at the display scale. A copy starts empty.
 class TimelineCanvas;
 
+// Sparklines drawn once per row and kept as small images: stroking a long polyline is the most
+// expensive part of a redraw, and a cleared timeline rarely changes them. A copy starts empty.
+class SparklineLayers {
+public:
+    struct Key {
+        const void* track = nullptr;
+        double duration = 0, scale_top = 0;
+        float left = 0, right = 0, y = 0, device_scale = 1;
+        bool operator==(const Key&) const = default;
+    };
+    struct Layer {
+        Key key;
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> pixels;  // premultiplied ARGB32
+    };
+
+    SparklineLayers() = default;
+    SparklineLayers(const SparklineLayers&) {}
+    SparklineLayers& operator=(const SparklineLayers&) {
+        layers.clear();
+        return *this;
+    }
+    std::vector<Layer> layers;  // by telemetry row
+};
+
 class GeometryCache {
 public:
     GeometryCache() = default;
@@ -190,6 +215,7 @@ public:
     std::optional<PendingShotPreview> pending_shot;
     std::optional<AnimationDropPreview> pending_animation_drop;
     mutable GeometryCache cache;
+    mutable SparklineLayers sparkline_layers;
     double video_duration = 0;
     double position = 0;
     double telemetry_offset = 0;

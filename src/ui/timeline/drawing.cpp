@@ -390,7 +390,12 @@ void draw_edge_bracket(DrawTarget& f, float x, float y, bool end, bool hovered, 
 }
 
 void TimelineCanvas::draw(DrawTarget& f, SizeF size, const TimelineInteraction& in) const {
-    Painter p{*this, f, in, size.w, size.h, bands()};
+    draw_timeline(*this, f, size, in, nullptr, 1);
+}
+
+void draw_timeline(const TimelineCanvas& c, DrawTarget& f, SizeF size, const TimelineInteraction& in,
+                   SparklineLayers* layers, float device_scale) {
+    Painter p{c, f, in, size.w, size.h, c.bands()};
     const float W = size.w;
     paint::rect(f, 0, 0, W, size.h, {0.09f, 0.09f, 0.10f, 1});
     p.ruler();
@@ -400,9 +405,9 @@ void TimelineCanvas::draw(DrawTarget& f, SizeF size, const TimelineInteraction& 
     p.brackets();
     paint::line(f, 0, 68, W, 68, k_rule, 1);
     p.group_bars();
-    if (has_camera_lane) draw_camera_lane(*this, f, W);
-    draw_telemetry_rows(*this, f, W, in);
-    draw_sections(*this, f, W, in);
+    if (c.has_camera_lane) draw_camera_lane(c, f, W);
+    draw_telemetry_rows(c, f, W, in, layers, device_scale);
+    draw_sections(c, f, W, in);
     p.range_shade();
     p.markers();
     p.playhead();

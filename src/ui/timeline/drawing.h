@@ -16,7 +16,12 @@ void draw_drift_label(DrawTarget& f, float x, float y, std::string text, Rgba co
 
 // The drawing steps after the video row, in this order.
 void draw_camera_lane(const TimelineCanvas& c, DrawTarget& f, float W);
-void draw_telemetry_rows(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in);
+// With layers, the sparklines are drawn from (and into) those images.
+void draw_telemetry_rows(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in,
+                         SparklineLayers* layers, float device_scale);
+// The whole timeline; ensure_drawn passes the sparkline images, draw() draws everything afresh.
+void draw_timeline(const TimelineCanvas& c, DrawTarget& f, compositor::drawing::SizeF size,
+                   const TimelineInteraction& in, SparklineLayers* layers, float device_scale);
 void draw_sections(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in);
 
 // A trim or In/Out bracket on a row whose top is y.

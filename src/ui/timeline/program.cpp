@@ -6,6 +6,7 @@
 
 #include "compositor/drawing/cairo_frame.h"
 #include "core/log.h"
+#include "ui/timeline/drawing.h"
 
 namespace corvanta::ui::timeline {
 namespace {
@@ -43,7 +44,8 @@ bool ensure_drawn(const TimelineCanvas& canvas, const TimelineInteraction& in, i
     }
     const float s = scale > 0 ? scale : 1.0f;
     frame->set_device_scale(s);
-    canvas.draw(*frame, {static_cast<float>(width) / s, static_cast<float>(height) / s}, in);
+    draw_timeline(canvas, *frame, {static_cast<float>(width) / s, static_cast<float>(height) / s}, in,
+                  &canvas.sparkline_layers, s);
     (void)frame->pixels();  // flushes the drawing into the memory
     cache.width_ = width;
     cache.height_ = height;

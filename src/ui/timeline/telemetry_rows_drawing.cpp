@@ -2,6 +2,7 @@
 // the invitation to import one.
 #include <cmath>
 
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/path.h"
 #include "compositor/drawing/timeline_shapes.h"
 #include "core/numeric.h"
@@ -32,7 +33,43 @@ void trimmed_part(DrawTarget& f, float a, float b, float y, float W, Rgba colour
     if (left < right) paint::rect(f, left, y, right - left, 32, colour);
 }
 
-void track_row(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in, std::size_t i) {
+// The sparkline from its row's image, drawn into a fresh image when the row changed.
+template <class Points>
+void draw_layered(DrawTarget& f, SparklineLayers* layers, std::size_t i, const SparklineLayers::Key& key, Points points) {
+    if (layers->layers.size() <= i) layers->layers.resize(i + 1);
+    SparklineLayers::Layer& layer = layers->layers[i];
+    const float x0 = std::floor(key.left), top = std::floor(key.y + 7);
+    const float w = std::ceil(key.right) - x0 + 2, h = 31;
+    const float s = key.device_scale > 0 ? key.device_scale : 1.0f;
+    if (!(layer.key == key) || layer.pixels.empty()) {
+        layer.key = key;
+        layer.width = ceil_sat_i32(w * s);
+        layer.height = ceil_sat_i32(h * s);
+        layer.pixels.assign(static_cast<std::size_t>(std::max(0, layer.width)) * static_cast<std::size_t>(std::max(0, layer.height)) * 4, 0);
+        auto frame = compositor::drawing::PreviewFrame::wrap(layer.pixels.data(), static_cast<std::uint32_t>(layer.width),
+                                                             static_cast<std::uint32_t>(layer.height),
+                                                             static_cast<std::uint32_t>(layer.width) * 4);
+        if (!frame) {
+            layer.pixels.clear();
+            return;
+        }
+        frame->set_device_scale(s);
+        std::vector<PointF> pts = points();
+        for (PointF& p : pts) p = {p.x - x0, p.y - top};
+        frame->stroke(tracks::telemetry::speed_trace_path(pts), Stroke(k_spark, 1));
+        (void)frame->pixels();
+    }
+    const compositor::drawing::ImageRef image{layer.pixels.data(), static_cast<std::uint32_t>(layer.width),
+                                              static_cast<std::uint32_t>(layer.height),
+                                              static_cast<std::uint32_t>(layer.width) * 4,
+                                              compositor::drawing::PixelFormat::Bgra8Premultiplied};
+    compositor::drawing::ImageOptions options;
+    options.filter = compositor::drawing::ImageFilter::Nearest;
+    f.draw_image(image, {x0, top, static_cast<float>(layer.width) / s, static_cast<float>(layer.height) / s}, options);
+}
+
+void track_row(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in, std::size_t i,
+               SparklineLayers* layers, float device_scale) {
     const auto& row = c.telemetry_tracks[i];
     const float y = c.bands().T + 40.0f * static_cast<float>(i);
     const double o = row.offset, d = row.duration, p = row.trim_start, q = row.trim_end;
@@ -61,15 +98,22 @@ void track_row(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineIn
             const double m = speed_scale(row.summary);
             const auto n = static_cast<std::size_t>(std::floor((right - left) * 0.5f));
             if (m > 0 && n > 1) {
-                std::vector<PointF> pts;
-                pts.reserve(n);
-                for (std::size_t k = 0; k < n; ++k) {
-                    const double u = static_cast<double>(k) / static_cast<double>(n - 1);
-                    const auto s = row.track->sample_at(u * d);
-                    const double v = s && s->speed_mps ? *s->speed_mps * 3.6 : 0.0;
-                    pts.push_back({left + to_f32(u) * (right - left), y + 36 - 28 * to_f32(std::fmin(v / m, 1.0))});
-                }
-                f.stroke(tracks::telemetry::speed_trace_path(pts), Stroke(k_spark, 1));
+                const SparklineLayers::Key key{row.track.get(), d, m, left, right, y, device_scale};
+                auto sparkline = [&, n, m] {
+                    std::vector<PointF> pts;
+                    pts.reserve(n);
+                    for (std::size_t k = 0; k < n; ++k) {
+                        const double u = static_cast<double>(k) / static_cast<double>(n - 1);
+                        const auto s = row.track->sample_at(u * d);
+                        const double v = s && s->speed_mps ? *s->speed_mps * 3.6 : 0.0;
+                        pts.push_back({left + to_f32(u) * (right - left), y + 36 - 28 * to_f32(std::fmin(v / m, 1.0))});
+                    }
+                    return pts;
+                };
+                if (layers)
+                    draw_layered(f, layers, i, key, sparkline);
+                else
+                    f.stroke(tracks::telemetry::speed_trace_path(sparkline()), Stroke(k_spark, 1));
             }
         }
         if (row.drift) {
@@ -142,12 +186,13 @@ void legacy_row(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineI
 
 }  // namespace
 
-void draw_telemetry_rows(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in) {
+void draw_telemetry_rows(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in,
+                         SparklineLayers* layers, float device_scale) {
     if (c.telemetry_tracks.empty()) {
         legacy_row(c, f, W, in);
         return;
     }
-    for (std::size_t i = 0; i < c.telemetry_tracks.size(); ++i) track_row(c, f, W, in, i);
+    for (std::size_t i = 0; i < c.telemetry_tracks.size(); ++i) track_row(c, f, W, in, i, layers, device_scale);
 }
 
 }  // namespace corvanta::ui::timeline

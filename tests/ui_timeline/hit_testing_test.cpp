@@ -172,3 +172,42 @@ TEST(TimelineHitTests, PointerShapes) {
     dragging.scrubbing = true;
     EXPECT_EQ(c.mouse_interaction(dragging, vp, corvanta::compositor::drawing::PointF{1200, 48}), CursorShape::Grabbing);
 }
+
+TEST(TimelineHitTests, CameraLaneTargetForKeyboardCommands) {
+    tw::TimelineCanvas c = camera_canvas();
+    EXPECT_FALSE(c.camera_lane_target_at({172 + 100, 100 + 50}));  // no viewport yet
+    c.viewport = tw::Viewport{100, 50, 1000, 300};
+    c.set_playhead(20);  // x 312
+    const auto shot = c.camera_lane_target_at({172 + 100, 100 + 50});
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->shot, (tw::ShotRef{1, 0}));
+    EXPECT_DOUBLE_EQ(shot->time, 6);
+    const auto near_playhead = c.camera_lane_target_at({318 + 100, 90 + 50});
+    ASSERT_TRUE(near_playhead);
+    EXPECT_FALSE(near_playhead->shot);
+    EXPECT_DOUBLE_EQ(near_playhead->time, 20);  // within 8 px of the playhead: its time
+    EXPECT_DOUBLE_EQ(c.camera_lane_target_at({330 + 100, 90 + 50})->time, 21.8);
+    EXPECT_FALSE(c.camera_lane_target_at({90 + 100, 90 + 50}));   // the header
+    EXPECT_FALSE(c.camera_lane_target_at({300 + 100, 50 + 50}));  // the video row
+}
+
+TEST(TimelineHitTests, SetClipsBuildsTheLaneFromThe360Clips) {
+    tw::TimelineCanvas c;
+    Clip plain = clip(1, 0, 10);
+    c.set_clips({plain});
+    EXPECT_FALSE(c.has_camera_lane);
+    Clip wide = clip(2, 10, 10);
+    corvanta::timeline::ClipReframe r;
+    corvanta::timeline::CameraShot shot;
+    shot.at = 3, shot.hold = 2, shot.swing_in = 1, shot.swing_out = 1;
+    shot.style = corvanta::timeline::ShotCurve::Cut;
+    r.shots = {shot};
+    wide.reframe = r;
+    c.set_clips({plain, wide});
+    EXPECT_TRUE(c.has_camera_lane);
+    ASSERT_EQ(c.camera_shots.size(), 1u);
+    EXPECT_TRUE(c.camera_shots[0].no_swing);
+    EXPECT_EQ(c.camera_shots[0].t1, 13);
+    EXPECT_EQ(c.camera_shots[0].keys.size(), 4u);
+    EXPECT_EQ(c.camera_clips.size(), 1u);
+}

@@ -188,6 +188,18 @@ public:
     [[nodiscard]] CursorShape mouse_interaction(const TimelineInteraction& interaction, Viewport bounds,
                                                 std::optional<compositor::drawing::PointF> cursor) const;
     [[nodiscard]] Snap snap_edge_time(double t, SnapKind kind) const;
+    // Delete or Backspace: the message that deletes the selected Shot, Stop or overlay bar. The
+    // toolkit does not route keys to canvases: the editor's keyboard handler forwards them here,
+    // and never while a text field has the focus or a drag is in progress.
+    [[nodiscard]] std::optional<TimelineEvent> key_message(const KeyPressed& key, bool drag_in_progress = false) const;
+
+    // For keyboard commands on the camera lane at the pointer (window coordinates): the Shot
+    // under it, if any, and the time (the playhead's when within 8 px of it).
+    struct LaneTarget {
+        std::optional<ShotRef> shot;
+        double time = 0;
+    };
+    [[nodiscard]] std::optional<LaneTarget> camera_lane_target_at(compositor::drawing::PointF window_point) const;
     [[nodiscard]] Snap snap_clip_start(double t, ClipId dragged) const;
 
     // ---- context menus ----

@@ -505,21 +505,41 @@ struct Step {
     }
 
     std::optional<Action> key(const ui::KeyPressed& k) {
-        if (k.key != keys::Delete && k.key != keys::Backspace) return std::nullopt;
-        // typing in a text field must never delete a Shot or a bar
-        if (text_input_has_focus() || drag_active(in)) return std::nullopt;
-        if (c.selected_shot) {
-            const auto& [shot, stop] = *c.selected_shot;
-            if (stop) return camera(camera_event::DeleteStop{shot.clip, shot.index, *stop});
-            return camera(camera_event::DeleteShot{shot.clip, shot.index});
-        }
-        for (const auto& b : c.overlay_bars)
-            if (b.selected) return send(event::DeleteOverlayBar{b.element});
-        return std::nullopt;
+        if (text_input_has_focus()) return std::nullopt;
+        auto m = c.key_message(k, drag_active(in));
+        if (!m) return std::nullopt;
+        return send(std::move(*m));
     }
 };
 
 }  // namespace
+
+std::optional<TimelineEvent> TimelineCanvas::key_message(const KeyPressed& k, bool drag_in_progress) const {
+    if (k.key != keys::Delete && k.key != keys::Backspace) return std::nullopt;
+    if (drag_in_progress) return std::nullopt;
+    if (selected_shot) {
+        const auto& [shot, stop] = *selected_shot;
+        if (stop) return event::Camera{camera_event::DeleteStop{shot.clip, shot.index, *stop}};
+        return event::Camera{camera_event::DeleteShot{shot.clip, shot.index}};
+    }
+    for (const auto& b : overlay_bars)
+        if (b.selected) return event::DeleteOverlayBar{b.element};
+    return std::nullopt;
+}
+
+std::optional<TimelineCanvas::LaneTarget> TimelineCanvas::camera_lane_target_at(compositor::drawing::PointF p) const {
+    if (!viewport) return std::nullopt;
+    const float x = p.x - viewport->x, y = p.y - viewport->y;
+    if (x < content_origin || x >= viewport->width || y < 0 || y >= viewport->height || y >= 116) return std::nullopt;
+    const auto t = hit::camera_lane(*this, x, y);
+    if (!t) return std::nullopt;
+    using Kind = hit::CameraLaneTarget::Kind;
+    LaneTarget out;
+    if (t->kind == Kind::ShotKey || t->kind == Kind::DeleteShotButton) out.shot = t->shot;
+    else if (t->kind != Kind::EmptyLane) return std::nullopt;
+    out.time = std::fabs(x - x_of(position)) <= 8 ? position : time_at(x);
+    return out;
+}
 
 std::optional<Action> TimelineCanvas::update(TimelineInteraction& in, const TimelineInput& input, Viewport bounds,
                                              Clock::time_point now) const {

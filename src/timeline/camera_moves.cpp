@@ -109,3 +109,40 @@ CameraShot build_move_shot(NamedMove move, const CameraView& v, const std::optio
 }
 
 }  // namespace corvanta::timeline::camera
+
+namespace corvanta::timeline::camera {
+
+double move_pace_factor(MovePace pace) noexcept {
+    switch (pace) {
+        case MovePace::Relaxed: return 1.35;
+        case MovePace::Normal: return 1.0;
+        case MovePace::Quick: return 0.75;
+    }
+    return 1.0;
+}
+
+void set_move_side(CameraShot& shot, double axis_yaw, MoveSide side) {
+    if (!shot.made_from || !shot.made_from->side || *shot.made_from->side == side) return;
+    shot.made_from->side = side;
+    auto mirror = [axis_yaw](CameraView& v) {
+        v.yaw_deg = wrap_degrees(2.0 * axis_yaw - v.yaw_deg);
+        v.roll_deg = -v.roll_deg;
+    };
+    // a Shot that looks at the rider keeps its aim; its Stops still swap sides
+    if (!shot.looks_at_me) mirror(shot.view);
+    for (ShotStop& stop : shot.stops) mirror(stop.view);
+}
+
+void set_move_pace(CameraShot& shot, MovePace pace) {
+    if (!shot.made_from) return;
+    const double k = move_pace_factor(pace) / move_pace_factor(shot.made_from->pace);
+    shot.made_from->pace = pace;
+    const double old_swing_in = shot.swing_in;
+    shot.hold *= k;
+    shot.swing_in *= k;
+    shot.swing_out *= k;
+    for (ShotStop& stop : shot.stops) stop.after *= k;
+    shot.at = shot.at - old_swing_in + shot.swing_in;
+}
+
+}  // namespace corvanta::timeline::camera

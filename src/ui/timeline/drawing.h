@@ -1,0 +1,31 @@
+#pragma once
+// Routines of the timeline drawing shared between its parts. Canvas pixels, y down.
+#include <string>
+
+#include "compositor/drawing/draw_target.h"
+#include "ui/timeline/canvas.h"
+
+namespace corvanta::ui::timeline {
+
+using compositor::drawing::DrawTarget;
+
+// A boundary handle of a marked range (the drift correction): drawn only for 0 <= x <= width.
+void draw_drift_marker(DrawTarget& f, float x, float top, float bottom, Rgba colour, float canvas_width);
+// A label chip beside a boundary, flipped to the left near the right edge.
+void draw_drift_label(DrawTarget& f, float x, float y, std::string text, Rgba colour, float canvas_width);
+
+// The drawing steps after the video row, in this order.
+void draw_camera_lane(const TimelineCanvas& c, DrawTarget& f, float W);
+// With layers, the sparklines are drawn from (and into) those images.
+void draw_telemetry_rows(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in,
+                         SparklineLayers* layers, float device_scale);
+// The whole timeline; ensure_drawn passes the sparkline images, draw() draws everything afresh.
+void draw_timeline(const TimelineCanvas& c, DrawTarget& f, compositor::drawing::SizeF size,
+                   const TimelineInteraction& in, SparklineLayers* layers, float device_scale);
+void draw_sections(const TimelineCanvas& c, DrawTarget& f, float W, const TimelineInteraction& in);
+
+// A trim or In/Out bracket on a row whose top is y.
+void draw_edge_bracket(DrawTarget& f, float x, float y, bool end, bool hovered, bool dragged, bool snapped,
+                       double time);
+
+}  // namespace corvanta::ui::timeline

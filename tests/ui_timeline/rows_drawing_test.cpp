@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include "compositor/drawing/recording_frame.h"
+#include "fixture.h"
+#include "ui/timeline/drawing.h"
+#include "ui/timeline/rail_looks.h"
+
+using namespace corvanta::test::timeline_widget;
+namespace cd = corvanta::compositor::drawing;
+using corvanta::timeline::CameraView;
+using corvanta::timeline::ShotKey;
+
+namespace {
+
+cd::RecordingFrame record(const tw::TimelineCanvas& c, const tw::TimelineInteraction& in = {}, float w = 1000) {
+    cd::RecordingFrame f({w, 300});
+    c.draw(f, {w, 300}, in);
+    return f;
+}
+
+const cd::TextOp* find_text(const std::vector<cd::TextOp>& ops, const std::string& t) {
+    for (const auto& op : ops)
+        if (op.run.content == t) return &op;
+    return nullptr;
+}
+
+// The fills of rectangles whose top-left corner is (x, y).
+std::vector<cd::Rgba> fills_at(const cd::RecordingFrame& f, float x, float y) {
+    std::vector<cd::Rgba> out;
+    for (const auto& op : f.ops_of<cd::FillOp>())
+        if (!op.path.points().empty() && op.path.points()[0] == cd::PointF{x, y}) out.push_back(op.colour);
+    return out;
+}
+
+std::size_t strokes_of(const cd::RecordingFrame& f, cd::Rgba colour) {
+    std::size_t n = 0;
+    for (const auto& op : f.ops_of<cd::StrokeOp>())
+        if (op.stroke.colour == colour) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(TimelineRows, DisabledTrackAndEdgeBarsAndSparkline) {
+    tw::TimelineCanvas c = three_clips();
+    auto row = track_row(1, 0, 30, 0, 20);  // kept part x 112..312
+    row.enabled = false;
+    c.set_telemetry_tracks({row});
+    auto f = render(c);
+    // half strength: (0.1, 0.3, 0.45) at alpha 0.5 over the row band (0.12, 0.12, 0.13)
+    EXPECT_TRUE(shows(f, 200, 100, 0.11f, 0.21f, 0.29f));
+    const auto texts = record(c).ops_of<cd::TextOp>();
+    const cd::TextOp* disabled = find_text(texts, "(disabled)");
+    ASSERT_TRUE(disabled);
+    EXPECT_FLOAT_EQ(disabled->run.position.x, 312 - 60);
+    // edge bars come only with two or more rows
+    auto edge = [](const cd::RecordingFrame& r) { return fills_at(r, 112, 72).size(); };
+    const std::size_t one = edge(record(c));
+    c.set_telemetry_tracks({row, track_row(2, 0, 30, 0, 20)});
+    EXPECT_EQ(edge(record(c)), one + 1);
+    // the kept part scrolled off the right edge: still labelled at the canvas's right end
+    c.set_telemetry_tracks({row});
+    c.set_scroll(-200);
+    const cd::TextOp* off = find_text(record(c).ops_of<cd::TextOp>(), "(disabled)");
+    ASSERT_TRUE(off);
+    EXPECT_FLOAT_EQ(off->run.position.x, 940);
+}
+
+TEST(TimelineRows, SparklineSamplesAndDriftLabels) {
+    auto track = std::make_shared<corvanta::telemetry::TelemetryTrack>();
+    tw::TimelineCanvas c = three_clips();
+    c.set_zoom(1);  // 30 s track over 11 px: 5 samples
+    auto row = track_row(1, 0, 30, 0, 11);
+    row.duration = 11;
+    row.track = track;
+    row.summary = corvanta::telemetry::TrackSummary{};
+    c.set_telemetry_tracks({row});
+    const cd::Rgba spark{1, 1, 1, 0.4f};
+    std::vector<cd::StrokeOp> lines;
+    for (const auto& s : record(c).ops_of<cd::StrokeOp>())
+        if (s.stroke.colour == spark) lines.push_back(s);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].path.points().size(), 5u);
+    for (const auto& p : lines[0].path.points()) EXPECT_EQ(p.y, 68 + 36);  // no speed: flat along the bottom
+    row.summary->max_speed_kmh = 0;  // scale 0: no line
+    c.set_telemetry_tracks({row});
+    EXPECT_EQ(strokes_of(record(c), spark), 0u);
+
+    row.summary.reset();
+    row.drift = tw::DriftSpan{2, 8, -1.25};
+    c.set_zoom(10);
+    c.set_telemetry_tracks({row});
+    EXPECT_FALSE(find_text(record(c).ops_of<cd::TextOp>(), "Start Drift"));
+    row.selected = true;
+    c.set_telemetry_tracks({row});
+    const auto texts = record(c).ops_of<cd::TextOp>();
+    EXPECT_TRUE(find_text(texts, "Start Drift"));
+    EXPECT_TRUE(find_text(texts, "End Drift -1.3s"));
+}
+
+TEST(TimelineRows, RangeMarkersAndChips) {
+    cd::RecordingFrame f({1000, 300});
+    tw::draw_drift_marker(f, 0, 10, 40, {1, 0, 0, 1}, 1000);
+    tw::draw_drift_marker(f, 1000, 10, 40, {1, 0, 0, 1}, 1000);
+    EXPECT_EQ(f.ops().size(), 2u * 7u);  // three strokes and two capped rectangles each
+    f.clear();
+    tw::draw_drift_marker(f, -0.5f, 10, 40, {1, 0, 0, 1}, 1000);
+    EXPECT_TRUE(f.ops().empty());
+
+    struct Case {
+        std::string text;
+        float x, canvas, left, width;
+    } cases[] = {
+        {"A", 100, 1000, 107, 72},
+        {std::string(30, 'x'), 100, 1000, 107, 128},
+        {"Start Drift", 950, 1000, 950 - 72 - 7, 72},  // flipped to the left of x
+        {"Start Drift", 30, 60, 2, 72},                 // too narrow a canvas: the left edge is 2
+    };
+    for (const Case& k : cases) {
+        cd::RecordingFrame chip({k.canvas, 300});
+        tw::draw_drift_label(chip, k.x, 10, k.text, {1, 0, 0, 1}, k.canvas);
+        const auto fills = chip.ops_of<cd::FillOp>();
+        ASSERT_EQ(fills.size(), 1u);
+        float lo = 1e9f, hi = -1e9f;
+        for (const auto& p : fills[0].path.points()) lo = std::fmin(lo, p.x), hi = std::fmax(hi, p.x);
+        EXPECT_NEAR(lo, k.left, 0.01) << k.text;
+        EXPECT_NEAR(hi - lo, k.width, 0.01) << k.text;
+    }
+}
+
+TEST(TimelineRows, SegmentsOverlayBarsAndAnimations) {
+    tw::TimelineCanvas c = three_clips();
+    c.set_segments({{"Hill", 0, 10}, {"Short", 20, 22.3, true, true}});
+    c.set_segments_collapsed(true);
+    auto collapsed = record(c);
+    const auto texts = collapsed.ops_of<cd::TextOp>();
+    EXPECT_TRUE(find_text(texts, "Show"));
+    EXPECT_FALSE(find_text(texts, "Hill"));
+    {
+        auto px = render(c);
+        EXPECT_TRUE(shows(px, 943, 114, 0.8635f, 0.3705f, 0.193f));  // the orange button at 0.85
+    }
+    c.set_segments_collapsed(false);
+    const auto open = record(c).ops_of<cd::TextOp>();
+    EXPECT_TRUE(find_text(open, "Hide"));
+    EXPECT_TRUE(find_text(open, "Hill"));
+    EXPECT_FALSE(find_text(open, "Short"));  // 23 px PR: the trophy, no room for the name
+
+    // a fade-in that begins left of the canvas is hatched only over its visible part
+    tw::TimelineCanvas bars;
+    bars.set_zoom_and_scroll(-8.8, 10);  // x(0) = 200
+    bars.set_overlay_bars({{"speed", 0, 2, 20, 40, 0, false, tw::OverlayBarCategory::Speed}});  // fade-in from -38 s (x -180) to 2 s (x 220)
+    std::vector<cd::StrokeOp> hatch;
+    for (const auto& s : record(bars).ops_of<cd::StrokeOp>())
+        if (s.stroke.colour == cd::Rgba{0.2f, 0.6f, 1.0f, 0.2f}) hatch.push_back(s);
+    ASSERT_EQ(hatch.size(), 55u);  // from x 0 to 220, every 4 px
+    EXPECT_EQ(hatch.front().path.points()[0].x, 0);
+
+    // a dragged animation clip fades to 0.3 and shows a ghost at the new place
+    tw::AnimationTrackRow track;
+    track.id = 3;
+    track.colour = {0.8f, 0.3f, 0.8f, 1};
+    track.clips = {{"a", 1, 2, 6, 0.5f, 0}};
+    c.set_animation_tracks({track});
+    tw::TimelineInteraction in;
+    in.animation_drag = tw::AnimationClipDrag{1, 3, 2, 4, 12, false};
+    const float A = c.bands().A;
+    auto dragged = record(c, in);
+    EXPECT_EQ(fills_at(dragged, 132, A + 3), (std::vector<cd::Rgba>{{0.8f, 0.3f, 0.8f, 0.7f * 0.3f}}));
+    EXPECT_EQ(fills_at(dragged, 232, A + 3), (std::vector<cd::Rgba>{{0.8f, 0.3f, 0.8f, 0.6f}}));
+    EXPECT_EQ(strokes_of(dragged, {0.8f, 0.3f, 0.8f, 0.2f * 0.3f}), 0u);  // no hatches while dragged
+    EXPECT_GT(strokes_of(record(c), {0.8f, 0.3f, 0.8f, 0.2f}), 0u);
+
+    // a library drop over an existing track highlights its row
+    c.set_pending_animation_drop(tw::AnimationDropPreview{true, 3, 5.0, "Boom"});
+    EXPECT_EQ(fills_at(record(c), 0, A), (std::vector<cd::Rgba>{{0.1f, 0.1f, 0.12f, 1}, {0.3f, 0.7f, 1, 0.1f}}));
+}
+
+TEST(TimelineRows, CameraLaneNamesCurvesAndGraphs) {
+    tw::TimelineCanvas c = three_clips();
+    c.has_camera_lane = true;
+    tw::CameraShotRow row;
+    row.name = "A very long shot name";
+    row.shot_key = {1, 0};
+    row.t0 = 1, row.t1 = 2, row.t2 = 8, row.t3 = 9;  // 60 px between arrival and hold end: 7 characters
+    row.lo = 0, row.hi = 30;
+    row.keys = {{std::nullopt, ShotKey::SwingInStart, 0, 1, corvanta::timeline::ShotCurve::Late},
+                {CameraView{}, ShotKey::At, 0, 2, corvanta::timeline::ShotCurve::Glide},
+                {CameraView{}, ShotKey::HoldEnd, 0, 8, {}},
+                {std::nullopt, ShotKey::SwingOutEnd, 0, 9, {}}};
+    c.camera_shots = {row};
+    EXPECT_TRUE(find_text(record(c).ops_of<cd::TextOp>(), "A very\u2026"));
+    c.camera_shots[0].t2 = 5.4;  // 34 px: no name
+    EXPECT_FALSE(find_text(record(c).ops_of<cd::TextOp>(), "A very\u2026"));
+
+    c.set_camera_lane_expanded(true);
+    const auto texts = record(c).ops_of<cd::TextOp>();
+    EXPECT_FALSE(find_text(texts, "Late"));  // keys 10 px apart
+    EXPECT_TRUE(find_text(texts, "Glide"));   // keys 60 px apart
+    EXPECT_TRUE(find_text(texts, "wider \u2191"));
+}
+
+TEST(LeftRailLooks, StatesOfBothLooks) {
+    using corvanta::ui::Color;
+    using corvanta::ui::Status;
+    struct Case {
+        Status status;
+        std::optional<Color> background;
+        Color text;
+    } unselected[] = {
+        {Status::Active, std::nullopt, {0.45f, 0.45f, 0.48f, 1}},
+        {Status::Hovered, Color{0.18f, 0.18f, 0.20f, 1}, {0.65f, 0.65f, 0.68f, 1}},
+        {Status::Pressed, Color{0.14f, 0.14f, 0.16f, 1}, {0.95f, 0.95f, 0.96f, 1}},
+        {Status::Disabled, std::nullopt, {0.45f, 0.45f, 0.48f, 1}},
+    };
+    for (const Case& k : unselected) {
+        const auto s = tw::rail_button_unselected(k.status);
+        EXPECT_EQ(s.background, k.background);
+        EXPECT_EQ(s.text_color, k.text);
+        EXPECT_EQ(s.border.width, 0);
+        EXPECT_EQ(s.border.radius.corners, (std::array<float, 4>{4, 4, 4, 4}));
+        EXPECT_EQ(s.shadow.blur_radius, 0);
+    }
+    for (Status st : {Status::Active, Status::Hovered, Status::Pressed}) {
+        const auto s = tw::rail_button_selected(st);
+        EXPECT_EQ(s.text_color, (Color{1, 0.42f, 0.21f, 1}));
+        EXPECT_EQ(s.background, Color::transparent());
+    }
+    EXPECT_EQ(tw::rail_button_selected(Status::Disabled).text_color, (Color{0.45f, 0.45f, 0.48f, 1}));
+}

@@ -32,7 +32,8 @@ AppState fresh() { return state::defaults::build_initial_state_from({}, false); 
 // "timer:autosave@30000", "keyboard:shortcuts", "close", ... in the order built.
 std::vector<std::string> describe_set(const AppState& s) {
     std::vector<std::string> out;
-    for (const auto& r : subscriptions::build_subscriptions(s).recipes()) {
+    const auto subs = subscriptions::build_subscriptions(s);  // the loop must not outlive it
+    for (const auto& r : subs.recipes()) {
         switch (r.kind) {
             case Kind::Timer:
                 out.push_back("timer:" + r.key + "@" +
@@ -156,7 +157,8 @@ TEST(Subscriptions, RecordingJobsOneAtATime) {
     };
     auto keys = [&] {
         std::vector<std::string> k;
-        for (const auto& r : subscriptions::build_subscriptions(s).recipes())
+        const auto subs = subscriptions::build_subscriptions(s);
+        for (const auto& r : subs.recipes())
             if (r.kind == Kind::Stream) k.push_back(r.key);
         return k;
     };

@@ -4,6 +4,7 @@
 #include "app/system_fonts.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
+#include "menu/window_actions.h"
 #include "preferences/preferences_file.h"
 #include "app/handlers/strava.h"
 
@@ -65,6 +66,10 @@ void run_one_time_setup(AppState& state) {
     menu::NativeMenu bar = menu::install_native_menu();
     menu::store_menu_record(bar);
     menu::store_installed_menu(std::move(bar));
+    if (auto window = menu::main_window_id())
+        log::info(kTarget, "Native menu bar initialized for window {}", *window);
+    else
+        log::warn(kTarget, "Could not find the main window - menu bar will not be visible");
 
     const auto& legal = state.preferences.legal;
     if (!legal.accepted || legal.accepted_version != kLegalVersion) state.show_legal_dialog = true;
@@ -94,8 +99,10 @@ void run_one_time_setup(AppState& state) {
 }
 
 Task common_ending(AppState& state) {
+    // A target that is not on screen comes back as an empty rectangle: the card then sits centred
+    // instead of the measurement being asked for again after every message.
     return state.tour_manager.anchor_task<Message>([](std::optional<ui::Rect> r) -> Message {
-        if (!r) return Message::Noop{};
+        if (!r) return Message::TourAnchorBounds{Rect{}};
         return Message::TourAnchorBounds{Rect{r->x, r->y, r->width, r->height}};
     });
 }

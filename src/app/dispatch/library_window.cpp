@@ -7,6 +7,8 @@
 #include "app/handlers/styles.h"
 #include "app/handlers/telemetry.h"
 #include "core/log.h"
+#include "menu/native_menu.h"
+#include "menu/window_actions.h"
 #include "preferences/preferences_file.h"
 
 namespace corvanta::app::dispatch {
@@ -16,6 +18,22 @@ namespace {
 void save_preferences_quietly(const AppState& state) {
     if (auto saved = preferences::save_preferences(state.preferences); !saved)
         log::debug("corvanta::app::dispatch", "could not save the preferences: {}", saved.error().display());
+}
+
+// The items the window carries out itself. Quit and Close Window go through the close flow, so
+// unsaved work still gets its dialog.
+Task run_standard_item(AppState& state, menu::StandardItem item) {
+    using menu::StandardItem;
+    switch (item) {
+        case StandardItem::Quit:
+        case StandardItem::CloseWindow:
+            return Task::done(Message::CloseRequested{menu::main_window_id().value_or(0)});
+        case StandardItem::Minimize: menu::minimize_main_window(); break;
+        case StandardItem::Maximize: menu::maximize_main_window(); break;
+        case StandardItem::About: state.show_about_dialog = true; break;
+        case StandardItem::CloseAbout: state.show_about_dialog = false; break;
+    }
+    return Task::none();
 }
 }  // namespace
 
@@ -93,6 +111,7 @@ ArmResult arm_NudgeOffset(AppState& state, Message::NudgeOffset&& m) {
 }
 
 ArmResult arm_MenuEvent(AppState& state, Message::MenuEvent&& m) {
+    if (auto standard = menu::standard_item(m.item_id)) return ArmResult::returns(run_standard_item(state, *standard));
     return ArmResult::returns(handlers::handle_menu_event(state, std::move(m.item_id)));
 }
 

@@ -198,8 +198,12 @@ ArmResult arm_TourAction(AppState& state, Message::TourAction&& m) {
 }
 
 ArmResult arm_TourAnchorBounds(AppState& state, Message::TourAnchorBounds&& m) {
-    if (state.tour_manager.active())
-        state.tour_manager.set_anchor_bounds(ui::Rect{m.bounds.x, m.bounds.y, m.bounds.width, m.bounds.height});
+    if (!state.tour_manager.active()) return ArmResult::ending();
+    const Rect& b = m.bounds;
+    if (b.width <= 0 && b.height <= 0)
+        state.tour_manager.set_anchor_bounds(std::nullopt);  // the target is not on screen: centred card
+    else
+        state.tour_manager.set_anchor_bounds(ui::Rect{b.x, b.y, b.width, b.height});
     return ArmResult::ending();
 }
 

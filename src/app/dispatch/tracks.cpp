@@ -1,11 +1,16 @@
 // Arms of the timeline's animation tracks and the project's telemetry tracks.
 #include "app/dispatch/arms.h"
+#include "app/dispatch/track_dialogs.h"
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"
 #include "app/tasks/file_dialogs.h"
 
 namespace corvanta::app::dispatch {
+
+tasks::DialogSpec diagnostics_dialog(const AppState& state) {
+    return tasks::export_telemetry_diagnostics_dialog(state.tracks_merged);
+}
 
 namespace {
 
@@ -82,7 +87,7 @@ ArmResult on(AppState& state, TrackMessage::AutoSortByTime&&) {
 
 ArmResult on(AppState& state, TrackMessage::ExportDiagnosticsDialog&&) {
     return ArmResult::returns(tasks::dialog_task<Message>(
-        tasks::export_telemetry_diagnostics_dialog(state.tracks_merged), [](std::optional<Path> path) {
+        diagnostics_dialog(state), [](std::optional<Path> path) {
             return Message::Track{TrackMessage::ExportTelemetryDiagnostics{std::move(path)}};
         }));
 }

@@ -39,6 +39,7 @@ namespace corvanta::app {
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::pending";
 void pending(std::string_view what) { log::debug(kTarget, "pending handler {}", what); }
+void pending(std::string_view what, bool flag) { log::debug(kTarget, "pending handler {}({})", what, flag); }
 Task pending_task(std::string_view what) {
     pending(what);
     return Task::none();
@@ -177,8 +178,6 @@ Task save_project_to_path(AppState&, std::optional<Path>) {
 
 namespace handlers {
 void load_demo_project(AppState&) { pending("app::handlers::load_demo_project"); }
-
-void show_diagnostics_copied_notice(AppState&) { pending("app::handlers::show_diagnostics_copied_notice"); }
 
 }  // namespace handlers
 
@@ -1110,9 +1109,9 @@ void cancel_race_distance_input(AppState&) { pending("app::handlers::ui::styles:
 
 void toggle_clock_format(AppState&) { pending("app::handlers::ui::styles::toggle_clock_format"); }
 
-void set_distance_mode(AppState&, bool) { pending("app::handlers::ui::styles::set_distance_mode"); }
+void set_distance_mode(AppState&, bool on) { pending("app::handlers::ui::styles::set_distance_mode", on); }
 
-void set_duration_mode(AppState&, bool) { pending("app::handlers::ui::styles::set_duration_mode"); }
+void set_duration_mode(AppState&, bool on) { pending("app::handlers::ui::styles::set_duration_mode", on); }
 
 void toggle_duration_milliseconds(AppState&) { pending("app::handlers::ui::styles::toggle_duration_milliseconds"); }
 

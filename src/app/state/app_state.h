@@ -158,6 +158,7 @@ struct AppState {
     std::map<std::string, PreviewImage> animation_thumbnails;  // by library animation id
     std::map<CameraMoveKey, PreviewImage> camera_move_pictures;
     bool keyboard_shortcuts_visible = false;
+    bool show_about_dialog = false;
     bool athletes_expanded = false;
     bool sidebar_option_flag = false;
     // The angular side gauge's two inline number editors.

@@ -1,6 +1,7 @@
 #pragma once
 // The application updater. There is no installer framework on this platform, so it never has an
 // update manager: checks are not started and its poll never runs.
+#include <cstdint>
 #include <memory>
 
 #include "core/channel.h"
@@ -10,6 +11,7 @@ namespace corvanta::app::updater {
 
 struct UpdaterStatus {
     UpdateStatus status = UpdateStatus::Idle;
+    std::uint8_t percent = 0;  // Downloading: 0..100
 };
 
 using StatusSender = std::shared_ptr<Channel<UpdaterStatus>>;

@@ -1,11 +1,12 @@
 // The welcome column shown until the editor views exist.
 #include "app/app.h"
 #include "app/update.h"
+#include "app/views/shell_layers.h"
 #include "ui/style.h"
 
 namespace corvanta::app::views {
 
-ui::Element view_root(const AppState&) {
+ui::Element view_root(const AppState& state) {
     auto open_video = ui::button(ui::text("Open Video")).on_press(Message{Message::OpenVideoDialog{}});
     open_video.style(ui::ButtonStyleFn(ui::styles::button_primary)).padding(ui::Padding(12)).width(220);
     auto import = ui::button(ui::text("Import Telemetry")).on_press(Message{Message::ImportTelemetryDialog{}});
@@ -21,7 +22,7 @@ ui::Element view_root(const AppState&) {
     column.spacing(12).align_x(ui::Align::Center);
     auto page = ui::container(column);
     page.width(ui::Length::fill()).height(ui::Length::fill()).center();
-    return page;
+    return with_shell_layers(state, std::move(page));
 }
 
 }  // namespace corvanta::app::views

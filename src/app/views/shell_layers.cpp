@@ -1,0 +1,50 @@
+#include "app/views/shell_layers.h"
+
+#include "menu/native_menu.h"
+#include "ui/style.h"
+
+namespace corvanta::app::views {
+
+ui::Element menu_bar_row(const AppState&) {
+    const menu::NativeMenu* installed = menu::installed_menu();
+    if (!installed) return ui::space(ui::Length::fill(), ui::Length::fixed(0));
+    auto bar = ui::menu_bar(menu::menu_bar_menus(*installed));
+    // Activations queue up for the 100 ms menu poll, like a platform menu's.
+    bar.on_item([](const std::string& id) {
+        menu::post_menu_event(id);
+        return Message{Message::Noop{}};
+    });
+    bar.width(ui::Length::fill());
+    return bar;
+}
+
+ui::Element tour_layer(const AppState& state) {
+    return state.tour_manager.view<Message>(
+        [](ui::TourAction a) { return Message::TourAction{static_cast<std::uint8_t>(a)}; },
+        ui::Size{state.window_width, state.window_height});
+}
+
+ui::Element about_dialog(const AppState& state) {
+    if (!state.show_about_dialog) return ui::space(ui::Length::shrink(), ui::Length::shrink());
+    const menu::AboutInfo info = menu::about_info();
+    std::vector<ui::Element> lines{ui::text(info.name).size(22).weight(700),
+                                   ui::text("Version " + info.version).size(14)};
+    if (!info.notice.empty()) lines.push_back(ui::text(info.notice).size(13).wrap(true));
+    auto ok = ui::button(ui::text("OK")).on_press(Message{Message::MenuEvent{std::string(menu::kCloseAboutId)}});
+    ok.style(ui::ButtonStyleFn(ui::styles::button_primary)).padding(ui::Padding(8, 20));
+    lines.push_back(ui::row({ui::horizontal_space(), ok}).width(ui::Length::fill()));
+    auto card = ui::container(ui::column(std::move(lines)).spacing(10)).padding(ui::Padding(24)).width(360);
+    card.style(ui::ContainerStyle{ui::Color::rgb8(0x1E, 0x21, 0x26), ui::Color{1, 1, 1, 1},
+                                  ui::Border{ui::Color::rgb8(0x3D, 0x3F, 0x46), 1, ui::Radius(12)}, {}});
+    return ui::modal(card);
+}
+
+ui::Element with_shell_layers(const AppState& state, ui::Element page) {
+    auto body = ui::column({menu_bar_row(state), std::move(page)});
+    body.width(ui::Length::fill()).height(ui::Length::fill());
+    auto layers = ui::stack({body, tour_layer(state), about_dialog(state)});
+    layers.width(ui::Length::fill()).height(ui::Length::fill());
+    return layers;
+}
+
+}  // namespace corvanta::app::views

@@ -1,0 +1,113 @@
+// Every Message variant, nested values included, dispatched on a fresh state: the arm's kind and
+// the continuous-edit rule. A running tour that waits for its anchor tells the kinds apart: an
+// arm that ends in the common ending returns the anchor measurement, a task arm returns its own.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/state/defaults.h"
+#include "app/update.h"
+#include "test_env.h"
+
+namespace corvanta::app {
+namespace {
+
+template <class Family, std::size_t... I>
+std::vector<Family> every_variant(std::index_sequence<I...>) {
+    return {Family(std::in_place_index<I>)...};
+}
+template <class Family>
+std::vector<Family> every_variant() {
+    return every_variant<Family>(std::make_index_sequence<variant_count<Family>>{});
+}
+template <class Wrapper, class Family>
+void add_nested(std::vector<Message>& out) {
+    for (auto& inner : every_variant<Family>()) out.push_back(Wrapper{std::move(inner)});
+}
+
+std::vector<Message> every_message() {
+    std::vector<Message> all = every_variant<Message>();
+    add_nested<Message::Playback, PlaybackMessage>(all);
+    add_nested<Message::Export, ExportMessage>(all);
+    add_nested<Message::Strava, StravaMessage>(all);
+    add_nested<Message::Segments, SegmentMessage>(all);
+    add_nested<Message::Project, ProjectMessage>(all);
+    add_nested<Message::Sidebar, SidebarMessage>(all);
+    add_nested<Message::AnimationTracks, AnimationTrackMessage>(all);
+    add_nested<Message::Track, TrackMessage>(all);
+    add_nested<Message::Compare, CompareMessage>(all);
+    add_nested<Message::Settings, SettingsMessage>(all);
+    add_nested<Message::Preset, PresetMessage>(all);
+    add_nested<Message::Updater, UpdaterMessage>(all);
+    add_nested<Message::Legal, LegalAction>(all);
+    add_nested<Message::Audio, AudioMessage>(all);
+    add_nested<Message::Camera, CameraMessage>(all);
+    add_nested<Message::Sync, SyncMessage>(all);
+    add_nested<Message::Kelvo, KelvoMessage>(all);
+    add_nested<Message::Canvas, CanvasMessage>(all);
+    add_nested<Message::Timeline, TimelineMessage>(all);
+    return all;
+}
+
+// Arms that return their own task and skip the common ending. A family name stands for every
+// value of the family.
+const std::set<std::string> kTaskArms{
+    "Undo", "Redo", "Playback", "Export", "Preset", "Camera", "Sync", "TourAction", "ShowWelcomeTour", "Canvas",
+    "Timeline", "OpenVideoDialog", "ImportTelemetryDialog", "VideoFilesSelected", "Recording360Read",
+    "EmbeddedGpsDecoded", "AddClipDialog", "ChooseSpeedGraphColor", "ChooseGaugeFillColor", "ChangeGaugeFillOpacity",
+    "ChangeGaugeEffectIntensity", "ChooseThreeDDigitalColor", "ChooseThreeDDigitalFlameColor",
+    "ChooseThreeDDigitalWindColor", "ChooseRetroPixelStarsColor", "ChooseRetroPixelFireColor",
+    "ChooseRetroPixelInnerFillColor", "ChooseThreeDDigitalSplitsColor", "ChooseRouteMapDotColor",
+    "ChooseRouteMapBaseColor", "ChooseRouteMapProgressColor", "ChooseMinimalGlobalTextColor",
+    "ChooseMinimalGlobalOutlineColor", "ChooseMinimalTextColor", "ChooseMinimalOutlineColor",
+    "ChooseMinimalElevationGraphColor", "ChooseMinimalElevationGraphOutlineColor", "ChooseGlobalAccentColor",
+    "ChooseGlobalGradientAccentColor", "ChooseOverlayGradientAccent", "MenuEvent", "CloseRequested",
+    "UnsavedDontSave", "UnsavedSave",
+    "Project(OpenProjectDialog)", "Project(SaveProject)", "Project(SaveProjectAs)", "Project(SaveAsPathSelected)",
+    "Project(CopyDiagnosticInfo)", "Sidebar(ListAutoscrollTick)", "Track(AddTrackDialog)",
+    "Track(ExportDiagnosticsDialog)", "Track(ExportTelemetry)", "Compare(AddRiderFiles)",
+};
+// Inline arms that move the tour themselves, so the anchor test cannot see their ending; their
+// own tests cover them.
+const std::set<std::string> kTourArms{"ShowEditorTour", "TourAnchorBounds"};
+
+bool measures_anchor(const Task& t) {
+    for (const auto& a : t.actions())
+        if (a.kind == ui::detail::TaskAction::Kind::Measure && a.target == "anchor") return true;
+    return false;
+}
+
+AppState fresh_state_with_waiting_tour() {
+    preferences::AppPreferences p;
+    p.legal.accepted = true;
+    p.legal.accepted_version = "1.0";
+    p.labs.multi_track_telemetry = true;  // the comparison family is gated; its gate has its own test
+    AppState s = state::defaults::build_initial_state_from(std::move(p), false);
+    s.native_menu_installed = true;
+    s.tour_manager.register_tour("t", {ui::TourStep{"Step", "text", std::string("anchor"), ui::TourPlacement::Right}});
+    (void)s.tour_manager.start("t");
+    return s;
+}
+
+TEST(DispatchTable, EveryArmHasItsKindAndFollowsTheContinuousEditRule) {
+    testing::test_home();
+    for (Message& m : every_message()) {
+        const std::string name = describe(m);
+        const std::string family = std::string(variant_name(m));
+        const bool keeps = keeps_continuous_edit(m);
+        AppState s = fresh_state_with_waiting_tour();
+        s.continuous_edit_snapshot_taken = true;
+        Task t = update_dispatch(s, std::move(m));
+
+        EXPECT_EQ(s.continuous_edit_snapshot_taken, keeps) << name;
+        if (kTourArms.count(name)) continue;
+        const bool task_arm = kTaskArms.count(name) || kTaskArms.count(family);
+        EXPECT_EQ(measures_anchor(t), !task_arm) << name << (task_arm ? " should return its own task" : " should end in the common ending");
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,499 @@
+// The arms that act in the update function itself, Part by Part.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/dispatch/track_dialogs.h"
+#include "app/state/defaults.h"
+#include "app/update.h"
+#include "common/log_capture.h"
+#include "logging/init.h"
+#include "preferences/preferences_file.h"
+#include "test_env.h"
+
+namespace corvanta::app {
+namespace {
+
+// The canvas keeps the sport as its number, 7 for none.
+std::uint8_t sport_number(std::optional<SportType> s) { return s ? static_cast<std::uint8_t>(*s) : std::uint8_t{7}; }
+
+AppState settled(bool compare_beta = false) {
+    preferences::AppPreferences p;
+    p.legal.accepted = true;
+    p.legal.accepted_version = "1.0";
+    p.ui.welcome_tour_completed = true;  // keeps boot's tours out of the way
+    p.labs.multi_track_telemetry = compare_beta;
+    AppState s = state::defaults::build_initial_state_from(std::move(p), false);
+    s.native_menu_installed = true;
+    return s;
+}
+
+bool handler_called(const test::LogCapture& log, const std::string& handler) {
+    return !log.with_message("pending handler " + handler).empty();
+}
+
+// ---- segments and project ----
+
+TEST(SegmentProjectArms, SportTypeMarksTheProjectDirtyOnlyWhenItChanges) {
+    using telemetry::SportType;
+    struct Row {
+        const char* name;
+        std::optional<SportType> before, sent;
+        bool dirty;
+    } rows[] = {
+        {"same type", SportType::Cycling, SportType::Cycling, false},
+        {"none after a type", SportType::Cycling, std::nullopt, true},
+        {"a type after none", std::nullopt, SportType::Running, true},
+        {"none again", std::nullopt, std::nullopt, false},
+    };
+    for (const auto& r : rows) {
+        AppState s = settled();
+        s.project_sport_type = r.before;
+        s.overlay_canvas.activity_sport = sport_number(r.before);
+        update_dispatch(s, Message::Project{ProjectMessage::SetSportType{r.sent}});
+        EXPECT_EQ(s.has_unsaved_changes, r.dirty) << r.name;
+        EXPECT_EQ(s.project_sport_type, r.sent) << r.name;
+        EXPECT_EQ(s.overlay_canvas.activity_sport, sport_number(r.sent)) << r.name;
+        EXPECT_TRUE(s.undo_manager.undo_label() == std::nullopt) << r.name << ": no undo entry";
+    }
+}
+
+TEST(SegmentProjectArms, CopyDiagnosticInfoWritesTheClipboardAndShowsTheNotice) {
+    for (bool crash_notice : {true, false}) {
+        AppState s = settled();
+        s.show_crash_notice = crash_notice;
+        Task t = update_dispatch(s, Message::Project{ProjectMessage::CopyDiagnosticInfo{}});
+        ASSERT_EQ(t.actions().size(), 1u);
+        EXPECT_EQ(t.actions()[0].kind, ui::detail::TaskAction::Kind::ClipboardWrite);
+        EXPECT_EQ(t.actions()[0].text, logging::diagnostic_info_text());
+        EXPECT_FALSE(s.show_crash_notice);
+        ASSERT_TRUE(s.status_notice);
+        EXPECT_EQ(s.status_notice->text, "Diagnostic info copied to clipboard");
+    }
+}
+
+TEST(SegmentProjectArms, SegmentViewCrashNoticeAndCancelledOpenTouchOnlyTheirField) {
+    test::LogCapture log;
+    AppState s = settled();
+    s.show_crash_notice = true;
+    update_dispatch(s, Message::Segments{SegmentMessage::SetSegmentView{2}});
+    update_dispatch(s, Message::Project{ProjectMessage::DismissCrashNotice{}});
+    update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{std::nullopt}});
+    EXPECT_EQ(s.segment_view, 2);
+    EXPECT_FALSE(s.show_crash_notice);
+    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(handler_called(log, "app::handlers::project::load::load_project_from_path"));
+    update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{Path("ride.cvproj")}});
+    EXPECT_TRUE(handler_called(log, "app::handlers::project::load::load_project_from_path"));
+}
+
+// ---- sidebars ----
+
+TEST(SidebarArms, ToggleBothSidebarsCollapsesBothUnlessBothAreCollapsed) {
+    struct Row {
+        bool left, right, expected;
+    } rows[] = {{false, false, true}, {true, false, true}, {true, true, false}, {false, true, true}};
+    for (const auto& r : rows) {
+        AppState s = settled();
+        s.left_sidebar_collapsed = r.left, s.right_sidebar_collapsed = r.right;
+        update_dispatch(s, Message::Sidebar{SidebarMessage::ToggleBothSidebars{}});
+        EXPECT_EQ(s.left_sidebar_collapsed, r.expected) << r.left << r.right;
+        EXPECT_EQ(s.right_sidebar_collapsed, r.expected) << r.left << r.right;
+    }
+}
+
+TEST(SidebarArms, TheComparisonPanelNeedsTheBeta) {
+    struct Row {
+        std::uint8_t panel;
+        bool beta, changes;
+    } rows[] = {{4, false, false}, {4, true, true}, {3, false, true}};
+    for (const auto& r : rows) {
+        AppState s = settled(r.beta);
+        s.left_panel = 1;
+        s.layout_editing = s.animation_editing = true;
+        update_dispatch(s, Message::Sidebar{SidebarMessage::SelectPanel{r.panel}});
+        EXPECT_EQ(s.left_panel, r.changes ? r.panel : 1) << int(r.panel) << r.beta;
+        EXPECT_EQ(s.layout_editing, !r.changes) << int(r.panel) << r.beta;
+        EXPECT_EQ(s.animation_editing, !r.changes) << int(r.panel) << r.beta;
+    }
+}
+
+TEST(SidebarArms, ClosingTheAddOverlayDrawerAnimatesOnlyAnOpenOrClosingDrawer) {
+    struct Row {
+        bool open, closing, animates;
+    } rows[] = {{false, false, false}, {true, false, true}, {false, true, true}};
+    for (const auto& r : rows) {
+        AppState s = settled();
+        s.add_overlay_drawer_open = r.open, s.add_overlay_drawer_closing = r.closing;
+        update_dispatch(s, Message::Sidebar{SidebarMessage::CloseAddOverlayDrawer{}});
+        EXPECT_EQ(s.ui_animations.entry("drawer.add_overlay").has_value(), r.animates) << r.open << r.closing;
+        EXPECT_FALSE(s.add_overlay_drawer_open);
+    }
+}
+
+TEST(SidebarArms, SidebarResizeStartsFromTheSidesWidth) {
+    for (bool right : {false, true}) {
+        AppState s = settled();
+        s.left_sidebar_width = 300, s.right_sidebar_width = 260;
+        update_dispatch(s, Message::Sidebar{SidebarMessage::BeginSidebarResize{right}});
+        ASSERT_TRUE(s.sidebar_resize);
+        EXPECT_EQ(s.sidebar_resize->side, right ? SidebarSide::Right : SidebarSide::Left);
+        EXPECT_EQ(s.sidebar_resize->start_width, right ? 260 : 300);
+        EXPECT_FALSE(s.sidebar_resize->start_x);
+    }
+}
+
+// ---- tracks ----
+
+TEST(TrackArms, DiagnosticsFileNameFollowsTheMerge) {
+    AppState s = settled();
+    s.tracks_merged = true;  // as merge_tracks leaves it
+    EXPECT_EQ(dispatch::diagnostics_dialog(s).dialog.default_name, "telemetry-diagnostics-merged.json");
+    s.tracks_merged = false;  // as adding or toggling a track leaves it
+    EXPECT_EQ(dispatch::diagnostics_dialog(s).dialog.default_name, "telemetry-diagnostics.json");
+    Task t = update_dispatch(s, Message::Track{TrackMessage::ExportDiagnosticsDialog{}});
+    ASSERT_EQ(t.actions().size(), 1u);
+    EXPECT_EQ(t.actions()[0].kind, ui::detail::TaskAction::Kind::Future);
+}
+
+TEST(TrackArms, SelectedClipAndCsvChoiceAreStored) {
+    AppState s = settled();
+    update_dispatch(s, Message::AnimationTracks{AnimationTrackMessage::SetSelectedClip{WordPair{3, 9}}});
+    EXPECT_EQ(s.selected_animation_clip, (WordPair{3, 9}));
+    EXPECT_EQ(s.overlay_canvas.selected_animation_clip, std::optional<std::uint64_t>(9));  // the clip id
+    update_dispatch(s, Message::Track{TrackMessage::SetExportAsCsv{true}});
+    EXPECT_TRUE(s.telemetry_export_as_csv);
+}
+
+// ---- panels, tours and imports ----
+
+TEST(PanelArms, ComparisonMessagesAreDroppedWholeWhileTheBetaIsOff) {
+    for (bool beta : {false, true}) {
+        test::LogCapture log;
+        AppState s = settled(beta);
+        Task t = update_dispatch(s, Message::Compare{CompareMessage::RiderFilesSelected{
+                                        PathList{Path("a.fit"), Path("b.fit"), Path("c.gpx")}}});
+        EXPECT_EQ(handler_called(log, "app::handlers::compare::add_rider_files"), beta);
+        if (!beta) {
+            EXPECT_TRUE(t.is_none());
+            EXPECT_FALSE(s.status_notice);
+        }
+        update_dispatch(s, Message::Compare{CompareMessage::ToggleAthletesExpanded{}});
+        EXPECT_EQ(s.athletes_expanded, beta);
+    }
+}
+
+TEST(PanelArms, AthleteVisibilityFlipsTheEntryWithoutAnUndoEntry) {
+    AppState s = settled(true);
+    s.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create({}, {}));
+    s.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create({}, {}));
+    const auto id = s.track_manager.entries[1].id;
+    update_dispatch(s, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});
+    EXPECT_FALSE(s.track_manager.entries[1].enabled);
+    EXPECT_TRUE(s.track_manager.entries[0].enabled);
+    update_dispatch(s, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});
+    EXPECT_TRUE(s.track_manager.entries[1].enabled);
+    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.undo_manager.can_undo());
+
+    AppState other = settled(true);
+    update_dispatch(other, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});  // no such entry
+    EXPECT_FALSE(other.has_unsaved_changes);
+}
+
+TEST(PanelArms, ShowWelcomeTourRestartsFromTheFirstStep) {
+    AppState s = settled();  // "welcome" completed at boot
+    start_editor_tour(s);
+    ASSERT_EQ(s.tour_manager.active_tour(), "editor");
+    for (int i = 0; i < 2; ++i) {
+        update_dispatch(s, Message::ShowWelcomeTour{});
+        EXPECT_EQ(s.tour_manager.active_tour(), "welcome");
+        EXPECT_EQ(s.tour_manager.step_index(), 0u);
+        EXPECT_EQ(s.tour_manager.step_count(), 4u);
+        EXPECT_FALSE(s.tour_manager.is_completed("welcome"));
+        (void)s.tour_manager.apply(ui::TourAction::Next);
+    }
+    EXPECT_TRUE(s.preferences.ui.welcome_tour_completed) << "forgetting the completion leaves the preferences alone";
+}
+
+TEST(PanelArms, ShowEditorTourRunsAgainAfterCompletion) {
+    AppState s = settled();
+    s.tour_manager.mark_completed("editor");
+    start_editor_tour(s);
+    EXPECT_FALSE(s.tour_manager.active());
+    update_dispatch(s, Message::ShowEditorTour{});
+    EXPECT_EQ(s.tour_manager.active_tour(), "editor");
+    EXPECT_EQ(s.tour_manager.step_index(), 0u);
+    EXPECT_EQ(s.tour_manager.step_count(), 9u);
+}
+
+TEST(PanelArms, AnOffScreenTourTargetGetsACentredCardAndNoFurtherMeasurement) {
+    AppState s = settled();
+    update_dispatch(s, Message::TourAnchorBounds{Rect{1, 2, 3, 4}});  // no tour: nothing
+    s.tour_manager.register_tour("t", {ui::TourStep{"a", "b", std::string("missing"), ui::TourPlacement::Right}});
+    (void)s.tour_manager.start("t");
+    EXPECT_FALSE(update_dispatch(s, Message::Noop{}).is_none());  // asks for the anchor
+    update_dispatch(s, Message::TourAnchorBounds{Rect{}});       // the measurement found nothing
+    EXPECT_FALSE(s.tour_manager.anchor());
+    EXPECT_TRUE(update_dispatch(s, Message::Noop{}).is_none());
+}
+
+TEST(PanelArms, CameraMovePreviewsReplaceThePictureMap) {
+    AppState s = settled();
+    const CameraMoveKey a{1}, b{2};
+    std::vector<CameraMovePreview> list{{a, PreviewImage{1, 1, {}}}, {b, PreviewImage{2, 2, {}}}, {a, PreviewImage{3, 3, {}}}};
+    update_dispatch(s, Message::CameraMovePreviewsRendered{list, 77});
+    ASSERT_EQ(s.camera_move_pictures.size(), 2u);
+    EXPECT_EQ(s.camera_move_pictures.at(a).width, 3u) << "the later duplicate wins";
+    EXPECT_EQ(s.last_move_pictures_signature, 77u);
+    update_dispatch(s, Message::CameraMovePreviewsRendered{{}, 78});
+    EXPECT_TRUE(s.camera_move_pictures.empty());
+    EXPECT_EQ(s.last_move_pictures_signature, 78u);
+}
+
+TEST(PanelArms, KeyboardShortcutsDialogFollowsTheHiddenFlag) {
+    AppState s = settled();
+    update_dispatch(s, Message::SetKeyboardShortcutsHidden{false});
+    EXPECT_TRUE(s.keyboard_shortcuts_visible);
+    update_dispatch(s, Message::SetKeyboardShortcutsHidden{true});
+    EXPECT_FALSE(s.keyboard_shortcuts_visible);
+}
+
+// ---- style arms ----
+
+TEST(StyleArms, PickedRowsDropACancelledChooser) {
+    const ElementId id{};
+    struct Row {
+        Message with, without;
+        const char* handler;
+    } rows[] = {
+        {Message::GaugeFillColorPicked{Color{1, 0, 0, 1}, id, 1}, Message::GaugeFillColorPicked{std::nullopt, id, 1},
+         "change_gauge_fill_color"},
+        {Message::ThreeDDigitalColorPicked{Color{}, id, 2}, Message::ThreeDDigitalColorPicked{std::nullopt, id, 2},
+         "change_three_d_digital_color"},
+        {Message::ThreeDDigitalSplitsColorPicked{Color{}, id, 0},
+         Message::ThreeDDigitalSplitsColorPicked{std::nullopt, id, 0}, "change_three_d_digital_splits_color"},
+        {Message::MinimalGlobalTextColorPicked{Color{}, 1}, Message::MinimalGlobalTextColorPicked{std::nullopt, 1},
+         "change_minimal_global_text_color"},
+        {Message::MinimalGlobalOutlineColorPicked{Color{}}, Message::MinimalGlobalOutlineColorPicked{std::nullopt},
+         "change_minimal_global_outline_color"},
+        {Message::MinimalTextColorPicked{Color{}, 0, {}}, Message::MinimalTextColorPicked{std::nullopt, 0, {}},
+         "change_minimal_text_color"},
+        {Message::MinimalOutlineColorPicked{Color{}, {}}, Message::MinimalOutlineColorPicked{std::nullopt, {}},
+         "change_minimal_outline_color"},
+        {Message::MinimalElevationGraphColorPicked{Color{}}, Message::MinimalElevationGraphColorPicked{std::nullopt},
+         "change_minimal_elevation_graph_color"},
+        {Message::MinimalElevationGraphOutlineColorPicked{Color{}},
+         Message::MinimalElevationGraphOutlineColorPicked{std::nullopt}, "change_minimal_elevation_graph_outline_color"},
+    };
+    for (auto& r : rows) {
+        const std::string handler = std::string("app::handlers::ui::styles::") + r.handler;
+        {
+            test::LogCapture log;
+            AppState s = settled();
+            update_dispatch(s, r.without);
+            EXPECT_FALSE(handler_called(log, handler)) << r.handler;
+            EXPECT_FALSE(s.has_unsaved_changes) << r.handler;
+        }
+        test::LogCapture log;
+        AppState s = settled();
+        update_dispatch(s, r.with);
+        EXPECT_TRUE(handler_called(log, handler)) << r.handler;
+    }
+    // The route-map results carry their optional colour to a handler of their own.
+    test::LogCapture log;
+    AppState s = settled();
+    update_dispatch(s, Message::RouteMapDotColorPicked{std::nullopt});
+    EXPECT_TRUE(handler_called(log, "app::handlers::ui::styles::route_map_dot_color_picked"));
+}
+
+TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
+    struct Row {
+        Message cancel;
+        EntryField AppState::*field;
+    } rows[] = {
+        {Message::CancelFTPEdit{}, &AppState::ftp_input},
+        {Message::CancelRiderWeightEdit{}, &AppState::rider_weight_input},
+        {Message::CancelGaugeMaxEdit{}, &AppState::gauge_max_input},
+        {Message::CancelNPGaugeMaxEdit{}, &AppState::np_gauge_max_input},
+        {Message::CancelMaxSpeedEdit{}, &AppState::max_speed_input},
+        {Message::CancelMaxHREdit{}, &AppState::max_hr_input},
+        {Message::CancelRaceGoalTimeEdit{}, &AppState::race_goal_time_input},
+    };
+    for (auto& r : rows) {
+        for (bool editing : {true, false}) {
+            AppState s = settled();
+            s.race_goal_seconds = 5400;
+            (s.*r.field) = EntryField{"123", editing};
+            const std::string name = describe(r.cancel);
+            update_dispatch(s, Message(r.cancel));
+            EXPECT_FALSE((s.*r.field).editing) << name;
+            EXPECT_TRUE((s.*r.field).input.empty()) << name;
+            EXPECT_FALSE(s.has_unsaved_changes) << name;
+            EXPECT_FALSE(s.undo_manager.can_undo()) << name;
+            EXPECT_EQ(s.race_goal_seconds, 5400u) << name;
+        }
+    }
+    for (auto [cancel, editor] : {std::pair{Message(Message::CancelGaugeNeonActivationSpeedEdit{}), &AppState::neon_speed_editor},
+                                  std::pair{Message(Message::CancelGaugePowerSurgeThresholdEdit{}), &AppState::power_surge_editor}}) {
+        AppState s = settled();
+        (s.*editor) = InlineNumberEditor{true, ElementId{}, "42"};
+        update_dispatch(s, std::move(cancel));
+        EXPECT_FALSE((s.*editor).open);
+        EXPECT_TRUE((s.*editor).text.empty());
+        EXPECT_FALSE(s.has_unsaved_changes);
+    }
+}
+
+TEST(StyleArms, ClearRaceGoalTimeIsAlwaysOneUndoStep) {
+    for (std::optional<std::uint32_t> goal : {std::optional<std::uint32_t>(3600), std::optional<std::uint32_t>()}) {
+        AppState s = settled();
+        s.race_goal_seconds = goal;
+        s.race_goal_time_input = EntryField{"1:00:00", true};
+        update_dispatch(s, Message::ClearRaceGoalTime{});
+        EXPECT_EQ(s.undo_manager.undo_label(), std::optional<std::string>("Set Race Goal Time"));
+        EXPECT_FALSE(s.race_goal_seconds);
+        EXPECT_FALSE(s.race_goal_time_input.editing);
+        EXPECT_TRUE(s.race_goal_time_input.input.empty());
+        EXPECT_TRUE(s.has_unsaved_changes);
+    }
+}
+
+TEST(StyleArms, ACommitOnAClosedFieldDoesNothing) {
+    struct Row {
+        Message commit;
+        EntryField AppState::*field;
+        const char* handler;
+    } rows[] = {
+        {Message::CommitFTPInput{}, &AppState::ftp_input, "commit_ftp_input"},
+        {Message::CommitRiderWeightInput{}, &AppState::rider_weight_input, "commit_rider_weight_input"},
+        {Message::SetGaugeMax{}, &AppState::gauge_max_input, "set_gauge_max"},
+        {Message::SetNPGaugeMax{}, &AppState::np_gauge_max_input, "set_np_gauge_max"},
+        {Message::SetMaxSpeed{}, &AppState::max_speed_input, "set_max_speed"},
+        {Message::CommitMaxHRInput{}, &AppState::max_hr_input, "commit_max_hr_input"},
+        {Message::SetRaceGoalTime{}, &AppState::race_goal_time_input, "set_race_goal_time"},
+        {Message::CommitRaceDistanceInput{}, &AppState::race_distance_input, "commit_race_distance_input"},
+    };
+    for (auto& r : rows) {
+        for (bool editing : {false, true}) {
+            test::LogCapture log;
+            AppState s = settled();
+            (s.*r.field).editing = editing;
+            update_dispatch(s, Message(r.commit));
+            EXPECT_EQ(handler_called(log, std::string("app::handlers::ui::styles::") + r.handler), editing)
+                << r.handler << (editing ? " open" : " closed");
+        }
+    }
+}
+
+TEST(StyleArms, ModeTogglesPassTheNegatedKindWideValue) {
+    for (bool remaining : {true, false}) {
+        test::LogCapture log;
+        AppState s = settled();
+        s.overlay_canvas.styles.distance_show_remaining = remaining;
+        s.overlay_canvas.styles.duration_show_remaining = !remaining;
+        update_dispatch(s, Message::ToggleDistanceMode{});
+        update_dispatch(s, Message::ToggleDurationMode{});
+        const auto flag = [](bool b) { return b ? "(true)" : "(false)"; };
+        EXPECT_TRUE(handler_called(log, std::string("app::handlers::ui::styles::set_distance_mode") + flag(!remaining)));
+        EXPECT_TRUE(handler_called(log, std::string("app::handlers::ui::styles::set_duration_mode") + flag(remaining)));
+    }
+}
+
+// ---- animation library, editing modes, window and dialogs ----
+
+TEST(LibraryWindowArms, LibraryOpensForATrackAndKeepsSearchAndCategoryWhenClosed) {
+    AppState s = settled();
+    s.animation_library.search = "old";
+    update_dispatch(s, Message::OpenAnimationLibraryForTrack{7});
+    EXPECT_TRUE(s.animation_library.open);
+    EXPECT_EQ(s.animation_library.target, (AnimationLibraryTarget{AnimationLibraryTarget::Kind::Track, 7}));
+    EXPECT_TRUE(s.animation_library.search.empty());
+
+    update_dispatch(s, Message::SetAnimationLibraryCategory{3});
+    update_dispatch(s, Message::AnimationLibrarySearchChanged{"fire"});
+    update_dispatch(s, Message::AnimationLibraryHover{std::string("confetti")});
+    const auto started = s.animation_library.hover_started;
+    ASSERT_TRUE(started);
+    update_dispatch(s, Message::AnimationLibraryHover{std::string("confetti")});
+    EXPECT_EQ(s.animation_library.hover_started, started) << "the same tile keeps its first hover";
+    s.animation_library.selected = "confetti";
+
+    update_dispatch(s, Message::CloseAnimationLibrary{});
+    EXPECT_FALSE(s.animation_library.open);
+    EXPECT_FALSE(s.animation_library.hovered);
+    EXPECT_FALSE(s.animation_library.hover_started);
+    EXPECT_FALSE(s.animation_library.selected);
+    EXPECT_EQ(s.animation_library.search, "fire");
+    EXPECT_EQ(s.animation_library.category, 3);
+    EXPECT_EQ(s.animation_library.target.track_id, 7u);
+    update_dispatch(s, Message::AnimationLibraryHover{std::nullopt});
+    EXPECT_FALSE(s.animation_library.hover_started);
+}
+
+TEST(LibraryWindowArms, EditingModesToggleTheStateAndTheCanvasTogether) {
+    AppState s = settled();
+    update_dispatch(s, Message::ToggleLayoutEditing{});
+    EXPECT_TRUE(s.layout_editing);
+    EXPECT_TRUE(s.overlay_canvas.overlay_edit_mode);
+    update_dispatch(s, Message::ToggleLayoutEditing{});
+    EXPECT_FALSE(s.layout_editing);
+    EXPECT_FALSE(s.overlay_canvas.overlay_edit_mode);
+    update_dispatch(s, Message::ToggleAnimationEditing{});
+    EXPECT_TRUE(s.animation_editing);
+    EXPECT_TRUE(s.overlay_canvas.animation_edit_mode);
+}
+
+TEST(LibraryWindowArms, NoticesAndHintsClear) {
+    AppState s = settled();
+    for (Message m : {Message(Message::DismissNotice{}), Message(Message::NoticeExpired{})}) {
+        s.status_notice = StatusNotice{"Saved", std::nullopt};
+        update_dispatch(s, std::move(m));
+        EXPECT_FALSE(s.status_notice);
+    }
+    s.show_auto_sync_hint = s.show_auto_sync_failure_hint = true;
+    update_dispatch(s, Message::DismissAutoSyncHint{});
+    update_dispatch(s, Message::DismissAutoSyncFailureHint{});
+    EXPECT_FALSE(s.show_auto_sync_hint);
+    EXPECT_FALSE(s.show_auto_sync_failure_hint);
+    EXPECT_FALSE(s.preferences.ui.auto_sync_hint_seen);
+}
+
+TEST(LibraryWindowArms, NeverShowHintsWriteThePreferencesFile) {
+    testing::test_home();
+    const auto path = preferences::preferences_path();
+    ASSERT_TRUE(path);
+    std::filesystem::remove(*path);
+    AppState s = settled();
+    s.show_auto_sync_hint = s.show_auto_sync_failure_hint = true;
+    update_dispatch(s, Message::NeverShowAutoSyncHint{});
+    EXPECT_FALSE(s.show_auto_sync_hint);
+    auto saved = preferences::load_preferences();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->ui.auto_sync_hint_seen);
+    EXPECT_FALSE(saved->ui.auto_sync_failure_hint_seen);
+    update_dispatch(s, Message::NeverShowAutoSyncFailureHint{});
+    saved = preferences::load_preferences();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->ui.auto_sync_failure_hint_seen);
+}
+
+TEST(LibraryWindowArms, WindowResizeMakesTheSameMessageMeasureTheAnchorAgain) {
+    AppState s = settled();
+    EXPECT_TRUE(update_dispatch(s, Message::WindowResized{1000, 700}).is_none());  // no tour: size only
+    EXPECT_EQ(s.window_width, 1000);
+    EXPECT_EQ(s.window_height, 700);
+    s.tour_manager.register_tour("t", {ui::TourStep{"a", "b", std::string("tour_timeline"), ui::TourPlacement::Above}});
+    (void)s.tour_manager.start("t");
+    s.tour_manager.set_anchor_bounds(ui::Rect{1, 2, 3, 4});
+    Task t = update_dispatch(s, Message::WindowResized{1200, 800});
+    ASSERT_EQ(t.actions().size(), 1u);
+    EXPECT_EQ(t.actions()[0].kind, ui::detail::TaskAction::Kind::Measure);
+    EXPECT_EQ(t.actions()[0].target, "tour_timeline");
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -179,6 +179,7 @@ TEST(GlRenderer, FourthRenderWhilePlayingReturnsTheSecondAndATimedOutFenceKeepsT
     auto& p = **v;
     auto& gl = static_cast<MpvRenderer&>(p.backend());
     auto next = [&] {
+        std::this_thread::sleep_for(70ms);  // a couple of frames at 30 fps: each render shows a new one
         auto before = gl.render_count();
         auto f = render_until(p, [&](const MpvVideo&) { return gl.render_count() > before; });
         return std::make_pair(f, p.frame_position());
@@ -193,7 +194,7 @@ TEST(GlRenderer, FourthRenderWhilePlayingReturnsTheSecondAndATimedOutFenceKeepsT
     ASSERT_TRUE(second.first && fourth.first);
     EXPECT_EQ(*fourth.first, *second.first);
     EXPECT_EQ(fourth.second, second.second);
-    EXPECT_NE(*third.first, *second.first) << "the clip did not move while playing";
+    EXPECT_NE(third.second, second.second) << "the clip did not move while playing";
 
     gl.inject_fence_outcome(FenceOutcome::TimedOut);
     auto fifth = next();

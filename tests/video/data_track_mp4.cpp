@@ -19,7 +19,11 @@ std::string write_data_tracks(const std::filesystem::path& path, const std::vect
         if (c->pb) avio_closep(&c->pb);
         avformat_free_context(c);
     });
-    for (const auto& [k, v] : metadata) av_dict_set(&ctx->metadata, k.c_str(), v.c_str(), 0);
+    std::optional<std::string> encoder;
+    for (const auto& [k, v] : metadata) {
+        if (k == "encoder") encoder = v;  // the muxer writes its own: patched below
+        else av_dict_set(&ctx->metadata, k.c_str(), v.c_str(), 0);
+    }
     for (const auto& t : tracks) {
         AVStream* s = avformat_new_stream(raw, nullptr);
         s->codecpar->codec_type = AVMEDIA_TYPE_DATA;
@@ -67,6 +71,15 @@ std::string write_data_tracks(const std::filesystem::path& path, const std::vect
         const char want[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
         for (std::size_t pos = 0; (pos = bytes.find("gpmd", pos)) != std::string::npos; pos += 4) bytes.replace(pos, 4, want, 4);
         patched = true;
+    }
+    if (encoder) {
+        const std::string ident = LIBAVFORMAT_IDENT;
+        if (auto pos = bytes.find(ident); pos != std::string::npos) {
+            std::string value = encoder->substr(0, ident.size());
+            value.resize(ident.size(), ' ');
+            bytes.replace(pos, ident.size(), value);
+            patched = true;
+        }
     }
     if (patched) std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return {};

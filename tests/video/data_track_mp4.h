@@ -16,7 +16,8 @@ struct DataTrack {
 };
 
 // Writes `tracks` (and nothing else) into `path`; `format` "mp4" or "mov". Every track carries the
-// first track's tag. Empty text on success, else what failed.
+// first track's tag; an "encoder" entry replaces the muxer's own name, cut to its length. Empty
+// text on success, else what failed.
 std::string write_data_tracks(const std::filesystem::path& path, const std::vector<DataTrack>& tracks,
                               const std::string& format = "mov", const std::vector<std::pair<std::string, std::string>>& metadata = {});
 

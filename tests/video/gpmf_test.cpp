@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 
+#include "app/tasks/embedded_gps.h"
 #include "telemetry/importers/time_text.h"
 #include "video/clips.h"
 #include "video/data_track_mp4.h"
@@ -236,6 +237,25 @@ TEST(EmbeddedGps, SidecarDetectionUsesTheWholeStem) {
     EXPECT_FALSE(detect_embedded_source("clip.mp4"));
     EXPECT_FALSE(detect_embedded_source(""));
     EXPECT_FALSE(detect_embedded_source((dir / "").string()));
+}
+
+}  // namespace
+}  // namespace corvanta::video::embedded_gps
+
+namespace corvanta::video::embedded_gps {
+namespace {
+
+TEST(EmbeddedGpsSeams, ImportTasksUseTheVideoReaders) {
+    auto clip = gopro_clip("seam_gopro.mp4");
+    auto extractor = app::tasks::video_embedded_gps_extractor();
+    auto found = extractor.extract(clip);
+    ASSERT_TRUE(found && *found);
+    EXPECT_EQ(extractor.source_name(**found), "GoproGpmf");
+    auto plain = test::generated_clip(64, 64, 1);
+    auto nothing = extractor.extract(plain);
+    ASSERT_TRUE(nothing);
+    EXPECT_FALSE(*nothing);
+    EXPECT_FALSE(app::tasks::probe_dji_mp4(plain));
 }
 
 }  // namespace

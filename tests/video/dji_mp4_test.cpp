@@ -33,22 +33,18 @@ Bytes field_msg(std::uint32_t n, const Bytes& body) {
     return b;
 }
 Bytes field_text(std::uint32_t n, const std::string& s) { return field_msg(n, Bytes(s.begin(), s.end())); }
-Bytes field_double(std::uint32_t n, double d) {
+// A fixed 64-bit (double) or 32-bit (float) field, little-endian.
+template <class T>
+Bytes field_fixed(std::uint32_t n, T value) {
     Bytes b;
-    varint(b, n * 8 + 1);
-    std::uint64_t bits;
-    std::memcpy(&bits, &d, 8);
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    varint(b, n * 8 + (sizeof(T) == 8 ? 1 : 5));
+    std::uint8_t raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    b.insert(b.end(), raw, raw + sizeof(T));
     return b;
 }
-Bytes field_float(std::uint32_t n, float f) {
-    Bytes b;
-    varint(b, n * 8 + 5);
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
-    return b;
-}
+Bytes field_double(std::uint32_t n, double d) { return field_fixed(n, d); }
+Bytes field_float(std::uint32_t n, float f) { return field_fixed(n, f); }
 Bytes field_varint(std::uint32_t n, std::uint64_t v) {
     Bytes b;
     varint(b, n * 8);

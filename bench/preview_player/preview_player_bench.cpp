@@ -89,17 +89,20 @@ void BM_PlayingRenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayingRenderFrame)->Arg(0)->Arg(1)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The primitive's upload: staging write and the copy into the texture, finished on the GPU.
+// The primitive's upload: staging write and the copy into the texture, finished on the GPU. The
+// quad is drawn into a 16 x 16 target so that the figure is the upload's (range 0), or into a
+// 1920 x 1080 one (range 1: upload and draw).
 void BM_PrimitiveUpload(benchmark::State& state) {
+    const int side_w = state.range(0) ? 1920 : 16, side_h = state.range(0) ? 1080 : 16;
     auto ctx = gpu::HeadlessContext::create();
     if (!ctx) return state.SkipWithError(ctx.error().message.c_str());
     VideoPipeline* p = pipeline_for_current_context();
     if (!p) return state.SkipWithError("no pipeline");
-    auto target = gpu::Texture::create_2d(1920, 1080, gpu::TextureFormat::Rgba8);
+    auto target = gpu::Texture::create_2d(side_w, side_h, gpu::TextureFormat::Rgba8);
     auto fb = gpu::Framebuffer::create(*target);
     std::vector<std::uint8_t> frame(1920 * 1080 * 4, 128);
     VideoUniforms u;
-    set_quad(u, 0, 0, 1920, 1080, 1, 1920, 1080);
+    set_quad(u, 0, 0, float(side_w), float(side_h), 1, float(side_w), float(side_h));
     p->write_uniforms(u, false);
     for (auto _ : state) {
         frame[0]++;
@@ -109,6 +112,6 @@ void BM_PrimitiveUpload(benchmark::State& state) {
         glFinish();
     }
 }
-BENCHMARK(BM_PrimitiveUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimitiveUpload)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -123,6 +123,14 @@ TEST(DjiMp4, SmallRules) {
     EXPECT_EQ(codec_tag_text(0x00000001), "0x00000001");
     EXPECT_EQ(codec_tag_text(std::uint32_t('d') | std::uint32_t('j') << 8 | std::uint32_t('m') << 16 | std::uint32_t('d') << 24), "djmd");
     EXPECT_EQ(codec_tag_text(std::uint32_t('t') | std::uint32_t('x') << 8 | std::uint32_t(' ') << 16 | std::uint32_t(' ') << 24), "tx");
+    EXPECT_EQ(summary_text(std::nullopt), "None");
+    MetadataParserSummary s;
+    s.camera_model = "Osmo \"Action\"";
+    s.gps_sample_count = 12;
+    const auto text = summary_text(s);
+    EXPECT_EQ(text.rfind("Some(MetadataParserSummary { camera_type: None, camera_model: Some(\"Osmo \\\"Action\\\"\"), "
+                         "sample_count: 0, tagged_sample_count: 0, metadata_sample_count: 0, gps_sample_count: 12,", 0),
+              0u) << text;
     EXPECT_EQ(json_number_text(30.0), "30");
     EXPECT_EQ(json_number_text(29.97), "29.97");
     struct Row {

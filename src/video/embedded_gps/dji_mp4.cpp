@@ -144,6 +144,31 @@ std::optional<CameraTelemetry> reader_path(const std::string& path) {
 }
 }  // namespace
 
+namespace {
+template <class T>
+std::string optional_text(const std::optional<T>& v) {
+    if (!v) return "None";
+    if constexpr (std::is_same_v<T, std::string>) return fmt::format("Some({:?})", *v);
+    else return fmt::format("Some({})", *v);
+}
+}  // namespace
+
+std::string summary_text(const std::optional<MetadataParserSummary>& s) {
+    if (!s) return "None";
+    return fmt::format(
+        "Some(MetadataParserSummary {{ camera_type: {}, camera_model: {}, sample_count: {}, tagged_sample_count: {}, "
+        "metadata_sample_count: {}, gps_sample_count: {}, quaternion_sample_count: {}, lens_profile_present: {}, "
+        "proto_file_name: {}, product_name: {}, product_proto_version: {}, library_proto_version: {}, "
+        "product_firmware_version: {}, imu_sampling_rate_hz: {}, sensor_frame_rate_fps: {}, digital_focal_length: {}, "
+        "eis_status: {} }})",
+        optional_text(s->camera_type), optional_text(s->camera_model), s->sample_count, s->tagged_sample_count,
+        s->metadata_sample_count, s->gps_sample_count, s->quaternion_sample_count, s->lens_profile_present,
+        optional_text(s->proto_file_name), optional_text(s->product_name), optional_text(s->product_proto_version),
+        optional_text(s->library_proto_version), optional_text(s->product_firmware_version),
+        optional_text(s->imu_sampling_rate_hz), optional_text(s->sensor_frame_rate_fps),
+        optional_text(s->digital_focal_length), optional_text(s->eis_status));
+}
+
 std::string codec_tag_text(std::uint32_t tag) {
     std::string s;
     for (int i = 0; i < 4; ++i) {

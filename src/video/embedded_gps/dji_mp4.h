@@ -37,6 +37,10 @@ struct MetadataParserSummary {
     bool operator==(const MetadataParserSummary&) const = default;
 };
 
+// The log text of a summary: "None", or "Some(MetadataParserSummary { camera_type: ..., ... })" with
+// the fields in their declared order.
+[[nodiscard]] std::string summary_text(const std::optional<MetadataParserSummary>& summary);
+
 struct Decoded {
     std::vector<TelemetryPoint> points;
     std::vector<DjiMp4MetadataStream> streams;

@@ -209,6 +209,21 @@ TEST(EmbeddedGps, GoproStreamWinsAndGivesTheRecordingStart) {
     EXPECT_EQ(again->source, EmbeddedTelemetrySource::GoproGpmf);
 }
 
+TEST(EmbeddedGps, APacketWithGps9ContributesOnlyItsGps9Points) {
+    auto path = test::scratch_dir() / "gps9_and_gps5.mp4";
+    g::Bytes both = g::nest("DEVC", {g::nest("STRM", {g::gps9_scale(), g::gps9(46.5, 7.5, 9328, 36930.0, 500, 3),
+                                                      g::gps5_scale(), g::gpsf(3), g::gpsu("250716101530.500"),
+                                                      g::gps5(4, 46.5, 7.5)})});
+    g::Bytes only5 = stream(3, 150, 4, "250716101540.000");
+    ASSERT_EQ(test::write_data_tracks(path, {test::DataTrack{"gpmd", "GoPro MET", {both, only5}}}, "mp4"), "");
+    auto data = extract_embedded_gps(path.string());
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->points.size(), 5u);  // one GPS9 point, then the second packet's four GPS5 points
+    EXPECT_EQ(format_rfc3339(*data->points[0].timestamp), "2025-07-16T10:15:30Z");
+    EXPECT_EQ(format_rfc3339(*data->points[1].timestamp), "2025-07-16T10:15:40Z");
+    EXPECT_EQ(format_rfc3339(*data->recording_start), "2025-07-16T10:15:30.500Z");
+}
+
 TEST(EmbeddedGps, DjiSidecarOfAPlainVideo) {
     auto dir = test::scratch_dir() / "dji";
     fs::create_directories(dir);

@@ -16,6 +16,8 @@
 #include "compositor/style_records/style_override.h"
 #include "compositor/style_records/theme_type.h"
 #include "telemetry/point.h"
+#include "video/embedded_gps/dji_mp4.h"
+#include "video/embedded_gps/embedded_gps.h"
 
 namespace corvanta::app {
 
@@ -40,27 +42,11 @@ struct LensAlignment {
     double yaw = 0, pitch = 0, roll = 0;
 };
 
-// Embedded telemetry decoded from a clip (points, an optional pair of 32-bit values, source).
-struct DecodedEmbeddedTelemetry {
-    std::vector<telemetry::TelemetryPoint> points;
-    std::optional<std::array<std::uint32_t, 2>> frame_info;
-    telemetry::EmbeddedTelemetrySource source = telemetry::EmbeddedTelemetrySource::Unknown;
-};
-
-// DJI MP4 metadata: a decoded route or a record of up to eight optional fields.
-struct DjiRouteRecord {
-    double time = 0;
-};
-struct DjiRoute {
-    std::vector<telemetry::TelemetryPoint> points;
-    std::vector<DjiRouteRecord> records;
-    std::uint8_t kind = 0;
-};
-struct DjiMetadata {
-    std::optional<std::string> make, model, serial, firmware;
-    std::optional<double> latitude, longitude, altitude;
-    std::vector<std::string> notes;
-};
+// Embedded GPS of a clip and the DJI MP4 probe's outcome (its two variants keep the names the
+// messages use).
+using DecodedEmbeddedTelemetry = video::embedded_gps::EmbeddedGpsData;
+using DjiRoute = video::embedded_gps::dji_mp4::Decoded;
+using DjiMetadata = video::embedded_gps::dji_mp4::MetadataOnly;
 
 // A preview picture of a camera move: RGBA8 pixels.
 struct PreviewImage {

@@ -17,13 +17,17 @@ namespace corvanta::test {
 namespace fs = std::filesystem;
 
 const fs::path& scratch_dir() {
-    static const fs::path dir = [] {
-        auto d = fs::temp_directory_path() / fmt::format("cv_video_test_{}", ::getpid());
-        fs::create_directories(d);
-        std::atexit([] { std::error_code ec; fs::remove_all(scratch_dir(), ec); });
-        return d;
-    }();
-    return dir;
+    // Removed when the test process ends.
+    struct Dir {
+        fs::path path;
+        Dir() : path(fs::temp_directory_path() / fmt::format("cv_video_test_{}", ::getpid())) { fs::create_directories(path); }
+        ~Dir() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Dir dir;
+    return dir.path;
 }
 
 bool run_ffmpeg(const std::vector<std::string>& args) {

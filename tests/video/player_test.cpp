@@ -69,10 +69,17 @@ TEST_P(PlayerBackends, OpensPausedSeeksExactlyAndMatchesFfmpegDecode) {
     EXPECT_NEAR(p.fps(), 30.0, 1e-6);
     EXPECT_TRUE(p.paused());
 
+    ASSERT_TRUE(render_until(p, [](const MpvVideo&) { return true; }));  // the first frame, shown at load
     ASSERT_TRUE(p.seek(5s));
     EXPECT_EQ(p.position(), 5s);  // at once, before any event
     auto frame = render_until(p, [](const MpvVideo& v) { return near_position(v, 5.0); });
     ASSERT_TRUE(frame);
+    // libmpv reports the seek target as its position before the sought frame is decoded, so a redraw
+    // of the old picture may still carry 5.0: take whatever arrives in the next moment too.
+    for (auto until = std::chrono::steady_clock::now() + 300ms; std::chrono::steady_clock::now() < until;) {
+        if (auto f = p.render_frame(); f && *f) frame = *f;
+        std::this_thread::sleep_for(5ms);
+    }
     ASSERT_TRUE(near_position(p, 5.0)) << p.frame_position().value_or(-1);
     ASSERT_EQ(frame->size(), 1920u * 1080u * 4u);
     auto reference = test::ffmpeg_frame_bgra(clip, 5.0);
@@ -172,6 +179,7 @@ TEST(GlRenderer, FourthRenderWhilePlayingReturnsTheSecondAndATimedOutFenceKeepsT
     auto& p = **v;
     auto& gl = static_cast<MpvRenderer&>(p.backend());
     auto next = [&] {
+        std::this_thread::sleep_for(70ms);  // a couple of frames at 30 fps: each render shows a new one
         auto before = gl.render_count();
         auto f = render_until(p, [&](const MpvVideo&) { return gl.render_count() > before; });
         return std::make_pair(f, p.frame_position());
@@ -186,7 +194,7 @@ TEST(GlRenderer, FourthRenderWhilePlayingReturnsTheSecondAndATimedOutFenceKeepsT
     ASSERT_TRUE(second.first && fourth.first);
     EXPECT_EQ(*fourth.first, *second.first);
     EXPECT_EQ(fourth.second, second.second);
-    EXPECT_NE(*third.first, *second.first) << "the clip did not move while playing";
+    EXPECT_NE(third.second, second.second) << "the clip did not move while playing";
 
     gl.inject_fence_outcome(FenceOutcome::TimedOut);
     auto fifth = next();

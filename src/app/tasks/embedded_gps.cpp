@@ -4,6 +4,19 @@
 
 namespace corvanta::app::tasks {
 
+EmbeddedGpsExtractor<video::embedded_gps::EmbeddedGpsData> video_embedded_gps_extractor() {
+    return {[](const fs::path& path) -> Result<std::optional<video::embedded_gps::EmbeddedGpsData>> {
+                return video::embedded_gps::extract_embedded_gps(path.string());
+            },
+            [](const video::embedded_gps::EmbeddedGpsData& data) {
+                return std::string(telemetry::kEmbeddedTelemetrySourceTexts[static_cast<std::size_t>(data.source)]);
+            }};
+}
+
+std::optional<video::embedded_gps::dji_mp4::DjiMp4ProbeResult> probe_dji_mp4(const fs::path& path) {
+    return video::embedded_gps::dji_mp4::probe_dji_mp4(path.string());
+}
+
 SerialQueue& embedded_gps_probe_queue() {
     static SerialQueue queue("embedded-gps");
     return queue;

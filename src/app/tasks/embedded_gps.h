@@ -16,6 +16,8 @@
 #include "core/result.h"
 #include "core/task_pool.h"
 #include "ui/task.h"
+#include "video/embedded_gps/dji_mp4.h"
+#include "video/embedded_gps/embedded_gps.h"
 
 namespace corvanta::app::tasks {
 
@@ -37,6 +39,13 @@ EmbeddedGpsExtractor<R> unavailable_embedded_gps_extractor() {
     return {[](const fs::path&) -> Result<std::optional<R>> { return fail("not available"); },
             [](const R&) { return std::string("None"); }};
 }
+
+// The video readers: GoPro GPMF first, then a DJI SRT sidecar.
+EmbeddedGpsExtractor<video::embedded_gps::EmbeddedGpsData> video_embedded_gps_extractor();
+
+// The DJI MP4 probe for a clip in which the extraction found nothing: nothing when the file has no
+// DJI metadata stream.
+std::optional<video::embedded_gps::dji_mp4::DjiMp4ProbeResult> probe_dji_mp4(const fs::path& path);
 
 // The process-wide queue of extractions.
 SerialQueue& embedded_gps_probe_queue();

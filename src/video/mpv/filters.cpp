@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/numeric.h"
+#include "core/text_helpers.h"
 
 namespace corvanta::video::mpv {
 
@@ -31,20 +32,8 @@ int hex_value(char c) {
 }
 
 bool valid_utf8(std::string_view s) {
-    static constexpr std::uint32_t min_cp[] = {0, 0x80, 0x800, 0x10000};
-    for (std::size_t i = 0; i < s.size();) {
-        auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-        if (n == 4 || i + n >= s.size()) return false;
-        std::uint32_t cp = n == 0 ? c : n == 1 ? (c & 0x1Fu) : n == 2 ? (c & 0x0Fu) : (c & 0x07u);
-        for (std::size_t k = 1; k <= n; ++k) {
-            auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3Fu);
-        }
-        if (cp < min_cp[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += n + 1;
-    }
+    for (std::size_t i = 0, n = 0; i < s.size(); i += n)
+        if ((n = utf8_sequence_length(s, i)) == 0) return false;
     return true;
 }
 

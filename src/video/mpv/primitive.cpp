@@ -118,9 +118,14 @@ Result<std::unique_ptr<VideoPipeline>> VideoPipeline::create(std::uint32_t width
 void VideoPipeline::resize_targets(std::uint32_t width, std::uint32_t height) {
     if (gl_->texture) glDeleteTextures(1, &gl_->texture);
     if (gl_->staging) glDeleteBuffers(1, &gl_->staging);
-    // BGRA frames go into RGBA8 storage: GL swizzles at the copy (format GL_BGRA).
+    // A BGRA8 texture: allocated with the BGRA format as a hint, so that drivers which store it
+    // in that order (Mesa does) copy frames without swizzling them.
     glCreateTextures(GL_TEXTURE_2D, 1, &gl_->texture);
-    glTextureStorage2D(gl_->texture, 1, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glBindTexture(GL_TEXTURE_2D, gl_->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
     gl_->aligned_row = aligned_row_bytes(width);
     glCreateBuffers(1, &gl_->staging);
     glNamedBufferData(gl_->staging, static_cast<GLsizeiptr>(gl_->aligned_row) * height, nullptr, GL_STREAM_DRAW);
@@ -160,7 +165,7 @@ void VideoPipeline::draw() {
         glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(gl_->aligned_row / 4));
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTextureSubImage2D(gl_->texture, 0, 0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
-                            GL_UNSIGNED_BYTE, nullptr);
+                            GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         upload_pending_ = false;

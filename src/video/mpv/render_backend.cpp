@@ -55,6 +55,9 @@ Result<MpvHandlePtr> init_mpv_player(bool hwdec_off, const PlayerOptions& option
                    .and_then([&] { return set_int("video-timing-offset", 0); })
                    .and_then([&] { return set_int("opengl-swapinterval", 0); })
                    .and_then([&] { return set_str("interpolation", "no"); })
+                   // Without it a paused exact seek waits for the decoder queue to fill (about
+                   // 250 ms here) before the sought frame is shown.
+                   .and_then([&] { return set_str("video-latency-hacks", "yes"); })
                    // A file is opened only as itself: no nested protocols, playlists of URLs, user
                    // configuration, scripts or downloaders.
                    .and_then([&] { return set_str("demuxer-lavf-o", "protocol_whitelist=file"); })

@@ -1,0 +1,63 @@
+// Embedded GPS: a one-hour MP4 with an 18 Hz GPS5 track through extract_embedded_gps, and the
+// speed cross-correlation of two three-hour 1 Hz tracks.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "video/clips.h"
+#include "video/data_track_mp4.h"
+#include "video/embedded_gps/cross_correlation.h"
+#include "video/embedded_gps/embedded_gps.h"
+#include "video/gpmf_builder.h"
+
+namespace {
+
+using namespace corvanta;
+namespace g = test::gpmf;
+
+std::string two_digits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+const std::string& hour_of_gpmf() {
+    static const std::string path = [] {
+        std::vector<std::vector<std::uint8_t>> packets;
+        for (int s = 0; s < 3600; ++s) {
+            const std::string gpsu = "250716" + two_digits(10 + s / 3600) + two_digits(s / 60 % 60) + two_digits(s % 60) + ".000";
+            packets.push_back(g::nest("DEVC", {g::nest("STRM", {g::gps5_scale(), g::gpsf(3), g::gpsp(150), g::gpsu(gpsu),
+                                                                g::gps5(18, 46.5 + s * 1e-4, 7.5)})}));
+        }
+        auto out = test::scratch_dir() / "hour_gpmf.mp4";
+        test::write_data_tracks(out, {test::DataTrack{"gpmd", "GoPro MET", packets}}, "mp4");
+        return out.string();
+    }();
+    return path;
+}
+
+void BM_ExtractHourOfGpmf(benchmark::State& state) {
+    const auto& path = hour_of_gpmf();
+    std::size_t points = 0;
+    for (auto _ : state) {
+        auto data = video::embedded_gps::extract_embedded_gps(path);
+        points = data ? data->points.size() : 0;
+        benchmark::DoNotOptimize(data);
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_ExtractHourOfGpmf)->Unit(benchmark::kMillisecond);
+
+telemetry::TelemetryTrack three_hours(double shift) {
+    std::vector<telemetry::TelemetryPoint> points(3 * 3600);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double t = static_cast<double>(i);
+        points[i].timestamp = telemetry::UtcTime{} + std::chrono::hours(480000) + std::chrono::seconds(static_cast<long>(i));
+        points[i].speed_mps = 8 + 3 * std::sin((t - shift) / 17.0) + 2 * std::sin((t - shift) / 5.3);
+    }
+    return telemetry::TelemetryTrack::from_points(std::move(points));
+}
+
+void BM_AlignSpeedThreeHours(benchmark::State& state) {
+    auto video = three_hours(0), bike = three_hours(10);
+    for (auto _ : state) benchmark::DoNotOptimize(video::embedded_gps::cross_correlation::align_speed(video, bike, 120));
+}
+BENCHMARK(BM_AlignSpeedThreeHours)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -50,19 +50,21 @@ std::string unquote(std::string_view v) {
 
 }  // namespace
 
-std::vector<DotenvEntry> parse_dotenv(std::string_view text) {
+Result<std::vector<DotenvEntry>> parse_dotenv(std::string_view text) {
     std::vector<DotenvEntry> out;
     std::size_t pos = 0;
+    int line_number = 0;
     while (pos <= text.size()) {
+        ++line_number;
         auto nl = text.find('\n', pos);
         auto line = trim(text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos));
         pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
         if (line.empty() || line.front() == '#') continue;
         if (line.starts_with("export ")) line = trim(line.substr(7));
         auto eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
+        if (eq == std::string_view::npos) return fail(fmt::format("line {} is not KEY=VALUE", line_number));
         auto key = trim(line.substr(0, eq));
-        if (key.empty()) continue;
+        if (key.empty()) return fail(fmt::format("line {} has no name before '='", line_number));
         out.push_back({std::string(key), unquote(trim(line.substr(eq + 1)))});
     }
     return out;
@@ -74,8 +76,10 @@ Result<std::size_t> load_dotenv(const std::filesystem::path& path) {
     std::stringstream buf;
     buf << in.rdbuf();
     if (in.bad()) return fail(fmt::format("Cannot read {}", path.string()));
+    auto entries = parse_dotenv(buf.str());
+    if (!entries) return fail(fmt::format("{}: {}", path.string(), entries.error().message));
     std::size_t set = 0;
-    for (const auto& e : parse_dotenv(buf.str())) {
+    for (const auto& e : *entries) {
         if (std::getenv(e.key.c_str())) continue;
         if (::setenv(e.key.c_str(), e.value.c_str(), 0) == 0) ++set;
     }

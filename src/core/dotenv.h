@@ -17,10 +17,12 @@ struct DotenvEntry {
 
 // Parses the text of a `.env` file. Blank lines and `#` comments are skipped, `export ` prefixes
 // are allowed, values may be wrapped in single or double quotes (double quotes understand \n, \t, \\, \").
-// Lines without `=` or with an empty key are ignored.
-std::vector<DotenvEntry> parse_dotenv(std::string_view text);
+// A line without `=` or with an empty key makes the file malformed; the error names the line by
+// number only (its text may hold a secret).
+Result<std::vector<DotenvEntry>> parse_dotenv(std::string_view text);
 
-// Loads the file into the environment; variables already set win. Returns the number of variables set.
+// Loads the file into the environment; variables already set win. A malformed file sets nothing.
+// Returns the number of variables set.
 Result<std::size_t> load_dotenv(const std::filesystem::path& path);
 
 }  // namespace corvanta

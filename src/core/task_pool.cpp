@@ -1,5 +1,7 @@
 #include "core/task_pool.h"
 
+#include "core/thread_setup.h"
+
 #include <pthread.h>
 
 #include "core/panic.h"
@@ -26,7 +28,7 @@ TaskPool::TaskPool(std::size_t threads, std::string name) {
     threads_.reserve(threads);
     for (std::size_t i = 0; i < threads; ++i) {
         threads_.emplace_back([this, name] {
-            set_current_thread_name(name);
+            prepare_current_thread(name);
             while (auto job = jobs_.recv()) run_job(*job);
         });
     }
@@ -41,7 +43,7 @@ bool TaskPool::spawn(std::function<void()> job) { return jobs_.send(std::move(jo
 
 SerialQueue::SerialQueue(std::string name)
     : thread_([this, name] {
-          set_current_thread_name(name);
+          prepare_current_thread(name);
           while (auto job = jobs_.recv()) run_job(*job);
       }) {}
 

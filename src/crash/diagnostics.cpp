@@ -40,9 +40,7 @@ std::optional<std::string> capture_export_failure(std::string_view message, std:
     Event e;
     e.message = std::string(message);
     e.tags = {{"event.kind", "export_failure"}, {"export.stage", std::string(stage)}};
-    std::string id = client->capture(std::move(e));
-    if (id == "00000000-0000-0000-0000-000000000000") return std::nullopt;
-    return id;
+    return client->capture(std::move(e));
 }
 
 void report_import_failure(ImportFailureReport report) { report_with_scope("Failed to import clip: ", std::move(report)); }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -11,11 +10,11 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "core/thread_setup.h"
 
 namespace corvanta::crash {
 namespace {
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
-constexpr std::size_t kAltStackSize = 64 * 1024;
 constexpr const char* kSeparator = "========================================";
 
 struct sigaction g_previous[NSIG];
@@ -117,10 +116,6 @@ void on_signal(int sig, siginfo_t* info, void* context) {
     errno = saved_errno;
 }
 
-bool alternate_stack_installed() {
-    stack_t current{};
-    return ::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0 && current.ss_sp != nullptr;
-}
 }  // namespace
 
 const char* signal_name(int signal) {
@@ -173,16 +168,6 @@ std::size_t format_native_report(const FaultDescription& f, char* buffer, std::s
     return out.len;
 }
 
-void ensure_alternate_stack_for_thread() {
-    if (alternate_stack_installed()) return;
-    void* mem = ::mmap(nullptr, kAltStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mem == MAP_FAILED) return;
-    stack_t ss{};
-    ss.ss_sp = mem;
-    ss.ss_size = kAltStackSize;
-    if (::sigaltstack(&ss, nullptr) != 0) ::munmap(mem, kAltStackSize);
-}
-
 bool install_native_exception_handler(const std::filesystem::path& report_file) {
     if (!report_file.empty()) {
         const int fd = ::open(report_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -191,7 +176,7 @@ bool install_native_exception_handler(const std::filesystem::path& report_file) 
             if (old >= 0) ::close(old);
         }
     }
-    ensure_alternate_stack_for_thread();
+    ensure_alternate_signal_stack();  // the main thread; threads we start get theirs in prepare_current_thread
     bool ok = true;
     for (int sig : kSignals) {
         struct sigaction action {};

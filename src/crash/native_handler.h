@@ -28,13 +28,11 @@ const char* signal_name(int signal);
 // Formats the whole framed block into `buffer` (async-signal-safe); returns its length.
 std::size_t format_native_report(const FaultDescription& fault, char* buffer, std::size_t size);
 
-// Installs the handler for this process and an alternate stack for the calling thread.
+// Installs the handler for this process and an alternate stack for the calling thread (every other
+// thread gets its own through prepare_current_thread, core/thread_setup.h).
 // `report_file` (may be empty) receives a copy of every block. On success logs
 // "[CRASH HANDLER] Native fault handler installed"; on failure writes
 // "Warning: Failed to install native fault handler" to standard error and returns false.
 bool install_native_exception_handler(const std::filesystem::path& report_file = {});
-
-// Gives the calling thread an alternate signal stack (threads that may overflow their stack).
-void ensure_alternate_stack_for_thread();
 
 }  // namespace corvanta::crash

@@ -19,6 +19,7 @@
 
 #include "core/channel.h"
 #include "core/panic.h"
+#include "core/thread_setup.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 
@@ -238,6 +239,7 @@ Client::Client(ClientOptions options, Transport transport) : options_(std::move(
     std::filesystem::create_directories(options_.outbox, ec);
     // The sender owns a reference so a detached sender never outlives its state.
     state_->sender = std::thread([s = state_] {
+        prepare_current_thread("crash-sender");
         while (auto path = s->queue.recv()) {
             const std::string envelope = read_text(*path);
             if (!envelope.empty() && s->transport && s->transport(s->options.dsn, envelope)) {
@@ -268,18 +270,22 @@ std::vector<Breadcrumb> Client::breadcrumbs() const {
     return {state_->crumbs.begin(), state_->crumbs.end()};
 }
 
-std::string Client::capture(Event event) {
+std::optional<std::string> Client::capture(Event event) {
     const std::string uuid = new_uuid();
     event.event_id = hex_id(uuid);
     if (event.timestamp == std::chrono::system_clock::time_point{}) event.timestamp = std::chrono::system_clock::now();
     for (const auto& [k, v] : current_scope_tags()) event.tags.emplace(k, v);
     const std::string text = envelope_text(event, breadcrumbs(), options_);
     const auto path = options_.outbox / (event.event_id + ".envelope");
-    if (platform::atomic_write(path, text)) state_->enqueue(path);
+    if (auto stored = platform::atomic_write(path, text); !stored) {
+        log::warn("corvanta::crash", "crash report not stored: {}", stored.error().message);
+        return std::nullopt;
+    }
+    state_->enqueue(path);
     return uuid;
 }
 
-std::string Client::capture_message(std::string_view message, std::string_view level) {
+std::optional<std::string> Client::capture_message(std::string_view message, std::string_view level) {
     Event e;
     e.message = std::string(message);
     e.level = std::string(level);

@@ -72,9 +72,10 @@ public:
 
     void add_breadcrumb(Breadcrumb crumb);
     // Stores the event (with the breadcrumbs so far and the calling thread's scope tags) and queues
-    // it for sending. Returns its id as a 36-character UUID text.
-    std::string capture(Event event);
-    std::string capture_message(std::string_view message, std::string_view level = "error");
+    // it for sending. Returns its id as a 36-character UUID text, or nothing when the report could
+    // not be stored (an id shown to the user must name a report that exists).
+    std::optional<std::string> capture(Event event);
+    std::optional<std::string> capture_message(std::string_view message, std::string_view level = "error");
 
     // Waits at most `timeout` until every queued report was handed to the transport.
     bool flush(std::chrono::milliseconds timeout);

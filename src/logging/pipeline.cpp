@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "core/thread_setup.h"
 #include "logging/line_format.h"
 
 namespace corvanta::logging {
@@ -22,6 +23,7 @@ void write_all(int fd, std::string_view text) {
 NonBlockingFileWriter::NonBlockingFileWriter(std::unique_ptr<DailyFile> file, std::size_t capacity)
     : queue_(capacity), file_(std::move(file)) {
     thread_ = std::thread([this] {
+        prepare_current_thread("log-writer");
         while (auto line = queue_.recv()) {
             file_->write(*line);
             // Flush whenever the queue runs dry so a crash loses as little as possible.

@@ -16,25 +16,31 @@
 namespace corvanta::platform {
 namespace {
 std::atomic<bool> inject_failure{false};
+std::atomic<std::uint64_t> temp_counter{0};
+constexpr int kTempAttempts = 100;
 
 std::string err_text() { return std::strerror(errno); }
 }  // namespace
 
 void test_hooks::fail_next_atomic_write_before_rename() { inject_failure = true; }
+std::uint64_t test_hooks::next_atomic_temp_number() { return temp_counter.load(); }
 
-std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix) {
+std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix, std::uint64_t n) {
     auto p = target;
-    p += std::string(temp_suffix);
+    p += fmt::format("{}.{}.{}", temp_suffix, ::getpid(), n);
     return p;
 }
 
 Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix) {
-    const auto tmp = atomic_temp_path(target, temp_suffix);
-    // A leftover regular temporary from a crashed run is ours to replace; a symlink there is not followed.
-    struct stat st{};
-    if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tmp.c_str());
-
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // A name of our own; whatever already sits at a name (another run's leftover, a planted link)
+    // is neither followed nor removed: the next number is tried.
+    std::filesystem::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
+        tmp = atomic_temp_path(target, temp_suffix, temp_counter.fetch_add(1));
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return fail(fmt::format("Failed to create {}: {}", tmp.string(), err_text()));
 
     auto abandon = [&](std::string why) {

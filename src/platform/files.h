@@ -10,11 +10,12 @@ namespace corvanta::platform {
 
 // Writes `bytes` to a temporary file beside `target` (opened with O_NOFOLLOW | O_EXCL), fsyncs it,
 // then renames it over `target`. On failure the old content stays and the temporary is removed.
-// `temp_suffix` names the temporary: target + suffix (e.g. ".tmp").
+// Every write has a temporary of its own (see atomic_temp_path), so two writers of one target never
+// rename each other's half-written file; an existing entry at a temporary's name is left alone.
 Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix = ".tmp");
 
-// The temporary file name atomic_write uses for `target`.
-std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix = ".tmp");
+// The temporary of write number `n` of this process: target + suffix + "." + pid + "." + n.
+std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix, std::uint64_t n);
 
 // Bytes available to an unprivileged user on the file system holding `path` (or its nearest existing parent).
 Result<std::uint64_t> free_disk_space(const std::filesystem::path& path);
@@ -25,6 +26,8 @@ Result<std::string> read_file(const std::filesystem::path& path);
 namespace test_hooks {
 // Makes the next atomic_write fail after the temporary is written, before the rename (tests only).
 void fail_next_atomic_write_before_rename();
+// The number the next temporary will try first.
+std::uint64_t next_atomic_temp_number();
 }
 
 }  // namespace corvanta::platform

@@ -14,6 +14,8 @@
 
 #include <fmt/format.h>
 
+#include "core/thread_setup.h"
+
 extern char** environ;
 
 namespace corvanta::platform {
@@ -184,6 +186,7 @@ Status spawn_detached(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) return fail(fmt::format("Cannot start {}: {}", argv[0], std::strerror(rc)));
     std::thread([pid] {
+        prepare_current_thread("child-reaper");
         int sig = 0;
         wait_child(pid, sig);
     }).detach();

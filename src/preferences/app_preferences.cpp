@@ -83,6 +83,8 @@ const json::RecordSpec<AppPreferences>& record_spec(const AppPreferences*) {
                                               field<&S::legal>("legal", defaulted),
                                               field<&S::recent_projects>("recent_projects", defaulted),
                                               field<&S::last_seen_version>("last_seen_version", defaulted),
+                                              // Written even when empty, like the other lists; a
+                                              // file without it reads as no saved shots.
                                               field<&S::my_shots>("my_shots", defaulted),
                                           }};
     return spec;

@@ -5,6 +5,8 @@
 #include <thread>
 #include <variant>
 
+#include "core/thread_setup.h"
+
 namespace corvanta::telemetry {
 const json::RecordSpec<ProjectTelemetryTrackSource::File>& record_spec(const ProjectTelemetryTrackSource::File*);
 const json::RecordSpec<ProjectTelemetryTrackSource::Strava>& record_spec(const ProjectTelemetryTrackSource::Strava*);
@@ -230,7 +232,11 @@ void TrackListCodec::write_parallel(json::Writer& w, const std::vector<ProjectTe
     const std::size_t threads = std::min<std::size_t>(v.size(), std::max(1u, std::thread::hardware_concurrency()));
     {
         std::vector<std::jthread> pool;
-        for (std::size_t i = 1; i < threads; ++i) pool.emplace_back(work);
+        for (std::size_t i = 1; i < threads; ++i)
+            pool.emplace_back([&work] {
+                prepare_current_thread("track-writer");
+                work();
+            });
         work();
     }
 

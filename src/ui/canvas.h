@@ -45,6 +45,13 @@ public:
         (void)state, (void)bounds, (void)cursor;
         return CursorShape::Default;
     }
+    // Whether this program paints exactly what `shown` (the program of the view on screen) painted,
+    // so the window may skip a redraw. The same program object always does; another one by default
+    // does not.
+    virtual bool draws_like(const CanvasProgram& shown) const {
+        (void)shown;
+        return false;
+    }
 };
 
 // A widget that draws with OpenGL straight into its bounds, in tree order between the 2-D layers.
@@ -61,6 +68,13 @@ public:
     virtual void prepare(const GpuViewport& viewport) { (void)viewport; }
     // Called with the viewport and scissor set to the widget's bounds.
     virtual void render(const GpuViewport& viewport) = 0;
+    // Whether this primitive draws exactly what `shown` (the primitive of the view on screen, maybe
+    // this very object) drew, so the window may skip a redraw. By default no: what it draws (a video
+    // frame) is not visible in the element tree.
+    virtual bool draws_like(const GpuPrimitive& shown) const {
+        (void)shown;
+        return false;
+    }
 };
 
 }  // namespace corvanta::ui

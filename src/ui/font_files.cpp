@@ -2,7 +2,7 @@
 // cleaned build tree keeps its fonts and the interface matches the overlays.
 #include <algorithm>
 
-#include "compositor/drawing/text/embedded_fonts.h"
+#include "compositor/drawing/fonts/embedded_fonts.h"
 #include "ui/settings.h"
 
 namespace corvanta::ui {

@@ -10,6 +10,7 @@
 
 #include "core/log.h"
 #include "core/task_pool.h"
+#include "core/thread_setup.h"
 #include "platform/process.h"
 #include "ui/layout.h"
 #include "ui/tree_query.h"
@@ -228,7 +229,7 @@ void Runtime::run_tasks(std::vector<detail::TaskAction> actions) {
                     // Ends with its job; posts into a shared inbox. The thread is started here,
                     // so it gets the alternate signal stack like every other thread of ours.
                     std::thread([work = std::move(work)] {
-                        set_current_thread_name("ui-task");
+                        prepare_current_thread("ui-task");
                         work();
                     }).detach();
                 } else {
@@ -342,7 +343,7 @@ void Runtime::rebuild_subscriptions() {
             auto map = run->recipe.map;
             auto done = run->done;
             run->thread = std::jthread([job = run->recipe.stream, inbox, wake, map, done](std::stop_token stop) {
-                set_current_thread_name("ui-stream");
+                prepare_current_thread("ui-stream");
                 StreamSender sender([&](std::any m) {
                     if (stop.stop_requested()) return;
                     if (inbox->send(map ? map(std::move(m)) : std::move(m)) && wake) wake();

@@ -38,6 +38,13 @@ bool same_menus(const Node& a, const Node& b) {
     return a.menus && b.menus && *a.menus == *b.menus;
 }
 
+// `a` is on screen, `b` is new.
+bool same_content(const Node& a, const Node& b) {
+    const bool canvas = a.canvas == b.canvas || (a.canvas && b.canvas && b.canvas->draws_like(*a.canvas));
+    const bool primitive = (!a.primitive && !b.primitive) || (a.primitive && b.primitive && b.primitive->draws_like(*a.primitive));
+    return canvas && primitive;
+}
+
 bool same_values(const Node& a, const Node& b) {
     return a.kind == b.kind && a.id == b.id && a.key == b.key && a.width == b.width && a.height == b.height &&
            a.max_width == b.max_width && a.max_height == b.max_height && a.padding == b.padding &&
@@ -48,8 +55,7 @@ bool same_values(const Node& a, const Node& b) {
            a.range_max == b.range_max && a.range_value == b.range_value && a.range_step == b.range_step &&
            a.checked == b.checked && a.options == b.options && a.selected == b.selected && a.direction == b.direction &&
            a.tooltip_side == b.tooltip_side && a.tooltip_gap == b.tooltip_gap && a.image.id() == b.image.id() &&
-           a.svg.id() == b.svg.id() && a.tint == b.tint && a.canvas == b.canvas && !a.primitive && !b.primitive &&
-           a.float_transform == b.float_transform && a.backdrop == b.backdrop && a.cursor == b.cursor &&
+           a.svg.id() == b.svg.id() && a.tint == b.tint && a.float_transform == b.float_transform && a.backdrop == b.backdrop && a.cursor == b.cursor &&
            a.children.size() == b.children.size();
 }
 
@@ -57,7 +63,7 @@ bool same_values(const Node& a, const Node& b) {
 
 bool same_look(const Node& a, const Node& b, const Theme& theme) {
     if (&a == &b) return true;
-    if (!same_values(a, b) || !same_handlers(a, b) || !same_menus(a, b)) return false;
+    if (!same_values(a, b) || !same_handlers(a, b) || !same_menus(a, b) || !same_content(a, b)) return false;
     const std::initializer_list<Status> buttons = {Status::Active, Status::Hovered, Status::Pressed, Status::Disabled};
     if (!same_style(a.button_style, b.button_style, theme, buttons)) return false;
     if (!same_style(a.slider_style, b.slider_style, theme, buttons)) return false;

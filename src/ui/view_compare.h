@@ -6,10 +6,9 @@
 
 namespace corvanta::ui {
 
-// True when `a` and `b` would be drawn alike with `theme`. Handlers count only by their presence (a
-// button without a press handler looks disabled); style functions are compared by what they return
-// for every status. A canvas counts as unchanged only with the same program object; a GPU primitive
-// always counts as changed (its content is not visible in the tree).
+// True when `b` (a new view) would be drawn like `a` (the view on screen) with `theme`. Handlers count
+// only by their presence (a button without a press handler looks disabled); style functions are
+// compared by what they return for every status; canvases and GPU primitives by their `draws_like`.
 bool same_look(const Node& a, const Node& b, const Theme& theme);
 
 }  // namespace corvanta::ui

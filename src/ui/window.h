@@ -26,6 +26,10 @@ corvanta::Status run(Application<State, Message> app, const AppSettings& setting
 // of DISPLAY and WAYLAND_DISPLAY (null when unset).
 std::optional<std::string> invisible_driver_error(std::string_view driver, const char* display, const char* wayland);
 
+// Sends SDL's own messages to our log under the target "sdl", at the levels the log filter lets
+// through for it (run_window does this before starting SDL).
+void route_sdl_log();
+
 // Clipboard of the running window (UI thread); empty without a window.
 std::optional<std::string> read_clipboard();
 void write_clipboard(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <variant>
 
 #include "task_runner.h"
@@ -158,6 +159,19 @@ TEST(FileDialogs, CancelStillCarriesTheContextValue) {
         EXPECT_EQ(m.path.has_value(), !cancelled);
         if (!cancelled) EXPECT_EQ(*m.path, fs::path("/v/new.mp4"));
     }
+}
+
+TEST(FileDialogs, FailingDialogAnswersOnceLikeACancel) {
+    const std::uint64_t clip = 7;
+    DialogRunner broken = [](const ui::FileDialog&) -> std::optional<std::vector<std::string>> {
+        throw std::runtime_error("dialog crashed");
+    };
+    auto t = dialog_task<Msg>(
+        replace_clip_video_dialog(), [clip](std::optional<fs::path> p) { return PathPicked{std::move(p), clip}; }, broken);
+    auto msgs = test::run_jobs(t);
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_FALSE(std::get<PathPicked>(msgs[0]).path);
+    EXPECT_EQ(std::get<PathPicked>(msgs[0]).clip_id, 7u);
 }
 
 }  // namespace

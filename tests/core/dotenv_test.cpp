@@ -16,7 +16,11 @@ struct DotenvCase {
 
 class DotenvParse : public ::testing::TestWithParam<DotenvCase> {};
 
-TEST_P(DotenvParse, Lines) { EXPECT_EQ(parse_dotenv(GetParam().text), GetParam().expected); }
+TEST_P(DotenvParse, Lines) {
+    auto parsed = parse_dotenv(GetParam().text);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    EXPECT_EQ(*parsed, GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DotenvParse,
@@ -33,7 +37,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DotenvCase{"A=", {{"A", ""}}},
                       DotenvCase{"export A=1", {{"A", "1"}}},
                       DotenvCase{"A=1\r\nB=2\r\n", {{"A", "1"}, {"B", "2"}}},
-                      DotenvCase{"NOEQUALS\n=novalue\nA=1", {{"A", "1"}}},
                       DotenvCase{"A=\"unterminated", {{"A", "\"unterminated"}}}));
 
 TEST(Dotenv, LoadKeepsVariablesAlreadySet) {
@@ -48,6 +51,36 @@ TEST(Dotenv, LoadKeepsVariablesAlreadySet) {
     EXPECT_EQ(*r, 1u);
     EXPECT_STREQ(std::getenv("CV_DOTENV_NEW"), "from_file");
     EXPECT_STREQ(std::getenv("CV_DOTENV_SET"), "from_env");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Dotenv, MalformedLinesAreErrorsNamingOnlyTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"A=1\nsk_live_SECRET\nB=2", "line 2 is not KEY=VALUE"},
+        {"# c\n\n=novalue", "line 3 has no name before '='"},
+        {"export TOKEN", "line 1 is not KEY=VALUE"},
+    };
+    for (const auto& c : cases) {
+        auto r = parse_dotenv(c.text);
+        ASSERT_FALSE(r) << c.text;
+        EXPECT_EQ(r.error().message, c.error);
+    }
+}
+
+TEST(Dotenv, MalformedFileSetsNothing) {
+    auto dir = std::filesystem::temp_directory_path() / "cv_dotenv_malformed";
+    std::filesystem::create_directories(dir);
+    auto file = dir / ".env";
+    std::ofstream(file) << "CV_DOTENV_BEFORE=1\nNOT A LINE\n";
+    ::unsetenv("CV_DOTENV_BEFORE");
+    auto r = corvanta::load_dotenv(file);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, file.string() + ": line 2 is not KEY=VALUE");
+    EXPECT_EQ(std::getenv("CV_DOTENV_BEFORE"), nullptr);
     std::filesystem::remove_all(dir);
 }
 

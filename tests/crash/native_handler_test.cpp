@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "child_process.h"
+#include "core/task_pool.h"
+#include "core/thread_setup.h"
 
 namespace corvanta::crash {
 namespace {
@@ -123,6 +128,46 @@ TEST(NativeHandler, StackOverflowIsNamedOnTheAlternateStack) {
     });
     EXPECT_TRUE(result.killed_by(SIGSEGV));
     EXPECT_NE(result.stderr_text.find("Exception: STACK_OVERFLOW (SIGSEGV)"), std::string::npos) << result.stderr_text;
+}
+
+// Every thread the program starts runs the handler on an alternate stack of its own; without one a
+// worker's overflow kills the process with no report.
+TEST(NativeHandler, StackOverflowOnWorkerThreadsIsReported) {
+    struct Case {
+        const char* name;
+        std::function<void()> overflow;
+    };
+    const Case cases[] = {
+        {"task pool worker",
+         [] {
+             TaskPool pool(2, "overflow-pool");
+             pool.spawn([] { (void)recurse(0); });
+             std::this_thread::sleep_for(std::chrono::seconds(10));
+         }},
+        {"serial queue",
+         [] {
+             SerialQueue queue("overflow-queue");
+             queue.submit([] { (void)recurse(0); });
+             std::this_thread::sleep_for(std::chrono::seconds(10));
+         }},
+        {"thread of its own",
+         [] {
+             std::thread([] {
+                 prepare_current_thread("overflow");
+                 (void)recurse(0);
+             }).join();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto result = testing::run_child([&] {
+            install_native_exception_handler();
+            c.overflow();
+        });
+        EXPECT_TRUE(result.killed_by(SIGSEGV));
+        EXPECT_NE(result.stderr_text.find("NATIVE CRASH DETECTED!"), std::string::npos) << result.stderr_text;
+        EXPECT_NE(result.stderr_text.find("Exception: STACK_OVERFLOW (SIGSEGV)"), std::string::npos) << result.stderr_text;
+    }
 }
 }  // namespace
 }  // namespace corvanta::crash

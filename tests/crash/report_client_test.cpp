@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <mutex>
 
 #include "core/panic.h"
@@ -72,7 +73,7 @@ TEST_F(ClientTest, CaptureSendsEnvelopeWithTagsAndLastHundredBreadcrumbs) {
     Recorder rec;
     Client client(options_, rec.transport());
     for (int i = 0; i < 105; ++i) client.add_breadcrumb(Breadcrumb{"default", "ui", "crumb " + std::to_string(i), "info", {}});
-    std::string id;
+    std::optional<std::string> id;
     {
         ScopedTags scope(std::map<std::string, std::string>{{"video.platform", "linux"}});
         Event e;
@@ -81,7 +82,8 @@ TEST_F(ClientTest, CaptureSendsEnvelopeWithTagsAndLastHundredBreadcrumbs) {
         id = client.capture(std::move(e));
     }
     ASSERT_TRUE(client.flush(std::chrono::seconds(5)));
-    ASSERT_EQ(id.size(), 36u);
+    ASSERT_TRUE(id);
+    ASSERT_EQ(id->size(), 36u);
     ASSERT_EQ(rec.sent.size(), 1u);
     const std::string& env = rec.sent[0];
     EXPECT_NE(env.find("\"type\":\"event\""), std::string::npos);
@@ -96,6 +98,17 @@ TEST_F(ClientTest, CaptureSendsEnvelopeWithTagsAndLastHundredBreadcrumbs) {
     EXPECT_EQ(env.find("publickey77"), std::string::npos) << "the DSN never goes into a report";
     EXPECT_EQ(outbox_files(), 0u);
     EXPECT_EQ(client.breadcrumbs().size(), 100u);
+}
+
+TEST_F(ClientTest, CaptureGivesNoIdWhenTheReportCannotBeStored) {
+    Recorder rec;
+    Client client(options_, rec.transport());
+    std::filesystem::remove_all(outbox_);
+    std::ofstream(outbox_) << "a file where the outbox folder should be";
+    EXPECT_EQ(client.capture_message("lost"), std::nullopt);
+    EXPECT_TRUE(client.flush(std::chrono::seconds(5)));
+    EXPECT_TRUE(rec.sent.empty());
+    std::filesystem::remove(outbox_);
 }
 
 TEST_F(ClientTest, UnsentReportsWaitInOutboxForNextRun) {

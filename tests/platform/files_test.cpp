@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace corvanta::platform;
@@ -41,19 +45,43 @@ TEST(AtomicWrite, InjectedFailureKeepsOldContent) {
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().message.find("prefs.json"), std::string::npos);
     EXPECT_EQ(slurp(f), "old");
-    EXPECT_FALSE(fs::exists(atomic_temp_path(f)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator{}), 1) << "temporary left";
 }
 
-TEST(AtomicWrite, SymlinkAtTemporaryNameIsNotFollowed) {
+TEST(AtomicWrite, EntriesAtTemporaryNamesAreNeitherFollowedNorRemoved) {
     TempDir d;
     auto f = d.path / "data.json";
     auto victim = d.path / "victim.txt";
     { std::ofstream(victim) << "precious"; }
-    fs::create_symlink(victim, atomic_temp_path(f));
-    auto r = atomic_write(f, "payload");
-    EXPECT_FALSE(r);
+    const auto next = test_hooks::next_atomic_temp_number();
+    const auto link = atomic_temp_path(f, ".tmp", next);
+    const auto leftover = atomic_temp_path(f, ".tmp", next + 1);
+    fs::create_symlink(victim, link);
+    { std::ofstream(leftover) << "another writer's half"; }
+    ASSERT_TRUE(atomic_write(f, "payload"));
+    EXPECT_EQ(slurp(f), "payload");
     EXPECT_EQ(slurp(victim), "precious");
-    EXPECT_FALSE(fs::exists(f));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(leftover), "another writer's half");
+}
+
+TEST(AtomicWrite, ConcurrentWritersOfOneTargetNeverMixTheirFiles) {
+    TempDir d;
+    auto f = d.path / "preferences.json";
+    const std::string a(200000, 'a'), b(100, 'b');
+    std::atomic<int> failures{0};
+    auto writer = [&](const std::string& text) {
+        for (int i = 0; i < 100; ++i)
+            if (!atomic_write(f, text)) ++failures;
+    };
+    {
+        std::jthread one(writer, std::cref(a));
+        std::jthread two(writer, std::cref(b));
+    }
+    EXPECT_EQ(failures.load(), 0);
+    const std::string last = slurp(f);
+    EXPECT_TRUE(last == a || last == b) << last.size();
+    EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator{}), 1) << "temporary left";
 }
 
 TEST(AtomicWrite, MissingFolderIsAnError) {

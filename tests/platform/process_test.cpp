@@ -15,7 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/process_watch.h"
+
 using corvanta::platform::run_process;
+using corvanta::testing::eventually;
+using corvanta::testing::process_gone;
 
 TEST(Process, ArgumentsArriveUnchanged) {
     const std::vector<std::string> args = {"two words", "it's \"quoted\"", "$HOME", "; rm -rf /", "", "*", "a\\b"};
@@ -58,19 +62,6 @@ TEST(Process, MissingProgramIsAnError) {
 }
 
 namespace {
-
-// Gone: no such process, or only its exit status left (a zombie waiting for its parent).
-bool process_gone(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    return stat.empty() || close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0;
-}
-
-bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
 
 std::vector<int> read_pids(const std::filesystem::path& file) {
     std::vector<int> pids;

@@ -10,6 +10,7 @@
 
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "common/process_watch.h"
 #include "ui/testing/harness.h"
 
 namespace corvanta::ui {
@@ -89,19 +90,6 @@ TEST(Dialogs, AnswersCancelAndMissingProgram) {
     EXPECT_FALSE(show_color_dialog("t", "#000000", "corvanta-no-such-dialog-program"));
 }
 
-bool process_gone(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    return stat.empty() || close == std::string::npos || stat.compare(close + 2, 1, "Z") == 0;
-}
-
-template <class Done>
-bool eventually(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
-
 struct Open {};
 struct Picked {
     std::optional<std::string> path;
@@ -126,6 +114,8 @@ Application<DialogState, DialogMsg> dialog_app(std::function<Task<DialogMsg>()> 
 }
 
 TEST(Dialogs, OpenDialogEndsWhenTheWindowCloses) {
+    using corvanta::testing::eventually;
+    using corvanta::testing::process_gone;
     const auto dir = std::filesystem::temp_directory_path() / "corvanta-ui-dialogs";
     std::filesystem::create_directories(dir);
     const auto pid_file = dir / ("pid-" + std::to_string(::getpid()));

@@ -103,8 +103,27 @@ TEST(ViewChange, SameLookTable) {
 struct Red final : CanvasProgram {
     void draw(const std::any&, PixelBuffer&, Size, std::optional<Point>, const Theme&) const override {}
 };
+// Programs and primitives that know what they show: a frame number.
+struct Chart final : CanvasProgram {
+    explicit Chart(int f) : frame(f) {}
+    int frame;
+    void draw(const std::any&, PixelBuffer&, Size, std::optional<Point>, const Theme&) const override {}
+    bool draws_like(const CanvasProgram& shown) const override {
+        const auto* c = dynamic_cast<const Chart*>(&shown);
+        return c && c->frame == frame;
+    }
+};
 struct Video final : GpuPrimitive {
     void render(const GpuViewport&) override {}
+};
+struct Frame final : GpuPrimitive {
+    explicit Frame(int f) : frame(f) {}
+    int frame;
+    void render(const GpuViewport&) override {}
+    bool draws_like(const GpuPrimitive& shown) const override {
+        const auto* f = dynamic_cast<const Frame*>(&shown);
+        return f && f->frame == frame;
+    }
 };
 
 TEST(ViewChange, CanvasAndPrimitiveContent) {
@@ -112,9 +131,14 @@ TEST(ViewChange, CanvasAndPrimitiveContent) {
     auto program = std::make_shared<Red>();
     EXPECT_TRUE(same_look(canvas(program).node(), canvas(program).node(), theme));
     EXPECT_FALSE(same_look(canvas(program).node(), canvas(std::make_shared<Red>()).node(), theme));
-    // A primitive draws content the tree does not show (a video frame): always redrawn.
+    EXPECT_TRUE(same_look(canvas(std::make_shared<Chart>(3)).node(), canvas(std::make_shared<Chart>(3)).node(), theme));
+    EXPECT_FALSE(same_look(canvas(std::make_shared<Chart>(3)).node(), canvas(std::make_shared<Chart>(4)).node(), theme));
+    // A primitive draws content the tree does not show (a video frame): redrawn unless it says otherwise.
     auto video = std::make_shared<Video>();
     EXPECT_FALSE(same_look(primitive(video).node(), primitive(video).node(), theme));
+    EXPECT_TRUE(same_look(primitive(std::make_shared<Frame>(7)).node(), primitive(std::make_shared<Frame>(7)).node(), theme));
+    EXPECT_FALSE(same_look(primitive(std::make_shared<Frame>(7)).node(), primitive(std::make_shared<Frame>(8)).node(), theme));
+    EXPECT_FALSE(same_look(primitive(std::make_shared<Frame>(7)).node(), text("x").node(), theme));
     // Style functions are compared by their looks, so the same function twice is the same.
     auto a = button(text("x")).on_press(1).style(ButtonStyleFn(styles::button_primary));
     auto b = button(text("x")).on_press(1).style(ButtonStyleFn(styles::button_primary));

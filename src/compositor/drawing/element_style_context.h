@@ -1,5 +1,6 @@
 #pragma once
 // The resolved style of one overlay element, handed to every widget routine.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,13 @@ struct ElementStyleContext {
     Rgba gradient_accent_color{0.65f, 0.45f, 0.95f, 1.0f};
     Rgba warning{1.0f, 0.7f, 0.2f, 1.0f};
     Rgba danger{1.0f, 0.3f, 0.3f, 1.0f};
+    // Kept with the context for the canvas's style code, which gives them their meaning (snapping
+    // grid and threshold, snapping and guide snapping on, the edit modes); no widget reads them.
+    float snap_grid_size = 0.05f;
+    float snap_threshold = 0.02f;
+    bool snap_enabled = true;
+    bool snap_to_guides = true;
+    std::uint16_t edit_modes = 0;
 
     // The base context the preview canvas starts from.
     static ElementStyleContext default_context() { return {}; }

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "core/thread_setup.h"
+
 namespace corvanta::compositor::headless {
 
 namespace {
@@ -158,7 +160,10 @@ Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std
         const std::size_t step = (ch + bands - 1) / bands;
         for (std::size_t b = 1; b < bands; ++b) {
             const std::size_t lo = std::min(ch, b * step), hi = std::min(ch, (b + 1) * step);
-            workers.emplace_back([&job, lo, hi] { blend_rows(job, lo, hi); });
+            workers.emplace_back([&job, lo, hi] {
+                prepare_current_thread("export-blend");
+                blend_rows(job, lo, hi);
+            });
         }
         blend_rows(job, 0, std::min(ch, step));
         for (auto& t : workers) t.join();

@@ -21,6 +21,7 @@ extern "C" {
 
 #include "core/log.h"
 #include "core/numeric.h"
+#include "core/thread_setup.h"
 #include "export/job/adapter_probe.h"
 #include "export/job/clip_decoder.h"
 #include "export/service/continuous_audio/continuous_audio.h"
@@ -613,9 +614,11 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     Joiner join_gpu{&gpu};
     try {
         encode_thread = std::thread([&encode_result, e = std::move(enc)]() mutable {
+            prepare_current_thread("export-encode");
             encode_result = encode_thread::encode_thread_entry(std::move(e));
         });
         gpu = std::thread([g = std::move(gin)]() mutable {
+            prepare_current_thread("export-gpu");
             try {
                 gpu_thread::run_gpu_thread(std::move(g));
             } catch (const std::exception& e) {

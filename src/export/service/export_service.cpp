@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/panic.h"
+#include "core/thread_setup.h"
 #include "export/service/encoder_candidates.h"
 #include "export/service/export_thread/job.h"
 #include "export/service/failure_stage.h"
@@ -109,7 +110,7 @@ ExportOutcome<std::unique_ptr<ExportService>> ExportService::spawn(ServiceOption
         service->thread_ = std::thread(
             [commands = std::move(command_rx), events = std::move(event_tx), running = service->running_,
              cancel = service->cancel_flag_, pause = service->pause_flag_, opts = std::move(options)]() mutable {
-                pthread_setname_np(pthread_self(), "export-service");
+                prepare_current_thread("export-service");
                 try {
                     export_service_loop(std::move(commands), std::move(events), running, cancel, pause, opts);
                 } catch (...) {

@@ -94,7 +94,10 @@ log::Level level_of(SDL_LogPriority p) {
     }
 }
 
-// SDL's own messages go to our log under the target "sdl", filtered like every other target.
+bool has_text(const char* v) { return v && *v; }
+
+}  // namespace
+
 void route_sdl_log() {
     constexpr const char* kSdl = "sdl";
     SDL_LogPriority lowest = SDL_LOG_PRIORITY_CRITICAL;
@@ -108,10 +111,6 @@ void route_sdl_log() {
         },
         nullptr);
 }
-
-bool has_text(const char* v) { return v && *v; }
-
-}  // namespace
 
 std::optional<std::string> invisible_driver_error(std::string_view driver, const char* display, const char* wayland) {
     if (driver != "offscreen" && driver != "dummy") return std::nullopt;

@@ -78,6 +78,11 @@ TEST(ElementStyleContext, Defaults) {
     EXPECT_EQ(ctx.gradient_accent_color, (drawing::Rgba{0.65f, 0.45f, 0.95f, 1}));
     EXPECT_EQ(ctx.warning, (drawing::Rgba{1, 0.7f, 0.2f, 1}));
     EXPECT_EQ(ctx.danger, (drawing::Rgba{1, 0.3f, 0.3f, 1}));
+    EXPECT_EQ(ctx.snap_grid_size, 0.05f);
+    EXPECT_EQ(ctx.snap_threshold, 0.02f);
+    EXPECT_TRUE(ctx.snap_enabled);
+    EXPECT_TRUE(ctx.snap_to_guides);
+    EXPECT_EQ(ctx.edit_modes, 0);
     const auto named = make_default_named_config();
     EXPECT_EQ(named.name, "default");
     EXPECT_EQ(named.context.palette_id, "default");

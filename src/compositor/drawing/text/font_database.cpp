@@ -13,7 +13,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
-#include "compositor/drawing/text/embedded_fonts.h"
+#include "compositor/drawing/fonts/embedded_fonts.h"
 #include "compositor/drawing/text/font_internal.h"
 #include "core/log.h"
 

@@ -166,8 +166,12 @@ std::string redact_free_text(std::string_view text) {
         const bool starts_path = (c == '/' || c == '~') && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '(' ||
                                                             text[i - 1] == '\'' || text[i - 1] == '=');
         if (starts_path) {
+            // A path may hold spaces: it runs to the next ": ", ", " or ". ", a quote, a bracket or the end.
             std::size_t end = i;
-            while (end < text.size() && text[end] != ' ' && text[end] != '\'' && text[end] != '"' && text[end] != ')') ++end;
+            while (end < text.size() && text[end] != '\'' && text[end] != '"' && text[end] != ')' &&
+                   !(end + 1 < text.size() && text[end + 1] == ' ' &&
+                     (text[end] == ':' || text[end] == ',' || text[end] == '.')))
+                ++end;
             // Punctuation that ends a sentence or introduces an error stays.
             while (end > i + 1 && (text[end - 1] == ':' || text[end - 1] == ',' || text[end - 1] == '.' ||
                                    text[end - 1] == ';'))

@@ -212,3 +212,37 @@ TEST(ExportStart, WithoutAnalyticsNoAdapterNameUnlessOverridden) {
 
 }  // namespace
 }  // namespace corvanta::app
+
+namespace corvanta::app {
+namespace {
+
+using namespace testing;
+
+// A job that floods the event channel (nobody polls) or sits paused: stopping must still return.
+TEST(StopExportService, ReturnsWithAJobBlockedOnAFullChannelOrPaused) {
+    for (const bool paused : {false, true}) {
+        FakeService fake;
+        AppState s = base_state();
+        s.export_service = fake.spawn([](export_::ExportJob&, const export_::service::EventSender& ev,
+                                         const export_::service::SharedFlag& cancel, const export_::service::SharedFlag& pause) {
+            while (!cancel->load()) {
+                if (pause->load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                if (!ev.send(export_::service::ExportEvent::Progress{std::nullopt, 1, 2, 30.0})) break;
+            }
+            return export_::ExportResult(export_fail(export_::ExportError::cancelled()));
+        });
+        if (paused) s.export_service->set_paused(true);
+        ASSERT_TRUE(s.export_service->start_export(export_::ExportJob{}));
+        ASSERT_TRUE(fake.wait_for(1));
+        s.export_status = ExportRunStatus::Running{};
+        handlers::export_::execution::stop_export_service(s);
+        EXPECT_FALSE(s.export_service);
+        EXPECT_TRUE(s.export_status.is<ExportRunStatus::Cancelled>());
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

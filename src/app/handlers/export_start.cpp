@@ -150,6 +150,11 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     return job;
 }
 
+void stop_export_service(AppState& state) {
+    if (state.export_status.in_progress()) state.export_status = ExportRunStatus::Cancelled{};
+    state.export_service.reset();  // ExportServiceStopper: cancel first, then teardown
+}
+
 void start_export(AppState& state, std::optional<std::string> adapter_override) {
     // 1-2. The dialog is taken out while the job is built and goes back at every exit.
     if (!state.export_dialog) return;

@@ -11,6 +11,12 @@
 
 namespace corvanta::app::handlers::export_::execution {
 
+// Ends a running export before the project goes away (New Project, Quit, Close, after the user
+// agreed): cancel, then the service's teardown drops its event receiver, sends Shutdown and joins.
+// Never waits on a full event channel or a paused job. The status becomes Cancelled when an
+// export was running.
+void stop_export_service(AppState& state);
+
 // Builds the job and starts it; every failure that stops the start ends as a Failed status with
 // its text, the dialog open with the user's settings.
 void start_export(AppState& state, std::optional<std::string> adapter_override = std::nullopt);

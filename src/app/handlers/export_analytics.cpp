@@ -59,9 +59,8 @@ double dialog_output_fps(const AppState& state) {
     return state.clips.empty() ? 0.0 : state.clips.front().fps;
 }
 
-void context_block(json::Value& p, const AppState& state, double output_fps) {
-    const auto c = export_analytics_context(state);
-    p.set("output_fps_bucket", output_fps_bucket(output_fps));
+// The project facts every export event shares, from "source_resolution" to "telemetry_track_count".
+void context_facts(json::Value& p, const execution::ExportAnalyticsContext& c) {
     p.set("source_resolution", opt_or_null(c.source_resolution));
     p.set("source_fps", c.first_clip_fps ? num(*c.first_clip_fps) : json::Value(nullptr));
     p.set("clip_count", c.clip_count);
@@ -70,6 +69,12 @@ void context_block(json::Value& p, const AppState& state, double output_fps) {
     p.set("has_segments", c.has_segments);
     p.set("has_telemetry", c.has_telemetry);
     p.set("telemetry_track_count", c.telemetry_track_count);
+}
+
+void context_block(json::Value& p, const AppState& state, double output_fps) {
+    const auto c = export_analytics_context(state);
+    p.set("output_fps_bucket", output_fps_bucket(output_fps));
+    context_facts(p, c);
     p.set("aspect_ratio", c.aspect_ratio_name);
 }
 
@@ -196,14 +201,7 @@ json::Value export_started_properties(const AppState& state, const ExportDialogS
     p.set("overlay_only", is_overlay_only(dialog.format));
     p.set("has_video", !state.clips.empty());
     p.set("export_graphics_backend_preference", std::string(backend_preference(state)));
-    p.set("source_resolution", opt_or_null(c.source_resolution));
-    p.set("source_fps", c.first_clip_fps ? num(*c.first_clip_fps) : json::Value(nullptr));
-    p.set("clip_count", c.clip_count);
-    p.set("overlay_count", c.overlay_count);
-    p.set("has_map", c.has_map);
-    p.set("has_segments", c.has_segments);
-    p.set("has_telemetry", c.has_telemetry);
-    p.set("telemetry_track_count", c.telemetry_track_count);
+    context_facts(p, c);
     const double fps = is_overlay_only(dialog.format) ? overlay_fps_value(dialog.overlay_fps) : c.first_clip_fps.value_or(0);
     p.set("output_fps_bucket", output_fps_bucket(fps));
     source_video_properties(p, diagnostics);

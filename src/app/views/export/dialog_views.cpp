@@ -22,8 +22,6 @@ using handlers::export_::dialog::export_time_range;
 
 namespace {
 
-Message export_msg(ExportMessage m) { return Message::Export{std::move(m)}; }
-
 bool any_360(const AppState& s) {
     return std::any_of(s.clips.begin(), s.clips.end(), [](const auto& c) { return c.reframe.has_value(); });
 }
@@ -41,7 +39,7 @@ template <class T, class Label, class Make>
 Element styled_pick_list(const std::vector<T>& options, T selected, Label lbl, Make make, std::string id,
                          ui::Padding padding = ui::Padding(8, 16)) {
     auto p = ui::pick_list_of<T>(options, std::optional<T>(selected), [&](const T& v) { return std::string(lbl(v)); },
-                                 [make](const T& v) { return export_msg(make(v)); });
+                                 [make](const T& v) { return export_message(make(v)); });
     p.style(ui::PickListStyleFn(pick_list_style)).padding(padding).width(Length::fill()).size(12).id(std::move(id));
     return p;
 }
@@ -51,7 +49,7 @@ Element checkbox_row(Element text, bool on, ExportMessage m, std::string id) {
                             std::move(text)});
     content.align_y(ui::Align::Center);
     auto b = ui::button(content);
-    b.style(ui::ButtonStyleFn(row_button)).padding(ui::Padding(4, 16)).on_press(export_msg(std::move(m))).id(std::move(id));
+    b.style(ui::ButtonStyleFn(row_button)).padding(ui::Padding(4, 16)).on_press(export_message(std::move(m))).id(std::move(id));
     return b;
 }
 
@@ -83,7 +81,7 @@ Element quality_section(const AppState& s, const ExportDialogState& d) {
         slider.step(1).height(16).width(Length::fill()).style(ui::SliderStyleFn(slider_style)).id("export_quality_level");
         slider.on_change([](double v) {
             const auto i = std::clamp(round_half_away_i32(v), 0, 4);
-            return export_msg(ExportMessage::SetQualityLevel{static_cast<ExportQualityLevel>(i)});
+            return export_message(ExportMessage::SetQualityLevel{static_cast<ExportQualityLevel>(i)});
         });
         auto head = ui::row({label("File size", 10, palette::muted), ui::horizontal_space(),
                              label(std::string(quality_level_label(static_cast<ExportQualityLevel>(level))), 10, palette::secondary)});
@@ -127,7 +125,7 @@ Element advanced_section(const AppState& s, const ExportDialogState& d) {
                          label("Advanced Options", 12, palette::secondary)});
     head.align_y(ui::Align::Center);
     auto header = ui::button(head);
-    header.style(ui::ButtonStyleFn(row_button)).padding(ui::Padding(4, 0)).on_press(export_msg(ExportMessage::ToggleAdvancedOptions{}));
+    header.style(ui::ButtonStyleFn(row_button)).padding(ui::Padding(4, 0)).on_press(export_message(ExportMessage::ToggleAdvancedOptions{}));
     header.id("export_advanced");
     std::vector<Element> items = {header};
     if (d.advanced_options_expanded) {
@@ -173,7 +171,7 @@ Element audio_section(const AppState& s, const ExportDialogState& d) {
     if (d.speed == 0) {
         auto mute = ui::button(icon(s.audio_muted ? Icon::SpeakerMuted : Icon::SpeakerOn, 20,
                                     s.audio_muted ? palette::muted : palette::accent));
-        mute.style(ui::ButtonStyleFn(ghost_button)).padding(ui::Padding(4, 8)).on_press(export_msg(ExportMessage::ToggleAudioMuted{}));
+        mute.style(ui::ButtonStyleFn(ghost_button)).padding(ui::Padding(4, 8)).on_press(export_message(ExportMessage::ToggleAudioMuted{}));
         mute.id("export_mute");
         const double volume = std::isnan(s.audio_volume) ? 0.0 : std::clamp(static_cast<double>(s.audio_volume), 0.0, 1.0);
         auto slider = ui::slider(0, 1, volume);
@@ -182,7 +180,7 @@ Element audio_section(const AppState& s, const ExportDialogState& d) {
             slider.style(ui::SliderStyleFn(muted_slider_style)).on_change([](double) { return Message{Message::Noop{}}; });
         } else {
             slider.style(ui::SliderStyleFn(slider_style)).on_change([](double v) {
-                return export_msg(ExportMessage::SetAudioVolume{static_cast<float>(v)});
+                return export_message(ExportMessage::SetAudioVolume{static_cast<float>(v)});
             });
         }
         const int percent = std::isnan(s.audio_volume) ? 0 : round_half_away_i32(static_cast<double>(s.audio_volume) * 100.0);
@@ -201,7 +199,7 @@ Element filename_section(const ExportDialogState& d) {
     const bool png = d.format == ExportFormat::OverlayOnlyPngSequence;
     auto input = ui::text_input("Enter filename...", d.file_name);
     input.size(12).padding(ui::Padding(8, 16)).width(Length::fill()).style(ui::TextInputStyleFn(text_input_style));
-    input.on_input([](const std::string& t) { return export_msg(ExportMessage::SetFileName{t}); }).id("export_filename");
+    input.on_input([](const std::string& t) { return export_message(ExportMessage::SetFileName{t}); }).id("export_filename");
     const std::string suffix = png ? "/" : fmt::format(".{}", format_extension(d.format));
     auto r = ui::row({input, gap_h(4), label(suffix, 12, palette::muted)});
     r.align_y(ui::Align::Center).width(Length::fill());
@@ -223,7 +221,7 @@ Element destination_button(const ExportDialogState& d) {
     content.align_y(ui::Align::Center).width(Length::fill());
     auto b = ui::button(content);
     b.style(ui::ButtonStyleFn(secondary_button)).padding(ui::Padding(8, 16)).width(Length::fill());
-    b.on_press(export_msg(ExportMessage::ChooseOutputFolder{})).id("export_folder");
+    b.on_press(export_message(ExportMessage::ChooseOutputFolder{})).id("export_folder");
     return b;
 }
 
@@ -262,12 +260,12 @@ Element export_settings(const AppState& s, const ExportDialogState& d) {
 
 Element export_dialog_footer(const ExportDialogState& d) {
     auto cancel = ui::button(label("Cancel", 12, palette::secondary));
-    cancel.style(ui::ButtonStyleFn(secondary_button)).padding(ui::Padding(8, 24)).on_press(export_msg(ExportMessage::CloseExportDialog{}));
+    cancel.style(ui::ButtonStyleFn(secondary_button)).padding(ui::Padding(8, 24)).on_press(export_message(ExportMessage::CloseExportDialog{}));
     cancel.id("export_cancel");
     const bool enabled = d.output_path && !d.file_name.empty();
     auto start = ui::button(label("Export", 12, enabled ? palette::white : palette::muted));
     start.padding(ui::Padding(8, 24)).id("export_start");
-    if (enabled) start.style(ui::ButtonStyleFn(primary_button)).on_press(export_msg(ExportMessage::StartExport{}));
+    if (enabled) start.style(ui::ButtonStyleFn(primary_button)).on_press(export_message(ExportMessage::StartExport{}));
     else start.style(ui::ButtonStyleFn(disabled_button));
     auto r = ui::row({ui::horizontal_space(), cancel, start});
     r.spacing(8).padding(ui::Padding(16, 24)).width(Length::fill());
@@ -275,11 +273,8 @@ Element export_dialog_footer(const ExportDialogState& d) {
 }
 
 Element export_dialog(const AppState& s, const ExportDialogState& d) {
-    auto close = ui::button(icon(Icon::Close, 20, palette::muted));
-    close.style(ui::ButtonStyleFn(ghost_button)).padding(ui::Padding(4, 8)).on_press(export_msg(ExportMessage::CloseExportDialog{}));
-    close.id("export_close");
     auto header = ui::row({label(is_overlay_only(d.format) ? "Export Overlay" : "Export Video", 20, palette::primary),
-                           ui::horizontal_space(), close});
+                           ui::horizontal_space(), close_button()});
     header.align_y(ui::Align::Center).padding(ui::Padding(16, 24)).width(Length::fill());
     auto body = ui::row({preview_and_time_range(s, d), export_settings(s, d)});
     body.spacing(24).padding(ui::Padding(0, 24));

@@ -155,6 +155,23 @@ ui::ContainerStyle card_style() {
     return c;
 }
 
+Message export_message(ExportMessage m) { return Message::Export{std::move(m)}; }
+
+ui::Element card_frame(ui::Element header, ui::Element body) {
+    auto inner = ui::column({std::move(header), std::move(body)});
+    inner.width(500).spacing(16);
+    auto card = ui::container(inner);
+    card.style(card_style());
+    return card;
+}
+
+ui::Element close_button() {
+    auto close = ui::button(icon(Icon::Close, 20, palette::muted));
+    close.style(ui::ButtonStyleFn(ghost_button)).padding(ui::Padding(4, 8));
+    close.on_press(export_message(ExportMessage::CloseExportDialog{})).id("export_close");
+    return close;
+}
+
 ui::Element label(std::string text, float size, Color color) {
     auto t = ui::text(std::move(text));
     t.size(size).color(color).line_height(1.3f);

@@ -2,6 +2,7 @@
 // The export dialog's palette, control looks and icons.
 #include <string_view>
 
+#include "app/message/message.h"
 #include "ui/element.h"
 #include "ui/style.h"
 
@@ -44,7 +45,16 @@ ui::Element caption(std::string text);
 ui::Element gap_v(float h);
 ui::Element gap_h(float w);
 
+// Message::Export around one export message.
+Message export_message(ExportMessage m);
+
+// The frame of the progress and result cards: a card holding a 500 px column (spacing 16) of
+// the header row and the body column.
+ui::Element card_frame(ui::Element header, ui::Element body);
+
 enum class Icon { Close, Check, XCircle, Warning, CheckboxOn, CheckboxOff, SpeakerOn, SpeakerMuted, Folder };
 ui::Element icon(Icon which, float size, ui::Color color);
+// The X that closes the dialog (muted, 20 px, icon-button look).
+ui::Element close_button();
 
 }  // namespace corvanta::app::views::export_

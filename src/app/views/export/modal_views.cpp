@@ -15,10 +15,10 @@ Element file_exists_card(const std::string& file_name) {
     body.padding(ui::Padding(0, 24));
     auto cancel = ui::button(label("Cancel", 12, palette::secondary));
     cancel.style(ui::ButtonStyleFn(secondary_button)).padding(ui::Padding(8, 24));
-    cancel.on_press(Message{Message::Export{ExportMessage::CancelOverwrite{}}}).id("export_overwrite_cancel");
+    cancel.on_press(export_message(ExportMessage::CancelOverwrite{})).id("export_overwrite_cancel");
     auto replace = ui::button(label("Replace", 12, palette::white));
     replace.style(ui::ButtonStyleFn(danger_button)).padding(ui::Padding(8, 24));
-    replace.on_press(Message{Message::Export{ExportMessage::ConfirmOverwrite{}}}).id("export_overwrite_replace");
+    replace.on_press(export_message(ExportMessage::ConfirmOverwrite{})).id("export_overwrite_replace");
     auto footer = ui::row({ui::horizontal_space(), cancel, gap_h(8), replace});
     footer.padding(ui::Padding(16, 24)).width(Length::fill());
     auto column = ui::column({header, body, footer});

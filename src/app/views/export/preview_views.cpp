@@ -16,8 +16,6 @@ using ui::Length;
 
 namespace {
 
-Message export_msg(ExportMessage m) { return Message::Export{std::move(m)}; }
-
 Element preview_part(const AppState& s) {
     if (!s.export_preview_canvas) return gap_v(0);
     const BoxSize box = preview_box_size(std::nullopt, canvas_aspect_ratio(s));
@@ -42,7 +40,7 @@ Element segment(const char* text, bool selected) {
     if (selected) {
         b.style(ui::ButtonStyleFn(segment_selected));
     } else {
-        b.style(ui::ButtonStyleFn(segment_unselected)).on_press(export_msg(ExportMessage::ToggleUseTrimPoints{}));
+        b.style(ui::ButtonStyleFn(segment_unselected)).on_press(export_message(ExportMessage::ToggleUseTrimPoints{}));
     }
     return b;
 }

@@ -39,18 +39,12 @@ Element card_button(std::string text, ui::Color color, ui::ButtonStyleFn style, 
     return b;
 }
 
-Message export_msg(ExportMessage m) { return Message::Export{std::move(m)}; }
-
 Element frame_card(std::string title, std::vector<Element> body) {
     auto header = ui::row({label(std::move(title), 20, palette::primary), filler()});
     header.padding(ui::Padding(16, 24)).width(Length::fill());
     auto column = ui::column(std::move(body));
     column.padding(ui::Padding(0, 24)).align_x(ui::Align::Center).width(Length::fill());
-    auto inner = ui::column({header, column});
-    inner.width(500).spacing(16);
-    auto card = ui::container(inner);
-    card.style(card_style());
-    return card;
+    return card_frame(header, column);
 }
 
 Element buttons(std::vector<Element> items) {
@@ -62,7 +56,7 @@ Element buttons(std::vector<Element> items) {
 }
 
 Element secondary(std::string text, ExportMessage m) {
-    return card_button(std::move(text), palette::secondary, secondary_button, export_msg(std::move(m)), ui::Padding(8, 24));
+    return card_button(std::move(text), palette::secondary, secondary_button, export_message(std::move(m)), ui::Padding(8, 24));
 }
 
 Element frame_counter(std::uint64_t done, std::uint64_t total) {
@@ -109,7 +103,7 @@ Element exporting_view(const AppState& state, std::uint64_t done, std::uint64_t 
 
 Element paused_view(std::uint64_t done, std::uint64_t total, double fps) {
     const auto p = percent_reached(done, total);
-    auto resume = card_button("Resume", palette::primary, primary_button, export_msg(ExportMessage::ResumeExport{}),
+    auto resume = card_button("Resume", palette::primary, primary_button, export_message(ExportMessage::ResumeExport{}),
                               ui::Padding(8, 24));
     return frame_card("Export Paused",
                       {gap_v(24), progress_bar(p, palette::secondary), gap_v(16), percent_text(p), gap_v(8),

@@ -17,11 +17,9 @@ using ui::Length;
 
 namespace {
 
-Message export_msg(ExportMessage m) { return Message::Export{std::move(m)}; }
-
 Element result_button(std::string text, ui::Color color, ui::ButtonStyleFn style, ExportMessage m, bool last) {
     auto b = ui::button(label(std::move(text), 12, color));
-    b.style(std::move(style)).padding(last ? ui::Padding(8, 24) : ui::Padding(8, 16)).on_press(export_msg(std::move(m)));
+    b.style(std::move(style)).padding(last ? ui::Padding(8, 24) : ui::Padding(8, 16)).on_press(export_message(std::move(m)));
     return b;
 }
 
@@ -33,19 +31,12 @@ Element result_card(std::optional<Element> head_icon, std::string title, std::ve
     }
     head.push_back(label(std::move(title), 20, palette::primary));
     head.push_back(ui::horizontal_space());
-    auto close = ui::button(icon(Icon::Close, 20, palette::muted));
-    close.style(ghost_button).padding(ui::Padding(4, 8)).on_press(export_msg(ExportMessage::CloseExportDialog{}));
-    close.id("export_close");
-    head.push_back(close);
+    head.push_back(close_button());
     auto header = ui::row(std::move(head));
     header.padding(ui::Padding(16, 24)).align_y(ui::Align::Center).width(Length::fill());
     auto column = ui::column(std::move(body));
     column.padding(ui::Padding(24)).width(Length::fill());
-    auto inner = ui::column({header, column});
-    inner.width(500).spacing(16);
-    auto card = ui::container(inner);
-    card.style(card_style());
-    return card;
+    return card_frame(header, column);
 }
 
 Element button_row(std::vector<Element> items) {

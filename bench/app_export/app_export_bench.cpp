@@ -53,7 +53,7 @@ app::AppState editor_state(const fs::path& clip, int clips, double clip_seconds,
         c.duration = clip_seconds;
         c.fps = 30;
         c.resolution = {1920, 1080};
-        s.clips.push_back(c);
+        s.timeline.clips.push_back(c);
     }
     s.timeline_canvas.duration = s.timeline_canvas.out_point = clips * clip_seconds;
     preferences::LastExportSettings last;

@@ -99,7 +99,7 @@ TEST(SourceVideoProperties, OnlyWhatTheDiagnosticsHold) {
 
 AppState finished_state(bool dialog_open) {
     AppState s = base_state();
-    s.clips.push_back(clip_at(0, 60));
+    s.timeline.clips.push_back(clip_at(0, 60));
     set_timeline(s, 60);
     if (dialog_open) s.export_dialog = ExportDialogState{};
     s.export_perf.fps_samples = {10, 20, 30, 40};

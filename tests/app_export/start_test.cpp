@@ -87,7 +87,7 @@ TEST(ExportJobMapping, ClipSourceWindowsFollowTheRange) {
 
 TEST(ExportJobMapping, SpeedMutesAndHdrForcesHevc) {
     AppState s = base_state();
-    s.clips.push_back(clip_at(0, 10));
+    s.timeline.clips.push_back(clip_at(0, 10));
     ExportDialogState d;
     d.speed = 1;
     d.preserve_hdr = true;
@@ -135,7 +135,7 @@ TEST(ExportStart, FailuresLeaveTheDialogWithItsSettingsAndTheSettingsSaved) {
     };
     for (const auto& c : cases) {
         AppState s = dialog_state(dir);
-        s.clips = c.clips;
+        s.timeline.clips = c.clips;
         set_timeline(s, 20, c.in, c.out);
         s.export_dialog->use_trim_points = true;
         s.export_dialog->quality = ExportQuality::Low720p;

@@ -7,11 +7,8 @@ namespace corvanta::app {
 using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 
-const std::vector<OverlayElement>& export_layout_elements(const AppState&) {
-    // The editor's canvas does not carry the compositor's layout yet; until it does the export
-    // draws no overlay elements.
-    static const std::vector<OverlayElement> none;
-    return none;
+const std::vector<OverlayElement>& export_layout_elements(const AppState& state) {
+    return state.overlay_canvas.layout.elements;
 }
 
 bool has_comparison_overlay(const std::vector<OverlayElement>& elements) {
@@ -23,7 +20,10 @@ bool has_comparison_overlay(const std::vector<OverlayElement>& elements) {
     });
 }
 
-export_::ExportAspectRatio canvas_aspect_ratio(const AppState&) { return export_::ExportAspectRatio::Original; }
+export_::ExportAspectRatio canvas_aspect_ratio(const AppState& state) {
+    const std::uint8_t a = state.overlay_canvas.aspect_ratio;
+    return a <= 4 ? static_cast<export_::ExportAspectRatio>(a) : export_::ExportAspectRatio::Original;
+}
 
 std::string_view aspect_ratio_name(export_::ExportAspectRatio a) {
     static constexpr std::string_view kNames[] = {"Original", "Landscape16x9", "Portrait9x16", "Square1x1", "Portrait4x5"};

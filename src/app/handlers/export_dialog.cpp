@@ -23,7 +23,7 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::export::dialog";
 
 bool any_clip(const AppState& s, bool (*pred)(const timeline::Clip&)) {
-    return std::any_of(s.clips.begin(), s.clips.end(), pred);
+    return std::any_of(s.timeline.clips.begin(), s.timeline.clips.end(), pred);
 }
 bool is_360(const timeline::Clip& c) { return c.reframe.has_value(); }
 bool is_hdr(const timeline::Clip& c) { return c.is_hdr; }
@@ -87,7 +87,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     }
 
     // 4. Remembered settings.
-    const bool has_clips = !state.clips.empty();
+    const bool has_clips = !state.timeline.clips.empty();
     if (!prefs.last_settings) {
         d.quality = ExportQuality::Ultra4K;
     } else {
@@ -161,7 +161,7 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
     if (is_overlay_only(format)) return {a, b, b - a};
     ExportTimeRange r{a, b, 0};
     bool any = false;
-    for (const auto& c : state.clips) {
+    for (const auto& c : state.timeline.clips) {
         if (!(c.timeline_start < b && c.end() > a)) continue;
         const double s = std::fmax(a, c.timeline_start);
         const double e = std::fmin(b, c.end());

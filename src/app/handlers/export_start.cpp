@@ -122,7 +122,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.format = d.preserve_hdr ? ExportFormat::Mp4H265 : d.format;
     job.overlay_only = is_overlay_only(d.format);
     if (job.overlay_only) job.overlay_fps = overlay_fps_value(d.overlay_fps);
-    const bool has_360 = std::any_of(state.clips.begin(), state.clips.end(), [](const auto& c) { return c.reframe.has_value(); });
+    const bool has_360 = std::any_of(state.timeline.clips.begin(), state.timeline.clips.end(), [](const auto& c) { return c.reframe.has_value(); });
     const EncodingChoice enc = encoding_choice(d, has_360);
     job.resolution = enc.resolution;
     job.quality_tier = enc.quality_tier;
@@ -133,20 +133,41 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.hdr = d.preserve_hdr;
     job.audio_volume = dialog::clamped_volume(state.audio_volume);
     job.audio_muted = state.audio_muted || d.speed != 0;
+    const auto& canvas = state.overlay_canvas;
     job.aspect_ratio = canvas_aspect_ratio(state);
+    job.reframe_x = canvas.crop_focus.x;
+    job.reframe_y = canvas.crop_focus.y;
     const auto& elements = export_layout_elements(state);
     job.export_comparison_separately = job.overlay_only && d.separate_comparison && has_comparison_overlay(elements);
     job.graphics_backend = state.preferences.export_.graphics_backend;
     job.include_map = d.include_map;
     job.time_range = ex::TimeRange{a, b};
-    job.clips = export_clips(state.clips, a, b);
+    job.clips = export_clips(state.timeline.clips, a, b);
     job.tracks = state.track_manager;
     job.telemetry_track = state.telemetry_track;
     job.telemetry_offset = state.telemetry_offset;
     job.overlay_elements = elements;
-    job.overlay_drawing.imperial = state.overlay_canvas.units == project::DisplayUnitSystem::Imperial;
-    if (state.overlay_canvas.rider.ftp) job.overlay_drawing.ftp = state.overlay_canvas.rider.ftp;
-    job.overlay_drawing.rider_weight_kg = state.overlay_canvas.rider.rider_weight_kg;
+    job.animation_tracks = canvas.animation_tracks;
+    // The canvas's drawing settings, copied unchanged.
+    auto& draw = job.overlay_drawing;
+    draw.styles = canvas.styles;
+    draw.imperial = canvas.unit_system == 1;
+    draw.default_text_context = canvas.text_context;
+    draw.gradient_accent = canvas.custom_gradient_accent_color.value_or(canvas.gradient_accent_color);
+    draw.kind_colours = canvas.overlay_gradient_accent_overrides;
+    draw.ftp = canvas.ftp;
+    draw.rider_weight_kg = canvas.rider_weight_kg;
+    draw.ride_start = canvas.ride_start;
+    draw.ride_total_distance_m = canvas.total_distance;
+    draw.ride_total_duration_s = canvas.ride_duration;
+    draw.race_goal_distance_m = canvas.target_distance_m;
+    draw.race_goal_time_s = canvas.target_finish_seconds;
+    draw.profiles.averaging = canvas.display_averaging;
+    constexpr std::uint8_t kManualSource = 2;
+    const bool manual = canvas.max_hr_source == kManualSource && canvas.max_hr;
+    draw.max_heart_rate = heart_rate_max_for_zones(manual ? std::optional<int>(*canvas.max_hr) : std::nullopt,
+                                                   canvas.max_hr_offset.value_or(0), canvas.max_hr_offset.has_value(),
+                                                   canvas.max_hr);
     return job;
 }
 

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         c.duration = 60;
         c.fps = 30;
         c.resolution = {1280, 720};
-        s.clips.push_back(c);
+        s.timeline.clips.push_back(c);
         s.timeline_canvas.duration = s.timeline_canvas.out_point = 60;
         corvanta::preferences::LastExportSettings last;
         last.quality = corvanta::project::ExportQuality::Low720p;

@@ -9,6 +9,7 @@
 #include "app/export_state/output_path.h"
 #include "app/handlers/export_dialog.h"
 #include "app/views/export/export_style.h"
+#include "app/views/kit/button_style.h"
 #include "app/views/export/export_views.h"
 #include "compositor/widgets/speed_format.h"
 #include "core/numeric.h"
@@ -49,7 +50,7 @@ Element checkbox_row(Element text, bool on, ExportMessage m, std::string id) {
                             std::move(text)});
     content.align_y(ui::Align::Center);
     auto b = ui::button(content);
-    b.style(ui::ButtonStyleFn(row_button)).padding(ui::Padding(4, 16)).on_press(export_message(std::move(m))).id(std::move(id));
+    b.style(ui::ButtonStyleFn(button_style::ghost)).padding(ui::Padding(4, 16)).on_press(export_message(std::move(m))).id(std::move(id));
     return b;
 }
 
@@ -125,7 +126,7 @@ Element advanced_section(const AppState& s, const ExportDialogState& d) {
                          label("Advanced Options", 12, palette::secondary)});
     head.align_y(ui::Align::Center);
     auto header = ui::button(head);
-    header.style(ui::ButtonStyleFn(row_button)).padding(ui::Padding(4, 0)).on_press(export_message(ExportMessage::ToggleAdvancedOptions{}));
+    header.style(ui::ButtonStyleFn(button_style::ghost)).padding(ui::Padding(4, 0)).on_press(export_message(ExportMessage::ToggleAdvancedOptions{}));
     header.id("export_advanced");
     std::vector<Element> items = {header};
     if (d.advanced_options_expanded) {
@@ -171,7 +172,7 @@ Element audio_section(const AppState& s, const ExportDialogState& d) {
     if (d.speed == 0) {
         auto mute = ui::button(icon(s.audio_muted ? Icon::SpeakerMuted : Icon::SpeakerOn, 20,
                                     s.audio_muted ? palette::muted : palette::accent));
-        mute.style(ui::ButtonStyleFn(ghost_button)).padding(ui::Padding(4, 8)).on_press(export_message(ExportMessage::ToggleAudioMuted{}));
+        mute.style(ui::ButtonStyleFn(button_style::icon)).padding(ui::Padding(4, 8)).on_press(export_message(ExportMessage::ToggleAudioMuted{}));
         mute.id("export_mute");
         const double volume = std::isnan(s.audio_volume) ? 0.0 : std::clamp(static_cast<double>(s.audio_volume), 0.0, 1.0);
         auto slider = ui::slider(0, 1, volume);
@@ -220,7 +221,7 @@ Element destination_button(const ExportDialogState& d) {
     auto content = ui::row({text, ui::horizontal_space(), icon(Icon::Folder, 18, palette::muted)});
     content.align_y(ui::Align::Center).width(Length::fill());
     auto b = ui::button(content);
-    b.style(ui::ButtonStyleFn(secondary_button)).padding(ui::Padding(8, 16)).width(Length::fill());
+    b.style(ui::ButtonStyleFn(button_style::secondary)).padding(ui::Padding(8, 16)).width(Length::fill());
     b.on_press(export_message(ExportMessage::ChooseOutputFolder{})).id("export_folder");
     return b;
 }
@@ -260,13 +261,13 @@ Element export_settings(const AppState& s, const ExportDialogState& d) {
 
 Element export_dialog_footer(const ExportDialogState& d) {
     auto cancel = ui::button(label("Cancel", 12, palette::secondary));
-    cancel.style(ui::ButtonStyleFn(secondary_button)).padding(ui::Padding(8, 24)).on_press(export_message(ExportMessage::CloseExportDialog{}));
+    cancel.style(ui::ButtonStyleFn(button_style::secondary)).padding(ui::Padding(8, 24)).on_press(export_message(ExportMessage::CloseExportDialog{}));
     cancel.id("export_cancel");
     const bool enabled = d.output_path && !d.file_name.empty();
     auto start = ui::button(label("Export", 12, enabled ? palette::white : palette::muted));
     start.padding(ui::Padding(8, 24)).id("export_start");
-    if (enabled) start.style(ui::ButtonStyleFn(primary_button)).on_press(export_message(ExportMessage::StartExport{}));
-    else start.style(ui::ButtonStyleFn(disabled_button));
+    if (enabled) start.style(ui::ButtonStyleFn(button_style::primary)).on_press(export_message(ExportMessage::StartExport{}));
+    else start.style(ui::ButtonStyleFn(button_style::inactive));
     auto r = ui::row({ui::horizontal_space(), cancel, start});
     r.spacing(8).padding(ui::Padding(16, 24)).width(Length::fill());
     return r;

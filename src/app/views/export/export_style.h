@@ -22,12 +22,6 @@ inline constexpr ui::Color field{0.14f, 0.14f, 0.16f, 1};
 inline constexpr ui::Color white{1, 1, 1, 1};
 }  // namespace palette
 
-ui::ButtonStyle secondary_button(const ui::Theme&, ui::Status);
-ui::ButtonStyle primary_button(const ui::Theme&, ui::Status);
-ui::ButtonStyle disabled_button(const ui::Theme&, ui::Status);
-ui::ButtonStyle ghost_button(const ui::Theme&, ui::Status);
-ui::ButtonStyle danger_button(const ui::Theme&, ui::Status);
-ui::ButtonStyle row_button(const ui::Theme&, ui::Status);
 ui::ButtonStyle segment_selected(const ui::Theme&, ui::Status);
 ui::ButtonStyle segment_unselected(const ui::Theme&, ui::Status);
 ui::PickListStyle pick_list_style(const ui::Theme&, ui::PickListStatus);

@@ -1,5 +1,6 @@
 // The export modal layer and the "File Already Exists" question.
 #include "app/views/export/export_style.h"
+#include "app/views/kit/button_style.h"
 #include "app/views/export/export_views.h"
 
 namespace corvanta::app::views::export_ {
@@ -14,10 +15,10 @@ Element file_exists_card(const std::string& file_name) {
                             label("already exists in this folder. Do you want to replace it?", 12, palette::secondary)});
     body.padding(ui::Padding(0, 24));
     auto cancel = ui::button(label("Cancel", 12, palette::secondary));
-    cancel.style(ui::ButtonStyleFn(secondary_button)).padding(ui::Padding(8, 24));
+    cancel.style(ui::ButtonStyleFn(button_style::secondary)).padding(ui::Padding(8, 24));
     cancel.on_press(export_message(ExportMessage::CancelOverwrite{})).id("export_overwrite_cancel");
     auto replace = ui::button(label("Replace", 12, palette::white));
-    replace.style(ui::ButtonStyleFn(danger_button)).padding(ui::Padding(8, 24));
+    replace.style(ui::ButtonStyleFn(button_style::danger)).padding(ui::Padding(8, 24));
     replace.on_press(export_message(ExportMessage::ConfirmOverwrite{})).id("export_overwrite_replace");
     auto footer = ui::row({ui::horizontal_space(), cancel, gap_h(8), replace});
     footer.padding(ui::Padding(16, 24)).width(Length::fill());

@@ -6,6 +6,7 @@
 
 #include "app/handlers/export_analytics.h"
 #include "app/views/export/export_style.h"
+#include "app/views/kit/button_style.h"
 #include "app/views/export/export_views.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
@@ -56,7 +57,7 @@ Element buttons(std::vector<Element> items) {
 }
 
 Element secondary(std::string text, ExportMessage m) {
-    return card_button(std::move(text), palette::secondary, secondary_button, export_message(std::move(m)), ui::Padding(8, 24));
+    return card_button(std::move(text), palette::secondary, button_style::secondary, export_message(std::move(m)), ui::Padding(8, 24));
 }
 
 Element frame_counter(std::uint64_t done, std::uint64_t total) {
@@ -103,7 +104,7 @@ Element exporting_view(const AppState& state, std::uint64_t done, std::uint64_t 
 
 Element paused_view(std::uint64_t done, std::uint64_t total, double fps) {
     const auto p = percent_reached(done, total);
-    auto resume = card_button("Resume", palette::primary, primary_button, export_message(ExportMessage::ResumeExport{}),
+    auto resume = card_button("Resume", palette::primary, button_style::primary, export_message(ExportMessage::ResumeExport{}),
                               ui::Padding(8, 24));
     return frame_card("Export Paused",
                       {gap_v(24), progress_bar(p, palette::secondary), gap_v(16), percent_text(p), gap_v(8),

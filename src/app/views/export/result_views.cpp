@@ -6,6 +6,7 @@
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
 #include "app/views/export/export_style.h"
+#include "app/views/kit/button_style.h"
 #include "app/views/export/export_views.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
@@ -66,12 +67,12 @@ Element complete_view(const AppState& state, const std::filesystem::path& output
     }
     return result_card(icon(Icon::Check, 24, palette::success), "Export Complete",
                        {gap_v(24), names, gap_v(4), label(completion_summary(bytes, seconds), 12, palette::muted), gap_v(32),
-                        button_row({result_button("Show in File Manager", palette::secondary, secondary_button,
+                        button_row({result_button("Show in File Manager", palette::secondary, button_style::secondary,
                                                   ExportMessage::RevealInExplorer{}, false),
-                                    result_button("Export Another", palette::secondary, secondary_button,
+                                    result_button("Export Another", palette::secondary, button_style::secondary,
                                                   ExportMessage::DismissExportResult{}, false),
                                     ui::horizontal_space(),
-                                    result_button("Done", palette::white, primary_button, ExportMessage::CloseExportDialog{}, true)})});
+                                    result_button("Done", palette::white, button_style::primary, ExportMessage::CloseExportDialog{}, true)})});
 }
 
 bool is_gpu_issue(const std::string& message, project::ExportGraphicsBackend preference,
@@ -94,16 +95,16 @@ Element failed_view(const AppState& state, const std::string& message) {
                                    label("Switch export graphics backend to DirectX 12, then try the export again.", 12,
                                          palette::secondary),
                                    ui::button(label("Use DirectX 12", 12, palette::primary))
-                                       .style(ui::ButtonStyleFn(secondary_button))
+                                       .style(ui::ButtonStyleFn(button_style::secondary))
                                        .padding(ui::Padding(8, 16))
                                        .on_press(Message{Message::Settings{
                                            SettingsMessage::SetExportGraphicsBackend{project::ExportGraphicsBackend::Dx12}}})}));
     }
     body.push_back(gap_v(32));
-    body.push_back(button_row({result_button("Try Again", palette::secondary, secondary_button,
+    body.push_back(button_row({result_button("Try Again", palette::secondary, button_style::secondary,
                                              ExportMessage::DismissExportResult{}, false),
                                ui::horizontal_space(),
-                               result_button("Close", palette::secondary, secondary_button, ExportMessage::CloseExportDialog{}, true)}));
+                               result_button("Close", palette::secondary, button_style::secondary, ExportMessage::CloseExportDialog{}, true)}));
     return result_card(icon(Icon::XCircle, 24, palette::error), "Export Failed", std::move(body));
 }
 
@@ -111,10 +112,10 @@ Element cancelled_view(std::uint8_t percent) {
     return result_card(std::nullopt, "Export Cancelled",
                        {gap_v(24), label(fmt::format("Export was cancelled at {}%", percent), 12, palette::secondary), gap_v(4),
                         label("Partial file has been deleted", 12, palette::muted), gap_v(32),
-                        button_row({result_button("Export Again", palette::secondary, secondary_button,
+                        button_row({result_button("Export Again", palette::secondary, button_style::secondary,
                                                   ExportMessage::DismissExportResult{}, false),
                                     ui::horizontal_space(),
-                                    result_button("Close", palette::secondary, secondary_button,
+                                    result_button("Close", palette::secondary, button_style::secondary,
                                                   ExportMessage::CloseExportDialog{}, true)})});
 }
 

@@ -145,9 +145,6 @@ struct TimelineCanvas {
     std::uint64_t cache_generation = 0;  // bumped when the drawing cache is cleared
 };
 
-// The application's state of an export (only "in progress" matters to the shell).
-enum class ExportRunStatus : std::uint8_t { Idle, Preparing, Running, Paused, Completed, Failed, Cancelled };
-
 // The application updater's status.
 enum class UpdateStatus : std::uint8_t { Idle, Checking, UpToDate, Available, Downloading, Ready, Error };
 

@@ -36,7 +36,7 @@ std::uint64_t path_hash(std::string_view tag, const Path& p) {
 }
 
 bool export_in_progress(const AppState& s) {
-    return s.export_status == ExportRunStatus::Running || s.export_status == ExportRunStatus::Paused;
+    return s.export_status.in_progress();
 }
 
 bool strava_busy(const AppState& s) {

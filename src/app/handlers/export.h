@@ -5,7 +5,7 @@
 
 namespace corvanta::app::handlers::export_ {
 
-// Carries out one ExportMessage and returns its follow-up task.
+// Carries out one ExportMessage and returns its follow-up task (the folder picker, the reveal).
 Task handle_export_message(AppState& state, ExportMessage message);
 
 }  // namespace corvanta::app::handlers::export_

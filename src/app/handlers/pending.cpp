@@ -55,13 +55,6 @@ Task handle_playback_message(AppState&, PlaybackMessage message) {
 }
 }  // namespace handlers::playback::platforms
 
-namespace handlers::export_ {
-Task handle_export_message(AppState&, ExportMessage message) {
-    pending(ExportMessage::variant_names[message.index()]);
-    return Task::none();
-}
-}  // namespace handlers::export_
-
 namespace handlers::strava {
 namespace oauth {
 void connect(AppState&) { pending("app::handlers::strava::oauth::connect"); }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/message/payload_types.h"
+#include "app/export_state/analytics_client.h"
+#include "app/export_state/export_state.h"
 #include "app/np_calculator.h"
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
@@ -22,6 +24,7 @@
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/segment_overlay/state.h"
 #include "core/channel.h"
+#include "export/service/export_service.h"
 #include "preferences/app_preferences.h"
 #include "project/animation_tracks.h"
 #include "project/project.h"
@@ -187,8 +190,16 @@ struct AppState {
     SegmentOverlayState segment_overlay;
     NpCalculator np_calculator;
 
-    // Export, playback and audio
-    ExportRunStatus export_status = ExportRunStatus::Idle;
+    // Export: the dialog and its preview copy, the run status, the service and its figures.
+    std::optional<ExportDialogState> export_dialog;
+    std::optional<OverlayCanvas> export_preview_canvas;
+    std::optional<Path> export_output_folder;  // the folder of this run's last export
+    ExportRunStatus export_status;
+    ExportServiceHandle export_service;  // created at the first export start
+    ExportPerfStats export_perf;
+    std::shared_ptr<AnalyticsClient> analytics;  // absent while analytics is off
+
+    // Playback and audio
     std::optional<VideoPlayer> video_player;
     PlaybackState playback_state = PlaybackState::Stopped;
     float audio_volume = 1.0f;

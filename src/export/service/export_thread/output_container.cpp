@@ -364,12 +364,12 @@ std::string encoder_failure_message(const std::vector<EncoderAttempt>& attempts,
             advice = "try MP4 H.264 or ProRes";
         }
         return "No compatible " + codec + " encoder available. Tried: " + list +
-               ". This means neither a supported hardware encoder nor the " + software_name +
+               ". On this system neither a supported hardware encoder nor the " + software_name +
                " software encoder could open. Update graphics drivers, check that your FFmpeg libraries include " +
                software_name + ", or " + advice + ".";
     }
     return "No hardware encoder available. Tried: " + list +
-           ". This usually means no supported hardware encoder is available (NVENC for NVIDIA, Quick Sync or VAAPI for "
+           ". On this system no supported hardware encoder is available (NVENC for NVIDIA, Quick Sync or VAAPI for "
            "Intel and AMD). Try ProRes if no hardware encoder works.";
 }
 

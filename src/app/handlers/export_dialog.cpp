@@ -1,0 +1,181 @@
+#include "app/handlers/export_dialog.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "app/export_state/export_options.h"
+#include "app/export_state/output_path.h"
+#include "core/log.h"
+#include "platform/process.h"
+#include "preferences/preferences_file.h"
+
+namespace corvanta::app::handlers::export_::dialog {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::handlers::export::dialog";
+
+bool any_clip(const AppState& s, bool (*pred)(const timeline::Clip&)) {
+    return std::any_of(s.timeline.clips.begin(), s.timeline.clips.end(), pred);
+}
+bool is_360(const timeline::Clip& c) { return c.reframe.has_value(); }
+bool is_hdr(const timeline::Clip& c) { return c.is_hdr; }
+
+bool valid_utf8(const std::string& s) {
+    return display_file_name(fs::path(s), "") == s;
+}
+
+}  // namespace
+
+std::string local_date_text(std::chrono::system_clock::time_point now) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return fmt::format("{:04}{:02}{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+std::optional<fs::path> default_export_folder() {
+    if (auto r = platform::run_process({"xdg-user-dir", "VIDEOS"}); r && r->exit_code == 0) {
+        std::string text = r->stdout_text;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (!text.empty() && fs::path(text).is_absolute()) return fs::path(text);
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home);
+    return std::nullopt;
+}
+
+DialogEnvironment current_environment() {
+    return {local_date_text(std::chrono::system_clock::now()), default_export_folder()};
+}
+
+ExportDialogState default_export_dialog_state(const std::optional<std::string>& base_name, const DialogEnvironment& env) {
+    ExportDialogState d;
+    d.file_name = fmt::format("{}_export_{}", base_name.value_or("corvanta"), env.date_text);
+    d.output_folder = env.default_folder;
+    d.refresh_output_path();
+    return d;
+}
+
+void open_export_dialog(AppState& state) { open_export_dialog(state, current_environment()); }
+
+void open_export_dialog(AppState& state, const DialogEnvironment& env) {
+    // 1. Playback stops while the user sets up the export.
+    if (state.video_player) state.video_player->paused = true;
+    if (state.playback_state == PlaybackState::Playing) state.playback_state = PlaybackState::Paused;
+
+    // 2. Base name from the project file.
+    std::optional<std::string> base;
+    if (state.project_path) {
+        std::string stem = state.project_path->stem().string();
+        if (!stem.empty() && valid_utf8(stem)) base = std::move(stem);
+    }
+    ExportDialogState d = default_export_dialog_state(base, env);
+
+    // 3. Folder: this run's last export, else the remembered one.
+    const auto& prefs = state.preferences.export_;
+    std::optional<fs::path> folder = state.export_output_folder ? state.export_output_folder : prefs.output_dir;
+    if (folder) {
+        d.set_output_folder(folder);
+        state.export_output_folder = folder;
+    }
+
+    // 4. Remembered settings.
+    const bool has_clips = !state.timeline.clips.empty();
+    if (!prefs.last_settings) {
+        d.quality = ExportQuality::Ultra4K;
+    } else {
+        const auto& last = *prefs.last_settings;
+        d.custom_bitrate = last.custom_bitrate;
+        d.hardware_acceleration = last.hardware_acceleration;
+        d.include_map = last.include_map;
+        d.map_orientation = last.map_orientation;
+        d.quality = last.quality;
+        d.quality_level = last.quality_level;
+        d.overlay_fps = last.overlay_fps;
+        d.preserve_hdr = any_clip(state, is_hdr) ? last.preserve_hdr : false;
+        d.format = last.format;
+        if (!has_clips && !is_overlay_only(d.format)) d.format = ExportFormat::OverlayOnlyProRes4444;
+        if (d.preserve_hdr && d.format != ExportFormat::Mp4H265) d.format = ExportFormat::Mp4H265;
+        d.refresh_output_path();
+        state.audio_volume = clamped_volume(last.audio_volume);
+        state.audio_muted = last.audio_muted;
+    }
+
+    // 5. 360 clips gain nothing above 1080p.
+    if (any_clip(state, is_360) && (d.quality == ExportQuality::High1440p || d.quality == ExportQuality::Ultra4K))
+        d.quality = ExportQuality::High1080p;
+
+    // 6. Without clips only the overlay formats make sense.
+    if (!has_clips && !is_overlay_only(d.format)) d.set_format(ExportFormat::OverlayOnlyProRes4444);
+
+    // 7. A set In/Out range preselects it.
+    const auto& tl = state.timeline_canvas;
+    d.use_trim_points = tl.duration > 0 && (tl.in_point > 0.01 || std::fabs(tl.out_point - tl.duration) > 0.01);
+
+    // 8. The preview copy; the canvas keeps the editor's state.
+    state.export_preview_canvas = state.overlay_canvas;
+    state.export_dialog = std::move(d);
+}
+
+void remember_export_settings(AppState& state) {
+    if (!state.export_dialog) return;
+    const ExportDialogState copy = *state.export_dialog;
+    save_export_preferences(state, copy);
+}
+
+void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
+    auto& prefs = state.preferences.export_;
+    if (dialog.output_folder) {
+        state.export_output_folder = dialog.output_folder;
+        prefs.output_dir = dialog.output_folder;
+    }
+    preferences::LastExportSettings last;
+    last.format = dialog.format;
+    last.quality = dialog.quality;
+    last.quality_level = dialog.quality_level;
+    last.use_trim_points = dialog.use_trim_points;
+    last.hardware_acceleration = dialog.hardware_acceleration;
+    last.custom_bitrate = dialog.custom_bitrate;
+    last.include_map = dialog.include_map;
+    last.map_orientation = dialog.map_orientation;
+    last.overlay_fps = dialog.overlay_fps;
+    last.preserve_hdr = dialog.preserve_hdr;
+    last.audio_volume = state.audio_volume;
+    last.audio_muted = state.audio_muted;
+    prefs.last_settings = last;
+    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+        log::event(log::Level::Warn, kTarget, "Failed to save export preferences", {{"error", saved.error().display()}});
+}
+
+ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format) {
+    const auto& tl = state.timeline_canvas;
+    const double a = use_trim_points ? tl.in_point : 0.0;
+    const double b = use_trim_points ? tl.out_point : tl.duration;
+    if (is_overlay_only(format)) return {a, b, b - a};
+    ExportTimeRange r{a, b, 0};
+    bool any = false;
+    for (const auto& c : state.timeline.clips) {
+        if (!(c.timeline_start < b && c.end() > a)) continue;
+        const double s = std::fmax(a, c.timeline_start);
+        const double e = std::fmin(b, c.end());
+        r.start = any ? std::fmin(r.start, s) : s;
+        r.end = any ? std::fmax(r.end, e) : e;
+        r.covered += e - s;
+        any = true;
+    }
+    return r;
+}
+
+float clamped_volume(float v) {
+    if (std::isnan(v)) return 0.0f;
+    return std::fmin(1.0f, std::fmax(0.0f, v));
+}
+
+}  // namespace corvanta::app::handlers::export_::dialog

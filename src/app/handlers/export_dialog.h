@@ -1,0 +1,50 @@
+#pragma once
+// The export dialog's handlers: opening it with its defaults and the remembered settings,
+// writing the settings back to the preferences, and the export range the views show.
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/export_state/export_state.h"
+#include "app/state/app_state.h"
+
+namespace corvanta::app::handlers::export_::dialog {
+
+// What the dialog's defaults depend on outside the state: today's date and the Videos folder.
+struct DialogEnvironment {
+    std::string date_text;  // "%Y%m%d" of the local date
+    std::optional<std::filesystem::path> default_folder;
+};
+
+// The local calendar date of `now` as eight digits, formatted without the locale.
+std::string local_date_text(std::chrono::system_clock::time_point now);
+// `xdg-user-dir VIDEOS`, else $HOME, else none.
+std::optional<std::filesystem::path> default_export_folder();
+DialogEnvironment current_environment();
+
+// A new dialog: base (or "corvanta") + "_export_" + date, in the default folder.
+ExportDialogState default_export_dialog_state(const std::optional<std::string>& base_name, const DialogEnvironment& env);
+
+// Opens the dialog (File > Export Video...): pauses playback, applies the remembered folder and
+// settings and the timeline's constraints, keeps a copy of the overlay canvas for the preview.
+void open_export_dialog(AppState& state);
+void open_export_dialog(AppState& state, const DialogEnvironment& env);
+
+// After a remembered setter: saves the open dialog's settings; nothing while it is closed.
+void remember_export_settings(AppState& state);
+// Stores the folder and the settings (with the project's audio) and writes the preferences.
+void save_export_preferences(AppState& state, const ExportDialogState& dialog);
+
+struct ExportTimeRange {
+    double start = 0;
+    double end = 0;
+    double covered = 0;  // seconds of video inside the range (the whole range for overlay-only)
+};
+// The In/Out range or the whole timeline, narrowed to the clips it covers for video formats.
+ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format);
+
+// The project's audio volume as the dialog shows and stores it.
+float clamped_volume(float v);
+
+}  // namespace corvanta::app::handlers::export_::dialog

@@ -1,0 +1,186 @@
+// The export dialog's messages, the export controls and the 50 ms poll.
+#include <cmath>
+#include <type_traits>
+
+#include "app/export_state/export_options.h"
+#include "app/export_state/output_path.h"
+#include "app/handlers/export.h"
+#include "app/handlers/export_analytics.h"
+#include "app/handlers/export_dialog.h"
+#include "app/handlers/export_progress.h"
+#include "app/handlers/export_reveal.h"
+#include "app/handlers/export_start.h"
+#include "app/tasks/file_dialogs.h"
+#include "core/text_helpers.h"
+
+namespace corvanta::app::handlers::export_ {
+
+namespace {
+
+using M = ExportMessage;
+using dialog::remember_export_settings;
+
+json::Value number_or_null(float v) { return std::isfinite(v) ? json::Value(static_cast<double>(v)) : json::Value(nullptr); }
+
+void send_cancel_analytics(const AppState& s, std::uint8_t percent) {
+    if (!s.analytics) return;
+    const ExportPerfStats& perf = s.export_perf;
+    json::Value p = json::Value::object();
+    p.set("progress_percent", static_cast<std::uint64_t>(percent));
+    p.set("stage_at_cancel", perf.encode_start || perf.last_progress ? "encode" : perf.tile_prefetch_start ? "tiles" : "other");
+    if (auto v = progress::percentile(perf.fps_samples, 0.5f)) p.set("p50_fps", number_or_null(*v));
+    if (auto v = progress::percentile(perf.fps_samples, 0.95f)) p.set("p95_fps", number_or_null(*v));
+    if (const auto& d = s.export_dialog) {
+        p.set("format", std::string(format_name(d->format)));
+        p.set("format_name", std::string(format_label(d->format)));
+        p.set("overlay_only", is_overlay_only(d->format));
+        p.set("quality", std::string(quality_name(d->quality)));
+    }
+    s.analytics->track("export_cancelled", std::move(p));
+}
+
+void cancel_export(AppState& s) {
+    std::uint8_t percent = 0;
+    if (s.export_dialog) {
+        if (const auto* r = s.export_dialog->job_state.get_if<ExportJobState::Running>())
+            percent = progress::percent_reached(r->frames_done, r->total_frames);
+        else if (const auto* p = s.export_dialog->job_state.get_if<ExportJobState::Paused>())
+            percent = progress::percent_reached(p->frames_done, p->total_frames);
+    }
+    send_cancel_analytics(s, percent);
+    if (s.export_service) s.export_service->cancel();
+    s.export_status = ExportRunStatus::Cancelled{};
+    if (s.export_dialog) s.export_dialog->job_state = ExportJobState::Cancelled{percent};
+}
+
+void pause_export(AppState& s) {
+    if (s.export_service) s.export_service->set_paused(true);
+    ExportJobState::Running r{};
+    if (s.export_dialog)
+        if (const auto* cur = s.export_dialog->job_state.get_if<ExportJobState::Running>()) r = *cur;
+    s.export_status = ExportRunStatus::Paused{r.frames_done, r.total_frames};
+    if (s.export_dialog) s.export_dialog->job_state = ExportJobState::Paused{r.frames_done, r.total_frames, r.fps};
+}
+
+void resume_export(AppState& s) {
+    if (s.export_service) s.export_service->set_paused(false);
+    ExportJobState::Paused p{};
+    if (s.export_dialog)
+        if (const auto* cur = s.export_dialog->job_state.get_if<ExportJobState::Paused>()) p = *cur;
+    s.export_status = ExportRunStatus::Running{std::nullopt, p.frames_done, p.total_frames};
+    if (s.export_dialog) s.export_dialog->job_state = ExportJobState::Running{std::nullopt, p.frames_done, p.total_frames, p.fps};
+}
+
+void request_start(AppState& s) {
+    auto& d = s.export_dialog;
+    if (!d || !d->output_path || d->file_name.empty()) return;
+    if (auto existing = resolve_exported_file(*d)) {
+        const std::string raw = existing->filename().native();
+        std::string name = !raw.empty() && utf8_lossy(raw) == raw ? raw : d->file_name;
+        d->job_state = ExportJobState::FileExists{std::move(name)};
+        return;
+    }
+    execution::start_export(s);
+}
+
+Task reveal_task(std::filesystem::path path) {
+    return Task::perform_on_thread([path = std::move(path)]() -> Message {
+        reveal_in_file_manager(path, [](const std::vector<std::string>& argv) { return platform::run_process(argv); });
+        return Message::Noop{};
+    });
+}
+
+}  // namespace
+
+Task handle_export_message(AppState& s, ExportMessage message) {
+    auto& d = s.export_dialog;
+    return std::visit(
+        [&](auto& m) -> Task {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, M::CloseExportDialog>) {
+                d.reset();
+                s.export_preview_canvas.reset();
+            } else if constexpr (std::is_same_v<T, M::SetFormat>) {
+                if (!d) return Task::none();
+                if (m.format != ExportFormat::Mp4H265) d->preserve_hdr = false;
+                d->set_format(m.format);
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::TogglePreserveHdr>) {
+                if (!d) return Task::none();
+                d->preserve_hdr = !d->preserve_hdr;
+                if (d->preserve_hdr) d->set_format(ExportFormat::Mp4H265);
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::SetFileName>) {
+                if (d) d->set_file_name(std::move(m.name));
+            } else if constexpr (std::is_same_v<T, M::SetQuality>) {
+                if (d) d->quality = m.quality;
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::SetQualityLevel>) {
+                if (d) d->quality_level = m.level;
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::SetMapOrientation>) {
+                if (d) d->map_orientation = m.orientation;
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::SetOverlayFps>) {
+                if (d) d->overlay_fps = m.fps;
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::SetExportSpeed>) {
+                if (d) d->speed = std::min<std::uint8_t>(m.speed, kExportSpeedCount - 1);
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::ToggleUseTrimPoints>) {
+                if (d) d->use_trim_points = !d->use_trim_points;
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::ToggleHardwareAcceleration>) {
+                if (d) d->hardware_acceleration = !d->hardware_acceleration;
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::ToggleIncludeMap>) {
+                if (d) d->include_map = !d->include_map;
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::ToggleAdvancedOptions>) {
+                if (d) d->advanced_options_expanded = !d->advanced_options_expanded;
+            } else if constexpr (std::is_same_v<T, M::ToggleSeparateComparisonExport>) {
+                if (d) d->separate_comparison = !d->separate_comparison;
+            } else if constexpr (std::is_same_v<T, M::SetAudioVolume>) {
+                s.audio_volume = dialog::clamped_volume(m.volume);
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::ToggleAudioMuted>) {
+                s.audio_muted = !s.audio_muted;
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::ChooseOutputFolder>) {
+                if (!d) return Task::none();
+                const auto start = d->output_folder ? d->output_folder : s.export_output_folder;
+                return tasks::dialog_task<Message>(tasks::export_folder_dialog(start), [](std::optional<Path> folder) {
+                    return Message::Export{ExportMessage::OutputFolderPicked{std::move(folder)}};
+                });
+            } else if constexpr (std::is_same_v<T, M::OutputFolderPicked>) {
+                if (!m.folder) return Task::none();
+                s.export_output_folder = m.folder;
+                if (d) d->set_output_folder(std::move(m.folder));
+                remember_export_settings(s);
+            } else if constexpr (std::is_same_v<T, M::StartExport>) {
+                request_start(s);
+            } else if constexpr (std::is_same_v<T, M::ConfirmOverwrite>) {
+                execution::start_export(s);
+            } else if constexpr (std::is_same_v<T, M::CancelOverwrite>) {
+                if (d) d->reset_job_state();
+            } else if constexpr (std::is_same_v<T, M::CancelExport>) {
+                cancel_export(s);
+            } else if constexpr (std::is_same_v<T, M::PauseExport>) {
+                pause_export(s);
+            } else if constexpr (std::is_same_v<T, M::ResumeExport>) {
+                resume_export(s);
+            } else if constexpr (std::is_same_v<T, M::RevealInExplorer>) {
+                if (!d) return Task::none();
+                if (const auto* c = d->job_state.get_if<ExportJobState::Completed>()) return reveal_task(c->output_path);
+            } else if constexpr (std::is_same_v<T, M::DismissExportResult>) {
+                if (d) d->reset_job_state();
+            } else if constexpr (std::is_same_v<T, M::PollProgress>) {
+                if (!s.export_service) return Task::none();
+                for (auto& event : s.export_service->drain_events()) progress::handle_export_event(s, std::move(event));
+            }
+            return Task::none();
+        },
+        static_cast<ExportMessage::variant&>(message));
+}
+
+}  // namespace corvanta::app::handlers::export_

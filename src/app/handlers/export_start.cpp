@@ -1,0 +1,239 @@
+#include "app/handlers/export_start.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "app/export_state/export_options.h"
+#include "app/export_state/layout_access.h"
+#include "app/export_state/output_path.h"
+#include "app/handlers/export_analytics.h"
+#include "app/handlers/export_dialog.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+#include "crash/diagnostics.h"
+#include "export/service/export_thread/source_diagnostics.h"
+
+namespace corvanta::app::handlers::export_::execution {
+
+namespace fs = std::filesystem;
+namespace ex = corvanta::export_;
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::handlers::export::execution";
+constexpr const char* kNoClips =
+    "No video clips in selected export range. Please adjust your in/out points to include a video clip.";
+
+bool source_readable(const fs::path& p) {
+    std::error_code ec;
+    const auto st = fs::status(p, ec);
+    return !ec && fs::exists(st);
+}
+
+std::string missing_file_text(const fs::path& p) {
+    std::string name = "unknown";
+    if (p.has_filename()) {
+        const std::string raw = p.filename().native();
+        if (utf8_lossy(raw) == raw) name = raw;
+    }
+    return fmt::format("Video file not found: \"{}\". The file may have been moved, renamed, or the drive may not be "
+                       "connected.",
+                       name);
+}
+
+// The failure card shows the text; "Try Again" returns to the same settings.
+void fail_start(AppState& state, ExportDialogState& dialog, std::string message) {
+    state.export_status = ExportRunStatus::Failed{message};
+    dialog.job_state = ExportJobState::Failed{std::move(message)};
+}
+
+}  // namespace
+
+std::vector<ex::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b) {
+    std::vector<ex::ExportClip> out;
+    for (const auto& c : clips) {
+        const double s = c.timeline_start, d = c.duration, i = c.source_in_or_zero();
+        if (!(s < b && s + d > a)) continue;
+        ex::ExportClip e;
+        if (c.reframe) {
+            e.kind = ex::ExportClip::Kind::Dual360;
+            e.recording_path = c.reframe->original;
+        }
+        e.source_path = c.path;
+        const double v = std::fmax(a, s);
+        e.source_start = i + std::fmax(v - s, 0.0);
+        e.source_end = std::fmin(i + std::fmax(std::fmin(b, s + d) - s, 0.0), i + d);
+        e.timeline_start = v;
+        e.fps = c.fps;
+        e.output_width = c.resolution.width;
+        e.output_height = c.resolution.height;
+        e.flip_horizontal = c.flip_horizontal;
+        e.flip_vertical = c.flip_vertical;
+        if (c.telemetry_sync_time) e.telemetry_mapping = ex::ClipTelemetryMapping{s, *c.telemetry_sync_time};
+        if (c.telemetry_sync_track_id) e.bound_track = telemetry::TelemetryTrackId{c.telemetry_sync_track_id->bytes};
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+EncodingChoice encoding_choice(const ExportDialogState& d, bool has_360_clip) {
+    EncodingChoice c;
+    switch (d.quality) {
+        case ExportQuality::Low720p:
+            c.resolution = ex::ExportResolution::custom(1280, 720);
+            c.quality_tier = 0;
+            break;
+        case ExportQuality::Medium1080p:
+            c.resolution = ex::ExportResolution::fhd1080();
+            c.quality_tier = 1;
+            break;
+        case ExportQuality::High1080p:
+            c.resolution = ex::ExportResolution::fhd1080();
+            c.quality_tier = 2;
+            break;
+        case ExportQuality::High1440p:
+            c.resolution = ex::ExportResolution::qhd1440();
+            c.quality_tier = 2;
+            break;
+        case ExportQuality::Ultra4K:
+            c.resolution = ex::ExportResolution::uhd2160();
+            c.quality_tier = 2;
+            break;
+    }
+    c.nvenc_preset = c.quality_tier == 0 ? 0 : c.quality_tier == 1 ? 3 : 6;
+    if (d.quality == ExportQuality::Ultra4K && d.format == ExportFormat::Mp4H264 && !d.preserve_hdr) c.nvenc_preset = 5;
+    c.bitrate_scale = quality_level_factor(d.quality_level) * (has_360_clip ? 1.4 : 1.0);
+    return c;
+}
+
+std::optional<std::uint8_t> heart_rate_max_for_zones(std::optional<int> manual_max, int offset, bool offset_on,
+                                                     std::optional<std::uint8_t> estimated) {
+    if (!manual_max) return estimated;
+    const int v = *manual_max + (offset_on ? offset : 0);
+    return static_cast<std::uint8_t>(std::clamp(v, 100, 230));
+}
+
+ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d, double a, double b) {
+    ex::ExportJob job;
+    job.output_path = d.output_path.value_or(fs::path());
+    job.format = d.preserve_hdr ? ExportFormat::Mp4H265 : d.format;
+    job.overlay_only = is_overlay_only(d.format);
+    if (job.overlay_only) job.overlay_fps = overlay_fps_value(d.overlay_fps);
+    const bool has_360 = std::any_of(state.timeline.clips.begin(), state.timeline.clips.end(), [](const auto& c) { return c.reframe.has_value(); });
+    const EncodingChoice enc = encoding_choice(d, has_360);
+    job.resolution = enc.resolution;
+    job.quality_tier = enc.quality_tier;
+    job.nvenc_preset = enc.nvenc_preset;
+    job.bitrate_scale = enc.bitrate_scale;
+    job.speed_multiplier = speed_factor(d.speed);
+    job.hardware_acceleration = d.hardware_acceleration;
+    job.hdr = d.preserve_hdr;
+    job.audio_volume = dialog::clamped_volume(state.audio_volume);
+    job.audio_muted = state.audio_muted || d.speed != 0;
+    const auto& canvas = state.overlay_canvas;
+    job.aspect_ratio = canvas_aspect_ratio(state);
+    job.reframe_x = canvas.crop_focus.x;
+    job.reframe_y = canvas.crop_focus.y;
+    const auto& elements = export_layout_elements(state);
+    job.export_comparison_separately = job.overlay_only && d.separate_comparison && has_comparison_overlay(elements);
+    job.graphics_backend = state.preferences.export_.graphics_backend;
+    job.include_map = d.include_map;
+    job.time_range = ex::TimeRange{a, b};
+    job.clips = export_clips(state.timeline.clips, a, b);
+    job.tracks = state.track_manager;
+    job.telemetry_track = state.telemetry_track;
+    job.telemetry_offset = state.telemetry_offset;
+    job.overlay_elements = elements;
+    job.animation_tracks = canvas.animation_tracks;
+    // The canvas's drawing settings, copied unchanged.
+    auto& draw = job.overlay_drawing;
+    draw.styles = canvas.styles;
+    draw.imperial = canvas.unit_system == 1;
+    draw.default_text_context = canvas.text_context;
+    draw.gradient_accent = canvas.custom_gradient_accent_color.value_or(canvas.gradient_accent_color);
+    draw.kind_colours = canvas.overlay_gradient_accent_overrides;
+    draw.ftp = canvas.ftp;
+    draw.rider_weight_kg = canvas.rider_weight_kg;
+    draw.ride_start = canvas.ride_start;
+    draw.ride_total_distance_m = canvas.total_distance;
+    draw.ride_total_duration_s = canvas.ride_duration;
+    draw.race_goal_distance_m = canvas.target_distance_m;
+    draw.race_goal_time_s = canvas.target_finish_seconds;
+    draw.profiles.averaging = canvas.display_averaging;
+    constexpr std::uint8_t kManualSource = 2;
+    const bool manual = canvas.max_hr_source == kManualSource && canvas.max_hr;
+    draw.max_heart_rate = heart_rate_max_for_zones(manual ? std::optional<int>(*canvas.max_hr) : std::nullopt,
+                                                   canvas.max_hr_offset.value_or(0), canvas.max_hr_offset.has_value(),
+                                                   canvas.max_hr);
+    return job;
+}
+
+void stop_export_service(AppState& state) {
+    if (state.export_status.in_progress()) state.export_status = ExportRunStatus::Cancelled{};
+    state.export_service.reset();  // ExportServiceStopper: cancel first, then teardown
+}
+
+void start_export(AppState& state, std::optional<std::string> adapter_override) {
+    // 1-2. The dialog is taken out while the job is built and goes back at every exit.
+    if (!state.export_dialog) return;
+    ExportDialogState dialog = std::move(*state.export_dialog);
+    state.export_dialog.reset();
+    struct PutBack {
+        AppState& s;
+        ExportDialogState& d;
+        ~PutBack() { s.export_dialog = std::move(d); }
+    } put_back{state, dialog};
+    if (!dialog.output_path) return;
+
+    // 3-5. Fresh figures, settings remembered even when the start fails, a breadcrumb.
+    state.export_perf.reset();
+    dialog::save_export_preferences(state, dialog);
+    crash::add_breadcrumb("export", fmt::format("Export started: {} to {}", format_name(dialog.format),
+                                                progress::redact_free_text(dialog.output_path->string())));
+
+    // 6-8. Range and clips.
+    const auto& tl = state.timeline_canvas;
+    const double a = dialog.use_trim_points ? tl.in_point : 0.0;
+    const double b = dialog.use_trim_points ? tl.out_point : tl.duration;
+    ex::ExportJob job = build_export_job(state, dialog, a, b);
+    if (!job.overlay_only) {
+        if (job.clips.empty()) return fail_start(state, dialog, kNoClips);
+        for (const auto& c : job.clips)
+            if (!source_readable(c.source_path)) return fail_start(state, dialog, missing_file_text(c.source_path));
+    }
+
+    // 9. Source facts for the analytics.
+    if (!job.clips.empty()) {
+        const std::string path = job.clips.front().source_path.string();
+        auto diag = ex::service::export_thread::job::probe_source_video_diagnostics(path);
+        if (diag) job.source_diagnostics = std::move(*diag);
+        else log::event(log::Level::Debug, kTarget, "source video diagnostics probe failed",
+                        {{"path", path}, {"error", diag.error().message}});
+    }
+
+    // 10. "export_started".
+    if (state.analytics)
+        state.analytics->track("export_started", progress::export_started_properties(state, dialog, job.source_diagnostics));
+
+    // 11. GPU adapter for the renderer.
+    if (adapter_override) job.adapter_name = std::move(adapter_override);
+    else if (state.analytics) job.adapter_name = state.analytics->gpu_adapter_name();
+
+    // 12-13. The service, created once, takes the job.
+    if (!state.export_service) {
+        auto spawned = ex::service::ExportService::spawn();
+        if (!spawned) return fail_start(state, dialog, spawned.error().display());
+        state.export_service = ExportServiceHandle(spawned->release());
+    }
+    if (auto started = state.export_service->start_export(std::move(job)); !started)
+        return fail_start(state, dialog, started.error().display());
+
+    // 14. Running from frame 0 of an unknown total.
+    state.export_status = ExportRunStatus::Running{std::nullopt, 0, 0};
+    dialog.job_state = ExportJobState::Running{std::nullopt, 0, 0, 0.0};
+}
+
+}  // namespace corvanta::app::handlers::export_::execution

@@ -1,0 +1,44 @@
+#pragma once
+// Starting an export: the dialog's settings and a copy of the editing state become one
+// ExportJob, handed to the export service (created at the first start).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/state/app_state.h"
+#include "export/export_job.h"
+
+namespace corvanta::app::handlers::export_::execution {
+
+// Ends a running export before the project goes away (New Project, Quit, Close, after the user
+// agreed): cancel, then the service's teardown drops its event receiver, sends Shutdown and joins.
+// Never waits on a full event channel or a paused job. The status becomes Cancelled when an
+// export was running.
+void stop_export_service(AppState& state);
+
+// Builds the job and starts it; every failure that stops the start ends as a Failed status with
+// its text, the dialog open with the user's settings.
+void start_export(AppState& state, std::optional<std::string> adapter_override = std::nullopt);
+
+// The clips that overlap (a, b), in timeline order, with their source windows.
+std::vector<corvanta::export_::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b);
+
+// Encoder settings of the dialog's choices.
+struct EncodingChoice {
+    corvanta::export_::ExportResolution resolution;
+    std::uint8_t quality_tier = 0;
+    std::uint8_t nvenc_preset = 0;
+    double bitrate_scale = 1.0;
+};
+EncodingChoice encoding_choice(const ExportDialogState& dialog, bool has_360_clip);
+
+// The heart-rate maximum for zones: a manual maximum (plus the offset when it is on) clamped to
+// 100..230, else the estimate.
+std::optional<std::uint8_t> heart_rate_max_for_zones(std::optional<int> manual_max, int offset, bool offset_on,
+                                                     std::optional<std::uint8_t> estimated);
+
+// The job of the dialog's settings over (a, b), without the file checks and the probe.
+corvanta::export_::ExportJob build_export_job(const AppState& state, const ExportDialogState& dialog, double a, double b);
+
+}  // namespace corvanta::app::handlers::export_::execution

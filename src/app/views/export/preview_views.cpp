@@ -1,0 +1,93 @@
+// The export dialog's left column: the overlay thumbnail and the time range.
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/export_state/layout_access.h"
+#include "app/handlers/export_dialog.h"
+#include "app/views/export/export_style.h"
+#include "app/views/export/export_views.h"
+#include "core/numeric.h"
+
+namespace corvanta::app::views::export_ {
+
+using ui::Element;
+using ui::Length;
+
+namespace {
+
+Element preview_part(const AppState& s) {
+    if (!s.export_preview_canvas) return gap_v(0);
+    const BoxSize box = preview_box_size(s.export_preview_canvas->video_aspect, canvas_aspect_ratio(s));
+    auto frame = ui::container(ui::space(Length::fill(), Length::fill()));
+    frame.width(box.width).height(box.height).background(ui::Color{0, 0, 0, 1}).border({palette::card_border, 1, ui::Radius(4)});
+    frame.id("export_preview_box");
+    auto layers = ui::stack({frame});
+    layers.width(box.width).height(box.height);
+    Element placed = layers;
+    if (box.width < 280) {
+        auto centred = ui::container(layers);
+        centred.width(280).align_x(ui::Align::Center);
+        placed = centred;
+    }
+    auto c = ui::column({caption("PREVIEW"), gap_v(4), placed});
+    return c;
+}
+
+Element segment(const char* text, bool selected) {
+    auto b = ui::button(label(text, 12, palette::muted).align_x(ui::Align::Center));
+    b.width(Length::fill()).padding(ui::Padding(5, 8));
+    if (selected) {
+        b.style(ui::ButtonStyleFn(segment_selected));
+    } else {
+        b.style(ui::ButtonStyleFn(segment_unselected)).on_press(export_message(ExportMessage::ToggleUseTrimPoints{}));
+    }
+    return b;
+}
+
+Element readout(const char* name, double value) {
+    auto r = ui::row({label(name, 12, palette::muted), ui::horizontal_space(), label(range_time_text(value), 12, palette::primary)});
+    r.width(Length::fill());
+    return r;
+}
+
+}  // namespace
+
+std::string range_time_text(double seconds) {
+    const auto s = saturating_cast<std::uint64_t>(std::fmax(0.0, seconds));
+    if (s < 3600) return fmt::format("{}:{:02}", s / 60, s % 60);
+    return fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
+}
+
+BoxSize preview_box_size(std::optional<float> video_aspect, corvanta::export_::ExportAspectRatio choice) {
+    using A = corvanta::export_::ExportAspectRatio;
+    float a = video_aspect.value_or(16.0f / 9.0f);
+    switch (choice) {
+        case A::Landscape16x9: a = 16.0f / 9.0f; break;
+        case A::Portrait9x16: a = 0.5625f; break;
+        case A::Square1x1: a = 1.0f; break;
+        case A::Portrait4x5: a = 0.8f; break;
+        case A::Original: break;
+    }
+    const float h = 280.0f / a;
+    if (h <= 220.0f) return {280.0f, h};
+    return {a * 220.0f, 220.0f};
+}
+
+Element preview_and_time_range(const AppState& s, const ExportDialogState& d) {
+    const auto range = handlers::export_::dialog::export_time_range(s, d.use_trim_points, d.format);
+    auto segments = ui::row({segment("Whole timeline", !d.use_trim_points), segment("Selected range", d.use_trim_points)});
+    segments.spacing(4).width(Length::fill());
+    auto readouts = ui::column({readout("Start:", range.start), readout("End:", range.end), readout("Duration:", range.covered)});
+    readouts.spacing(4).padding(ui::Padding(0, 8)).width(Length::fill());
+    std::vector<Element> items = {preview_part(s), gap_v(16), caption("TIME RANGE"), gap_v(4), segments, gap_v(4), readouts};
+    if (d.use_trim_points) {
+        items.push_back(gap_v(4));
+        items.push_back(label("Press I/O on the timeline or drag the range handles", 10, palette::muted));
+    }
+    auto c = ui::column(std::move(items));
+    c.width(280);
+    return c;
+}
+
+}  // namespace corvanta::app::views::export_

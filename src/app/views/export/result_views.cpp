@@ -1,0 +1,122 @@
+// The cards an export ends on: complete, failed, cancelled.
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/export_state/export_options.h"
+#include "app/export_state/output_path.h"
+#include "app/views/export/export_style.h"
+#include "app/views/kit/button_style.h"
+#include "app/views/export/export_views.h"
+#include "core/numeric.h"
+#include "core/text_helpers.h"
+
+namespace corvanta::app::views::export_ {
+
+using ui::Element;
+using ui::Length;
+
+namespace {
+
+Element result_button(std::string text, ui::Color color, ui::ButtonStyleFn style, ExportMessage m, bool last) {
+    auto b = ui::button(label(std::move(text), 12, color));
+    b.style(std::move(style)).padding(last ? ui::Padding(8, 24) : ui::Padding(8, 16)).on_press(export_message(std::move(m)));
+    return b;
+}
+
+Element result_card(std::optional<Element> head_icon, std::string title, std::vector<Element> body) {
+    std::vector<Element> head;
+    if (head_icon) {
+        head.push_back(*head_icon);
+        head.push_back(gap_h(8));
+    }
+    head.push_back(label(std::move(title), 20, palette::primary));
+    head.push_back(ui::horizontal_space());
+    head.push_back(close_button());
+    auto header = ui::row(std::move(head));
+    header.padding(ui::Padding(16, 24)).align_y(ui::Align::Center).width(Length::fill());
+    auto column = ui::column(std::move(body));
+    column.padding(ui::Padding(24)).width(Length::fill());
+    return card_frame(header, column);
+}
+
+Element button_row(std::vector<Element> items) {
+    auto r = ui::row(std::move(items));
+    r.spacing(8).width(Length::fill());
+    return r;
+}
+
+}  // namespace
+
+std::string completion_summary(std::uint64_t bytes, double seconds) {
+    const auto m = saturating_cast<std::uint32_t>(seconds / 60.0);
+    const auto s = saturating_cast<std::uint32_t>(std::fmod(seconds, 60.0));
+    return fmt::format("{} \u2022 {}m {}s", format_file_size(bytes), m, s);
+}
+
+Element complete_view(const AppState& state, const std::filesystem::path& output, std::uint64_t bytes, double seconds) {
+    const std::string name = display_file_name(output, "exported_video.mp4");
+    Element names = label(name, 14, palette::primary);
+    if (const auto& d = state.export_dialog; d && is_overlay_only(d->format) && d->separate_comparison) {
+        const std::string comparison = display_file_name(file_stem_with_comparison_suffix(output), "comparison overlay layer");
+        auto col = ui::column({label("2 transparent overlay files", 14, palette::primary), gap_v(4),
+                               label("Regular \u00b7 " + name, 12, palette::secondary),
+                               label("Comparison \u00b7 " + comparison, 12, palette::secondary)});
+        col.spacing(2);
+        names = col;
+    }
+    return result_card(icon(Icon::Check, 24, palette::success), "Export Complete",
+                       {gap_v(24), names, gap_v(4), label(completion_summary(bytes, seconds), 12, palette::muted), gap_v(32),
+                        button_row({result_button("Show in File Manager", palette::secondary, button_style::secondary,
+                                                  ExportMessage::RevealInExplorer{}, false),
+                                    result_button("Export Another", palette::secondary, button_style::secondary,
+                                                  ExportMessage::DismissExportResult{}, false),
+                                    ui::horizontal_space(),
+                                    result_button("Done", palette::white, button_style::primary, ExportMessage::CloseExportDialog{}, true)})});
+}
+
+bool is_gpu_issue(const std::string& message, project::ExportGraphicsBackend preference,
+                  const std::optional<std::string>& backend) {
+    if (preference == project::ExportGraphicsBackend::Dx12) return false;
+    const std::string lower = lower_full(message);
+    bool marker = false;
+    for (const char* m : {"gpu thread panicked", "gpu compositing", "wgpu", "failed to map", "renderer"})
+        marker = marker || lower.find(m) != std::string::npos;
+    if (!marker) return false;
+    return !backend || lower_full(*backend) == "vulkan";
+}
+
+Element failed_view(const AppState& state, const std::string& message) {
+    std::vector<Element> body = {gap_v(24), label(message, 12, palette::secondary)};
+    if (kGpuIssueHintAvailable && is_gpu_issue(message, state.preferences.export_.graphics_backend,
+                     state.analytics ? state.analytics->gpu_backend_name() : std::nullopt)) {
+        body.push_back(gap_v(16));
+        body.push_back(ui::column({label("This looks like a Windows GPU rendering issue.", 12, palette::warning),
+                                   label("Switch export graphics backend to DirectX 12, then try the export again.", 12,
+                                         palette::secondary),
+                                   ui::button(label("Use DirectX 12", 12, palette::primary))
+                                       .style(ui::ButtonStyleFn(button_style::secondary))
+                                       .padding(ui::Padding(8, 16))
+                                       .on_press(Message{Message::Settings{
+                                           SettingsMessage::SetExportGraphicsBackend{project::ExportGraphicsBackend::Dx12}}})}));
+    }
+    body.push_back(gap_v(32));
+    body.push_back(button_row({result_button("Try Again", palette::secondary, button_style::secondary,
+                                             ExportMessage::DismissExportResult{}, false),
+                               ui::horizontal_space(),
+                               result_button("Close", palette::secondary, button_style::secondary, ExportMessage::CloseExportDialog{}, true)}));
+    return result_card(icon(Icon::XCircle, 24, palette::error), "Export Failed", std::move(body));
+}
+
+Element cancelled_view(std::uint8_t percent) {
+    return result_card(std::nullopt, "Export Cancelled",
+                       {gap_v(24), label(fmt::format("Export was cancelled at {}%", percent), 12, palette::secondary), gap_v(4),
+                        label("Partial file has been deleted", 12, palette::muted), gap_v(32),
+                        button_row({result_button("Export Again", palette::secondary, button_style::secondary,
+                                                  ExportMessage::DismissExportResult{}, false),
+                                    ui::horizontal_space(),
+                                    result_button("Close", palette::secondary, button_style::secondary,
+                                                  ExportMessage::CloseExportDialog{}, true)})});
+}
+
+}  // namespace corvanta::app::views::export_

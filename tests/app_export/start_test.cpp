@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/handlers/export_start.h"
+#include "export_fixture.h"
+#include "preferences/preferences_file.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace testing;
+using handlers::export_::execution::build_export_job;
+using handlers::export_::execution::encoding_choice;
+using handlers::export_::execution::export_clips;
+using handlers::export_::execution::heart_rate_max_for_zones;
+using handlers::export_::execution::start_export;
+using Kind = export_::ExportResolution::Kind;
+
+TEST(ExportJobMapping, QualityGivesResolutionTierPresetAndBitrateScale) {
+    struct Case {
+        ExportQuality quality;
+        ExportFormat format;
+        bool hdr;
+        ExportQualityLevel level;
+        bool has_360;
+        Kind kind;
+        std::uint8_t tier, preset;
+        double scale;
+    } cases[] = {
+        {ExportQuality::Low720p, ExportFormat::Mp4H264, false, ExportQualityLevel::Maximum, false, Kind::Custom, 0, 0, 1.0},
+        {ExportQuality::Medium1080p, ExportFormat::Mp4H264, false, ExportQualityLevel::Smallest, false, Kind::Fhd1080, 1, 3, 0.2},
+        {ExportQuality::High1080p, ExportFormat::Mp4H264, false, ExportQualityLevel::Small, false, Kind::Fhd1080, 2, 6, 0.32},
+        {ExportQuality::High1440p, ExportFormat::Mp4H264, false, ExportQualityLevel::High, false, Kind::Qhd1440, 2, 6, 0.72},
+        {ExportQuality::Ultra4K, ExportFormat::Mp4H264, false, ExportQualityLevel::Maximum, false, Kind::Uhd2160, 2, 5, 1.0},
+        {ExportQuality::Ultra4K, ExportFormat::Mp4H265, false, ExportQualityLevel::Maximum, false, Kind::Uhd2160, 2, 6, 1.0},
+        {ExportQuality::Ultra4K, ExportFormat::MovProRes, false, ExportQualityLevel::Maximum, false, Kind::Uhd2160, 2, 6, 1.0},
+        {ExportQuality::Ultra4K, ExportFormat::Mp4H264, true, ExportQualityLevel::Maximum, false, Kind::Uhd2160, 2, 6, 1.0},
+        {ExportQuality::High1080p, ExportFormat::Mp4H264, false, ExportQualityLevel::Balanced, true, Kind::Fhd1080, 2, 6, 0.7},
+    };
+    for (const auto& c : cases) {
+        ExportDialogState d;
+        d.quality = c.quality;
+        d.format = c.format;
+        d.preserve_hdr = c.hdr;
+        d.quality_level = c.level;
+        const auto e = encoding_choice(d, c.has_360);
+        EXPECT_EQ(e.resolution.kind, c.kind) << static_cast<int>(c.quality);
+        EXPECT_EQ(e.quality_tier, c.tier) << static_cast<int>(c.quality);
+        EXPECT_EQ(e.nvenc_preset, c.preset) << static_cast<int>(c.quality) << " " << static_cast<int>(c.format);
+        EXPECT_NEAR(e.bitrate_scale, c.scale, 1e-12);
+        if (c.kind == Kind::Custom) EXPECT_EQ(std::pair(e.resolution.width, e.resolution.height), std::pair(1280u, 720u));
+    }
+}
+
+TEST(ExportJobMapping, HeartRateMaximumForZones) {
+    struct Case {
+        std::optional<int> manual;
+        int offset;
+        bool on;
+        std::optional<std::uint8_t> estimate, expected;
+    } cases[] = {
+        {185, -100, true, 170, 100}, {200, 50, true, 170, 230}, {185, -100, false, 170, 185},
+        {std::nullopt, 50, true, 171, 171}, {std::nullopt, 0, false, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(heart_rate_max_for_zones(c.manual, c.offset, c.on, c.estimate), c.expected);
+}
+
+TEST(ExportJobMapping, ClipSourceWindowsFollowTheRange) {
+    auto a = clip_at(0, 10);
+    a.source_in = 2.0;
+    auto b = clip_at(12, 10);
+    auto outside = clip_at(30, 5);
+    const auto clips = export_clips({a, b, outside}, 4, 15);
+    ASSERT_EQ(clips.size(), 2u);
+    // Starts before the range: the source start moves in by (range start - clip start).
+    EXPECT_DOUBLE_EQ(clips[0].source_start, 2.0 + 4.0);
+    EXPECT_DOUBLE_EQ(clips[0].source_end, 2.0 + 10.0);
+    EXPECT_DOUBLE_EQ(clips[0].timeline_start, 4.0);
+    // Ends after the range: the source end is in-point + (range end - clip start).
+    EXPECT_DOUBLE_EQ(clips[1].source_start, 0.0);
+    EXPECT_DOUBLE_EQ(clips[1].source_end, 3.0);
+    EXPECT_DOUBLE_EQ(clips[1].timeline_start, 12.0);
+    // Touching ends do not overlap.
+    EXPECT_TRUE(export_clips({a}, 10, 20).empty());
+}
+
+TEST(ExportJobMapping, SpeedMutesAndHdrForcesHevc) {
+    AppState s = base_state();
+    s.timeline.clips.push_back(clip_at(0, 10));
+    ExportDialogState d;
+    d.speed = 1;
+    d.preserve_hdr = true;
+    d.format = ExportFormat::Mp4H264;
+    const auto job = build_export_job(s, d, 0, 10);
+    EXPECT_DOUBLE_EQ(job.speed_multiplier, 2.0);
+    EXPECT_TRUE(job.audio_muted);
+    EXPECT_EQ(job.format, ExportFormat::Mp4H265);
+    EXPECT_FALSE(job.overlay_fps);
+
+    d.format = ExportFormat::OverlayOnlyProRes4444;
+    d.preserve_hdr = false;
+    d.overlay_fps = OverlayFps::Fps50;
+    const auto overlay = build_export_job(s, d, 0, 10);
+    EXPECT_TRUE(overlay.overlay_only);
+    EXPECT_EQ(overlay.overlay_fps, 50.0);
+}
+
+// A state with an open dialog writing into `dir`.
+AppState dialog_state(const fs::path& dir, ExportFormat format = ExportFormat::Mp4H264) {
+    AppState s = base_state();
+    ExportDialogState d;
+    d.output_folder = dir;
+    d.format = format;
+    d.set_file_name("ride");
+    s.export_dialog = d;
+    return s;
+}
+
+TEST(ExportStart, FailuresLeaveTheDialogWithItsSettingsAndTheSettingsSaved) {
+    const fs::path dir = scratch("start_fail");
+    const std::string no_clips =
+        "No video clips in selected export range. Please adjust your in/out points to include a video clip.";
+    struct Case {
+        const char* what;
+        std::vector<timeline::Clip> clips;
+        double in, out;
+        std::string message;
+    } cases[] = {
+        {"no clips", {}, 0, 10, no_clips},
+        {"range over a gap", {clip_at(0, 8, dir / "a.mp4"), clip_at(12, 8, dir / "b.mp4")}, 8.5, 11.5, no_clips},
+        {"first missing file in timeline order",
+         {clip_at(0, 5, "/gone/first.mp4"), clip_at(5, 5, "/gone/second.mp4")}, 0, 10,
+         "Video file not found: \"first.mp4\". The file may have been moved, renamed, or the drive may not be connected."},
+    };
+    for (const auto& c : cases) {
+        AppState s = dialog_state(dir);
+        s.timeline.clips = c.clips;
+        set_timeline(s, 20, c.in, c.out);
+        s.export_dialog->use_trim_points = true;
+        s.export_dialog->quality = ExportQuality::Low720p;
+        start_export(s);
+        ASSERT_TRUE(s.export_dialog) << c.what;
+        EXPECT_EQ(s.export_status, ExportRunStatus(ExportRunStatus::Failed{c.message})) << c.what;
+        EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::Failed{c.message})) << c.what;
+        EXPECT_EQ(s.export_dialog->quality, ExportQuality::Low720p) << c.what;
+        EXPECT_FALSE(s.export_service) << c.what;
+        auto prefs = preferences::load_preferences();
+        ASSERT_TRUE(prefs && prefs->export_.last_settings) << c.what;
+        EXPECT_EQ(prefs->export_.last_settings->quality, ExportQuality::Low720p) << c.what;
+    }
+}
+
+TEST(ExportStart, WithoutOutputPathNothingHappens) {
+    AppState s = dialog_state(scratch("no_path"));
+    s.export_dialog->set_file_name("");
+    start_export(s);
+    EXPECT_TRUE(s.export_status.is<ExportRunStatus::Idle>());
+    EXPECT_TRUE(s.export_dialog->job_state.is<ExportJobState::Idle>());
+}
+
+TEST(ExportStart, OverlayOnlyWithoutClipsStartsAndASecondExportReusesTheService) {
+    const fs::path dir = scratch("start_ok");
+    FakeService fake;
+    AppState s = dialog_state(dir, ExportFormat::OverlayOnlyProRes4444);
+    set_timeline(s, 12);
+    auto analytics = std::make_shared<RecordingAnalytics>();
+    analytics->adapter = "llvmpipe";
+    s.analytics = analytics;
+    s.export_service = fake.spawn();
+    auto* service = s.export_service.get();
+    s.export_perf.fps_samples = {10, 20};
+
+    start_export(s);
+    EXPECT_EQ(s.export_status, ExportRunStatus(ExportRunStatus::Running{std::nullopt, 0, 0}));
+    EXPECT_EQ(s.export_dialog->job_state, ExportJobState(ExportJobState::Running{std::nullopt, 0, 0, 0.0}));
+    EXPECT_TRUE(s.export_perf.fps_samples.empty());
+    ASSERT_TRUE(fake.wait_for(1));
+    const auto job = fake.job(0);
+    EXPECT_TRUE(job.clips.empty());
+    EXPECT_TRUE(job.overlay_only);
+    EXPECT_EQ(job.output_path, dir / "ride.mov");
+    EXPECT_EQ(job.adapter_name, "llvmpipe");
+    const json::Value* started = analytics->last("export_started");
+    ASSERT_TRUE(started);
+    EXPECT_EQ(keys_of(*started),
+              (std::vector<std::string>{"format", "format_name", "quality", "overlay_only", "has_video",
+                                        "export_graphics_backend_preference", "source_resolution", "source_fps",
+                                        "clip_count", "overlay_count", "has_map", "has_segments", "has_telemetry",
+                                        "telemetry_track_count", "output_fps_bucket"}));
+    EXPECT_EQ(started->find("output_fps_bucket")->as_string(), "30");
+    EXPECT_EQ(started->find("export_graphics_backend_preference")->as_string(), "auto");
+
+    s.export_perf.fps_samples = {5};
+    start_export(s);
+    EXPECT_EQ(s.export_service.get(), service);
+    EXPECT_TRUE(s.export_perf.fps_samples.empty());
+    EXPECT_TRUE(fake.wait_for(2));
+}
+
+TEST(ExportStart, WithoutAnalyticsNoAdapterNameUnlessOverridden) {
+    FakeService fake;
+    AppState s = dialog_state(scratch("adapter"), ExportFormat::OverlayOnlyPngSequence);
+    set_timeline(s, 5);
+    s.export_service = fake.spawn();
+    start_export(s);
+    start_export(s, std::string("Override GPU"));
+    ASSERT_TRUE(fake.wait_for(2));
+    EXPECT_FALSE(fake.job(0).adapter_name);
+    EXPECT_EQ(fake.job(1).adapter_name, "Override GPU");
+}
+
+}  // namespace
+}  // namespace corvanta::app
+
+namespace corvanta::app {
+namespace {
+
+using namespace testing;
+
+// A job that floods the event channel (nobody polls) or sits paused: stopping must still return.
+TEST(StopExportService, ReturnsWithAJobBlockedOnAFullChannelOrPaused) {
+    for (const bool paused : {false, true}) {
+        FakeService fake;
+        AppState s = base_state();
+        s.export_service = fake.spawn([](export_::ExportJob&, const export_::service::EventSender& ev,
+                                         const export_::service::SharedFlag& cancel, const export_::service::SharedFlag& pause) {
+            while (!cancel->load()) {
+                if (pause->load()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+                if (!ev.send(export_::service::ExportEvent::Progress{std::nullopt, 1, 2, 30.0})) break;
+            }
+            return export_::ExportResult(export_fail(export_::ExportError::cancelled()));
+        });
+        if (paused) s.export_service->set_paused(true);
+        ASSERT_TRUE(s.export_service->start_export(export_::ExportJob{}));
+        ASSERT_TRUE(fake.wait_for(1));
+        s.export_status = ExportRunStatus::Running{};
+        handlers::export_::execution::stop_export_service(s);
+        EXPECT_FALSE(s.export_service);
+        EXPECT_TRUE(s.export_status.is<ExportRunStatus::Cancelled>());
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

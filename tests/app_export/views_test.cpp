@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "app/views/export/export_views.h"
+#include "export_fixture.h"
+#include "ui/testing/harness.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace testing;
+using namespace views::export_;
+using ui::testing::ViewHarness;
+using M = ExportMessage;
+
+// Every text shown under a node, in tree order.
+void collect_texts(const ui::Node& n, std::vector<std::string>& out) {
+    if (n.kind == ui::Kind::Text) out.push_back(n.text.content);
+    for (const auto& c : n.children) collect_texts(c.node(), out);
+}
+std::vector<std::string> texts_of(const ui::Element& e) {
+    std::vector<std::string> out;
+    collect_texts(e.node(), out);
+    return out;
+}
+bool shows(const ui::Element& e, const std::string& text) {
+    const auto all = texts_of(e);
+    return std::find(all.begin(), all.end(), text) != all.end();
+}
+const ui::Node* text_node(const ui::Node& n, const std::string& text) {
+    if (n.kind == ui::Kind::Text && n.text.content == text) return &n;
+    for (const auto& c : n.children)
+        if (const auto* f = text_node(c.node(), text)) return f;
+    return nullptr;
+}
+
+std::vector<ExportMessage> export_messages(const std::vector<Message>& ms) {
+    std::vector<ExportMessage> out;
+    for (const auto& m : ms)
+        if (const auto* e = alternative_if<Message::Export>(m)) out.push_back(e->message);
+    return out;
+}
+
+AppState one_clip_state(const fs::path& folder) {
+    AppState s = base_state();
+    s.timeline.clips.push_back(clip_at(0, 60));
+    set_timeline(s, 60);
+    preferences::LastExportSettings last;
+    last.quality = ExportQuality::Low720p;
+    last.quality_level = ExportQualityLevel::Smallest;
+    s.preferences.export_.last_settings = last;
+    handlers::export_::dialog::open_export_dialog(s, fixed_env(folder));
+    return s;
+}
+
+TEST(ExportDialogView, SettingsCardOfOneClipAndAMinute) {
+    AppState s = one_clip_state(scratch("view_dialog"));
+    const auto card = export_dialog(s, *s.export_dialog);
+    EXPECT_EQ(card.node().children.front().node().width, ui::Length::fixed(680));
+    for (const char* t : {"Export Video", "FORMAT", "QUALITY", "SPEED", "AUDIO", "FILENAME", "DESTINATION FOLDER", "TIME RANGE",
+                          "PREVIEW", "~13 MB", "Smallest file \u2014 fastest to upload", "\u2248 1 min", "1:00", ".mp4"})
+        EXPECT_TRUE(shows(card, t)) << t;
+    const auto* caption_node = text_node(card.node(), "FORMAT");
+    EXPECT_EQ(caption_node->text.size, 10);
+    EXPECT_EQ(caption_node->text.color, (ui::Color{0.45f, 0.45f, 0.48f, 1}));
+
+    ViewHarness h(card);
+    EXPECT_EQ(export_messages(h.click<Message>("export_start")).size(), 1u);
+    auto typed = export_messages(h.type<Message>("export_filename", "x"));
+    ASSERT_FALSE(typed.empty());
+    EXPECT_TRUE(std::holds_alternative<M::SetFileName>(typed.back()));
+    auto picked = export_messages(h.select<Message>("export_format", 2));
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(std::get<M::SetFormat>(picked[0]).format, ExportFormat::MovProRes);
+    // "Whole timeline" is the current choice: it sends nothing.
+    EXPECT_TRUE(export_messages(h.click<Message>("Whole timeline")).empty());
+    EXPECT_EQ(export_messages(h.click<Message>("Selected range")).size(), 1u);
+}
+
+TEST(ExportDialogView, EmptyNameDisablesExportAndOverlayFormatsSwapSections) {
+    AppState s = one_clip_state(scratch("view_disabled"));
+    s.export_dialog->set_file_name("");
+    ViewHarness h(export_dialog(s, *s.export_dialog));
+    EXPECT_TRUE(export_messages(h.click<Message>("export_start")).empty());
+
+    AppState none = base_state();
+    set_timeline(none, 30);
+    handlers::export_::dialog::open_export_dialog(none, fixed_env(scratch("view_overlay")));
+    const auto card = export_dialog(none, *none.export_dialog);
+    for (const char* t : {"Export Overlay", "RESOLUTION", "FRAME RATE", "Transparent background, no video layer"})
+        EXPECT_TRUE(shows(card, t)) << t;
+    for (const char* t : {"QUALITY", "AUDIO", "Estimated Size:", "Advanced Options"}) EXPECT_FALSE(shows(card, t)) << t;
+    const auto* format = ui::find_by_id(card.node(), "export_format");
+    ASSERT_TRUE(format);
+    EXPECT_EQ(format->options, (std::vector<std::string>{"Overlay Only - ProRes 4444 (Alpha)", "Overlay Only - PNG Sequence (Alpha)"}));
+}
+
+TEST(ExportDialogView, OptionsFollowTheSettings) {
+    struct Case {
+        const char* what;
+        std::function<void(AppState&)> change;
+        std::vector<std::string> shown, hidden;
+    } cases[] = {
+        {"sped up", [](AppState& s) { s.export_dialog->speed = 1; }, {"Muted for sped-up export"}, {"100%"}},
+        {"ProRes has no size slider", [](AppState& s) { s.export_dialog->set_format(ExportFormat::MovProRes); },
+         {".mov"}, {"File size"}},
+        {"volume rounds", [](AppState& s) { s.audio_volume = 0.057f; }, {"6%"}, {}},
+        {"PNG sequence", [](AppState& s) { s.export_dialog->set_format(ExportFormat::OverlayOnlyPngSequence); },
+         {"FOLDER NAME", "/"}, {"FILENAME"}},
+        {"no folder", [](AppState& s) { s.export_dialog->set_output_folder(std::nullopt); }, {"No folder selected"},
+         {"File already exists and will be overwritten"}},
+        {"existing file",
+         [](AppState& s) { std::ofstream(*s.export_dialog->output_path) << "x"; },
+         {"File already exists and will be overwritten"}, {}},
+        {"360 note", [](AppState& s) {
+             s.timeline.clips[0].reframe = timeline::ClipReframe{};
+             s.export_dialog->quality = ExportQuality::Ultra4K;
+         },
+         {"360\u00b0 clips are sharpest at 1080p. Higher settings make bigger files, not sharper video."}, {}},
+        {"HDR row only with an HDR clip", [](AppState& s) { s.timeline.clips[0].is_hdr = true; }, {"Preserve HDR"}, {}},
+        {"collapsed advanced options", [](AppState& s) { s.export_dialog->advanced_options_expanded = false; }, {"\u25b6"},
+         {"Hardware acceleration"}},
+        {"trim points hint", [](AppState& s) { s.export_dialog->use_trim_points = true; },
+         {"Press I/O on the timeline or drag the range handles"}, {}},
+    };
+    for (auto& c : cases) {
+        AppState s = one_clip_state(scratch("view_options"));
+        c.change(s);
+        const auto card = export_dialog(s, *s.export_dialog);
+        for (const auto& t : c.shown) EXPECT_TRUE(shows(card, t)) << c.what << ": " << t;
+        for (const auto& t : c.hidden) EXPECT_FALSE(shows(card, t)) << c.what << ": " << t;
+    }
+}
+
+TEST(ExportDialogView, MutedVolumeSliderSendsNothingForExport) {
+    AppState s = one_clip_state(scratch("view_muted"));
+    s.audio_muted = true;
+    ViewHarness h(export_dialog(s, *s.export_dialog));
+    auto sent = h.slide<Message>("export_volume", 0.3);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(alternative_if<Message::Noop>(sent[0]));
+    s.audio_muted = false;
+    ViewHarness live(export_dialog(s, *s.export_dialog));
+    auto set = export_messages(live.slide<Message>("export_volume", 0.3));
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_FLOAT_EQ(std::get<M::SetAudioVolume>(set[0]).volume, 0.3f);
+}
+
+TEST(ExportEstimate, SizeFromDurationBitrateAndLevel) {
+    EXPECT_EQ(estimated_size_bytes(60, 8'000'000, false, ExportQualityLevel::Smallest), 13'440'000u);
+    EXPECT_EQ(estimated_size_bytes(60, 8'000'000, true, ExportQualityLevel::Smallest), 60u * (2'240'000 + 192'000) / 8);
+    EXPECT_EQ(estimated_size_bytes(0, 40'000'000, false, ExportQualityLevel::Maximum), 0u);
+    EXPECT_EQ(estimated_size_bytes(-5, 40'000'000, false, ExportQualityLevel::Maximum), 0u);
+    EXPECT_EQ(estimated_size_bytes(1e300, 40'000'000, false, ExportQualityLevel::Maximum), UINT64_MAX);
+}
+
+TEST(ExportPreview, BoxSizesAndTimeTexts) {
+    using A = export_::ExportAspectRatio;
+    struct Case {
+        std::optional<float> aspect;
+        A choice;
+        float w, h;
+    } boxes[] = {{std::nullopt, A::Original, 280, 157.5f}, {std::nullopt, A::Portrait9x16, 123.75f, 220},
+                 {std::nullopt, A::Square1x1, 220, 220}, {0.5f, A::Original, 110, 220}, {2.0f, A::Landscape16x9, 280, 157.5f}};
+    for (const auto& b : boxes) {
+        const auto box = preview_box_size(b.aspect, b.choice);
+        EXPECT_NEAR(box.width, b.w, 1e-3);
+        EXPECT_NEAR(box.height, b.h, 1e-3);
+    }
+    const std::pair<double, const char*> times[] = {{59.9, "0:59"}, {74, "1:14"}, {-1, "0:00"}, {NAN, "0:00"},
+                                                    {3600, "1:00:00"}, {3725, "1:02:05"}};
+    for (const auto& [t, text] : times) EXPECT_EQ(range_time_text(t), text) << t;
+}
+
+TEST(ExportProgressView, PercentFramesSpeedAndRemainingTime) {
+    const std::pair<std::optional<double>, const char*> etas[] = {
+        {std::nullopt, "Time Remaining: calculating..."}, {125.7, "Time Remaining: ~2 min 5 sec"},
+        {42.9, "Time Remaining: ~42 sec"}, {59.9, "Time Remaining: ~59 sec"}, {60.0, "Time Remaining: ~1 min 0 sec"},
+        {-3.0, "Time Remaining: ~0 sec"}};
+    for (const auto& [eta, text] : etas) EXPECT_EQ(remaining_time_text(eta), text);
+
+    AppState s = base_state();
+    const auto card = exporting_view(s, 450, 900, 29.97, 12.0);
+    for (const char* t : {"Exporting...", "50%", "Frame 450 of 900", "Speed: 30.0 fps"}) EXPECT_TRUE(shows(card, t)) << t;
+    EXPECT_EQ(text_node(card.node(), "50%")->text.size, 32);
+    ViewHarness h(card);
+    auto pause = export_messages(h.click<Message>("Pause"));
+    ASSERT_EQ(pause.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<M::PauseExport>(pause[0]));
+
+    s.export_dialog = ExportDialogState{};
+    s.export_dialog->low_disk_space = LowDiskSpaceWarning{1.25, 3.0};
+    const auto low = exporting_view(s, 0, 0, 0, std::nullopt);
+    EXPECT_TRUE(shows(low, "0%"));
+    EXPECT_TRUE(shows(low, "Frame 0 of 0"));
+    EXPECT_TRUE(shows(low, "1.2 GB available, ~3.0 GB needed"));
+    EXPECT_EQ(text_node(low.node(), "\u26a0\ufe0f Low disk space: ")->text.color, (ui::Color{0.95f, 0.75f, 0.25f, 1}));
+
+    EXPECT_TRUE(shows(preparing_view(3, 12), "25%"));
+    EXPECT_TRUE(shows(preparing_view(3, 12), "Loading map tiles: 3 of 12"));
+    const auto paused = paused_view(1000, 900, 12.0);
+    EXPECT_TRUE(shows(paused, "111%"));
+    EXPECT_TRUE(shows(paused, "Last speed: 12.0 fps"));
+    ViewHarness ph(paused);
+    EXPECT_TRUE(std::holds_alternative<M::ResumeExport>(export_messages(ph.click<Message>("Resume")).at(0)));
+}
+
+TEST(ExportResultView, CompleteFailedAndCancelledCards) {
+    EXPECT_EQ(completion_summary(1'572'864, 65.4), "2 MB \u2022 1m 5s");
+    EXPECT_EQ(completion_summary(1000, 42.9), "1000 bytes \u2022 0m 42s");
+
+    AppState s = base_state();
+    s.export_dialog = ExportDialogState{};
+    const auto done = complete_view(s, "/out/ride.mp4", 1'572'864, 65.4);
+    for (const char* t : {"Export Complete", "ride.mp4", "Show in File Manager", "Export Another", "Done"})
+        EXPECT_TRUE(shows(done, t)) << t;
+    EXPECT_TRUE(shows(complete_view(s, "/", 1, 1), "exported_video.mp4"));
+    ViewHarness h(done);
+    EXPECT_TRUE(std::holds_alternative<M::RevealInExplorer>(export_messages(h.click<Message>("Show in File Manager")).at(0)));
+    EXPECT_TRUE(std::holds_alternative<M::CloseExportDialog>(export_messages(h.click<Message>("export_close")).at(0)));
+
+    s.export_dialog->format = ExportFormat::OverlayOnlyProRes4444;
+    s.export_dialog->separate_comparison = true;
+    const auto two = complete_view(s, "/out/ride.mov", 1, 1);
+    for (const char* t : {"2 transparent overlay files", "Regular \u00b7 ride.mov", "Comparison \u00b7 ride_comparison.mov"})
+        EXPECT_TRUE(shows(two, t)) << t;
+
+    const auto failed = failed_view(s, "Encoding error: wgpu renderer lost");
+    EXPECT_TRUE(shows(failed, "Encoding error: wgpu renderer lost"));
+    EXPECT_FALSE(shows(failed, "This looks like a Windows GPU rendering issue."));
+    ViewHarness fh(failed);
+    EXPECT_TRUE(std::holds_alternative<M::DismissExportResult>(export_messages(fh.click<Message>("Try Again")).at(0)));
+
+    const auto cancelled = cancelled_view(37);
+    EXPECT_TRUE(shows(cancelled, "Export was cancelled at 37%"));
+    EXPECT_TRUE(shows(cancelled, "Partial file has been deleted"));
+}
+
+TEST(GpuIssueTest, MarkersPreferenceAndBackend) {
+    using B = project::ExportGraphicsBackend;
+    EXPECT_TRUE(is_gpu_issue("wgpu error", B::Auto, std::nullopt));
+    EXPECT_TRUE(is_gpu_issue("GPU compositing failed", B::Vulkan, std::string("Vulkan")));
+    EXPECT_FALSE(is_gpu_issue("wgpu error", B::Dx12, std::nullopt));
+    EXPECT_FALSE(is_gpu_issue("wgpu error", B::Auto, std::string("gl")));
+    EXPECT_FALSE(is_gpu_issue("disk full", B::Auto, std::nullopt));
+}
+
+TEST(ExportModal, CardByJobStateAndABackdropThatDoesNotClose) {
+    AppState s = base_state();
+    EXPECT_FALSE(export_modal_layer(s));
+    s.export_dialog = ExportDialogState{};
+    s.export_dialog->set_file_name("ride");
+    const std::pair<ExportJobState, const char*> cards[] = {
+        {ExportJobState::Idle{}, "Export Video"},
+        {ExportJobState::FileExists{"my ride.v2.mp4"}, "\"my ride.v2.mp4\""},
+        {ExportJobState::Preparing{1, 2}, "Preparing export..."},
+        {ExportJobState::Running{}, "Exporting..."},
+        {ExportJobState::Completed{"/o/r.mp4", 1, 1}, "Export Complete"},
+        {ExportJobState::Failed{"bad"}, "Export Failed"},
+        {ExportJobState::Paused{}, "Export Paused"},
+        {ExportJobState::Cancelled{3}, "Export Cancelled"},
+    };
+    for (const auto& [job, title] : cards) {
+        s.export_dialog->job_state = job;
+        EXPECT_TRUE(shows(export_modal_card(s, *s.export_dialog), title)) << title;
+    }
+    s.export_dialog->job_state = ExportJobState::FileExists{"ride.mp4"};
+    ViewHarness h(*export_modal_layer(s));
+    EXPECT_TRUE(h.click_any("export_backdrop").empty());
+    EXPECT_TRUE(std::holds_alternative<M::ConfirmOverwrite>(export_messages(h.click<Message>("Replace")).at(0)));
+    EXPECT_TRUE(std::holds_alternative<M::CancelOverwrite>(export_messages(h.click<Message>("export_overwrite_cancel")).at(0)));
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -7,6 +7,7 @@
 #include "app/update.h"
 #include "menu/native_menu.h"
 #include "preferences/preferences_file.h"
+#include "every_message.h"
 #include "test_env.h"
 
 namespace corvanta::app {
@@ -227,42 +228,9 @@ TEST(CloseRequest, ClosesWhenSavedAndAsksWhenNot) {
 }
 
 // Every variant, dispatched on a fresh state, returns.
-template <class Family, std::size_t... I>
-std::vector<Family> every_variant(std::index_sequence<I...>) {
-    return {Family(std::in_place_index<I>)...};
-}
-template <class Family>
-std::vector<Family> every_variant() {
-    return every_variant<Family>(std::make_index_sequence<variant_count<Family>>{});
-}
-
-template <class Wrapper, class Family>
-void add_nested(std::vector<Message>& out) {
-    for (auto& inner : every_variant<Family>()) out.push_back(Wrapper{std::move(inner)});
-}
-
 TEST(Dispatch, EveryVariantOnAFreshStateReturns) {
     testing::test_home();
-    std::vector<Message> all = every_variant<Message>();
-    add_nested<Message::Playback, PlaybackMessage>(all);
-    add_nested<Message::Export, ExportMessage>(all);
-    add_nested<Message::Strava, StravaMessage>(all);
-    add_nested<Message::Segments, SegmentMessage>(all);
-    add_nested<Message::Project, ProjectMessage>(all);
-    add_nested<Message::Sidebar, SidebarMessage>(all);
-    add_nested<Message::AnimationTracks, AnimationTrackMessage>(all);
-    add_nested<Message::Track, TrackMessage>(all);
-    add_nested<Message::Compare, CompareMessage>(all);
-    add_nested<Message::Settings, SettingsMessage>(all);
-    add_nested<Message::Preset, PresetMessage>(all);
-    add_nested<Message::Updater, UpdaterMessage>(all);
-    add_nested<Message::Legal, LegalAction>(all);
-    add_nested<Message::Audio, AudioMessage>(all);
-    add_nested<Message::Camera, CameraMessage>(all);
-    add_nested<Message::Sync, SyncMessage>(all);
-    add_nested<Message::Kelvo, KelvoMessage>(all);
-    add_nested<Message::Canvas, CanvasMessage>(all);
-    add_nested<Message::Timeline, TimelineMessage>(all);
+    std::vector<Message> all = testing::every_message();
     for (auto& m : all) {
         AppState s = state::defaults::build_initial_state_from(accepted_prefs(), false);
         s.native_menu_installed = true;  // the first-message set-up has its own tests

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/heading_spring.h"
+#include "app/motion/heading_spring.h"
 
 namespace corvanta::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/heading_spring.h"
+#include "app/motion/heading_spring.h"
 
 #include <algorithm>
 #include <cmath>

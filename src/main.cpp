@@ -86,7 +86,9 @@ int main(int, char**) {
 
     ui::Application<app::AppState, app::Message> application;
     application.boot = [crashed_before] {
-        return std::pair{app::state::defaults::build_initial_state(crashed_before), app::Task::none()};
+        // The first message installs the menu bar and starts the welcome tour; an idle window
+        // would otherwise show neither until the user moves the mouse.
+        return std::pair{app::state::defaults::build_initial_state(crashed_before), app::Task::done(app::Message::Noop{})};
     };
     application.update = app::update_dispatch;
     application.view = app::views::view_root;

@@ -228,3 +228,30 @@ TEST(LeftRailLooks, StatesOfBothLooks) {
     }
     EXPECT_EQ(tw::rail_button_selected(Status::Disabled).text_color, (Color{0.45f, 0.45f, 0.48f, 1}));
 }
+
+TEST(TimelineRows, PanGraphBreaksAtTheWrapAndWhereNo360ClipPlays) {
+    tw::TimelineCanvas c = three_clips();
+    c.has_camera_lane = true;
+    c.set_camera_lane_expanded(true);
+    corvanta::timeline::ClipReframe r;
+    corvanta::timeline::CameraShot shot;
+    shot.at = 3, shot.hold = 4, shot.swing_in = 1, shot.swing_out = 1;
+    shot.view = {170, 0, 0, 100, 0};
+    shot.stops = {{2, {-170, 0, 0, 100, 0}, corvanta::timeline::ShotCurve::Linear}};  // crosses the back
+    r.shots = {shot};
+    c.camera_clips = {tw::CameraClipRow{r, 0, 0, 10}};  // the 360 clip plays over 0..10 s only
+    const cd::Stroke pan({0.44f, 0.69f, 0.95f, 1}, 1.6f), zoom({1, 0.52f, 0.35f, 1}, 1.6f);
+    std::vector<cd::Path> pans, zooms;
+    for (const auto& s : record(c).ops_of<cd::StrokeOp>()) {
+        if (s.stroke == pan) pans.push_back(s.path);
+        if (s.stroke == zoom) zooms.push_back(s.path);
+    }
+    ASSERT_EQ(pans.size(), 1u);
+    ASSERT_EQ(zooms.size(), 1u);
+    auto moves = [](const cd::Path& p) { return std::count(p.verbs().begin(), p.verbs().end(), cd::PathVerb::MoveTo); };
+    EXPECT_EQ(moves(pans[0]), 2);   // one jump of 28 px or more left out
+    EXPECT_EQ(moves(zooms[0]), 1);  // the zoom curve has no such jump
+    float right = 0;
+    for (const auto& p : zooms[0].points()) right = std::fmax(right, p.x);
+    EXPECT_LT(right, 212);  // nothing past the clip's end at x 212
+}

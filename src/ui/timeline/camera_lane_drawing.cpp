@@ -20,11 +20,9 @@ using canvas::drawing::shot_trapezoid_path;
 
 namespace {
 
-constexpr Rgba k_orange{1, 0.42f, 0.21f, 1};
 constexpr Rgba k_stop{0.95f, 0.75f, 0.25f, 1};
 constexpr Rgba k_key{0.78f, 0.85f, 0.93f, 1};
 constexpr Rgba k_key_stroke{0.09f, 0.14f, 0.2f, 1};
-constexpr Rgba k_dim{0.45f, 0.45f, 0.48f, 1};
 // Short curve names of the lane (the inspector's labels are longer).
 constexpr const char* k_curve_label[] = {"Smooth", "Late", "Linear", "Cut", "Glide"};
 
@@ -56,7 +54,7 @@ struct Lane {
         const auto [x0, x1, x2, x3] = *xs;
         const bool selected = row_selected(row);
         const Path trap = shot_trapezoid_path(x0, x1, x2, x3, 79, 107);
-        const Rgba stroke = selected ? k_orange : Rgba{0.44f, 0.69f, 0.95f, 1};
+        const Rgba stroke = selected ? k_accent : Rgba{0.44f, 0.69f, 0.95f, 1};
         f.fill(trap, selected ? Rgba{1, 0.42f, 0.21f, 0.22f} : Rgba{0.24f, 0.55f, 0.85f, 0.28f});
         f.stroke(trap, Stroke(stroke, selected ? 1.6f : 1.2f));
         const float g = x2 - x1 - 10;
@@ -126,12 +124,12 @@ struct Lane {
                 fill = k_stop;
             const Path d = diamond_path(p.x, p.y, 5);
             f.fill(d, fill);
-            f.stroke(d, Stroke(sel ? k_orange : k_key_stroke, 1.5f));
+            f.stroke(d, Stroke(sel ? k_accent : k_key_stroke, 1.5f));
         }
     }
 
     void pending(const PendingShotPreview& p) {
-        Stroke dashed(k_orange, 1.4f);
+        Stroke dashed(k_accent, 1.4f);
         dashed.dash = {4, 3};
         for (const ShotRef& ref : p.replaced)
             for (const auto& row : c.camera_shots)
@@ -140,23 +138,23 @@ struct Lane {
         const Path own = shot_trapezoid_path(x(p.t0), x(p.t1), x(p.t2), x(p.t3), 79, 107);
         f.fill(own, {0.44f, 0.69f, 0.95f, 0.12f});
         f.stroke(own, dashed);
-        paint::text(f, p.replaced.empty() ? p.name : p.name + " \u00b7 replaces", x(p.t1) + 6, 83, 11, k_orange);
+        paint::text(f, p.replaced.empty() ? p.name : p.name + " \u00b7 replaces", x(p.t1) + 6, 83, 11, k_accent);
     }
 
     void graphs() {
         paint::rect(f, 0, 116, W, 96, {0.09f, 0.09f, 0.1f, 1});
         for (float y : {155.0f, 144.0f, 133.0f}) paint::line(f, content_origin, y, W, y, {0.17f, 0.17f, 0.19f, 1}, 1);
-        paint::text(f, "right", 116, 132, 9, k_dim, paint::HAlign::Left, paint::VAlign::Bottom);
-        paint::text(f, "ahead", 116, 143, 9, k_dim, paint::HAlign::Left, paint::VAlign::Bottom);
-        paint::text(f, "left", 116, 154, 9, k_dim, paint::HAlign::Left, paint::VAlign::Bottom);
-        paint::text(f, "wider \u2191", 116, 175, 9, k_dim);
+        paint::text(f, "right", 116, 132, 9, k_dim_text, paint::HAlign::Left, paint::VAlign::Bottom);
+        paint::text(f, "ahead", 116, 143, 9, k_dim_text, paint::HAlign::Left, paint::VAlign::Bottom);
+        paint::text(f, "left", 116, 154, 9, k_dim_text, paint::HAlign::Left, paint::VAlign::Bottom);
+        paint::text(f, "wider \u2191", 116, 175, 9, k_dim_text);
         curves();
         for (const auto& row : c.camera_shots)
             for (const auto& k : row.keys) {
                 if (!k.view) continue;
                 const bool sel = key_selected(row, k);
                 const Rgba fill = sel ? Rgba{1, 1, 1, 1} : (k.kind == ShotKey::Stop ? k_stop : k_key);
-                const Stroke s(sel ? k_orange : k_key_stroke, 1.5f);
+                const Stroke s(sel ? k_accent : k_key_stroke, 1.5f);
                 const float kx = x(k.time);
                 for (float ky : {hit::pan_y(k.view->yaw_deg), hit::zoom_y(k.view->hfov_deg)}) {
                     const Path d = diamond_path(kx, ky, 4.5f);
@@ -220,7 +218,7 @@ void draw_camera_lane(const TimelineCanvas& c, DrawTarget& f, float W) {
     Lane lane{c, f, W};
     paint::rect(f, 0, 68, W, 48, {0.105f, 0.105f, 0.115f, 1});
     paint::line(f, content_origin, 107, W, 107, {0.23f, 0.23f, 0.25f, 1}, 1);
-    paint::text(f, "Ahead", 118, 104, 10, k_dim, paint::HAlign::Left, paint::VAlign::Bottom);
+    paint::text(f, "Ahead", 118, 104, 10, k_dim_text, paint::HAlign::Left, paint::VAlign::Bottom);
     for (const auto& row : c.camera_shots) lane.shot(row);
     if (c.pending_shot) lane.pending(*c.pending_shot);
     if (c.camera_lane_expanded) lane.graphs();

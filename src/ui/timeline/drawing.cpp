@@ -20,11 +20,8 @@ using compositor::drawing::Stroke;
 
 namespace {
 
-constexpr Rgba k_orange{1, 0.42f, 0.21f, 1};
 constexpr Rgba k_green{0.3f, 0.78f, 0.55f, 1};
 constexpr Rgba k_tick{0.3f, 0.3f, 0.32f, 1};
-constexpr Rgba k_rule{0.2f, 0.2f, 0.22f, 1};
-constexpr Rgba k_label{0.65f, 0.65f, 0.68f, 1};
 constexpr Rgba k_row_label{0.95f, 0.95f, 0.96f, 1};
 
 constexpr Rgba k_group_palette[6] = {{0.3f, 0.7f, 0.95f, 1}, {0.7f, 0.45f, 0.9f, 1}, {0.35f, 0.8f, 0.6f, 1},
@@ -85,7 +82,7 @@ struct Painter {
             if (!(xt >= content_origin && xt <= W)) continue;
             const bool major = std::fabs(std::fmod(t, 5 * interval)) < 0.001;
             paint::line(f, xt, major ? 4 : 20, xt, 28, k_tick, 1);
-            if (major) paint::text(f, paint::short_time(t), xt + 4, 4, 10, k_label);
+            if (major) paint::text(f, paint::short_time(t), xt + 4, 4, 10, k_label_text);
         }
     }
 
@@ -167,7 +164,7 @@ struct Painter {
                 if (active) paint::stroke_rect(f, left, 32, right - left, 32, {0.6f, 0.8f, 1, 1}, 2);
                 if (c.selection.contains(row.id))
                     paint::stroke_rect(f, left, 32, right - left, 32,
-                                       c.selection.anchor == row.id ? k_orange : Rgba{1, 0.42f, 0.21f, 0.7f}, 2.5f);
+                                       c.selection.anchor == row.id ? k_accent : Rgba{1, 0.42f, 0.21f, 0.7f}, 2.5f);
                 for (const auto& g : c.groups)
                     if (std::find(g.clip_ids.begin(), g.clip_ids.end(), row.id) != g.clip_ids.end()) {
                         paint::stroke_rect(f, left, 32, right - left, 32, group_colour(g.id), 2);
@@ -251,7 +248,7 @@ struct Painter {
             else if (!rest.empty())
                 t = rest.back()->timeline_start + rest.back()->duration;
             const float xi = x(t);
-            if (xi >= 0 && xi <= W) paint::rect(f, xi - 2, 30, 4, 36, k_orange);
+            if (xi >= 0 && xi <= W) paint::rect(f, xi - 2, 30, 4, 36, k_accent);
         }
     }
 
@@ -287,13 +284,13 @@ struct Painter {
             if (g0 >= 0 && g0 <= W) paint::rect(f, g0, 25, 2, 6, col);
             if (g1 >= 0 && g1 <= W) paint::rect(f, g1 - 2, 25, 2, 6, col);
             const bool offset = std::fabs(g.telemetry_offset_seconds) > 0.001;
-            Rgba badge = offset ? k_orange : Rgba{0.45f, 0.45f, 0.48f, 1};
+            Rgba badge = offset ? k_accent : Rgba{0.45f, 0.45f, 0.48f, 1};
             if (in.hovered_group == g.id) badge = {1, 0.52f, 0.35f, 1};
             f.fill(canvas::drawing::diamond_path(g1 - 8, 27, 4), badge);
             if (offset)
-                paint::text(f, paint::forced_sign_seconds(g.telemetry_offset_seconds), g1 - 38, 14, 9, k_label,
+                paint::text(f, paint::forced_sign_seconds(g.telemetry_offset_seconds), g1 - 38, 14, 9, k_label_text,
                             paint::HAlign::Right);
-            if (right - left > 60) paint::text(f, g.name, left + 6, 14, 10, k_label);
+            if (right - left > 60) paint::text(f, g.name, left + 6, 14, 10, k_label_text);
         }
     }
 
@@ -323,14 +320,14 @@ struct Painter {
             debug_outside(c, "timeline playhead skipped because it is outside visible canvas", xp, "canvas_width", W);
             return;
         }
-        paint::line(f, xp, 0, xp, b.B, k_orange, 2);
+        paint::line(f, xp, 0, xp, b.B, k_accent, 2);
         const std::string label = c.playhead_centiseconds ? text_format::format_timecode_centiseconds(c.position)
                                                           : paint::short_time(c.position);
         const float p = 6.0f * static_cast<float>(paint::char_count(label)) + 16;
         const float left = clamp_to(xp - p / 2, content_origin, std::fmax(W - p, content_origin));
-        paint::rect(f, left + 8, 0, p - 16, 16, k_orange);
-        f.fill(Path::circle({left + 8, 8}, 8), k_orange);
-        f.fill(Path::circle({left + p - 8, 8}, 8), k_orange);
+        paint::rect(f, left + 8, 0, p - 16, 16, k_accent);
+        f.fill(Path::circle({left + 8, 8}, 8), k_accent);
+        f.fill(Path::circle({left + p - 8, 8}, 8), k_accent);
         paint::text(f, label, left + 8, 2, 10, {1, 1, 1, 1});
     }
 
@@ -349,8 +346,8 @@ struct Painter {
             paint::line(f, 87.5f, 92, 96.5f, 92, k_row_label, 1.5f);
             paint::line(f, 92, 87.5f, 92, 96.5f, k_row_label, 1.5f);
             if (c.camera_lane_expanded) {
-                paint::text(f, "Pan", 14, 144, 12, k_label, paint::HAlign::Left, paint::VAlign::Center);
-                paint::text(f, "Zoom", 14, 192, 12, k_label, paint::HAlign::Left, paint::VAlign::Center);
+                paint::text(f, "Pan", 14, 144, 12, k_label_text, paint::HAlign::Left, paint::VAlign::Center);
+                paint::text(f, "Zoom", 14, 192, 12, k_label_text, paint::HAlign::Left, paint::VAlign::Center);
             }
         }
         draw_row_label(f, "Telemetry", b.T, 40.0f * static_cast<float>(b.telemetry_rows));
@@ -374,7 +371,7 @@ void draw_edge_bracket(DrawTarget& f, float x, float y, bool end, bool hovered, 
         ticks = snapped ? Rgba{0.4f, 0.88f, 0.65f, 1} : Rgba{1, 0.52f, 0.35f, 1};
     } else if (hovered) {
         bar = {1, 0.42f, 0.21f, 0.7f};
-        ticks = k_orange;
+        ticks = k_accent;
     }
     paint::rect(f, end ? x - 6 : x, y, 6, 32, bar);
     const float inner = end ? x - 6 : x + 6, tip = end ? x - 10 : x + 10;

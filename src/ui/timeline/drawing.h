@@ -9,6 +9,12 @@ namespace corvanta::ui::timeline {
 
 using compositor::drawing::DrawTarget;
 
+// Colours used across the timeline's parts.
+inline constexpr Rgba k_accent{1, 0.42f, 0.21f, 1};       // playhead, selection, export range
+inline constexpr Rgba k_rule{0.2f, 0.2f, 0.22f, 1};       // lines between bands
+inline constexpr Rgba k_dim_text{0.45f, 0.45f, 0.48f, 1};
+inline constexpr Rgba k_label_text{0.65f, 0.65f, 0.68f, 1};
+
 // A boundary handle of a marked range (the drift correction): drawn only for 0 <= x <= width.
 void draw_drift_marker(DrawTarget& f, float x, float top, float bottom, Rgba colour, float canvas_width);
 // A label chip beside a boundary, flipped to the left near the right edge.

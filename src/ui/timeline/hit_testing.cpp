@@ -105,6 +105,20 @@ std::optional<CameraLaneTarget> shot_row_expanded(const TimelineCanvas& c, float
     return CameraLaneTarget{CameraLaneTarget::Kind::EmptyLane, 0, {}, ShotKey::Body, 0, Graph::Pan, c.time_at(x)};
 }
 
+// The first bar, in start order, whose lane row holds y and for which `test` answers.
+template <class Hit, class Test>
+std::optional<Hit> first_bar_row(const TimelineCanvas& c, float x, float y, Test test) {
+    if (!in_track_area(x) || c.overlay_bars.empty()) return std::nullopt;
+    const Bands b = c.bands();
+    if (y < b.O || y >= b.O + b.ho) return std::nullopt;
+    for (const auto& [i, lane] : c.overlay_lanes().lanes) {
+        const float top = b.O + 2 + 20.0f * static_cast<float>(lane);
+        if (y < top || y > top + 16) continue;
+        if (auto hit = test(c.overlay_bars[i])) return hit;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 float pan_y(double yaw) { return to_f32(144.0 - 22.0 * yaw / 180.0); }
@@ -226,31 +240,19 @@ std::optional<std::size_t> segment_marker(const TimelineCanvas& c, float x, floa
 }
 
 std::optional<OverlayEdgeHit> overlay_edge(const TimelineCanvas& c, float x, float y) {
-    if (!in_track_area(x) || c.overlay_bars.empty()) return std::nullopt;
-    const Bands b = c.bands();
-    if (y < b.O || y >= b.O + b.ho) return std::nullopt;
-    for (const auto& [i, lane] : c.overlay_lanes().lanes) {
-        const float top = b.O + 2 + 20.0f * static_cast<float>(lane);
-        if (y < top || y > top + 16) continue;
-        const auto& bar = c.overlay_bars[i];
+    return first_bar_row<OverlayEdgeHit>(c, x, y, [&](const OverlayBarRow& bar) -> std::optional<OverlayEdgeHit> {
         if (near(x, c.x_of(bar.start), 8)) return OverlayEdgeHit{bar.element, bar.start, Side::Start, bar.end};
         if (near(x, c.x_of(bar.end), 8)) return OverlayEdgeHit{bar.element, bar.start, Side::End, bar.end};
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 std::optional<OverlayBodyHit> overlay_body(const TimelineCanvas& c, float x, float y) {
-    if (!in_track_area(x) || c.overlay_bars.empty()) return std::nullopt;
-    const Bands b = c.bands();
-    if (y < b.O || y >= b.O + b.ho) return std::nullopt;
-    for (const auto& [i, lane] : c.overlay_lanes().lanes) {
-        const float top = b.O + 2 + 20.0f * static_cast<float>(lane);
-        if (y < top || y > top + 16) continue;
-        const auto& bar = c.overlay_bars[i];
+    return first_bar_row<OverlayBodyHit>(c, x, y, [&](const OverlayBarRow& bar) -> std::optional<OverlayBodyHit> {
         if (c.x_of(bar.start - bar.fade_in) <= x && x <= c.x_of(bar.end + bar.fade_out))
             return OverlayBodyHit{bar.element, bar.start, bar.end};
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 std::optional<AnimationClipHit> animation_clip(const TimelineCanvas& c, float x, float y) {

@@ -19,7 +19,6 @@ using compositor::drawing::Stroke;
 
 namespace {
 
-constexpr Rgba k_rule{0.2f, 0.2f, 0.22f, 1};
 
 // A cup with two handles on a stem and a foot, in a 256-unit box.
 constexpr std::string_view k_trophy_svg =

@@ -3,9 +3,12 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
+
 #include <chrono>
 
 #include "core/log.h"
+#include "video/mpv/glx_current.h"
 
 namespace corvanta::video::mpv {
 
@@ -86,14 +89,17 @@ KeepCurrent::KeepCurrent()
     : display_(eglGetCurrentDisplay()),
       draw_(eglGetCurrentSurface(EGL_DRAW)),
       read_(eglGetCurrentSurface(EGL_READ)),
-      context_(eglGetCurrentContext()) {}
+      context_(eglGetCurrentContext()) {
+    if (context_ == EGL_NO_CONTEXT) glx_ = save_glx_current();
+}
 
 KeepCurrent::~KeepCurrent() {
     if (context_ != EGL_NO_CONTEXT && display_ != EGL_NO_DISPLAY) {
         eglMakeCurrent(display_, draw_, read_, context_);
-    } else if (EGLDisplay d = eglGetCurrentDisplay(); d != EGL_NO_DISPLAY) {
-        eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        return;
     }
+    if (EGLDisplay d = eglGetCurrentDisplay(); d != EGL_NO_DISPLAY) eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    restore_glx_current(glx_);
 }
 
 void* gl_proc_address(std::string_view name) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "video/mpv/glx_current.h"
 
 namespace corvanta::video::mpv {
 
@@ -32,7 +33,8 @@ private:
     std::string gl_version_, gl_vendor_, gl_renderer_;
 };
 
-// Restores, at the end of a scope, whatever EGL context (or none) the thread had at its start.
+// Restores, at the end of a scope, whatever context (EGL, or a window's GLX one, or none) the
+// thread had at its start.
 class KeepCurrent {
 public:
     KeepCurrent();
@@ -45,6 +47,7 @@ private:
     void* draw_;
     void* read_;
     void* context_;
+    GlxCurrent glx_;  // a window's GLX context, when the thread had no EGL one
 };
 
 // Makes a context current for one scope, then hands the caller's back.

@@ -29,7 +29,7 @@ struct State {
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     // The player's context and the window's must both be EGL to share the thread.
-    ::setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 1);
+    if (std::getenv("VIDEO_DEMO_GLX") == nullptr) ::setenv("SDL_VIDEO_X11_FORCE_EGL", "1", 1);
     const std::string url = mpv::path_to_file_url(argv[1]);
     const std::string mode = argc > 2 ? argv[2] : "";
     const bool software = mode == "software" || (mode.empty() && mpv::software_preview_required());

@@ -40,7 +40,8 @@ double median(std::vector<double> v) {
 
 // Paused: from seek() to the sought frame in the frame buffer.
 void BM_PausedSeekToFrame(benchmark::State& state) {
-    auto player = open(true);
+    const bool software = state.range(0) == 0;
+    auto player = open(software);
     if (!player) return state.SkipWithError("could not open the clip");
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> pick(0.5, 19.0);
@@ -60,8 +61,9 @@ void BM_PausedSeekToFrame(benchmark::State& state) {
         state.SetIterationTime(elapsed);
     }
     state.counters["median_ms"] = median(ms);
+    state.SetLabel(software ? "software" : "opengl");
 }
-BENCHMARK(BM_PausedSeekToFrame)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PausedSeekToFrame)->Arg(0)->Arg(1)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Playing: render_frame (render and read-back) plus the shared copy, per new frame.
 void BM_PlayingRenderFrame(benchmark::State& state) {

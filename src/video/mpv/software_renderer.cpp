@@ -1,6 +1,7 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <bit>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -8,6 +9,8 @@
 #include "video/mpv/renderer.h"
 
 namespace corvanta::video::mpv {
+
+static_assert(std::endian::native == std::endian::little, "the alpha byte is the top byte of a pixel word");
 
 std::size_t software_stride(std::uint32_t width) {
     const std::size_t row = static_cast<std::size_t>(width) * 4;
@@ -72,8 +75,13 @@ Result<bool> SoftwareRenderer::render() {
     const std::uint8_t* src = target_.data() + target_offset_;
     std::uint8_t* dst = frame_.data();
     for (std::uint32_t r = 0; r < height_; ++r, src += stride_, dst += row) {
-        std::memcpy(dst, src, row);
-        for (std::size_t x = 3; x < row; x += 4) dst[x] = 255;
+        // Copy and make opaque in one pass, a pixel at a time (vectorised by the compiler).
+        for (std::size_t x = 0; x < row; x += 4) {
+            std::uint32_t px;
+            std::memcpy(&px, src + x, 4);
+            px |= 0xFF000000u;  // byte 3: alpha
+            std::memcpy(dst + x, &px, 4);
+        }
     }
     frame_position_ = position;
     return true;

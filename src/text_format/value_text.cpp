@@ -76,10 +76,6 @@ std::string format_number(double value) {
 }
 
 std::optional<std::array<std::uint8_t, 3>> parse_hex_rgb_lenient(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\n\r\f\v";
-    const auto first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
     while (!text.empty() && text.front() == '#') text.remove_prefix(1);
     return six_digits(text);
 }

@@ -23,8 +23,8 @@ namespace corvanta::text_format {
 // never "-0".
 [[nodiscard]] std::string format_number(double value);
 
-// Six hexadecimal digits after any number of leading "#" and surrounding white space
-// ("  ##ff6b35"): the red, green and blue bytes. Anything else gives none.
+// Six hexadecimal digits after any number of leading "#" ("##ff6b35"): the red, green and blue
+// bytes. Anything else, white space included, gives none.
 [[nodiscard]] std::optional<std::array<std::uint8_t, 3>> parse_hex_rgb_lenient(std::string_view text);
 // Exactly six hexadecimal digits after at most one "#", nothing else.
 [[nodiscard]] std::optional<std::array<std::uint8_t, 3>> parse_hex_rgb_strict(std::string_view text);

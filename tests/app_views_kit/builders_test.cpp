@@ -152,6 +152,15 @@ TEST(CustomColorRow, UseDefaultOnlyWithTheFlag) {
     EXPECT_EQ(press(on, "Use Default"), std::vector<std::string_view>{"Sidebar"});
     EXPECT_EQ(press(on, "Custom..."), std::vector<std::string_view>{"Noop"});
     EXPECT_NEAR(on.rect("Use Default")->right() + 8, 320, 0.01);
+    // The swatch is painted, yet a press on it belongs to the "Custom..." button around it.
+    auto swatch = nodes_where(on.root(), [](const ui::Node& n) {
+        return n.kind == ui::Kind::Container && n.container.background && n.container.background->r == 1.0f;
+    });
+    ASSERT_EQ(swatch.size(), 1u);
+    const ui::Point c = swatch[0]->bounds.center();
+    on.input_any(ui::PointerMoved{c});
+    on.input_any(ui::PointerPressed{c});
+    EXPECT_EQ(names(messages_of<Message>(on.input_any(ui::PointerReleased{c}))), std::vector<std::string_view>{"Noop"});
 }
 
 TEST(CheckboxRow, EmptyRightPartPresses) {

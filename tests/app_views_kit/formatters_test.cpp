@@ -80,6 +80,7 @@ TEST(HexColour, LenientForTheKelvoFieldStrictForPreferences) {
     EXPECT_TRUE(text_format::parse_hex_rgb_strict("#ff8000"));
     EXPECT_FALSE(text_format::parse_hex_rgb_strict("##ff8000"));
     EXPECT_FALSE(text_format::parse_hex_rgb_strict(" #ff8000"));
+    EXPECT_FALSE(text_format::parse_hex_rgb_lenient(" ##ff8000"));  // the drawing side's form: no white space
 }
 
 }  // namespace

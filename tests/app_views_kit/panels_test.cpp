@@ -259,3 +259,25 @@ TEST(Gallery, ShowsTheBuildersTheScreenshotLooksFor) {
 
 }  // namespace
 }  // namespace corvanta::app::views
+
+namespace corvanta::app::views {
+namespace {
+
+TEST(Drawer, TallBodyScrollsUnderAFixedHeader) {
+    std::vector<ui::Element> rows;
+    for (int i = 0; i < 40; ++i) rows.push_back(ui::text("row " + std::to_string(i)).size(12));
+    auto drawer = drawer_panel("Preset Library", Message{Message::Noop{}}, std::nullopt, ui::column(rows));
+    drawer.height(300);
+    ViewHarness h(drawer, {800, 600});
+    auto scrolls = nodes_where(h.root(), [](const ui::Node& n) { return n.kind == ui::Kind::Scrollable; });
+    ASSERT_EQ(scrolls.size(), 1u);
+    EXPECT_NEAR(scrolls[0]->bounds.y - h.root().bounds.y, 62, 1e-4);
+    EXPECT_NEAR(scrolls[0]->bounds.bottom(), h.root().bounds.bottom(), 1e-4);
+    const float title_y = h.rect("Preset Library")->y;
+    h.input_any(ui::WheelScrolled{scrolls[0]->bounds.center(), 0, -5});
+    EXPECT_LT(h.rect("row 0")->y, scrolls[0]->bounds.y);  // the body moved up
+    EXPECT_EQ(h.rect("Preset Library")->y, title_y);       // the header did not
+}
+
+}  // namespace
+}  // namespace corvanta::app::views

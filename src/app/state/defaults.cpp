@@ -7,32 +7,20 @@
 #include "compositor/canvas/overlay_routines.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
+#include "text_format/value_text.h"
 
 namespace corvanta::app::state {
 
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::state::defaults";
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string optional_text(const auto& v) { return v ? fmt::format("{}", *v) : std::string("none"); }
 }  // namespace
 
 std::optional<Color> parse_hex_color(std::string_view text) {
-    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    if (text.size() != 6) return std::nullopt;
-    float channel[3];
-    for (int i = 0; i < 3; ++i) {
-        const int hi = hex_digit(text[2 * i]), lo = hex_digit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        channel[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    return Color{channel[0], channel[1], channel[2], 1.0f};
+    const auto rgb = text_format::parse_hex_rgb_strict(text);
+    if (!rgb) return std::nullopt;
+    return Color{(*rgb)[0] / 255.0f, (*rgb)[1] / 255.0f, (*rgb)[2] / 255.0f, 1.0f};
 }
 
 InspectorSectionSets default_inspector_section_sets() {

@@ -1,5 +1,7 @@
 #include "compositor/layout/minimal_text_theme.h"
 
+#include "text_format/value_text.h"
+
 #include <cmath>
 
 #include "compositor/drawing/font_discovery.h"
@@ -184,16 +186,9 @@ ElevationGraphTextColors resolve_element_text_colors(const MinimalElevationGraph
 }
 
 std::optional<drawing::Rgba> parse_hex_color(std::string_view text) {
-    while (!text.empty() && text.front() == '#') text.remove_prefix(1);
-    if (text.size() != 6) return std::nullopt;
-    float channels[3];
-    for (int i = 0; i < 3; ++i) {
-        const int hi = hex_digit(text[2 * i]);
-        const int lo = hex_digit(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    return drawing::Rgba{channels[0], channels[1], channels[2], 1.0f};
+    const auto rgb = text_format::parse_hex_rgb_lenient(text);
+    if (!rgb) return std::nullopt;
+    return drawing::Rgba{(*rgb)[0] / 255.0f, (*rgb)[1] / 255.0f, (*rgb)[2] / 255.0f, 1.0f};
 }
 
 drawing::Font minimal_text_font(const std::optional<std::string>& family, std::optional<std::uint16_t> weight,

@@ -113,7 +113,9 @@ ui::Element button_column() {
                      360);
 }
 
-ui::Element drawer_column() {
+ui::Element icon_grid(std::size_t count);
+
+ui::Element drawer_column(std::size_t icons) {
     auto extra = ui::row({drawer_header_button(icons::plus(), "Import", noop()),
                           drawer_header_button(icons::bookmark(), "Save Layout", noop())});
     extra.spacing(8);
@@ -130,7 +132,7 @@ ui::Element drawer_column() {
     auto zoom = timeline_zoom_control("50%", 0.25f, 0.5f, noop(), noop(), std::nullopt, [](float) {
         return Message{Message::Noop{}};
     });
-    return column_of({drawer, zoom}, 480);
+    return column_of({drawer, zoom, icon_grid(icons)}, 480);
 }
 
 ui::Element icon_grid(std::size_t count) {
@@ -139,7 +141,7 @@ ui::Element icon_grid(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const auto kind = compositor::layout::overlay_type_at(i % compositor::layout::kOverlayTypeCount);
         line.push_back(svg_icon(overlay_kind_icon(kind), 20, kTints[(i / compositor::layout::kOverlayTypeCount) % 6]));
-        if (line.size() == 24 || i + 1 == count) {
+        if (line.size() == 18 || i + 1 == count) {
             auto r = ui::row(std::move(line));
             r.spacing(6);
             rows.push_back(r);
@@ -154,9 +156,9 @@ ui::Element icon_grid(std::size_t count) {
 }  // namespace
 
 ui::Element kit_gallery(const GalleryOptions& options) {
-    auto top = ui::row({inspector_column(), picker_column(options.pickers), button_column(), drawer_column()});
+    auto top = ui::row({inspector_column(), picker_column(options.pickers), button_column(), drawer_column(options.icon_grid)});
     top.spacing(24);
-    auto page = ui::column({top, icon_grid(options.icon_grid)});
+    auto page = ui::column({top});
     page.spacing(16).padding(ui::Padding(16));
     auto scroll = ui::scrollable(page);
     scroll.width(Length::fill()).height(Length::fill());

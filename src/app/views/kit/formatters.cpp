@@ -13,7 +13,10 @@ std::string inspector::format_clip_time(double seconds) { return text_format::fo
 std::string inspector::kelvo::format_number(double value) { return text_format::format_number(value); }
 
 std::optional<Color> inspector::kelvo::parse_hex_color(std::string_view text) {
-    const auto rgb = text_format::parse_hex_rgb_lenient(text);
+    constexpr std::string_view kSpace = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return std::nullopt;
+    const auto rgb = text_format::parse_hex_rgb_lenient(text.substr(first, text.find_last_not_of(kSpace) - first + 1));
     if (!rgb) return std::nullopt;
     return Color{(*rgb)[0] / 255.0f, (*rgb)[1] / 255.0f, (*rgb)[2] / 255.0f, 1.0f};
 }

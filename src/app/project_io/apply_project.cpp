@@ -197,8 +197,9 @@ void place_clip(AppState& state, const project::ProjectClip& clip, VideoPlayer p
             state.embedded_gps_tracks[id] = track;
             if (!project_has_telemetry(project))
                 embedded_telemetry::add_embedded_gps_track(state, id, clip.path, std::move(track), gps->source);
-        } else if (!project_has_telemetry(project)) {
-            embedded_telemetry::handle_dji_mp4_probe_result(state, id, clip.path);
+        } else if (!project_has_telemetry(project) && services.probe_dji_mp4) {
+            if (auto outcome = services.probe_dji_mp4(clip.path))
+                embedded_telemetry::handle_dji_mp4_probe_result(state, id, clip.path, std::move(*outcome));
         }
     }
     placed->is_hdr = placed->is_hdr || clip.is_hdr;

@@ -15,6 +15,7 @@
 #include "project/conversions.h"
 #include "project/project.h"
 #include "video/mpv/video.h"
+#include "bench/project/big_ride.h"
 
 namespace {
 
@@ -22,27 +23,10 @@ using namespace corvanta;
 namespace fs = std::filesystem;
 
 constexpr int kTracks = 10;
-constexpr int kPoints = 36'000;
 constexpr int kClips = 50;
 constexpr int kSegments = 200;
 
-telemetry::TelemetryTrack ride(int seed) {
-    std::vector<telemetry::TelemetryPoint> points(kPoints);
-    const auto start = *json::parse_rfc3339("2024-05-01T06:00:00Z");
-    for (int i = 0; i < kPoints; ++i) {
-        auto& p = points[static_cast<std::size_t>(i)];
-        const double t = i + seed * 0.1;
-        p.timestamp = start + std::chrono::seconds(i);
-        p.latitude = 45.0 + 0.0001 * t + 0.00001 * std::sin(t / 7.0);
-        p.longitude = 6.0 + 0.00013 * t;
-        p.elevation_m = 1200.0 + 80.0 * std::sin(t / 600.0);
-        p.speed_mps = 8.0 + 2.0 * std::sin(t / 30.0);
-        p.heart_rate_bpm = static_cast<std::uint8_t>(120 + i % 50);
-        p.power_w = static_cast<std::uint16_t>(150 + i % 200);
-        p.distance_m = 8.0 * t;
-    }
-    return telemetry::TelemetryTrack::from_points(std::move(points));
-}
+using bench::ride;
 
 struct Fixture {
     fs::path folder = fs::temp_directory_path() / ("cvproj-apply-bench-" + std::to_string(::getpid()));

@@ -18,6 +18,7 @@
 #include "timeline/groups.h"
 #include "timeline/operations.h"
 #include "timeline/video_fps.h"
+#include "video/embedded_gps/embedded_gps.h"
 
 namespace corvanta::app::project_io {
 
@@ -108,7 +109,13 @@ Result<VideoPlayer> open_regular_file(const ClipOpenRequest& request) {
 ApplyServices ApplyServices::defaults() {
     ApplyServices s;
     s.open_clip = open_regular_file;
-    s.extract_embedded_gps = [](const Path&) { return std::optional<project::conversions::EmbeddedGps>{}; };
+    s.extract_embedded_gps = [](const Path& path) -> std::optional<project::conversions::EmbeddedGps> {
+        auto found = video::embedded_gps::extract_embedded_gps(path.string());
+        if (!found) return std::nullopt;
+        using Source = project::conversions::EmbeddedGps::Source;
+        const auto source = found->source == telemetry::EmbeddedTelemetrySource::DjiSrt ? Source::DjiSrt : Source::GoproGpmf;
+        return project::conversions::EmbeddedGps{std::move(found->points), source};
+    };
     s.track_services = project::conversions::TrackLoadServices::defaults();
     return s;
 }

@@ -127,6 +127,26 @@ TEST(BuildProject, AutoMergedTracksAreWrittenAsBeforeTheMerge) {
     EXPECT_EQ(v2->tracks[0].name, "Merged");
 }
 
+// The section is assembled track by track on several threads; it must equal the plain conversion.
+TEST(BuildProject, TrackSectionEqualsTheManagersConversion) {
+    AppState s = fresh_state();
+    for (int i = 0; i < 5; ++i) {
+        auto track = strava_track();
+        track.recording_start = *track.start_time - std::chrono::seconds(i);
+        track.sport = telemetry::SportType::Running;
+        auto entry = telemetry::TelemetryTrackEntry::create(std::move(track),
+                                                            {telemetry::ProjectTelemetryTrackSource::Strava{i, "R"}});
+        entry.color = telemetry::TrackColor{0.5f, 0.25f, 1.0f, 1.0f};
+        entry.offset_seconds = i * 1.5;
+        entry.rider_id = telemetry::Uuid::new_v4();
+        s.track_manager.add_track(std::move(entry));
+    }
+    s.track_manager.speed_source_track_id = s.track_manager.entries[2].id;
+    s.rider_metadata[*s.track_manager.entries[1].rider_id] = project::RiderMetadata{.ftp = 250};
+    EXPECT_EQ(project_io::build_project(s).telemetry_v2,
+              project::conversions::build_telemetry_v2(s.track_manager, s.rider_metadata));
+}
+
 TEST(SaveProject, AFailedSaveReturnsTheErrorAndChangesNothing) {
     AppState s = fresh_state();
     s.has_unsaved_changes = true;

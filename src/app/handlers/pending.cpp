@@ -116,9 +116,6 @@ void add_embedded_gps_track(AppState&, ClipId, const Path&, corvanta::telemetry:
 void install_embedded_track(AppState&, corvanta::telemetry::TelemetryTrackEntry) {
     pending("app::embedded_telemetry::install_embedded_track");
 }
-void handle_dji_mp4_probe_result(AppState&, ClipId, const Path&) {
-    pending("app::embedded_telemetry::handle_dji_mp4_probe_result");
-}
 }  // namespace embedded_telemetry
 
 // ---- segments.h ----

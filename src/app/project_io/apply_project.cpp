@@ -18,6 +18,7 @@
 #include "timeline/groups.h"
 #include "timeline/operations.h"
 #include "timeline/video_fps.h"
+#include "video/embedded_gps/embedded_gps.h"
 
 namespace corvanta::app::project_io {
 
@@ -108,7 +109,13 @@ Result<VideoPlayer> open_regular_file(const ClipOpenRequest& request) {
 ApplyServices ApplyServices::defaults() {
     ApplyServices s;
     s.open_clip = open_regular_file;
-    s.extract_embedded_gps = [](const Path&) { return std::optional<project::conversions::EmbeddedGps>{}; };
+    s.extract_embedded_gps = [](const Path& path) -> std::optional<project::conversions::EmbeddedGps> {
+        auto found = video::embedded_gps::extract_embedded_gps(path.string());
+        if (!found) return std::nullopt;
+        using Source = project::conversions::EmbeddedGps::Source;
+        const auto source = found->source == telemetry::EmbeddedTelemetrySource::DjiSrt ? Source::DjiSrt : Source::GoproGpmf;
+        return project::conversions::EmbeddedGps{std::move(found->points), source};
+    };
     s.track_services = project::conversions::TrackLoadServices::defaults();
     return s;
 }
@@ -197,8 +204,9 @@ void place_clip(AppState& state, const project::ProjectClip& clip, VideoPlayer p
             state.embedded_gps_tracks[id] = track;
             if (!project_has_telemetry(project))
                 embedded_telemetry::add_embedded_gps_track(state, id, clip.path, std::move(track), gps->source);
-        } else if (!project_has_telemetry(project)) {
-            embedded_telemetry::handle_dji_mp4_probe_result(state, id, clip.path);
+        } else if (!project_has_telemetry(project) && services.probe_dji_mp4) {
+            if (auto outcome = services.probe_dji_mp4(clip.path))
+                embedded_telemetry::handle_dji_mp4_probe_result(state, id, clip.path, std::move(*outcome));
         }
     }
     placed->is_hdr = placed->is_hdr || clip.is_hdr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/message/message.h"
 #include "app/state/app_state.h"
 #include "core/result.h"
 #include "project/conversions.h"
@@ -25,10 +26,13 @@ struct ClipOpenRequest {
 };
 
 // What applying a project needs from the player and the video readers. The editor wires the
-// real player; until then a clip "opens" when it is a regular file.
+// real player; until then a clip "opens" when it is a regular file. Embedded GPS is read by the
+// video readers; the DJI probe waits for its result type to reach the probe handler.
 struct ApplyServices {
     std::function<Result<VideoPlayer>(const ClipOpenRequest&)> open_clip;
     std::function<std::optional<project::conversions::EmbeddedGps>(const Path&)> extract_embedded_gps;
+    // The DJI metadata stream of a video; none when it holds nothing usable.
+    std::function<std::optional<DjiProbeOutcome>(const Path&)> probe_dji_mp4;
     project::conversions::TrackLoadServices track_services;
     // Requests to the Strava service (its fixed host only); empty while the service cannot be
     // started, and the request is then skipped. An error is a request that could not be sent.

@@ -1,9 +1,11 @@
 // The editor's state as a project record: the inverse of apply_project.
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "app/project_io/apply_project.h"
 #include "app/project_io/clip_records.h"
+#include "app/project_io/parallel.h"
 #include "app/project_io/section_values.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -55,11 +57,45 @@ project::ProjectTimeline build_timeline(const AppState& state) {
     return t;
 }
 
+// The manager's entries without their samples: what the section needs besides the points.
+telemetry::TrackManager without_points(const telemetry::TrackManager& manager) {
+    telemetry::TrackManager shell;
+    shell.active_track_id = manager.active_track_id;
+    shell.primary_track_id = manager.primary_track_id;
+    shell.speed_source_track_id = manager.speed_source_track_id;
+    shell.entries.reserve(manager.entries.size());
+    for (const auto& e : manager.entries) {
+        telemetry::TelemetryTrack track;
+        track.recording_start = e.track.recording_start;
+        track.sport = e.track.sport;
+        shell.entries.push_back({std::move(track), e.drift_correction, e.name, e.source, e.id, e.offset_seconds, e.color,
+                                 e.capabilities, e.enabled, e.rider_id});
+    }
+    return shell;
+}
+
+// The multi-track section; the stored points of each track are made on their own thread, the
+// bulk of saving a large project.
+std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::TrackManager& manager,
+                                                             const AppState& state) {
+    auto v2 = project::conversions::build_telemetry_v2(without_points(manager), state.rider_metadata,
+                                                       state.project_carry_over.failed_tracks);
+    if (!v2) return std::nullopt;
+    parallel_for_index(manager.entries.size(), [&](std::size_t i) {
+        auto& data = v2->tracks[i].embedded_data;
+        if (!data) return;
+        const auto& points = manager.entries[i].track.points;
+        data->points.reserve(points.size());
+        for (const auto& p : points) data->points.push_back(project::StoredTelemetryPoint::from_point(p));
+    });
+    return v2;
+}
+
 std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state) {
     const bool merged = state.tracks_merged && state.pre_merge_snapshot;
     const auto& manager = merged ? *state.pre_merge_snapshot : state.track_manager;
     if (manager.entries.empty() && state.project_carry_over.failed_tracks.empty()) return std::nullopt;
-    auto v2 = project::conversions::build_telemetry_v2(manager, state.rider_metadata, state.project_carry_over.failed_tracks);
+    auto v2 = telemetry_section(manager, state);
     if (!v2) return std::nullopt;
     v2->telemetry_auto_merged = merged;
     v2->rider_switchpoints.clear();
@@ -132,8 +168,11 @@ project::Project build_project(const AppState& state) {
     if (state.project_carry_over.created_at) p.created_at = *state.project_carry_over.created_at;
     p.name = project_name(state);
     p.timeline = build_timeline(state);
-    p.telemetry_v2 = build_tracks(state);
-    p.telemetry = build_legacy(state);
+    {
+        // The current telemetry's points are converted beside the managed tracks'.
+        std::jthread legacy([&] { p.telemetry = build_legacy(state); });
+        p.telemetry_v2 = build_tracks(state);
+    }
     p.overlay = sections::overlay_to_value(build_overlay(state));
 
     const auto& canvas = state.overlay_canvas;

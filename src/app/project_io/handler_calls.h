@@ -1,9 +1,11 @@
 #pragma once
-// Editing, import and playback handlers that applying a project calls. Their modules own them;
-// the ones not built yet are placeholders in app/handlers/pending.cpp.
+// Editing, import and playback handlers that applying a project calls, where no handler header
+// declares them yet. Their modules own them; until they land they are placeholders in
+// app/handlers/pending.cpp.
 #include <optional>
 #include <string>
 
+#include "app/handlers/embedded_telemetry.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/telemetry.h"
 #include "app/state/app_state.h"
@@ -32,15 +34,15 @@ void apply_audio_to_player(AppState& state);
 namespace preset {
 void apply_font_family(AppState& state, std::optional<std::string> family, std::optional<std::uint16_t> weight);
 }
+namespace project {
+// Deletes the current project's autosave file, if there is one.
+void remove_autosave_file(AppState& state);
+}
 namespace strava::sync {
 void request_athlete_sync(AppState& state);
 }
 namespace telemetry::load {
 void rebuild_route_profile(AppState& state, const corvanta::telemetry::TelemetryTrack& track);
-}
-namespace project {
-// Deletes the current project's autosave file, if there is one.
-void remove_autosave_file(AppState& state);
 }
 }  // namespace corvanta::app::handlers
 
@@ -48,8 +50,6 @@ namespace corvanta::app::embedded_telemetry {
 void add_embedded_gps_track(AppState& state, ClipId clip, const Path& path, telemetry::TelemetryTrack track,
                             project::conversions::EmbeddedGps::Source source);
 void install_embedded_track(AppState& state, telemetry::TelemetryTrackEntry entry);
-// A DJI probe result is not decoded here yet: only the clip and its path.
-void handle_dji_mp4_probe_result(AppState& state, ClipId clip, const Path& path);
 }  // namespace corvanta::app::embedded_telemetry
 
 namespace corvanta::menu {

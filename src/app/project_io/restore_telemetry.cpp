@@ -3,6 +3,7 @@
 
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
+#include "app/project_io/parallel.h"
 #include "app/project_io/section_values.h"
 #include "core/log.h"
 #include "project/paths.h"
@@ -84,12 +85,23 @@ void request_enrichment(AppState& state, const ApplyServices& services) {
 // Sub-steps 1 to 6: the multi-track form. True when a track was appended.
 bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
                          const std::optional<strava::ProjectStrava>& strava, const ApplyServices& services) {
-    auto restored = project::conversions::restore_telemetry_tracks(v2, services.track_services);
-    state.project_carry_over.failed_tracks = std::move(restored.kept);
-    const bool appended = !restored.entries.empty();
-    for (auto& entry : restored.entries) {
-        if (!state.telemetry_track) fill_slot_from_entry(state, entry);
-        state.track_manager.add_track(std::move(entry));
+    // Rebuilding a track is independent of the others and the bulk of opening a large project.
+    std::vector<std::optional<telemetry::TelemetryTrackEntry>> loaded(v2.tracks.size());
+    parallel_for_index(v2.tracks.size(), [&](std::size_t i) {
+        loaded[i] = project::conversions::load_telemetry_tracks(v2.tracks[i], services.track_services);
+    });
+    bool appended = false;
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        if (!loaded[i]) {
+            const auto& stored = v2.tracks[i];
+            log::event(log::Level::Warn, kTarget, "Telemetry track could not be restored; kept in the project",
+                       {{"track_id", stored.id}, {"name", stored.name}, {"source", project::source_tag(stored.source)}});
+            state.project_carry_over.failed_tracks.push_back(stored);
+            continue;
+        }
+        if (!state.telemetry_track) fill_slot_from_entry(state, *loaded[i]);
+        state.track_manager.add_track(std::move(*loaded[i]));
+        appended = true;
     }
     restore_ids(state, v2);
     for (const auto& [key, meta] : v2.rider_metadata)

@@ -121,6 +121,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
 
     // 8. The preview copy; the canvas keeps the editor's state.
     state.export_preview_canvas = state.overlay_canvas;
+    state.export_preview_canvas->export_preview = true;
     state.export_dialog = std::move(d);
 }
 

@@ -10,6 +10,8 @@
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
+#include "app/handlers/export.h"
+#include "app/handlers/undo.h"
 #include "core/log.h"
 #include "platform/process.h"
 #include "preferences/preferences_file.h"
@@ -177,6 +179,18 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
 float clamped_volume(float v) {
     if (std::isnan(v)) return 0.0f;
     return std::fmin(1.0f, std::fmax(0.0f, v));
+}
+
+}  // namespace corvanta::app::handlers::export_::dialog
+
+namespace corvanta::app::handlers::export_::dialog {
+
+void change_aspect_ratio(AppState& state, project::AspectPreset aspect) {
+    undo::push_undo_snapshot(state, "Change Aspect Ratio");
+    // The canvas keeps the choice as its byte (0 as recorded .. 4 for 4:5); a change re-lays out.
+    state.overlay_canvas.aspect_ratio = static_cast<std::uint8_t>(aspect);
+    state.overlay_canvas.invalidate();
+    state.has_unsaved_changes = true;
 }
 
 }  // namespace corvanta::app::handlers::export_::dialog

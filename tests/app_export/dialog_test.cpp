@@ -4,6 +4,8 @@
 
 #include "app/export_state/output_path.h"
 #include "app/handlers/export_dialog.h"
+#include "app/handlers/export.h"
+#include "app/handlers/undo.h"
 #include "export_fixture.h"
 #include "preferences/preferences_file.h"
 
@@ -235,6 +237,21 @@ TEST(LocalDateText, EightDigitsOfTheLocalDate) {
     ::tzset();
     const auto t = std::chrono::sys_days{std::chrono::year{2025} / 1 / 31} + std::chrono::hours{23};
     EXPECT_EQ(handlers::export_::dialog::local_date_text(t), "20250131");
+}
+
+}  // namespace
+}  // namespace corvanta::app
+
+namespace corvanta::app {
+namespace {
+
+TEST(ChangeAspectRatio, UndoableAndMarksTheProjectChanged) {
+    AppState s = testing::base_state();
+    handlers::export_::dialog::change_aspect_ratio(s, project::AspectPreset::Portrait9x16);
+    EXPECT_EQ(s.overlay_canvas.aspect_ratio, 2);
+    EXPECT_TRUE(s.has_unsaved_changes);
+    ASSERT_TRUE(s.undo_manager.undo_label());
+    EXPECT_EQ(*s.undo_manager.undo_label(), "Change Aspect Ratio");
 }
 
 }  // namespace

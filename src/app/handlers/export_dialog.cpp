@@ -10,6 +10,9 @@
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
+#include "app/handlers/export.h"
+#include "app/handlers/undo.h"
+#include "app/project_io/handler_calls.h"
 #include "core/log.h"
 #include "platform/process.h"
 #include "preferences/preferences_file.h"
@@ -119,8 +122,15 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     const auto& tl = state.timeline_canvas;
     d.use_trim_points = tl.duration > 0 && (tl.in_point > 0.01 || std::fabs(tl.out_point - tl.duration) > 0.01);
 
-    // 8. The preview copy; the canvas keeps the editor's state.
+    // 8. Widgets scoped to the export length show the In/Out range, in the editor and the copy.
+    const auto span = route_range_for_span(state, tl.in_point, tl.out_point);
+    state.overlay_canvas.set_export_range_track_span(span.valid, span.start, span.end);
+    rebuild_route_map_paths(state);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+
+    // 9. The preview copy; the canvas keeps the editor's state.
     state.export_preview_canvas = state.overlay_canvas;
+    state.export_preview_canvas->export_preview = true;
     state.export_dialog = std::move(d);
 }
 
@@ -176,6 +186,18 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
 float clamped_volume(float v) {
     if (std::isnan(v)) return 0.0f;
     return std::fmin(1.0f, std::fmax(0.0f, v));
+}
+
+}  // namespace corvanta::app::handlers::export_::dialog
+
+namespace corvanta::app::handlers::export_::dialog {
+
+void change_aspect_ratio(AppState& state, corvanta::project::AspectPreset aspect) {
+    undo::push_undo_snapshot(state, "Change Aspect Ratio");
+    // The canvas keeps the choice as its byte (0 as recorded .. 4 for 4:5); a change re-lays out.
+    state.overlay_canvas.aspect_ratio = static_cast<std::uint8_t>(aspect);
+    state.overlay_canvas.invalidate();
+    state.has_unsaved_changes = true;
 }
 
 }  // namespace corvanta::app::handlers::export_::dialog

@@ -11,6 +11,7 @@
 #include "app/export_state/output_path.h"
 #include "app/handlers/export_analytics.h"
 #include "app/handlers/export_dialog.h"
+#include "app/project_io/handler_calls.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "crash/diagnostics.h"
@@ -73,7 +74,7 @@ std::vector<ex::ExportClip> export_clips(const std::vector<timeline::Clip>& clip
         e.flip_horizontal = c.flip_horizontal;
         e.flip_vertical = c.flip_vertical;
         if (c.telemetry_sync_time) e.telemetry_mapping = ex::ClipTelemetryMapping{s, *c.telemetry_sync_time};
-        if (c.telemetry_sync_track_id) e.bound_track = telemetry::TelemetryTrackId{c.telemetry_sync_track_id->bytes};
+        if (c.telemetry_sync_track_id) e.bound_track = corvanta::telemetry::TelemetryTrackId{c.telemetry_sync_track_id->bytes};
         out.push_back(std::move(e));
     }
     return out;
@@ -198,6 +199,8 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
     const auto& tl = state.timeline_canvas;
     const double a = dialog.use_trim_points ? tl.in_point : 0.0;
     const double b = dialog.use_trim_points ? tl.out_point : tl.duration;
+    // 11. Profiles fresh for the copy.
+    refresh_all_derived_profiles(state);
     ex::ExportJob job = build_export_job(state, dialog, a, b);
     if (!job.overlay_only) {
         if (job.clips.empty()) return fail_start(state, dialog, kNoClips);

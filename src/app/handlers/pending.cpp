@@ -9,7 +9,6 @@
 #include "app/handlers/colors.h"
 #include "app/handlers/compare.h"
 #include "app/handlers/embedded_telemetry.h"
-#include "app/handlers/export.h"
 #include "app/handlers/kelvo_inspector.h"
 #include "app/handlers/legal.h"
 #include "app/handlers/menu_events.h"
@@ -1358,14 +1357,6 @@ void reset_overlay_cyberpunk_palette(AppState&, OverlayType) {
 }
 
 }  // namespace handlers::ui::colors
-
-// ---- export.h ----
-namespace handlers::export_::dialog {
-void change_aspect_ratio(AppState&, corvanta::project::AspectPreset) {
-    pending("app::handlers::export_::dialog::change_aspect_ratio");
-}
-
-}  // namespace handlers::export_::dialog
 
 // ---- menu_events.h ----
 namespace handlers {

@@ -9,6 +9,7 @@
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "app/views/export/export_views.h"
+#include "compositor/layout/overlay_layout.h"
 #include "ui/window.h"
 
 namespace app = corvanta::app;
@@ -32,6 +33,16 @@ int main(int argc, char** argv) {
         c.fps = 30;
         c.resolution = {1280, 720};
         s.timeline.clips.push_back(c);
+        s.overlay_canvas.layout = corvanta::compositor::layout::overlay_layout::cycling_default_layout();
+        corvanta::telemetry::TelemetryPoint sample;
+        sample.speed_mps = 9.7;
+        sample.heart_rate_bpm = 148;
+        sample.power_w = 231;
+        sample.cadence_rpm = 88;
+        sample.elevation_m = 312;
+        sample.latitude = 45.0;
+        sample.longitude = 8.0;
+        s.overlay_canvas.set_current_sample(sample);
         s.timeline_canvas.duration = s.timeline_canvas.out_point = 60;
         corvanta::preferences::LastExportSettings last;
         last.quality = corvanta::project::ExportQuality::Low720p;

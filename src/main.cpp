@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "app/app.h"
+#include "app/player/mpv_player.h"
+#include "app/project_io/apply_project.h"
 #include "app/project_io/player_disposal.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
@@ -85,6 +87,10 @@ int main(int, char**) {
     gpu_diagnostics::choose_graphics_backend();
 
     ui::Application<app::AppState, app::Message> application;
+    // Clips of an opened project play in the same player as imported ones.
+    app::project_io::apply_services().open_clip = [](const app::project_io::ClipOpenRequest& r) {
+        return app::player::open_mpv_player({r.path.string(), r.rotation, r.software_preview});
+    };
     application.boot = [crashed_before] {
         // The first message installs the menu bar and starts the welcome tour; an idle window
         // would otherwise show neither until the user moves the mouse.

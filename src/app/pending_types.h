@@ -23,6 +23,7 @@ namespace corvanta::app {
 
 using compositor::segment_overlay::ThemeType;
 using compositor::style::StyleOverride;
+class Message;
 
 // ---- message payloads -------------------------------------------------------------------
 
@@ -143,6 +144,11 @@ struct TimelineCanvas {
     std::vector<SegmentMarker> segment_markers;
     bool segments_collapsed = false;
     std::uint64_t cache_generation = 0;  // bumped when the drawing cache is cleared
+    double playhead = 0;
+    std::optional<double> telemetry_duration;
+    std::optional<std::uint64_t> active_clip;
+    void set_playhead(double t) { playhead = t; }
+    void clear_cache() { ++cache_generation; }
 };
 
 // The application updater's status.
@@ -159,22 +165,21 @@ struct StravaConnection {
     }
 };
 
-// A video player of the preview (its presence and whether it is paused).
-struct VideoPlayer {
-    bool paused = true;
-    std::uint32_t width = 0, height = 0;
-};
-
 // An eased two-state transition of the sync-to-map view.
 struct ModalTransition {
     bool moving = false;
     bool is_moving() const { return moving; }
 };
 
-// A status line shown at the bottom of the editor.
+// The editor's one transient notice: a text, an optional button (label and the message it
+// sends) and a kind. Kind 0 success, 1 error, 2 warning; other values draw as a warning.
+enum class NoticeKind : std::uint8_t { Success = 0, Error = 1, Warning = 2 };
 struct StatusNotice {
     std::string text;
-    std::optional<std::string> detail;
+    std::optional<std::string> action_label;
+    std::shared_ptr<const Message> action_message;
+    NoticeKind kind = NoticeKind::Success;
+    std::uint64_t sequence = 0;  // restarts the expiry timer for every new notice
 };
 
 }  // namespace corvanta::app

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include <fmt/format.h>
+
 #include "app/handlers/reframe_jobs.h"
 #include "core/numeric.h"
 #include "menu/native_menu.h"
@@ -172,7 +174,7 @@ bool list_autoscroll_active(const AppState& s) {
 }
 
 std::chrono::milliseconds player_poll_period(const AppState& s) {
-    const bool paused = !s.video_player || s.video_player->paused;
+    const bool paused = !s.video_player || s.video_player->paused();
     if (paused && !s.camera_view_of_active_clip) return 100ms;
     if (s.video_width <= 2560) return 16ms;
     const timeline::Clip* clip = s.active_clip ? s.find_clip(*s.active_clip) : nullptr;
@@ -220,7 +222,9 @@ Subscription build_subscriptions(const AppState& s) {
     subs.push_back(Subscription::resizes([](float w, float h) -> Message { return Message::WindowResized{w, h}; }));
 
     if (s.status_notice)
-        subs.push_back(Subscription::every(s.status_notice->detail ? 8000ms : 3000ms, Message::NoticeExpired{}, "notice"));
+        // Keyed by the notice's number: a new notice starts a fresh timer.
+        subs.push_back(Subscription::every(s.status_notice->action_message ? 8000ms : 3000ms, Message::NoticeExpired{},
+                                           fmt::format("notice#{}", s.status_notice->sequence)));
     if (!s.video_player && s.is_playing() && has_telemetry(s))
         subs.push_back(Subscription::every(33ms, Message::Playback{PlaybackMessage::TelemetryPlaybackTick{}}, "telemetry_clock"));
     if (s.video_player)

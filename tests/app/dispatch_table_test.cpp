@@ -19,7 +19,7 @@ namespace {
 // Arms that return their own task and skip the common ending. A family name stands for every
 // value of the family.
 const std::set<std::string> kTaskArms{
-    "Undo", "Redo", "Playback", "Export", "Preset", "Camera", "Sync", "TourAction", "ShowWelcomeTour", "Canvas",
+    "Undo", "Redo", "Legal(Decline)", "Playback", "Export", "Preset", "Camera", "Sync", "TourAction", "ShowWelcomeTour", "Canvas",
     "Timeline", "OpenVideoDialog", "ImportTelemetryDialog", "VideoFilesSelected", "Recording360Read",
     "EmbeddedGpsDecoded", "AddClipDialog", "ChooseSpeedGraphColor", "ChooseGaugeFillColor", "ChangeGaugeFillOpacity",
     "ChangeGaugeEffectIntensity", "ChooseThreeDDigitalColor", "ChooseThreeDDigitalFlameColor",

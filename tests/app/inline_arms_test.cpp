@@ -87,7 +87,8 @@ TEST(SegmentProjectArms, SegmentViewCrashNoticeAndCancelledOpenTouchOnlyTheirFie
     EXPECT_FALSE(s.has_unsaved_changes);
     EXPECT_FALSE(handler_called(log, "app::handlers::project::load::load_project_from_path"));
     update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{Path("ride.cvproj")}});
-    EXPECT_TRUE(handler_called(log, "app::handlers::project::load::load_project_from_path"));
+    ASSERT_TRUE(s.status_notice);  // the load ran and could not read the file
+    EXPECT_EQ(s.status_notice->text.rfind("Failed to open project: ", 0), 0u);
 }
 
 // ---- sidebars ----

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "common/scripted_player.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "menu/native_menu.h"
@@ -97,17 +98,21 @@ TEST(Subscriptions, ConditionalSourcesTable) {
          "timer:strava_poll@50", true},
         {"updater checking", [](AppState& s) { s.update_status = UpdateStatus::Checking; }, "timer:updater_poll@100", true},
         {"updater available", [](AppState& s) { s.update_status = UpdateStatus::Available; }, "timer:updater_poll@100", false},
-        {"notice with detail", [](AppState& s) { s.status_notice = StatusNotice{"Saved", "more"}; }, "timer:notice@8000", true},
-        {"notice without detail", [](AppState& s) { s.status_notice = StatusNotice{"Saved", std::nullopt}; }, "timer:notice@3000", true},
+        {"notice with an action",
+         [](AppState& s) {
+             s.status_notice = StatusNotice{"Saved", "Undo", std::make_shared<const Message>(Message::Undo{}), {}, 4};
+         },
+         "timer:notice#4@8000", true},
+        {"notice without action", [](AppState& s) { s.status_notice = StatusNotice{"Saved", {}, {}, {}, 5}; }, "timer:notice#5@3000", true},
         {"animations running", [](AppState& s) { s.ui_animations.animate_to("drawer.add_overlay", 1, 0); }, "timer:ui_animations@16", true},
         {"playing telemetry only",
          [](AppState& s) { s.playback_state = PlaybackState::Playing, s.telemetry_track = telemetry::TelemetryTrack{}; },
          "timer:telemetry_clock@33", true},
         {"playing with nothing to play", [](AppState& s) { s.playback_state = PlaybackState::Playing; }, "timer:telemetry_clock@33", false},
-        {"paused player", [](AppState& s) { s.video_player = VideoPlayer{true, 1920, 1080}; }, "timer:player_poll@100", true},
-        {"playing player, HD", [](AppState& s) { s.video_player = VideoPlayer{false, 1920, 1080}; }, "timer:player_poll@16", true},
+        {"paused player", [](AppState& s) { s.video_player = testing::scripted_video_player(true, 1920, 1080); }, "timer:player_poll@100", true},
+        {"playing player, HD", [](AppState& s) { s.video_player = testing::scripted_video_player(false, 1920, 1080); }, "timer:player_poll@16", true},
         {"playing player, 5.7K flat clip",
-         [](AppState& s) { s.video_player = VideoPlayer{false, 5760, 2880}, s.video_width = 5760; }, "timer:player_poll@33", true},
+         [](AppState& s) { s.video_player = testing::scripted_video_player(false, 5760, 2880), s.video_width = 5760; }, "timer:player_poll@33", true},
         {"sidebar resize", [](AppState& s) { s.sidebar_resize = SidebarResize{}; }, "events:sidebar_resize", true},
         {"list drag", [](AppState& s) { s.list_drag = ListDragStart{}; }, "events:list_drag", true},
         {"steering take", [](AppState& s) { s.steer_take = timeline::camera_steer::SteerTake{}; }, "frames", true},

@@ -8,7 +8,11 @@
 namespace corvanta::app {
 namespace {
 
-UndoSnapshot snap(std::string label) { return UndoSnapshot{std::move(label), {}, 0.0, 0.0}; }
+UndoSnapshot snap(std::string label) {
+    UndoSnapshot s;
+    s.label = std::move(label);
+    return s;
+}
 
 TEST(UndoManager, KeepsFiftySnapshotsDroppingTheOldest) {
     UndoManager u;

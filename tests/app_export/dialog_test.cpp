@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "common/scripted_player.h"
 #include "app/export_state/output_path.h"
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/export.h"
@@ -150,10 +151,10 @@ TEST(ExportDialogOpen, InOutPointsPreselectTheRangeBeyondATolerance) {
 
 TEST(ExportDialogOpen, PausesPlaybackAndKeepsAPreviewCopy) {
     AppState s = base_state();
-    s.video_player = VideoPlayer{false};
+    s.video_player = corvanta::testing::scripted_video_player(false, 1920, 1080);
     s.playback_state = PlaybackState::Playing;
     open_export_dialog(s, fixed_env(fs::path("/v")));
-    EXPECT_TRUE(s.video_player->paused);
+    EXPECT_TRUE(s.video_player->paused());
     EXPECT_EQ(s.playback_state, PlaybackState::Paused);
     EXPECT_TRUE(s.export_preview_canvas);
 }

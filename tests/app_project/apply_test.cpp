@@ -82,7 +82,7 @@ TEST(ApplyClips, AllMissingPlacesNothingAndKeepsEveryRecord) {
     EXPECT_EQ(s.kept_missing_clips, records);
     ASSERT_TRUE(s.status_notice);
     EXPECT_EQ(s.status_notice->text.rfind("Couldn't find 3 clips (\u201cmissing1.mp4\u201d and 2 more)", 0), 0u);
-    EXPECT_FALSE(s.editor_open);
+    EXPECT_EQ(s.screen, Screen::Welcome);
 }
 
 // A clip that exists but cannot be used is kept like a missing one, so a save does not lose it.
@@ -119,8 +119,8 @@ TEST(ApplyClips, FirstOpenedClipIsActiveAndPaused) {
     ASSERT_TRUE(s.active_clip);
     EXPECT_EQ(s.find_clip(*s.active_clip)->filename, "a.mp4");
     ASSERT_TRUE(s.video_player);
-    EXPECT_TRUE(s.video_player->paused);
-    EXPECT_TRUE(s.editor_open);
+    EXPECT_TRUE(s.video_player->paused());
+    EXPECT_EQ(s.screen, Screen::Editor);
 }
 
 TEST(ApplyTimeline, VideoTrimIsClampedToTheTimeline) {

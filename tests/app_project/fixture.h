@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/scripted_player.h"
 #include "app/project_io/apply_project.h"
 #include "app/project_io/section_values.h"
 #include "app/state/defaults.h"
@@ -188,7 +189,7 @@ inline project_io::ApplyServices fake_services() {
     auto s = project_io::ApplyServices::defaults();
     s.open_clip = [](const project_io::ClipOpenRequest& r) -> Result<VideoPlayer> {
         if (!project_io::is_plain_file(r.path)) return tl::unexpected(Error("cannot open"));
-        return VideoPlayer{false, 1920, 1080};
+        return corvanta::testing::scripted_video_player(false, 1920, 1080);
     };
     return s;
 }

@@ -42,7 +42,7 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
 
     // The first clip is in the player, paused at the saved position.
     ASSERT_TRUE(state.video_player);
-    EXPECT_TRUE(state.video_player->paused);
+    EXPECT_TRUE(state.video_player->paused());
     ASSERT_TRUE(state.active_clip);
     EXPECT_EQ(state.timeline.clips.front().id, *state.active_clip);
     EXPECT_EQ(state.playhead_time, 12.5);

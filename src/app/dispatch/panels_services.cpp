@@ -171,8 +171,10 @@ ArmResult arm_Updater(AppState& state, Message::Updater&& m) {
 }
 
 ArmResult arm_Legal(AppState& state, Message::Legal&& m) {
-    handlers::legal::handle_legal_action(state, m.action);
-    return ArmResult::ending();
+    // Only Decline has a task of its own: the clean close.
+    Task task = handlers::legal::handle_legal_action(state, std::move(m.action));
+    if (task.is_none()) return ArmResult::ending();
+    return ArmResult::returns(std::move(task));
 }
 
 ArmResult arm_SetKeyboardShortcutsHidden(AppState& state, Message::SetKeyboardShortcutsHidden&& m) {

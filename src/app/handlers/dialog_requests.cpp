@@ -2,6 +2,7 @@
 // is open; the dialog answers with exactly one message.
 #include "app/handlers/clips.h"
 #include "app/handlers/telemetry.h"
+#include "app/handlers/video_import.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/log.h"
 
@@ -10,9 +11,7 @@ namespace corvanta::app::handlers {
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::clips";
 
-void pause_preview(AppState& state) {
-    if (state.video_player) state.video_player->paused = true;
-}
+void pause_preview(AppState& state) { video_loading::pause_for_dialog(state); }
 
 Task import_video_task() {
     return tasks::dialog_task<Message>(tasks::import_video_dialog(), [](std::optional<std::vector<Path>> paths) {

@@ -70,7 +70,7 @@ void open_export_dialog(AppState& state) { open_export_dialog(state, current_env
 
 void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     // 1. Playback stops while the user sets up the export.
-    if (state.video_player) state.video_player->paused = true;
+    if (state.video_player) state.video_player->set_paused(true);
     if (state.playback_state == PlaybackState::Playing) state.playback_state = PlaybackState::Paused;
 
     // 2. Base name from the project file.

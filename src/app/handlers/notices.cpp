@@ -1,11 +1,23 @@
-// The notice shown after the diagnostic text went to the clipboard.
-#include "app/handlers/project.h"
+#include "app/handlers/notices.h"
 
-namespace corvanta::app::handlers {
+namespace corvanta::app::handlers::notices {
 
-void show_diagnostics_copied_notice(AppState& state) {
-    state.show_crash_notice = false;
-    state.status_notice = StatusNotice{"Diagnostic info copied to clipboard", std::nullopt};
+void set_notice(AppState& state, std::string text, NoticeKind kind) {
+    StatusNotice notice;
+    notice.text = std::move(text);
+    notice.kind = kind;
+    notice.sequence = ++state.notice_sequence;
+    state.status_notice = std::move(notice);
 }
 
-}  // namespace corvanta::app::handlers
+void set_notice_with_action(AppState& state, std::string text, NoticeKind kind, std::string label, Message action) {
+    set_notice(state, std::move(text), kind);
+    state.status_notice->action_label = std::move(label);
+    state.status_notice->action_message = std::make_shared<const Message>(std::move(action));
+}
+
+void dismiss_notice(AppState& state) { state.status_notice.reset(); }
+
+void notice_expired(AppState& state) { state.status_notice.reset(); }
+
+}  // namespace corvanta::app::handlers::notices

@@ -47,12 +47,6 @@ Task pending_task(std::string_view what) {
 
 // ---- handlers called by built arms ----
 
-namespace handlers::playback::platforms {
-Task handle_playback_message(AppState&, PlaybackMessage message) {
-    pending(PlaybackMessage::variant_names[message.index()]);
-    return Task::none();
-}
-}  // namespace handlers::playback::platforms
 
 namespace handlers::strava {
 namespace oauth {
@@ -75,6 +69,7 @@ void poll_strava_events(AppState&) { pending("app::handlers::strava::progress::p
 void cancel_strava_operation(AppState&) { pending("app::handlers::strava::cancel_strava_operation"); }
 }  // namespace handlers::strava
 
+
 namespace reframe {
 void read_recording_job(const Path&, const Send&, std::stop_token) { pending("app::reframe::read_recording_job"); }
 void align_lenses_job(const Path&, SharedRecording360, const Send&, std::stop_token) {
@@ -92,19 +87,10 @@ std::vector<CameraMoveCard> camera_moves_for(const AppState&) { return {}; }
 namespace handlers {
 void rebuild_kelvo_overlays(AppState&) { pending("app::handlers::rebuild_kelvo_overlays"); }
 void refresh_all_derived_profiles(AppState&) { pending("app::handlers::refresh_all_derived_profiles"); }
-void refresh_overlay_canvas_at(AppState&, double) { pending("app::handlers::refresh_overlay_canvas_at"); }
-void rebuild_route_map_paths(AppState&) { pending("app::handlers::rebuild_route_map_paths"); }
-RouteRange route_range_for_span(const AppState&, double, double) { return {}; }
-void overlay::apply_active_clip_video_info(AppState&) { pending("app::handlers::overlay::apply_active_clip_video_info"); }
-void audio::apply_audio_to_player(AppState&) { pending("app::handlers::audio::apply_audio_to_player"); }
 void preset::apply_font_family(AppState&, std::optional<std::string>, std::optional<std::uint16_t>) {
     pending("app::handlers::preset::apply_font_family");
 }
 void strava::sync::request_athlete_sync(AppState&) { pending("app::handlers::strava::sync::request_athlete_sync"); }
-void telemetry::load::rebuild_route_profile(AppState&, const corvanta::telemetry::TelemetryTrack&) {
-    pending("app::handlers::telemetry::load::rebuild_route_profile");
-}
-void project::remove_autosave_file(AppState&) { pending("app::handlers::project::remove_autosave_file"); }
 }  // namespace handlers
 
 namespace embedded_telemetry {
@@ -127,52 +113,11 @@ void apply_smart_filter(AppState&) { pending("app::handlers::segments::apply_sma
 
 }  // namespace handlers::segments
 
-// ---- project.h ----
-namespace handlers::project {
-void request_new_project(AppState&) { pending("app::handlers::project::request_new_project"); }
 
-Task save_project(AppState&) { return pending_task("app::handlers::project::save_project"); }
 
-void autosave_tick(AppState&) { pending("app::handlers::project::autosave_tick"); }
-
-void recover_autosave(AppState&) { pending("app::handlers::project::recover_autosave"); }
-
-Task unsaved_dialog_dont_save(AppState&) { return pending_task("app::handlers::project::unsaved_dialog_dont_save"); }
-
-Task unsaved_dialog_save(AppState&) { return pending_task("app::handlers::project::unsaved_dialog_save"); }
-
-void unsaved_dialog_cancel(AppState&) { pending("app::handlers::project::unsaved_dialog_cancel"); }
-
-}  // namespace handlers::project
-
-namespace handlers::project::load {
-Task request_open_project_dialog(AppState&) {
-    return pending_task("app::handlers::project::load::request_open_project_dialog");
-}
-
-void open_recent_project(AppState&, Path) { pending("app::handlers::project::load::open_recent_project"); }
-
-void load_project_from_path(AppState&, Path) { pending("app::handlers::project::load::load_project_from_path"); }
-
-}  // namespace handlers::project::load
-
-namespace project_io {
-Task save_project_as_dialog(AppState&) { return pending_task("app::project_io::save_project_as_dialog"); }
-
-Task save_project_to_path(AppState&, std::optional<Path>) {
-    return pending_task("app::project_io::save_project_to_path");
-}
-
-}  // namespace project_io
-
-namespace handlers {
-void load_demo_project(AppState&) { pending("app::handlers::load_demo_project"); }
-
-}  // namespace handlers
 
 // ---- sidebar.h ----
 namespace handlers::sidebar {
-void select_overlay(AppState&, std::optional<ElementId>) { pending("app::handlers::sidebar::select_overlay"); }
 
 void open_drawer(AppState&) { pending("app::handlers::sidebar::open_drawer"); }
 
@@ -318,17 +263,7 @@ void remove_track(AppState&, TelemetryTrackId) { pending("app::handlers::telemet
 
 }  // namespace handlers::telemetry::tracks
 
-namespace handlers::telemetry::load {
-void import_telemetry_file(AppState&, std::optional<Path>) {
-    pending("app::handlers::telemetry::load::import_telemetry_file");
-}
 
-}  // namespace handlers::telemetry::load
-
-namespace handlers::telemetry {
-void nudge_offset(AppState&, double) { pending("app::handlers::telemetry::nudge_offset"); }
-
-}  // namespace handlers::telemetry
 
 // ---- sync.h ----
 namespace handlers::sync::drift {
@@ -421,21 +356,7 @@ void handle_updater_message(AppState&, UpdaterMessage) { pending("app::handlers:
 
 }  // namespace handlers::updater
 
-// ---- legal.h ----
-namespace handlers::legal {
-void handle_legal_action(AppState&, LegalAction) { pending("app::handlers::legal::handle_legal_action"); }
 
-}  // namespace handlers::legal
-
-// ---- audio.h ----
-namespace handlers::audio {
-void set_volume(AppState&, float) { pending("app::handlers::audio::set_volume"); }
-
-void toggle_mute(AppState&) { pending("app::handlers::audio::toggle_mute"); }
-
-void set_muted(AppState&, bool) { pending("app::handlers::audio::set_muted"); }
-
-}  // namespace handlers::audio
 
 // ---- camera.h ----
 namespace handlers::camera {
@@ -457,32 +378,11 @@ Task handle_tour_action(AppState&, std::uint8_t) { return pending_task("app::tou
 
 }  // namespace tour
 
-// ---- canvas.h ----
-namespace handlers::overlay {
-Task handle_canvas_message(AppState&, CanvasMessage) {
-    return pending_task("app::handlers::overlay::handle_canvas_message");
-}
 
-}  // namespace handlers::overlay
-
-// ---- timeline.h ----
-namespace handlers::timeline {
-Task handle_timeline_message(AppState&, TimelineMessage) {
-    return pending_task("app::handlers::timeline::handle_timeline_message");
-}
-
-}  // namespace handlers::timeline
 
 // ---- clips.h ----
 namespace handlers::clips {}  // namespace handlers::clips
 
-// ---- video_loading.h ----
-namespace video_loading {
-Task handle_video_files_selected(AppState&, std::optional<PathList>) {
-    return pending_task("app::video_loading::handle_video_files_selected");
-}
-
-}  // namespace video_loading
 
 // ---- reframe.h ----
 namespace reframe {
@@ -1358,16 +1258,6 @@ void reset_overlay_cyberpunk_palette(AppState&, OverlayType) {
 
 }  // namespace handlers::ui::colors
 
-// ---- menu_events.h ----
-namespace handlers {
-Task handle_menu_event(AppState&, std::string) { return pending_task("app::handlers::handle_menu_event"); }
-
-void refresh_arrange_menu(AppState&) { pending("app::handlers::refresh_arrange_menu"); }
-
-}  // namespace handlers
 
 }  // namespace corvanta::app
 
-namespace corvanta::menu {
-void set_project_items_enabled(bool) { corvanta::log::debug("corvanta::app::pending", "pending handler menu::set_project_items_enabled"); }
-}  // namespace corvanta::menu

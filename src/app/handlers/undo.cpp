@@ -1,5 +1,8 @@
 #include "app/handlers/undo.h"
 
+#include <cmath>
+
+#include "app/handlers/refresh.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
 
@@ -7,16 +10,105 @@ namespace corvanta::app::handlers::undo {
 
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::undo";
+
+bool same_entry_shape(const corvanta::telemetry::TelemetryTrackEntry& a, const corvanta::telemetry::TelemetryTrackEntry& b) {
+    const auto& pa = a.track.points;
+    const auto& pb = b.track.points;
+    return a.id == b.id && a.offset_seconds == b.offset_seconds && a.enabled == b.enabled &&
+           a.drift_correction == b.drift_correction && a.name == b.name && a.rider_id == b.rider_id &&
+           a.color == b.color && pa.size() == pb.size() && (pa.empty() || (pa.front() == pb.front() && pa.back() == pb.back()));
 }
 
-UndoSnapshot capture_snapshot(const AppState& state, std::string label) {
-    return UndoSnapshot{std::move(label), state.timeline.clips, state.playhead_time, state.telemetry_offset};
+// The cached copy stands for the live tracks when every entry's settings and the ends of its
+// points agree: the points themselves are never edited in place.
+bool cache_matches(const corvanta::telemetry::TrackManager& cached, const corvanta::telemetry::TrackManager& live) {
+    if (cached.entries.size() != live.entries.size() || cached.active_track_id != live.active_track_id ||
+        cached.primary_track_id != live.primary_track_id || cached.speed_source_track_id != live.speed_source_track_id)
+        return false;
+    for (std::size_t i = 0; i < live.entries.size(); ++i)
+        if (!same_entry_shape(cached.entries[i], live.entries[i])) return false;
+    return true;
 }
 
-void restore_snapshot(AppState& state, UndoSnapshot snapshot) {
-    state.timeline.clips = std::move(snapshot.clips);
-    state.playhead_time = snapshot.playhead_time;
-    state.telemetry_offset = snapshot.telemetry_offset;
+std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState& state) {
+    if (!state.undo_tracks_cache || !cache_matches(*state.undo_tracks_cache, state.track_manager))
+        state.undo_tracks_cache = std::make_shared<const corvanta::telemetry::TrackManager>(state.track_manager);
+    return state.undo_tracks_cache;
+}
+
+double timeline_duration(const AppState& state) {
+    if (!state.timeline.clips.empty() && state.timeline.clips.back().end() >= 0.01) return state.timeline.clips.back().end();
+    double best = 0;
+    for (const auto& e : state.track_manager.entries)
+        if (auto d = e.track.duration_seconds()) {
+            const double v = std::fmax(e.offset_seconds, 0.0) + *d;
+            if (std::isfinite(v)) best = std::fmax(best, v);
+        }
+    if (state.track_manager.entries.empty() && state.telemetry_track)
+        if (auto d = state.telemetry_track->duration_seconds()) best = *d + std::fmax(state.telemetry_offset, 0.0);
+    return best;
+}
+
+}  // namespace
+
+UndoSnapshot capture_snapshot(AppState& state, std::string label) {
+    const auto& c = state.overlay_canvas;
+    UndoSnapshot s;
+    s.label = std::move(label);
+    s.layout = c.layout;
+    s.styles = c.capture_styles();
+    s.aspect_ratio = c.aspect_ratio;
+    s.unit_system = c.unit_system;
+    s.rider = {c.ftp, c.cp, c.w_prime, c.rider_weight_kg, c.max_hr, c.max_hr_source, c.max_hr_offset,
+               c.target_finish_seconds, c.target_distance_m};
+    s.timeline = state.timeline;
+    s.tracks = shared_tracks(state);
+    s.telemetry_offset = state.telemetry_offset;
+    s.segments = state.segments;
+    s.in_point = state.timeline_canvas.in_point;
+    s.out_point = state.timeline_canvas.out_point;
+    return s;
+}
+
+void restore_snapshot(AppState& state, UndoSnapshot s) {
+    auto& c = state.overlay_canvas;
+    c.layout_mut() = std::move(s.layout);
+    if (s.styles) c.apply_styles(*s.styles);
+    c.aspect_ratio = s.aspect_ratio;
+    c.set_units(s.unit_system);
+    c.ftp = s.rider.ftp;
+    c.cp = s.rider.cp;
+    c.w_prime = s.rider.w_prime;
+    c.rider_weight_kg = s.rider.rider_weight_kg;
+    c.max_hr = s.rider.max_hr;
+    c.max_hr_source = s.rider.max_hr_source;
+    c.max_hr_offset = s.rider.max_hr_offset;
+    c.target_finish_seconds = s.rider.target_finish_seconds;
+    c.target_distance_m = s.rider.target_distance_m;
+    state.timeline = std::move(s.timeline);
+    if (s.tracks) {
+        state.track_manager = *s.tracks;  // the snapshot's copy stays immutable
+        state.undo_tracks_cache = s.tracks;
+    }
+    state.telemetry_offset = s.telemetry_offset;
+    state.segments = std::move(s.segments);
+    c.set_has_segments(!state.segments.empty());
+
+    rebuild_route_map_paths(state);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+    c.invalidate();
+
+    // The user's range survives the undo, limited to what the restored timeline still covers.
+    const double duration = timeline_duration(state);
+    state.duration_seconds = duration;
+    auto& tc = state.timeline_canvas;
+    tc.duration = duration;
+    tc.in_point = std::fmax(0.0, std::fmin(s.in_point, duration));
+    tc.out_point = std::fmax(tc.in_point, std::fmin(s.out_point, duration));
+    tc.set_playhead(state.playhead_time);
+    tc.clear_cache();
+    refresh_export_range(state);
+    state.has_unsaved_changes = !state.undo_manager.at_saved_state();
 }
 
 void push_undo_snapshot(AppState& state, std::string label) {
@@ -27,22 +119,21 @@ void push_undo_snapshot(AppState& state, std::string label) {
 }
 
 void undo(AppState& state) {
-    log::debug(kTarget, "undo requested");
+    log::debug("timeline_debug", "undo requested");
     if (!state.undo_manager.can_undo()) return;
-    // The current state goes to the redo stack under the label of the edit being undone.
     auto restored = state.undo_manager.undo(capture_snapshot(state, *state.undo_manager.undo_label()));
     if (!restored) return;
+    log::debug(kTarget, "Undo");
     restore_snapshot(state, std::move(*restored));
-    state.has_unsaved_changes = !state.undo_manager.at_saved_state();
 }
 
 void redo(AppState& state) {
-    log::debug(kTarget, "redo requested");
+    log::debug("timeline_debug", "redo requested");
     if (!state.undo_manager.can_redo()) return;
     auto restored = state.undo_manager.redo(capture_snapshot(state, *state.undo_manager.redo_label()));
     if (!restored) return;
+    log::debug(kTarget, "Redo");
     restore_snapshot(state, std::move(*restored));
-    state.has_unsaved_changes = !state.undo_manager.at_saved_state();
 }
 
 }  // namespace corvanta::app::handlers::undo

@@ -13,7 +13,7 @@ void undo(AppState& state);
 void redo(AppState& state);
 
 // The editable part of the state as a snapshot, and its restoration.
-UndoSnapshot capture_snapshot(const AppState& state, std::string label);
+UndoSnapshot capture_snapshot(AppState& state, std::string label);
 void restore_snapshot(AppState& state, UndoSnapshot snapshot);
 
 }  // namespace corvanta::app::handlers::undo

@@ -1,5 +1,7 @@
 #include "app/project_io/apply_project.h"
 
+#include "app/handlers/notices.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -214,8 +216,8 @@ void place_clip(AppState& state, const project::ProjectClip& clip, VideoPlayer p
     id_map[clip.id] = id;
 
     if (!state.video_player) {
-        player.paused = true;
-        state.video_player = player;
+        player.set_paused(true);
+        state.video_player = std::move(player);
         handlers::audio::apply_audio_to_player(state);
         state.active_clip = id;
         state.active_video_path = clip.path;
@@ -348,7 +350,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
 // Step 12: the editor opens when there is something to show.
 void open_editor(AppState& state) {
     if (!state.video_player && !state.telemetry_track) return;
-    state.editor_open = true;
+    state.screen = Screen::Editor;
     if (state.native_menu_installed) menu::set_project_items_enabled(true);
     handlers::refresh_arrange_menu(state);
     if (!state.preferences.ui.editor_tour_completed) start_editor_tour(state);
@@ -368,7 +370,7 @@ void show_missing_notice(AppState& state) {
     std::string text = missing_clips_notice(names);
     const std::string tracks = failed_tracks_notice(state.project_carry_over.failed_tracks);
     if (!tracks.empty()) text = text.empty() ? tracks : text + " " + tracks;
-    if (!text.empty()) state.status_notice = StatusNotice{std::move(text), std::nullopt};
+    if (!text.empty()) handlers::notices::set_notice(state, std::move(text), NoticeKind::Warning);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The one record of everything the editor knows while it runs. Boot builds it, the update
 // function and its handlers change it on the UI thread, the view and the subscriptions read it.
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "app/state/animation_library_state.h"
 #include "app/project_io/project_state.h"
 #include "app/segments/strava_segment.h"
+#include "app/player/video_player.h"
 #include "app/ui_animations.h"
 #include "app/undo/undo_manager.h"
 #include "app/updater/updater.h"
@@ -96,6 +98,25 @@ struct DecodeErrorStats {
 };
 
 enum class PlaybackState : std::uint8_t { Stopped, Playing, Paused };
+
+// ---- editor loop -------------------------------------------------------------------------
+enum class Screen : std::uint8_t { Welcome = 0, Editor = 1 };
+
+// What the unsaved-changes question continues with once it is answered.
+struct UnsavedChangesAction {
+    enum class Kind : std::uint8_t { NewProject, CloseWindow, OpenProject };
+    Kind kind = Kind::NewProject;
+    std::optional<Path> project;  // OpenProject: the project to open
+};
+
+// The playhead seeks of the preview player: the one in flight and the latest scrub target.
+struct PreviewSeek {
+    bool in_flight = false;
+    bool coarse = false;
+    std::optional<double> in_flight_target;
+    std::optional<double> pending_target;
+    bool resume_after = false;
+};
 
 struct AppState {
     // Preferences, project file and recovery
@@ -234,8 +255,35 @@ struct AppState {
     project::overlay::KelvoClipList kelvo_timeline_clips;
     project::AnimationTrackStore animation_tracks;
     project_io::ProjectCarryOver project_carry_over;
-    bool editor_open = false;
     std::optional<MonoClock::time_point> last_autosave;  // of the last successful autosave
+
+    // ---- editor loop: screen, notices, active video, preview players, project lifecycle ----
+    Screen screen = Screen::Welcome;
+    std::uint64_t notice_sequence = 0;
+    double active_video_fps = 30.0;
+    std::optional<std::string> primary_telemetry_name;
+    std::optional<Path> primary_telemetry_file;
+    std::optional<telemetry::TelemetryPoint> current_sample;
+    double duration_seconds = 0.0;  // the playable length of the timeline
+    std::optional<VideoPlayer> next_player;
+    std::optional<timeline::ClipId> next_player_clip;
+    std::optional<VideoPlayer> retired_player;
+    PlayerOpener open_player;  // the program's player; tests script their own
+    bool preview_software_decode = false;
+    SharedVideoFrame current_video_frame;
+    PreviewSeek seek;
+    bool is_scrubbing = false;
+    bool timecode_editing = false;
+    std::string timecode_input;
+    std::optional<UnsavedChangesAction> pending_unsaved_action;
+    bool continue_after_save_as = false;
+    std::optional<Path> recovered_autosave;  // removed after the first save of the restored work
+    std::function<MonoClock::time_point()> now = [] { return MonoClock::now(); };
+    // Paths of the recent list that exist, refreshed by a task, never stat'ed by a view.
+    std::set<Path> existing_recent_projects;
+    // The tracks the newest undo snapshot shares; reused while the live tracks still match it.
+    std::shared_ptr<const telemetry::TrackManager> undo_tracks_cache;
+    std::string legal_site;  // "https://..." of the terms pages; empty opens nothing
 
     bool is_playing() const { return playback_state == PlaybackState::Playing; }
     const timeline::Clip* find_clip(ClipId id) const;

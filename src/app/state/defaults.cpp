@@ -1,5 +1,7 @@
 #include "app/state/defaults.h"
 
+#include "app/handlers/project_lifecycle.h"
+
 #include <algorithm>
 
 #include "app/project_io/autosave.h"
@@ -41,6 +43,43 @@ AppState build_initial_state(bool crashed) {
     return build_initial_state_from(std::move(*loaded), crashed);
 }
 
+namespace {
+compositor::drawing::Rgba to_rgba(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+}  // namespace
+
+compositor::overlay::OverlayCanvas fresh_overlay_canvas(const preferences::AppPreferences& prefs) {
+    const auto& ui = prefs.ui;
+    compositor::overlay::OverlayCanvas canvas(compositor::layout::overlay_layout::no_telemetry_default_layout());
+    canvas.set_units(static_cast<std::uint8_t>(ui.unit_system));
+    if (ui.ftp || ui.cp || ui.w_prime) {
+        canvas.ftp = ui.ftp;
+        canvas.cp = ui.cp;
+        canvas.w_prime = ui.w_prime;
+        log::event(log::Level::Info, kTarget, "Loaded FTP/CP/W' from global preferences",
+                   {{"ftp", optional_text(ui.ftp)}, {"cp", optional_text(ui.cp)}, {"w_prime", optional_text(ui.w_prime)}});
+    }
+    if (ui.rider_weight_kg) {
+        canvas.rider_weight_kg = ui.rider_weight_kg;
+        log::event(log::Level::Info, kTarget, "Loaded rider weight from global preferences",
+                   {{"rider_weight_kg", *ui.rider_weight_kg}});
+    }
+    if (ui.accent_color_hex) {
+        if (auto c = parse_hex_color(*ui.accent_color_hex)) {
+            canvas.set_accent_color(to_rgba(*c));
+            log::event(log::Level::Info, kTarget, "Loaded accent color from global preferences",
+                       {{"accent", *ui.accent_color_hex}});
+        }
+    }
+    if (ui.custom_accent_color_hex) {
+        if (auto c = parse_hex_color(*ui.custom_accent_color_hex)) {
+            canvas.custom_accent_color = to_rgba(*c);
+            log::event(log::Level::Info, kTarget, "Loaded custom accent color from global preferences",
+                       {{"custom_accent", *ui.custom_accent_color_hex}});
+        }
+    }
+    return canvas;
+}
+
 AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashed) {
     AppState s;
     const auto& ui = prefs.ui;
@@ -48,35 +87,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.left_sidebar_width = std::min(450.0f, std::max(200.0f, ui.left_sidebar_width));
     s.right_sidebar_width = std::min(450.0f, std::max(200.0f, ui.right_sidebar_width));
 
-    s.overlay_canvas = OverlayCanvas(compositor::layout::overlay_layout::no_telemetry_default_layout());
-    s.overlay_canvas.set_units(static_cast<std::uint8_t>(ui.unit_system));
-
-    if (ui.ftp || ui.cp || ui.w_prime) {
-        s.overlay_canvas.ftp = ui.ftp;
-        s.overlay_canvas.cp = ui.cp;
-        s.overlay_canvas.w_prime = ui.w_prime;
-        log::event(log::Level::Info, kTarget, "Loaded FTP/CP/W' from global preferences",
-                   {{"ftp", optional_text(ui.ftp)}, {"cp", optional_text(ui.cp)}, {"w_prime", optional_text(ui.w_prime)}});
-    }
-    if (ui.rider_weight_kg) {
-        s.overlay_canvas.rider_weight_kg = ui.rider_weight_kg;
-        log::event(log::Level::Info, kTarget, "Loaded rider weight from global preferences",
-                   {{"rider_weight_kg", *ui.rider_weight_kg}});
-    }
-    if (ui.accent_color_hex) {
-        if (auto c = parse_hex_color(*ui.accent_color_hex)) {
-            s.overlay_canvas.set_accent_color({c->r, c->g, c->b, c->a});
-            log::event(log::Level::Info, kTarget, "Loaded accent color from global preferences",
-                       {{"accent", *ui.accent_color_hex}});
-        }
-    }
-    if (ui.custom_accent_color_hex) {
-        if (auto c = parse_hex_color(*ui.custom_accent_color_hex)) {
-            s.overlay_canvas.custom_accent_color = compositor::drawing::Rgba{c->r, c->g, c->b, c->a};
-            log::event(log::Level::Info, kTarget, "Loaded custom accent color from global preferences",
-                       {{"custom_accent", *ui.custom_accent_color_hex}});
-        }
-    }
+    s.overlay_canvas = fresh_overlay_canvas(prefs);
 
     s.pending_autosave_recovery = project_io::find_autosave();
     s.show_recovery_prompt = s.pending_autosave_recovery.has_value();
@@ -114,6 +125,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 
     s.preferences = std::move(prefs);
     s.overlay_canvas.set_has_segments(false);
+    handlers::project::refresh_recent_existence(s);
     return s;
 }
 

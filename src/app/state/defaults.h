@@ -20,6 +20,10 @@ namespace corvanta::app::state::defaults {
 // flag taken from the previous run's crash marker.
 AppState build_initial_state(bool crashed);
 
+// The preview canvas of a new project: the No Telemetry layout with the units, rider values and
+// accent colours of the preferences.
+compositor::overlay::OverlayCanvas fresh_overlay_canvas(const preferences::AppPreferences& prefs);
+
 // The same with the preferences already loaded (tests, and the steps after loading).
 AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashed);
 

@@ -1,18 +1,44 @@
 #pragma once
-// The labelled copy of the editable state that the undo stack keeps. The editing handlers grow
-// the captured part as their state lands; the stack only moves snapshots.
+// The labelled copy of the editable state that the undo stack keeps. Telemetry tracks are large
+// and rarely change between edits, so consecutive snapshots share one immutable copy of them.
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "timeline/clip.h"
+#include "app/segments/strava_segment.h"
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/style_records/overlay_styles.h"
+#include "telemetry/track_manager.h"
+#include "timeline/timeline.h"
 
 namespace corvanta::app {
 
+struct RiderAndRaceSettings {
+    std::optional<std::uint16_t> ftp, cp;
+    std::optional<std::uint32_t> w_prime;
+    std::optional<float> rider_weight_kg;
+    std::optional<std::uint8_t> max_hr, max_hr_source;
+    std::optional<std::int8_t> max_hr_offset;
+    std::optional<std::uint32_t> target_finish_seconds;
+    std::optional<double> target_distance_m;
+    bool operator==(const RiderAndRaceSettings&) const = default;
+};
+
 struct UndoSnapshot {
     std::string label;
-    std::vector<timeline::Clip> clips;
-    double playhead_time = 0.0;
+    compositor::layout::OverlayLayout layout = compositor::layout::OverlayLayout::empty();
+    std::optional<compositor::style::OverlayStyles> styles;
+    std::uint8_t aspect_ratio = 0;
+    std::uint8_t unit_system = 1;
+    RiderAndRaceSettings rider;
+    timeline::Timeline timeline;
+    std::shared_ptr<const telemetry::TrackManager> tracks;
     double telemetry_offset = 0.0;
+    std::vector<strava_types::StravaSegment> segments;
+    // The user's In/Out range; restore clamps it to the restored duration.
+    double in_point = 0.0, out_point = 0.0;
 };
 
 }  // namespace corvanta::app

@@ -1,28 +1,56 @@
-// The welcome column shown until the editor views exist.
+// The window: the welcome screen or the editor, at most one modal question above it, then the
+// window-wide layers (the toast on top).
+#include <functional>
+
 #include "app/app.h"
-#include "app/update.h"
+#include "app/views/editor_views.h"
+#include "app/views/export/export_views.h"
 #include "app/views/shell_layers.h"
-#include "ui/style.h"
+#include "app/views/look.h"
 
 namespace corvanta::app::views {
 
-ui::Element view_root(const AppState& state) {
-    auto open_video = ui::button(ui::text("Open Video")).on_press(Message{Message::OpenVideoDialog{}});
-    open_video.style(ui::ButtonStyleFn(ui::styles::button_primary)).padding(ui::Padding(12)).width(220);
-    auto import = ui::button(ui::text("Import Telemetry")).on_press(Message{Message::ImportTelemetryDialog{}});
-    import.padding(ui::Padding(12)).width(220);
+namespace {
 
-    auto column = ui::column({
-        ui::text("Corvanta").size(40).weight(700),
-        ui::text("Version " + std::string(kAppVersion)).size(14).color({0.6f, 0.62f, 0.66f, 1}),
-        ui::space(ui::Length::fixed(1), ui::Length::fixed(16)),
-        open_video,
-        import,
-    });
-    column.spacing(12).align_x(ui::Align::Center);
-    auto page = ui::container(column);
-    page.width(ui::Length::fill()).height(ui::Length::fill()).center();
-    return with_shell_layers(state, std::move(page));
+struct ModalRow {
+    bool (*shown)(const AppState&);
+    // Null while the modal's view is not built: such a row does not hide the rows below it.
+    ui::Element (*view)(const AppState&);
+};
+
+// Precedence, highest first. The terms dialog, crash notice, settings, shortcuts, preset
+// dialogs and sync modal take their rows here as their views land.
+const ModalRow kModalRows[] = {
+    {[](const AppState& s) { return s.show_legal_dialog; }, nullptr},
+    {[](const AppState& s) { return s.show_crash_notice; }, nullptr},
+    {[](const AppState& s) { return export_::export_modal_layer(s).has_value(); },
+     [](const AppState& s) { return *export_::export_modal_layer(s); }},
+    {[](const AppState& s) { return s.show_unsaved_dialog; }, pending_confirmation_dialog},
+};
+
+std::optional<ui::Element> modal_layer(const AppState& state) {
+    for (const auto& row : kModalRows)
+        if (row.view && row.shown(state)) return row.view(state);
+    return std::nullopt;
+}
+
+}  // namespace
+
+ui::Element view_root(const AppState& state) {
+    auto base = ui::container(state.screen == Screen::Editor ? editor_frame(state) : welcome::welcome_screen(state));
+    base.width(ui::Length::fill()).height(ui::Length::fill()).background(look::kBase);
+    // The menu bar is the window's first row; modal backdrops cover it too.
+    auto body = ui::column({menu_bar_row(state), base});
+    body.width(ui::Length::fill()).height(ui::Length::fill());
+
+    std::vector<ui::Element> layers{body};
+    if (auto modal = modal_layer(state)) layers.push_back(std::move(*modal));
+    layers.push_back(tour_layer(state));
+    layers.push_back(about_dialog(state));
+    if (auto t = toast(state)) layers.push_back(std::move(*t));
+    auto window = ui::stack(std::move(layers));
+    window.width(ui::Length::fill()).height(ui::Length::fill());
+    return window;
 }
 
 }  // namespace corvanta::app::views

@@ -33,3 +33,19 @@ std::string TelemetryImportError::debug() const {
 }
 
 }  // namespace corvanta::telemetry
+
+namespace corvanta::telemetry {
+
+std::string import_error_message(const TelemetryImportError& error) {
+    switch (error.kind) {
+        case TelemetryImportError::Kind::ReadError:
+            return "Couldn't read this telemetry file. Check that it still exists and try again.";
+        case TelemetryImportError::Kind::ParseError: return error.payload;
+        case TelemetryImportError::Kind::UnsupportedFormat:
+            return "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file.";
+        case TelemetryImportError::Kind::NoDataFound: break;
+    }
+    return "No valid telemetry data was found in this file.";
+}
+
+}  // namespace corvanta::telemetry

@@ -29,6 +29,9 @@ struct TelemetryImportError {
     bool operator==(const TelemetryImportError&) const = default;
 };
 
+// The sentence the user is shown for a failed import: what to do, not the technical error.
+[[nodiscard]] std::string import_error_message(const TelemetryImportError& error);
+
 template <typename T>
 using ImportResult = tl::expected<T, TelemetryImportError>;
 

@@ -1,0 +1,104 @@
+#include "app/handlers/canvas_interaction.h"
+
+#include "app/handlers/menu_events.h"
+#include "app/handlers/scrub.h"
+#include "app/handlers/undo.h"
+#include "core/log.h"
+
+namespace corvanta::app::handlers::overlay {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::handlers::overlay";
+
+compositor::layout::OverlayElement* find_element(AppState& state, const ElementId& id) {
+    for (auto& e : state.overlay_canvas.layout.elements)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+// The selected element when it has the kind, else the first of that kind.
+compositor::layout::OverlayElement* target_of_kind(AppState& state, OverlayType kind) {
+    if (state.selected_overlay)
+        if (auto* e = find_element(state, *state.selected_overlay); e && e->overlay_type == kind) return e;
+    for (auto& e : state.overlay_canvas.layout.elements)
+        if (e.overlay_type == kind) return &e;
+    return nullptr;
+}
+
+void push_once_per_gesture(AppState& state, const char* label) {
+    if (state.continuous_edit_snapshot_taken) return;
+    undo::push_undo_snapshot(state, label);
+    state.continuous_edit_snapshot_taken = true;
+}
+
+template <class F>
+void toggle_kind(AppState& state, OverlayType kind, const char* label, F flip) {
+    undo::push_undo_snapshot(state, label);
+    if (auto* e = target_of_kind(state, kind)) {
+        flip(*e);
+        state.overlay_canvas.invalidate();
+        state.has_unsaved_changes = true;
+    }
+}
+
+}  // namespace
+
+Task handle_canvas_message(AppState& state, CanvasMessage message) {
+    using C = CanvasMessage;
+    if (const auto* m = alternative_if<C::MoveOverlay>(message)) {
+        push_once_per_gesture(state, "Move Overlay");
+        if (auto* e = find_element(state, m->id)) {
+            e->position.x = m->x;
+            e->position.y = m->y;
+            state.overlay_canvas.invalidate();
+        }
+        state.has_unsaved_changes = true;
+    } else if (const auto* r = alternative_if<C::ResizeOverlay>(message)) {
+        push_once_per_gesture(state, "Resize Overlay");
+        if (auto* e = find_element(state, r->id)) {
+            e->size.width = r->width;
+            e->size.height = r->height;
+            state.overlay_canvas.invalidate();
+        }
+        state.has_unsaved_changes = true;
+    } else if (const auto* v = alternative_if<C::ToggleOverlayVisibility>(message)) {
+        toggle_kind(state, v->kind, "Toggle Visibility", [](auto& e) { e.visible = !e.visible; });
+    } else if (const auto* l = alternative_if<C::ToggleOverlayLock>(message)) {
+        toggle_kind(state, l->kind, "Toggle Lock", [](auto& e) { e.locked = !e.locked; });
+    } else if (const auto* s = alternative_if<C::ToggleOverlaySnap>(message)) {
+        toggle_kind(state, s->kind, "Toggle Overlay Snap", [](auto& e) { e.snap_disabled = !e.snap_disabled; });
+    } else if (const auto* sel = alternative_if<C::SelectOverlay>(message)) {
+        sidebar::select_overlay(state, sel->id);
+        if (sel->id) log::info(kTarget, "Overlay selected id={}", sel->id->to_string());
+        else log::info(kTarget, "Overlay deselected");
+    } else {
+        log::debug(kTarget, "canvas message handled later: {}", CanvasMessage::variant_names[message.index()]);
+    }
+    return Task::none();
+}
+
+}  // namespace corvanta::app::handlers::overlay
+
+namespace corvanta::app::handlers::sidebar {
+
+// The least form of the selection: the state, the canvas and the arrange items follow it.
+void select_overlay(AppState& state, std::optional<ElementId> id) {
+    state.selected_overlay = id;
+    state.overlay_canvas.set_selected_overlay(id);
+    refresh_arrange_menu(state);
+}
+
+}  // namespace corvanta::app::handlers::sidebar
+
+namespace corvanta::app::handlers::timeline {
+
+Task handle_timeline_message(AppState& state, TimelineMessage message) {
+    using T = TimelineMessage;
+    if (const auto* s = alternative_if<T::ScrubTo>(message)) timeline_scrub::scrub_to(state, s->time);
+    else if (const auto* e = alternative_if<T::ScrubEnded>(message)) timeline_scrub::end_scrub(state, e->time);
+    else log::debug("corvanta::app::handlers::timeline", "timeline message handled later: {}", TimelineMessage::variant_names[message.index()]);
+    return Task::none();
+}
+
+}  // namespace corvanta::app::handlers::timeline

@@ -1,0 +1,18 @@
+#pragma once
+// The editor's one transient notice: set, dismissed and expired.
+#include <string>
+
+#include "app/message/message.h"
+#include "app/state/app_state.h"
+
+namespace corvanta::app::handlers::notices {
+
+// Replaces the pending notice; each new notice gets the next sequence number.
+void set_notice(AppState& state, std::string text, NoticeKind kind);
+void set_notice_with_action(AppState& state, std::string text, NoticeKind kind, std::string label, Message action);
+
+void dismiss_notice(AppState& state);
+// The expiry timer of notice `sequence` fired; a newer notice stays.
+void notice_expired(AppState& state);
+
+}  // namespace corvanta::app::handlers::notices

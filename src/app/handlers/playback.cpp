@@ -1,0 +1,139 @@
+#include "app/handlers/playback.h"
+
+#include <cmath>
+
+#include "app/handlers/playback_controls.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/undo.h"
+#include "core/log.h"
+
+namespace corvanta::app::handlers::playback::platforms {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::handlers::playback::platforms";
+
+void seek_sequence(AppState& state, double t) {
+    state.playhead_time = t;
+    overlay::select_clip_at_playhead(state);
+    (void)controls::seek_active_clip(state, t, false, false);
+    state.timeline_canvas.set_playhead(t);
+    if (!state.video_player && !state.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);
+}
+
+// min/max that take the other value when one is not a number.
+double clamp_range(double v, double lo, double hi) { return std::fmax(lo, std::fmin(v, hi)); }
+
+void set_in_out(AppState& state, const PlaybackMessage& message, const char* label) {
+    undo::push_undo_snapshot(state, label);
+    auto& tc = state.timeline_canvas;
+    const double d = tc.duration, p = state.playhead_time, in0 = tc.in_point, out0 = tc.out_point;
+    const double full = state.duration_seconds;
+    double in = in0, out = out0;
+    using P = PlaybackMessage;
+    if (holds<P::SetInPoint>(message)) {
+        in = clamp_range(p, 0, d);
+        out = clamp_range(std::fmax(out0, p + 0.1), in, d);
+    } else if (holds<P::SetOutPoint>(message)) {
+        in = clamp_range(in0, 0, d);
+        out = clamp_range(std::fmax(p, in0 + 0.1), in, d);
+    } else if (holds<P::ClearInPoint>(message)) {
+        in = 0;
+        out = clamp_range(out0, 0, d);
+    } else if (holds<P::ClearOutPoint>(message)) {
+        in = clamp_range(in0, 0, d);
+        out = clamp_range(full, in, d);
+    } else {
+        in = 0;
+        out = clamp_range(full, 0, d);
+    }
+    tc.in_point = in;
+    tc.out_point = out;
+    tc.clear_cache();
+    refresh_export_range(state);
+    rebuild_route_map_paths(state);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+}
+
+void telemetry_tick(AppState& state) {
+    if (!state.is_playing()) return;
+    double t = state.playhead_time + 1.0 / 30.0;
+    if (t >= state.duration_seconds) {
+        t = state.duration_seconds;
+        state.playback_state = PlaybackState::Paused;
+    }
+    state.playhead_time = t;
+    state.timeline_canvas.set_playhead(t);
+    const auto now = state.now();
+    if (now < state.last_overlay_refresh || now - state.last_overlay_refresh < controls::kOverlayRefreshInterval ||
+        state.track_manager.entries.empty())
+        return;
+    state.last_overlay_refresh = now;
+    controls::refresh_playhead_state(state, t);
+}
+
+void video_frame_tick(AppState& state) {
+    if (!state.video_player) return;
+    auto frame = state.video_player->render_frame();
+    if (!frame) {
+        log::warn(kTarget, "preview render failed: {}", frame.error().message);
+        return;
+    }
+    if (*frame) state.current_video_frame = std::move(**frame);
+    for (auto event : state.video_player->poll_events()) {
+        if (event == PlayerEvent::EndOfFile) {
+            controls::advance_to_next_clip(state);
+            return;
+        }
+    }
+    if (state.is_scrubbing) return;
+    (void)controls::playback_tick(state);
+}
+
+}  // namespace
+
+Task handle_playback_message(AppState& state, PlaybackMessage message) {
+    using P = PlaybackMessage;
+    switch (message.index()) {
+        case position_of<P, P::TogglePlayback>: controls::toggle_playback(state); break;
+        case position_of<P, P::SkipBackward>: seek_sequence(state, std::fmax(state.playhead_time - 10, 0.0)); break;
+        case position_of<P, P::SkipForward>: {
+            const double sum = state.playhead_time + 10;
+            seek_sequence(state, std::isnan(sum) ? state.duration_seconds : std::fmin(sum, state.duration_seconds));
+            break;
+        }
+        case position_of<P, P::JumpToStart>: seek_sequence(state, 0); break;
+        case position_of<P, P::JumpToEnd>: seek_sequence(state, state.duration_seconds); break;
+        case position_of<P, P::StartTimecodeEdit>:
+            state.timecode_editing = true;
+            state.timecode_input = timecode_text(state.playhead_time);
+            break;
+        case position_of<P, P::TimecodeInputChanged>:
+            state.timecode_input = std::get<P::TimecodeInputChanged>(message).text;
+            break;
+        case position_of<P, P::SubmitTimecode>: {
+            const auto value = parse_timecode(state.timecode_input);
+            state.timecode_editing = false;
+            state.timecode_input.clear();
+            if (value) seek_sequence(state, clamp_range(*value, 0, state.duration_seconds));
+            break;
+        }
+        case position_of<P, P::CancelTimecodeEdit>:
+            state.timecode_editing = false;
+            state.timecode_input.clear();
+            break;
+        case position_of<P, P::ClipEnded>: controls::advance_to_next_clip(state); break;
+        case position_of<P, P::PlaybackTick>: return controls::playback_tick(state);
+        case position_of<P, P::SetInPoint>: set_in_out(state, message, "Set In Point"); break;
+        case position_of<P, P::SetOutPoint>: set_in_out(state, message, "Set Out Point"); break;
+        case position_of<P, P::ClearInPoint>: set_in_out(state, message, "Clear In Point"); break;
+        case position_of<P, P::ClearOutPoint>: set_in_out(state, message, "Clear Out Point"); break;
+        case position_of<P, P::ClearInOutPoints>: set_in_out(state, message, "Clear In/Out Points"); break;
+        case position_of<P, P::TelemetryPlaybackTick>: telemetry_tick(state); break;
+        case position_of<P, P::VideoFrameTick>: video_frame_tick(state); break;
+        default: break;
+    }
+    return Task::none();
+}
+
+}  // namespace corvanta::app::handlers::playback::platforms

@@ -1,0 +1,328 @@
+#include "app/handlers/playback_controls.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "app/handlers/audio.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/scrub.h"
+#include "core/log.h"
+#include "timeline/timeline.h"
+
+namespace corvanta::app::handlers::playback {
+
+namespace {
+constexpr std::string_view kTarget = "corvanta::app::handlers::playback";
+
+const timeline::Clip* clip_under(const AppState& state, double x) {
+    for (const auto& c : state.timeline.clips)
+        if (c.timeline_start <= x && x < c.end()) return &c;
+    return nullptr;
+}
+
+bool has_telemetry(const AppState& state) { return !state.track_manager.entries.empty() || state.telemetry_track; }
+
+std::optional<VideoPlayer> open_for_clip(AppState& state, const timeline::Clip& clip) {
+    if (!state.open_player) return std::nullopt;
+    auto opened = state.open_player({clip.path.string(), clip.rotation, state.preview_software_decode});
+    if (!opened) {
+        log::warn(kTarget, "could not open the clip's player: {}", opened.error().message);
+        return std::nullopt;
+    }
+    return std::move(*opened);
+}
+
+
+void replace_active_player(AppState& state, VideoPlayer player) {
+    release_player_in_background(state.video_player);
+    state.video_player = std::move(player);
+    audio::apply_audio_to_player(state);
+}
+
+}  // namespace
+
+std::string timecode_text(double seconds) {
+    const auto s = (std::isfinite(seconds) && seconds > 0) ? static_cast<std::uint64_t>(std::fmin(seconds, 1e15)) : 0;
+    if (s >= 3600) return fmt::format("{}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
+    return fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+std::optional<double> parse_timecode(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    double parts[3];
+    int count = 0;
+    while (true) {
+        const auto colon = text.find(':');
+        const std::string_view piece = text.substr(0, colon);
+        if (count == 3 || piece.empty()) return std::nullopt;
+        double v = 0;
+        auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), v);
+        // A range error still parsed an infinity, which clamps like any large value.
+        if ((ec != std::errc{} && ec != std::errc::result_out_of_range) || end != piece.data() + piece.size() ||
+            std::isnan(v))
+            return std::nullopt;
+        if (ec == std::errc::result_out_of_range) v = (piece.front() == '-') ? -HUGE_VAL : HUGE_VAL;
+        parts[count++] = v;
+        if (colon == std::string_view::npos) break;
+        text.remove_prefix(colon + 1);
+    }
+    double value = 0;
+    for (int i = 0; i < count; ++i) value = value * 60 + parts[i];
+    if (std::isnan(value)) return std::nullopt;  // inf - inf
+    return value;
+}
+
+}  // namespace corvanta::app::handlers::playback
+
+namespace corvanta::app::handlers::playback::telemetry {
+
+double telemetry_time_at(const AppState& state, double x) {
+    const auto* clip = clip_under(state, x);
+    if (!clip) return x;
+    if (clip->telemetry_sync_time) return std::fmax(0.0, x - clip->timeline_start) + *clip->telemetry_sync_time;
+    for (const auto& g : state.timeline.groups) {
+        if (std::find(g.clip_ids.begin(), g.clip_ids.end(), clip->id) == g.clip_ids.end()) continue;
+        if (std::fabs(g.telemetry_offset_seconds) > 0.001) return x - g.telemetry_offset_seconds + state.telemetry_offset;
+        break;
+    }
+    return x;
+}
+
+std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const AppState& state, double x) {
+    const auto& tm = state.track_manager;
+    if (const auto* clip = clip_under(state, x); clip && clip->telemetry_sync_time && clip->telemetry_sync_track_id) {
+        if (const auto* entry = tm.find(corvanta::telemetry::TelemetryTrackId{clip->telemetry_sync_track_id->bytes})) {
+            const double t = *clip->telemetry_sync_time + std::fmax(0.0, x - clip->timeline_start) + entry->offset_seconds;
+            if (auto p = tm.merged_point_for_track(entry->id, t, x)) return p;
+        }
+    }
+    if (!tm.entries.empty()) return tm.merged_point_at(telemetry_time_at(state, x));
+    if (state.telemetry_track) return state.telemetry_track->sample_at(telemetry_time_at(state, x) - state.telemetry_offset);
+    return std::nullopt;
+}
+
+}  // namespace corvanta::app::handlers::playback::telemetry
+
+namespace corvanta::app::handlers::overlay {
+
+void apply_active_clip_video_info(AppState& state) {
+    if (!state.active_clip || !state.video_player) return;
+    auto* clip = const_cast<timeline::Clip*>(state.find_clip(*state.active_clip));
+    if (!clip) return;
+    clip->resolution = {state.video_player->width(), state.video_player->height()};
+    state.active_video_path = clip->path;
+    state.video_width = clip->resolution.width;
+    state.video_height = clip->resolution.height;
+    state.active_video_fps = clip->fps;
+    set_canvas_video_size(state, clip->resolution.width, clip->resolution.height);
+}
+
+
+void select_clip_at_playhead(AppState& state) {
+    if (state.timeline.clips.empty()) return;
+    const timeline::Clip* clip = nullptr;
+    // At most two moves: out of a gap, then onto the clip found there. A clip of no length can
+    // never hold the playhead, so it is never made active.
+    for (int attempt = 0; attempt < 3 && !clip; ++attempt) {
+        clip = playback::clip_under(state, state.playhead_time);
+        if (clip || attempt == 2) break;
+        const timeline::Clip* later = nullptr;
+        for (const auto& c : state.timeline.clips)
+            if (c.timeline_start > state.playhead_time && c.duration > 0) {
+                later = &c;
+                break;
+            }
+        if (later) state.playhead_time = later->timeline_start;
+        else if (state.playhead_time > 0 && state.timeline.clips.back().duration > 0)
+            state.playhead_time = state.timeline.clips.back().end() - 0.01;
+        else return;
+    }
+    if (!clip || clip->duration <= 0) return;
+    if (state.active_clip == clip->id) return;
+    const double media = std::fmax(state.playhead_time - clip->timeline_start, 0.0) + clip->source_in_or_zero();
+    if (state.next_player && state.next_player_clip == clip->id) {
+        VideoPlayer p = std::move(*state.next_player);
+        state.next_player.reset();
+        state.next_player_clip.reset();
+        playback::replace_active_player(state, std::move(p));
+    } else {
+        release_player_in_background(state.next_player);
+        state.next_player_clip.reset();
+        auto opened = playback::open_for_clip(state, *clip);
+        if (!opened) return;
+        playback::replace_active_player(state, std::move(*opened));
+    }
+    state.active_clip = clip->id;
+    (void)state.video_player->seek(media);
+    overlay::apply_active_clip_video_info(state);
+    state.timeline_canvas.active_clip = state.active_clip;
+    state.timeline_canvas.clear_cache();
+}
+
+}  // namespace corvanta::app::handlers::overlay
+
+namespace corvanta::app::handlers::playback::controls {
+
+double end_of_clip_threshold(double fps) {
+    const double t = 1.5 / std::fmax(fps, 1.0) + 0.005;
+    return std::fmin(std::fmax(t, 0.02), 0.08);
+}
+
+void toggle_playback(AppState& state) {
+    if (!state.video_player && state.duration_seconds < 0.01) {
+        double candidate = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.back().end();
+        if (candidate < 0.01) {
+            for (const auto& e : state.track_manager.entries)
+                if (auto d = e.track.duration_seconds()) {
+                    const double v = *d + std::fmax(e.offset_seconds, 0.0);
+                    if (std::isfinite(v) && (v > candidate || std::isnan(candidate))) candidate = v;
+                }
+        }
+        if (candidate > state.duration_seconds) {
+            log::info("play_debug", "repaired zero playback duration from timeline content before play");
+            state.duration_seconds = candidate;
+            state.timeline_canvas.duration = candidate;
+            state.timeline_canvas.out_point = candidate;
+            state.timeline_canvas.in_point = 0;
+            state.timeline_canvas.clear_cache();
+        }
+    }
+    if (!state.video_player) {
+        if (!has_telemetry(state)) {
+            log::warn("play_debug", "TogglePlayback NO-OP: no video AND no telemetry. clip_count={}", state.timeline.clips.size());
+            return;
+        }
+        if (state.playback_state == PlaybackState::Playing) {
+            state.playback_state = PlaybackState::Paused;
+            return;
+        }
+        if (state.playhead_time >= state.duration_seconds - 0.1) {
+            state.playhead_time = 0;
+            state.timeline_canvas.set_playhead(0);
+            if (!state.track_manager.entries.empty()) refresh_playhead_state(state, 0);
+        }
+        state.playback_state = PlaybackState::Playing;
+        return;
+    }
+    const bool was_paused = state.video_player->paused();
+    state.video_player->set_paused(!was_paused);
+    state.playback_state = was_paused ? PlaybackState::Playing : PlaybackState::Paused;
+    log::info("play_debug", "video branch taken — set_paused called was_paused={}", was_paused);
+}
+
+std::optional<std::string> seek_active_clip(AppState& state, double position, bool pause, bool coarse) {
+    if (!state.active_clip || !state.video_player) return std::nullopt;
+    const auto* clip = state.find_clip(*state.active_clip);
+    if (!clip) return std::nullopt;
+    if (pause) state.video_player->set_paused(true);
+    const double media = std::fmax(0.0, position - clip->timeline_start) + clip->source_in_or_zero();
+    state.seek.coarse = coarse;
+    if (!std::isfinite(media) || media < 0) {
+        // The player would be handed a time it cannot represent.
+        log::warn(kTarget, "seek skipped: media time {} is not a valid time", media);
+        return std::nullopt;
+    }
+    if (auto r = state.video_player->seek(media); !r) return r.error().message;
+    return std::nullopt;
+}
+
+void advance_to_next_clip(AppState& state) {
+    const timeline::Clip* active = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+    const timeline::Clip* next = nullptr;
+    if (active) {
+        for (std::size_t i = 0; i + 1 < state.timeline.clips.size(); ++i)
+            if (state.timeline.clips[i].id == active->id) next = &state.timeline.clips[i + 1];
+    }
+    auto stop_at = [&](PlaybackState s) {
+        state.playback_state = s;
+        if (state.video_player) state.video_player->set_paused(true);
+    };
+    if (!next) {
+        stop_at(PlaybackState::Stopped);
+        return;
+    }
+    if (next->gap_before > 0) {
+        state.playhead_time = active->end();
+        stop_at(PlaybackState::Paused);
+        return;
+    }
+    std::optional<VideoPlayer> incoming;
+    if (state.next_player && state.next_player_clip == next->id) {
+        incoming = std::move(state.next_player);
+        state.next_player.reset();
+        state.next_player_clip.reset();
+    } else {
+        incoming = open_for_clip(state, *next);
+        if (!incoming) {
+            state.playback_state = PlaybackState::Stopped;
+            return;
+        }
+        if (state.playback_state != PlaybackState::Playing) incoming->set_paused(true);
+    }
+    // The outgoing player is dropped by the next tick, off the UI thread.
+    if (state.retired_player) state.retired_player.reset();
+    state.retired_player = std::move(state.video_player);
+    state.video_player = std::move(incoming);
+    audio::apply_audio_to_player(state);
+    state.active_clip = next->id;
+    state.playhead_time = next->timeline_start;
+    if (next->source_in_or_zero() > 0 && std::fabs(state.video_player->position() - next->source_in_or_zero()) > 0.1)
+        (void)state.video_player->seek(next->source_in_or_zero());
+    overlay::apply_active_clip_video_info(state);
+    if (state.playback_state == PlaybackState::Playing) state.video_player->set_paused(false);
+    state.timeline_canvas.active_clip = next->id;
+    state.timeline_canvas.clear_cache();
+}
+
+void refresh_playhead_state(AppState& state, double position) { refresh_overlay_canvas_at(state, position); }
+
+Task playback_tick(AppState& state) {
+    if (state.retired_player) release_player_in_background(state.retired_player);
+
+    auto& seek = state.seek;
+    if (seek.in_flight && state.video_player && seek.in_flight_target) {
+        const double target = *seek.in_flight_target;
+        const double p = state.video_player->position();
+        if (target > 1.0 && p < 0.001) return Task::none();  // the player has not started the seek
+        if (const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr) {
+            const double expected = std::fmax(0.0, target - clip->timeline_start) + clip->source_in_or_zero();
+            if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05)) timeline_scrub::settle_scrub_seek(state);
+        }
+    }
+    if (!state.is_scrubbing && state.video_player && state.active_clip) {
+        if (const auto* clip = state.find_clip(*state.active_clip)) {
+            state.playhead_time =
+                clip->timeline_start + std::fmax(0.0, state.video_player->position() - clip->source_in_or_zero());
+            state.timeline_canvas.set_playhead(state.playhead_time);
+        }
+    }
+    if (seek.in_flight) {
+        if (!seek.in_flight_target) return Task::none();
+        if (state.track_manager.entries.empty()) state.overlay_canvas.set_current_time(*seek.in_flight_target);
+        else refresh_playhead_state(state, *seek.in_flight_target);
+        return Task::none();
+    }
+    if (state.is_scrubbing || !state.video_player || !state.active_clip) return Task::none();
+    if (const auto* clip = state.find_clip(*state.active_clip)) {
+        const double local =
+            std::fmin(clip->duration, std::fmax(0.0, state.video_player->position() - clip->source_in_or_zero()));
+        state.playhead_time = clip->timeline_start + local;
+        if (local >= clip->duration - end_of_clip_threshold(clip->fps)) advance_to_next_clip(state);
+    }
+    state.timeline_canvas.set_playhead(state.playhead_time);
+
+    const auto now = state.now();
+    if (now < state.last_overlay_refresh || now - state.last_overlay_refresh < kOverlayRefreshInterval)
+        return Task::none();
+    state.last_overlay_refresh = now;
+    if (state.track_manager.entries.empty()) {
+        state.overlay_canvas.set_current_time(state.playhead_time);
+        return Task::none();
+    }
+    refresh_playhead_state(state, state.playhead_time);
+    return Task::none();
+}
+
+}  // namespace corvanta::app::handlers::playback::controls

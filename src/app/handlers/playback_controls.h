@@ -1,0 +1,50 @@
+#pragma once
+// Playback of the preview: play/pause, seeks, clip transitions, the player-clocked tick and the
+// telemetry that the overlays show at a timeline position.
+#include <optional>
+#include <string>
+
+#include "app/state/app_state.h"
+#include "app/task.h"
+
+namespace corvanta::app::handlers::playback::controls {
+
+void toggle_playback(AppState& state);
+// Moves the active player to the media time of a timeline position; the player's error text.
+std::optional<std::string> seek_active_clip(AppState& state, double position, bool pause, bool coarse);
+void advance_to_next_clip(AppState& state);
+// One tick of the player clock; always the empty task.
+Task playback_tick(AppState& state);
+// One overlay refresh at a timeline position.
+void refresh_playhead_state(AppState& state, double position);
+
+// Seconds after which the active clip hands over to the next: 1.5 frames + 5 ms, in 20..80 ms.
+[[nodiscard]] double end_of_clip_threshold(double fps);
+inline constexpr auto kOverlayRefreshInterval = std::chrono::milliseconds(66);
+
+}  // namespace corvanta::app::handlers::playback::controls
+
+namespace corvanta::app::handlers::playback::telemetry {
+
+[[nodiscard]] double telemetry_time_at(const AppState& state, double position);
+[[nodiscard]] std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const AppState& state,
+                                                                                    double position);
+
+}  // namespace corvanta::app::handlers::playback::telemetry
+
+namespace corvanta::app::handlers::overlay {
+
+// Makes the clip under the playhead the active clip, switching the preview player to it.
+void select_clip_at_playhead(AppState& state);
+
+}  // namespace corvanta::app::handlers::overlay
+
+namespace corvanta::app::handlers::playback {
+
+// "h:mm:ss" from an hour up, else "m:ss", of whole seconds (negative gives 0).
+[[nodiscard]] std::string timecode_text(double seconds);
+// "s", "m:s" or "h:m:s", each part a decimal number; none for anything else ("nan" included).
+// An infinite value clamps later like any other.
+[[nodiscard]] std::optional<double> parse_timecode(std::string_view text);
+
+}  // namespace corvanta::app::handlers::playback

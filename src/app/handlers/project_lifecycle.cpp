@@ -1,0 +1,369 @@
+#include "app/handlers/project_lifecycle.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "app/handlers/notices.h"
+#include "app/handlers/project.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/undo.h"
+#include "app/handlers/video_import.h"
+#include "app/project_io/project_state.h"
+#include "app/state/defaults.h"
+#include "app/tasks/file_dialogs.h"
+#include "core/log.h"
+#include "preferences/preferences_file.h"
+#include "project/autosave.h"
+#include "project/paths.h"
+#include "timeline/operations.h"
+
+namespace corvanta::app::handlers::project {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::handlers::project";
+constexpr std::string_view kLoadTarget = "corvanta::app::handlers::project::load";
+constexpr auto kAutosaveInterval = std::chrono::seconds(120);
+
+json::DateTime now_utc() {
+    return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
+}
+
+void save_preferences_quietly(const AppState& state) {
+    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+        log::debug(kTarget, "preferences not saved: {}", saved.error().display());
+}
+
+void remember_recent(AppState& state, const Path& path) {
+    preferences::add_recent_project(state.preferences, path, now_utc());
+    save_preferences_quietly(state);
+    refresh_recent_existence(state);
+}
+
+// A restored autosave stays on disk until the restored work is safely written somewhere.
+void drop_recovered_autosave(AppState& state) {
+    if (!state.recovered_autosave) return;
+    std::error_code ec;
+    std::filesystem::remove(*state.recovered_autosave, ec);
+    state.recovered_autosave.reset();
+}
+
+}  // namespace
+
+Task save_project_as_impl(AppState& state);
+Task save_as_path_selected(AppState& state, std::optional<Path> path);
+
+std::string unsaved_project_name(const AppState& state) {
+    return state.project_path ? corvanta::project::paths::display_text(state.project_path->stem()) : std::string("Untitled");
+}
+
+void refresh_recent_existence(AppState& state) {
+    state.existing_recent_projects.clear();
+    for (const auto& r : state.preferences.recent_projects)
+        if (corvanta::project::paths::file_exists(r.path)) state.existing_recent_projects.insert(r.path);
+}
+
+void request_new_project(AppState& state) {
+    if (state.has_unsaved_changes) {
+        show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::NewProject, {}});
+        return;
+    }
+    load::new_project(state);
+}
+
+void show_unsaved_changes_dialog(AppState& state, UnsavedChangesAction action) {
+    state.show_unsaved_dialog = true;
+    state.pending_unsaved_action = std::move(action);
+}
+
+Task continue_pending_action(AppState& state, bool saved) {
+    auto action = std::move(state.pending_unsaved_action);
+    state.pending_unsaved_action.reset();
+    if (!action) return Task::none();
+    switch (action->kind) {
+        case UnsavedChangesAction::Kind::NewProject: load::new_project(state); return Task::none();
+        case UnsavedChangesAction::Kind::OpenProject:
+            if (action->project) load::load_project_from_path(state, *action->project);
+            return Task::none();
+        case UnsavedChangesAction::Kind::CloseWindow: {
+            log::info(kTarget, "app_closed saved={}", saved);
+            startup::remove_crash_lock();
+            auto window = state.pending_close_window;
+            state.pending_close_window.reset();
+            return window ? Task::close_window() : Task::none();
+        }
+    }
+    return Task::none();
+}
+
+Status save_project_to(AppState& state, const Path& path) {
+    if (auto saved = project_io::save_project_to_path(state, path); !saved) {
+        const std::string text = saved.error().display();
+        log::error(kTarget, "Failed to save project: {}", text);
+        notices::set_notice(state, "Failed to save project: " + text, NoticeKind::Error);
+        return fail(text);
+    }
+    refresh_recent_existence(state);
+    drop_recovered_autosave(state);
+    return ok();
+}
+
+Task save_project_as_impl(AppState& state) {
+    video_loading::pause_for_dialog(state);
+    std::optional<Path> name_from;
+    if (state.project_path) name_from = state.project_path;
+    else if (state.active_video_path) name_from = *state.active_video_path;
+    return tasks::dialog_task<Message>(tasks::save_project_as_dialog(name_from), [](std::optional<Path> path) {
+        return Message::Project{ProjectMessage::SaveAsPathSelected{std::move(path)}};
+    });
+}
+
+Task save_project(AppState& state) {
+    if (!state.project_path) return save_project_as_impl(state);
+    (void)save_project_to(state, *state.project_path);
+    return Task::none();
+}
+
+Task save_as_path_selected(AppState& state, std::optional<Path> path) {
+    const bool continuing = state.continue_after_save_as;
+    state.continue_after_save_as = false;
+    if (path && path->extension() != ".cvproj") path->replace_extension(".cvproj");
+    if (!path || !save_project_to(state, *path)) {
+        // Nothing was saved: whatever waited on the save does not happen.
+        if (continuing) {
+            state.pending_unsaved_action.reset();
+            state.pending_close_window.reset();
+        }
+        return Task::none();
+    }
+    return continuing ? continue_pending_action(state, true) : Task::none();
+}
+
+void remove_autosave_file(AppState& state) {
+    auto file = corvanta::project::autosave_file_path(state.project_path);
+    if (!file) return;
+    std::error_code ec;
+    std::filesystem::remove(*file, ec);
+}
+
+void autosave_tick(AppState& state) {
+    if (!state.has_unsaved_changes) return;
+    const auto now = state.now();
+    if (state.last_autosave && now >= *state.last_autosave && now - *state.last_autosave < kAutosaveInterval) return;
+    auto file = corvanta::project::autosave_file_path(state.project_path);
+    if (!file) return;
+    std::error_code ec;
+    std::filesystem::create_directories(file->parent_path(), ec);
+    if (ec) return;
+    auto record = project_io::build_project(state);
+    if (auto written = record.save(*file); !written) {
+        log::debug(kTarget, "autosave failed: {}", written.error().display());
+        return;
+    }
+    state.last_autosave = now;
+    // The restored work now has a newer autosave of its own.
+    if (state.recovered_autosave && *state.recovered_autosave != *file) drop_recovered_autosave(state);
+}
+
+void recover_autosave(AppState& state) {
+    auto recovery = std::move(state.pending_autosave_recovery);
+    state.pending_autosave_recovery.reset();
+    state.show_recovery_prompt = false;
+    if (!recovery) return;
+    auto loaded = corvanta::project::Project::load(recovery->path);
+    if (!loaded) {
+        notices::set_notice(state, corvanta::project::recovery_failed_text(loaded.error().display()), NoticeKind::Error);
+        return;
+    }
+    const auto missing = loaded->missing_files.size();
+    project_io::apply_project(state, std::move(loaded->project));
+    state.has_unsaved_changes = true;
+    state.project_path.reset();
+    state.recovered_autosave = recovery->path;
+    if (missing > 0) notices::set_notice(state, corvanta::project::recovered_missing_text(missing), NoticeKind::Warning);
+}
+
+Task unsaved_dialog_dont_save(AppState& state) {
+    state.show_unsaved_dialog = false;
+    return continue_pending_action(state, false);
+}
+
+Task unsaved_dialog_save(AppState& state) {
+    state.show_unsaved_dialog = false;
+    if (!state.project_path) {
+        state.continue_after_save_as = true;
+        return save_project_as_impl(state);
+    }
+    if (!save_project_to(state, *state.project_path)) {
+        // The work is not safe: nothing that would lose it goes ahead.
+        state.pending_unsaved_action.reset();
+        state.pending_close_window.reset();
+        return Task::none();
+    }
+    return continue_pending_action(state, true);
+}
+
+void unsaved_dialog_cancel(AppState& state) {
+    state.show_unsaved_dialog = false;
+    state.pending_close_window.reset();
+    state.pending_unsaved_action.reset();
+}
+
+Task handle_close_requested(AppState& state, std::uint64_t window_id) {
+    if (state.has_unsaved_changes) {
+        state.pending_close_window = window_id;
+        show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::CloseWindow, {}});
+        return Task::none();
+    }
+    log::info(kTarget, "app_closed saved=false");
+    startup::remove_crash_lock();
+    log::info(kTarget, "Window closing");
+    return Task::close_window();
+}
+
+}  // namespace corvanta::app::handlers::project
+
+namespace corvanta::app::project_io {
+
+Task save_project_as_dialog(AppState& state) { return handlers::project::save_project_as_impl(state); }
+
+Task save_project_to_path(AppState& state, std::optional<Path> path) {
+    return handlers::project::save_as_path_selected(state, std::move(path));
+}
+
+}  // namespace corvanta::app::project_io
+
+namespace corvanta::app::handlers {
+
+void load_demo_project(AppState& state) {
+    state.active_video_path = Path("demo_ride.mp4");
+    state.video_width = 1920;
+    state.video_height = 1080;
+    state.active_video_fps = 30.0;
+    state.primary_telemetry_name = "demo_ride.gpx";
+    state.duration_seconds = 1200.0;
+    state.screen = Screen::Editor;
+}
+
+void show_diagnostics_copied_notice(AppState& state) {
+    state.show_crash_notice = false;
+    notices::set_notice(state, "Diagnostic info copied to clipboard", NoticeKind::Success);
+}
+
+}  // namespace corvanta::app::handlers
+
+namespace corvanta::app::handlers::project::load {
+
+void new_project(AppState& state) {
+    log::debug(kLoadTarget, "[NEW PROJECT] Starting new project, clearing video state");
+    release_player_in_background(state.video_player);
+    log::debug(kLoadTarget, "[NEW PROJECT] Video cleared");
+    release_player_in_background(state.next_player);
+    release_player_in_background(state.retired_player);
+    state.next_player_clip.reset();
+
+    state.active_video_path.reset();
+    state.current_video_frame.reset();
+    state.video_width = 1920;
+    state.video_height = 1080;
+
+    state.telemetry_track.reset();
+    state.primary_telemetry_name.reset();
+    state.primary_telemetry_file.reset();
+    state.telemetry_offset = 0;
+    state.current_sample.reset();
+    state.track_manager.clear();
+    state.undo_tracks_cache.reset();
+
+    timeline::operations::clear_timeline(state.timeline);
+    state.active_clip.reset();
+    state.playback_state = PlaybackState::Stopped;
+    state.playhead_time = 0;
+    state.duration_seconds = 0;
+    state.seek = {};
+    state.is_scrubbing = false;
+
+    state.segments.clear();
+    state.segment_overlay = {};
+    state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
+    state.project_sport_type.reset();
+    state.selected_overlay.reset();
+    state.selected_animation_clip.reset();
+    state.np_calculator = NpCalculator{};
+    state.timeline_canvas.duration = state.timeline_canvas.in_point = state.timeline_canvas.out_point = 0;
+    state.timeline_canvas.playhead = 0;
+    state.timeline_canvas.telemetry_duration.reset();
+    state.timeline_canvas.active_clip.reset();
+    state.timeline_canvas.clear_cache();
+
+    remove_autosave_file(state);  // the old project's autosave, before its path is forgotten
+    state.project_path.reset();
+    state.has_unsaved_changes = false;
+    state.continue_after_save_as = false;
+    state.pending_unsaved_action.reset();
+    state.show_unsaved_dialog = false;
+    state.last_autosave.reset();
+
+    state.undo_manager.clear();
+    refresh_undo_redo_menu(state);
+    state.screen = Screen::Welcome;
+    refresh_recent_existence(state);
+    log::info(kLoadTarget, "project_created");
+}
+
+Task request_open_project_dialog(AppState& state) {
+    video_loading::pause_for_dialog(state);
+    return tasks::dialog_task<Message>(tasks::open_project_dialog(), [](std::optional<Path> path) {
+        return Message::Project{ProjectMessage::ProjectFileSelected{std::move(path)}};
+    });
+}
+
+void project_file_selected(AppState& state, std::optional<Path> path) {
+    if (!path) return;
+    if (state.has_unsaved_changes) {
+        show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::OpenProject, *path});
+        return;
+    }
+    load_project_from_path(state, *path);
+}
+
+void open_recent_project(AppState& state, Path path) {
+    if (!corvanta::project::paths::file_exists(path)) {
+        std::erase_if(state.preferences.recent_projects, [&](const auto& r) { return r.path == path; });
+        save_preferences_quietly(state);
+        refresh_recent_existence(state);
+        return;
+    }
+    project_file_selected(state, path);
+}
+
+void load_project_from_path(AppState& state, Path path) {
+    log::info(kLoadTarget, "load_project_from_path: starting path={}", path.string());
+    auto loaded = corvanta::project::Project::load(path);
+    if (!loaded) {
+        log::error(kLoadTarget, "Project::load FAILED path={} error={}", path.string(), loaded.error().display());
+        notices::set_notice(state, "Failed to open project: " + loaded.error().display(), NoticeKind::Error);
+        return;
+    }
+    log::info(kLoadTarget, "Project::load Ok — applying path={} clip_count={} missing_files={}", path.string(),
+              loaded->project.timeline.clips.size(), loaded->missing_files.size());
+    auto missing = std::move(loaded->missing_files);
+    project_io::apply_project(state, std::move(loaded->project));
+    state.project_path = path;
+    state.has_unsaved_changes = false;
+    state.undo_manager.clear();
+    refresh_undo_redo_menu(state);
+    log::info(kLoadTarget, "project_opened");
+    remember_recent(state, path);
+    if (!missing.empty()) {
+        std::string names;
+        for (const auto& m : missing) {
+            const Path p(m);
+            if (!names.empty()) names += ", ";
+            names += p.has_filename() ? corvanta::project::paths::display_text(p.filename()) : m;
+        }
+        notices::set_notice(state, "Missing files: " + names, NoticeKind::Warning);
+    }
+}
+
+}  // namespace corvanta::app::handlers::project::load

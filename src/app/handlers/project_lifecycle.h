@@ -1,0 +1,38 @@
+#pragma once
+// The project's life: new, open, save, Save As, autosave, recovery, and the unsaved-changes
+// question before work would be lost.
+#include <cstdint>
+#include <optional>
+
+#include "app/handlers/project.h"
+#include "app/project_io/apply_project.h"
+#include "app/project_io/handler_calls.h"
+#include "app/project_io/save_project.h"
+#include "app/state/app_state.h"
+#include "app/task.h"
+
+namespace corvanta::app::handlers::project {
+
+// "Untitled" or the project file's stem: the name the unsaved-changes question shows.
+[[nodiscard]] std::string unsaved_project_name(const AppState& state);
+
+void show_unsaved_changes_dialog(AppState& state, UnsavedChangesAction action);
+// Runs the action that waited on the question; `saved` tells whether the work was saved.
+Task continue_pending_action(AppState& state, bool saved);
+
+// Writes the project to `path` and records the save; the error text on failure (notice shown).
+Status save_project_to(AppState& state, const Path& path);
+
+
+// Which recent projects still exist, for the welcome screen (kept off the view pass).
+void refresh_recent_existence(AppState& state);
+
+}  // namespace corvanta::app::handlers::project
+
+namespace corvanta::app::handlers::project::load {
+
+void new_project(AppState& state);
+// A project picked in the open dialog or the recent list; a dirty project asks first.
+void project_file_selected(AppState& state, std::optional<Path> path);
+
+}  // namespace corvanta::app::handlers::project::load

@@ -1,0 +1,86 @@
+#include "app/handlers/refresh.h"
+
+#include <cmath>
+
+#include "app/handlers/playback_controls.h"
+#include "compositor/layout/route_profile.h"
+
+namespace corvanta::app::handlers {
+
+void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t height) {
+    state.overlay_canvas.set_video_dimensions(width, height);
+}
+
+const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state) {
+    const auto& tm = state.track_manager;
+    if (tm.primary_track_id)
+        if (const auto* e = tm.find(*tm.primary_track_id)) return e;
+    return tm.entries.empty() ? nullptr : &tm.entries.front();
+}
+
+RouteRange route_range_for_span(const AppState& state, double in_point, double out_point) {
+    const auto* entry = effective_primary_entry(state);
+    if (!entry) return {};
+    const auto duration = entry->track.duration_seconds();
+    if (!duration || !(*duration > 0)) return {};
+    auto fraction = [&](double t) {
+        const double f = entry->track_time(playback::telemetry::telemetry_time_at(state, t)) / *duration;
+        return static_cast<float>(std::fmin(std::fmax(f, 0.0), 1.0));
+    };
+    return {true, fraction(in_point), fraction(out_point)};
+}
+
+void refresh_export_range(AppState& state) {
+    const auto range = route_range_for_span(state, state.timeline_canvas.in_point, state.timeline_canvas.out_point);
+    state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
+}
+
+void rebuild_route_map_paths(AppState& state) {
+    auto& canvas = state.overlay_canvas;
+    const auto* entry = effective_primary_entry(state);
+    if (!entry) {
+        canvas.route_series.reset();
+        canvas.set_total_distance(std::nullopt);
+        return;
+    }
+    const auto& track = entry->track;
+    if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps))
+        canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));
+    if (auto e = track.elevation_sparkline())
+        canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
+    if (auto p = track.power_sparkline(canvas.ftp))
+        canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
+    if (auto h = track.heart_rate_sparkline(canvas.max_hr))
+        canvas.heart_rate_series = std::make_shared<const corvanta::telemetry::HeartRateSparkline>(std::move(*h));
+    if (auto s = track.speed_sparkline())
+        canvas.speed_series = std::make_shared<const corvanta::telemetry::SpeedSparkline>(std::move(*s));
+    canvas.set_total_distance(track.total_distance_m);
+    canvas.ride_duration = track.duration_seconds();
+    canvas.ride_start = track.start_time;
+    canvas.invalidate();
+}
+
+void refresh_overlay_canvas_at(AppState& state, double t) {
+    auto& canvas = state.overlay_canvas;
+    canvas.set_current_time(t);
+    if (state.track_manager.entries.empty() && !state.telemetry_track) return;
+    const double tt = playback::telemetry::telemetry_time_at(state, t);
+    canvas.telemetry_time = tt;
+    state.current_sample = playback::telemetry::telemetry_sample_at(state, t);
+    const auto* primary = effective_primary_entry(state);
+    if (state.current_sample) {
+        canvas.set_current_sample(*state.current_sample);
+        if (primary && primary->track.total_distance_m && *primary->track.total_distance_m > 0)
+            canvas.set_ride_progress(
+                static_cast<float>(state.current_sample->distance_m.value_or(0.0) / *primary->track.total_distance_m));
+    } else {
+        canvas.current_sample.reset();
+        canvas.invalidate();
+    }
+    if (primary) {
+        canvas.heading = primary->heading_at(tt, 2.0);
+        if (canvas.heading) canvas.last_known_heading = canvas.heading;
+    }
+}
+
+}  // namespace corvanta::app::handlers

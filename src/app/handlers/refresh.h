@@ -1,0 +1,18 @@
+#pragma once
+// Helpers that bring the preview canvas in line after an edit: the video size, the export range
+// and the telemetry at a timeline position. (refresh_overlay_canvas_at, rebuild_route_map_paths
+// and route_range_for_span are declared with the other calls of the project apply.)
+#include "app/project_io/handler_calls.h"
+#include "app/state/app_state.h"
+
+namespace corvanta::app::handlers {
+
+void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t height);
+
+// Hands the timeline's In/Out span to the canvas as the export range.
+void refresh_export_range(AppState& state);
+
+// The effective primary track: the entry named primary, else the first; none without entries.
+[[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state);
+
+}  // namespace corvanta::app::handlers

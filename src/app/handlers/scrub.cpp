@@ -1,0 +1,73 @@
+#include "app/handlers/scrub.h"
+
+#include <cmath>
+
+#include "app/handlers/playback_controls.h"
+#include "app/handlers/refresh.h"
+
+namespace corvanta::app::handlers::timeline_scrub {
+
+namespace {
+
+double limit(const AppState& state, double t) {
+    if (std::isnan(t)) return 0.0;
+    return std::fmax(0.0, std::fmin(t, state.timeline_canvas.duration));
+}
+
+void send_seek(AppState& state, double target) {
+    state.seek.in_flight = true;
+    state.seek.in_flight_target = target;
+    overlay::select_clip_at_playhead(state);
+    if (playback::controls::seek_active_clip(state, target, state.is_scrubbing, true)) {
+        state.seek.in_flight = false;
+        state.seek.in_flight_target.reset();
+    }
+}
+
+}  // namespace
+
+void scrub_to(AppState& state, double t) {
+    state.is_scrubbing = true;
+    t = limit(state, t);
+    state.seek.pending_target = t;
+    state.playhead_time = t;
+    state.timeline_canvas.set_playhead(t);
+    refresh_overlay_canvas_at(state, t);
+    if (!state.seek.in_flight) {
+        state.seek.pending_target.reset();
+        send_seek(state, t);
+    }
+}
+
+void settle_scrub_seek(AppState& state) {
+    const auto target = state.seek.in_flight_target;
+    state.seek.in_flight_target.reset();
+    state.seek.in_flight = false;
+    if (const auto pending = state.seek.pending_target; pending && target) {
+        state.seek.pending_target.reset();
+        if (std::fabs(*pending - *target) > 0.05) send_seek(state, *pending);
+    }
+    if (state.seek.resume_after) {
+        state.seek.resume_after = false;
+        if (state.video_player) state.video_player->set_paused(false);
+    }
+}
+
+void end_scrub(AppState& state, std::optional<double> t) {
+    state.is_scrubbing = false;
+    if (!t) return;
+    const double target = limit(state, *t);
+    if (std::fabs(target - state.playhead_time) > 0.001) {
+        state.playhead_time = target;
+        state.timeline_canvas.set_playhead(target);
+    }
+    state.seek.pending_target.reset();
+    overlay::select_clip_at_playhead(state);
+    state.seek.in_flight = true;
+    state.seek.in_flight_target = state.playhead_time;
+    (void)playback::controls::seek_active_clip(state, state.playhead_time, true, false);
+    if (state.is_playing() && state.video_player) state.video_player->set_paused(false);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+}
+
+}  // namespace corvanta::app::handlers::timeline_scrub

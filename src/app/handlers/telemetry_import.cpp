@@ -1,0 +1,117 @@
+#include "app/handlers/telemetry_import.h"
+
+#include <cmath>
+
+#include "app/handlers/notices.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/undo.h"
+#include "app/handlers/video_import.h"
+#include "app/state/defaults.h"
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/layout/route_profile.h"
+#include "core/log.h"
+#include "project/paths.h"
+#include "telemetry/importers/parse_telemetry_file.h"
+
+namespace corvanta::app::handlers::telemetry::load {
+
+namespace {
+constexpr std::string_view kTarget = "corvanta::app::handlers::telemetry::load";
+}
+
+void import_telemetry_file(AppState& state, std::optional<Path> path) {
+    if (!path) return;
+    if (auto usable = corvanta::project::paths::check_importable_path(*path); !usable) {
+        handlers::notices::set_notice(state, usable.error().message, NoticeKind::Error);
+        return;
+    }
+    auto parsed = corvanta::telemetry::parse_telemetry_file(*path);
+    if (!parsed) {
+        handlers::notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
+        return;
+    }
+    corvanta::telemetry::TelemetryTrack track = std::move(*parsed);
+    const auto summary_duration = track.duration_seconds();
+
+    // Replacing the tracks of a project that has some is an edit the user can take back.
+    if (!state.track_manager.entries.empty()) handlers::undo::push_undo_snapshot(state, "Import Telemetry");
+
+    state.primary_telemetry_name = path->has_filename() ? corvanta::project::paths::display_text(path->filename()) : "Unknown";
+    state.timeline_canvas.telemetry_duration = summary_duration;
+    state.timeline_canvas.clear_cache();
+    state.project_sport_type = track.sport;
+    state.overlay_canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
+    state.overlay_canvas.activity_sport = state.overlay_canvas.track_sport;
+    state.telemetry_track = track;
+    state.primary_telemetry_file = *path;
+
+    state.track_manager.clear();
+    corvanta::telemetry::ProjectTelemetryTrackSource source;
+    source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::File{
+        corvanta::project::paths::display_text(*path), corvanta::telemetry::telemetry_extension(*path).value_or("gpx")};
+    state.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
+    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    state.np_calculator = NpCalculator{};
+
+    refresh_export_range(state);
+    rebuild_route_map_paths(state);
+    compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
+                                                                  state.project_sport_type);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+
+    state.has_unsaved_changes = true;
+    if (!state.video_player) {
+        if (summary_duration) state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);
+        else if (state.duration_seconds < 0) state.duration_seconds = 0;
+        state.timeline_canvas.duration = state.duration_seconds;
+        state.timeline_canvas.in_point = 0;
+        state.timeline_canvas.out_point = state.duration_seconds;
+        state.timeline_canvas.clear_cache();
+    }
+    state.screen = Screen::Editor;
+    start_editor_tour(state);
+    log::info(kTarget, "telemetry imported from {}", corvanta::project::paths::display_text(*path));
+}
+
+void rebuild_route_profile(AppState& state, const corvanta::telemetry::TelemetryTrack& track) {
+    auto& canvas = state.overlay_canvas;
+    if (auto e = track.elevation_sparkline())
+        canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
+    if (auto p = track.power_sparkline(canvas.ftp))
+        canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
+    if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps))
+        canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));
+    canvas.set_total_distance(track.total_distance_m);
+    canvas.ride_start = track.start_time;
+    canvas.ride_duration = track.duration_seconds();
+    canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
+    if (!state.project_sport_type) {
+        state.project_sport_type = track.sport;
+        canvas.activity_sport = canvas.track_sport;
+    }
+    canvas.invalidate();
+}
+
+}  // namespace corvanta::app::handlers::telemetry::load
+
+namespace corvanta::app::handlers::telemetry {
+
+void nudge_offset(AppState& state, double seconds) {
+    if (!std::isfinite(seconds)) return;  // the offset is stored in the project and must read back
+    handlers::undo::push_undo_snapshot(state, "Nudge Offset");
+    state.telemetry_offset += seconds;
+    auto& tm = state.track_manager;
+    corvanta::telemetry::TelemetryTrackEntry* primary = nullptr;
+    if (tm.primary_track_id)
+        for (auto& e : tm.entries)
+            if (e.id == *tm.primary_track_id) primary = &e;
+    if (!primary && !tm.entries.empty()) primary = &tm.entries.front();
+    if (primary) primary->offset_seconds = state.telemetry_offset;
+    state.timeline_canvas.clear_cache();
+    state.has_unsaved_changes = true;
+    refresh_export_range(state);
+    rebuild_route_map_paths(state);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+}
+
+}  // namespace corvanta::app::handlers::telemetry

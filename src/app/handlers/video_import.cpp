@@ -1,0 +1,141 @@
+#include "app/handlers/video_import.h"
+
+#include <chrono>
+
+#include "app/handlers/audio.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/refresh.h"
+#include "app/player/media_probe.h"
+#include "app/player/mpv_player.h"
+#include "app/state/defaults.h"
+#include "core/log.h"
+#include "project/paths.h"
+#include "timeline/operations.h"
+
+namespace corvanta::app::handlers {
+
+void reset_range_to_timeline(AppState& state) {
+    const double end = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.back().end();
+    state.duration_seconds = end;
+    auto& tc = state.timeline_canvas;
+    tc.duration = end;
+    tc.in_point = 0;
+    tc.out_point = end;
+    tc.clear_cache();
+}
+
+}  // namespace corvanta::app::handlers
+
+namespace corvanta::app::video_loading {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::video_loading";
+
+using Millis = std::chrono::milliseconds;
+long long elapsed_ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::string clip_name(const Path& path) {
+    if (!path.has_filename()) return "Unknown";
+    return corvanta::project::paths::display_text(path.filename());
+}
+
+// An unusable frame rate becomes 30.
+double valid_fps_or_30(double fps) {
+    const float f = static_cast<float>(fps);
+    return (std::isfinite(f) && f > 0.0f && f <= 1000.0f) ? static_cast<double>(f) : 30.0;
+}
+
+std::string pipeline_failure_notice(const std::string& error) {
+    if (error.find("invalid framerate: 0") != std::string::npos)
+        return "This video reports an unknown or variable frame rate and could not be opened for playback. Try "
+               "exporting it as a constant-frame-rate MP4.";
+    return "Failed to open video: " + error;
+}
+
+timeline::ClipId register_clip(AppState& state, const Path& path, const VideoPlayer& player, std::int32_t rotation) {
+    const auto id = timeline::operations::timeline_append(state.timeline, path, clip_name(path), player.width(), player.height(),
+                                                          valid_fps_or_30(player.fps()), player.duration(), rotation,
+                                                          false, false);
+    return id;
+}
+
+void make_preview(AppState& state, timeline::ClipId id, VideoPlayer player) {
+    const auto* clip = state.find_clip(id);
+    state.active_video_path = clip->path;
+    state.video_width = clip->resolution.width;
+    state.video_height = clip->resolution.height;
+    state.active_video_fps = clip->fps;
+    handlers::set_canvas_video_size(state, clip->resolution.width, clip->resolution.height);
+    player.set_paused(true);
+    state.video_player = std::move(player);
+    handlers::audio::apply_audio_to_player(state);
+    state.active_clip = id;
+    state.playhead_time = 0;
+    state.playback_state = PlaybackState::Paused;
+    state.screen = Screen::Editor;
+    start_editor_tour(state);
+    state.timeline_canvas.active_clip = id;
+    state.timeline_canvas.clear_cache();
+}
+
+}  // namespace
+
+PlayerOpener default_player_opener() { return player::open_mpv_player; }
+
+void pause_for_dialog(AppState& state) {
+    if (state.video_player) state.video_player->set_paused(true);
+    state.playback_state = PlaybackState::Paused;
+}
+
+Task handle_video_files_selected(AppState& state, std::optional<PathList> paths) {
+    if (!paths) return Task::none();
+    if (!state.open_player) state.open_player = default_player_opener();
+    bool added = false;
+    for (const Path& path : *paths) {
+        const auto started = std::chrono::steady_clock::now();
+        log::info(kTarget, "[VIDEO-OPEN] begin import path={:?}", path.string());
+        if (auto usable = corvanta::project::paths::check_importable_path(path); !usable) {
+            handlers::notices::set_notice(state, usable.error().message, NoticeKind::Error);
+            continue;
+        }
+        const bool first_clip = !state.video_player.has_value();
+        auto probe_started = std::chrono::steady_clock::now();
+        const std::int32_t rotation = player::detect_video_transform(path);
+        log::info(kTarget, "[VIDEO-OPEN] detect_video_transform done elapsed_ms={}", elapsed_ms(probe_started));
+
+        PlayerOpenRequest request{path.string(), rotation, first_clip && state.preview_software_decode};
+        auto opened = state.open_player(request);
+        log::info(kTarget, "[VIDEO-OPEN] video pipeline creation done elapsed_ms={} ok={}", elapsed_ms(started),
+                  opened.has_value());
+        if (!opened) {
+            const std::string& error = opened.error().message;
+            if (first_clip) {
+                log::error(kTarget, "Failed to create video pipeline: {}", error);
+                handlers::notices::set_notice(state, pipeline_failure_notice(error), NoticeKind::Error);
+            } else {
+                log::error(kTarget, "Failed to import clip: {}", error);
+                handlers::notices::set_notice(state, "Failed to import clip: " + error, NoticeKind::Error);
+            }
+            continue;
+        }
+        const auto id = register_clip(state, path, *opened, rotation);
+        if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, std::move(*opened));
+        else {
+            std::optional<VideoPlayer> spare(std::move(*opened));
+            release_player_in_background(spare);
+        }
+        added = true;
+        log::info(kTarget, "[VIDEO-OPEN] import end total_ms={}", elapsed_ms(started));
+    }
+    if (!added) return Task::none();
+    handlers::reset_range_to_timeline(state);
+    handlers::refresh_export_range(state);
+    handlers::refresh_overlay_canvas_at(state, state.playhead_time);
+    state.has_unsaved_changes = true;
+    return Task::none();
+}
+
+}  // namespace corvanta::app::video_loading

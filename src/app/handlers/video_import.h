@@ -1,0 +1,28 @@
+#pragma once
+// Video files picked in the open dialog become clips on the timeline; the first becomes the
+// preview.
+#include <optional>
+
+#include "app/handlers/video_loading.h"
+#include "app/message/message.h"
+#include "app/state/app_state.h"
+#include "app/task.h"
+
+namespace corvanta::app::video_loading {
+
+// Pauses the preview (playback state Paused) before a file dialog opens.
+void pause_for_dialog(AppState& state);
+
+
+// The player of the program: libmpv when built in, else the clock-driven stand-in.
+PlayerOpener default_player_opener();
+
+}  // namespace corvanta::app::video_loading
+
+namespace corvanta::app::handlers {
+
+// After the clips changed: the playable duration is the end of the last clip, and the In and
+// Out points span the whole timeline.
+void reset_range_to_timeline(AppState& state);
+
+}  // namespace corvanta::app::handlers

@@ -1,0 +1,84 @@
+#include "app/player/mpv_player.h"
+
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "core/log.h"
+#include "video/mpv/video.h"
+
+namespace corvanta::app::player {
+
+namespace {
+
+using video::mpv::MpvVideo;
+
+MpvVideo::Duration to_duration(double seconds) {
+    return std::chrono::duration_cast<MpvVideo::Duration>(std::chrono::duration<double>(seconds));
+}
+
+class MpvBackend final : public PlayerBackend {
+public:
+    explicit MpvBackend(std::unique_ptr<MpvVideo> video) : video_(std::move(video)) {}
+
+    void set_paused(bool paused) override { video_->set_paused(paused); }
+    Status seek(double seconds) override {
+        // The caller checked the time; a duration cannot hold a NaN or a negative value.
+        if (!std::isfinite(seconds) || seconds < 0) return fail("Seek failed: invalid time");
+        return video_->seek(to_duration(seconds));
+    }
+    double position() const override { return std::fmax(video_->position_seconds(), 0.0); }
+    double duration() const override { return video_->duration_seconds(); }
+    std::uint32_t width() const override { return video_->width(); }
+    std::uint32_t height() const override { return video_->height(); }
+    double fps() const override { return video_->fps(); }
+    Result<std::optional<SharedVideoFrame>> render_frame() override {
+        auto frame = video_->render_frame();
+        if (!frame) return fail(frame.error().message);
+        if (!*frame) return std::optional<SharedVideoFrame>{};
+        const auto [w, h] = video_->render_size();
+        auto picture = std::make_shared<VideoFrame>();
+        picture->width = w;
+        picture->height = h;
+        picture->bgra = std::move(*frame);
+        picture->position = video_->frame_position();
+        return std::optional<SharedVideoFrame>{std::move(picture)};
+    }
+    std::vector<PlayerEvent> poll_events() override {
+        std::vector<PlayerEvent> out;
+        for (auto e : video_->poll_events())
+            out.push_back(e == video::mpv::PlayerEvent::EndOfFile ? PlayerEvent::EndOfFile : PlayerEvent::NewFrame);
+        return out;
+    }
+    void set_volume(double percent) override {
+        if (auto r = video_->set_volume(percent); !r) log::warn("corvanta::app::player", "Failed to set mpv volume: {}", r.error().message);
+    }
+    void set_mute(bool muted) override {
+        if (auto r = video_->set_muted(muted); !r) log::warn("corvanta::app::player", "Failed to set mpv mute: {}", r.error().message);
+    }
+
+private:
+    std::unique_ptr<MpvVideo> video_;
+};
+
+}  // namespace
+
+std::string file_url(const std::string& path) {
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') url += static_cast<char>(c);
+        else url += fmt::format("%{:02X}", c);
+    }
+    return url;
+}
+
+Result<VideoPlayer> open_mpv_player(const PlayerOpenRequest& request) {
+    auto video = MpvVideo::create_software(file_url(request.path), true, request.rotation);
+    if (!video) return fail(video.error().message);
+    // Previews wider than 2560 pixels cost more than they show.
+    (*video)->set_output_size(2560);
+    return VideoPlayer(std::make_unique<MpvBackend>(std::move(*video)));
+}
+
+}  // namespace corvanta::app::player

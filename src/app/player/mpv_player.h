@@ -1,0 +1,13 @@
+#pragma once
+// The program's preview player: libmpv behind the handlers' player interface.
+#include "app/player/video_player.h"
+
+namespace corvanta::app::player {
+
+// "file://" and the path with every byte outside the unreserved set and "/" percent-encoded.
+[[nodiscard]] std::string file_url(const std::string& path);
+
+// Opens the clip on libmpv's software renderer (the faster one without a GPU), paused.
+[[nodiscard]] Result<VideoPlayer> open_mpv_player(const PlayerOpenRequest& request);
+
+}  // namespace corvanta::app::player

@@ -1,0 +1,88 @@
+#pragma once
+// The preview player of the active clip as the handlers see it: a player back-end behind a small
+// interface (the libmpv player in the program, scripted players in tests) and the cached reads the
+// views and subscriptions need every pass.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace corvanta::app {
+
+// One rendered preview picture: B, G, R, A bytes, rows tightly packed, top row first; the bytes
+// are shared with the player that drew them.
+struct VideoFrame {
+    std::uint32_t width = 0, height = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> bgra;
+    std::optional<double> position;  // media time of the picture, when the player reported it
+};
+using SharedVideoFrame = std::shared_ptr<const VideoFrame>;
+
+enum class PlayerEvent : std::uint8_t { NewFrame, EndOfFile };
+
+class PlayerBackend {
+public:
+    virtual ~PlayerBackend() = default;
+    virtual void set_paused(bool paused) = 0;
+    // Absolute, exact seek to a media time in seconds.
+    virtual Status seek(double seconds) = 0;
+    // Cached media position in seconds, never negative.
+    [[nodiscard]] virtual double position() const = 0;
+    [[nodiscard]] virtual double duration() const = 0;
+    [[nodiscard]] virtual std::uint32_t width() const = 0;
+    [[nodiscard]] virtual std::uint32_t height() const = 0;
+    [[nodiscard]] virtual double fps() const = 0;
+    // A new picture since the last call, nothing when there is none, or the renderer's error.
+    virtual Result<std::optional<SharedVideoFrame>> render_frame() = 0;
+    virtual std::vector<PlayerEvent> poll_events() = 0;
+    virtual void set_volume(double percent) = 0;
+    virtual void set_mute(bool muted) = 0;
+};
+
+class VideoPlayer {
+public:
+    // A player with nothing loaded.
+    VideoPlayer();
+    explicit VideoPlayer(std::unique_ptr<PlayerBackend> backend) : backend_(std::move(backend)) {}
+
+    [[nodiscard]] bool paused() const { return paused_; }
+    void set_paused(bool paused) {
+        backend_->set_paused(paused);
+        paused_ = paused;
+    }
+    Status seek(double seconds) { return backend_->seek(seconds); }
+    [[nodiscard]] double position() const { return backend_->position(); }
+    [[nodiscard]] double duration() const { return backend_->duration(); }
+    [[nodiscard]] std::uint32_t width() const { return backend_->width(); }
+    [[nodiscard]] std::uint32_t height() const { return backend_->height(); }
+    [[nodiscard]] double fps() const { return backend_->fps(); }
+    Result<std::optional<SharedVideoFrame>> render_frame() { return backend_->render_frame(); }
+    std::vector<PlayerEvent> poll_events() { return backend_->poll_events(); }
+    void set_volume(double percent) { backend_->set_volume(percent); }
+    void set_mute(bool muted) { backend_->set_mute(muted); }
+
+    PlayerBackend& backend() { return *backend_; }
+
+private:
+    std::unique_ptr<PlayerBackend> backend_;
+    bool paused_ = true;  // players open paused
+};
+
+// What a clip opening needs: the file, its display rotation and the decoding choice.
+struct PlayerOpenRequest {
+    std::string path;
+    std::int32_t rotation = 0;
+    bool software_decode = false;
+};
+// Opens a clip paused, or gives the player's error text.
+using PlayerOpener = std::function<Result<VideoPlayer>(const PlayerOpenRequest&)>;
+
+// Drops a player off the UI thread (the shared disposal threads): its teardown can block on the
+// media library.
+void release_player_in_background(std::optional<VideoPlayer>& slot);
+
+}  // namespace corvanta::app

@@ -1,0 +1,44 @@
+// The editor's regions: header, the rails around the preview, and the timeline panel.
+#include "app/views/editor_views.h"
+#include "app/views/look.h"
+
+namespace corvanta::app::views {
+
+namespace {
+
+// The rails keep their width until their panels are built.
+ui::Element side_slot(float width, bool collapsed, std::string id) {
+    auto c = ui::container(ui::space(ui::Length::fill(), ui::Length::fill()));
+    c.width(collapsed ? 0.0f : width).height(ui::Length::fill()).background(look::kPanel).id(std::move(id));
+    return c;
+}
+
+ui::Element splitter(const AppState& state, SidebarSide side) {
+    const bool dragging = state.sidebar_resize && state.sidebar_resize->side == side;
+    auto bar = ui::container(ui::space(ui::Length::fixed(4), ui::Length::fill()));
+    bar.height(ui::Length::fill()).background(dragging ? look::kAccent : look::kHairline);
+    auto area = ui::mouse_area(bar);
+    area.interaction(ui::CursorShape::ResizeHorizontal)
+        .on_press(Message::Sidebar{SidebarMessage::BeginSidebarResize{side == SidebarSide::Right}});
+    return area;
+}
+
+}  // namespace
+
+ui::Element editor_frame(const AppState& state) {
+    auto left = ui::row({side_slot(state.left_sidebar_width, state.left_sidebar_collapsed, "tour_left_sidebar"),
+                         splitter(state, SidebarSide::Left)});
+    left.height(ui::Length::fill());
+    auto right = ui::row({splitter(state, SidebarSide::Right),
+                          side_slot(state.right_sidebar_width, state.right_sidebar_collapsed, "tour_right_sidebar")});
+    right.height(ui::Length::fill());
+    auto middle = ui::row({left, video::video_preview(state), right});
+    middle.width(ui::Length::fill()).height(ui::Length::fill());
+    auto timeline = ui::container(timeline_panel(state));
+    timeline.width(ui::Length::fill()).id("tour_timeline");
+    auto col = ui::column({editor_header(state), middle, timeline});
+    col.width(ui::Length::fill()).height(ui::Length::fill());
+    return col;
+}
+
+}  // namespace corvanta::app::views

@@ -1,0 +1,42 @@
+#pragma once
+// The editor's views, each a pure function of the state.
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "app/message/message.h"
+#include "app/state/app_state.h"
+#include "preferences/app_preferences.h"
+#include "ui/element.h"
+
+namespace corvanta::app::views {
+
+ui::Element editor_frame(const AppState& state);
+ui::Element editor_header(const AppState& state);
+ui::Element timeline_panel(const AppState& state);
+ui::Element pending_confirmation_dialog(const AppState& state);
+// Nothing without a pending notice.
+std::optional<ui::Element> toast(const AppState& state);
+
+// "Just now", "3 minutes ago", "Yesterday", "2 weeks ago", "Mar 05, 2025" ...
+std::string relative_date_text(std::chrono::system_clock::time_point when, std::chrono::system_clock::time_point now);
+// "m:ss", or "h:mm:ss" from an hour up; negative and NaN give 0:00.
+std::string time_text(double seconds);
+
+}  // namespace corvanta::app::views
+
+namespace corvanta::app::views::welcome {
+
+ui::Element welcome_screen(const AppState& state);
+ui::Element recent_project_row(const preferences::RecentProject& project);
+
+}  // namespace corvanta::app::views::welcome
+
+namespace corvanta::app::views::video {
+
+ui::Element video_preview(const AppState& state);
+ui::Element video_surface(const AppState& state);
+// The overlay layers drawn above the video, in drawing order.
+std::vector<ui::Element> preview_layers(const AppState& state);
+
+}  // namespace corvanta::app::views::video

@@ -1,0 +1,86 @@
+// The toast of the pending notice and the unsaved-changes question.
+#include "app/handlers/project_lifecycle.h"
+#include "app/views/editor_views.h"
+#include "app/views/look.h"
+
+namespace corvanta::app::views {
+
+namespace {
+
+ui::Color kind_colour(NoticeKind kind) {
+    switch (kind) {
+        case NoticeKind::Success: return {0.30f, 0.78f, 0.55f, 1};
+        case NoticeKind::Error: return {0.95f, 0.35f, 0.40f, 1};
+        default: return {0.95f, 0.75f, 0.25f, 1};
+    }
+}
+
+look::Icon kind_icon(NoticeKind kind) {
+    switch (kind) {
+        case NoticeKind::Success: return look::Icon::Check;
+        case NoticeKind::Error: return look::Icon::Cross;
+        default: return look::Icon::Warning;
+    }
+}
+
+ui::Element hspace(float px) { return ui::space(ui::Length::fixed(px), ui::Length::shrink()); }
+
+ui::Element dialog_button(const char* text, Message message, bool primary, std::string id) {
+    auto b = ui::button(look::label(text, 12, look::kBright));
+    b.padding(ui::Padding(8, 16)).on_press(std::move(message)).id(std::move(id));
+    b.style(ui::ButtonStyleFn(primary ? look::primary_button : look::secondary_button));
+    return b;
+}
+
+}  // namespace
+
+std::optional<ui::Element> toast(const AppState& state) {
+    if (!state.status_notice) return std::nullopt;
+    const auto& n = *state.status_notice;
+    const ui::Color colour = kind_colour(n.kind);
+    std::vector<ui::Element> items{look::icon(kind_icon(n.kind), 16, colour), hspace(8), look::label(n.text, 12, look::kBright),
+                                   hspace(16)};
+    if (n.action_label && n.action_message) {
+        auto action = ui::button(look::label(*n.action_label, 12, look::kBright));
+        action.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(look::secondary_button)).on_press(*n.action_message);
+        items.push_back(action);
+        items.push_back(hspace(8));
+    }
+    auto close = ui::button(look::icon(look::Icon::Cross, 12, look::kMuted));
+    close.padding(4).style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message::DismissNotice{}).id("toast.close");
+    items.push_back(close);
+    auto row = ui::row(std::move(items));
+    row.padding(ui::Padding(8, 16)).align_y(ui::Align::Center);
+    auto card = ui::container(row);
+    card.background({colour.r, colour.g, colour.b, 0.15f}).border({{colour.r, colour.g, colour.b, 0.4f}, 1, 6}).id("toast");
+    auto layer = ui::container(card);
+    layer.width(ui::Length::fill()).height(ui::Length::fill()).padding(ui::Padding(0, 0, 32, 0));
+    layer.align_x(ui::Align::Center).align_y(ui::Align::End);
+    return layer;
+}
+
+ui::Element pending_confirmation_dialog(const AppState& state) {
+    const std::string title =
+        "Do you want to save the changes you made to \"" + handlers::project::unsaved_project_name(state) + "\"?";
+    auto buttons = ui::row({dialog_button("Don't Save", Message::UnsavedDontSave{}, false, "unsaved.dont_save"),
+                            ui::horizontal_space(),
+                            dialog_button("Cancel", Message::UnsavedCancel{}, false, "unsaved.cancel"), hspace(8),
+                            dialog_button("Save", Message::UnsavedSave{}, true, "unsaved.save")});
+    buttons.align_y(ui::Align::Center).width(ui::Length::fill());
+    auto col = ui::column({look::label(title, 16, look::kBright), ui::space(ui::Length::shrink(), ui::Length::fixed(8)),
+                           look::label("Your changes will be lost if you don't save them.", 12, look::kSecondary),
+                           ui::space(ui::Length::shrink(), ui::Length::fixed(24)), buttons});
+    col.padding(24).width(ui::Length::fill());
+    auto card = ui::container(col);
+    card.width(420).background(look::kSurface).border({look::kHairline, 1, 8}).id("unsaved.card");
+    auto centre = ui::container(card);
+    centre.width(ui::Length::fill()).height(ui::Length::fill()).center();
+    // A press on the backdrop answers nothing; it must not reach the editor below either.
+    auto backdrop = ui::mouse_area(centre);
+    backdrop.on_press(Message::Noop{});
+    auto dim = ui::container(backdrop);
+    dim.width(ui::Length::fill()).height(ui::Length::fill()).background({0, 0, 0, 0.6f});
+    return dim;
+}
+
+}  // namespace corvanta::app::views

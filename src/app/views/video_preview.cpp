@@ -1,0 +1,112 @@
+// The preview area: the video picture with the overlay layers above it.
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "app/views/editor_views.h"
+#include "app/views/look.h"
+#include "compositor/canvas/render_plan.h"
+#include "compositor/canvas/ui/canvas_layer_programs.h"
+#include "video/mpv/primitive.h"
+
+namespace corvanta::app::views::video {
+
+namespace {
+
+using look::Icon;
+
+ui::Element filled(ui::Element child) {
+    auto c = ui::container(std::move(child));
+    c.width(ui::Length::fill()).height(ui::Length::fill());
+    return c;
+}
+
+ui::Element empty_state() {
+    auto col = ui::column({look::icon(Icon::FilmStrip, 64, look::kMuted), ui::space(ui::Length::shrink(), ui::Length::fixed(16)),
+                           look::label("Video Preview", 16, look::kSecondary),
+                           look::label("Drop a video file or click Open Video", 13, look::kMuted)});
+    col.align_x(ui::Align::Center);
+    auto c = filled(col);
+    c.center().background({0, 0, 0, 1});
+    return c;
+}
+
+ui::Element mute_corner(const AppState& state) {
+    auto b = ui::button(state.audio_muted ? look::icon(Icon::SpeakerMuted, 18, look::kMuted)
+                                          : look::icon(Icon::Speaker, 18, {1, 1, 1, 0.7f}));
+    b.style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message::Audio{AudioMessage::ToggleAudioMute{}});
+    b.id("preview.mute");
+    auto inner = ui::container(b);
+    inner.padding(8);
+    auto corner = filled(inner);
+    corner.align_x(ui::Align::End).align_y(ui::Align::End);
+    return corner;
+}
+
+}  // namespace
+
+ui::Element video_surface(const AppState& state) {
+    if (!state.video_player) {
+        auto c = filled(look::label("Loading video...", 0, look::kMuted));
+        c.center();
+        return c;
+    }
+    const auto& frame = state.current_video_frame;
+    auto view = frame && frame->bgra ? corvanta::video::mpv::video_view(frame->bgra, frame->width, frame->height, frame->position)
+                                     : corvanta::video::mpv::video_view(nullptr, state.video_player->width(), state.video_player->height());
+    view.width(ui::Length::fill()).height(ui::Length::fill());
+    auto c = filled(view);
+    c.background({0, 0, 0, 1});
+    return c;
+}
+
+std::vector<ui::Element> preview_layers(const AppState& state) {
+    namespace overlay = compositor::overlay;
+    const auto& canvas = state.overlay_canvas;
+    std::vector<ui::Element> layers;
+    const auto plan = overlay::render_plan::build_render_plan(canvas, compositor::segment_overlay::ThemeType{},
+                                                              canvas.layout.elements.size());
+    std::size_t run = 0;
+    for (const auto& step : plan) {
+        // GPU-drawn looks have no preview layer here yet; their elements stay undrawn.
+        if (step.variant != overlay::RenderPlanStep::Variant::Canvas) continue;
+        auto layer = ui::canvas(std::make_shared<overlay::CanvasRunLayer>(canvas, step.start, step.end));
+        layer.width(ui::Length::fill()).height(ui::Length::fill()).id(fmt::format("preview.run.{}", run++));
+        layers.push_back(layer);
+    }
+    if (canvas.aspect_ratio != 0) {
+        auto mask = ui::canvas(std::make_shared<overlay::AspectMaskLayer>(canvas));
+        mask.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.aspect_mask");
+        layers.push_back(mask);
+    }
+    if (state.layout_editing || state.animation_editing) {
+        auto interaction = ui::canvas(std::make_shared<overlay::InteractionLayer>(canvas));
+        interaction.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.interaction");
+        layers.push_back(interaction);
+    }
+    return layers;
+}
+
+ui::Element video_preview(const AppState& state) {
+    const bool telemetry = !state.track_manager.entries.empty() || state.telemetry_track;
+    std::vector<ui::Element> layers;
+    if (!state.video_player && !telemetry) {
+        layers.push_back(empty_state());
+    } else {
+        if (state.video_player) layers.push_back(video_surface(state));
+        else {
+            auto black = filled(ui::space(ui::Length::fill(), ui::Length::fill()));
+            black.background({0, 0, 0, 1});
+            layers.push_back(black);
+        }
+        for (auto& l : preview_layers(state)) layers.push_back(std::move(l));
+        if (state.video_player) layers.push_back(mute_corner(state));
+    }
+    auto stack = ui::stack(std::move(layers));
+    stack.width(ui::Length::fill()).height(ui::Length::fill());
+    auto frame = filled(stack);
+    frame.padding(1).background({0.05f, 0.05f, 0.06f, 1}).border({look::kHairline, 1, 0}).id("preview");
+    return frame;
+}
+
+}  // namespace corvanta::app::views::video

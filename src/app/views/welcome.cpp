@@ -1,0 +1,158 @@
+// The start page: logo and wordmark, the four start actions, recovery and the recent projects.
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "app/views/editor_views.h"
+#include "app/views/look.h"
+#include "project/paths.h"
+
+namespace corvanta::app::views {
+
+std::string relative_date_text(std::chrono::system_clock::time_point when, std::chrono::system_clock::time_point now) {
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(now - when).count();
+    if (s < 60) return "Just now";
+    if (s < 120) return "1 minute ago";
+    if (s < 3600) return fmt::format("{} minutes ago", s / 60);
+    if (s < 7200) return "1 hour ago";
+    if (s < 86400) return fmt::format("{} hours ago", s / 3600);
+    if (s < 2 * 86400) return "Yesterday";
+    if (s < 7 * 86400) return fmt::format("{} days ago", s / 86400);
+    if (s < 14 * 86400) return "1 week ago";
+    if (s < 30 * 86400) return fmt::format("{} weeks ago", s / 604800);
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char buf[32];
+    const std::size_t n = std::strftime(buf, sizeof buf, "%b %d, %Y", &utc);
+    return std::string(buf, n);
+}
+
+}  // namespace corvanta::app::views
+
+namespace corvanta::app::views::welcome {
+
+namespace {
+
+using look::Icon;
+
+ui::ButtonStyleFn card_look(ui::Color border_colour, float radius) {
+    return [border_colour, radius](const ui::Theme&, ui::Status status) {
+        ui::ButtonStyle s;
+        s.background = status == ui::Status::Hovered   ? ui::Color{0.18f, 0.18f, 0.2f, 1}
+                       : status == ui::Status::Pressed ? ui::Color{0.14f, 0.14f, 0.16f, 1}
+                                                       : look::kPanel;
+        s.text_color = look::kBright;
+        s.border = {border_colour, 1, radius};
+        return s;
+    };
+}
+
+ui::Element card(Icon which, std::string title, std::string subtitle, Message message, bool highlight) {
+    auto cell = ui::container(look::icon(which, 32, highlight ? look::kAccent : look::kSecondary));
+    cell.width(56).align_x(ui::Align::Center);
+    auto texts = ui::column({look::label(title, 14, look::kBright), look::label(std::move(subtitle), 12, look::kSecondary)});
+    texts.spacing(4);
+    auto row = ui::row({cell, texts, ui::horizontal_space(), look::icon(Icon::Caret, 20, look::kMuted)});
+    row.spacing(16).padding(16).align_y(ui::Align::Center);
+    auto b = ui::button(row);
+    b.padding(0).width(ui::Length::fill()).style(card_look(highlight ? look::kAccent : look::kHairline, 8));
+    b.on_press(std::move(message)).id("card." + title);
+    return b;
+}
+
+ui::Element with_id(ui::Element e, std::string id) {
+    auto c = ui::container(std::move(e));
+    c.id(std::move(id));
+    return c;
+}
+
+ui::Element header() {
+    auto logo = look::icon(Icon::Logo, 122, look::kAccent);
+    auto upper = look::label("Cor", 48, look::kBright);
+    upper.font({"Switzer", 900});
+    auto lower = look::label("vanta", 32, look::kBright);
+    lower.font({"Inter", 400});
+    auto wordmark = ui::column({upper, lower});
+    wordmark.align_x(ui::Align::Center);
+    auto col = ui::column({logo, ui::space(ui::Length::shrink(), ui::Length::fixed(16)), wordmark,
+                           ui::space(ui::Length::shrink(), ui::Length::fixed(8)),
+                           look::label("Telemetry overlays for any motion", 16, look::kSecondary)});
+    col.align_x(ui::Align::Center);
+    return col;
+}
+
+ui::Element vspace(float px) { return ui::space(ui::Length::shrink(), ui::Length::fixed(px)); }
+
+ui::Element cards(const AppState& state) {
+    std::vector<ui::Element> items{
+        with_id(card(Icon::Clapperboard, "Open Video", "Import MP4, MOV, or MKV footage", Message::OpenVideoDialog{}, true),
+                "tour_open_video"),
+        vspace(16),
+        with_id(card(Icon::Route, "Import Telemetry", "Load GPX or FIT files from your ride",
+                     Message::ImportTelemetryDialog{}, false),
+                "tour_import_telemetry"),
+        vspace(16),
+        card(Icon::Folder, "Open Project", "Resume work on a saved project",
+             Message::Project{ProjectMessage::OpenProjectDialog{}}, false),
+        vspace(16),
+        with_id(card(Icon::Strava, "Import from Strava", "Sync a ride from your Strava account", Message::ImportFromStrava{},
+                     false),
+                "tour_strava"),
+    };
+    if (state.show_recovery_prompt && state.pending_autosave_recovery) {
+        items.push_back(vspace(16));
+        const auto& text = state.pending_autosave_recovery->saved_text;
+        items.push_back(card(Icon::Recover, "Recover Unsaved Work", text.empty() ? "From a previous session" : text,
+                             Message::Project{ProjectMessage::RecoverProject{}}, false));
+    }
+    auto col = ui::column(std::move(items));
+    col.width(400);
+    return col;
+}
+
+ui::Element recent_block(const AppState& state) {
+    std::vector<ui::Element> rows;
+    for (const auto& r : state.preferences.recent_projects)
+        if (state.existing_recent_projects.contains(r.path)) rows.push_back(recent_project_row(r));
+    ui::Element body;
+    if (rows.empty()) {
+        body = look::label("No recent projects", 13, look::kSecondary);
+    } else {
+        auto list = ui::column(std::move(rows));
+        list.spacing(4).width(400);
+        body = ui::scrollable(list);
+        body.width(400).height(200);
+    }
+    auto col = ui::column({look::label("RECENT PROJECTS", 10, look::kMuted), vspace(8), body});
+    col.align_x(ui::Align::Center);
+    return col;
+}
+
+}  // namespace
+
+ui::Element recent_project_row(const preferences::RecentProject& project) {
+    const auto parent = project.path.parent_path();
+    const std::string folder = parent.has_filename() ? project::paths::display_text(parent.filename()) : std::string();
+    const std::string detail = folder + " \u2022 " + relative_date_text(project.last_opened, std::chrono::system_clock::now());
+    auto texts = ui::column({look::label(project.name, 12, look::kBright), look::label(detail, 10, look::kMuted)});
+    texts.spacing(2);
+    auto row = ui::row({look::icon(Icon::Folder, 20, look::kMuted), ui::space(ui::Length::fixed(8), ui::Length::shrink()),
+                        texts, ui::horizontal_space()});
+    row.padding(ui::Padding(8, 16)).align_y(ui::Align::Center);
+    auto b = ui::button(row);
+    b.padding(0).width(ui::Length::fill()).style(card_look(look::kHairline, 6));
+    b.on_press(Message::Project{ProjectMessage::OpenRecentProject{project.path}});
+    return b;
+}
+
+ui::Element welcome_screen(const AppState& state) {
+    auto col = ui::column({ui::space(ui::Length::shrink(), ui::Length::fill_portion(1)), header(), vspace(48), cards(state),
+                           vspace(48), recent_block(state), ui::space(ui::Length::shrink(), ui::Length::fill_portion(2))});
+    col.align_x(ui::Align::Center).height(ui::Length::fill());
+    auto page = ui::container(col);
+    page.width(ui::Length::fill()).height(ui::Length::fill()).align_x(ui::Align::Center).align_y(ui::Align::Start);
+    return page;
+}
+
+}  // namespace corvanta::app::views::welcome

@@ -1,0 +1,94 @@
+#pragma once
+// Small media made at test time, a state with a scripted player, and the folders every test
+// process keeps to itself.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/state/defaults.h"
+#include "common/scripted_player.h"
+#include "telemetry/importers/export.h"
+#include "telemetry/track.h"
+
+namespace corvanta::app::editor_testing {
+
+namespace fs = std::filesystem;
+
+inline fs::path test_home() {
+    static const fs::path home = [] {
+        auto dir = fs::temp_directory_path() / ("cv_editor_test_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ::setenv("HOME", dir.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        return dir;
+    }();
+    return home;
+}
+
+// A testsrc2 clip with a sine tone; `extra` goes before the output name (metadata, colour tags).
+inline fs::path make_clip(const std::string& name, double seconds, const std::string& extra = {}) {
+    const fs::path out = test_home() / name;
+    if (fs::exists(out)) return out;
+    const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=30 -f lavfi -i sine=frequency=440 -t " +
+                            std::to_string(seconds) + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac " + extra +
+                            " '" + out.string() + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return {};
+    return out;
+}
+
+// A ride of `seconds` at 1 Hz heading north at 10 m/s with heart rate, written with our writer.
+inline fs::path make_gpx(const std::string& name, int seconds) {
+    std::vector<telemetry::TelemetryPoint> points;
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
+    for (int i = 0; i < seconds; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = start + std::chrono::seconds(i);
+        p.latitude = 46.0 + i * 0.00009;
+        p.longitude = 7.0;
+        p.elevation_m = 500.0 + i;
+        p.heart_rate_bpm = static_cast<std::uint8_t>(120 + i % 30);
+        points.push_back(p);
+    }
+    auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
+    const fs::path out = test_home() / name;
+    std::ofstream(out) << *text;
+    return out;
+}
+
+inline fs::path write_text(const std::string& name, const std::string& text) {
+    const fs::path out = test_home() / name;
+    std::ofstream(out) << text;
+    return out;
+}
+
+// A fresh editor state whose players are scripted: each opened clip gets a player of the given
+// length and size, and the log of every player lands in `log`.
+struct ScriptedOpener {
+    double duration = 10;
+    std::uint32_t width = 1920, height = 1080;
+    double fps = 30;
+    std::shared_ptr<testing::ScriptedPlayerLog> log = std::make_shared<testing::ScriptedPlayerLog>();
+    int opened = 0;
+};
+
+inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>()) {
+    test_home();
+    AppState s = state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
+    s.native_menu_installed = true;
+    s.open_player = [opener](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
+        if (r.path.find("broken") != std::string::npos) return fail("Invalid data found when processing input");
+        ++opener->opened;
+        return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(opener->duration, opener->width, opener->height,
+                                                                      opener->fps, opener->log));
+    };
+    return s;
+}
+
+}  // namespace corvanta::app::editor_testing

@@ -1,0 +1,175 @@
+// Video and telemetry files become clips, tracks and overlays; bad files only leave a notice.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "app/app.h"
+#include "app/handlers/telemetry_import.h"
+#include "app/handlers/undo.h"
+#include "app/handlers/video_import.h"
+#include "app/player/media_probe.h"
+#include "editor_fixtures.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+
+TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
+    auto opener = std::make_shared<ScriptedOpener>();
+    AppState s = editor_state(opener);
+    const fs::path a = make_clip("ride_a.mp4", 1), b = make_clip("ride_b.mp4", 1);
+    ASSERT_FALSE(a.empty());
+    video_loading::handle_video_files_selected(s, PathList{a, b});
+
+    ASSERT_EQ(s.timeline.clips.size(), 2u);
+    ASSERT_TRUE(s.video_player);
+    EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
+    EXPECT_EQ(s.screen, Screen::Editor);
+    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+    EXPECT_DOUBLE_EQ(s.timeline.clips[1].timeline_start, 10.0);
+    EXPECT_DOUBLE_EQ(s.duration_seconds, 20.0);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.out_point, 20.0);
+    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_EQ(window_title(s), "Untitled \u2022 \u2014 ride_a.mp4 \u2014 Corvanta");
+}
+
+TEST(VideoImport, FailuresLeaveANoticeAndTheBatchGoesOn) {
+    AppState s = editor_state();
+    const fs::path good = make_clip("ride_c.mp4", 1);
+    s.timeline_canvas.in_point = 1;
+    video_loading::handle_video_files_selected(s, PathList{test_home() / "broken.mp4", good});
+    // The first file failed, so the second is the first clip and the preview.
+    ASSERT_EQ(s.timeline.clips.size(), 1u);
+    EXPECT_TRUE(s.video_player);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->text, "Failed to open video: Invalid data found when processing input");
+    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.in_point, 0.0);  // the whole timeline after a batch that added clips
+
+    AppState untouched = editor_state();
+    video_loading::handle_video_files_selected(untouched, std::nullopt);
+    video_loading::handle_video_files_selected(untouched, PathList{test_home() / "broken.mp4"});
+    EXPECT_TRUE(untouched.timeline.clips.empty());
+    EXPECT_FALSE(untouched.has_unsaved_changes);
+}
+
+TEST(VideoImport, NonUtf8NamesAreRefused) {
+    AppState s = editor_state();
+    video_loading::handle_video_files_selected(s, PathList{test_home() / "ride\xff.mp4"});
+    EXPECT_TRUE(s.timeline.clips.empty());
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
+}
+
+TEST(ClipProbe, RealClipAndUnreadableFile) {
+    const fs::path clip = make_clip("probe.mp4", 2);
+    auto probe = player::probe_clip(clip);
+    ASSERT_TRUE(probe) << probe.error().message;
+    EXPECT_EQ(probe->width, 320u);
+    EXPECT_EQ(probe->height, 240u);
+    EXPECT_NEAR(probe->duration, 2.0, 0.1);
+    EXPECT_NEAR(probe->fps, 30.0, 0.01);
+    EXPECT_FALSE(player::probe_clip(write_text("not_video.mp4", "hello")));
+}
+
+TEST(RotationProbe, RotateTagTexts) {
+    const std::pair<const char*, int> cases[] = {{"90", 90},  {"+90", 90}, {"-90", -90}, {"450", 450}, {" 90", 0},
+                                                 {"90°", 0},  {"-", 0},    {"", 0},       {"99999999999", 0}};
+    for (const auto& [text, want] : cases) EXPECT_EQ(player::parse_rotate_tag(text), want) << text;
+}
+
+TEST(RotationProbe, DisplayMatrixSnapsToQuarterTurns) {
+    // A matrix rotating by `deg` counter-clockwise, as FFmpeg builds it.
+    auto matrix = [](double deg) {
+        const double r = deg * M_PI / 180.0;
+        std::array<std::int32_t, 9> m{};
+        m[0] = static_cast<std::int32_t>(std::lround(std::cos(r) * 65536));
+        m[1] = static_cast<std::int32_t>(std::lround(-std::sin(r) * 65536));
+        m[3] = static_cast<std::int32_t>(std::lround(std::sin(r) * 65536));
+        m[4] = static_cast<std::int32_t>(std::lround(std::cos(r) * 65536));
+        m[8] = 1 << 30;
+        return m;
+    };
+    // Clockwise r = -ccw; boundaries of the snapping: 44 -> 0, 45 -> 90, 135 -> 180, 225 -> 270, 316 -> 0.
+    const std::pair<double, int> cases[] = {{0, 0},      {90, 270},   {-90, 90},   {-44, 0},   {-45, 90},
+                                            {-134, 90},  {-135, 180}, {-224, 180}, {-225, 270}, {-315, 270},
+                                            {-316, 0}};
+    for (const auto& [ccw, want] : cases) EXPECT_EQ(player::rotation_from_display_matrix(matrix(ccw)), want) << ccw;
+}
+
+TEST(RotationProbe, RotatedClipAndFilesWithoutVideo) {
+    const fs::path upright = make_clip("upright.mp4", 1);
+    // The muxer turns the tag into a display matrix that turns the picture a quarter counter-clockwise
+    // (ffprobe: rotation=90), which is three quarters clockwise.
+    const fs::path rotated = test_home() / "rotated.mp4";
+    const std::string cmd = "ffmpeg -v error -y -i '" + upright.string() + "' -c copy -metadata:s:v:0 rotate=90 '" +
+                            rotated.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(player::detect_video_transform(rotated), 270);
+    EXPECT_EQ(player::detect_video_transform(upright), 0);
+    EXPECT_EQ(player::detect_video_transform(write_text("text.mp4", "not a video")), 0);
+    EXPECT_EQ(player::detect_video_transform(test_home() / "missing.mp4"), 0);
+}
+
+TEST(TelemetryImport, GpxFeedsTheCanvasWithTheSportsOverlays) {
+    AppState s = editor_state();
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("ride.gpx", 120));
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.track_manager.primary_track_id, s.track_manager.entries[0].id);
+    EXPECT_EQ(s.primary_telemetry_name, "ride.gpx");
+    EXPECT_EQ(s.screen, Screen::Editor);
+    EXPECT_NEAR(s.duration_seconds, 119.0, 1e-6);  // no video: the ride's length
+    ASSERT_TRUE(s.overlay_canvas.current_sample);
+    EXPECT_EQ(s.overlay_canvas.current_sample->heart_rate_bpm, 120);
+    EXPECT_TRUE(s.overlay_canvas.route_series);
+    int visible = 0;
+    for (const auto& e : s.overlay_canvas.layout.elements) visible += e.visible;
+    EXPECT_GT(visible, 0);
+    EXPECT_FALSE(s.undo_manager.can_undo());  // nothing was replaced
+}
+
+TEST(TelemetryImport, BadFilesKeepTheTracks) {
+    AppState s = editor_state();
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("kept.gpx", 30));
+    const auto kept = s.track_manager.entries[0].id;
+    const std::pair<fs::path, const char*> cases[] = {
+        {test_home() / "gone.gpx", "Couldn't read this telemetry file. Check that it still exists and try again."},
+        {write_text("ride.xyz", "x"),
+         "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file."},
+    };
+    for (const auto& [path, text] : cases) {
+        handlers::telemetry::load::import_telemetry_file(s, path);
+        ASSERT_TRUE(s.status_notice) << path;
+        EXPECT_EQ(s.status_notice->text, text);
+        ASSERT_EQ(s.track_manager.entries.size(), 1u);
+        EXPECT_EQ(s.track_manager.entries[0].id, kept);
+    }
+}
+
+TEST(TelemetryImport, ReplacingTracksCanBeUndone) {
+    AppState s = editor_state();
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("first.gpx", 30));
+    const auto first = s.track_manager.entries[0].id;
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("second.gpx", 60));
+    EXPECT_EQ(s.undo_manager.undo_label(), "Import Telemetry");
+    handlers::undo::undo(s);
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.track_manager.entries[0].id, first);
+}
+
+TEST(TelemetryImport, OffsetNudgeIsUndoableAndRefusesNaN) {
+    AppState s = editor_state();
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("nudge.gpx", 30));
+    handlers::telemetry::nudge_offset(s, 0.1);
+    handlers::telemetry::nudge_offset(s, std::nan(""));
+    EXPECT_DOUBLE_EQ(s.telemetry_offset, 0.1);
+    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.1);
+    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+    handlers::undo::undo(s);
+    EXPECT_DOUBLE_EQ(s.telemetry_offset, 0.0);
+    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,194 @@
+// Save, Save As, New Project and the recent list bring a project back as it was; the unsaved
+// question guards every way work could be lost; autosave writes on its own clock.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/handlers/canvas_interaction.h"
+#include "app/handlers/project_lifecycle.h"
+#include "app/handlers/telemetry.h"
+#include "app/handlers/undo.h"
+#include "app/handlers/video_import.h"
+#include "app/project_io/apply_project.h"
+#include "editor_fixtures.h"
+#include "project/autosave.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+namespace project = handlers::project;
+
+bool closes_window(const Task& t) {
+    for (const auto& a : t.actions())
+        if (a.kind == ui::detail::TaskAction::Kind::CloseWindow) return true;
+    return false;
+}
+
+// An edited project with a clip and a ride; the player opener is also the project apply's.
+struct EditedProject {
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    AppState s = editor_state(opener);
+    EditedProject() {
+        project_io::apply_services().open_clip = [o = opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
+            ++o->opened;
+            return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
+        };
+        video_loading::handle_video_files_selected(s, PathList{make_clip("life.mp4", 1)});
+        handlers::telemetry::load::import_telemetry_file(s, make_gpx("life.gpx", 90));
+    }
+    ~EditedProject() { project_io::apply_services() = project_io::ApplyServices::defaults(); }
+};
+
+TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
+    EditedProject p;
+    AppState& s = p.s;
+    // Move the first visible overlay so the layout differs from the default one.
+    auto& element = s.overlay_canvas.layout.elements.front();
+    const auto id = element.id;
+    handlers::overlay::handle_canvas_message(s, CanvasMessage::MoveOverlay{id, 0.31f, 0.42f});
+    const fs::path file = test_home() / "My Ride.cvproj";
+    project_io::save_project_to_path(s, std::optional<Path>(file));
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_EQ(window_title(s), "My Ride \u2014 life.mp4 \u2014 Corvanta");
+
+    project::load::new_project(s);
+    EXPECT_EQ(s.screen, Screen::Welcome);
+    EXPECT_TRUE(s.timeline.clips.empty());
+    EXPECT_TRUE(s.track_manager.entries.empty());
+    EXPECT_EQ(window_title(s), "Untitled \u2014 Corvanta");
+    ASSERT_FALSE(s.preferences.recent_projects.empty());
+    EXPECT_EQ(s.preferences.recent_projects.front().path, file);
+    EXPECT_TRUE(s.existing_recent_projects.contains(file));
+
+    project::load::open_recent_project(s, file);
+    EXPECT_EQ(s.screen, Screen::Editor);
+    ASSERT_EQ(s.timeline.clips.size(), 1u);
+    EXPECT_TRUE(s.video_player);
+    EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    const auto* moved = [&]() -> const compositor::layout::OverlayElement* {
+        for (const auto& e : s.overlay_canvas.layout.elements)
+            if (e.id == id) return &e;
+        return nullptr;
+    }();
+    ASSERT_TRUE(moved);
+    EXPECT_FLOAT_EQ(moved->position.x, 0.31f);
+    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_EQ(window_title(s), "My Ride \u2014 life.mp4 \u2014 Corvanta");
+}
+
+TEST(ProjectLifecycle, DamagedProjectLeavesTheCurrentOneAlone) {
+    EditedProject p;
+    const fs::path bad = write_text("broken.cvproj", "{ not json");
+    project::load::load_project_from_path(p.s, bad);
+    ASSERT_TRUE(p.s.status_notice);
+    EXPECT_EQ(p.s.status_notice->text.rfind("Failed to open project: ", 0), 0u);
+    EXPECT_EQ(p.s.timeline.clips.size(), 1u);
+    EXPECT_TRUE(p.s.has_unsaved_changes);
+}
+
+TEST(ProjectLifecycle, OpeningAskesAboutADirtyProjectFirst) {
+    EditedProject p;
+    const fs::path other = test_home() / "other.cvproj";
+    {
+        EditedProject q;
+        project_io::save_project_to_path(q.s, std::optional<Path>(other));
+    }
+    project::load::project_file_selected(p.s, other);
+    EXPECT_TRUE(p.s.show_unsaved_dialog);
+    EXPECT_EQ(p.s.project_path, std::nullopt);  // nothing loaded yet
+    project::unsaved_dialog_dont_save(p.s);
+    EXPECT_EQ(p.s.project_path, other);
+    EXPECT_FALSE(p.s.show_unsaved_dialog);
+}
+
+TEST(CloseFlow, DirtyUntitledProjectAsksAndOnlyDontSaveCloses) {
+    EditedProject p;
+    AppState& s = p.s;
+    EXPECT_FALSE(closes_window(project::handle_close_requested(s, 7)));
+    EXPECT_TRUE(s.show_unsaved_dialog);
+    EXPECT_EQ(project::unsaved_project_name(s), "Untitled");
+
+    // Save on an untitled project asks where; cancelling that keeps the window and the work.
+    Task save_as = project::unsaved_dialog_save(s);
+    EXPECT_FALSE(save_as.is_none());
+    EXPECT_TRUE(s.continue_after_save_as);
+    EXPECT_FALSE(closes_window(project_io::save_project_to_path(s, std::optional<Path>{})));
+    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.pending_close_window);
+
+    EXPECT_FALSE(closes_window(project::handle_close_requested(s, 7)));
+    EXPECT_TRUE(closes_window(project::unsaved_dialog_dont_save(s)));
+}
+
+TEST(CloseFlow, SaveAsFromTheQuestionClosesAfterWriting) {
+    EditedProject p;
+    (void)project::handle_close_requested(p.s, 3);
+    (void)project::unsaved_dialog_save(p.s);
+    const fs::path file = test_home() / "closing.cvproj";
+    EXPECT_TRUE(closes_window(project_io::save_project_to_path(p.s, std::optional<Path>(file))));
+    EXPECT_TRUE(fs::exists(file));
+}
+
+TEST(CloseFlow, FailedSaveKeepsTheWindowAndTheWork) {
+    EditedProject p;
+    p.s.project_path = test_home() / "no_such_folder" / "x.cvproj";
+    (void)project::handle_close_requested(p.s, 3);
+    EXPECT_FALSE(closes_window(project::unsaved_dialog_save(p.s)));
+    ASSERT_TRUE(p.s.status_notice);
+    EXPECT_EQ(p.s.status_notice->text.rfind("Failed to save project: ", 0), 0u);
+    EXPECT_TRUE(p.s.has_unsaved_changes);
+    EXPECT_FALSE(p.s.pending_close_window);
+    EXPECT_FALSE(p.s.pending_unsaved_action);
+}
+
+TEST(CloseFlow, CancelAndCleanClose) {
+    EditedProject p;
+    (void)project::handle_close_requested(p.s, 3);
+    project::unsaved_dialog_cancel(p.s);
+    EXPECT_FALSE(p.s.show_unsaved_dialog);
+    EXPECT_FALSE(p.s.pending_close_window);
+    AppState clean = editor_state();
+    EXPECT_TRUE(closes_window(project::handle_close_requested(clean, 1)));
+}
+
+TEST(Autosave, FirstTickWritesAndNotAgainWithin120s) {
+    EditedProject p;
+    MonoClock::time_point clock = MonoClock::now();
+    p.s.now = [&] { return clock; };
+    const auto file = *corvanta::project::autosave_file_path(std::nullopt);
+    fs::remove(file);
+    project::autosave_tick(p.s);
+    ASSERT_TRUE(fs::exists(file));
+    const auto first = fs::last_write_time(file);
+    fs::remove(file);
+    clock += std::chrono::seconds(119);
+    project::autosave_tick(p.s);
+    EXPECT_FALSE(fs::exists(file));
+    clock += std::chrono::seconds(2);
+    project::autosave_tick(p.s);
+    EXPECT_TRUE(fs::exists(file));
+    (void)first;
+    EXPECT_TRUE(p.s.has_unsaved_changes);  // an autosave is not a save
+}
+
+TEST(Autosave, RecoveredWorkKeepsItsFileUntilSaved) {
+    EditedProject p;
+    project::autosave_tick(p.s);
+    const auto file = *corvanta::project::autosave_file_path(std::nullopt);
+    ASSERT_TRUE(fs::exists(file));
+
+    AppState s = editor_state();
+    s.pending_autosave_recovery = AutosaveRecovery{file, "Last saved: now"};
+    project::recover_autosave(s);
+    EXPECT_EQ(s.timeline.clips.size(), 1u);
+    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.project_path);
+    EXPECT_TRUE(fs::exists(file));  // a crash now must not lose the work
+    project_io::save_project_to_path(s, std::optional<Path>(test_home() / "recovered.cvproj"));
+    EXPECT_FALSE(fs::exists(file));
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/player/mpv_player.h"
+#include "compositor/renders/canvas_registration.h"
 #include "app/project_io/apply_project.h"
 #include "app/project_io/player_disposal.h"
 #include "app/state/defaults.h"
@@ -87,6 +88,8 @@ int main(int, char**) {
     gpu_diagnostics::choose_graphics_backend();
 
     ui::Application<app::AppState, app::Message> application;
+    // The preview canvas draws its readouts through the per-kind table filled here.
+    compositor::renders::register_readout_renders();
     // Clips of an opened project play in the same player as imported ones.
     app::project_io::apply_services().open_clip = [](const app::project_io::ClipOpenRequest& r) {
         return app::player::open_mpv_player({r.path.string(), r.rotation, r.software_preview});

@@ -173,3 +173,30 @@ TEST(TelemetryImport, OffsetNudgeIsUndoableAndRefusesNaN) {
 
 }  // namespace
 }  // namespace corvanta::app
+#include "app/views/editor_views.h"
+#include "compositor/canvas/ui/canvas_layer_programs.h"
+#include "compositor/renders/canvas_registration.h"
+
+namespace corvanta::app {
+namespace {
+
+// The ride's default overlays reach the preview as a canvas layer that draws real pixels.
+TEST(PreviewLayers, DefaultOverlaysOfTheRideDraw) {
+    using namespace editor_testing;
+    compositor::renders::register_readout_renders();
+    AppState s = editor_state();
+    video_loading::handle_video_files_selected(s, PathList{make_clip("layers.mp4", 1)});
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("layers.gpx", 60));
+    const auto layers = views::video::preview_layers(s);
+    ASSERT_FALSE(layers.empty());
+    std::vector<std::uint8_t> px(640 * 360 * 4);
+    ui::PixelBuffer buf{px.data(), 640, 360, 640 * 4, 1};
+    compositor::overlay::CanvasRunLayer layer(s.overlay_canvas, 0, s.overlay_canvas.layout.elements.size());
+    layer.draw(layer.create_state(), buf, {640, 360}, std::nullopt, ui::Theme{});
+    int lit = 0;
+    for (std::size_t i = 3; i < px.size(); i += 4) lit += px[i] != 0;
+    EXPECT_GT(lit, 1000);
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,49 @@
+// The editor as a user sees it, with the file dialogs answered by the command line: at 1.5 s the
+// clip is opened, at 3 s the ride is imported, at 4.5 s playback starts.
+#include <chrono>
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/player/mpv_player.h"
+#include "app/project_io/apply_project.h"
+#include "app/project_io/player_disposal.h"
+#include "app/state/defaults.h"
+#include "app/subscriptions.h"
+#include "app/update.h"
+#include "compositor/renders/canvas_registration.h"
+#include "ui/window.h"
+
+using namespace corvanta;
+using namespace std::chrono_literals;
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: editor_flow_driver CLIP GPX\n");
+        return 2;
+    }
+    const app::Path clip = argv[1], gpx = argv[2];
+    compositor::renders::register_readout_renders();
+    ui::Application<app::AppState, app::Message> application;
+    application.boot = [clip, gpx] {
+        auto state = app::state::defaults::build_initial_state(false);
+        state.show_legal_dialog = false;
+        std::vector<app::Task> steps;
+        steps.push_back(app::Task::after(1500ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
+        steps.push_back(app::Task::after(3000ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
+        steps.push_back(app::Task::after(
+            4500ms, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}}));
+        return std::pair{std::move(state), app::Task::batch(std::move(steps))};
+    };
+    application.update = app::update_dispatch;
+    application.view = app::views::view_root;
+    application.subscription = app::subscriptions::build_subscriptions;
+    application.title = app::window_title;
+    application.theme = app::app_theme;
+    ui::AppSettings settings;
+    settings.title = "Untitled \u2014 Corvanta";
+    settings.window_size = {1400, 900};
+    settings.default_text_size = 16;
+    const Status result = ui::run(std::move(application), settings);
+    app::handlers::project::load::join_disposal_threads(std::chrono::seconds(5));
+    return result ? 0 : 1;
+}

@@ -76,9 +76,11 @@ ui::Element pending_confirmation_dialog(const AppState& state) {
     auto centre = ui::container(card);
     centre.width(ui::Length::fill()).height(ui::Length::fill()).center();
     // A press on the backdrop answers nothing; it must not reach the editor below either.
-    auto backdrop = ui::mouse_area(centre);
-    backdrop.on_press(Message::Noop{});
-    auto dim = ui::container(backdrop);
+    auto catcher = ui::mouse_area(ui::space(ui::Length::fill(), ui::Length::fill()));
+    catcher.on_press(Message::Noop{});
+    auto layers = ui::stack({catcher, centre});
+    layers.width(ui::Length::fill()).height(ui::Length::fill());
+    auto dim = ui::container(layers);
     dim.width(ui::Length::fill()).height(ui::Length::fill()).background({0, 0, 0, 0.6f});
     return dim;
 }

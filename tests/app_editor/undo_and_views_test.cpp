@@ -1,0 +1,107 @@
+// One drag is one undo step; undo keeps the user's range; the window's layers and readouts.
+#include <gtest/gtest.h>
+
+#include "app/handlers/canvas_interaction.h"
+#include "app/handlers/telemetry.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/undo.h"
+#include "app/handlers/video_import.h"
+#include "app/app.h"
+#include "app/update.h"
+#include "app/views/editor_views.h"
+#include "editor_fixtures.h"
+#include "ui/testing/harness.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+
+TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
+    AppState s = editor_state();
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("drag.gpx", 30));
+    update_dispatch(s, Message::ToggleLayoutEditing{});
+    const auto id = s.overlay_canvas.layout.elements.front().id;
+    const auto start = s.overlay_canvas.layout.elements.front().position;
+    const std::size_t before = s.undo_manager.undo_depth();
+    for (int i = 0; i < 30; ++i)
+        update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.01f * i, 0.5f}});
+    EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Move Overlay");
+    update_dispatch(s, Message::Undo{});
+    EXPECT_EQ(s.overlay_canvas.layout.elements.front().position, start);
+    // A new gesture after another message is a step of its own.
+    update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.2f, 0.2f}});
+    update_dispatch(s, Message::Noop{});
+    update_dispatch(s, Message::Playback{PlaybackMessage::SetInPoint{}});
+    update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.3f, 0.3f}});
+    EXPECT_EQ(s.undo_manager.undo_label(), "Move Overlay");
+    EXPECT_EQ(s.undo_manager.undo_depth(), before + 3);
+}
+
+TEST(UndoEdits, UndoKeepsTheUsersRangeWithinTheRestoredTimeline) {
+    AppState s = editor_state();
+    video_loading::handle_video_files_selected(s, PathList{make_clip("u1.mp4", 1), make_clip("u2.mp4", 1)});
+    s.timeline_canvas.in_point = 4;
+    s.timeline_canvas.out_point = 16;
+    handlers::undo::push_undo_snapshot(s, "Move Clip");
+    s.timeline.clips.pop_back();  // the edit shortens the timeline to 10 s
+    handlers::undo::undo(s);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.in_point, 4);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.out_point, 16);
+    handlers::undo::redo(s);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.in_point, 4);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.out_point, 10);  // limited to what the timeline still covers
+}
+
+TEST(UndoEdits, SnapshotsShareUnchangedTracks) {
+    AppState s = editor_state();
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("share.gpx", 600));
+    for (int i = 0; i < 51; ++i) handlers::undo::push_undo_snapshot(s, i == 50 ? "Change Style" : "Edit");
+    EXPECT_EQ(s.undo_manager.undo_depth(), 50u);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Change Style");
+    const auto shared = s.undo_tracks_cache;
+    ASSERT_TRUE(shared);
+    handlers::undo::push_undo_snapshot(s, "Edit");
+    EXPECT_EQ(s.undo_tracks_cache, shared);  // unchanged tracks: one copy for every snapshot
+    handlers::telemetry::nudge_offset(s, 1.0);
+    handlers::undo::push_undo_snapshot(s, "Edit");
+    EXPECT_NE(s.undo_tracks_cache, shared);  // changed tracks get a copy of their own
+    handlers::undo::undo(s);
+    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 1.0);
+    handlers::undo::undo(s);
+    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
+}
+
+TEST(Views, WelcomeScreenWithoutRecentProjects) {
+    AppState s = editor_state();
+    s.preferences.recent_projects.push_back({test_home() / "gone.cvproj", "gone", {}});
+    ui::testing::ViewHarness h(views::view_root(s));
+    for (const char* text : {"Open Video", "Import Telemetry", "Open Project", "Import from Strava", "No recent projects"})
+        EXPECT_TRUE(h.exists(text)) << text;
+    EXPECT_FALSE(h.exists("gone"));
+    auto sent = h.click<Message>("card.Open Video");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(holds<Message::OpenVideoDialog>(sent[0]));
+}
+
+TEST(Views, EditorReadoutsQuestionAndToast) {
+    AppState s = editor_state();
+    s.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
+    video_loading::handle_video_files_selected(s, PathList{make_clip("v1.mp4", 1)});
+    s.playhead_time = 65.5;
+    s.show_unsaved_dialog = true;
+    handlers::notices::set_notice(s, "Saved", NoticeKind::Success);
+    ui::testing::ViewHarness h(views::view_root(s));
+    EXPECT_TRUE(h.exists("1:05"));
+    EXPECT_TRUE(h.exists("0:10"));
+    EXPECT_TRUE(h.exists("v1.mp4"));
+    EXPECT_TRUE(h.exists("Do you want to save the changes you made to \"Untitled\"?"));
+    EXPECT_TRUE(h.exists("toast"));
+    auto sent = h.click<Message>("unsaved.dont_save");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(holds<Message::UnsavedDontSave>(sent[0]));
+}
+
+}  // namespace
+}  // namespace corvanta::app

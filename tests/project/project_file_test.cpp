@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "project/project.h"
 #include "temp_dir.h"
 #include "test_util.h"
@@ -252,6 +255,79 @@ TEST(ProjectFile, LoadFileErrors) {
     auto fifo = Project::load(dir / "fifo.cvproj");  // must not block
     ASSERT_FALSE(fifo);
     EXPECT_EQ(fifo.error().kind, ProjectError::Kind::Io);
+}
+
+// Every number the document holds, found by walking the written form of a project that fills every
+// section: "a/b/3/c" paths into the value tree. The raw sections are skipped: they are kept as
+// values and written back as they came.
+void number_paths(const json::Value& v, const std::string& at, std::vector<std::string>& out) {
+    if (v.is_number()) {
+        out.push_back(at);
+    } else if (v.is_object()) {
+        for (const auto& m : v.as_object()) {
+            if (at.empty() && (m.key == "overlay" || m.key == "strava" || m.key == "segment_overlay")) continue;
+            number_paths(m.value, at + "/" + m.key, out);
+        }
+    } else if (v.is_array()) {
+        for (std::size_t i = 0; i < v.as_array().size(); ++i)
+            number_paths(v.as_array()[i], at + "/" + std::to_string(i), out);
+    }
+}
+
+json::Value* value_at(json::Value& root, const std::string& path) {
+    json::Value* v = &root;
+    std::size_t from = 1;
+    while (from <= path.size()) {
+        const std::size_t to = std::min(path.find('/', from), path.size());
+        const std::string part = path.substr(from, to - from);
+        from = to + 1;
+        if (v->is_array()) {
+            v = &v->as_array()[std::stoul(part)];
+        } else {
+            auto& members = v->as_object();
+            auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.key == part; });
+            if (it == members.end()) return nullptr;
+            v = &it->value;
+        }
+    }
+    return v;
+}
+
+// A NaN or infinity in any float member must not make a save that the next load refuses: the
+// writer puts the member's default in its place.
+TEST(ProjectFile, NonFiniteFloatsSaveAsTheirDefaultsAndLoadAgain) {
+    TempDir dir;
+    Project full = full_project(dir.path());
+    full.timeline.last_position = 12.5;
+    full.audio.volume = 0.5F;
+    const auto doc = json::parse(*project_to_text(full));
+    ASSERT_TRUE(doc);
+    std::vector<std::string> paths;
+    number_paths(*doc, "", paths);
+
+    const Project defaults;
+    std::vector<std::string> float_paths;
+    for (const auto& path : paths) {
+        for (const double bad : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+            json::Value poisoned = *doc;
+            *value_at(poisoned, path) = json::Value(bad);
+            auto record = json::read_tree<Project>(poisoned);
+            if (!record) break;  // an integer member: it cannot hold a NaN
+            if (bad != bad) float_paths.push_back(path);
+            ASSERT_TRUE(record->save(dir / "nan.cvproj", at("2025-01-01T00:00:00Z"))) << path;
+            auto loaded = Project::load(dir / "nan.cvproj");
+            ASSERT_TRUE(loaded) << path << ": " << loaded.error().display();
+            // The member's default is what was written (an optional member is written absent).
+            if (path == "/audio/volume") EXPECT_EQ(loaded->project.audio.volume, defaults.audio.volume);
+            if (path == "/timeline/last_position")
+                EXPECT_EQ(loaded->project.timeline.last_position, defaults.timeline.last_position);
+        }
+    }
+    // The walk reached the float members of the nested records.
+    for (const char* expected : {"/timeline/last_position", "/timeline/clips/0/fps", "/audio/volume",
+                                 "/telemetry/offset_seconds", "/display/rider_weight_kg"}) {
+        EXPECT_NE(std::find(float_paths.begin(), float_paths.end(), expected), float_paths.end()) << expected;
+    }
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "core/json/codec.h"
+#include "core/log.h"
 
 namespace corvanta::json {
 
@@ -40,6 +43,10 @@ struct FieldSpec {
     bool (*read_tree)(TreeReader&, const Value&, T&) = nullptr;
     void (*write)(Writer&, const T&) = nullptr;
     bool (*omit)(const T&, Written) = nullptr;
+    // Float members only: a NaN or infinity would be written as null, which the reader refuses,
+    // so the writer puts the member's default there instead.
+    bool (*non_finite)(const T&) = nullptr;
+    void (*write_default)(Writer&) = nullptr;
 };
 
 template <typename T>
@@ -169,6 +176,18 @@ bool field_omit(const typename member_traits<decltype(Member)>::owner& o, Writte
     return false;
 }
 
+template <auto Member>
+bool field_non_finite(const typename member_traits<decltype(Member)>::owner& o) {
+    return !std::isfinite(o.*Member);
+}
+
+template <auto Member, typename C>
+void field_write_default(Writer& w) {
+    using O = typename member_traits<decltype(Member)>::owner;
+    static const O defaults{};
+    C::write(w, defaults.*Member);
+}
+
 // Up to 256 "seen" flags without allocation.
 struct SeenSet {
     std::array<std::uint64_t, 4> bits{};
@@ -195,6 +214,12 @@ FieldSpec<typename detail::member_traits<decltype(Member)>::owner> field(std::st
     f.read_tree = &detail::field_read_tree<Member, C>;
     f.write = &detail::field_write<Member, C>;
     f.omit = &detail::field_omit<Member>;
+    using V = typename detail::member_traits<decltype(Member)>::value;
+    // A member with its own codec may have its own form for these (a lenient reader, null as unset).
+    if constexpr (std::is_floating_point_v<V> && std::is_same_v<C, Codec<V>>) {
+        f.non_finite = &detail::field_non_finite<Member>;
+        f.write_default = &detail::field_write_default<Member, C>;
+    }
     return f;
 }
 
@@ -306,6 +331,11 @@ void write_record(Writer& w, const RecordSpec<T>& spec, const T& v) {
     for (const auto& f : spec.fields()) {
         if (f.omit(v, f.written)) continue;
         w.key(f.key);
+        if (f.non_finite && f.non_finite(v)) {
+            log::warn("corvanta::json", "{}.{} is not a finite number; writing its default", spec.name(), f.key);
+            f.write_default(w);
+            continue;
+        }
         f.write(w, v);
     }
     w.end_object();

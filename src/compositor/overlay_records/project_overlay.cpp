@@ -1,6 +1,8 @@
 #include "compositor/overlay_records/project_overlay.h"
 
 #include "compositor/style_records/value_codecs.h"
+#include "core/json/json.h"
+#include "project/project.h"
 
 namespace corvanta::project::overlay {
 
@@ -97,5 +99,23 @@ void ProjectOverlayCodec::write(json::Writer& w, const ProjectOverlay& v) {
     }
     w.end_object();
 }
+
+ProjectOverlay default_project_overlay() {
+    ProjectOverlay o;
+    o.layout = compositor::layout::overlay_layout::cycling_default_layout();
+    return o;
+}
+
+namespace {
+// The section holds no paths, so its text always writes and parses back.
+json::Value default_section_value() {
+    auto text = json::write_document<ProjectOverlay, ProjectOverlayCodec>(default_project_overlay());
+    if (!text) return json::Value::object();
+    auto v = json::parse(*text);
+    return v ? std::move(*v) : json::Value::object();
+}
+}  // namespace
+
+void register_default_overlay_section() { set_default_overlay_section(&default_section_value); }
 
 }  // namespace corvanta::project::overlay

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <set>
 
@@ -53,11 +55,17 @@ PreferencesResult<std::optional<std::string>> read_text(const std::filesystem::p
     if (std::filesystem::is_directory(status))
         return tl::unexpected(PreferencesError{PreferencesError::Kind::Io,
                                                "Failed to read " + path.string() + ": " + std::strerror(EISDIR)});
-    auto text = platform::read_file(path);
-    if (!text)
+    // The system's text alone after the path: the platform reader's message names the path again.
+    auto read_failed = [&](int err) {
         return tl::unexpected(PreferencesError{PreferencesError::Kind::Io,
-                                               "Failed to read " + path.string() + ": " + text.error().message});
-    return std::optional<std::string>(std::move(*text));
+                                               "Failed to read " + path.string() + ": " + std::strerror(err)});
+    };
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return read_failed(errno != 0 ? errno : EIO);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return read_failed(EIO);
+    return std::optional<std::string>(std::move(text));
 }
 
 void mark_damaged(const std::filesystem::path& path) {

@@ -37,7 +37,8 @@ fs::path project_folder(const fs::path& project_file) {
 }
 
 bool is_foreign_path(std::string_view text) {
-    if (text.find('\\') != std::string_view::npos) return true;
+    // A backslash elsewhere is an ordinary character of a file name here.
+    if (text.starts_with("\\\\")) return true;
     const bool drive = text.size() >= 2 && text[1] == ':' &&
                        ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
     return drive;

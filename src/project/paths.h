@@ -15,8 +15,9 @@ namespace corvanta::project::paths {
 // The folder that holds a project file: its parent, or "." for a bare name or a root.
 [[nodiscard]] std::filesystem::path project_folder(const std::filesystem::path& project_file);
 
-// A path spelled for another system: a drive letter ("D:\..." or "D:/..."), a share ("\\host"),
-// or any backslash. Such paths are never joined to a folder and never exist here.
+// A path spelled for another system: a drive letter ("D:\..." or "D:/...") or a share or device
+// prefix ("\\host", "\\?\"). Such paths are never joined to a folder and never exist here; a
+// backslash anywhere else is part of a file name.
 [[nodiscard]] bool is_foreign_path(std::string_view text);
 
 // When `base` is a leading part of the path (compared component by component, after lexical

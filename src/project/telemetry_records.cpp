@@ -340,13 +340,13 @@ using json::field;
 
 const json::RecordSpec<ProjectTelemetryTrackSource::File>& record_spec(const ProjectTelemetryTrackSource::File*) {
     using F = ProjectTelemetryTrackSource::File;
-    static const json::RecordSpec<F> spec{"File", {field<&F::path>("path"), field<&F::format>("format")}};
+    static const json::RecordSpec<F> spec{"variant ProjectTelemetryTrackSource::File", {field<&F::path>("path"), field<&F::format>("format")}};
     return spec;
 }
 
 const json::RecordSpec<ProjectTelemetryTrackSource::Strava>& record_spec(const ProjectTelemetryTrackSource::Strava*) {
     using S = ProjectTelemetryTrackSource::Strava;
-    static const json::RecordSpec<S> spec{"Strava",
+    static const json::RecordSpec<S> spec{"variant ProjectTelemetryTrackSource::Strava",
                                           {field<&S::activity_id>("activity_id"), field<&S::activity_name>("activity_name")}};
     return spec;
 }
@@ -354,14 +354,14 @@ const json::RecordSpec<ProjectTelemetryTrackSource::Strava>& record_spec(const P
 const json::RecordSpec<ProjectTelemetryTrackSource::EmbeddedVideo>& record_spec(
     const ProjectTelemetryTrackSource::EmbeddedVideo*) {
     using E = ProjectTelemetryTrackSource::EmbeddedVideo;
-    static const json::RecordSpec<E> spec{"EmbeddedVideo", {field<&E::path>("path"), field<&E::format>("format")}};
+    static const json::RecordSpec<E> spec{"variant ProjectTelemetryTrackSource::EmbeddedVideo", {field<&E::path>("path"), field<&E::format>("format")}};
     return spec;
 }
 
 const json::RecordSpec<ProjectTelemetryTrackSource::DjiMp4Metadata>& record_spec(
     const ProjectTelemetryTrackSource::DjiMp4Metadata*) {
     using D = ProjectTelemetryTrackSource::DjiMp4Metadata;
-    static const json::RecordSpec<D> spec{"DjiMp4Metadata", {field<&D::path>("path")}};
+    static const json::RecordSpec<D> spec{"variant ProjectTelemetryTrackSource::DjiMp4Metadata", {field<&D::path>("path")}};
     return spec;
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -125,7 +130,21 @@ TEST_F(PreferencesFileTest, UnreadableFileIsAnIoError) {
     std::filesystem::create_directories(path_);  // a folder where the file should be
     auto r = load_preferences_from<Prefs>(path_, read_prefs);
     ASSERT_FALSE(r);
-    EXPECT_TRUE(r.error().display().starts_with("File error: Failed to read " + path_.string() + ": ")) << r.error().display();
+    EXPECT_EQ(r.error().display(), "File error: Failed to read " + path_.string() + ": Is a directory");
+
+    // A socket cannot be opened as a file, even by root: the path is named once, then the reason.
+    std::filesystem::remove_all(path_);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(path_.native().size(), sizeof(addr.sun_path));
+    std::strcpy(addr.sun_path, path_.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    auto sock = load_preferences_from<Prefs>(path_, read_prefs);
+    ::close(fd);
+    ASSERT_FALSE(sock);
+    EXPECT_EQ(sock.error().display(), "File error: Failed to read " + path_.string() + ": No such device or address");
 }
 
 TEST_F(PreferencesFileTest, PathIsInConfigFolder) {

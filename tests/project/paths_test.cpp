@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "project/paths.h"
+#include "temp_dir.h"
 
 namespace corvanta::project::paths {
 namespace {
@@ -21,6 +22,8 @@ TEST(ProjectPaths, MakeRelative) {
         {"media/c.mp4", "/P", "media/c.mp4"},
         {"/P/../Q/c.mp4", "/P", "/P/../Q/c.mp4"},
         {"D:\\Rides\\c.mp4", "/P", "D:\\Rides\\c.mp4"},
+        {"\\\\nas\\P\\c.mp4", "\\\\nas\\P", "\\\\nas\\P\\c.mp4"},
+        {"/P/a\\b.mp4", "/P", "a\\b.mp4"},  // a backslash in a Linux name
     };
     for (const auto& c : cases) {
         std::string text = c.path;
@@ -44,7 +47,8 @@ TEST(ProjectPaths, Resolve) {
         {"", "/Q", "/Q"},
         {"a/../../x.mp4", "/Q/R", "/Q/x.mp4"},
         {"D:\\Rides\\c.mp4", "/Q", "D:\\Rides\\c.mp4"},
-        {"2024\\clip.mp4", "/Q", "2024\\clip.mp4"},
+        {"2024\\clip.mp4", "/Q", "/Q/2024\\clip.mp4"},
+        {"\\\\nas\\rides\\c.mp4", "/Q", "\\\\nas\\rides\\c.mp4"},
         {"C:/x.mp4", "/Q", "C:/x.mp4"},
         {"media/c.mp4", ".", "media/c.mp4"},
     };
@@ -76,6 +80,10 @@ TEST(ProjectPaths, FolderAndForeignPaths) {
     EXPECT_FALSE(file_exists("C:\\Windows"));
     EXPECT_TRUE(file_exists("/"));
     EXPECT_FALSE(file_exists("/no/such/file/here"));
+    EXPECT_FALSE(file_exists("\\\\nas\\rides"));
+    testing::TempDir dir;
+    testing::write_bytes(dir / "a\\b.mp4", "video");
+    EXPECT_TRUE(file_exists(dir / "a\\b.mp4"));
 }
 
 TEST(ProjectPaths, FormatFromExtension) {

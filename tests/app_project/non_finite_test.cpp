@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/handlers/project.h"
+#include "fixture.h"
+#include "project/autosave.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace testing;
+
+// Editor values that went NaN or infinite must not make a save or an autosave that cannot be
+// opened again; each comes back as the file's default.
+TEST(ProjectNonFinite, SaveAndAutosaveOfNonFiniteEditorValuesOpenAgain) {
+    AppState state = fresh_state();
+    state.has_unsaved_changes = true;
+    state.audio_volume = std::numeric_limits<float>::quiet_NaN();
+    state.left_sidebar_width = std::numeric_limits<float>::infinity();
+    state.right_sidebar_width = -std::numeric_limits<float>::infinity();
+
+    const auto check = [](const fs::path& file) {
+        auto loaded = project::Project::load(file);
+        ASSERT_TRUE(loaded) << file << ": " << loaded.error().display();
+        const project::Project defaults;
+        EXPECT_EQ(loaded->project.audio.volume, defaults.audio.volume);
+        EXPECT_EQ(loaded->project.display.sidebar_widths, defaults.display.sidebar_widths);
+    };
+
+    const fs::path saved = temp_folder("nan") / "nan.cvproj";
+    ASSERT_TRUE(project_io::build_project(state).save(saved));
+    check(saved);
+
+    const auto autosave = corvanta::project::autosave_file_path(std::nullopt);
+    ASSERT_TRUE(autosave);
+    fs::remove(*autosave);
+    handlers::project::autosave_tick(state);
+    ASSERT_TRUE(fs::exists(*autosave));
+    check(*autosave);
+}
+
+}  // namespace
+}  // namespace corvanta::app

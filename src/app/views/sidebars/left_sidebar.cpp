@@ -132,7 +132,9 @@ ui::Element left_rail(const AppState& state, float width) {
 ui::Element left_sidebar(const AppState& state) {
     if (state.left_sidebar_collapsed) {
         // The collapsed column keeps its 44-px width, so the rail narrows to fit inside it.
-        auto col = ui::column({left_rail(state, kCollapsedSidebarWidth), ui::vertical_space(),
+        // The rail's own filler keeps its tabs at the top and the chevron at the bottom (a second
+        // filler here would split the height with it).
+        auto col = ui::column({left_rail(state, kCollapsedSidebarWidth),
                                chevron_button(icons::chevron_right(), ui::Padding(8)),
                                ui::space(Length::shrink(), Length::fixed(8))});
         col.align_x(ui::Align::Center).height(Length::fill());

@@ -2,6 +2,7 @@
 
 #include "app/views/kit/button_style.h"
 #include "app/views/sidebars/left_sidebar.h"
+#include "app/views/sidebars/right_sidebar.h"
 
 namespace corvanta::app::views::sidebars_host {
 
@@ -27,7 +28,7 @@ AppState fixture_project() {
 ui::Element host_view(const AppState& state) {
     auto middle = ui::container(ui::space(ui::Length::fill(), ui::Length::fill()));
     middle.width(ui::Length::fill()).height(ui::Length::fill()).background(button_style::FIELD);
-    auto r = ui::row({left_sidebar(state), middle});
+    auto r = ui::row({left_sidebar(state), middle, right_sidebar(state)});
     r.width(ui::Length::fill()).height(ui::Length::fill());
     return r;
 }

@@ -57,6 +57,10 @@ std::string_view plus_square() {
     return CV_ICON("<path fill-rule=\"evenodd\" d=\"M32 32h192v192H32zm20 20v152h152V52zm66 20h20v46h46v20h-46v46h-20v-46H72v-20h46z\"/>");
 }
 
+std::string_view info() {
+    return CV_ICON("<path fill-rule=\"evenodd\" d=\"M128 16a112 112 0 1 1-0.1 0zm0 24a88 88 0 1 0 0.1 0zM116 112h24v80h-24zm0-40h24v24h-24z\"/>");
+}
+
 #undef CV_ICON
 
 }  // namespace corvanta::app::views::sidebar_icons

@@ -20,3 +20,7 @@ std::string_view grid();
 std::string_view plus_square();
 
 }  // namespace corvanta::app::views::sidebar_icons
+
+namespace corvanta::app::views::sidebar_icons {
+std::string_view info();
+}  // namespace corvanta::app::views::sidebar_icons

@@ -118,6 +118,14 @@ struct PreviewSeek {
     bool resume_after = false;
 };
 
+// The single clip selected on the timeline: a video clip, or the telemetry clip.
+struct SelectedClip {
+    enum class Kind : std::uint8_t { Video, Telemetry };
+    Kind kind = Kind::Video;
+    ClipId id = 0;  // the video clip; unused for the telemetry clip
+    bool operator==(const SelectedClip&) const = default;
+};
+
 struct AppState {
     // Preferences, project file and recovery
     preferences::AppPreferences preferences;
@@ -167,8 +175,14 @@ struct AppState {
     float left_sidebar_width = 280, right_sidebar_width = 240;
     bool left_sidebar_collapsed = false, right_sidebar_collapsed = false;
     std::uint8_t left_panel = 0;
+    // Telemetry tracks panel: the rows showing their details, and the track whose clip is selected.
+    std::set<TelemetryTrackId> expanded_track_ids;
+    std::optional<TelemetryTrackId> selected_telemetry_track;
     std::optional<SidebarResize> sidebar_resize;
     bool add_overlay_drawer_open = false, add_overlay_drawer_closing = false;
+    bool preset_library_open = false, preset_follow_up = false;
+    std::optional<SelectedClip> selected_clip;
+    std::vector<ClipId> selected_clips;  // picked together, in the order picked, no repeats
     InspectorSectionSets inspector_open_sections;
     std::optional<StatusNotice> status_notice;
     bool continuous_edit_snapshot_taken = false;

@@ -1,0 +1,53 @@
+#include "app/views/sidebars/overlays_tab.h"
+
+#include "app/message/message.h"
+#include "app/views/kit/button_style.h"
+#include "app/views/kit/drawer.h"
+#include "app/views/kit/icons.h"
+#include "app/views/sidebars/sidebar_icons.h"
+
+namespace corvanta::app::views {
+
+namespace bs = button_style;
+using ui::Length;
+
+namespace {
+
+Message sidebar_message(SidebarMessage m) { return Message{Message::Sidebar{std::move(m)}}; }
+
+}  // namespace
+
+ui::Element overlays_tab(const AppState& state) {
+    auto edit = state.layout_editing
+                    ? sidebar_nav_row(icons::check(), "Done editing", true, false, Message{Message::ToggleLayoutEditing{}})
+                    : sidebar_nav_row(icons::dashed_frame(), "Edit layout", false, false,
+                                      Message{Message::ToggleLayoutEditing{}});
+    const bool nothing_selected = !state.selected_overlay && !state.selected_animation_clip;
+    const bool presets_active = state.preset_library_open || (state.preset_follow_up && !state.selected_overlay);
+    const bool all_active = nothing_selected && !state.preset_follow_up && !state.preset_library_open &&
+                            !state.add_overlay_drawer_open;
+    auto entries = ui::column({
+        sidebar_nav_row(sidebar_icons::grid(), "Presets", presets_active, true,
+                        sidebar_message(SidebarMessage::TogglePresetLibrary{})),
+        sidebar_nav_row(sidebar_icons::plus_square(), "Add Overlay", state.add_overlay_drawer_open, true,
+                        sidebar_message(SidebarMessage::OpenAddOverlayDrawer{})),
+        all_overlays_row(all_active, sidebar_message(SidebarMessage::CloseAllDrawers{})),
+    });
+    entries.spacing(2).width(Length::fill());
+
+    auto list = ui::column({});
+    list.width(Length::fill());
+    auto content = ui::column({edit, ui::space(Length::shrink(), Length::fixed(8)), entries,
+                               ui::space(Length::shrink(), Length::fixed(8)), list});
+    content.width(Length::fill());
+    auto box = ui::container(content);
+    box.width(Length::fill()).padding(ui::Padding(0, 12));
+    auto scroll = ui::scrollable(box);
+    scroll.id(kActiveOverlaysScrollId).width(Length::fill()).height(Length::fill());
+    ui::ScrollbarStyle bar;
+    bar.width = 10, bar.margin = 8, bar.scroller = bs::BORDER;
+    scroll.style(bar);
+    return scroll;
+}
+
+}  // namespace corvanta::app::views

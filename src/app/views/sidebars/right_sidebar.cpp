@@ -1,0 +1,187 @@
+#include "app/views/sidebars/right_sidebar.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "app/message/message.h"
+#include "app/views/kit/button_style.h"
+#include "app/views/kit/icons.h"
+#include "app/views/kit/swatches.h"
+#include "app/views/sidebars/choice_button.h"
+#include "app/views/sidebars/left_sidebar.h"
+#include "app/views/sidebars/sidebar_icons.h"
+#include "app/views/sidebars/sidebar_texts.h"
+
+namespace corvanta::app::views {
+
+namespace bs = button_style;
+using compositor::layout::OverlayElement;
+using compositor::layout::OverlayType;
+using telemetry::ProjectTelemetryTrackSource;
+using telemetry::TelemetryTrackEntry;
+using ui::Length;
+
+namespace {
+
+Message toggle_message() { return Message{Message::Sidebar{SidebarMessage{SidebarMessage::ToggleRightSidebar{}}}}; }
+
+ui::Element ghost_icon_button(std::string_view svg, float size) {
+    auto b = ui::button(svg_icon(svg, size, bs::TEXT_DISABLED));
+    b.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(bs::icon)).on_press(toggle_message());
+    return b;
+}
+
+// The inspectors themselves are built elsewhere; until then each shows its title.
+ui::Element inspector_placeholder(std::string_view title) {
+    return ui::text(std::string(title)).size(14).line_height(1.3f).color(bs::TEXT);
+}
+
+ui::Element multiple_clips(const AppState& state) {
+    std::vector<std::string> names;
+    std::vector<ClipLabel> labels;
+    names.reserve(state.timeline.clips.size());
+    for (const auto& c : state.timeline.clips) names.push_back(side_panel_name(c.filename));
+    for (std::size_t i = 0; i < names.size(); ++i) labels.push_back({state.timeline.clips[i].id, names[i]});
+    std::uint32_t counter = 0;
+    std::vector<ui::Element> rows{inspector_placeholder("Multiple Selection")};
+    for (auto& r : selected_clip_rows(state.selected_clips, labels, counter)) rows.push_back(std::move(r));
+    auto col = ui::column(std::move(rows));
+    col.spacing(4);
+    return col;
+}
+
+const OverlayElement* find_element(const AppState& state, const ElementId& id) {
+    const auto& elements = state.overlay_canvas.layout.elements;
+    const auto it = std::find_if(elements.begin(), elements.end(), [&](const OverlayElement& e) { return e.id == id; });
+    return it == elements.end() ? nullptr : &*it;
+}
+
+bool shows_speed(OverlayType kind) {
+    return kind == OverlayType::SpeedGauge || kind == OverlayType::SpeedGraph || kind == OverlayType::SpeedTrail;
+}
+
+ui::Element caption(std::string_view text) { return ui::text(std::string(text)).size(10).line_height(1.3f).color(bs::TEXT_DISABLED); }
+
+ui::Element speed_source_block(const AppState& state, std::vector<SpeedSourceOption> options) {
+    std::optional<SpeedSourceOption> selected;
+    if (const auto& id = state.track_manager.speed_source_track_id)
+        for (const auto& o : options)
+            if (o.track_id == *id) selected = o;
+    auto pick = ui::pick_list_of(options, selected, [](const SpeedSourceOption& o) { return o.label; },
+                                 [](const SpeedSourceOption& o) {
+                                     return Message{Message::Track{TrackMessage{TrackMessage::ChangeSpeedSource{o.track_id}}}};
+                                 });
+    pick.id("speed-source").width(Length::fill()).size(12).padding(ui::Padding(4, 8)).style(ui::PickListStyleFn(bs::pick_list));
+    auto col = ui::column({caption("SPEED FROM"), ui::space(Length::shrink(), Length::fixed(4)), pick});
+    col.width(Length::fill());
+    return col;
+}
+
+ui::Element athlete_block(const ElementId& id, const OverlayElement* element,
+                          const std::vector<const TelemetryTrackEntry*>& athletes) {
+    const auto bound = element ? element->style.telemetry_track_id : std::nullopt;
+    std::vector<ui::Element> rows{caption("ATHLETE"), ui::space(Length::shrink(), Length::fixed(4)),
+                                  choice_button("Main athlete", !bound, Message{Message::ChangeOverlayRider{id, std::nullopt}})};
+    for (const auto* a : athletes)
+        rows.push_back(choice_button(side_panel_name(a->name), bound == a->id, Message{Message::ChangeOverlayRider{id, a->id}}));
+    auto col = ui::column(std::move(rows));
+    col.spacing(4).width(Length::fill());
+    return col;
+}
+
+ui::Element with_block_above(ui::Element block, ui::Element below) {
+    auto col = ui::column({std::move(block), ui::space(Length::shrink(), Length::fixed(16)), std::move(below)});
+    col.width(Length::fill());
+    return col;
+}
+
+ui::Element overlay_block(const AppState& state, const ElementId& id) {
+    const OverlayElement* element = find_element(state, id);
+    ui::Element content = inspector_placeholder(element ? compositor::layout::display_name(element->overlay_type) : "Overlay");
+    if (element && shows_speed(element->overlay_type)) {
+        auto options = speed_source_options(state.track_manager);
+        if (options.size() >= 2) content = with_block_above(speed_source_block(state, std::move(options)), std::move(content));
+    }
+    if (state.preferences.labs.multi_track_telemetry) {
+        const auto athletes = athlete_tracks(state.track_manager);
+        if (athletes.size() >= 2) content = with_block_above(athlete_block(id, element, athletes), std::move(content));
+    }
+    return content;
+}
+
+ui::Element selection_content(const AppState& state) {
+    switch (inspector_choice(state)) {
+        case InspectorChoice::AnimationClip: return inspector_placeholder("Animation Clip");
+        case InspectorChoice::MultipleClips: return multiple_clips(state);
+        case InspectorChoice::VideoClip: return inspector_placeholder("Video Clip");
+        case InspectorChoice::TelemetryClip: return inspector_placeholder("Telemetry Clip");
+        case InspectorChoice::Overlay: return overlay_block(state, *state.selected_overlay);
+        case InspectorChoice::AllOverlays: return inspector_placeholder("All Overlays");
+        case InspectorChoice::NoSelection: break;
+    }
+    return inspector_placeholder("No Selection");
+}
+
+}  // namespace
+
+InspectorChoice inspector_choice(const AppState& state) {
+    if (state.selected_animation_clip) return InspectorChoice::AnimationClip;
+    if (state.selected_clips.size() >= 2) return InspectorChoice::MultipleClips;
+    if (state.selected_clip)
+        return state.selected_clip->kind == SelectedClip::Kind::Video ? InspectorChoice::VideoClip : InspectorChoice::TelemetryClip;
+    if (state.selected_overlay) return InspectorChoice::Overlay;
+    if (state.left_panel == static_cast<std::uint8_t>(RailTab::Overlays)) return InspectorChoice::AllOverlays;
+    return InspectorChoice::NoSelection;
+}
+
+std::vector<SpeedSourceOption> speed_source_options(const telemetry::TrackManager& tracks) {
+    std::vector<SpeedSourceOption> out;
+    const TelemetryTrackEntry* reference = tracks.active_entry();
+    if (!reference) return out;
+    for (const auto& e : tracks.entries) {
+        if (!e.capabilities.has_speed) continue;
+        if (reference->rider_id && e.rider_id && e.rider_id != reference->rider_id) continue;
+        if (!e.enabled && e.id != reference->id) continue;
+        out.push_back({(e.track.has_speed_sensor ? "Wheel sensor \xC2\xB7 " : "GPS \xC2\xB7 ") + side_panel_name(e.name), e.id});
+    }
+    return out;
+}
+
+std::vector<const TelemetryTrackEntry*> athlete_tracks(const telemetry::TrackManager& tracks) {
+    std::vector<const TelemetryTrackEntry*> out;
+    for (const auto& e : tracks.entries)
+        if (std::holds_alternative<ProjectTelemetryTrackSource::File>(e.source.kind) ||
+            std::holds_alternative<ProjectTelemetryTrackSource::Strava>(e.source.kind))
+            out.push_back(&e);
+    return out;
+}
+
+ui::Element right_sidebar(const AppState& state) {
+    if (state.right_sidebar_collapsed) {
+        auto col = ui::column({ghost_icon_button(sidebar_icons::chevron_left(), 12), ui::space(Length::shrink(), Length::fixed(8)),
+                               ghost_icon_button(sidebar_icons::info(), 16)});
+        col.padding(ui::Padding(4)).align_x(ui::Align::Center).width(Length::fill());
+        auto strip = ui::container(col);
+        strip.width(kCollapsedSidebarWidth).height(Length::fill()).style(bs::sidebar_panel());
+        return strip;
+    }
+    auto title = ui::row({ui::text("INSPECTOR").size(12).line_height(1.3f).color(bs::TEXT), ui::horizontal_space(),
+                          ghost_icon_button(icons::chevron_right(), 12)});
+    title.padding(ui::Padding(4, 0)).align_y(ui::Align::Center).width(Length::fill());
+
+    auto body = ui::container(selection_content(state));
+    body.width(Length::fill()).padding(ui::Padding(0, 20, 0, 8));
+    auto scroll = ui::scrollable(body);
+    scroll.width(Length::fill()).height(Length::fill());
+    ui::ScrollbarStyle bar;
+    bar.width = 10, bar.margin = 4, bar.scroller = bs::BORDER;
+    scroll.style(bar);
+
+    auto col = ui::column({title, ui::space(Length::shrink(), Length::fixed(8)), scroll});
+    col.padding(ui::Padding(12)).width(Length::fill()).height(Length::fill());
+    auto frame = ui::container(col);
+    frame.width(state.right_sidebar_width).height(Length::fill()).style(bs::sidebar_panel());
+    return frame;
+}
+
+}  // namespace corvanta::app::views

@@ -1,0 +1,36 @@
+#include "sidebars_host_view.h"
+
+#include "app/views/kit/button_style.h"
+#include "app/views/sidebars/left_sidebar.h"
+#include "app/views/sidebars/right_sidebar.h"
+
+namespace corvanta::app::views::sidebars_host {
+
+AppState fixture_project() {
+    AppState s;
+    timeline::Clip a, b;
+    a.id = 1, a.filename = "GX010042.MP4", a.timeline_start = 0, a.duration = 120;
+    b.id = 2, b.filename = "GX010043.MP4", b.timeline_start = 120, b.duration = 67.5;
+    s.timeline.clips = {a, b};
+    s.active_clip = 1;
+    telemetry::TelemetryTrack track;
+    track.points.resize(1234);
+    auto entry = telemetry::TelemetryTrackEntry::create(
+        std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.gpx", "gpx"}});
+    entry.name = "ride.gpx";
+    entry.offset_seconds = 2.5;
+    entry.capabilities.has_gps = true;
+    s.expanded_track_ids.insert(entry.id);
+    s.track_manager.add_track(std::move(entry));
+    return s;
+}
+
+ui::Element host_view(const AppState& state) {
+    auto middle = ui::container(ui::space(ui::Length::fill(), ui::Length::fill()));
+    middle.width(ui::Length::fill()).height(ui::Length::fill()).background(button_style::FIELD);
+    auto r = ui::row({left_sidebar(state), middle, right_sidebar(state)});
+    r.width(ui::Length::fill()).height(ui::Length::fill());
+    return r;
+}
+
+}  // namespace corvanta::app::views::sidebars_host

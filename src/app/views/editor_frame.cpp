@@ -1,15 +1,17 @@
 // The editor's regions: header, the rails around the preview, and the timeline panel.
 #include "app/views/editor_views.h"
 #include "app/views/look.h"
+#include "app/views/sidebars/left_sidebar.h"
+#include "app/views/sidebars/right_sidebar.h"
 
 namespace corvanta::app::views {
 
 namespace {
 
-// The rails keep their width until their panels are built.
-ui::Element side_slot(float width, bool collapsed, std::string id) {
-    auto c = ui::container(ui::space(ui::Length::fill(), ui::Length::fill()));
-    c.width(collapsed ? 0.0f : width).height(ui::Length::fill()).background(look::kPanel).id(std::move(id));
+// A side column under the id the tours point at.
+ui::Element side_slot(ui::Element column, std::string id) {
+    auto c = ui::container(std::move(column));
+    c.height(ui::Length::fill()).id(std::move(id));
     return c;
 }
 
@@ -26,11 +28,11 @@ ui::Element splitter(const AppState& state, SidebarSide side) {
 }  // namespace
 
 ui::Element editor_frame(const AppState& state) {
-    auto left = ui::row({side_slot(state.left_sidebar_width, state.left_sidebar_collapsed, "tour_left_sidebar"),
+    auto left = ui::row({side_slot(left_sidebar(state), "tour_left_sidebar"),
                          splitter(state, SidebarSide::Left)});
     left.height(ui::Length::fill());
     auto right = ui::row({splitter(state, SidebarSide::Right),
-                          side_slot(state.right_sidebar_width, state.right_sidebar_collapsed, "tour_right_sidebar")});
+                          side_slot(right_sidebar(state), "tour_right_sidebar")});
     right.height(ui::Length::fill());
     auto middle = ui::row({left, video::video_preview(state), right});
     middle.width(ui::Length::fill()).height(ui::Length::fill());

@@ -90,7 +90,8 @@ inline app::AppState& editor_bench_state() {
         }
         app::video_loading::handle_video_files_selected(s, clips);
         app::handlers::telemetry::load::import_telemetry_file(s, ride_gpx());
-        if (s.timeline.clips.size() != kClips || s.track_manager.entries.empty()) std::abort();
+        if (s.screen != app::Screen::Editor || s.timeline.clips.size() != kClips || s.track_manager.entries.empty())
+            std::abort();
         return s;
     }();
     return s;

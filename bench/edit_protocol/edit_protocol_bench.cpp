@@ -37,6 +37,19 @@ void BM_Undo(benchmark::State& state) {
 }
 BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond);
 
+// An edit of the layout alone: the tracks stay shared, so this is the floor of an Undo.
+void BM_UndoLayoutEdit(benchmark::State& state) {
+    app::AppState& s = bench::editor_bench_state();
+    for (auto _ : state) {
+        state.PauseTiming();
+        undo::push_undo_snapshot(s, "Move Overlay");
+        s.overlay_canvas.layout.elements.front().position.x += 0.01f;
+        state.ResumeTiming();
+        undo::undo(s);
+    }
+}
+BENCHMARK(BM_UndoLayoutEdit)->Unit(benchmark::kMillisecond);
+
 void BM_Redo(benchmark::State& state) {
     app::AppState& s = bench::editor_bench_state();
     edit(s, 1);

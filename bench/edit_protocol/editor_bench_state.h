@@ -1,9 +1,9 @@
 #pragma once
 // The editor state the editing benchmarks work on: a 4 h ride sampled at 10 Hz, 20 clips of
 // 12 minutes each behind a scripted player, and the default cycling layout.
-#include <unistd.h>
-
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,11 +11,8 @@
 
 #include "app/handlers/telemetry.h"
 #include "app/handlers/video_loading.h"
-#include "app/state/defaults.h"
-#include "preferences/app_preferences.h"
-#include "common/scripted_player.h"
-#include "telemetry/importers/export.h"
-#include "telemetry/track.h"
+#include "app_editor/editor_fixtures.h"
+#include "compositor/layout/overlay_layout.h"
 
 namespace corvanta::bench {
 
@@ -24,24 +21,19 @@ namespace fs = std::filesystem;
 inline constexpr int kRideSeconds = 4 * 3600;
 inline constexpr int kClips = 20;
 
+// The tests' private folders (preferences and recent projects stay out of the user's own),
+// removed when the process ends.
 inline fs::path bench_home() {
-    // Kept alive past the other statics so the exit handler can still remove the folder.
-    static const fs::path& home = *new fs::path([] {
-        auto dir = fs::temp_directory_path() / ("cv_editor_bench_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        // Preferences and recent projects stay out of the user's own folders.
-        ::setenv("HOME", dir.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+    static const bool cleanup = [] {
+        app::editor_testing::test_home();
         std::atexit([] {
             std::error_code ec;
-            fs::remove_all(bench_home(), ec);
+            fs::remove_all(app::editor_testing::test_home(), ec);
         });
-        return dir;
-    }());
-    return home;
+        return true;
+    }();
+    (void)cleanup;
+    return app::editor_testing::test_home();
 }
 
 inline fs::path ride_gpx() {
@@ -64,24 +56,15 @@ inline fs::path ride_gpx() {
     return out;
 }
 
-inline fs::path small_clip() {
-    const fs::path out = bench_home() / "clip.mp4";
-    const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc2=size=320x240:rate=30 -t 1 -c:v libx264 "
-                            "-preset ultrafast -pix_fmt yuv420p '" + out.string() + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) std::abort();
-    return out;
-}
-
 // Built once per process (the state cannot be copied: it owns the player and the services).
 inline app::AppState& editor_bench_state() {
     static app::AppState s = [] {
         bench_home();
-        app::AppState s = app::state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
-        s.native_menu_installed = true;
-        s.open_player = [](const app::PlayerOpenRequest&) -> Result<app::VideoPlayer> {
-            return app::VideoPlayer(std::make_unique<testing::ScriptedPlayer>(kRideSeconds / kClips, 1920, 1080, 30));
-        };
-        const fs::path clip = small_clip();
+        auto opener = std::make_shared<app::editor_testing::ScriptedOpener>();
+        opener->duration = kRideSeconds / kClips;
+        app::AppState s = app::editor_testing::editor_state(opener);
+        const fs::path clip = app::editor_testing::make_clip("clip.mp4", 1);
+        if (clip.empty()) std::abort();
         app::PathList clips;
         for (int i = 0; i < kClips; ++i) {
             const fs::path copy = bench_home() / ("GX01" + std::to_string(1000 + i) + ".MP4");
@@ -90,8 +73,15 @@ inline app::AppState& editor_bench_state() {
         }
         app::video_loading::handle_video_files_selected(s, clips);
         app::handlers::telemetry::load::import_telemetry_file(s, ride_gpx());
-        if (s.screen != app::Screen::Editor || s.timeline.clips.size() != kClips || s.track_manager.entries.empty())
+        // The import keeps the layout the state started with; the benchmarks want the full one.
+        s.overlay_canvas.layout = compositor::layout::overlay_layout::cycling_default_layout();
+        if (s.screen != app::Screen::Editor || s.timeline.clips.size() != kClips || s.track_manager.entries.empty() ||
+            s.overlay_canvas.layout.name != "Cycling Default") {
+            std::fprintf(stderr, "editor state not as expected: screen %d, %zu clips, %zu tracks, layout \"%s\"\n",
+                         static_cast<int>(s.screen), s.timeline.clips.size(), s.track_manager.entries.size(),
+                         s.overlay_canvas.layout.name.c_str());
             std::abort();
+        }
         return s;
     }();
     return s;

@@ -1,0 +1,121 @@
+// The editor loop driven end to end through the real runtime: the file dialogs' answers arrive as
+// the messages the dialogs would send, and the preview player is scripted.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/project_io/apply_project.h"
+#include "app/subscriptions.h"
+#include "app/update.h"
+#include "editor_fixtures.h"
+#include "ui/testing/harness.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using Driver = ui::testing::AppDriver<AppState, Message>;
+
+class EditorFlow : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+
+    void SetUp() override {
+        // Reopening a project opens its clips through the project's own opener.
+        project_io::apply_services().open_clip = [o = opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
+            ++o->opened;
+            return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
+        };
+    }
+    void TearDown() override { project_io::apply_services() = project_io::ApplyServices::defaults(); }
+
+    ui::Application<AppState, Message> application() {
+        ui::Application<AppState, Message> app;
+        app.boot = [o = opener] {
+            AppState s = editor_state(o);
+            s.show_legal_dialog = false;
+            s.tour_manager.mark_completed("editor");
+            return std::pair{std::move(s), Task::none()};
+        };
+        app.update = update_dispatch;
+        app.view = views::view_root;
+        app.subscription = subscriptions::build_subscriptions;
+        app.title = window_title;
+        return app;
+    }
+};
+
+const compositor::layout::OverlayElement* element_by_id(const AppState& s, const compositor::layout::ElementId& id) {
+    for (const auto& e : s.overlay_canvas.layout.elements)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
+    const fs::path clip = make_clip("flow.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    Driver d(application(), {1400, 900});
+
+    d.send(Message::VideoFilesSelected{PathList{clip}});
+    ASSERT_EQ(d.state().timeline.clips.size(), 1u);
+    EXPECT_EQ(d.state().active_clip, d.state().timeline.clips[0].id);
+    EXPECT_EQ(d.state().screen, Screen::Editor);
+
+    d.send(Message::TelemetryFileSelected{make_gpx("flow.gpx", 90)});
+    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
+    EXPECT_TRUE(d.state().track_manager.primary_track_id);
+
+    // Move one overlay so the saved layout differs from the default.
+    d.send(Message::ToggleLayoutEditing{});
+    const auto id = d.state().overlay_canvas.layout.elements.front().id;
+    d.send(Message::Canvas{CanvasMessage::MoveOverlay{id, 0.25f, 0.3f}});
+    d.send(Message::ToggleLayoutEditing{});
+
+    const fs::path file = test_home() / "Flow Ride.cvproj";
+    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FALSE(d.state().has_unsaved_changes);
+
+    d.send(Message::Project{ProjectMessage::NewProject{}});
+    EXPECT_EQ(d.state().screen, Screen::Welcome);
+    EXPECT_TRUE(d.state().timeline.clips.empty());
+    EXPECT_TRUE(d.state().track_manager.entries.empty());
+    ASSERT_FALSE(d.state().preferences.recent_projects.empty());
+    EXPECT_EQ(d.state().preferences.recent_projects.front().path, file);
+
+    d.send(Message::Project{ProjectMessage::OpenRecentProject{file}});
+    const AppState& s = d.state();
+    EXPECT_EQ(s.screen, Screen::Editor);
+    ASSERT_EQ(s.timeline.clips.size(), 1u);
+    EXPECT_EQ(s.timeline.clips[0].path, clip);
+    EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    const auto* moved = element_by_id(s, id);
+    ASSERT_TRUE(moved);
+    EXPECT_FLOAT_EQ(moved->position.x, 0.25f);
+    EXPECT_FLOAT_EQ(moved->position.y, 0.3f);
+    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_EQ(window_title(s), "Flow Ride \u2014 flow.mp4 \u2014 Corvanta");
+}
+
+TEST_F(EditorFlow, ThirtyMovesOfOneDragAreOneUndoStep) {
+    Driver d(application(), {1400, 900});
+    d.send(Message::VideoFilesSelected{PathList{make_clip("drag_flow.mp4", 1)}});
+    d.send(Message::TelemetryFileSelected{make_gpx("drag_flow.gpx", 30)});
+    d.send(Message::ToggleLayoutEditing{});
+    ASSERT_FALSE(d.state().overlay_canvas.layout.elements.empty());
+    const auto id = d.state().overlay_canvas.layout.elements.front().id;
+    const auto start = d.state().overlay_canvas.layout.elements.front().position;
+    const std::size_t before = d.state().undo_manager.undo_depth();
+
+    for (int i = 1; i <= 30; ++i) d.send(Message::Canvas{CanvasMessage::MoveOverlay{id, 0.02f * i, 0.4f}});
+    EXPECT_EQ(d.state().undo_manager.undo_depth(), before + 1);
+    EXPECT_EQ(d.state().undo_manager.undo_label(), "Move Overlay");
+    EXPECT_FLOAT_EQ(element_by_id(d.state(), id)->position.x, 0.6f);
+
+    d.send(Message::Undo{});
+    EXPECT_EQ(element_by_id(d.state(), id)->position, start);
+    EXPECT_EQ(d.state().undo_manager.undo_depth(), before);
+}
+
+}  // namespace
+}  // namespace corvanta::app

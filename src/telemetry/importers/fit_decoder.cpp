@@ -296,6 +296,16 @@ private:
                 if (raw != 0xFFFFFFFF) last_timestamp_ = static_cast<std::uint32_t>(raw);
             }
             if (!f.profile) continue;
+            if (d.global == mesg_num::kRecord && f.number == kCompressedSpeedDistanceField) {
+                // A byte array: its bytes keep their order whatever the architecture.
+                if (f.size == 3 && (data[0] & data[1] & data[2]) != 0xFF) {
+                    Value v;
+                    v.kind = ValueKind::UInt32;
+                    v.u = data[0] | (std::uint64_t{data[1]} << 8) | (std::uint64_t{data[2]} << 16);
+                    fields_.push_back({f.profile->name, v});
+                }
+                continue;
+            }
             Field& out = fields_.emplace_back();
             Value* v = &out.value;
             if (!decode_value(data, f.size, f.base, d.big_endian, *v)) {

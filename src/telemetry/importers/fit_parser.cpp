@@ -35,7 +35,7 @@ std::string_view first_text(std::span<const fit::Field> fields, std::string_view
 }
 
 enum class RecordField { Other, Timestamp, Lat, Long, EnhancedAltitude, Altitude, EnhancedSpeed, Speed, Distance, Grade,
-                         HeartRate, Cadence, Power, Temperature };
+                         HeartRate, Cadence, Power, Temperature, CompressedSpeedDistance };
 
 // By length first: this runs for every field of every record.
 RecordField classify(std::string_view n) {
@@ -58,6 +58,7 @@ RecordField classify(std::string_view n) {
         case 13: if (n == "position_long") return RecordField::Long; break;
         case 14: if (n == "enhanced_speed") return RecordField::EnhancedSpeed; break;
         case 17: if (n == "enhanced_altitude") return RecordField::EnhancedAltitude; break;
+        case 25: if (n == "compressed_speed_distance") return RecordField::CompressedSpeedDistance; break;
         default: break;
     }
     return RecordField::Other;
@@ -67,9 +68,12 @@ RecordField classify(std::string_view n) {
 
 namespace {
 
-// Fills `p` (all absent on entry) from a record's fields; false when no field counted.
-bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p) {
+// Fills `p` (all absent on entry) from a record's fields; false when no field counted. A packed
+// speed and distance yields to the plain fields; its rolling distance (1/16 m, 12 bits) goes to
+// `rolling_distance` for the caller to accumulate.
+bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p, std::optional<std::uint32_t>& rolling_distance) {
     bool counted = false;
+    std::optional<std::uint32_t> packed;
     for (const fit::Field& f : fields) {
         const fit::Value& v = f.value;
         bool hit = true;
@@ -119,9 +123,17 @@ bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p) {
                     p.temperature_c = static_cast<std::int8_t>(v.i);
                 else hit = false;
                 break;
+            case RecordField::CompressedSpeedDistance:
+                if (v.is_unsigned_int()) packed = static_cast<std::uint32_t>(v.u); else hit = false;
+                break;
             case RecordField::Other: hit = false; break;
         }
         counted = counted || hit;
+    }
+    rolling_distance.reset();
+    if (packed) {
+        if (!p.speed_mps) p.speed_mps = static_cast<double>(*packed & 0xFFF) / 100.0;
+        if (!p.distance_m) rolling_distance = *packed >> 12;
     }
     return counted;
 }
@@ -130,7 +142,9 @@ bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p) {
 
 std::optional<TelemetryPoint> point_from_record(std::span<const fit::Field> fields) {
     TelemetryPoint p;
-    if (!fill_from_record(fields, p)) return std::nullopt;
+    std::optional<std::uint32_t> rolling;
+    if (!fill_from_record(fields, p, rolling)) return std::nullopt;
+    if (rolling) p.distance_m = static_cast<double>(*rolling) / 16.0;
     return p;
 }
 
@@ -146,9 +160,16 @@ void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Fi
     if (message_name == "record") {
         // Built in place: a point is large, and there are tens of thousands.
         TelemetryPoint& p = points_.emplace_back();
-        if (!fill_from_record(fields, p)) {
+        std::optional<std::uint32_t> rolling;
+        if (!fill_from_record(fields, p, rolling)) {
             points_.pop_back();
             return;
+        }
+        if (rolling) {
+            // The 12-bit distance rolls over every 256 m: add each step from the first record on.
+            packed_distance_ = packed_distance_ ? *packed_distance_ + ((*rolling - last_rolling_distance_) & 0xFFF) : *rolling;
+            last_rolling_distance_ = *rolling;
+            p.distance_m = static_cast<double>(*packed_distance_) / 16.0;
         }
         // The grade from elevation, where the record has none, while the previous point is at hand.
         if (points_.size() > 1 && !p.gradient_pct) fill_gradient_between(points_[points_.size() - 2], p);

@@ -12,7 +12,8 @@
 
 namespace corvanta::telemetry::fit_parser {
 
-// One record message's fields as a point; absent when no field counted.
+// One record message's fields as a point; absent when no field counted. A packed distance is
+// taken as it stands, without the roll-overs only a whole activity shows.
 [[nodiscard]] std::optional<TelemetryPoint> point_from_record(std::span<const fit::Field> fields);
 
 // True when the device_info names a bike speed (or speed/cadence) sensor.
@@ -32,6 +33,8 @@ private:
     std::optional<std::string> label_;
     std::optional<std::uint8_t> max_heart_rate_;
     bool speed_sensor_ = false;
+    std::optional<std::uint64_t> packed_distance_;  // 1/16 m, accumulated across roll-overs
+    std::uint32_t last_rolling_distance_ = 0;
 };
 
 // Decodes FIT bytes read from `path` (the path only names the track).

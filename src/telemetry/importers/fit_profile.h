@@ -20,6 +20,9 @@ inline constexpr std::uint16_t kFileId = 0, kZonesTarget = 7, kSport = 12, kSess
 }
 
 inline constexpr std::uint8_t kTimestampField = 253;
+// Record field 8: speed (1/100 m/s) in bits 0-11 and a rolling distance (1/16 m) in bits 12-23,
+// passed on as the 24-bit number made of its three bytes in file order.
+inline constexpr std::uint8_t kCompressedSpeedDistanceField = 8;
 
 struct EnumName {
     std::uint32_t value;

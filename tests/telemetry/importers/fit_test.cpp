@@ -83,6 +83,51 @@ TEST(FitReader, EnhancedFieldsWinInEitherOrderAndOutOfRangeIntegersAreSkipped) {
     EXPECT_DOUBLE_EQ(*track->points[1].speed_mps, 3.0);
 }
 
+// Record field 8 packs speed (1/100 m/s, bits 0-11) and a distance (1/16 m, bits 12-23) that rolls
+// over every 256 m.
+std::uint32_t packed(std::uint32_t speed_raw, std::uint32_t distance_raw) { return speed_raw | (distance_raw << 12); }
+
+TEST(FitReader, PackedSpeedAndDistanceAccumulateAcrossRollOvers) {
+    struct Row {
+        std::uint32_t packed;
+        std::optional<double> speed, distance;
+    };
+    struct Case {
+        std::string name;
+        bool with_plain_speed;  // a speed field (8.5 m/s) next to the packed one
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"roll-over",
+         false,
+         {{packed(512, 4000), 5.12, 250.0},
+          {packed(600, 4090), 6.0, 255.625},
+          {packed(0, 20), 0.0, 257.25},  // 4090 -> 20 is 26 steps, not a drop
+          {packed(4095, 100), 40.95, 262.25}}},
+        {"plain speed wins", true, {{packed(512, 16), 8.5, 1.0}, {packed(512, 48), 8.5, 3.0}}},
+        {"invalid marker", false, {{0xFFFFFF, std::nullopt, std::nullopt}, {packed(100, 32), 1.0, 2.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitEncoder e;
+        std::vector<FitEncoder::FieldDef> fields = {{253, 4, bt::kUInt32}, {8, 3, bt::kByte}};
+        if (c.with_plain_speed) fields.push_back({6, 2, bt::kUInt16});
+        e.define(0, fit::mesg_num::kRecord, fields);
+        for (std::size_t k = 0; k < c.rows.size(); ++k) {
+            std::vector<FitEncoder::Raw> values = {kT0 + static_cast<std::uint32_t>(k), c.rows[k].packed};
+            if (c.with_plain_speed) values.emplace_back(8500);
+            e.data(0, values);
+        }
+        auto track = parse(e);
+        ASSERT_TRUE(track) << track.error().display();
+        ASSERT_EQ(track->points.size(), c.rows.size());
+        for (std::size_t k = 0; k < c.rows.size(); ++k) {
+            EXPECT_EQ(track->points[k].speed_mps, c.rows[k].speed) << k;
+            EXPECT_EQ(track->points[k].distance_m, c.rows[k].distance) << k;
+        }
+    }
+}
+
 TEST(FitReader, TimestampZeroIsTheFitEpochAndCompressedTimestampsFollowIt) {
     FitEncoder e;
     e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {3, 1, bt::kUInt8}});

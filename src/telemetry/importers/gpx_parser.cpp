@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::string_view kTarget = "corvanta::telemetry::gpx_parser";
 constexpr std::string_view kGpx11Namespace = "www.topografix.com/GPX/1/1";
+constexpr std::string_view kGpx10Uri = "http://www.topografix.com/GPX/1/0";
+constexpr std::string_view kGpx11Uri = "http://www.topografix.com/GPX/1/1";
 
 using Error = tl::unexpected<std::string>;
 
@@ -49,6 +51,30 @@ bool allowed_child(std::string_view parent, std::string_view child, bool v10) {
                        "sat", "hdop", "vdop", "pdop", "ageofdgpsdata", "dgpsid"}))
         return true;
     return v10 ? one_of(child, {"url", "urlname", "course", "speed"}) : one_of(child, {"link", "extensions"});
+}
+
+// The namespace of an element, from the nearest declaration of its prefix; empty when none.
+std::string_view namespace_of(const pugi::xml_node& n) {
+    const std::string_view name = n.name();
+    const std::size_t colon = name.find(':');
+    const std::string attr = colon == std::string_view::npos ? std::string("xmlns") : "xmlns:" + std::string(name.substr(0, colon));
+    for (pugi::xml_node a = n; a && a.type() == pugi::node_element; a = a.parent())
+        if (const pugi::xml_attribute d = a.attribute(attr.c_str())) return d.value();
+    return {};
+}
+
+// The version of a <gpx> element; files from some converters leave the attribute out and are
+// known by their namespace instead.
+tl::expected<bool, std::string> is_version_10(const pugi::xml_node& root) {
+    if (const pugi::xml_attribute a = root.attribute("version")) {
+        const std::string_view version = a.value();
+        if (version != "1.1" && version != "1.0") return Error(fmt::format("unknown GPX version '{}'", version));
+        return version == "1.0";
+    }
+    const std::string_view ns = namespace_of(root);
+    if (ns == kGpx10Uri) return true;
+    if (ns.empty() || ns == kGpx11Uri) return false;
+    return Error("the gpx element has no version attribute");
 }
 
 tl::expected<void, std::string> check_children(const pugi::xml_node& node, bool v10) {
@@ -124,10 +150,9 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
     if (!parsed) return Error(fmt::format("{} at {}", parsed.description(), location(text, parsed.offset)));
     const pugi::xml_node root = doc.document_element();
     if (local(root) != "gpx") return Error(fmt::format("the root element is <{}>, not <gpx>", root.name()));
-    const std::string_view version = root.attribute("version").value();
-    if (!root.attribute("version")) return Error("the gpx element has no version attribute");
-    if (version != "1.1" && version != "1.0") return Error(fmt::format("unknown GPX version '{}'", version));
-    const bool v10 = version == "1.0";
+    const auto version_10 = is_version_10(root);
+    if (!version_10) return Error(version_10.error());
+    const bool v10 = *version_10;
     if (auto r = check_children(root, v10); !r) return Error(r.error());
 
     GpxDocument out;
@@ -142,7 +167,7 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
                 if (seg.type() != pugi::node_element || local(seg) != "trkseg") continue;
                 std::vector<GpxPoint> points;
                 for (const pugi::xml_node& p : seg.children()) {
-                    if (p.type() != pugi::node_element) continue;
+                    if (p.type() != pugi::node_element || local(p) != "trkpt") continue;
                     auto point = read_point(p);
                     if (!point) return Error(point.error());
                     points.push_back(*point);

@@ -160,6 +160,40 @@ TEST(GpxReader, SegmentBreakIsAGapNotAJump) {
     EXPECT_EQ(track->gaps, std::vector<std::size_t>{2});
 }
 
+TEST(GpxReader, VersionComesFromTheNamespaceWhenTheAttributeIsMissing) {
+    // <speed> in a point is GPX 1.0 only, <extensions> in a segment GPX 1.1 only.
+    const std::string point10 = R"(<trk><trkseg><trkpt lat="45" lon="7"><speed>3</speed></trkpt></trkseg></trk></gpx>)";
+    const std::string point11 = R"(<trk><trkseg><trkpt lat="45" lon="7"/><extensions/></trkseg></trk></gpx>)";
+    struct Case {
+        std::string text;
+        std::string error;  // empty: imports
+    };
+    const Case cases[] = {
+        {R"(<gpx creator="c" xmlns="http://www.topografix.com/GPX/1/1">)" + point11, ""},
+        {R"(<gpx creator="c">)" + point11, ""},
+        {R"(<gpx creator="c" xmlns="http://www.topografix.com/GPX/1/0">)" + point10, ""},
+        {R"(<g:gpx xmlns:g="http://www.topografix.com/GPX/1/0"><g:trk><g:trkseg><g:trkpt lat="45" lon="7">)"
+         R"(<g:speed>3</g:speed></g:trkpt></g:trkseg></g:trk></g:gpx>)",
+         ""},
+        {R"(<gpx creator="c" xmlns="http://www.topografix.com/GPX/1/0">)" + point11,
+         "Parse error: Failed to parse GPX: unexpected element <extensions> in <trkseg>"},
+        {R"(<gpx xmlns="http://example.com/other">)" + point11,
+         "Parse error: Failed to parse GPX: the gpx element has no version attribute"},
+        {R"(<gpx version="2.0">)" + point11, "Parse error: Failed to parse GPX: unknown GPX version '2.0'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto track = parse(c.text);
+        if (c.error.empty()) {
+            ASSERT_TRUE(track) << track.error().display();
+            EXPECT_EQ(track->points.size(), 1u);
+        } else {
+            ASSERT_FALSE(track);
+            EXPECT_EQ(track.error().display(), c.error);
+        }
+    }
+}
+
 TEST(GpxReader, BrokenInputGivesClearErrors) {
     test::TempDir dir;
     auto not_xml = gpx_parser::parse_gpx_file(dir.write("a.gpx", "<gpx version=\"1.1\"><trk>"));

@@ -77,15 +77,18 @@ tl::expected<bool, std::string> is_version_10(const pugi::xml_node& root) {
     return Error("the gpx element has no version attribute");
 }
 
-tl::expected<void, std::string> check_children(const pugi::xml_node& node, bool v10) {
+// GPX 1.0 has no <extensions>: its elements may carry elements of other namespaces instead.
+tl::expected<void, std::string> check_children(const pugi::xml_node& node, bool v10, std::string_view gpx_namespace) {
     const std::string_view parent = local(node);
     for (const pugi::xml_node& c : node.children()) {
         if (c.type() != pugi::node_element) continue;
         const std::string_view name = local(c);
-        if (!allowed_child(parent, name, v10))
+        if (!allowed_child(parent, name, v10)) {
+            if (v10 && namespace_of(c) != gpx_namespace) continue;
             return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));
+        }
         if (one_of(name, {"trk", "rte", "trkseg", "trkpt", "rtept", "wpt"})) {
-            auto r = check_children(c, v10);
+            auto r = check_children(c, v10, gpx_namespace);
             if (!r) return r;
         }
     }
@@ -153,7 +156,7 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
     const auto version_10 = is_version_10(root);
     if (!version_10) return Error(version_10.error());
     const bool v10 = *version_10;
-    if (auto r = check_children(root, v10); !r) return Error(r.error());
+    if (auto r = check_children(root, v10, namespace_of(root)); !r) return Error(r.error());
 
     GpxDocument out;
     for (const pugi::xml_node& c : root.children()) {

@@ -194,6 +194,35 @@ TEST(GpxReader, VersionComesFromTheNamespaceWhenTheAttributeIsMissing) {
     }
 }
 
+TEST(GpxReader, Gpx10ElementsMayCarryForeignNamespaceElements) {
+    const std::string header =
+        R"(<gpx version="1.0" xmlns="http://www.topografix.com/GPX/1/0" xmlns:o="http://example.com/ext">)";
+    struct Case {
+        std::string body;
+        std::string error;  // empty: imports
+    };
+    const Case cases[] = {
+        {R"(<trk><trkseg><trkpt lat="45" lon="7"><ele>1</ele><o:hr>140</o:hr><o:a><b/></o:a></trkpt></trkseg></trk>)", ""},
+        {R"(<o:app/><trk><o:x/><trkseg><o:x/><trkpt lat="45" lon="7"/></trkseg></trk>)", ""},
+        {R"(<trk><trkseg><trkpt lat="45" lon="7"><q:hr xmlns:q="urn:q">1</q:hr></trkpt></trkseg></trk>)", ""},
+        {R"(<trk><trkseg><trkpt lat="45" lon="7"><hr>140</hr></trkpt></trkseg></trk>)",
+         "Parse error: Failed to parse GPX: unexpected element <hr> in <trkpt>"},
+        {R"(<trk><trkseg><trkpt lat="45" lon="7"><extensions/></trkpt></trkseg></trk>)",
+         "Parse error: Failed to parse GPX: unexpected element <extensions> in <trkpt>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const auto track = parse(header + c.body + "</gpx>");
+        if (c.error.empty()) {
+            ASSERT_TRUE(track) << track.error().display();
+            EXPECT_EQ(track->points.size(), 1u);
+        } else {
+            ASSERT_FALSE(track);
+            EXPECT_EQ(track.error().display(), c.error);
+        }
+    }
+}
+
 TEST(GpxReader, BrokenInputGivesClearErrors) {
     test::TempDir dir;
     auto not_xml = gpx_parser::parse_gpx_file(dir.write("a.gpx", "<gpx version=\"1.1\"><trk>"));

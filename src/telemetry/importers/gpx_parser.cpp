@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -327,6 +328,33 @@ ExtensionRecords read_extensions(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The order TelemetryTrack::from_points gives, applied here so per-point data can follow it.
+void order_for_track(std::vector<TelemetryPoint>& points, std::vector<std::uint32_t>& segment_of) {
+    const auto earlier = [](const TelemetryPoint& a, const TelemetryPoint& b) {
+        if (!a.timestamp || !b.timestamp) return a.timestamp.has_value() && !b.timestamp.has_value();
+        return *a.timestamp < *b.timestamp;
+    };
+    if (std::is_sorted(points.begin(), points.end(), earlier)) return;
+    // Indices are sorted, not the points: a point is large.
+    std::vector<std::uint32_t> order(points.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return earlier(points[a], points[b]); });
+    std::vector<TelemetryPoint> sorted;
+    sorted.reserve(points.size());
+    std::vector<std::uint32_t> sorted_segments;
+    sorted_segments.reserve(points.size());
+    for (const std::uint32_t i : order) {
+        sorted.push_back(std::move(points[i]));
+        sorted_segments.push_back(segment_of[i]);
+    }
+    points = std::move(sorted);
+    segment_of = std::move(sorted_segments);
+}
+
+}  // namespace
+
 void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<std::size_t>& breaks) {
     if (points.size() < 2) return;
     constexpr double kEarthRadius = 6'371'000.0;
@@ -380,33 +408,31 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     if (!doc) return import_fail(doc.error());
 
     std::vector<TelemetryPoint> points;
-    std::vector<std::size_t> breaks;  // first point of every segment and route after the first
+    std::vector<std::uint32_t> segment_of;  // per point: its segment or route, counted through the file
+    std::uint32_t segment = 0;
     std::optional<std::string> label;
     std::optional<SportType> sport;
-    const auto to_point = [](const GpxPoint& g) {
-        TelemetryPoint p;
+    const auto add_point = [&](const GpxPoint& g) {
+        TelemetryPoint& p = points.emplace_back();
         p.latitude = g.latitude;
         p.longitude = g.longitude;
         p.elevation_m = g.elevation;
         p.timestamp = g.time;
-        return p;
-    };
-    const auto start_segment = [&] {
-        if (!points.empty() && (breaks.empty() || breaks.back() != points.size())) breaks.push_back(points.size());
+        segment_of.push_back(segment);
     };
     for (const GpxTrack& t : doc->tracks) {
         if (!label && t.name) label = t.name;
         if (!sport && t.type) sport = sport_from_gpx_type(*t.type);
         for (const auto& seg : t.segments) {
-            start_segment();
-            for (const GpxPoint& g : seg) points.push_back(to_point(g));
+            for (const GpxPoint& g : seg) add_point(g);
+            ++segment;
         }
     }
     const std::size_t track_point_count = points.size();
     for (const GpxRoute& r : doc->routes) {
         if (!label && r.name) label = r.name;
-        start_segment();
-        for (const GpxPoint& g : r.points) points.push_back(to_point(g));
+        for (const GpxPoint& g : r.points) add_point(g);
+        ++segment;
     }
     if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
 
@@ -424,17 +450,21 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     apply(ext.track_points, 0, track_point_count);
     apply(ext.route_points, track_point_count, points.size() - track_point_count);
 
+    // Distances and segment breaks follow the track's final order (timed points by time, then the
+    // untimed ones), so untimed points neither break nor stretch the timed run.
+    order_for_track(points, segment_of);
+    std::vector<std::size_t> breaks;  // first point of every segment after the first
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (segment_of[i] != segment_of[i - 1] || points[i].timestamp.has_value() != points[i - 1].timestamp.has_value())
+            breaks.push_back(i);
     derive_gpx_channels(points, breaks);
 
-    // Segment breaks become the track's gaps when building keeps the file's order.
-    const bool in_time_order = std::is_sorted(points.begin(), points.end(), [](const TelemetryPoint& a, const TelemetryPoint& b) {
-        if (!a.timestamp || !b.timestamp) return a.timestamp.has_value() && !b.timestamp.has_value();
-        return *a.timestamp < *b.timestamp;
-    });
-
     TelemetryTrack track = TelemetryTrack::from_points(std::move(points));
-    if (in_time_order && !breaks.empty()) {
-        track.gaps = breaks;
+    // Untimed points sort last; the track ends at the last point that has a time.
+    const auto last_timed = std::find_if(track.points.rbegin(), track.points.rend(), [](const TelemetryPoint& p) { return p.timestamp.has_value(); });
+    if (last_timed != track.points.rend()) track.end_time = last_timed->timestamp;
+    if (!breaks.empty()) {
+        track.gaps = std::move(breaks);
         track.integrate_motion();
     }
     track.name = label;

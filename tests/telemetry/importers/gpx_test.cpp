@@ -223,6 +223,50 @@ TEST(GpxReader, Gpx10ElementsMayCarryForeignNamespaceElements) {
     }
 }
 
+std::string pt(double lat, int second = -1) {
+    std::string out = "<trkpt lat=\"" + std::to_string(lat) + "\" lon=\"7.0\">";
+    if (second >= 0) out += "<time>2024-05-01T10:00:" + std::string(second < 10 ? "0" : "") + std::to_string(second) + "Z</time>";
+    return out + "</trkpt>";
+}
+
+// 0.001 degree of latitude is 111.195 m.
+TEST(GpxReader, UntimedPointsNeitherBreakNorStretchTheTimedOnes) {
+    constexpr double kStep = 111.195;
+    struct Case {
+        std::string name;
+        std::string body;
+        std::vector<double> distances;  // in the track's order: timed by time, then untimed
+        std::vector<std::size_t> gaps;
+        std::string end_time;
+    };
+    const Case cases[] = {
+        {"untimed segment between timed ones",
+         "<trkseg>" + pt(45.000, 0) + pt(45.001, 10) + "</trkseg><trkseg>" + pt(46.0) + pt(46.010) + "</trkseg><trkseg>" +
+             pt(45.002, 20) + pt(45.003, 30) + "</trkseg>",
+         {0, kStep, kStep, 2 * kStep, 2 * kStep, 12 * kStep},
+         {2, 4},
+         "2024-05-01T10:00:30Z"},
+        {"untimed point inside a segment, and last",
+         "<trkseg>" + pt(45.000, 0) + pt(50.0) + pt(45.001, 10) + pt(45.002, 20) + "</trkseg>",
+         {0, kStep, 2 * kStep, 2 * kStep},
+         {3},
+         "2024-05-01T10:00:20Z"},
+        {"empty trailing segment", "<trkseg>" + pt(45.000, 0) + pt(45.001, 10) + "</trkseg><trkseg></trkseg>", {0, kStep}, {},
+         "2024-05-01T10:00:10Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto track = parse(doc("<trk>" + c.body + "</trk>"));
+        ASSERT_TRUE(track) << track.error().display();
+        ASSERT_EQ(track->points.size(), c.distances.size());
+        for (std::size_t i = 0; i < c.distances.size(); ++i) EXPECT_NEAR(*track->points[i].distance_m, c.distances[i], 0.01) << i;
+        EXPECT_NEAR(*track->total_distance_m, c.distances.back(), 0.01);
+        EXPECT_EQ(track->gaps, c.gaps);
+        ASSERT_TRUE(track->end_time);
+        EXPECT_EQ(time_text::format_rfc3339(*track->end_time), c.end_time);
+    }
+}
+
 TEST(GpxReader, BrokenInputGivesClearErrors) {
     test::TempDir dir;
     auto not_xml = gpx_parser::parse_gpx_file(dir.write("a.gpx", "<gpx version=\"1.1\"><trk>"));

@@ -86,6 +86,8 @@ struct TelemetryTrack {
     bool has_speed_sensor = false;
     std::optional<SportConfidence> sport_confidence;
     std::optional<SportType> sport;
+    // What the reader had to overlook to import the file (such as damage at its end).
+    std::vector<std::string> import_warnings;
 
     // Sorts the points (timestamped ones first, stable), sets start_time, end_time and
     // total_distance_m, leaves every other recording-level field empty and runs the motion pass.

@@ -1,6 +1,8 @@
 #include "telemetry/importers/fit_parser.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -83,11 +85,11 @@ bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p, std
                     p.timestamp = UtcTime(std::chrono::seconds(fit::kFitEpochUnixSeconds + static_cast<std::int64_t>(v.u)));
                 else hit = false;
                 break;
-            case RecordField::Lat:
-                if (const auto deg = semicircles(v)) p.latitude = deg; else hit = false;
+            case RecordField::Lat:  // out of range is as good as absent, as in GPX files
+                if (const auto deg = semicircles(v); deg && std::fabs(*deg) <= 90.0) p.latitude = deg; else hit = false;
                 break;
             case RecordField::Long:
-                if (const auto deg = semicircles(v)) p.longitude = deg; else hit = false;
+                if (const auto deg = semicircles(v); deg && std::fabs(*deg) <= 180.0) p.longitude = deg; else hit = false;
                 break;
             case RecordField::EnhancedAltitude:
                 if (v.is_numeric()) p.elevation_m = v.as_f64(); else hit = false;
@@ -192,7 +194,35 @@ void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Fi
     }
 }
 
+std::size_t ActivityBuilder::drop_implausible_times() {
+    // Garbage read at a damaged end shows as times before the start or long jumps ahead.
+    constexpr auto kMaxStep = std::chrono::hours(24);
+    std::optional<UtcTime> first, previous;
+    const auto implausible = [&](const TelemetryPoint& p) {
+        if (!p.timestamp) return false;
+        if (!first) {
+            first = previous = p.timestamp;
+            return false;
+        }
+        if (*p.timestamp < *first || *p.timestamp - *previous > kMaxStep) return true;
+        previous = p.timestamp;
+        return false;
+    };
+    const auto kept_end = std::remove_if(points_.begin(), points_.end(), implausible);
+    const auto dropped = static_cast<std::size_t>(points_.end() - kept_end);
+    points_.erase(kept_end, points_.end());
+    return dropped;
+}
+
 ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path& path) && {
+    std::optional<std::string> warning;
+    if (damage_) {
+        const std::size_t dropped = drop_implausible_times();
+        warning = dropped == 0 ? *damage_
+                               : fmt::format("{}; {} record{} with implausible times dropped", *damage_, dropped, dropped == 1 ? "" : "s");
+        log::event(log::Level::Warn, kTarget, "FIT file is damaged; the records before the damage were kept",
+                   {{"damage", *warning}, {"points", points_.size()}});
+    }
     if (points_.empty()) return import_fail(TelemetryImportError::no_data_found());
     const bool any_speed = std::any_of(points_.begin(), points_.end(), [](const TelemetryPoint& p) { return p.speed_mps.has_value(); });
     TelemetryTrack track = TelemetryTrack::from_points(std::move(points_));
@@ -201,6 +231,7 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
     track.max_heart_rate = max_heart_rate_;
     track.has_speed_sensor = speed_sensor_ && any_speed;
     track.sport = sport_;
+    if (warning) track.import_warnings.push_back(std::move(*warning));
     if (sport_) track.sport_confidence = SportConfidence::Explicit;
     const bool cadence_doubled = sport_ == SportType::Running || sport_ == SportType::Walking;
     if (cadence_doubled) track.double_step_cadence();
@@ -218,7 +249,11 @@ ImportResult<TelemetryTrack> parse_fit_bytes(std::string_view bytes, const std::
     const auto decoded = fit::decode(bytes, [&](const fit::Message& m) {
         if (!m.name.empty()) builder.add(m.name, m.fields);
     });
-    if (!decoded) return import_fail(TelemetryImportError::parse_error("Failed to parse FIT file: " + decoded.error()));
+    if (!decoded) {
+        // Damage after complete records keeps them; without any it is what the file is.
+        if (builder.empty()) return import_fail(TelemetryImportError::parse_error("Failed to parse FIT file: " + decoded.error()));
+        builder.mark_damaged(decoded.error());
+    }
     return std::move(builder).finish(path);
 }
 

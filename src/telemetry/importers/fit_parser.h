@@ -24,6 +24,10 @@ class ActivityBuilder {
 public:
     void add(std::string_view message_name, std::span<const fit::Field> fields);
     void reserve(std::size_t points) { points_.reserve(points); }
+    [[nodiscard]] bool empty() const { return points_.empty(); }
+    // The file was damaged after the records added so far: `finish` drops records with
+    // implausible times and reports the damage as the track's import warning.
+    void mark_damaged(std::string damage) { damage_ = std::move(damage); }
     // NoDataFound without points. `path` names the track's source.
     [[nodiscard]] ImportResult<TelemetryTrack> finish(const std::filesystem::path& path) &&;
 
@@ -33,6 +37,9 @@ private:
     std::optional<std::string> label_;
     std::optional<std::uint8_t> max_heart_rate_;
     bool speed_sensor_ = false;
+    std::size_t drop_implausible_times();
+
+    std::optional<std::string> damage_;
     std::optional<std::uint64_t> packed_distance_;  // 1/16 m, accumulated across roll-overs
     std::uint32_t last_rolling_distance_ = 0;
 };

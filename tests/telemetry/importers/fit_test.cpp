@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/log_capture.h"
 #include "fit_encoder.h"
 #include "telemetry/importers/fit_parser.h"
 #include "telemetry/importers/fit_profile.h"
@@ -258,8 +259,6 @@ TEST(FitReader, FailuresCarryTheirTexts) {
     good.data(0, {kT0, 1, 2, 3, 4, 5, 6, 7, 8});
     std::string bytes = good.finish();
 
-    std::string flipped = bytes;
-    flipped[20] ^= 0x01;
     std::string truncated = bytes.substr(0, bytes.size() - 5);
 
     FitEncoder no_known;
@@ -275,7 +274,6 @@ TEST(FitReader, FailuresCarryTheirTexts) {
         std::string expected;
     };
     const Case cases[] = {
-        {"crc", flipped, "Parse error: Failed to parse FIT file: file CRC mismatch"},
         {"truncated", truncated, "Parse error: Failed to parse FIT file: file is truncated"},
         {"text", "not a fit file at all", "Parse error: Failed to parse FIT file: missing .FIT signature"},
         {"short", "abc", "Parse error: Failed to parse FIT file: file is too short for a FIT header"},
@@ -287,6 +285,75 @@ TEST(FitReader, FailuresCarryTheirTexts) {
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error().display().rfind(c.expected, 0), 0u) << c.name << ": " << r.error().display();
     }
+}
+
+// Records with the given times (seconds after kT0) and a position.
+std::string records_file(const std::vector<std::int64_t>& seconds) {
+    FitEncoder e;
+    e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}});
+    for (const std::int64_t t : seconds) e.data(0, {static_cast<std::uint32_t>(kT0 + t), 536870912, 268435456});
+    return e.finish();
+}
+
+// One policy for every kind of damage: what decoded completely before it is kept, the import
+// succeeds and says what was wrong; garbage times at the damaged end are dropped and counted.
+TEST(FitReader, DamagedFilesKeepTheRecordsBeforeTheDamage) {
+    const std::string three = records_file({0, 1, 2});
+    std::string bad_crc = three;
+    bad_crc.back() ^= 0x01;
+    std::string bad_signature = three;
+    bad_signature[8] = 'X';
+    std::string implausible = records_file({0, 1, -100, 2 * 86400 + 1, 2});
+    implausible.back() ^= 0x01;
+    constexpr std::string_view kTruncated = "file is truncated: the header announces 54 data bytes but 51 remain";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::vector<std::int64_t> kept;  // seconds after kT0
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"whole file, bad CRC", bad_crc, {0, 1, 2}, "file CRC mismatch"},
+        {"cut inside the last record", three.substr(0, three.size() - 5), {0, 1}, std::string(kTruncated)},
+        {"chained file with a bad signature", three + bad_signature, {0, 1, 2}, "missing .FIT signature in the file header"},
+        {"chained file cut short", three + records_file({3, 4, 5}).substr(0, three.size() - 5), {0, 1, 2, 3, 4},
+         std::string(kTruncated)},
+        {"implausible times at the damaged end", implausible, {0, 1, 2},
+         "file CRC mismatch; 2 records with implausible times dropped"},
+        {"undamaged", three, {0, 1, 2}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        corvanta::test::LogCapture logs;
+        auto track = fit_parser::parse_fit_bytes(c.bytes, "ride.fit");
+        ASSERT_TRUE(track) << track.error().display();
+        const UtcTime t0(std::chrono::seconds(fit::kFitEpochUnixSeconds + kT0));
+        std::vector<std::int64_t> kept;
+        for (const TelemetryPoint& p : track->points)
+            kept.push_back(std::chrono::duration_cast<std::chrono::seconds>(*p.timestamp - t0).count());
+        EXPECT_EQ(kept, c.kept);
+        const auto damaged = logs.with_message("FIT file is damaged; the records before the damage were kept");
+        if (c.warning.empty()) {
+            EXPECT_TRUE(track->import_warnings.empty());
+            EXPECT_TRUE(damaged.empty());
+        } else {
+            EXPECT_EQ(track->import_warnings, std::vector<std::string>{c.warning});
+            ASSERT_EQ(damaged.size(), 1u);
+            EXPECT_EQ(damaged[0].field("damage"), c.warning);
+        }
+    }
+}
+
+TEST(FitReader, PositionsOutOfRangeAreAbsent) {
+    FitEncoder e;
+    e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}});
+    e.data(0, {kT0, 1073741825, 268435456});  // just past 90 degrees of latitude
+    e.data(0, {kT0 + 1, -1073741824, -1073741824});  // -90, -90: in range
+    auto track = parse(e);
+    ASSERT_TRUE(track) << track.error().display();
+    EXPECT_FALSE(track->points[0].latitude);
+    EXPECT_DOUBLE_EQ(*track->points[0].longitude, 22.5);
+    EXPECT_DOUBLE_EQ(*track->points[1].latitude, -90.0);
 }
 
 TEST(FitReader, FileErrors) {

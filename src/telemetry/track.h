@@ -70,6 +70,10 @@ struct NearestPoint {
     bool operator==(const NearestPoint&) const = default;
 };
 
+// The order from_points puts points in (timestamped ones first by time, ties and untimed ones in
+// input order) as indices into `points`; empty when they are in that order already.
+[[nodiscard]] std::vector<std::uint32_t> time_order(const std::vector<TelemetryPoint>& points);
+
 struct TelemetryTrack {
     std::optional<double> total_distance_m;
     std::optional<LapTiming> lap_timing;

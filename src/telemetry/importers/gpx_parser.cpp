@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <numeric>
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -332,15 +331,8 @@ namespace {
 
 // The order TelemetryTrack::from_points gives, applied here so per-point data can follow it.
 void order_for_track(std::vector<TelemetryPoint>& points, std::vector<std::uint32_t>& segment_of) {
-    const auto earlier = [](const TelemetryPoint& a, const TelemetryPoint& b) {
-        if (!a.timestamp || !b.timestamp) return a.timestamp.has_value() && !b.timestamp.has_value();
-        return *a.timestamp < *b.timestamp;
-    };
-    if (std::is_sorted(points.begin(), points.end(), earlier)) return;
-    // Indices are sorted, not the points: a point is large.
-    std::vector<std::uint32_t> order(points.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return earlier(points[a], points[b]); });
+    const std::vector<std::uint32_t> order = time_order(points);
+    if (order.empty()) return;
     std::vector<TelemetryPoint> sorted;
     sorted.reserve(points.size());
     std::vector<std::uint32_t> sorted_segments;

@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "telemetry/importers/file_read.h"
+#include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/gradient.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/importers/text.h"
@@ -192,6 +193,31 @@ void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Fi
     } else if (message_name == "device_info") {
         if (is_bike_speed_sensor(fields)) speed_sensor_ = true;
     }
+    // Anchors for device-relative record times: a correlation of system time to UTC, or an
+    // activity stamped in system time with its local date.
+    if (message_name == "timestamp_correlation" || message_name == "activity") {
+        std::optional<std::uint64_t> stamp, system, local;
+        for (const fit::Field& f : fields) {
+            if (!f.value.is_unsigned_int() && f.value.kind != fit::ValueKind::DateTime) continue;
+            if (f.name == "timestamp") stamp = f.value.u;
+            else if (f.name == "system_timestamp") system = f.value.u;
+            else if (f.name == "local_timestamp") local = f.value.u;
+        }
+        const auto relative = [](std::optional<std::uint64_t> t) { return t && *t < fit::kMinAbsoluteTimestamp; };
+        const auto absolute = [](std::optional<std::uint64_t> t) { return t && *t >= fit::kMinAbsoluteTimestamp; };
+        if (message_name == "timestamp_correlation" && absolute(stamp) && relative(system))
+            correlation_offset_ = static_cast<std::int64_t>(*stamp) - static_cast<std::int64_t>(*system);
+        else if (message_name == "activity" && relative(stamp) && absolute(local))
+            activity_offset_ = static_cast<std::int64_t>(*local) - static_cast<std::int64_t>(*stamp);
+    }
+}
+
+void ActivityBuilder::anchor_relative_times() {
+    const std::optional<std::int64_t> offset = correlation_offset_ ? correlation_offset_ : activity_offset_;
+    if (!offset) return;
+    const UtcTime first_date(std::chrono::seconds(fit::kFitEpochUnixSeconds + fit::kMinAbsoluteTimestamp));
+    for (TelemetryPoint& p : points_)
+        if (p.timestamp && *p.timestamp < first_date) *p.timestamp += std::chrono::seconds(*offset);
 }
 
 std::size_t ActivityBuilder::drop_implausible_times() {
@@ -215,6 +241,7 @@ std::size_t ActivityBuilder::drop_implausible_times() {
 }
 
 ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path& path) && {
+    anchor_relative_times();
     std::optional<std::string> warning;
     if (damage_) {
         const std::size_t dropped = drop_implausible_times();

@@ -84,6 +84,10 @@ constexpr FieldProfile kActivity[] = {
     {3, "event"}, {4, "event_type"}, {5, "local_timestamp"}, {6, "event_group"},
 };
 
+constexpr FieldProfile kTimestampCorrelation[] = {
+    {253, "timestamp", 1, 0, {}, true}, {1, "system_timestamp"}, {3, "local_timestamp"},
+};
+
 constexpr FieldProfile kFieldDescription[] = {
     {0, "developer_data_index"}, {1, "field_definition_number"}, {2, "fit_base_type_id"}, {3, "field_name"},
     {4, "array"}, {5, "components"}, {6, "scale"}, {7, "offset"}, {8, "units"}, {9, "bits"},
@@ -103,6 +107,7 @@ constexpr MessageProfile kMessages[] = {
     {mesg_num::kRecord, "record", kRecord},
     {mesg_num::kDeviceInfo, "device_info", kDeviceInfo},
     {mesg_num::kActivity, "activity", kActivity},
+    {mesg_num::kTimestampCorrelation, "timestamp_correlation", kTimestampCorrelation},
     {mesg_num::kFieldDescription, "field_description", kFieldDescription},
     {mesg_num::kDeveloperDataId, "developer_data_id", kDeveloperDataId},
 };

@@ -344,6 +344,47 @@ TEST(FitReader, DamagedFilesKeepTheRecordsBeforeTheDamage) {
     }
 }
 
+// Times below 0x10000000 count from the device's switch-on; the file's correlation of system
+// time to UTC, or an activity stamped in system time with its local date, makes them dates.
+TEST(FitReader, DeviceRelativeTimesAreAnchored) {
+    constexpr std::uint32_t kOn = 100;  // record times: seconds since switch-on
+    struct Case {
+        std::string name;
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> correlation;  // UTC, system time
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> activity;     // system time, local date
+        std::uint32_t first_record;
+        std::uint32_t expected_first;  // seconds since the FIT epoch
+    };
+    const Case cases[] = {
+        {"correlation", std::pair{kT0 + 1000, 50u}, std::nullopt, kOn, kT0 + 1050},
+        {"activity local date", std::nullopt, std::pair{200u, kT0 + 5000}, kOn, kT0 + 4900},
+        {"correlation before activity", std::pair{kT0 + 1000, 50u}, std::pair{200u, kT0 + 5000}, kOn, kT0 + 1050},
+        {"dates stay dates", std::pair{kT0 + 1000, 50u}, std::nullopt, kT0, kT0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitEncoder e;
+        e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {3, 1, bt::kUInt8}});
+        e.data(0, {c.first_record, 120});
+        e.data(0, {c.first_record + 1, 121});
+        if (c.correlation) {
+            e.define(1, fit::mesg_num::kTimestampCorrelation, {{253, 4, bt::kUInt32}, {1, 4, bt::kUInt32}});
+            e.data(1, {c.correlation->first, c.correlation->second});
+        }
+        if (c.activity) {
+            e.define(2, fit::mesg_num::kActivity, {{253, 4, bt::kUInt32}, {5, 4, bt::kUInt32}});
+            e.data(2, {c.activity->first, c.activity->second});
+        }
+        auto track = parse(e);
+        ASSERT_TRUE(track) << track.error().display();
+        ASSERT_EQ(track->points.size(), 2u);
+        const UtcTime expected(std::chrono::seconds(fit::kFitEpochUnixSeconds + c.expected_first));
+        EXPECT_EQ(track->points[0].timestamp, expected);
+        EXPECT_EQ(track->points[1].timestamp, expected + std::chrono::seconds(1));
+        EXPECT_EQ(track->start_time, expected);
+    }
+}
+
 TEST(FitReader, PositionsOutOfRangeAreAbsent) {
     FitEncoder e;
     e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}});

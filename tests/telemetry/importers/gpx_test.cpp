@@ -160,6 +160,17 @@ TEST(GpxReader, SegmentBreakIsAGapNotAJump) {
     EXPECT_EQ(track->gaps, std::vector<std::size_t>{2});
 }
 
+// A one-point track, or the given error text when it is not empty.
+void expect_one_point_or(const ImportResult<TelemetryTrack>& track, const std::string& error) {
+    if (error.empty()) {
+        ASSERT_TRUE(track) << track.error().display();
+        EXPECT_EQ(track->points.size(), 1u);
+    } else {
+        ASSERT_FALSE(track);
+        EXPECT_EQ(track.error().display(), error);
+    }
+}
+
 TEST(GpxReader, VersionComesFromTheNamespaceWhenTheAttributeIsMissing) {
     // <speed> in a point is GPX 1.0 only, <extensions> in a segment GPX 1.1 only.
     const std::string point10 = R"(<trk><trkseg><trkpt lat="45" lon="7"><speed>3</speed></trkpt></trkseg></trk></gpx>)";
@@ -183,14 +194,7 @@ TEST(GpxReader, VersionComesFromTheNamespaceWhenTheAttributeIsMissing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto track = parse(c.text);
-        if (c.error.empty()) {
-            ASSERT_TRUE(track) << track.error().display();
-            EXPECT_EQ(track->points.size(), 1u);
-        } else {
-            ASSERT_FALSE(track);
-            EXPECT_EQ(track.error().display(), c.error);
-        }
+        expect_one_point_or(parse(c.text), c.error);
     }
 }
 
@@ -212,14 +216,7 @@ TEST(GpxReader, Gpx10ElementsMayCarryForeignNamespaceElements) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
-        const auto track = parse(header + c.body + "</gpx>");
-        if (c.error.empty()) {
-            ASSERT_TRUE(track) << track.error().display();
-            EXPECT_EQ(track->points.size(), 1u);
-        } else {
-            ASSERT_FALSE(track);
-            EXPECT_EQ(track.error().display(), c.error);
-        }
+        expect_one_point_or(parse(header + c.body + "</gpx>"), c.error);
     }
 }
 

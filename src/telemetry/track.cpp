@@ -93,9 +93,39 @@ std::size_t detail::first_index_not_before(const TelemetryTrack& t, UtcTime targ
     return static_cast<std::size_t>(it - pts.begin());
 }
 
+std::vector<std::uint32_t> time_order(const std::vector<TelemetryPoint>& points) {
+    // Readers nearly always deliver points in order; a check is far cheaper than any sort.
+    if (std::is_sorted(points.begin(), points.end(), earlier)) return {};
+    // Small keys are sorted, not the points (each is hundreds of bytes); the index makes every
+    // key unique, so the plain sort keeps ties in input order.
+    struct Key {
+        bool untimed;
+        std::int64_t nanos;
+        std::uint32_t index;
+        bool operator<(const Key& o) const {
+            if (untimed != o.untimed) return o.untimed;
+            if (nanos != o.nanos) return nanos < o.nanos;
+            return index < o.index;
+        }
+    };
+    std::vector<Key> keys(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const auto& t = points[i].timestamp;
+        keys[i] = {!t.has_value(), t ? t->time_since_epoch().count() : 0, static_cast<std::uint32_t>(i)};
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::uint32_t> order(points.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
+    return order;
+}
+
 TelemetryTrack TelemetryTrack::from_points(std::vector<TelemetryPoint> points) {
-    // Readers nearly always deliver points in order; a check is far cheaper than a stable sort.
-    if (!std::is_sorted(points.begin(), points.end(), earlier)) std::stable_sort(points.begin(), points.end(), earlier);
+    if (const auto order = time_order(points); !order.empty()) {
+        std::vector<TelemetryPoint> sorted;
+        sorted.reserve(points.size());
+        for (const std::uint32_t i : order) sorted.push_back(std::move(points[i]));
+        points = std::move(sorted);
+    }
     TelemetryTrack track;
     if (!points.empty()) {
         track.start_time = points.front().timestamp;

@@ -70,6 +70,10 @@ struct NearestPoint {
     bool operator==(const NearestPoint&) const = default;
 };
 
+// The order from_points puts points in (timestamped ones first by time, ties and untimed ones in
+// input order) as indices into `points`; empty when they are in that order already.
+[[nodiscard]] std::vector<std::uint32_t> time_order(const std::vector<TelemetryPoint>& points);
+
 struct TelemetryTrack {
     std::optional<double> total_distance_m;
     std::optional<LapTiming> lap_timing;
@@ -86,6 +90,8 @@ struct TelemetryTrack {
     bool has_speed_sensor = false;
     std::optional<SportConfidence> sport_confidence;
     std::optional<SportType> sport;
+    // What the reader had to overlook to import the file (such as damage at its end).
+    std::vector<std::string> import_warnings;
 
     // Sorts the points (timestamped ones first, stable), sets start_time, end_time and
     // total_distance_m, leaves every other recording-level field empty and runs the motion pass.

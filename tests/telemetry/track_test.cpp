@@ -42,6 +42,34 @@ TEST(TrackFromPoints, OrdersTimedPointsFirstAndDerivesRange) {
     EXPECT_FALSE(track.name.has_value());
 }
 
+// Times in seconds (-1: untimed) to the input positions in the order the track keeps.
+TEST(TrackFromPoints, TimeOrderKeepsTiesAndUntimedInInputOrder) {
+    struct Case {
+        std::string name;
+        std::vector<int> seconds;
+        std::vector<std::uint32_t> order;  // empty: already in order
+    };
+    const Case cases[] = {
+        {"in order", {0, 1, 1, 2, -1, -1}, {}},
+        {"two backward steps", {0, 1, 2, 1, 2, 3, 2, 3}, {0, 1, 3, 2, 4, 6, 5, 7}},
+        {"untimed first and between", {-1, 5, -1, 3, 3}, {3, 4, 1, 0, 2}},
+        {"untimed inside a backward step", {2, -1, 0}, {2, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TelemetryPoint> points;
+        for (std::size_t i = 0; i < c.seconds.size(); ++i) {
+            TelemetryPoint p = c.seconds[i] >= 0 ? timed(c.seconds[i]) : TelemetryPoint{};
+            p.power_w = static_cast<std::uint16_t>(i);
+            points.push_back(p);
+        }
+        EXPECT_EQ(time_order(points), c.order);
+        const auto track = TelemetryTrack::from_points(points);
+        for (std::size_t k = 0; k < points.size(); ++k)
+            EXPECT_EQ(track.points[k].power_w, c.order.empty() ? k : c.order[k]) << k;
+    }
+}
+
 TEST(TrackFromPoints, EmptyListGivesEmptyTrack) {
     const auto track = TelemetryTrack::from_points({});
     EXPECT_TRUE(track.points.empty());

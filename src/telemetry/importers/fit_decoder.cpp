@@ -167,23 +167,16 @@ public:
 
     tl::expected<void, std::string> run() {
         std::size_t pos = 0;
-        bool first = true;
         while (pos < bytes_.size()) {
-            if (!first && !looks_like_header(pos)) break;  // trailing bytes after the last file
             auto next = decode_file(pos);
             if (!next) return tl::unexpected(next.error());
             pos = *next;
-            first = false;
         }
         return {};
     }
 
 private:
     const unsigned char* at(std::size_t pos) const { return reinterpret_cast<const unsigned char*>(bytes_.data()) + pos; }
-
-    bool looks_like_header(std::size_t pos) const {
-        return bytes_.size() - pos >= 12 && std::memcmp(bytes_.data() + pos + 8, ".FIT", 4) == 0;
-    }
 
     tl::expected<std::size_t, std::string> decode_file(std::size_t pos) {
         const std::size_t avail = bytes_.size() - pos;
@@ -199,20 +192,26 @@ private:
                 return tl::unexpected(std::string("file header CRC mismatch"));
         }
         const std::uint64_t data_size = read_uint(at(pos + 4), 4, false);
-        const std::uint64_t end = pos + header_size + data_size;
-        if (end + 2 > bytes_.size())
-            return tl::unexpected(fmt::format("file is truncated: the header announces {} data bytes but {} remain",
-                                              data_size, bytes_.size() - pos - header_size));
-        const auto stored_crc = static_cast<std::uint16_t>(read_uint(at(end), 2, false));
-        if (stored_crc != crc16(bytes_.substr(pos, end - pos))) return tl::unexpected(std::string("file CRC mismatch"));
+        // Damage past the header still lets every message before it through; the damage is
+        // reported once they are out.
+        std::optional<std::string> damage;
+        std::uint64_t end = pos + header_size + data_size;
+        if (end + 2 > bytes_.size()) {
+            damage = fmt::format("file is truncated: the header announces {} data bytes but {} remain", data_size,
+                                 bytes_.size() - pos - header_size);
+            end = bytes_.size();
+        } else if (static_cast<std::uint16_t>(read_uint(at(end), 2, false)) != crc16(bytes_.substr(pos, end - pos))) {
+            damage = "file CRC mismatch";
+        }
 
         for (auto& d : defs_) d = Definition{};
         std::size_t p = pos + header_size;
         while (p < end) {
             auto r = decode_record(p, end);
-            if (!r) return tl::unexpected(r.error());
+            if (!r) return tl::unexpected(damage.value_or(r.error()));
             p = *r;
         }
+        if (damage) return tl::unexpected(*damage);
         return end + 2;
     }
 
@@ -296,6 +295,16 @@ private:
                 if (raw != 0xFFFFFFFF) last_timestamp_ = static_cast<std::uint32_t>(raw);
             }
             if (!f.profile) continue;
+            if (d.global == mesg_num::kRecord && f.number == kCompressedSpeedDistanceField) {
+                // A byte array: its bytes keep their order whatever the architecture.
+                if (f.size == 3 && (data[0] & data[1] & data[2]) != 0xFF) {
+                    Value v;
+                    v.kind = ValueKind::UInt32;
+                    v.u = data[0] | (std::uint64_t{data[1]} << 8) | (std::uint64_t{data[2]} << 16);
+                    fields_.push_back({f.profile->name, v});
+                }
+                continue;
+            }
             Field& out = fields_.emplace_back();
             Value* v = &out.value;
             if (!decode_value(data, f.size, f.base, d.big_endian, *v)) {

@@ -50,7 +50,9 @@ struct Message {
 };
 
 // Calls `sink` with every data message in file order (the views live until it returns).
-// Returns the error text when the file is not valid FIT.
+// Returns the text of the first damage found (bad header, file CRC mismatch, truncation, a broken
+// message, bytes after a file that are not another one); every message that decoded completely
+// before it has reached `sink` by then, and with a bad file CRC every message that decodes.
 [[nodiscard]] tl::expected<void, std::string> decode(std::string_view bytes,
                                                      const std::function<void(const Message&)>& sink);
 

@@ -1,11 +1,14 @@
 #include "telemetry/importers/fit_parser.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include <fmt/format.h>
 
 #include "core/log.h"
 #include "telemetry/importers/file_read.h"
+#include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/gradient.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/importers/text.h"
@@ -35,7 +38,7 @@ std::string_view first_text(std::span<const fit::Field> fields, std::string_view
 }
 
 enum class RecordField { Other, Timestamp, Lat, Long, EnhancedAltitude, Altitude, EnhancedSpeed, Speed, Distance, Grade,
-                         HeartRate, Cadence, Power, Temperature };
+                         HeartRate, Cadence, Power, Temperature, CompressedSpeedDistance };
 
 // By length first: this runs for every field of every record.
 RecordField classify(std::string_view n) {
@@ -58,6 +61,7 @@ RecordField classify(std::string_view n) {
         case 13: if (n == "position_long") return RecordField::Long; break;
         case 14: if (n == "enhanced_speed") return RecordField::EnhancedSpeed; break;
         case 17: if (n == "enhanced_altitude") return RecordField::EnhancedAltitude; break;
+        case 25: if (n == "compressed_speed_distance") return RecordField::CompressedSpeedDistance; break;
         default: break;
     }
     return RecordField::Other;
@@ -67,9 +71,12 @@ RecordField classify(std::string_view n) {
 
 namespace {
 
-// Fills `p` (all absent on entry) from a record's fields; false when no field counted.
-bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p) {
+// Fills `p` (all absent on entry) from a record's fields; false when no field counted. A packed
+// speed and distance yields to the plain fields; its rolling distance (1/16 m, 12 bits) goes to
+// `rolling_distance` for the caller to accumulate.
+bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p, std::optional<std::uint32_t>& rolling_distance) {
     bool counted = false;
+    std::optional<std::uint32_t> packed;
     for (const fit::Field& f : fields) {
         const fit::Value& v = f.value;
         bool hit = true;
@@ -79,11 +86,11 @@ bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p) {
                     p.timestamp = UtcTime(std::chrono::seconds(fit::kFitEpochUnixSeconds + static_cast<std::int64_t>(v.u)));
                 else hit = false;
                 break;
-            case RecordField::Lat:
-                if (const auto deg = semicircles(v)) p.latitude = deg; else hit = false;
+            case RecordField::Lat:  // out of range is as good as absent, as in GPX files
+                if (const auto deg = semicircles(v); deg && std::fabs(*deg) <= 90.0) p.latitude = deg; else hit = false;
                 break;
             case RecordField::Long:
-                if (const auto deg = semicircles(v)) p.longitude = deg; else hit = false;
+                if (const auto deg = semicircles(v); deg && std::fabs(*deg) <= 180.0) p.longitude = deg; else hit = false;
                 break;
             case RecordField::EnhancedAltitude:
                 if (v.is_numeric()) p.elevation_m = v.as_f64(); else hit = false;
@@ -119,9 +126,17 @@ bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p) {
                     p.temperature_c = static_cast<std::int8_t>(v.i);
                 else hit = false;
                 break;
+            case RecordField::CompressedSpeedDistance:
+                if (v.is_unsigned_int()) packed = static_cast<std::uint32_t>(v.u); else hit = false;
+                break;
             case RecordField::Other: hit = false; break;
         }
         counted = counted || hit;
+    }
+    rolling_distance.reset();
+    if (packed) {
+        if (!p.speed_mps) p.speed_mps = static_cast<double>(*packed & 0xFFF) / 100.0;
+        if (!p.distance_m) rolling_distance = *packed >> 12;
     }
     return counted;
 }
@@ -130,7 +145,9 @@ bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p) {
 
 std::optional<TelemetryPoint> point_from_record(std::span<const fit::Field> fields) {
     TelemetryPoint p;
-    if (!fill_from_record(fields, p)) return std::nullopt;
+    std::optional<std::uint32_t> rolling;
+    if (!fill_from_record(fields, p, rolling)) return std::nullopt;
+    if (rolling) p.distance_m = static_cast<double>(*rolling) / 16.0;
     return p;
 }
 
@@ -146,9 +163,16 @@ void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Fi
     if (message_name == "record") {
         // Built in place: a point is large, and there are tens of thousands.
         TelemetryPoint& p = points_.emplace_back();
-        if (!fill_from_record(fields, p)) {
+        std::optional<std::uint32_t> rolling;
+        if (!fill_from_record(fields, p, rolling)) {
             points_.pop_back();
             return;
+        }
+        if (rolling) {
+            // The 12-bit distance rolls over every 256 m: add each step from the first record on.
+            packed_distance_ = packed_distance_ ? *packed_distance_ + ((*rolling - last_rolling_distance_) & 0xFFF) : *rolling;
+            last_rolling_distance_ = *rolling;
+            p.distance_m = static_cast<double>(*packed_distance_) / 16.0;
         }
         // The grade from elevation, where the record has none, while the previous point is at hand.
         if (points_.size() > 1 && !p.gradient_pct) fill_gradient_between(points_[points_.size() - 2], p);
@@ -169,9 +193,63 @@ void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Fi
     } else if (message_name == "device_info") {
         if (is_bike_speed_sensor(fields)) speed_sensor_ = true;
     }
+    // Anchors for device-relative record times: a correlation of system time to UTC, or an
+    // activity stamped in system time with its local date.
+    if (message_name == "timestamp_correlation" || message_name == "activity") {
+        std::optional<std::uint64_t> stamp, system, local;
+        for (const fit::Field& f : fields) {
+            if (!f.value.is_unsigned_int() && f.value.kind != fit::ValueKind::DateTime) continue;
+            if (f.name == "timestamp") stamp = f.value.u;
+            else if (f.name == "system_timestamp") system = f.value.u;
+            else if (f.name == "local_timestamp") local = f.value.u;
+        }
+        const auto relative = [](std::optional<std::uint64_t> t) { return t && *t < fit::kMinAbsoluteTimestamp; };
+        const auto absolute = [](std::optional<std::uint64_t> t) { return t && *t >= fit::kMinAbsoluteTimestamp; };
+        if (message_name == "timestamp_correlation" && absolute(stamp) && relative(system))
+            correlation_offset_ = static_cast<std::int64_t>(*stamp) - static_cast<std::int64_t>(*system);
+        else if (message_name == "activity" && relative(stamp) && absolute(local))
+            activity_offset_ = static_cast<std::int64_t>(*local) - static_cast<std::int64_t>(*stamp);
+    }
+}
+
+void ActivityBuilder::anchor_relative_times() {
+    const std::optional<std::int64_t> offset = correlation_offset_ ? correlation_offset_ : activity_offset_;
+    if (!offset) return;
+    const UtcTime first_date(std::chrono::seconds(fit::kFitEpochUnixSeconds + fit::kMinAbsoluteTimestamp));
+    for (TelemetryPoint& p : points_)
+        if (p.timestamp && *p.timestamp < first_date) *p.timestamp += std::chrono::seconds(*offset);
+}
+
+std::size_t ActivityBuilder::drop_implausible_times() {
+    // Garbage read at a damaged end shows as times before the start or long jumps ahead.
+    constexpr auto kMaxStep = std::chrono::hours(24);
+    std::optional<UtcTime> first, previous;
+    const auto implausible = [&](const TelemetryPoint& p) {
+        if (!p.timestamp) return false;
+        if (!first) {
+            first = previous = p.timestamp;
+            return false;
+        }
+        if (*p.timestamp < *first || *p.timestamp - *previous > kMaxStep) return true;
+        previous = p.timestamp;
+        return false;
+    };
+    const auto kept_end = std::remove_if(points_.begin(), points_.end(), implausible);
+    const auto dropped = static_cast<std::size_t>(points_.end() - kept_end);
+    points_.erase(kept_end, points_.end());
+    return dropped;
 }
 
 ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path& path) && {
+    anchor_relative_times();
+    std::optional<std::string> warning;
+    if (damage_) {
+        const std::size_t dropped = drop_implausible_times();
+        warning = dropped == 0 ? *damage_
+                               : fmt::format("{}; {} record{} with implausible times dropped", *damage_, dropped, dropped == 1 ? "" : "s");
+        log::event(log::Level::Warn, kTarget, "FIT file is damaged; the records before the damage were kept",
+                   {{"damage", *warning}, {"points", points_.size()}});
+    }
     if (points_.empty()) return import_fail(TelemetryImportError::no_data_found());
     const bool any_speed = std::any_of(points_.begin(), points_.end(), [](const TelemetryPoint& p) { return p.speed_mps.has_value(); });
     TelemetryTrack track = TelemetryTrack::from_points(std::move(points_));
@@ -180,6 +258,7 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
     track.max_heart_rate = max_heart_rate_;
     track.has_speed_sensor = speed_sensor_ && any_speed;
     track.sport = sport_;
+    if (warning) track.import_warnings.push_back(std::move(*warning));
     if (sport_) track.sport_confidence = SportConfidence::Explicit;
     const bool cadence_doubled = sport_ == SportType::Running || sport_ == SportType::Walking;
     if (cadence_doubled) track.double_step_cadence();
@@ -197,7 +276,11 @@ ImportResult<TelemetryTrack> parse_fit_bytes(std::string_view bytes, const std::
     const auto decoded = fit::decode(bytes, [&](const fit::Message& m) {
         if (!m.name.empty()) builder.add(m.name, m.fields);
     });
-    if (!decoded) return import_fail(TelemetryImportError::parse_error("Failed to parse FIT file: " + decoded.error()));
+    if (!decoded) {
+        // Damage after complete records keeps them; without any it is what the file is.
+        if (builder.empty()) return import_fail(TelemetryImportError::parse_error("Failed to parse FIT file: " + decoded.error()));
+        builder.mark_damaged(decoded.error());
+    }
     return std::move(builder).finish(path);
 }
 

@@ -63,7 +63,7 @@ constexpr FieldProfile kSession[] = {
 constexpr FieldProfile kRecord[] = {
     {253, "timestamp", 1, 0, {}, true}, {0, "position_lat"}, {1, "position_long"},
     {2, "altitude", 5, 500}, {3, "heart_rate"}, {4, "cadence"}, {5, "distance", 100}, {6, "speed", 1000},
-    {7, "power"}, {9, "grade", 100}, {10, "resistance"}, {11, "time_from_course", 1000},
+    {7, "power"}, {8, "compressed_speed_distance"}, {9, "grade", 100}, {10, "resistance"}, {11, "time_from_course", 1000},
     {12, "cycle_length", 100}, {13, "temperature"}, {19, "total_cycles"}, {29, "accumulated_power"},
     {30, "left_right_balance"}, {31, "gps_accuracy"}, {32, "vertical_speed", 1000}, {33, "calories"},
     {39, "vertical_oscillation", 10}, {40, "stance_time_percent", 100}, {41, "stance_time", 10},
@@ -82,6 +82,10 @@ constexpr FieldProfile kDeviceInfo[] = {
 constexpr FieldProfile kActivity[] = {
     {253, "timestamp", 1, 0, {}, true}, {0, "total_timer_time", 1000}, {1, "num_sessions"}, {2, "type"},
     {3, "event"}, {4, "event_type"}, {5, "local_timestamp"}, {6, "event_group"},
+};
+
+constexpr FieldProfile kTimestampCorrelation[] = {
+    {253, "timestamp", 1, 0, {}, true}, {1, "system_timestamp"}, {3, "local_timestamp"},
 };
 
 constexpr FieldProfile kFieldDescription[] = {
@@ -103,6 +107,7 @@ constexpr MessageProfile kMessages[] = {
     {mesg_num::kRecord, "record", kRecord},
     {mesg_num::kDeviceInfo, "device_info", kDeviceInfo},
     {mesg_num::kActivity, "activity", kActivity},
+    {mesg_num::kTimestampCorrelation, "timestamp_correlation", kTimestampCorrelation},
     {mesg_num::kFieldDescription, "field_description", kFieldDescription},
     {mesg_num::kDeveloperDataId, "developer_data_id", kDeveloperDataId},
 };

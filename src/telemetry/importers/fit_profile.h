@@ -16,10 +16,16 @@ inline constexpr std::uint8_t kEnum = 0x00, kSInt8 = 0x01, kUInt8 = 0x02, kSInt1
 
 namespace mesg_num {
 inline constexpr std::uint16_t kFileId = 0, kZonesTarget = 7, kSport = 12, kSession = 18, kLap = 19, kRecord = 20,
-                               kDeviceInfo = 23, kActivity = 34, kFieldDescription = 206, kDeveloperDataId = 207;
+                               kDeviceInfo = 23, kActivity = 34, kTimestampCorrelation = 162, kFieldDescription = 206,
+                               kDeveloperDataId = 207;
 }
 
 inline constexpr std::uint8_t kTimestampField = 253;
+// Timestamps below this are seconds since the device was switched on, not dates.
+inline constexpr std::uint32_t kMinAbsoluteTimestamp = 0x10000000;
+// Record field 8: speed (1/100 m/s) in bits 0-11 and a rolling distance (1/16 m) in bits 12-23,
+// passed on as the 24-bit number made of its three bytes in file order.
+inline constexpr std::uint8_t kCompressedSpeedDistanceField = 8;
 
 struct EnumName {
     std::uint32_t value;

@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::string_view kTarget = "corvanta::telemetry::gpx_parser";
 constexpr std::string_view kGpx11Namespace = "www.topografix.com/GPX/1/1";
+constexpr std::string_view kGpx10Uri = "http://www.topografix.com/GPX/1/0";
+constexpr std::string_view kGpx11Uri = "http://www.topografix.com/GPX/1/1";
 
 using Error = tl::unexpected<std::string>;
 
@@ -51,15 +53,42 @@ bool allowed_child(std::string_view parent, std::string_view child, bool v10) {
     return v10 ? one_of(child, {"url", "urlname", "course", "speed"}) : one_of(child, {"link", "extensions"});
 }
 
-tl::expected<void, std::string> check_children(const pugi::xml_node& node, bool v10) {
+// The namespace of an element, from the nearest declaration of its prefix; empty when none.
+std::string_view namespace_of(const pugi::xml_node& n) {
+    const std::string_view name = n.name();
+    const std::size_t colon = name.find(':');
+    const std::string attr = colon == std::string_view::npos ? std::string("xmlns") : "xmlns:" + std::string(name.substr(0, colon));
+    for (pugi::xml_node a = n; a && a.type() == pugi::node_element; a = a.parent())
+        if (const pugi::xml_attribute d = a.attribute(attr.c_str())) return d.value();
+    return {};
+}
+
+// The version of a <gpx> element; files from some converters leave the attribute out and are
+// known by their namespace instead.
+tl::expected<bool, std::string> is_version_10(const pugi::xml_node& root) {
+    if (const pugi::xml_attribute a = root.attribute("version")) {
+        const std::string_view version = a.value();
+        if (version != "1.1" && version != "1.0") return Error(fmt::format("unknown GPX version '{}'", version));
+        return version == "1.0";
+    }
+    const std::string_view ns = namespace_of(root);
+    if (ns == kGpx10Uri) return true;
+    if (ns.empty() || ns == kGpx11Uri) return false;
+    return Error("the gpx element has no version attribute");
+}
+
+// GPX 1.0 has no <extensions>: its elements may carry elements of other namespaces instead.
+tl::expected<void, std::string> check_children(const pugi::xml_node& node, bool v10, std::string_view gpx_namespace) {
     const std::string_view parent = local(node);
     for (const pugi::xml_node& c : node.children()) {
         if (c.type() != pugi::node_element) continue;
         const std::string_view name = local(c);
-        if (!allowed_child(parent, name, v10))
+        if (!allowed_child(parent, name, v10)) {
+            if (v10 && namespace_of(c) != gpx_namespace) continue;
             return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));
+        }
         if (one_of(name, {"trk", "rte", "trkseg", "trkpt", "rtept", "wpt"})) {
-            auto r = check_children(c, v10);
+            auto r = check_children(c, v10, gpx_namespace);
             if (!r) return r;
         }
     }
@@ -124,11 +153,10 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
     if (!parsed) return Error(fmt::format("{} at {}", parsed.description(), location(text, parsed.offset)));
     const pugi::xml_node root = doc.document_element();
     if (local(root) != "gpx") return Error(fmt::format("the root element is <{}>, not <gpx>", root.name()));
-    const std::string_view version = root.attribute("version").value();
-    if (!root.attribute("version")) return Error("the gpx element has no version attribute");
-    if (version != "1.1" && version != "1.0") return Error(fmt::format("unknown GPX version '{}'", version));
-    const bool v10 = version == "1.0";
-    if (auto r = check_children(root, v10); !r) return Error(r.error());
+    const auto version_10 = is_version_10(root);
+    if (!version_10) return Error(version_10.error());
+    const bool v10 = *version_10;
+    if (auto r = check_children(root, v10, namespace_of(root)); !r) return Error(r.error());
 
     GpxDocument out;
     for (const pugi::xml_node& c : root.children()) {
@@ -142,7 +170,7 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
                 if (seg.type() != pugi::node_element || local(seg) != "trkseg") continue;
                 std::vector<GpxPoint> points;
                 for (const pugi::xml_node& p : seg.children()) {
-                    if (p.type() != pugi::node_element) continue;
+                    if (p.type() != pugi::node_element || local(p) != "trkpt") continue;
                     auto point = read_point(p);
                     if (!point) return Error(point.error());
                     points.push_back(*point);
@@ -299,6 +327,26 @@ ExtensionRecords read_extensions(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// The order TelemetryTrack::from_points gives, applied here so per-point data can follow it.
+void order_for_track(std::vector<TelemetryPoint>& points, std::vector<std::uint32_t>& segment_of) {
+    const std::vector<std::uint32_t> order = time_order(points);
+    if (order.empty()) return;
+    std::vector<TelemetryPoint> sorted;
+    sorted.reserve(points.size());
+    std::vector<std::uint32_t> sorted_segments;
+    sorted_segments.reserve(points.size());
+    for (const std::uint32_t i : order) {
+        sorted.push_back(std::move(points[i]));
+        sorted_segments.push_back(segment_of[i]);
+    }
+    points = std::move(sorted);
+    segment_of = std::move(sorted_segments);
+}
+
+}  // namespace
+
 void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<std::size_t>& breaks) {
     if (points.size() < 2) return;
     constexpr double kEarthRadius = 6'371'000.0;
@@ -352,33 +400,31 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     if (!doc) return import_fail(doc.error());
 
     std::vector<TelemetryPoint> points;
-    std::vector<std::size_t> breaks;  // first point of every segment and route after the first
+    std::vector<std::uint32_t> segment_of;  // per point: its segment or route, counted through the file
+    std::uint32_t segment = 0;
     std::optional<std::string> label;
     std::optional<SportType> sport;
-    const auto to_point = [](const GpxPoint& g) {
-        TelemetryPoint p;
+    const auto add_point = [&](const GpxPoint& g) {
+        TelemetryPoint& p = points.emplace_back();
         p.latitude = g.latitude;
         p.longitude = g.longitude;
         p.elevation_m = g.elevation;
         p.timestamp = g.time;
-        return p;
-    };
-    const auto start_segment = [&] {
-        if (!points.empty() && (breaks.empty() || breaks.back() != points.size())) breaks.push_back(points.size());
+        segment_of.push_back(segment);
     };
     for (const GpxTrack& t : doc->tracks) {
         if (!label && t.name) label = t.name;
         if (!sport && t.type) sport = sport_from_gpx_type(*t.type);
         for (const auto& seg : t.segments) {
-            start_segment();
-            for (const GpxPoint& g : seg) points.push_back(to_point(g));
+            for (const GpxPoint& g : seg) add_point(g);
+            ++segment;
         }
     }
     const std::size_t track_point_count = points.size();
     for (const GpxRoute& r : doc->routes) {
         if (!label && r.name) label = r.name;
-        start_segment();
-        for (const GpxPoint& g : r.points) points.push_back(to_point(g));
+        for (const GpxPoint& g : r.points) add_point(g);
+        ++segment;
     }
     if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
 
@@ -396,17 +442,21 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     apply(ext.track_points, 0, track_point_count);
     apply(ext.route_points, track_point_count, points.size() - track_point_count);
 
+    // Distances and segment breaks follow the track's final order (timed points by time, then the
+    // untimed ones), so untimed points neither break nor stretch the timed run.
+    order_for_track(points, segment_of);
+    std::vector<std::size_t> breaks;  // first point of every segment after the first
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (segment_of[i] != segment_of[i - 1] || points[i].timestamp.has_value() != points[i - 1].timestamp.has_value())
+            breaks.push_back(i);
     derive_gpx_channels(points, breaks);
 
-    // Segment breaks become the track's gaps when building keeps the file's order.
-    const bool in_time_order = std::is_sorted(points.begin(), points.end(), [](const TelemetryPoint& a, const TelemetryPoint& b) {
-        if (!a.timestamp || !b.timestamp) return a.timestamp.has_value() && !b.timestamp.has_value();
-        return *a.timestamp < *b.timestamp;
-    });
-
     TelemetryTrack track = TelemetryTrack::from_points(std::move(points));
-    if (in_time_order && !breaks.empty()) {
-        track.gaps = breaks;
+    // Untimed points sort last; the track ends at the last point that has a time.
+    const auto last_timed = std::find_if(track.points.rbegin(), track.points.rend(), [](const TelemetryPoint& p) { return p.timestamp.has_value(); });
+    if (last_timed != track.points.rend()) track.end_time = last_timed->timestamp;
+    if (!breaks.empty()) {
+        track.gaps = std::move(breaks);
         track.integrate_motion();
     }
     track.name = label;

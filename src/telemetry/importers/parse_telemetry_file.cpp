@@ -1,5 +1,7 @@
 #include "telemetry/importers/parse_telemetry_file.h"
 
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include "core/log.h"
@@ -38,6 +40,18 @@ constexpr Format kFormats[] = {
     {"srt", "DJI SRT", &read_srt},
 };
 
+// Readers size their buffers from the file; a hostile or huge file may ask for more memory than
+// there is. That is a failed import, not a dead program.
+ImportResult<TelemetryTrack> read_guarded(Reader reader, const std::filesystem::path& path) {
+    try {
+        return reader(path);
+    } catch (const std::bad_alloc&) {
+        return import_fail(TelemetryImportError::read_error("not enough memory to import this file"));
+    } catch (const std::length_error&) {
+        return import_fail(TelemetryImportError::read_error("not enough memory to import this file"));
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> telemetry_extension(const std::filesystem::path& path) {
@@ -69,7 +83,7 @@ ImportResult<TelemetryTrack> parse_telemetry_file(const std::filesystem::path& p
     ImportResult<TelemetryTrack> result =
         !ext ? import_fail(TelemetryImportError::unsupported_format("File has no extension"))
         : !format ? import_fail(TelemetryImportError::unsupported_format("Unknown file extension: ." + *ext))
-                  : format->reader(path);
+                  : read_guarded(format->reader, path);
 
     if (result) {
         log::event(log::Level::Info, kTarget, "[TELEMETRY-IMPORT] parsed successfully",

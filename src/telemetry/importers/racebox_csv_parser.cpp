@@ -178,6 +178,8 @@ Parsed<TelemetryPoint> parse_data_row(const Cells& cells, const RaceBoxColumns& 
     TelemetryPoint p;
     if (auto t = time_text::parse_rfc3339(time)) {
         p.timestamp = t;
+    } else if (auto unix_time = time_text::parse_unix_seconds(time)) {
+        p.timestamp = unix_time;  // the digits as written: a double would miss by up to 100 ns
     } else if (auto secs = numbers::parse_float(time)) {
         p.timestamp = time_text::from_unix_seconds(*secs);
     } else {

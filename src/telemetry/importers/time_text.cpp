@@ -68,6 +68,31 @@ UtcTime from_unix_seconds(double seconds) noexcept {
     return UtcTime(std::chrono::nanoseconds(round_half_away_i64(seconds * 1'000'000'000.0)));
 }
 
+std::optional<UtcTime> parse_unix_seconds(std::string_view s) {
+    std::size_t i = 0;
+    const bool negative = !s.empty() && s[0] == '-';
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) ++i;
+    const std::size_t int_start = i;
+    std::int64_t seconds = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+        if (seconds > (std::numeric_limits<std::int64_t>::max() - 9) / 10) return std::nullopt;
+        seconds = seconds * 10 + (s[i] - '0');
+    }
+    bool any_digit = i > int_start;
+    std::int64_t nanos = 0;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        std::int64_t scale = 100'000'000;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+            nanos += (s[i] - '0') * scale;
+            scale /= 10;
+            any_digit = true;
+        }
+    }
+    if (!any_digit || i != s.size()) return std::nullopt;
+    return negative ? from_parts(-seconds, -nanos) : from_parts(seconds, nanos);
+}
+
 std::optional<UtcTime> parse_rfc3339(std::string_view s) {
     unsigned y, mo, d, h, mi, sec;
     if (!digits(s, 0, 4, y) || s.size() < 20 || s[4] != '-' || !digits(s, 5, 2, mo) || s[7] != '-' ||

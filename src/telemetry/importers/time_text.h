@@ -20,6 +20,10 @@ namespace corvanta::telemetry::time_text {
 // seconds x 1e9 rounded half away from zero, saturated to 64 bits (NaN gives the epoch).
 [[nodiscard]] UtcTime from_unix_seconds(double seconds) noexcept;
 
+// Decimal seconds since the Unix epoch ("1714551330.25", "-3", "12."): digits read as written,
+// with the fraction cut after nanoseconds as in RFC 3339 text. Absent for any other form.
+[[nodiscard]] std::optional<UtcTime> parse_unix_seconds(std::string_view s);
+
 // YYYY-MM-DD, "T"/"t"/" ", hh:mm:ss, optional ".fraction", then "Z"/"z" or +hh:mm / -hh:mm
 // (at most 23:59); the whole text must match. Converted to UTC.
 [[nodiscard]] std::optional<UtcTime> parse_rfc3339(std::string_view s);

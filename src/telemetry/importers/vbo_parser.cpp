@@ -1,6 +1,7 @@
 #include "telemetry/importers/vbo_parser.h"
 
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -19,6 +20,8 @@ namespace {
 using Error = tl::unexpected<std::string>;
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 constexpr std::int64_t kNanosPerDay = 86'400 * kNanosPerSecond;
+// The last whole day of the 64-bit nanosecond range (2262-04-10 is its last, partial, day).
+constexpr std::int64_t kLastDay = std::numeric_limits<std::int64_t>::max() / kNanosPerDay - 1;
 
 enum class Section { Ignored, Comments, LapTiming, ColumnNames, Data };
 
@@ -193,7 +196,7 @@ tl::expected<VboContent, std::string> parse_vbo_text(std::string_view text) {
     std::optional<Columns> columns;
     std::optional<std::int64_t> date_days;
     // Rows after midnight UTC continue on the next day.
-    std::optional<std::int64_t> previous_tod;
+    std::int64_t previous_tod = -1;  // none yet
     std::int64_t day_offset = 0;
 
     LineSplitter lines(text);
@@ -222,7 +225,7 @@ tl::expected<VboContent, std::string> parse_vbo_text(std::string_view text) {
                     const auto days = parse_date_started(value);
                     if (!days) return Error(fmt::format("VBO invalid UTC Date Started '{}'", value));
                     date_days = days;
-                    previous_tod.reset();
+                    previous_tod = -1;
                     day_offset = 0;
                 } else if (key == "Serial Number" && !value.empty()) {
                     out.lap_timing.serial_number = std::string(value);
@@ -288,7 +291,10 @@ tl::expected<VboContent, std::string> parse_vbo_text(std::string_view text) {
                     *o.out = *v;
                 }
                 if (velocity) p.speed_mps = *velocity / 3.6;
-                if (previous_tod && *tod + kNanosPerDay / 2 < *previous_tod) ++day_offset;
+                if (previous_tod >= 0 && *tod + kNanosPerDay / 2 < previous_tod) ++day_offset;
+                // Times that keep jumping back past midnight must not count days beyond what a time holds.
+                if (*date_days + day_offset > kLastDay)
+                    return Error(fmt::format("VBO line {} passes midnight too often: its date is past the year 2262", n));
                 previous_tod = *tod;
                 p.timestamp = UtcTime(std::chrono::nanoseconds((*date_days + day_offset) * kNanosPerDay + *tod));
                 p.motorsport = m;

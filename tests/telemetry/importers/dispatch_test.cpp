@@ -1,3 +1,8 @@
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "fit_encoder.h"
@@ -5,6 +10,7 @@
 #include "telemetry/importers/export.h"
 #include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/parse_telemetry_file.h"
+#include "spreadsheet_fixtures.h"
 #include "temp_dir.h"
 
 namespace corvanta::telemetry {
@@ -90,6 +96,35 @@ TEST(ParseTelemetryFile, UnknownOrMissingExtensionsAreLoggedOnce) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(logs.with_message("[TELEMETRY-IMPORT] parsing telemetry file")[0].field("size_bytes"), "(unknown)");
     EXPECT_EQ(logs.with_message("[TELEMETRY-IMPORT] failed to parse telemetry file").size(), 1u);
+}
+
+std::uint64_t address_space_in_use() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;  // kB
+    return 0;
+}
+
+// Runs in the death test's child: 0 when the import fails cleanly with little memory.
+int import_with_little_memory(const std::filesystem::path& path) {
+    const rlimit limit{address_space_in_use() + (512ull << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    const auto r = parse_telemetry_file(path);
+    return !r && r.error().display() == "Failed to read file: not enough memory to import this file" ? 0 : 1;
+}
+
+// Within the cell limit but 1.2 GB of cells once laid out: with less memory than that, the
+// import fails with an error instead of taking the program down.
+TEST(ParseTelemetryFileDeathTest, AllocationFailureIsAnImportError) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    test::TempDir dir;
+    const auto path = dir.path() / "wide.xlsx";
+    test::write_xlsx_sheet_data(
+        path, R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Time (s)</t></is></c></row><row r="1200"><c r="WNV1200"><v>1</v></c></row>)");
+    EXPECT_EXIT(std::exit(import_with_little_memory(path)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ParseTelemetryFile, Extensions) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/log_capture.h"
 #include "fit_encoder.h"
 #include "telemetry/importers/fit_parser.h"
 #include "telemetry/importers/fit_profile.h"
@@ -81,6 +82,51 @@ TEST(FitReader, EnhancedFieldsWinInEitherOrderAndOutOfRangeIntegersAreSkipped) {
     EXPECT_FALSE(track->points[0].heart_rate_bpm);
     EXPECT_FALSE(track->points[0].power_w);
     EXPECT_DOUBLE_EQ(*track->points[1].speed_mps, 3.0);
+}
+
+// Record field 8 packs speed (1/100 m/s, bits 0-11) and a distance (1/16 m, bits 12-23) that rolls
+// over every 256 m.
+std::uint32_t packed(std::uint32_t speed_raw, std::uint32_t distance_raw) { return speed_raw | (distance_raw << 12); }
+
+TEST(FitReader, PackedSpeedAndDistanceAccumulateAcrossRollOvers) {
+    struct Row {
+        std::uint32_t packed;
+        std::optional<double> speed, distance;
+    };
+    struct Case {
+        std::string name;
+        bool with_plain_speed;  // a speed field (8.5 m/s) next to the packed one
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {"roll-over",
+         false,
+         {{packed(512, 4000), 5.12, 250.0},
+          {packed(600, 4090), 6.0, 255.625},
+          {packed(0, 20), 0.0, 257.25},  // 4090 -> 20 is 26 steps, not a drop
+          {packed(4095, 100), 40.95, 262.25}}},
+        {"plain speed wins", true, {{packed(512, 16), 8.5, 1.0}, {packed(512, 48), 8.5, 3.0}}},
+        {"invalid marker", false, {{0xFFFFFF, std::nullopt, std::nullopt}, {packed(100, 32), 1.0, 2.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitEncoder e;
+        std::vector<FitEncoder::FieldDef> fields = {{253, 4, bt::kUInt32}, {8, 3, bt::kByte}};
+        if (c.with_plain_speed) fields.push_back({6, 2, bt::kUInt16});
+        e.define(0, fit::mesg_num::kRecord, fields);
+        for (std::size_t k = 0; k < c.rows.size(); ++k) {
+            std::vector<FitEncoder::Raw> values = {kT0 + static_cast<std::uint32_t>(k), c.rows[k].packed};
+            if (c.with_plain_speed) values.emplace_back(8500);
+            e.data(0, values);
+        }
+        auto track = parse(e);
+        ASSERT_TRUE(track) << track.error().display();
+        ASSERT_EQ(track->points.size(), c.rows.size());
+        for (std::size_t k = 0; k < c.rows.size(); ++k) {
+            EXPECT_EQ(track->points[k].speed_mps, c.rows[k].speed) << k;
+            EXPECT_EQ(track->points[k].distance_m, c.rows[k].distance) << k;
+        }
+    }
 }
 
 TEST(FitReader, TimestampZeroIsTheFitEpochAndCompressedTimestampsFollowIt) {
@@ -213,8 +259,6 @@ TEST(FitReader, FailuresCarryTheirTexts) {
     good.data(0, {kT0, 1, 2, 3, 4, 5, 6, 7, 8});
     std::string bytes = good.finish();
 
-    std::string flipped = bytes;
-    flipped[20] ^= 0x01;
     std::string truncated = bytes.substr(0, bytes.size() - 5);
 
     FitEncoder no_known;
@@ -230,7 +274,6 @@ TEST(FitReader, FailuresCarryTheirTexts) {
         std::string expected;
     };
     const Case cases[] = {
-        {"crc", flipped, "Parse error: Failed to parse FIT file: file CRC mismatch"},
         {"truncated", truncated, "Parse error: Failed to parse FIT file: file is truncated"},
         {"text", "not a fit file at all", "Parse error: Failed to parse FIT file: missing .FIT signature"},
         {"short", "abc", "Parse error: Failed to parse FIT file: file is too short for a FIT header"},
@@ -242,6 +285,116 @@ TEST(FitReader, FailuresCarryTheirTexts) {
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error().display().rfind(c.expected, 0), 0u) << c.name << ": " << r.error().display();
     }
+}
+
+// Records with the given times (seconds after kT0) and a position.
+std::string records_file(const std::vector<std::int64_t>& seconds) {
+    FitEncoder e;
+    e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}});
+    for (const std::int64_t t : seconds) e.data(0, {static_cast<std::uint32_t>(kT0 + t), 536870912, 268435456});
+    return e.finish();
+}
+
+// One policy for every kind of damage: what decoded completely before it is kept, the import
+// succeeds and says what was wrong; garbage times at the damaged end are dropped and counted.
+TEST(FitReader, DamagedFilesKeepTheRecordsBeforeTheDamage) {
+    const std::string three = records_file({0, 1, 2});
+    std::string bad_crc = three;
+    bad_crc.back() ^= 0x01;
+    std::string bad_signature = three;
+    bad_signature[8] = 'X';
+    std::string implausible = records_file({0, 1, -100, 2 * 86400 + 1, 2});
+    implausible.back() ^= 0x01;
+    constexpr std::string_view kTruncated = "file is truncated: the header announces 54 data bytes but 51 remain";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::vector<std::int64_t> kept;  // seconds after kT0
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"whole file, bad CRC", bad_crc, {0, 1, 2}, "file CRC mismatch"},
+        {"cut inside the last record", three.substr(0, three.size() - 5), {0, 1}, std::string(kTruncated)},
+        {"chained file with a bad signature", three + bad_signature, {0, 1, 2}, "missing .FIT signature in the file header"},
+        {"chained file cut short", three + records_file({3, 4, 5}).substr(0, three.size() - 5), {0, 1, 2, 3, 4},
+         std::string(kTruncated)},
+        {"implausible times at the damaged end", implausible, {0, 1, 2},
+         "file CRC mismatch; 2 records with implausible times dropped"},
+        {"undamaged", three, {0, 1, 2}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        corvanta::test::LogCapture logs;
+        auto track = fit_parser::parse_fit_bytes(c.bytes, "ride.fit");
+        ASSERT_TRUE(track) << track.error().display();
+        const UtcTime t0(std::chrono::seconds(fit::kFitEpochUnixSeconds + kT0));
+        std::vector<std::int64_t> kept;
+        for (const TelemetryPoint& p : track->points)
+            kept.push_back(std::chrono::duration_cast<std::chrono::seconds>(*p.timestamp - t0).count());
+        EXPECT_EQ(kept, c.kept);
+        const auto damaged = logs.with_message("FIT file is damaged; the records before the damage were kept");
+        if (c.warning.empty()) {
+            EXPECT_TRUE(track->import_warnings.empty());
+            EXPECT_TRUE(damaged.empty());
+        } else {
+            EXPECT_EQ(track->import_warnings, std::vector<std::string>{c.warning});
+            ASSERT_EQ(damaged.size(), 1u);
+            EXPECT_EQ(damaged[0].field("damage"), c.warning);
+        }
+    }
+}
+
+// Times below 0x10000000 count from the device's switch-on; the file's correlation of system
+// time to UTC, or an activity stamped in system time with its local date, makes them dates.
+TEST(FitReader, DeviceRelativeTimesAreAnchored) {
+    constexpr std::uint32_t kOn = 100;  // record times: seconds since switch-on
+    struct Case {
+        std::string name;
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> correlation;  // UTC, system time
+        std::optional<std::pair<std::uint32_t, std::uint32_t>> activity;     // system time, local date
+        std::uint32_t first_record;
+        std::uint32_t expected_first;  // seconds since the FIT epoch
+    };
+    const Case cases[] = {
+        {"correlation", std::pair{kT0 + 1000, 50u}, std::nullopt, kOn, kT0 + 1050},
+        {"activity local date", std::nullopt, std::pair{200u, kT0 + 5000}, kOn, kT0 + 4900},
+        {"correlation before activity", std::pair{kT0 + 1000, 50u}, std::pair{200u, kT0 + 5000}, kOn, kT0 + 1050},
+        {"dates stay dates", std::pair{kT0 + 1000, 50u}, std::nullopt, kT0, kT0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitEncoder e;
+        e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {3, 1, bt::kUInt8}});
+        e.data(0, {c.first_record, 120});
+        e.data(0, {c.first_record + 1, 121});
+        if (c.correlation) {
+            e.define(1, fit::mesg_num::kTimestampCorrelation, {{253, 4, bt::kUInt32}, {1, 4, bt::kUInt32}});
+            e.data(1, {c.correlation->first, c.correlation->second});
+        }
+        if (c.activity) {
+            e.define(2, fit::mesg_num::kActivity, {{253, 4, bt::kUInt32}, {5, 4, bt::kUInt32}});
+            e.data(2, {c.activity->first, c.activity->second});
+        }
+        auto track = parse(e);
+        ASSERT_TRUE(track) << track.error().display();
+        ASSERT_EQ(track->points.size(), 2u);
+        const UtcTime expected(std::chrono::seconds(fit::kFitEpochUnixSeconds + c.expected_first));
+        EXPECT_EQ(track->points[0].timestamp, expected);
+        EXPECT_EQ(track->points[1].timestamp, expected + std::chrono::seconds(1));
+        EXPECT_EQ(track->start_time, expected);
+    }
+}
+
+TEST(FitReader, PositionsOutOfRangeAreAbsent) {
+    FitEncoder e;
+    e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}});
+    e.data(0, {kT0, 1073741825, 268435456});  // just past 90 degrees of latitude
+    e.data(0, {kT0 + 1, -1073741824, -1073741824});  // -90, -90: in range
+    auto track = parse(e);
+    ASSERT_TRUE(track) << track.error().display();
+    EXPECT_FALSE(track->points[0].latitude);
+    EXPECT_DOUBLE_EQ(*track->points[0].longitude, 22.5);
+    EXPECT_DOUBLE_EQ(*track->points[1].latitude, -90.0);
 }
 
 TEST(FitReader, FileErrors) {

@@ -160,6 +160,110 @@ TEST(GpxReader, SegmentBreakIsAGapNotAJump) {
     EXPECT_EQ(track->gaps, std::vector<std::size_t>{2});
 }
 
+// A one-point track, or the given error text when it is not empty.
+void expect_one_point_or(const ImportResult<TelemetryTrack>& track, const std::string& error) {
+    if (error.empty()) {
+        ASSERT_TRUE(track) << track.error().display();
+        EXPECT_EQ(track->points.size(), 1u);
+    } else {
+        ASSERT_FALSE(track);
+        EXPECT_EQ(track.error().display(), error);
+    }
+}
+
+TEST(GpxReader, VersionComesFromTheNamespaceWhenTheAttributeIsMissing) {
+    // <speed> in a point is GPX 1.0 only, <extensions> in a segment GPX 1.1 only.
+    const std::string point10 = R"(<trk><trkseg><trkpt lat="45" lon="7"><speed>3</speed></trkpt></trkseg></trk></gpx>)";
+    const std::string point11 = R"(<trk><trkseg><trkpt lat="45" lon="7"/><extensions/></trkseg></trk></gpx>)";
+    struct Case {
+        std::string text;
+        std::string error;  // empty: imports
+    };
+    const Case cases[] = {
+        {R"(<gpx creator="c" xmlns="http://www.topografix.com/GPX/1/1">)" + point11, ""},
+        {R"(<gpx creator="c">)" + point11, ""},
+        {R"(<gpx creator="c" xmlns="http://www.topografix.com/GPX/1/0">)" + point10, ""},
+        {R"(<g:gpx xmlns:g="http://www.topografix.com/GPX/1/0"><g:trk><g:trkseg><g:trkpt lat="45" lon="7">)"
+         R"(<g:speed>3</g:speed></g:trkpt></g:trkseg></g:trk></g:gpx>)",
+         ""},
+        {R"(<gpx creator="c" xmlns="http://www.topografix.com/GPX/1/0">)" + point11,
+         "Parse error: Failed to parse GPX: unexpected element <extensions> in <trkseg>"},
+        {R"(<gpx xmlns="http://example.com/other">)" + point11,
+         "Parse error: Failed to parse GPX: the gpx element has no version attribute"},
+        {R"(<gpx version="2.0">)" + point11, "Parse error: Failed to parse GPX: unknown GPX version '2.0'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        expect_one_point_or(parse(c.text), c.error);
+    }
+}
+
+TEST(GpxReader, Gpx10ElementsMayCarryForeignNamespaceElements) {
+    const std::string header =
+        R"(<gpx version="1.0" xmlns="http://www.topografix.com/GPX/1/0" xmlns:o="http://example.com/ext">)";
+    struct Case {
+        std::string body;
+        std::string error;  // empty: imports
+    };
+    const Case cases[] = {
+        {R"(<trk><trkseg><trkpt lat="45" lon="7"><ele>1</ele><o:hr>140</o:hr><o:a><b/></o:a></trkpt></trkseg></trk>)", ""},
+        {R"(<o:app/><trk><o:x/><trkseg><o:x/><trkpt lat="45" lon="7"/></trkseg></trk>)", ""},
+        {R"(<trk><trkseg><trkpt lat="45" lon="7"><q:hr xmlns:q="urn:q">1</q:hr></trkpt></trkseg></trk>)", ""},
+        {R"(<trk><trkseg><trkpt lat="45" lon="7"><hr>140</hr></trkpt></trkseg></trk>)",
+         "Parse error: Failed to parse GPX: unexpected element <hr> in <trkpt>"},
+        {R"(<trk><trkseg><trkpt lat="45" lon="7"><extensions/></trkpt></trkseg></trk>)",
+         "Parse error: Failed to parse GPX: unexpected element <extensions> in <trkpt>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        expect_one_point_or(parse(header + c.body + "</gpx>"), c.error);
+    }
+}
+
+std::string pt(double lat, int second = -1) {
+    std::string out = "<trkpt lat=\"" + std::to_string(lat) + "\" lon=\"7.0\">";
+    if (second >= 0) out += "<time>2024-05-01T10:00:" + std::string(second < 10 ? "0" : "") + std::to_string(second) + "Z</time>";
+    return out + "</trkpt>";
+}
+
+// 0.001 degree of latitude is 111.195 m.
+TEST(GpxReader, UntimedPointsNeitherBreakNorStretchTheTimedOnes) {
+    constexpr double kStep = 111.195;
+    struct Case {
+        std::string name;
+        std::string body;
+        std::vector<double> distances;  // in the track's order: timed by time, then untimed
+        std::vector<std::size_t> gaps;
+        std::string end_time;
+    };
+    const Case cases[] = {
+        {"untimed segment between timed ones",
+         "<trkseg>" + pt(45.000, 0) + pt(45.001, 10) + "</trkseg><trkseg>" + pt(46.0) + pt(46.010) + "</trkseg><trkseg>" +
+             pt(45.002, 20) + pt(45.003, 30) + "</trkseg>",
+         {0, kStep, kStep, 2 * kStep, 2 * kStep, 12 * kStep},
+         {2, 4},
+         "2024-05-01T10:00:30Z"},
+        {"untimed point inside a segment, and last",
+         "<trkseg>" + pt(45.000, 0) + pt(50.0) + pt(45.001, 10) + pt(45.002, 20) + "</trkseg>",
+         {0, kStep, 2 * kStep, 2 * kStep},
+         {3},
+         "2024-05-01T10:00:20Z"},
+        {"empty trailing segment", "<trkseg>" + pt(45.000, 0) + pt(45.001, 10) + "</trkseg><trkseg></trkseg>", {0, kStep}, {},
+         "2024-05-01T10:00:10Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto track = parse(doc("<trk>" + c.body + "</trk>"));
+        ASSERT_TRUE(track) << track.error().display();
+        ASSERT_EQ(track->points.size(), c.distances.size());
+        for (std::size_t i = 0; i < c.distances.size(); ++i) EXPECT_NEAR(*track->points[i].distance_m, c.distances[i], 0.01) << i;
+        EXPECT_NEAR(*track->total_distance_m, c.distances.back(), 0.01);
+        EXPECT_EQ(track->gaps, c.gaps);
+        ASSERT_TRUE(track->end_time);
+        EXPECT_EQ(time_text::format_rfc3339(*track->end_time), c.end_time);
+    }
+}
+
 TEST(GpxReader, BrokenInputGivesClearErrors) {
     test::TempDir dir;
     auto not_xml = gpx_parser::parse_gpx_file(dir.write("a.gpx", "<gpx version=\"1.1\"><trk>"));

@@ -59,6 +59,31 @@ TEST(RaceBoxCsv, MetadataExportGivesLapsAndMotorsportSamples) {
     EXPECT_TRUE(track->points[1].motorsport);
 }
 
+// Seconds since 1970 give the very instant the RFC 3339 text gives, digit for digit.
+TEST(RaceBoxCsv, UnixSecondsAreExact) {
+    const std::string header = "Record,Time,Lap,Speed (km/h),Latitude,Longitude\r\n";
+    struct Case {
+        std::string seconds;
+        std::string rfc3339;
+    };
+    const Case cases[] = {
+        {"1714551330.25", "2024-05-01T08:15:30.250Z"},
+        {"1714551330.123456789", "2024-05-01T08:15:30.123456789Z"},
+        {"1714551330.1234567891", "2024-05-01T08:15:30.123456789Z"},  // cut after nanoseconds, as in the text form
+        {"1714551330", "2024-05-01T08:15:30Z"},
+        {"-1.5", "1969-12-31T23:59:58.500Z"},
+        {"1.7145513301e9", "2024-05-01T08:15:30.100Z"},  // other number forms still read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const auto track = parse(header + "1," + c.seconds + ",1,36,50,6\r\n2," + c.rfc3339 + ",1,36,50,6\r\n");
+        ASSERT_TRUE(track) << track.error().display();
+        ASSERT_EQ(track->points.size(), 2u);
+        EXPECT_EQ(*track->points[0].timestamp, *track->points[1].timestamp);
+        EXPECT_EQ(time_text::format_rfc3339(*track->points[0].timestamp), c.rfc3339);
+    }
+}
+
 TEST(RaceBoxCsv, HeaderColumnsAndSpeedUnits) {
     EXPECT_EQ(rb::normalize_header(" Speed (km/h)"), "speed");
     EXPECT_EQ(rb::normalize_header("G Force X"), "gforcex");

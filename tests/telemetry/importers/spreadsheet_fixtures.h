@@ -90,6 +90,28 @@ inline void write_xlsx(const std::filesystem::path& path, const SheetRows& rows,
     write_zip(path, entries);
 }
 
+// A one-sheet xlsx whose <sheetData> is given as written.
+inline void write_xlsx_sheet_data(const std::filesystem::path& path, const std::string& sheet_data) {
+    write_zip(path,
+              {{"xl/workbook.xml",
+                R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                R"(<sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+               {"xl/_rels/workbook.xml.rels",
+                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="x" Target="worksheets/s1.xml"/></Relationships>)"},
+               {"xl/worksheets/s1.xml",
+                R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" + sheet_data + "</sheetData></worksheet>"}});
+}
+
+// A one-sheet ods whose <table:table> content is given as written.
+inline void write_ods_table(const std::filesystem::path& path, const std::string& table) {
+    write_zip(path, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                     {"content.xml",
+                      R"(<?xml version="1.0"?><office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+                      R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">)"
+                      R"(<office:body><office:spreadsheet><table:table table:name="Data">)" + table +
+                          "</table:table></office:spreadsheet></office:body></office:document-content>"}});
+}
+
 inline void write_ods(const std::filesystem::path& path, const SheetRows& rows) {
     std::string table = R"(<table:table table:name="Data">)";
     for (const auto& row : rows) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "spreadsheet_fixtures.h"
@@ -189,6 +191,70 @@ TEST(ExcelReader, XlsbRecords) {
     auto broken = xlsx_parser::parse_xlsx_file(dir.path() / "cut.xlsb");
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error().display(), "Failed to read file: Failed to read Excel sheet: broken record in xl/worksheets/sheet1.bin");
+}
+
+std::string xlsb_with_cells(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& numbers_at) {
+    XlsbWriter sheet;
+    sheet.record(145, "");
+    for (const auto& [row, col] : numbers_at)
+        sheet.record(0, XlsbWriter::u32(row) + std::string(8, '\0')).record(5, XlsbWriter::cell(col, 0) + XlsbWriter::f64(1.0));
+    sheet.record(146, "");
+    return sheet.bytes();
+}
+
+void write_xlsb_sheet(const std::filesystem::path& path, const std::string& sheet) {
+    XlsbWriter wb;
+    wb.record(156, XlsbWriter::u32(0) + XlsbWriter::u32(1) + XlsbWriter::wide("rId1") + XlsbWriter::wide("Data"));
+    test::write_zip(path, {{"xl/workbook.bin", wb.bytes()},
+                           {"xl/_rels/workbook.bin.rels",
+                            R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="x" Target="worksheets/sheet1.bin"/></Relationships>)"},
+                           {"xl/worksheets/sheet1.bin", sheet}});
+}
+
+// A few KB of file with one cell at the last row and column (XFD1048576) spans a rectangle of
+// 17 billion cells; it is refused by its size, not by running out of memory.
+TEST(SpreadsheetLimits, FarAwayCellIsRefusedInEveryFormat) {
+    test::TempDir dir;
+    const std::string xlsx_cells = R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="1048576"><c r="XFD1048576"><v>2</v></c></row>)";
+    const std::string ods_cells =
+        R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="1048574"><table:table-cell/></table:table-row>)"
+        R"(<table:table-row><table:table-cell table:number-columns-repeated="16383"/>)"
+        R"(<table:table-cell office:value-type="float" office:value="2"/></table:table-row>)";
+    // A far cell near the first one stays within the limit and still reads.
+    const std::string ods_near =
+        R"(<table:table-row><table:table-cell office:value-type="string"><text:p>Time (s)</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="string"><text:p>Speed (m/s)</text:p></table:table-cell></table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="999"><table:table-cell/></table:table-row>)"
+        R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"/><table:table-cell table:number-columns-repeated="998"/>)"
+        R"(<table:table-cell office:value-type="float" office:value="2"/></table:table-row>)";
+    const std::string too_big =
+        "Failed to read file: Failed to read Excel sheet: the sheet's used range of 1048576 rows x 16384 columns "
+        "exceeds the limit of 20000000 cells";
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> write;
+        std::string error;  // empty: imports
+    };
+    const Case cases[] = {
+        {"far.xlsx", [&](const auto& p) { test::write_xlsx_sheet_data(p, xlsx_cells); }, too_big},
+        {"far.xlsb", [&](const auto& p) { write_xlsb_sheet(p, xlsb_with_cells({{0, 0}, {1048575, 16383}})); }, too_big},
+        {"far.ods", [&](const auto& p) { test::write_ods_table(p, ods_cells); }, too_big},
+        {"near.ods", [&](const auto& p) { test::write_ods_table(p, ods_near); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write(dir.path() / c.name);
+        const auto r = xlsx_parser::parse_xlsx_file(dir.path() / c.name);
+        if (c.error.empty()) {
+            ASSERT_TRUE(r) << r.error().display();
+            ASSERT_EQ(r->points.size(), 1u);
+            EXPECT_EQ(time_of(r->points[0]), "1970-01-01T00:00:05Z");
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().display(), c.error);
+        }
+    }
 }
 
 TEST(SpreadsheetLimits, DateFormatsAndCellReferences) {

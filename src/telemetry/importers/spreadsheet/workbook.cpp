@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "telemetry/importers/text.h"
 
 namespace corvanta::telemetry::spreadsheet {
 
-Range make_range(std::vector<CellAt> cells) {
+tl::expected<Range, std::string> make_range(std::vector<CellAt> cells) {
     Range r;
     std::uint32_t r0 = std::numeric_limits<std::uint32_t>::max(), c0 = r0, r1 = 0, c1 = 0;
     bool any = false;
@@ -18,7 +20,12 @@ Range make_range(std::vector<CellAt> cells) {
         c0 = std::min(c0, c.column), c1 = std::max(c1, c.column);
     }
     if (!any) return r;
-    const std::size_t width = c1 - c0 + 1;
+    // One stray far-away cell must not make us allocate the whole rectangle up to it.
+    const std::uint64_t height = std::uint64_t{r1} - r0 + 1;
+    const std::uint64_t width = std::uint64_t{c1} - c0 + 1;
+    if (height * width > kMaxCells)
+        return tl::unexpected(fmt::format("the sheet's used range of {} rows x {} columns exceeds the limit of {} cells",
+                                          height, width, kMaxCells));
     r.rows.assign(r1 - r0 + 1, std::vector<Cell>(width));
     for (CellAt& c : cells) {
         if (c.cell.kind == CellKind::Empty) continue;

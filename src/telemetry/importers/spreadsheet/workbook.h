@@ -40,7 +40,6 @@ struct CellAt {
     std::uint32_t column;
     Cell cell;
 };
-[[nodiscard]] Range make_range(std::vector<CellAt> cells);
 
 class Workbook {
 public:
@@ -53,6 +52,9 @@ public:
 inline constexpr std::uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
 inline constexpr std::uint64_t kMaxArchiveEntries = 20'000;
 inline constexpr std::uint64_t kMaxCells = 20'000'000;
+
+// The rectangle spanned by the filled cells; refused when it holds more than kMaxCells.
+[[nodiscard]] tl::expected<Range, std::string> make_range(std::vector<CellAt> cells);
 
 // Chooses the format by the extension exactly as written (xlsx, xlsm, xlam, xls, xla, xlsb,
 // ods); any other extension tries xls, Office Open XML, xlsb and ods in turn

@@ -9,10 +9,18 @@
 #include <vector>
 
 #include "compositor/widgets/svg_icons/icons.h"
+#include "compositor/widgets/svg_icons/path_shapes.h"
 
 namespace corvanta::app::views {
 
 namespace {
+
+std::string rrect(double x, double y, double w, double h, double r, bool hole = false) {
+    return compositor::svg_icons::rounded_rect_path(x, y, w, h, r, hole);
+}
+std::string disc(double cx, double cy, double r, bool hole = false) {
+    return compositor::svg_icons::disc_path(cx, cy, r, hole);
+}
 
 using P = std::pair<double, double>;
 namespace shared = compositor::svg_icons;
@@ -34,22 +42,6 @@ std::string poly(std::vector<P> pts, bool hole = false) {
 
 std::string rect(double x, double y, double w, double h, bool hole = false) {
     return poly({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, hole);
-}
-
-std::string rrect(double x, double y, double w, double h, double r, bool hole = false) {
-    if (!hole)
-        return fmt::format("M{} {}L{} {}A{} {} 0 0 1 {} {}L{} {}A{} {} 0 0 1 {} {}L{} {}A{} {} 0 0 1 {} {}L{} {}A{} {} 0 0 1 {} {}Z",
-                           x + r, y, x + w - r, y, r, r, x + w, y + r, x + w, y + h - r, r, r, x + w - r, y + h, x + r,
-                           y + h, r, r, x, y + h - r, x, y + r, r, r, x + r, y);
-    return fmt::format("M{} {}A{} {} 0 0 0 {} {}L{} {}A{} {} 0 0 0 {} {}L{} {}A{} {} 0 0 0 {} {}L{} {}A{} {} 0 0 0 {} {}Z",
-                       x + r, y, r, r, x, y + r, x, y + h - r, r, r, x + r, y + h, x + w - r, y + h, r, r, x + w,
-                       y + h - r, x + w, y + r, r, r, x + w - r, y);
-}
-
-std::string disc(double cx, double cy, double r, bool hole = false) {
-    const int sweep = hole ? 0 : 1;
-    return fmt::format("M{} {}A{} {} 0 1 {} {} {}A{} {} 0 1 {} {} {}Z", cx - r, cy, r, r, sweep, cx + r, cy, r, r, sweep,
-                       cx - r, cy);
 }
 
 std::string ring(double cx, double cy, double r, double thickness) { return disc(cx, cy, r) + disc(cx, cy, r - thickness, true); }

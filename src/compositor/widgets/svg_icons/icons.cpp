@@ -6,28 +6,16 @@
 #include <string>
 
 #include "compositor/widgets/svg_icons/icon_path.h"
+#include "compositor/widgets/svg_icons/path_shapes.h"
 
 namespace corvanta::compositor::svg_icons {
 
 namespace {
 
-// Outlines wind clockwise on screen; holes run the other way so that a non-zero fill leaves
-// them open.
 std::string rrect(double x, double y, double w, double h, double r, bool hole = false) {
-    if (!hole)
-        return fmt::format("M{} {}L{} {}A{} {} 0 0 1 {} {}L{} {}A{} {} 0 0 1 {} {}L{} {}A{} {} 0 0 1 {} {}L{} {}A{} {} 0 0 1 {} {}Z",
-                           x + r, y, x + w - r, y, r, r, x + w, y + r, x + w, y + h - r, r, r, x + w - r, y + h, x + r,
-                           y + h, r, r, x, y + h - r, x, y + r, r, r, x + r, y);
-    return fmt::format("M{} {}A{} {} 0 0 0 {} {}L{} {}A{} {} 0 0 0 {} {}L{} {}A{} {} 0 0 0 {} {}L{} {}A{} {} 0 0 0 {} {}Z",
-                       x + r, y, r, r, x, y + r, x, y + h - r, r, r, x + r, y + h, x + w - r, y + h, r, r, x + w,
-                       y + h - r, x + w, y + r, r, r, x + w - r, y);
+    return rounded_rect_path(x, y, w, h, r, hole);
 }
-
-std::string disc(double cx, double cy, double r, bool hole = false) {
-    const int sweep = hole ? 0 : 1;
-    return fmt::format("M{} {}A{} {} 0 1 {} {} {}A{} {} 0 1 {} {} {}Z", cx - r, cy, r, r, sweep, cx + r, cy, r, r, sweep,
-                       cx - r, cy);
-}
+std::string disc(double cx, double cy, double r, bool hole = false) { return disc_path(cx, cy, r, hole); }
 
 std::string document(const std::string& d) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 256 256\" fill=\"currentColor\"><path d=\"" + d +

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crash/report_client.h"
 #include "export/service/export_service.h"
 #include "export/service/failure_stage.h"
 #include "export_fixture.h"
@@ -55,6 +56,37 @@ TEST_F(FullExportTest, ClipWithTrackAndCyclingDefaultBecomesH264AndAac) {
     EXPECT_EQ(completed->frames_encoded, 60u);
     ASSERT_TRUE(stats);
     EXPECT_EQ(stats->frame_count, 0u);  // the counter nobody advances stays as the record copies it
+}
+
+TEST_F(FullExportTest, FilterGraphBreadcrumbCarriesWhatTheGraphWasBuiltFrom) {
+    crash::ClientOptions options;
+    options.dsn = *crash::Dsn::parse("https://key@127.0.0.1/1");
+    options.outbox = temp_dir() / "outbox";
+    auto client = std::make_shared<crash::Client>(options, [](const crash::Dsn&, std::string_view) { return Status{}; });
+    crash::bind_client(client);
+    ExportJob job = make_job({clip_}, 2.0, "crumb.mp4");
+    const bool ok = static_cast<bool>(run_export(job).result);
+    crash::bind_client(nullptr);
+    ASSERT_TRUE(ok);
+    const auto crumbs = client->breadcrumbs();
+    const auto it = std::find_if(crumbs.begin(), crumbs.end(), [](const auto& b) { return b.category == "export.filter_graph"; });
+    ASSERT_NE(it, crumbs.end());
+    EXPECT_EQ(it->message, "building video filter graph");
+    using V = crash::BreadcrumbValue;
+    const std::map<std::string, V> expected{
+        {"buffer_pix_fmt", V{std::string("yuv420p")}}, {"encoder", V{std::string("libx264")}},
+        {"hardware_acceleration_requested", V{job.hardware_acceleration}}, {"is_hdr_export", V{false}},
+        {"output_height", V{108.0}}, {"output_width", V{192.0}}, {"source_fps", V{30.0}}, {"source_height", V{108.0}},
+        {"source_pixel_format", V{std::string("yuv420p")}}, {"source_video_codec", V{std::string("h264")}},
+        {"source_width", V{192.0}}, {"use_ffmpeg_hdr", V{false}}, {"use_hw_decode", V{false}}, {"use_yuv422_filter", V{false}},
+    };
+    for (const auto& [key, value] : expected) {
+        ASSERT_TRUE(it->data.contains(key)) << key;
+        EXPECT_EQ(it->data.at(key), value) << key;
+    }
+    ASSERT_TRUE(it->data.contains("filter_spec"));
+    EXPECT_FALSE(std::get<std::string>(it->data.at("filter_spec")).empty());
+    EXPECT_TRUE(it->data.contains("hardware_decode_requested"));
 }
 
 TEST_F(FullExportTest, OverlayChangesOnlyPartOfTheFrame) {

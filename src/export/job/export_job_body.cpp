@@ -14,6 +14,7 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -22,6 +23,7 @@ extern "C" {
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/thread_setup.h"
+#include "crash/diagnostics.h"
 #include "export/job/adapter_probe.h"
 #include "export/job/clip_decoder.h"
 #include "export/service/continuous_audio/continuous_audio.h"
@@ -511,6 +513,32 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     graph_in.range = probe->color_range == AVCOL_RANGE_JPEG ? 2 : 1;
     graph_in.time_base = probe->time_base;
     graph_in.filter_spec = filter_spec;
+    {
+        // A crash inside the filter graph is hard to read without what it was built from.
+        auto pix_name = [](int f) -> std::string {
+            const char* n = av_get_pix_fmt_name(static_cast<AVPixelFormat>(f));
+            return n ? n : "none";
+        };
+        const double fps = probe->fps;
+        crash::add_breadcrumb(
+            "export.filter_graph", "building video filter graph",
+            {{"filter_spec", filter_spec},
+             {"source_width", double(probe->width)},
+             {"source_height", double(probe->height)},
+             {"output_width", double(W)},
+             {"output_height", double(H)},
+             {"source_fps", std::isfinite(fps) ? crash::BreadcrumbValue{fps} : crash::BreadcrumbValue{}},
+             {"encoder", encoder->name},
+             {"source_video_codec", std::string(avcodec_get_name(static_cast<AVCodecID>(probe->codec_id)))},
+             {"source_pixel_format", pix_name(probe->pixel_format)},
+             {"buffer_pix_fmt", pix_name(graph_in.buffer_pix_fmt)},
+             {"hardware_acceleration_requested", job.hardware_acceleration},
+             {"hardware_decode_requested", hw_decode_allowed(facts)},
+             {"use_hw_decode", hw_decode},
+             {"use_yuv422_filter", graph_in.use_yuv422_filter},
+             {"is_hdr_export", job.hdr},
+             {"use_ffmpeg_hdr", use_ffmpeg_hdr}});
+    }
     auto graph = build_video_filter_graph(graph_in);
     if (!graph) return tl::unexpected(graph.error());
 

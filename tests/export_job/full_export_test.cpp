@@ -8,6 +8,7 @@
 #include "export/service/export_service.h"
 #include "export/service/failure_stage.h"
 #include "export_fixture.h"
+#include "logging/capture_sink.h"
 #include "telemetry/track_manager.h"
 
 namespace corvanta::export_::job::testing {
@@ -111,6 +112,84 @@ TEST_F(FullExportTest, AsyncAndSynchronousCompositingGiveTheSameFrames) {
     sync_job.async_sdr = false;
     ASSERT_TRUE(run_export(with_cycling(sync_job)).result);
     EXPECT_EQ(frame_rgb(async_job.output_path, 1.5), frame_rgb(sync_job.output_path, 1.5));
+}
+
+// Mean and largest difference of two pictures of one size.
+std::pair<double, int> difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    if (a.size() != b.size() || a.empty()) return {255.0, 255};
+    double sum = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        sum += d;
+        most = std::max(most, d);
+    }
+    return {sum / static_cast<double>(a.size()), most};
+}
+
+FullExportOptions pretend_adapter(bool software) {
+    FullExportOptions o;
+    o.adapter_probe = [software](std::uint8_t) -> Result<compositor::headless::AdapterDescription> {
+        compositor::headless::AdapterDescription d;
+        d.name = software ? "llvmpipe (test)" : "Test hardware adapter";
+        d.software = software;
+        return d;
+    };
+    return o;
+}
+
+std::string placement_logged(const corvanta::testing::ScopedCapture& capture) {
+    for (const auto& e : capture.events())
+        if (e.message == "export source transforms placed") return e.field("placement");
+    return "<none>";
+}
+
+// A flipped 256x144 clip exported at 192x108: the filter graph (software renderer) and the GPU pass
+// (hardware adapter) give the mirror image of the source, scaled, and the same frames.
+TEST_F(FullExportTest, FlipAndResizeGiveTheSameFramesOnBothPaths) {
+    const auto source = make_clip("clip_256.mp4", 256, 144, 1.0);
+    const auto reference = temp_dir() / "flip_reference.mp4";
+    run({"ffmpeg", "-v", "error", "-y", "-i", source.string(), "-vf", "scale=192:108:flags=lanczos,hflip", "-c:v",
+         "libx264", "-crf", "10", "-pix_fmt", "yuv420p", reference.string()});
+    std::map<std::string, std::vector<std::uint8_t>> frames;
+    for (const bool software : {true, false}) {
+        ExportJob job = make_job({source}, 1.0, software ? "flip_filter.mp4" : "flip_gpu.mp4");
+        job.clips[0].flip_horizontal = true;
+        corvanta::testing::ScopedCapture capture;
+        ASSERT_TRUE(run_export(job, pretend_adapter(software)).result);
+        EXPECT_EQ(placement_logged(capture), software ? "filter_graph" : "gpu");
+        frames[software ? "filter" : "gpu"] = frame_rgb(job.output_path, 0.5);
+    }
+    // Both encodes are lossy (mean about 9 against the reference); the unflipped source is about 200 away.
+    const auto want = frame_rgb(reference, 0.5);
+    for (const auto& [name, got] : frames) EXPECT_LT(difference(got, want).first, 16.0) << name << " is not the flipped, scaled source";
+    // Lanczos in the filter graph against the GPU pass's sampler.
+    const auto [mean, most] = difference(frames["filter"], frames["gpu"]);
+    EXPECT_LT(mean, 6.0) << "largest " << most;
+}
+
+// On the GPU path, the asynchronous scheduler inside the GPU thread and the synchronous path give
+// the same frames.
+TEST_F(FullExportTest, GpuPathAsyncAndSynchronousGiveTheSameFrames) {
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const bool async : {true, false}) {
+        ExportJob job = job_with_track(async ? "gpu_async.mp4" : "gpu_sync.mp4");
+        job.clips[0].flip_vertical = true;
+        job.async_sdr = async;
+        corvanta::testing::ScopedCapture capture;
+        ASSERT_TRUE(run_export(with_cycling(job), pretend_adapter(false)).result);
+        bool gpu_path = false, async_logged = false;
+        for (const auto& e : capture.events()) {
+            if (e.message == "export compositing path chosen") gpu_path = e.field("path") == "gpu";
+            if (e.message == "SDR export using asynchronous GPU submission/readback") async_logged = true;
+        }
+        EXPECT_TRUE(gpu_path);
+        EXPECT_EQ(async_logged, async);
+        frames.push_back(frame_rgb(job.output_path, 1.5));
+    }
+    const auto [mean, most] = difference(frames[0], frames[1]);
+    EXPECT_LE(most, 1) << "mean " << mean;
 }
 
 TEST_F(FullExportTest, TwoClipsKeepFrameCountAndAudio) {

@@ -26,6 +26,7 @@ extern "C" {
 #include "crash/diagnostics.h"
 #include "export/job/adapter_probe.h"
 #include "export/job/clip_decoder.h"
+#include "export/job/transform_placement.h"
 #include "export/service/continuous_audio/continuous_audio.h"
 #include "export/service/encode_thread/encode_thread.h"
 #include "export/service/encoder_candidates.h"
@@ -461,9 +462,23 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
 
     const bool something_to_draw = !job.animation_tracks.empty() || job.telemetry_track.has_value() ||
                                    !job.tracks.entries.empty() || !job.overlay_elements.empty();
-    const bool legacy = needs_legacy_intel_gl_path(false, job.hdr, static_cast<std::uint8_t>(job.graphics_backend),
-                                                   compositor::headless::probe_adapter_info);
-    const bool gpu_transform = !legacy && !job.hdr;
+    const AdapterProbe& probe_adapter = options.adapter_probe ? options.adapter_probe : AdapterProbe(compositor::headless::probe_adapter_info);
+    const auto backend = static_cast<std::uint8_t>(job.graphics_backend);
+    const auto adapter = job.hdr ? Result<compositor::headless::AdapterDescription>(fail("not probed")) : probe_adapter(backend);
+    const AdapterProbe probed = [&](std::uint8_t) { return adapter; };
+    const bool legacy = needs_legacy_intel_gl_path(false, job.hdr, backend, probed);
+    const auto overlay = gpu_thread::overlay_from_job(job);
+    TransformFacts transform_facts;
+    transform_facts.legacy_path = legacy;
+    transform_facts.hdr = job.hdr;
+    if (adapter) transform_facts.software_adapter = adapter->software;
+    transform_facts.gpu_drawn_elements = gpu_thread::has_gpu_drawn_elements(*overlay);
+    const TransformChoice transform = choose_transform_placement(transform_facts);
+    const bool gpu_transform = transform.gpu_transform;
+    log::event(log::Level::Info, kTarget, "export source transforms placed",
+               {{"placement", gpu_transform ? "gpu" : "filter_graph"},
+                {"reason", transform.reason},
+                {"adapter", adapter ? adapter->name : std::string("none")}});
     const bool use_ffmpeg_hdr = probe->color_trc == AVCOL_TRC_SMPTE2084 || probe->color_trc == AVCOL_TRC_ARIB_STD_B67;
     if (use_ffmpeg_hdr)
         log::info(kTarget, "HDR source detected ({}), using FFmpeg zscale+tonemap for tone mapping",
@@ -595,7 +610,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     gin.cancel_flag = cancel_flag;
     gin.pause_flag = pause_flag;
     gin.timings = timings;
-    gin.overlay = gpu_thread::overlay_from_job(job);
+    gin.overlay = overlay;
     gin.output_width = W;
     gin.output_height = H;
     if (gpu_transform) {

@@ -145,28 +145,44 @@ std::string placement_logged(const corvanta::testing::ScopedCapture& capture) {
     return "<none>";
 }
 
-// A flipped 256x144 clip exported at 192x108: the filter graph (software renderer) and the GPU pass
-// (hardware adapter) give the mirror image of the source, scaled, and the same frames.
-TEST_F(FullExportTest, FlipAndResizeGiveTheSameFramesOnBothPaths) {
-    const auto source = make_clip("clip_256.mp4", 256, 144, 1.0);
-    const auto reference = temp_dir() / "flip_reference.mp4";
-    run({"ffmpeg", "-v", "error", "-y", "-i", source.string(), "-vf", "scale=192:108:flags=lanczos,hflip", "-c:v",
-         "libx264", "-crf", "10", "-pix_fmt", "yuv420p", reference.string()});
-    std::map<std::string, std::vector<std::uint8_t>> frames;
-    for (const bool software : {true, false}) {
-        ExportJob job = make_job({source}, 1.0, software ? "flip_filter.mp4" : "flip_gpu.mp4");
-        job.clips[0].flip_horizontal = true;
-        corvanta::testing::ScopedCapture capture;
-        ASSERT_TRUE(run_export(job, pretend_adapter(software)).result);
-        EXPECT_EQ(placement_logged(capture), software ? "filter_graph" : "gpu");
-        frames[software ? "filter" : "gpu"] = frame_rgb(job.output_path, 0.5);
+// Each transform through the filter graph (software renderer) and through the GPU pass (hardware
+// adapter): both give the source as a player shows it, transformed and scaled, and the same frames.
+TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
+    const auto plain = make_clip("clip_256.mp4", 256, 144, 1.0);
+    const auto turned = temp_dir() / "clip_256_rot90.mp4";
+    run({"ffmpeg", "-v", "error", "-y", "-i", plain.string(), "-c", "copy", "-metadata:s:v:0", "rotate=90", turned.string()});
+    struct Case {
+        const char* name;
+        std::filesystem::path source;
+        bool flip_h;
+        std::string reference_filter;  // applied after the player's own rotation
+    };
+    const Case cases[] = {
+        {"flip and resize", plain, true, "scale=192:108:flags=lanczos,hflip"},
+        {"rotated 90", turned, false, "scale=192:108:flags=lanczos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reference = temp_dir() / fmt::format("reference_{}.mp4", c.source.stem().string());
+        run({"ffmpeg", "-v", "error", "-y", "-i", c.source.string(), "-vf", c.reference_filter, "-c:v", "libx264", "-crf",
+             "10", "-pix_fmt", "yuv420p", reference.string()});
+        std::map<std::string, std::vector<std::uint8_t>> frames;
+        for (const bool software : {true, false}) {
+            ExportJob job = make_job({c.source}, 1.0, fmt::format("{}_{}.mp4", c.source.stem().string(), software ? "filter" : "gpu"));
+            job.clips[0].flip_horizontal = c.flip_h;
+            corvanta::testing::ScopedCapture capture;
+            ASSERT_TRUE(run_export(job, pretend_adapter(software)).result);
+            EXPECT_EQ(placement_logged(capture), software ? "filter_graph" : "gpu");
+            frames[software ? "filter" : "gpu"] = frame_rgb(job.output_path, 0.5);
+        }
+        // Both encodes are lossy (mean about 9 against the reference); a wrong orientation is about 200 away.
+        const auto want = frame_rgb(reference, 0.5);
+        for (const auto& [name, got] : frames)
+            EXPECT_LT(difference(got, want).first, 16.0) << name << " is not the transformed, scaled source";
+        // Lanczos in the filter graph against the GPU pass's sampler.
+        const auto [mean, most] = difference(frames["filter"], frames["gpu"]);
+        EXPECT_LT(mean, 6.0) << "largest " << most;
     }
-    // Both encodes are lossy (mean about 9 against the reference); the unflipped source is about 200 away.
-    const auto want = frame_rgb(reference, 0.5);
-    for (const auto& [name, got] : frames) EXPECT_LT(difference(got, want).first, 16.0) << name << " is not the flipped, scaled source";
-    // Lanczos in the filter graph against the GPU pass's sampler.
-    const auto [mean, most] = difference(frames["filter"], frames["gpu"]);
-    EXPECT_LT(mean, 6.0) << "largest " << most;
 }
 
 // On the GPU path, the asynchronous scheduler inside the GPU thread and the synchronous path give

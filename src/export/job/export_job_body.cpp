@@ -87,6 +87,7 @@ struct ScopeState {
     int audio_output_index = -1;
     std::int64_t frame_step = 1;
     std::int32_t rotation = 0;
+    bool gpu_transform = true;  // false: the filter graph rotates, flips, crops and scales
     std::optional<double> route_length_m;
     std::uint64_t output_frames = 0;
     double cumulative = 0;
@@ -218,7 +219,8 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.clip_fps = clip.fps;
     ctx.timeline_offset = clip.timeline_start;
     ctx.frame_step = s.frame_step;
-    ctx.rotation = opened->rotation;
+    // Frames the filter graph already turned upright must not be turned again by the compositor.
+    ctx.rotation = s.gpu_transform ? opened->rotation : 0;
     ctx.filter_expects_nv12 = s.hw_decode;
     ctx.sw_met_nv12_filter = s.hw_decode && !opened->hw_configured;
     ctx.graph = s.graph;
@@ -638,6 +640,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.timings = timings;
     s.hw_device = hw_device.get();
     s.hw_decode = hw_decode;
+    s.gpu_transform = gpu_transform;
     s.graph = graph->get();
     s.audio_mode = streams->has_audio ? audio->mode : AudioMode::None;
     s.reencode = audio->reencode ? &*audio->reencode : nullptr;

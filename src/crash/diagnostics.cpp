@@ -24,13 +24,16 @@ void report_with_scope(std::string_view prefix, ImportFailureReport report) {
 }
 }  // namespace
 
-void add_breadcrumb(std::string_view category, std::string_view message) {
+void add_breadcrumb(std::string_view category, std::string_view message) { add_breadcrumb(category, message, {}); }
+
+void add_breadcrumb(std::string_view category, std::string_view message, std::map<std::string, BreadcrumbValue> data) {
     auto client = current_client();
     if (!client) return;
     Breadcrumb b;
     b.category = std::string(category);
     b.message = std::string(message);
     b.timestamp = std::chrono::system_clock::now();
+    b.data = std::move(data);
     client->add_breadcrumb(std::move(b));
 }
 

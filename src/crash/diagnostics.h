@@ -3,14 +3,19 @@
 // reports of failed exports and imports. Without a bound client these do nothing (imports
 // still log their line).
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "crash/report_client.h"
 
 namespace corvanta::crash {
 
 // One breadcrumb: type "default", level info, the current UTC time, no data.
 void add_breadcrumb(std::string_view category, std::string_view message);
+// The same with a data map (written in key order).
+void add_breadcrumb(std::string_view category, std::string_view message, std::map<std::string, BreadcrumbValue> data);
 
 // Captures the message with the tags event.kind=export_failure and export.stage=<stage>; the
 // event id as a 36-character UUID text, or none when no client is bound.

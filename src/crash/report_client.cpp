@@ -5,6 +5,7 @@
 #include <uuid/uuid.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -131,6 +132,21 @@ std::string envelope_text(const Event& e, const std::vector<Breadcrumb>& crumbs,
         quote(payload, b.message);
         payload += ",\"level\":";
         quote(payload, b.level);
+        if (!b.data.empty()) {
+            payload += ",\"data\":{";
+            bool first_value = true;
+            for (const auto& [k, v] : b.data) {
+                if (!first_value) payload += ',';
+                first_value = false;
+                quote(payload, k);
+                payload += ':';
+                if (const auto* t = std::get_if<std::string>(&v)) quote(payload, *t);
+                else if (const auto* flag = std::get_if<bool>(&v)) payload += *flag ? "true" : "false";
+                else if (const auto* n = std::get_if<double>(&v); n && std::isfinite(*n)) payload += fmt::format("{}", *n);
+                else payload += "null";
+            }
+            payload += '}';
+        }
         payload += fmt::format(",\"timestamp\":{:.3f}}}", unix_seconds(b.timestamp));
     }
     payload += "]}}";

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/log.h"
@@ -30,12 +31,16 @@ struct Dsn {
     std::string auth_header(std::string_view client_name) const;
 };
 
+// A data value of a breadcrumb: null, a boolean, a number (non-finite is written as null) or a text.
+using BreadcrumbValue = std::variant<std::monostate, bool, double, std::string>;
+
 struct Breadcrumb {
     std::string type = "default";
     std::string category;
     std::string message;
     std::string level = "info";
     std::chrono::system_clock::time_point timestamp;
+    std::map<std::string, BreadcrumbValue> data;  // written in key order; omitted when empty
 };
 
 struct Event {

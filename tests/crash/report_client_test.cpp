@@ -100,6 +100,24 @@ TEST_F(ClientTest, CaptureSendsEnvelopeWithTagsAndLastHundredBreadcrumbs) {
     EXPECT_EQ(client.breadcrumbs().size(), 100u);
 }
 
+TEST_F(ClientTest, BreadcrumbDataIsWrittenInKeyOrderWithNullForNonFiniteNumbers) {
+    Recorder rec;
+    Client client(options_, rec.transport());
+    Breadcrumb b{"default", "export.filter_graph", "building video filter graph", "info", {}};
+    b.data = {{"source_fps", std::nan("")}, {"filter_spec", std::string("hflip,\"x\"")}, {"is_hdr_export", false},
+              {"output_width", 1920.0}, {"codec", BreadcrumbValue{}}};
+    client.add_breadcrumb(b);
+    client.add_breadcrumb(Breadcrumb{"default", "ui", "plain", "info", {}});
+    ASSERT_TRUE(client.capture_message("boom"));
+    ASSERT_TRUE(client.flush(std::chrono::seconds(5)));
+    ASSERT_EQ(rec.sent.size(), 1u);
+    const std::string& env = rec.sent[0];
+    EXPECT_NE(env.find(R"("data":{"codec":null,"filter_spec":"hflip,\"x\"","is_hdr_export":false,"output_width":1920,"source_fps":null})"),
+              std::string::npos) << env;
+    EXPECT_NE(env.find(R"("message":"plain","level":"info","timestamp")"), std::string::npos) << "no data member when empty";
+    EXPECT_EQ(std::count(env.begin(), env.end(), '\n'), 3) << "the data adds no line to the envelope";
+}
+
 TEST_F(ClientTest, CaptureGivesNoIdWhenTheReportCannotBeStored) {
     Recorder rec;
     Client client(options_, rec.transport());

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "crash/report_client.h"
 #include "export/service/export_service.h"
 #include "export/service/failure_stage.h"
 #include "export_fixture.h"
+#include "logging/capture_sink.h"
 #include "telemetry/track_manager.h"
 
 namespace corvanta::export_::job::testing {
@@ -57,6 +59,37 @@ TEST_F(FullExportTest, ClipWithTrackAndCyclingDefaultBecomesH264AndAac) {
     EXPECT_EQ(stats->frame_count, 0u);  // the counter nobody advances stays as the record copies it
 }
 
+TEST_F(FullExportTest, FilterGraphBreadcrumbCarriesWhatTheGraphWasBuiltFrom) {
+    crash::ClientOptions options;
+    options.dsn = *crash::Dsn::parse("https://key@127.0.0.1/1");
+    options.outbox = temp_dir() / "outbox";
+    auto client = std::make_shared<crash::Client>(options, [](const crash::Dsn&, std::string_view) { return Status{}; });
+    crash::bind_client(client);
+    ExportJob job = make_job({clip_}, 2.0, "crumb.mp4");
+    const bool ok = static_cast<bool>(run_export(job).result);
+    crash::bind_client(nullptr);
+    ASSERT_TRUE(ok);
+    const auto crumbs = client->breadcrumbs();
+    const auto it = std::find_if(crumbs.begin(), crumbs.end(), [](const auto& b) { return b.category == "export.filter_graph"; });
+    ASSERT_NE(it, crumbs.end());
+    EXPECT_EQ(it->message, "building video filter graph");
+    using V = crash::BreadcrumbValue;
+    const std::map<std::string, V> expected{
+        {"buffer_pix_fmt", V{std::string("yuv420p")}}, {"encoder", V{std::string("libx264")}},
+        {"hardware_acceleration_requested", V{job.hardware_acceleration}}, {"is_hdr_export", V{false}},
+        {"output_height", V{108.0}}, {"output_width", V{192.0}}, {"source_fps", V{30.0}}, {"source_height", V{108.0}},
+        {"source_pixel_format", V{std::string("yuv420p")}}, {"source_video_codec", V{std::string("h264")}},
+        {"source_width", V{192.0}}, {"use_ffmpeg_hdr", V{false}}, {"use_hw_decode", V{false}}, {"use_yuv422_filter", V{false}},
+    };
+    for (const auto& [key, value] : expected) {
+        ASSERT_TRUE(it->data.contains(key)) << key;
+        EXPECT_EQ(it->data.at(key), value) << key;
+    }
+    ASSERT_TRUE(it->data.contains("filter_spec"));
+    EXPECT_FALSE(std::get<std::string>(it->data.at("filter_spec")).empty());
+    EXPECT_TRUE(it->data.contains("hardware_decode_requested"));
+}
+
 TEST_F(FullExportTest, OverlayChangesOnlyPartOfTheFrame) {
     ExportJob plain = make_job({clip_}, 2.0, "plain.mp4");
     ASSERT_TRUE(run_export(plain).result);
@@ -79,6 +112,100 @@ TEST_F(FullExportTest, AsyncAndSynchronousCompositingGiveTheSameFrames) {
     sync_job.async_sdr = false;
     ASSERT_TRUE(run_export(with_cycling(sync_job)).result);
     EXPECT_EQ(frame_rgb(async_job.output_path, 1.5), frame_rgb(sync_job.output_path, 1.5));
+}
+
+// Mean and largest difference of two pictures of one size.
+std::pair<double, int> difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    if (a.size() != b.size() || a.empty()) return {255.0, 255};
+    double sum = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        sum += d;
+        most = std::max(most, d);
+    }
+    return {sum / static_cast<double>(a.size()), most};
+}
+
+FullExportOptions pretend_adapter(bool software) {
+    FullExportOptions o;
+    o.adapter_probe = [software](std::uint8_t) -> Result<compositor::headless::AdapterDescription> {
+        compositor::headless::AdapterDescription d;
+        d.name = software ? "llvmpipe (test)" : "Test hardware adapter";
+        d.software = software;
+        return d;
+    };
+    return o;
+}
+
+std::string placement_logged(const corvanta::testing::ScopedCapture& capture) {
+    for (const auto& e : capture.events())
+        if (e.message == "export source transforms placed") return e.field("placement");
+    return "<none>";
+}
+
+// Each transform through the filter graph (software renderer) and through the GPU pass (hardware
+// adapter): both give the source as a player shows it, transformed and scaled, and the same frames.
+TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
+    const auto plain = make_clip("clip_256.mp4", 256, 144, 1.0);
+    const auto turned = temp_dir() / "clip_256_rot90.mp4";
+    run({"ffmpeg", "-v", "error", "-y", "-i", plain.string(), "-c", "copy", "-metadata:s:v:0", "rotate=90", turned.string()});
+    struct Case {
+        const char* name;
+        std::filesystem::path source;
+        bool flip_h;
+        std::string reference_filter;  // applied after the player's own rotation
+    };
+    const Case cases[] = {
+        {"flip and resize", plain, true, "scale=192:108:flags=lanczos,hflip"},
+        {"rotated 90", turned, false, "scale=192:108:flags=lanczos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reference = temp_dir() / fmt::format("reference_{}.mp4", c.source.stem().string());
+        run({"ffmpeg", "-v", "error", "-y", "-i", c.source.string(), "-vf", c.reference_filter, "-c:v", "libx264", "-crf",
+             "10", "-pix_fmt", "yuv420p", reference.string()});
+        std::map<std::string, std::vector<std::uint8_t>> frames;
+        for (const bool software : {true, false}) {
+            ExportJob job = make_job({c.source}, 1.0, fmt::format("{}_{}.mp4", c.source.stem().string(), software ? "filter" : "gpu"));
+            job.clips[0].flip_horizontal = c.flip_h;
+            corvanta::testing::ScopedCapture capture;
+            ASSERT_TRUE(run_export(job, pretend_adapter(software)).result);
+            EXPECT_EQ(placement_logged(capture), software ? "filter_graph" : "gpu");
+            frames[software ? "filter" : "gpu"] = frame_rgb(job.output_path, 0.5);
+        }
+        // Both encodes are lossy (mean about 9 against the reference); a wrong orientation is about 200 away.
+        const auto want = frame_rgb(reference, 0.5);
+        for (const auto& [name, got] : frames)
+            EXPECT_LT(difference(got, want).first, 16.0) << name << " is not the transformed, scaled source";
+        // Lanczos in the filter graph against the GPU pass's sampler.
+        const auto [mean, most] = difference(frames["filter"], frames["gpu"]);
+        EXPECT_LT(mean, 6.0) << "largest " << most;
+    }
+}
+
+// On the GPU path, the asynchronous scheduler inside the GPU thread and the synchronous path give
+// the same frames.
+TEST_F(FullExportTest, GpuPathAsyncAndSynchronousGiveTheSameFrames) {
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const bool async : {true, false}) {
+        ExportJob job = job_with_track(async ? "gpu_async.mp4" : "gpu_sync.mp4");
+        job.clips[0].flip_vertical = true;
+        job.async_sdr = async;
+        corvanta::testing::ScopedCapture capture;
+        ASSERT_TRUE(run_export(with_cycling(job), pretend_adapter(false)).result);
+        bool gpu_path = false, async_logged = false;
+        for (const auto& e : capture.events()) {
+            if (e.message == "export compositing path chosen") gpu_path = e.field("path") == "gpu";
+            if (e.message == "SDR export using asynchronous GPU submission/readback") async_logged = true;
+        }
+        EXPECT_TRUE(gpu_path);
+        EXPECT_EQ(async_logged, async);
+        frames.push_back(frame_rgb(job.output_path, 1.5));
+    }
+    const auto [mean, most] = difference(frames[0], frames[1]);
+    EXPECT_LE(most, 1) << "mean " << mean;
 }
 
 TEST_F(FullExportTest, TwoClipsKeepFrameCountAndAudio) {

@@ -7,6 +7,7 @@
 #include "export/job/adapter_probe.h"
 #include "export/job/hw_decode.h"
 #include "export/job/sampling.h"
+#include "export/job/transform_placement.h"
 
 namespace corvanta::export_ {
 namespace {
@@ -120,6 +121,65 @@ TEST(GpuThread, CompositePathTakesTheGpuOnlyWhenNeeded) {
     }
 }
 
+// Each export case: where its transforms run and then how its frames are composited.
+TEST(TransformPlacement, PinsThePathOfEachCase) {
+    using compositor::layout::OverlayElement;
+    using compositor::layout::OverlayType;
+    using gpu_thread::CompositePath;
+    const std::optional<bool> software = true, hardware = false, none = std::nullopt;
+    struct Case {
+        const char* name;
+        gpu_thread::SourceTransform source;  // what the GPU pass would have to do
+        std::optional<bool> software_adapter;
+        bool gpu_drawn;
+        bool hdr;
+        bool legacy;
+        bool want_gpu_transform;
+        CompositePath want_path;
+    };
+    gpu_thread::SourceTransform flip;
+    flip.flip_horizontal = true;
+    gpu_thread::SourceTransform uhd{3840, 2160};
+    gpu_thread::SourceTransform turned{1080, 1920, 90};
+    gpu_thread::SourceTransform cropped{1920, 1080};
+    cropped.crop = compositor::headless::CropRect{656, 0, 608, 1080};
+    const Case cases[] = {
+        {"flip, software", flip, software, false, false, false, false, CompositePath::CpuBlend},
+        {"4K to 1080p, software", uhd, software, false, false, false, false, CompositePath::CpuBlend},
+        {"rotated 90, software", turned, software, false, false, false, false, CompositePath::CpuBlend},
+        {"9:16 crop, no adapter", cropped, none, false, false, false, false, CompositePath::CpuBlend},
+        {"flip, hardware", flip, hardware, false, false, false, true, CompositePath::Gpu},
+        {"4K, hardware", uhd, hardware, false, false, false, true, CompositePath::Gpu},
+        {"flip, software, GPU-drawn trail", flip, software, true, false, false, true, CompositePath::Gpu},
+        {"rotated, no adapter, GPU-drawn trail", turned, none, true, false, false, true, CompositePath::Gpu},
+        {"HDR", flip, hardware, false, true, false, false, CompositePath::Gpu},
+        {"legacy adapter", flip, hardware, false, false, true, false, CompositePath::CpuBlend},
+    };
+    for (const auto& c : cases) {
+        job::TransformFacts facts;
+        facts.software_adapter = c.software_adapter;
+        facts.gpu_drawn_elements = c.gpu_drawn;
+        facts.hdr = c.hdr;
+        facts.legacy_path = c.legacy;
+        const auto choice = job::choose_transform_placement(facts);
+        EXPECT_EQ(choice.gpu_transform, c.want_gpu_transform) << c.name;
+        EXPECT_FALSE(choice.reason.empty()) << c.name;
+
+        gpu_thread::ExportOverlay overlay;
+        overlay.elements = {OverlayElement::create(OverlayType::Temperature)};
+        if (c.gpu_drawn) overlay.elements.push_back(OverlayElement::create(OverlayType::SpeedTrail));
+        EXPECT_EQ(gpu_thread::has_gpu_drawn_elements(overlay), c.gpu_drawn) << c.name;
+        gpu_thread::GpuThreadInputs in;
+        in.overlay = std::make_shared<const gpu_thread::ExportOverlay>(overlay);
+        in.output_width = 1920;
+        in.output_height = 1080;
+        in.hdr = c.hdr;
+        // The job hands the GPU thread the source transform only when the GPU pass does it.
+        if (choice.gpu_transform) in.source = c.source;
+        EXPECT_EQ(gpu_thread::choose_composite_path(in), c.want_path) << c.name;
+    }
+}
+
 TEST(GpuThread, HdrBlendKeepsFaintPixelsAndTakesOpaqueOnes) {
     std::vector<std::uint8_t> y(2 * 2 * 2), u(2), v(2);
     auto put = [](std::vector<std::uint8_t>& b, std::size_t i, int s) { b[2 * i] = s & 0xFF; b[2 * i + 1] = s >> 8; };
@@ -150,10 +210,27 @@ TEST(Sampling, DriftOffsetsAndWarmUp) {
     job.tracks.add_track(entry);
     for (auto [x, want] : std::vector<std::pair<double, double>>{{50, 49}, {150, 151}, {250, 253}})
         EXPECT_DOUBLE_EQ(job::sampling::telemetry_time_at(job, x), want) << x;
+    // A frame's track times read the ramp at its timeline time, not at its clip-mapped sample time:
+    // timeline 150 (half the ramp, +2 s) mapped to sample time 20 (before the ramp).
+    struct TimesCase {
+        double x, a, track, entry;
+    };
+    for (const auto& c : {TimesCase{150, 20, 21, 21}, TimesCase{50, 300, 299, 299}, TimesCase{250, 250, 253, 253}}) {
+        const auto t = job::sampling::frame_track_times(job, c.x, c.a);
+        EXPECT_DOUBLE_EQ(t.track_time, c.track) << c.x;
+        EXPECT_DOUBLE_EQ(t.entry_track_time, c.entry) << c.x;
+    }
     job.tracks.entries[0].drift_correction = telemetry::TelemetryDriftCorrection{100, 100, 4};
     EXPECT_DOUBLE_EQ(job::sampling::telemetry_time_at(job, 150), 149);
     job.tracks.entries[0].drift_correction.reset();
     EXPECT_DOUBLE_EQ(job::sampling::track_time_at(job, 50), 50);
+    // Without a correction the offset still applies to track_time; entry_track_time stays the sample time.
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(job, 150, 20).track_time, 19);
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(job, 150, 20).entry_track_time, 20);
+    ExportJob untracked;
+    untracked.telemetry_offset = 2.5;
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(untracked, 10, 12).track_time, 9.5);
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(untracked, 10, 12).entry_track_time, 12);
 
     EXPECT_TRUE(job::sampling::effect_warmup_times(0).empty());
     EXPECT_TRUE(job::sampling::effect_warmup_times(NAN).empty());

@@ -20,6 +20,7 @@
 #include "telemetry/profiles/lap_profile.h"
 #include "telemetry/profiles/pace_profile.h"
 #include "telemetry/profiles/section_stats_profile.h"
+#include "telemetry/profiles/training_stress_profile.h"
 #include "telemetry/sport_type.h"
 
 namespace corvanta::compositor::headless {
@@ -56,6 +57,9 @@ struct RideProfiles {
     std::shared_ptr<const telemetry::GradeProfile> grade;
     std::shared_ptr<const telemetry::PaceProfile> pace;
     std::shared_ptr<const telemetry::LapProfile> laps;
+    // Power metrics of the main series over the whole ride and from the export start.
+    std::shared_ptr<const telemetry::TrainingStressProfile> power_whole_ride;
+    std::shared_ptr<const telemetry::TrainingStressProfile> power_exported_range;
 };
 
 struct DrawingInputs {

@@ -126,6 +126,13 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
     if (p.grade) r.grade = p.grade->sample_at(f.timing_time);
     if (p.laps) r.lap_state = p.laps->state_at(f.timing_time);
     if (r.lap_state) r.total_laps = r.lap_state->valid_lap_count;
+    auto work = [&](const std::shared_ptr<const telemetry::TrainingStressProfile>& profile) -> std::optional<float> {
+        if (!profile) return std::nullopt;
+        if (const auto reading = profile->sample_at(f.profile_time)) return reading->work_kj;
+        return std::nullopt;
+    };
+    r.work_kj_whole_ride = work(p.power_whole_ride);
+    r.work_kj_exported_range = work(p.power_exported_range);
     return r;
 }
 

@@ -215,7 +215,9 @@ std::optional<fs::path> find_preset_file(std::string_view id, std::span<const fs
     return std::nullopt;
 }
 
-std::string unique_preset_name(std::string_view wanted) {
+std::string unique_preset_name(std::string_view wanted) { return unique_preset_name(wanted, std::chrono::system_clock::now()); }
+
+std::string unique_preset_name(std::string_view wanted, std::chrono::system_clock::time_point now) {
     const auto presets = list_user_presets();
     const auto taken = [&](std::string_view name) {
         return std::any_of(presets.begin(), presets.end(), [&](const auto& p) { return same_name(p.name, name); });
@@ -225,8 +227,10 @@ std::string unique_preset_name(std::string_view wanted) {
         std::string candidate = fmt::format("{} {}", wanted, n);
         if (!taken(candidate)) return candidate;
     }
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    return fmt::format("{} ({:%H:%M})", wanted, now);
+    // Hours and minutes of the UTC day; fmt would format a time_point in the local zone.
+    const auto in_day = now - std::chrono::floor<std::chrono::days>(now);
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(in_day).count();
+    return fmt::format("{} ({:02}:{:02})", wanted, minutes / 60, minutes % 60);
 }
 
 PresetResult<void> save_user_preset(const LayoutPreset& preset, const fs::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 // The user's layout presets: one `cvlayout` file per preset, named after its id, in the Presets
 // folder under Documents, else under the roaming application-data folder.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -49,8 +50,9 @@ inline constexpr std::string_view kPresetExtension = "cvlayout";
 [[nodiscard]] std::optional<std::filesystem::path> find_preset_file(std::string_view id,
                                                                     std::span<const std::filesystem::path> folders);
 // The wanted name, or "<name> N" (N = 2..100) that no stored preset uses (ASCII case ignored), or
-// "<name> (HH:MM)".
+// "<name> (HH:MM)" in UTC.
 [[nodiscard]] std::string unique_preset_name(std::string_view wanted);
+[[nodiscard]] std::string unique_preset_name(std::string_view wanted, std::chrono::system_clock::time_point now);
 
 // Writes the file form through a uniquely named temporary beside the path, renamed over it.
 [[nodiscard]] PresetResult<void> save_user_preset(const LayoutPreset& preset, const std::filesystem::path& path);

@@ -43,6 +43,9 @@ ReadoutInputs inputs_of(const overlay::OverlayCanvas& c) {
     in.grade = c.grade_sample;
     in.lap_state = c.lap_state;
     if (c.lap_state) in.total_laps = c.lap_state->valid_lap_count;
+    // Slot 1 holds the main series over the whole ride, slot 2 over the export length.
+    if (c.training_samples[0]) in.work_kj_whole_ride = c.training_samples[0]->work_kj;
+    if (c.training_samples[1]) in.work_kj_exported_range = c.training_samples[1]->work_kj;
     return in;
 }
 
@@ -64,7 +67,7 @@ constexpr OverlayType k_kinds[] = {
     OverlayType::Pace,              OverlayType::AveragePace,        OverlayType::GradeAdjustedPace,
     OverlayType::FinishProjection,  OverlayType::PaceVsTarget,       OverlayType::LapCounter,
     OverlayType::Clock,             OverlayType::DistanceLeft,       OverlayType::DistanceHome,
-    OverlayType::RideDuration,      OverlayType::VerticalSpeed,
+    OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "compositor/renders/readout_formats.h"
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
+#include "compositor/widgets/kilojoules.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speed_format.h"
 #include "compositor/widgets/speedometer.h"
@@ -405,6 +406,15 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
             }
             return m;
         }
+        case OverlayType::Kilojoules: {
+            // Same reading as draw_kilojoules, so the export draws what the preview draws.
+            MetricText m{"kJ", "--", "", white, 0.0f};
+            if (const auto kj = kilojoules_work(in, e); kj && *kj > 0.0f) {
+                m.value = drawing::format_thousands(round_half_away_i32(*kj));
+                m.fraction = std::min(*kj / 5000.0f, 1.0f);
+            }
+            return m;
+        }
         case OverlayType::LapCounter:
             return MetricText{"LAP",
                               format_lap_counter(in.lap_state ? in.lap_state->lap_number : std::nullopt, in.total_laps), "",
@@ -539,10 +549,20 @@ AverageSpeedText resolve_section_avg_speed(const ReadoutInputs& in, const Overla
     return a;
 }
 
+std::optional<float> kilojoules_work(const ReadoutInputs& in, const layout::OverlayElement& element) {
+    const auto scope = element.style.kilojoules_scope.value_or(styles_of(in).kilojoules_scope);
+    return scope == style::CumulativeScope::WholeRide ? in.work_kj_whole_ride : in.work_kj_exported_range;
+}
+
 bool render_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
     const auto& e = t.element;
     const auto& st = styles_of(in);
     switch (e.overlay_type) {
+        case OverlayType::Kilojoules:
+            drawing::draw_kilojoules(t.frame, t.rect, kilojoules_work(in, e), t.opacity, t.style,
+                                     element_text_context(t.kind_context, e), theme_background(in, e), bold_of(in, e),
+                                     icon_of(in, e), drawing::VoxelLuxeControls::from_element(e));
+            return true;
         case OverlayType::SpeedGauge: {
             const SpeedGaugeText g = resolve_speed_gauge(in, e);
             const auto context = element_text_context(t.kind_context, e);

@@ -57,6 +57,9 @@ struct AverageSpeedText {
 [[nodiscard]] double speed_full_scale(const ReadoutInputs& in, const layout::OverlayElement& element, bool gauge,
                                       std::optional<double> altitude_m);
 
+// The total work of the snapshot the element's cumulative scope chooses (else the global one).
+[[nodiscard]] std::optional<float> kilojoules_work(const ReadoutInputs& in, const layout::OverlayElement& element);
+
 // ---- entry --------------------------------------------------------------------------------------
 // Draws the element when its kind is one of the readouts here; false for other kinds.
 bool render_readout(const ReadoutInputs& in, const ReadoutTarget& t);

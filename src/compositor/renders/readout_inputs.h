@@ -63,6 +63,10 @@ struct ReadoutInputs {
     std::optional<telemetry::GradeReading> grade;
     std::optional<telemetry::LapState> lap_state;
     std::optional<std::uint16_t> total_laps;
+
+    // Total work of the two power-metrics snapshots; none where a snapshot is absent.
+    std::optional<float> work_kj_whole_ride;
+    std::optional<float> work_kj_exported_range;
 };
 
 // One element being drawn.

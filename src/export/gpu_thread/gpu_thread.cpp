@@ -396,13 +396,17 @@ CompositePath choose_composite_path(const GpuThreadInputs& in) {
                          (src.source_height != 0 && src.source_height != in.output_height);
     if (src.rotation % 360 != 0 || src.crop || src.flip_horizontal || src.flip_vertical || resized)
         return CompositePath::Gpu;
-    bool any_visible = false;
-    for (const auto& e : in.overlay->elements) {
-        if (!e.visible || !(e.opacity > 0.0f)) continue;
-        any_visible = true;
-        if (compositor::headless::gpu_layer_kind(in.overlay->drawing, e) != 9) return CompositePath::Gpu;
-    }
+    if (has_gpu_drawn_elements(*in.overlay)) return CompositePath::Gpu;
+    const auto& elements = in.overlay->elements;
+    const bool any_visible =
+        std::any_of(elements.begin(), elements.end(), [](const auto& e) { return e.visible && e.opacity > 0.0f; });
     return any_visible ? CompositePath::CpuBlend : CompositePath::PassThrough;
+}
+
+bool has_gpu_drawn_elements(const ExportOverlay& overlay) {
+    return std::any_of(overlay.elements.begin(), overlay.elements.end(), [&](const auto& e) {
+        return e.visible && e.opacity > 0.0f && compositor::headless::gpu_layer_kind(overlay.drawing, e) != 9;
+    });
 }
 
 std::uint8_t rotation_quarter_turns(std::int32_t degrees) {

@@ -48,6 +48,9 @@ enum class CompositePath : std::uint8_t { Gpu, CpuBlend, PassThrough };
 
 [[nodiscard]] std::string_view composite_path_name(CompositePath path);
 
+// Whether a visible element of the overlay is drawn only by the GPU pass.
+[[nodiscard]] bool has_gpu_drawn_elements(const ExportOverlay& overlay);
+
 // The fastest path valid for the whole export; a frame the CPU paths cannot take (rotated, another
 // size or pixel format, a GPU-drawn gauge showing) still goes through the renderer.
 [[nodiscard]] CompositePath choose_composite_path(const GpuThreadInputs& in);

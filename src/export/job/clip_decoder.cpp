@@ -288,16 +288,10 @@ ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, double t) 
     auto [a, sample] = sampling::clip_sample_at(job, *ctx.clip, vf.timeline_time);
     vf.telemetry_time = a;
     vf.sample = sample;
-    const auto* active = job.tracks.active_entry();
-    if (active) {
-        const double drift = sampling::drift_at(*active, a);
-        vf.track_time = a + drift - active->offset_seconds;
-        vf.entry_track_time = active->drift_correction ? vf.track_time : a;
-        vf.heading = active->track.heading_at(vf.track_time, 2.0);
-    } else {
-        vf.track_time = a - job.telemetry_offset;
-        vf.entry_track_time = a;
-    }
+    const auto times = sampling::frame_track_times(job, vf.timeline_time, a);
+    vf.track_time = times.track_time;
+    vf.entry_track_time = times.entry_track_time;
+    if (const auto* active = job.tracks.active_entry()) vf.heading = active->track.heading_at(vf.track_time, 2.0);
     if (vf.sample && vf.sample->distance_m && ctx.route_length_m && *ctx.route_length_m > 0)
         vf.route_progress = static_cast<float>(std::clamp(*vf.sample->distance_m / *ctx.route_length_m, 0.0, 1.0));
     vf.rotation = ctx.rotation;

@@ -14,6 +14,7 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libavutil/pixfmt.h>
 }
 
@@ -22,8 +23,10 @@ extern "C" {
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/thread_setup.h"
+#include "crash/diagnostics.h"
 #include "export/job/adapter_probe.h"
 #include "export/job/clip_decoder.h"
+#include "export/job/transform_placement.h"
 #include "export/service/continuous_audio/continuous_audio.h"
 #include "export/service/encode_thread/encode_thread.h"
 #include "export/service/encoder_candidates.h"
@@ -84,6 +87,7 @@ struct ScopeState {
     int audio_output_index = -1;
     std::int64_t frame_step = 1;
     std::int32_t rotation = 0;
+    bool gpu_transform = true;  // false: the filter graph rotates, flips, crops and scales
     std::optional<double> route_length_m;
     std::uint64_t output_frames = 0;
     double cumulative = 0;
@@ -215,7 +219,8 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.clip_fps = clip.fps;
     ctx.timeline_offset = clip.timeline_start;
     ctx.frame_step = s.frame_step;
-    ctx.rotation = opened->rotation;
+    // Frames the filter graph already turned upright must not be turned again by the compositor.
+    ctx.rotation = s.gpu_transform ? opened->rotation : 0;
     ctx.filter_expects_nv12 = s.hw_decode;
     ctx.sw_met_nv12_filter = s.hw_decode && !opened->hw_configured;
     ctx.graph = s.graph;
@@ -459,9 +464,23 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
 
     const bool something_to_draw = !job.animation_tracks.empty() || job.telemetry_track.has_value() ||
                                    !job.tracks.entries.empty() || !job.overlay_elements.empty();
-    const bool legacy = needs_legacy_intel_gl_path(false, job.hdr, static_cast<std::uint8_t>(job.graphics_backend),
-                                                   compositor::headless::probe_adapter_info);
-    const bool gpu_transform = !legacy && !job.hdr;
+    const AdapterProbe& probe_adapter = options.adapter_probe ? options.adapter_probe : AdapterProbe(compositor::headless::probe_adapter_info);
+    const auto backend = static_cast<std::uint8_t>(job.graphics_backend);
+    const auto adapter = job.hdr ? Result<compositor::headless::AdapterDescription>(fail("not probed")) : probe_adapter(backend);
+    const AdapterProbe probed = [&](std::uint8_t) { return adapter; };
+    const bool legacy = needs_legacy_intel_gl_path(false, job.hdr, backend, probed);
+    const auto overlay = gpu_thread::overlay_from_job(job);
+    TransformFacts transform_facts;
+    transform_facts.legacy_path = legacy;
+    transform_facts.hdr = job.hdr;
+    if (adapter) transform_facts.software_adapter = adapter->software;
+    transform_facts.gpu_drawn_elements = gpu_thread::has_gpu_drawn_elements(*overlay);
+    const TransformChoice transform = choose_transform_placement(transform_facts);
+    const bool gpu_transform = transform.gpu_transform;
+    log::event(log::Level::Info, kTarget, "export source transforms placed",
+               {{"placement", gpu_transform ? "gpu" : "filter_graph"},
+                {"reason", transform.reason},
+                {"adapter", adapter ? adapter->name : std::string("none")}});
     const bool use_ffmpeg_hdr = probe->color_trc == AVCOL_TRC_SMPTE2084 || probe->color_trc == AVCOL_TRC_ARIB_STD_B67;
     if (use_ffmpeg_hdr)
         log::info(kTarget, "HDR source detected ({}), using FFmpeg zscale+tonemap for tone mapping",
@@ -511,6 +530,32 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     graph_in.range = probe->color_range == AVCOL_RANGE_JPEG ? 2 : 1;
     graph_in.time_base = probe->time_base;
     graph_in.filter_spec = filter_spec;
+    {
+        // A crash inside the filter graph is hard to read without what it was built from.
+        auto pix_name = [](int f) -> std::string {
+            const char* n = av_get_pix_fmt_name(static_cast<AVPixelFormat>(f));
+            return n ? n : "none";
+        };
+        const double fps = probe->fps;
+        crash::add_breadcrumb(
+            "export.filter_graph", "building video filter graph",
+            {{"filter_spec", filter_spec},
+             {"source_width", double(probe->width)},
+             {"source_height", double(probe->height)},
+             {"output_width", double(W)},
+             {"output_height", double(H)},
+             {"source_fps", std::isfinite(fps) ? crash::BreadcrumbValue{fps} : crash::BreadcrumbValue{}},
+             {"encoder", encoder->name},
+             {"source_video_codec", std::string(avcodec_get_name(static_cast<AVCodecID>(probe->codec_id)))},
+             {"source_pixel_format", pix_name(probe->pixel_format)},
+             {"buffer_pix_fmt", pix_name(graph_in.buffer_pix_fmt)},
+             {"hardware_acceleration_requested", job.hardware_acceleration},
+             {"hardware_decode_requested", hw_decode_allowed(facts)},
+             {"use_hw_decode", hw_decode},
+             {"use_yuv422_filter", graph_in.use_yuv422_filter},
+             {"is_hdr_export", job.hdr},
+             {"use_ffmpeg_hdr", use_ffmpeg_hdr}});
+    }
     auto graph = build_video_filter_graph(graph_in);
     if (!graph) return tl::unexpected(graph.error());
 
@@ -567,7 +612,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     gin.cancel_flag = cancel_flag;
     gin.pause_flag = pause_flag;
     gin.timings = timings;
-    gin.overlay = gpu_thread::overlay_from_job(job);
+    gin.overlay = overlay;
     gin.output_width = W;
     gin.output_height = H;
     if (gpu_transform) {
@@ -595,6 +640,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.timings = timings;
     s.hw_device = hw_device.get();
     s.hw_decode = hw_decode;
+    s.gpu_transform = gpu_transform;
     s.graph = graph->get();
     s.audio_mode = streams->has_audio ? audio->mode : AudioMode::None;
     s.reencode = audio->reencode ? &*audio->reencode : nullptr;

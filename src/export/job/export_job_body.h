@@ -5,6 +5,7 @@
 #include "export/export_job.h"
 #include "export/gpu_thread/export_overlay.h"
 #include "export/gpu_thread/gpu_thread.h"
+#include "export/job/adapter_probe.h"
 #include "export/service/export_event.h"
 
 namespace corvanta::export_::job {
@@ -12,6 +13,7 @@ namespace corvanta::export_::job {
 struct FullExportOptions {
     gpu_thread::RendererFactory renderer_factory;  // tests: a factory that fails
     std::function<void(std::int64_t pts)> before_composite;  // tests: runs on the GPU thread per frame
+    AdapterProbe adapter_probe;  // empty: the GL adapter of the job's backend
 };
 
 // The export service's default job body: draws the job's overlay elements with its drawing inputs.

@@ -92,6 +92,13 @@ Sample frame_sample_with_lead_in_at(const ExportJob& job, double x) {
     return fallback_sample(job, x);
 }
 
+TrackTimes frame_track_times(const ExportJob& job, double x, double a) {
+    const auto* active = job.tracks.active_entry();
+    if (!active) return {a - job.telemetry_offset, a};
+    const double track_time = a + drift_at(*active, x) - active->offset_seconds;
+    return {track_time, active->drift_correction ? track_time : a};
+}
+
 std::vector<double> effect_warmup_times(double s) {
     std::vector<double> out;
     if (!std::isfinite(s) || s <= 0) return out;

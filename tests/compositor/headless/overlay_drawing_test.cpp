@@ -148,6 +148,47 @@ TEST(ExportReadouts, SingleValueEdgeCases) {
     }
 }
 
+// Work totals of 0, 0.4, 4999.5 and 12345.4 kJ at t = 0, 1, 2, 3 s.
+std::shared_ptr<const telemetry::TrainingStressProfile> work_profile(std::vector<float> totals) {
+    auto p = std::make_shared<telemetry::TrainingStressProfile>();
+    p->start_time = telemetry::UtcTime{std::chrono::seconds(1'700'000'000)};
+    for (std::size_t i = 0; i < totals.size(); ++i)
+        p->samples.push_back({.time_ms = 1'700'000'000'000LL + static_cast<std::int64_t>(i) * 1000, .work_kj = totals[i]});
+    return p;
+}
+
+TEST(ExportReadouts, KilojoulesReadTheSnapshotOfTheScopeAtTheFrame) {
+    Readouts r;
+    r.inputs.profiles.power_whole_ride = work_profile({0.0f, 0.4f, 4999.5f, 12345.4f});
+    r.inputs.profiles.power_exported_range = work_profile({0.0f, 0.0f, 100.0f, 1234.0f});
+    auto whole = element(OverlayType::Kilojoules);
+    whole.style.kilojoules_scope = style::CumulativeScope::WholeRide;
+    const auto range = element(OverlayType::Kilojoules);  // the global default: exported range
+    struct Case {
+        const OverlayElement* e;
+        double t;
+        const char* value;
+        float fraction;
+    };
+    const Case cases[] = {
+        {&whole, 0.0, "--", 0.0f},  {&whole, 1.0, "0", 0.4f / 5000},       {&whole, 2.0, "5,000", 0.9999f},
+        {&whole, 3.0, "12,345", 1.0f}, {&range, 1.0, "--", 0.0f},        {&range, 3.5, "1,234", 1234.0f / 5000},
+    };
+    for (const auto& c : cases) {
+        r.frame.profile_time = c.t;
+        const auto m = r.metric(*c.e);
+        ASSERT_TRUE(m) << c.t;
+        EXPECT_EQ(m->label, "kJ");
+        EXPECT_EQ(m->unit, "");
+        EXPECT_EQ(m->value, c.value) << c.t;
+        EXPECT_NEAR(m->fraction, c.fraction, 1e-5) << c.t;
+    }
+    // The chosen snapshot missing reads "--" even when the other one has a total.
+    r.inputs.profiles.power_exported_range.reset();
+    r.frame.profile_time = 3.0;
+    EXPECT_EQ(r.metric(range)->value, "--");
+}
+
 TEST(ExportReadouts, HeartRateColoursAndLabels) {
     Readouts r;
     r.sample.heart_rate_bpm = 150;

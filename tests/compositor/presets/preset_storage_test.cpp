@@ -1,7 +1,10 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -157,6 +160,21 @@ TEST_F(PresetStorage, UniqueNames) {
     EXPECT_EQ(unique_preset_name("Race"), "Race 4");
     EXPECT_EQ(unique_preset_name("Ride"), "Ride");
     EXPECT_EQ(unique_preset_name("Rac"), "Rac");
+}
+
+TEST_F(PresetStorage, AllNumberedNamesTakenGivesTheUtcTime) {
+    for (int n = 1; n <= 100; ++n) ASSERT_TRUE(store_user_preset(preset((n == 1 ? std::string("Loop") : fmt::format("Loop {}", n)).c_str())));
+    // 2026-03-01 23:59:30 UTC: a zone east of UTC would show the next day's 01:59.
+    const char* old_tz = std::getenv("TZ");
+    const std::string saved = old_tz ? old_tz : "";
+    setenv("TZ", "Europe/Athens", 1);
+    tzset();
+    const std::chrono::system_clock::time_point at{std::chrono::seconds(1'772'409'570)};
+    EXPECT_EQ(unique_preset_name("Loop", at), "Loop (23:59)");
+    EXPECT_EQ(unique_preset_name("loop", at), "loop (23:59)");
+    if (old_tz) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(PresetStorage, IdsThatAreNotUuidsNeverNameFiles) {

@@ -9,6 +9,8 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/export_routines.h"
+#include "compositor/renders/metric_readouts.h"
+#include "compositor/widgets/kilojoules.h"
 #include "compositor/widgets/speedometer.h"
 
 namespace corvanta::compositor::renders {
@@ -56,6 +58,63 @@ TEST(CanvasPass, CyclingDefaultDrawsTheReadoutsOfTheSample) {
     const auto path = std::filesystem::path(::testing::TempDir()) / "corvanta_canvas_readouts.png";
     ASSERT_TRUE(png->write_png(path.string()));
     std::printf("canvas pass written to %s\n", path.c_str());
+}
+
+// The kilojoules element reaches the canvas pass and draws the chosen snapshot's total; the
+// export's routines draw the same operations from the resolved reading.
+TEST(CanvasPass, KilojoulesDrawTheChosenSnapshotOnBothTargets) {
+    register_readout_renders();
+    layout::OverlayLayout kj_layout = layout::overlay_layout::cycling_default_layout();
+    kj_layout.elements = {layout::OverlayElement::create(OverlayType::Kilojoules)};
+    for (const auto scope : {style::CumulativeScope::WholeRide, style::CumulativeScope::ExportedRange}) {
+        overlay::OverlayCanvas canvas(kj_layout);
+        canvas.set_video_dimensions(1920, 1080);
+        canvas.styles.kilojoules_scope = scope;
+        telemetry::TrainingStressReading whole, range;
+        whole.work_kj = 12345.4f;
+        range.work_kj = 4999.5f;
+        canvas.set_training_stress_sample(whole);
+        canvas.set_training_sample_2(range);
+        const char* expected = scope == style::CumulativeScope::WholeRide ? "12,345" : "5,000";
+
+        drawing::RecordingFrame preview({1920, 1080});
+        overlay::render_canvas_overlays(canvas, preview, 1920, 1080, {}, std::nullopt);
+        std::vector<std::string> texts;
+        for (const auto& t : preview.ops_of<drawing::TextOp>()) texts.push_back(t.run.content);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+
+        // Same element through the export's path: resolved reading, then the export routine.
+        const auto& e = canvas.layout.elements.front();
+        const drawing::ElementStyleContext ctx;
+        drawing::RecordingFrame direct;
+        const ReadoutInputs in{.styles = &canvas.styles, .work_kj_whole_ride = whole.work_kj, .work_kj_exported_range = range.work_kj};
+        const ReadoutTarget t{direct, {0, 0, 300, 100}, 1.0f, e, ctx, style::MetricStyle::Modern};
+        ASSERT_TRUE(render_readout(in, t));
+        const auto m = resolve_metric_text(in, t);
+        ASSERT_TRUE(m);
+        headless::MetricReadout r;
+        r.kind = OverlayType::Kilojoules;
+        r.label = m->label;
+        r.value = m->value;
+        r.unit = m->unit;
+        r.colour = m->colour;
+        r.fraction = m->fraction;
+        r.text = element_text_context(ctx, e);
+        r.theme_background = true;
+        drawing::RecordingFrame exported;
+        export_readout_routines()->draw_metric(exported, {0, 0, 300, 100}, r);
+        ASSERT_EQ(exported.ops().size(), direct.ops().size());
+        for (std::size_t i = 0; i < direct.ops_of<drawing::TextOp>().size(); ++i)
+            EXPECT_EQ(exported.ops_of<drawing::TextOp>()[i].run, direct.ops_of<drawing::TextOp>()[i].run);
+    }
+    // Opacity 0 draws nothing, not even the label.
+    drawing::RecordingFrame hidden;
+    const style::OverlayStyles styles;
+    const auto e = layout::OverlayElement::create(OverlayType::Kilojoules);
+    const drawing::ElementStyleContext ctx;
+    const ReadoutInputs in{.styles = &styles};
+    EXPECT_TRUE(render_readout(in, ReadoutTarget{hidden, {0, 0, 300, 100}, 0.0f, e, ctx, style::MetricStyle::Modern}));
+    EXPECT_TRUE(hidden.ops().empty());
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ RouteRange route_range_for_span(const AppState& state, double in_point, double o
 }
 
 void refresh_export_range(AppState& state) {
-    const auto range = route_range_for_span(state, state.timeline_canvas.in_point, state.timeline_canvas.out_point);
+    const auto range = route_range_for_span(state, state.timeline_canvas.export_start, state.timeline_canvas.export_end);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
 }
 

@@ -63,10 +63,8 @@ void import_telemetry_file(AppState& state, std::optional<Path> path) {
     if (!state.video_player) {
         if (summary_duration) state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);
         else if (state.duration_seconds < 0) state.duration_seconds = 0;
-        state.timeline_canvas.duration = state.duration_seconds;
-        state.timeline_canvas.in_point = 0;
-        state.timeline_canvas.out_point = state.duration_seconds;
-        state.timeline_canvas.clear_cache();
+        state.timeline_canvas.set_video_duration(state.duration_seconds);
+        state.timeline_canvas.set_export_range(0, state.duration_seconds);
     }
     state.screen = Screen::Editor;
     start_editor_tour(state);

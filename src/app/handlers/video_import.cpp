@@ -18,10 +18,8 @@ void reset_range_to_timeline(AppState& state) {
     const double end = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.back().end();
     state.duration_seconds = end;
     auto& tc = state.timeline_canvas;
-    tc.duration = end;
-    tc.in_point = 0;
-    tc.out_point = end;
-    tc.clear_cache();
+    tc.set_video_duration(end);
+    tc.set_export_range(0, end);
 }
 
 }  // namespace corvanta::app::handlers
@@ -77,8 +75,7 @@ void make_preview(AppState& state, timeline::ClipId id, VideoPlayer player) {
     state.playback_state = PlaybackState::Paused;
     state.screen = Screen::Editor;
     start_editor_tour(state);
-    state.timeline_canvas.active_clip = id;
-    state.timeline_canvas.clear_cache();
+    state.timeline_canvas.set_active_clip(id);
 }
 
 }  // namespace

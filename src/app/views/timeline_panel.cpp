@@ -28,7 +28,7 @@ bool shows_sync_offset(const AppState& state) {
 
 // Until the timeline widget is in, the area is a scrub bar over the whole timeline.
 ui::Element timeline_area(const AppState& state) {
-    const double duration = std::fmax(state.timeline_canvas.duration, state.duration_seconds);
+    const double duration = std::fmax(state.timeline_canvas.video_duration, state.duration_seconds);
     if (!(duration > 0)) {
         auto empty = ui::space(ui::Length::fill(), ui::Length::fixed(96));
         return empty;

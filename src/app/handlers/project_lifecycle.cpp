@@ -294,7 +294,8 @@ void new_project(AppState& state) {
     state.timeline_canvas.set_export_range(0, 0);
     state.timeline_canvas.set_playhead(0);
     state.timeline_canvas.telemetry_duration.reset();
-    state.timeline_canvas.set_active_clip(std::nullopt);
+    state.timeline_canvas.set_segments({});
+    refresh_timeline_rows(state);
 
     remove_autosave_file(state);  // the old project's autosave, before its path is forgotten
     state.project_path.reset();

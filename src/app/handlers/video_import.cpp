@@ -129,6 +129,8 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     }
     if (!added) return Task::none();
     handlers::reset_range_to_timeline(state);
+    handlers::refresh_timeline_rows(state);
+    state.timeline_canvas.request_fit();  // the whole timeline in view after an import
     handlers::refresh_export_range(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     state.has_unsaved_changes = true;

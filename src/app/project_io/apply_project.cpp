@@ -9,6 +9,7 @@
 
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/clip_records.h"
+#include "app/handlers/refresh.h"
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/player_disposal.h"
 #include "app/project_io/section_values.h"
@@ -395,6 +396,8 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     if (project.strava) strava = sections::strava_from_value(*project.strava);
     restore_position(state, project, strava);
     restore_animation_and_views(state, project);
+    handlers::refresh_timeline_rows(state);
+    state.timeline_canvas.request_fit();
     open_editor(state);
 }
 

@@ -110,13 +110,6 @@ struct KelvoParameterValue {
     double number = 0;
 };
 
-// A context menu entry of the timeline.
-struct TimelineMenuEntry {
-    std::uint8_t kind = 0;
-    std::uint64_t a = 0, b = 0;
-    std::string label;
-};
-
 // A camera move offered on the Moves panel: its kind, its id or value, and its view.
 struct CameraMoveCard {
     std::uint8_t kind = 0;
@@ -125,31 +118,6 @@ struct CameraMoveCard {
 };
 
 // ---- AppState members -------------------------------------------------------------------
-
-// One Strava segment on the timeline (timeline seconds).
-struct SegmentMarker {
-    std::string name;
-    double start = 0, end = 0;
-    bool shown = false, pr = false, kom = false, kom_known = false, linked = false, track_enabled = true;
-    std::uint8_t climb_category = 0;
-    bool operator==(const SegmentMarker&) const = default;
-};
-
-// The timeline widget's state.
-struct TimelineCanvas {
-    bool show_playhead_centiseconds = false;
-    bool camera_keyframes = false;
-    std::vector<std::string> saved_shot_names;
-    double in_point = 0, out_point = 0, duration = 0;
-    std::vector<SegmentMarker> segment_markers;
-    bool segments_collapsed = false;
-    std::uint64_t cache_generation = 0;  // bumped when the drawing cache is cleared
-    double playhead = 0;
-    std::optional<double> telemetry_duration;
-    std::optional<std::uint64_t> active_clip;
-    void set_playhead(double t) { playhead = t; }
-    void clear_cache() { ++cache_generation; }
-};
 
 // The application updater's status.
 enum class UpdateStatus : std::uint8_t { Idle, Checking, UpToDate, Available, Downloading, Ready, Error };

@@ -29,7 +29,7 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
     EXPECT_EQ(s.playback_state, PlaybackState::Paused);
     EXPECT_DOUBLE_EQ(s.timeline.clips[1].timeline_start, 10.0);
     EXPECT_DOUBLE_EQ(s.duration_seconds, 20.0);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.out_point, 20.0);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 20.0);
     EXPECT_TRUE(s.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "Untitled \u2022 \u2014 ride_a.mp4 \u2014 Corvanta");
 }
@@ -37,7 +37,7 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
 TEST(VideoImport, FailuresLeaveANoticeAndTheBatchGoesOn) {
     AppState s = editor_state();
     const fs::path good = make_clip("ride_c.mp4", 1);
-    s.timeline_canvas.in_point = 1;
+    s.timeline_canvas.export_start = 1;
     video_loading::handle_video_files_selected(s, PathList{test_home() / "broken.mp4", good});
     // The first file failed, so the second is the first clip and the preview.
     ASSERT_EQ(s.timeline.clips.size(), 1u);
@@ -45,7 +45,7 @@ TEST(VideoImport, FailuresLeaveANoticeAndTheBatchGoesOn) {
     ASSERT_TRUE(s.status_notice);
     EXPECT_EQ(s.status_notice->text, "Failed to open video: Invalid data found when processing input");
     EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.in_point, 0.0);  // the whole timeline after a batch that added clips
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 0.0);  // the whole timeline after a batch that added clips
 
     AppState untouched = editor_state();
     video_loading::handle_video_files_selected(untouched, std::nullopt);

@@ -42,7 +42,7 @@ TEST(PlaybackTick, PlayerClockMovesThePlayheadAndHandsOverToTheNextClip) {
     f.player().pos = 4.25;
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 4.25);
-    EXPECT_DOUBLE_EQ(f.s.timeline_canvas.playhead, 4.25);
+    EXPECT_DOUBLE_EQ(f.s.timeline_canvas.position, 4.25);
 
     f.player().pos = 10 - 0.04;  // within the 30 fps threshold of the end
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
@@ -158,8 +158,8 @@ TEST(PlaybackMessages, InAndOutPoints) {
             f.s.playhead_time = playhead;
             handle_playback_message(f.s, message);
         }
-        EXPECT_NEAR(f.s.timeline_canvas.in_point, c.in, 1e-9) << c.label;
-        EXPECT_NEAR(f.s.timeline_canvas.out_point, c.out, 1e-9) << c.label;
+        EXPECT_NEAR(f.s.timeline_canvas.export_start, c.in, 1e-9) << c.label;
+        EXPECT_NEAR(f.s.timeline_canvas.export_end, c.out, 1e-9) << c.label;
         EXPECT_EQ(f.s.undo_manager.undo_label(), c.label);
     }
 }

@@ -42,16 +42,16 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
 TEST(UndoEdits, UndoKeepsTheUsersRangeWithinTheRestoredTimeline) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("u1.mp4", 1), make_clip("u2.mp4", 1)});
-    s.timeline_canvas.in_point = 4;
-    s.timeline_canvas.out_point = 16;
+    s.timeline_canvas.export_start = 4;
+    s.timeline_canvas.export_end = 16;
     handlers::undo::push_undo_snapshot(s, "Move Clip");
     s.timeline.clips.pop_back();  // the edit shortens the timeline to 10 s
     handlers::undo::undo(s);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.in_point, 4);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.out_point, 16);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 4);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 16);
     handlers::undo::redo(s);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.in_point, 4);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.out_point, 10);  // limited to what the timeline still covers
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 4);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 10);  // limited to what the timeline still covers
 }
 
 TEST(UndoEdits, SnapshotsShareUnchangedTracks) {

@@ -66,7 +66,7 @@ TEST(ApplyClips, StartsComeFromDurationsAndGaps) {
     EXPECT_EQ(s.timeline.clips[0].timeline_start, 0);
     EXPECT_EQ(s.timeline.clips[1].timeline_start, 10);
     EXPECT_EQ(s.timeline.clips[2].timeline_start, 25);  // after the 5 s gap
-    EXPECT_EQ(s.timeline_canvas.duration, 35);
+    EXPECT_EQ(s.timeline_canvas.video_duration, 35);
 }
 
 TEST(ApplyClips, AllMissingPlacesNothingAndKeepsEveryRecord) {
@@ -132,8 +132,8 @@ TEST(ApplyTimeline, VideoTrimIsClampedToTheTimeline) {
         p.add("a.mp4", 60);
         p.project.timeline.video_trim = project::VideoTrim{r.in, r.out};
         const auto s = applied(std::move(p.project));
-        EXPECT_EQ(s.timeline_canvas.in_point, r.want_in) << r.in;
-        EXPECT_EQ(s.timeline_canvas.out_point, r.want_out) << r.in;
+        EXPECT_EQ(s.timeline_canvas.export_start, r.want_in) << r.in;
+        EXPECT_EQ(s.timeline_canvas.export_end, r.want_out) << r.in;
     }
 }
 

@@ -97,6 +97,10 @@ Task handle_timeline_message(AppState& state, TimelineMessage message) {
     using T = TimelineMessage;
     if (const auto* s = alternative_if<T::ScrubTo>(message)) timeline_scrub::scrub_to(state, s->time);
     else if (const auto* e = alternative_if<T::ScrubEnded>(message)) timeline_scrub::end_scrub(state, e->time);
+    // The view of the timeline: zoom and scroll the widget asks for.
+    else if (const auto* z = alternative_if<T::SetZoomAndScroll>(message)) state.timeline_canvas.set_zoom_and_scroll(z->scroll, z->zoom);
+    else if (const auto* f = alternative_if<T::FitToWidth>(message)) state.timeline_canvas.fit_to_width(f->width);
+    else if (const auto* sc = alternative_if<T::SetScroll>(message)) state.timeline_canvas.set_scroll(sc->scroll);
     else log::debug("corvanta::app::handlers::timeline", "timeline message handled later: {}", TimelineMessage::variant_names[message.index()]);
     return Task::none();
 }

@@ -21,7 +21,7 @@ ExportAnalyticsContext export_analytics_context(const AppState& state) {
     }
     if (state.export_dialog) {
         const auto& tl = state.timeline_canvas;
-        c.range_length = state.export_dialog->use_trim_points ? tl.out_point - tl.in_point : tl.duration;
+        c.range_length = state.export_dialog->use_trim_points ? tl.export_end - tl.export_start : tl.video_duration;
         c.has_map = state.export_dialog->include_map;
     }
     c.range_length_present = c.range_length > 0;

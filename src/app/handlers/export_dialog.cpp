@@ -120,10 +120,10 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
 
     // 7. A set In/Out range preselects it.
     const auto& tl = state.timeline_canvas;
-    d.use_trim_points = tl.duration > 0 && (tl.in_point > 0.01 || std::fabs(tl.out_point - tl.duration) > 0.01);
+    d.use_trim_points = tl.video_duration > 0 && (tl.export_start > 0.01 || std::fabs(tl.export_end - tl.video_duration) > 0.01);
 
     // 8. Widgets scoped to the export length show the In/Out range, in the editor and the copy.
-    const auto span = route_range_for_span(state, tl.in_point, tl.out_point);
+    const auto span = route_range_for_span(state, tl.export_start, tl.export_end);
     state.overlay_canvas.set_export_range_track_span(span.valid, span.start, span.end);
     rebuild_route_map_paths(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
@@ -166,8 +166,8 @@ void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
 
 ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format) {
     const auto& tl = state.timeline_canvas;
-    const double a = use_trim_points ? tl.in_point : 0.0;
-    const double b = use_trim_points ? tl.out_point : tl.duration;
+    const double a = use_trim_points ? tl.export_start : 0.0;
+    const double b = use_trim_points ? tl.export_end : tl.video_duration;
     if (is_overlay_only(format)) return {a, b, b - a};
     ExportTimeRange r{a, b, 0};
     bool any = false;

@@ -27,7 +27,7 @@ double clamp_range(double v, double lo, double hi) { return std::fmax(lo, std::f
 void set_in_out(AppState& state, const PlaybackMessage& message, const char* label) {
     undo::push_undo_snapshot(state, label);
     auto& tc = state.timeline_canvas;
-    const double d = tc.duration, p = state.playhead_time, in0 = tc.in_point, out0 = tc.out_point;
+    const double d = tc.video_duration, p = state.playhead_time, in0 = tc.export_start, out0 = tc.export_end;
     const double full = state.duration_seconds;
     double in = in0, out = out0;
     using P = PlaybackMessage;
@@ -47,9 +47,7 @@ void set_in_out(AppState& state, const PlaybackMessage& message, const char* lab
         in = 0;
         out = clamp_range(full, 0, d);
     }
-    tc.in_point = in;
-    tc.out_point = out;
-    tc.clear_cache();
+    tc.set_export_range(in, out);
     refresh_export_range(state);
     rebuild_route_map_paths(state);
     refresh_overlay_canvas_at(state, state.playhead_time);

@@ -157,8 +157,7 @@ void select_clip_at_playhead(AppState& state) {
     state.active_clip = clip->id;
     (void)state.video_player->seek(media);
     overlay::apply_active_clip_video_info(state);
-    state.timeline_canvas.active_clip = state.active_clip;
-    state.timeline_canvas.clear_cache();
+    state.timeline_canvas.set_active_clip(state.active_clip);
 }
 
 }  // namespace corvanta::app::handlers::overlay
@@ -183,10 +182,8 @@ void toggle_playback(AppState& state) {
         if (candidate > state.duration_seconds) {
             log::info("play_debug", "repaired zero playback duration from timeline content before play");
             state.duration_seconds = candidate;
-            state.timeline_canvas.duration = candidate;
-            state.timeline_canvas.out_point = candidate;
-            state.timeline_canvas.in_point = 0;
-            state.timeline_canvas.clear_cache();
+            state.timeline_canvas.set_video_duration(candidate);
+            state.timeline_canvas.set_export_range(0, candidate);
         }
     }
     if (!state.video_player) {
@@ -272,8 +269,7 @@ void advance_to_next_clip(AppState& state) {
         (void)state.video_player->seek(next->source_in_or_zero());
     overlay::apply_active_clip_video_info(state);
     if (state.playback_state == PlaybackState::Playing) state.video_player->set_paused(false);
-    state.timeline_canvas.active_clip = next->id;
-    state.timeline_canvas.clear_cache();
+    state.timeline_canvas.set_active_clip(next->id);
 }
 
 void refresh_playhead_state(AppState& state, double position) { refresh_overlay_canvas_at(state, position); }

@@ -290,11 +290,12 @@ void new_project(AppState& state) {
     state.selected_overlay.reset();
     state.selected_animation_clip.reset();
     state.np_calculator = NpCalculator{};
-    state.timeline_canvas.duration = state.timeline_canvas.in_point = state.timeline_canvas.out_point = 0;
-    state.timeline_canvas.playhead = 0;
+    state.timeline_canvas.set_video_duration(0);
+    state.timeline_canvas.set_export_range(0, 0);
+    state.timeline_canvas.set_playhead(0);
     state.timeline_canvas.telemetry_duration.reset();
-    state.timeline_canvas.active_clip.reset();
-    state.timeline_canvas.clear_cache();
+    state.timeline_canvas.set_segments({});
+    refresh_timeline_rows(state);
 
     remove_autosave_file(state);  // the old project's autosave, before its path is forgotten
     state.project_path.reset();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/handlers/playback_controls.h"
+#include "app/handlers/undo.h"
 #include "compositor/layout/route_profile.h"
 
 namespace corvanta::app::handlers {
@@ -31,8 +32,43 @@ RouteRange route_range_for_span(const AppState& state, double in_point, double o
 }
 
 void refresh_export_range(AppState& state) {
-    const auto range = route_range_for_span(state, state.timeline_canvas.in_point, state.timeline_canvas.out_point);
+    const auto range = route_range_for_span(state, state.timeline_canvas.export_start, state.timeline_canvas.export_end);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
+}
+
+void refresh_timeline_rows(AppState& state) {
+    auto& tc = state.timeline_canvas;
+    tc.set_clips(state.timeline.clips);
+    tc.set_groups(state.timeline.groups);
+    tc.set_active_clip(state.active_clip);
+    // Rows share the undo copy of the tracks: it is immutable, so the widget's pointers stay
+    // valid whatever the live manager does next.
+    std::vector<ui::timeline::TelemetryTrackRow> rows;
+    std::optional<double> telemetry_end;
+    if (!state.track_manager.entries.empty()) {
+        const auto shared = undo::shared_tracks(state);
+        for (const auto& e : shared->entries) {
+            ui::timeline::TelemetryTrackRow row;
+            row.track = std::shared_ptr<const corvanta::telemetry::TelemetryTrack>(shared, &e.track);
+            row.id = e.id;
+            row.duration = e.track.duration_seconds().value_or(0.0);
+            row.offset = e.offset_seconds;
+            if (e.color) row.colour = {e.color->r, e.color->g, e.color->b, e.color->a};
+            else row.colour = {0.30f, 0.70f, 0.95f, 1.0f};
+            row.trim_end = row.duration;
+            row.enabled = e.enabled;
+            row.name = e.name;
+            if (std::isfinite(row.duration))
+                telemetry_end = std::fmax(telemetry_end.value_or(0.0), std::fmax(row.offset, 0.0) + row.duration);
+            rows.push_back(std::move(row));
+        }
+        // The widget's telemetry span reaches the end of the last track.
+        tc.telemetry_duration = telemetry_end;
+    } else if (!state.telemetry_track) {
+        tc.telemetry_duration.reset();
+    }
+    tc.set_telemetry_tracks(std::move(rows));
+    tc.set_playhead(state.playhead_time);
 }
 
 void rebuild_route_map_paths(AppState& state) {

@@ -12,6 +12,10 @@ void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t h
 // Hands the timeline's In/Out span to the canvas as the export range.
 void refresh_export_range(AppState& state);
 
+// Hands the clips, groups, active clip, telemetry rows and playhead to the timeline widget.
+// Called wherever clips or tracks change (imports, project apply, undo, reset).
+void refresh_timeline_rows(AppState& state);
+
 // The effective primary track: the entry named primary, else the first; none without entries.
 [[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state);
 

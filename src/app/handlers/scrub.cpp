@@ -11,7 +11,7 @@ namespace {
 
 double limit(const AppState& state, double t) {
     if (std::isnan(t)) return 0.0;
-    return std::fmax(0.0, std::fmin(t, state.timeline_canvas.duration));
+    return std::fmax(0.0, std::fmin(t, state.timeline_canvas.video_duration));
 }
 
 void send_seek(AppState& state, double target) {

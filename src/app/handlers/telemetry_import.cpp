@@ -53,6 +53,8 @@ void import_telemetry_file(AppState& state, std::optional<Path> path) {
     state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
     state.np_calculator = NpCalculator{};
 
+    refresh_timeline_rows(state);
+    state.timeline_canvas.request_fit();
     refresh_export_range(state);
     rebuild_route_map_paths(state);
     compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
@@ -63,10 +65,8 @@ void import_telemetry_file(AppState& state, std::optional<Path> path) {
     if (!state.video_player) {
         if (summary_duration) state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);
         else if (state.duration_seconds < 0) state.duration_seconds = 0;
-        state.timeline_canvas.duration = state.duration_seconds;
-        state.timeline_canvas.in_point = 0;
-        state.timeline_canvas.out_point = state.duration_seconds;
-        state.timeline_canvas.clear_cache();
+        state.timeline_canvas.set_video_duration(state.duration_seconds);
+        state.timeline_canvas.set_export_range(0, state.duration_seconds);
     }
     state.screen = Screen::Editor;
     start_editor_tour(state);
@@ -107,7 +107,7 @@ void nudge_offset(AppState& state, double seconds) {
             if (e.id == *tm.primary_track_id) primary = &e;
     if (!primary && !tm.entries.empty()) primary = &tm.entries.front();
     if (primary) primary->offset_seconds = state.telemetry_offset;
-    state.timeline_canvas.clear_cache();
+    refresh_timeline_rows(state);
     state.has_unsaved_changes = true;
     refresh_export_range(state);
     rebuild_route_map_paths(state);

@@ -30,12 +30,6 @@ bool cache_matches(const corvanta::telemetry::TrackManager& cached, const corvan
     return true;
 }
 
-std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState& state) {
-    if (!state.undo_tracks_cache || !cache_matches(*state.undo_tracks_cache, state.track_manager))
-        state.undo_tracks_cache = std::make_shared<const corvanta::telemetry::TrackManager>(state.track_manager);
-    return state.undo_tracks_cache;
-}
-
 double timeline_duration(const AppState& state) {
     if (!state.timeline.clips.empty() && state.timeline.clips.back().end() >= 0.01) return state.timeline.clips.back().end();
     double best = 0;
@@ -51,6 +45,12 @@ double timeline_duration(const AppState& state) {
 
 }  // namespace
 
+std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState& state) {
+    if (!state.undo_tracks_cache || !cache_matches(*state.undo_tracks_cache, state.track_manager))
+        state.undo_tracks_cache = std::make_shared<const corvanta::telemetry::TrackManager>(state.track_manager);
+    return state.undo_tracks_cache;
+}
+
 UndoSnapshot capture_snapshot(AppState& state, std::string label) {
     const auto& c = state.overlay_canvas;
     UndoSnapshot s;
@@ -65,8 +65,8 @@ UndoSnapshot capture_snapshot(AppState& state, std::string label) {
     s.tracks = shared_tracks(state);
     s.telemetry_offset = state.telemetry_offset;
     s.segments = state.segments;
-    s.in_point = state.timeline_canvas.in_point;
-    s.out_point = state.timeline_canvas.out_point;
+    s.in_point = state.timeline_canvas.export_start;
+    s.out_point = state.timeline_canvas.export_end;
     return s;
 }
 
@@ -102,11 +102,10 @@ void restore_snapshot(AppState& state, UndoSnapshot s) {
     const double duration = timeline_duration(state);
     state.duration_seconds = duration;
     auto& tc = state.timeline_canvas;
-    tc.duration = duration;
-    tc.in_point = std::fmax(0.0, std::fmin(s.in_point, duration));
-    tc.out_point = std::fmax(tc.in_point, std::fmin(s.out_point, duration));
-    tc.set_playhead(state.playhead_time);
-    tc.clear_cache();
+    tc.set_video_duration(duration);
+    const double in = std::fmax(0.0, std::fmin(s.in_point, duration));
+    tc.set_export_range(in, std::fmax(in, std::fmin(s.out_point, duration)));
+    refresh_timeline_rows(state);
     refresh_export_range(state);
     state.has_unsaved_changes = !state.undo_manager.at_saved_state();
 }

@@ -15,6 +15,8 @@ void redo(AppState& state);
 // The editable part of the state as a snapshot, and its restoration.
 UndoSnapshot capture_snapshot(AppState& state, std::string label);
 void restore_snapshot(AppState& state, UndoSnapshot snapshot);
+// The telemetry tracks as an immutable shared copy, copied again only after they changed.
+[[nodiscard]] std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState& state);
 
 }  // namespace corvanta::app::handlers::undo
 

@@ -18,10 +18,8 @@ void reset_range_to_timeline(AppState& state) {
     const double end = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.back().end();
     state.duration_seconds = end;
     auto& tc = state.timeline_canvas;
-    tc.duration = end;
-    tc.in_point = 0;
-    tc.out_point = end;
-    tc.clear_cache();
+    tc.set_video_duration(end);
+    tc.set_export_range(0, end);
 }
 
 }  // namespace corvanta::app::handlers
@@ -77,8 +75,7 @@ void make_preview(AppState& state, timeline::ClipId id, VideoPlayer player) {
     state.playback_state = PlaybackState::Paused;
     state.screen = Screen::Editor;
     start_editor_tour(state);
-    state.timeline_canvas.active_clip = id;
-    state.timeline_canvas.clear_cache();
+    state.timeline_canvas.set_active_clip(id);
 }
 
 }  // namespace
@@ -132,6 +129,8 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     }
     if (!added) return Task::none();
     handlers::reset_range_to_timeline(state);
+    handlers::refresh_timeline_rows(state);
+    state.timeline_canvas.request_fit();  // the whole timeline in view after an import
     handlers::refresh_export_range(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     state.has_unsaved_changes = true;

@@ -20,8 +20,12 @@
 #include "app/message/payload_types.h"
 #include "app/message/variant_family.h"
 #include "app/pending_types.h"
+#include "ui/timeline/events.h"
 
 namespace corvanta::app {
+
+// The timeline's context menu entries travel in the message as the widget built them.
+using ui::timeline::TimelineMenuEntry;
 
 // A Shot on the camera lane: its clip and its index in the clip's Shot list.
 struct ShotRef {

@@ -9,6 +9,7 @@
 
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/clip_records.h"
+#include "app/handlers/refresh.h"
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/player_disposal.h"
 #include "app/project_io/section_values.h"
@@ -270,9 +271,8 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
 }
 
 void set_video_duration(AppState& state, double duration) {
-    state.timeline_canvas.duration = duration;
-    state.timeline_canvas.in_point = 0.0;
-    state.timeline_canvas.out_point = duration;
+    state.timeline_canvas.set_video_duration(duration);
+    state.timeline_canvas.set_export_range(0.0, duration);
 }
 
 // Step 7: duration, groups and the video trim.
@@ -285,11 +285,11 @@ void place_timeline(AppState& state, const project::Project& project, const std:
         timeline::groups::restore_group(state.timeline, std::move(group));
     }
     if (const auto& trim = project.timeline.video_trim) {
-        const double duration = state.timeline_canvas.duration;
-        const double in = clamp_to(trim->in_point, 0.0, duration);
-        state.timeline_canvas.in_point = std::isnan(in) ? 0.0 : in;
-        const double out = clamp_to(trim->out_point, state.timeline_canvas.in_point, duration);
-        state.timeline_canvas.out_point = std::isnan(out) ? duration : out;
+        const double duration = state.timeline_canvas.video_duration;
+        double in = clamp_to(trim->in_point, 0.0, duration);
+        if (std::isnan(in)) in = 0.0;
+        const double out = clamp_to(trim->out_point, in, duration);
+        state.timeline_canvas.set_export_range(in, std::isnan(out) ? duration : out);
     }
 }
 
@@ -300,9 +300,9 @@ bool has_any_telemetry(const AppState& state) {
 // Step 9: the Strava project-load flag and a duration for a project without clips.
 void settle_duration(AppState& state) {
     if (!state.strava_loading) state.strava_project_load = false;
-    if (state.timeline_canvas.duration >= 0.01 || !has_any_telemetry(state)) return;
+    if (state.timeline_canvas.video_duration >= 0.01 || !has_any_telemetry(state)) return;
     const double telemetry_duration = state.track_manager.combined_duration_seconds().value_or(0.0);
-    if (telemetry_duration > state.timeline_canvas.duration) {
+    if (telemetry_duration > state.timeline_canvas.video_duration) {
         set_video_duration(state, telemetry_duration);
         log::event(log::Level::Info, kPlayDebug, "apply_project: no clips, restored duration from telemetry",
                    {{"telemetry_duration", telemetry_duration}});
@@ -338,7 +338,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
     // Also when empty, so that the canvas drops the previous project's tracks.
     state.overlay_canvas.set_animation_tracks(store.tracks);
 
-    const auto range = handlers::route_range_for_span(state, state.timeline_canvas.in_point, state.timeline_canvas.out_point);
+    const auto range = handlers::route_range_for_span(state, state.timeline_canvas.export_start, state.timeline_canvas.export_end);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
@@ -396,6 +396,8 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     if (project.strava) strava = sections::strava_from_value(*project.strava);
     restore_position(state, project, strava);
     restore_animation_and_views(state, project);
+    handlers::refresh_timeline_rows(state);
+    state.timeline_canvas.request_fit();
     open_editor(state);
 }
 

@@ -52,7 +52,8 @@ project::ProjectTimeline build_timeline(const AppState& state) {
     for (const auto& group : state.timeline.groups) t.groups.push_back(project::conversions::clip_group_to_project(group));
     t.active_clip_id = state.active_clip;
     const auto& view = state.timeline_canvas;
-    if (view.in_point > 0.0 || view.out_point < view.duration) t.video_trim = project::VideoTrim{view.in_point, view.out_point};
+    if (view.export_start > 0.0 || view.export_end < view.video_duration)
+        t.video_trim = project::VideoTrim{view.export_start, view.export_end};
     t.last_position = state.playhead_time;
     return t;
 }

@@ -23,8 +23,8 @@ bool is_segment_kind(compositor::layout::OverlayType kind) {
 }
 }  // namespace
 
-std::vector<SegmentMarker> segment_markers(const AppState& state) {
-    std::vector<SegmentMarker> markers;
+std::vector<ui::timeline::SegmentRow> segment_markers(const AppState& state) {
+    std::vector<ui::timeline::SegmentRow> markers;
     markers.reserve(state.segments.size());
     const bool linked = state.strava_connection.connected();
     for (const auto& s : state.segments)
@@ -37,15 +37,11 @@ std::vector<SegmentMarker> segment_markers(const AppState& state) {
 
 void sync_segments_to_timeline(AppState& state) {
     auto markers = segment_markers(state);
-    const auto visible = std::count_if(markers.begin(), markers.end(), [](const SegmentMarker& m) { return m.shown; });
+    const auto visible = std::count_if(markers.begin(), markers.end(), [](const ui::timeline::SegmentRow& m) { return m.visible; });
     log::event(log::Level::Debug, kTarget, "Syncing segments to timeline", {{"total", markers.size()}, {"visible", visible}});
     auto& view = state.timeline_canvas;
-    view.segment_markers = std::move(markers);
-    ++view.cache_generation;
-    if (view.segments_collapsed != state.segments_collapsed) {
-        view.segments_collapsed = state.segments_collapsed;
-        ++view.cache_generation;
-    }
+    view.set_segments(std::move(markers));
+    if (view.segments_collapsed != state.segments_collapsed) view.set_segments_collapsed(state.segments_collapsed);
     log::event(log::Level::Debug, kTarget, "Timeline segments updated", {{"has_visible", visible > 0}});
 }
 

@@ -24,7 +24,7 @@ void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackI
 [[nodiscard]] std::string month_day_text(json::DateTime t);
 
 // The markers of the segments in list order: timeline span, marks and flags.
-[[nodiscard]] std::vector<SegmentMarker> segment_markers(const AppState& state);
+[[nodiscard]] std::vector<ui::timeline::SegmentRow> segment_markers(const AppState& state);
 // Gives the timeline widget its markers; after every change of the segment list.
 void sync_segments_to_timeline(AppState& state);
 // Tells the canvas whether there are segments; drops a segment-element selection when none is left.

@@ -32,6 +32,7 @@
 #include "project/project.h"
 #include "telemetry/track.h"
 #include "telemetry/track_manager.h"
+#include "ui/timeline/canvas.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
 #include "timeline/timeline.h"
@@ -167,7 +168,7 @@ struct AppState {
 
     // Editor views
     OverlayCanvas overlay_canvas{compositor::layout::overlay_layout::no_telemetry_default_layout()};
-    TimelineCanvas timeline_canvas;
+    ui::timeline::TimelineCanvas timeline_canvas;
     std::optional<ElementId> selected_overlay;
     bool selected_overlay_flag = false;
     std::optional<WordPair> selected_animation_clip;

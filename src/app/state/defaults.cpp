@@ -96,9 +96,11 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     // No analytics client exists yet: no launch event.
     s.analytics_enabled = false;
 
-    s.timeline_canvas.show_playhead_centiseconds = ui.show_playhead_centiseconds;
+    s.timeline_canvas.set_playhead_centiseconds(ui.show_playhead_centiseconds);
     s.timeline_canvas.camera_keyframes = ui.camera_keyframes;
-    for (const auto& shot : prefs.my_shots) s.timeline_canvas.saved_shot_names.push_back(shot.name);
+    std::vector<std::string> move_names;
+    for (const auto& shot : prefs.my_shots) move_names.push_back(shot.name);
+    s.timeline_canvas.set_saved_move_names(std::move(move_names));
 
     s.updater_status_receiver = std::make_shared<Channel<updater::UpdaterStatus>>();
     s.updater = std::make_unique<updater::Updater>(s.updater_status_receiver);

@@ -45,11 +45,11 @@ ui::Element time_group(const AppState& state) {
 
 ui::Element range_group(const AppState& state) {
     const auto& tc = state.timeline_canvas;
-    if (!(tc.in_point > 0 || tc.out_point < tc.duration - 0.1)) return hspace(0);
+    if (!(tc.export_start > 0 || tc.export_end < tc.video_duration - 0.1)) return hspace(0);
     auto row = ui::row({hspace(24), look::label("|", 13, look::kMuted), hspace(8), look::label("IN:", 12, look::kMuted),
-                        look::label(time_text(tc.in_point), 12, look::kAccent), hspace(4),
-                        look::label("OUT:", 12, look::kMuted), look::label(time_text(tc.out_point), 12, look::kAccent),
-                        hspace(4), look::label(fmt::format("({:.1f}s)", tc.out_point - tc.in_point), 12, look::kSecondary)});
+                        look::label(time_text(tc.export_start), 12, look::kAccent), hspace(4),
+                        look::label("OUT:", 12, look::kMuted), look::label(time_text(tc.export_end), 12, look::kAccent),
+                        hspace(4), look::label(fmt::format("({:.1f}s)", tc.export_end - tc.export_start), 12, look::kSecondary)});
     row.align_y(ui::Align::Center).id("header.range");
     return row;
 }

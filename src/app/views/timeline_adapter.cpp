@@ -1,6 +1,6 @@
 #include "app/views/timeline_adapter.h"
 
-#include <type_traits>
+#include <utility>
 
 namespace corvanta::app::views {
 namespace {
@@ -17,24 +17,6 @@ template <class... Fs>
 Overloaded(Fs...) -> Overloaded<Fs...>;
 
 ShotRef ref(const ui::timeline::ShotRef& s) { return ShotRef{s.clip, s.index}; }
-
-// The menu entries travel in the message as the widget built them. While the application still
-// holds its own entry record, each entry is carried as its position and label.
-template <class Entry>
-std::vector<Entry> carry_entries(std::vector<ui::timeline::TimelineMenuEntry> entries) {
-    if constexpr (std::is_same_v<Entry, ui::timeline::TimelineMenuEntry>) {
-        return entries;
-    } else {
-        std::vector<Entry> out;
-        for (const auto& e : entries) {
-            Entry c{};
-            c.kind = static_cast<decltype(c.kind)>(e.value.index());
-            c.label = e.label();
-            out.push_back(std::move(c));
-        }
-        return out;
-    }
-}
 
 }  // namespace
 
@@ -108,10 +90,7 @@ TimelineMessage to_timeline_message(ui::timeline::TimelineEvent event) {
             [](ev::SetTrackOffset& e) -> M { return M::SetTrackOffset{e.track, e.offset}; },
             [](ev::TrimTrack& e) -> M { return M::TrimTrack{e.track, e.start, e.end}; },
             [](ev::SetGroupOffset& e) -> M { return M::SetGroupOffset{e.group, e.offset}; },
-            [](ev::ShowContextMenu& e) -> M {
-                using Entry = std::decay_t<decltype(M::ShowContextMenu{}.entries)>::value_type;
-                return M::ShowContextMenu{carry_entries<Entry>(std::move(e.entries)), e.x, e.y};
-            },
+            [](ev::ShowContextMenu& e) -> M { return M::ShowContextMenu{std::move(e.entries), e.x, e.y}; },
             [](ev::Camera& e) -> M { return M::Camera{to_camera_lane_message(std::move(e.action))}; },
         },
         event);

@@ -1,10 +1,14 @@
 // The bottom panel: readouts, the sync offset nudges and the timeline area.
+#include <any>
 #include <cmath>
+#include <memory>
 
 #include <fmt/format.h>
 
 #include "app/views/editor_views.h"
 #include "app/views/look.h"
+#include "app/views/timeline_adapter.h"
+#include "ui/timeline/program.h"
 
 namespace corvanta::app::views {
 
@@ -26,20 +30,16 @@ bool shows_sync_offset(const AppState& state) {
     return false;
 }
 
-// Until the timeline widget is in, the area is a scrub bar over the whole timeline.
+// The timeline widget over the application's TimelineCanvas; its events arrive as timeline
+// messages through the adapter.
 ui::Element timeline_area(const AppState& state) {
-    const double duration = std::fmax(state.timeline_canvas.duration, state.duration_seconds);
-    if (!(duration > 0)) {
-        auto empty = ui::space(ui::Length::fill(), ui::Length::fixed(96));
-        return empty;
-    }
-    auto bar = ui::slider(0, duration, std::fmin(state.playhead_time, duration));
-    bar.on_change([](double t) { return Message::Timeline{TimelineMessage::ScrubTo{t}}; });
-    bar.on_release(Message::Timeline{TimelineMessage::ScrubEnded{}});
-    bar.width(ui::Length::fill()).id("timeline.scrub");
-    auto area = ui::container(bar);
-    area.width(ui::Length::fill()).height(96).padding(ui::Padding(16, 16)).align_y(ui::Align::Start);
-    return area;
+    const auto& tc = state.timeline_canvas;
+    auto program = std::make_shared<ui::timeline::TimelineProgram>(tc, [](ui::timeline::TimelineEvent e) {
+        return std::any(Message(Message::Timeline{to_timeline_message(std::move(e))}));
+    });
+    auto widget = ui::canvas(std::move(program));
+    widget.width(ui::Length::fill()).height(std::fmax(tc.content_height().first, 96.0f)).id("timeline.widget");
+    return widget;
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ TEST(TimelineAdapter, EventsBecomeTheirMessages) {
     const TimelineMessage menu = to_timeline_message(tw::event::ShowContextMenu{canvas.add_shot_menu(2), 5, 6});
     const auto& shown = std::get<TimelineMessage::ShowContextMenu>(menu);
     ASSERT_EQ(shown.entries.size(), 7u);
-    EXPECT_EQ(shown.entries[6].label, "Add Shot: Swoop");
+    EXPECT_EQ(shown.entries[6].label(), "Add Shot: Swoop");
+    EXPECT_EQ(menu_entry_message(shown.entries[6]).has_value(), true);  // the carried entry still sends its message
     EXPECT_EQ(shown.y, 6);
 }
 

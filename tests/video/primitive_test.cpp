@@ -13,6 +13,27 @@
 namespace corvanta::video::mpv {
 namespace {
 
+TEST(VideoPrimitive, DrawsLikeOnlyTheSameUnstitchedFrame) {
+    const FrameBytes frame = std::make_shared<const std::vector<std::uint8_t>>(4 * 4 * 4, std::uint8_t{7});
+    const FrameBytes copy = std::make_shared<const std::vector<std::uint8_t>>(*frame);
+    const VideoPrimitive shown(frame, 4, 4, 1.0, std::nullopt);
+    struct Row {
+        const char* name;
+        VideoPrimitive next;
+        bool same;
+    } rows[] = {
+        {"the same buffer again", VideoPrimitive(frame, 4, 4, 1.0, std::nullopt), true},
+        {"an equal copy in a new buffer", VideoPrimitive(copy, 4, 4, 1.0, std::nullopt), false},
+        {"another size", VideoPrimitive(frame, 2, 8, 1.0, std::nullopt), false},
+        {"another position", VideoPrimitive(frame, 4, 4, 2.0, std::nullopt), false},
+        {"another fit", VideoPrimitive(frame, 4, 4, 1.0, std::nullopt, ContentFit::Cover), false},
+        {"stitched", VideoPrimitive(frame, 4, 4, 1.0, PanoweldSource{}), false},
+        {"no frame yet", VideoPrimitive(4, 4), false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.next.draws_like(shown), r.same) << r.name;
+    EXPECT_TRUE(shown.draws_like(shown));
+}
+
 TEST(VideoQuad, RectFromBoundsAndScale) {
     struct Row {
         float x, y, w, h, s, vw, vh;

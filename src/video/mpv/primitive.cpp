@@ -226,6 +226,14 @@ VideoPrimitive::VideoPrimitive(FrameBytes frame, std::uint32_t width, std::uint3
     if (!frame_) frame_ = std::make_shared<const std::vector<std::uint8_t>>(static_cast<std::size_t>(width) * height * 4, 0);
 }
 
+bool VideoPrimitive::draws_like(const ui::GpuPrimitive& shown) const {
+    const auto* other = dynamic_cast<const VideoPrimitive*>(&shown);
+    if (other == nullptr) return false;
+    if (other == this) return true;
+    return frame_ != nullptr && frame_ == other->frame_ && width_ == other->width_ && height_ == other->height_ &&
+           fit_ == other->fit_ && frame_position_ == other->frame_position_ && !stitch_ && !other->stitch_;
+}
+
 void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
     VideoPipeline* p = pipeline_for_current_context();
     ready_ = p != nullptr;

@@ -113,6 +113,9 @@ public:
                    std::optional<PanoweldSource> stitch, ContentFit fit = ContentFit::Contain);
     void prepare(const ui::GpuViewport& viewport) override;
     void render(const ui::GpuViewport& viewport) override;
+    // The same frame buffer at the same size and fit draws the same picture, so a paused video
+    // needs no redraw. A stitched frame never counts as the same (its view moves with the camera).
+    bool draws_like(const ui::GpuPrimitive& shown) const override;
 
 private:
     FrameBytes frame_;

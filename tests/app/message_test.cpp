@@ -3,22 +3,10 @@
 #include <memory>
 
 #include "app/message/message.h"
+#include "message_access.h"
 
 namespace corvanta::app {
 namespace {
-
-template <class V>
-const V& get_alt(const Message& m) {
-    const V* v = alternative_if<V>(m);
-    if (!v) throw std::bad_variant_access();
-    return *v;
-}
-template <class V>
-V& get_alt(Message& m) {
-    V* v = alternative_if<V>(m);
-    if (!v) throw std::bad_variant_access();
-    return *v;
-}
 
 TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
     struct Row {

@@ -8,22 +8,10 @@
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "menu/native_menu.h"
+#include "message_access.h"
 
 namespace corvanta::app {
 namespace {
-
-template <class V>
-const V& get_alt(const Message& m) {
-    const V* v = alternative_if<V>(m);
-    if (!v) throw std::bad_variant_access();
-    return *v;
-}
-template <class V>
-V& get_alt(Message& m) {
-    V* v = alternative_if<V>(m);
-    if (!v) throw std::bad_variant_access();
-    return *v;
-}
 
 using namespace std::chrono_literals;
 using Kind = ui::detail::SubRecipe::Kind;

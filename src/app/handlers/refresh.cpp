@@ -4,6 +4,7 @@
 
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/undo.h"
+#include "app/views/sidebars/tracks_panel.h"
 #include "compositor/layout/route_profile.h"
 
 namespace corvanta::app::handlers {
@@ -47,14 +48,16 @@ void refresh_timeline_rows(AppState& state) {
     std::optional<double> telemetry_end;
     if (!state.track_manager.entries.empty()) {
         const auto shared = undo::shared_tracks(state);
-        for (const auto& e : shared->entries) {
+        for (std::size_t i = 0; i < shared->entries.size(); ++i) {
+            const auto& e = shared->entries[i];
             ui::timeline::TelemetryTrackRow row;
             row.track = std::shared_ptr<const corvanta::telemetry::TelemetryTrack>(shared, &e.track);
             row.id = e.id;
             row.duration = e.track.duration_seconds().value_or(0.0);
             row.offset = e.offset_seconds;
-            if (e.color) row.colour = {e.color->r, e.color->g, e.color->b, e.color->a};
-            else row.colour = {0.30f, 0.70f, 0.95f, 1.0f};
+            // The same colour the tracks panel shows for this track.
+            const ui::Color c = views::track_display_colour(e, i);
+            row.colour = {c.r, c.g, c.b, c.a};
             row.trim_end = row.duration;
             row.enabled = e.enabled;
             row.name = e.name;

@@ -364,12 +364,11 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
             if (!in.pace || !in.pace->has_average || !in.total_distance_m || !cur || !cur->distance_m) return m;
             const double d = *cur->distance_m;
             if (d < 500.0) return m;
-            const auto f = project_finish(d, *in.total_distance_m, in.pace->average_speed_mps);
+            const auto f = strava::estimate_finish(d, *in.total_distance_m, in.pace->average_speed_mps);
             if (!f) return m;
-            const auto secs = saturating_cast<std::uint64_t>(std::max(std::round(*f), 0.0));
-            m.value = secs >= 3600 ? fmt::format("{}:{:02}:{:02}", secs / 3600, (secs / 60) % 60, secs % 60)
-                                   : fmt::format("{}:{:02}", secs / 60, secs % 60);
-            if (in.target_finish_seconds) m.value += " (goal " + format_elapsed_seconds(*in.target_finish_seconds) + ")";
+            m.value = strava::format_elapsed_seconds(saturating_cast<std::uint64_t>(std::round(f->first)));
+            if (in.target_finish_seconds)
+                m.value += " (goal " + strava::format_elapsed_seconds(*in.target_finish_seconds) + ")";
             return m;
         }
         case OverlayType::PaceVsTarget: {

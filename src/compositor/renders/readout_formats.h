@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "telemetry/profiles/lap_profile.h"
@@ -13,10 +14,6 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] std::pair<std::string, std::string> format_distance(double metres, bool imperial);
 // (M:SS per km or mi, "/km" or "/mi"); "--:--" below 3 km/h or for a speed that is not finite.
 [[nodiscard]] std::pair<std::string, std::string> format_pace(bool imperial, double speed_mps);
-// H:MM:SS above 3599 s, else M:SS.
-[[nodiscard]] std::string format_elapsed_seconds(std::uint64_t seconds);
-// Projected finish time in seconds: d / v + (T - d) / v; none unless 0 <= d < T and v > 0.
-[[nodiscard]] std::optional<double> project_finish(double distance_m, double total_m, double average_speed_mps);
 // Whole seconds (truncated, negative as 0) as M:SS or H:MM:SS, with ".mmm" of the fraction.
 [[nodiscard]] std::string format_timer_duration(double seconds, bool with_millis);
 // "3 / 12", "-- / 12", "-- / --".
@@ -25,3 +22,20 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] std::string format_elevation_gain(std::optional<double> gain_m, bool imperial);
 
 }  // namespace corvanta::compositor::renders
+
+// The race goal: projected finish and the goal time the rider types.
+namespace corvanta::strava {
+
+// (projected finish, remaining time) in seconds at the average speed: d / v + (g - d) / v and
+// (g - d) / v. None unless every input is finite, v > 0, 0 <= d < g; none when a result overflows.
+[[nodiscard]] std::optional<std::pair<double, double>> estimate_finish(double covered_m, double goal_m,
+                                                                       double average_speed_mps);
+
+// "M", "M:SS" or "H:MM:SS" (minutes and seconds below 60 where they follow another part) to
+// whole seconds; a bare number counts minutes. White space at the ends is ignored.
+[[nodiscard]] std::optional<std::uint32_t> parse_goal_time(std::string_view text);
+
+// H:MM:SS from 3600 s on, else M:SS.
+[[nodiscard]] std::string format_elapsed_seconds(std::uint64_t seconds);
+
+}  // namespace corvanta::strava

@@ -6,6 +6,8 @@
 
 #include "app/app.h"
 #include "app/player/mpv_player.h"
+#include "compositor/lottie/canvas_player.h"
+#include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "app/project_io/apply_project.h"
 #include "app/project_io/player_disposal.h"
@@ -92,6 +94,8 @@ int main(int, char**) {
     ui::Application<app::AppState, app::Message> application;
     // The preview canvas draws its readouts through the per-kind table filled here.
     compositor::renders::register_readout_renders();
+    compositor::renders::register_canvas_editing_routines();
+    compositor::lottie::register_lottie_player();
     // Clips of an opened project play in the same player as imported ones.
     app::project_io::apply_services().open_clip = [](const app::project_io::ClipOpenRequest& r) {
         return app::player::open_mpv_player({r.path.string(), r.rotation, r.software_preview});

@@ -14,6 +14,8 @@
 #include "compositor/layout/overlay_element.h"
 #include "compositor/style/style_enums.h"
 #include "compositor/style_records/segment_overlay_settings.h"
+#include "project/animation_tracks.h"
+#include "project/project_enums.h"
 #include "telemetry/track_id.h"
 
 namespace corvanta::compositor::overlay {
@@ -151,12 +153,70 @@ struct PowerSideGaugeConfig {
 
 // ---- pointer interaction -------------------------------------------------------------------
 
-// What a layer's pointer gesture is doing; the drawing only asks whether a drag is in progress.
+// Resize handles: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 none.
+inline constexpr std::uint8_t kNoHandle = 4;
+
+struct ElementDrag {
+    ElementId id;
+    drawing::PointF press;     // pointer at press, relative to the canvas
+    drawing::PointF position;  // element position at press
+};
+
+struct ElementResize {
+    ElementId id;
+    drawing::PointF press;
+    float width = 0.0f;   // fractions at press
+    float height = 0.0f;
+    project::Anchor anchor = project::Anchor::TopLeft;
+    std::uint8_t handle = kNoHandle;
+};
+
+struct ClipDrag {
+    std::uint64_t clip_id = 0;
+    drawing::PointF press;
+    drawing::PointF position;
+};
+
+struct ClipResize {
+    std::uint64_t clip_id = 0;
+    drawing::PointF press;
+    float size = 0.0f;
+    std::uint8_t handle = kNoHandle;
+};
+
+struct ElementHandleHit {
+    std::optional<ElementId> id;
+    std::uint8_t handle = kNoHandle;
+    bool operator==(const ElementHandleHit&) const = default;
+};
+
+struct ClipHandleHit {
+    std::optional<std::uint64_t> clip_id;
+    std::uint8_t handle = kNoHandle;
+    bool operator==(const ClipHandleHit&) const = default;
+};
+
+// The pointer gesture of the canvas layers, kept by the toolkit with the widget between events;
+// the drawing reads it for guides, chrome and decorations.
 struct CanvasInteractionState {
-    std::optional<ElementId> dragging_overlay;
-    std::optional<std::uint64_t> dragging_clip;
-    [[nodiscard]] bool element_drag() const { return dragging_overlay.has_value(); }
+    std::optional<ElementDrag> dragging;
+    ElementResize resizing;  // handle kNoHandle: no resize
+    std::optional<ClipDrag> dragging_clip;
+    ClipResize resizing_clip;
+    std::optional<float> snap_guide_x;  // fraction of the video width from the left
+    std::optional<float> snap_guide_y;  // fraction of the video height from the top
+    std::optional<ElementId> hovered_element;
+    ElementHandleHit hovered_handle;
+    std::optional<std::uint64_t> hovered_clip;
+    ClipHandleHit hovered_clip_handle;
+    std::optional<drawing::PointF> pointer;
+    bool shift = false;
+    bool control = false;
+
+    [[nodiscard]] bool element_drag() const { return dragging.has_value(); }
     [[nodiscard]] bool clip_drag() const { return dragging_clip.has_value(); }
+    [[nodiscard]] bool element_resize() const { return resizing.handle != kNoHandle; }
+    [[nodiscard]] bool clip_resize() const { return resizing_clip.handle != kNoHandle; }
 };
 
 }  // namespace corvanta::compositor::overlay

@@ -1,6 +1,7 @@
 #include "compositor/canvas/lottie_cache.h"
 
 #include "compositor/canvas/overlay_routines.h"
+#include "core/log.h"
 #include "core/panic.h"
 
 namespace corvanta::compositor::overlay {
@@ -19,8 +20,27 @@ Result<std::string> LottieCache::load(const std::string& key, const std::string&
     if (!animation) return tl::unexpected(animation.error());
     if (!*animation) return fail("Lottie player returned no animation");
     const double duration = (*animation)->duration_seconds();
-    entries_[key] = LottieEntry{std::move(*animation), duration};
+    const std::uint64_t before = frame_bytes();
+    // The player's buffer and its last full-opacity copy.
+    const std::uint64_t bytes_held = std::uint64_t{width} * height * 4 * 2;
+    entries_[key] = LottieEntry{std::move(*animation), duration, bytes_held};
+    const std::uint64_t after = frame_bytes();
+    if (after > kLottieFrameBytesWarning && before <= kLottieFrameBytesWarning)
+        log::event(log::Level::Warn, "corvanta::compositor::overlay", "Lottie animations hold many frame buffers",
+                   {{"frame_bytes", after}, {"animations", entries_.size()}});
     return key;
+}
+
+std::uint64_t LottieCache::frame_bytes() const {
+    std::uint64_t total = 0;
+    for (const auto& [key, entry] : entries_)
+        if (entry.animation) total += entry.frame_bytes;
+    return total;
+}
+
+void LottieCache::invalidate_cached_frame(const std::string& key) {
+    const auto it = entries_.find(key);
+    if (it != entries_.end() && it->second.animation) it->second.animation->invalidate_cached_frame();
 }
 
 std::optional<double> LottieCache::duration(const std::string& key) const {
@@ -46,3 +66,23 @@ std::optional<LottieFrame> LottieCache::render_from_cache(const std::string& key
 }
 
 }  // namespace corvanta::compositor::overlay
+
+namespace corvanta::compositor::lottie::animation {
+
+Result<std::shared_ptr<const std::string>> load_from_bytes(overlay::LottieCache& cache, std::string_view key,
+                                                           const std::string& bytes, std::uint32_t width,
+                                                           std::uint32_t height) {
+    auto shared = std::make_shared<const std::string>(key);
+    auto loaded = cache.load(*shared, bytes, width, height);
+    if (!loaded) return tl::unexpected(loaded.error());
+    return shared;
+}
+
+std::optional<overlay::LottieFrame> render_from_cache(overlay::LottieCache& cache, const std::string& key, double t,
+                                                      std::uint8_t mode, float opacity) {
+    return cache.render_from_cache(key, t, mode, opacity);
+}
+
+void invalidate_cached_frame(overlay::LottieCache& cache, const std::string& key) { cache.invalidate_cached_frame(key); }
+
+}  // namespace corvanta::compositor::lottie::animation

@@ -6,17 +6,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
 
 namespace corvanta::compositor::overlay {
 
-// One rendered frame: premultiplied RGBA8, row-major, stride width * 4.
+// One rendered frame: premultiplied RGBA8, row-major, stride width * 4. A repeated frame keeps
+// its id and shares its pixels.
 struct LottieFrame {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::vector<std::uint8_t> rgba;
+    std::shared_ptr<const std::vector<std::uint8_t>> rgba;
+    std::uint64_t id = 0;
 };
 
 class LottieAnimation {
@@ -25,12 +28,18 @@ public:
     [[nodiscard]] virtual double duration_seconds() const = 0;
     // Play-mode codes: 0 loop, 1 clamp to end, 3 play once, 4 ping-pong.
     [[nodiscard]] virtual std::optional<LottieFrame> render_frame(double t, std::uint8_t mode, float opacity) = 0;
+    // Forgets the last full-opacity frame, so the next render draws afresh.
+    virtual void invalidate_cached_frame() {}
 };
 
 struct LottieEntry {
     std::shared_ptr<LottieAnimation> animation;  // null once unloaded
     double duration_s = 0.0;
+    std::uint64_t frame_bytes = 0;  // the frame buffers the animation holds
 };
+
+// Past this many bytes of frame buffers a load logs a warning; nothing is evicted.
+inline constexpr std::uint64_t kLottieFrameBytesWarning = 256ull * 1024 * 1024;
 
 class LottieCache {
 public:
@@ -42,7 +51,7 @@ public:
     LottieCache& operator=(LottieCache&&) noexcept = default;
 
     // Copies the bytes, creates the animation at width x height and replaces the key's entry.
-    // On failure nothing is stored.
+    // On failure nothing is stored and an earlier animation under the key stays.
     Result<std::string> load(const std::string& key, const std::string& bytes, std::uint32_t width, std::uint32_t height);
     [[nodiscard]] bool contains(const std::string& key) const { return entries_.contains(key); }
     [[nodiscard]] std::optional<double> duration(const std::string& key) const;
@@ -51,7 +60,11 @@ public:
     // The key's frame at t with the opacity applied; none when nothing is loaded under the key.
     [[nodiscard]] std::optional<LottieFrame> render_from_cache(const std::string& key, double t, std::uint8_t mode,
                                                                float opacity);
+    // The next render of the key draws afresh; a missing key does nothing.
+    void invalidate_cached_frame(const std::string& key);
     [[nodiscard]] bool empty() const { return entries_.empty(); }
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+    [[nodiscard]] std::uint64_t frame_bytes() const;
 
 private:
     std::map<std::string, LottieEntry> entries_;
@@ -59,3 +72,14 @@ private:
 };
 
 }  // namespace corvanta::compositor::overlay
+
+// The cache operations under the names the export side uses.
+namespace corvanta::compositor::lottie::animation {
+// The key shared with the caller on success.
+Result<std::shared_ptr<const std::string>> load_from_bytes(overlay::LottieCache& cache, std::string_view key,
+                                                           const std::string& bytes, std::uint32_t width,
+                                                           std::uint32_t height);
+[[nodiscard]] std::optional<overlay::LottieFrame> render_from_cache(overlay::LottieCache& cache, const std::string& key,
+                                                                    double t, std::uint8_t mode, float opacity);
+void invalidate_cached_frame(overlay::LottieCache& cache, const std::string& key);
+}  // namespace corvanta::compositor::lottie::animation

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "compositor/canvas/canvas_caches.h"
+#include "compositor/canvas/canvas_interaction.h"
 #include "compositor/canvas/canvas_records.h"
 #include "compositor/canvas/lottie_cache.h"
+#include "compositor/canvas/playback_batch.h"
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/layout/layout_preset.h"
 #include "compositor/layout/overlay_layout.h"
@@ -212,7 +214,15 @@ public:
     void set_section_stats(std::optional<telemetry::SectionStats> stats);
     void set_pace_sample(std::optional<telemetry::PaceReading> sample);
     void set_splits(std::shared_ptr<const telemetry::SplitsProfile> splits);
+    // Stores the state, refits the lap-times element and clears the caches.
     void set_lap_state(std::optional<telemetry::LapState> state);
+    // Fits the first lap-times element to the laps it lists; keeps the caches.
+    void fit_lap_times_element_height();
+    // Stores every playhead value the batch gives and clears the caches once, only when a drawn
+    // value changed; otherwise counts a skipped redraw.
+    void batch_update_playback(PlaybackBatch batch);
+    // The output aspect choice (0 as recorded, 1 16:9, 2 9:16, 3 1:1, 4 4:5).
+    void set_aspect_ratio(std::uint8_t choice);
     void set_units(std::uint8_t unit_system);
     void set_accent_color(drawing::Rgba colour);
     void set_accent_color_override(drawing::Rgba colour);
@@ -286,6 +296,30 @@ public:
     void apply_overlay_theme(std::uint8_t theme);
     void set_metric_style(OverlayType kind, std::uint8_t style);
     void set_sync_styles(bool on);
+
+    // ---- pointer interaction --------------------------------------------------------------
+    // One window event reaching the canvas; bounds and pointer in the same coordinates. No action
+    // means the event passes on; model changes leave only as messages.
+    [[nodiscard]] std::optional<CanvasAction> handle_canvas_event(CanvasInteractionState& state, const CanvasInput& event,
+                                                                  const drawing::RectF& bounds,
+                                                                  std::optional<drawing::PointF> pointer) const;
+    [[nodiscard]] CanvasCursor cursor_for(const CanvasInteractionState& state, const drawing::RectF& bounds,
+                                          std::optional<drawing::PointF> pointer) const;
+    // Hit tests with a point relative to the canvas and the video rectangle inside it.
+    [[nodiscard]] std::optional<ElementId> element_at(drawing::PointF p, const drawing::RectF& video) const;
+    [[nodiscard]] ElementHandleHit resize_handle_at(drawing::PointF p, const drawing::RectF& video) const;
+    [[nodiscard]] std::optional<std::uint64_t> animation_clip_at(drawing::PointF p, const drawing::RectF& video) const;
+    [[nodiscard]] ClipHandleHit animation_clip_handle_at(drawing::PointF p, const drawing::RectF& video) const;
+    // The height fraction an element has when its height follows its width.
+    [[nodiscard]] float derived_height_fraction(const layout::OverlayElement& element, float video_width,
+                                                float video_height) const;
+    [[nodiscard]] SnapGuides snap_guides(float video_width, float video_height) const;
+
+    // ---- animation clips ------------------------------------------------------------------
+    // The clips over the video rectangle: faded at the playhead, or every clip at 0.7 with its
+    // editing chrome in animation edit mode.
+    void render_animation_clips(drawing::DrawTarget& frame, const drawing::RectF& video,
+                                const CanvasInteractionState& interaction, bool chrome) const;
 
     // ---- drawing helpers ----------------------------------------------------------------
     // The video picture letterboxed in a W x H canvas.

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "compositor/canvas/canvas_records.h"
 #include "compositor/canvas/lottie_cache.h"
@@ -16,6 +18,7 @@
 #include "compositor/layout/overlay_type.h"
 #include "compositor/style_records/segment_overlay_settings.h"
 #include "core/result.h"
+#include "telemetry/profiles/lap_profile.h"
 
 namespace corvanta::compositor::overlay {
 
@@ -45,8 +48,8 @@ struct OverlayRoutines {
                        const CanvasInteractionState&, const drawing::ElementStyleContext&)>
         render_selection_decoration;
     // Animation clips over the video rectangle, with their editing chrome when asked.
-    std::function<void(const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF& video_rect, bool chrome,
-                       const drawing::ElementStyleContext&)>
+    std::function<void(const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF& video_rect,
+                       const CanvasInteractionState&, bool chrome, const drawing::ElementStyleContext&)>
         render_animation_clips;
     // Snap guides while a drag is in progress.
     std::function<void(const OverlayCanvas&, drawing::DrawTarget&, const drawing::RectF& video_rect,
@@ -58,6 +61,11 @@ struct OverlayRoutines {
         load_lottie;
     // The built-in segment overlay theme of a type.
     std::function<segment_overlay::SegmentOverlayTheme(segment_overlay::ThemeType)> segment_theme_preset;
+    // The natural size (fractions of the frame) of the lap-times list: base height, frame aspect,
+    // scale, lap state, row limit. None while unknown.
+    std::function<std::optional<std::pair<float, float>>(float, float, float, const std::optional<telemetry::LapState>&,
+                                                         std::uint16_t)>
+        lap_times_fitted_size;
 };
 
 [[nodiscard]] const OverlayRoutines& overlay_routines();

@@ -82,23 +82,7 @@ float visibility_factor(const layout::OverlayElement& e, double t) {
         case layout::VisibilityMode::Hidden: return 0.0f;
         case layout::VisibilityMode::Timed: break;
     }
-    if (!e.visibility_window) return 1.0f;
-    const auto& w = *e.visibility_window;
-    const double s = w.start;
-    const double end = w.end;
-    const double i = w.fade_in;
-    const double o = w.fade_out;
-    if (t < s) return 0.0f;
-    if (t < s + i) {
-        const double u = clamp_to((t - s) / i, 0.0, 1.0);
-        return static_cast<float>(1.0 - std::pow(1.0 - u, 3.0));
-    }
-    if (t < end) return 1.0f;
-    if (t < end + o) {
-        const double u = clamp_to((t - end) / o, 0.0, 1.0);
-        return static_cast<float>(std::pow(1.0 - u, 3.0));
-    }
-    return 0.0f;
+    return e.visibility_window ? e.visibility_window->opacity_at(t) : 1.0f;
 }
 
 drawing::FontWeight standard_font_weight(std::optional<std::uint16_t> weight) {
@@ -183,8 +167,8 @@ void OverlayCanvas::render_lottie(drawing::DrawTarget& frame, const drawing::Rec
     if (e.visibility_window) t = std::fmax(0.0, t - (e.visibility_window->start - e.visibility_window->fade_in));
     t = (t + cfg.time_offset) * cfg.speed;
     const auto image = lottie_cache.render_from_cache(cfg.animation_id, t, playback_code(cfg.playback_mode), opacity);
-    if (!image) return draw_placeholder();
-    drawing::ImageRef ref{image->rgba.data(), image->width, image->height, image->width * 4,
+    if (!image || !image->rgba) return draw_placeholder();
+    drawing::ImageRef ref{image->rgba->data(), image->width, image->height, image->width * 4,
                           drawing::PixelFormat::Rgba8Premultiplied};
     frame.draw_image(ref, rect, drawing::ImageOptions{});
 }
@@ -243,7 +227,7 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
     }
 
     if (!range) {
-        if (routines.render_animation_clips) routines.render_animation_clips(canvas, frame, video, !chrome_deferred, context);
+        if (routines.render_animation_clips) routines.render_animation_clips(canvas, frame, video, interaction, !chrome_deferred, context);
         if (!chrome_deferred && canvas.overlay_edit_mode && (interaction.element_drag() || interaction.clip_drag()) &&
             routines.draw_snap_guides)
             routines.draw_snap_guides(canvas, frame, video, interaction);

@@ -1,5 +1,7 @@
 #include "compositor/layout/overlay_element.h"
 
+#include "core/numeric.h"
+
 #include <cmath>
 
 namespace corvanta::compositor::layout {
@@ -171,6 +173,24 @@ std::optional<segment_overlay::ThemeType> override_segment_theme(const OverlayEl
 
 bool has_angular_side_gauge_override(const OverlayElement& e) {
     return e.style_override && e.style_override->kind() == style::StyleOverrideKind::AngularSideGauge;
+}
+
+float VisibilityWindow::opacity_at(double t) const {
+    const double in = fade_in;
+    const double out = fade_out;
+    if (t < start) return 0.0f;
+    if (t < start + in) {
+        const float u = clamp_to(static_cast<float>((t - start) / in), 0.0f, 1.0f);
+        const float v = 1.0f - u;
+        return 1.0f - v * v * v;
+    }
+    if (t < end) return 1.0f;
+    if (t < end + out) {
+        const float u = clamp_to(static_cast<float>((t - end) / out), 0.0f, 1.0f);
+        const float v = 1.0f - u;
+        return (v * v * v - 1.0f) + 1.0f;
+    }
+    return 0.0f;
 }
 
 }  // namespace corvanta::compositor::layout

@@ -45,6 +45,10 @@ struct VisibilityWindow {
     float fade_in = 0.3f;
     float fade_out = 0.3f;
     bool operator==(const VisibilityWindow&) const = default;
+
+    // The fade factor at timeline time t (0..1): an ease-out cubic from start, full until end, then
+    // a cubic fade over fade_out after end.
+    [[nodiscard]] float opacity_at(double t) const;
 };
 
 // Animation settings of a `lottie` element. The initializers are the file reader's defaults.

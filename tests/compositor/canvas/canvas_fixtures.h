@@ -37,14 +37,16 @@ class FakeLottie final : public LottieAnimation {
 public:
     explicit FakeLottie(double duration) : duration_(duration) {}
     double duration_seconds() const override { return duration_; }
-    std::optional<LottieFrame> render_frame(double t, std::uint8_t mode, float) override {
+    std::optional<LottieFrame> render_frame(double t, std::uint8_t mode, float opacity) override {
         last_time = t;
         last_mode = mode;
-        LottieFrame f{2, 2, std::vector<std::uint8_t>(16, 0)};
+        last_opacity = opacity;
+        LottieFrame f{2, 2, std::make_shared<const std::vector<std::uint8_t>>(16, 0), 1};
         return f;
     }
     double last_time = -1;
     std::uint8_t last_mode = 255;
+    float last_opacity = -1;
 
 private:
     double duration_;

@@ -76,8 +76,8 @@ protected:
                                                                     const CanvasInteractionState&,
                                                                     const OverlayTextContext&) { ++decorations; };
         overlay_routines_mut().render_animation_clips = [this](const OverlayCanvas&, drawing::DrawTarget&,
-                                                               const drawing::RectF&, bool chrome,
-                                                               const OverlayTextContext&) {
+                                                               const drawing::RectF&, const CanvasInteractionState&,
+                                                               bool chrome, const OverlayTextContext&) {
             ++clip_passes;
             last_clip_chrome = chrome;
         };
@@ -89,6 +89,12 @@ protected:
     void TearDown() override {
         log::uninstall_sink();
         overlay_routines_mut() = OverlayRoutines{};
+    }
+
+    static CanvasInteractionState dragging_state() {
+        CanvasInteractionState s;
+        s.dragging = ElementDrag{telemetry::Uuid::new_v4(), {}, {}};
+        return s;
     }
 
     void pass(const OverlayCanvas& c, std::optional<ElementRange> range = std::nullopt, float w = 1920,
@@ -215,7 +221,7 @@ TEST_F(RenderPassTest, ARunDrawsOnlyItsElementsAndNoChrome) {
                                    element(OverlayType::Clock), element(OverlayType::Clock), element(OverlayType::Clock)});
     c.overlay_edit_mode = true;
     c.aspect_ratio = 2;
-    pass(c, ElementRange{3, 5}, 1920, 1080, CanvasInteractionState{telemetry::Uuid::new_v4(), std::nullopt});
+    pass(c, ElementRange{3, 5}, 1920, 1080, dragging_state());
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].index, 3u);
     EXPECT_EQ(drawn[1].index, 4u);
@@ -226,7 +232,7 @@ TEST_F(RenderPassTest, ARunDrawsOnlyItsElementsAndNoChrome) {
     EXPECT_EQ(guides, 0);
 
     // The full pass draws the mask, every element, decorations, clips and guides.
-    pass(c, std::nullopt, 1920, 1080, CanvasInteractionState{telemetry::Uuid::new_v4(), std::nullopt});
+    pass(c, std::nullopt, 1920, 1080, dragging_state());
     EXPECT_EQ(drawn.size(), 6u);
     EXPECT_EQ(decorations, 6);
     EXPECT_EQ(clip_passes, 1);
@@ -253,7 +259,7 @@ TEST_F(RenderPassTest, SideGaugeElementsAndSegmentsAndSpeedTrailSkipTheCanvas) {
     // In edit mode the side gauge defers the chrome: no decorations here, clips without chrome;
     // the interaction layer still decorates every drawable element, the side gauge included.
     c.overlay_edit_mode = true;
-    pass(c, std::nullopt, 1920, 1080, CanvasInteractionState{telemetry::Uuid::new_v4(), std::nullopt});
+    pass(c, std::nullopt, 1920, 1080, dragging_state());
     EXPECT_EQ(decorations, 0);
     EXPECT_FALSE(last_clip_chrome);
     EXPECT_EQ(guides, 0);

@@ -1,0 +1,165 @@
+#include "compositor/lottie/lottie_animation.h"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include <rlottie.h>
+
+#include "core/json/value.h"
+#include "core/log.h"
+#include "core/numeric.h"
+
+namespace corvanta::compositor::lottie::animation {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::compositor::lottie::animation";
+constexpr float kFullOpacity = 0.999f;
+
+std::atomic<std::uint64_t> g_next_image_id{1};
+
+std::uint64_t trunc_u64(double x) { return saturating_cast<std::uint64_t>(x); }
+
+class RlottiePlayer final : public LottiePlayer {
+public:
+    explicit RlottiePlayer(std::unique_ptr<rlottie::Animation> animation) : animation_(std::move(animation)) {}
+    double total_frames() const override { return static_cast<double>(animation_->totalFrame()); }
+    // rlottie's own duration counts one frame fewer than it renders; the frame count over the
+    // frame rate keeps the animation at its authored speed.
+    double duration() const override {
+        const double rate = animation_->frameRate();
+        return rate > 0 ? static_cast<double>(animation_->totalFrame()) / rate : 0.0;
+    }
+    bool render(std::uint64_t frame, std::span<std::uint32_t> pixels, std::uint32_t width,
+                std::uint32_t height) override {
+        if (frame >= animation_->totalFrame() || pixels.size() < std::size_t{width} * height) return false;
+        rlottie::Surface surface(pixels.data(), width, height, std::size_t{width} * 4);
+        animation_->renderSync(frame, surface);
+        return true;
+    }
+
+private:
+    std::unique_ptr<rlottie::Animation> animation_;
+};
+
+// Frames are premultiplied, so a fade scales the colour bytes with the alpha; scaling alpha alone
+// would brighten a fading frame.
+std::uint8_t scaled(std::uint32_t byte, float k) {
+    return static_cast<std::uint8_t>(clamp_to(static_cast<float>(byte) * k, 0.0f, 255.0f));
+}
+
+LottieImage make_image(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba) {
+    return LottieImage{g_next_image_id.fetch_add(1, std::memory_order_relaxed), width, height,
+                       std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba))};
+}
+
+}  // namespace
+
+std::uint64_t frame_number(double time, double fps, std::uint64_t total, AnimationPlaybackMode mode) {
+    if (total == 0) return 0;
+    const double x = time * fps;
+    switch (mode) {
+        case AnimationPlaybackMode::Loop: return x < 0 ? 0 : trunc_u64(x) % total;
+        case AnimationPlaybackMode::ClampToEnd:
+        case AnimationPlaybackMode::PlayOnce:
+            if (x < 0) return 0;
+            return x >= static_cast<double>(total) ? total - 1 : trunc_u64(x);
+        case AnimationPlaybackMode::ClampToStart:
+            if (x < 0 || x >= static_cast<double>(total)) return 0;
+            return trunc_u64(x);
+        case AnimationPlaybackMode::PingPong: {
+            const std::uint64_t p = 2 * total - 2;
+            if (p == 0) return 0;
+            const std::uint64_t l = trunc_u64(std::fabs(x)) % p;
+            return l < total ? l : p - l;
+        }
+    }
+    return 0;
+}
+
+tl::expected<LottieAnimation, LottieLoadError> LottieAnimation::from_data(std::string_view data, std::uint32_t width,
+                                                                          std::uint32_t height) {
+    // rlottie trusts its input: only a bounded, well-formed JSON document reaches it.
+    if (data.size() > max_document_bytes)
+        return tl::unexpected(LottieLoadError{"Failed to load animation data: the document is larger than 32 MiB"});
+    if (auto parsed = json::parse(data); !parsed)
+        return tl::unexpected(LottieLoadError{"Failed to load animation data: " + parsed.error().to_string()});
+    auto animation = rlottie::Animation::loadFromData(std::string(data), std::string(), std::string(), false);
+    if (!animation) return tl::unexpected(LottieLoadError{"Failed to load animation data"});
+    return from_player(std::make_unique<RlottiePlayer>(std::move(animation)), width, height);
+}
+
+tl::expected<LottieAnimation, LottieLoadError> LottieAnimation::from_player(std::unique_ptr<LottiePlayer> player,
+                                                                            std::uint32_t width, std::uint32_t height) {
+    if (!player) return tl::unexpected(LottieLoadError{"Failed to load animation data"});
+    LottieAnimation a;
+    const double frames = player->total_frames();
+    a.total_frames_ = frames < 0 ? 0 : trunc_u64(frames);
+    if (a.total_frames_ == 0) return tl::unexpected(LottieLoadError{});
+    a.duration_ = player->duration();
+    a.fps_ = a.duration_ > 0 ? static_cast<double>(a.total_frames_) / a.duration_ : 30.0;
+    a.width_ = width;
+    a.height_ = height;
+    const std::uint64_t count = std::uint64_t{width} * height;
+    if (count > std::numeric_limits<std::uint32_t>::max())
+        return tl::unexpected(LottieLoadError{"Failed to load animation data: the frame size is too large"});
+    a.pixels_.assign(static_cast<std::size_t>(count), 0);
+    a.player_ = std::move(player);
+    return a;
+}
+
+void LottieAnimation::drop_cached_frame() { cached_.reset(); }
+
+LottieImage LottieAnimation::transparent() const {
+    return make_image(width_, height_, std::vector<std::uint8_t>(std::size_t{width_} * height_ * 4, 0));
+}
+
+LottieImage LottieAnimation::fallback(float opacity, std::string_view reason) const {
+    if (opacity >= kFullOpacity || !cached_) return transparent();
+    log::event(log::Level::Debug, kTarget, reason, {{"cached_frame", cached_frame_}, {"opacity", opacity}});
+    const float k = clamp_to(opacity, 0.0f, 1.0f);
+    std::vector<std::uint8_t> bytes = *cached_->rgba;
+    for (auto& b : bytes) b = scaled(b, k);
+    return make_image(width_, height_, std::move(bytes));
+}
+
+LottieImage LottieAnimation::render_frame(double time, AnimationPlaybackMode mode, float opacity) {
+    const std::uint64_t n = frame_number(time, fps_, total_frames_, mode);
+    const bool full = opacity >= kFullOpacity;
+    if (!full && log::enabled(log::Level::Debug, kTarget))
+        log::event(log::Level::Debug, kTarget, "Rendering frame with opacity",
+                   {{"time_seconds", time},
+                    {"playback_mode", static_cast<int>(mode)},
+                    {"frame_number", n},
+                    {"total_frames", total_frames_},
+                    {"opacity", opacity},
+                    {"use_cache", cached_.has_value()}});
+    if (full && cached_ && cached_frame_ == n) return *cached_;
+
+    if (!player_->render(n, pixels_, width_, height_)) {
+        log::event(log::Level::Warn, kTarget, "Failed to render frame", {{"frame", n}});
+        return fallback(opacity, "Using cached frame for fade effect after render failure");
+    }
+    if (pixels_.empty()) {
+        log::event(log::Level::Warn, kTarget, "Lottie player returned an empty buffer, using the fallback", {});
+        return transparent();
+    }
+    const float k = clamp_to(opacity, 0.0f, 1.0f);
+    std::vector<std::uint8_t> rgba(pixels_.size() * 4);
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+        const std::uint32_t v = pixels_[i];
+        rgba[4 * i + 0] = scaled((v >> 16) & 0xFFu, k);
+        rgba[4 * i + 1] = scaled((v >> 8) & 0xFFu, k);
+        rgba[4 * i + 2] = scaled(v & 0xFFu, k);
+        rgba[4 * i + 3] = scaled(v >> 24, k);
+    }
+    LottieImage image = make_image(width_, height_, std::move(rgba));
+    if (full) {
+        cached_ = image;
+        cached_frame_ = n;
+    }
+    return image;
+}
+
+}  // namespace corvanta::compositor::lottie::animation

@@ -1,0 +1,92 @@
+#pragma once
+// One Lottie animation turned into RGBA frames for a time on the timeline: the time-to-frame
+// mapping of the play modes, the fade opacity, the cache of the last full-opacity frame and the
+// fallbacks when the player fails. One thread at a time per animation.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <tl/expected.hpp>
+
+namespace corvanta::compositor::lottie::animation {
+
+enum class AnimationPlaybackMode : std::uint8_t { Loop = 0, ClampToEnd = 1, ClampToStart = 2, PlayOnce = 3, PingPong = 4 };
+
+// Documents larger than this are refused before the player sees them.
+inline constexpr std::size_t max_document_bytes = 32u * 1024u * 1024u;
+
+// A frame ready to draw: premultiplied RGBA8, row-major, stride width * 4. The id changes with
+// every freshly rendered frame; a cache hit hands back the same id and pixels.
+struct LottieImage {
+    std::uint64_t id = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::shared_ptr<const std::vector<std::uint8_t>> rgba;
+};
+
+// "Failed to load animation data" (and why), or an empty text when the animation has no frames.
+struct LottieLoadError {
+    std::string message;
+};
+
+// What the animation needs of a Lottie player.
+class LottiePlayer {
+public:
+    virtual ~LottiePlayer() = default;
+    [[nodiscard]] virtual double total_frames() const = 0;
+    [[nodiscard]] virtual double duration() const = 0;
+    // Renders the frame into width x height premultiplied ARGB32 pixels (native order); false when
+    // the player refused.
+    virtual bool render(std::uint64_t frame, std::span<std::uint32_t> pixels, std::uint32_t width,
+                        std::uint32_t height) = 0;
+};
+
+// The frame number shown at x = time x fps. Saturating: NaN gives 0.
+[[nodiscard]] std::uint64_t frame_number(double time, double fps, std::uint64_t total_frames,
+                                         AnimationPlaybackMode mode);
+
+class LottieAnimation {
+public:
+    // Checks the document (size cap, well-formed JSON) before handing it to rlottie.
+    [[nodiscard]] static tl::expected<LottieAnimation, LottieLoadError> from_data(std::string_view data,
+                                                                                  std::uint32_t width,
+                                                                                  std::uint32_t height);
+    // The same over any player (tests use a scripted one).
+    [[nodiscard]] static tl::expected<LottieAnimation, LottieLoadError> from_player(std::unique_ptr<LottiePlayer> player,
+                                                                                    std::uint32_t width,
+                                                                                    std::uint32_t height);
+
+    // Never fails: a refused frame gives the last full-opacity frame at the fade's alpha, or a
+    // transparent image.
+    [[nodiscard]] LottieImage render_frame(double time, AnimationPlaybackMode mode, float opacity);
+    // The next render draws afresh even for the same frame number.
+    void drop_cached_frame();
+
+    [[nodiscard]] std::uint64_t total_frames() const { return total_frames_; }
+    [[nodiscard]] double fps() const { return fps_; }
+    [[nodiscard]] double duration() const { return duration_; }
+    [[nodiscard]] std::uint32_t width() const { return width_; }
+    [[nodiscard]] std::uint32_t height() const { return height_; }
+
+private:
+    LottieAnimation() = default;
+    [[nodiscard]] LottieImage fallback(float opacity, std::string_view reason) const;
+    [[nodiscard]] LottieImage transparent() const;
+
+    std::unique_ptr<LottiePlayer> player_;
+    std::vector<std::uint32_t> pixels_;  // the player's last frame
+    std::optional<LottieImage> cached_;  // last full-opacity frame
+    std::uint64_t cached_frame_ = 0;
+    std::uint64_t total_frames_ = 1;
+    double fps_ = 30.0;
+    double duration_ = 0.0;
+    std::uint32_t width_ = 0;
+    std::uint32_t height_ = 0;
+};
+
+}  // namespace corvanta::compositor::lottie::animation

@@ -1,0 +1,22 @@
+#include "compositor/renders/canvas_editing.h"
+
+#include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/overlay_routines.h"
+#include "compositor/drawing/lottie_placeholder.h"
+#include "compositor/renders/export_routines.h"
+
+namespace corvanta::compositor::renders {
+
+void register_canvas_editing_routines() {
+    auto& r = overlay::overlay_routines_mut();
+    r.draw_lottie_placeholder = drawing::draw_lottie_placeholder;
+    r.render_animation_clips = [](const overlay::OverlayCanvas& canvas, drawing::DrawTarget& frame,
+                                  const drawing::RectF& video, const overlay::CanvasInteractionState& interaction,
+                                  bool chrome, const drawing::ElementStyleContext&) {
+        canvas.render_animation_clips(frame, video, interaction, chrome);
+    };
+    r.draw_snap_guides = overlay::draw_snap_guides;
+    r.lap_times_fitted_size = export_readout_routines()->lap_rows_size;
+}
+
+}  // namespace corvanta::compositor::renders

@@ -29,6 +29,10 @@ Path rect_path(float x, float y, float w, float h) {
     return PathBuilder().move_to({x, y}).line_to({x + w, y}).line_to({x + w, y + h}).line_to({x, y + h}).close().build();
 }
 
+Path segment_area_path(float x0, float base, float y0, float x1, float y1) {
+    return PathBuilder().move_to({x0, base}).line_to({x0, y0}).line_to({x1, y1}).line_to({x1, base}).close().build();
+}
+
 Path zone_bar_path(float x, float top, float w, float bottom) {
     return PathBuilder().move_to({x, top}).line_to({x + w, top}).line_to({x + w, bottom}).line_to({x, bottom}).close().build();
 }

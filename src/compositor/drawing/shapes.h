@@ -15,6 +15,9 @@ namespace corvanta::compositor::drawing {
 // Bar with rounded left corners and a square right end; r = min(r0, w / 2, h / 2), NaN r0 ignored.
 [[nodiscard]] Path left_rounded_bar_path(float x, float y, float w, float h, float r0);
 [[nodiscard]] Path line_path(PointF p0, PointF p1);
+// Closed column (x0, base), (x0, y0), (x1, y1), (x1, base): the area between a base line and one
+// sloped segment.
+[[nodiscard]] Path segment_area_path(float x0, float base, float y0, float x1, float y1);
 
 namespace speedometer::cyberpunk {
 // Closed quadrilateral through the four corners of one slanted gauge segment.

@@ -5,6 +5,7 @@
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_looks.h"
 #include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/themed_text.h"
 #include "core/text_helpers.h"
 
 namespace corvanta::compositor::drawing {
@@ -15,11 +16,6 @@ namespace {
 constexpr float k_char = 0.56f;
 
 float chars(std::string_view text) { return static_cast<float>(std::max<std::size_t>(utf8_scalar_count(text), 1)); }
-
-const minimal_text::MinimalTextTheme& theme_of(const ElementStyleContext& context) {
-    static const minimal_text::MinimalTextTheme fallback = minimal_text::MinimalTextTheme::make_default();
-    return context.text_theme ? *context.text_theme : fallback;
-}
 
 }  // namespace
 
@@ -66,7 +62,7 @@ float minimal_value_size(const RectF& r, std::string_view value, std::string_vie
 void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType kind, std::string_view label,
                          std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
                          float opacity, const ElementStyleContext& context) {
-    const auto& theme = theme_of(context);
+    const auto& theme = text_theme_of(context);
     // The built-in palettes all start with labels hidden.
     const auto st = theme.resolve_overlay_style(kind, std::nullopt, false);
     const MinimalTuning tuning = minimal_tuning(kind);
@@ -76,13 +72,7 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& r, layout::OverlayType 
     const float g = 0.55f * s;
     const float v = minimal_value_size(r, value, unit);
 
-    const bool outline = st.outline_enabled && st.outline_width > 0.0f;
-    const Stroke outline_stroke(times_alpha(st.outline_color, opacity), std::max(r.h / 220.0f, 0.1f) * st.outline_width,
-                                LineCap::Round, LineJoin::Round);
-    const auto draw = [&](const TextRun& run) {
-        if (outline) frame.stroke_text_outlines(run, outline_stroke);
-        frame.fill_text(run);
-    };
+    const OutlinedText draw(frame, st, std::max(r.h / 220.0f, 0.1f) * st.outline_width, opacity);
 
     const bool label_drawn = !label.empty() && st.show_label;
     if (label_drawn) {

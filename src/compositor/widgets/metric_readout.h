@@ -1,12 +1,12 @@
 #pragma once
 // The single-value metric readout: one entry that draws a formatted reading in the element's
-// MetricStyle, plus the looks it draws itself (retro pixel, segmented LED) and the looks that
-// other widget families provide.
+// MetricStyle, and the looks it dispatches to beyond those in metric_looks.h.
 #include <optional>
 #include <string_view>
 
 #include "compositor/drawing/draw_target.h"
 #include "compositor/drawing/element_style_context.h"
+#include "compositor/layout/minimal_text_theme.h"
 #include "compositor/layout/overlay_type.h"
 #include "compositor/style/style_enums.h"
 #include "compositor/widgets/metric_looks.h"
@@ -36,19 +36,44 @@ void draw_metric_segmented_led(DrawTarget& frame, const RectF& rect, std::string
                                std::string_view unit, Rgba accent, float opacity, float level,
                                const ElementStyleContext& context, bool bold_labels, bool icon_labels);
 
-// ---- looks of other widget families; they draw nothing until those land ------------------------
+// ---- gradient ring ------------------------------------------------------------------------------
+// An open ring filled towards the gradient accent colour; `accent` is not read by this look.
 void draw_metric_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
                                std::string_view unit, Rgba accent, float opacity, float level,
                                const ElementStyleContext& context, bool dark_background, bool bold_labels,
                                bool icon_labels);
+
+// ---- cyberpunk ----------------------------------------------------------------------------------
 void draw_metric_cyberpunk(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
                            std::string_view unit, float opacity, float level, const ElementStyleContext& context,
                            bool dark_background, bool bold_labels, bool icon_labels);
+
+// ---- editorial ----------------------------------------------------------------------------------
+// No panel: a tracked-caps label, a hairline rule with the progress stroke, a large condensed
+// value and a tracked-caps unit. The speed gauge kind takes a taller layout.
 void draw_metric_editorial(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
                            std::string_view value, std::string_view unit, float opacity, float level,
                            const ElementStyleContext& context);
+// The text upper-cased (full Unicode mapping), one run per character, top-left anchored, every
+// character advancing by the same 0.38 * size + tracking. `colour` already carries the opacity;
+// the outline follows `style`, with a width scaled by the widget height `h`.
+void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float y, float size, float tracking,
+                       Rgba colour, Font font, const minimal_text::ResolvedMinimalTextStyle& style, float opacity,
+                       float h);
+
+// ---- race broadcast -----------------------------------------------------------------------------
+// A dark card with a centred caps label, divider, the value set in fixed glyph cells, the unit and
+// a progress bar; the gradient kind shows "%" and a 12-slice ramp coloured by steepness.
 void draw_metric_race_broadcast(DrawTarget& frame, const RectF& rect, layout::OverlayType kind, std::string_view label,
                                 std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
                                 float opacity, float level, const ElementStyleContext& context);
+// Each character centred in a cell as wide as its advance class times the size, the first cell's
+// left edge at x, vertically centred on y, in the style's number colour.
+void draw_broadcast_glyphs(DrawTarget& frame, std::string_view text, float x, float y, float size,
+                           const minimal_text::ResolvedMinimalTextStyle& style, float opacity, float h);
+// The advance class of one character: digits 0.5, "," "." ":" 0.22, "+" "-" 0.32, "/" 0.36, else 0.46.
+[[nodiscard]] float broadcast_advance(std::string_view character);
+// The grade colour scale of the ramp, by grade in percent (alpha 1).
+[[nodiscard]] Rgba broadcast_grade_colour(float grade_pct);
 
 }  // namespace corvanta::compositor::drawing

@@ -8,6 +8,7 @@
 #include "compositor/widgets/gauge_paths.h"
 #include "compositor/widgets/metric_looks.h"
 #include "compositor/widgets/metric_readout.h"
+#include "compositor/widgets/speedometer_cyberpunk.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "core/text_helpers.h"
@@ -15,14 +16,6 @@
 namespace corvanta::compositor::drawing {
 
 namespace {
-
-bool is_mach_unit(std::string_view unit) {
-    if (unit.size() != 4) return false;
-    std::string lower(unit);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower == "mach";
-}
 
 HAlign to_halign(TextAlign a) {
     switch (a) {
@@ -34,6 +27,20 @@ HAlign to_halign(TextAlign a) {
 }
 
 }  // namespace
+
+bool is_mach_unit(std::string_view unit) {
+    if (unit.size() != 4) return false;
+    std::string lower(unit);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "mach";
+}
+
+float ring_value_size(std::string_view value, std::string_view unit, float base) {
+    const std::size_t n = utf8_scalar_count(value);
+    const float size = (n <= 2 ? 0.65f : n <= 4 ? 0.55f : 0.396f) * base;
+    return is_mach_unit(unit) ? std::max(size - 2.0f, 1.0f) : size;
+}
 
 void draw_monospaced_value(DrawTarget& frame, std::string_view value, std::string_view unit, float x, float y,
                            TextAlign alignment, Rgba colour, float size, Font font, float opacity, bool shadow) {
@@ -79,7 +86,8 @@ void draw_speedometer(DrawTarget& frame, const RectF& rect, std::string_view val
             draw_segmented_led(frame, rect, value, unit, fraction, opacity, context, secondary, bold_labels);
             return;
         case SpeedometerStyle::Cyberpunk:
-            draw_cyberpunk(frame, rect, value, unit, fraction, opacity, context, theme_background, secondary, bold_labels);
+            cyberpunk::draw_cyberpunk_speedometer(frame, rect, value, unit, fraction, opacity, context, theme_background,
+                                                  secondary, bold_labels);
             return;
         case SpeedometerStyle::Minimal:
             draw_metric_minimal(frame, rect, kind, "Speed", value, unit, secondary, opacity, context);
@@ -115,9 +123,7 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view value, std:
                      Stroke({accent.r, accent.g, accent.b, opacity}, width, LineCap::Round));
     }
 
-    const std::size_t n = utf8_scalar_count(value);
-    float size = (n <= 2 ? 0.65f : n <= 4 ? 0.55f : 0.396f) * big_r;
-    if (is_mach_unit(unit)) size = std::max(size - 2.0f, 1.0f);
+    const float size = ring_value_size(value, unit, big_r);
     const Font font = label_font(context, bold_labels);
     draw_monospaced_value(frame, value, unit, c.x, c.y - 0.02f * big_r, TextAlign::Centre, {1, 1, 1, opacity}, size, font,
                           opacity, bold_labels);

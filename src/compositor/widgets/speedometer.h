@@ -12,6 +12,12 @@ namespace corvanta::compositor::drawing {
 
 enum class TextAlign : unsigned char { Left = 0, Centre = 1, Right = 2 };
 
+// True when the unit is exactly four bytes reading "mach" in any letter case.
+[[nodiscard]] bool is_mach_unit(std::string_view unit);
+// The value size of the ring gauges: 0.65, 0.55 or 0.396 of `base` for up to 2, 3 or 4, and 5 or
+// more characters; for Mach 2 pixels less, but never below 1.
+[[nodiscard]] float ring_value_size(std::string_view value, std::string_view unit, float base);
+
 // Draws the value centred on (x, y) (or aligned as asked). A Mach reading of five or more
 // characters is drawn glyph by glyph on fixed advances (0.28 size for ".", 0.56 otherwise) so
 // that its digits do not jump.
@@ -32,16 +38,15 @@ void draw_modern(DrawTarget& frame, const RectF& rect, std::string_view value, s
                  float opacity, const ElementStyleContext& context, std::optional<std::string_view> secondary,
                  bool bold_labels);
 
-// Looks of other widget families; they draw nothing until those land.
+// A 270-degree ring filled through the accent gradient in 50 steps, with caps and a tip dot.
 void draw_gradient_ring(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit,
                         float fraction, float opacity, const ElementStyleContext& context, bool theme_background,
                         std::optional<std::string_view> secondary, bool bold_labels);
+// Twenty LED segments on a 240-degree arc in green, amber and red bands, a monospace value inside.
+// Reads neither the style's font nor Bold Labels.
 void draw_segmented_led(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit,
                         float fraction, float opacity, const ElementStyleContext& context,
                         std::optional<std::string_view> secondary, bool bold_labels);
-void draw_cyberpunk(DrawTarget& frame, const RectF& rect, std::string_view value, std::string_view unit, float fraction,
-                    float opacity, const ElementStyleContext& context, bool theme_background,
-                    std::optional<std::string_view> secondary, bool bold_labels);
 
 }  // namespace speedometer
 }  // namespace corvanta::compositor::drawing

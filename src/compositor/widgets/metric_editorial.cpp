@@ -1,0 +1,138 @@
+// The editorial readout: spaced capitals, a hairline rule with a progress stroke, and one large
+// condensed number. Widths are estimated from character counts, never measured, so the preview
+// and the export lay out alike.
+#include <algorithm>
+#include <cmath>
+
+#include "compositor/drawing/shapes.h"
+#include "compositor/widgets/look_support.h"
+#include "compositor/widgets/metric_readout.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/themed_text.h"
+#include "core/numeric.h"
+#include "core/text_helpers.h"
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+using layout::OverlayType;
+
+struct EditorialLayout {
+    float right;       // of the rule, as a fraction of w
+    float rule_y;      // of h
+    float stroke;      // of h, before clamping
+    float stroke_max;
+    float label_y;     // of h
+    float label_size;  // of h
+    float label_min;
+    float value_y;  // of h
+    float value_size;
+    float room_unit;     // of w, with a unit
+    float room_no_unit;  // of w, without one
+    float value_min;     // of h
+    float unit_size;     // of h
+    float unit_min;
+};
+
+constexpr EditorialLayout kMetric{0.975f, 0.205f, 0.008f, 2.5f, 0.012f, 0.115f, 9.0f,
+                                  0.225f, 0.61f,  0.68f,  0.94f, 0.27f,  0.15f,  9.0f};
+constexpr EditorialLayout kGauge{0.965f, 0.135f, 0.006f, 3.0f, 0.018f, 0.068f, 10.0f,
+                                 0.135f, 0.69f,  0.96f,  0.96f, 0.3f,   0.078f, 9.0f};
+
+bool default_family(const Font& f) {
+    const auto* g = std::get_if<GenericFamily>(&f.family);
+    return g && *g == GenericFamily::SansSerif;
+}
+
+// A theme font with a named family is kept as it is; the default family becomes Barlow Condensed.
+Font editorial_font(const Font& resolved, FontWeight weight) {
+    return default_family(resolved) ? Font::named("Barlow Condensed", weight) : resolved;
+}
+
+float outline_width(const minimal_text::ResolvedMinimalTextStyle& st, float h) {
+    return std::max(st.outline_width * h / 220.0f, 0.5f);
+}
+
+float chars_at_least_one(std::string_view text) {
+    return static_cast<float>(std::max<std::size_t>(utf8_scalar_count(text), 1));
+}
+
+}  // namespace
+
+void draw_tracked_caps(DrawTarget& frame, std::string_view text, float x, float y, float size, float tracking,
+                       Rgba colour, Font font, const minimal_text::ResolvedMinimalTextStyle& style, float opacity,
+                       float h) {
+    const OutlinedText draw(frame, style, outline_width(style, h), opacity);
+    const std::string caps = upper_full(text);
+    float pen = x;
+    for (std::size_t i = 0; i < caps.size();) {
+        // upper_full leaves valid UTF-8 only.
+        const std::size_t len = std::max<std::size_t>(utf8_sequence_length(caps, i), 1);
+        draw(make_run(caps.substr(i, len), {pen, y}, colour, size, font, HAlign::Left, VAlign::Top));
+        pen += 0.38f * size + tracking;
+        i += len;
+    }
+}
+
+void draw_metric_editorial(DrawTarget& frame, const RectF& r, OverlayType kind, std::string_view label,
+                           std::string_view value, std::string_view unit, float op, float fraction,
+                           const ElementStyleContext& context) {
+    if (!(r.w >= 1.0f && r.h >= 1.0f) || !visible_opacity(op)) return;
+    if (kind == OverlayType::HeartRate) label = "Heart Rate";
+    if (kind == OverlayType::Cadence) label = "Cadence";
+    // Every built-in palette hides the label by default.
+    const auto st = text_theme_of(context).resolve_overlay_style(kind, std::nullopt, false);
+    const bool gauge = kind == OverlayType::SpeedGauge;
+    const EditorialLayout& k = gauge ? kGauge : kMetric;
+
+    const float left = r.x + 0.025f * r.w;
+    const float right = r.x + k.right * r.w;
+    const float rule_y = r.y + k.rule_y * r.h;
+    const float s = clamp_to(k.stroke * r.h, 1.0f, k.stroke_max);
+    const Font value_font = editorial_font(st.number_font, FontWeight::Light);
+    const Font label_font = editorial_font(st.label_font, FontWeight::SemiBold);
+    const Font unit_font = editorial_font(st.unit_font, FontWeight::SemiBold);
+
+    if (!label.empty() && st.show_label) {
+        const float size = std::max(k.label_size * r.h, k.label_min);
+        draw_tracked_caps(frame, label, left, r.y + k.label_y * r.h, size, 0.16f * size, times_alpha(st.label_color, op),
+                          label_font, st, op, r.h);
+    }
+
+    const Rgba lc = st.label_color;
+    frame.stroke(line_path({left, rule_y}, {right, rule_y}),
+                 Stroke({lc.r, lc.g, lc.b, lc.a * 0.34f * op}, s, LineCap::Square, LineJoin::Miter));
+    if (!std::isnan(fraction)) {
+        const float p = left + clamp_to(fraction, 0.0f, 1.0f) * (right - left);
+        if (p > left)
+            frame.stroke(line_path({left, rule_y}, {p, rule_y}),
+                         Stroke(times_alpha(context.accent_color, op), std::max(s, 2.0f), LineCap::Square, LineJoin::Miter));
+    }
+
+    const float n = chars_at_least_one(value);
+    const float s0 = k.value_size * r.h;
+    const float room = (unit.empty() ? k.room_no_unit : k.room_unit) * r.w;
+    const float estimated = n * s0 * 0.43f;
+    float size = s0;
+    if (!(room >= estimated)) {
+        const float q = room * s0 / estimated;
+        size = std::isnan(q) ? k.value_min * r.h : std::max(q, k.value_min * r.h);
+    }
+    const OutlinedText draw(frame, st, outline_width(st, r.h), op);
+    draw(make_run(std::string(value), {left, r.y + k.value_y * r.h}, times_alpha(st.number_color, op), size, value_font,
+                  HAlign::Left, VAlign::Top));
+
+    const float su = std::max(k.unit_size * r.h, k.unit_min);
+    const Rgba unit_colour = times_alpha(st.unit_color, op);
+    if (gauge) {
+        draw_tracked_caps(frame, unit, r.x + 0.037f * r.w, r.y + 0.866f * r.h, su, 0.018f * r.h, unit_colour, unit_font,
+                          st, op, r.h);
+    } else if (!unit.empty()) {
+        // Pulled left so that a long unit's estimated width still ends at the rule's end.
+        const float ux = std::fmin(left + n * size * 0.43f + 0.035f * r.w, right - chars_at_least_one(unit) * 0.38f * su);
+        draw_tracked_caps(frame, unit, ux, r.y + 0.655f * r.h, su, 0.13f * su, unit_colour, unit_font, st, op, r.h);
+    }
+}
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,64 @@
+// The gradient-ring metric look: an open ring filled towards the accent gradient, the value in
+// its middle, label and unit to its right.
+#include <algorithm>
+#include <numbers>
+
+#include "compositor/palettes/accent_palette.h"
+#include "compositor/widgets/gauge_paths.h"
+#include "compositor/widgets/look_support.h"
+#include "compositor/widgets/metric_readout.h"
+#include "compositor/widgets/svg_icons/icons.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/widget_fonts.h"
+
+namespace corvanta::compositor::drawing {
+
+void draw_metric_gradient_ring(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
+                               std::string_view unit, Rgba /*accent*/, float op, float level,
+                               const ElementStyleContext& context, bool dark_background, bool bold_labels,
+                               bool icon_labels) {
+    if (!visible_opacity(op)) return;
+    constexpr float start = 3.0f * std::numbers::pi_v<float> / 4.0f;
+    constexpr float sweep = 3.0f * std::numbers::pi_v<float> / 2.0f;
+    const AccentPalette palette = AccentPalette::from_accent(context.gradient_accent_color);
+    const PointF c{r.x + r.w / 2.0f, r.y + r.h / 2.0f};
+    const float big_r = 0.45f * std::min(0.4f * r.w, r.h);
+    const float width = 0.15f * big_r;
+
+    if (dark_background) frame.fill(Path::circle(c, big_r), {0.0f, 0.0f, 0.0f, 0.6f * op});
+    frame.stroke(ring_track_arc_path(c, big_r, start, sweep), Stroke({1, 1, 1, 0.15f * op}, width, LineCap::Butt));
+    if (level > 0.0f) {
+        const float u = std::min(level, 1.0f);
+        frame.stroke(ring_value_arc_path(c, big_r, start, sweep, u),
+                     Stroke(mix_rgb(palette.accent, palette.accent_secondary, u, op), width, LineCap::Round));
+    }
+
+    // Bold Labels raises the style's font (or takes Inter bold); otherwise the font is used as set.
+    const Font font = bold_labels ? label_font(context, true) : plain_font(context);
+    const bool has_unit = !unit.empty();
+    float size = (has_unit ? 0.6f : 0.45f) * big_r;
+    if (value.size() > 3) size *= std::max(3.5f / static_cast<float>(value.size()), 0.5f);
+    const float value_y = c.y - (has_unit ? 0.05f : 0.08f) * big_r;
+    draw_run(frame, make_run(std::string(value), {c.x, value_y}, {1, 1, 1, op}, size, font, HAlign::Center), op,
+             bold_labels);
+
+    const float side_x = r.x + 0.75f * r.w;
+    const Rgba label_colour{1, 1, 1, (bold_labels ? 0.9f : 0.7f) * op};
+    if (icon_labels) {
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), side_x + 0.13f * r.h, r.y + 0.35f * r.h,
+                             0.26f * r.h, label_colour, op, bold_labels);
+    } else {
+        draw_run(frame,
+                 make_run(std::string(label), {side_x, r.y + 0.35f * r.h}, label_colour, 0.22f * r.h, font, HAlign::Left),
+                 op, bold_labels);
+    }
+    if (has_unit) {
+        draw_run(frame,
+                 make_run(std::string(unit), {side_x, r.y + 0.6f * r.h},
+                          mix_rgb(palette.accent, palette.accent_secondary, 0.3f, 0.8f * op), 0.18f * r.h, font,
+                          HAlign::Left),
+                 op, bold_labels);
+    }
+}
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,191 @@
+// The race-broadcast readout: a dark card, a caps label, the value in fixed glyph cells and a
+// progress bar, or for the gradient kind a "%" and a ramp coloured by steepness.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "compositor/drawing/shapes.h"
+#include "compositor/widgets/look_support.h"
+#include "compositor/widgets/metric_readout.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/themed_text.h"
+#include "core/numeric.h"
+#include "core/text_helpers.h"
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+using layout::OverlayType;
+
+constexpr Rgba rgb255(int r, int g, int b, float a) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a};
+}
+
+struct GradeStop {
+    float grade;
+    Rgba colour;
+};
+constexpr GradeStop kGradeScale[] = {
+    {-5.0f, rgb255(58, 175, 228, 1)}, {-2.0f, rgb255(76, 199, 190, 1)}, {0.0f, rgb255(111, 170, 51, 1)},
+    {3.0f, rgb255(183, 186, 43, 1)},  {5.0f, rgb255(242, 195, 29, 1)},  {8.0f, rgb255(235, 122, 32, 1)},
+    {12.0f, rgb255(226, 75, 45, 1)},  {15.0f, rgb255(199, 43, 54, 1)},
+};
+
+// Every text of the look is set in this one face.
+const Font kFont = Font::named("Barlow Condensed", FontWeight::SemiBold);
+
+std::vector<std::string_view> characters(std::string_view text) {
+    std::vector<std::string_view> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = std::max<std::size_t>(utf8_sequence_length(text, i), 1);
+        out.push_back(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+float advance_sum(std::string_view text) {
+    float sum = 0.0f;
+    for (const auto ch : characters(text)) sum += broadcast_advance(ch);
+    return sum;
+}
+
+// A grade read back from its own text, locale-free; none unless the whole text is a finite number.
+std::optional<float> read_grade(std::string_view text) {
+    double g = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), g);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(g)) return std::nullopt;
+    return to_f32(g);
+}
+
+float outline_width(const minimal_text::ResolvedMinimalTextStyle& st, float h) {
+    return std::max(st.outline_width * h / 156.0f, 0.5f);
+}
+
+}  // namespace
+
+float broadcast_advance(std::string_view ch) {
+    if (ch.size() == 1) {
+        const char c = ch[0];
+        if (c >= '0' && c <= '9') return 0.5f;
+        if (c == ',' || c == '.' || c == ':') return 0.22f;
+        if (c == '+' || c == '-') return 0.32f;
+        if (c == '/') return 0.36f;
+    }
+    return 0.46f;
+}
+
+Rgba broadcast_grade_colour(float g) {
+    if (std::isnan(g) || g <= kGradeScale[0].grade) return kGradeScale[0].colour;
+    for (std::size_t i = 1; i < std::size(kGradeScale); ++i) {
+        const GradeStop& hi = kGradeScale[i];
+        if (g > hi.grade) continue;
+        const GradeStop& lo = kGradeScale[i - 1];
+        return mix_rgb(lo.colour, hi.colour, (g - lo.grade) / (hi.grade - lo.grade), 1.0f);
+    }
+    return kGradeScale[std::size(kGradeScale) - 1].colour;
+}
+
+void draw_broadcast_glyphs(DrawTarget& frame, std::string_view text, float x, float y, float size,
+                           const minimal_text::ResolvedMinimalTextStyle& style, float opacity, float h) {
+    const OutlinedText draw(frame, style, outline_width(style, h), opacity);
+    const Rgba colour = times_alpha(style.number_color, opacity);
+    float pen = x;
+    for (const auto ch : characters(text)) {
+        const float a = broadcast_advance(ch) * size;
+        draw(make_run(std::string(ch), {pen + a / 2.0f, y}, colour, size, kFont, HAlign::Center));
+        pen += a;
+    }
+}
+
+void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType kind, std::string_view label,
+                                std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
+                                float op, float fraction, const ElementStyleContext& context) {
+    if (!(r.w >= 1.0f && r.h >= 1.0f) || !visible_opacity(op)) return;
+    const auto st = text_theme_of(context).resolve_overlay_style(kind, std::nullopt, true);
+    const OutlinedText draw(frame, st, outline_width(st, r.h), op);
+    const float c = std::fmin(r.w / 120.0f, r.h / 156.0f);
+    const bool compact = r.h < 110.0f || r.w < 84.0f;
+    const float cx = r.x + r.w / 2.0f;
+    const float line = std::max(c, 1.0f);
+
+    const Path card = rounded_rect_path(r.x, r.y, r.w, r.h, std::min({r.h / 2.0f, r.w / 2.0f, std::max(2.0f * c, 1.0f)}));
+    frame.fill(card, rgb255(7, 15, 20, 0.88f * op));
+    frame.stroke(card, Stroke(rgb255(247, 244, 236, 0.25f * op), line, LineCap::Butt, LineJoin::Miter));
+
+    const std::string caption = kind == OverlayType::HeartRate ? std::string("HEART RATE") : upper_full(label);
+    if (!caption.empty() && st.show_label) {
+        const float size = std::max((compact ? 0.105f : 0.122f) * r.h, 8.0f);
+        draw(make_run(caption, {cx, r.y + 0.12f * r.h}, times_alpha(st.label_color, op), size, kFont, HAlign::Center));
+    }
+    if (!compact) {
+        frame.stroke(line_path({r.x + 0.075f * r.w, r.y + 0.25f * r.h}, {r.x + r.w - 0.075f * r.w, r.y + 0.25f * r.h}),
+                     Stroke(rgb255(247, 244, 236, 0.42f * op), line, LineCap::Square, LineJoin::Miter));
+    }
+
+    const bool gradient = kind == OverlayType::Gradient;
+    if (gradient && value.starts_with('+')) value.remove_prefix(1);
+    const float s0 = (compact ? 0.35f : 0.39f) * r.h;
+    const float sum = advance_sum(value);
+    const float w0 = std::fmax(sum * s0, 0.5f * s0);
+    float size = 0.85f * r.w >= w0 ? s0 : 0.85f * r.w * s0 / w0;
+    size = std::fmax(size, 12.0f);
+    const float cells = std::max(sum * size, 0.5f * size);
+
+    if (!gradient) {
+        draw_broadcast_glyphs(frame, value, cx - cells / 2.0f, r.y + 0.54f * r.h, size, st, op, r.h);
+        if (!unit.empty()) {
+            const float us = std::max((compact ? 0.11f : 0.13f) * r.h, 8.0f);
+            draw(make_run(upper_full(unit), {cx, r.y + 0.755f * r.h}, times_alpha(st.unit_color, op), us, kFont,
+                          HAlign::Center));
+        }
+    } else {
+        // The value and a "%" 0.42 * 0.53 * S wide are centred as one group.
+        const float xv = r.x + (r.w - cells - 0.2226f * size) / 2.0f;
+        const float yv = r.y + 0.56f * r.h;
+        draw_broadcast_glyphs(frame, value, xv, yv, size, st, op, r.h);
+        draw(make_run("%", {xv + cells, yv + 0.15f * size}, times_alpha(st.number_color, op), 0.53f * size, kFont,
+                      HAlign::Left));
+    }
+
+    if (secondary && !secondary->empty()) {
+        const Rgba colour = times_alpha(st.unit_color, 0.72f * op);
+        draw.faded(0.72f)(make_run(upper_full(*secondary), {cx, r.y + 0.855f * r.h}, colour,
+                                   std::max(0.075f * r.h, 7.0f), kFont, HAlign::Center));
+    }
+
+    const float xb = r.x + 0.075f * r.w;
+    const float bar = r.w - 0.15f * r.w;
+    const Rgba track{1.0f, 1.0f, 1.0f, 0.18f * op};
+    if (!gradient) {
+        const float top = r.y + 0.918f * r.h;
+        const float hb = std::max(0.045f * r.h, 3.0f);
+        frame.fill(rect_path(xb, top, bar, hb), track);
+        const float filled = clamp_to(finite_or_zero(fraction), 0.0f, 1.0f) * bar;
+        if (filled > 0.0f) {
+            const Rgba accent = context.accent_color;
+            const Rgba fill = accent == Rgba{0, 0, 0, 0} ? rgb255(242, 195, 19, op) : times_alpha(accent, op);
+            frame.fill(rect_path(xb, top, filled, hb), fill);
+        }
+        return;
+    }
+    const auto grade = read_grade(value);
+    if (!grade) {
+        frame.fill(rect_path(xb, r.y + 0.915f * r.h, bar, std::max(0.025f * r.h, 2.0f)), track);
+        return;
+    }
+    const float g = *grade;
+    const float base = r.y + 0.94f * r.h;
+    const float top = base - 0.035f * r.h;
+    const float rise = clamp_to(g / 15.0f, -1.0f, 1.0f) * 0.103f * r.h;
+    for (int i = 0; i < 12; ++i) {
+        const float f0 = static_cast<float>(i) / 12.0f;
+        const float f1 = static_cast<float>(i + 1) / 12.0f;
+        // Each slice runs half a pixel into the next so that no seam shows.
+        frame.fill(segment_area_path(xb + f0 * bar, base, top - f0 * rise, xb + f1 * bar + 0.5f, top - f1 * rise),
+                   times_alpha(broadcast_grade_colour(g * f1), op));
+    }
+}
+
+}  // namespace corvanta::compositor::drawing

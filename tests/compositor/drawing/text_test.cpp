@@ -175,6 +175,18 @@ TEST(Text, FontSelection) {
     }
 }
 
+TEST(Text, MonospaceIsDejaVuSansMonoWhateverTheMachineOffers) {
+    const auto bold = text::primary_face_for(Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal});
+    EXPECT_EQ(bold.family, "DejaVu Sans Mono");
+    EXPECT_EQ(bold.weight, 700);
+    EXPECT_FALSE(bold.italic);
+    EXPECT_EQ(text::primary_face_for(Font{GenericFamily::Monospace}).weight, 400);
+    // Barlow Condensed, the face of the editorial and race-broadcast looks, is built in.
+    const auto barlow = text::primary_face_for(Font::named("Barlow Condensed", FontWeight::SemiBold));
+    EXPECT_EQ(barlow.family, "Barlow Condensed");
+    EXPECT_TRUE(barlow.built_in);
+}
+
 TEST(Text, DrawingFromSeveralThreadsGivesTheSamePixels) {
     auto draw = [](ExportFrame& frame, int i) {
         frame.clear();

@@ -251,6 +251,14 @@ private:
         face.descent = -static_cast<float>(ft->descender) / face.upem;
         if (!(face.ascent > 0)) face.ascent = 0.8f;
         if (!(face.descent >= 0)) face.descent = 0.2f;
+        if (path) {
+            // System faces describe themselves; built-in ones were named when they were decoded.
+            if (ft->family_name) face.family = ft->family_name;
+            face.italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+            const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
+            face.weight = os2 && os2->usWeightClass > 0 ? os2->usWeightClass
+                                                        : ((ft->style_flags & FT_STYLE_FLAG_BOLD) != 0 ? 700 : 400);
+        }
         // From here on only Cairo touches the FT_Face, under its own lock.
         face.cairo = cairo_ft_font_face_create_for_ft_face(ft, FT_LOAD_NO_HINTING);
         static const cairo_user_data_key_t key{};
@@ -345,7 +353,12 @@ private:
         const auto weight = static_cast<std::uint16_t>(font.weight);
         if (const auto* g = std::get_if<GenericFamily>(&font.family)) {
             // The default sans-serif is the built-in Inter, so the look never depends on the machine.
-            if (*g != GenericFamily::SansSerif) {
+            // Monospace is pinned to DejaVu Sans Mono (fonts-dejavu-core) so that machines with other
+            // monospace fonts installed still draw the LED looks alike.
+            if (*g == GenericFamily::Monospace) {
+                if (const Face* f = match_system("DejaVu Sans Mono", weight, font.style, true)) chain.faces.push_back(f);
+            }
+            if (*g != GenericFamily::SansSerif && chain.faces.empty()) {
                 static constexpr const char* names[] = {"serif", "sans-serif", "cursive", "fantasy", "monospace"};
                 if (const Face* f = match_system(names[static_cast<int>(*g)], weight, font.style, false))
                     chain.faces.push_back(f);
@@ -387,6 +400,12 @@ private:
 std::shared_ptr<const FontChain> chain_for(const Font& font) { return FontDatabase::instance().chain_for(font); }
 const Face* fallback_face_for(char32_t cp) { return FontDatabase::instance().fallback_for(cp); }
 std::vector<FaceInfo> list_font_faces() { return FontDatabase::instance().list_faces(); }
+FaceInfo primary_face_for(const Font& font) {
+    const auto chain = chain_for(font);
+    if (chain->faces.empty()) return {};
+    const Face& f = *chain->faces.front();
+    return {f.family, f.weight, f.italic, f.built_in};
+}
 std::vector<BuiltInFaceData> built_in_faces() { return FontDatabase::instance().built_in_data(); }
 void warm_up_font_database() { (void)FontDatabase::instance(); }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "compositor/drawing/draw_target.h"
+
 namespace corvanta::compositor::drawing::text {
 
 // One face as the font pickers see it.
@@ -28,6 +30,9 @@ struct BuiltInFaceData {
 
 // All faces of the database, built-in first. Holds the database's write lock while it scans.
 std::vector<FaceInfo> list_font_faces();
+
+// The face tried first for a font (the one most characters are drawn in); empty when none.
+FaceInfo primary_face_for(const Font& font);
 
 // The built-in faces; forces the one-time start-up of the database.
 std::vector<BuiltInFaceData> built_in_faces();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "compositor/widgets/average_metric.h"
@@ -60,9 +61,29 @@ TEST(DrawMetric, RetroPixelSizesAndShadowOffsets) {
     EXPECT_TRUE(metric(MetricStyle::RetroPixel, OverlayType::LapCounter, "", "1", "", {0, 0, 0.5f, 40}).ops().empty());
 }
 
-TEST(DrawMetric, LooksOfOtherFamiliesDrawNothingYet) {
-    for (const auto s : {MetricStyle::GradientRing, MetricStyle::Cyberpunk, MetricStyle::Editorial, MetricStyle::RaceBroadcast})
-        EXPECT_TRUE(metric(s, OverlayType::Cadence, "CAD", "90", "rpm").ops().empty());
+TEST(DrawMetric, EveryTwoDimensionalLookDrawsTheValue) {
+    for (const auto s : {MetricStyle::Modern, MetricStyle::GradientRing, MetricStyle::SegmentedLed, MetricStyle::Cyberpunk,
+                         MetricStyle::Minimal, MetricStyle::Editorial, MetricStyle::RaceBroadcast}) {
+        const auto f = metric(s, OverlayType::Cadence, "CAD", "90", "rpm");
+        const auto all = texts(f);
+        // The race-broadcast look sets the value glyph by glyph.
+        const bool whole = std::find(all.begin(), all.end(), "90") != all.end();
+        const bool split = std::find(all.begin(), all.end(), "9") != all.end();
+        EXPECT_TRUE(whole || split) << static_cast<int>(s);
+    }
+}
+
+TEST(Speedometer, EveryTwoDimensionalLookDrawsTheValue) {
+    for (const auto s : {SpeedometerStyle::Modern, SpeedometerStyle::GradientRing, SpeedometerStyle::SegmentedLed,
+                         SpeedometerStyle::Cyberpunk, SpeedometerStyle::Minimal, SpeedometerStyle::Editorial,
+                         SpeedometerStyle::RaceBroadcast}) {
+        RecordingFrame f;
+        speedometer::draw_speedometer(f, {0, 0, 300, 200}, "36", "km/h", 0.5f, 1.0f, s, {}, true, "22 mph", false, false);
+        const auto all = texts(f);
+        const bool whole = std::find(all.begin(), all.end(), "36") != all.end();
+        const bool split = std::find(all.begin(), all.end(), "3") != all.end();
+        EXPECT_TRUE(whole || split) << static_cast<int>(s);
+    }
 }
 
 TEST(SegmentedLed, LitCountGeometryAndFonts) {

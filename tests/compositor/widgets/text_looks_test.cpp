@@ -1,0 +1,313 @@
+// The text-themed looks: the editorial and the race-broadcast readouts.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+#include "compositor/layout/minimal_text_theme.h"
+#include "compositor/widgets/metric_readout.h"
+#include "compositor/widgets/speedometer.h"
+#include "widget_test_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using layout::OverlayType;
+using testing::all_finite;
+using testing::bounds;
+using testing::run_of;
+using testing::texts;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+ElementStyleContext themed(const std::function<void(minimal_text::MinimalTextTheme&)>& edit) {
+    minimal_text::MinimalTextTheme theme;
+    edit(theme);
+    ElementStyleContext c;
+    c.text_theme = std::make_shared<const minimal_text::MinimalTextTheme>(std::move(theme));
+    return c;
+}
+
+std::string joined(const std::vector<std::string>& parts, std::size_t from, std::size_t count) {
+    std::string out;
+    for (std::size_t i = from; i < from + count && i < parts.size(); ++i) out += parts[i];
+    return out;
+}
+
+// ---- editorial ----------------------------------------------------------------------------------
+
+RecordingFrame editorial(OverlayType kind, std::string_view label, std::string_view value, std::string_view unit,
+                         float fraction, RectF r = {0, 0, 200, 100}, const ElementStyleContext& ctx = {}) {
+    RecordingFrame f;
+    draw_metric_editorial(f, r, kind, label, value, unit, 1.0f, fraction, ctx);
+    return f;
+}
+
+TEST(Editorial, RuleAndProgress) {
+    EXPECT_TRUE(editorial(OverlayType::Power, "Power", "250", "W", 0.5f, {0, 0, 0.5f, 40}).ops().empty());
+    struct Case {
+        float fraction;
+        std::size_t strokes;
+        float end;
+    };
+    // L = 5, R = 195 for a 200-wide metric.
+    for (const Case c : {Case{0.0f, 1, 0}, Case{0.5f, 2, 100}, Case{1.7f, 2, 195}, Case{-0.2f, 1, 0}, Case{kNaN, 1, 0}}) {
+        const auto f = editorial(OverlayType::Power, "Power", "250", "W", c.fraction);
+        const auto strokes = f.ops_of<StrokeOp>();
+        ASSERT_EQ(strokes.size(), c.strokes) << c.fraction;
+        // With the label hidden (every built-in palette) the readout starts with the rule.
+        ASSERT_TRUE(std::holds_alternative<StrokeOp>(f.ops().front()));
+        EXPECT_FLOAT_EQ(testing::first_point(strokes[0].path).y, 20.5f);
+        EXPECT_FLOAT_EQ(strokes[0].stroke.width, 1.0f);  // 0.008 h clamped to 1..2.5
+        EXPECT_EQ(strokes[0].stroke.cap, LineCap::Square);
+        EXPECT_NEAR(strokes[0].stroke.colour.a, 0.34f, 1e-6f);
+        if (c.strokes == 2) {
+            EXPECT_NEAR(testing::last_point(strokes[1].path).x, c.end, 1e-3f);
+            EXPECT_FLOAT_EQ(strokes[1].stroke.width, 2.0f);
+            EXPECT_EQ(strokes[1].stroke.colour, ElementStyleContext{}.accent_color);
+        }
+    }
+}
+
+TEST(Editorial, ValueSizeFromTheEstimatedWidth) {
+    struct Case {
+        const char* value;
+        const char* unit;
+        float size;
+    };
+    for (const Case c : {Case{"250", "W", 61.0f},
+                         Case{"1234567890", "km/h", 136.0f * 61.0f / (10.0f * 61.0f * 0.43f)},  // about 31.6
+                         Case{"1234567890", "", 188.0f * 61.0f / (10.0f * 61.0f * 0.43f)},      // 0.94 w of room
+                         Case{"12345678901234567890", "km/h", 27.0f}}) {
+        const auto f = editorial(OverlayType::Power, "Power", c.value, c.unit, 0.5f);
+        const TextRun value = run_of(f, c.value);
+        EXPECT_NEAR(value.size, c.size, 1e-3f) << c.value;
+        EXPECT_EQ(value.font, Font::named("Barlow Condensed", FontWeight::Light));
+        EXPECT_EQ(value.v_align, VAlign::Top);
+        EXPECT_FLOAT_EQ(value.position.y, 22.5f);
+    }
+    EXPECT_NEAR(run_of(editorial(OverlayType::Power, "", "1234567890", "km/h", 0.5f), "1234567890").size, 31.6f, 0.05f);
+}
+
+TEST(Editorial, TrackedCapsUnitAndLabel) {
+    // The unit starts after the estimated value, each capital on the same advance.
+    const auto f = editorial(OverlayType::Power, "Power", "250", "kph", 0.5f);
+    const auto parts = texts(f);
+    ASSERT_EQ(parts, (std::vector<std::string>{"250", "K", "P", "H"}));
+    const auto runs = f.ops_of<TextOp>();
+    const float su = 15.0f;
+    EXPECT_NEAR(runs[1].run.position.x, 5.0f + 3.0f * 61.0f * 0.43f + 7.0f, 1e-3f);
+    EXPECT_NEAR(runs[2].run.position.x - runs[1].run.position.x, 0.38f * su + 0.13f * su, 1e-4f);
+    EXPECT_NEAR(runs[1].run.position.y, 65.5f, 1e-4f);
+    EXPECT_EQ(runs[1].run.font, Font::named("Barlow Condensed", FontWeight::SemiBold));
+    // A long unit is pulled left so that its estimate ends at R.
+    const auto pulled = editorial(OverlayType::Power, "", "12345", "kilometres", 0.5f).ops_of<TextOp>();
+    EXPECT_NEAR(pulled[1].run.position.x, 195.0f - 10.0f * 0.38f * su, 1e-3f);
+
+    // Heart rate and cadence name themselves; "ß" becomes two capitals with two advances.
+    const auto shown = themed([](auto& t) { t.show_label = true; });
+    const auto hr = texts(editorial(OverlayType::HeartRate, "bpm", "142", "", 0.5f, {0, 0, 200, 100}, shown));
+    EXPECT_EQ(joined(hr, 0, 10), "HEART RATE");
+    EXPECT_EQ(joined(texts(editorial(OverlayType::Cadence, "x", "90", "", 0.5f, {0, 0, 200, 100}, shown)), 0, 7),
+              "CADENCE");
+    const auto street = editorial(OverlayType::Elevation, "Straße", "12", "", 0.5f, {0, 0, 200, 100}, shown);
+    EXPECT_EQ(joined(texts(street), 0, 7), "STRASSE");
+    const auto caps = street.ops_of<TextOp>();
+    const float ls = 11.5f;
+    EXPECT_NEAR(caps[6].run.position.x, 5.0f + 6.0f * (0.38f * ls + 0.16f * ls), 1e-3f);
+    EXPECT_NEAR(caps[0].run.position.y, 1.2f, 1e-4f);
+}
+
+TEST(Editorial, ThemeFontsAndOutlines) {
+    const auto named = themed([](auto& t) {
+        t.number_font_family = "Orbitron";
+        t.number_font_weight = 700;
+    });
+    EXPECT_EQ(run_of(editorial(OverlayType::Power, "", "250", "W", 0.5f, {0, 0, 200, 100}, named), "250").font,
+              Font::named("Orbitron", FontWeight::Bold));
+
+    struct Case {
+        float width;
+        bool enabled;
+        std::size_t outlines;
+        float stroke;
+    };
+    for (const Case c : {Case{2.0f, true, 2, 1.0f}, Case{0.1f, true, 2, 0.5f}, Case{0.0f, true, 0, 0}, Case{2.0f, false, 0, 0}}) {
+        const auto ctx = themed([&](auto& t) {
+            t.outline_enabled = c.enabled;
+            t.outline_width = c.width;
+        });
+        const auto f = editorial(OverlayType::Power, "", "25", "W", 0.5f, {0, 0, 200, 110}, ctx);
+        const auto outlines = f.ops_of<TextOutlineOp>();
+        ASSERT_EQ(outlines.size(), c.outlines) << c.width;
+        if (!outlines.empty()) {
+            EXPECT_FLOAT_EQ(outlines[0].stroke.width, c.stroke);
+            EXPECT_EQ(outlines[0].stroke.join, LineJoin::Round);
+        }
+    }
+}
+
+TEST(Editorial, SpeedGaugeLayout) {
+    RecordingFrame f;
+    speedometer::draw_speedometer(f, {0, 0, 400, 200}, "36", "km/h", 0.25f, 1.0f, style::SpeedometerStyle::Editorial, {},
+                                  false, std::nullopt, false, false);
+    const auto runs = f.ops_of<TextOp>();
+    ASSERT_EQ(texts(f), (std::vector<std::string>{"36", "K", "M", "/", "H"}));
+    EXPECT_FLOAT_EQ(runs[0].run.size, 138.0f);
+    EXPECT_FLOAT_EQ(runs[0].run.position.y, 27.0f);
+    EXPECT_NEAR(runs[1].run.position.x, 14.8f, 1e-3f);
+    EXPECT_NEAR(runs[1].run.position.y, 173.2f, 1e-3f);
+    EXPECT_NEAR(runs[2].run.position.x - runs[1].run.position.x, 0.38f * 15.6f + 3.6f, 1e-3f);
+    const auto strokes = f.ops_of<StrokeOp>();
+    EXPECT_NEAR(testing::last_point(strokes[0].path).x, 386.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(strokes[0].stroke.width, 1.2f);
+}
+
+// ---- race broadcast -----------------------------------------------------------------------------
+
+RecordingFrame broadcast(OverlayType kind, std::string_view label, std::string_view value, std::string_view unit,
+                         float fraction, RectF r = {0, 0, 120, 156}, const ElementStyleContext& ctx = {},
+                         std::optional<std::string_view> secondary = std::nullopt) {
+    RecordingFrame f;
+    draw_metric_race_broadcast(f, r, kind, label, value, unit, secondary, 1.0f, fraction, ctx);
+    return f;
+}
+
+float glyph_size(const RecordingFrame& f) { return f.ops_of<TextOp>().at(1).run.size; }
+
+TEST(RaceBroadcast, CompactAndFullCards) {
+    EXPECT_TRUE(broadcast(OverlayType::Power, "Power", "250", "W", 0.5f, {0, 0, 0.5f, 40}).ops().empty());
+    struct Case {
+        RectF rect;
+        bool divider;
+        float label;
+        float value;
+    };
+    for (const Case c : {Case{{0, 0, 100, 100}, false, 10.5f, 35.0f}, Case{{0, 0, 84, 110}, true, 13.42f, 42.9f}}) {
+        const auto f = broadcast(OverlayType::Power, "Power", "2", "W", 0.5f, c.rect);
+        EXPECT_EQ(f.ops_of<StrokeOp>().size(), c.divider ? 2u : 1u);
+        EXPECT_NEAR(run_of(f, "POWER").size, c.label, 1e-3f);
+        EXPECT_NEAR(run_of(f, "2").size, c.value, 1e-3f);
+    }
+    const auto card = broadcast(OverlayType::Power, "Power", "250", "W", 0.5f).ops_of<FillOp>().front();
+    EXPECT_NEAR(card.colour.r, 7.0f / 255.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(card.colour.a, 0.88f);
+}
+
+TEST(RaceBroadcast, GlyphCellsAndSizes) {
+    // Six digits in 120 x 156: W0 = 182.5 > 102, so S = 102 * 60.84 / 182.52.
+    const auto six = broadcast(OverlayType::Power, "", "123456", "W", 0.5f);
+    const auto glyphs = six.ops_of<TextOp>();
+    const float s = 102.0f * 60.84f / (6.0f * 0.5f * 60.84f);
+    EXPECT_NEAR(glyphs[0].run.size, s, 1e-3f);
+    EXPECT_NEAR(s, 34.0f, 1e-3f);
+    EXPECT_NEAR(glyphs[1].run.position.x - glyphs[0].run.position.x, 0.5f * s, 1e-3f);
+    EXPECT_NEAR(glyphs[0].run.position.x, 60.0f - 3.0f * s / 2.0f + 0.25f * s, 1e-3f);
+    EXPECT_EQ(glyphs[0].run.font, Font::named("Barlow Condensed", FontWeight::SemiBold));
+    // A lone "-" is placed as if it were 0.5 S wide.
+    const auto dash = broadcast(OverlayType::Power, "", "-", "", 0.5f).ops_of<TextOp>();
+    EXPECT_NEAR(dash[0].run.position.x, 60.0f - 0.25f * 60.84f + 0.16f * 60.84f, 1e-3f);
+    // Never below 12.
+    EXPECT_FLOAT_EQ(broadcast(OverlayType::Power, "", "12345678901234567890", "", 0.5f, {0, 0, 50, 156})
+                        .ops_of<TextOp>()[0].run.size,
+                    12.0f);
+    struct Advance {
+        const char* ch;
+        float a;
+    };
+    for (const Advance a : {Advance{"7", 0.5f}, Advance{",", 0.22f}, Advance{":", 0.22f}, Advance{"+", 0.32f},
+                            Advance{"/", 0.36f}, Advance{"%", 0.46f}, Advance{"é", 0.46f}})
+        EXPECT_FLOAT_EQ(broadcast_advance(a.ch), a.a) << a.ch;
+}
+
+TEST(RaceBroadcast, LabelsUnitSecondaryAndBar) {
+    const auto hr = broadcast(OverlayType::HeartRate, "", "142", "bpm", 0.0f, {0, 0, 120, 156}, {}, "");
+    EXPECT_EQ(texts(hr), (std::vector<std::string>{"HEART RATE", "1", "4", "2", "BPM"}));
+    const auto fills = hr.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 2u);  // card and track: fraction 0 fills nothing
+    const RectF track = bounds(fills[1].path);
+    EXPECT_NEAR(track.x, 9.0f, 1e-4f);
+    EXPECT_NEAR(track.w, 102.0f, 1e-4f);
+    EXPECT_NEAR(track.h, 7.02f, 1e-4f);
+    const auto hidden = themed([](auto& t) { t.show_label = false; });
+    EXPECT_EQ(texts(broadcast(OverlayType::HeartRate, "", "1", "", 0.0f, {0, 0, 120, 156}, hidden)).front(), "1");
+
+    const auto second = broadcast(OverlayType::SpeedGauge, "Speed", "36", "km/h", 2.0f, {0, 0, 120, 156}, {}, "22 mph");
+    const TextRun line = run_of(second, "22 MPH");
+    EXPECT_NEAR(line.colour.a, 0.72f, 1e-6f);
+    EXPECT_NEAR(bounds(second.ops_of<FillOp>().back().path).w, 102.0f, 1e-4f);  // fraction 2 fills the bar
+
+    struct Case {
+        Rgba accent;
+        Rgba fill;
+    };
+    for (const Case c : {Case{{0, 0, 0, 0}, {242.0f / 255.0f, 195.0f / 255.0f, 19.0f / 255.0f, 1}},
+                         Case{{0.5f, 0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 0}}, Case{{1, 0, 0, 1}, {1, 0, 0, 1}}}) {
+        ElementStyleContext ctx;
+        ctx.accent_color = c.accent;
+        const auto bar = broadcast(OverlayType::Power, "", "250", "W", 0.5f, {0, 0, 120, 156}, ctx).ops_of<FillOp>();
+        EXPECT_EQ(bar.back().colour, c.fill);
+        EXPECT_NEAR(bounds(bar.back().path).w, 51.0f, 1e-4f);
+    }
+}
+
+TEST(RaceBroadcast, GradientRampAndPercent) {
+    const auto up = broadcast(OverlayType::Gradient, "Grade", "+4.5", "%", 0.5f);
+    EXPECT_EQ(texts(up), (std::vector<std::string>{"GRADE", "4", ".", "5", "%"}));
+    const auto slices = up.ops_of<FillOp>();
+    ASSERT_EQ(slices.size(), 13u);  // card and twelve slices
+    EXPECT_EQ(slices.back().colour, broadcast_grade_colour(4.5f));
+    EXPECT_EQ(slices[1].colour, broadcast_grade_colour(4.5f / 12.0f));
+    // Rising to the right: the last slice's right top is the highest point.
+    EXPECT_LT(bounds(slices.back().path).y, bounds(slices[1].path).y);
+    const TextRun percent = run_of(up, "%");
+    const float s = 60.84f;
+    const float cells = (0.5f + 0.22f + 0.5f) * s;
+    EXPECT_NEAR(percent.position.x, (120.0f - cells - 0.2226f * s) / 2.0f + cells, 1e-3f);
+    EXPECT_NEAR(percent.size, 0.53f * s, 1e-3f);
+
+    // -20 falls by the full 0.103 h; its last slice takes the first stop's colour.
+    const auto down = broadcast(OverlayType::Gradient, "Grade", "-20", "%", 0.5f).ops_of<FillOp>();
+    EXPECT_EQ(down.back().colour, broadcast_grade_colour(-5.0f));
+    EXPECT_NEAR(testing::last_point(down.back().path).y, 0.94f * 156.0f, 1e-3f);
+    EXPECT_NEAR(down.back().path.points()[2].y, 0.94f * 156.0f - 0.035f * 156.0f + 0.103f * 156.0f, 1e-3f);
+
+    // Not a number: the flat strip; the dashes are still drawn.
+    for (const char* v : {"--", "4,5", "nan", "inf", "", "++4"}) {
+        const auto flat = broadcast(OverlayType::Gradient, "Grade", v, "%", 0.5f);
+        const auto fills = flat.ops_of<FillOp>();
+        ASSERT_EQ(fills.size(), 2u) << v;
+        EXPECT_NEAR(bounds(fills[1].path).y, 0.915f * 156.0f, 1e-3f);
+        EXPECT_FLOAT_EQ(fills[1].colour.a, 0.18f);
+        EXPECT_TRUE(all_finite(flat));
+    }
+
+    struct Stop {
+        float grade;
+        Rgba colour;
+    };
+    for (const Stop c : {Stop{-10.0f, {58 / 255.0f, 175 / 255.0f, 228 / 255.0f, 1}},
+                         Stop{0.0f, {111 / 255.0f, 170 / 255.0f, 51 / 255.0f, 1}},
+                         Stop{4.0f, {(183 + 242) / 510.0f, (186 + 195) / 510.0f, (43 + 29) / 510.0f, 1}},
+                         Stop{30.0f, {199 / 255.0f, 43 / 255.0f, 54 / 255.0f, 1}}}) {
+        const Rgba got = broadcast_grade_colour(c.grade);
+        EXPECT_NEAR(got.r, c.colour.r, 1e-5f) << c.grade;
+        EXPECT_NEAR(got.g, c.colour.g, 1e-5f) << c.grade;
+        EXPECT_NEAR(got.b, c.colour.b, 1e-5f) << c.grade;
+    }
+}
+
+TEST(RaceBroadcast, OutlineScalesWithHeightAndFadesOnTheSecondaryLine) {
+    const auto ctx = themed([](auto& t) {
+        t.outline_enabled = true;
+        t.outline_width = 2.0f;
+    });
+    const auto f = broadcast(OverlayType::SpeedGauge, "Speed", "3", "km/h", 0.5f, {0, 0, 120, 156}, ctx, "2 mph");
+    const auto outlines = f.ops_of<TextOutlineOp>();
+    ASSERT_EQ(outlines.size(), 4u);  // label, glyph, unit, secondary
+    EXPECT_FLOAT_EQ(outlines[0].stroke.width, 2.0f);
+    EXPECT_NEAR(outlines[3].stroke.colour.a, outlines[0].stroke.colour.a * 0.72f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

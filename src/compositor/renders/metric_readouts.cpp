@@ -259,10 +259,11 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
             const double v = *s->elevation_m;
             return MetricText{label, whole(imp ? v * 3.28084 : v), imp ? "ft" : "m", secondary, capped(v / 3000.0)};
         }
-        case OverlayType::ElevationGain:
-            return MetricText{"GAIN",
-                              format_elevation_gain(in.elevation_summary ? std::optional(in.elevation_summary->gain_m) : std::nullopt, imp),
-                              imp ? "ft" : "m", secondary, 0.0f};
+        case OverlayType::ElevationGain: {
+            auto [value, unit] = format_elevation_gain(
+                in.elevation_summary ? std::optional(in.elevation_summary->gain_m) : std::nullopt, imp);
+            return MetricText{"GAIN", std::move(value), std::move(unit), secondary, 0.0f};
+        }
         case OverlayType::ElevationGainLoss: {
             if (!in.elevation_summary) return MetricText{"VERT", "--", "m", secondary, 0.0f};
             const double k = imp ? 3.28084 : 1.0;

@@ -46,9 +46,10 @@ std::string format_lap_counter(std::optional<std::uint16_t> lap, std::optional<s
     return part(lap) + " / " + part(total);
 }
 
-std::string format_elevation_gain(std::optional<double> gain_m, bool imperial) {
-    if (!gain_m || !std::isfinite(*gain_m)) return "--";
-    return std::to_string(round_half_away_i32(imperial ? *gain_m * 3.28084 : *gain_m));
+std::pair<std::string, std::string> format_elevation_gain(std::optional<double> gain_m, bool imperial) {
+    std::string unit = imperial ? "ft" : "m";
+    if (!gain_m || !std::isfinite(*gain_m)) return {"--", std::move(unit)};
+    return {std::to_string(round_half_away_i32(imperial ? *gain_m * 3.28084 : *gain_m)), std::move(unit)};
 }
 
 }  // namespace corvanta::compositor::renders

@@ -18,8 +18,9 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] std::string format_timer_duration(double seconds, bool with_millis);
 // "3 / 12", "-- / 12", "-- / --".
 [[nodiscard]] std::string format_lap_counter(std::optional<std::uint16_t> lap, std::optional<std::uint16_t> total);
-// Whole number of the elevation gain in the unit system, "--" without one.
-[[nodiscard]] std::string format_elevation_gain(std::optional<double> gain_m, bool imperial);
+// (whole number of the gain, "m" or "ft"): rounded half away from zero, saturating; "--" without a
+// gain, and also for a gain that is not finite.
+[[nodiscard]] std::pair<std::string, std::string> format_elevation_gain(std::optional<double> gain_m, bool imperial);
 
 }  // namespace corvanta::compositor::renders
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <limits>
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
@@ -170,6 +171,20 @@ TEST(MetricTexts, DistancePaceAndTimeReadouts) {
     EXPECT_EQ(format_timer_duration(3723.5, true), "1:02:03.500");
     EXPECT_EQ(format_lap_counter(3, 12), "3 / 12");
     EXPECT_EQ(format_lap_counter(std::nullopt, 12), "-- / 12");
+
+    struct Gain {
+        std::optional<double> metres;
+        bool imperial;
+        const char* value;
+        const char* unit;
+    };
+    for (const Gain g : {Gain{123.5, false, "124", "m"}, Gain{123.4, false, "123", "m"}, Gain{100.0, true, "328", "ft"},
+                         Gain{-2.5, false, "-3", "m"}, Gain{std::nullopt, false, "--", "m"},
+                         Gain{std::nullopt, true, "--", "ft"}, Gain{1e12, false, "2147483647", "m"},
+                         Gain{std::numeric_limits<double>::quiet_NaN(), true, "--", "ft"}}) {
+        EXPECT_EQ(format_elevation_gain(g.metres, g.imperial), (std::pair<std::string, std::string>{g.value, g.unit}))
+            << g.value;
+    }
 
     Fixture f;
     f.sample.distance_m = 10000;

@@ -2,6 +2,7 @@
 
 #include "compositor/style/style_enums.h"
 #include "core/json/enum_checks.h"
+#include "core/json/json.h"
 
 namespace corvanta::compositor::style {
 namespace {
@@ -57,6 +58,35 @@ TEST(StyleEnums, SpeedometerReadsStringsOnlyWithUnlistedAliases) {
               "`minimal`, `editorial`, `race_broadcast`, `voxel_luxe`, `pixel_glow`, `apex_chronograph`, "
               "`flight_corridor`");
     EXPECT_EQ(*json::read_document<PixelAnimationAmount>("\"arcade\""), PixelAnimationAmount::Arcade);
+}
+
+TEST(StyleEnums, SpeedometerStyleFromStrMatchesExactly) {
+    using drawing::speedometer_style_from_str;
+    struct Case {
+        const char* text;
+        int index;
+    };
+    for (const Case c : {Case{"modern", 0}, Case{"gradient_ring", 1}, Case{"segmented_led", 2}, Case{"cyberpunk", 3},
+                         Case{"minimal", 4}, Case{"editorial", 5}, Case{"race_broadcast", 6}, Case{"voxel_luxe", 7},
+                         Case{"pixel_glow", 8}, Case{"apex_chronograph", 9}, Case{"flight_corridor", 10},
+                         Case{"liquid", 0}, Case{"liquid_text", 0}, Case{"arcade_hud", 0}}) {
+        const auto read = speedometer_style_from_str(c.text);
+        ASSERT_TRUE(read) << c.text;
+        EXPECT_EQ(static_cast<int>(*read), c.index) << c.text;
+    }
+    EXPECT_EQ(*json::write_document(*speedometer_style_from_str("arcade_hud")), "\"modern\"");
+
+    const std::string names =
+        "expected one of `modern`, `gradient_ring`, `segmented_led`, `cyberpunk`, `minimal`, `editorial`, "
+        "`race_broadcast`, `voxel_luxe`, `pixel_glow`, `apex_chronograph`, `flight_corridor`";
+    for (const char* bad : {"Modern", " modern", "", "modern "}) {
+        const auto read = speedometer_style_from_str(bad);
+        ASSERT_FALSE(read) << bad;
+        EXPECT_EQ(read.error().message, std::string("unknown variant `") + bad + "`, " + names);
+    }
+    EXPECT_EQ(speedometer_style_from_str(json::Value(3)).error().message, "invalid type: integer `3`, expected a string");
+    EXPECT_EQ(speedometer_style_from_str(json::Value(true)).error().message,
+              "invalid type: boolean `true`, expected a string");
 }
 
 TEST(StyleEnums, TextsBelongToTheirOwnEnumerationOnly) {

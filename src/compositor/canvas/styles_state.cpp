@@ -79,7 +79,7 @@ std::optional<double> windowed_average(const OverlayCanvas& c, AveragingChoice c
 // ---- queries -------------------------------------------------------------------------------
 
 style::SpeedometerStyle OverlayCanvas::element_speedometer_style(const layout::OverlayElement& e) const {
-    return e.style.speedometer_style.value_or(styles.speedometer_style);
+    return layout::effective_speedometer_style(e, styles.speedometer_style);
 }
 
 MetricStyle OverlayCanvas::resolve_element_style(const layout::OverlayElement& e) const {

@@ -569,7 +569,7 @@ bool render_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
             std::optional<std::string_view> secondary;
             if (g.secondary) secondary = *g.secondary;
             drawing::speedometer::draw_speedometer(t.frame, t.rect, g.value, g.unit, g.fraction, t.opacity,
-                                                   e.style.speedometer_style.value_or(st.speedometer_style), context,
+                                                   layout::effective_speedometer_style(e, st.speedometer_style), context,
                                                    theme_background(in, e), secondary, bold_of(in, e), icon_of(in, e));
             return true;
         }
@@ -589,7 +589,7 @@ bool render_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
             o.bold_labels = bold_of(in, e);
             o.icon_labels = icon_of(in, e);
             drawing::draw_average_metric(t.frame, t.rect, reading, t.opacity,
-                                         drawing::metric_style_for_speedometer(e.style.speedometer_style.value_or(st.speedometer_style)),
+                                         drawing::metric_style_for_speedometer(layout::effective_speedometer_style(e, st.speedometer_style)),
                                          context, o, drawing::VoxelLuxeControls::from_element(e));
             return true;
         }

@@ -1,11 +1,16 @@
 // The export draws the readouts with the preview's texts: the same layout and sample give the
-// same text runs on both targets.
+// same text runs on both targets, in every readout look.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/layout/overlay_layout.h"
@@ -14,6 +19,9 @@
 namespace corvanta::compositor::headless {
 namespace {
 
+using layout::OverlayType;
+using style::MetricStyle;
+using style::SpeedometerStyle;
 using TextRun = std::tuple<std::string, float, float>;
 
 std::vector<TextRun> text_runs(const drawing::RecordingFrame& frame) {
@@ -23,18 +31,39 @@ std::vector<TextRun> text_runs(const drawing::RecordingFrame& frame) {
     return runs;
 }
 
-struct Parity : ::testing::TestWithParam<bool> {};
+struct Looks {
+    const char* name;
+    bool imperial = false;
+    std::optional<MetricStyle> metric;  // for every single-value readout of the layout
+    std::optional<SpeedometerStyle> gauge;
+};
+
+bool is_single_value(OverlayType kind) {
+    switch (kind) {
+        case OverlayType::HeartRate:
+        case OverlayType::Power:
+        case OverlayType::Cadence:
+        case OverlayType::Gradient:
+        case OverlayType::Elevation: return true;
+        default: return false;
+    }
+}
+
+struct Parity : ::testing::TestWithParam<Looks> {};
 
 TEST_P(Parity, CyclingDefaultShowsTheSameTextsOnBothTargets) {
-    const bool imperial = GetParam();
+    const Looks looks = GetParam();
     renders::register_readout_renders();
     auto layout = layout::overlay_layout::cycling_default_layout();
-    // The clock is hidden in this layout; shown here so both clock routines are compared too.
-    for (auto& e : layout.elements)
-        if (e.overlay_type == layout::OverlayType::Clock) {
+    for (auto& e : layout.elements) {
+        // The clock is hidden in this layout; shown here so both clock routines are compared too.
+        if (e.overlay_type == OverlayType::Clock) {
             e.visible = true;
             e.visibility_mode = layout::VisibilityMode::AlwaysOn;
         }
+        if (looks.gauge && e.overlay_type == OverlayType::SpeedGauge) e.style_override = style::StyleOverride{*looks.gauge};
+        if (looks.metric && is_single_value(e.overlay_type)) e.style_override = style::StyleOverride{*looks.metric};
+    }
     telemetry::TelemetryPoint sample;
     sample.speed_mps = 10.0;
     sample.heart_rate_bpm = 142;
@@ -47,14 +76,14 @@ TEST_P(Parity, CyclingDefaultShowsTheSameTextsOnBothTargets) {
 
     overlay::OverlayCanvas canvas(layout);
     canvas.set_video_dimensions(1920, 1080);
-    canvas.set_units(imperial ? 1 : 0);
+    canvas.set_units(looks.imperial ? 1 : 0);
     canvas.set_current_time(10.0);
     canvas.set_current_sample(sample);
     drawing::RecordingFrame preview({1920, 1080});
     overlay::render_canvas_overlays(canvas, preview, 1920, 1080, {}, std::nullopt);
 
     DrawingInputs inputs;
-    inputs.imperial = imperial;
+    inputs.imperial = looks.imperial;
     OverlayFrameState state;
     FrameInputs frame;
     frame.elements = layout.elements;
@@ -74,15 +103,42 @@ TEST_P(Parity, CyclingDefaultShowsTheSameTextsOnBothTargets) {
     auto has = [&](const std::string& t) {
         return std::find_if(b.begin(), b.end(), [&](const TextRun& r) { return std::get<0>(r) == t; }) != b.end();
     };
-    EXPECT_TRUE(has("-3.4"));
-    EXPECT_TRUE(has(imperial ? "22" : "36"));
+    // The race-broadcast look sets numbers glyph by glyph; every other look draws them whole.
+    if (looks.metric == MetricStyle::RaceBroadcast) {
+        EXPECT_TRUE(has("4") && has("3") && has("%"));
+    } else {
+        EXPECT_TRUE(has("-3.4"));
+        EXPECT_TRUE(has("142"));
+    }
+    if (looks.gauge != SpeedometerStyle::RaceBroadcast) {
+        EXPECT_TRUE(has(looks.imperial ? "22" : "36"));
+    }
     const bool clock_drawn = std::any_of(b.begin(), b.end(), [](const TextRun& r) {
         return std::get<0>(r).find(':') != std::string::npos;
     });
     EXPECT_TRUE(clock_drawn);
+
+    // The preview pass on pixels, kept for a look by eye when asked for.
+    if (const char* dir = std::getenv("CORVANTA_TEST_PNG_DIR")) {
+        auto png = drawing::PreviewFrame::create(1920, 1080);
+        ASSERT_TRUE(png.has_value());
+        // A mid-grey backdrop stands in for the video so that white texts show.
+        png->fill(drawing::Path::rectangle({0, 0, 1920, 1080}), {0.3f, 0.34f, 0.32f, 1.0f});
+        overlay::render_canvas_overlays(canvas, *png, 1920, 1080, {}, std::nullopt);
+        ASSERT_TRUE(png->write_png((std::filesystem::path(dir) / (std::string("looks_") + looks.name + ".png")).string()));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, Parity, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(
+    Looks, Parity,
+    ::testing::Values(Looks{"metric_units", false, std::nullopt, std::nullopt},
+                      Looks{"imperial_units", true, std::nullopt, std::nullopt},
+                      Looks{"gradient_ring", false, MetricStyle::GradientRing, SpeedometerStyle::GradientRing},
+                      Looks{"cyberpunk", false, MetricStyle::Cyberpunk, SpeedometerStyle::Cyberpunk},
+                      Looks{"segmented_led_gauge", true, std::nullopt, SpeedometerStyle::SegmentedLed},
+                      Looks{"editorial", false, MetricStyle::Editorial, SpeedometerStyle::Editorial},
+                      Looks{"race_broadcast", true, MetricStyle::RaceBroadcast, SpeedometerStyle::RaceBroadcast}),
+    [](const ::testing::TestParamInfo<Looks>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvanta::compositor::headless

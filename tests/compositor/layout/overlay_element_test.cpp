@@ -110,6 +110,18 @@ TEST(OverlayElement, EffectiveAspectRatioRules) {
     }
 }
 
+TEST(OverlayElement, SpeedometerStyleOverrideElementThenLayout) {
+    auto e = OverlayElement::create(OverlayType::SpeedGauge);
+    EXPECT_EQ(effective_speedometer_style(e, SpeedometerStyle::Editorial), SpeedometerStyle::Editorial);
+    e.style.speedometer_style = SpeedometerStyle::Cyberpunk;
+    EXPECT_EQ(effective_speedometer_style(e, SpeedometerStyle::Editorial), SpeedometerStyle::Cyberpunk);
+    e.style_override = style::StyleOverride{SpeedometerStyle::SegmentedLed};
+    EXPECT_EQ(effective_speedometer_style(e, SpeedometerStyle::Editorial), SpeedometerStyle::SegmentedLed);
+    // An override of another family leaves the gauge's own setting.
+    e.style_override = style::StyleOverride{MetricStyle::Minimal};
+    EXPECT_EQ(effective_speedometer_style(e, SpeedometerStyle::Editorial), SpeedometerStyle::Cyberpunk);
+}
+
 TEST(OverlayElement, PixelRectPerAnchor) {
     // 0.2 x 0.1 at (0.05, 0.1) in 1000 x 500: w 200, h 50, px 50, py 50.
     struct Case {

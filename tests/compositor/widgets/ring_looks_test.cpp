@@ -2,6 +2,7 @@
 // segmented-LED speed gauges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -159,32 +160,46 @@ TEST(SpeedGradientRing, RingGeometryAndValueSizes) {
 
 TEST(SpeedGradientRing, FiftyStepsCapsAndTipDot) {
     const auto full = gauge_ring("60", "km/h", 1.0f);
-    const auto strokes = full.ops_of<StrokeOp>();
-    ASSERT_EQ(strokes.size(), 51u);  // track and 50 steps
-    for (std::size_t i = 1; i < strokes.size(); ++i) EXPECT_EQ(strokes[i].stroke.cap, LineCap::Butt);
-    const PointF c{100, 50};
-    const PointF tip = on_circle(c, 35.1f, 2.25f * kPi);
-    EXPECT_NEAR(last_point(strokes.back().path).x, tip.x, 1e-3f);
-    EXPECT_NEAR(last_point(strokes.back().path).y, tip.y, 1e-3f);
-    // Step 1 runs from 1/50 to 2/50 + 0.03 and is coloured at the mean of the two.
-    EXPECT_NEAR(first_point(strokes[2].path).x, on_circle(c, 35.1f, 0.75f * kPi + 1.5f * kPi * 0.02f).x, 1e-3f);
-    EXPECT_NEAR(last_point(strokes[2].path).x, on_circle(c, 35.1f, 0.75f * kPi + 1.5f * kPi * 0.07f).x, 1e-3f);
-    const auto palette = AccentPalette::from_accent(ElementStyleContext{}.gradient_accent_color);
-    expect_colour(strokes[2].stroke.colour, mix(palette.accent, palette.accent_secondary, 0.045f, 1.0f));
-
+    ASSERT_EQ(full.ops_of<StrokeOp>().size(), 1u);  // the track
     const auto fills = full.ops_of<FillOp>();
-    ASSERT_EQ(fills.size(), 3u);  // start cap, end cap, tip dot
-    const RectF start = bounds(fills[0].path);
+    ASSERT_EQ(fills.size(), 53u);  // 50 steps, start cap, end cap, tip dot
+    const PointF c{100, 50};
+    const float inner = 35.1f - 4.95f, outer = 35.1f + 4.95f;
+    const auto angle = [](float f) { return 0.75f * kPi + 1.5f * kPi * f; };
+    // Each step is the ring sector a butt-capped stroke of its arc covers: step 1 runs from 1/50
+    // to 2/50 + 0.03 and is coloured at the mean of the two.
+    const auto& step1 = fills[1].path.points();
+    EXPECT_NEAR(step1.front().x, on_circle(c, outer, angle(0.02f)).x, 1e-3f);
+    EXPECT_NEAR(step1.front().y, on_circle(c, outer, angle(0.02f)).y, 1e-3f);
+    EXPECT_NEAR(distance(step1[step1.size() / 2], c), inner, 1e-3f);
+    const PointF far = on_circle(c, outer, angle(0.07f));
+    EXPECT_TRUE(std::any_of(step1.begin(), step1.end(), [&](PointF p) { return distance(p, far) < 1e-3f; }));
+    const auto palette = AccentPalette::from_accent(ElementStyleContext{}.gradient_accent_color);
+    expect_colour(fills[1].colour, mix(palette.accent, palette.accent_secondary, 0.045f, 1.0f));
+    // The last step ends exactly at the full sweep; every point of every step lies on the ring.
+    const PointF tip_outer = on_circle(c, outer, angle(1.0f));
+    const auto& last = fills[49].path.points();
+    EXPECT_TRUE(std::any_of(last.begin(), last.end(), [&](PointF p) { return distance(p, tip_outer) < 1e-3f; }));
+    for (int i = 0; i < 50; ++i)
+        for (const PointF p : fills[i].path.points()) {
+            const float d = distance(p, c);
+            EXPECT_TRUE(std::fabs(d - inner) < 1e-3f || std::fabs(d - outer) < 1e-3f) << i;
+        }
+
+    const PointF tip = on_circle(c, 35.1f, 2.25f * kPi);
+    const RectF start = bounds(fills[50].path);
     EXPECT_NEAR(start.x + start.w / 2.0f, 100.0f - 0.70710677f * 35.1f, 1e-3f);
     EXPECT_NEAR(start.w, 2.0f * 0.11f * 45.0f, 1e-3f);
-    const RectF dot = bounds(fills[2].path);
+    EXPECT_EQ(fills[50].colour, (Rgba{palette.accent.r, palette.accent.g, palette.accent.b, palette.accent.a}));
+    const RectF dot = bounds(fills[52].path);
     EXPECT_NEAR(dot.x + dot.w / 2.0f, tip.x, 1e-3f);
+    EXPECT_NEAR(dot.y + dot.h / 2.0f, tip.y, 1e-3f);
     EXPECT_NEAR(dot.w, 2.0f * 0.088f * 45.0f, 1e-3f);
-    EXPECT_EQ(fills[2].colour, (Rgba{1, 1, 1, 1}));
+    EXPECT_EQ(fills[52].colour, (Rgba{1, 1, 1, 1}));
 
     // A small fraction stops after the steps it reaches.
-    EXPECT_EQ(gauge_ring("5", "km/h", 0.05f).ops_of<StrokeOp>().size(), 1u + 3u);
-    EXPECT_EQ(gauge_ring("5", "km/h", kNaN).ops_of<StrokeOp>().size(), 1u);
+    EXPECT_EQ(gauge_ring("5", "km/h", 0.05f).ops_of<FillOp>().size(), 3u + 3u);
+    EXPECT_TRUE(gauge_ring("5", "km/h", kNaN).ops_of<FillOp>().empty());
 }
 
 TEST(SpeedGradientRing, UnitSecondaryAndBackground) {

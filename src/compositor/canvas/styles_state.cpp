@@ -7,6 +7,7 @@
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/canvas/style_tables.h"
+#include "compositor/layout/element_speedometer_style.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/palettes/palette_table.h"
 #include "core/numeric.h"

@@ -171,12 +171,6 @@ std::optional<segment_overlay::ThemeType> override_segment_theme(const OverlayEl
     return std::nullopt;
 }
 
-style::SpeedometerStyle effective_speedometer_style(const OverlayElement& e, style::SpeedometerStyle layout_style) {
-    if (e.style_override)
-        if (const auto* s = std::get_if<style::SpeedometerStyle>(&e.style_override->payload)) return *s;
-    return e.style.speedometer_style.value_or(layout_style);
-}
-
 bool has_angular_side_gauge_override(const OverlayElement& e) {
     return e.style_override && e.style_override->kind() == style::StyleOverrideKind::AngularSideGauge;
 }

@@ -124,9 +124,5 @@ struct OverlayElement {
 [[nodiscard]] std::optional<style::MetricStyle> override_metric_style(const OverlayElement& e);
 [[nodiscard]] std::optional<segment_overlay::ThemeType> override_segment_theme(const OverlayElement& e);
 [[nodiscard]] bool has_angular_side_gauge_override(const OverlayElement& e);
-// The speed gauge look of an element, the same on the preview and in the export: its Speedometer
-// override, else its own style setting, else the layout's.
-[[nodiscard]] style::SpeedometerStyle effective_speedometer_style(const OverlayElement& e,
-                                                                  style::SpeedometerStyle layout_style);
 
 }  // namespace corvanta::compositor::layout

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "compositor/layout/element_speedometer_style.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/renders/readout_formats.h"

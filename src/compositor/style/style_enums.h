@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core/json/enum_table.h"
-#include "core/json/error.h"
 
 namespace corvanta::compositor::style {
 
@@ -61,22 +60,6 @@ inline constexpr json::EnumAlias kSpeedometerStyleAliases[] = {{"liquid", 0}, {"
 constexpr json::EnumTable<SpeedometerStyle> enum_table(SpeedometerStyle) {
     return {"SpeedometerStyle", kSpeedometerStyleTexts, kSpeedometerStyleAliases, json::EnumForm::StringOnly, false};
 }
-
-}  // namespace corvanta::compositor::style
-
-namespace corvanta::json {
-class Value;
-}  // namespace corvanta::json
-
-namespace corvanta::compositor::drawing {
-// The reading half of SpeedometerStyle's text form, for callers holding a document value: the
-// eleven names and the three aliases of modern, matched exactly. Anything else fails with the
-// reader's unknown-variant error (listing the eleven names, never an alias); a value that is not
-// a text fails with its invalid-type error. A plain text converts to a value.
-[[nodiscard]] json::ReadResult<style::SpeedometerStyle> speedometer_style_from_str(const json::Value& value);
-}  // namespace corvanta::compositor::drawing
-
-namespace corvanta::compositor::style {
 
 enum class GForceStyle : std::uint8_t { Modern, SegmentedLed, Cyberpunk, Minimal };
 inline constexpr std::string_view kGForceStyleTexts[] = {"modern", "segmented_led", "cyberpunk", "minimal"};

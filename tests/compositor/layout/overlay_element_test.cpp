@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "compositor/layout/element_speedometer_style.h"
 #include "compositor/layout/overlay_element.h"
 
 namespace corvanta::compositor::layout {

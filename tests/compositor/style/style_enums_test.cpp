@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "compositor/style/style_enums.h"
+#include "compositor/style/speedometer_style_text.h"
 #include "core/json/enum_checks.h"
 #include "core/json/json.h"
 

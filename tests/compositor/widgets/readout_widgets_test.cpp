@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
@@ -83,6 +84,44 @@ TEST(Speedometer, EveryTwoDimensionalLookDrawsTheValue) {
         const bool whole = std::find(all.begin(), all.end(), "36") != all.end();
         const bool split = std::find(all.begin(), all.end(), "3") != all.end();
         EXPECT_TRUE(whole || split) << static_cast<int>(s);
+    }
+}
+
+TEST(ReadoutLooks, BadInputsDrawFiniteGeometryOrNothing) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float fractions[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 2.0f, -1.0f};
+    ElementStyleContext unknown_palette;
+    unknown_palette.palette_id = "no-such-palette";
+    const MetricStyle metric_looks[] = {MetricStyle::GradientRing, MetricStyle::Cyberpunk, MetricStyle::Editorial,
+                                        MetricStyle::RaceBroadcast};
+    const SpeedometerStyle gauge_looks[] = {SpeedometerStyle::GradientRing, SpeedometerStyle::SegmentedLed,
+                                            SpeedometerStyle::Cyberpunk, SpeedometerStyle::Editorial,
+                                            SpeedometerStyle::RaceBroadcast};
+    for (const float fraction : fractions) {
+        for (const auto look : metric_looks) {
+            for (const auto kind : {OverlayType::HeartRate, OverlayType::Gradient}) {
+                RecordingFrame f;
+                draw_metric(f, {0, 0, 200, 100}, kind, "", "1234567890", "", {1, 1, 1, 1}, 1.0f, fraction, look,
+                            unknown_palette, true, true, true, std::nullopt);
+                EXPECT_FALSE(f.ops().empty()) << static_cast<int>(look);
+                EXPECT_TRUE(testing::all_finite(f)) << static_cast<int>(look) << " " << fraction;
+                RecordingFrame hidden;
+                draw_metric(hidden, {0, 0, 200, 100}, kind, "HR", "1", "bpm", {1, 1, 1, 1}, 0.0f, fraction, look,
+                            unknown_palette, true, true, true, std::nullopt);
+                EXPECT_TRUE(hidden.ops().empty()) << static_cast<int>(look);
+            }
+        }
+        for (const auto look : gauge_looks) {
+            RecordingFrame f;
+            speedometer::draw_speedometer(f, {0, 0, 200, 100}, "--", "", fraction, 1.0f, look, unknown_palette, true, "",
+                                          true, true);
+            EXPECT_FALSE(f.ops().empty()) << static_cast<int>(look);
+            EXPECT_TRUE(testing::all_finite(f)) << static_cast<int>(look) << " " << fraction;
+            RecordingFrame hidden;
+            speedometer::draw_speedometer(hidden, {0, 0, 200, 100}, "36", "km/h", fraction, 0.0f, look, unknown_palette,
+                                          true, "22 mph", true, true);
+            EXPECT_TRUE(hidden.ops().empty()) << static_cast<int>(look);
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "compositor/style/style_enums.h"
+#include "compositor/style/speedometer_style_text.h"
 
 #include "core/json/json.h"
 

@@ -2,6 +2,7 @@
 // (a speed gauge selected, two speed tracks), 3 telemetry tracks, on the Files and Overlays tabs.
 #include <benchmark/benchmark.h>
 
+#include "app/views/sidebars/active_overlays_list.h"
 #include "app/views/sidebars/left_sidebar.h"
 #include "sidebars_host_view.h"
 #include "ui/layout.h"
@@ -30,12 +31,30 @@ app::AppState busy_project(app::views::RailTab tab) {
         elements.push_back(compositor::layout::OverlayElement::create(i % 2 ? compositor::layout::OverlayType::SpeedGauge
                                                                              : compositor::layout::OverlayType::SpeedGraph));
     s.selected_overlay = elements[31].id;
+    s.animation_tracks.add_track();
+    s.animation_tracks.add_track();
     s.left_panel = static_cast<std::uint8_t>(tab);
     return s;
 }
 
-void view_pass(benchmark::State& state, app::views::RailTab tab) {
-    const auto s = busy_project(tab);
+// The Overlays tab while row 10 is dragged to row 2 and the rows between glide aside.
+app::AppState dragging_project() {
+    auto s = busy_project(app::views::RailTab::Overlays);
+    const auto ids = app::views::active_overlay_ids(s);
+    app::OverlayListDrag drag;
+    drag.start.id = ids[10];
+    drag.snapshot = ids;
+    drag.source_index = 10;
+    drag.target_index = 2;
+    drag.pointer_start_y = 600;
+    drag.pointer_y = 300;
+    drag.moved = true;
+    s.list_drag = drag;
+    for (std::size_t i = 2; i < 10; ++i) s.ui_animations.ease_element_to(app::views::kOverlayListGlide, ids[i].bytes, 38, 0);
+    return s;
+}
+
+void view_pass(benchmark::State& state, const app::AppState& s) {
     ui::FixedTextMeasurer text;
     for (auto _ : state) {
         auto root = app::views::sidebars_host::host_view(s);
@@ -44,9 +63,13 @@ void view_pass(benchmark::State& state, app::views::RailTab tab) {
     }
 }
 
-void BM_SidebarsFilesTab(benchmark::State& state) { view_pass(state, app::views::RailTab::Files); }
-void BM_SidebarsOverlaysTab(benchmark::State& state) { view_pass(state, app::views::RailTab::Overlays); }
+void BM_SidebarsFilesTab(benchmark::State& state) { view_pass(state, busy_project(app::views::RailTab::Files)); }
+void BM_SidebarsOverlaysTab(benchmark::State& state) { view_pass(state, busy_project(app::views::RailTab::Overlays)); }
+void BM_SidebarsOverlaysTabDragging(benchmark::State& state) { view_pass(state, dragging_project()); }
+void BM_SidebarsAnimationsTab(benchmark::State& state) { view_pass(state, busy_project(app::views::RailTab::Animations)); }
 BENCHMARK(BM_SidebarsFilesTab)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SidebarsOverlaysTab)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SidebarsOverlaysTabDragging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SidebarsAnimationsTab)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -90,10 +90,24 @@ struct MapSnapshot {
 };
 
 // The start of a drag in the active-overlays list.
+// A left press on a row of the active overlays list, as its drag handle publishes it: the
+// overlay, the pointer, the row's bounds and the visible part of "active-overlays-scroll", all in
+// window coordinates.
 struct ListDragStart {
     ElementId id;
     float pointer_x = 0, pointer_y = 0;
-    float list_top = 0, row_height = 0;
+    float row_x = 0, row_y = 0, row_width = 0, row_height = 0;
+    float viewport_x = 0, viewport_y = 0, viewport_width = 0, viewport_height = 0;
+};
+
+// A drag in the active overlays list, kept by the list-drag handlers; the list view reads it.
+struct OverlayListDrag {
+    ListDragStart start;
+    std::vector<ElementId> snapshot;  // the listed ids at the start, topmost first
+    std::size_t source_index = 0, target_index = 0;
+    float pointer_start_y = 0, pointer_y = 0;
+    float scroll_start = 0;
+    bool moved = false;  // the pointer travelled far enough for the drag to count
 };
 
 // The overlay list's viewport.

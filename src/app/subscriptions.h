@@ -16,8 +16,17 @@ Subscription build_subscriptions(const AppState& state);
 
 // One waiting native-menu event, else Message::Noop.
 Message poll_menu_event();
-// The keyboard shortcuts; nothing while a text input has the keyboard.
-std::optional<Message> map_key_press(const ui::KeyEvent& key, const std::optional<ElementId>& selected_overlay);
+// What the shortcuts need of the state, taken when the listener is rebuilt after each batch.
+struct KeyContext {
+    std::optional<ElementId> selected_overlay;
+    // What Delete or Backspace asks of the timeline (its selected Shot, Stop or overlay bar).
+    std::optional<Message> timeline_delete;
+    bool dragging = false;  // the overlay list, the sidebar edge or a steering take holds the pointer
+};
+KeyContext key_context(const AppState& state);
+// The keyboard shortcuts; nothing while a text input has the keyboard. The timeline's Delete and
+// Backspace also wait while a drag is under way.
+std::optional<Message> map_key_press(const ui::KeyEvent& key, const KeyContext& context);
 std::optional<Message> map_steering_input(const ui::InputEvent& event);
 std::optional<Message> map_list_drag_input(const ui::InputEvent& event);
 std::optional<Message> map_sidebar_resize_input(const ui::InputEvent& event);

@@ -25,6 +25,12 @@ const UiAnimation* UiAnimations::find(std::string_view key) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
+bool UiAnimations::running_under(std::string_view key) const {
+    for (auto it = entries_.lower_bound(key); it != entries_.end() && it->first.starts_with(key); ++it)
+        if (it->first.size() == key.size() || it->first[key.size()] == '\x1f') return true;
+    return false;
+}
+
 float UiAnimations::value(std::string_view key) const { return value_or(key, 1.0f); }
 
 float UiAnimations::value_or(std::string_view key, float target) const {

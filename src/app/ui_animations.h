@@ -35,6 +35,8 @@ public:
     [[nodiscard]] float element_value_or(std::string_view key, const AnimationItemId& id, float target) const;
     [[nodiscard]] float element_switch_value(std::string_view key, const AnimationItemId& id, bool on) const;
     [[nodiscard]] std::optional<UiAnimation> entry(std::string_view key) const;
+    // Whether an animation runs under `key`, for the key itself or for any element.
+    [[nodiscard]] bool running_under(std::string_view key) const;
 
     // ---- starts: create or retarget; a running entry keeps its value, a new one begins at start --
     // Eased: every tick moves 0.24 of the remaining distance.

@@ -64,6 +64,14 @@ struct ScrollDelta {
 
 class Element;
 
+// A left press taken by a grab area: where it happened, the area's rectangle and the visible
+// rectangle of the nearest scrollable around it (the window when there is none), on screen.
+struct GrabInfo {
+    Point pointer;
+    Rect bounds;
+    Rect viewport;
+};
+
 // Every field a kind may use; layout writes `bounds` (absolute, before scroll and float transforms).
 struct Node {
     Kind kind = Kind::Container;
@@ -122,6 +130,7 @@ struct Node {
     std::shared_ptr<const std::vector<Menu>> menus;    // menu bar
     std::function<std::any(const std::string&)> on_item;  // menu bar: the activated item's id
     std::function<std::any(Point)> on_press_at;        // mouse area: press with its position in the area
+    std::function<std::any(const GrabInfo&)> on_grab;  // mouse area: left press taken before its content
 
     // Written by layout.
     Rect bounds;
@@ -195,6 +204,11 @@ public:
     // Mouse area: a left press with its position relative to the area (drag handles).
     template <class F> Element& on_press_at(F f) {
         node_->on_press_at = [f = std::move(f)](Point p) { return std::any(f(p)); };
+        return *this;
+    }
+    // Mouse area: takes a left press before the widgets inside it see it (drag handles).
+    template <class F> Element& on_grab(F f) {
+        node_->on_grab = [f = std::move(f)](const GrabInfo& g) { return std::any(f(g)); };
         return *this;
     }
     // Menu bar: the id of the activated item, by click or accelerator.

@@ -195,6 +195,11 @@ void Router::refresh(const RouteContext& ctx, std::vector<std::any>& out) {
             auto chain = locate(*ctx.root, n.path, *ctx.store, ctx.screen);
             if (!chain.empty()) report_viewport(chain, *ctx.store, out);
         }
+        if (n.kind == Kind::Canvas && n.canvas)
+            if (auto m = n.canvas->on_layout({n.bounds.width, n.bounds.height})) {
+                auto chain = locate(*ctx.root, n.path, *ctx.store, ctx.screen);
+                if (!chain.empty()) emit(chain, chain.size() - 1, std::move(*m), out);
+            }
         return true;
     });
 }
@@ -331,6 +336,21 @@ void Router::press(const RouteContext& ctx, Point p, MouseButton b, std::vector<
         store.focused.clear();
         return;
     }
+    // A grab area takes a left press before anything inside it (a row that can be dragged).
+    if (b == MouseButton::Left)
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            Node& g = *chain[i].node;
+            if (g.kind != Kind::MouseArea || !g.on_grab) continue;
+            Rect viewport = ctx.screen;
+            for (std::size_t j = i; j-- > 0;)
+                if (chain[j].node->kind == Kind::Scrollable) {
+                    viewport = chain[j].rect;
+                    break;
+                }
+            store.focused.clear();
+            emit(chain, i, g.on_grab(GrabInfo{p, chain[i].rect, viewport}), out);
+            return;
+        }
     const Placed& target = chain.back();
     Node& n = *target.node;
     bool captured = false;

@@ -130,6 +130,7 @@ void Runtime::input(const InputEvent& event) {
             k.repeat = kp && kp->repeat;
             if (kp) k.text = printable_text(*kp);
             k.text_input_focused = consumed || !store_.focused.empty();
+            k.pointer_captured = !router_.captured().empty();
             m = r->recipe.on_key(k);
         }
         if (m) queue_.push_back(r->recipe.map ? r->recipe.map(std::move(*m)) : std::move(*m));

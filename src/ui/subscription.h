@@ -27,6 +27,7 @@ struct KeyEvent {
     bool repeat = false;
     std::string text;                 // the character a printable key types
     bool text_input_focused = false;  // a text input has the keyboard
+    bool pointer_captured = false;    // a widget holds a press (a drag is under way)
 };
 
 // Hands messages from a stream's thread to the UI thread.

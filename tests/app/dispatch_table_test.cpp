@@ -31,7 +31,7 @@ const std::set<std::string> kTaskArms{
     "ChooseGlobalGradientAccentColor", "ChooseOverlayGradientAccent", "MenuEvent", "CloseRequested",
     "UnsavedDontSave", "UnsavedSave",
     "Project(OpenProjectDialog)", "Project(SaveProject)", "Project(SaveProjectAs)", "Project(SaveAsPathSelected)",
-    "Project(CopyDiagnosticInfo)", "Sidebar(ListAutoscrollTick)", "Track(AddTrackDialog)",
+    "Project(CopyDiagnosticInfo)", "Project(StopExportAndContinue)", "Sidebar(ListAutoscrollTick)", "Track(AddTrackDialog)",
     "Track(ExportDiagnosticsDialog)", "Track(ExportTelemetry)", "Compare(AddRiderFiles)",
 };
 // Inline arms that move the tour themselves, so the anchor test cannot see their ending; their

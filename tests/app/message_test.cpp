@@ -19,7 +19,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
         {"SegmentMessage", variant_count<SegmentMessage>, 4},
-        {"ProjectMessage", variant_count<ProjectMessage>, 13},
+        {"ProjectMessage", variant_count<ProjectMessage>, 15},  // 13 plus the running-export answers
         {"SidebarMessage", variant_count<SidebarMessage>, 34},
         {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
         {"TrackMessage", variant_count<TrackMessage>, 22},  // 21 plus RemoveTelemetryTrack

@@ -102,7 +102,7 @@ TEST(Subscriptions, ConditionalSourcesTable) {
         {"playing player, 5.7K flat clip",
          [](AppState& s) { s.video_player = testing::scripted_video_player(false, 5760, 2880), s.video_width = 5760; }, "timer:player_poll@33", true},
         {"sidebar resize", [](AppState& s) { s.sidebar_resize = SidebarResize{}; }, "events:sidebar_resize", true},
-        {"list drag", [](AppState& s) { s.list_drag = ListDragStart{}; }, "events:list_drag", true},
+        {"list drag", [](AppState& s) { s.list_drag = OverlayListDrag{}; }, "events:list_drag", true},
         {"steering take", [](AppState& s) { s.steer_take = timeline::camera_steer::SteerTake{}; }, "frames", true},
     };
     for (const auto& r : rows) {
@@ -129,7 +129,7 @@ TEST(Subscriptions, ListAutoscrollNearTheEdgesOnly) {
     };
     for (const auto& r : rows) {
         AppState s = fresh();
-        s.list_drag = ListDragStart{};
+        s.list_drag = OverlayListDrag{};
         s.list_drag_x = r.x;
         s.list_drag_y = r.y;
         s.list_viewport = ListViewport{0, 100, 240, 200, r.offset, 500};
@@ -189,11 +189,56 @@ TEST(SubscriptionMaps, SidebarResizeEndsOnlyOnTheLeftButton) {
 
 TEST(SubscriptionMaps, ShortcutsAreQuietWhileATextInputHasFocus) {
     ui::KeyEvent undo{.pressed = true, .key = 'z', .modifiers = {.ctrl = true}};
-    auto m = subscriptions::map_key_press(undo, std::nullopt);
+    auto m = subscriptions::map_key_press(undo, {});
     ASSERT_TRUE(m);
     EXPECT_TRUE(holds<Message::Undo>(*m));
     undo.text_input_focused = true;
-    EXPECT_FALSE(subscriptions::map_key_press(undo, std::nullopt));
+    EXPECT_FALSE(subscriptions::map_key_press(undo, {}));
+}
+
+// Delete and Backspace reach the timeline through the running keyboard listener.
+TEST(SubscriptionMaps, DeleteKeysReachTheTimelineSelection) {
+    struct Case {
+        const char* name;
+        std::int32_t key;
+        bool bar_selected, shot_selected, text_focus, pointer_held, list_drag;
+        const char* expected;  // describe() of the message, "" for none
+    };
+    const Case cases[] = {
+        {"delete with a bar", ui::keys::Delete, true, false, false, false, false, "Timeline(DeleteOverlayBar)"},
+        {"backspace with a bar", ui::keys::Backspace, true, false, false, false, false, "Timeline(DeleteOverlayBar)"},
+        {"a Shot wins over a bar", ui::keys::Delete, true, true, false, false, false, "Timeline(Camera)"},
+        {"nothing selected", ui::keys::Delete, false, false, false, false, false, ""},
+        {"a text field has the keyboard", ui::keys::Backspace, true, false, true, false, false, ""},
+        {"a widget holds the pointer", ui::keys::Delete, true, false, false, true, false, ""},
+        {"the overlay list is dragged", ui::keys::Delete, true, false, false, false, true, ""},
+        {"another key", 'x', true, false, false, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState s = fresh();
+        ui::timeline::OverlayBarRow bar;
+        bar.element = 3;
+        bar.selected = c.bar_selected;
+        s.timeline_canvas.set_overlay_bars({bar});
+        if (c.shot_selected) s.timeline_canvas.set_camera_selection(std::pair{ui::timeline::ShotRef{7, 1}, std::nullopt}, std::nullopt);
+        if (c.list_drag) s.list_drag = OverlayListDrag{};
+        const auto subs = subscriptions::build_subscriptions(s);
+        const auto* keyboard = &*std::find_if(subs.recipes().begin(), subs.recipes().end(),
+                                              [](const auto& r) { return r.kind == Kind::Keyboard; });
+        ui::KeyEvent k{.pressed = true, .key = c.key};
+        k.text_input_focused = c.text_focus;
+        k.pointer_captured = c.pointer_held;
+        auto sent = keyboard->on_key(k);
+        if (!*c.expected) {
+            EXPECT_FALSE(sent);
+            continue;
+        }
+        ASSERT_TRUE(sent);
+        const Message* m = std::any_cast<Message>(&*sent);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(describe(*m), c.expected);
+    }
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
     ASSERT_EQ(d.state().timeline.clips.size(), 1u);
     EXPECT_EQ(d.state().active_clip, d.state().timeline.clips[0].id);
     EXPECT_EQ(d.state().screen, Screen::Editor);
+    // The timeline shows the whole clip at once, before any pointer event reaches it.
+    const auto& tc = d.state().timeline_canvas;
+    EXPECT_FALSE(tc.fit_request_);
+    EXPECT_GT(tc.pixels_per_second, 10.0f);  // not the 10 px/s it starts with
 
     d.send(Message::TelemetryFileSelected{make_gpx("flow.gpx", 90)});
     ASSERT_EQ(d.state().track_manager.entries.size(), 1u);

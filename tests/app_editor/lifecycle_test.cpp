@@ -9,8 +9,11 @@
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/project_io/apply_project.h"
+#include "app/update.h"
+#include "app/views/editor_views.h"
 #include "editor_fixtures.h"
 #include "project/autosave.h"
+#include "ui/testing/harness.h"
 
 namespace corvanta::app {
 namespace {
@@ -188,6 +191,85 @@ TEST(Autosave, RecoveredWorkKeepsItsFileUntilSaved) {
     EXPECT_TRUE(fs::exists(file));  // a crash now must not lose the work
     project_io::save_project_to_path(s, std::optional<Path>(test_home() / "recovered.cvproj"));
     EXPECT_FALSE(fs::exists(file));
+}
+
+}  // namespace
+}  // namespace corvanta::app
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+
+// New Project and closing during an export ask first; the answer either stops the export and goes
+// on (to the unsaved question when there is work to lose) or changes nothing.
+TEST(ExportRunningQuestion, AsksBeforeNewProjectOrCloseAndStopsTheExportOnlyWhenTold) {
+    enum class Ask { NewProject, Close };
+    struct Case {
+        const char* name;
+        Ask ask;
+        bool paused, dirty, stop;
+        // what follows the answer
+        bool closes, welcome, unsaved_question;
+    };
+    const Case cases[] = {
+        {"new project, stop", Ask::NewProject, false, false, true, false, true, false},
+        {"new project on a paused export, stop", Ask::NewProject, true, false, true, false, true, false},
+        {"new project with unsaved work, stop", Ask::NewProject, false, true, true, false, false, true},
+        {"new project, keep exporting", Ask::NewProject, false, false, false, false, false, false},
+        {"close, stop", Ask::Close, false, false, true, true, false, false},
+        {"close with unsaved work, stop", Ask::Close, false, true, true, false, false, true},
+        {"close, keep exporting", Ask::Close, true, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState s = editor_state();
+        s.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
+        video_loading::handle_video_files_selected(s, PathList{make_clip("exporting.mp4", 1)});
+        s.has_unsaved_changes = c.dirty;
+        if (c.paused) s.export_status = ExportRunStatus::Paused{};
+        else s.export_status = ExportRunStatus::Running{std::nullopt, 10, 300};
+
+        Task asked = c.ask == Ask::NewProject ? update_dispatch(s, Message::Project{ProjectMessage::NewProject{}})
+                                              : update_dispatch(s, Message::CloseRequested{7});
+        EXPECT_FALSE(closes_window(asked));
+        ASSERT_TRUE(s.export_stop_question);
+        EXPECT_FALSE(s.show_unsaved_dialog);  // one question at a time, the export's first
+        EXPECT_EQ(s.screen, Screen::Editor);
+        EXPECT_TRUE(s.export_status.in_progress());
+
+        // The question is what the window shows, and its buttons answer it.
+        ui::testing::ViewHarness h(views::view_root(s));
+        ASSERT_TRUE(h.exists("export_running.card"));
+        EXPECT_TRUE(h.exists("An export is running"));
+        const auto answer = h.click<Message>(c.stop ? "export_running.stop" : "export_running.keep");
+        ASSERT_EQ(answer.size(), 1u);
+        Task after = update_dispatch(s, answer[0]);
+
+        EXPECT_FALSE(s.export_stop_question);
+        EXPECT_EQ(s.export_status.in_progress(), !c.stop);
+        EXPECT_EQ(closes_window(after), c.closes);
+        EXPECT_EQ(s.screen == Screen::Welcome, c.welcome);
+        EXPECT_EQ(s.show_unsaved_dialog, c.unsaved_question);
+        if (!c.stop) EXPECT_FALSE(s.pending_close_window);
+    }
+}
+
+TEST(ExportRunningQuestion, NoExportNoQuestionAndNewProjectEndsAFinishedExport) {
+    AppState s = editor_state();
+    video_loading::handle_video_files_selected(s, PathList{make_clip("done.mp4", 1)});
+    s.has_unsaved_changes = false;
+    s.export_status = ExportRunStatus::Failed{};
+    s.export_perf.peak_rss_bytes = 1234;
+    update_dispatch(s, Message::Project{ProjectMessage::NewProject{}});
+    EXPECT_FALSE(s.export_stop_question);
+    EXPECT_EQ(s.screen, Screen::Welcome);
+    EXPECT_TRUE(s.export_status.is<ExportRunStatus::Idle>());
+    EXPECT_FALSE(s.export_perf.peak_rss_bytes);
+    // Stray answers without a question change nothing.
+    EXPECT_FALSE(closes_window(update_dispatch(s, Message::Project{ProjectMessage::StopExportAndContinue{}})));
+    update_dispatch(s, Message::Project{ProjectMessage::KeepExporting{}});
+    EXPECT_EQ(s.screen, Screen::Welcome);
 }
 
 }  // namespace

@@ -73,6 +73,35 @@ TEST(UndoEdits, SnapshotsShareUnchangedTracks) {
     EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
 }
 
+// Undo and Redo copy the tracks back only when they differ, reuse released copies, and redraw the
+// route only when the track it is drawn from changed.
+TEST(UndoEdits, RestoresTracksExactlyAndRebuildsTheRouteOnlyForAnotherTrack) {
+    AppState s = editor_state();
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("route_a.gpx", 300));
+    ASSERT_TRUE(s.overlay_canvas.route_series);
+    const auto route_points = s.overlay_canvas.route_series->points.size();
+    for (int round = 0; round < 3; ++round) {  // later rounds copy into released copies
+        SCOPED_TRACE(round);
+        handlers::telemetry::nudge_offset(s, 2.0);  // records its own undo step
+        const auto drawn = s.overlay_canvas.route_series;
+        handlers::undo::undo(s);
+        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * round);
+        EXPECT_EQ(s.overlay_canvas.route_series, drawn);  // an offset does not move the route
+        handlers::undo::redo(s);
+        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * (round + 1));
+        EXPECT_EQ(s.track_manager.entries[0].track.points.size(), 300u);
+    }
+
+    // An import that replaced the track comes back with its own route.
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("route_b.gpx", 120));
+    const auto route_b = s.overlay_canvas.route_series;
+    handlers::undo::undo(s);
+    EXPECT_EQ(s.track_manager.entries[0].track.points.size(), 300u);
+    ASSERT_TRUE(s.overlay_canvas.route_series);
+    EXPECT_NE(s.overlay_canvas.route_series, route_b);
+    EXPECT_EQ(s.overlay_canvas.route_series->points.size(), route_points);
+}
+
 TEST(Views, WelcomeScreenWithoutRecentProjects) {
     AppState s = editor_state();
     s.preferences.recent_projects.push_back({test_home() / "gone.cvproj", "gone", {}});

@@ -15,6 +15,7 @@ struct Clear {};
 struct Key {
     std::int32_t key;
     bool typing;
+    bool held = false;  // a widget held the pointer
 };
 struct Toggle {};
 using Msg = std::variant<Typed, Clear, Key, Toggle>;
@@ -48,7 +49,8 @@ Application<St, Msg> field_app(bool store) {
     };
     app.view = [](const St& s) {
         // The field moves between rebuilds; with an explicit id its state follows it.
-        std::vector<Element> items{text("label"), text_input("type here", s.value).on_input([](const std::string& t) { return Typed{t}; }).id("field")};
+        std::vector<Element> items{text("label"), text_input("type here", s.value).on_input([](const std::string& t) { return Typed{t}; }).id("field"),
+                                   button(text("hold")).on_press(Toggle{}).id("hold")};
         if (s.shuffled) std::swap(items[0], items[1]);
         if (s.hidden) std::erase_if(items, [](const Element& e) { return e.node().id == "field"; });
         return column(std::move(items));
@@ -56,7 +58,7 @@ Application<St, Msg> field_app(bool store) {
     app.subscription = [](const St&) {
         return Subscription<Msg>::keyboard([](const KeyEvent& e) -> std::optional<Msg> {
             if (!e.pressed) return std::nullopt;
-            return Key{e.key, e.text_input_focused};
+            return Key{e.key, e.text_input_focused, e.pointer_captured};
         });
     };
     return app;
@@ -102,6 +104,22 @@ TEST(WidgetState, KeyboardListenersKnowWhenATextInputHasFocus) {
     EXPECT_FALSE(d.state().keys[0].typing);
     EXPECT_TRUE(d.state().keys[1].typing);
     EXPECT_FALSE(d.state().keys[3].typing);
+}
+
+TEST(WidgetState, KeyboardListenersKnowWhenAWidgetHoldsThePointer) {
+    testing::AppDriver<St, Msg> d(field_app(false));
+    const auto at = d.centre("hold");
+    ASSERT_TRUE(at);
+    d.key(' ');
+    d.input(PointerMoved{*at});
+    d.input(PointerPressed{*at, MouseButton::Left});
+    d.key(' ');
+    d.input(PointerReleased{*at, MouseButton::Left});
+    d.key(' ');
+    ASSERT_EQ(d.state().keys.size(), 3u);
+    EXPECT_FALSE(d.state().keys[0].held);
+    EXPECT_TRUE(d.state().keys[1].held);
+    EXPECT_FALSE(d.state().keys[2].held);
 }
 
 TEST(WidgetState, StateOfVanishedWidgetsIsDroppedAndFocusWithIt) {

@@ -2,6 +2,8 @@
 
 #include "common/log_capture.h"
 #include "fixture.h"
+#include "ui/testing/harness.h"
+#include "ui/timeline/program.h"
 
 using namespace corvanta::test::timeline_widget;
 
@@ -62,6 +64,39 @@ TEST(TimelineGestures, FitRequestUsesUpTheEventThatMeetsIt) {
     EXPECT_FLOAT_EQ(as<tw::event::FitToWidth>(a->message).width, 888);
     EXPECT_FALSE(d.in.scrubbing);  // the press was swallowed
     EXPECT_TRUE(std::holds_alternative<tw::event::ScrubTo>(*d.press(262, 10)));
+}
+
+// The widget in a running window: a requested fit shows at the first layout, before any pointer
+// event, and once only.
+TEST(TimelineGestures, RequestedFitAppliesAtTheFirstLayout) {
+    using namespace corvanta::ui;
+    struct St {
+        tw::TimelineCanvas canvas;
+        int fits = 0;
+    };
+    Application<St, tw::TimelineEvent> app;
+    app.boot = [] {
+        St s{three_clips()};
+        s.canvas.request_fit();
+        return std::pair{std::move(s), Task<tw::TimelineEvent>::none()};
+    };
+    app.update = [](St& s, tw::TimelineEvent e) {
+        if (const auto* f = std::get_if<tw::event::FitToWidth>(&e)) s.canvas.fit_to_width(f->width), ++s.fits;
+        return Task<tw::TimelineEvent>::none();
+    };
+    app.view = [](const St& s) {
+        return canvas(std::make_shared<tw::TimelineProgram>(s.canvas, [](tw::TimelineEvent e) { return std::any(std::move(e)); }));
+    };
+    corvanta::ui::testing::AppDriver<St, tw::TimelineEvent> d(app, {912, 300});
+    d.pump();
+    EXPECT_EQ(d.state().fits, 1);
+    tw::TimelineCanvas fitted = three_clips();
+    fitted.fit_to_width(800);  // 912 wide less the header column
+    EXPECT_FLOAT_EQ(d.state().canvas.pixels_per_second, fitted.pixels_per_second);
+    EXPECT_NE(fitted.pixels_per_second, three_clips().pixels_per_second);
+    d.runtime().set_window_size({1000, 300});
+    d.pump();
+    EXPECT_EQ(d.state().fits, 1);  // a later layout leaves the zoom alone
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Arms of the Strava segment list and the project commands.
 #include "app/dispatch/arms.h"
 #include "app/handlers/project.h"
+#include "app/handlers/project_lifecycle.h"
 #include "app/handlers/segments.h"
 #include "logging/init.h"
 
@@ -91,6 +92,15 @@ ArmResult on(AppState& state, ProjectMessage::DismissCrashNotice&&) {
 ArmResult on(AppState& state, ProjectMessage::CopyDiagnosticInfo&&) {
     handlers::show_diagnostics_copied_notice(state);
     return ArmResult::returns(Task::write_clipboard(logging::diagnostic_info_text()));
+}
+
+ArmResult on(AppState& state, ProjectMessage::StopExportAndContinue&&) {
+    return ArmResult::returns(handlers::project::stop_export_and_continue(state));
+}
+
+ArmResult on(AppState& state, ProjectMessage::KeepExporting&&) {
+    handlers::project::keep_exporting(state);
+    return ArmResult::ending();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "app/handlers/export_start.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/project.h"
 #include "app/handlers/refresh.h"
@@ -63,7 +64,40 @@ void refresh_recent_existence(AppState& state) {
         if (corvanta::project::paths::file_exists(r.path)) state.existing_recent_projects.insert(r.path);
 }
 
+namespace {
+
+// A running or paused export would block the project's teardown, or be lost without a word.
+bool ask_about_running_export(AppState& state, UnsavedChangesAction action) {
+    if (!state.export_status.in_progress()) return false;
+    state.export_stop_question = std::move(action);
+    return true;
+}
+
+}  // namespace
+
+Task stop_export_and_continue(AppState& state) {
+    auto action = std::move(state.export_stop_question);
+    state.export_stop_question.reset();
+    if (!action) return Task::none();
+    log::info(kTarget, "export stopped by the user before {}",
+              action->kind == UnsavedChangesAction::Kind::CloseWindow ? "closing" : "a new project");
+    export_::execution::stop_export_service(state);
+    if (action->kind == UnsavedChangesAction::Kind::CloseWindow) {
+        const auto window = state.pending_close_window.value_or(0);
+        state.pending_close_window.reset();
+        return handle_close_requested(state, window);
+    }
+    request_new_project(state);
+    return Task::none();
+}
+
+void keep_exporting(AppState& state) {
+    state.export_stop_question.reset();
+    state.pending_close_window.reset();
+}
+
 void request_new_project(AppState& state) {
+    if (ask_about_running_export(state, {UnsavedChangesAction::Kind::NewProject, {}})) return;
     if (state.has_unsaved_changes) {
         show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::NewProject, {}});
         return;
@@ -210,6 +244,10 @@ void unsaved_dialog_cancel(AppState& state) {
 }
 
 Task handle_close_requested(AppState& state, std::uint64_t window_id) {
+    if (ask_about_running_export(state, {UnsavedChangesAction::Kind::CloseWindow, {}})) {
+        state.pending_close_window = window_id;
+        return Task::none();
+    }
     if (state.has_unsaved_changes) {
         state.pending_close_window = window_id;
         show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::CloseWindow, {}});
@@ -282,6 +320,14 @@ void new_project(AppState& state) {
     state.duration_seconds = 0;
     state.seek = {};
     state.is_scrubbing = false;
+
+    // The export service goes with the project: cancelled first, so its teardown never waits on
+    // a job that is paused or blocked on a full event channel.
+    export_::execution::stop_export_service(state);
+    state.export_status = ExportRunStatus::Idle{};
+    state.export_dialog.reset();
+    state.export_preview_canvas.reset();
+    state.export_perf.reset();
 
     state.segments.clear();
     state.segment_overlay = {};

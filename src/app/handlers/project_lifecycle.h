@@ -20,6 +20,12 @@ void show_unsaved_changes_dialog(AppState& state, UnsavedChangesAction action);
 // Runs the action that waited on the question; `saved` tells whether the work was saved.
 Task continue_pending_action(AppState& state, bool saved);
 
+// New Project and closing while an export runs ask "An export is running" first. The answers:
+// stop it (the export is cancelled, then the action goes on, maybe to the unsaved-changes
+// question) or keep exporting (nothing happens).
+Task stop_export_and_continue(AppState& state);
+void keep_exporting(AppState& state);
+
 // Writes the project to `path` and records the save; the error text on failure (notice shown).
 Status save_project_to(AppState& state, const Path& path);
 

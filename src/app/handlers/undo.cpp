@@ -1,6 +1,9 @@
 #include "app/handlers/undo.h"
 
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "app/handlers/refresh.h"
 #include "core/log.h"
@@ -30,6 +33,69 @@ bool cache_matches(const corvanta::telemetry::TrackManager& cached, const corvan
     return true;
 }
 
+// Track copies that the undo history let go keep their memory for the next copy: copying a long
+// ride into memory it already owns skips the page faults that make up most of a fresh copy.
+class TrackCopyPool {
+public:
+    std::unique_ptr<corvanta::telemetry::TrackManager> take() {
+        std::lock_guard lock(mutex_);  // a copy may be released on another thread
+        if (spare_.empty()) return std::make_unique<corvanta::telemetry::TrackManager>();
+        auto m = std::move(spare_.back());
+        spare_.pop_back();
+        return m;
+    }
+    void give(corvanta::telemetry::TrackManager* m) {
+        std::unique_ptr<corvanta::telemetry::TrackManager> owned(m);
+        std::lock_guard lock(mutex_);
+        if (spare_.size() < kKept) spare_.push_back(std::move(owned));
+    }
+
+private:
+    static constexpr std::size_t kKept = 1;
+    std::mutex mutex_;  // guards spare_
+    std::vector<std::unique_ptr<corvanta::telemetry::TrackManager>> spare_;
+};
+
+TrackCopyPool& copy_pool() {
+    static auto* pool = new TrackCopyPool;  // never destroyed: copies may be released at exit
+    return *pool;
+}
+
+std::shared_ptr<const corvanta::telemetry::TrackManager> pooled_copy(const corvanta::telemetry::TrackManager& live) {
+    auto copy = copy_pool().take();
+    *copy = live;  // assignment reuses the spare's vectors
+    // Made non-const, so handing it back to the pool for reuse is sound.
+    return {copy.release(), [](const corvanta::telemetry::TrackManager* m) {
+                copy_pool().give(const_cast<corvanta::telemetry::TrackManager*>(m));
+            }};
+}
+
+// What the route map and the ride sparklines are drawn from: the effective primary track (its
+// points are never edited in place, so its ends stand for them) and the FTP and maximum heart rate.
+struct RouteInputs {
+    std::optional<corvanta::telemetry::TelemetryTrackId> track;
+    std::size_t points = 0;
+    std::optional<corvanta::telemetry::TelemetryPoint> first, last;
+    std::vector<std::size_t> gaps;
+    std::optional<std::uint16_t> ftp;
+    std::optional<std::uint8_t> max_hr;
+    bool operator==(const RouteInputs&) const = default;
+};
+
+RouteInputs route_inputs(const AppState& state) {
+    RouteInputs r;
+    r.ftp = state.overlay_canvas.ftp;
+    r.max_hr = state.overlay_canvas.max_hr;
+    const auto* e = effective_primary_entry(state);
+    if (!e) return r;
+    const auto& p = e->track.points;
+    r.track = e->id;
+    r.points = p.size();
+    if (!p.empty()) r.first = p.front(), r.last = p.back();
+    r.gaps = e->track.gaps;
+    return r;
+}
+
 double timeline_duration(const AppState& state) {
     if (!state.timeline.clips.empty() && state.timeline.clips.back().end() >= 0.01) return state.timeline.clips.back().end();
     double best = 0;
@@ -47,7 +113,7 @@ double timeline_duration(const AppState& state) {
 
 std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState& state) {
     if (!state.undo_tracks_cache || !cache_matches(*state.undo_tracks_cache, state.track_manager))
-        state.undo_tracks_cache = std::make_shared<const corvanta::telemetry::TrackManager>(state.track_manager);
+        state.undo_tracks_cache = pooled_copy(state.track_manager);
     return state.undo_tracks_cache;
 }
 
@@ -71,6 +137,7 @@ UndoSnapshot capture_snapshot(AppState& state, std::string label) {
 }
 
 void restore_snapshot(AppState& state, UndoSnapshot s) {
+    const RouteInputs route_before = route_inputs(state);
     auto& c = state.overlay_canvas;
     c.layout_mut() = std::move(s.layout);
     if (s.styles) c.apply_styles(*s.styles);
@@ -87,14 +154,18 @@ void restore_snapshot(AppState& state, UndoSnapshot s) {
     c.target_distance_m = s.rider.target_distance_m;
     state.timeline = std::move(s.timeline);
     if (s.tracks) {
-        state.track_manager = *s.tracks;  // the snapshot's copy stays immutable
+        // Live tracks that still match the very copy being restored need no copying back.
+        const bool unchanged = s.tracks == state.undo_tracks_cache && cache_matches(*s.tracks, state.track_manager);
+        if (!unchanged) state.track_manager = *s.tracks;  // the snapshot's copy stays immutable
         state.undo_tracks_cache = s.tracks;
     }
     state.telemetry_offset = s.telemetry_offset;
     state.segments = std::move(s.segments);
     c.set_has_segments(!state.segments.empty());
 
-    rebuild_route_map_paths(state);
+    // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when
+    // what they are drawn from changed.
+    if (route_inputs(state) != route_before) rebuild_route_map_paths(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
     c.invalidate();
 

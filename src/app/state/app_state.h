@@ -149,6 +149,8 @@ struct AppState {
     // Close flow: the unsaved-changes dialog and the window waiting for it.
     bool show_unsaved_dialog = false;
     std::optional<std::uint64_t> pending_close_window;
+    // New Project or a close that waits for the answer to "An export is running".
+    std::optional<UnsavedChangesAction> export_stop_question;
 
     // Project model
     timeline::Timeline timeline;  // clips and clip groups
@@ -210,7 +212,15 @@ struct AppState {
     float sync_map_zoom_fraction = 0;
     float sync_map_zoom_anchor_x = 0.5f, sync_map_zoom_anchor_y = 0.5f;
     // Overlay-list drag
-    std::optional<ListDragStart> list_drag;
+    std::optional<OverlayListDrag> list_drag;
+    std::optional<ElementId> expanded_overlay_entry;  // the row whose stacking menu is open
+    std::set<std::uint8_t> collapsed_categories;      // key 0: the active overlays section is folded
+    // Animations panel
+    std::optional<std::uint64_t> selected_animation_track;
+    std::set<std::uint64_t> collapsed_animation_tracks;
+    // Compare panel: the athlete whose name is being edited, and the editor's text
+    std::optional<TelemetryTrackId> athlete_rename;
+    std::string athlete_name_edit;
     std::optional<float> list_drag_x, list_drag_y;
     std::optional<ListViewport> list_viewport;
     // 360 steering

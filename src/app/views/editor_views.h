@@ -15,6 +15,8 @@ ui::Element editor_frame(const AppState& state);
 ui::Element editor_header(const AppState& state);
 ui::Element timeline_panel(const AppState& state);
 ui::Element pending_confirmation_dialog(const AppState& state);
+// "An export is running": asked before New Project or closing stops it.
+ui::Element export_running_question(const AppState& state);
 // Nothing without a pending notice.
 std::optional<ui::Element> toast(const AppState& state);
 

@@ -59,20 +59,17 @@ std::optional<ui::Element> toast(const AppState& state) {
     return layer;
 }
 
-ui::Element pending_confirmation_dialog(const AppState& state) {
-    const std::string title =
-        "Do you want to save the changes you made to \"" + handlers::project::unsaved_project_name(state) + "\"?";
-    auto buttons = ui::row({dialog_button("Don't Save", Message::UnsavedDontSave{}, false, "unsaved.dont_save"),
-                            ui::horizontal_space(),
-                            dialog_button("Cancel", Message::UnsavedCancel{}, false, "unsaved.cancel"), hspace(8),
-                            dialog_button("Save", Message::UnsavedSave{}, true, "unsaved.save")});
+namespace {
+
+// A centred question card over a dimmed window that swallows every press.
+ui::Element question_card(const std::string& title, const std::string& detail, ui::Element buttons, std::string id) {
     buttons.align_y(ui::Align::Center).width(ui::Length::fill());
     auto col = ui::column({look::label(title, 16, look::kBright), ui::space(ui::Length::shrink(), ui::Length::fixed(8)),
-                           look::label("Your changes will be lost if you don't save them.", 12, look::kSecondary),
+                           look::label(detail, 12, look::kSecondary),
                            ui::space(ui::Length::shrink(), ui::Length::fixed(24)), buttons});
     col.padding(24).width(ui::Length::fill());
     auto card = ui::container(col);
-    card.width(420).background(look::kSurface).border({look::kHairline, 1, 8}).id("unsaved.card");
+    card.width(420).background(look::kSurface).border({look::kHairline, 1, 8}).id(std::move(id));
     auto centre = ui::container(card);
     centre.width(ui::Length::fill()).height(ui::Length::fill()).center();
     // A press on the backdrop answers nothing; it must not reach the editor below either.
@@ -83,6 +80,33 @@ ui::Element pending_confirmation_dialog(const AppState& state) {
     auto dim = ui::container(layers);
     dim.width(ui::Length::fill()).height(ui::Length::fill()).background({0, 0, 0, 0.6f});
     return dim;
+}
+
+}  // namespace
+
+ui::Element pending_confirmation_dialog(const AppState& state) {
+    const std::string title =
+        "Do you want to save the changes you made to \"" + handlers::project::unsaved_project_name(state) + "\"?";
+    auto buttons = ui::row({dialog_button("Don't Save", Message::UnsavedDontSave{}, false, "unsaved.dont_save"),
+                            ui::horizontal_space(),
+                            dialog_button("Cancel", Message::UnsavedCancel{}, false, "unsaved.cancel"), hspace(8),
+                            dialog_button("Save", Message::UnsavedSave{}, true, "unsaved.save")});
+    return question_card(title, "Your changes will be lost if you don't save them.", std::move(buttons), "unsaved.card");
+}
+
+ui::Element export_running_question(const AppState& state) {
+    const bool closing = state.export_stop_question &&
+                         state.export_stop_question->kind == UnsavedChangesAction::Kind::CloseWindow;
+    auto buttons = ui::row({ui::horizontal_space(),
+                            dialog_button("Keep Exporting", Message::Project{ProjectMessage::KeepExporting{}}, false,
+                                          "export_running.keep"),
+                            hspace(8),
+                            dialog_button(closing ? "Stop Export and Quit" : "Stop Export",
+                                          Message::Project{ProjectMessage::StopExportAndContinue{}}, true,
+                                          "export_running.stop")});
+    return question_card("An export is running",
+                         "Stopping it cancels the export and removes the unfinished video file.", std::move(buttons),
+                         "export_running.card");
 }
 
 }  // namespace corvanta::app::views

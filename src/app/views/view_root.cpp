@@ -25,6 +25,7 @@ const ModalRow kModalRows[] = {
     {[](const AppState& s) { return s.show_crash_notice; }, nullptr},
     {[](const AppState& s) { return export_::export_modal_layer(s).has_value(); },
      [](const AppState& s) { return *export_::export_modal_layer(s); }},
+    {[](const AppState& s) { return s.export_stop_question.has_value(); }, export_running_question},
     {[](const AppState& s) { return s.show_unsaved_dialog; }, pending_confirmation_dialog},
 };
 

@@ -143,8 +143,10 @@ public:
     void set_zoom_and_scroll(double scroll_offset, float pixels_per_second);
     // Track-area width in; zooms so the whole timeline fits, scrolled to the start.
     void fit_to_width(float width);
-    // The next update with a known width answers FitToWidth.
+    // The next layout or update with a known width answers FitToWidth.
     void request_fit() const { fit_request_ = true; }
+    // FitToWidth for a widget `width` wide when a fit was requested; the request is used up.
+    [[nodiscard]] std::optional<TimelineEvent> take_fit_request(float width) const;
     void set_video_duration(double seconds);
     void set_export_range(double start, double end);
     void set_telemetry_tracks(std::vector<TelemetryTrackRow> rows);

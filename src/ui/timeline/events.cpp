@@ -514,6 +514,12 @@ struct Step {
 
 }  // namespace
 
+std::optional<TimelineEvent> TimelineCanvas::take_fit_request(float width) const {
+    if (!fit_request_ || !(width > 0)) return std::nullopt;
+    fit_request_ = false;
+    return event::FitToWidth{std::fmax(0.0f, width - content_origin)};
+}
+
 std::optional<TimelineEvent> TimelineCanvas::key_message(const KeyPressed& k, bool drag_in_progress) const {
     if (k.key != keys::Delete && k.key != keys::Backspace) return std::nullopt;
     if (drag_in_progress) return std::nullopt;
@@ -544,11 +550,8 @@ std::optional<TimelineCanvas::LaneTarget> TimelineCanvas::camera_lane_target_at(
 std::optional<Action> TimelineCanvas::update(TimelineInteraction& in, const TimelineInput& input, Viewport bounds,
                                              Clock::time_point now) const {
     viewport = bounds;
-    if (bounds.width > 0 && fit_request_) {
-        // the event that meets the request is used up by it
-        fit_request_ = false;
-        return Action{event::FitToWidth{std::fmax(0.0f, bounds.width - content_origin)}, false, false};
-    }
+    // the event that meets the request is used up by it
+    if (auto fit = take_fit_request(bounds.width)) return Action{std::move(*fit), false, false};
     Step step{*this, in, bounds.width, now};
     auto inside = [&](Point p) {
         return p.x >= bounds.x && p.x < bounds.x + bounds.width && p.y >= bounds.y && p.y < bounds.y + bounds.height;

@@ -66,6 +66,12 @@ TimelineProgram::TimelineProgram(const TimelineCanvas& canvas, MessageMap map, M
 
 std::any TimelineProgram::create_state() const { return TimelineInteraction{}; }
 
+std::optional<std::any> TimelineProgram::on_layout(Size bounds) const {
+    auto fit = canvas_->take_fit_request(bounds.width);
+    if (!fit) return std::nullopt;
+    return map_(std::move(*fit));
+}
+
 CanvasResponse TimelineProgram::on_event(std::any& state, const InputEvent& event, Size bounds, std::optional<Point>) const {
     auto* in = std::any_cast<TimelineInteraction>(&state);
     if (!in) return {};

@@ -1,23 +1,80 @@
-// The side columns in a window. "collapsed" as the first argument starts with the left column
-// folded; the rail tabs and the chevrons work.
+// The side columns in a window. The first argument picks the start: "collapsed" folds the left
+// column; "overlays", "drag", "animations" and "compare" open those tabs with a few overlays, a
+// list drag under way, two animation tracks, or three athletes. The rail tabs and chevrons work.
 #include <cstdio>
 #include <string_view>
 #include <variant>
 
 #include "app/message/message.h"
 #include "app/views/kit/info_rows.h"
+#include "app/views/sidebars/active_overlays_list.h"
 #include "sidebars_host_view.h"
 #include "ui/window.h"
 
+namespace {
+
+using namespace corvanta;
+
+void start_as(app::AppState& s, std::string_view mode) {
+    using compositor::layout::OverlayElement;
+    using compositor::layout::OverlayType;
+    s.left_sidebar_collapsed = mode == "collapsed";
+    if (mode == "overlays" || mode == "drag") {
+        s.left_panel = 1;
+        auto& els = s.overlay_canvas.layout.elements;
+        for (auto kind : {OverlayType::Elevation, OverlayType::Power, OverlayType::HeartRate, OverlayType::SpeedGauge,
+                          OverlayType::SpeedGauge})
+            els.push_back(OverlayElement::create(kind));
+        els[2].style.speed_unit = compositor::style::SpeedUnit::Kmh;
+        els[2].overlay_type = OverlayType::SpeedGauge;
+        s.selected_overlay = els[4].id;
+        s.expanded_overlay_entry = els[4].id;
+    }
+    if (mode == "drag") {
+        s.expanded_overlay_entry.reset();
+        const auto ids = app::views::active_overlay_ids(s);
+        app::OverlayListDrag drag;
+        drag.start.id = ids[2];
+        drag.snapshot = ids;
+        drag.source_index = 2;
+        drag.target_index = 0;
+        drag.pointer_start_y = 400;
+        drag.pointer_y = 340;
+        drag.moved = true;
+        s.list_drag = drag;
+    }
+    if (mode == "animations") {
+        s.left_panel = 2;
+        s.animation_tracks.add_track().clips.emplace_back();
+        s.animation_tracks.add_track();
+        s.selected_animation_track = s.animation_tracks.tracks[0].id;
+    }
+    if (mode == "compare") {
+        s.left_panel = 4;
+        s.preferences.labs.multi_track_telemetry = true;
+        s.athletes_expanded = true;
+        for (double offset : {-12.0, 0.04}) {
+            telemetry::TelemetryTrack track;
+            track.points.resize(100);
+            auto e = telemetry::TelemetryTrackEntry::create(
+                std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"b.fit", "fit"}});
+            e.name = offset < 0 ? "Second rider" : "Third rider";
+            e.offset_seconds = offset;
+            s.track_manager.add_track(std::move(e));
+        }
+    }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    using namespace corvanta;
     using app::Message;
     using app::SidebarMessage;
-    const bool collapsed = argc > 1 && std::string_view(argv[1]) == "collapsed";
+    const std::string_view mode = argc > 1 ? std::string_view(argv[1]) : std::string_view();
     ui::Application<app::AppState, Message> host;
-    host.boot = [collapsed] {
+    host.boot = [mode] {
         auto s = app::views::sidebars_host::fixture_project();
-        s.left_sidebar_collapsed = collapsed;
+        start_as(s, mode);
         return std::pair{std::move(s), ui::Task<Message>::none()};
     };
     host.update = [](app::AppState& s, Message m) {

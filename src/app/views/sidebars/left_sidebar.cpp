@@ -8,6 +8,8 @@
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/kit/icons.h"
+#include "app/views/sidebars/animations_panel.h"
+#include "app/views/sidebars/compare_panel.h"
 #include "app/views/sidebars/files_panel.h"
 #include "app/views/sidebars/overlays_tab.h"
 #include "app/views/sidebars/sidebar_icons.h"
@@ -46,9 +48,9 @@ ui::Element tab_content(const AppState& state, RailTab tab) {
     switch (tab) {
         case RailTab::Files: return files_panel(state);
         case RailTab::Overlays: return overlays_tab(state);
-        case RailTab::Animations: return panel_placeholder("Animations");
+        case RailTab::Animations: return animations_panel(state);
         case RailTab::Strava: return panel_placeholder("Strava");
-        case RailTab::Compare: return panel_placeholder("Compare");
+        case RailTab::Compare: return compare_panel(state);
         case RailTab::Moves: return panel_placeholder("Add a 360 clip to use Moves.");
     }
     return panel_placeholder("");

@@ -4,6 +4,7 @@
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/kit/icons.h"
+#include "app/views/sidebars/active_overlays_list.h"
 #include "app/views/sidebars/sidebar_icons.h"
 
 namespace corvanta::app::views {
@@ -35,8 +36,7 @@ ui::Element overlays_tab(const AppState& state) {
     });
     entries.spacing(2).width(Length::fill());
 
-    auto list = ui::column({});
-    list.width(Length::fill());
+    auto list = active_overlays_list(state, active_overlay_ids(state));
     auto content = ui::column({edit, ui::space(Length::shrink(), Length::fixed(8)), entries,
                                ui::space(Length::shrink(), Length::fixed(8)), list});
     content.width(Length::fill());
@@ -44,6 +44,11 @@ ui::Element overlays_tab(const AppState& state) {
     box.width(Length::fill()).padding(ui::Padding(0, 12));
     auto scroll = ui::scrollable(box);
     scroll.id(kActiveOverlaysScrollId).width(Length::fill()).height(Length::fill());
+    // The list-drag handlers need where the list sits and how far it is scrolled.
+    scroll.on_viewport([](const ui::Viewport& v) {
+        return sidebar_message(SidebarMessage::ListViewportChanged{
+            ListViewport{v.absolute.x, v.absolute.y, v.bounds.width, v.bounds.height, v.offset.y, v.content.height}});
+    });
     ui::ScrollbarStyle bar;
     bar.width = 10, bar.margin = 8, bar.scroller = bs::BORDER;
     scroll.style(bar);

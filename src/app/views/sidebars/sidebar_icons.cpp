@@ -12,6 +12,29 @@ std::string_view layers() {
     return CV_ICON("<path d=\"M128 32l104 52-104 52L24 84z\"/><path d=\"M44 124l84 42 84-42 20 10-104 52L24 134z\"/>"
                    "<path d=\"M44 174l84 42 84-42 20 10-104 52L24 184z\"/>");
 }
+std::string_view copy() {
+    return CV_ICON("<path fill-rule=\"evenodd\" d=\"M88 24h128a16 16 0 0 1 16 16v128a16 16 0 0 1-16 16H88a16 16 0 0 "
+                   "1-16-16V40a16 16 0 0 1 16-16zm8 24v112h112V48z\"/><path d=\"M24 88h32v24H48v96h96v-8h24v16a16 16 0 0 "
+                   "1-16 16H40a16 16 0 0 1-16-16z\"/>");
+}
+std::string_view pencil() {
+    return CV_ICON("<path d=\"M180 28l48 48-132 132H48v-48zM160 72l24 24 16-16-24-24z\"/><path d=\"M40 216h176v16H40z\"/>");
+}
+std::string_view lock_closed() {
+    return CV_ICON("<path fill-rule=\"evenodd\" d=\"M80 112V84a48 48 0 0 1 96 0v28h16a8 8 0 0 1 8 8v104a8 8 0 0 1-8 8H64a8 "
+                   "8 0 0 1-8-8V120a8 8 0 0 1 8-8zm24 0h48V84a24 24 0 0 0-48 0z\"/>");
+}
+std::string_view lock_open() {
+    return CV_ICON("<path fill-rule=\"evenodd\" d=\"M80 112V84a48 48 0 0 1 94-14l-23 7a24 24 0 0 0-47 7v28h88a8 8 0 0 1 8 "
+                   "8v104a8 8 0 0 1-8 8H64a8 8 0 0 1-8-8V120a8 8 0 0 1 8-8z\"/>");
+}
+std::string_view check_circle() {
+    return CV_ICON("<path fill-rule=\"evenodd\" d=\"M128 16a112 112 0 1 1 0 224 112 112 0 0 1 0-224zm-16 150l-38-38-16 "
+                   "16 54 54 90-90-16-16z\"/>");
+}
+std::string_view left_right() {
+    return CV_ICON("<path d=\"M72 64v40h112V64l56 64-56 64v-40H72v40l-56-64z\"/>");
+}
 std::string_view film_strip() {
     return CV_ICON("<path fill-rule=\"evenodd\" d=\"M40 32h176v192H40zM56 48v24h20V48zm0 48v24h20V96zm0 48v24h20v-24zm0 "
                    "48v16h20v-16zM180 48v24h20V48zm0 48v24h20V96zm0 48v24h20v-24zm0 48v16h20v-16zM92 48v160h72V48z\"/>");

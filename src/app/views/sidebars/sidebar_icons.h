@@ -18,6 +18,12 @@ std::string_view merge();
 std::string_view sort_by_time();
 std::string_view grid();
 std::string_view plus_square();
+std::string_view copy();
+std::string_view pencil();
+std::string_view lock_closed();
+std::string_view lock_open();
+std::string_view check_circle();
+std::string_view left_right();
 
 }  // namespace corvanta::app::views::sidebar_icons
 

@@ -22,6 +22,7 @@ void start_as(app::AppState& s, std::string_view mode) {
     if (mode == "overlays" || mode == "drag") {
         s.left_panel = 1;
         auto& els = s.overlay_canvas.layout.elements;
+        els.clear();
         for (auto kind : {OverlayType::Elevation, OverlayType::Power, OverlayType::HeartRate, OverlayType::SpeedGauge,
                           OverlayType::SpeedGauge})
             els.push_back(OverlayElement::create(kind));

@@ -158,11 +158,12 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
     const bool menu_open = s.expanded_overlay_entry == e.id;
     const bool dragged = d.drag && d.drag->moved && d.drag->start.id == e.id;
 
-    auto main_content = ui::row({svg_icon(overlay_kind_icon(e.overlay_type), 16, bs::ACCENT), hspace(8),
-                                 small_text(label, 12, selected ? bs::TEXT : bs::TEXT_MUTED)});
+    auto text = small_text(label, 12, selected ? bs::TEXT : bs::TEXT_MUTED);
+    text.wrap(false);  // one line; a narrow column clips it
+    auto main_content = ui::row({svg_icon(overlay_kind_icon(e.overlay_type), 16, bs::ACCENT), hspace(8), text});
     main_content.align_y(ui::Align::Center);
     auto main_box = ui::container(main_content);
-    main_box.width(Length::fill()).height(Length::fill()).padding(ui::Padding(0, 16)).align_y(ui::Align::Center);
+    main_box.width(Length::fill()).height(Length::fill()).padding(ui::Padding(0, 16)).align_y(ui::Align::Center).clip(true);
     auto main = ui::button(main_box);
     main.width(Length::fill()).height(36).padding(ui::Padding(0));
     main.style(ui::ButtonStyleFn(selected ? bs::ghost_selected : bs::ghost));

@@ -9,6 +9,7 @@
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/icons.h"
+#include "app/views/sidebars/panel_parts.h"
 #include "app/views/sidebars/sidebar_icons.h"
 
 namespace corvanta::app::views {
@@ -64,11 +65,6 @@ bool has_speed_unit(OverlayType t) {
     }
 }
 
-ui::Element hspace(float px) { return ui::space(Length::fixed(px), Length::shrink()); }
-ui::Element vspace(float px) { return ui::space(Length::shrink(), Length::fixed(px)); }
-ui::Element small_text(std::string text, float size, ui::Color colour) {
-    return ui::text(std::move(text)).size(size).line_height(1.3f).color(colour);
-}
 
 ui::Element action_button(std::string_view svg, float size, ui::Color colour, std::string_view tip, Message message) {
     auto b = ui::button(svg_icon(svg, size, colour));
@@ -79,8 +75,8 @@ ui::Element action_button(std::string_view svg, float size, ui::Color colour, st
 }
 
 ui::Element section_caption(bool folded) {
-    auto content = ui::row({small_text(folded ? "\u25B8" : "\u25BE", 10, bs::TEXT_DISABLED), hspace(4),
-                            small_text("ACTIVE OVERLAYS", 10, bs::TEXT_DISABLED)});
+    auto content = ui::row({panel_text(folded ? "\u25B8" : "\u25BE", 10, bs::TEXT_DISABLED), panel_gap_x(4),
+                            panel_text("ACTIVE OVERLAYS", 10, bs::TEXT_DISABLED)});
     content.align_y(ui::Align::Center);
     auto b = ui::button(content);
     b.padding(ui::Padding(2, 0)).style(ui::ButtonStyleFn(bs::icon));
@@ -158,9 +154,9 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
     const bool menu_open = s.expanded_overlay_entry == e.id;
     const bool dragged = d.drag && d.drag->moved && d.drag->start.id == e.id;
 
-    auto text = small_text(label, 12, selected ? bs::TEXT : bs::TEXT_MUTED);
+    auto text = panel_text(label, 12, selected ? bs::TEXT : bs::TEXT_MUTED);
     text.wrap(false);  // one line; a narrow column clips it
-    auto main_content = ui::row({svg_icon(overlay_kind_icon(e.overlay_type), 16, bs::ACCENT), hspace(8), text});
+    auto main_content = ui::row({svg_icon(overlay_kind_icon(e.overlay_type), 16, bs::ACCENT), panel_gap_x(8), text});
     main_content.align_y(ui::Align::Center);
     auto main_box = ui::container(main_content);
     main_box.width(Length::fill()).height(Length::fill()).padding(ui::Padding(0, 16)).align_y(ui::Align::Center).clip(true);
@@ -170,16 +166,16 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
     main.on_press(sidebar(SidebarMessage::SelectOverlay{e.id}));
     ui::Element main_part = drag_possible ? list_drag_handle(main, e.id) : main;
 
-    std::vector<ui::Element> parts{main_part, hspace(4),
+    std::vector<ui::Element> parts{main_part, panel_gap_x(4),
                                    action_button(sidebar_icons::layers(), 16, menu_open ? bs::ACCENT : bs::TEXT_MUTED,
                                                  "Change stacking order",
                                                  sidebar(SidebarMessage::ToggleOverlayListEntry{e.id}))};
     if (!is_segment_kind(e.overlay_type)) {
-        parts.push_back(hspace(4));
+        parts.push_back(panel_gap_x(4));
         parts.push_back(action_button(sidebar_icons::copy(), 14, bs::TEXT_DISABLED, "Duplicate overlay",
                                       sidebar(SidebarMessage::DuplicateOverlay{e.id})));
     }
-    parts.push_back(hspace(4));
+    parts.push_back(panel_gap_x(4));
     parts.push_back(action_button(icons::trash(), 14, bs::TEXT_DISABLED, "Delete overlay",
                                   sidebar(SidebarMessage::RemoveOverlay{e.id})));
     auto line = ui::row(std::move(parts));
@@ -202,7 +198,7 @@ ui::Element overlay_row(const AppState& s, const OverlayElement& e, const std::s
     // The orange line where the overlay will land, drawn over the rows.
     auto line_box = ui::container(ui::space(Length::fill(), Length::fixed(2)));
     line_box.width(Length::fill()).height(2).background(kDropIndicator);
-    auto indicator_row = ui::row({hspace(8), line_box, hspace(8)});
+    auto indicator_row = ui::row({panel_gap_x(8), line_box, panel_gap_x(8)});
     indicator_row.width(Length::fill()).height(2).id("overlay_list.drop_indicator");
     const float rows = static_cast<float>(d.drag->target_index) - static_cast<float>(d.drag->source_index);
     auto indicator = ui::floating(indicator_row);
@@ -256,13 +252,13 @@ ui::Element active_overlays_list(const AppState& state, const std::vector<Elemen
     const bool folded = state.collapsed_categories.contains(0);
     if (folded) {
         auto r = ui::row({section_caption(true), ui::horizontal_space(),
-                          small_text(std::to_string(ids.size()), 10, bs::TEXT_DISABLED)});
+                          panel_text(std::to_string(ids.size()), 10, bs::TEXT_DISABLED)});
         r.align_y(ui::Align::Center).width(Length::fill());
         return r;
     }
-    std::vector<ui::Element> out{section_caption(false), vspace(3)};
+    std::vector<ui::Element> out{section_caption(false), panel_gap_y(3)};
     if (ids.empty()) {
-        auto none = ui::container(small_text("No active overlays", 12, bs::TEXT_DISABLED));
+        auto none = ui::container(panel_text("No active overlays", 12, bs::TEXT_DISABLED));
         none.padding(ui::Padding(8, 16));
         out.push_back(none);
     } else {

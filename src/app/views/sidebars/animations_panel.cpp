@@ -7,6 +7,7 @@
 #include "app/message/message.h"
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
+#include "app/views/sidebars/panel_parts.h"
 #include "app/views/sidebars/sidebar_icons.h"
 
 namespace corvanta::app::views {
@@ -23,11 +24,6 @@ constexpr ui::Color kDivider{0.2f, 0.2f, 0.22f, 1};
 
 Message tracks_message(AnimationTrackMessage m) { return Message{Message::AnimationTracks{std::move(m)}}; }
 
-ui::Element hspace(float px) { return ui::space(Length::fixed(px), Length::shrink()); }
-ui::Element vspace(float px) { return ui::space(Length::shrink(), Length::fixed(px)); }
-ui::Element label(std::string text, float size, ui::Color colour) {
-    return ui::text(std::move(text)).size(size).line_height(1.3f).color(colour);
-}
 ui::Color colour_of(const project::TrackColor& c) { return {c.r, c.g, c.b, 1}; }
 
 ui::Element icon_action(ui::Element content, Message message) {
@@ -38,7 +34,8 @@ ui::Element icon_action(ui::Element content, Message message) {
 
 ui::Element wide_button(std::string_view svg, ui::Color icon_colour, float icon_size, std::string text, float text_size,
                         ui::Color text_colour, float gap, ui::ButtonStyleFn style, Message message) {
-    auto content = ui::row({svg_icon(svg, icon_size, icon_colour), hspace(gap), label(std::move(text), text_size, text_colour)});
+    auto content = ui::row({svg_icon(svg, icon_size, icon_colour), panel_gap_x(gap),
+                            panel_text(std::move(text), text_size, text_colour)});
     content.align_y(ui::Align::Center);
     auto b = ui::button(content);
     b.style(std::move(style)).on_press(std::move(message));
@@ -50,7 +47,7 @@ ui::Element track_header(const AppState& s, const project::AnimationTrack& t, bo
     // Selecting a track and folding it travel as the family's fifth and sixth variants.
     auto chevron = icon_action(svg_icon(expanded ? icons::chevron_down() : icons::chevron_right(), 12, bs::TEXT_DISABLED),
                                tracks_message(AnimationTrackMessage::SelectClip{WordPair{t.id, 0}}));
-    auto name = ui::button(label(t.name, 12, selected ? bs::TEXT : bs::TEXT_MUTED));
+    auto name = ui::button(panel_text(t.name, 12, selected ? bs::TEXT : bs::TEXT_MUTED));
     name.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(selected ? bs::ghost_selected : bs::ghost));
     name.on_press(tracks_message(AnimationTrackMessage::SetSelectedClip{WordPair{t.id, 0}}));
 
@@ -79,10 +76,12 @@ ui::Element track_body(const project::AnimationTrack& t) {
     auto add = wide_button(icons::plus(), bs::ACCENT, 12, "Add Animation", 10, bs::ACCENT, 4,
                            ui::ButtonStyleFn(bs::secondary), Message{Message::OpenAnimationLibraryForTrack{t.id}});
     add.padding(ui::Padding(4, 8));
-    auto count = ui::row({label(animation_count_text(t.clips.size()), 10, t.clips.empty() ? bs::TEXT_DISABLED : bs::TEXT_MUTED),
+    const ui::Color count_colour = t.clips.empty() ? bs::TEXT_DISABLED : bs::TEXT_MUTED;
+    auto count = ui::row({panel_text(animation_count_text(t.clips.size()), 10, count_colour),
                           ui::horizontal_space(), add});
     count.spacing(8).align_y(ui::Align::Center).width(Length::fill());
-    auto col = ui::column({count, vspace(4), label("Animation will be added at playhead position", 10, bs::TEXT_DISABLED)});
+    auto col = ui::column(
+        {count, panel_gap_y(4), panel_text("Animation will be added at playhead position", 10, bs::TEXT_DISABLED)});
     col.spacing(4).width(Length::fill());
     auto box = ui::container(col);
     box.width(Length::fill()).padding(ui::Padding(8, 16)).background(kBody).border({kDivider, 1, ui::Radius(4)});
@@ -118,19 +117,19 @@ ui::Element animations_panel(const AppState& state) {
 
     std::vector<ui::Element> items{
         edit,
-        label(editing ? "Drag animations on video to reposition" : "Enable to position animations on video", 10,
+        panel_text(editing ? "Drag animations on video to reposition" : "Enable to position animations on video", 10,
               bs::TEXT_DISABLED),
-        vspace(16), add, vspace(16)};
+        panel_gap_y(16), add, panel_gap_y(16)};
     const auto& tracks = state.animation_tracks.tracks;
     for (const auto& t : tracks) {
         const bool expanded = !state.collapsed_animation_tracks.contains(t.id);
         items.push_back(track_header(state, t, expanded));
         if (expanded) items.push_back(track_body(t));
-        items.push_back(vspace(8));
+        items.push_back(panel_gap_y(8));
     }
     if (tracks.empty()) {
-        auto notice = ui::column({label("No animation tracks", 12, bs::TEXT_DISABLED), vspace(4),
-                                  label("Add a track to get started", 10, bs::TEXT_DISABLED)});
+        auto notice = ui::column({panel_text("No animation tracks", 12, bs::TEXT_DISABLED), panel_gap_y(4),
+                                  panel_text("Add a track to get started", 10, bs::TEXT_DISABLED)});
         notice.align_x(ui::Align::Center);
         auto box = ui::container(notice);
         box.width(Length::fill()).padding(ui::Padding(24)).align_x(ui::Align::Center);

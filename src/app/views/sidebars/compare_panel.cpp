@@ -7,6 +7,7 @@
 #include "app/views/kit/buttons.h"
 #include "app/views/kit/icons.h"
 #include "app/views/kit/input_limits.h"
+#include "app/views/sidebars/panel_parts.h"
 #include "app/views/sidebars/sidebar_icons.h"
 #include "app/views/sidebars/sidebar_texts.h"
 
@@ -24,11 +25,6 @@ constexpr ui::Color kCardBorder{0.24f, 0.24f, 0.27f, 1};
 
 Message compare(CompareMessage m) { return Message{Message::Compare{std::move(m)}}; }
 
-ui::Element hspace(float px) { return ui::space(Length::fixed(px), Length::shrink()); }
-ui::Element vspace(float px) { return ui::space(Length::shrink(), Length::fixed(px)); }
-ui::Element label(std::string text, float size, ui::Color colour) {
-    return ui::text(std::move(text)).size(size).line_height(1.3f).color(colour);
-}
 
 ui::ContainerStyle card_style() { return {kCard, std::nullopt, ui::Border{kCardBorder, 1, ui::Radius(8)}, {{0, 0, 0, 0.18f}, {0, 1}, 4}}; }
 
@@ -46,9 +42,9 @@ ui::Element icon_action(std::string_view svg, ui::Color colour, std::string_view
 
 ui::Element offset_chip(bool main, double offset) {
     const ui::Color c = main ? bs::ACCENT : bs::TEXT_MUTED;
-    auto content = main ? ui::row({svg_icon(sidebar_icons::check_circle(), 11, c), label("Main athlete", 10, c)})
+    auto content = main ? ui::row({svg_icon(sidebar_icons::check_circle(), 11, c), panel_text("Main athlete", 10, c)})
                         : ui::row({svg_icon(sidebar_icons::left_right(), 11, c),
-                                   label("Manual offset " + signed_seconds_text(offset), 10, c)});
+                                   panel_text("Manual offset " + signed_seconds_text(offset), 10, c)});
     content.spacing(4).align_y(ui::Align::Center);
     auto chip = ui::container(content);
     chip.padding(ui::Padding(2, 8)).background(c.with_alpha(c.a * 0.1f)).border({c.with_alpha(c.a * 0.22f), 1, ui::Radius(4)});
@@ -69,13 +65,13 @@ ui::Element athlete_card(const AppState& s, const TelemetryTrackEntry& e, bool m
         name.on_input([](const std::string& t) { return compare(CompareMessage::AthleteNameChanged{t}); });
         name.on_submit(compare(CompareMessage::CommitAthleteRename{}));
     } else {
-        auto text = label(side_panel_name(e.name), 12, bs::TEXT);
+        auto text = panel_text(side_panel_name(e.name), 12, bs::TEXT);
         text.width(Length::fill());
         name = ui::button(text);
         name.width(Length::fill()).padding(ui::Padding(0)).style(ui::ButtonStyleFn(bs::icon));
         name.on_press(compare(CompareMessage::StartRenameAthlete{e.id}));
     }
-    auto first = ui::row({with_tip(swatch, "Change color"), hspace(8), name,
+    auto first = ui::row({with_tip(swatch, "Change color"), panel_gap_x(8), name,
                           icon_action(e.enabled ? sidebar_icons::eye() : sidebar_icons::eye_off(),
                                       e.enabled ? bs::TEXT : bs::TEXT_DISABLED, e.enabled ? "Hide athlete" : "Show athlete",
                                       compare(CompareMessage::ToggleAthleteVisibility{e.id})),
@@ -92,14 +88,14 @@ ui::Element athlete_card(const AppState& s, const TelemetryTrackEntry& e, bool m
 }
 
 ui::Element main_athlete_box(const std::vector<const TelemetryTrackEntry*>& athletes, const TelemetryTrackEntry* main) {
-    std::vector<ui::Element> rows{label("MAIN ATHLETE", 10, bs::TEXT_DISABLED),
-                                  label("Used by regular telemetry overlays. Manual offsets stay unchanged.", 10,
+    std::vector<ui::Element> rows{panel_text("MAIN ATHLETE", 10, bs::TEXT_DISABLED),
+                                  panel_text("Used by regular telemetry overlays. Manual offsets stay unchanged.", 10,
                                         bs::TEXT_DISABLED)};
     for (const auto* a : athletes) {
         const bool current = a == main;
         const ui::Color c = current ? bs::ACCENT : bs::TEXT;
-        auto content = ui::row({label(side_panel_name(a->name), 12, c), ui::horizontal_space(),
-                                label(current ? "Current" : "Use", 10, c)});
+        auto content = ui::row({panel_text(side_panel_name(a->name), 12, c), ui::horizontal_space(),
+                                panel_text(current ? "Current" : "Use", 10, c)});
         content.align_y(ui::Align::Center).width(Length::fill());
         auto b = ui::button(content);
         b.width(Length::fill()).padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(current ? bs::ghost_selected : bs::ghost));
@@ -136,15 +132,15 @@ const TelemetryTrackEntry* main_athlete(const AppState& state) {
 ui::Element compare_panel(const AppState& state) {
     const auto athletes = compare_athletes(state);
     const auto* main = main_athlete(state);
-    std::vector<ui::Element> items{label("ATHLETES", 10, bs::TEXT_DISABLED)};
+    std::vector<ui::Element> items{panel_text("ATHLETES", 10, bs::TEXT_DISABLED)};
     if (athletes.empty())
-        items.push_back(label("Add at least two activity files to build a comparison.", 10, bs::TEXT_DISABLED));
+        items.push_back(panel_text("Add at least two activity files to build a comparison.", 10, bs::TEXT_DISABLED));
     else if (athletes.size() >= 2)
-        items.push_back(label("Drag athlete tracks on the timeline to set their offsets manually.", 10, bs::TEXT_DISABLED));
+        items.push_back(panel_text("Drag athlete tracks on the timeline to set their offsets manually.", 10, bs::TEXT_DISABLED));
     for (const auto* a : athletes) items.push_back(athlete_card(state, *a, a == main));
-    items.push_back(vspace(4));
+    items.push_back(panel_gap_y(4));
 
-    auto add_content = ui::row({svg_icon(icons::plus(), 14, bs::ACCENT), label("Add Athletes", 12, bs::ACCENT)});
+    auto add_content = ui::row({svg_icon(icons::plus(), 14, bs::ACCENT), panel_text("Add Athletes", 12, bs::ACCENT)});
     add_content.spacing(8).align_y(ui::Align::Center);
     auto add = ui::button(add_content);
     add.width(Length::fill()).padding(ui::Padding(8, 16)).style(ui::ButtonStyleFn(bs::secondary));
@@ -153,7 +149,7 @@ ui::Element compare_panel(const AppState& state) {
 
     if (!athletes.empty()) {
         const bool open = state.athletes_expanded;
-        auto header_content = ui::row({label("Advanced", 10, bs::TEXT_DISABLED), ui::horizontal_space(),
+        auto header_content = ui::row({panel_text("Advanced", 10, bs::TEXT_DISABLED), ui::horizontal_space(),
                                        svg_icon(open ? icons::chevron_down() : icons::chevron_right(), 12, bs::TEXT_DISABLED)});
         header_content.align_y(ui::Align::Center).width(Length::fill());
         auto header = ui::button(header_content);

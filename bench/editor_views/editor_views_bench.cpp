@@ -40,16 +40,8 @@ app::AppState busy_project(app::views::RailTab tab) {
 // The Overlays tab while row 10 is dragged to row 2 and the rows between glide aside.
 app::AppState dragging_project() {
     auto s = busy_project(app::views::RailTab::Overlays);
+    app::views::sidebars_host::drag_overlay_row(s, 10, 2, -300);
     const auto ids = app::views::active_overlay_ids(s);
-    app::OverlayListDrag drag;
-    drag.start.id = ids[10];
-    drag.snapshot = ids;
-    drag.source_index = 10;
-    drag.target_index = 2;
-    drag.pointer_start_y = 600;
-    drag.pointer_y = 300;
-    drag.moved = true;
-    s.list_drag = drag;
     for (std::size_t i = 2; i < 10; ++i) s.ui_animations.ease_element_to(app::views::kOverlayListGlide, ids[i].bytes, 38, 0);
     return s;
 }

@@ -33,16 +33,7 @@ void start_as(app::AppState& s, std::string_view mode) {
     }
     if (mode == "drag") {
         s.expanded_overlay_entry.reset();
-        const auto ids = app::views::active_overlay_ids(s);
-        app::OverlayListDrag drag;
-        drag.start.id = ids[2];
-        drag.snapshot = ids;
-        drag.source_index = 2;
-        drag.target_index = 0;
-        drag.pointer_start_y = 400;
-        drag.pointer_y = 340;
-        drag.moved = true;
-        s.list_drag = drag;
+        app::views::sidebars_host::drag_overlay_row(s, 2, 0, -60);
     }
     if (mode == "animations") {
         s.left_panel = 2;

@@ -1,6 +1,7 @@
 #include "sidebars_host_view.h"
 
 #include "app/views/kit/button_style.h"
+#include "app/views/sidebars/active_overlays_list.h"
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/right_sidebar.h"
 
@@ -23,6 +24,19 @@ AppState fixture_project() {
     s.expanded_track_ids.insert(entry.id);
     s.track_manager.add_track(std::move(entry));
     return s;
+}
+
+void drag_overlay_row(AppState& s, std::size_t source, std::size_t target, float travel) {
+    const auto ids = active_overlay_ids(s);
+    OverlayListDrag drag;
+    drag.start.id = ids.at(source);
+    drag.snapshot = ids;
+    drag.source_index = source;
+    drag.target_index = target;
+    drag.pointer_start_y = 400;
+    drag.pointer_y = 400 + travel;
+    drag.moved = true;
+    s.list_drag = drag;
 }
 
 ui::Element host_view(const AppState& state) {

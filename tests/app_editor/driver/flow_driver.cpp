@@ -1,7 +1,9 @@
 // The editor as a user sees it, with the file dialogs answered by the command line: at 1.5 s the
-// clip is opened, at 3 s the ride is imported, at 4.5 s playback starts.
+// clip is opened, at 3 s the ride is imported, at 4.5 s playback starts. With "export-running" as
+// the third argument an export counts as running and New Project is asked for at 6 s.
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 
 #include "app/app.h"
 #include "app/player/mpv_player.h"
@@ -22,16 +24,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     const app::Path clip = argv[1], gpx = argv[2];
+    const bool export_running = argc > 3 && std::string_view(argv[3]) == "export-running";
     compositor::renders::register_readout_renders();
     ui::Application<app::AppState, app::Message> application;
-    application.boot = [clip, gpx] {
+    application.boot = [clip, gpx, export_running] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
+        if (export_running) {
+            state.export_status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
+            state.tour_manager.mark_completed("editor");  // the tour card would sit above the question
+        }
         std::vector<app::Task> steps;
         steps.push_back(app::Task::after(1500ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
         steps.push_back(app::Task::after(3000ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
         steps.push_back(app::Task::after(
             4500ms, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}}));
+        if (export_running)
+            steps.push_back(app::Task::after(6000ms, app::Message{app::Message::Project{app::ProjectMessage::NewProject{}}}));
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };
     application.update = app::update_dispatch;

@@ -21,7 +21,12 @@ TEST(ColorsSection, CyberpunkPaletteByScope) {
     auto h = testing::harness(colors_section(s, OverlayType::HeartRate));
     EXPECT_TRUE(h.exists("CYBERPUNK PALETTE"));
     for (const char* t : {"Default", "Heat", "Neon Noir", "Night Drive", "Toxic"}) EXPECT_TRUE(h.exists(t)) << t;
-    EXPECT_EQ(testing::count(h.root(), "Toxic") + testing::count(h.root(), "Default"), 2u);
+    std::size_t rows = 0;
+    ui::visit(h.root(), [&](ui::Node& n) {
+        rows += n.kind == ui::Kind::Button;
+        return true;
+    });
+    EXPECT_EQ(rows, 17u);  // one row per built-in palette
     const auto reset = first<Message::ResetOverlayCyberpunkPalette>(h.click<Message>("Default"));
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->kind, OverlayType::HeartRate);

@@ -3,6 +3,7 @@
 
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
+#include "app/views/sidebars/right_sidebar.h"
 #include "inspector_test_support.h"
 
 namespace corvanta::app::views::inspector {
@@ -38,6 +39,15 @@ TEST(OverlayInspector, ElevationGainPanelShowsTheSkeletonAndSendsItsMessages) {
     const auto look = first<Message::ChangeElevationGainLossStyle>(h.click<Message>("Editorial"));
     ASSERT_TRUE(look);
     EXPECT_EQ(look->value, MetricStyle::Editorial);
+}
+
+TEST(OverlayInspector, TheRightColumnHostsThePanel) {
+    auto s = state_with({element(OverlayType::FlightAltitude, 0.1f, 0.85f, 0.25f), element(OverlayType::ElevationGain)});
+    auto generic = testing::harness(right_sidebar(s));
+    EXPECT_TRUE(generic.exists("X: 10.0%  Y: 85.0%"));
+    s.selected_overlay = s.overlay_canvas.layout.elements[1].id;
+    auto skeleton = testing::harness(right_sidebar(s));
+    EXPECT_TRUE(skeleton.exists("POSITION & SIZE"));
 }
 
 TEST(OverlayInspector, CloseDeselects) {

@@ -4,6 +4,7 @@
 #include "app/views/inspector/all_overlays.h"
 #include "app/views/inspector/selection_views.h"
 #include "app/views/inspector/timing.h"
+#include "app/update.h"
 #include "inspector_test_support.h"
 
 namespace corvanta::app::views::inspector {
@@ -106,6 +107,19 @@ TEST(SelectionViews, AnimationClip) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->clip_key, id);
     }
+    // The close button's message clears the selection.
+    s.selected_animation_clip = WordPair{track.id, id};
+    ui::Node* close = nullptr;
+    auto h = testing::harness(animation_clip_inspector(s, id, {}));
+    ui::visit(h.root(), [&](ui::Node& n) {
+        if (n.kind == ui::Kind::Button && n.on_press && !close)
+            if (const auto* m = std::any_cast<Message>(&*n.on_press); m && alternative_if<Message::AnimationTracks>(*m)) close = &n;
+        return true;
+    });
+    ASSERT_NE(close, nullptr);
+    update_dispatch(s, std::any_cast<Message>(*close->on_press));
+    EXPECT_FALSE(s.selected_animation_clip.has_value());
+
     const LibraryAnimationName library[] = {{"confetti", "Confetti {0} Burst"}};
     auto named = testing::harness(animation_clip_inspector(s, id, library));
     EXPECT_TRUE(named.exists("Confetti {0} Burst"));  // shown as stored, never formatted

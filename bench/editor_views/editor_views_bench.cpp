@@ -4,6 +4,7 @@
 
 #include "app/views/sidebars/active_overlays_list.h"
 #include "app/views/sidebars/left_sidebar.h"
+#include "app/views/sidebars/right_sidebar.h"
 #include "sidebars_host_view.h"
 #include "ui/layout.h"
 #include "ui/text_measure.h"
@@ -63,5 +64,43 @@ BENCHMARK(BM_SidebarsFilesTab)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SidebarsOverlaysTab)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SidebarsOverlaysTabDragging)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SidebarsAnimationsTab)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The right column alone: the generic panel of a selected flight altitude readout, and All
+// Overlays with a font catalogue of 400 families (nothing selected, Overlays tab).
+app::AppState right_column_project(bool select_overlay) {
+    auto s = busy_project(app::views::RailTab::Overlays);
+    auto& elements = s.overlay_canvas.layout.elements;
+    auto e = compositor::layout::OverlayElement::create(compositor::layout::OverlayType::FlightAltitude);
+    e.position = {0.1f, 0.85f};
+    e.size.width = 0.25f;
+    elements.push_back(e);
+    s.selected_overlay.reset();
+    if (select_overlay) s.selected_overlay = e.id;
+    std::vector<compositor::font_discovery::FontFamilyEntry> families;
+    for (int i = 0; i < 400; ++i)
+        families.push_back({"Family " + std::to_string(i), compositor::font_discovery::font_weight_entries(std::vector<std::uint16_t>{400, 700})});
+    s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
+    s.overlay_canvas.styles.custom_font_family = "Family 200";
+    return s;
+}
+
+void right_column_pass(benchmark::State& state, bool select_overlay) {
+    const auto s = right_column_project(select_overlay);
+    ui::FixedTextMeasurer text;
+    for (auto _ : state) {
+        auto root = app::views::right_sidebar(s);
+        ui::layout(root.node(), {1920, 1080}, {text, 16});
+        benchmark::DoNotOptimize(root.node().bounds);
+    }
+}
+
+void BM_RightColumnGenericPanel(benchmark::State& state) { right_column_pass(state, true); }
+void BM_RightColumnAllOverlays(benchmark::State& state) { right_column_pass(state, false); }
+BENCHMARK(BM_RightColumnGenericPanel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RightColumnAllOverlays)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -27,8 +27,6 @@ class Message;
 
 // ---- message payloads -------------------------------------------------------------------
 
-// Overlay look families and the layout theme.
-enum class OverlayTheme : std::uint8_t {};
 // The ride graph metric of the sync-to-map modal.
 enum class SyncGraphMetric : std::uint8_t {};
 

@@ -95,7 +95,7 @@ void run_one_time_setup(AppState& state) {
     if (!state.tour_manager.is_completed(std::string(kWelcomeTour)) && !state.show_legal_dialog)
         (void)state.tour_manager.start(std::string(kWelcomeTour));
 
-    state.system_font_families = list_font_families();
+    state.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(list_font_families());
 }
 
 Task common_ending(AppState& state) {

@@ -129,14 +129,14 @@ TEST_F(FirstMessage, RunsOnceWhateverTheMessageAndInstallsTheMenu) {
     EXPECT_TRUE(s.continuous_edit_snapshot_taken);
     ASSERT_NE(menu::menu_record(), nullptr);
     ASSERT_NE(menu::installed_menu(), nullptr);
-    EXPECT_TRUE(s.system_font_families.has_value());
+    EXPECT_NE(s.system_font_families, nullptr);
     EXPECT_FALSE(s.show_legal_dialog);
     EXPECT_FALSE(s.show_whats_new);
     EXPECT_FALSE(std::filesystem::exists(path_));
 
     s.system_font_families.reset();
     update_dispatch(s, Message::Noop{});
-    EXPECT_FALSE(s.system_font_families.has_value());  // not a second time
+    EXPECT_EQ(s.system_font_families, nullptr);  // not a second time
 }
 
 TEST_F(FirstMessage, LegalAndVersionRows) {

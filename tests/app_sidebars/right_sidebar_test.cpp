@@ -46,7 +46,7 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
              s.selected_animation_clip.emplace();
              s.selected_clips = {1, 2};
              s.selected_overlay = ElementId{};
-         }, InspectorChoice::AnimationClip, "Animation Clip"},
+         }, InspectorChoice::AnimationClip, "Clip not found"},
         {"two clips", [](AppState& s) {
              s.selected_clips = {2, 1};
              s.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
@@ -59,7 +59,7 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
              s.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
              s.selected_overlay = ElementId{};
          }, InspectorChoice::TelemetryClip, "Telemetry Clip"},
-        {"missing overlay id", [](AppState& s) { s.selected_overlay = ElementId{}; }, InspectorChoice::Overlay, "Overlay"},
+        {"missing overlay id", [](AppState& s) { s.selected_overlay = ElementId{}; }, InspectorChoice::Overlay, "No Selection"},
         {"overlays tab", [](AppState& s) { s.left_panel = static_cast<std::uint8_t>(RailTab::Overlays); },
          InspectorChoice::AllOverlays, "All Overlays"},
         {"files tab", [](AppState&) {}, InspectorChoice::NoSelection, "No Selection"},

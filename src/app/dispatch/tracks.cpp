@@ -41,8 +41,8 @@ ArmResult on(AppState& state, AnimationTrackMessage::ToggleTrackLock&& m) {
 
 ArmResult on(AppState& state, AnimationTrackMessage::SetSelectedClip&& m) {
     state.selected_animation_clip = m.clip;
-    // The canvas names a clip by its clip id alone.
-    state.overlay_canvas.set_selected_animation_clip(m.clip.second);
+    // The canvas names a clip by its clip id alone; none clears the selection (inspector close).
+    state.overlay_canvas.set_selected_animation_clip(m.clip ? std::optional<std::uint64_t>(m.clip->second) : std::nullopt);
     return ArmResult::ending();
 }
 

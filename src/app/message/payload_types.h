@@ -68,6 +68,8 @@ using compositor::style::PowerGraphStyle;
 using compositor::style::SectorReference;
 using compositor::style::SpeedUnit;
 using compositor::style::SpeedometerStyle;
+// The layout's overall theme: one of the eleven speed gauge looks, which the other kinds follow.
+using OverlayTheme = compositor::style::SpeedometerStyle;
 using compositor::style::SplitsStyle;
 using compositor::style::TileMapStyle;
 using compositor::style::UnitFontRole;

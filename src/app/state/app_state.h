@@ -24,6 +24,7 @@
 #include "app/undo/undo_manager.h"
 #include "app/updater/updater.h"
 #include "compositor/canvas/overlay_canvas.h"
+#include "compositor/drawing/font_discovery.h"
 #include "compositor/segment_overlay/state.h"
 #include "core/channel.h"
 #include "export/service/export_service.h"
@@ -145,7 +146,8 @@ struct AppState {
     bool show_legal_dialog = false;
     bool show_whats_new = false;
     std::optional<std::string> whats_new_version;
-    std::optional<std::vector<std::string>> system_font_families;
+    // The font catalogue of the pickers: null until discovery has run, then families in order.
+    std::shared_ptr<const std::vector<compositor::font_discovery::FontFamilyEntry>> system_font_families;
     // Close flow: the unsaved-changes dialog and the window waiting for it.
     bool show_unsaved_dialog = false;
     std::optional<std::uint64_t> pending_close_window;

@@ -4,6 +4,9 @@
 #include <variant>
 
 #include "app/message/message.h"
+#include "app/views/inspector/all_overlays.h"
+#include "app/views/inspector/overlay_panel.h"
+#include "app/views/inspector/selection_views.h"
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
 #include "app/views/kit/swatches.h"
@@ -34,20 +37,6 @@ ui::Element ghost_icon_button(std::string_view svg, float size) {
 // The inspectors themselves are built elsewhere; until then each shows its title.
 ui::Element inspector_placeholder(std::string_view title) {
     return ui::text(std::string(title)).size(14).line_height(1.3f).color(bs::TEXT);
-}
-
-ui::Element multiple_clips(const AppState& state) {
-    std::vector<std::string> names;
-    std::vector<ClipLabel> labels;
-    names.reserve(state.timeline.clips.size());
-    for (const auto& c : state.timeline.clips) names.push_back(side_panel_name(c.filename));
-    for (std::size_t i = 0; i < names.size(); ++i) labels.push_back({state.timeline.clips[i].id, names[i]});
-    std::uint32_t counter = 0;
-    std::vector<ui::Element> rows{inspector_placeholder("Multiple Selection")};
-    for (auto& r : selected_clip_rows(state.selected_clips, labels, counter)) rows.push_back(std::move(r));
-    auto col = ui::column(std::move(rows));
-    col.spacing(4);
-    return col;
 }
 
 const OverlayElement* find_element(const AppState& state, const ElementId& id) {
@@ -97,7 +86,7 @@ ui::Element with_block_above(ui::Element block, ui::Element below) {
 
 ui::Element overlay_block(const AppState& state, const ElementId& id) {
     const OverlayElement* element = find_element(state, id);
-    ui::Element content = inspector_placeholder(element ? compositor::layout::display_name(element->overlay_type) : "Overlay");
+    ui::Element content = inspector::overlay_inspector(state, id);
     if (element && shows_speed(element->overlay_type)) {
         auto options = speed_source_options(state.track_manager);
         if (options.size() >= 2) content = with_block_above(speed_source_block(state, std::move(options)), std::move(content));
@@ -111,15 +100,17 @@ ui::Element overlay_block(const AppState& state, const ElementId& id) {
 
 ui::Element selection_content(const AppState& state) {
     switch (inspector_choice(state)) {
-        case InspectorChoice::AnimationClip: return inspector_placeholder("Animation Clip");
-        case InspectorChoice::MultipleClips: return multiple_clips(state);
+        case InspectorChoice::AnimationClip:
+            // The animation library's names join once the library lists its entries.
+            return inspector::animation_clip_inspector(state, state.selected_animation_clip->second, {});
+        case InspectorChoice::MultipleClips: return inspector::multi_selection_view(state, state.selected_clips);
         case InspectorChoice::VideoClip: return inspector_placeholder("Video Clip");
         case InspectorChoice::TelemetryClip: return inspector_placeholder("Telemetry Clip");
         case InspectorChoice::Overlay: return overlay_block(state, *state.selected_overlay);
-        case InspectorChoice::AllOverlays: return inspector_placeholder("All Overlays");
+        case InspectorChoice::AllOverlays: return inspector::all_overlays_view(state);
         case InspectorChoice::NoSelection: break;
     }
-    return inspector_placeholder("No Selection");
+    return inspector::no_selection_view();
 }
 
 }  // namespace

@@ -171,12 +171,15 @@ public:
         }
         if (!fc_) return out;
         FcPattern* pat = FcPatternCreate();
-        FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
+        FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, FC_SYMBOL, nullptr);
         FcFontSet* set = FcFontList(fc_, pat, os);
         if (set) {
             for (int i = 0; i < set->nfont; ++i) {
                 FcChar8* family = nullptr;
                 if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch || !family) continue;
+                // Symbol and dingbat faces draw no letters: no font picker offers them.
+                FcBool symbol = FcFalse;
+                if (FcPatternGetBool(set->fonts[i], FC_SYMBOL, 0, &symbol) == FcResultMatch && symbol) continue;
                 double w = FC_WEIGHT_REGULAR;
                 FcPatternGetDouble(set->fonts[i], FC_WEIGHT, 0, &w);
                 int slant = FC_SLANT_ROMAN;

@@ -1,0 +1,26 @@
+#pragma once
+// The STYLE content of the generic panel and the lap counter: the kind's own options, then the
+// label toggles and the font section.
+#include "app/state/app_state.h"
+#include "ui/element.h"
+
+namespace corvanta::app::views::inspector {
+
+ui::Element style_options_section(const AppState& state, OverlayType kind);
+
+// "Synced" / "Independent" and the 8-px gap below it, as two items of the caller's column.
+std::vector<ui::Element> style_sync_row(bool synced);
+ui::Element generic_metric_options(const AppState& state, OverlayType kind, bool synced);
+
+ui::Element speed_gauge_options(const AppState& state, bool synced);
+ui::Element compass_options(const AppState& state);
+ui::Element speed_trail_notice();
+ui::Element animation_options(const AppState& state);
+ui::Element clock_options(const AppState& state);
+ui::Element distance_mode_options(const AppState& state, OverlayType kind, bool synced);
+ui::Element ride_duration_options(const AppState& state, OverlayType kind, bool synced);
+
+// "Starts at 1:05 • Duration: 3.0s" of a Lottie window.
+[[nodiscard]] std::string animation_window_text(double start, double end);
+
+}  // namespace corvanta::app::views::inspector

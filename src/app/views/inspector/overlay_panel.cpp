@@ -1,0 +1,137 @@
+#include "app/views/inspector/overlay_panel.h"
+
+#include <fmt/format.h>
+
+#include "app/views/inspector/colors.h"
+#include "app/views/inspector/fonts.h"
+#include "app/views/inspector/generic_panel.h"
+#include "app/views/inspector/section_kit.h"
+#include "app/views/inspector/selection_views.h"
+#include "app/views/inspector/timing.h"
+#include "app/views/kit/button_style.h"
+#include "app/views/kit/controls.h"
+#include "app/views/kit/icons.h"
+#include "app/views/kit/rows.h"
+#include "app/views/kit/style_options.h"
+#include "app/views/kit/style_picker.h"
+
+namespace corvanta::app::views::inspector {
+
+namespace bs = button_style;
+using compositor::layout::VisibilityMode;
+
+namespace {
+
+ui::Element snap_row(const PanelContext& ctx) {
+    const bool on = !ctx.element->snap_disabled;
+    const float t = ctx.state.ui_animations.switch_value(option_key(ctx.kind, "snap_to_grid"), on);
+    return toggle_row("Snap to Grid", std::nullopt, t,
+                      Message{Message::Canvas{CanvasMessage{CanvasMessage::ToggleOverlaySnap{ctx.kind}}}}, 10, 12, 12);
+}
+
+ui::Element visibility_control(const PanelContext& ctx) {
+    const bool timed = ctx.element->visibility_mode == VisibilityMode::Timed;
+    const SegmentedOption options[] = {
+        {"Always On", Message{Message::ChangeVisibility{VisibilityMode::AlwaysOn, ctx.kind}}},
+        {"Timed", Message{Message::ChangeVisibility{VisibilityMode::Timed, ctx.kind}}},
+    };
+    const float position = ctx.state.ui_animations.value_or(option_key(ctx.kind, "visibility_mode"), timed ? 1.0f : 0.0f);
+    return titled_section("VISIBILITY", segmented_control(options, timed ? 1 : 0, position));
+}
+
+ui::Element toggle(const PanelContext& ctx, std::string_view name, std::string_view option, bool on, Message m) {
+    const float t = ctx.state.ui_animations.switch_value(option_key(ctx.kind, option), on);
+    return toggle_row(name, std::nullopt, t, std::move(m), 10, 12, 12);
+}
+
+ui::Element elevation_gain_loss_style(const PanelContext& ctx) {
+    return metric_style_picker(ctx, [](MetricStyle s) { return Message{Message::ChangeElevationGainLossStyle{s}}; },
+                               icons::clapperboard());
+}
+
+constexpr MetricPanelSpec kElevationGainLoss{elevation_gain_loss_style, {}, DisplayRule::LabelToggles,
+                                             TailRule::TypographyAndColors};
+
+}  // namespace
+
+std::string percent_text(float fraction) { return fmt::format("{:.1f}%", static_cast<double>(fraction) * 100.0); }
+
+const MetricPanelSpec* panel_spec(Panel panel) {
+    switch (panel) {
+        case Panel::ElevationGainLoss: return &kElevationGainLoss;
+        default: return nullptr;
+    }
+}
+
+std::vector<ui::Element> panel_head(const PanelContext& ctx) {
+    std::vector<ui::Element> items;
+    items.push_back(inspector_header(svg_icon(overlay_kind_icon(ctx.kind), 16, bs::ACCENT),
+                                     compositor::layout::display_name(ctx.kind),
+                                     Message{Message::Sidebar{SidebarMessage{SidebarMessage::SelectOverlay{std::nullopt}}}}));
+    if (!ctx.element) return items;
+    const auto& e = *ctx.element;
+    items.push_back(titled_section("POSITION & SIZE", position_size_row({"X", percent_text(e.position.x)},
+                                                                          {"Y", percent_text(e.position.y)},
+                                                                          {"Width", percent_text(e.size.width)})));
+    items.push_back(snap_row(ctx));
+    items.push_back(visibility_control(ctx));
+    if (e.visibility_mode == VisibilityMode::Timed) items.push_back(timing_section(ctx.state, ctx.kind));
+    return items;
+}
+
+ui::Element display_toggles(const PanelContext& ctx) {
+    const auto& s = ctx.state;
+    std::vector<ui::Element> rows;
+    rows.push_back(toggle(ctx, "Bold Labels", "bold_labels", shown_label_flag(s, ctx.kind, LabelFlag::Bold),
+                          Message{Message::ToggleBoldLabels{ctx.kind}}));
+    rows.push_back(toggle(ctx, "Icon Labels", "icon_labels", shown_label_flag(s, ctx.kind, LabelFlag::Icon),
+                          Message{Message::ToggleIconLabels{ctx.kind}}));
+    if (supports_theme_background(s, ctx.kind))
+        rows.push_back(toggle(ctx, "Dark Background", "theme_background", theme_background_enabled(s, ctx.kind),
+                              Message{Message::ToggleThemeBackground{ctx.kind}}));
+    return titled_section("DISPLAY", column(std::move(rows), 0));
+}
+
+std::vector<ui::Element> panel_tail(const PanelContext& ctx, TailRule rule) {
+    std::vector<ui::Element> items;
+    if (rule == TailRule::TypographyAndColors) items.push_back(typography_section(ctx.state, ctx.kind));
+    if (rule != TailRule::None) items.push_back(colors_section(ctx.state, ctx.kind));
+    return items;
+}
+
+ui::Element metric_style_picker(const PanelContext& ctx, const std::function<Message(MetricStyle)>& make,
+                                std::string_view modern_icon) {
+    const auto offered = first_values<MetricStyle>(kind_info(ctx.kind).offered_looks);
+    std::optional<MetricStyle> current = metric_override(ctx.element);
+    if (!current) current = static_cast<MetricStyle>(overlay_style_index(ctx.state.overlay_canvas.styles, ctx.kind));
+    auto items = style_options<MetricStyle>(offered, current, make, IconSet::looks(modern_icon));
+    return style_picker(std::move(items), ctx.state.ui_animations.value(option_key(ctx.kind, "style")));
+}
+
+ui::Element metric_panel(const AppState& state, OverlayType kind, const MetricPanelSpec& spec) {
+    const PanelContext ctx{state, kind, inspected_element(state, kind, ElementPolicy::SelectedOrFirst)};
+    auto items = panel_head(ctx);
+    if (spec.style) items.push_back(titled_section("STYLE", spec.style(ctx)));
+    for (const auto& section : spec.extra) items.push_back(titled_section(section.title, section.build(ctx)));
+    if (spec.display == DisplayRule::LabelToggles) items.push_back(display_toggles(ctx));
+    for (auto& t : panel_tail(ctx, spec.tail)) items.push_back(std::move(t));
+    return column(std::move(items), 14);
+}
+
+ui::Element elevation_gain_loss_panel(const AppState& state, OverlayType kind) {
+    return metric_panel(state, kind, kElevationGainLoss);
+}
+
+ui::Element overlay_inspector(const AppState& state, const ElementId& id) {
+    const auto* element = find_element(state, id);
+    if (!element) return no_selection_view();
+    const OverlayType kind = element->overlay_type;
+    const auto panel = kind_info(kind).panel;
+    if (panel == Panel::Generic) return generic_panel(state, kind);
+    if (const auto* spec = panel_spec(panel)) return metric_panel(state, kind, *spec);
+    // Panels still to come show the head and the tail.
+    static constexpr MetricPanelSpec kHeadAndTail{nullptr, {}, DisplayRule::None, TailRule::TypographyAndColors};
+    return metric_panel(state, kind, kHeadAndTail);
+}
+
+}  // namespace corvanta::app::views::inspector

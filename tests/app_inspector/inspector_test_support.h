@@ -1,0 +1,77 @@
+#pragma once
+// Fixtures for the inspector tests: a layout of chosen elements, the texts a view shows, the
+// marked "●" options and the message a click sent.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/message/message.h"
+#include "app/state/app_state.h"
+#include "ui/testing/harness.h"
+#include "ui/tree_query.h"
+
+namespace corvanta::app::views::inspector::testing {
+
+using compositor::layout::OverlayElement;
+using compositor::layout::OverlayType;
+
+inline OverlayElement element(OverlayType kind, float x = 0, float y = 0, float width = 0.15f) {
+    auto e = OverlayElement::create(kind);
+    e.position = {x, y};
+    e.size.width = width;
+    return e;
+}
+
+// A state whose layout holds exactly these elements; the first is selected when `select`.
+inline AppState state_with(std::vector<OverlayElement> elements, bool select = true) {
+    AppState s;
+    s.overlay_canvas.layout.elements = std::move(elements);
+    if (select && !s.overlay_canvas.layout.elements.empty()) s.selected_overlay = s.overlay_canvas.layout.elements.front().id;
+    return s;
+}
+
+inline std::vector<std::string> texts(ui::Node& root) {
+    std::vector<std::string> out;
+    ui::visit(root, [&](ui::Node& n) {
+        if (n.kind == ui::Kind::Text) out.push_back(n.text.content);
+        return true;
+    });
+    return out;
+}
+
+inline std::size_t count(ui::Node& root, std::string_view text) {
+    const auto all = texts(root);
+    return static_cast<std::size_t>(std::count(all.begin(), all.end(), text));
+}
+
+// The names after each "●" marker, in order.
+inline std::vector<std::string> marked(ui::Node& root) {
+    std::vector<std::string> out;
+    const auto all = texts(root);
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        if (all[i] == "\xE2\x97\x8F") out.push_back(all[i + 1]);
+    return out;
+}
+
+// The texts after each "○" or "●" marker.
+inline std::vector<std::string> options(ui::Node& root) {
+    std::vector<std::string> out;
+    const auto all = texts(root);
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        if (all[i] == "\xE2\x97\x8F" || all[i] == "\xE2\x97\x8B") out.push_back(all[i + 1]);
+    return out;
+}
+
+template <class V>
+std::optional<V> first(const std::vector<Message>& messages) {
+    for (const auto& m : messages)
+        if (const auto* v = alternative_if<V>(m)) return *v;
+    return std::nullopt;
+}
+
+inline ui::testing::ViewHarness harness(ui::Element view) { return ui::testing::ViewHarness(std::move(view), {320, 8000}); }
+
+}  // namespace corvanta::app::views::inspector::testing

@@ -321,6 +321,23 @@ public:
     void render_animation_clips(drawing::DrawTarget& frame, const drawing::RectF& video,
                                 const CanvasInteractionState& interaction, bool chrome) const;
 
+    // ---- instrument, athlete and selection renders (defined with the widget renders) ------
+    void render_attitude_indicator(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity,
+                                   const OverlayTextContext& context) const;
+    void render_gimbal_tilt(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity,
+                            const OverlayTextContext& context) const;
+    void render_climb_profile(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const;
+    void render_sprint_callout(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const;
+    void render_stat_card(drawing::DrawTarget& frame, const drawing::RectF& rect, const layout::OverlayElement& element,
+                          float opacity) const;
+    void render_rider_board(drawing::DrawTarget& frame, const drawing::RectF& rect, const layout::OverlayElement& element,
+                            float opacity) const;
+    void render_speed_trail(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const;
+    void render_ghost_delta(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const;
+    void render_selection_decoration(drawing::DrawTarget& frame, const drawing::RectF& rect, const ElementId& id,
+                                     bool locked, const CanvasInteractionState& interaction,
+                                     const OverlayTextContext& context) const;
+
     // ---- drawing helpers ----------------------------------------------------------------
     // The video picture letterboxed in a W x H canvas.
     [[nodiscard]] drawing::RectF video_rect(float width, float height) const;

@@ -17,6 +17,21 @@ void register_canvas_editing_routines() {
     };
     r.draw_snap_guides = overlay::draw_snap_guides;
     r.lap_times_fitted_size = export_readout_routines()->lap_rows_size;
+    r.render_selection_decoration = [](const overlay::OverlayCanvas& canvas, drawing::DrawTarget& frame,
+                                       const drawing::RectF& rect, const overlay::ElementId& id, bool locked,
+                                       const overlay::CanvasInteractionState& interaction,
+                                       const drawing::ElementStyleContext& context) {
+        canvas.render_selection_decoration(frame, rect, id, locked, interaction, context);
+    };
+
+    using layout::OverlayType;
+    using Args = overlay::ElementRenderArgs;
+    overlay::register_element_render(OverlayType::AttitudeIndicator, [](const Args& a) {
+        a.canvas.render_attitude_indicator(a.frame, a.rect, a.opacity, a.context);
+    });
+    overlay::register_element_render(OverlayType::GimbalTilt, [](const Args& a) {
+        a.canvas.render_gimbal_tilt(a.frame, a.rect, a.opacity, a.context);
+    });
 }
 
 }  // namespace corvanta::compositor::renders

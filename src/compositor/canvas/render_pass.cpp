@@ -166,11 +166,14 @@ void OverlayCanvas::render_lottie(drawing::DrawTarget& frame, const drawing::Rec
     double t = current_time;
     if (e.visibility_window) t = std::fmax(0.0, t - (e.visibility_window->start - e.visibility_window->fade_in));
     t = (t + cfg.time_offset) * cfg.speed;
-    const auto image = lottie_cache.render_from_cache(cfg.animation_id, t, playback_code(cfg.playback_mode), opacity);
-    if (!image || !image->rgba) return draw_placeholder();
-    drawing::ImageRef ref{image->rgba->data(), image->width, image->height, image->width * 4,
-                          drawing::PixelFormat::Rgba8Premultiplied};
-    frame.draw_image(ref, rect, drawing::ImageOptions{});
+    // Asked for at full opacity, which the animation keeps, and faded while drawn.
+    const auto image = lottie_cache.render_from_cache(cfg.animation_id, t, playback_code(cfg.playback_mode), 1.0f);
+    if (!image || !image->pixels) return draw_placeholder();
+    drawing::ImageRef ref{image->pixels->data(), image->width, image->height, image->width * 4,
+                          drawing::PixelFormat::Bgra8Premultiplied};
+    drawing::ImageOptions options;
+    options.opacity = opacity;
+    frame.draw_image(ref, rect, options);
 }
 
 ElementVisibility element_visibility(const OverlayCanvas& canvas, const layout::OverlayElement& e, float width,

@@ -74,7 +74,8 @@ TEST_F(AnimationClipsTest, PlaybackDrawsTheFadedFrameInItsSquare) {
     const auto images = frame.ops_of<ImageOp>();
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].dst, (drawing::RectF{600, 250, 400, 400}));  // side 0.25 x 1600 about the centre
-    EXPECT_NEAR(loader.last->last_opacity, 0.7f, 1e-6);
+    EXPECT_NEAR(images[0].options.opacity, 0.7f, 1e-6);
+    EXPECT_FLOAT_EQ(loader.last->last_opacity, 1.0f);  // the kept full-opacity frame, faded while drawn
     EXPECT_DOUBLE_EQ(loader.last->last_time, 1.0);
     EXPECT_TRUE(frame.ops_of<StrokeOp>().empty());  // no chrome outside edit mode
 
@@ -93,7 +94,7 @@ TEST_F(AnimationClipsTest, EditModeDrawsEveryClipWithChrome) {
     canvas.current_time = 100;                   // far from the clip
     draw();
     ASSERT_EQ(frame.ops_of<ImageOp>().size(), 1u);
-    EXPECT_FLOAT_EQ(loader.last->last_opacity, 0.7f);
+    EXPECT_FLOAT_EQ(frame.ops_of<ImageOp>()[0].options.opacity, 0.7f);
     const auto strokes = frame.ops_of<StrokeOp>();
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_FLOAT_EQ(strokes[0].stroke.width, 2.5f);

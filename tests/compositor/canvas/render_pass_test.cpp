@@ -320,7 +320,7 @@ TEST_F(RenderPassTest, LottieElementTimeAndPlaceholder) {
         const auto images = frame.ops_of<drawing::ImageOp>();
         ASSERT_EQ(images.size(), 1u);
         EXPECT_EQ(images[0].dst, c.element_rect(c.layout.elements[0], 1920, 1080, kDefaultVideoAspect));
-        EXPECT_EQ(images[0].format, drawing::PixelFormat::Rgba8Premultiplied);
+        EXPECT_EQ(images[0].format, drawing::PixelFormat::Bgra8Premultiplied);
     }
     // Before the window the element is invisible; the animation clock starts at s - i.
     EXPECT_DOUBLE_EQ(visibility_factor(c.layout.elements[0], 4.5), 0.0);

@@ -46,6 +46,18 @@ std::vector<RiderBoardRow> athlete_rows(std::span<const overlay::AthleteRow> ath
 }
 }  // namespace corvanta::compositor::drawing::rider_board
 
+namespace corvanta::compositor::overlay::canvas {
+std::vector<TopSpeedRow> athlete_top_speed_rows(std::span<const AthleteRow> athletes,
+                                                const std::map<telemetry::TelemetryTrackId, double>& top_speeds) {
+    std::vector<TopSpeedRow> rows;
+    for (const auto& a : athletes) {
+        const auto it = top_speeds.find(a.track_id);
+        rows.push_back({it == top_speeds.end() ? std::nullopt : std::optional<double>(it->second), a.name, a.colour});
+    }
+    return rows;
+}
+}  // namespace corvanta::compositor::overlay::canvas
+
 namespace corvanta::compositor::overlay {
 
 void OverlayCanvas::render_climb_profile(drawing::DrawTarget&, const drawing::RectF&, float) const {

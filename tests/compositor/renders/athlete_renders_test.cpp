@@ -83,5 +83,16 @@ TEST(AthleteRows, SampleAndWeightFallbacks) {
     EXPECT_FALSE(rows[0].sample);
 }
 
+TEST(AthleteRows, TopSpeedRows) {
+    const OverlayCanvas c = riders(2);
+    const std::map<telemetry::TelemetryTrackId, double> top{{c.athlete_rows[1].track_id, 17.5}};
+    const auto rows = canvas::athlete_top_speed_rows(c.athlete_rows, top);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].top_speed_mps);
+    EXPECT_EQ(rows[1].top_speed_mps, 17.5);
+    EXPECT_EQ(rows[1].name, "Bert");
+    EXPECT_TRUE(canvas::athlete_top_speed_rows(c.athlete_rows, {}).size() == 2);
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::overlay

@@ -145,5 +145,21 @@ TEST_F(AnimationClipsTest, ChromeOfSelectedLockedAndOtherTracks) {
     EXPECT_EQ(frame.ops_of<TextOp>().size(), 1u);
 }
 
+TEST(LottieCacheMemory, WarnsOnceWhenFrameBuffersPassTheLimitAndEvictsNothing) {
+    testing::FakeLottieLoader loader;
+    auto sink = std::make_shared<testing::CapturingSink>();
+    log::uninstall_sink();
+    ASSERT_TRUE(log::install_sink(sink));
+    LottieCache cache;
+    // 4096 x 4096 frames hold 128 MiB each (the player's buffer and the kept frame).
+    for (const char* key : {"a", "b", "c"}) ASSERT_TRUE(cache.load(key, "{}", 4096, 4096));
+    log::uninstall_sink();
+    std::size_t warnings = 0;
+    for (const auto& e : sink->events) warnings += e.message == "Lottie animations hold many frame buffers";
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(cache.frame_bytes(), 3ull * 4096 * 4096 * 4 * 2);
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::overlay

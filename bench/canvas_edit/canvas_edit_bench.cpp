@@ -114,7 +114,8 @@ void BM_BatchUpdateUnchanged(benchmark::State& state) {
 BENCHMARK(BM_BatchUpdateUnchanged)->Unit(benchmark::kMicrosecond);
 
 // 100 pointer moves over the canvas, each followed by the redraw of the run layer and the
-// interaction layer; counts how often each was drawn afresh.
+// interaction layer as the editor applies them; counts how often each was drawn afresh (the first
+// move of a drag lifts the element out of the run, which is then drawn once more).
 void pointer_moves(benchmark::State& state, bool drag) {
     Editing e;
     e.interaction = {};
@@ -135,15 +136,16 @@ void pointer_moves(benchmark::State& state, bool drag) {
             const auto action = e.canvas.handle_canvas_event(st, overlay::canvas_input::PointerMoved{}, bounds, p);
             // What the editor does with a move message: store the position and clear the caches.
             if (action && action->message)
-                if (const auto* m = std::get_if<overlay::canvas_messages::MoveOverlay>(&*action->message)) {
-                    auto& l = e.canvas.layout_mut();
-                    l.elements.front().position = {m->x, m->y};
-                }
+                if (const auto* m = std::get_if<overlay::canvas_messages::MoveOverlay>(&*action->message))
+                    (void)e.canvas.move_overlay_during_drag(m->id, m->x, m->y);
             const auto size = e.canvas.layout.elements.size();
             run_drawn += overlay::draw_run_layer(e.canvas, {0, size}, st, e.target) == overlay::LayerResult::Drawn;
             interaction_drawn += overlay::draw_interaction_layer(e.canvas, st, e.target) == overlay::LayerResult::Drawn;
         }
-        if (drag) (void)e.canvas.handle_canvas_event(st, overlay::canvas_input::LeftReleased{}, bounds, p);
+        if (drag) {
+            (void)e.canvas.handle_canvas_event(st, overlay::canvas_input::LeftReleased{}, bounds, p);
+            e.canvas.drop_lifted_overlay();
+        }
     }
     state.counters["run_layer_drawn_per_100"] = benchmark::Counter(double(run_drawn) / double(state.iterations()));
     state.counters["interaction_drawn_per_100"] =

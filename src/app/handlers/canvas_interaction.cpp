@@ -65,11 +65,8 @@ Task handle_canvas_message(AppState& state, CanvasMessage message) {
     using C = CanvasMessage;
     if (const auto* m = alternative_if<C::MoveOverlay>(message)) {
         push_once_per_gesture(state, "Move Overlay");
-        if (auto* e = find_element(state, m->id)) {
-            e->position.x = m->x;
-            e->position.y = m->y;
-            state.overlay_canvas.invalidate();
-        }
+        // The dragged element moves on the interaction layer; the cached runs are cleared once.
+        (void)state.overlay_canvas.move_overlay_during_drag(m->id, m->x, m->y);
         state.has_unsaved_changes = true;
     } else if (const auto* r = alternative_if<C::ResizeOverlay>(message)) {
         push_once_per_gesture(state, "Resize Overlay");
@@ -90,6 +87,10 @@ Task handle_canvas_message(AppState& state, CanvasMessage message) {
         sidebar::select_overlay(state, sel->id);
         if (sel->id) log::info(kTarget, "Overlay selected id={}", sel->id->to_string());
         else log::info(kTarget, "Overlay deselected");
+    } else if (alternative_if<C::SliderReleased>(message)) {
+        // The end of a canvas gesture: a dragged element goes back into the cached runs.
+        state.overlay_canvas.drop_lifted_overlay();
+        log::debug(kTarget, "canvas message handled later: {}", CanvasMessage::variant_names[message.index()]);
     } else if (const auto* sc = alternative_if<C::SelectAnimationClip>(message)) {
         state.overlay_canvas.set_selected_animation_clip(sc->clip_id);
     } else if (const auto* mc = alternative_if<C::MoveAnimationClip>(message)) {

@@ -73,6 +73,9 @@ public:
     // ---- layout, selection and modes ----------------------------------------------------
     layout::OverlayLayout layout;
     std::optional<ElementId> selected_overlay;
+    // Runtime only: the element a drag is moving. In overlay edit mode the interaction layer draws
+    // it and the cached runs leave it out, so the runs stay cached while it moves.
+    std::optional<ElementId> lifted_overlay;
     std::optional<std::uint64_t> selected_animation_clip;
     std::optional<std::uint64_t> selected_animation_track;
     bool overlay_edit_mode = false;
@@ -314,6 +317,12 @@ public:
     [[nodiscard]] float derived_height_fraction(const layout::OverlayElement& element, float video_width,
                                                 float video_height) const;
     [[nodiscard]] SnapGuides snap_guides(float video_width, float video_height) const;
+
+    // A drag's move: the first one lifts the element out of the cached runs (clearing them once),
+    // later ones only store the position. False when no element has the id.
+    bool move_overlay_during_drag(const ElementId& id, float x, float y);
+    // Puts a lifted element back into the runs at the end of the gesture.
+    void drop_lifted_overlay();
 
     // ---- animation clips ------------------------------------------------------------------
     // The clips over the video rectangle: faded at the playhead, or every clip at 0.7 with its

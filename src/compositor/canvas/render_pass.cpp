@@ -214,9 +214,11 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
     const auto& elements = canvas.layout.elements;
     const std::uint64_t first = range ? range->start : 0;
     const std::uint64_t last = range ? std::min<std::uint64_t>(range->end, elements.size()) : elements.size();
+    const bool leave_lifted = range && canvas.overlay_edit_mode && canvas.lifted_overlay;
     for (std::uint64_t i = first; i < last; ++i) {
         const auto& e = elements[i];
         if (!e.visible) continue;
+        if (leave_lifted && e.id == *canvas.lifted_overlay) continue;
         const float opacity = visibility_factor(e, canvas.current_time) * e.opacity;
         if (!(opacity > 0.0f)) {
             log_skip(canvas, e);
@@ -240,6 +242,18 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     if (elapsed > 5)
         log::event(log::Level::Debug, "perf", "overlay draw_overlays (slow frame)", {{"elapsed_ms", elapsed}});
+}
+
+void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& frame, float W, float H) {
+    if (!canvas.overlay_edit_mode || !canvas.lifted_overlay) return;
+    const OverlayTextContext context = pass_text_context(canvas);
+    const bool cull = canvas.export_preview && canvas.aspect_ratio != 0;
+    for (const auto& e : canvas.layout.elements) {
+        if (e.id != *canvas.lifted_overlay) continue;
+        const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
+        if (v.drawn) render_element(canvas, frame, e, v.rect, v.opacity, context);
+        return;
+    }
 }
 
 void draw_panel(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity, const OverlayTextContext& ctx,

@@ -5,6 +5,7 @@
 
 #include "canvas_fixtures.h"
 #include "compositor/canvas/canvas_interaction.h"
+#include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/recording_frame.h"
 
 namespace corvanta::compositor::overlay {
@@ -246,6 +247,45 @@ TEST_F(CanvasInteractionTest, BadPointersAndEmptyCanvasesMoveNothing) {
     canvas.video_aspect = 0.0f;  // an invalid aspect falls back to 16:9
     Pointer fallback{canvas};
     EXPECT_TRUE(fallback.press(centre_of(e)));
+}
+
+TEST_F(CanvasInteractionTest, DraggedElementMovesOnTheInteractionLayer) {
+    canvas.overlay_edit_mode = true;
+    add(Anchor::TopLeft, 0.1f, 0.1f);
+    add(Anchor::TopLeft, 0.5f, 0.5f);
+    const auto dragged = canvas.layout.elements[1].id;
+    std::vector<ElementId> drawn;
+    register_element_render(layout::OverlayType::HeartRate,
+                            [&](const ElementRenderArgs& a) { drawn.push_back(a.element.id); });
+    const auto draw_run = [&] {
+        drawn.clear();
+        drawing::RecordingFrame frame{{1600, 900}};
+        render_canvas_overlays(canvas, frame, 1600, 900, {}, ElementRange{0, 2});
+        return drawn;
+    };
+    const auto draw_lifted = [&] {
+        drawn.clear();
+        drawing::RecordingFrame frame{{1600, 900}};
+        render_lifted_overlay(canvas, frame, 1600, 900);
+        return drawn;
+    };
+
+    testing::fill_base_cache(canvas);
+    EXPECT_TRUE(canvas.move_overlay_during_drag(dragged, 0.3f, 0.3f));  // lifts: the runs are drawn once more
+    EXPECT_FALSE(canvas.caches.base_layer.filled());
+    EXPECT_EQ(draw_run(), std::vector<ElementId>{canvas.layout.elements[0].id});
+    EXPECT_EQ(draw_lifted(), std::vector<ElementId>{dragged});
+    testing::fill_base_cache(canvas);
+    EXPECT_TRUE(canvas.move_overlay_during_drag(dragged, 0.35f, 0.3f));  // later moves keep the cached runs
+    EXPECT_TRUE(canvas.caches.base_layer.filled());
+    EXPECT_FLOAT_EQ(canvas.layout.elements[1].position.x, 0.35f);
+    EXPECT_FALSE(canvas.move_overlay_during_drag(telemetry::Uuid::new_v4(), 0.1f, 0.1f));
+
+    canvas.drop_lifted_overlay();  // back into the runs
+    EXPECT_FALSE(canvas.caches.base_layer.filled());
+    EXPECT_EQ(draw_run().size(), 2u);
+    EXPECT_TRUE(draw_lifted().empty());
+    overlay_routines_mut() = OverlayRoutines{};
 }
 
 TEST_F(CanvasInteractionTest, CursorShapes) {

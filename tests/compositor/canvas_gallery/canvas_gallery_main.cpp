@@ -139,7 +139,7 @@ Gallery build() {
         const auto action = c.handle_canvas_event(g.drag, overlay::canvas_input::PointerMoved{}, bounds, p);
         if (action && action->message)
             if (const auto* m = std::get_if<overlay::canvas_messages::MoveOverlay>(&*action->message))
-                c.layout_mut().elements.front().position = {m->x, m->y};
+                (void)c.move_overlay_during_drag(m->id, m->x, m->y);
     }
     std::fprintf(stderr, "gauge at (%.3f, %.3f), guide x %s\n", c.layout.elements.front().position.x,
                  c.layout.elements.front().position.y,

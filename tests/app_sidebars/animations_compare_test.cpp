@@ -57,7 +57,8 @@ TEST(AnimationsPanel, TracksShowTheirCountsAndControlsSendTheirTrack) {
     ASSERT_TRUE(family);
     const auto* chosen = std::get_if<AnimationTrackMessage::SetSelectedClip>(&family->message);
     ASSERT_TRUE(chosen);
-    EXPECT_EQ(chosen->clip.first, first);
+    ASSERT_TRUE(chosen->clip);
+    EXPECT_EQ(chosen->clip->first, first);
 }
 
 AppState with_athletes(std::vector<double> offsets) {

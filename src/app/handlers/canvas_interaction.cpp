@@ -1,5 +1,7 @@
 #include "app/handlers/canvas_interaction.h"
 
+#include <cmath>
+
 #include "app/handlers/menu_events.h"
 #include "app/handlers/scrub.h"
 #include "app/handlers/undo.h"
@@ -42,17 +44,29 @@ void toggle_kind(AppState& state, OverlayType kind, const char* label, F flip) {
     }
 }
 
+// Applies the edit to the clip with the id and hands the tracks to the canvas; an id that is gone
+// changes nothing.
+template <class F>
+void edit_clip(AppState& state, std::uint64_t clip_id, F edit) {
+    for (auto& track : state.animation_tracks.tracks)
+        for (auto& clip : track.clips)
+            if (clip.id == clip_id) {
+                edit(clip);
+                state.overlay_canvas.lottie_cache.invalidate_cached_frame(clip.animation_id);
+                state.overlay_canvas.set_animation_tracks(state.animation_tracks.tracks);
+                state.has_unsaved_changes = true;
+                return;
+            }
+}
+
 }  // namespace
 
 Task handle_canvas_message(AppState& state, CanvasMessage message) {
     using C = CanvasMessage;
     if (const auto* m = alternative_if<C::MoveOverlay>(message)) {
         push_once_per_gesture(state, "Move Overlay");
-        if (auto* e = find_element(state, m->id)) {
-            e->position.x = m->x;
-            e->position.y = m->y;
-            state.overlay_canvas.invalidate();
-        }
+        // The dragged element moves on the interaction layer; the cached runs are cleared once.
+        (void)state.overlay_canvas.move_overlay_during_drag(m->id, m->x, m->y);
         state.has_unsaved_changes = true;
     } else if (const auto* r = alternative_if<C::ResizeOverlay>(message)) {
         push_once_per_gesture(state, "Resize Overlay");
@@ -62,6 +76,7 @@ Task handle_canvas_message(AppState& state, CanvasMessage message) {
             state.overlay_canvas.invalidate();
         }
         state.has_unsaved_changes = true;
+        state.overlay_canvas.fit_lap_times_element_height();
     } else if (const auto* v = alternative_if<C::ToggleOverlayVisibility>(message)) {
         toggle_kind(state, v->kind, "Toggle Visibility", [](auto& e) { e.visible = !e.visible; });
     } else if (const auto* l = alternative_if<C::ToggleOverlayLock>(message)) {
@@ -72,6 +87,18 @@ Task handle_canvas_message(AppState& state, CanvasMessage message) {
         sidebar::select_overlay(state, sel->id);
         if (sel->id) log::info(kTarget, "Overlay selected id={}", sel->id->to_string());
         else log::info(kTarget, "Overlay deselected");
+    } else if (alternative_if<C::SliderReleased>(message)) {
+        // The end of a canvas gesture: a dragged element goes back into the cached runs.
+        state.overlay_canvas.drop_lifted_overlay();
+        log::debug(kTarget, "canvas message handled later: {}", CanvasMessage::variant_names[message.index()]);
+    } else if (const auto* sc = alternative_if<C::SelectAnimationClip>(message)) {
+        state.overlay_canvas.set_selected_animation_clip(sc->clip_id);
+    } else if (const auto* mc = alternative_if<C::MoveAnimationClip>(message)) {
+        push_once_per_gesture(state, "Move Clip");
+        edit_clip(state, mc->clip_id, [&](project::AnimationClip& c) { c.position = {mc->x, mc->y}; });
+    } else if (const auto* rc = alternative_if<C::ResizeAnimationClip>(message)) {
+        push_once_per_gesture(state, "Resize Clip");
+        edit_clip(state, rc->clip_id, [&](project::AnimationClip& c) { c.size = std::fmin(std::fmax(rc->size, 0.05f), 0.5f); });
     } else {
         log::debug(kTarget, "canvas message handled later: {}", CanvasMessage::variant_names[message.index()]);
     }

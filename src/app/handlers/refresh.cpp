@@ -101,25 +101,27 @@ void rebuild_route_map_paths(AppState& state) {
 
 void refresh_overlay_canvas_at(AppState& state, double t) {
     auto& canvas = state.overlay_canvas;
-    canvas.set_current_time(t);
-    if (state.track_manager.entries.empty() && !state.telemetry_track) return;
+    if (state.track_manager.entries.empty() && !state.telemetry_track) {
+        canvas.set_current_time(t);
+        return;
+    }
+    // One batch: the canvas redraws only when a drawn value changed.
+    compositor::overlay::PlaybackBatch batch;
     const double tt = playback::telemetry::telemetry_time_at(state, t);
-    canvas.telemetry_time = tt;
+    batch.telemetry_time = tt;
     state.current_sample = playback::telemetry::telemetry_sample_at(state, t);
+    batch.sample = state.current_sample;
     const auto* primary = effective_primary_entry(state);
-    if (state.current_sample) {
-        canvas.set_current_sample(*state.current_sample);
-        if (primary && primary->track.total_distance_m && *primary->track.total_distance_m > 0)
-            canvas.set_ride_progress(
-                static_cast<float>(state.current_sample->distance_m.value_or(0.0) / *primary->track.total_distance_m));
-    } else {
-        canvas.current_sample.reset();
-        canvas.invalidate();
-    }
-    if (primary) {
-        canvas.heading = primary->heading_at(tt, 2.0);
-        if (canvas.heading) canvas.last_known_heading = canvas.heading;
-    }
+    if (state.current_sample && primary && primary->track.total_distance_m && *primary->track.total_distance_m > 0)
+        batch.ride_progress =
+            static_cast<float>(state.current_sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
+    batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
+    // The playhead time travels with the segment state; a canvas without one keeps none.
+    const bool had_segments = canvas.segment_state.has_value();
+    batch.segment_frame =
+        compositor::overlay::SegmentFrame{canvas.segment_state.value_or(compositor::overlay::SegmentOverlayState{}), t};
+    canvas.batch_update_playback(std::move(batch));
+    if (!had_segments) canvas.segment_state.reset();
 }
 
 }  // namespace corvanta::app::handlers

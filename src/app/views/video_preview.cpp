@@ -1,5 +1,7 @@
 // The preview area: the video picture with the overlay layers above it.
 #include <memory>
+#include <type_traits>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -43,6 +45,25 @@ ui::Element mute_corner(const AppState& state) {
     return corner;
 }
 
+// The canvas layer's messages as the application's.
+Message canvas_message(const compositor::overlay::CanvasMessageValue& value) {
+    namespace m = compositor::overlay::canvas_messages;
+    using C = CanvasMessage;
+    const CanvasMessage out = std::visit(
+        [](const auto& v) -> CanvasMessage {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, m::MoveOverlay>) return C::MoveOverlay{v.id, v.x, v.y};
+            else if constexpr (std::is_same_v<T, m::ResizeOverlay>) return C::ResizeOverlay{v.id, v.width, v.height};
+            else if constexpr (std::is_same_v<T, m::SelectOverlay>) return C::SelectOverlay{v.id};
+            else if constexpr (std::is_same_v<T, m::InteractionEnded>) return C::SliderReleased{};
+            else if constexpr (std::is_same_v<T, m::SelectAnimationClip>) return C::SelectAnimationClip{v.clip_id};
+            else if constexpr (std::is_same_v<T, m::MoveAnimationClip>) return C::MoveAnimationClip{v.clip_id, v.x, v.y};
+            else return C::ResizeAnimationClip{v.clip_id, v.size};
+        },
+        value);
+    return Message::Canvas{out};
+}
+
 }  // namespace
 
 ui::Element video_surface(const AppState& state) {
@@ -82,7 +103,7 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
     if (state.layout_editing || state.animation_editing) {
         auto interaction = ui::canvas(std::make_shared<overlay::InteractionLayer>(canvas));
         interaction.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.interaction");
-        layers.push_back(interaction);
+        layers.push_back(ui::map<overlay::CanvasMessageValue>(std::move(interaction), canvas_message));
     }
     return layers;
 }

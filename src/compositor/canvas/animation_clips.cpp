@@ -1,5 +1,6 @@
 #include "compositor/canvas/animation_clips.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -118,11 +119,19 @@ drawing::RectF animation_clip_square(const project::AnimationClip& c, const draw
 void draw_animation_clip(drawing::DrawTarget& frame, const drawing::RectF& video, const project::AnimationClip& clip,
                          float opacity, double t, LottieCache& cache) {
     const double time = static_cast<double>(clip.speed) * std::fmax(0.0, t - clip.start_time);
-    const auto image = cache.render_from_cache(clip.animation_id, time, playback_code(clip.playback_mode), opacity);
-    if (!image || !image->rgba) return;
-    const drawing::ImageRef ref{image->rgba->data(), image->width, image->height, image->width * 4,
-                                drawing::PixelFormat::Rgba8Premultiplied};
-    frame.draw_image(ref, animation_clip_square(clip, video), drawing::ImageOptions{});
+    // The frame is asked for at full opacity, which the animation keeps, and faded while drawn:
+    // a fade or the edit mode's 0.7 then costs no new render.
+    const auto image = cache.render_from_cache(clip.animation_id, time, playback_code(clip.playback_mode), 1.0f);
+    if (!image || !image->pixels) return;
+    const drawing::RectF square = animation_clip_square(clip, video);
+    const auto side = static_cast<std::uint32_t>(std::clamp(std::lround(square.w), 1L, 4096L));
+    const auto small = side < image->width ? cache.scaled_frame(clip.animation_id, *image, side, side) : std::nullopt;
+    const LottieFrame& shown = small ? *small : *image;
+    const drawing::ImageRef ref{shown.pixels->data(), shown.width, shown.height, shown.width * 4,
+                                drawing::PixelFormat::Bgra8Premultiplied};
+    drawing::ImageOptions options;
+    options.opacity = opacity;
+    frame.draw_image(ref, square, options);
 }
 
 void OverlayCanvas::render_animation_clips(drawing::DrawTarget& frame, const drawing::RectF& video,

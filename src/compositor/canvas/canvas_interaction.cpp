@@ -220,6 +220,25 @@ SnapGuides OverlayCanvas::snap_guides(float vw, float vh) const {
     return guides;
 }
 
+bool OverlayCanvas::move_overlay_during_drag(const ElementId& id, float x, float y) {
+    for (auto& e : layout.elements) {
+        if (e.id != id) continue;
+        e.position = {x, y};
+        if (lifted_overlay != id) {
+            lifted_overlay = id;
+            caches.clear_all();
+        }
+        return true;
+    }
+    return false;
+}
+
+void OverlayCanvas::drop_lifted_overlay() {
+    if (!lifted_overlay) return;
+    lifted_overlay.reset();
+    caches.clear_all();
+}
+
 void OverlayCanvas::set_aspect_ratio(std::uint8_t choice) {
     aspect_ratio = choice;
     caches.clear_all();

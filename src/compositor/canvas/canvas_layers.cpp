@@ -102,6 +102,7 @@ LayerResult draw_interaction_layer(const OverlayCanvas& canvas, const CanvasInte
         if (video.w < 10.0f || video.h < 10.0f) return;
         const OverlayTextContext context = pass_text_context(canvas);
         const auto& routines = overlay_routines();
+        render_lifted_overlay(canvas, f, w, h);
         if (routines.render_animation_clips) routines.render_animation_clips(canvas, f, video, interaction, true, context);
         if (canvas.overlay_edit_mode && routines.render_selection_decoration) {
             const bool cull = canvas.export_preview && canvas.aspect_ratio != 0;

@@ -1,6 +1,9 @@
 #include "compositor/canvas/lottie_cache.h"
 
+#include <cstring>
+
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/drawing/cairo_frame.h"
 #include "core/log.h"
 #include "core/panic.h"
 
@@ -36,6 +39,29 @@ std::uint64_t LottieCache::frame_bytes() const {
     for (const auto& [key, entry] : entries_)
         if (entry.animation) total += entry.frame_bytes;
     return total;
+}
+
+std::optional<LottieFrame> LottieCache::scaled_frame(const std::string& key, const LottieFrame& frame,
+                                                    std::uint32_t width, std::uint32_t height) {
+    if (!frame.pixels || width == 0 || height == 0) return std::nullopt;
+    ScaledKey k{key, width, height};
+    if (const auto it = scaled_.find(k); it != scaled_.end() && it->second.id == frame.id) return it->second;
+    auto target = drawing::PreviewFrame::create(width, height);
+    if (!target) return std::nullopt;
+    target->clear();
+    const drawing::ImageRef source{frame.pixels->data(), frame.width, frame.height, frame.width * 4,
+                                   drawing::PixelFormat::Bgra8Premultiplied};
+    target->draw_image(source, {0, 0, static_cast<float>(width), static_cast<float>(height)}, drawing::ImageOptions{});
+    const drawing::PixelView view = target->pixels();
+    auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t{width} * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y)
+        std::memcpy(pixels->data() + std::size_t{y} * width * 4, view.data + std::size_t{y} * view.stride,
+                    std::size_t{width} * 4);
+    // Sizes change while a clip is resized: keep the table small.
+    if (scaled_.size() >= 64) scaled_.clear();
+    LottieFrame scaled{width, height, std::move(pixels), frame.id};
+    scaled_[std::move(k)] = scaled;
+    return scaled;
 }
 
 void LottieCache::invalidate_cached_frame(const std::string& key) {

@@ -2,6 +2,7 @@
 // The canvas's loaded Lottie animations by source key. The player behind an entry is reached
 // through a loader that the Lottie module registers (overlay_routines.h); until then loads fail.
 #include <cstdint>
+#include <compare>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,12 +14,12 @@
 
 namespace corvanta::compositor::overlay {
 
-// One rendered frame: premultiplied RGBA8, row-major, stride width * 4. A repeated frame keeps
-// its id and shares its pixels.
+// One rendered frame: premultiplied, bytes B, G, R, A (Cairo's ARGB32), row-major, stride
+// width * 4. A repeated frame keeps its id and shares its pixels.
 struct LottieFrame {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::shared_ptr<const std::vector<std::uint8_t>> rgba;
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels;
     std::uint64_t id = 0;
 };
 
@@ -65,9 +66,20 @@ public:
     [[nodiscard]] bool empty() const { return entries_.empty(); }
     [[nodiscard]] std::size_t size() const { return entries_.size(); }
     [[nodiscard]] std::uint64_t frame_bytes() const;
+    // The frame shrunk to width x height once and kept while the frame stays the key's current
+    // one: a large frame drawn small every redraw would be filtered down afresh each time.
+    [[nodiscard]] std::optional<LottieFrame> scaled_frame(const std::string& key, const LottieFrame& frame,
+                                                          std::uint32_t width, std::uint32_t height);
 
 private:
+    struct ScaledKey {
+        std::string key;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
     std::map<std::string, LottieEntry> entries_;
+    std::map<ScaledKey, LottieFrame> scaled_;  // the source frame's id with the shrunk pixels
     bool in_use_ = false;
 };
 

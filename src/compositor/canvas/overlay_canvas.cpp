@@ -193,11 +193,6 @@ void OverlayCanvas::set_splits(std::shared_ptr<const telemetry::SplitsProfile> s
     caches.clear_all();
 }
 
-void OverlayCanvas::set_lap_state(std::optional<telemetry::LapState> state) {
-    lap_state = std::move(state);
-    caches.clear_all();
-}
-
 void OverlayCanvas::set_units(std::uint8_t units) {
     unit_system = units;
     caches.clear_all();

@@ -73,6 +73,9 @@ public:
     // ---- layout, selection and modes ----------------------------------------------------
     layout::OverlayLayout layout;
     std::optional<ElementId> selected_overlay;
+    // Runtime only: the element a drag is moving. In overlay edit mode the interaction layer draws
+    // it and the cached runs leave it out, so the runs stay cached while it moves.
+    std::optional<ElementId> lifted_overlay;
     std::optional<std::uint64_t> selected_animation_clip;
     std::optional<std::uint64_t> selected_animation_track;
     bool overlay_edit_mode = false;
@@ -315,11 +318,34 @@ public:
                                                 float video_height) const;
     [[nodiscard]] SnapGuides snap_guides(float video_width, float video_height) const;
 
+    // A drag's move: the first one lifts the element out of the cached runs (clearing them once),
+    // later ones only store the position. False when no element has the id.
+    bool move_overlay_during_drag(const ElementId& id, float x, float y);
+    // Puts a lifted element back into the runs at the end of the gesture.
+    void drop_lifted_overlay();
+
     // ---- animation clips ------------------------------------------------------------------
     // The clips over the video rectangle: faded at the playhead, or every clip at 0.7 with its
     // editing chrome in animation edit mode.
     void render_animation_clips(drawing::DrawTarget& frame, const drawing::RectF& video,
                                 const CanvasInteractionState& interaction, bool chrome) const;
+
+    // ---- instrument, athlete and selection renders (defined with the widget renders) ------
+    void render_attitude_indicator(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity,
+                                   const OverlayTextContext& context) const;
+    void render_gimbal_tilt(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity,
+                            const OverlayTextContext& context) const;
+    void render_climb_profile(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const;
+    void render_sprint_callout(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const;
+    void render_stat_card(drawing::DrawTarget& frame, const drawing::RectF& rect, const layout::OverlayElement& element,
+                          float opacity) const;
+    void render_rider_board(drawing::DrawTarget& frame, const drawing::RectF& rect, const layout::OverlayElement& element,
+                            float opacity) const;
+    void render_speed_trail(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const;
+    void render_ghost_delta(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const;
+    void render_selection_decoration(drawing::DrawTarget& frame, const drawing::RectF& rect, const ElementId& id,
+                                     bool locked, const CanvasInteractionState& interaction,
+                                     const OverlayTextContext& context) const;
 
     // ---- drawing helpers ----------------------------------------------------------------
     // The video picture letterboxed in a W x H canvas.

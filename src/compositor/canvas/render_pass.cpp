@@ -166,11 +166,14 @@ void OverlayCanvas::render_lottie(drawing::DrawTarget& frame, const drawing::Rec
     double t = current_time;
     if (e.visibility_window) t = std::fmax(0.0, t - (e.visibility_window->start - e.visibility_window->fade_in));
     t = (t + cfg.time_offset) * cfg.speed;
-    const auto image = lottie_cache.render_from_cache(cfg.animation_id, t, playback_code(cfg.playback_mode), opacity);
-    if (!image || !image->rgba) return draw_placeholder();
-    drawing::ImageRef ref{image->rgba->data(), image->width, image->height, image->width * 4,
-                          drawing::PixelFormat::Rgba8Premultiplied};
-    frame.draw_image(ref, rect, drawing::ImageOptions{});
+    // Asked for at full opacity, which the animation keeps, and faded while drawn.
+    const auto image = lottie_cache.render_from_cache(cfg.animation_id, t, playback_code(cfg.playback_mode), 1.0f);
+    if (!image || !image->pixels) return draw_placeholder();
+    drawing::ImageRef ref{image->pixels->data(), image->width, image->height, image->width * 4,
+                          drawing::PixelFormat::Bgra8Premultiplied};
+    drawing::ImageOptions options;
+    options.opacity = opacity;
+    frame.draw_image(ref, rect, options);
 }
 
 ElementVisibility element_visibility(const OverlayCanvas& canvas, const layout::OverlayElement& e, float width,
@@ -211,9 +214,11 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
     const auto& elements = canvas.layout.elements;
     const std::uint64_t first = range ? range->start : 0;
     const std::uint64_t last = range ? std::min<std::uint64_t>(range->end, elements.size()) : elements.size();
+    const bool leave_lifted = range && canvas.overlay_edit_mode && canvas.lifted_overlay;
     for (std::uint64_t i = first; i < last; ++i) {
         const auto& e = elements[i];
         if (!e.visible) continue;
+        if (leave_lifted && e.id == *canvas.lifted_overlay) continue;
         const float opacity = visibility_factor(e, canvas.current_time) * e.opacity;
         if (!(opacity > 0.0f)) {
             log_skip(canvas, e);
@@ -237,6 +242,18 @@ void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& fr
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     if (elapsed > 5)
         log::event(log::Level::Debug, "perf", "overlay draw_overlays (slow frame)", {{"elapsed_ms", elapsed}});
+}
+
+void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& frame, float W, float H) {
+    if (!canvas.overlay_edit_mode || !canvas.lifted_overlay) return;
+    const OverlayTextContext context = pass_text_context(canvas);
+    const bool cull = canvas.export_preview && canvas.aspect_ratio != 0;
+    for (const auto& e : canvas.layout.elements) {
+        if (e.id != *canvas.lifted_overlay) continue;
+        const ElementVisibility v = element_visibility(canvas, e, W, H, cull);
+        if (v.drawn) render_element(canvas, frame, e, v.rect, v.opacity, context);
+        return;
+    }
 }
 
 void draw_panel(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity, const OverlayTextContext& ctx,

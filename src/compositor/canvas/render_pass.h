@@ -24,6 +24,9 @@ struct ElementRange {
 void render_canvas_overlays(const OverlayCanvas& canvas, drawing::DrawTarget& frame, float width, float height,
                             const CanvasInteractionState& interaction, std::optional<ElementRange> range);
 
+// The lifted element alone (with its decoration), as the interaction layer draws it.
+void render_lifted_overlay(const OverlayCanvas& canvas, drawing::DrawTarget& frame, float width, float height);
+
 // How strongly an element shows at time t (0..1), before its own opacity.
 [[nodiscard]] float visibility_factor(const layout::OverlayElement& element, double t);
 

@@ -1,6 +1,8 @@
 #include "compositor/lottie/lottie_animation.h"
 
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +15,8 @@
 namespace corvanta::compositor::lottie::animation {
 
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "frames are kept in Cairo's little-endian ARGB32 layout");
 
 constexpr std::string_view kTarget = "corvanta::compositor::lottie::animation";
 constexpr float kFullOpacity = 0.999f;
@@ -49,9 +53,9 @@ std::uint8_t scaled(std::uint32_t byte, float k) {
     return static_cast<std::uint8_t>(clamp_to(static_cast<float>(byte) * k, 0.0f, 255.0f));
 }
 
-LottieImage make_image(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba) {
+LottieImage make_image(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> bgra) {
     return LottieImage{g_next_image_id.fetch_add(1, std::memory_order_relaxed), width, height,
-                       std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba))};
+                       std::make_shared<const std::vector<std::uint8_t>>(std::move(bgra))};
 }
 
 }  // namespace
@@ -119,7 +123,7 @@ LottieImage LottieAnimation::fallback(float opacity, std::string_view reason) co
     if (opacity >= kFullOpacity || !cached_) return transparent();
     log::event(log::Level::Debug, kTarget, reason, {{"cached_frame", cached_frame_}, {"opacity", opacity}});
     const float k = clamp_to(opacity, 0.0f, 1.0f);
-    std::vector<std::uint8_t> bytes = *cached_->rgba;
+    std::vector<std::uint8_t> bytes = *cached_->pixels;
     for (auto& b : bytes) b = scaled(b, k);
     return make_image(width_, height_, std::move(bytes));
 }
@@ -146,15 +150,11 @@ LottieImage LottieAnimation::render_frame(double time, AnimationPlaybackMode mod
         return transparent();
     }
     const float k = clamp_to(opacity, 0.0f, 1.0f);
-    std::vector<std::uint8_t> rgba(pixels_.size() * 4);
-    for (std::size_t i = 0; i < pixels_.size(); ++i) {
-        const std::uint32_t v = pixels_[i];
-        rgba[4 * i + 0] = scaled((v >> 16) & 0xFFu, k);
-        rgba[4 * i + 1] = scaled((v >> 8) & 0xFFu, k);
-        rgba[4 * i + 2] = scaled(v & 0xFFu, k);
-        rgba[4 * i + 3] = scaled(v >> 24, k);
-    }
-    LottieImage image = make_image(width_, height_, std::move(rgba));
+    std::vector<std::uint8_t> bytes(pixels_.size() * 4);
+    std::memcpy(bytes.data(), pixels_.data(), bytes.size());  // native ARGB32: B, G, R, A on little-endian
+    if (k < 1.0f)
+        for (auto& b : bytes) b = scaled(b, k);
+    LottieImage image = make_image(width_, height_, std::move(bytes));
     if (full) {
         cached_ = image;
         cached_frame_ = n;

@@ -20,13 +20,14 @@ enum class AnimationPlaybackMode : std::uint8_t { Loop = 0, ClampToEnd = 1, Clam
 // Documents larger than this are refused before the player sees them.
 inline constexpr std::size_t max_document_bytes = 32u * 1024u * 1024u;
 
-// A frame ready to draw: premultiplied RGBA8, row-major, stride width * 4. The id changes with
-// every freshly rendered frame; a cache hit hands back the same id and pixels.
+// A frame ready to draw: premultiplied, bytes B, G, R, A (Cairo's ARGB32 and rlottie's own
+// layout, so nothing is converted on the way to the screen), row-major, stride width * 4. The id
+// changes with every freshly rendered frame; a cache hit hands back the same id and pixels.
 struct LottieImage {
     std::uint64_t id = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::shared_ptr<const std::vector<std::uint8_t>> rgba;
+    std::shared_ptr<const std::vector<std::uint8_t>> pixels;
 };
 
 // "Failed to load animation data" (and why), or an empty text when the animation has no frames.

@@ -74,7 +74,8 @@ TEST_F(AnimationClipsTest, PlaybackDrawsTheFadedFrameInItsSquare) {
     const auto images = frame.ops_of<ImageOp>();
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].dst, (drawing::RectF{600, 250, 400, 400}));  // side 0.25 x 1600 about the centre
-    EXPECT_NEAR(loader.last->last_opacity, 0.7f, 1e-6);
+    EXPECT_NEAR(images[0].options.opacity, 0.7f, 1e-6);
+    EXPECT_FLOAT_EQ(loader.last->last_opacity, 1.0f);  // the kept full-opacity frame, faded while drawn
     EXPECT_DOUBLE_EQ(loader.last->last_time, 1.0);
     EXPECT_TRUE(frame.ops_of<StrokeOp>().empty());  // no chrome outside edit mode
 
@@ -93,7 +94,7 @@ TEST_F(AnimationClipsTest, EditModeDrawsEveryClipWithChrome) {
     canvas.current_time = 100;                   // far from the clip
     draw();
     ASSERT_EQ(frame.ops_of<ImageOp>().size(), 1u);
-    EXPECT_FLOAT_EQ(loader.last->last_opacity, 0.7f);
+    EXPECT_FLOAT_EQ(frame.ops_of<ImageOp>()[0].options.opacity, 0.7f);
     const auto strokes = frame.ops_of<StrokeOp>();
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_FLOAT_EQ(strokes[0].stroke.width, 2.5f);
@@ -142,6 +143,22 @@ TEST_F(AnimationClipsTest, ChromeOfSelectedLockedAndOtherTracks) {
     canvas.animation_tracks[0].clips[0].animation_id = std::string(60, 'x');
     draw(hovered);
     EXPECT_EQ(frame.ops_of<TextOp>().size(), 1u);
+}
+
+TEST(LottieCacheMemory, WarnsOnceWhenFrameBuffersPassTheLimitAndEvictsNothing) {
+    testing::FakeLottieLoader loader;
+    auto sink = std::make_shared<testing::CapturingSink>();
+    log::uninstall_sink();
+    ASSERT_TRUE(log::install_sink(sink));
+    LottieCache cache;
+    // 4096 x 4096 frames hold 128 MiB each (the player's buffer and the kept frame).
+    for (const char* key : {"a", "b", "c"}) ASSERT_TRUE(cache.load(key, "{}", 4096, 4096));
+    log::uninstall_sink();
+    std::size_t warnings = 0;
+    for (const auto& e : sink->events) warnings += e.message == "Lottie animations hold many frame buffers";
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(cache.frame_bytes(), 3ull * 4096 * 4096 * 4 * 2);
 }
 
 }  // namespace

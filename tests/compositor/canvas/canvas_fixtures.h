@@ -1,10 +1,13 @@
 #pragma once
 // Small builders shared by the canvas tests.
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "core/log.h"
 
 namespace corvanta::compositor::overlay::testing {
 
@@ -31,6 +34,33 @@ inline void fill_base_cache(const OverlayCanvas& c) {
     g.pixels.assign(64, 1);
     c.caches.base_layer.store(std::move(g));
 }
+
+// Every log event, for tests that check what was reported.
+struct LoggedEvent {
+    log::Level level;
+    std::string target;
+    std::string message;
+    std::vector<std::pair<std::string, std::string>> fields;
+};
+
+class CapturingSink final : public log::Sink {
+public:
+    bool enabled(log::Level, std::string_view) const override { return true; }
+    void write(const log::Record& r) override {
+        LoggedEvent e{r.level, std::string(r.target), std::string(r.message), {}};
+        for (const auto& f : r.fields) e.fields.emplace_back(std::string(f.name), f.value);
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(e));
+    }
+    std::size_t count(std::string_view target) {
+        std::lock_guard lock(mutex);
+        std::size_t n = 0;
+        for (const auto& e : events) n += e.target == target;
+        return n;
+    }
+    std::mutex mutex;
+    std::vector<LoggedEvent> events;
+};
 
 // A Lottie animation that renders a 2 x 2 frame whose first byte is the frame's time in tenths.
 class FakeLottie final : public LottieAnimation {

@@ -18,32 +18,8 @@ using drawing::RecordingFrame;
 using layout::OverlayType;
 using testing::canvas_with;
 using testing::element;
-
-struct LoggedEvent {
-    log::Level level;
-    std::string target;
-    std::string message;
-    std::vector<std::pair<std::string, std::string>> fields;
-};
-
-class CapturingSink final : public log::Sink {
-public:
-    bool enabled(log::Level, std::string_view) const override { return true; }
-    void write(const log::Record& r) override {
-        LoggedEvent e{r.level, std::string(r.target), std::string(r.message), {}};
-        for (const auto& f : r.fields) e.fields.emplace_back(std::string(f.name), f.value);
-        std::lock_guard lock(mutex);
-        events.push_back(std::move(e));
-    }
-    std::size_t count(std::string_view target) {
-        std::lock_guard lock(mutex);
-        std::size_t n = 0;
-        for (const auto& e : events) n += e.target == target;
-        return n;
-    }
-    std::mutex mutex;
-    std::vector<LoggedEvent> events;
-};
+using testing::CapturingSink;
+using testing::LoggedEvent;
 
 // One drawn element as the registered render saw it.
 struct Drawn {
@@ -344,7 +320,7 @@ TEST_F(RenderPassTest, LottieElementTimeAndPlaceholder) {
         const auto images = frame.ops_of<drawing::ImageOp>();
         ASSERT_EQ(images.size(), 1u);
         EXPECT_EQ(images[0].dst, c.element_rect(c.layout.elements[0], 1920, 1080, kDefaultVideoAspect));
-        EXPECT_EQ(images[0].format, drawing::PixelFormat::Rgba8Premultiplied);
+        EXPECT_EQ(images[0].format, drawing::PixelFormat::Bgra8Premultiplied);
     }
     // Before the window the element is invisible; the animation clock starts at s - i.
     EXPECT_DOUBLE_EQ(visibility_factor(c.layout.elements[0], 4.5), 0.0);

@@ -80,19 +80,19 @@ TEST(LottieAnimation, CachesFullOpacityFramesAndFadesFromThem) {
     const LottieImage again = a->render_frame(0.5, Mode::Loop, 1.0f);
     EXPECT_EQ(first.id, again.id);  // cache hit: same image, player untouched
     EXPECT_EQ(ScriptedPlayer::renders, 1);
-    ASSERT_EQ(first.rgba->size(), 8u);
-    EXPECT_EQ((*first.rgba)[0], 15);   // red: the frame number
-    EXPECT_EQ((*first.rgba)[3], 255);
+    ASSERT_EQ(first.pixels->size(), 8u);
+    EXPECT_EQ((*first.pixels)[2], 15);  // red (bytes B, G, R, A): the frame number
+    EXPECT_EQ((*first.pixels)[3], 255);
 
     const LottieImage half = a->render_frame(0.5, Mode::Loop, 0.5f);
     EXPECT_NE(half.id, first.id);  // below full opacity renders again and keeps the cache
-    EXPECT_EQ((*half.rgba)[3], 127);
-    EXPECT_EQ((*half.rgba)[0], 7);  // premultiplied: the colour fades with the alpha
+    EXPECT_EQ((*half.pixels)[3], 127);
+    EXPECT_EQ((*half.pixels)[2], 7);  // premultiplied: the colour fades with the alpha
     EXPECT_EQ(a->render_frame(0.5, Mode::Loop, 1.0f).id, first.id);
 
     // 0.9995 counts as full but still scales 255 to 254.
     const LottieImage nearly = a->render_frame(0.7, Mode::Loop, 0.9995f);
-    EXPECT_EQ((*nearly.rgba)[3], 254);
+    EXPECT_EQ((*nearly.pixels)[3], 254);
 
     a->drop_cached_frame();
     EXPECT_NE(a->render_frame(0.7, Mode::Loop, 1.0f).id, nearly.id);
@@ -100,11 +100,11 @@ TEST(LottieAnimation, CachesFullOpacityFramesAndFadesFromThem) {
     // A refused frame during a fade reuses the last full-opacity frame at the fade's alpha.
     refuse = true;
     const LottieImage fading = a->render_frame(1.5, Mode::Loop, 0.5f);
-    EXPECT_EQ((*fading.rgba)[0], 10);  // frame 21 at half alpha
-    EXPECT_EQ((*fading.rgba)[3], 127);
+    EXPECT_EQ((*fading.pixels)[2], 10);  // frame 21 at half alpha
+    EXPECT_EQ((*fading.pixels)[3], 127);
     // At full opacity there is nothing to fall back to: transparent.
     const LottieImage gone = a->render_frame(1.5, Mode::Loop, 1.0f);
-    EXPECT_EQ((*gone.rgba)[3], 0);
+    EXPECT_EQ((*gone.pixels)[3], 0);
 }
 
 TEST(LottieAnimation, RefusesBadDocumentsBeforeThePlayer) {
@@ -136,7 +136,7 @@ TEST(LottieAnimation, RefusesBadDocumentsBeforeThePlayer) {
 int bar_frame(const LottieImage& image) {
     for (std::uint32_t x = 0; x < image.width; ++x) {
         const std::size_t i = (std::size_t{5} * image.width + x) * 4;
-        if ((*image.rgba)[i + 3] > 200 && (*image.rgba)[i] > 200) return static_cast<int>((x + 5) / 10);
+        if ((*image.pixels)[i + 3] > 200 && (*image.pixels)[i + 2] > 200) return static_cast<int>((x + 5) / 10);
     }
     return -1;
 }

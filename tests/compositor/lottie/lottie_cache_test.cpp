@@ -61,7 +61,23 @@ TEST_F(LottieCacheTest, InvalidateRedrawsTheSameFrame) {
     invalidate_cached_frame(cache, "bar");
     const auto fresh = render_from_cache(cache, "bar", 0.5, 0, 1.0f);
     EXPECT_NE(fresh->id, first->id);
-    EXPECT_EQ(*fresh->rgba, *first->rgba);
+    EXPECT_EQ(*fresh->pixels, *first->pixels);
+}
+
+TEST_F(LottieCacheTest, ShrunkFramesAreKeptPerFrame) {
+    ASSERT_TRUE(load_from_bytes(cache, "bar", moving_bar(), 600, 10));
+    const auto frame = render_from_cache(cache, "bar", 0.5, 0, 1.0f);
+    const auto small = cache.scaled_frame("bar", *frame, 60, 1);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width, 60u);
+    EXPECT_EQ(small->pixels->size(), 60u * 4);
+    EXPECT_EQ(cache.scaled_frame("bar", *frame, 60, 1)->pixels, small->pixels);  // kept, not filtered again
+    // Frame 15 of the bar sits at columns 150..160 of 600: column 15 of 60 after shrinking.
+    EXPECT_GT((*small->pixels)[15 * 4 + 2], 100);
+    EXPECT_EQ((*small->pixels)[40 * 4 + 3], 0);
+    const auto later = render_from_cache(cache, "bar", 1.0, 0, 1.0f);
+    EXPECT_NE(cache.scaled_frame("bar", *later, 60, 1)->pixels, small->pixels);
+    EXPECT_FALSE(cache.scaled_frame("bar", *later, 0, 1));
 }
 
 TEST_F(LottieCacheTest, CountsTheFrameBuffersItHolds) {

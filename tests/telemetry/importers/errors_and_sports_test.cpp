@@ -16,6 +16,23 @@ TEST(TelemetryImportError, DisplayAndDebugForms) {
     EXPECT_EQ(E::no_data_found().debug(), "NoDataFound");
 }
 
+TEST(TelemetryImportError, UserSentences) {
+    using E = TelemetryImportError;
+    struct Case {
+        E error;
+        const char* sentence;
+    };
+    const Case cases[] = {
+        {E::read_error("No such file"), "Couldn't read this telemetry file. Check that it still exists and try again."},
+        {E::parse_error("Row 4 has no time"), "Row 4 has no time"},
+        {E::parse_error(""), ""},
+        {E::unsupported_format(".tcx"), "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file."},
+        {E::unsupported_format(".kml"), "This telemetry file type is not supported. Import a GPX, FIT, or GPS-bearing DJI SRT file."},
+        {E::no_data_found(), "No valid telemetry data was found in this file."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(import_error_message(c.error), c.sentence) << c.error.debug();
+}
+
 TEST(SportTables, FitGpxAndActivityNames) {
     using S = SportType;
     using O = std::optional<SportType>;

@@ -15,6 +15,9 @@ class FullPassLayer final : public ui::CanvasProgram {
 public:
     explicit FullPassLayer(const OverlayCanvas& canvas) : canvas_(&canvas) {}
     std::any create_state() const override { return CanvasInteractionState{}; }
+    ui::CanvasResponse on_event(std::any& state, const ui::InputEvent& event, ui::Size bounds,
+                                std::optional<ui::Point> cursor) const override;
+    ui::CursorShape cursor(const std::any& state, ui::Size bounds, std::optional<ui::Point> cursor) const override;
     void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
               const ui::Theme& theme) const override;
 
@@ -47,16 +50,27 @@ private:
 };
 
 // Animation clips with chrome, selection decorations and guides, drawn every time.
+// Its events answer with CanvasMessageValue messages, which the view maps onto its own.
 class InteractionLayer final : public ui::CanvasProgram {
 public:
     explicit InteractionLayer(const OverlayCanvas& canvas) : canvas_(&canvas) {}
     std::any create_state() const override { return CanvasInteractionState{}; }
+    ui::CanvasResponse on_event(std::any& state, const ui::InputEvent& event, ui::Size bounds,
+                                std::optional<ui::Point> cursor) const override;
+    ui::CursorShape cursor(const std::any& state, ui::Size bounds, std::optional<ui::Point> cursor) const override;
     void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
               const ui::Theme& theme) const override;
 
 private:
     const OverlayCanvas* canvas_;
 };
+
+// A window event handed to the canvas, and the pointer shape, for the layers that take input.
+[[nodiscard]] ui::CanvasResponse canvas_event_response(const OverlayCanvas& canvas, std::any& state,
+                                                       const ui::InputEvent& event, ui::Size bounds,
+                                                       std::optional<ui::Point> cursor);
+[[nodiscard]] ui::CursorShape canvas_cursor_shape(const OverlayCanvas& canvas, const std::any& state, ui::Size bounds,
+                                                  std::optional<ui::Point> cursor);
 
 // The toolkit's pixel buffer as a layer target.
 [[nodiscard]] LayerTarget layer_target(ui::PixelBuffer& frame, ui::Size bounds);

@@ -552,7 +552,9 @@ AverageSpeedText resolve_section_avg_speed(const ReadoutInputs& in, const Overla
 
 std::optional<float> kilojoules_work(const ReadoutInputs& in, const layout::OverlayElement& element) {
     const auto scope = element.style.kilojoules_scope.value_or(styles_of(in).kilojoules_scope);
-    return scope == style::CumulativeScope::WholeRide ? in.work_kj_whole_ride : in.work_kj_exported_range;
+    // The export-range snapshot when asked for and present, else the whole ride's.
+    if (scope == style::CumulativeScope::ExportedRange && in.work_kj_exported_range) return in.work_kj_exported_range;
+    return in.work_kj_whole_ride;
 }
 
 bool render_readout(const ReadoutInputs& in, const ReadoutTarget& t) {

@@ -5,6 +5,7 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/layout/overlay_layout.h"
+#include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/training_inputs.h"
 
 namespace corvanta::compositor::renders {
@@ -135,6 +136,31 @@ TEST(TrainingSlotsTest, NormalizedPowerPairTakesTheCanvasAverageZerosNotTheEleme
     e.style.average_power_include_zeros = true;
     e.style.normalized_power_include_zeros = true;
     EXPECT_EQ(normalized_power_pair(s.view, st, e), (PowerPair{410, 600}));
+}
+
+TEST(TrainingSlotsTest, KilojoulesFollowTheMainSlotRule) {
+    style::OverlayStyles st;
+    OverlayElement e = OverlayElement::create(OverlayType::Kilojoules);
+    struct Case {
+        CumulativeScope scope;
+        std::optional<float> whole;
+        std::optional<float> range;
+        std::optional<float> want;
+    };
+    const Case cases[] = {
+        {CumulativeScope::ExportedRange, 10.0f, 4.0f, 4.0f},
+        {CumulativeScope::ExportedRange, 10.0f, std::nullopt, 10.0f},  // no export snapshot: the whole ride's
+        {CumulativeScope::WholeRide, std::nullopt, 4.0f, std::nullopt},
+        {CumulativeScope::WholeRide, 10.0f, 4.0f, 10.0f},
+    };
+    for (const auto& c : cases) {
+        e.style.kilojoules_scope = c.scope;
+        ReadoutInputs in;
+        in.styles = &st;
+        in.work_kj_whole_ride = c.whole;
+        in.work_kj_exported_range = c.range;
+        EXPECT_EQ(kilojoules_work(in, e), c.want) << static_cast<int>(c.scope);
+    }
 }
 
 TEST(TrainingInputsTest, GaugeMaximumClampsThenFallsBackToFtpAnd400) {

@@ -133,6 +133,18 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
     };
     r.work_kj_whole_ride = work(p.power_whole_ride);
     r.work_kj_exported_range = work(p.power_exported_range);
+    // The six training slots, in the canvas's order, and the two training values of slots 1 and 2.
+    const std::shared_ptr<const telemetry::TrainingStressProfile>* slots[] = {
+        &p.power_whole_ride,           &p.power_exported_range,           &p.power_with_zeros_whole_ride,
+        &p.power_with_zeros_exported_range, &p.power_without_zeros_whole_ride, &p.power_without_zeros_exported_range};
+    for (std::size_t i = 0; i < r.training_samples.size(); ++i)
+        if (*slots[i]) r.training_samples[i] = (*slots[i])->sample_at(f.profile_time);
+    auto value_of = [](const std::optional<telemetry::TrainingStressReading>& s) {
+        return s ? overlay::TrainingValue{s->normalized_power, s->average_power, true} : overlay::TrainingValue{};
+    };
+    r.first_training_value = value_of(r.training_samples[0]);
+    r.second_training_value = value_of(r.training_samples[1]);
+    r.ftp = in.ftp;
     return r;
 }
 

@@ -46,6 +46,10 @@ ReadoutInputs inputs_of(const overlay::OverlayCanvas& c) {
     // Slot 1 holds the main series over the whole ride, slot 2 over the export length.
     if (c.training_samples[0]) in.work_kj_whole_ride = c.training_samples[0]->work_kj;
     if (c.training_samples[1]) in.work_kj_exported_range = c.training_samples[1]->work_kj;
+    in.ftp = c.ftp;
+    in.training_samples = c.training_samples;
+    in.first_training_value = c.training_stress_value;
+    in.second_training_value = c.second_training_value;
     return in;
 }
 
@@ -67,7 +71,7 @@ constexpr OverlayType k_kinds[] = {
     OverlayType::Pace,              OverlayType::AveragePace,        OverlayType::GradeAdjustedPace,
     OverlayType::FinishProjection,  OverlayType::PaceVsTarget,       OverlayType::LapCounter,
     OverlayType::Clock,             OverlayType::DistanceLeft,       OverlayType::DistanceHome,
-    OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,
+    OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,         OverlayType::AveragePower,
 };
 
 }  // namespace

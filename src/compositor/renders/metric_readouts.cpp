@@ -13,6 +13,7 @@
 #include "compositor/renders/readout_formats.h"
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
+#include "compositor/renders/training_readouts.h"
 #include "compositor/widgets/kilojoules.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speed_format.h"
@@ -416,6 +417,7 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
             }
             return m;
         }
+        case OverlayType::AveragePower: return resolve_average_power(in, e);
         case OverlayType::LapCounter:
             return MetricText{"LAP",
                               format_lap_counter(in.lap_state ? in.lap_state->lap_number : std::nullopt, in.total_laps), "",

@@ -32,6 +32,10 @@ TrainingSlots TrainingSlots::of(const overlay::OverlayCanvas& canvas) {
     return TrainingSlots{&canvas.training_samples, canvas.training_stress_value, canvas.second_training_value};
 }
 
+TrainingSlots TrainingSlots::of(const ReadoutInputs& in) {
+    return TrainingSlots{&in.training_samples, in.first_training_value, in.second_training_value};
+}
+
 const TrainingReading* TrainingSlots::slot(int number) const {
     if (samples == nullptr || number < 1 || number > 6) return nullptr;
     const auto& s = (*samples)[static_cast<std::size_t>(number - 1)];

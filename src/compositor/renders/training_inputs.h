@@ -8,6 +8,7 @@
 
 #include "compositor/canvas/canvas_records.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/renders/readout_inputs.h"
 #include "compositor/style/style_enums.h"
 #include "compositor/style_records/overlay_styles.h"
 #include "telemetry/point.h"
@@ -29,6 +30,7 @@ struct TrainingSlots {
     overlay::TrainingValue second;
 
     [[nodiscard]] static TrainingSlots of(const overlay::OverlayCanvas& canvas);
+    [[nodiscard]] static TrainingSlots of(const ReadoutInputs& in);
     // Slot 1..6; none when absent or out of range.
     [[nodiscard]] const TrainingReading* slot(int number) const;
 };

@@ -6,6 +6,7 @@
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/metric_readouts.h"
+#include "compositor/renders/training_readouts.h"
 #include "compositor/renders/training_inputs.h"
 
 namespace corvanta::compositor::renders {
@@ -270,6 +271,44 @@ TEST(MotorsportInputsTest, SplitsStyleFromOverrideThenCanvas) {
     EXPECT_EQ(splits_style_of(e, SplitsStyle::Modern), SplitsStyle::ThreeDDigital);
     e.style_override = style::StyleOverride{style::SpeedometerStyle{}};
     EXPECT_EQ(splits_style_of(e, SplitsStyle::Modern), SplitsStyle::Modern);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::renders
+
+namespace corvanta::compositor::renders {
+namespace {
+
+TEST(TrainingReadoutsTest, AveragePowerTextAndFraction) {
+    struct Case {
+        std::optional<float> average;  // in slot 4, the export slot counting zeros
+        std::optional<std::uint16_t> ftp;
+        std::string value;
+        float fraction;
+    };
+    const Case cases[] = {
+        {249.5f, 250, "250", 0.998f},       {300.0f, 200, "300", 1.2f}, {300.0f, 250, "300", 1.2f},
+        {300.0f, 300, "300", 1.0f},         {300.0f, std::nullopt, "300", 0.0f}, {300.0f, 0, "300", 0.0f},
+        {0.0f, 250, "--", 0.0f},            {-5.0f, 250, "--", 0.0f},    {std::nullopt, 250, "--", 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 250, "--", 0.0f},
+    };
+    const style::OverlayStyles st;
+    const auto e = OverlayElement::create(OverlayType::AveragePower);
+    for (const auto& c : cases) {
+        ReadoutInputs in;
+        in.styles = &st;
+        in.ftp = c.ftp;
+        if (c.average) {
+            TrainingReading r;
+            r.average_power = *c.average;
+            in.training_samples[3] = r;
+        }
+        const MetricText m = resolve_average_power(in, e);
+        EXPECT_EQ(m.label, "AVG");
+        EXPECT_EQ(m.unit, "watts");
+        EXPECT_EQ(m.value, c.value);
+        EXPECT_FLOAT_EQ(m.fraction, c.fraction) << c.value;
+    }
 }
 
 }  // namespace

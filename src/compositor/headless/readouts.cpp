@@ -145,6 +145,7 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
     r.first_training_value = value_of(r.training_samples[0]);
     r.second_training_value = value_of(r.training_samples[1]);
     r.ftp = in.ftp;
+    r.rider_weight_kg = in.rider_weight_kg;
     return r;
 }
 

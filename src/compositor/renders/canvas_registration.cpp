@@ -47,6 +47,7 @@ ReadoutInputs inputs_of(const overlay::OverlayCanvas& c) {
     if (c.training_samples[0]) in.work_kj_whole_ride = c.training_samples[0]->work_kj;
     if (c.training_samples[1]) in.work_kj_exported_range = c.training_samples[1]->work_kj;
     in.ftp = c.ftp;
+    in.rider_weight_kg = c.rider_weight_kg;
     in.training_samples = c.training_samples;
     in.first_training_value = c.training_stress_value;
     in.second_training_value = c.second_training_value;
@@ -72,6 +73,7 @@ constexpr OverlayType k_kinds[] = {
     OverlayType::FinishProjection,  OverlayType::PaceVsTarget,       OverlayType::LapCounter,
     OverlayType::Clock,             OverlayType::DistanceLeft,       OverlayType::DistanceHome,
     OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,         OverlayType::AveragePower,
+    OverlayType::PowerToWeight,     OverlayType::VariabilityIndex,
 };
 
 }  // namespace

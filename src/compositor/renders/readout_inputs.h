@@ -75,6 +75,7 @@ struct ReadoutInputs {
     // its export range; with zeros whole, export; without zeros whole, export) and the normalized
     // and average power of slots 1 and 2.
     std::optional<std::uint16_t> ftp;
+    std::optional<float> rider_weight_kg;
     std::array<std::optional<telemetry::TrainingStressReading>, 6> training_samples{};
     overlay::TrainingValue first_training_value;
     overlay::TrainingValue second_training_value;

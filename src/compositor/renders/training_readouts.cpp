@@ -5,13 +5,26 @@
 #include <fmt/format.h>
 
 #include "compositor/renders/training_inputs.h"
+#include "compositor/widgets/power_ratios.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::renders {
 
+namespace {
+
+const TrainingReading* variability_sample(const ReadoutInputs& in, const layout::OverlayElement& e) {
+    return main_slot_sample(TrainingSlots::of(in),
+                            e.style.variability_index_scope.value_or(styles_of(in).variability_index_scope));
+}
+
+MetricText metric_of(std::string_view label, const drawing::RatioText& r) {
+    return MetricText{std::string(label), r.value, r.unit, r.colour, r.fraction};
+}
+
+}  // namespace
+
 MetricText resolve_average_power(const ReadoutInputs& in, const layout::OverlayElement& element) {
-    static const style::OverlayStyles defaults;
-    const style::OverlayStyles& st = in.styles ? *in.styles : defaults;
+    const style::OverlayStyles& st = styles_of(in);
     MetricText m{"AVG", "--", "watts", {1.0f, 1.0f, 1.0f, 1.0f}, 0.0f};
     const TrainingReading* r = average_power_sample(TrainingSlots::of(in), st, element);
     if (r == nullptr || !(r->average_power > 0.0f)) return m;
@@ -21,6 +34,33 @@ MetricText resolve_average_power(const ReadoutInputs& in, const layout::OverlayE
     // The cap is 1.2, not 1: the looks that draw a gauge apply their own limit on top.
     if (ftp > 0.0f) m.fraction = std::fmin(p / ftp, 1.2f);
     return m;
+}
+
+MetricText resolve_power_to_weight(const ReadoutInputs& in, const layout::OverlayElement& element) {
+    return metric_of("W/KG", drawing::watts_per_kg_text(athlete_sample(in, element), in.rider_weight_kg));
+}
+
+MetricText resolve_variability_index(const ReadoutInputs& in, const layout::OverlayElement& element) {
+    return metric_of("VI", drawing::variability_index_text(variability_sample(in, element)));
+}
+
+bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
+    const auto& e = t.element;
+    if (e.overlay_type != layout::OverlayType::PowerToWeight && e.overlay_type != layout::OverlayType::VariabilityIndex)
+        return false;
+    const drawing::ElementStyleContext context = element_text_context(t.kind_context, e);
+    drawing::MetricLookArgs look;
+    look.style = t.style;
+    look.context = &context;
+    look.dark_background = theme_background(in, e);
+    look.bold_labels = bold_of(in, e);
+    look.icon_labels = icon_of(in, e);
+    look.controls = drawing::VoxelLuxeControls::from_element(e);
+    if (e.overlay_type == layout::OverlayType::PowerToWeight)
+        drawing::draw_watts_per_kg(t.frame, t.rect, athlete_sample(in, e), in.rider_weight_kg, t.opacity, look);
+    else
+        drawing::draw_variability_index(t.frame, t.rect, variability_sample(in, e), t.opacity, look);
+    return true;
 }
 
 }  // namespace corvanta::compositor::renders

@@ -8,4 +8,12 @@ namespace corvanta::compositor::renders {
 // the share of FTP capped at 1.2 (0 without FTP).
 [[nodiscard]] MetricText resolve_average_power(const ReadoutInputs& in, const layout::OverlayElement& element);
 
+// W/kg of the element's sample and the rider's weight; the variability index of the main-slot
+// sample of the element's scope.
+[[nodiscard]] MetricText resolve_power_to_weight(const ReadoutInputs& in, const layout::OverlayElement& element);
+[[nodiscard]] MetricText resolve_variability_index(const ReadoutInputs& in, const layout::OverlayElement& element);
+
+// Draws the training kinds that have a routine of their own; false for other kinds.
+bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t);
+
 }  // namespace corvanta::compositor::renders

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/layout/overlay_layout.h"
@@ -309,6 +310,46 @@ TEST(TrainingReadoutsTest, AveragePowerTextAndFraction) {
         EXPECT_EQ(m.value, c.value);
         EXPECT_FLOAT_EQ(m.fraction, c.fraction) << c.value;
     }
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::renders
+
+namespace corvanta::compositor::renders {
+namespace {
+
+TEST(TrainingReadoutsTest, RatiosReadTheMainSlotAndTheElementsRider) {
+    const style::OverlayStyles st;
+    ReadoutInputs in;
+    in.styles = &st;
+    auto reading = [](float np, float avg) {
+        TrainingReading r;
+        r.normalized_power = np;
+        r.average_power = avg;
+        r.np_pending = false;
+        return r;
+    };
+    in.training_samples[0] = reading(230, 200);
+    OverlayElement vi = OverlayElement::create(OverlayType::VariabilityIndex);
+    EXPECT_EQ(resolve_variability_index(in, vi).value, "1.15");  // no export slot: slot 1
+    in.training_samples[1] = reading(200, 200);
+    EXPECT_EQ(resolve_variability_index(in, vi).value, "1.00");
+    vi.style.variability_index_scope = CumulativeScope::WholeRide;
+    EXPECT_EQ(resolve_variability_index(in, vi).label, "VI");
+    EXPECT_EQ(resolve_variability_index(in, vi).value, "1.15");
+
+    telemetry::TelemetryPoint playhead;
+    playhead.power_w = 245;
+    std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> riders;
+    in.current_sample = &playhead;
+    in.rider_samples = &riders;
+    in.rider_weight_kg = 70.0f;
+    OverlayElement wkg = OverlayElement::create(OverlayType::PowerToWeight);
+    EXPECT_EQ(resolve_power_to_weight(in, wkg).value, "3.5");
+    wkg.style.telemetry_track_id = telemetry::TelemetryTrackId{{9}};
+    EXPECT_EQ(resolve_power_to_weight(in, wkg).value, "0.0");  // the rider has no sample
+    in.rider_weight_kg.reset();
+    EXPECT_EQ(resolve_power_to_weight(in, wkg).value, "--");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "compositor/headless/readouts.h"
 
+#include "compositor/renders/training_readouts.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "compositor/canvas/style_tables.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/renders/metric_readouts.h"
+#include "compositor/renders/training_readouts.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::headless {
@@ -271,6 +274,12 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
             if (routines->draw_clock) routines->draw_clock(target, c.rect, clock_readout(c));
             return;
         default: break;
+    }
+    // The training kinds with routines of their own draw through the preview's renders.
+    {
+        const Resolution res{c};
+        const renders::ReadoutTarget t{target, c.rect, c.alpha, e, c.kind_text, res.target.style};
+        if (renders::render_training_readout(res.in, t)) return;
     }
     // GPU looks that reach a canvas run draw nothing here.
     const auto m = metric_style_for(c.inputs, e, c.style);

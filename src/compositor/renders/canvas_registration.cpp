@@ -73,7 +73,7 @@ constexpr OverlayType k_kinds[] = {
     OverlayType::FinishProjection,  OverlayType::PaceVsTarget,       OverlayType::LapCounter,
     OverlayType::Clock,             OverlayType::DistanceLeft,       OverlayType::DistanceHome,
     OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,         OverlayType::AveragePower,
-    OverlayType::PowerToWeight,     OverlayType::VariabilityIndex,
+    OverlayType::PowerToWeight,     OverlayType::VariabilityIndex,   OverlayType::TrainingStress,
 };
 
 }  // namespace

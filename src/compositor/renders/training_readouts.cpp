@@ -6,6 +6,7 @@
 
 #include "compositor/renders/training_inputs.h"
 #include "compositor/widgets/power_ratios.h"
+#include "compositor/widgets/training_stress.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::renders {
@@ -17,11 +18,17 @@ const TrainingReading* variability_sample(const ReadoutInputs& in, const layout:
                             e.style.variability_index_scope.value_or(styles_of(in).variability_index_scope));
 }
 
+float ftp_of(const ReadoutInputs& in) { return in.ftp ? static_cast<float>(*in.ftp) : 0.0f; }
+
 MetricText metric_of(std::string_view label, const drawing::RatioText& r) {
     return MetricText{std::string(label), r.value, r.unit, r.colour, r.fraction};
 }
 
 }  // namespace
+
+const TrainingReading* training_stress_sample(const ReadoutInputs& in, const layout::OverlayElement& element) {
+    return main_slot_sample(TrainingSlots::of(in), element.style.tss_scope.value_or(styles_of(in).tss_scope));
+}
 
 MetricText resolve_average_power(const ReadoutInputs& in, const layout::OverlayElement& element) {
     const style::OverlayStyles& st = styles_of(in);
@@ -30,7 +37,7 @@ MetricText resolve_average_power(const ReadoutInputs& in, const layout::OverlayE
     if (r == nullptr || !(r->average_power > 0.0f)) return m;
     const float p = r->average_power;
     m.value = fmt::format("{}", round_half_away_i32(p));
-    const float ftp = in.ftp ? static_cast<float>(*in.ftp) : 0.0f;
+    const float ftp = ftp_of(in);
     // The cap is 1.2, not 1: the looks that draw a gauge apply their own limit on top.
     if (ftp > 0.0f) m.fraction = std::fmin(p / ftp, 1.2f);
     return m;
@@ -45,10 +52,25 @@ MetricText resolve_variability_index(const ReadoutInputs& in, const layout::Over
 }
 
 bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
+    using layout::OverlayType;
     const auto& e = t.element;
-    if (e.overlay_type != layout::OverlayType::PowerToWeight && e.overlay_type != layout::OverlayType::VariabilityIndex)
+    const auto kind = e.overlay_type;
+    if (kind != OverlayType::PowerToWeight && kind != OverlayType::VariabilityIndex && kind != OverlayType::TrainingStress)
         return false;
+    const auto& st = styles_of(in);
     const drawing::ElementStyleContext context = element_text_context(t.kind_context, e);
+    if (kind == OverlayType::TrainingStress) {
+        drawing::TrainingStressLook look;
+        look.style = t.style;
+        look.show_if_bar = e.style.show_if_bar.value_or(st.show_if_bar);
+        look.context = &context;
+        look.dark_background = theme_background(in, e);
+        look.bold_labels = bold_of(in, e);
+        look.icon_labels = icon_of(in, e);
+        look.controls = drawing::VoxelLuxeControls::from_element(e);
+        drawing::draw_training_stress(t.frame, t.rect, training_stress_sample(in, e), ftp_of(in), t.opacity, look);
+        return true;
+    }
     drawing::MetricLookArgs look;
     look.style = t.style;
     look.context = &context;
@@ -56,7 +78,7 @@ bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
     look.bold_labels = bold_of(in, e);
     look.icon_labels = icon_of(in, e);
     look.controls = drawing::VoxelLuxeControls::from_element(e);
-    if (e.overlay_type == layout::OverlayType::PowerToWeight)
+    if (kind == OverlayType::PowerToWeight)
         drawing::draw_watts_per_kg(t.frame, t.rect, athlete_sample(in, e), in.rider_weight_kg, t.opacity, look);
     else
         drawing::draw_variability_index(t.frame, t.rect, variability_sample(in, e), t.opacity, look);

@@ -13,6 +13,10 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] MetricText resolve_power_to_weight(const ReadoutInputs& in, const layout::OverlayElement& element);
 [[nodiscard]] MetricText resolve_variability_index(const ReadoutInputs& in, const layout::OverlayElement& element);
 
+// The training-stress sample of the element's scope (main-slot rule).
+[[nodiscard]] const telemetry::TrainingStressReading* training_stress_sample(const ReadoutInputs& in,
+                                                                             const layout::OverlayElement& element);
+
 // Draws the training kinds that have a routine of their own; false for other kinds.
 bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t);
 

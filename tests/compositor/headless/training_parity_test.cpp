@@ -1,0 +1,116 @@
+// The training readouts show the same texts at the same places on the preview and in the export,
+// in each look, when the canvas's training slots and the export's ride profiles hold the same
+// readings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+#include "compositor/canvas/overlay_canvas.h"
+#include "compositor/canvas/render_pass.h"
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/headless/overlay_drawing.h"
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/renders/canvas_registration.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+using layout::OverlayType;
+using style::MetricStyle;
+using TextRun = std::tuple<std::string, float, float>;
+
+std::vector<TextRun> text_runs(const drawing::RecordingFrame& frame) {
+    std::vector<TextRun> runs;
+    for (const auto& op : frame.ops_of<drawing::TextOp>())
+        runs.emplace_back(op.run.content, op.run.position.x, op.run.position.y);
+    return runs;
+}
+
+std::shared_ptr<const telemetry::TrainingStressProfile> profile_of(const telemetry::TrainingStressReading& r) {
+    auto p = std::make_shared<telemetry::TrainingStressProfile>();
+    p->start_time = telemetry::UtcTime{std::chrono::seconds(1'700'000'000)};
+    p->samples.push_back({.time_ms = 1'700'000'000'000LL,
+                          .normalized_power = r.normalized_power,
+                          .average_power = r.average_power,
+                          .work_kj = r.work_kj,
+                          .intensity_factor = r.intensity_factor,
+                          .tss = r.tss,
+                          .np_pending = r.np_pending});
+    return p;
+}
+
+struct TrainingParity : ::testing::TestWithParam<MetricStyle> {};
+
+TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
+    renders::register_readout_renders();
+    const OverlayType kinds[] = {OverlayType::AveragePower, OverlayType::VariabilityIndex, OverlayType::PowerToWeight,
+                                 OverlayType::TrainingStress, OverlayType::Kilojoules};
+    layout::OverlayLayout layout = layout::OverlayLayout::empty();
+    float y = 0.02f;
+    for (const OverlayType kind : kinds) {
+        auto e = layout::OverlayElement::create(kind);
+        e.position = {0.05f, y};
+        e.size = {0.15f, std::nullopt};
+        e.style_override = style::StyleOverride{GetParam()};
+        layout.elements.push_back(e);
+        y += 0.12f;
+    }
+    telemetry::TelemetryPoint sample;
+    sample.power_w = 245;
+    telemetry::TrainingStressReading whole, range;
+    whole = {.tss = 99.5f, .intensity_factor = 0.82f, .normalized_power = 230, .average_power = 200, .work_kj = 1234, .np_pending = false};
+    range = {.tss = 40.0f, .intensity_factor = 0.95f, .normalized_power = 250, .average_power = 240, .work_kj = 500, .np_pending = false};
+
+    overlay::OverlayCanvas canvas(layout);
+    canvas.set_video_dimensions(1920, 1080);
+    canvas.set_current_time(10.0);
+    canvas.set_current_sample(sample);
+    canvas.ftp = 250;
+    canvas.rider_weight_kg = 70.0f;
+    canvas.set_training_stress_sample(whole);
+    canvas.set_training_sample_2(range);
+    drawing::RecordingFrame preview({1920, 1080});
+    overlay::render_canvas_overlays(canvas, preview, 1920, 1080, {}, std::nullopt);
+
+    DrawingInputs inputs;
+    inputs.ftp = 250;
+    inputs.rider_weight_kg = 70.0f;
+    inputs.profiles.power_whole_ride = profile_of(whole);
+    inputs.profiles.power_exported_range = profile_of(range);
+    OverlayFrameState state;
+    FrameInputs frame;
+    frame.elements = layout.elements;
+    frame.sample = sample;
+    frame.timeline_time = frame.timing_time = frame.profile_time = 0.5;
+    drawing::RecordingFrame exported({1920, 1080});
+    draw_export_overlays(inputs, state, frame, exported, OverlayPass::Composite);
+
+    const auto a = text_runs(preview), b = text_runs(exported);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(std::get<0>(a[i]), std::get<0>(b[i])) << i;
+        EXPECT_NEAR(std::get<1>(a[i]), std::get<1>(b[i]), 0.01f) << std::get<0>(a[i]);
+        EXPECT_NEAR(std::get<2>(a[i]), std::get<2>(b[i]), 0.01f) << std::get<0>(a[i]);
+    }
+    auto has = [&](const std::string& t) {
+        return std::any_of(b.begin(), b.end(), [&](const TextRun& r) { return std::get<0>(r) == t; });
+    };
+    // The export range's readings (the layout default scope), W/kg of the sample.
+    if (GetParam() != MetricStyle::RaceBroadcast) {
+        EXPECT_TRUE(has("240")) << "average power";
+        EXPECT_TRUE(has("3.5")) << "W/kg";
+        EXPECT_TRUE(has("1.04")) << "variability index";
+        EXPECT_TRUE(has("40")) << "training stress";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLook, TrainingParity,
+                         ::testing::Values(MetricStyle::Modern, MetricStyle::GradientRing, MetricStyle::SegmentedLed,
+                                           MetricStyle::Cyberpunk, MetricStyle::Minimal, MetricStyle::Editorial,
+                                           MetricStyle::RaceBroadcast),
+                         [](const auto& info) { return std::string(style::kMetricStyleTexts[static_cast<int>(info.param)]); });
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

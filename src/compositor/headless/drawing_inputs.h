@@ -97,6 +97,9 @@ struct DrawingInputs {
     std::optional<std::pair<float, float>> export_range;  // ride fractions
     std::optional<double> default_speed_max_mps;
     std::optional<float> rider_weight_kg;
+    // Critical power and W' of the rider settings: the W' gauge counts as set up with both.
+    std::optional<std::uint16_t> cp;
+    std::optional<std::uint32_t> w_prime;
     RideProfiles profiles;
     // The widget routines the readouts draw through.
     std::shared_ptr<const ReadoutRoutines> routines = default_readout_routines();

@@ -48,6 +48,8 @@ ReadoutInputs inputs_of(const overlay::OverlayCanvas& c) {
     if (c.training_samples[1]) in.work_kj_exported_range = c.training_samples[1]->work_kj;
     in.ftp = c.ftp;
     in.rider_weight_kg = c.rider_weight_kg;
+    in.wbal = c.wbal_sample;
+    in.wbal_configured = c.cp.has_value() && c.w_prime.has_value();
     in.training_samples = c.training_samples;
     in.first_training_value = c.training_stress_value;
     in.second_training_value = c.second_training_value;
@@ -74,6 +76,7 @@ constexpr OverlayType k_kinds[] = {
     OverlayType::Clock,             OverlayType::DistanceLeft,       OverlayType::DistanceHome,
     OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,         OverlayType::AveragePower,
     OverlayType::PowerToWeight,     OverlayType::VariabilityIndex,   OverlayType::TrainingStress,
+    OverlayType::WbalGauge,
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "telemetry/profiles/pace_profile.h"
 #include "telemetry/profiles/section_stats_profile.h"
 #include "telemetry/profiles/training_stress_profile.h"
+#include "telemetry/profiles/wbal_profile.h"
 #include "telemetry/sport_type.h"
 #include "telemetry/track_id.h"
 
@@ -79,6 +80,9 @@ struct ReadoutInputs {
     std::array<std::optional<telemetry::TrainingStressReading>, 6> training_samples{};
     overlay::TrainingValue first_training_value;
     overlay::TrainingValue second_training_value;
+    // W' balance at the playhead, and whether CP and W' are both set.
+    std::optional<telemetry::WbalReading> wbal;
+    bool wbal_configured = false;
 };
 
 // One element being drawn.

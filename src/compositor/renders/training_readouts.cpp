@@ -7,6 +7,7 @@
 #include "compositor/renders/training_inputs.h"
 #include "compositor/widgets/power_ratios.h"
 #include "compositor/widgets/training_stress.h"
+#include "compositor/widgets/wbal_gauge.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::renders {
@@ -55,10 +56,22 @@ bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
     using layout::OverlayType;
     const auto& e = t.element;
     const auto kind = e.overlay_type;
-    if (kind != OverlayType::PowerToWeight && kind != OverlayType::VariabilityIndex && kind != OverlayType::TrainingStress)
+    if (kind != OverlayType::PowerToWeight && kind != OverlayType::VariabilityIndex &&
+        kind != OverlayType::TrainingStress && kind != OverlayType::WbalGauge)
         return false;
     const auto& st = styles_of(in);
     const drawing::ElementStyleContext context = element_text_context(t.kind_context, e);
+    if (kind == OverlayType::WbalGauge) {
+        drawing::WbalLook look;
+        look.style = t.style;
+        look.configured = in.wbal_configured;
+        look.context = &context;
+        look.dark_background = theme_background(in, e);
+        look.bold_labels = bold_of(in, e);
+        look.icon_labels = icon_of(in, e);
+        drawing::draw_wbal_gauge(t.frame, t.rect, in.wbal, t.opacity, look);
+        return true;
+    }
     if (kind == OverlayType::TrainingStress) {
         drawing::TrainingStressLook look;
         look.style = t.style;

@@ -46,7 +46,7 @@ struct TrainingParity : ::testing::TestWithParam<MetricStyle> {};
 TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
     renders::register_readout_renders();
     const OverlayType kinds[] = {OverlayType::AveragePower, OverlayType::VariabilityIndex, OverlayType::PowerToWeight,
-                                 OverlayType::TrainingStress, OverlayType::Kilojoules};
+                                 OverlayType::TrainingStress, OverlayType::Kilojoules, OverlayType::WbalGauge};
     layout::OverlayLayout layout = layout::OverlayLayout::empty();
     float y = 0.02f;
     for (const OverlayType kind : kinds) {
@@ -71,6 +71,13 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
     canvas.rider_weight_kg = 70.0f;
     canvas.set_training_stress_sample(whole);
     canvas.set_training_sample_2(range);
+    canvas.cp = 250;
+    canvas.w_prime = 20000;
+    telemetry::WbalReading wbal;
+    wbal.wbal_fraction = 0.42f;
+    wbal.wbal_j = 8400.0f;
+    wbal.w_prime_j = 20000.0f;
+    canvas.set_wbal_sample(wbal);
     drawing::RecordingFrame preview({1920, 1080});
     overlay::render_canvas_overlays(canvas, preview, 1920, 1080, {}, std::nullopt);
 
@@ -79,6 +86,12 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
     inputs.rider_weight_kg = 70.0f;
     inputs.profiles.power_whole_ride = profile_of(whole);
     inputs.profiles.power_exported_range = profile_of(range);
+    inputs.cp = 250;
+    inputs.w_prime = 20000;
+    auto wbal_profile = std::make_shared<telemetry::WbalProfile>();
+    wbal_profile->start_time = telemetry::UtcTime{std::chrono::seconds(1'700'000'000)};
+    wbal_profile->samples.push_back({.time_ms = 1'700'000'000'000LL, .wbal_j = 8400.0f, .wbal_fraction = 0.42f});
+    inputs.profiles.wbal = wbal_profile;
     OverlayFrameState state;
     FrameInputs frame;
     frame.elements = layout.elements;
@@ -103,6 +116,7 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
         EXPECT_TRUE(has("3.5")) << "W/kg";
         EXPECT_TRUE(has("1.04")) << "variability index";
         EXPECT_TRUE(has("40")) << "training stress";
+        EXPECT_TRUE(has("42%")) << "W' balance";
     }
 }
 

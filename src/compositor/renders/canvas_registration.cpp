@@ -76,7 +76,7 @@ constexpr OverlayType k_kinds[] = {
     OverlayType::Clock,             OverlayType::DistanceLeft,       OverlayType::DistanceHome,
     OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,         OverlayType::AveragePower,
     OverlayType::PowerToWeight,     OverlayType::VariabilityIndex,   OverlayType::TrainingStress,
-    OverlayType::WbalGauge,
+    OverlayType::WbalGauge,         OverlayType::NormalizedPower,
 };
 
 }  // namespace

@@ -81,7 +81,7 @@ std::optional<PowerPair> normalized_power_pair(const TrainingSlots& slots, Cumul
         average = slots.second.average_power;
     else if (slots.first.present)
         average = slots.first.average_power;
-    return PowerPair{np->normalized_power, average};
+    return PowerPair{np->normalized_power, average, np->np_pending};
 }
 
 std::optional<PowerPair> normalized_power_pair(const TrainingSlots& slots, const style::OverlayStyles& styles,

@@ -48,6 +48,7 @@ struct TrainingSlots {
 struct PowerPair {
     float normalized_power = 0.0f;
     float average_power = 0.0f;
+    bool buffering = false;  // the normalized-power sample's 30-second window is still filling
     bool operator==(const PowerPair&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "compositor/renders/training_inputs.h"
+#include "compositor/widgets/normalized_power.h"
 #include "compositor/widgets/power_ratios.h"
 #include "compositor/widgets/training_stress.h"
 #include "compositor/widgets/wbal_gauge.h"
@@ -57,10 +58,26 @@ bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
     const auto& e = t.element;
     const auto kind = e.overlay_type;
     if (kind != OverlayType::PowerToWeight && kind != OverlayType::VariabilityIndex &&
-        kind != OverlayType::TrainingStress && kind != OverlayType::WbalGauge)
+        kind != OverlayType::TrainingStress && kind != OverlayType::WbalGauge && kind != OverlayType::NormalizedPower)
         return false;
     const auto& st = styles_of(in);
     const drawing::ElementStyleContext context = element_text_context(t.kind_context, e);
+    if (kind == OverlayType::NormalizedPower) {
+        drawing::NormalizedPowerLook look;
+        look.style = t.style;
+        look.gauge_max = normalized_power_gauge_max(e, st, in.ftp);
+        look.show_average = e.style.show_np_average.value_or(st.show_np_average);
+        look.context = &context;
+        look.dark_background = theme_background(in, e);
+        look.bold_labels = bold_of(in, e);
+        look.icon_labels = icon_of(in, e);
+        look.controls = drawing::VoxelLuxeControls::from_element(e);
+        std::optional<drawing::NormalizedPowerReading> reading;
+        if (const auto pair = normalized_power_pair(TrainingSlots::of(in), st, e))
+            reading = drawing::NormalizedPowerReading{pair->normalized_power, pair->average_power, pair->buffering};
+        drawing::draw_normalized_power(t.frame, t.rect, reading, t.opacity, look);
+        return true;
+    }
     if (kind == OverlayType::WbalGauge) {
         drawing::WbalLook look;
         look.style = t.style;

@@ -46,7 +46,8 @@ struct TrainingParity : ::testing::TestWithParam<MetricStyle> {};
 TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
     renders::register_readout_renders();
     const OverlayType kinds[] = {OverlayType::AveragePower, OverlayType::VariabilityIndex, OverlayType::PowerToWeight,
-                                 OverlayType::TrainingStress, OverlayType::Kilojoules, OverlayType::WbalGauge};
+                                 OverlayType::TrainingStress, OverlayType::Kilojoules, OverlayType::WbalGauge,
+                                 OverlayType::NormalizedPower};
     layout::OverlayLayout layout = layout::OverlayLayout::empty();
     float y = 0.02f;
     for (const OverlayType kind : kinds) {
@@ -55,7 +56,7 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
         e.size = {0.15f, std::nullopt};
         e.style_override = style::StyleOverride{GetParam()};
         layout.elements.push_back(e);
-        y += 0.12f;
+        y += 0.105f;
     }
     telemetry::TelemetryPoint sample;
     sample.power_w = 245;
@@ -71,6 +72,9 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
     canvas.rider_weight_kg = 70.0f;
     canvas.set_training_stress_sample(whole);
     canvas.set_training_sample_2(range);
+    // The app keeps slots 1 and 2's powers as the two training values; the export derives them.
+    canvas.set_training_stress_value(whole.normalized_power, whole.average_power, true);
+    canvas.set_second_training_value(range.normalized_power, range.average_power, true);
     canvas.cp = 250;
     canvas.w_prime = 20000;
     telemetry::WbalReading wbal;
@@ -117,6 +121,7 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
         EXPECT_TRUE(has("1.04")) << "variability index";
         EXPECT_TRUE(has("40")) << "training stress";
         EXPECT_TRUE(has("42%")) << "W' balance";
+        EXPECT_TRUE(has("250")) << "normalized power";
     }
 }
 

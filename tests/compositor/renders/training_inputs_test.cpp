@@ -27,6 +27,7 @@ struct Slots {
             r.average_power = static_cast<float>(n * 100);
             r.normalized_power = static_cast<float>(n * 100 + 10);
             r.work_kj = static_cast<float>(n);
+            r.np_pending = false;
             samples[static_cast<std::size_t>(n - 1)] = r;
         }
     }
@@ -128,6 +129,12 @@ TEST(TrainingSlotsTest, NormalizedPowerPairAndItsFallbacks) {
         EXPECT_EQ(normalized_power_pair(s.view, c.scope, c.np_zeros, c.avg_zeros), c.want)
             << static_cast<int>(c.scope) << " np zeros " << c.np_zeros;
     }
+}
+
+TEST(TrainingSlotsTest, NormalizedPowerPairCarriesTheSamplesBuffering) {
+    Slots s({1, 6});
+    s.samples[5]->np_pending = true;
+    EXPECT_EQ(normalized_power_pair(s.view, CumulativeScope::ExportedRange, false, true), (PowerPair{610, 100, true}));
 }
 
 TEST(TrainingSlotsTest, NormalizedPowerPairTakesTheCanvasAverageZerosNotTheElements) {

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <tuple>
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/layout/overlay_layout.h"
@@ -111,6 +115,20 @@ TEST_P(TrainingParity, TrainingReadoutsShowTheSameTextsOnBothTargets) {
         EXPECT_NEAR(std::get<1>(a[i]), std::get<1>(b[i]), 0.01f) << std::get<0>(a[i]);
         EXPECT_NEAR(std::get<2>(a[i]), std::get<2>(b[i]), 0.01f) << std::get<0>(a[i]);
     }
+    // The same pixels on both targets; the pictures are kept for a look.
+    auto preview_png = drawing::PreviewFrame::create(1920, 1080);
+    auto export_png = drawing::ExportFrame::create(1920, 1080);
+    ASSERT_TRUE(preview_png && export_png);
+    overlay::render_canvas_overlays(canvas, *preview_png, 1920, 1080, {}, std::nullopt);
+    draw_export_overlays(inputs, state, frame, *export_png, OverlayPass::Composite);
+    const auto pa = preview_png->pixels(), pb = export_png->pixels();
+    ASSERT_EQ(pa.stride, pb.stride);
+    EXPECT_EQ(std::memcmp(pa.data, pb.data, static_cast<std::size_t>(pa.stride) * pa.height), 0);
+    const std::string name(style::kMetricStyleTexts[static_cast<int>(GetParam())]);
+    const auto dir = std::filesystem::path(::testing::TempDir());
+    ASSERT_TRUE(preview_png->write_png((dir / ("corvanta_training_preview_" + name + ".png")).string()));
+    ASSERT_TRUE(export_png->write_png((dir / ("corvanta_training_export_" + name + ".png")).string()));
+
     auto has = [&](const std::string& t) {
         return std::any_of(b.begin(), b.end(), [&](const TextRun& r) { return std::get<0>(r) == t; });
     };

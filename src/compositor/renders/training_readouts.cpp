@@ -22,6 +22,18 @@ const TrainingReading* variability_sample(const ReadoutInputs& in, const layout:
 
 float ftp_of(const ReadoutInputs& in) { return in.ftp ? static_cast<float>(*in.ftp) : 0.0f; }
 
+// The settings every training look takes: style, context, Dark Background and the label flags.
+template <typename Look>
+Look common_look(const ReadoutInputs& in, const ReadoutTarget& t, const drawing::ElementStyleContext& context) {
+    Look look;
+    look.style = t.style;
+    look.context = &context;
+    look.dark_background = theme_background(in, t.element);
+    look.bold_labels = bold_of(in, t.element);
+    look.icon_labels = icon_of(in, t.element);
+    return look;
+}
+
 MetricText metric_of(std::string_view label, const drawing::RatioText& r) {
     return MetricText{std::string(label), r.value, r.unit, r.colour, r.fraction};
 }
@@ -63,14 +75,9 @@ bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
     const auto& st = styles_of(in);
     const drawing::ElementStyleContext context = element_text_context(t.kind_context, e);
     if (kind == OverlayType::NormalizedPower) {
-        drawing::NormalizedPowerLook look;
-        look.style = t.style;
+        auto look = common_look<drawing::NormalizedPowerLook>(in, t, context);
         look.gauge_max = normalized_power_gauge_max(e, st, in.ftp);
         look.show_average = e.style.show_np_average.value_or(st.show_np_average);
-        look.context = &context;
-        look.dark_background = theme_background(in, e);
-        look.bold_labels = bold_of(in, e);
-        look.icon_labels = icon_of(in, e);
         look.controls = drawing::VoxelLuxeControls::from_element(e);
         std::optional<drawing::NormalizedPowerReading> reading;
         if (const auto pair = normalized_power_pair(TrainingSlots::of(in), st, e))
@@ -79,34 +86,19 @@ bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
         return true;
     }
     if (kind == OverlayType::WbalGauge) {
-        drawing::WbalLook look;
-        look.style = t.style;
+        auto look = common_look<drawing::WbalLook>(in, t, context);
         look.configured = in.wbal_configured;
-        look.context = &context;
-        look.dark_background = theme_background(in, e);
-        look.bold_labels = bold_of(in, e);
-        look.icon_labels = icon_of(in, e);
         drawing::draw_wbal_gauge(t.frame, t.rect, in.wbal, t.opacity, look);
         return true;
     }
     if (kind == OverlayType::TrainingStress) {
-        drawing::TrainingStressLook look;
-        look.style = t.style;
+        auto look = common_look<drawing::TrainingStressLook>(in, t, context);
         look.show_if_bar = e.style.show_if_bar.value_or(st.show_if_bar);
-        look.context = &context;
-        look.dark_background = theme_background(in, e);
-        look.bold_labels = bold_of(in, e);
-        look.icon_labels = icon_of(in, e);
         look.controls = drawing::VoxelLuxeControls::from_element(e);
         drawing::draw_training_stress(t.frame, t.rect, training_stress_sample(in, e), ftp_of(in), t.opacity, look);
         return true;
     }
-    drawing::MetricLookArgs look;
-    look.style = t.style;
-    look.context = &context;
-    look.dark_background = theme_background(in, e);
-    look.bold_labels = bold_of(in, e);
-    look.icon_labels = icon_of(in, e);
+    auto look = common_look<drawing::MetricLookArgs>(in, t, context);
     look.controls = drawing::VoxelLuxeControls::from_element(e);
     if (kind == OverlayType::PowerToWeight)
         drawing::draw_watts_per_kg(t.frame, t.rect, athlete_sample(in, e), in.rider_weight_kg, t.opacity, look);

@@ -21,7 +21,6 @@ namespace {
 using layout::OverlayType;
 using style::MetricStyle;
 
-constexpr Rgba with_alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
 constexpr Rgba kStatusBlue{0.2f, 0.6f, 0.95f, 1.0f};
 
 struct Ctx {

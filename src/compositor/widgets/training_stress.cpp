@@ -21,7 +21,6 @@ namespace {
 
 using style::MetricStyle;
 
-constexpr Rgba with_alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
 
 // 1.3 - 0.5 in single precision: IF 0.9 gives exactly 0.5.
 constexpr float kIfSpan = 0.79999995f;

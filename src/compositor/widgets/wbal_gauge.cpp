@@ -22,7 +22,6 @@ namespace {
 using style::MetricStyle;
 using telemetry::WbalReading;
 
-constexpr Rgba with_alpha(Rgba c, float a) { return {c.r, c.g, c.b, a}; }
 constexpr Rgba kLedPanel{0.08f, 0.08f, 0.1f, 1.0f};
 constexpr Rgba kLedHeader{0.9f, 0.95f, 0.9f, 1.0f};
 constexpr Rgba kLedFooter{0.6f, 0.65f, 0.6f, 1.0f};

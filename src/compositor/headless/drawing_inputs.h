@@ -21,6 +21,8 @@
 #include "telemetry/profiles/pace_profile.h"
 #include "telemetry/profiles/section_stats_profile.h"
 #include "telemetry/profiles/training_stress_profile.h"
+#include "telemetry/profiles/wbal_profile.h"
+#include "telemetry/profiles/zone_profile.h"
 #include "telemetry/sport_type.h"
 
 namespace corvanta::compositor::headless {
@@ -60,6 +62,13 @@ struct RideProfiles {
     // Power metrics of the main series over the whole ride and from the export start.
     std::shared_ptr<const telemetry::TrainingStressProfile> power_whole_ride;
     std::shared_ptr<const telemetry::TrainingStressProfile> power_exported_range;
+    // The same counting zero-power samples and leaving them out, whole ride then export range.
+    std::shared_ptr<const telemetry::TrainingStressProfile> power_with_zeros_whole_ride;
+    std::shared_ptr<const telemetry::TrainingStressProfile> power_with_zeros_exported_range;
+    std::shared_ptr<const telemetry::TrainingStressProfile> power_without_zeros_whole_ride;
+    std::shared_ptr<const telemetry::TrainingStressProfile> power_without_zeros_exported_range;
+    std::shared_ptr<const telemetry::WbalProfile> wbal;
+    std::shared_ptr<const telemetry::ZoneProfile> zones;
 };
 
 struct DrawingInputs {
@@ -88,6 +97,9 @@ struct DrawingInputs {
     std::optional<std::pair<float, float>> export_range;  // ride fractions
     std::optional<double> default_speed_max_mps;
     std::optional<float> rider_weight_kg;
+    // Critical power and W' of the rider settings: the W' gauge counts as set up with both.
+    std::optional<std::uint16_t> cp;
+    std::optional<std::uint32_t> w_prime;
     RideProfiles profiles;
     // The widget routines the readouts draw through.
     std::shared_ptr<const ReadoutRoutines> routines = default_readout_routines();

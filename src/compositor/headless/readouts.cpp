@@ -1,11 +1,14 @@
 #include "compositor/headless/readouts.h"
 
+#include "compositor/renders/training_readouts.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "compositor/canvas/style_tables.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/renders/metric_readouts.h"
+#include "compositor/renders/training_readouts.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::headless {
@@ -133,6 +136,22 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
     };
     r.work_kj_whole_ride = work(p.power_whole_ride);
     r.work_kj_exported_range = work(p.power_exported_range);
+    // The six training slots, in the canvas's order, and the two training values of slots 1 and 2.
+    const std::shared_ptr<const telemetry::TrainingStressProfile>* slots[] = {
+        &p.power_whole_ride,           &p.power_exported_range,           &p.power_with_zeros_whole_ride,
+        &p.power_with_zeros_exported_range, &p.power_without_zeros_whole_ride, &p.power_without_zeros_exported_range};
+    for (std::size_t i = 0; i < r.training_samples.size(); ++i)
+        if (*slots[i]) r.training_samples[i] = (*slots[i])->sample_at(f.profile_time);
+    auto value_of = [](const std::optional<telemetry::TrainingStressReading>& s) {
+        return s ? overlay::TrainingValue{s->normalized_power, s->average_power, true} : overlay::TrainingValue{};
+    };
+    r.first_training_value = value_of(r.training_samples[0]);
+    r.second_training_value = value_of(r.training_samples[1]);
+    r.ftp = in.ftp;
+    r.rider_weight_kg = in.rider_weight_kg;
+    if (p.wbal) r.wbal = p.wbal->sample_at(f.profile_time);
+    // As on the preview: set up when CP and W' are both known, whether or not a profile exists.
+    r.wbal_configured = in.cp.has_value() && in.w_prime.has_value();
     return r;
 }
 
@@ -258,6 +277,12 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
             if (routines->draw_clock) routines->draw_clock(target, c.rect, clock_readout(c));
             return;
         default: break;
+    }
+    // The training kinds with routines of their own draw through the preview's renders.
+    {
+        const Resolution res{c};
+        const renders::ReadoutTarget t{target, c.rect, c.alpha, e, c.kind_text, res.target.style};
+        if (renders::render_training_readout(res.in, t)) return;
     }
     // GPU looks that reach a canvas run draw nothing here.
     const auto m = metric_style_for(c.inputs, e, c.style);

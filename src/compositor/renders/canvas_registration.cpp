@@ -46,6 +46,13 @@ ReadoutInputs inputs_of(const overlay::OverlayCanvas& c) {
     // Slot 1 holds the main series over the whole ride, slot 2 over the export length.
     if (c.training_samples[0]) in.work_kj_whole_ride = c.training_samples[0]->work_kj;
     if (c.training_samples[1]) in.work_kj_exported_range = c.training_samples[1]->work_kj;
+    in.ftp = c.ftp;
+    in.rider_weight_kg = c.rider_weight_kg;
+    in.wbal = c.wbal_sample;
+    in.wbal_configured = c.cp.has_value() && c.w_prime.has_value();
+    in.training_samples = c.training_samples;
+    in.first_training_value = c.training_stress_value;
+    in.second_training_value = c.second_training_value;
     return in;
 }
 
@@ -67,7 +74,9 @@ constexpr OverlayType k_kinds[] = {
     OverlayType::Pace,              OverlayType::AveragePace,        OverlayType::GradeAdjustedPace,
     OverlayType::FinishProjection,  OverlayType::PaceVsTarget,       OverlayType::LapCounter,
     OverlayType::Clock,             OverlayType::DistanceLeft,       OverlayType::DistanceHome,
-    OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,
+    OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,         OverlayType::AveragePower,
+    OverlayType::PowerToWeight,     OverlayType::VariabilityIndex,   OverlayType::TrainingStress,
+    OverlayType::WbalGauge,         OverlayType::NormalizedPower,
 };
 
 }  // namespace

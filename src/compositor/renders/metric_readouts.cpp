@@ -13,6 +13,7 @@
 #include "compositor/renders/readout_formats.h"
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
+#include "compositor/renders/training_readouts.h"
 #include "compositor/widgets/kilojoules.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speed_format.h"
@@ -32,19 +33,11 @@ using telemetry::SportType;
 using telemetry::TelemetryPoint;
 namespace da = telemetry::display_averaging;
 
-namespace {
-
 const style::OverlayStyles& styles_of(const ReadoutInputs& in) {
     static const style::OverlayStyles defaults;
     return in.styles ? *in.styles : defaults;
 }
 
-std::string signed_one(double v) { return (v >= 0.0 ? "+" : "") + fixed(v, 1); }
-std::string whole(double v) { return std::to_string(round_half_away_i32(v)); }
-float capped(double v) { return static_cast<float>(std::min(v, 1.0)); }
-float clamped01(double v) { return std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f; }
-
-// The athlete's sample (element track) or the playhead sample; null when missing.
 const TelemetryPoint* athlete_sample(const ReadoutInputs& in, const OverlayElement& e) {
     if (const auto& id = e.style.telemetry_track_id) {
         if (!in.rider_samples) return nullptr;
@@ -62,6 +55,14 @@ bool theme_background(const ReadoutInputs& in, const OverlayElement& e) {
 }
 bool bold_of(const ReadoutInputs& in, const OverlayElement& e) { return e.bold_labels.value_or(styles_of(in).overlay_bold_labels); }
 bool icon_of(const ReadoutInputs& in, const OverlayElement& e) { return e.icon_labels.value_or(styles_of(in).overlay_icon_labels); }
+
+namespace {
+
+std::string signed_one(double v) { return (v >= 0.0 ? "+" : "") + fixed(v, 1); }
+std::string whole(double v) { return std::to_string(round_half_away_i32(v)); }
+float capped(double v) { return static_cast<float>(std::min(v, 1.0)); }
+float clamped01(double v) { return std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f; }
+
 
 const char* heart_rate_label(telemetry::DisplayAveragingWindow w) {
     switch (w) {
@@ -416,6 +417,9 @@ std::optional<MetricText> resolve_metric_text(const ReadoutInputs& in, const Rea
             }
             return m;
         }
+        case OverlayType::AveragePower: return resolve_average_power(in, e);
+        case OverlayType::PowerToWeight: return resolve_power_to_weight(in, e);
+        case OverlayType::VariabilityIndex: return resolve_variability_index(in, e);
         case OverlayType::LapCounter:
             return MetricText{"LAP",
                               format_lap_counter(in.lap_state ? in.lap_state->lap_number : std::nullopt, in.total_laps), "",
@@ -552,11 +556,14 @@ AverageSpeedText resolve_section_avg_speed(const ReadoutInputs& in, const Overla
 
 std::optional<float> kilojoules_work(const ReadoutInputs& in, const layout::OverlayElement& element) {
     const auto scope = element.style.kilojoules_scope.value_or(styles_of(in).kilojoules_scope);
-    return scope == style::CumulativeScope::WholeRide ? in.work_kj_whole_ride : in.work_kj_exported_range;
+    // The export-range snapshot when asked for and present, else the whole ride's.
+    if (scope == style::CumulativeScope::ExportedRange && in.work_kj_exported_range) return in.work_kj_exported_range;
+    return in.work_kj_whole_ride;
 }
 
 bool render_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
     const auto& e = t.element;
+    if (render_training_readout(in, t)) return true;
     const auto& st = styles_of(in);
     switch (e.overlay_type) {
         case OverlayType::Kilojoules:

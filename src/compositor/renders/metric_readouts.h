@@ -14,6 +14,15 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] drawing::ElementStyleContext element_text_context(const drawing::ElementStyleContext& kind_context,
                                                                 const layout::OverlayElement& element);
 
+// Settings every readout reads: the element's, else the canvas-wide default.
+[[nodiscard]] const style::OverlayStyles& styles_of(const ReadoutInputs& in);
+// The athlete's sample (element track) or the playhead sample; null when missing.
+[[nodiscard]] const telemetry::TelemetryPoint* athlete_sample(const ReadoutInputs& in, const layout::OverlayElement& e);
+// The element's Dark Background, else the kind's entry, else on.
+[[nodiscard]] bool theme_background(const ReadoutInputs& in, const layout::OverlayElement& e);
+[[nodiscard]] bool bold_of(const ReadoutInputs& in, const layout::OverlayElement& e);
+[[nodiscard]] bool icon_of(const ReadoutInputs& in, const layout::OverlayElement& e);
+
 // What a single-value readout shows.
 struct MetricText {
     std::string label;

@@ -1,10 +1,12 @@
 #pragma once
 // What the single-value readout renders read of the preview canvas, as plain values, and the
 // element being drawn. The canvas fills ReadoutInputs once per draw; the renders only read it.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
 
+#include "compositor/canvas/canvas_records.h"
 #include "compositor/drawing/draw_target.h"
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/layout/overlay_element.h"
@@ -17,6 +19,8 @@
 #include "telemetry/profiles/lap_profile.h"
 #include "telemetry/profiles/pace_profile.h"
 #include "telemetry/profiles/section_stats_profile.h"
+#include "telemetry/profiles/training_stress_profile.h"
+#include "telemetry/profiles/wbal_profile.h"
 #include "telemetry/sport_type.h"
 #include "telemetry/track_id.h"
 
@@ -67,6 +71,18 @@ struct ReadoutInputs {
     // Total work of the two power-metrics snapshots; none where a snapshot is absent.
     std::optional<float> work_kj_whole_ride;
     std::optional<float> work_kj_exported_range;
+
+    // The rider's FTP; the six training samples (index 0 is slot 1: main series whole ride, then
+    // its export range; with zeros whole, export; without zeros whole, export) and the normalized
+    // and average power of slots 1 and 2.
+    std::optional<std::uint16_t> ftp;
+    std::optional<float> rider_weight_kg;
+    std::array<std::optional<telemetry::TrainingStressReading>, 6> training_samples{};
+    overlay::TrainingValue first_training_value;
+    overlay::TrainingValue second_training_value;
+    // W' balance at the playhead, and whether CP and W' are both set.
+    std::optional<telemetry::WbalReading> wbal;
+    bool wbal_configured = false;
 };
 
 // One element being drawn.

@@ -12,6 +12,9 @@ namespace corvanta::compositor::drawing {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, alpha};
 }
 
+// The colour with another alpha.
+[[nodiscard]] constexpr Rgba with_alpha(Rgba c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+
 // False for an opacity of 0 or below and for NaN: such a look draws nothing at all, not even its
 // dark background.
 [[nodiscard]] inline bool visible_opacity(float opacity) { return opacity > 0.0f; }

@@ -183,10 +183,56 @@ TEST(ExportReadouts, KilojoulesReadTheSnapshotOfTheScopeAtTheFrame) {
         EXPECT_EQ(m->value, c.value) << c.t;
         EXPECT_NEAR(m->fraction, c.fraction, 1e-5) << c.t;
     }
-    // The chosen snapshot missing reads "--" even when the other one has a total.
+    // Without an export-range snapshot the export-range scope reads the whole ride's; the whole
+    // ride never reads the export range's.
     r.inputs.profiles.power_exported_range.reset();
     r.frame.profile_time = 3.0;
-    EXPECT_EQ(r.metric(range)->value, "--");
+    EXPECT_EQ(r.metric(range)->value, "12,345");
+    r.inputs.profiles.power_exported_range = work_profile({0.0f, 0.0f, 100.0f, 1234.0f});
+    r.inputs.profiles.power_whole_ride.reset();
+    EXPECT_EQ(r.metric(whole)->value, "--");
+}
+
+// A profile whose every record holds one average power.
+std::shared_ptr<const telemetry::TrainingStressProfile> average_profile(float watts) {
+    auto p = std::make_shared<telemetry::TrainingStressProfile>();
+    p->start_time = telemetry::UtcTime{std::chrono::seconds(1'700'000'000)};
+    p->samples.push_back({.time_ms = 1'700'000'000'000LL, .average_power = watts});
+    return p;
+}
+
+// The export reads the average power of the element's variant and scope from the six ride
+// profiles as the preview reads its six training slots.
+TEST(ExportReadouts, AveragePowerPicksItsProfileVariant) {
+    Readouts r;
+    r.inputs.ftp = 200;
+    r.inputs.profiles.power_whole_ride = average_profile(101);
+    r.inputs.profiles.power_exported_range = average_profile(102);
+    r.inputs.profiles.power_with_zeros_whole_ride = average_profile(103);
+    r.inputs.profiles.power_without_zeros_whole_ride = average_profile(105);
+    r.inputs.profiles.power_without_zeros_exported_range = average_profile(300);
+    auto e = element(OverlayType::AveragePower);
+    struct Case {
+        std::optional<bool> zeros;
+        std::optional<style::CumulativeScope> scope;
+        const char* value;
+    };
+    const Case cases[] = {
+        {true, style::CumulativeScope::ExportedRange, "103"},  // no export variant: its whole-ride one
+        {false, style::CumulativeScope::ExportedRange, "300"},
+        {false, style::CumulativeScope::WholeRide, "105"},
+    };
+    for (const auto& c : cases) {
+        e.style.average_power_include_zeros = c.zeros;
+        e.style.average_power_scope = c.scope;
+        const auto m = r.metric(e);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->label, "AVG");
+        EXPECT_EQ(m->value, c.value);
+    }
+    EXPECT_FLOAT_EQ(r.metric(e)->fraction, 105.0f / 200.0f);
+    r.inputs.profiles = {};
+    EXPECT_EQ(r.metric(e)->value, "--");
 }
 
 TEST(ExportReadouts, HeartRateColoursAndLabels) {

@@ -15,6 +15,7 @@
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
+#include "parity_support.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -22,14 +23,8 @@ namespace {
 using layout::OverlayType;
 using style::MetricStyle;
 using style::SpeedometerStyle;
-using TextRun = std::tuple<std::string, float, float>;
-
-std::vector<TextRun> text_runs(const drawing::RecordingFrame& frame) {
-    std::vector<TextRun> runs;
-    for (const auto& op : frame.ops_of<drawing::TextOp>())
-        runs.emplace_back(op.run.content, op.run.position.x, op.run.position.y);
-    return runs;
-}
+using testing::TextRun;
+using testing::text_runs;
 
 struct Looks {
     const char* name;

@@ -1,0 +1,218 @@
+#include "compositor/widgets/normalized_power.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "compositor/drawing/shapes.h"
+#include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/look_support.h"
+#include "compositor/widgets/metric_readout.h"
+#include "compositor/widgets/svg_icons/icons.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/widget_fonts.h"
+#include "core/numeric.h"
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+using layout::OverlayType;
+using style::MetricStyle;
+
+constexpr Rgba kStatusBlue{0.2f, 0.6f, 0.95f, 1.0f};
+
+struct Ctx {
+    DrawTarget& frame;
+    const RectF& r;
+    float op;
+    const NormalizedPowerLook& look;
+    const ElementStyleContext& style;
+};
+
+void text(const Ctx& c, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h,
+          bool shadow) {
+    draw_run(c.frame, make_run(std::move(content), {x, y}, colour, size, font, h), c.op, shadow);
+}
+
+void card(const Ctx& c) {
+    const Path p = rounded_rect_path(c.r.x, c.r.y, c.r.w, c.r.h, std::fmin(0.15f * c.r.h, std::fmin(0.5f * c.r.w, 0.5f * c.r.h)));
+    c.frame.fill(p, {0.15f, 0.15f, 0.17f, 0.78f * c.op});
+    c.frame.stroke(p, Stroke({1, 1, 1, 0.08f * c.op}, 1.0f));
+}
+
+void readout(const Ctx& c, std::string_view value, std::string_view unit, Rgba colour, float fraction, MetricStyle style,
+             bool dark, bool controls) {
+    draw_metric(c.frame, c.r, OverlayType::NormalizedPower, "NP", value, unit, colour, c.op, fraction, style, c.style, dark,
+                c.look.bold_labels, c.look.icon_labels, controls ? c.look.controls : std::nullopt);
+}
+
+Rgba accent_at(const ElementStyleContext& s, float k) { return with_alpha(s.accent_color, s.accent_color.a * k); }
+
+void draw_status(const Ctx& c, std::string_view status, std::optional<float> average) {
+    const RectF& r = c.r;
+    const auto& look = c.look;
+    if (look.style == MetricStyle::Modern) {
+        card(c);
+        const Font plain = default_font();
+        c.frame.fill_text(make_run("Normalized Power", {r.x + 0.5f * r.w, r.y + 0.4f * r.h}, {1, 1, 1, 0.95f * c.op},
+                                   0.18f * r.h, plain, HAlign::Center));
+        c.frame.fill_text(make_run(std::string(status), {r.x + 0.5f * r.w, r.y + 0.58f * r.h}, accent_at(c.style, c.op),
+                                   0.12f * r.h, plain, HAlign::Center));
+        if (average)
+            c.frame.fill_text(make_run("AVG " + no_decimals(*average) + "W", {r.x + 0.5f * r.w, r.y + 0.73f * r.h},
+                                       {1, 1, 1, 0.55f * c.op}, 0.1f * r.h, plain, HAlign::Center));
+        return;
+    }
+    const std::string full = normalized_power_status_text(status, average);
+    const bool led = look.style == MetricStyle::SegmentedLed;
+    readout(c, "--", led ? full : "", kStatusBlue, 0.0f, look.style, look.dark_background, true);
+    if (led) return;
+    Font font = label_font(c.style, look.bold_labels);
+    if (!look.bold_labels) font = look.style == MetricStyle::Cyberpunk ? cyberpunk_font(c.style) : plain_font(c.style);
+    const Rgba colour = accent_at(c.style, 0.9f * c.op);
+    if (look.style == MetricStyle::GradientRing)
+        text(c, full, r.x + 0.75f * r.w, r.y + 0.78f * r.h, colour, 0.11f * r.h, font, HAlign::Left, look.bold_labels);
+    else if (look.style == MetricStyle::Cyberpunk)
+        text(c, full, r.x + 0.97f * r.w, r.y + 0.88f * r.h, colour, 0.1f * r.h, font, HAlign::Right, look.bold_labels);
+    else
+        text(c, full, r.x + 0.5f * r.w, r.y + 0.85f * r.h, colour, 0.11f * r.h, font, HAlign::Center, look.bold_labels);
+}
+
+void draw_modern(const Ctx& c, const NormalizedPowerReading& reading) {
+    const RectF& r = c.r;
+    const bool bold = c.look.bold_labels;
+    card(c);
+    const Rgba label{0.86f, 0.86f, 0.87f, (bold ? 0.85f : 0.6f) * c.op};
+    const Font lf = label_font(c.style, bold);
+    const Font plain = default_font();
+    const float x0 = r.x + 0.07f * r.w;
+    if (c.look.icon_labels) {
+        const float s = 0.16875f * r.h;
+        svg_icons::fill_icon(c.frame, svg_icons::icon_for_label("NORMALIZED"), x0 + 0.5f * s, r.y + 0.28f * r.h, s, label, c.op,
+                             bold);
+    } else {
+        text(c, "NORMALIZED", x0, r.y + 0.28f * r.h, label, 0.135f * r.h, lf, HAlign::Left, bold);
+    }
+    text(c, "watts", x0, r.y + 0.48f * r.h, accent_at(c.style, c.op), 0.12f * r.h, lf, HAlign::Left, bold);
+    if (c.look.show_average)
+        text(c, "avg " + whole_watts(reading.average_power) + "w", x0, r.y + 0.75f * r.h, {1, 1, 1, 0.55f * c.op}, 0.11f * r.h,
+             plain, HAlign::Left, bold);
+    text(c, whole_watts(reading.normalized_power), r.x + 0.93f * r.w, r.y + 0.38f * r.h, {1, 1, 1, 0.95f * c.op},
+         0.42f * r.h, plain, HAlign::Right, bold);
+}
+
+void draw_cyberpunk(const Ctx& c, const NormalizedPowerReading& reading, float f) {
+    const RectF& r = c.r;
+    const bool bold = c.look.bold_labels;
+    if (c.look.dark_background) c.frame.fill(rect_path(r.x, r.y, r.w, r.h), {0, 0, 0, 0.6f * c.op});
+    const GradientPalette& palette = palette_by_id(c.style.palette_id);
+    const bool plain_palette = palette.id == "default";
+    const Rgba base = plain_palette ? Rgba{0.6f, 0.6f, 0.6f, 1.0f} : palette.color_at(0.18f, 1.0f);
+    const Rgba colour = with_alpha(base, 0.8f * c.op);
+    const Font font = cyberpunk_font(c.style);
+    const float x0 = r.x + 0.03f * r.w;
+    const std::string np = no_decimals(reading.normalized_power);
+    const float v = 0.48f * r.h;
+    text(c, np, x0, r.y + 0.3f * r.h, {1, 1, 1, c.op}, v, font, HAlign::Left, bold);
+    // The unit's place is estimated from the value's byte length, never measured.
+    text(c, "W", x0 + 0.52f * static_cast<float>(np.size()) * v + 0.15f * v, r.y + 0.3f * r.h, colour, 0.15f * r.h, font,
+         HAlign::Left, bold);
+    if (c.look.show_average)
+        text(c, "AVG " + no_decimals(reading.average_power), x0, r.y + 0.58f * r.h, colour, 0.14f * r.h, font, HAlign::Left,
+             bold);
+
+    const float sh = 0.22f * r.h;
+    const float sw = std::fmax(0.35f * sh, 3.0f);
+    const float pitch = sw + std::fmax(0.15f * sh, 1.5f);
+    const std::uint32_t raw = saturating_cast<std::uint32_t>(std::floor(0.94f * r.w / pitch));
+    const std::uint32_t n = std::max(raw, 1u);
+    const float fc = std::fmin(std::fmax(finite_or_zero(f), 0.0f), 1.0f);
+    const std::uint32_t lit = fc > 0.0f ? saturating_cast<std::uint32_t>(std::ceil(static_cast<float>(n) * fc)) : 0u;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        Rgba fill{1, 1, 1, 0.15f * c.op};
+        if (i < lit) {
+            const float t = std::fmin(raw < 2 ? fc : static_cast<float>(i) / static_cast<float>(n - 1), 1.0f);
+            fill = plain_palette ? with_alpha(normalized_power_intensity_color(t), c.op) : palette.color_at(t, c.op);
+        }
+        c.frame.fill(rect_path(x0 + static_cast<float>(i) * pitch, r.y + 0.72f * r.h, sw, sh), fill);
+    }
+    if (c.look.icon_labels) {
+        const float s = 0.15f * r.h;
+        svg_icons::fill_icon(c.frame, svg_icons::icon_for_label("NORMALIZED"), x0 + 0.5f * s, r.y + 0.88f * r.h, s, colour,
+                             c.op, bold);
+    } else {
+        text(c, "NORMALIZED", x0, r.y + 0.88f * r.h, colour, 0.12f * r.h, font, HAlign::Left, bold);
+    }
+}
+
+}  // namespace
+
+std::string whole_watts(float watts) { return fmt::format("{}", round_half_away_i32(watts)); }
+
+std::string no_decimals(float watts) { return fmt::format("{:.0f}", std::isfinite(watts) ? watts : 0.0f); }
+
+std::string normalized_power_status_text(std::string_view status, std::optional<float> average) {
+    if (!average) return std::string(status);
+    return fmt::format("{}  AVG {}W", status, no_decimals(*average));
+}
+
+Rgba normalized_power_intensity_color(float fraction) {
+    const float f = std::fmin(std::fmax(finite_or_zero(fraction), 0.0f), 1.0f);
+    constexpr Rgba blue{0.2f, 0.6f, 0.95f, 1.0f}, green{0.2f, 0.8f, 0.4f, 1.0f}, yellow{0.95f, 0.85f, 0.2f, 1.0f},
+        orange{1.0f, 0.5f, 0.15f, 1.0f};
+    if (f < 0.75f) return mix_rgb(blue, green, f / 0.75f, 1.0f);
+    if (f < 0.9f) return mix_rgb(green, yellow, (f - 0.75f) / 0.15f, 1.0f);
+    if (f < 1.0f) return mix_rgb(yellow, orange, (f - 0.9f) / 0.1f, 1.0f);
+    return {1.0f, 0.25f, 0.25f, 1.0f};
+}
+
+void draw_normalized_power(DrawTarget& frame, const RectF& rect, const std::optional<NormalizedPowerReading>& reading,
+                           float opacity, const NormalizedPowerLook& look) {
+    if (!visible_opacity(opacity)) return;
+    const ElementStyleContext fallback = ElementStyleContext::default_context();
+    const Ctx c{frame, rect, opacity, look, look.context ? *look.context : fallback};
+    if (!reading) return draw_status(c, "No power data", std::nullopt);
+    if (reading->buffering) {
+        std::optional<float> average;
+        if (look.show_average && reading->average_power > 0.0f) average = reading->average_power;
+        return draw_status(c, "30s buffer", average);
+    }
+    const float np = reading->normalized_power;
+    const float f = look.gauge_max > 0.0f && np > 0.0f ? std::fmin(np / look.gauge_max, 1.0f) : 0.0f;
+    const Rgba intensity = normalized_power_intensity_color(f);
+    switch (look.style) {
+        case MetricStyle::Modern:
+        case MetricStyle::Apex:
+        case MetricStyle::Anime: return draw_modern(c, *reading);
+        case MetricStyle::GradientRing:
+            readout(c, no_decimals(np), "W", intensity, f, look.style, look.dark_background, false);
+            if (look.show_average)
+                text(c, "AVG " + no_decimals(reading->average_power) + "W", rect.x + 0.75f * rect.w, rect.y + 0.78f * rect.h,
+                     {1, 1, 1, 0.58f * opacity}, 0.11f * rect.h, label_font(c.style, look.bold_labels), HAlign::Left,
+                     look.bold_labels);
+            return;
+        case MetricStyle::SegmentedLed: {
+            const std::string unit =
+                look.show_average ? "W  AVG " + no_decimals(reading->average_power) + "W" : std::string("W");
+            readout(c, no_decimals(np), unit, intensity, f, look.style, false, false);
+            return;
+        }
+        case MetricStyle::Cyberpunk: return draw_cyberpunk(c, *reading, f);
+        case MetricStyle::Minimal:
+            draw_metric_minimal(frame, rect, OverlayType::NormalizedPower, "NP", whole_watts(np), "W", std::nullopt, opacity,
+                                c.style);
+            return;
+        case MetricStyle::Editorial:
+        case MetricStyle::RaceBroadcast:
+            readout(c, whole_watts(np), "W", intensity, f, look.style, look.dark_background, false);
+            return;
+        case MetricStyle::VoxelLuxe:
+        case MetricStyle::RetroPixel:
+            readout(c, whole_watts(np), "W", intensity, f, look.style, look.dark_background, true);
+            return;
+    }
+}
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/widgets/normalized_power.h"
+#include "widget_test_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using style::MetricStyle;
+using testing::texts;
+
+bool has(const std::vector<std::string>& all, const std::string& t) { return std::find(all.begin(), all.end(), t) != all.end(); }
+
+std::vector<std::string> drawn(std::optional<NormalizedPowerReading> r, NormalizedPowerLook look, RectF rect = {0, 0, 300, 100}) {
+    RecordingFrame f;
+    draw_normalized_power(f, rect, r, 1.0f, look);
+    return texts(f);
+}
+
+TEST(NormalizedPowerTest, RoundingConventionsAndStatusText) {
+    EXPECT_EQ(whole_watts(250.5f), "251");
+    EXPECT_EQ(no_decimals(250.5f), "250");
+    EXPECT_EQ(no_decimals(251.5f), "252");
+    EXPECT_EQ(whole_watts(std::numeric_limits<float>::quiet_NaN()), "0");
+    EXPECT_EQ(normalized_power_status_text("30s buffer", 212.6f), "30s buffer  AVG 213W");
+    EXPECT_EQ(normalized_power_status_text("30s buffer", std::nullopt), "30s buffer");
+}
+
+TEST(NormalizedPowerTest, IntensityColourBands) {
+    EXPECT_EQ(normalized_power_intensity_color(0.0f), (Rgba{0.2f, 0.6f, 0.95f, 1}));
+    EXPECT_EQ(normalized_power_intensity_color(0.75f), (Rgba{0.2f, 0.8f, 0.4f, 1}));
+    EXPECT_EQ(normalized_power_intensity_color(0.9f), (Rgba{0.95f, 0.85f, 0.2f, 1}));
+    EXPECT_EQ(normalized_power_intensity_color(1.0f), (Rgba{1.0f, 0.25f, 0.25f, 1}));
+    const Rgba near_one = normalized_power_intensity_color(0.9999f);
+    EXPECT_NEAR(near_one.g, 0.5f, 1e-3);
+    EXPECT_EQ(normalized_power_intensity_color(std::numeric_limits<float>::quiet_NaN()), (Rgba{0.2f, 0.6f, 0.95f, 1}));
+}
+
+TEST(NormalizedPowerTest, ValueRoundsByLook) {
+    const NormalizedPowerReading r{250.5f, 200.0f, false};
+    struct Case {
+        MetricStyle style;
+        const char* value;
+    };
+    const Case cases[] = {
+        {MetricStyle::Modern, "251"},   {MetricStyle::Minimal, "251"},       {MetricStyle::Editorial, "251"},
+        {MetricStyle::GradientRing, "250"}, {MetricStyle::SegmentedLed, "250"}, {MetricStyle::Cyberpunk, "250"},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(has(drawn(r, {.style = c.style}), c.value)) << static_cast<int>(c.style);
+    const auto modern = drawn(NormalizedPowerReading{250, 0, false}, {});
+    EXPECT_TRUE(has(modern, "avg 0w"));
+    EXPECT_TRUE(has(modern, "NORMALIZED") && has(modern, "watts"));
+    EXPECT_FALSE(has(drawn(NormalizedPowerReading{250, 0, false}, {.icon_labels = true}), "NORMALIZED"));
+}
+
+TEST(NormalizedPowerTest, StatusCards) {
+    const NormalizedPowerReading buffering{0, 212.6f, true};
+    const auto modern = drawn(buffering, {});
+    EXPECT_TRUE(has(modern, "Normalized Power") && has(modern, "30s buffer") && has(modern, "AVG 213W"));
+    EXPECT_TRUE(has(drawn(buffering, {.style = MetricStyle::Cyberpunk}), "30s buffer  AVG 213W"));
+    EXPECT_FALSE(has(drawn(NormalizedPowerReading{0, 0, true}, {.style = MetricStyle::GradientRing}), "30s buffer  AVG 0W"));
+    EXPECT_TRUE(has(drawn(NormalizedPowerReading{0, 0, true}, {.style = MetricStyle::GradientRing}), "30s buffer"));
+    EXPECT_TRUE(has(drawn(std::nullopt, {}), "No power data"));
+    const auto ring = drawn(std::nullopt, {.style = MetricStyle::GradientRing});
+    EXPECT_TRUE(has(ring, "--") && has(ring, "No power data"));
+
+    RecordingFrame hidden;
+    draw_normalized_power(hidden, {0, 0, 300, 100}, std::nullopt, 0.0f, {});
+    EXPECT_TRUE(hidden.ops().empty());
+}
+
+TEST(NormalizedPowerTest, CyberpunkSegments) {
+    // 20 segments at h = 100 (pitch 11 px): f = 0.01 lights one, f = 1 lights all, the last red.
+    auto fills = [](float np) {
+        RecordingFrame f;
+        draw_normalized_power(f, {0, 0, 235, 100}, NormalizedPowerReading{np, 0, false}, 1.0f,
+                              {.style = MetricStyle::Cyberpunk, .gauge_max = 400, .dark_background = false});
+        return f.ops_of<FillOp>();
+    };
+    const auto few = fills(4.0f);
+    ASSERT_EQ(few.size(), 20u);
+    EXPECT_EQ(std::count_if(few.begin(), few.end(), [](const FillOp& op) { return op.colour.a == 1.0f; }), 1);
+    const auto all = fills(500.0f);
+    EXPECT_EQ(all.back().colour, (Rgba{1.0f, 0.25f, 0.25f, 1.0f}));
+    RecordingFrame narrow;
+    draw_normalized_power(narrow, {0, 0, 3, 100}, NormalizedPowerReading{200, 0, false}, 1.0f,
+                          {.style = MetricStyle::Cyberpunk, .dark_background = false});
+    EXPECT_EQ(narrow.ops_of<FillOp>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

@@ -44,6 +44,8 @@ std::string whole(double v) { return std::to_string(round_half_away_i32(v)); }
 float capped(double v) { return static_cast<float>(std::min(v, 1.0)); }
 float clamped01(double v) { return std::isfinite(v) ? static_cast<float>(std::clamp(v, 0.0, 1.0)) : 0.0f; }
 
+}  // namespace
+
 // The athlete's sample (element track) or the playhead sample; null when missing.
 const TelemetryPoint* athlete_sample(const ReadoutInputs& in, const OverlayElement& e) {
     if (const auto& id = e.style.telemetry_track_id) {
@@ -60,6 +62,8 @@ bool theme_background(const ReadoutInputs& in, const OverlayElement& e) {
     const auto it = map.find(e.overlay_type);
     return it == map.end() ? true : it->second;
 }
+
+namespace {
 bool bold_of(const ReadoutInputs& in, const OverlayElement& e) { return e.bold_labels.value_or(styles_of(in).overlay_bold_labels); }
 bool icon_of(const ReadoutInputs& in, const OverlayElement& e) { return e.icon_labels.value_or(styles_of(in).overlay_icon_labels); }
 

@@ -14,6 +14,12 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] drawing::ElementStyleContext element_text_context(const drawing::ElementStyleContext& kind_context,
                                                                 const layout::OverlayElement& element);
 
+// The element's samples: its rider's sample when it names a track (null when the canvas has
+// none), else the playhead sample.
+[[nodiscard]] const telemetry::TelemetryPoint* athlete_sample(const ReadoutInputs& in, const layout::OverlayElement& e);
+// The element's Dark Background: its own, else the kind's entry, else on.
+[[nodiscard]] bool theme_background(const ReadoutInputs& in, const layout::OverlayElement& e);
+
 // What a single-value readout shows.
 struct MetricText {
     std::string label;

@@ -164,6 +164,10 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.race_goal_distance_m = canvas.target_distance_m;
     draw.race_goal_time_s = canvas.target_finish_seconds;
     draw.profiles.averaging = canvas.display_averaging;
+    if (canvas.export_range_fraction.valid)
+        draw.export_range = std::pair{canvas.export_range_fraction.start, canvas.export_range_fraction.end};
+    draw.series = {canvas.route_series, canvas.elevation_series, canvas.power_series, canvas.heart_rate_series,
+                   canvas.speed_series};
     constexpr std::uint8_t kManualSource = 2;
     const bool manual = canvas.max_hr_source == kManualSource && canvas.max_hr;
     draw.max_heart_rate = heart_rate_max_for_zones(manual ? std::optional<int>(*canvas.max_hr) : std::nullopt,

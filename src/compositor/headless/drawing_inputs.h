@@ -12,6 +12,7 @@
 #include "compositor/drawing/geometry.h"
 #include "compositor/headless/readout_routines.h"
 #include "compositor/layout/overlay_type.h"
+#include "compositor/layout/route_profile.h"
 #include "compositor/style_records/overlay_styles.h"
 #include "telemetry/point.h"
 #include "telemetry/profiles/display_averaging.h"
@@ -21,7 +22,9 @@
 #include "telemetry/profiles/pace_profile.h"
 #include "telemetry/profiles/section_stats_profile.h"
 #include "telemetry/profiles/training_stress_profile.h"
+#include "telemetry/sparkline.h"
 #include "telemetry/sport_type.h"
+#include "telemetry/track_id.h"
 
 namespace corvanta::compositor::headless {
 
@@ -62,6 +65,15 @@ struct RideProfiles {
     std::shared_ptr<const telemetry::TrainingStressProfile> power_exported_range;
 };
 
+// The whole-ride series the graphs and maps draw; each optional.
+struct RideSeries {
+    std::shared_ptr<const overlay::profiles::RouteProfile> route;
+    std::shared_ptr<const telemetry::ElevationSparkline> elevation;
+    std::shared_ptr<const telemetry::PowerSparkline> power;
+    std::shared_ptr<const telemetry::HeartRateSparkline> heart_rate;
+    std::shared_ptr<const telemetry::SpeedSparkline> speed;
+};
+
 struct DrawingInputs {
     style::OverlayStyles styles;
     bool imperial = false;
@@ -89,6 +101,7 @@ struct DrawingInputs {
     std::optional<double> default_speed_max_mps;
     std::optional<float> rider_weight_kg;
     RideProfiles profiles;
+    RideSeries series;
     // The widget routines the readouts draw through.
     std::shared_ptr<const ReadoutRoutines> routines = default_readout_routines();
 };

@@ -1,5 +1,7 @@
 #include "compositor/headless/readouts.h"
 
+#include "compositor/renders/graph_renders.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -238,11 +240,25 @@ ClockReadout clock_readout(const ElementContext& c) {
     return r;
 }
 
+renders::GraphInputs graph_inputs(const ElementContext& c) {
+    renders::GraphInputs g;
+    g.readout = readout_inputs(c);
+    g.ride_progress = c.frame.ride_progress;
+    if (const auto& r = c.inputs.export_range) g.export_range = {true, r->first, r->second};
+    const auto& s = c.inputs.series;
+    g.elevation = s.elevation.get();
+    g.power = s.power.get();
+    g.heart_rate = s.heart_rate.get();
+    g.speed = s.speed.get();
+    return g;
+}
+
 void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     using enum OverlayType;
     const auto* routines = c.inputs.routines.get();
     if (!routines) return;
     const auto& e = c.element;
+    if (renders::render_graph(target, graph_inputs(c), e, c.rect, c.alpha, c.kind_text)) return;
     const bool angular = layout::has_angular_side_gauge_override(e);
     switch (e.overlay_type) {
         case SpeedGauge:

@@ -60,6 +60,61 @@ drawing::elevation::ElevationGraphArgs resolve_grade_profile(const GraphInputs& 
     return a;
 }
 
+drawing::power_graph::PowerGraphArgs resolve_power_graph(const GraphInputs& in, const OverlayElement& e,
+                                                         const drawing::RectF& rect, float opacity,
+                                                         const drawing::ElementStyleContext& context) {
+    const auto& s = styles_of(in);
+    drawing::power_graph::PowerGraphArgs a;
+    a.rect = rect;
+    a.series = in.power;
+    a.progress = in.ride_progress;
+    a.sample = athlete_sample(in.readout, e);
+    a.opacity = opacity;
+    a.style = e.style.power_graph_style.value_or(s.power_graph_style);
+    a.context = &context;
+    a.dark_background = theme_background(in.readout, e);
+    a.show_watts = e.style.show_power_graph_watts.value_or(s.show_power_graph_watts);
+    a.watts_position = e.style.power_graph_watts_position.value_or(s.power_graph_watts_position);
+    a.show_zone = e.style.show_power_graph_zone.value_or(s.show_power_graph_zone);
+    // The graph's full scale is the canvas-wide power display maximum, never the element's gauge max.
+    a.scale = s.max_power_display;
+    return a;
+}
+
+drawing::hr_graph::HrGraphArgs resolve_hr_graph(const GraphInputs& in, const OverlayElement& e, const drawing::RectF& rect,
+                                                float opacity, const drawing::ElementStyleContext& context) {
+    const auto& s = styles_of(in);
+    drawing::hr_graph::HrGraphArgs a;
+    a.rect = rect;
+    a.series = in.heart_rate;
+    a.progress = in.ride_progress;
+    a.sample = athlete_sample(in.readout, e);
+    a.opacity = opacity;
+    a.style = e.style.hr_graph_style.value_or(s.hr_graph_style);
+    a.context = &context;
+    a.dark_background = theme_background(in.readout, e);
+    a.show_bpm = e.style.show_hr_graph_bpm.value_or(s.show_hr_graph_bpm);
+    a.bpm_position = e.style.hr_graph_bpm_position.value_or(s.hr_graph_bpm_position);
+    a.show_zone = e.style.show_hr_graph_zone.value_or(s.show_hr_graph_zone);
+    return a;
+}
+
+drawing::speed_graph::SpeedGraphArgs resolve_speed_graph(const GraphInputs& in, const OverlayElement& e,
+                                                         const drawing::RectF& rect, float opacity,
+                                                         const drawing::ElementStyleContext& context) {
+    drawing::speed_graph::SpeedGraphArgs a;
+    a.rect = rect;
+    a.series = in.speed;
+    a.progress = in.ride_progress;
+    a.sample = athlete_sample(in.readout, e);
+    a.opacity = opacity;
+    a.context = &context;
+    a.imperial = in.readout.imperial;
+    a.unit = e.style.speed_unit.value_or(style::SpeedUnit::Auto);
+    a.styles = &e.style;
+    return a;
+}
+
 bool render_graph(drawing::DrawTarget& frame, const GraphInputs& in, const OverlayElement& e, const drawing::RectF& rect,
                   float opacity, const drawing::ElementStyleContext& kind_context) {
     const auto context = element_text_context(kind_context, e);
@@ -69,6 +124,15 @@ bool render_graph(drawing::DrawTarget& frame, const GraphInputs& in, const Overl
             return true;
         case OverlayType::GradeProfile:
             drawing::elevation::draw_elevation_graph(frame, resolve_grade_profile(in, e, rect, opacity, context));
+            return true;
+        case OverlayType::PowerGraph:
+            drawing::power_graph::draw_power_graph(frame, resolve_power_graph(in, e, rect, opacity, context));
+            return true;
+        case OverlayType::HeartRateGraph:
+            drawing::hr_graph::draw_hr_graph(frame, resolve_hr_graph(in, e, rect, opacity, context));
+            return true;
+        case OverlayType::SpeedGraph:
+            drawing::speed_graph::draw_speed_graph(frame, resolve_speed_graph(in, e, rect, opacity, context));
             return true;
         default: return false;
     }
@@ -93,7 +157,8 @@ void render(const overlay::ElementRenderArgs& a) {
     render_graph(a.frame, graph_inputs_of(a.canvas), a.element, a.rect, a.opacity, kind_context);
 }
 
-constexpr OverlayType k_kinds[] = {OverlayType::ElevationGraph, OverlayType::GradeProfile};
+constexpr OverlayType k_kinds[] = {OverlayType::ElevationGraph, OverlayType::GradeProfile, OverlayType::PowerGraph,
+                                   OverlayType::HeartRateGraph, OverlayType::SpeedGraph};
 
 }  // namespace
 

@@ -9,6 +9,9 @@
 
 #include "compositor/canvas/canvas_records.h"
 #include "compositor/graphs/elevation_graph.h"
+#include "compositor/graphs/hr_graph.h"
+#include "compositor/graphs/power_graph.h"
+#include "compositor/graphs/speed_graph.h"
 #include "compositor/layout/route_profile.h"
 #include "compositor/renders/readout_inputs.h"
 #include "telemetry/sparkline.h"
@@ -36,6 +39,18 @@ struct GraphInputs {
                                                                          const layout::OverlayElement& element,
                                                                          const drawing::RectF& rect, float opacity,
                                                                          const drawing::ElementStyleContext& context);
+
+[[nodiscard]] drawing::power_graph::PowerGraphArgs resolve_power_graph(const GraphInputs& in,
+                                                                      const layout::OverlayElement& element,
+                                                                      const drawing::RectF& rect, float opacity,
+                                                                      const drawing::ElementStyleContext& context);
+[[nodiscard]] drawing::hr_graph::HrGraphArgs resolve_hr_graph(const GraphInputs& in, const layout::OverlayElement& element,
+                                                              const drawing::RectF& rect, float opacity,
+                                                              const drawing::ElementStyleContext& context);
+[[nodiscard]] drawing::speed_graph::SpeedGraphArgs resolve_speed_graph(const GraphInputs& in,
+                                                                      const layout::OverlayElement& element,
+                                                                      const drawing::RectF& rect, float opacity,
+                                                                      const drawing::ElementStyleContext& context);
 
 // Draws a graph, map or compass kind; false for other kinds. `kind_context` is the canvas context
 // with the kind's gradient accent and palette.

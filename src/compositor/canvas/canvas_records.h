@@ -67,11 +67,13 @@ struct TrainingValue {
     bool operator==(const TrainingValue&) const = default;
 };
 
-// The smoothed compass needle.
+// The smoothed compass needle. `redraw_requested` is set while it still moves, so the next frame
+// is drawn even when nothing else changed.
 struct CompassAnimation {
     double angle = 0.0;
     double velocity = 0.0;
     std::optional<std::chrono::steady_clock::time_point> last_update;
+    bool redraw_requested = false;
 };
 
 // ---- tile map ------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/drawing/geometry.h"
@@ -65,6 +66,14 @@ struct RideProfiles {
     std::shared_ptr<const telemetry::TrainingStressProfile> power_exported_range;
 };
 
+// A rider compared on the route maps, in display order; the route is optional.
+struct ComparedRider {
+    telemetry::TelemetryTrackId track_id;
+    drawing::Rgba colour;
+    std::shared_ptr<const overlay::profiles::RouteProfile> route;
+    double total_distance_m = 0.0;
+};
+
 // The whole-ride series the graphs and maps draw; each optional.
 struct RideSeries {
     std::shared_ptr<const overlay::profiles::RouteProfile> route;
@@ -72,6 +81,7 @@ struct RideSeries {
     std::shared_ptr<const telemetry::PowerSparkline> power;
     std::shared_ptr<const telemetry::HeartRateSparkline> heart_rate;
     std::shared_ptr<const telemetry::SpeedSparkline> speed;
+    std::vector<ComparedRider> riders;
 };
 
 struct DrawingInputs {

@@ -1,5 +1,6 @@
 #include "compositor/headless/readouts.h"
 
+#include "compositor/layout/minimal_text_theme.h"
 #include "compositor/renders/graph_renders.h"
 
 #include <algorithm>
@@ -250,6 +251,18 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
     g.power = s.power.get();
     g.heart_rate = s.heart_rate.get();
     g.speed = s.speed.get();
+    g.route = s.route.get();
+    const auto& L = c.inputs.styles;
+    auto colour = [](const std::optional<std::string>& t) {
+        return t ? minimal_text::parse_hex_color(*t) : std::nullopt;
+    };
+    g.route_colours = {colour(L.minimap_dot_color), colour(L.minimap_base_color), colour(L.minimap_progress_color)};
+    // The export turns the card to the measured heading: each frame stands on its own.
+    g.heading = c.frame.heading;
+    g.display_heading = c.frame.heading.value_or(0.0);
+    g.compared_riders = s.riders.size();
+    for (const auto& r : s.riders)
+        if (r.route) g.compared_routes.push_back({r.track_id, r.colour, r.route.get(), r.total_distance_m});
     return g;
 }
 
@@ -258,7 +271,10 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     const auto* routines = c.inputs.routines.get();
     if (!routines) return;
     const auto& e = c.element;
-    if (renders::render_graph(target, graph_inputs(c), e, c.rect, c.alpha, c.kind_text)) return;
+    // The track map joins the export with the motorsport widgets.
+    if (e.overlay_type != OverlayType::TrackMap &&
+        renders::render_graph(target, graph_inputs(c), e, c.rect, c.alpha, c.kind_text))
+        return;
     const bool angular = layout::has_angular_side_gauge_override(e);
     switch (e.overlay_type) {
         case SpeedGauge:

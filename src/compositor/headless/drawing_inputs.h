@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compositor/drawing/element_style_context.h"
+#include "compositor/canvas/canvas_records.h"
 #include "compositor/drawing/geometry.h"
 #include "compositor/headless/readout_routines.h"
 #include "compositor/layout/overlay_type.h"
@@ -112,6 +113,8 @@ struct DrawingInputs {
     std::optional<float> rider_weight_kg;
     RideProfiles profiles;
     RideSeries series;
+    // Composed maps prefetched for the tile map elements, by key; several places per key.
+    std::map<overlay::TileKey, std::vector<drawing::tilemap::ComposedTileMap>> tile_composites;
     // The widget routines the readouts draw through.
     std::shared_ptr<const ReadoutRoutines> routines = default_readout_routines();
 };

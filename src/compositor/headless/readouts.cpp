@@ -260,6 +260,23 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
     // The export turns the card to the measured heading: each frame stands on its own.
     g.heading = c.frame.heading;
     g.display_heading = c.frame.heading.value_or(0.0);
+    g.tile_map = [&c](const overlay::TileKey& key,
+                      std::optional<std::pair<double, double>> place) -> const overlay::ComposedTileMap* {
+        const auto& all = c.inputs.tile_composites;
+        if (const auto it = all.find(key); it != all.end() && !it->second.empty()) {
+            if (!place) return &it->second.front();
+            // The composite whose centre lies nearest the rider; the first of equals.
+            const overlay::ComposedTileMap* best = nullptr;
+            double best_d = 0.0;
+            for (const auto& m : it->second) {
+                const double dx = m.centre_longitude - place->first, dy = m.centre_latitude - place->second;
+                const double d = dx * dx + dy * dy;
+                if (!best || d < best_d) best = &m, best_d = d;
+            }
+            return best;
+        }
+        return c.state.tile_state ? &*c.state.tile_state : nullptr;
+    };
     g.compared_riders = s.riders.size();
     for (const auto& r : s.riders)
         if (r.route) g.compared_routes.push_back({r.track_id, r.colour, r.route.get(), r.total_distance_m});

@@ -123,6 +123,37 @@ drawing::minimap::MinimapArgs resolve_track_map(const GraphInputs& in, const Ove
     return a;
 }
 
+overlay::TileKey tile_key_of(const style::OverlayStyles& s, const OverlayElement& e) {
+    const float w = e.size.width * 1920.0f;
+    const float h = e.size.height ? *e.size.height * 1080.0f : w / layout::default_aspect_ratio(OverlayType::TileMap);
+    auto side = [](float v) { return clamp_to(saturating_cast<std::uint32_t>(v), 200u, 640u); };
+    overlay::TileKey k;
+    k.width_px = side(w);
+    k.height_px = side(h);
+    k.zoom_offset = clamp_to<std::int8_t>(e.style.tilemap_zoom_offset.value_or(s.tilemap_zoom_offset), -5, 5);
+    k.style = e.style.tilemap_style.value_or(s.tilemap_style);
+    return k;
+}
+
+drawing::tilemap::TileMapArgs resolve_tile_map(const GraphInputs& in, const OverlayElement& e, const drawing::RectF& rect,
+                                               float opacity, const drawing::ElementStyleContext& context) {
+    const auto& s = styles_of(in);
+    drawing::tilemap::TileMapArgs a;
+    a.rect = rect;
+    a.route = in.route;
+    a.progress = in.ride_progress;
+    if (const auto* p = athlete_sample(in.readout, e); has_position(p)) a.position = std::pair{*p->longitude, *p->latitude};
+    const auto key = tile_key_of(s, e);
+    if (in.tile_map) a.map = in.tile_map(key, a.position);
+    a.opacity = opacity;
+    a.style = key.style;
+    a.context = &context;
+    a.marker_scale = clamped_or(e.style.tilemap_marker_scale.value_or(s.tilemap_marker_scale), 0.2f, 1.5f, 0.35f);
+    a.map_opacity = clamped_or(e.style.tilemap_opacity.value_or(s.tilemap_opacity), 0.0f, 1.0f, 1.0f);
+    a.show_track = e.style.tilemap_show_track.value_or(false);
+    return a;
+}
+
 bool step_compass_needle(overlay::CompassAnimation& needle, std::optional<double> heading,
                          std::chrono::steady_clock::time_point now) {
     if (!needle.last_update) {
@@ -254,6 +285,11 @@ bool render_graph(drawing::DrawTarget& frame, const GraphInputs& in, const Overl
         drawing::draw_compass(frame, styles_of(in).compass_style, resolve_compass(in, e, rect, opacity, kind_context));
         return true;
     }
+    // The tile map takes the canvas context as it is.
+    if (e.overlay_type == OverlayType::TileMap) {
+        drawing::tilemap::draw_tile_map(frame, resolve_tile_map(in, e, rect, opacity, kind_context));
+        return true;
+    }
     const auto context = element_text_context(kind_context, e);
     switch (e.overlay_type) {
         case OverlayType::ElevationGraph:
@@ -299,6 +335,10 @@ GraphInputs graph_inputs_of(const overlay::OverlayCanvas& c) {
     in.track_outline = c.track_outline.get();
     in.route_colours = {c.minimap_dot_color, c.minimap_base_color, c.minimap_progress_color};
     if (!c.rider_routes.empty()) in.compared_riders = c.athlete_rows.size();
+    in.tile_map = [&c](const overlay::TileKey& key, std::optional<std::pair<double, double>>) -> const overlay::ComposedTileMap* {
+        if (const auto it = c.tile_cache.find(key); it != c.tile_cache.end()) return &it->second;
+        return c.tile_map_image ? &*c.tile_map_image : nullptr;
+    };
     for (const auto& row : c.athlete_rows)
         if (auto it = c.rider_routes.find(row.track_id); it != c.rider_routes.end())
             in.compared_routes.push_back({row.track_id, row.colour, it->second.route.get(), it->second.total_distance_m});
@@ -319,7 +359,7 @@ void render(const overlay::ElementRenderArgs& a) {
 
 constexpr OverlayType k_kinds[] = {OverlayType::ElevationGraph, OverlayType::GradeProfile, OverlayType::PowerGraph,
                                    OverlayType::HeartRateGraph, OverlayType::SpeedGraph, OverlayType::MiniMap,
-                                   OverlayType::TrackMap, OverlayType::Compass};
+                                   OverlayType::TrackMap, OverlayType::Compass,   OverlayType::TileMap};
 
 }  // namespace
 

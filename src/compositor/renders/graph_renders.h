@@ -3,6 +3,7 @@
 // inputs) resolved into the arguments of its widget routine. The preview and the export fill one
 // GraphInputs and go through the same resolvers, so both targets draw the same picture.
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/hr_graph.h"
 #include "compositor/graphs/minimap.h"
+#include "compositor/graphs/tile_map.h"
 #include "compositor/graphs/power_graph.h"
 #include "compositor/graphs/speed_graph.h"
 #include "compositor/layout/route_profile.h"
@@ -54,7 +56,18 @@ struct GraphInputs {
     // Compass: the heading the texts show and the one the card is turned to.
     std::optional<double> heading;
     double display_heading = 0.0;
+    // The composed map for a tile key and the rider's place (longitude, latitude); null for none.
+    std::function<const overlay::ComposedTileMap*(const overlay::TileKey&, std::optional<std::pair<double, double>>)>
+        tile_map;
 };
+
+// The key a tile map element's composed map is stored under: its size at a 1920 x 1080 reference
+// (each side 200..640 pixels), zoom offset and style.
+[[nodiscard]] overlay::TileKey tile_key_of(const style::OverlayStyles& styles, const layout::OverlayElement& element);
+
+[[nodiscard]] drawing::tilemap::TileMapArgs resolve_tile_map(const GraphInputs& in, const layout::OverlayElement& element,
+                                                             const drawing::RectF& rect, float opacity,
+                                                             const drawing::ElementStyleContext& context);
 
 // Moves the needle towards the heading by the time since its last step (at most 0.25 s); the
 // first step puts it on the heading at rest. True while the needle still moves.

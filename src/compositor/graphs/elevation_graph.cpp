@@ -66,6 +66,12 @@ void draw_elevation_graph(DrawTarget& frame, const ElevationGraphArgs& a) {
                              a.context,   a.imperial, a.dark_background, a.scale};
     switch (a.style) {
         case GradientFill: return draw_gradient_fill(frame, look);
+        case Minimal: return draw_minimal(frame, look);
+        case Cyberpunk: return draw_cyberpunk(frame, look);
+        case SegmentedLed: return draw_segmented_led(frame, look);
+        case RetroPixel: return draw_retro_pixel(frame, look, retro_pixel_colors(a.element));
+        case VoxelLuxe: return draw_voxel_luxe(frame, look, voxel_luxe_colors(a.element));
+        case RaceBroadcast: return draw_race_broadcast(frame, look);
         default: return draw_modern(frame, look);
     }
 }

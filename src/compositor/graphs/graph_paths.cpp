@@ -142,6 +142,29 @@ Path gradient_fill_path(const telemetry::ElevationSparkline& profile, float x, f
     return std::move(b).build();
 }
 
+namespace voxel_luxe {
+
+Path extrusion_path(std::span<const PointF> points, float dx, float dy) {
+    PathBuilder b;
+    if (points.empty()) return std::move(b).build();
+    b.move_to(points[0]);
+    for (std::size_t i = 1; i < points.size(); ++i) b.line_to(points[i]);
+    for (std::size_t i = points.size(); i-- > 0;) b.line_to({points[i].x + dx, points[i].y + dy});
+    b.close();
+    return std::move(b).build();
+}
+
+Path back_edge_path(std::span<const PointF> points, float dx, float dy) {
+    PathBuilder b;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PointF q{points[i].x + dx, points[i].y + dy};
+        if (i == 0) b.move_to(q);
+        else b.line_to(q);
+    }
+    return std::move(b).build();
+}
+
+}  // namespace voxel_luxe
 }  // namespace elevation
 
 }  // namespace corvanta::compositor::drawing

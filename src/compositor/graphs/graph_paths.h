@@ -48,6 +48,12 @@ namespace elevation {
 // One vertical slice u0..u1 of the area under the profile, heights exaggerated by k about pivot p.
 [[nodiscard]] Path gradient_fill_path(const telemetry::ElevationSparkline& profile, float x, float w, float y, float h,
                                       float u0, float u1, std::int32_t n, float k, float p);
+namespace voxel_luxe {
+// The side face between the line and its copy moved by (dx, dy), closed; empty without points.
+[[nodiscard]] Path extrusion_path(std::span<const PointF> points, float dx, float dy);
+// The moved copy alone, open.
+[[nodiscard]] Path back_edge_path(std::span<const PointF> points, float dx, float dy);
+}  // namespace voxel_luxe
 }  // namespace elevation
 
 }  // namespace corvanta::compositor::drawing

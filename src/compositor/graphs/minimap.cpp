@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/graph_message.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
@@ -123,10 +124,7 @@ void draw_led(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
 
 Rgba cyberpunk_travel(const MinimapArgs& a) {
     if (a.progress_colour) return *a.progress_colour;
-    const auto& palette = palette_by_id(a.context->palette_id);
-    if (palette.id == "default") return {0.769f, 0.314f, 0.188f, 1.0f};
-    if (palette.stops.empty()) return {0, 0, 0, 0};
-    return palette.color_at(0.75f, 1.0f);
+    return elevation::cyberpunk_colour(*a.context, 0.75f, {0.769f, 0.314f, 0.188f, 1.0f});
 }
 
 void draw_cyberpunk(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {

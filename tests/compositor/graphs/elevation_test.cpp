@@ -8,6 +8,8 @@
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
 #include "compositor/graphs/graph_paths.h"
+#include "compositor/layout/minimal_text_theme.h"
+#include "../widgets/widget_test_support.h"
 
 namespace corvanta::compositor::drawing::elevation {
 namespace {
@@ -244,6 +246,122 @@ TEST(ElevationGraph, ModernMessagesAndMarker) {
     draw_elevation_graph(flat, a);
     for (const auto& s : flat.ops_of<StrokeOp>())
         for (const auto& p : s.path.points()) EXPECT_TRUE(std::isfinite(p.y));
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing::elevation
+
+namespace corvanta::compositor::drawing::elevation {
+namespace {
+
+ElevationLook look_of(const telemetry::ElevationSparkline* line, float w, float h, float playhead,
+                      const ElementStyleContext& ctx) {
+    ElevationLook l;
+    l.rect = {0, 0, w, h};
+    l.line = line;
+    l.playhead = playhead;
+    l.context = &ctx;
+    l.dark_background = false;
+    return l;
+}
+
+std::size_t fills(const RecordingFrame& f) { return f.ops_of<FillOp>().size(); }
+
+TEST(ElevationLooks, RaceBroadcastColumnsAndGradeColours) {
+    const auto line = ramp(101);
+    const ElementStyleContext ctx;
+    for (const auto& [w, columns] : {std::pair{2800.0f, 32u}, std::pair{300.0f, 12u}}) {
+        RecordingFrame f;
+        draw_race_broadcast(f, look_of(&line, w, 200, 0.5f, ctx));
+        // Columns, three playhead discs, the callout's pointer and box.
+        EXPECT_EQ(fills(f), columns + 3u + 2u) << w;
+    }
+    const Rgba mid = grade_colour(1.5f), a = grade_colour(0.0f), b = grade_colour(3.0f);
+    EXPECT_NEAR(mid.r, (a.r + b.r) / 2.0f, 1e-6f);
+    EXPECT_EQ(grade_colour(-7.0f), grade_colour(-5.0f));
+    EXPECT_EQ(grade_colour(20.0f), grade_colour(15.0f));
+    telemetry::TelemetryPoint sample;
+    sample.gradient_pct = 6.04;
+    auto l = look_of(&line, 300, 200, 0.5f, ctx);
+    l.sample = &sample;
+    RecordingFrame f;
+    draw_race_broadcast(f, l);
+    EXPECT_EQ(testing::run_of(f, "6.0%").font.weight, FontWeight::SemiBold);
+    auto zero = line;
+    zero.distance_scale = 0.0;
+    RecordingFrame g;
+    draw_race_broadcast(g, look_of(&zero, 300, 200, 0.5f, ctx));
+    EXPECT_EQ(g.ops_of<TextOp>().at(0).run.content, "No elevation data");
+}
+
+TEST(ElevationLooks, CyberpunkBarsByPlayhead) {
+    const auto line = ramp(11);
+    const ElementStyleContext ctx;
+    // h 100: bar 5 wide, pitch 8.5; 0.94 w / 8.5 = 20 bars at w = 180.85.
+    RecordingFrame f;
+    draw_cyberpunk(f, look_of(&line, 181, 100, 0.5f, ctx));
+    const auto bars = f.ops_of<FillOp>();
+    ASSERT_EQ(bars.size(), 20u);
+    EXPECT_EQ(bars[9].colour, (Rgba{0.722f, 0.714f, 0.69f, 1.0f}));
+    EXPECT_EQ(bars[10].colour, (Rgba{0.769f, 0.314f, 0.188f, 1.0f}));
+    EXPECT_EQ(bars[11].colour, (Rgba{1, 1, 1, 0.15f}));
+    const auto one = ramp(1);
+    RecordingFrame g;
+    draw_cyberpunk(g, look_of(&one, 181, 100, 0.5f, ctx));
+    EXPECT_EQ(testing::texts(g), (std::vector<std::string>{"NO DATA", "ELEVATION"}));
+}
+
+TEST(ElevationLooks, LedElevationTextInBothUnits) {
+    const auto line = ramp(11);
+    const ElementStyleContext ctx;
+    telemetry::TelemetryPoint sample;
+    sample.elevation_m = 1234.5;
+    for (const auto& [imperial, text] : {std::pair{false, "1234m"}, std::pair{true, "4050ft"}}) {
+        auto l = look_of(&line, 300, 100, 0.5f, ctx);
+        l.sample = &sample;
+        l.imperial = imperial;
+        RecordingFrame f;
+        draw_segmented_led(f, l);
+        EXPECT_EQ(testing::texts(f), (std::vector<std::string>{"ELEV", text}));
+    }
+}
+
+TEST(ElevationLooks, RetroPixelAndVoxelLuxeGeometry) {
+    const auto line = ramp(11);
+    const ElementStyleContext ctx;
+    RecordingFrame f;
+    draw_retro_pixel(f, look_of(&line, 300, 100, 0.0f, ctx), {});
+    EXPECT_EQ(fills(f), 50u * 3u);  // shadow, column and cap of 50 columns; no block at 0
+    RecordingFrame g;
+    draw_voxel_luxe(g, look_of(&line, 400, 100, 0.5f, ctx), {});
+    const auto strokes = g.ops_of<StrokeOp>();
+    ASSERT_EQ(strokes.size(), 1u + 3u * 2u);
+    EXPECT_FLOAT_EQ(strokes[1].stroke.width, 12.25f);
+    EXPECT_FLOAT_EQ(strokes[3].stroke.width, 6.125f);
+    EXPECT_FLOAT_EQ(strokes[5].stroke.width, 3.5f);
+    const auto marker = g.ops_of<FillOp>();
+    EXPECT_NEAR(marker[marker.size() - 3].path.points()[0].x - marker[marker.size() - 1].path.points()[0].x, 7.75f - 2.6f, 0.01f);
+    layout::OverlayElement e;
+    e.style.voxel_luxe_rim_color = "not a colour";
+    EXPECT_EQ(voxel_luxe_colors(&e).rim, VoxelLuxeElevationColors{}.rim);
+}
+
+TEST(ElevationLooks, MinimalOutlineAddsToLineAndDot) {
+    const auto line = ramp(11);
+    ElementStyleContext ctx;
+    auto graph = std::make_shared<minimal_text::MinimalElevationGraphStyle>();
+    graph->outline_enabled = true;
+    graph->outline_width = 2.0f;
+    ctx.minimal_elevation_graph = graph;
+    RecordingFrame f;
+    draw_minimal(f, look_of(&line, 400, 440, 0.5f, ctx));
+    const auto strokes = f.ops_of<StrokeOp>();
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_FLOAT_EQ(strokes[0].stroke.width - strokes[1].stroke.width, 8.0f);
+    graph->outline_width = 0.0f;
+    RecordingFrame g;
+    draw_minimal(g, look_of(&line, 400, 440, 0.5f, ctx));
+    EXPECT_EQ(g.ops_of<StrokeOp>().size(), 1u);
 }
 
 }  // namespace

@@ -51,9 +51,14 @@ Rgba lerp_rgb(const Rgba& a, const Rgba& b, float t, float alpha) {
 
 void draw_hr_graph(DrawTarget& frame, const HrGraphArgs& a) {
     if (!(a.rect.w >= 1.0f && a.rect.h >= 1.0f) || !a.context) return;
-    if (a.style == style::HrGraphStyle::GradientFill) return gradient::draw_gradient_fill(frame, a);
-    // Modern and minimal look alike; the LED and cyberpunk looks are not drawn yet and the
-    // modern look stands in.
+    switch (a.style) {
+        case style::HrGraphStyle::GradientFill: return gradient::draw_gradient_fill(frame, a);
+        case style::HrGraphStyle::SegmentedLed: return draw_hr_graph_segmented_led(frame, a);
+        case style::HrGraphStyle::Cyberpunk: return draw_hr_graph_cyberpunk(frame, a);
+        // Modern and minimal look alike.
+        case style::HrGraphStyle::Modern:
+        case style::HrGraphStyle::Minimal: break;
+    }
     modern::draw_modern(frame, a);
 }
 

@@ -43,6 +43,9 @@ struct HrGraphArgs {
 };
 
 void draw_hr_graph(DrawTarget& frame, const HrGraphArgs& args);
+// No cyan column at progress 1: the playhead column is then index 40, past the last one.
+void draw_hr_graph_segmented_led(DrawTarget& frame, const HrGraphArgs& args);
+void draw_hr_graph_cyberpunk(DrawTarget& frame, const HrGraphArgs& args);
 namespace modern {
 void draw_modern(DrawTarget& frame, const HrGraphArgs& args);
 }

@@ -108,9 +108,13 @@ void draw_power_graph(DrawTarget& frame, const PowerGraphArgs& a) {
     switch (a.style) {
         case GradientFill: return draw_power_graph_gradient(frame, a);
         case Editorial: return draw_power_graph_editorial(frame, a);
-        // The LED and cyberpunk looks are not drawn yet; the modern look stands in.
-        default: return draw_power_graph_modern(frame, a);
+        case SegmentedLed: return draw_segmented_led(frame, a);
+        case Cyberpunk: return draw_power_graph_cyberpunk(frame, a);
+        // Modern and minimal look alike.
+        case Modern:
+        case Minimal: break;
     }
+    draw_power_graph_modern(frame, a);
 }
 
 void draw_power_graph_modern(DrawTarget& frame, const PowerGraphArgs& a) {

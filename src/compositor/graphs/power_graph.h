@@ -63,5 +63,8 @@ void draw_power_graph(DrawTarget& frame, const PowerGraphArgs& args);
 void draw_power_graph_modern(DrawTarget& frame, const PowerGraphArgs& args);
 void draw_power_graph_gradient(DrawTarget& frame, const PowerGraphArgs& args);
 void draw_power_graph_editorial(DrawTarget& frame, const PowerGraphArgs& args);
+void draw_segmented_led(DrawTarget& frame, const PowerGraphArgs& args);
+// The readout shows the sample's own power while marker, zone and percentage use the series.
+void draw_power_graph_cyberpunk(DrawTarget& frame, const PowerGraphArgs& args);
 
 }  // namespace corvanta::compositor::drawing::power_graph

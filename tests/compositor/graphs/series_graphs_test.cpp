@@ -217,3 +217,81 @@ TEST(SpeedGraph, AverageLineOnlyWithAnAverageAndOneDotScale) {
 
 }  // namespace
 }  // namespace corvanta::compositor::drawing
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+bool has_text(const RecordingFrame& f, const std::string& t) {
+    const auto all = testing::texts(f);
+    return std::find(all.begin(), all.end(), t) != all.end();
+}
+
+TEST(PowerGraphBlocks, CyberpunkZoneTextsFollowTheSeries) {
+    const auto line = power_line({{0.0f, 0.0f, 212}, {1.0f, 0.0f, 212}}, 250);
+    const ElementStyleContext ctx;
+    telemetry::TelemetryPoint sample;
+    sample.power_w = 312;
+    power_graph::PowerGraphArgs a;
+    a.style = style::PowerGraphStyle::Cyberpunk;
+    a.progress = 0.5f;
+    a.sample = &sample;
+    RecordingFrame f;
+    power_graph::draw_power_graph(f, power_args(&line, a, ctx));
+    EXPECT_TRUE(has_text(f, "Z3 TEMPO"));
+    EXPECT_TRUE(has_text(f, "85% FTP"));
+    EXPECT_TRUE(has_text(f, "312W"));
+    // At the ride start only the outlines and the label.
+    a.progress = 0.0f;
+    RecordingFrame g;
+    power_graph::draw_power_graph(g, power_args(&line, a, ctx));
+    EXPECT_EQ(testing::texts(g), std::vector<std::string>{"POWER"});
+    EXPECT_TRUE(g.ops_of<FillOp>().size() == 1u);  // the dark panel
+}
+
+TEST(PowerGraphBlocks, LedCellsOfAColumnAtFtp) {
+    const auto line = power_line({{0.0f, 0.0f, 200}, {1.0f, 0.0f, 200}}, 200);
+    const ElementStyleContext ctx;
+    power_graph::PowerGraphArgs a;
+    a.style = style::PowerGraphStyle::SegmentedLed;
+    a.scale = 200;
+    RecordingFrame f;
+    power_graph::draw_power_graph(f, power_args(&line, a, ctx));
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 1u + 400u);  // the panel, then 40 columns of 10 cells
+    namespace z = power_graph::zones;
+    auto rgb_of = [](Rgba c) { return std::tuple{c.r, c.g, c.b}; };
+    for (int j = 0; j < 10; ++j) {
+        const auto& expected = j < 5 ? z::POWER_ZONES[3] : (j < 8 ? z::POWER_ZONES[4] : z::POWER_ZONES[5]);
+        EXPECT_EQ(rgb_of(fills[1 + j].colour), rgb_of(expected.colour)) << j;
+    }
+}
+
+TEST(HeartRateBlocks, LedHasNoCyanColumnAtTheEndAndCyberpunkZones) {
+    telemetry::HeartRateSparkline line;
+    line.points = {{0.0f, 0.5f, 165}, {1.0f, 0.5f, 165}};
+    line.reference = 190;
+    const ElementStyleContext ctx;
+    hr_graph::HrGraphArgs a;
+    a.rect = {0, 0, 300, 100};
+    a.series = &line;
+    a.context = &ctx;
+    a.style = style::HrGraphStyle::SegmentedLed;
+    a.progress = 1.0f;
+    RecordingFrame f;
+    hr_graph::draw_hr_graph(f, a);
+    for (const auto& op : f.ops_of<FillOp>()) EXPECT_NE(op.colour, (Rgba{0.4f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_TRUE(has_text(f, "87% MHR"));
+    a.style = style::HrGraphStyle::Cyberpunk;
+    RecordingFrame g;
+    hr_graph::draw_hr_graph(g, a);
+    EXPECT_TRUE(has_text(g, "Z4 THRESHOLD"));
+    EXPECT_TRUE(has_text(g, "87% MHR"));
+    // Without a series the cyberpunk look shows its panel alone.
+    a.series = nullptr;
+    RecordingFrame h;
+    hr_graph::draw_hr_graph(h, a);
+    EXPECT_EQ(h.ops().size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

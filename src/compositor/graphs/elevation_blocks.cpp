@@ -7,7 +7,7 @@
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
-#include "compositor/graphs/graph_message.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -58,7 +58,7 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
         }
     } else {
         static const ElementStyleContext builtin = make_default_named_config().context;
-        draw_graph_message(frame, a.rect, "NO DATA", o, builtin);
+        draw_centered_message(frame, a.rect, "NO DATA", o, builtin);
     }
     frame.fill_text(make_run("ELEVATION", {x + 0.97f * w, y + 0.92f * h}, {0.6f, 0.6f, 0.6f, 0.8f * o}, 0.1f * h, font,
                              HAlign::Right));
@@ -71,7 +71,7 @@ void draw_segmented_led(DrawTarget& frame, const ElevationLook& a) {
     frame.stroke(Path::rectangle(a.rect), Stroke{{0.2f, 0.2f, 0.25f, o}, std::fmax(0.006f * h, 1.0f)});
     const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
     frame.fill_text(make_run("ELEV", {x + pad, y + 0.8f * pad}, {0.7f, 0.7f, 0.7f, o}, 0.1f * h, mono, HAlign::Left, VAlign::Top));
-    if (!a.line || a.line->points.size() < 2) return draw_graph_message(frame, a.rect, "NO DATA", o, *a.context);
+    if (!a.line || a.line->points.size() < 2) return draw_centered_message(frame, a.rect, "NO DATA", o, *a.context);
     const float cur = windowing::sample_at(*a.line, a.playhead);
     const float A = (h - 1.5f * pad) / 8.0f, c = (w - 2.0f * pad) / 30.0f;
     std::optional<std::int32_t> current;

@@ -8,7 +8,7 @@
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
-#include "compositor/graphs/graph_message.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/text_runs.h"
@@ -21,11 +21,11 @@ namespace {
 
 bool shows_placeholder(DrawTarget& frame, const ElevationLook& a, bool need_distance) {
     if (!a.line) {
-        draw_graph_message(frame, a.rect, "Load telemetry", a.opacity, *a.context);
+        draw_centered_message(frame, a.rect, "Load telemetry", a.opacity, *a.context);
         return true;
     }
     if (a.line->points.size() < 2 || (need_distance && !(a.line->distance_scale > 0.0))) {
-        draw_graph_message(frame, a.rect, "No elevation data", a.opacity, *a.context);
+        draw_centered_message(frame, a.rect, "No elevation data", a.opacity, *a.context);
         return true;
     }
     return false;

@@ -4,7 +4,7 @@
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
-#include "compositor/graphs/graph_message.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/palettes/accent_palette.h"
 #include "core/numeric.h"
@@ -24,8 +24,8 @@ Rgba rgb_with_alpha(const Rgba& c, float a) { return {c.r, c.g, c.b, a}; }
 
 void draw_modern(DrawTarget& frame, const ElevationLook& a) {
     const auto& ctx = *a.context;
-    if (!a.line) return draw_graph_message(frame, a.rect, "Load telemetry", a.opacity, ctx);
-    if (a.line->points.size() < 2) return draw_graph_message(frame, a.rect, "No elevation data", a.opacity, ctx);
+    if (!a.line) return draw_centered_message(frame, a.rect, "Load telemetry", a.opacity, ctx);
+    if (a.line->points.size() < 2) return draw_centered_message(frame, a.rect, "No elevation data", a.opacity, ctx);
     const float m = 0.05f * a.rect.w;
     // The margins come from the width: a wide, flat element would get a negative plot height.
     const PlotArea plot{a.rect.x + m, a.rect.y + 1.5f * m, a.rect.w - 2.0f * m, std::fmax(a.rect.h - 2.0f * m, 0.0f)};

@@ -6,7 +6,7 @@
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
-#include "compositor/graphs/graph_message.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/voxel_luxe_readout.h"
@@ -29,8 +29,8 @@ Rgba lighter(const Rgba& c, float alpha) {
 Rgba at(const Rgba& c, float k, float opacity) { return {c.r, c.g, c.b, k * opacity * c.a}; }
 
 bool shows_placeholder(DrawTarget& frame, const ElevationLook& a) {
-    if (!a.line) return draw_graph_message(frame, a.rect, "Load telemetry", a.opacity, *a.context), true;
-    if (a.line->points.size() < 2) return draw_graph_message(frame, a.rect, "No elevation data", a.opacity, *a.context), true;
+    if (!a.line) return draw_centered_message(frame, a.rect, "Load telemetry", a.opacity, *a.context), true;
+    if (a.line->points.size() < 2) return draw_centered_message(frame, a.rect, "No elevation data", a.opacity, *a.context), true;
     return false;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "compositor/graphs/elevation_graph.h"
-#include "compositor/graphs/graph_message.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
 
@@ -159,8 +159,8 @@ void draw_minimap(DrawTarget& frame, const MinimapArgs& a) {
     // The cyberpunk look words its messages in the built-in style.
     static const ElementStyleContext builtin = ElementStyleContext::default_context();
     const ElementStyleContext& message_style = a.style == Cyberpunk ? builtin : *a.context;
-    if (!a.route) return draw_graph_message(frame, a.rect, "No data", a.opacity, message_style);
-    if (a.route->points.size() < 2) return draw_graph_message(frame, a.rect, "No GPS", a.opacity, message_style);
+    if (!a.route) return draw_centered_message(frame, a.rect, "No data", a.opacity, message_style);
+    if (a.route->points.size() < 2) return draw_centered_message(frame, a.rect, "No GPS", a.opacity, message_style);
     std::optional<RouteProfile> turned;
     if (std::fabs(a.rotation) > 0.001f) turned = a.route->rotated(a.rotation);
     const RouteProfile& r = turned ? *turned : *a.route;

@@ -7,7 +7,7 @@
 
 #include "compositor/drawing/shapes.h"
 #include "compositor/graphs/cyberpunk_bars.h"
-#include "compositor/graphs/graph_message.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/power_graph.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/text_runs.h"
@@ -29,8 +29,8 @@ const zones::PowerZone& zone_of(double watts, std::uint16_t ftp) {
 }
 
 bool has_line(DrawTarget& frame, const PowerGraphArgs& a) {
-    if (!a.series) return draw_graph_message(frame, a.rect, "Load telemetry", a.opacity, *a.context), false;
-    if (a.series->points.size() < 2) return draw_graph_message(frame, a.rect, "No power data", a.opacity, *a.context), false;
+    if (!a.series) return draw_centered_message(frame, a.rect, "Load telemetry", a.opacity, *a.context), false;
+    if (a.series->points.size() < 2) return draw_centered_message(frame, a.rect, "No power data", a.opacity, *a.context), false;
     return true;
 }
 

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "compositor/graphs/graph_message.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/text_runs.h"
@@ -68,11 +68,11 @@ std::uint16_t readout_watts(const PowerGraphArgs& a, std::uint16_t series_watts)
 // Rejects what no look can draw: "Load telemetry" without a series, `short_text` with one point.
 bool has_line(DrawTarget& frame, const PowerGraphArgs& a, std::string_view short_text) {
     if (!a.series) {
-        draw_graph_message(frame, a.rect, "Load telemetry", a.opacity, *a.context);
+        draw_centered_message(frame, a.rect, "Load telemetry", a.opacity, *a.context);
         return false;
     }
     if (a.series->points.size() < 2) {
-        draw_graph_message(frame, a.rect, short_text, a.opacity, *a.context);
+        draw_centered_message(frame, a.rect, short_text, a.opacity, *a.context);
         return false;
     }
     return true;
@@ -196,7 +196,7 @@ void draw_power_graph_editorial(DrawTarget& frame, const PowerGraphArgs& a) {
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     if (!a.series || a.series->points.size() < 2)
-        return draw_graph_message(frame, a.rect, "Load telemetry", o, *a.context);
+        return draw_centered_message(frame, a.rect, "Load telemetry", o, *a.context);
     const auto& pts = a.series->points;
     const float left = x + 0.012f * w, right = x + 0.988f * w, pw = 0.976f * w;
     const float top = y + 0.06f * h, baseline = y + 0.7f * h, ph = 0.64f * h;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "compositor/drawing/shapes.h"
-#include "compositor/graphs/graph_message.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "core/numeric.h"
@@ -272,8 +272,8 @@ void draw_offline(DrawTarget& frame, const TileMapArgs& a) {
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     const auto& ctx = *a.context;
-    if (!a.route) return draw_graph_message(frame, a.rect, "No route", o, ctx);
-    if (a.route->points.size() < 2) return draw_graph_message(frame, a.rect, "No GPS", o, ctx);
+    if (!a.route) return draw_centered_message(frame, a.rect, "No route", o, ctx);
+    if (a.route->points.size() < 2) return draw_centered_message(frame, a.rect, "No GPS", o, ctx);
     const float p = 0.02f * w;
     const RectF inner{x + p, y + p, w - 2.0f * p, h - 2.0f * p};
     frame.stroke(tilemap::route_path(*a.route, inner),

@@ -133,6 +133,40 @@ TEST(GraphResolution, ScalesAndFullScales) {
     EXPECT_FALSE(grade.dark_background);
 }
 
+TEST(TileMapResolution, PictureKeyAndLookup) {
+    Fixture f;
+    f.element.overlay_type = layout::OverlayType::TileMap;
+    f.element.size.height.reset();
+    struct Row {
+        float width;
+        std::uint32_t side;
+    };
+    for (const Row r : {Row{0.05f, 200}, Row{0.5f, 640}, Row{0.2f, 384}}) {
+        f.element.size.width = r.width;
+        const auto key = tile_key_of(f.styles, f.element);
+        EXPECT_EQ(key.width_px, r.side);
+        EXPECT_EQ(key.height_px, r.side);
+    }
+    f.element.style.tilemap_zoom_offset = 9;
+    EXPECT_EQ(tile_key_of(f.styles, f.element).zoom_offset, 5);
+
+    overlay::ComposedTileMap cached, latest;
+    std::optional<overlay::TileKey> asked;
+    f.in.tile_map = [&](const overlay::TileKey& k, std::optional<std::pair<double, double>>) {
+        asked = k;
+        return k == tile_key_of(f.styles, f.element) ? &cached : &latest;
+    };
+    const auto a = resolve_tile_map(f.in, f.element, {0, 0, 100, 100}, 1.0f, f.context);
+    EXPECT_EQ(a.map, &cached);
+    EXPECT_FALSE(a.show_track);
+    EXPECT_FALSE(a.position);
+    f.element.style.tilemap_opacity = std::nanf("");
+    f.element.style.tilemap_marker_scale = 0.1f;
+    const auto b = resolve_tile_map(f.in, f.element, {0, 0, 100, 100}, 1.0f, f.context);
+    EXPECT_FLOAT_EQ(b.map_opacity, 1.0f);
+    EXPECT_FLOAT_EQ(b.marker_scale, 0.2f);
+}
+
 TEST(CompassNeedle, RestsOnItsFirstFrameAndTurnsTheShortWay) {
     const auto t0 = std::chrono::steady_clock::time_point{} + seconds(100);
     overlay::CompassAnimation needle;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "compositor/drawing/polyline.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/text_runs.h"
@@ -74,6 +75,9 @@ void draw_track(Image& out, const std::vector<TrackPoint>& pts, float progress, 
         if (full.empty() || p.gap_before) full.emplace_back();
         full.back().push_back(p.at);
     }
+    // Points that change nothing visible are dropped once: Cairo strokes long lines slowly.
+    for (auto& line : full)
+        if (line.size() > 2) line = reduce_polyline(line, 0.25f);
     std::vector<std::vector<PointF>> travelled;
     const float p = clamp_to(progress, 0.0f, 1.0f);
     bool open = false;

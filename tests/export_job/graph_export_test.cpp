@@ -107,7 +107,6 @@ TEST(GraphExport, FrameAtTenSecondsShowsTheGraphsWhereThePreviewDrawsThem) {
     compositor::drawing::RecordingFrame ops({kW, kH});
     compositor::overlay::render_canvas_overlays(canvas, ops, kW, kH, {}, std::nullopt);
     const auto px = overlay->pixels();
-
     // Every kind that marks the playhead: its solid overlay pixels come out over the video as
     // the preview drew them.
     for (const auto kind : {OverlayType::ElevationGraph, OverlayType::MiniMap, OverlayType::PowerGraph,
@@ -119,13 +118,17 @@ TEST(GraphExport, FrameAtTenSecondsShowsTheGraphsWhereThePreviewDrawsThem) {
         for (int y = std::max(0, int(r.y)); y < std::min(kH, int(r.y + r.h)); ++y)
             for (int x = std::max(0, int(r.x)); x < std::min(kW, int(r.x + r.w)); ++x) {
                 const std::uint8_t* o = px.data + static_cast<std::size_t>(y) * px.stride + x * 4;
-                if (o[3] < 250) continue;
+                if (o[3] < 160) continue;
+                // The premultiplied overlay over the plain frame.
                 const std::size_t i = (static_cast<std::size_t>(y) * kW + x) * 3;
-                diff += std::abs(int(E[i]) - int(o[2])) + std::abs(int(E[i + 1]) - int(o[1])) + std::abs(int(E[i + 2]) - int(o[0]));
+                const double k = 1.0 - o[3] / 255.0;
+                for (int ch = 0; ch < 3; ++ch) diff += std::abs(E[i + ch] - (o[2 - ch] + P[i + ch] * k));
                 ++solid;
             }
-        ASSERT_GT(solid, 20u) << static_cast<int>(kind);
-        EXPECT_LT(diff / solid / 3.0, 20.0) << static_cast<int>(kind);
+        ASSERT_GT(solid, 15u) << static_cast<int>(kind);
+        // Thin lines lose some colour to the encoder's 4:2:0 chroma; a missing or misplaced
+        // overlay differs by far more.
+        EXPECT_LT(diff / solid / 3.0, 30.0) << static_cast<int>(kind);
     }
 
     // The elevation marker stands at half the ride: the white core disc of the modern look.

@@ -156,6 +156,8 @@ drawing::tilemap::TileMapArgs resolve_tile_map(const GraphInputs& in, const Over
 
 bool step_compass_needle(overlay::CompassAnimation& needle, std::optional<double> heading,
                          std::chrono::steady_clock::time_point now) {
+    // A heading that is not a number would leave the needle at NaN for good.
+    if (heading && !std::isfinite(*heading)) heading.reset();
     if (!needle.last_update) {
         double a0 = std::fmod(heading.value_or(0.0), 360.0);
         if (a0 < 0.0) a0 += 360.0;
@@ -181,8 +183,9 @@ drawing::CompassArgs resolve_compass(const GraphInputs& in, const OverlayElement
     drawing::CompassArgs a;
     a.rect = rect;
     a.display_heading = in.display_heading;
-    a.has_heading = in.heading.has_value();
-    a.heading = in.heading.value_or(0.0);
+    a.has_heading = in.heading && std::isfinite(*in.heading);
+    a.heading = a.has_heading ? *in.heading : 0.0;
+    if (!std::isfinite(a.display_heading)) a.display_heading = 0.0;
     a.opacity = opacity;
     a.context = &context;
     // The compass has no element override: only the kind's entry counts.

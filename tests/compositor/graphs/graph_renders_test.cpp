@@ -184,10 +184,14 @@ TEST(CompassNeedle, RestsOnItsFirstFrameAndTurnsTheShortWay) {
     step_compass_needle(a, 90.0, t0 + seconds(2));
     step_compass_needle(b, 90.0, t0 + milliseconds(250));
     EXPECT_DOUBLE_EQ(a.angle, b.angle);
-    // Without a heading the needle stays.
+    // Without a heading, or with one that is not a number, the needle stays.
     const double before = a.angle;
     step_compass_needle(a, std::nullopt, t0 + seconds(3));
+    step_compass_needle(a, std::nan(""), t0 + seconds(4));
     EXPECT_DOUBLE_EQ(a.angle, before);
+    overlay::CompassAnimation fresh;
+    step_compass_needle(fresh, std::nan(""), t0);
+    EXPECT_DOUBLE_EQ(fresh.angle, 0.0);
 }
 
 }  // namespace

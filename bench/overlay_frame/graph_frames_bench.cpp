@@ -3,8 +3,6 @@
 // (caches warm after the first iterations), and the graph and map pieces on their own.
 #include <benchmark/benchmark.h>
 
-#include <cairo.h>
-
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -19,6 +17,7 @@
 #include "compositor/renders/graph_renders.h"
 #include "cycling_frames.h"
 #include "telemetry/track.h"
+#include "tests/common/png_fixture.h"
 
 namespace {
 
@@ -48,27 +47,10 @@ const telemetry::TelemetryTrack& long_ride() {
     return track;
 }
 
-std::string grey_png(int side) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0.55, 0.6, 0.5);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string out;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* c, const unsigned char* d, unsigned int n) {
-            static_cast<std::string*>(c)->append(reinterpret_cast<const char*>(d), n);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
-    cairo_surface_destroy(s);
-    return out;
-}
 
 drawing::tilemap::ComposedTileMap composed_map(int side) {
     drawing::tilemap::ComposedTileMap m;
-    m.png = std::make_shared<const std::string>(grey_png(side));
+    m.png = std::make_shared<const std::string>(corvanta::testing::solid_png(side, side, 0.55, 0.6, 0.5));
     m.width = m.height = m.base_width = m.base_height = static_cast<std::uint32_t>(side);
     m.margin = 512;
     m.zoom = 9;

@@ -7,6 +7,7 @@
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
 #include "compositor/graphs/elevation_windowing.h"
+#include "compositor/graphs/led_cells.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/text_runs.h"
@@ -67,8 +68,7 @@ void draw_cyberpunk(DrawTarget& frame, const ElevationLook& a) {
 void draw_segmented_led(DrawTarget& frame, const ElevationLook& a) {
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity, pad = 0.06f * w;
-    frame.fill(Path::rectangle(a.rect), {0.05f, 0.05f, 0.08f, 0.95f * o});
-    frame.stroke(Path::rectangle(a.rect), Stroke{{0.2f, 0.2f, 0.25f, o}, std::fmax(0.006f * h, 1.0f)});
+    draw_led_panel(frame, a.rect, o);
     const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
     frame.fill_text(make_run("ELEV", {x + pad, y + 0.8f * pad}, {0.7f, 0.7f, 0.7f, o}, 0.1f * h, mono, HAlign::Left, VAlign::Top));
     if (!a.line || a.line->points.size() < 2) return draw_centered_message(frame, a.rect, "NO DATA", o, *a.context);
@@ -86,14 +86,12 @@ void draw_segmented_led(DrawTarget& frame, const ElevationLook& a) {
         for (int j = 0; j < 8; ++j) {
             const float top = y + h - static_cast<float>(j + 1) * A;
             const RectF cell{left, top, 0.8f * c, 0.85f * A};
+            if (is_current) {
+                fill_playhead_cell(frame, cell, j < lit, C, o);
+                continue;
+            }
             Rgba colour;
-            if (is_current && j < lit) {
-                frame.fill(Path::rectangle({left - C, top - 0.7f * C, cell.w + 2.0f * C, cell.h + 1.4f * C}),
-                           {0.4f, 1.0f, 1.0f, 0.25f * o});
-                colour = {0.4f, 1.0f, 1.0f, o};
-            } else if (is_current) {
-                colour = {0.1f, 0.25f, 0.25f, o};
-            } else if (j >= lit) {
+            if (j >= lit) {
                 colour = {0.15f, 0.15f, 0.18f, 0.7f * o};
             } else {
                 const float band = static_cast<float>(j) / 8.0f;

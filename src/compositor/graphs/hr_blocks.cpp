@@ -8,6 +8,7 @@
 #include "compositor/graphs/cyberpunk_bars.h"
 #include "compositor/graphs/graph_paths.h"
 #include "compositor/graphs/hr_graph.h"
+#include "compositor/graphs/led_cells.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "core/numeric.h"
@@ -16,17 +17,6 @@
 namespace corvanta::compositor::drawing::hr_graph {
 
 namespace {
-
-std::optional<std::uint8_t> max_hr_of(const telemetry::HeartRateSparkline& s) {
-    if (s.reference && *s.reference != 0) return s.reference;
-    return std::nullopt;
-}
-
-double share_of(double bpm, std::uint8_t max_hr) { return bpm / max_hr * 100.0; }
-
-const HeartRateZone& zone_of(double bpm, std::uint8_t max_hr) {
-    return HEART_RATE_ZONES[zone_for_share(static_cast<float>(share_of(bpm, max_hr)))];
-}
 
 Rgba rgb(const Rgba& c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 
@@ -44,8 +34,7 @@ Font bold_or(const ElementStyleContext& c, Font fallback) {
 void draw_hr_graph_segmented_led(DrawTarget& frame, const HrGraphArgs& a) {
     const auto [X, Y, W, H] = a.rect;
     const float o = a.opacity;
-    frame.fill(Path::rectangle(a.rect), {0.05f, 0.05f, 0.08f, 0.95f * o});
-    frame.stroke(Path::rectangle(a.rect), Stroke{{0.2f, 0.2f, 0.25f, o}, std::fmax(0.006f * H, 1.0f)});
+    draw_led_panel(frame, a.rect, o);
     const float m = 0.03f * W, T = 0.18f * H;
     const Font font = bold_or(*a.context, Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal});
     frame.fill_text(make_run("HR", {X + m, Y + 0.35f * T}, {0.7f, 0.7f, 0.7f, o}, 0.095f * H, font, HAlign::Left));
@@ -68,14 +57,12 @@ void draw_hr_graph_segmented_led(DrawTarget& frame, const HrGraphArgs& a) {
             const float left = X + m + static_cast<float>(c) * J;
             for (int r = 0; r < 10; ++r) {
                 const RectF cell{left, Y + H - static_cast<float>(r + 1) * Q, 0.75f * J, 0.82f * Q};
+                if (c == marked) {
+                    fill_playhead_cell(frame, cell, r < n, P, o);
+                    continue;
+                }
                 Rgba colour;
-                if (c == marked && r < n) {
-                    frame.fill(Path::rectangle({cell.x - P, cell.y - 0.7f * P, cell.w + 2.0f * P, cell.h + 1.4f * P}),
-                               {0.4f, 1.0f, 1.0f, 0.25f * o});
-                    colour = {0.4f, 1.0f, 1.0f, o};
-                } else if (c == marked) {
-                    colour = {0.1f, 0.25f, 0.25f, o};
-                } else if (r < n) {
+                if (r < n) {
                     const Rgba& pick = r < 5 ? base : (r < 8 ? mid : top);
                     colour = rgb(pick, 0.7f * pick.a * o);
                 } else {

@@ -21,20 +21,18 @@ std::size_t zone_for_share(float share) {
     return 4;
 }
 
-namespace {
-
 std::optional<std::uint8_t> max_hr_of(const telemetry::HeartRateSparkline& s) {
     if (s.reference && *s.reference != 0) return s.reference;
     return std::nullopt;
 }
 
-float share_of(std::uint8_t bpm, std::uint8_t max_hr) {
-    return static_cast<float>(bpm) / static_cast<float>(max_hr) * 100.0f;
+double share_of(double bpm, std::uint8_t max_hr) { return bpm / max_hr * 100.0; }
+
+const HeartRateZone& zone_of(double bpm, std::uint8_t max_hr) {
+    return HEART_RATE_ZONES[zone_for_share(static_cast<float>(share_of(bpm, max_hr)))];
 }
 
-const HeartRateZone& zone_of(std::uint8_t bpm, std::uint8_t max_hr) {
-    return HEART_RATE_ZONES[zone_for_share(share_of(bpm, max_hr))];
-}
+namespace {
 
 std::string bpm_text(const HrGraphArgs& a, std::uint8_t series_bpm) {
     const std::uint8_t v = a.sample && a.sample->heart_rate_bpm ? *a.sample->heart_rate_bpm : series_bpm;

@@ -1,6 +1,7 @@
 #pragma once
 // The heart-rate graph element and the five heart-rate zones the graph and the zone widgets share.
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string_view>
 
@@ -27,6 +28,11 @@ inline constexpr std::array<HeartRateZone, 5> HEART_RATE_ZONES{{
 }};
 // Index 0..4 of a share of the maximum heart rate in percent.
 [[nodiscard]] std::size_t zone_for_share(float share);
+// The zone of a heart rate at a maximum (not 0), and the share in percent.
+[[nodiscard]] const HeartRateZone& zone_of(double bpm, std::uint8_t max_hr);
+[[nodiscard]] double share_of(double bpm, std::uint8_t max_hr);
+// The series' maximum heart rate when zones colour the graph (present and not 0).
+[[nodiscard]] std::optional<std::uint8_t> max_hr_of(const telemetry::HeartRateSparkline& series);
 
 struct HrGraphArgs {
     RectF rect;

@@ -7,6 +7,7 @@
 
 #include "compositor/drawing/shapes.h"
 #include "compositor/graphs/cyberpunk_bars.h"
+#include "compositor/graphs/led_cells.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/power_graph.h"
 #include "compositor/palettes/palette_table.h"
@@ -19,14 +20,8 @@ namespace corvanta::compositor::drawing::power_graph {
 
 namespace {
 
-std::optional<std::uint16_t> ftp_of(const telemetry::PowerSparkline& s) {
-    if (s.reference && *s.reference != 0) return s.reference;
-    return std::nullopt;
-}
-
-const zones::PowerZone& zone_of(double watts, std::uint16_t ftp) {
-    return zones::POWER_ZONES[zones::zone_for_percent(static_cast<float>(watts / ftp * 100.0))];
-}
+using zones::ftp_of;
+using zones::zone_of;
 
 bool has_line(DrawTarget& frame, const PowerGraphArgs& a) {
     if (!a.series) return draw_centered_message(frame, a.rect, "Load telemetry", a.opacity, *a.context), false;
@@ -41,8 +36,7 @@ Rgba rgb(const Rgba& c, float alpha) { return {c.r, c.g, c.b, alpha}; }
 void draw_segmented_led(DrawTarget& frame, const PowerGraphArgs& a) {
     const auto [x, y, W, H] = a.rect;
     const float o = a.opacity;
-    frame.fill(Path::rectangle(a.rect), {0.05f, 0.05f, 0.08f, 0.95f * o});
-    frame.stroke(Path::rectangle(a.rect), Stroke{{0.2f, 0.2f, 0.25f, o}, std::fmax(0.006f * H, 1.0f)});
+    draw_led_panel(frame, a.rect, o);
     const float margin = 0.03f * W, header = 0.18f * H;
     const Font mono{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal};
     frame.fill_text(make_run("PWR", {x + margin, y + 0.35f * header}, {0.7f, 0.7f, 0.7f, o}, 0.095f * H, mono, HAlign::Left));
@@ -67,14 +61,12 @@ void draw_segmented_led(DrawTarget& frame, const PowerGraphArgs& a) {
         const float left = x + margin + static_cast<float>(i) * cw;
         for (int j = 0; j < 10; ++j) {
             const RectF cell{left, y + H - static_cast<float>(j + 1) * rh, cell_w, cell_h};
+            if (i == marked) {
+                fill_playhead_cell(frame, cell, j < n, gm, o);
+                continue;
+            }
             Rgba c;
-            if (i == marked && j < n) {
-                frame.fill(Path::rectangle({cell.x - gm, cell.y - 0.7f * gm, cell.w + 2.0f * gm, cell.h + 1.4f * gm}),
-                           {0.4f, 1.0f, 1.0f, 0.25f * o});
-                c = {0.4f, 1.0f, 1.0f, o};
-            } else if (i == marked) {
-                c = {0.1f, 0.25f, 0.25f, o};
-            } else if (j >= n) {
+            if (j >= n) {
                 c = {0.15f, 0.15f, 0.18f, 0.6f * o};
             } else {
                 const float band = static_cast<float>(j) / 10.0f;

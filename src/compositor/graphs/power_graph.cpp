@@ -44,19 +44,21 @@ std::size_t zone_for_percent(float percent) {
     return 6;
 }
 
-}  // namespace zones
+const PowerZone& zone_of(double watts, std::uint16_t ftp) {
+    return POWER_ZONES[zone_for_percent(static_cast<float>(watts / ftp * 100.0))];
+}
 
-namespace {
-
-// Zones colour the graph when the rider has an FTP.
 std::optional<std::uint16_t> ftp_of(const telemetry::PowerSparkline& s) {
     if (s.reference && *s.reference != 0) return s.reference;
     return std::nullopt;
 }
 
-const zones::PowerZone& zone_of(std::uint16_t watts, std::uint16_t ftp) {
-    return zones::POWER_ZONES[zones::zone_for_percent(static_cast<float>(watts) / static_cast<float>(ftp) * 100.0f)];
-}
+}  // namespace zones
+
+namespace {
+
+using zones::ftp_of;
+using zones::zone_of;
 
 bool marker_shown(float p) { return p > 0.0f && p <= 1.0f; }
 
@@ -117,21 +119,37 @@ void draw_power_graph(DrawTarget& frame, const PowerGraphArgs& a) {
     draw_power_graph_modern(frame, a);
 }
 
+namespace {
+
+// Columns under the line, the line, and the playhead's place and colour when it is on the graph.
+struct Marker {
+    float x, y;
+    std::uint16_t watts;
+    Rgba colour;
+};
+std::optional<Marker> draw_area_and_line(DrawTarget& frame, const PowerGraphArgs& a, const Plot& plot, float column_alpha,
+                                         float line_alpha) {
+    const auto& pts = a.series->points;
+    fill_columns(frame, a, plot, column_alpha);
+    frame.stroke(line_path(pts, a.scale, plot.left, plot.width, plot.top, plot.height),
+                 Stroke{{1, 1, 1, line_alpha * a.opacity}, std::fmax(0.006f * a.rect.h, 1.0f), LineCap::Round, LineJoin::Miter});
+    if (!marker_shown(a.progress)) return std::nullopt;
+    const auto w = zones::sample_at(pts, a.progress).watts;
+    const auto ftp = ftp_of(*a.series);
+    return Marker{plot.px(a.progress), plot.py(w), w, ftp ? zone_of(w, *ftp).colour : a.context->accent_color};
+}
+
+}  // namespace
+
 void draw_power_graph_modern(DrawTarget& frame, const PowerGraphArgs& a) {
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     const Plot plot{x + 0.05f * w, 0.9f * w, y + 0.15f * h, 0.85f * h, y + h, static_cast<float>(std::max<std::uint16_t>(a.scale, 1))};
     if (!has_line(frame, a, "No power data")) return;
-    const auto& pts = a.series->points;
+    const auto marker = draw_area_and_line(frame, a, plot, 0.35f, 0.85f);
+    if (!marker) return;
+    const auto [mx, my, wp, m] = *marker;
     const float lw = std::fmax(0.006f * h, 1.0f);
-    fill_columns(frame, a, plot, 0.35f);
-    frame.stroke(line_path(pts, a.scale, plot.left, plot.width, plot.top, plot.height),
-                 Stroke{{1, 1, 1, 0.85f * o}, lw, LineCap::Round, LineJoin::Miter});
-    if (!marker_shown(a.progress)) return;
-    const auto wp = zones::sample_at(pts, a.progress).watts;
-    const float mx = plot.px(a.progress), my = plot.py(wp);
-    const auto ftp = ftp_of(*a.series);
-    const Rgba m = ftp ? zone_of(wp, *ftp).colour : a.context->accent_color;
     frame.stroke(Path::line({mx, my}, {mx, plot.base}), Stroke{{1, 1, 1, 0.5f * o}, lw});
     frame.fill(Path::circle({mx, my}, 0.025f * h), {m.r, m.g, m.b, 0.6f * o * m.a});
     frame.fill(Path::circle({mx, my}, 0.015f * h), {1, 1, 1, o});
@@ -153,17 +171,12 @@ void draw_power_graph_gradient(DrawTarget& frame, const PowerGraphArgs& a) {
     const float o = a.opacity;
     if (a.dark_background) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.55f * o});
     if (!has_line(frame, a, "No power data")) return;
-    const auto& pts = a.series->points;
     const Plot plot{x + 0.02f * w, 0.96f * w, y + 0.12f * h, 0.88f * h, y + h, static_cast<float>(std::max<std::uint16_t>(a.scale, 1))};
     const float lw = std::fmax(0.006f * h, 1.0f);
-    fill_columns(frame, a, plot, 0.5f);
-    frame.stroke(line_path(pts, a.scale, plot.left, plot.width, plot.top, plot.height),
-                 Stroke{{1, 1, 1, 0.9f * o}, lw, LineCap::Round, LineJoin::Miter});
-    if (!marker_shown(a.progress)) return;
-    const auto mw = zones::sample_at(pts, a.progress).watts;
-    const float mx = plot.px(a.progress), my = plot.py(mw);
+    const auto marker = draw_area_and_line(frame, a, plot, 0.5f, 0.9f);
+    if (!marker) return;
+    const auto [mx, my, mw, m] = *marker;
     const auto ftp = ftp_of(*a.series);
-    const Rgba m = ftp ? zone_of(mw, *ftp).colour : a.context->accent_color;
     const float d = std::fmax(0.02f * h, 4.0f);
     for (float y0 = my; y0 < plot.base; y0 += 2.0f * d)
         frame.stroke(Path::line({mx, y0}, {mx, std::fmin(y0 + d, plot.base)}), Stroke{{1, 1, 1, 0.4f * o}, lw});

@@ -2,6 +2,7 @@
 // The power graph element: the ride's power over distance with a marker at the playhead, in the
 // element's look; and the power zones the graph colours by.
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -41,6 +42,10 @@ struct PowerSample {
 [[nodiscard]] PowerSample sample_at(std::span<const telemetry::PowerSparkPoint> points, float x);
 // Index 0..6 into POWER_ZONES.
 [[nodiscard]] std::size_t zone_for_percent(float percent);
+// The zone of a power at an FTP (not 0).
+[[nodiscard]] const PowerZone& zone_of(double watts, std::uint16_t ftp);
+// The series' FTP when zones colour the graph (present and not 0).
+[[nodiscard]] std::optional<std::uint16_t> ftp_of(const telemetry::PowerSparkline& series);
 
 }  // namespace zones
 

@@ -70,6 +70,20 @@ drawing::minimap::MinimapArgs route_map_settings(const GraphInputs& in, const Ov
     return a;
 }
 
+// What every series graph starts from: the element's place, the ride progress and its samples.
+template <typename Args, typename Series>
+Args series_graph_args(const GraphInputs& in, const OverlayElement& e, const drawing::RectF& rect, float opacity,
+                       const drawing::ElementStyleContext& context, const Series* series) {
+    Args a;
+    a.rect = rect;
+    a.series = series;
+    a.progress = in.ride_progress;
+    a.sample = athlete_sample(in.readout, e);
+    a.opacity = opacity;
+    a.context = &context;
+    return a;
+}
+
 }  // namespace
 
 std::vector<drawing::minimap::MinimapArgs> resolve_mini_map(const GraphInputs& in, const OverlayElement& e,
@@ -230,14 +244,8 @@ drawing::power_graph::PowerGraphArgs resolve_power_graph(const GraphInputs& in, 
                                                          const drawing::RectF& rect, float opacity,
                                                          const drawing::ElementStyleContext& context) {
     const auto& s = styles_of(in);
-    drawing::power_graph::PowerGraphArgs a;
-    a.rect = rect;
-    a.series = in.power;
-    a.progress = in.ride_progress;
-    a.sample = athlete_sample(in.readout, e);
-    a.opacity = opacity;
+    auto a = series_graph_args<drawing::power_graph::PowerGraphArgs>(in, e, rect, opacity, context, in.power);
     a.style = e.style.power_graph_style.value_or(s.power_graph_style);
-    a.context = &context;
     a.dark_background = theme_background(in.readout, e);
     a.show_watts = e.style.show_power_graph_watts.value_or(s.show_power_graph_watts);
     a.watts_position = e.style.power_graph_watts_position.value_or(s.power_graph_watts_position);
@@ -250,14 +258,8 @@ drawing::power_graph::PowerGraphArgs resolve_power_graph(const GraphInputs& in, 
 drawing::hr_graph::HrGraphArgs resolve_hr_graph(const GraphInputs& in, const OverlayElement& e, const drawing::RectF& rect,
                                                 float opacity, const drawing::ElementStyleContext& context) {
     const auto& s = styles_of(in);
-    drawing::hr_graph::HrGraphArgs a;
-    a.rect = rect;
-    a.series = in.heart_rate;
-    a.progress = in.ride_progress;
-    a.sample = athlete_sample(in.readout, e);
-    a.opacity = opacity;
+    auto a = series_graph_args<drawing::hr_graph::HrGraphArgs>(in, e, rect, opacity, context, in.heart_rate);
     a.style = e.style.hr_graph_style.value_or(s.hr_graph_style);
-    a.context = &context;
     a.dark_background = theme_background(in.readout, e);
     a.show_bpm = e.style.show_hr_graph_bpm.value_or(s.show_hr_graph_bpm);
     a.bpm_position = e.style.hr_graph_bpm_position.value_or(s.hr_graph_bpm_position);
@@ -268,13 +270,7 @@ drawing::hr_graph::HrGraphArgs resolve_hr_graph(const GraphInputs& in, const Ove
 drawing::speed_graph::SpeedGraphArgs resolve_speed_graph(const GraphInputs& in, const OverlayElement& e,
                                                          const drawing::RectF& rect, float opacity,
                                                          const drawing::ElementStyleContext& context) {
-    drawing::speed_graph::SpeedGraphArgs a;
-    a.rect = rect;
-    a.series = in.speed;
-    a.progress = in.ride_progress;
-    a.sample = athlete_sample(in.readout, e);
-    a.opacity = opacity;
-    a.context = &context;
+    auto a = series_graph_args<drawing::speed_graph::SpeedGraphArgs>(in, e, rect, opacity, context, in.speed);
     a.imperial = in.readout.imperial;
     a.unit = e.style.speed_unit.value_or(style::SpeedUnit::Auto);
     a.styles = &e.style;

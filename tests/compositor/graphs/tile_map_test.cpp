@@ -6,32 +6,16 @@
 #include <string>
 
 #include "../widgets/widget_test_support.h"
+#include "common/png_fixture.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/tile_map.h"
 
 namespace corvanta::compositor::drawing::tilemap {
 namespace {
 
-using testing::texts;
+using drawing::testing::texts;
+using corvanta::testing::solid_png;
 
-// A PNG of w x h opaque pixels of one colour, made in memory.
-std::string solid_png(int w, int h, double r, double g, double b) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string out;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
-    cairo_surface_destroy(s);
-    return out;
-}
 
 ComposedTileMap map_of(std::string png, std::uint32_t w, std::uint32_t h, std::uint32_t margin = 8) {
     ComposedTileMap m;

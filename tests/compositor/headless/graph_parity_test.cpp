@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/png_fixture.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/recording_frame.h"
@@ -40,23 +41,6 @@ telemetry::TelemetryTrack ride() {
     return t;
 }
 
-std::string grey_png(int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0.5, 0.55, 0.5);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string out;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* c, const unsigned char* d, unsigned int n) {
-            static_cast<std::string*>(c)->append(reinterpret_cast<const char*>(d), n);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
-    cairo_surface_destroy(s);
-    return out;
-}
 
 layout::OverlayElement element_of(OverlayType kind, float x, float y, float w) {
     auto e = layout::OverlayElement::create(kind);
@@ -86,7 +70,7 @@ TEST(GraphParity, EveryGraphAndMapKindDrawsAlikeOnBothTargets) {
     const auto speed = std::make_shared<const telemetry::SpeedSparkline>(speed_series);
 
     drawing::tilemap::ComposedTileMap map;
-    map.png = std::make_shared<const std::string>(grey_png(1448, 1448));
+    map.png = std::make_shared<const std::string>(corvanta::testing::solid_png(1448, 1448, 0.5, 0.55, 0.5));
     map.width = map.height = map.base_width = map.base_height = 1448;
     map.margin = 512;
     map.zoom = 12;

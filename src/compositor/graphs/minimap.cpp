@@ -147,8 +147,9 @@ void draw_cyberpunk(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) 
 }  // namespace
 
 RectF plot_box(const RectF& rect, float k) {
+    // The margin comes from the width: a wide, low element would get a negative plot height.
     const float m = k * rect.w;
-    return {rect.x + m, rect.y + m, rect.w - 2.0f * m, rect.h - 2.0f * m};
+    return {rect.x + m, rect.y + m, rect.w - 2.0f * m, std::fmax(rect.h - 2.0f * m, 0.0f)};
 }
 
 void draw_minimap(DrawTarget& frame, const MinimapArgs& a) {

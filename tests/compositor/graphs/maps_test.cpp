@@ -112,6 +112,12 @@ TEST(Minimap, ModernWidthsFollowTheRouteWidthAndTheGapStaysOpen) {
     EXPECT_EQ(g.ops_of<FillOp>().back().colour, (Rgba{1, 1, 1, 1}));
 }
 
+TEST(Minimap, WideLowElementsKeepAPlotOfNoHeight) {
+    const auto box = minimap::plot_box({0, 0, 1000, 50}, 0.05f);
+    EXPECT_EQ(box.h, 0.0f);
+    EXPECT_EQ(box.w, 900.0f);
+}
+
 TEST(Compass, HeadingTexts) {
     struct Row {
         double heading;

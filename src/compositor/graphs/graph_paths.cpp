@@ -8,12 +8,6 @@
 
 namespace corvanta::compositor::drawing {
 
-Path segment_area_path(float x0, float baseline, float y0, float x1, float y1) {
-    PathBuilder b;
-    b.move_to({x0, baseline}).line_to({x0, y0}).line_to({x1, y1}).line_to({x1, baseline}).close();
-    return std::move(b).build();
-}
-
 Path profile_area_path(std::span<const telemetry::SparkPoint> points, float x, float y, float w, float h) {
     PathBuilder b;
     b.move_to({x, y + h});

@@ -6,12 +6,10 @@
 #include <span>
 
 #include "compositor/drawing/path.h"
+#include "compositor/drawing/shapes.h"  // segment_area_path, the column under one segment
 #include "telemetry/sparkline.h"
 
 namespace corvanta::compositor::drawing {
-
-// The column between one line segment and the baseline.
-[[nodiscard]] Path segment_area_path(float x0, float baseline, float y0, float x1, float y1);
 
 // Area under the profile closed to the baseline at the plot's left and right edges.
 [[nodiscard]] Path profile_area_path(std::span<const telemetry::SparkPoint> points, float x, float y, float w, float h);

@@ -143,6 +143,12 @@ int main(int argc, char** argv) {
         *track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{}}));
     export_::ExportJob cycling = empty;
     cycling.overlay_elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
+    // The graph and map series, as the export start takes them from the editor's canvas.
+    cycling.total_distance_m = track->total_distance_m;
+    if (auto route = compositor::overlay::profiles::RouteProfile::build(track->points, track->gaps))
+        cycling.overlay_drawing.series.route = std::make_shared<const compositor::overlay::profiles::RouteProfile>(*route);
+    if (auto e = track->elevation_sparkline())
+        cycling.overlay_drawing.series.elevation = std::make_shared<const telemetry::ElevationSparkline>(*e);
 
     const double frames = kSeconds * kFps;
     double t_a = 0, t_b = 0, t_c = 0;

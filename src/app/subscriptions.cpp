@@ -218,6 +218,9 @@ Subscription build_subscriptions(const AppState& s) {
     if (s.sync_zoom_transition.is_moving()) subs.push_back(Subscription::every(16ms, Message::Noop{}, "sync_zoom_transition"));
     if (s.tour_manager.is_animating(ui::Clock::now())) subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "tour_animation"));
     if (s.ui_animations.is_running()) subs.push_back(Subscription::every(16ms, Message::AnimationTick{}, "ui_animations"));
+    // The compass needle still swings towards its heading: keep drawing frames until it rests.
+    if (s.overlay_canvas.compass_animation.redraw_requested)
+        subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "compass_needle"));
 
     subs.push_back(Subscription::keyboard(
         [context = key_context(s)](const ui::KeyEvent& k) { return map_key_press(k, context); }, "shortcuts"));

@@ -55,6 +55,8 @@ struct SpeedSparkline {
     double min_value = 0.0;  // always 0
     double max_value = 0.0;
     double distance_scale = 1.0;
+    // Average speed in m/s; no producer here: the series refresh fills it from the track summary.
+    std::optional<double> average_mps;
 };
 
 }  // namespace corvanta::telemetry

@@ -164,6 +164,27 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.race_goal_distance_m = canvas.target_distance_m;
     draw.race_goal_time_s = canvas.target_finish_seconds;
     draw.profiles.averaging = canvas.display_averaging;
+    if (canvas.export_range_fraction.valid)
+        draw.export_range = std::pair{canvas.export_range_fraction.start, canvas.export_range_fraction.end};
+    draw.series = {canvas.route_series, canvas.elevation_series, canvas.power_series, canvas.heart_rate_series,
+                   canvas.speed_series, {}};
+    for (const auto& row : canvas.athlete_rows) {
+        auto& rider = draw.series.riders.emplace_back();
+        rider.track_id = row.track_id;
+        rider.colour = row.colour;
+        if (auto it = canvas.rider_routes.find(row.track_id); it != canvas.rider_routes.end()) {
+            rider.route = it->second.route;
+            rider.total_distance_m = it->second.total_distance_m;
+        }
+    }
+    // The canvas holds the route-map colours typed; the export reads the layout's texts.
+    namespace hex = compositor::overlay::canvas::styles_state;
+    auto text_of = [](const std::optional<compositor::drawing::Rgba>& c) {
+        return c ? std::optional(hex::format_hex_color(*c)) : std::nullopt;
+    };
+    draw.styles.minimap_dot_color = text_of(canvas.minimap_dot_color);
+    draw.styles.minimap_base_color = text_of(canvas.minimap_base_color);
+    draw.styles.minimap_progress_color = text_of(canvas.minimap_progress_color);
     constexpr std::uint8_t kManualSource = 2;
     const bool manual = canvas.max_hr_source == kManualSource && canvas.max_hr;
     draw.max_heart_rate = heart_rate_max_for_zones(manual ? std::optional<int>(*canvas.max_hr) : std::nullopt,

@@ -91,8 +91,10 @@ void rebuild_route_map_paths(AppState& state) {
         canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
     if (auto h = track.heart_rate_sparkline(canvas.max_hr))
         canvas.heart_rate_series = std::make_shared<const corvanta::telemetry::HeartRateSparkline>(std::move(*h));
-    if (auto s = track.speed_sparkline())
+    if (auto s = track.speed_sparkline()) {
+        if (const auto kmh = track.summary().avg_speed_kmh) s->average_mps = *kmh / 3.6;
         canvas.speed_series = std::make_shared<const corvanta::telemetry::SpeedSparkline>(std::move(*s));
+    }
     canvas.set_total_distance(track.total_distance_m);
     canvas.ride_duration = track.duration_seconds();
     canvas.ride_start = track.start_time;

@@ -4,15 +4,6 @@
 
 namespace corvanta::compositor::overlay {
 
-ComposedTileMap ComposedTileMap::fresh_copy() const {
-    ComposedTileMap out;
-    out.picture = picture;
-    out.centre_latitude = centre_latitude;
-    out.centre_longitude = centre_longitude;
-    out.zoom = zoom;
-    return out;
-}
-
 PowerSideGaugeConfig headless_power_side_gauge_config(const PowerSideGaugeInput& input) {
     PowerSideGaugeConfig out;
     out.rect = input.rect;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compositor/drawing/geometry.h"
+#include "compositor/graphs/composed_tile_map.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/style/style_enums.h"
 #include "compositor/style_records/segment_overlay_settings.h"
@@ -67,11 +68,13 @@ struct TrainingValue {
     bool operator==(const TrainingValue&) const = default;
 };
 
-// The smoothed compass needle.
+// The smoothed compass needle. `redraw_requested` is set while it still moves, so the next frame
+// is drawn even when nothing else changed.
 struct CompassAnimation {
     double angle = 0.0;
     double velocity = 0.0;
     std::optional<std::chrono::steady_clock::time_point> last_update;
+    bool redraw_requested = false;
 };
 
 // ---- tile map ------------------------------------------------------------------------------
@@ -84,36 +87,9 @@ struct TileKey {
     auto operator<=>(const TileKey&) const = default;
 };
 
-// A lock-guarded slot shared between a composed map and the tile service's results.
-class SharedTileState {
-public:
-    [[nodiscard]] std::shared_ptr<const void> get() const {
-        std::lock_guard lock(mutex_);
-        return value_;
-    }
-    void set(std::shared_ptr<const void> v) {
-        std::lock_guard lock(mutex_);
-        value_ = std::move(v);
-    }
-
-private:
-    mutable std::mutex mutex_;  // guards value_
-    std::shared_ptr<const void> value_;
-};
-
-// A composed map picture with its geographic placement. The picture itself is the map module's;
-// the canvas only stores, copies and drops it.
-struct ComposedTileMap {
-    std::shared_ptr<const void> picture;
-    double centre_latitude = 0.0;
-    double centre_longitude = 0.0;
-    double zoom = 0.0;
-    bool placement_drawn = false;
-    std::shared_ptr<SharedTileState> shared = std::make_shared<SharedTileState>();
-
-    // The same picture and placement with its drawing state reset and an empty shared slot.
-    [[nodiscard]] ComposedTileMap fresh_copy() const;
-};
+// The composed map picture, its geometry and its guarded slots (the tile-map drawing's record).
+using ComposedTileMap = drawing::tilemap::ComposedTileMap;
+using SharedTileState = drawing::tilemap::SharedTileState;
 
 // ---- segment overlays ----------------------------------------------------------------------
 

@@ -340,12 +340,15 @@ void OverlayCanvas::set_heart_rate_averaging_scope(telemetry::DisplayAveragingSc
 
 void OverlayCanvas::store_tile_map_image(const TileKey& key, const ComposedTileMap& picture) {
     ComposedTileMap incoming = picture;
-    if (const auto it = tile_cache.find(key); it != tile_cache.end()) {
-        // Tiles already loaded for this key stay visible.
-        if (!incoming.shared) incoming.shared = std::make_shared<SharedTileState>();
-        if (it->second.shared) incoming.shared->set(it->second.shared->get());
+    if (!incoming.slots) incoming.slots = std::make_shared<drawing::tilemap::TileMapSlots>();
+    if (const auto it = tile_cache.find(key); it != tile_cache.end() && it->second.slots) {
+        // The image handle of the replaced map carries over.
+        if (auto handle = it->second.slots->image.get()) incoming.slots->image.set(std::move(*handle));
     }
-    tile_map_image = incoming.fresh_copy();
+    // The shown copy has slots of its own; decoded pixels are immutable and shared, so the
+    // preview never decodes again what the tile service decoded.
+    tile_map_image = drawing::tilemap::fresh_copy_with_empty_buffers(incoming);
+    if (auto decoded = incoming.slots->decoded.get()) tile_map_image->slots->decoded.set(std::move(*decoded));
     tile_cache.insert_or_assign(key, std::move(incoming));
     caches.clear_all();
 }

@@ -7,11 +7,14 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "compositor/drawing/element_style_context.h"
+#include "compositor/canvas/canvas_records.h"
 #include "compositor/drawing/geometry.h"
 #include "compositor/headless/readout_routines.h"
 #include "compositor/layout/overlay_type.h"
+#include "compositor/layout/route_profile.h"
 #include "compositor/style_records/overlay_styles.h"
 #include "telemetry/point.h"
 #include "telemetry/profiles/display_averaging.h"
@@ -23,7 +26,9 @@
 #include "telemetry/profiles/training_stress_profile.h"
 #include "telemetry/profiles/wbal_profile.h"
 #include "telemetry/profiles/zone_profile.h"
+#include "telemetry/sparkline.h"
 #include "telemetry/sport_type.h"
+#include "telemetry/track_id.h"
 
 namespace corvanta::compositor::headless {
 
@@ -71,6 +76,24 @@ struct RideProfiles {
     std::shared_ptr<const telemetry::ZoneProfile> zones;
 };
 
+// A rider compared on the route maps, in display order; the route is optional.
+struct ComparedRider {
+    telemetry::TelemetryTrackId track_id;
+    drawing::Rgba colour;
+    std::shared_ptr<const overlay::profiles::RouteProfile> route;
+    double total_distance_m = 0.0;
+};
+
+// The whole-ride series the graphs and maps draw; each optional.
+struct RideSeries {
+    std::shared_ptr<const overlay::profiles::RouteProfile> route;
+    std::shared_ptr<const telemetry::ElevationSparkline> elevation;
+    std::shared_ptr<const telemetry::PowerSparkline> power;
+    std::shared_ptr<const telemetry::HeartRateSparkline> heart_rate;
+    std::shared_ptr<const telemetry::SpeedSparkline> speed;
+    std::vector<ComparedRider> riders;
+};
+
 struct DrawingInputs {
     style::OverlayStyles styles;
     bool imperial = false;
@@ -101,6 +124,9 @@ struct DrawingInputs {
     std::optional<std::uint16_t> cp;
     std::optional<std::uint32_t> w_prime;
     RideProfiles profiles;
+    RideSeries series;
+    // Composed maps prefetched for the tile map elements, by key; several places per key.
+    std::map<overlay::TileKey, std::vector<drawing::tilemap::ComposedTileMap>> tile_composites;
     // The widget routines the readouts draw through.
     std::shared_ptr<const ReadoutRoutines> routines = default_readout_routines();
 };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 
+#include "compositor/graphs/composed_tile_map.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/style/style_enums.h"
 #include "telemetry/point.h"
@@ -59,33 +60,7 @@ struct OverlayCacheKey {
 
 // ---- tile-map frame state -------------------------------------------------------------------
 
-// The tile images of one composite as the tile loader leaves them: shared by the loader and every
-// copy of the composite, lock-guarded. The value is opaque here (empty, loading or decoded tiles).
-class SharedTileState {
-public:
-    [[nodiscard]] std::shared_ptr<const void> get() const {
-        std::lock_guard lock(mutex_);
-        return value_;
-    }
-    void set(std::shared_ptr<const void> value) {
-        std::lock_guard lock(mutex_);
-        value_ = std::move(value);
-    }
-
-private:
-    mutable std::mutex mutex_;  // guards value_
-    std::shared_ptr<const void> value_;
-};
-
-// One prefetched tile-map composite of the export.
-struct TileMapComposite {
-    double center_lon = 0.0;
-    double center_lat = 0.0;
-    style::TileMapStyle style = style::TileMapStyle::Streets;
-    std::int8_t zoom_offset = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::shared_ptr<SharedTileState> tiles = std::make_shared<SharedTileState>();
-};
+// One prefetched composed map of the export: the tile-map drawing's record.
+using TileMapComposite = drawing::tilemap::ComposedTileMap;
 
 }  // namespace corvanta::compositor::headless

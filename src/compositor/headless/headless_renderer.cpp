@@ -250,10 +250,11 @@ void HeadlessRenderer::set_frame_samples(std::map<telemetry::TelemetryTrackId, t
 
 void HeadlessRenderer::set_frame_state(std::optional<TileMapComposite> state) {
     std::optional<std::shared_ptr<const void>> previous;
-    if (frame_state_.tile_state) previous = frame_state_.tile_state->tiles->get();
+    if (frame_state_.tile_state && frame_state_.tile_state->slots) previous = frame_state_.tile_state->slots->image.get();
     frame_state_.tile_state = std::move(state);
-    // Tiles already decoded or loading stay visible in the new composite.
-    if (previous && frame_state_.tile_state) frame_state_.tile_state->tiles->set(std::move(*previous));
+    // The image handle of the replaced composite carries over.
+    if (previous && frame_state_.tile_state && frame_state_.tile_state->slots)
+        frame_state_.tile_state->slots->image.set(std::move(*previous));
 }
 
 void HeadlessRenderer::draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass) {

@@ -1,6 +1,8 @@
 #include "compositor/headless/readouts.h"
 
 #include "compositor/renders/training_readouts.h"
+#include "compositor/layout/minimal_text_theme.h"
+#include "compositor/renders/graph_renders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,11 +259,57 @@ ClockReadout clock_readout(const ElementContext& c) {
     return r;
 }
 
+renders::GraphInputs graph_inputs(const ElementContext& c) {
+    renders::GraphInputs g;
+    g.readout = readout_inputs(c);
+    g.ride_progress = c.frame.ride_progress;
+    if (const auto& r = c.inputs.export_range) g.export_range = {true, r->first, r->second};
+    const auto& s = c.inputs.series;
+    g.elevation = s.elevation.get();
+    g.power = s.power.get();
+    g.heart_rate = s.heart_rate.get();
+    g.speed = s.speed.get();
+    g.route = s.route.get();
+    const auto& L = c.inputs.styles;
+    auto colour = [](const std::optional<std::string>& t) {
+        return t ? minimal_text::parse_hex_color(*t) : std::nullopt;
+    };
+    g.route_colours = {colour(L.minimap_dot_color), colour(L.minimap_base_color), colour(L.minimap_progress_color)};
+    // The export turns the card to the measured heading: each frame stands on its own.
+    g.heading = c.frame.heading;
+    g.display_heading = c.frame.heading.value_or(0.0);
+    g.tile_map = [&c](const overlay::TileKey& key,
+                      std::optional<std::pair<double, double>> place) -> const overlay::ComposedTileMap* {
+        const auto& all = c.inputs.tile_composites;
+        if (const auto it = all.find(key); it != all.end() && !it->second.empty()) {
+            if (!place) return &it->second.front();
+            // The composite whose centre lies nearest the rider; the first of equals.
+            const overlay::ComposedTileMap* best = nullptr;
+            double best_d = 0.0;
+            for (const auto& m : it->second) {
+                const double dx = m.centre_longitude - place->first, dy = m.centre_latitude - place->second;
+                const double d = dx * dx + dy * dy;
+                if (!best || d < best_d) best = &m, best_d = d;
+            }
+            return best;
+        }
+        return c.state.tile_state ? &*c.state.tile_state : nullptr;
+    };
+    g.compared_riders = s.riders.size();
+    for (const auto& r : s.riders)
+        if (r.route) g.compared_routes.push_back({r.track_id, r.colour, r.route.get(), r.total_distance_m});
+    return g;
+}
+
 void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     using enum OverlayType;
     const auto* routines = c.inputs.routines.get();
     if (!routines) return;
     const auto& e = c.element;
+    // The track map joins the export with the motorsport widgets.
+    if (e.overlay_type != OverlayType::TrackMap &&
+        renders::render_graph(target, graph_inputs(c), e, c.rect, c.alpha, c.kind_text))
+        return;
     const bool angular = layout::has_angular_side_gauge_override(e);
     switch (e.overlay_type) {
         case SpeedGauge:

@@ -15,6 +15,7 @@
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/readout_routines.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/renders/graph_renders.h"
 #include "compositor/renders/readout_inputs.h"
 #include "compositor/style_records/instance_style.h"
 
@@ -74,6 +75,9 @@ struct ReadoutFlags {
 [[nodiscard]] AverageMetricReadout section_avg_speed_readout(const ElementContext& c);
 [[nodiscard]] AverageMetricReadout average_speed_readout(const ElementContext& c);
 [[nodiscard]] ClockReadout clock_readout(const ElementContext& c);
+
+// What the graph, map and compass renders read, at the frame.
+[[nodiscard]] renders::GraphInputs graph_inputs(const ElementContext& c);
 
 // Draws one element through the readout routines; kinds whose routines are not available here
 // draw nothing.

@@ -2,6 +2,7 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/renders/graph_renders.h"
 #include "compositor/renders/metric_readouts.h"
 
 namespace corvanta::compositor::renders {
@@ -15,7 +16,9 @@ std::optional<telemetry::SportType> sport_of(std::uint8_t code) {
     return static_cast<telemetry::SportType>(code);
 }
 
-ReadoutInputs inputs_of(const overlay::OverlayCanvas& c) {
+}  // namespace
+
+ReadoutInputs canvas_readout_inputs(const overlay::OverlayCanvas& c) {
     ReadoutInputs in;
     in.styles = &c.styles;
     in.imperial = c.unit_system == 1;
@@ -56,8 +59,10 @@ ReadoutInputs inputs_of(const overlay::OverlayCanvas& c) {
     return in;
 }
 
+namespace {
+
 void render(const overlay::ElementRenderArgs& a) {
-    const ReadoutInputs in = inputs_of(a.canvas);
+    const ReadoutInputs in = canvas_readout_inputs(a.canvas);
     const auto kind_context = a.canvas.kind_text_context(a.context, a.element.overlay_type);
     const ReadoutTarget t{a.frame, a.rect, a.opacity, a.element, kind_context, a.canvas.resolve_element_style(a.element)};
     render_readout(in, t);
@@ -83,6 +88,7 @@ constexpr OverlayType k_kinds[] = {
 
 void register_readout_renders() {
     for (const OverlayType kind : k_kinds) overlay::register_element_render(kind, render);
+    register_graph_renders();
 }
 
 }  // namespace corvanta::compositor::renders

@@ -174,24 +174,29 @@ TEST(OverlayCanvas, LottieEntriesSurviveUnloadAndFailedLoadsStoreNothing) {
     EXPECT_FALSE(c.contains_lottie_source("broken"));
 }
 
-TEST(OverlayCanvas, StoredTilePicturesKeepTheLoadedTilesOfTheirKey) {
+TEST(OverlayCanvas, StoredTilePicturesKeepTheImageHandleOfTheirKey) {
     OverlayCanvas c(layout::OverlayLayout::empty());
     const TileKey key{200, 200, 0, style::TileMapStyle::Streets};
     ComposedTileMap first;
     first.zoom = 12;
     c.store_tile_map_image(key, first);
-    auto tiles = std::make_shared<int>(7);
-    c.tile_cache.at(key).shared->set(tiles);
+    auto handle = std::make_shared<int>(7);
+    c.tile_cache.at(key).slots->image.set(handle);
 
     ComposedTileMap second;
     second.zoom = 13;
+    auto pixels = std::make_shared<const drawing::tilemap::DecodedMap>();
+    second.slots->decoded.set(pixels);
     c.store_tile_map_image(key, second);
     EXPECT_EQ(c.tile_cache.at(key).zoom, 13);
-    EXPECT_EQ(c.tile_cache.at(key).shared->get(), tiles);
+    EXPECT_EQ(c.tile_cache.at(key).slots->image.get(), std::shared_ptr<const void>(handle));
     ASSERT_TRUE(c.tile_map_image);
     EXPECT_EQ(c.tile_map_image->zoom, 13);
-    EXPECT_FALSE(c.tile_map_image->shared->get());  // the shown copy starts with an empty slot
-    EXPECT_FALSE(c.tile_map_image->placement_drawn);
+    // The shown copy has slots of its own, starting empty but for the decoded pixels.
+    EXPECT_NE(c.tile_map_image->slots, c.tile_cache.at(key).slots);
+    EXPECT_FALSE(c.tile_map_image->slots->image.get());
+    EXPECT_FALSE(c.tile_map_image->slots->placement.get());
+    EXPECT_EQ(c.tile_map_image->slots->decoded.get(), pixels);
 
     c.clear_tile_map();
     EXPECT_FALSE(c.tile_map_image);

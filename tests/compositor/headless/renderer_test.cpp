@@ -281,21 +281,21 @@ TEST_F(RendererTest, RotationSetterWritesOnlyChanges) {
     EXPECT_EQ(r->transform().rotation, 0u);
 }
 
-TEST_F(RendererTest, TileStateCarriesDecodedTilesIntoTheNextComposite) {
+TEST_F(RendererTest, TileStateCarriesTheImageHandleIntoTheNextComposite) {
     auto r = make(64, 32);
     ASSERT_TRUE(r);
     TileMapComposite first;
-    const auto tiles = std::make_shared<int>(42);
-    first.tiles->set(tiles);
+    const auto handle = std::make_shared<int>(42);
+    first.slots->image.set(handle);
     r->set_frame_state(first);
     r->set_frame_state(TileMapComposite{});
     ASSERT_TRUE(r->frame_state().tile_state);
-    EXPECT_EQ(r->frame_state().tile_state->tiles->get(), tiles);
+    EXPECT_EQ(r->frame_state().tile_state->slots->image.get(), std::shared_ptr<const void>(handle));
     r->set_frame_state(std::nullopt);
     EXPECT_FALSE(r->frame_state().tile_state);
     TileMapComposite fresh;
     r->set_frame_state(fresh);
-    EXPECT_EQ(r->frame_state().tile_state->tiles->get(), nullptr);
+    EXPECT_FALSE(r->frame_state().tile_state->slots->image.get());
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+#include "compositor/graphs/compass.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "compositor/palettes/accent_palette.h"
+#include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/gauge_paths.h"
+#include "compositor/widgets/text_runs.h"
+#include "core/numeric.h"
+
+namespace corvanta::compositor::drawing {
+
+HeadingTexts heading_texts(bool has_heading, double heading) {
+    if (!has_heading) return {"--°", "—"};
+    double w = std::fmod(heading, 360.0);
+    if (w < 0.0) w += 360.0;
+    const std::int32_t d = ((round_half_away_i32(w) % 360) + 360) % 360;
+    static constexpr const char* k_points[] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+    const std::int32_t k = round_half_away_i32(static_cast<double>(d) / 45.0) % 8;
+    return {fmt::format("{}°", d), k_points[k]};
+}
+
+namespace {
+
+struct Dial {
+    float cx, cy, g, heading;
+    // The point of a bearing at radius r: the card turns anticlockwise as the heading grows.
+    [[nodiscard]] PointF at(float bearing, float r) const {
+        const float phi = (bearing - heading - 90.0f) * std::numbers::pi_v<float> / 180.0f;
+        return {cx + r * std::cos(phi), cy + r * std::sin(phi)};
+    }
+};
+
+Dial dial_of(const CompassArgs& a) {
+    const auto [x, y, w, h] = a.rect;
+    const float g = std::isnan(w) ? h : std::fmin(w, h);
+    return {x + 0.5f * w, y + 0.5f * h, g, static_cast<float>(a.display_heading)};
+}
+
+Rgba rgb(const Rgba& c, float alpha) { return {c.r, c.g, c.b, alpha}; }
+
+// The context's family with normal weight raised to bold; `fallback` bold without one.
+Font bold_font(const ElementStyleContext& c, std::string_view fallback) {
+    if (!c.font) return Font::named(fallback, FontWeight::Bold);
+    Font f = *c.font;
+    if (f.weight == FontWeight::Normal) f.weight = FontWeight::Bold;
+    f.style = FontStyle::Normal;
+    return f;
+}
+Font own_font(const ElementStyleContext& c, std::string_view fallback) {
+    if (!c.font) return Font::named(fallback, FontWeight::Normal);
+    Font f = *c.font;
+    f.style = FontStyle::Normal;
+    return f;
+}
+
+void centred(DrawTarget& frame, std::string text, PointF at, Rgba colour, float size, Font font) {
+    frame.fill_text(make_run(std::move(text), at, colour, size, font, HAlign::Center, VAlign::Center));
+}
+
+constexpr const char* k_cardinals[] = {"N", "E", "S", "W"};
+
+}  // namespace
+
+void draw_compass_tick(DrawTarget& frame, float cx, float cy, float r, float length, float width, Rgba colour, float bearing,
+                       float display_heading) {
+    const Dial d{cx, cy, 0.0f, display_heading};
+    frame.stroke(Path::line(d.at(bearing, r), d.at(bearing, r - length)),
+                 Stroke{colour, width, LineCap::Round, LineJoin::Miter});
+}
+
+void draw_compass_default(DrawTarget& frame, const CompassArgs& a) {
+    const auto d = dial_of(a);
+    const float al = a.opacity, g = d.g, r = 0.46f * g;
+    const Rgba accent = rgb(a.context->accent_color, al);
+    for (int b = 10; b <= 350; b += 10)
+        if (b % 30 != 0)
+            draw_compass_tick(frame, d.cx, d.cy, r, 0.025f * g, 0.008f * g, {1, 1, 1, 0.25f * al}, static_cast<float>(b), d.heading);
+    for (const int b : {30, 60, 120, 150, 210, 240, 300, 330})
+        draw_compass_tick(frame, d.cx, d.cy, r, 0.055f * g, 0.012f * g, {1, 1, 1, 0.55f * al}, static_cast<float>(b), d.heading);
+    for (int i = 0; i < 4; ++i)
+        draw_compass_tick(frame, d.cx, d.cy, r, 0.07f * g, 0.018f * g, i == 0 ? accent : Rgba{1, 1, 1, 0.95f * al},
+                          90.0f * static_cast<float>(i), d.heading);
+    const Font bold = bold_font(*a.context, "Inter");
+    for (int i = 0; i < 4; ++i)
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), 0.32f * g), i == 0 ? accent : Rgba{1, 1, 1, 0.55f * al},
+                0.11f * g, bold);
+    frame.fill(compass_marker_path(d.cx, 0.0225f * g, d.cy - 0.495f * g, d.cy - 0.445f * g), accent);
+    const auto t = heading_texts(a.has_heading, a.heading);
+    centred(frame, t.degrees, {d.cx, d.cy - 0.02f * g}, {1, 1, 1, 0.95f * al}, 0.22f * g, bold);
+    centred(frame, t.point, {d.cx, d.cy + 0.165f * g}, {1, 1, 1, 0.55f * al}, 0.09f * g, own_font(*a.context, "Inter"));
+}
+
+void draw_compass_variant1(DrawTarget& frame, const CompassArgs& a) {
+    const auto d = dial_of(a);
+    const float op = a.opacity, m = d.g;
+    const auto pal = AccentPalette::from_accent(a.context->gradient_accent_color);
+    const Rgba A = pal.accent, B = pal.accent_secondary;
+    const float deg = std::numbers::pi_v<float> / 180.0f;
+    for (const auto& [width, alpha] : {std::pair{0.1f * m, 0.2f * op}, std::pair{0.04f * m, op}}) {
+        for (int i = 0; i < 60; ++i) {
+            const float f = static_cast<float>(2 * i + 1) / 120.0f;
+            const float s = 2.0f * std::fmin(f, 1.0f - f);
+            const float b0 = 6.0f * static_cast<float>(i);
+            PathBuilder arc;
+            arc.arc({d.cx, d.cy}, 0.4f * m, (b0 - d.heading - 90.0f) * deg, (b0 + 6.0f - d.heading - 90.0f) * deg);
+            frame.stroke(std::move(arc).build(),
+                         Stroke{{A.r + (B.r - A.r) * s, A.g + (B.g - A.g) * s, A.b + (B.b - A.b) * s, alpha}, width});
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float b = 90.0f * static_cast<float>(i);
+        frame.stroke(Path::line(d.at(b, 0.38f * m), d.at(b, 0.335f * m)),
+                     Stroke{{1, 1, 1, 0.85f * op}, 0.014f * m, LineCap::Round});
+    }
+    const Font bold = bold_font(*a.context, "Inter");
+    for (int i = 0; i < 4; ++i)
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), 0.3f * m), {1, 1, 1, 0.55f * op}, 0.09f * m, bold);
+    frame.fill(compass_marker_path(d.cx, 0.0225f * m, d.cy - 0.435f * m, d.cy - 0.385f * m), {1, 1, 1, 0.95f * op});
+    const auto t = heading_texts(a.has_heading, a.heading);
+    centred(frame, t.degrees, {d.cx, d.cy - 0.02f * m}, {1, 1, 1, 0.95f * op}, 0.22f * m, bold);
+    centred(frame, t.point, {d.cx, d.cy + 0.165f * m}, {1, 1, 1, 0.55f * op}, 0.09f * m, own_font(*a.context, "Inter"));
+}
+
+void draw_compass_variant2(DrawTarget& frame, const CompassArgs& a) {
+    const auto d = dial_of(a);
+    const float al = a.opacity, g = d.g, r = 0.015f * g;
+    const Rgba accent = rgb(a.context->accent_color, al);
+    for (int i = 0; i < 36; ++i) {
+        const bool cardinal = i % 9 == 0;
+        const Rgba c = i == 0 ? accent : (cardinal ? Rgba{1, 1, 1, 0.95f * al} : Rgba{0.55f, 0.6f, 0.55f, 0.55f * al});
+        const PointF p = d.at(static_cast<float>(i) * 10.0f, 0.42f * g);
+        frame.fill(Path::circle(p, 1.1f * r), {0.2f, 0.2f, 0.22f, 0.4f * al});
+        if (cardinal) frame.fill(Path::circle(p, 1.9f * r), rgb(c, 0.45f * al));
+        frame.fill(Path::circle(p, r), c);
+        if (cardinal) frame.stroke(Path::circle(p, r), Stroke{{1, 1, 1, 0.85f * al}, 0.25f * r});
+    }
+    const Font bold = bold_font(*a.context, "Inter");
+    for (int i = 0; i < 4; ++i)
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), 0.3f * g),
+                i == 0 ? accent : Rgba{0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g, bold);
+    frame.fill(compass_marker_path(d.cx, 0.0225f * g, d.cy - 0.475f * g, d.cy - 0.425f * g), accent);
+    const auto t = heading_texts(a.has_heading, a.heading);
+    centred(frame, t.degrees, {d.cx, d.cy - 0.02f * g}, {0.9f, 0.95f, 0.9f, 0.95f * al}, 0.21f * g,
+            Font{GenericFamily::Monospace, FontWeight::Bold, FontStyle::Normal});
+    centred(frame, t.point, {d.cx, d.cy + 0.16f * g}, {0.9f, 0.95f, 0.9f, 0.55f * al}, 0.085f * g,
+            own_font(*a.context, "Inter"));
+}
+
+void draw_compass_variant3(DrawTarget& frame, const CompassArgs& a) {
+    const auto d = dial_of(a);
+    const float op = a.opacity, m = d.g;
+    if (a.dark_background) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.6f * op});
+    const auto& P = palette_by_id(a.context->palette_id);
+    PointF oct[8];
+    for (int i = 0; i < 8; ++i) oct[i] = d.at(45.0f * static_cast<float>(i), 0.42f * m);
+    frame.stroke(compass_rose_path(oct), Stroke{{0.78f, 0.78f, 0.82f, 0.85f * op}, 0.014f * m});
+    for (const float b : {45.0f, 135.0f, 225.0f, 315.0f})
+        frame.stroke(Path::line(d.at(b, 0.42f * m), d.at(b, 0.39f * m)), Stroke{{0.88f, 0.88f, 0.9f, 0.55f * op}, 0.01f * m});
+    for (int i = 0; i < 4; ++i) {
+        const float b = 90.0f * static_cast<float>(i);
+        frame.stroke(Path::line(d.at(b, 0.42f * m), d.at(b, 0.36f * m)),
+                     Stroke{P.color_at(i == 0 ? 0.6f : 0.0f, op), 0.022f * m});
+    }
+    const Font orbitron = bold_font(*a.context, "Orbitron");
+    for (int i = 0; i < 4; ++i)
+        centred(frame, k_cardinals[i], d.at(90.0f * static_cast<float>(i), 0.32f * m),
+                i == 0 ? P.color_at(0.6f, op) : Rgba{0.88f, 0.88f, 0.9f, 0.55f * op}, 0.105f * m, orbitron);
+    const float s = 0.04f * m, y1 = d.cy - 0.475f * m, y2 = d.cy - 0.42f * m;
+    frame.fill(compass_pointer_path(d.cx, y1, s, y2), P.color_at(1.0f, op));
+    frame.stroke(compass_pointer_highlight_path(d.cx, y1, s, y2), Stroke{{1, 1, 1, 0.85f * op}, 0.2f * s});
+    const auto t = heading_texts(a.has_heading, a.heading);
+    centred(frame, t.degrees, {d.cx, d.cy - 0.02f * m}, P.color_at(0.6f, 0.95f * op), 0.23f * m,
+            bold_font(*a.context, "Rajdhani"));
+    centred(frame, t.point, {d.cx, d.cy + 0.175f * m}, {0.88f, 0.88f, 0.9f, 0.65f * op}, 0.09f * m, orbitron);
+}
+
+void draw_compass(DrawTarget& frame, style::CompassStyle style, const CompassArgs& a) {
+    if (!(a.opacity > 0.0f) || !a.context) return;
+    switch (style) {
+        case style::CompassStyle::GradientRing: return draw_compass_variant1(frame, a);
+        case style::CompassStyle::SegmentedLed: return draw_compass_variant2(frame, a);
+        case style::CompassStyle::Cyberpunk: return draw_compass_variant3(frame, a);
+        case style::CompassStyle::Modern: break;
+    }
+    draw_compass_default(frame, a);
+}
+
+}  // namespace corvanta::compositor::drawing

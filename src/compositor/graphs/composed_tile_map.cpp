@@ -1,0 +1,113 @@
+#include "compositor/graphs/composed_tile_map.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include <stb/stb_image.h>
+
+#include "core/log.h"
+
+namespace corvanta::compositor::drawing::tilemap {
+
+namespace {
+
+constexpr double k_max_latitude = 85.05112878;
+constexpr std::string_view k_target = "corvanta::compositor::drawing::tilemap";
+
+double world_x(double lon, double world) { return (180.0 + lon) / 360.0 * world; }
+double world_y(double lat, double world) {
+    const double pi = std::numbers::pi;
+    return (1.0 - std::log(std::tan(pi / 4.0 + lat * pi / 360.0)) / pi) / 2.0 * world;
+}
+
+}  // namespace
+
+ComposedTileMap fresh_copy_with_empty_buffers(const ComposedTileMap& map) {
+    ComposedTileMap out = map;
+    out.slots = std::make_shared<TileMapSlots>();
+    return out;
+}
+
+TileMapProjection tile_map_projection(const ComposedTileMap& map) {
+    TileMapProjection p;
+    p.centre_longitude = map.centre_longitude;
+    p.centre_latitude = std::fmax(-k_max_latitude, std::fmin(k_max_latitude, map.centre_latitude));
+    p.pixel_scale = map.base_width > 0 ? static_cast<double>(map.width) / map.base_width : 1.0;
+    p.world_size = 512.0 * std::ldexp(1.0, map.zoom & 63);
+    p.centre_world_x = world_x(p.centre_longitude, p.world_size);
+    p.centre_world_y = world_y(p.centre_latitude, p.world_size);
+    p.image_width = map.width;
+    p.image_height = map.height;
+    return p;
+}
+
+std::optional<PointF> TileMapProjection::pixel_of(double longitude, double latitude) const {
+    if (std::isnan(longitude) || std::isnan(latitude)) return std::nullopt;
+    latitude = std::fmax(-k_max_latitude, std::fmin(k_max_latitude, latitude));
+    const double px = image_width / 2.0 + (world_x(longitude, world_size) - centre_world_x) * pixel_scale;
+    const double py = image_height / 2.0 + (world_y(latitude, world_size) - centre_world_y) * pixel_scale;
+    if (!std::isfinite(px) || !std::isfinite(py)) return std::nullopt;
+    return PointF{static_cast<float>(px), static_cast<float>(py)};
+}
+
+std::pair<double, double> TileMapProjection::place_of(double px, double py) const {
+    const double dx = (px - image_width / 2.0) / pixel_scale;
+    const double dy = (py - image_height / 2.0) / pixel_scale;
+    const double lon = (centre_world_x + dx) * 360.0 / world_size - 180.0;
+    const double pi = std::numbers::pi;
+    const double lat = (2.0 * std::atan(std::exp((1.0 - 2.0 * (centre_world_y + dy) / world_size) * pi)) - pi / 2.0) * 180.0 / pi;
+    return {lon, lat};
+}
+
+Result<DecodedMap> decode_map_png(const std::string& png, std::uint32_t width, std::uint32_t height) {
+    static constexpr unsigned char k_signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (png.size() < sizeof k_signature || std::memcmp(png.data(), k_signature, sizeof k_signature) != 0)
+        return fail("not a PNG image");
+    if (png.size() > static_cast<std::size_t>(INT32_MAX)) return fail("PNG too large");
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(png.data());
+    const int len = static_cast<int>(png.size());
+    int w = 0, h = 0, n = 0;
+    // The header is read first: a wrong or oversized picture is refused before any pixel memory.
+    if (!stbi_info_from_memory(bytes, len, &w, &h, &n)) return fail(stbi_failure_reason());
+    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > kMaxComposedMapSide ||
+        static_cast<std::uint32_t>(h) > kMaxComposedMapSide)
+        return fail(fmt::format("picture of {} x {} exceeds {} x {}", w, h, kMaxComposedMapSide, kMaxComposedMapSide));
+    if (static_cast<std::uint32_t>(w) != width || static_cast<std::uint32_t>(h) != height)
+        return fail(fmt::format("picture of {} x {} where {} x {} was composed", w, h, width, height));
+    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> px(stbi_load_from_memory(bytes, len, &w, &h, &n, 4),
+                                                            &stbi_image_free);
+    if (!px) return fail(stbi_failure_reason());
+    DecodedMap out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    const stbi_uc* s = px.get();
+    std::uint8_t* d = out.pixels.data();
+    for (std::size_t i = 0, count = static_cast<std::size_t>(width) * height; i < count; ++i, s += 4, d += 4) {
+        const unsigned a = s[3];
+        d[0] = static_cast<std::uint8_t>((s[2] * a + 127) / 255);
+        d[1] = static_cast<std::uint8_t>((s[1] * a + 127) / 255);
+        d[2] = static_cast<std::uint8_t>((s[0] * a + 127) / 255);
+        d[3] = static_cast<std::uint8_t>(a);
+    }
+    return out;
+}
+
+std::shared_ptr<const DecodedMap> decoded_pixels(const ComposedTileMap& map) {
+    if (!map.slots) return nullptr;
+    auto got = map.slots->decoded.with([&](std::optional<std::shared_ptr<const DecodedMap>>& slot) {
+        if (slot && *slot) return *slot;
+        if (!map.png) return std::shared_ptr<const DecodedMap>{};
+        auto decoded = decode_map_png(*map.png, map.width, map.height);
+        if (!decoded) {
+            log::event(log::Level::Warn, k_target, "Failed to decode tile PNG", {{"error", decoded.error().message}});
+            return std::shared_ptr<const DecodedMap>{};
+        }
+        slot = std::make_shared<const DecodedMap>(std::move(*decoded));
+        return *slot;
+    });
+    return got ? *got : nullptr;
+}
+
+}  // namespace corvanta::compositor::drawing::tilemap

@@ -1,0 +1,75 @@
+#pragma once
+// A raster map composed from tiles around a centre: the PNG bytes and their geometry, and three
+// guarded slots the drawing fills (the decoded pixels, an image handle carried from a replaced
+// record, the map's smoothed placement). Copies of a record share its slots; a fresh copy gets
+// new, empty ones. The record never holds where the tiles came from.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compositor/drawing/geometry.h"
+#include "compositor/drawing/image.h"
+#include "compositor/graphs/guarded_slot.h"
+#include "core/result.h"
+
+namespace corvanta::compositor::drawing::tilemap {
+
+// The largest composed map decoded: larger PNGs are refused before decoding.
+inline constexpr std::uint32_t kMaxComposedMapSide = 3328;
+
+// Decoded map pixels, premultiplied once at decode (Cairo's B, G, R, A order).
+using DecodedMap = Image;
+
+// An image handle of the drawing side, opaque to the map code.
+using SharedTileState = GuardedSlot<std::shared_ptr<const void>>;
+
+struct TileMapSlots {
+    GuardedSlot<std::shared_ptr<const DecodedMap>> decoded;
+    SharedTileState image;
+    GuardedSlot<PointF> placement;
+};
+
+struct ComposedTileMap {
+    std::shared_ptr<const std::string> png;
+    double centre_longitude = 0.0;
+    double centre_latitude = 0.0;
+    std::uint32_t width = 0;        // W
+    std::uint32_t height = 0;       // H
+    std::uint32_t base_width = 0;   // V: view width + 1024 before the scale factor
+    std::uint32_t base_height = 0;  // view height + 1024 before the scale factor
+    std::uint32_t margin = 0;
+    std::uint8_t zoom = 0;
+    std::shared_ptr<TileMapSlots> slots = std::make_shared<TileMapSlots>();
+};
+
+// The same map and geometry with new, empty slots: it decodes again when first drawn.
+[[nodiscard]] ComposedTileMap fresh_copy_with_empty_buffers(const ComposedTileMap& map);
+
+struct TileMapProjection {
+    double centre_longitude = 0.0;
+    double centre_latitude = 0.0;
+    double pixel_scale = 1.0;  // W / V
+    double world_size = 512.0;
+    double centre_world_x = 0.0;
+    double centre_world_y = 0.0;
+    std::uint32_t image_width = 0;
+    std::uint32_t image_height = 0;
+
+    // Pixel of the composed image of a place; none for a NaN place. Latitudes are kept inside
+    // the Web Mercator range so the poles give finite pixels.
+    [[nodiscard]] std::optional<PointF> pixel_of(double longitude, double latitude) const;
+    // The place under a pixel of the composed image: (longitude, latitude).
+    [[nodiscard]] std::pair<double, double> place_of(double px, double py) const;
+};
+[[nodiscard]] TileMapProjection tile_map_projection(const ComposedTileMap& map);
+
+// The decoded pixels of the map, decoding them on first use (PNG only, size checked against the
+// record). None when decoding fails (logged; the next call tries again) or the slot is poisoned.
+[[nodiscard]] std::shared_ptr<const DecodedMap> decoded_pixels(const ComposedTileMap& map);
+
+// Decodes PNG bytes of the expected size into premultiplied pixels.
+[[nodiscard]] Result<DecodedMap> decode_map_png(const std::string& png, std::uint32_t width, std::uint32_t height);
+
+}  // namespace corvanta::compositor::drawing::tilemap

@@ -1,0 +1,97 @@
+#include "compositor/graphs/elevation_profile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "compositor/graphs/elevation_windowing.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/widget_fonts.h"
+#include "core/numeric.h"
+
+namespace corvanta::compositor::drawing::elevation {
+
+float scaled_height(float v, float pivot, float elevation_scale) {
+    const float r = clamp_to((v - pivot) * elevation_scale + pivot, 0.0f, 1.0f);
+    return std::isnan(r) ? 0.0f : r;
+}
+
+namespace {
+
+bool is_break(const telemetry::ElevationSparkline& p, std::size_t i) {
+    return std::binary_search(p.breaks.begin(), p.breaks.end(), i);
+}
+
+}  // namespace
+
+void profile_path(DrawTarget& frame, const telemetry::ElevationSparkline& profile, const PlotArea& plot, Rgba base,
+                  float line_width, float elevation_scale, float pivot, std::optional<ProfileSplit> split) {
+    const auto& pts = profile.points;
+    if (pts.size() < 2) return;
+    auto at = [&](float x, float y) {
+        return PointF{plot.left + x * plot.width,
+                      plot.top + plot.height - scaled_height(y, pivot, elevation_scale) * plot.height};
+    };
+    const Stroke stroke_base{base, line_width, LineCap::Round, LineJoin::Miter};
+    if (!split) {
+        PathBuilder b;
+        b.move_to(at(pts[0].x, pts[0].y));
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            if (is_break(profile, i)) b.move_to(at(pts[i].x, pts[i].y));
+            else b.line_to(at(pts[i].x, pts[i].y));
+        }
+        frame.stroke(std::move(b).build(), stroke_base);
+        return;
+    }
+    const float s = split->fraction;
+    const PointF q = at(s, windowing::sample_at(profile, s));
+    // k: the first point at or past the playhead.
+    std::size_t k = 0;
+    while (k < pts.size() && pts[k].x < s) ++k;
+    const bool gap_at_playhead = k < pts.size() && k > 0 && is_break(profile, k);
+
+    PathBuilder played;
+    played.move_to(at(pts[0].x, pts[0].y));
+    for (std::size_t i = 1; i < pts.size() && pts[i].x < s; ++i) {
+        if (is_break(profile, i)) played.move_to(at(pts[i].x, pts[i].y));
+        else played.line_to(at(pts[i].x, pts[i].y));
+    }
+    if (!gap_at_playhead) played.line_to(q);
+    frame.stroke(std::move(played).build(), Stroke{split->played, line_width, LineCap::Round, LineJoin::Miter});
+
+    PathBuilder rest;
+    bool started = !gap_at_playhead;
+    if (started) rest.move_to(q);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        if (!(pts[i].x > s)) continue;
+        const PointF p = at(pts[i].x, pts[i].y);
+        if (!started || is_break(profile, i)) rest.move_to(p);
+        else rest.line_to(p);
+        started = true;
+    }
+    frame.stroke(std::move(rest).build(), stroke_base);
+}
+
+void draw_gradient_fill_marker(DrawTarget& frame, const RectF& rect, const telemetry::ElevationSparkline& profile,
+                               const PlotArea& plot, float progress, const std::optional<telemetry::TelemetryPoint>& sample,
+                               float opacity, const ElementStyleContext& style, bool imperial, float elevation_scale,
+                               float pivot) {
+    if (!(progress > 0.0f && progress <= 1.0f)) return;
+    const float H = rect.h;
+    const float mx = plot.left + plot.width * progress;
+    const float my = plot.top + plot.height -
+                     scaled_height(windowing::sample_at(profile, progress), pivot, elevation_scale) * plot.height;
+    frame.stroke(Path::line({mx, my}, {mx, plot.top + plot.height}),
+                 Stroke{{1, 1, 1, 0.5f * opacity}, std::fmax(0.006f * H, 1.0f)});
+    frame.fill(Path::circle({mx, my}, 0.03f * H), {1, 1, 1, opacity});
+    frame.fill(Path::circle({mx, my}, 0.018f * H), times_alpha(style.accent_color, opacity));
+    if (sample && sample->elevation_m) {
+        const double v = *sample->elevation_m * (imperial ? 3.28084 : 1.0);
+        const auto label = fmt::format("{} {}", round_half_away_i64(v), imperial ? "ft" : "m");
+        frame.fill_text(make_run(label, {mx, my - 0.07f * H}, {1, 1, 1, opacity}, 0.1f * H, default_font(), HAlign::Center,
+                                 VAlign::Bottom));
+    }
+}
+
+}  // namespace corvanta::compositor::drawing::elevation

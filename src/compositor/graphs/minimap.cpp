@@ -1,0 +1,176 @@
+#include "compositor/graphs/minimap.h"
+
+#include <cmath>
+#include <vector>
+
+#include "compositor/graphs/elevation_graph.h"
+#include "compositor/drawing/text_panels.h"
+#include "compositor/palettes/accent_palette.h"
+#include "compositor/palettes/palette_table.h"
+
+namespace corvanta::compositor::drawing::minimap {
+
+namespace {
+
+Stroke route_stroke(Rgba c, float w) { return Stroke{c, w, LineCap::Round, LineJoin::Miter}; }
+Rgba rgb(const Rgba& c, float a) { return {c.r, c.g, c.b, a}; }
+
+void stroke_outline(DrawTarget& f, const RouteProfile& r, const RectF& box, Rgba c, float w) {
+    if (r.points.size() >= 2) f.stroke(outline_path(r, box), route_stroke(c, w));
+}
+
+void stroke_progress(DrawTarget& f, const RouteProfile& r, const RectF& box, float progress, Rgba c, float w) {
+    if (progress > 0.0f && r.points.size() >= 2) f.stroke(travelled_route_path(r, box, progress), route_stroke(c, w));
+}
+
+void draw_position_marker(DrawTarget& f, const RouteProfile& r, const RectF& box, float progress, Rgba dot, float radius,
+                          std::optional<Rgba> halo) {
+    const auto p = r.point_at_fraction(progress);
+    if (!p) return;
+    const PointF c{box.x + p->first * box.w, box.y + p->second * box.h};
+    if (halo) f.fill(Path::circle(c, 2.0f * radius), *halo);
+    f.fill(Path::circle(c, radius), dot);
+    f.fill(Path::circle(c, 0.4f * radius), {1, 1, 1, 1});
+}
+
+void draw_modern(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
+    const float o = a.opacity, k = a.width_factor;
+    const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
+    const Rgba travel = a.progress_colour ? *a.progress_colour : a.context->accent_color;
+    const RectF box = plot_box(a.rect, 0.05f);
+    stroke_outline(f, r, box, rgb(base, 0.08f * o), 4.0f * k);
+    stroke_outline(f, r, box, rgb(base, 0.25f * o), 1.5f * k);
+    if (a.show_trail) {
+        stroke_progress(f, r, box, a.progress, rgb(travel, 0.2f * o), 5.0f * k);
+        stroke_progress(f, r, box, a.progress, rgb(travel, 0.9f * o), 2.0f * k);
+    }
+    if (a.has_position) {
+        const Rgba dot = a.dot_colour ? *a.dot_colour : travel;
+        draw_position_marker(f, r, box, a.progress, rgb(dot, o), a.dot_scale * 0.025f * a.rect.w, rgb(dot, 0.3f * o));
+    }
+}
+
+void draw_gradient_fill(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
+    const float o = a.opacity, k = a.width_factor;
+    const auto pal = AccentPalette::from_accent(a.context->gradient_accent_color);
+    const Rgba end0 = a.progress_colour ? *a.progress_colour : pal.accent;
+    const Rgba end1 = a.progress_colour ? *a.progress_colour : pal.accent_secondary;
+    const Rgba route = a.base_colour ? *a.base_colour : a.context->secondary_text_color;
+    const RectF box = plot_box(a.rect, 0.02f);
+    stroke_outline(f, r, box, rgb(route, 0.3f * o * route.a), 2.0f * k);
+    const auto& pts = r.points;
+    if (a.show_trail && a.progress > 0.0f) {
+        struct Item {
+            std::size_t index;
+            PointF point;
+            float fraction;
+        };
+        std::vector<Item> items;
+        auto place = [&](float px, float py) { return PointF{box.x + px * box.w, box.y + py * box.h}; };
+        for (std::size_t i = 0; i < pts.size() && !(pts[i].progress > a.progress); ++i)
+            items.push_back({i, place(pts[i].x, pts[i].y), pts[i].progress});
+        if (const auto p = r.point_at_fraction(a.progress)) {
+            std::size_t j = 0;
+            while (j < pts.size() && pts[j].progress < a.progress) ++j;
+            if (j == pts.size()) j = pts.size() - 1;
+            items.push_back({j, place(p->first, p->second), a.progress});
+        }
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            const auto& p0 = items[i - 1];
+            const auto& p1 = items[i];
+            if (p1.index != p0.index && std::binary_search(r.breaks.begin(), r.breaks.end(), p1.index)) continue;
+            const float t = p0.fraction / a.progress;
+            const Rgba c{end0.r + (end1.r - end0.r) * t, end0.g + (end1.g - end0.g) * t, end0.b + (end1.b - end0.b) * t,
+                         0.9f * o};
+            f.stroke(Path::line(p0.point, p1.point), route_stroke(c, 2.5f * k));
+        }
+    }
+    if (a.has_position) {
+        const Rgba dot = a.dot_colour ? *a.dot_colour : end1;
+        draw_position_marker(f, r, box, a.progress, rgb(dot, o * dot.a), 0.025f * a.rect.w * a.dot_scale, std::nullopt);
+    }
+}
+
+void draw_led(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
+    const float o = a.opacity;
+    const Rgba unlit = a.base_colour ? *a.base_colour : Rgba{0.25f, 0.35f, 0.30f, 0.5f};
+    const Rgba lit = a.progress_colour ? *a.progress_colour : Rgba{0.3f, 1.0f, 0.6f, 1.0f};
+    const Rgba dot = a.dot_colour ? *a.dot_colour : Rgba{0.3f, 1.0f, 0.6f, 1.0f};
+    const RectF box = plot_box(a.rect, 0.05f);
+    const float A = 0.012f * a.rect.w * a.width_factor;
+    for (int i = 0; i < 50; ++i) {
+        const float fr = static_cast<float>(i) / 50.0f;
+        const auto p = r.point_at_fraction(fr);
+        if (!p) continue;
+        const PointF c{box.x + p->first * box.w, box.y + p->second * box.h};
+        if (a.show_trail && fr <= a.progress) {
+            f.fill(Path::circle(c, 2.0f * A), rgb(lit, 0.2f * o * lit.a));
+            f.fill(Path::circle(c, A), rgb(lit, lit.a * o));
+        } else {
+            f.fill(Path::circle(c, 0.8f * A), rgb(unlit, unlit.a * o));
+        }
+    }
+    if (!(a.progress > 0.0f && a.progress <= 1.0f) || !a.has_position) return;
+    const auto p = r.point_at_fraction(a.progress);
+    if (!p) return;
+    const PointF c{box.x + p->first * box.w, box.y + p->second * box.h};
+    const float rr = a.dot_scale * 0.025f * a.rect.w;
+    f.fill(Path::circle(c, 3.0f * rr), rgb(dot, 0.15f * o * 0.4f));
+    f.fill(Path::circle(c, 2.0f * rr), rgb(dot, 0.3f * o * 0.4f));
+    f.fill(Path::circle(c, 1.3f * rr), rgb(dot, 0.5f * o * dot.a));
+    f.fill(Path::circle(c, rr), rgb(dot, dot.a * o));
+    f.fill(Path::circle(c, 0.4f * rr), {1, 1, 1, 0.9f * o});
+}
+
+Rgba cyberpunk_travel(const MinimapArgs& a) {
+    if (a.progress_colour) return *a.progress_colour;
+    return elevation::cyberpunk_colour(*a.context, 0.75f, {0.769f, 0.314f, 0.188f, 1.0f});
+}
+
+void draw_cyberpunk(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
+    const float o = a.opacity, k = a.width_factor;
+    const Rgba travel = cyberpunk_travel(a);
+    const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
+    const RectF box = plot_box(a.rect, 0.05f);
+    stroke_outline(f, r, box, rgb(base, 0.15f * o), 1.5f * k);
+    if (a.show_trail) {
+        stroke_progress(f, r, box, a.progress, rgb(travel, 0.25f * o), 5.0f * k);
+        stroke_progress(f, r, box, a.progress, rgb(travel, 0.9f * o), 2.0f * k);
+    }
+    if (a.has_position) {
+        const Rgba dot = a.dot_colour ? *a.dot_colour : travel;
+        draw_position_marker(f, r, box, a.progress, rgb(dot, o * dot.a), 0.025f * a.rect.w * a.dot_scale,
+                             rgb(dot, o * 0.4f * dot.a));
+    }
+}
+
+}  // namespace
+
+RectF plot_box(const RectF& rect, float k) {
+    // The margin comes from the width: a wide, low element would get a negative plot height.
+    const float m = k * rect.w;
+    return {rect.x + m, rect.y + m, rect.w - 2.0f * m, std::fmax(rect.h - 2.0f * m, 0.0f)};
+}
+
+void draw_minimap(DrawTarget& frame, const MinimapArgs& a) {
+    if (!(a.rect.w >= 1.0f && a.rect.h >= 1.0f) || !a.context) return;
+    using enum style::MiniMapStyle;
+    const bool backdrop = a.show_background && (a.style == GradientFill || a.style == Cyberpunk);
+    if (backdrop) frame.fill(Path::rectangle(a.rect), {0, 0, 0, 0.55f * a.opacity});
+    // The cyberpunk look words its messages in the built-in style.
+    static const ElementStyleContext builtin = ElementStyleContext::default_context();
+    const ElementStyleContext& message_style = a.style == Cyberpunk ? builtin : *a.context;
+    if (!a.route) return draw_centered_message(frame, a.rect, "No data", a.opacity, message_style);
+    if (a.route->points.size() < 2) return draw_centered_message(frame, a.rect, "No GPS", a.opacity, message_style);
+    std::optional<RouteProfile> turned;
+    if (std::fabs(a.rotation) > 0.001f) turned = a.route->rotated(a.rotation);
+    const RouteProfile& r = turned ? *turned : *a.route;
+    switch (a.style) {
+        case GradientFill: return draw_gradient_fill(frame, a, r);
+        case Led: return draw_led(frame, a, r);
+        case Cyberpunk: return draw_cyberpunk(frame, a, r);
+        default: return draw_modern(frame, a, r);
+    }
+}
+
+}  // namespace corvanta::compositor::drawing::minimap

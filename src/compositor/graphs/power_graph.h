@@ -1,0 +1,75 @@
+#pragma once
+// The power graph element: the ride's power over distance with a marker at the playhead, in the
+// element's look; and the power zones the graph colours by.
+#include <array>
+#include <optional>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "compositor/drawing/draw_target.h"
+#include "compositor/drawing/element_style_context.h"
+#include "compositor/style/style_enums.h"
+#include "telemetry/point.h"
+#include "telemetry/sparkline.h"
+
+namespace corvanta::compositor::drawing::power_graph {
+
+namespace zones {
+
+struct PowerZone {
+    std::uint8_t number;
+    std::string_view name;
+    Rgba colour;
+};
+// The seven zones by share of FTP; each lower bound belongs to its own zone.
+inline constexpr std::array<PowerZone, 7> POWER_ZONES{{
+    {1, "Recovery", {0.6f, 0.6f, 0.6f, 1.0f}},
+    {2, "Endurance", {0.2f, 0.6f, 0.95f, 1.0f}},
+    {3, "Tempo", {0.2f, 0.8f, 0.4f, 1.0f}},
+    {4, "Threshold", {0.95f, 0.85f, 0.2f, 1.0f}},
+    {5, "VO2max", {1.0f, 0.5f, 0.15f, 1.0f}},
+    {6, "Anaerobic", {1.0f, 0.25f, 0.25f, 1.0f}},
+    {7, "Sprint", {0.75f, 0.2f, 0.85f, 1.0f}},
+}};
+
+struct PowerSample {
+    std::uint16_t watts = 0;
+    float y = 0.0f;
+    bool operator==(const PowerSample&) const = default;
+};
+// The power at x, interpolated; the first point before the line, the last past it. No allocation.
+[[nodiscard]] PowerSample sample_at(std::span<const telemetry::PowerSparkPoint> points, float x);
+// Index 0..6 into POWER_ZONES.
+[[nodiscard]] std::size_t zone_for_percent(float percent);
+// The zone of a power at an FTP (not 0).
+[[nodiscard]] const PowerZone& zone_of(double watts, std::uint16_t ftp);
+// The series' FTP when zones colour the graph (present and not 0).
+[[nodiscard]] std::optional<std::uint16_t> ftp_of(const telemetry::PowerSparkline& series);
+
+}  // namespace zones
+
+struct PowerGraphArgs {
+    RectF rect;
+    const telemetry::PowerSparkline* series = nullptr;
+    float progress = 0.0f;
+    const telemetry::TelemetryPoint* sample = nullptr;
+    float opacity = 1.0f;
+    style::PowerGraphStyle style = style::PowerGraphStyle::Modern;
+    const ElementStyleContext* context = nullptr;
+    bool dark_background = true;
+    bool show_watts = true;
+    style::PowerGraphWattsPosition watts_position = style::PowerGraphWattsPosition::OnMarker;
+    bool show_zone = true;
+    std::uint16_t scale = 1400;  // watts at the top of the plot
+};
+
+void draw_power_graph(DrawTarget& frame, const PowerGraphArgs& args);
+void draw_power_graph_modern(DrawTarget& frame, const PowerGraphArgs& args);
+void draw_power_graph_gradient(DrawTarget& frame, const PowerGraphArgs& args);
+void draw_power_graph_editorial(DrawTarget& frame, const PowerGraphArgs& args);
+void draw_segmented_led(DrawTarget& frame, const PowerGraphArgs& args);
+// The readout shows the sample's own power while marker, zone and percentage use the series.
+void draw_power_graph_cyberpunk(DrawTarget& frame, const PowerGraphArgs& args);
+
+}  // namespace corvanta::compositor::drawing::power_graph

@@ -1,0 +1,71 @@
+#include "compositor/graphs/route_paths.h"
+
+#include <algorithm>
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+PointF place(const RectF& b, float px, float py) { return {b.x + px * b.w, b.y + py * b.h}; }
+PointF place(const RectF& b, const overlay::RoutePoint& p) { return place(b, p.x, p.y); }
+
+bool is_break(const RouteProfile& r, std::size_t i) { return std::binary_search(r.breaks.begin(), r.breaks.end(), i); }
+
+}  // namespace
+
+namespace tilemap {
+
+Path route_path(const RouteProfile& route, const RectF& box) {
+    PathBuilder b;
+    for (std::size_t i = 0; i < route.points.size(); ++i) {
+        if (i == 0 || is_break(route, i)) b.move_to(place(box, route.points[i]));
+        else b.line_to(place(box, route.points[i]));
+    }
+    return std::move(b).build();
+}
+
+Path travelled_route_path(const RouteProfile& route, const RectF& box, float p) {
+    PathBuilder b;
+    bool open = false;
+    for (std::size_t i = 0; i < route.points.size(); ++i) {
+        const auto& q = route.points[i];
+        if (q.progress > p) continue;
+        if (!open || is_break(route, i)) b.move_to(place(box, q));
+        else b.line_to(place(box, q));
+        open = true;
+    }
+    return std::move(b).build();
+}
+
+}  // namespace tilemap
+
+namespace minimap {
+
+Path outline_path(const RouteProfile& route, const RectF& box) { return tilemap::route_path(route, box); }
+
+Path travelled_route_path(const RouteProfile& route, const RectF& box, float p) {
+    const auto& pts = route.points;
+    PathBuilder b;
+    if (pts.empty()) return std::move(b).build();
+    b.move_to(place(box, pts[0]));
+    std::size_t i = 0;
+    for (; i < pts.size() && pts[i].progress <= p; ++i) {
+        if (is_break(route, i)) b.move_to(place(box, pts[i]));
+        else b.line_to(place(box, pts[i]));
+    }
+    // The first point at or past p; none when p lies beyond the route.
+    const auto j = static_cast<std::size_t>(
+        std::find_if(pts.begin(), pts.end(), [&](const overlay::RoutePoint& q) { return q.progress >= p; }) - pts.begin());
+    if (j < pts.size()) {
+        if (const auto e = route.point_at_fraction(p)) {
+            const PointF end = place(box, e->first, e->second);
+            if (is_break(route, j)) b.move_to(end);
+            else b.line_to(end);
+        }
+    }
+    return std::move(b).build();
+}
+
+}  // namespace minimap
+
+}  // namespace corvanta::compositor::drawing

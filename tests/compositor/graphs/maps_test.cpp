@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "../drawing/path_support.h"
+#include "../widgets/widget_test_support.h"
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/graphs/compass.h"
+#include "compositor/graphs/minimap.h"
+#include "compositor/graphs/route_paths.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using testing::describe;
+using testing::texts;
+
+RouteProfile route_of(std::vector<overlay::RoutePoint> pts, std::vector<std::size_t> breaks = {}) {
+    RouteProfile r;
+    r.points = std::move(pts);
+    r.breaks = std::move(breaks);
+    return r;
+}
+
+const RouteProfile k_vee = route_of({{0.0f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.5f}, {1.0f, 0.0f, 1.0f}});
+
+TEST(RoutePaths, GapsOpenNewSubPaths) {
+    const auto gapped = route_of(k_vee.points, {2});
+    const RectF box{0, 0, 100, 100};
+    EXPECT_EQ(describe(tilemap::route_path(gapped, box)), "M 0 0 L 50 50 M 100 0");
+    EXPECT_EQ(describe(tilemap::travelled_route_path(k_vee, box, 0.6f)), "M 0 0 L 50 50");
+    EXPECT_EQ(describe(minimap::travelled_route_path(k_vee, box, 0.6f)), "M 0 0 L 0 0 L 50 50 L 60 40");
+    // Inside a gap the travelled line ends at the last point before it.
+    EXPECT_EQ(describe(minimap::travelled_route_path(gapped, box, 0.6f)), "M 0 0 L 0 0 L 50 50 M 50 50");
+    // Beyond the route nothing is added after the last point.
+    EXPECT_EQ(describe(minimap::travelled_route_path(k_vee, box, 1.5f)), "M 0 0 L 0 0 L 50 50 L 100 0");
+    auto late = k_vee;
+    late.points[0].progress = 0.2f;
+    EXPECT_TRUE(tilemap::travelled_route_path(late, box, 0.1f).empty());
+}
+
+minimap::MinimapArgs map_args(const RouteProfile* r, const ElementStyleContext& ctx) {
+    minimap::MinimapArgs a;
+    a.rect = {0, 0, 200, 200};
+    a.route = r;
+    a.context = &ctx;
+    a.has_position = true;
+    return a;
+}
+
+TEST(Minimap, MessagesAndTinyRects) {
+    const ElementStyleContext ctx;
+    const auto one = route_of({{0.5f, 0.5f, 0.0f}});
+    struct Row {
+        const RouteProfile* route;
+        style::MiniMapStyle style;
+        std::vector<std::string> texts;
+        std::size_t fills;
+    };
+    using enum style::MiniMapStyle;
+    for (const auto& r : {Row{nullptr, Modern, {"No data"}, 0}, Row{&one, Modern, {"No GPS"}, 0},
+                          Row{nullptr, GradientFill, {"No data"}, 1}, Row{nullptr, Cyberpunk, {"No data"}, 1}}) {
+        auto a = map_args(r.route, ctx);
+        a.style = r.style;
+        RecordingFrame f;
+        minimap::draw_minimap(f, a);
+        EXPECT_EQ(texts(f), r.texts);
+        EXPECT_EQ(f.ops_of<FillOp>().size(), r.fills);
+    }
+    auto a = map_args(&k_vee, ctx);
+    a.rect.h = 0.5f;
+    RecordingFrame f;
+    minimap::draw_minimap(f, a);
+    EXPECT_TRUE(f.ops().empty());
+}
+
+TEST(Minimap, LedLightsAllFiftyAtTheEnd) {
+    const ElementStyleContext ctx;
+    auto a = map_args(&k_vee, ctx);
+    a.style = style::MiniMapStyle::Led;
+    a.progress = 1.0f;
+    a.has_position = false;
+    RecordingFrame f;
+    minimap::draw_minimap(f, a);
+    EXPECT_EQ(f.ops_of<FillOp>().size(), 100u);  // halo and lamp of each LED
+    a.progress = 0.0f;
+    RecordingFrame g;
+    minimap::draw_minimap(g, a);
+    EXPECT_EQ(g.ops_of<FillOp>().size(), 2u + 49u);  // only the first LED is lit
+}
+
+TEST(Minimap, ModernWidthsFollowTheRouteWidthAndTheGapStaysOpen) {
+    const ElementStyleContext ctx;
+    const auto gapped = route_of(k_vee.points, {2});
+    auto a = map_args(&gapped, ctx);
+    a.width_factor = 2.2f;
+    a.progress = 1.0f;
+    RecordingFrame f;
+    minimap::draw_minimap(f, a);
+    const auto strokes = f.ops_of<StrokeOp>();
+    ASSERT_EQ(strokes.size(), 4u);
+    EXPECT_FLOAT_EQ(strokes[0].stroke.width, 8.8f);
+    EXPECT_FLOAT_EQ(strokes[1].stroke.width, 3.3f);
+    EXPECT_FLOAT_EQ(strokes[2].stroke.width, 11.0f);
+    EXPECT_FLOAT_EQ(strokes[3].stroke.width, 4.4f);
+    for (const auto& s : strokes) EXPECT_EQ(describe(s.path).find("L 190"), std::string::npos) << describe(s.path);
+    // The white core of the dot stays opaque whatever the opacity.
+    a.opacity = 0.3f;
+    RecordingFrame g;
+    minimap::draw_minimap(g, a);
+    EXPECT_EQ(g.ops_of<FillOp>().back().colour, (Rgba{1, 1, 1, 1}));
+}
+
+TEST(Minimap, WideLowElementsKeepAPlotOfNoHeight) {
+    const auto box = minimap::plot_box({0, 0, 1000, 50}, 0.05f);
+    EXPECT_EQ(box.h, 0.0f);
+    EXPECT_EQ(box.w, 900.0f);
+}
+
+TEST(Compass, HeadingTexts) {
+    struct Row {
+        double heading;
+        const char* degrees;
+        const char* point;
+    };
+    for (const Row r : {Row{359.6, "0°", "N"}, Row{22.5, "23°", "NE"}, Row{22.4, "22°", "N"}, Row{337.5, "338°", "N"},
+                        Row{-90.0, "270°", "W"}, Row{std::nan(""), "0°", "N"}})
+        EXPECT_EQ(heading_texts(true, r.heading), (HeadingTexts{r.degrees, r.point})) << r.heading;
+    EXPECT_EQ(heading_texts(false, 10.0), (HeadingTexts{"--°", "—"}));
+}
+
+TEST(Compass, CardTurnsWithTheDisplayHeadingAndTheMarkerStays) {
+    const ElementStyleContext ctx;
+    for (const auto style : {style::CompassStyle::Modern, style::CompassStyle::GradientRing,
+                             style::CompassStyle::SegmentedLed, style::CompassStyle::Cyberpunk}) {
+        CompassArgs a;
+        a.rect = {0, 0, 200, 100};
+        a.context = &ctx;
+        a.display_heading = 90.0;
+        RecordingFrame f;
+        draw_compass(f, style, a);
+        const auto n = testing::run_of(f, "N");
+        const auto e = testing::run_of(f, "E");
+        // "E" at the top, "N" on the left of the 100-px card centred at (100, 50).
+        EXPECT_NEAR(e.position.x, 100.0f, 0.01f) << static_cast<int>(style);
+        EXPECT_LT(e.position.y, 50.0f);
+        EXPECT_LT(n.position.x, 100.0f);
+        EXPECT_NEAR(n.position.y, 50.0f, 0.01f);
+        a.opacity = 0.0f;
+        RecordingFrame none;
+        draw_compass(none, style, a);
+        EXPECT_TRUE(none.ops().empty());
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

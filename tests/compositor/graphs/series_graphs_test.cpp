@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "../widgets/widget_test_support.h"
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/graphs/graph_paths.h"
+#include "compositor/graphs/hr_graph.h"
+#include "compositor/graphs/power_graph.h"
+#include "compositor/graphs/speed_graph.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using testing::texts;
+
+telemetry::PowerSparkline power_line(std::vector<telemetry::PowerSparkPoint> pts, std::optional<std::uint16_t> ftp) {
+    telemetry::PowerSparkline s;
+    s.points = std::move(pts);
+    s.reference = ftp;
+    return s;
+}
+
+TEST(PowerZones, SampleAtAndZoneBounds) {
+    namespace z = power_graph::zones;
+    const std::vector<telemetry::PowerSparkPoint> pts{{0.0f, 0.0f, 200}, {0.5f, 1.0f, 301}, {0.50005f, 0.2f, 90}};
+    EXPECT_EQ(z::sample_at(pts, 0.25f).watts, 250);
+    EXPECT_EQ(z::sample_at(pts, -1.0f).watts, 200);
+    EXPECT_EQ(z::sample_at(pts, std::nanf("")).watts, 200);
+    EXPECT_EQ(z::sample_at(pts, 2.0f).watts, 90);
+    EXPECT_EQ(z::sample_at(pts, 0.50002f).watts, 301);  // closer than 0.0001: the earlier point
+    EXPECT_EQ(z::sample_at({}, 0.5f), (z::PowerSample{0, 0.0f}));
+    struct Row {
+        float percent;
+        std::string_view name;
+    };
+    for (const Row r : {Row{54.99f, "Recovery"}, Row{55.0f, "Endurance"}, Row{149.99f, "Anaerobic"}, Row{150.0f, "Sprint"}})
+        EXPECT_EQ(z::POWER_ZONES[z::zone_for_percent(r.percent)].name, r.name) << r.percent;
+}
+
+power_graph::PowerGraphArgs power_args(const telemetry::PowerSparkline* s, power_graph::PowerGraphArgs a,
+                                       const ElementStyleContext& ctx) {
+    a.rect = {0, 0, 300, 100};
+    a.series = s;
+    a.context = &ctx;
+    return a;
+}
+
+TEST(PowerGraph, ModernColoursColumnsByZoneAndPrefersTheSampleReadout) {
+    const auto line = power_line({{0.0f, 0.0f, 100}, {1.0f, 1.0f, 300}}, 250);
+    const ElementStyleContext ctx;
+    telemetry::TelemetryPoint sample;
+    sample.power_w = 312;
+    power_graph::PowerGraphArgs a;
+    a.progress = 0.5f;
+    a.opacity = 0.5f;
+    a.sample = &sample;
+    RecordingFrame f;
+    power_graph::draw_power_graph(f, power_args(&line, a, ctx));
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills[0].colour, (Rgba{0.6f, 0.6f, 0.6f, 0.35f * 0.5f}));
+    EXPECT_EQ(texts(f), std::vector<std::string>{"312W"});
+    // Minimal draws exactly what modern draws.
+    RecordingFrame g;
+    a.style = style::PowerGraphStyle::Minimal;
+    power_graph::draw_power_graph(g, power_args(&line, a, ctx));
+    EXPECT_EQ(f.ops().size(), g.ops().size());
+}
+
+TEST(PowerGraph, MessagesMarkerEdgesAndEditorialTicks) {
+    const ElementStyleContext ctx;
+    const auto one = power_line({{0.0f, 0.0f, 100}}, 250);
+    struct Row {
+        style::PowerGraphStyle style;
+        const telemetry::PowerSparkline* series;
+        std::string text;
+    };
+    using enum style::PowerGraphStyle;
+    for (const auto& r : {Row{Modern, nullptr, "Load telemetry"}, Row{GradientFill, &one, "No power data"},
+                          Row{Editorial, &one, "Load telemetry"}}) {
+        power_graph::PowerGraphArgs a;
+        a.style = r.style;
+        a.dark_background = false;
+        RecordingFrame f;
+        power_graph::draw_power_graph(f, power_args(r.series, a, ctx));
+        EXPECT_EQ(texts(f), std::vector<std::string>{r.text});
+    }
+    const auto line = power_line({{0.0f, 0.0f, 100}, {1.0f, 1.0f, 300}}, std::nullopt);
+    power_graph::PowerGraphArgs a;
+    a.style = Editorial;
+    a.progress = 0.0f;
+    RecordingFrame f;
+    power_graph::draw_power_graph(f, power_args(&line, a, ctx));
+    // Baseline, 17 ticks, the power line; no marker at progress 0.
+    EXPECT_EQ(f.ops_of<StrokeOp>().size(), 1u + 17u + 1u);
+    EXPECT_TRUE(f.ops_of<FillOp>().empty());
+    // Gradient fill without an FTP: no zone label even with the zone switched on.
+    a.style = GradientFill;
+    a.progress = 1.0f;
+    RecordingFrame g;
+    power_graph::draw_power_graph(g, power_args(&line, a, ctx));
+    EXPECT_EQ(texts(g), (std::vector<std::string>{"300W", "300W"}));  // shadow and text
+}
+
+TEST(GraphPaths, PowerLineNeverRisesAboveThePlot) {
+    const std::vector<telemetry::PowerSparkPoint> pts{{0.0f, 0.0f, 0}, {1.0f, 1.0f, 5000}};
+    for (const std::uint16_t scale : {std::uint16_t{0}, std::uint16_t{1400}}) {
+        const auto p = power_graph::line_path(pts, scale, 0, 100, 10, 50);
+        EXPECT_EQ(p.points()[0].y, 60.0f);
+        EXPECT_EQ(p.points()[1].y, 10.0f);
+    }
+}
+
+telemetry::HeartRateSparkline hr_line(std::optional<std::uint8_t> max_hr) {
+    telemetry::HeartRateSparkline s;
+    s.points = {{0.0f, 0.2f, 120}, {1.0f, 0.8f, 180}};
+    s.reference = max_hr;
+    return s;
+}
+
+TEST(HeartRateGraph, SampleAtExtendsTheLastSegmentAndClampsBpm) {
+    telemetry::HeartRateSparkline s;
+    s.points = {{0.0f, 0.0f, 100}, {0.5f, 1.0f, 250}};
+    EXPECT_EQ(hr_graph::sample_at(s, 0.25f).bpm, 175);
+    EXPECT_EQ(hr_graph::sample_at(s, 1.0f).bpm, 255);
+    EXPECT_FLOAT_EQ(hr_graph::sample_at(s, 1.0f).value, 2.0f);
+    EXPECT_EQ(hr_graph::sample_at({}, 0.3f), (hr_graph::HrSample{0, 0.0f}));
+}
+
+TEST(HeartRateGraph, ZoneTextsAtNinetyPercent) {
+    auto line = hr_line(190);
+    line.points = {{0.0f, 0.5f, 171}, {1.0f, 0.5f, 171}};
+    const ElementStyleContext ctx;
+    hr_graph::HrGraphArgs a;
+    a.rect = {0, 0, 300, 100};
+    a.series = &line;
+    a.progress = 0.5f;
+    a.context = &ctx;
+    a.style = style::HrGraphStyle::GradientFill;
+    RecordingFrame f;
+    hr_graph::draw_hr_graph(f, a);
+    const auto t = texts(f);
+    EXPECT_NE(std::find(t.begin(), t.end(), "Z5 VO2max"), t.end());
+    EXPECT_NE(std::find(t.begin(), t.end(), "90% MHR"), t.end());
+    // A sample heart rate changes the readout, not the zone.
+    telemetry::TelemetryPoint sample;
+    sample.heart_rate_bpm = 150;
+    a.sample = &sample;
+    a.style = style::HrGraphStyle::Modern;
+    RecordingFrame g;
+    hr_graph::draw_hr_graph(g, a);
+    EXPECT_EQ(texts(g), (std::vector<std::string>{"150bpm", "Z5 VO2max"}));
+}
+
+TEST(HeartRateGraph, GradientBandWeightsAroundThePlayhead) {
+    const auto line = hr_line(std::nullopt);
+    const ElementStyleContext ctx;
+    hr_graph::HrGraphArgs a;
+    a.rect = {0, 0, 300, 100};
+    a.series = &line;
+    a.progress = 0.33f;
+    a.context = &ctx;
+    a.style = style::HrGraphStyle::GradientFill;
+    a.dark_background = false;
+    RecordingFrame f;
+    hr_graph::draw_hr_graph(f, a);
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_GE(fills.size(), 60u);
+    // The top layer of each band carries the band weight.
+    EXPECT_NEAR(fills[0].colour.a, 0.2f, 1e-5f);
+    EXPECT_NEAR(fills[3 * 6].colour.a, 0.3f, 1e-5f);
+    EXPECT_NEAR(fills[3 * 7].colour.a, 0.45f, 1e-5f);
+    // A one-point series draws only the backdrop.
+    auto one = line;
+    one.points.resize(1);
+    a.series = &one;
+    a.dark_background = true;
+    RecordingFrame g;
+    hr_graph::draw_hr_graph(g, a);
+    EXPECT_EQ(g.ops().size(), 2u);
+}
+
+TEST(SpeedGraph, ValueAtRows) {
+    const std::vector<telemetry::SparkPoint> pts{{0.2f, 0.5f}, {0.4f, 1.0f}, {0.40005f, 0.1f}};
+    struct Row {
+        float x;
+        float y;
+    };
+    for (const Row r : {Row{0.3f, 0.75f}, Row{0.1f, 0.5f}, Row{0.9f, 0.1f}, Row{0.40002f, 1.0f}})
+        EXPECT_NEAR(speed_graph::value_at(pts, r.x), r.y, 1e-5f) << r.x;
+}
+
+TEST(SpeedGraph, AverageLineOnlyWithAnAverageAndOneDotScale) {
+    telemetry::SpeedSparkline s;
+    s.points = {{0.0f, 0.5f}, {1.0f, 1.0f}};
+    s.max_value = 10.0;
+    const ElementStyleContext ctx;
+    speed_graph::SpeedGraphArgs a;
+    a.rect = {0, 0, 600, 60};
+    a.series = &s;
+    a.progress = 1.0f;
+    a.context = &ctx;
+    RecordingFrame f;
+    speed_graph::draw_speed_graph(f, a);
+    EXPECT_EQ(texts(f), std::vector<std::string>{"36.0 km/h"});
+    // M = 200: the outer disc has radius 5.
+    const auto discs = f.ops_of<FillOp>();
+    ASSERT_EQ(discs.size(), 2u);
+    EXPECT_NEAR(discs[0].path.points()[0].x - 570.0f, 5.0f, 0.5f);
+    s.average_mps = 5.0;
+    RecordingFrame g;
+    speed_graph::draw_speed_graph(g, a);
+    EXPECT_EQ(texts(g).front(), "Avg 18.0 km/h");
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+bool has_text(const RecordingFrame& f, const std::string& t) {
+    const auto all = testing::texts(f);
+    return std::find(all.begin(), all.end(), t) != all.end();
+}
+
+TEST(PowerGraphBlocks, CyberpunkZoneTextsFollowTheSeries) {
+    const auto line = power_line({{0.0f, 0.0f, 212}, {1.0f, 0.0f, 212}}, 250);
+    const ElementStyleContext ctx;
+    telemetry::TelemetryPoint sample;
+    sample.power_w = 312;
+    power_graph::PowerGraphArgs a;
+    a.style = style::PowerGraphStyle::Cyberpunk;
+    a.progress = 0.5f;
+    a.sample = &sample;
+    RecordingFrame f;
+    power_graph::draw_power_graph(f, power_args(&line, a, ctx));
+    EXPECT_TRUE(has_text(f, "Z3 TEMPO"));
+    EXPECT_TRUE(has_text(f, "85% FTP"));
+    EXPECT_TRUE(has_text(f, "312W"));
+    // At the ride start only the outlines and the label.
+    a.progress = 0.0f;
+    RecordingFrame g;
+    power_graph::draw_power_graph(g, power_args(&line, a, ctx));
+    EXPECT_EQ(testing::texts(g), std::vector<std::string>{"POWER"});
+    EXPECT_TRUE(g.ops_of<FillOp>().size() == 1u);  // the dark panel
+}
+
+TEST(PowerGraphBlocks, LedCellsOfAColumnAtFtp) {
+    const auto line = power_line({{0.0f, 0.0f, 200}, {1.0f, 0.0f, 200}}, 200);
+    const ElementStyleContext ctx;
+    power_graph::PowerGraphArgs a;
+    a.style = style::PowerGraphStyle::SegmentedLed;
+    a.scale = 200;
+    RecordingFrame f;
+    power_graph::draw_power_graph(f, power_args(&line, a, ctx));
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 1u + 400u);  // the panel, then 40 columns of 10 cells
+    namespace z = power_graph::zones;
+    auto rgb_of = [](Rgba c) { return std::tuple{c.r, c.g, c.b}; };
+    for (int j = 0; j < 10; ++j) {
+        const auto& expected = j < 5 ? z::POWER_ZONES[3] : (j < 8 ? z::POWER_ZONES[4] : z::POWER_ZONES[5]);
+        EXPECT_EQ(rgb_of(fills[1 + j].colour), rgb_of(expected.colour)) << j;
+    }
+}
+
+TEST(HeartRateBlocks, LedHasNoCyanColumnAtTheEndAndCyberpunkZones) {
+    telemetry::HeartRateSparkline line;
+    line.points = {{0.0f, 0.5f, 165}, {1.0f, 0.5f, 165}};
+    line.reference = 190;
+    const ElementStyleContext ctx;
+    hr_graph::HrGraphArgs a;
+    a.rect = {0, 0, 300, 100};
+    a.series = &line;
+    a.context = &ctx;
+    a.style = style::HrGraphStyle::SegmentedLed;
+    a.progress = 1.0f;
+    RecordingFrame f;
+    hr_graph::draw_hr_graph(f, a);
+    for (const auto& op : f.ops_of<FillOp>()) EXPECT_NE(op.colour, (Rgba{0.4f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_TRUE(has_text(f, "87% MHR"));
+    a.style = style::HrGraphStyle::Cyberpunk;
+    RecordingFrame g;
+    hr_graph::draw_hr_graph(g, a);
+    EXPECT_TRUE(has_text(g, "Z4 THRESHOLD"));
+    EXPECT_TRUE(has_text(g, "87% MHR"));
+    // Without a series the cyberpunk look shows its panel alone.
+    a.series = nullptr;
+    RecordingFrame h;
+    hr_graph::draw_hr_graph(h, a);
+    EXPECT_EQ(h.ops().size(), 1u);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

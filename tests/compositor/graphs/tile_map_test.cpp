@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <string>
+
+#include "../widgets/widget_test_support.h"
+#include "common/png_fixture.h"
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/graphs/tile_map.h"
+
+namespace corvanta::compositor::drawing::tilemap {
+namespace {
+
+using drawing::testing::texts;
+using corvanta::testing::solid_png;
+
+
+ComposedTileMap map_of(std::string png, std::uint32_t w, std::uint32_t h, std::uint32_t margin = 8) {
+    ComposedTileMap m;
+    m.png = std::make_shared<const std::string>(std::move(png));
+    m.width = w;
+    m.height = h;
+    m.base_width = w;
+    m.base_height = h;
+    m.margin = margin;
+    m.zoom = 12;
+    m.centre_longitude = 7.0;
+    m.centre_latitude = 46.0;
+    return m;
+}
+
+TEST(ComposedTileMap, DecodeRefusesWhatIsNotTheComposedPng) {
+    const auto png = solid_png(64, 32, 1, 0, 0);
+    ASSERT_TRUE(decode_map_png(png, 64, 32));
+    const auto red = *decode_map_png(png, 64, 32);
+    EXPECT_EQ(red.pixels[0], 0);    // B
+    EXPECT_EQ(red.pixels[2], 255);  // R
+    EXPECT_EQ(red.pixels[3], 255);
+    struct Row {
+        std::string bytes;
+        std::uint32_t w, h;
+    };
+    const Row rows[] = {
+        {"\xff\xd8\xff\xe0 not a png", 64, 32},   // another format
+        {png.substr(0, png.size() / 2), 64, 32},  // truncated
+        {png, 32, 32},                            // not the size composed
+        {solid_png(3329, 1, 0, 0, 0), 3329, 1},   // larger than any composed map
+        {"", 0, 0},
+    };
+    for (const auto& r : rows) EXPECT_FALSE(decode_map_png(r.bytes, r.w, r.h)) << r.w << "x" << r.h;
+}
+
+TEST(ComposedTileMap, FailedDecodesRetryAndFreshCopiesDecodeOnTheirOwn) {
+    auto broken = map_of("\x89PNG\r\n\x1a\n garbage", 16, 16);
+    EXPECT_FALSE(decoded_pixels(broken));
+    EXPECT_FALSE(broken.slots->decoded.get().value_or(nullptr));
+    EXPECT_FALSE(broken.slots->decoded.poisoned());
+
+    const auto good = map_of(solid_png(16, 16, 0, 1, 0), 16, 16);
+    const auto pixels = decoded_pixels(good);
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(decoded_pixels(good), pixels);  // decoded once
+    const auto copy = fresh_copy_with_empty_buffers(good);
+    EXPECT_NE(copy.slots, good.slots);
+    EXPECT_FALSE(copy.slots->decoded.get());
+    EXPECT_NE(decoded_pixels(copy), pixels);
+
+    // A poisoned slot gives nothing and drops what is set; a fresh copy is usable again.
+    good.slots->decoded.poison();
+    EXPECT_FALSE(decoded_pixels(good));
+    good.slots->image.poison();
+    good.slots->image.set(std::make_shared<int>(1));
+    EXPECT_FALSE(good.slots->image.get());
+    EXPECT_TRUE(decoded_pixels(fresh_copy_with_empty_buffers(good)));
+}
+
+TEST(ComposedTileMap, ProjectionRoundTripsAndKeepsThePolesFinite) {
+    auto m = map_of("", 1024, 1024);
+    m.zoom = 0;
+    m.centre_longitude = 0.0;
+    m.centre_latitude = 0.0;
+    const auto p = tile_map_projection(m);
+    EXPECT_EQ(p.world_size, 512.0);
+    EXPECT_DOUBLE_EQ(p.centre_world_x, 256.0);
+    EXPECT_NEAR(p.centre_world_y, 256.0, 1e-9);
+    m.zoom = 15;
+    EXPECT_EQ(tile_map_projection(m).world_size, 16777216.0);
+    const auto q = tile_map_projection(map_of("", 1024, 1024));
+    const auto [lon, lat] = q.place_of(512.0, 512.0);
+    EXPECT_NEAR(lon, 7.0, 1e-9);
+    EXPECT_NEAR(lat, 46.0, 1e-9);
+    const auto pole = q.pixel_of(7.0, 90.0);
+    ASSERT_TRUE(pole);
+    EXPECT_TRUE(std::isfinite(pole->y));
+    EXPECT_FALSE(q.pixel_of(std::nan(""), 46.0));
+}
+
+TEST(VisibleMap, OutputSizesAndOpacity) {
+    struct Row {
+        float w, h;
+        std::uint32_t ow, oh;
+    };
+    for (const Row r : {Row{1000, 800, 810, 648}, Row{1920, 1080, 965, 543}, Row{0.5f, 0.5f, 1, 1}, Row{300, 200, 300, 200}}) {
+        const auto s = visible_map_size(r.w, r.h);
+        EXPECT_EQ(s.width, r.ow);
+        EXPECT_EQ(s.height, r.oh);
+    }
+    const auto m = map_of(solid_png(64, 64, 0, 0, 1), 64, 64);
+    VisibleMapRequest req;
+    req.draw = {0, 0, 32, 32};
+    req.origin = {-16, -16};
+    const auto full = render_visible_map(m, req);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->pixels[3], 255);
+    // Output pixels whose source lies off the map stay transparent.
+    req.origin = {10, 0};
+    EXPECT_EQ(render_visible_map(m, req)->pixels[3], 0);
+    // Map opacity 0: no map, while the track keeps its own alpha.
+    RouteProfile route;
+    route.points = {{0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 1.0f}};
+    route.min_lon = 6.99;
+    route.max_lon = 7.01;
+    route.min_lat = route.max_lat = 46.0;
+    req.origin = {-16, -16};
+    req.map_opacity = 0.0f;
+    req.route = &route;
+    req.progress = 1.0f;
+    const auto clear = render_visible_map(m, req);
+    EXPECT_EQ(clear->pixels[3], 0);                                 // top-left: no map
+    EXPECT_GT(clear->pixels[(16 * 32 + 16) * 4 + 3], 200);          // the track through the middle
+}
+
+TEST(VisibleMap, CornersAreCutAtTheRadius) {
+    const auto m = map_of(solid_png(64, 64, 1, 1, 1), 64, 64);
+    VisibleMapRequest req;
+    req.draw = {0, 0, 40, 40};
+    req.origin = {-8, -8};
+    req.corner_radius = 10.0f;
+    const auto img = render_visible_map(m, req);
+    auto alpha = [&](int x, int y) { return img->pixels[(static_cast<std::size_t>(y) * 40 + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(39, 39), 0);
+    EXPECT_EQ(alpha(3, 3), 255);  // within the radius of its corner centre
+    EXPECT_EQ(alpha(20, 0), 255);
+    req.corner_radius = 0.0f;
+    EXPECT_EQ(render_visible_map(m, req)->pixels[3], 255);
+}
+
+TEST(TileMapWidget, MessagesAndOfflineView) {
+    const ElementStyleContext ctx;
+    RouteProfile one;
+    one.points = {{0.5f, 0.5f, 0.0f}};
+    RouteProfile two;
+    two.points = {{0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}};
+    struct Row {
+        const RouteProfile* route;
+        std::vector<std::string> texts;
+    };
+    for (const auto& r : {Row{nullptr, {"No route"}}, Row{&one, {"No GPS"}}, Row{&two, {"Offline"}}}) {
+        TileMapArgs a;
+        a.rect = {0, 0, 300, 200};
+        a.route = r.route;
+        a.context = &ctx;
+        RecordingFrame f;
+        draw_tile_map(f, a);
+        EXPECT_EQ(texts(f), r.texts);
+    }
+}
+
+TEST(TileMapWidget, MarkerSizesAndTheGlide) {
+    const ElementStyleContext ctx;
+    const auto m = map_of(solid_png(1040, 1040, 0.5, 0.5, 0.5), 1040, 1040, 20);
+    struct Row {
+        float side, scale;
+        std::uint32_t marker;
+    };
+    for (const Row r : {Row{100, 0.2f, 7}, Row{1000, 1.0f, 227}}) {
+        TileMapArgs a;
+        a.rect = {0, 0, r.side, r.side};
+        a.map = &m;
+        a.position = std::pair{7.0, 46.0};
+        a.context = &ctx;
+        a.marker_scale = r.scale;
+        RecordingFrame f;
+        draw_tile_map(f, a);
+        const auto images = f.ops_of<ImageOp>();
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_EQ(images[1].width, r.marker);
+    }
+    // The map glides 30 % of the way towards a new place per frame.
+    const auto glide = fresh_copy_with_empty_buffers(m);
+    TileMapArgs a;
+    a.rect = {0, 0, 200, 200};
+    a.map = &glide;
+    a.context = &ctx;
+    a.position = std::pair{7.0, 46.0};
+    RecordingFrame f;
+    draw_tile_map(f, a);
+    const PointF first = *glide.slots->placement.get();
+    a.position = std::pair{7.001, 46.0};
+    draw_tile_map(f, a);
+    const PointF second = *glide.slots->placement.get();
+    const auto target = [&] {
+        auto g2 = fresh_copy_with_empty_buffers(m);
+        auto b = a;
+        b.map = &g2;
+        RecordingFrame g;
+        draw_tile_map(g, b);
+        return *g2.slots->placement.get();
+    }();
+    EXPECT_NEAR(second.x - first.x, 0.3f * (target.x - first.x), 1e-3f);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing::tilemap

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/widget_fonts.h"
 
@@ -32,17 +33,22 @@ void line(DrawTarget& f, PointF a, PointF b, Rgba c, float width) { f.stroke(lin
 void ring(DrawTarget& f, PointF c, float r, Rgba colour, float width) { f.stroke(Path::circle(c, r), Stroke{colour, width}); }
 void disc(DrawTarget& f, PointF c, float r, Rgba colour) { f.fill(Path::circle(c, r), colour); }
 
-void centred(DrawTarget& f, std::string content, float x, float y, float size, Rgba colour, const Font& font,
+void centred(DrawTarget& f, std::string_view content, float x, float y, float size, Rgba colour, const Font& font,
              HAlign h = HAlign::Center) {
-    TextRun run;
-    run.content = std::move(content);
-    run.position = {x, y};
-    run.colour = colour;
-    run.size = size;
-    run.font = font;
-    run.h_align = h;
-    run.v_align = VAlign::Center;
-    f.fill_text(run);
+    draw_text(f, content, x, y, colour, size, font, h, VAlign::Center);
+}
+
+// The total `dy` below the centre (or on it), or "--" on the centre without a reading.
+struct TotalText {
+    float dy, size;
+    Rgba colour;
+    float dash_size, dash_alpha;
+};
+void total_or_dashes(DrawTarget& f, const GForceReading& r, PointF c, const TotalText& t, const Font& font) {
+    if (r.present)
+        centred(f, g_force_value_text(r), c.x, c.y + t.dy, t.size, t.colour, font);
+    else
+        centred(f, "--", c.x, c.y, t.dash_size, white(t.dash_alpha), font);
 }
 
 // Straight lines from the centre to `len`, right, left, down and up.
@@ -102,10 +108,8 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
         const PointF dot = g_force_dot(c, R, reading, g);
         disc(frame, dot, 0.11f * R, times_alpha(level, 0.2f * opacity));
         disc(frame, dot, 0.045f * R, times_alpha(level, opacity));
-        centred(frame, g_force_value_text(reading), cx, cy + 1.18f * R, 0.16f * R, white(0.82f * opacity), font);
-    } else {
-        centred(frame, "--", cx, cy, 0.25f * R, white(0.5f * opacity), font);
     }
+    total_or_dashes(frame, reading, c, {1.18f * R, 0.16f * R, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font);
     centred(frame, "G-FORCE", cx, cy - 1.18f * R, 0.13f * R, white(0.82f * opacity), font);
 }
 
@@ -124,10 +128,8 @@ void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GFor
     crosshair(frame, {cx, cy}, 0.0f, 0.82f * d, Stroke{white(0.14f * opacity), 1.0f});
     if (reading.present) {
         disc(frame, g_force_dot({cx, cy}, 0.82f * d, reading, g), 0.05f * d, times_alpha(leds.colour, opacity));
-        centred(frame, g_force_value_text(reading), cx, cy, 0.26f * d, white(0.82f * opacity), font);
-    } else {
-        centred(frame, "--", cx, cy, 0.26f * d, white(0.48f * opacity), font);
     }
+    total_or_dashes(frame, reading, {cx, cy}, {0, 0.26f * d, white(0.82f * opacity), 0.26f * d, 0.48f * opacity}, font);
     centred(frame, "G-FORCE", cx, cy - 1.2f * d, 0.12f * d, white(0.82f * opacity), font);
 }
 
@@ -158,10 +160,8 @@ void draw_g_force_cyberpunk(DrawTarget& frame, const RectF& rect, const GForceRe
         disc(frame, dot, 0.14f * v, times_alpha(C, 0.14f * opacity));
         disc(frame, dot, 0.08f * v, times_alpha(C, 0.3f * opacity));
         disc(frame, dot, 0.045f * v, times_alpha(C, opacity));
-        centred(frame, g_force_value_text(reading), cx, cy + 1.2f * v, 0.18f * v, times_alpha(A, opacity), font);
-    } else {
-        centred(frame, "--", cx, cy, 0.28f * v, white(0.45f * opacity), font);
     }
+    total_or_dashes(frame, reading, {cx, cy}, {1.2f * v, 0.18f * v, times_alpha(A, opacity), 0.28f * v, 0.45f * opacity}, font);
     centred(frame, "G-FORCE", cx, cy - 1.2f * v, 0.12f * v, white(0.88f * opacity), font);
 }
 
@@ -176,10 +176,8 @@ void draw_g_force_minimal(DrawTarget& frame, const RectF& rect, const GForceRead
     if (reading.present) {
         disc(frame, g_force_dot({cx, cy}, l, reading, g), 0.05f * l,
              times_alpha(g_force_level_colour(reading, g, style), opacity));
-        centred(frame, g_force_value_text(reading), cx, cy + 1.2f * l, 0.18f * l, white(0.85f * opacity), font);
-    } else {
-        centred(frame, "--", cx, cy, 0.28f * l, white(0.45f * opacity), font);
     }
+    total_or_dashes(frame, reading, {cx, cy}, {1.2f * l, 0.18f * l, white(0.85f * opacity), 0.28f * l, 0.45f * opacity}, font);
 }
 
 void draw_g_force(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,

@@ -27,6 +27,21 @@ PointF on_circle(PointF c, float r, float deg) {
 
 Rgba white(float a) { return {1, 1, 1, a}; }
 
+// What every look derives from the rectangle: size reference, dial centre and radius, font and accent.
+struct Dial {
+    float x, y, w, h, S;
+    PointF C;
+    float R;
+    Font font;
+    Rgba accent;
+};
+
+Dial dial_of(const RectF& r, float centre_y, float radius, const ElementStyleContext& style, float opacity) {
+    const float S = size_ref(r);
+    return {r.x, r.y, r.w, r.h, S, {r.x + 0.5f * r.w, r.y + centre_y * r.h}, radius * S, plain_font(style),
+            times_alpha(style.accent_color, opacity)};
+}
+
 }  // namespace
 
 std::string angle_text(std::optional<double> lean) {
@@ -50,12 +65,7 @@ void fill_text(DrawTarget& frame, std::string text, float x, float y, float size
 void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<double> lean, std::optional<double> max,
                             float opacity, const ElementStyleContext& style, bool dark_background) {
     if (!visible_opacity(opacity)) return;
-    const auto [x, y, w, h] = rect;
-    const float s = size_ref(rect);
-    const PointF C{x + 0.5f * w, y + 0.6f * h};
-    const float R = 0.36f * s;
-    const Font font = plain_font(style);
-    const Rgba accent = times_alpha(style.accent_color, opacity);
+    const auto [x, y, w, h, s, C, R, font, accent] = dial_of(rect, 0.6f, 0.36f, style, opacity);
 
     if (dark_background) {
         const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.075f * h, std::fmin(w / 2, h / 2)));
@@ -87,12 +97,7 @@ void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<
 void draw_cyberpunk(DrawTarget& frame, const RectF& rect, std::optional<double> lean, float opacity,
                     const ElementStyleContext& style) {
     if (!visible_opacity(opacity)) return;
-    const auto [x, y, w, h] = rect;
-    const float S = size_ref(rect);
-    const PointF C{x + 0.5f * w, y + 0.6f * h};
-    const float R = 0.36f * S;
-    const Font font = plain_font(style);
-    const Rgba accent = times_alpha(style.accent_color, opacity);
+    const auto [x, y, w, h, S, C, R, font, accent] = dial_of(rect, 0.6f, 0.36f, style, opacity);
 
     frame.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.12f * opacity), 0.02f * S, LineCap::Round});
     for (float deg : {-150.0f, -120.0f, -90.0f, -60.0f, -30.0f})
@@ -111,10 +116,7 @@ void draw_cyberpunk(DrawTarget& frame, const RectF& rect, std::optional<double> 
 void draw_minimal(DrawTarget& frame, const RectF& rect, std::optional<double> lean, float opacity,
                   const ElementStyleContext& style) {
     if (!visible_opacity(opacity)) return;
-    const auto [x, y, w, h] = rect;
-    const float S = size_ref(rect);
-    const PointF C{x + 0.5f * w, y + 0.58f * h};
-    const float R = 0.38f * S;
+    const auto [x, y, w, h, S, C, R, font, accent] = dial_of(rect, 0.58f, 0.38f, style, opacity);
     frame.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.16f * opacity), 0.022f * S, LineCap::Round});
     if (finite(lean)) {
         const float a = screen_angle(*lean);

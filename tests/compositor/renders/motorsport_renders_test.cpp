@@ -109,6 +109,16 @@ TEST(MotorsportRenders, ReadingsAndScaleResolveSafely) {
     }
 }
 
+TEST(MotorsportRenders, SplitsClockSkipsGaps) {
+    telemetry::SplitsProfile profile;
+    // 0..100 s moving, a stop of 200 s (counted as 0), then 100 s more.
+    profile.series = {{0, 0.0, 0.0}, {100'000, 100.0, 500.0}, {300'000, 100.0, 500.0}, {400'000, 200.0, 1000.0}};
+    const std::pair<double, double> cases[] = {{-5.0, 0.0}, {50.0, 50.0}, {200.0, 100.0}, {350.0, 150.0}, {900.0, 200.0},
+                                               {std::numeric_limits<double>::quiet_NaN(), 0.0}};
+    for (const auto& [t, want] : cases) EXPECT_DOUBLE_EQ(splits_elapsed_at(profile, t), want) << t;
+    EXPECT_EQ(splits_elapsed_at(telemetry::SplitsProfile{}, 10.0), 0.0);
+}
+
 TEST(MotorsportRenders, NothingDrawsWithoutLapsOrMotorsportChannels) {
     overlay::OverlayCanvas canvas{layout::overlay_layout::motorsport_default_layout()};
     register_readout_renders();

@@ -5,6 +5,7 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/renders/training_inputs.h"
 #include "compositor/widgets/lap_timer.h"
 #include "compositor/widgets/lap_times.h"
 #include "compositor/widgets/lean_angle.h"
@@ -37,7 +38,7 @@ const telemetry::TelemetryPoint* sample_of(const overlay::OverlayCanvas& c) {
 }
 
 void render_g_force(const ElementRenderArgs& a) {
-    drawing::draw_g_force(a.frame, a.rect, g_force_reading(sample_of(a.canvas)), g_force_scale(a.element), a.opacity,
+    drawing::draw_g_force(a.frame, a.rect, g_force_reading(sample_of(a.canvas)), g_force_max_g(a.element), a.opacity,
                           a.element.style.g_force_style.value_or(style::GForceStyle::Modern), context_of(a));
 }
 
@@ -60,7 +61,7 @@ void render_lap_timer(const ElementRenderArgs& a) {
 void render_lap_times(const ElementRenderArgs& a) {
     const auto& s = a.element.style;
     drawing::lap_times::draw_lap_times(a.frame, a.rect, a.canvas.lap_state, a.opacity, context_of(a),
-                                       dark_background(a.canvas, a.element), s.lap_times_max_rows.value_or(0),
+                                       dark_background(a.canvas, a.element), lap_rows_limit(a.element),
                                        s.lap_times_show_current_row_highlight.value_or(true), outline_panel(a.element));
 }
 
@@ -71,15 +72,8 @@ void render_sector_times(const ElementRenderArgs& a) {
     o.outline = outline_panel(a.element);
     o.reference_last = s.sector_reference == style::SectorReference::Last;
     o.show_delta = s.show_sector_delta.value_or(true);
-    const float hold = s.sector_lap_complete_hold_secs.value_or(5.0f);
-    o.hold_seconds = std::isfinite(hold) ? std::clamp(hold, 0.0f, 10.0f) : 5.0f;
+    o.hold_seconds = sector_hold_seconds(a.element);
     drawing::draw_sector_times(a.frame, a.rect, a.canvas.lap_state, a.opacity, context_of(a), o);
-}
-
-style::SplitsStyle splits_look(const ElementRenderArgs& a) {
-    if (a.element.style_override)
-        if (const auto* s = std::get_if<style::SplitsStyle>(&a.element.style_override->payload)) return *s;
-    return a.canvas.styles.splits_style;
 }
 
 void render_splits(const ElementRenderArgs& a) {
@@ -91,23 +85,16 @@ void render_splits(const ElementRenderArgs& a) {
                                            imperial ? "MI" : "KM");
     }
     const auto context = context_of(a);
-    drawing::draw_splits(a.frame, a.rect, view, a.opacity, splits_look(a), context.gradient_accent_color,
+    drawing::draw_splits(a.frame, a.rect, view, a.opacity, splits_style_of(a.element, a.canvas.styles.splits_style), context.gradient_accent_color,
                          dark_background(a.canvas, a.element), context);
 }
 
 }  // namespace
 
 drawing::GForceReading g_force_reading(const telemetry::TelemetryPoint* sample) {
-    if (!sample || !sample->motorsport) return {};
-    const auto& m = *sample->motorsport;
-    if (!m.g_force_lateral || !m.g_force_longitudinal) return {};
-    if (!std::isfinite(*m.g_force_lateral) || !std::isfinite(*m.g_force_longitudinal)) return {};
-    return {true, static_cast<float>(*m.g_force_lateral), static_cast<float>(*m.g_force_longitudinal)};
-}
-
-float g_force_scale(const OverlayElement& element) {
-    const float v = element.style.g_force_max_g.value_or(1.5f);
-    return std::isfinite(v) ? std::clamp(v, 1.0f, 2.0f) : 1.5f;
+    const auto g = g_reading(sample);
+    if (!g) return {};
+    return {true, g->lateral, g->longitudinal};
 }
 
 double splits_elapsed_at(const telemetry::SplitsProfile& profile, double track_seconds) {

@@ -10,10 +10,8 @@
 
 namespace corvanta::compositor::renders {
 
-// Both axes present and finite, else the empty reading.
+// The G-force meter's reading of a sample: empty unless both axes are present and finite.
 [[nodiscard]] drawing::GForceReading g_force_reading(const telemetry::TelemetryPoint* sample);
-// The element's full scale, 1.5 g when unset, clamped to 1..2.
-[[nodiscard]] float g_force_scale(const layout::OverlayElement& element);
 // The splits series' elapsed clock at a track time (seconds since the track's start).
 [[nodiscard]] double splits_elapsed_at(const telemetry::SplitsProfile& profile, double track_seconds);
 

@@ -88,7 +88,7 @@ TEST(MotorsportRenders, DefaultLayoutShowsTheRecordingInsideLapThree) {
     std::printf("motorsport default written to %s\n", path.c_str());
 }
 
-TEST(MotorsportRenders, ReadingsAndScaleResolveSafely) {
+TEST(MotorsportRenders, GReadingNeedsBothFiniteAxes) {
     telemetry::TelemetryPoint p;
     EXPECT_FALSE(g_force_reading(&p).present);
     EXPECT_FALSE(g_force_reading(nullptr).present);
@@ -100,13 +100,6 @@ TEST(MotorsportRenders, ReadingsAndScaleResolveSafely) {
     p.motorsport->g_force_lateral = -0.2;
     EXPECT_TRUE(g_force_reading(&p).present);
 
-    auto e = layout::OverlayElement::create(layout::OverlayType::GForce);
-    EXPECT_EQ(g_force_scale(e), 1.5f);
-    const std::pair<float, float> cases[] = {{0.5f, 1.0f}, {3.0f, 2.0f}, {1.25f, 1.25f}, {std::nanf(""), 1.5f}};
-    for (const auto& [in, want] : cases) {
-        e.style.g_force_max_g = in;
-        EXPECT_EQ(g_force_scale(e), want) << in;
-    }
 }
 
 TEST(MotorsportRenders, SplitsClockSkipsGaps) {

@@ -12,6 +12,7 @@
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
+#include "parity_support.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -41,14 +42,9 @@ TEST(GForceExport, MeterMatchesThePreview) {
     drawing::RecordingFrame preview({1920, 1080});
     overlay::render_canvas_overlays(canvas, preview, 1920, 1080, {}, std::nullopt);
 
-    DrawingInputs inputs;
-    OverlayFrameState state;
-    FrameInputs frame;
-    frame.elements = layout.elements;
-    frame.sample = sample;
-    frame.timeline_time = frame.timing_time = frame.profile_time = 10.0;
+    const DrawingInputs inputs;
     drawing::RecordingFrame exported({1920, 1080});
-    draw_export_overlays(inputs, state, frame, exported, OverlayPass::Composite);
+    testing::draw_export_at(inputs, layout.elements, sample, 10.0, exported);
 
     const auto a = g_force_runs(preview), b = g_force_runs(exported);
     ASSERT_EQ(a.size(), 4u);  // two scale labels, the total and the title
@@ -63,7 +59,7 @@ TEST(GForceExport, MeterMatchesThePreview) {
     auto png = drawing::ExportFrame::create(1920, 1080);
     ASSERT_TRUE(png.has_value());
     png->fill(drawing::Path::rectangle({0, 0, 1920, 1080}), {0.3f, 0.34f, 0.32f, 1.0f});
-    draw_export_overlays(inputs, state, frame, *png, OverlayPass::Composite);
+    testing::draw_export_at(inputs, layout.elements, sample, 10.0, *png);
     const auto path = std::filesystem::path(::testing::TempDir()) / "corvanta_g_force_export.png";
     ASSERT_TRUE(png->write_png(path.string()));
     std::printf("export frame written to %s\n", path.c_str());

@@ -10,6 +10,9 @@
 #include "compositor/canvas/style_tables.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/renders/metric_readouts.h"
+#include "compositor/renders/motorsport_renders.h"
+#include "compositor/renders/training_inputs.h"
+#include "compositor/widgets/g_force.h"
 #include "compositor/renders/training_readouts.h"
 #include "core/numeric.h"
 
@@ -323,6 +326,12 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
             return;
         case Clock:
             if (routines->draw_clock) routines->draw_clock(target, c.rect, clock_readout(c));
+            return;
+        case GForce:
+            // The preview's meter, from the frame's sample, so both targets draw it alike.
+            drawing::draw_g_force(target, c.rect, renders::g_force_reading(c.frame.sample ? &*c.frame.sample : nullptr),
+                                  renders::g_force_max_g(e), c.alpha, c.style.g_force_style.value_or(style::GForceStyle::Modern),
+                                  c.kind_text);
             return;
         default: break;
     }

@@ -1,6 +1,9 @@
 // The multi-rider widgets of the preview canvas: one record per athlete handed to the drawing.
+#include <cmath>
+
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/renders/athlete_rows.h"
+#include "compositor/widgets/climb_profile.h"
 #include "compositor/widgets/rider_widgets.h"
 
 namespace corvanta::compositor::overlay {
@@ -60,8 +63,18 @@ std::vector<TopSpeedRow> athlete_top_speed_rows(std::span<const AthleteRow> athl
 
 namespace corvanta::compositor::overlay {
 
-void OverlayCanvas::render_climb_profile(drawing::DrawTarget&, const drawing::RectF&, float) const {
-    // The climb profile drawing is not built yet: the kind draws nothing.
+void OverlayCanvas::render_climb_profile(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const {
+    if (climb_profile_points.size() < 2) return;
+    std::vector<drawing::climb_profile::ClimbMarker> markers;
+    std::optional<double> lead;
+    for (const auto& a : athlete_rows) {
+        const auto* s = sample_of(*this, a);
+        if (!s || !s->distance_m) continue;
+        markers.push_back({a.colour, *s->distance_m});
+        if (!std::isnan(*s->distance_m)) lead = std::fmax(lead.value_or(*s->distance_m), *s->distance_m);
+    }
+    drawing::climb_profile::draw_climb_profile(frame, rect, climb_profile_points, markers, lead,
+                                               climb_profile_points.back().distance_m, opacity);
 }
 
 void OverlayCanvas::render_sprint_callout(drawing::DrawTarget& frame, const drawing::RectF& rect, float opacity) const {

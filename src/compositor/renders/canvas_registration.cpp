@@ -4,6 +4,7 @@
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/renders/graph_renders.h"
 #include "compositor/renders/metric_readouts.h"
+#include "compositor/renders/motorsport_renders.h"
 
 namespace corvanta::compositor::renders {
 
@@ -89,6 +90,7 @@ constexpr OverlayType k_kinds[] = {
 void register_readout_renders() {
     for (const OverlayType kind : k_kinds) overlay::register_element_render(kind, render);
     register_graph_renders();
+    register_motorsport_renders();
 }
 
 }  // namespace corvanta::compositor::renders

@@ -2,6 +2,7 @@
 
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
+#include "compositor/widgets/lap_times.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
 
@@ -36,9 +37,7 @@ std::shared_ptr<const headless::ReadoutRoutines> export_readout_routines() {
         drawing::draw_clock(frame, rect, c.time, c.opacity, c.style, c.use_24h, c.text, c.theme_background, c.bold_labels,
                             c.icon_labels, c.controls);
     };
-    r->lap_rows_size = [](float, float, float, const std::optional<telemetry::LapState>&, std::uint16_t) {
-        return std::optional<std::pair<float, float>>{};
-    };
+    r->lap_rows_size = drawing::lap_times::natural_size;
     return r;
 }
 

@@ -79,13 +79,8 @@ TEST_P(Parity, CyclingDefaultShowsTheSameTextsOnBothTargets) {
 
     DrawingInputs inputs;
     inputs.imperial = looks.imperial;
-    OverlayFrameState state;
-    FrameInputs frame;
-    frame.elements = layout.elements;
-    frame.sample = sample;
-    frame.timeline_time = frame.timing_time = frame.profile_time = 10.0;
     drawing::RecordingFrame exported({1920, 1080});
-    draw_export_overlays(inputs, state, frame, exported, OverlayPass::Composite);
+    testing::draw_export_at(inputs, layout.elements, sample, 10.0, exported);
 
     const auto a = text_runs(preview), b = text_runs(exported);
     ASSERT_GE(a.size(), 10u);  // gauge, heart rate, power, cadence, gradient, elevation at least

@@ -46,6 +46,24 @@ TEST(AthleteRenders, NeedTwoRiders) {
     }
 }
 
+TEST(AthleteRenders, ClimbProfileMarksEachRiderAndTheLeadersDistanceToTheSummit) {
+    OverlayCanvas c = riders(2);
+    RecordingFrame none;
+    c.render_climb_profile(none, {0, 0, 400, 100}, 1.0f);
+    EXPECT_TRUE(none.ops().empty()) << "no climb, nothing drawn";
+
+    c.climb_profile_points = {{0, 100, 0}, {1000, 150, 5}, {2520, 260, 8}};
+    RecordingFrame frame;
+    c.render_climb_profile(frame, {0, 0, 400, 100}, 1.0f);
+    const auto fills = frame.ops_of<drawing::FillOp>();
+    ASSERT_EQ(fills.size(), 1u + 2u + 2u);  // card, two stretches, two riders
+    EXPECT_EQ(fills[3].colour, (drawing::Rgba{1, 0, 0, 1}));
+    EXPECT_EQ(fills[4].colour, (drawing::Rgba{0, 0, 1, 1}));
+    const auto texts = frame.ops_of<drawing::TextOp>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].run.content, "1.0 km to summit");  // Anna at 1520 m of 2520 m
+}
+
 TEST(AthleteRenders, GhostDeltaComparesTheFirstTwo) {
     const OverlayCanvas c = riders(2);
     RecordingFrame frame;

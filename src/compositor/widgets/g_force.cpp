@@ -1,0 +1,194 @@
+#include "compositor/widgets/g_force.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text_panels.h"
+#include "compositor/widgets/look_support.h"
+#include "compositor/widgets/widget_fonts.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+constexpr int kLeds = 36;
+
+struct Frame {
+    float cx, cy, m, g;
+};
+
+Frame frame_of(const RectF& r, float scale) {
+    const float m = std::isnan(r.w) ? r.h : std::fmin(r.w, r.h);
+    return {r.x + r.w / 2, r.y + r.h / 2, m, std::fmax(scale, 0.1f)};
+}
+
+float magnitude(const GForceReading& r) { return std::sqrt(r.lateral * r.lateral + r.longitudinal * r.longitudinal); }
+
+Rgba white(float a) { return {1, 1, 1, a}; }
+
+void line(DrawTarget& f, PointF a, PointF b, Rgba c, float width) { f.stroke(line_path(a, b), Stroke{c, width}); }
+void ring(DrawTarget& f, PointF c, float r, Rgba colour, float width) { f.stroke(Path::circle(c, r), Stroke{colour, width}); }
+void disc(DrawTarget& f, PointF c, float r, Rgba colour) { f.fill(Path::circle(c, r), colour); }
+
+void centred(DrawTarget& f, std::string_view content, float x, float y, float size, Rgba colour, const Font& font,
+             HAlign h = HAlign::Center) {
+    draw_text(f, content, x, y, colour, size, font, h, VAlign::Center);
+}
+
+// The total `dy` below the centre (or on it), or "--" on the centre without a reading.
+struct TotalText {
+    float dy, size;
+    Rgba colour;
+    float dash_size, dash_alpha;
+};
+void total_or_dashes(DrawTarget& f, const GForceReading& r, PointF c, const TotalText& t, const Font& font) {
+    if (r.present)
+        centred(f, g_force_value_text(r), c.x, c.y + t.dy, t.size, t.colour, font);
+    else
+        centred(f, "--", c.x, c.y, t.dash_size, white(t.dash_alpha), font);
+}
+
+// Straight lines from the centre to `len`, right, left, down and up.
+void crosshair(DrawTarget& f, PointF c, float from, float len, const Stroke& s) {
+    const PointF dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (auto d : dirs) f.stroke(line_path({c.x + d.x * from, c.y + d.y * from}, {c.x + d.x * len, c.y + d.y * len}), s);
+}
+
+}  // namespace
+
+std::string g_force_value_text(const GForceReading& reading) {
+    const float total = magnitude(reading);
+    if (!std::isfinite(total)) return "--";
+    return fmt::format("{:.1f} g", std::round(total * 10.0f) / 10.0f);
+}
+
+PointF g_force_dot(PointF centre, float r, const GForceReading& reading, float scale) {
+    const float g = std::fmax(scale, 0.1f);
+    const float lat = std::clamp(finite_or_zero(reading.lateral), -g, g);
+    const float lon = std::clamp(finite_or_zero(reading.longitudinal), -g, g);
+    return {centre.x + lat / g * r, centre.y - lon / g * r};
+}
+
+Rgba g_force_level_colour(const GForceReading& reading, float scale, const ElementStyleContext& style) {
+    const float ratio = std::fmin(1.4f, magnitude(reading) / std::fmax(scale, 0.1f));
+    if (ratio >= 0.9f) return style.danger;
+    if (ratio >= 0.7f) return style.warning;
+    return style.accent_color;
+}
+
+GForceLeds g_force_leds(const GForceReading& reading, float scale, const ElementStyleContext& style) {
+    if (!reading.present) return {0, style.accent_color};
+    const float u = magnitude(reading) / std::fmax(scale, 0.1f);
+    if (!std::isfinite(u)) return {0, style.accent_color};
+    if (u > 1.0f) return {kLeds, style.danger};
+    const int lit = static_cast<int>(std::lround(kLeds * std::fmax(u, 0.0f)));
+    const Rgba colour = u >= 0.9f ? style.danger : u >= 0.7f ? style.warning : style.accent_color;
+    return {lit, colour};
+}
+
+void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,
+                         const ElementStyleContext& style) {
+    if (!visible_opacity(opacity)) return;
+    const auto [cx, cy, m, g] = frame_of(rect, scale);
+    const float R = 0.4f * m;
+    const PointF c{cx, cy};
+    const Font font = plain_font(style);
+    line(frame, {cx - R, cy}, {cx + R, cy}, white(0.18f * opacity), 1.0f);
+    line(frame, {cx, cy - R}, {cx, cy + R}, white(0.18f * opacity), 1.0f);
+    for (float radius : {0.5f * R / g, R / g, R})
+        if (radius > 0.0f) ring(frame, c, radius, white(0.34f * opacity), 1.0f);
+    const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
+    centred(frame, scale_text, cx + 0.98f * R, cy + 0.12f * R, 0.11f * R, white(0.5f * opacity), font, HAlign::Right);
+    centred(frame, scale_text, cx + 0.28f * R, cy - 0.96f * R, 0.11f * R, white(0.5f * opacity), font);
+    if (reading.present) {
+        const Rgba level = g_force_level_colour(reading, g, style);
+        const PointF dot = g_force_dot(c, R, reading, g);
+        disc(frame, dot, 0.11f * R, times_alpha(level, 0.2f * opacity));
+        disc(frame, dot, 0.045f * R, times_alpha(level, opacity));
+    }
+    total_or_dashes(frame, reading, c, {1.18f * R, 0.16f * R, white(0.82f * opacity), 0.25f * R, 0.5f * opacity}, font);
+    centred(frame, "G-FORCE", cx, cy - 1.18f * R, 0.13f * R, white(0.82f * opacity), font);
+}
+
+void draw_g_force_segmented_led(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale,
+                                float opacity, const ElementStyleContext& style) {
+    if (!visible_opacity(opacity)) return;
+    const auto [cx, cy, m, g] = frame_of(rect, scale);
+    const float d = 0.4f * m;
+    const Font font = plain_font(style);
+    const GForceLeds leds = g_force_leds(reading, g, style);
+    for (int i = 0; i < kLeds; ++i) {
+        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kLeds - std::numbers::pi_v<float> / 2;
+        const Rgba colour = i < leds.lit ? times_alpha(leds.colour, opacity) : white(0.1f * opacity);
+        disc(frame, {cx + d * std::cos(a), cy + d * std::sin(a)}, 0.04f * d, colour);
+    }
+    crosshair(frame, {cx, cy}, 0.0f, 0.82f * d, Stroke{white(0.14f * opacity), 1.0f});
+    if (reading.present) {
+        disc(frame, g_force_dot({cx, cy}, 0.82f * d, reading, g), 0.05f * d, times_alpha(leds.colour, opacity));
+    }
+    total_or_dashes(frame, reading, {cx, cy}, {0, 0.26f * d, white(0.82f * opacity), 0.26f * d, 0.48f * opacity}, font);
+    centred(frame, "G-FORCE", cx, cy - 1.2f * d, 0.12f * d, white(0.82f * opacity), font);
+}
+
+void draw_g_force_cyberpunk(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale,
+                            float opacity, const ElementStyleContext& style) {
+    if (!visible_opacity(opacity)) return;
+    const auto [cx, cy, m, g] = frame_of(rect, scale);
+    const float v = 0.4f * m;
+    const Font font = plain_font(style);
+    const Rgba A = style.accent_color;
+    const PointF dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (auto dir : dirs) {
+        const Path p = line_path({cx, cy}, {cx + dir.x * v, cy + dir.y * v});
+        frame.stroke(p, Stroke{times_alpha(A, 0.18f * opacity), 5.0f});
+        frame.stroke(p, Stroke{times_alpha(A, 0.7f * opacity), 1.5f});
+    }
+    const float L = 0.22f * v;
+    for (auto [sx, sy] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}}) {
+        const PointF corner{cx + 1.08f * v * sx, cy + 1.08f * v * sy};
+        line(frame, corner, {corner.x - sx * L, corner.y}, white(0.22f * opacity), 1.5f);
+        line(frame, corner, {corner.x, corner.y - sy * L}, white(0.22f * opacity), 1.5f);
+    }
+    ring(frame, {cx, cy}, v, white(0.22f * opacity), 1.0f);
+    if (reading.present) {
+        const float ratio = std::fmin(1.4f, magnitude(reading) / g);
+        const Rgba C = ratio >= 0.9f ? style.danger : A;
+        const PointF dot = g_force_dot({cx, cy}, v, reading, g);
+        disc(frame, dot, 0.14f * v, times_alpha(C, 0.14f * opacity));
+        disc(frame, dot, 0.08f * v, times_alpha(C, 0.3f * opacity));
+        disc(frame, dot, 0.045f * v, times_alpha(C, opacity));
+    }
+    total_or_dashes(frame, reading, {cx, cy}, {1.2f * v, 0.18f * v, times_alpha(A, opacity), 0.28f * v, 0.45f * opacity}, font);
+    centred(frame, "G-FORCE", cx, cy - 1.2f * v, 0.12f * v, white(0.88f * opacity), font);
+}
+
+void draw_g_force_minimal(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,
+                          const ElementStyleContext& style) {
+    if (!visible_opacity(opacity)) return;
+    const auto [cx, cy, m, g] = frame_of(rect, scale);
+    const float l = 0.42f * m;
+    const Font font = plain_font(style);
+    crosshair(frame, {cx, cy}, 0.88f * l, l, Stroke{white(0.12f * opacity), 1.5f});
+    ring(frame, {cx, cy}, l, white(0.28f * opacity), 1.5f);
+    if (reading.present) {
+        disc(frame, g_force_dot({cx, cy}, l, reading, g), 0.05f * l,
+             times_alpha(g_force_level_colour(reading, g, style), opacity));
+    }
+    total_or_dashes(frame, reading, {cx, cy}, {1.2f * l, 0.18f * l, white(0.85f * opacity), 0.28f * l, 0.45f * opacity}, font);
+}
+
+void draw_g_force(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,
+                  style::GForceStyle look, const ElementStyleContext& style) {
+    switch (look) {
+        case style::GForceStyle::SegmentedLed: return draw_g_force_segmented_led(frame, rect, reading, scale, opacity, style);
+        case style::GForceStyle::Cyberpunk: return draw_g_force_cyberpunk(frame, rect, reading, scale, opacity, style);
+        case style::GForceStyle::Minimal: return draw_g_force_minimal(frame, rect, reading, scale, opacity, style);
+        case style::GForceStyle::Modern: break;
+    }
+    draw_g_force_modern(frame, rect, reading, scale, opacity, style);
+}
+
+}  // namespace corvanta::compositor::drawing

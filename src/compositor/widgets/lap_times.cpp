@@ -1,0 +1,131 @@
+#include "compositor/widgets/lap_times.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text_panels.h"
+#include "compositor/widgets/lap_formats.h"
+#include "compositor/widgets/look_support.h"
+#include "compositor/widgets/widget_fonts.h"
+
+namespace corvanta::compositor::drawing::lap_times {
+namespace {
+
+constexpr Rgba kBestGreen{0.42f, 0.796f, 0.467f, 1.0f};
+
+// Tabular advances of the time text, relative to the em size.
+float advance_of(char c) { return c == ':' || c == '.' ? 0.3f : 0.56f; }
+
+float text_advance(const std::string& s) {
+    float sum = 0.0f;
+    for (char c : s) sum += advance_of(c);
+    return sum;
+}
+
+std::string row_label(const LapRow& row) {
+    return row.current ? fmt::format("\u25B8 LAP {}", row.lap_number) : fmt::format("LAP {}", row.lap_number);
+}
+
+// Characters, not bytes: the marker counts once.
+std::size_t char_count(const std::string& s) {
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::vector<LapRow> visible_lap_rows(const std::optional<telemetry::LapState>& state, float reference_size,
+                                     std::uint16_t max_rows) {
+    std::vector<LapRow> rows;
+    if (!state) return rows;
+    const std::size_t limit = max_rows != 0 ? std::min(max_rows, kMaxRowsCap)
+                              : (std::isfinite(reference_size) && reference_size != 0.0f) ? 8
+                                                                                          : 1;
+    const auto best = state->best_lap_number;
+    rows.reserve(state->completed_laps.size() + 1);
+    for (const auto& lap : state->completed_laps)
+        rows.push_back({lap.lap_time, lap.lap_number, best && *best == lap.lap_number, false});
+    if (const auto current = current_lap_number(state)) {
+        auto it = std::find_if(rows.begin(), rows.end(), [&](const LapRow& r) { return r.lap_number == *current; });
+        if (it != rows.end())
+            it->current = true;
+        else
+            rows.push_back({state->elapsed_in_lap, *current, false, true});
+    }
+    if (rows.size() <= limit) return rows;
+
+    auto anchor = std::find_if(rows.begin(), rows.end(), [](const LapRow& r) { return r.current; });
+    if (anchor == rows.end()) anchor = std::find_if(rows.begin(), rows.end(), [](const LapRow& r) { return r.best; });
+    const std::size_t a = anchor == rows.end() ? rows.size() - 1 : static_cast<std::size_t>(anchor - rows.begin());
+    const std::size_t start = std::min(a > limit / 2 ? a - limit / 2 : 0, rows.size() - limit);
+    std::vector<LapRow> window(rows.begin() + static_cast<std::ptrdiff_t>(start),
+                               rows.begin() + static_cast<std::ptrdiff_t>(start + limit));
+    const bool has_best = std::any_of(window.begin(), window.end(), [](const LapRow& r) { return r.best; });
+    if (!has_best && best) {
+        const auto b = std::find_if(rows.begin(), rows.end(), [](const LapRow& r) { return r.best; });
+        if (b != rows.end()) window.front() = {b->time, b->lap_number, true, false};
+    }
+    return window;
+}
+
+void draw_lap_times(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state,
+                    float opacity, const ElementStyleContext& style, bool show_panel, std::uint16_t max_rows,
+                    bool highlight_current, bool outline) {
+    if (!visible_opacity(opacity)) return;
+    const auto rows = visible_lap_rows(state, rect.h, max_rows);
+    if (rows.empty()) return;
+    const auto [x, y, w, h] = rect;
+    const float n = static_cast<float>(rows.size());
+    const float U = h / (n * 0.094f + 0.12f + 0.0564f);
+    const float RH = 0.094f * U;
+    const float P = 0.07f * w;
+    const Font font = plain_font(style);
+    const Rgba accent = times_alpha(style.accent_color, opacity);
+    const auto white = [&](float a) { return Rgba{1, 1, 1, a * opacity}; };
+
+    draw_table_panel(frame, rect, 0.04f * w, opacity, show_panel, outline);
+    draw_text(frame, "LAP TIMES", x + P, y + 0.06f * U, white(0.58f), 0.04f * U, font, HAlign::Left, VAlign::Center);
+
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const LapRow& row = rows[i];
+        const float top = y + 0.12f * U + static_cast<float>(i) * RH;
+        const float mid = top + RH / 2;
+        if (highlight_current && row.current) frame.fill(rect_path(x + 0.4f * P, top, w - 0.8f * P, RH), white(0.1f));
+        draw_text(frame, row_label(row), x + P, mid, row.current ? accent : white(0.38f), 0.45f * RH, font, HAlign::Left,
+                  VAlign::Center);
+
+        const std::string time = format_lap_time(row.time);
+        const Rgba colour = time == "--"  ? white(0.58f)
+                            : row.current ? accent
+                            : row.best    ? times_alpha(kBestGreen, opacity)
+                                          : white(0.95f);
+        const float M = 0.52f * RH;
+        float cursor = x + w - P - text_advance(time) * M;
+        for (char c : time) {
+            const float adv = advance_of(c) * M;
+            draw_text(frame, std::string(1, c), cursor + adv / 2, mid, colour, M, font, HAlign::Center, VAlign::Center);
+            cursor += adv;
+        }
+    }
+}
+
+std::optional<std::pair<float, float>> natural_size(float t, float width_divisor, float height_divisor,
+                                                    const std::optional<telemetry::LapState>& state,
+                                                    std::uint16_t max_rows) {
+    const auto rows = visible_lap_rows(state, t, max_rows);
+    if (rows.empty()) return std::nullopt;
+    const float RH = 0.094f * t;
+    float widest = 0.0f;
+    for (const auto& row : rows) {
+        const float label = 0.45f * RH * 0.56f * static_cast<float>(char_count(row_label(row)));
+        const float time = 0.52f * RH * text_advance(format_lap_time(row.time));
+        widest = std::fmax(widest, label + 1.4f * RH + time);
+    }
+    const float width = std::fmax(0.04f * t * 9.0f * 0.56f, widest) / 0.86f;
+    const float height = static_cast<float>(rows.size()) * RH + 0.12f * t + 0.6f * RH;
+    return std::pair{width / width_divisor, height / height_divisor};
+}
+
+}  // namespace corvanta::compositor::drawing::lap_times

@@ -1,0 +1,139 @@
+#include "compositor/widgets/lean_angle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "compositor/drawing/instrument_shapes.h"
+#include "compositor/drawing/shapes.h"
+#include "compositor/widgets/gauge_paths.h"
+#include "compositor/widgets/look_support.h"
+#include "compositor/widgets/widget_fonts.h"
+#include "core/numeric.h"
+
+namespace corvanta::compositor::drawing::lean_angle {
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+
+bool finite(std::optional<double> v) { return v && std::isfinite(*v); }
+
+float size_ref(const RectF& r) { return std::isnan(r.w) ? r.h : std::fmin(r.w, r.h); }
+
+PointF on_circle(PointF c, float r, float deg) {
+    return {c.x + r * std::cos(deg * kDegToRad), c.y + r * std::sin(deg * kDegToRad)};
+}
+
+Rgba white(float a) { return {1, 1, 1, a}; }
+
+// What every look derives from the rectangle: size reference, dial centre and radius, font and accent.
+struct Dial {
+    float x, y, w, h, S;
+    PointF C;
+    float R;
+    Font font;
+    Rgba accent;
+};
+
+Dial dial_of(const RectF& r, float centre_y, float radius, const ElementStyleContext& style, float opacity) {
+    const float S = size_ref(r);
+    return {r.x, r.y, r.w, r.h, S, {r.x + 0.5f * r.w, r.y + centre_y * r.h}, radius * S, plain_font(style),
+            times_alpha(style.accent_color, opacity)};
+}
+
+}  // namespace
+
+std::string angle_text(std::optional<double> lean) {
+    if (!finite(lean)) return "--\u00B0";
+    return fmt::format("{}\u00B0", saturating_cast<std::int64_t>(std::nearbyint(std::fabs(*lean))));
+}
+
+std::string side_text(std::optional<double> lean) {
+    if (!finite(lean)) return "--";
+    if (*lean < -0.5) return "L";
+    if (*lean > 0.5) return "R";
+    return "CENTER";
+}
+
+float screen_angle(double lean) { return static_cast<float>(std::clamp(lean, -60.0, 60.0)) - 90.0f; }
+
+void fill_text(DrawTarget& frame, std::string text, float x, float y, float size, const Font& font, const Rgba& colour) {
+    draw_label(frame, std::move(text), x, y, size, font, colour, HAlign::Center);
+}
+
+void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<double> lean, std::optional<double> max,
+                            float opacity, const ElementStyleContext& style, bool dark_background) {
+    if (!visible_opacity(opacity)) return;
+    const auto [x, y, w, h, s, C, R, font, accent] = dial_of(rect, 0.6f, 0.36f, style, opacity);
+
+    if (dark_background) {
+        const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.075f * h, std::fmin(w / 2, h / 2)));
+        frame.fill(panel, {0, 0, 0, 0.72f * opacity});
+        frame.stroke(panel, Stroke{white(0.10f * opacity), 1.0f});
+    }
+    fill_text(frame, "LEAN ANGLE", C.x, y + 0.14f * h, 0.075f * s, font, white(0.5f * opacity));
+    frame.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.18f * opacity), 0.028f * s, LineCap::Round});
+    draw_tick(frame, C.x, C.y, R, -90.0f, s, white(0.5f), opacity);
+    if (finite(max) && *max > 0.0) {
+        const float m = static_cast<float>(std::fmin(*max, 60.0));
+        draw_tick(frame, C.x, C.y, R, -90.0f - m, s, white(0.68f), opacity);
+        draw_tick(frame, C.x, C.y, R, -90.0f + m, s, white(0.68f), opacity);
+    }
+    if (finite(lean)) {
+        const float a = screen_angle(*lean);
+        frame.stroke(arc_path(C, R, std::fmin(-90.0f, a), 24, std::fmax(-90.0f, a)),
+                     Stroke{accent, 0.038f * s, LineCap::Round});
+        frame.stroke(line_path(C, on_circle(C, 0.78f * R, a)), Stroke{accent, 0.026f * s, LineCap::Round});
+        frame.fill(Path::circle(C, 0.025f * s), accent);
+    }
+    fill_text(frame, angle_text(lean), C.x, y + 0.48f * h, 0.18f * s, font, white(0.9f * opacity));
+    fill_text(frame, side_text(lean), C.x, y + 0.70f * h, 0.075f * s, font, accent);
+    const std::string max_text =
+        finite(max) ? fmt::format("MAX {}\u00B0", round_half_away_i64(std::fabs(*max))) : "MAX --\u00B0";
+    fill_text(frame, max_text, C.x, y + 0.84f * h, 0.07f * s, font, white(0.5f * opacity));
+}
+
+void draw_cyberpunk(DrawTarget& frame, const RectF& rect, std::optional<double> lean, float opacity,
+                    const ElementStyleContext& style) {
+    if (!visible_opacity(opacity)) return;
+    const auto [x, y, w, h, S, C, R, font, accent] = dial_of(rect, 0.6f, 0.36f, style, opacity);
+
+    frame.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.12f * opacity), 0.02f * S, LineCap::Round});
+    for (float deg : {-150.0f, -120.0f, -90.0f, -60.0f, -30.0f})
+        frame.stroke(line_path(on_circle(C, 0.9f * R, deg), on_circle(C, 1.06f * R, deg)),
+                     Stroke{white(0.22f * opacity), 0.012f * S});
+    if (finite(lean)) {
+        const PointF tip = on_circle(C, 0.95f * R, screen_angle(*lean));
+        frame.stroke(line_path(C, tip), Stroke{times_alpha(accent, 0.2f), 0.06f * S, LineCap::Round});
+        frame.stroke(line_path(C, tip), Stroke{accent, 0.022f * S, LineCap::Round});
+        frame.fill(Path::circle(C, 0.03f * S), accent);
+    }
+    fill_text(frame, angle_text(lean), C.x, y + 0.46f * h, 0.2f * S, font, white(0.9f * opacity));
+    fill_text(frame, side_text(lean), C.x, y + 0.78f * h, 0.075f * S, font, accent);
+}
+
+void draw_minimal(DrawTarget& frame, const RectF& rect, std::optional<double> lean, float opacity,
+                  const ElementStyleContext& style) {
+    if (!visible_opacity(opacity)) return;
+    const auto [x, y, w, h, S, C, R, font, accent] = dial_of(rect, 0.58f, 0.38f, style, opacity);
+    frame.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.16f * opacity), 0.022f * S, LineCap::Round});
+    if (finite(lean)) {
+        const float a = screen_angle(*lean);
+        frame.stroke(arc_path(C, R, std::fmin(-90.0f, a), 24, std::fmax(-90.0f, a)),
+                     Stroke{times_alpha(style.accent_color, opacity), 0.032f * S, LineCap::Round});
+    }
+    fill_text(frame, angle_text(lean), C.x, C.y, 0.24f * S, plain_font(style), white(0.92f * opacity));
+}
+
+void draw_lean_angle(DrawTarget& frame, const RectF& rect, std::optional<double> lean, std::optional<double> max,
+                     float opacity, style::LeanAngleStyle look, const ElementStyleContext& style, bool dark_background) {
+    switch (look) {
+        case style::LeanAngleStyle::Minimal: return draw_minimal(frame, rect, lean, opacity, style);
+        case style::LeanAngleStyle::Cyberpunk: return draw_cyberpunk(frame, rect, lean, opacity, style);
+        case style::LeanAngleStyle::Modern: break;
+    }
+    draw_lean_angle_modern(frame, rect, lean, max, opacity, style, dark_background);
+}
+
+}  // namespace corvanta::compositor::drawing::lean_angle

@@ -1,0 +1,138 @@
+#include "compositor/widgets/sector_times.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "compositor/drawing/shapes.h"
+#include "compositor/drawing/text_panels.h"
+#include "compositor/widgets/look_support.h"
+#include "compositor/widgets/widget_fonts.h"
+#include "core/numeric.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using Times = std::vector<std::optional<double>>;
+
+std::optional<double> entry(const Times& list, std::size_t i) { return i < list.size() ? list[i] : std::nullopt; }
+
+std::optional<double> difference(std::optional<double> a, std::optional<double> b) {
+    if (!a || !b) return std::nullopt;
+    return *a - *b;
+}
+
+Rgba delta_colour(double delta) {
+    if (!std::isfinite(delta) || std::fabs(delta) <= 0.05) return {1, 1, 1, 0.95f};
+    if (delta < 0.0) return {0.42f, 0.796f, 0.467f, 1.0f};
+    return {0.941f, 0.416f, 0.416f, 1.0f};
+}
+
+std::string delta_text(double delta) {
+    // Hundredths, halves away from zero, the sign always written.
+    const std::int64_t c = round_half_away_i64(delta * 100.0);
+    const std::int64_t a = c < 0 ? -c : c;
+    return fmt::format("{}{}.{:02}", c < 0 ? '-' : '+', a / 100, a % 100);
+}
+
+}  // namespace
+
+std::string format_sector_time(double seconds) {
+    if (!std::isfinite(seconds)) return "--";
+    const std::int64_t t = round_half_away_i64(std::fmax(seconds, 0.0) * 10.0);
+    if (t < 600) return fmt::format("{}.{}", t / 10, t % 10);
+    return fmt::format("{}:{:02}.{}", t / 600, (t / 10) % 60, t % 10);
+}
+
+SectorLists sector_lists(const telemetry::LapState& state) {
+    SectorLists out;
+    for (const auto& s : state.sectors) out.current.push_back(s.completed ? std::optional(s.sector_time) : std::nullopt);
+    while (!out.current.empty() && !out.current.back()) out.current.pop_back();
+    out.previous = state.previous_lap_sector_times;
+    out.best = state.best_sector_times;
+    out.elapsed_in_lap = state.elapsed_in_lap;
+    return out;
+}
+
+std::size_t sector_row_count(const std::optional<SectorLists>& lists) {
+    if (!lists) return 3;
+    const std::size_t n = std::max({lists->current.size(), lists->previous.size(), lists->best.size()});
+    return n == 0 ? 3 : n;
+}
+
+bool sector_hold_mode(const std::optional<SectorLists>& lists, float hold_seconds) {
+    if (!lists || !(hold_seconds > 0.0f) || !(lists->elapsed_in_lap <= hold_seconds)) return false;
+    if (entry(lists->current, 0)) return false;
+    return std::any_of(lists->previous.begin(), lists->previous.end(), [](const auto& t) { return t.has_value(); });
+}
+
+void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional<SectorLists>& lists, float opacity,
+                       const ElementStyleContext& style, const SectorTimesOptions& o) {
+    if (!visible_opacity(opacity)) return;
+    const auto [X, Y, Wd, Ht] = rect;
+    const float I = X + 0.08f * Wd;
+    const float w = Wd - 2 * 0.08f * Wd;
+    const float prev_edge = I + (o.show_delta ? 0.5f : 0.58f) * w;
+    const float cur_edge = I + (o.show_delta ? 0.78f : 1.0f) * w;
+    const float delta_edge = I + w;
+    const Font font = plain_font(style);
+    const auto white = [&](float a) { return Rgba{1, 1, 1, a * opacity}; };
+    const auto text = [&](std::string_view s, float x, float y, float size, Rgba c, HAlign h) {
+        draw_text(frame, s, x, y, c, size, font, h, VAlign::Center);
+    };
+
+    draw_table_panel(frame, rect, 0.075f * Ht, opacity, o.show_panel, o.outline);
+    const float header_y = Y + 0.14f * Ht;
+    const float header_size = 0.075f * Ht;
+    text("SECTORS", I, header_y, header_size, white(0.58f), HAlign::Left);
+    text("LAST", prev_edge, header_y, header_size, white(0.58f), HAlign::Right);
+    text("CURRENT", cur_edge, header_y, header_size, white(0.58f), HAlign::Right);
+    if (o.show_delta) text(o.reference_last ? "LAST" : "BEST", delta_edge, header_y, header_size, white(0.58f), HAlign::Right);
+
+    const bool hold = sector_hold_mode(lists, std::fmin(o.hold_seconds, 10.0f));
+    const std::size_t n = sector_row_count(lists);
+    const float h = 0.64f * Ht / static_cast<float>(n);
+    static const Times kNone;
+    const Times& current = lists ? lists->current : kNone;
+    const Times& previous = lists ? lists->previous : kNone;
+    const Times& best = lists ? lists->best : kNone;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float cy = Y + 0.28f * Ht + (static_cast<float>(i) + 0.5f) * h;
+        text(fmt::format("S{}", i + 1), I, cy, 0.34f * h, white(0.38f), HAlign::Left);
+        std::optional<double> prev_col, cur_col, delta;
+        if (hold) {
+            cur_col = entry(previous, i);
+            delta = difference(entry(previous, i), entry(best, i));
+        } else {
+            prev_col = entry(previous, i);
+            cur_col = entry(current, i);
+            delta = difference(cur_col, o.reference_last ? entry(previous, i) : entry(best, i));
+        }
+        const auto value = [&](std::optional<double> t, float x, float alpha) {
+            if (t)
+                text(format_sector_time(*t), x, cy, 0.46f * h, white(alpha), HAlign::Right);
+            else
+                text("--", x, cy, 0.46f * h, white(0.38f), HAlign::Right);
+        };
+        value(prev_col, prev_edge, 0.58f);
+        value(cur_col, cur_edge, 0.95f);
+        if (o.show_delta) {
+            if (!delta)
+                text("--", delta_edge, cy, 0.34f * h, white(0.38f), HAlign::Right);
+            else
+                text(std::isfinite(*delta) ? delta_text(*delta) : "--", delta_edge, cy, 0.34f * h,
+                     times_alpha(delta_colour(*delta), opacity), HAlign::Right);
+        }
+        if (i + 1 < n) frame.fill(rect_path(I, Y + 0.28f * Ht + static_cast<float>(i + 1) * h, w, 1.0f), white(0.08f));
+    }
+}
+
+void draw_sector_times(DrawTarget& frame, const RectF& rect, const std::optional<telemetry::LapState>& state,
+                       float opacity, const ElementStyleContext& style, const SectorTimesOptions& options) {
+    std::optional<SectorLists> lists;
+    if (state) lists = sector_lists(*state);
+    draw_sector_times(frame, rect, lists, opacity, style, options);
+}
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "compositor/widgets/g_force.h"
+#include "compositor/widgets/lean_angle.h"
+#include "widget_test_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using testing::bounds;
+using testing::last_point;
+using testing::run_of;
+using testing::texts;
+
+constexpr float kNaNf = std::numeric_limits<float>::quiet_NaN();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+ElementStyleContext colours() {
+    ElementStyleContext s;
+    s.accent_color = {0, 0, 1, 1};
+    s.warning = {1, 1, 0, 1};
+    s.danger = {1, 0, 0, 1};
+    return s;
+}
+
+using GForceFn = void (*)(DrawTarget&, const RectF&, const GForceReading&, float, float, const ElementStyleContext&);
+const GForceFn kLooks[] = {draw_g_force_modern, draw_g_force_segmented_led, draw_g_force_cyberpunk, draw_g_force_minimal};
+
+// The smallest filled disc: the dot of every look.
+FillOp dot_of(const RecordingFrame& f) {
+    const auto fills = f.ops_of<FillOp>();
+    return *std::min_element(fills.begin(), fills.end(),
+                             [](const FillOp& a, const FillOp& b) { return bounds(a.path).w < bounds(b.path).w; });
+}
+
+PointF centre_of(const Path& p) {
+    const RectF b = bounds(p);
+    return {b.x + b.w / 2, b.y + b.h / 2};
+}
+
+TEST(GForce, ReadingTextDotAndLevel) {
+    const ElementStyleContext s = colours();
+    const GForceReading r{true, 0.3f, -0.4f};
+    EXPECT_EQ(g_force_value_text(r), "0.5 g");
+    EXPECT_EQ(g_force_value_text({true, 3.0f, 0.0f}), "3.0 g");
+    EXPECT_EQ(g_force_value_text({true, kNaNf, 0.0f}), "--");
+    const PointF dot = g_force_dot({100, 100}, 40, r, 1.5f);
+    EXPECT_GT(dot.x, 100);
+    EXPECT_GT(dot.y, 100);  // braking is drawn below the centre
+    EXPECT_EQ(g_force_dot({100, 100}, 40, {true, 3.0f, 0.0f}, 1.5f).x, 140.0f);
+    // A reading beyond the scale on both axes sits on the corner of the square, not the circle.
+    const PointF corner = g_force_dot({0, 0}, 10, {true, 5.0f, 5.0f}, 1.0f);
+    EXPECT_EQ(corner.x, 10.0f);
+    EXPECT_EQ(corner.y, -10.0f);
+
+    const std::pair<float, Rgba> levels[] = {{0.69f, s.accent_color}, {0.7f, s.warning}, {0.9f, s.danger}, {2.0f, s.danger}};
+    for (const auto& [ratio, want] : levels) EXPECT_EQ(g_force_level_colour({true, ratio * 1.0f, 0}, 1.0f, s), want) << ratio;
+}
+
+TEST(GForce, LedCountAndColour) {
+    const ElementStyleContext s = colours();
+    struct Case {
+        GForceReading r;
+        int lit;
+        Rgba colour;
+    };
+    const Case cases[] = {
+        {{true, 0.3f, -0.4f}, 12, s.accent_color},
+        {{true, 3.0f, 0.0f}, 36, s.danger},
+        {{true, 1.05f, 0.0f}, 25, s.warning},
+        {{false, 1.0f, 1.0f}, 0, s.accent_color},
+    };
+    for (const auto& c : cases) {
+        const auto leds = g_force_leds(c.r, 1.5f, s);
+        EXPECT_EQ(leds.lit, c.lit) << c.r.lateral;
+        EXPECT_EQ(leds.colour, c.colour) << c.r.lateral;
+    }
+    RecordingFrame f;
+    draw_g_force_segmented_led(f, {0, 0, 200, 200}, {true, 0.3f, -0.4f}, 1.5f, 1.0f, s);
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 37u);
+    EXPECT_EQ(fills[0].colour, s.accent_color);
+    EXPECT_EQ(fills[11].colour, s.accent_color);
+    EXPECT_EQ(fills[12].colour, (Rgba{1, 1, 1, 0.1f}));
+    // LED 0 at the top, LED 9 at the right.
+    EXPECT_NEAR(centre_of(fills[0].path).y, 100 - 80, 1e-3f);
+    EXPECT_NEAR(centre_of(fills[9].path).x, 100 + 80, 1e-3f);
+}
+
+TEST(GForce, EveryLookDrawsTheEmptyLookAndNothingAtZeroOpacity) {
+    const ElementStyleContext s = colours();
+    for (const auto look : kLooks) {
+        for (const GForceReading r : {GForceReading{}, GForceReading{false, 0.5f, 0.5f}}) {
+            RecordingFrame f;
+            look(f, {0, 0, 200, 200}, r, 1.5f, 1.0f, s);
+            const auto t = texts(f);
+            EXPECT_NE(std::find(t.begin(), t.end(), "--"), t.end());
+            for (const auto& fill : f.ops_of<FillOp>()) EXPECT_NE(fill.colour, s.accent_color);
+        }
+        RecordingFrame hidden;
+        look(hidden, {0, 0, 200, 200}, {true, 0.3f, 0.2f}, 1.5f, 0.0f, s);
+        EXPECT_TRUE(hidden.ops().empty());
+    }
+}
+
+TEST(GForce, LooksPlaceTheDotAndColourTheText) {
+    const ElementStyleContext s = colours();
+    RecordingFrame modern;
+    draw_g_force_modern(modern, {0, 0, 200, 200}, {true, 3.0f, 0.0f}, 1.5f, 1.0f, s);
+    EXPECT_NEAR(centre_of(dot_of(modern).path).x, 100 + 80, 1e-3f);  // on the full-scale edge
+    EXPECT_EQ(dot_of(modern).colour, s.danger);
+    EXPECT_EQ(run_of(modern, "3.0 g").colour, (Rgba{1, 1, 1, 0.82f}));
+    EXPECT_EQ(texts(modern).back(), "G-FORCE");
+    // At scale 1 the 1 g ring is the full-scale ring.
+    RecordingFrame one;
+    draw_g_force_modern(one, {0, 0, 200, 200}, {}, 1.0f, 1.0f, s);
+    const auto rings = one.ops_of<StrokeOp>();
+    ASSERT_EQ(rings.size(), 5u);
+    EXPECT_EQ(bounds(rings[3].path), bounds(rings[4].path));
+
+    RecordingFrame cyber;
+    draw_g_force_cyberpunk(cyber, {0, 0, 200, 200}, {true, 0.9f, 0.0f}, 1.0f, 1.0f, s);
+    EXPECT_EQ(dot_of(cyber).colour, s.danger);
+    EXPECT_EQ(run_of(cyber, "0.9 g").colour, s.accent_color);
+    RecordingFrame cyber_warn;
+    draw_g_force_cyberpunk(cyber_warn, {0, 0, 200, 200}, {true, 0.8f, 0.0f}, 1.0f, 1.0f, s);
+    EXPECT_EQ(dot_of(cyber_warn).colour, s.accent_color);  // no warning band
+
+    RecordingFrame minimal;
+    draw_g_force_minimal(minimal, {0, 0, 200, 200}, {true, 0.7f, 0.0f}, 1.0f, 1.0f, s);
+    EXPECT_EQ(dot_of(minimal).colour, s.warning);
+    EXPECT_EQ(texts(minimal), (std::vector<std::string>{"0.7 g"}));  // no title
+}
+
+TEST(LeanAngle, TextsRoundTiesToEvenAndNameTheSide) {
+    struct Case {
+        std::optional<double> lean;
+        const char* angle;
+        const char* side;
+    };
+    const Case cases[] = {
+        {-35.4, "35\u00B0", "L"}, {72.0, "72\u00B0", "R"},      {2.5, "2\u00B0", "R"},     {0.5, "0\u00B0", "CENTER"},
+        {-0.5, "0\u00B0", "CENTER"}, {-0.51, "1\u00B0", "L"},   {0.51, "1\u00B0", "R"},    {std::nullopt, "--\u00B0", "--"},
+        {kNaN, "--\u00B0", "--"},    {-34.6, "35\u00B0", "L"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lean_angle::angle_text(c.lean), c.angle);
+        EXPECT_EQ(lean_angle::side_text(c.lean), c.side);
+    }
+}
+
+// The needle: the stroke that starts at the centre and is not part of the arc.
+PointF needle_tip(const RecordingFrame& f, std::size_t index) { return last_point(f.ops_of<StrokeOp>().at(index).path); }
+
+float screen_deg(PointF c, PointF p) { return std::atan2(p.y - c.y, p.x - c.x) * 57.29578f; }
+
+TEST(LeanAngle, NeedleAndArcFollowTheClampedLean) {
+    const ElementStyleContext s = colours();
+    // Cyberpunk 300 x 120: S = 120, centre (150, 72), angle text at y + 55.2, 24 px.
+    RecordingFrame cyber;
+    lean_angle::draw_cyberpunk(cyber, {0, 0, 300, 120}, -35.4, 1.0f, s);
+    // Track, five ticks, glow, needle.
+    EXPECT_NEAR(screen_deg({150, 72}, needle_tip(cyber, 7)), -125.4f, 1e-3f);
+    EXPECT_NEAR(std::hypot(needle_tip(cyber, 7).x - 150, needle_tip(cyber, 7).y - 72), 0.95f * 43.2f, 1e-3f);
+    EXPECT_FLOAT_EQ(run_of(cyber, "35\u00B0").position.y, 55.2f);
+    EXPECT_FLOAT_EQ(run_of(cyber, "35\u00B0").size, 24.0f);
+
+    RecordingFrame over;
+    lean_angle::draw_cyberpunk(over, {0, 0, 300, 120}, 72.0, 1.0f, s);
+    EXPECT_NEAR(screen_deg({150, 72}, needle_tip(over, 7)), -30.0f, 1e-3f);
+
+    RecordingFrame modern;
+    lean_angle::draw_lean_angle_modern(modern, {0, 0, 200, 200}, 75.0, std::nullopt, 1.0f, s, false);
+    // Scale arc, centre tick, lean arc, needle.
+    const PointF C{100, 120};
+    EXPECT_NEAR(screen_deg(C, last_point(modern.ops_of<StrokeOp>()[2].path)), -30.0f, 1e-3f);
+    EXPECT_NEAR(screen_deg(C, needle_tip(modern, 3)), -30.0f, 1e-3f);
+    EXPECT_EQ(texts(modern), (std::vector<std::string>{"LEAN ANGLE", "75\u00B0", "R", "MAX --\u00B0"}));
+
+    RecordingFrame minimal;
+    lean_angle::draw_minimal(minimal, {0, 0, 200, 200}, -34.6, 1.0f, s);
+    const auto arc = minimal.ops_of<StrokeOp>().at(1).path;
+    EXPECT_NEAR(screen_deg({100, 116}, testing::first_point(arc)), -124.6f, 1e-3f);
+    EXPECT_NEAR(screen_deg({100, 116}, last_point(arc)), -90.0f, 1e-3f);
+}
+
+TEST(LeanAngle, MaximumTicksAndLine) {
+    const ElementStyleContext s = colours();
+    struct Case {
+        std::optional<double> max;
+        std::size_t strokes;  // scale arc, centre tick, maximum ticks
+        const char* line;
+    };
+    const Case cases[] = {{80.0, 4, "MAX 80\u00B0"}, {0.0, 2, "MAX 0\u00B0"}, {std::nullopt, 2, "MAX --\u00B0"}};
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        lean_angle::draw_lean_angle_modern(f, {0, 0, 200, 200}, std::nullopt, c.max, 1.0f, s, true);
+        EXPECT_EQ(f.ops_of<StrokeOp>().size(), c.strokes + 1);  // + panel outline
+        EXPECT_EQ(texts(f).back(), c.line);
+    }
+    RecordingFrame f;
+    lean_angle::draw_lean_angle_modern(f, {0, 0, 200, 200}, std::nullopt, 80.0, 1.0f, s, false);
+    const PointF C{100, 120};
+    const auto strokes = f.ops_of<StrokeOp>();
+    EXPECT_NEAR(screen_deg(C, last_point(strokes[2].path)), -150.0f, 1e-3f);
+    EXPECT_NEAR(screen_deg(C, last_point(strokes[3].path)), -30.0f, 1e-3f);
+}
+
+TEST(LeanAngle, NothingAtZeroOpacityAndNoNeedleWithoutAngle) {
+    const ElementStyleContext s = colours();
+    for (const auto look : {style::LeanAngleStyle::Modern, style::LeanAngleStyle::Minimal, style::LeanAngleStyle::Cyberpunk}) {
+        RecordingFrame hidden;
+        lean_angle::draw_lean_angle(hidden, {0, 0, 200, 200}, 10.0, 20.0, 0.0f, look, s, true);
+        EXPECT_TRUE(hidden.ops().empty());
+        RecordingFrame none;
+        lean_angle::draw_lean_angle(none, {0, 0, 200, 200}, kNaN, std::nullopt, 1.0f, look, s, false);
+        EXPECT_TRUE(none.ops_of<FillOp>().empty());
+        for (const auto& st : none.ops_of<StrokeOp>()) EXPECT_NE(st.stroke.colour, s.accent_color);
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

@@ -14,7 +14,6 @@
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
-#include "compositor/overlay_records/project_overlay.h"
 #include "core/dotenv.h"
 #include "core/log.h"
 #include "crash/crash_marker.h"
@@ -89,7 +88,6 @@ int main(int, char**) {
     log::info("corvanta", "Starting Corvanta v{}", app::kAppVersion);
     video_diagnostics::log_startup_diagnostics();
     gpu_diagnostics::choose_graphics_backend();
-    project::overlay::register_default_overlay_section();
 
     ui::Application<app::AppState, app::Message> application;
     // The preview canvas draws its readouts through the per-kind table filled here.

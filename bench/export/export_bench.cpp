@@ -1,7 +1,10 @@
 // Export throughput against a plain ffmpeg transcode with the same encoder settings.
 // Generates a 20 s 1080p30 H.264 + AAC clip and a matching GPX ride, then runs, alternating:
 //   (a) ffmpeg transcoding the clip with our libx264 options and the audio copied, as ours does,
-//   (b) our export with an empty layout, (c) our export with the Cycling Default layout.
+//   (b) our export with an empty layout, (c) our export with the Cycling Default layout;
+// then source transforms, each against ffmpeg applying the same filter chain (the one our export
+// builds, source rotation not applied by ffmpeg itself) with the same encoder settings:
+//   (d) a horizontal flip, (e) a 4K (3840x2160) clip to 1080p, (f) a 1080p clip rotated 90 degrees.
 // Usage: bench_export [rounds=2] [work folder]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,7 +20,10 @@
 
 #include "compositor/layout/overlay_layout.h"
 #include "export/job/export_job_body.h"
+#include "export/service/export_thread/filter_graphs.h"
 #include "export/service/export_thread/output_container.h"
+#include "export/service/export_thread/output_geometry.h"
+#include "export/service/utils/filter_utils.h"
 #include "platform/process.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 #include "telemetry/track_manager.h"
@@ -65,12 +71,18 @@ export_::ExportJob make_job(const fs::path& clip, const fs::path& output) {
     return job;
 }
 
-// The ffmpeg arguments for our libx264 options at this job's settings.
-std::vector<std::string> ffmpeg_args(const export_::ExportJob& job, const fs::path& clip, const fs::path& out) {
+// The ffmpeg arguments for our libx264 options at this job's settings and output size, with an
+// optional video filter chain applied to the unrotated source.
+std::vector<std::string> ffmpeg_args(const export_::ExportJob& job, const fs::path& clip, const fs::path& out,
+                                     std::uint32_t width = 1920, std::uint32_t height = 1080,
+                                     const std::string& filter = {}) {
     namespace j = export_::service::export_thread::job;
-    const auto settings = j::encoder_settings("libx264", job, 1920, 1080, kFps);
-    std::vector<std::string> a{"ffmpeg", "-v", "error", "-y", "-i", clip.string(), "-c:v", "libx264", "-pix_fmt", "yuv420p",
-                               "-g", std::to_string(settings.gop_size)};
+    const auto settings = j::encoder_settings("libx264", job, width, height, kFps);
+    std::vector<std::string> a{"ffmpeg", "-v", "error", "-y"};
+    if (!filter.empty()) a.push_back("-noautorotate");
+    a.insert(a.end(), {"-i", clip.string()});
+    if (!filter.empty()) a.insert(a.end(), {"-vf", filter});
+    a.insert(a.end(), {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", std::to_string(settings.gop_size)});
     for (const auto& [key, value] : j::encoder_option_list("libx264", job, settings)) {
         a.push_back("-" + key + ":v");
         a.push_back(value);
@@ -102,6 +114,36 @@ double export_seconds(export_::ExportJob job) {
     }
     fs::rename(job.output_path, fs::path(job.output_path).replace_extension(".done.mp4"));
     return s;
+}
+
+// A transform case: the source as stored, and what the export does to it.
+struct TransformCase {
+    const char* name;
+    fs::path clip;
+    std::uint32_t stored_width, stored_height;
+    std::int32_t rotation;
+    bool flip_horizontal;
+    double seconds;
+};
+
+// The filter chain and output size our export uses for this source when the filter graph does
+// the transforms.
+std::pair<std::string, std::pair<std::uint32_t, std::uint32_t>> transform_filter(const TransformCase& c,
+                                                                                 const export_::ExportJob& job) {
+    namespace j = export_::service::export_thread::job;
+    namespace f = export_::service::utils::filter_utils;
+    const bool quarter = c.rotation == 90 || c.rotation == 270;
+    const auto geo = j::compute_output_geometry(c.stored_width, c.stored_height, quarter ? c.stored_height : c.stored_width,
+                                                quarter ? c.stored_width : c.stored_height, c.rotation, job.aspect_ratio,
+                                                job.reframe_x, job.reframe_y, job.resolution);
+    f::FilterSpecInputs in;
+    in.output_width = geo.output_width;
+    in.output_height = geo.output_height;
+    in.rotation = c.rotation;
+    in.export_flip_h = quarter ? false : c.flip_horizontal;
+    in.export_flip_v = quarter ? c.flip_horizontal : false;
+    return {export_::service::export_thread::job::compatible_filter_spec(f::build_filter_spec(in)),
+            {geo.output_width, geo.output_height}};
 }
 
 long peak_kib(int who) {
@@ -171,6 +213,46 @@ int main(int argc, char** argv) {
     std::printf("| (a) ffmpeg transcode | %.1f | 1.00 |\n", fa);
     std::printf("| (b) export, empty layout | %.1f | %.2f |\n", fb, fb / fa);
     std::printf("| (c) export, Cycling Default | %.1f | %.2f |\n", fc, fc / fa);
+
+    // Transform cases.
+    const fs::path uhd = dir / "clip_2160p30_10s.mp4";
+    if (!fs::exists(uhd)) {
+        std::puts("generating the 4K clip ...");
+        if (!run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("testsrc2=size=3840x2160:rate={}", kFps),
+                  "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "10", "-c:v", "libx264", "-preset",
+                  "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", uhd.string()}))
+            return 1;
+    }
+    const fs::path turned = dir / "clip_1080p30_20s_rot90.mp4";
+    if (!fs::exists(turned) &&
+        !run({"ffmpeg", "-v", "error", "-y", "-i", clip.string(), "-c", "copy", "-metadata:s:v:0", "rotate=90", turned.string()}))
+        return 1;
+    const TransformCase transforms[] = {
+        {"(d) horizontal flip", clip, 1920, 1080, 0, true, kSeconds},
+        {"(e) 4K to 1080p", uhd, 3840, 2160, 0, false, 10},
+        {"(f) rotated 90 degrees", turned, 1920, 1080, 90, false, kSeconds},
+    };
+    std::printf("\n| transform | ffmpeg fps | export fps | ratio |\n|---|---|---|---|\n");
+    for (const auto& c : transforms) {
+        export_::ExportJob job = empty;
+        job.clips[0].source_path = c.clip;
+        job.clips[0].source_end = c.seconds;
+        job.clips[0].flip_horizontal = c.flip_horizontal;
+        const auto [filter, size] = transform_filter(c, job);
+        const auto args = ffmpeg_args(job, c.clip, dir / "ffmpeg_transform.mp4", size.first, size.second, filter);
+        double t_ff = 0, t_ours = 0;
+        for (int r = 0; r < rounds; ++r) {
+            auto s = Clock::now();
+            if (!run(args)) return 1;
+            t_ff += std::chrono::duration<double>(Clock::now() - s).count();
+            const double o = export_seconds(job);
+            if (o < 0) return 1;
+            t_ours += o;
+        }
+        const double n = c.seconds * kFps * rounds;
+        std::printf("| %s (%ux%u, %s) | %.1f | %.1f | %.2f |\n", c.name, size.first, size.second, filter.c_str(), n / t_ff,
+                    n / t_ours, t_ff / t_ours);
+    }
     std::printf("\npeak resident set: this process %.0f MiB, ffmpeg child %.0f MiB\n", peak_kib(RUSAGE_SELF) / 1024.0,
                 peak_kib(RUSAGE_CHILDREN) / 1024.0);
     return 0;

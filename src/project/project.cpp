@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <variant>
 
+#include "core/thread_setup.h"
 #include "project/paths.h"
 #include "telemetry/importers/file_read.h"
 
@@ -31,68 +33,8 @@ std::string ProjectError::display() const {
 
 namespace {
 
-// A section whose record lives above this library: any object or array, kept as a value.
-template <typename Name>
-struct RawSection {
-    static bool read(json::Reader& r, json::Value& out) {
-        const int c = r.peek_ws();
-        if (c < 0) return r.fail_here("EOF while parsing a value");
-        if (c != '{' && c != '[') {
-            json::Scalar s;
-            if (!r.read_scalar(s)) return false;
-            return json::detail::type_error(r, s, Name::kExpected);
-        }
-        return json::read_value(r, out);
-    }
-    static bool read_tree(json::TreeReader& t, const json::Value& v, json::Value& out) {
-        if (!v.is_object() && !v.is_array()) return t.fail(json::invalid_type(v.describe(), Name::kExpected));
-        out = v;
-        return true;
-    }
-    static void write(json::Writer& w, const json::Value& v) { json::write_value(w, v); }
-};
-
-template <typename Name>
-struct OptionalRawSection {
-    static bool read(json::Reader& r, std::optional<json::Value>& out) {
-        if (r.peek_ws() == 'n') {
-            json::Scalar s;
-            if (!r.read_scalar(s)) return false;
-            out.reset();
-            return true;
-        }
-        json::Value v;
-        if (!RawSection<Name>::read(r, v)) return false;
-        out = std::move(v);
-        return true;
-    }
-    static bool read_tree(json::TreeReader& t, const json::Value& v, std::optional<json::Value>& out) {
-        if (v.is_null()) {
-            out.reset();
-            return true;
-        }
-        json::Value inner;
-        if (!RawSection<Name>::read_tree(t, v, inner)) return false;
-        out = std::move(inner);
-        return true;
-    }
-    static void write(json::Writer& w, const std::optional<json::Value>& v) {
-        if (v) json::write_value(w, *v);
-        else w.null();
-    }
-};
-
-struct OverlayName {
-    static constexpr std::string_view kExpected = "struct ProjectOverlay";
-};
-struct StravaName {
-    static constexpr std::string_view kExpected = "struct ProjectStrava";
-};
-struct SegmentOverlayName {
-    static constexpr std::string_view kExpected = "struct ProjectSegmentOverlay";
-};
-
-std::atomic<OverlaySectionFactory> g_overlay_factory{nullptr};
+// Files from this size on are copied to the disk on several threads.
+constexpr off_t kParallelWriteBytes = 16 << 20;
 
 json::DateTime now_utc() {
     return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
@@ -100,9 +42,10 @@ json::DateTime now_utc() {
 
 std::string errno_text(int err) { return std::strerror(err); }
 
-// Writes the whole text to a new temporary file. The name is not followed if it is a link; a
-// regular file left there by an earlier crash is replaced. On failure nothing of ours remains.
-tl::expected<void, ProjectError> write_temp(const fs::path& tmp, std::string_view text) {
+// Writes the pieces, one after another, to a new temporary file; large pieces are copied to the
+// file on several threads at once. The name is not followed if it is a link; a regular file left
+// there by an earlier crash is replaced. On failure nothing of ours remains.
+tl::expected<void, ProjectError> write_temp(const fs::path& tmp, const std::vector<std::string>& pieces) {
     struct stat st {};
     if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tmp.c_str());
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -112,15 +55,44 @@ tl::expected<void, ProjectError> write_temp(const fs::path& tmp, std::string_vie
         ::unlink(tmp.c_str());
         return tl::unexpected(ProjectError::io(errno_text(err)));
     };
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon(errno);
-        }
-        done += static_cast<std::size_t>(n);
+    std::vector<off_t> offsets;
+    offsets.reserve(pieces.size());
+    off_t total = 0;
+    for (const auto& p : pieces) {
+        offsets.push_back(total);
+        total += static_cast<off_t>(p.size());
     }
+    std::atomic<int> first_error{0};
+    auto write_piece = [&](std::size_t i) {
+        const std::string& text = pieces[i];
+        std::size_t done = 0;
+        while (done < text.size() && first_error.load() == 0) {
+            const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, offsets[i] + static_cast<off_t>(done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                int expected = 0;
+                first_error.compare_exchange_strong(expected, errno);
+                return;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    };
+    {
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t i = next++; i < pieces.size(); i = next++) write_piece(i);
+        };
+        const bool large = pieces.size() > 1 && total >= kParallelWriteBytes;
+        const std::size_t threads = large ? std::min<std::size_t>(pieces.size(), std::max(1u, std::thread::hardware_concurrency())) : 1;
+        std::vector<std::jthread> pool;
+        for (std::size_t t = 1; t < threads; ++t)
+            pool.emplace_back([&work] {
+                prepare_current_thread("project-writer");
+                work();
+            });
+        work();
+    }
+    if (const int err = first_error.load()) return abandon(err);
     if (::fsync(fd) != 0) return abandon(errno);
     if (::close(fd) != 0) {
         const int err = errno;
@@ -164,10 +136,10 @@ const json::RecordSpec<Project>& record_spec(const Project*) {
             field<&P::timeline>("timeline"),
             field<&P::telemetry>("telemetry", defaulted, omit_when_absent),
             field<&P::telemetry_v2>("telemetry_v2", defaulted, omit_when_absent),
-            field<&P::overlay, RawSection<OverlayName>>("overlay"),
+            field<&P::overlay, overlay::ProjectOverlayCodec>("overlay"),
             field<&P::display>("display"),
-            field<&P::strava, OptionalRawSection<StravaName>>("strava", optional),
-            field<&P::segment_overlay, OptionalRawSection<SegmentOverlayName>>("segment_overlay", optional),
+            field<&P::strava>("strava", optional),
+            field<&P::segment_overlay>("segment_overlay", optional),
             field<&P::animation_tracks>("animation_tracks", defaulted),
             field<&P::audio>("audio", defaulted),
             field<&P::sport>("sport", defaulted, omit_when_absent),
@@ -175,15 +147,13 @@ const json::RecordSpec<Project>& record_spec(const Project*) {
     return spec;
 }
 
-void set_default_overlay_section(OverlaySectionFactory factory) { g_overlay_factory.store(factory); }
-
 Project Project::create() { return create(now_utc()); }
 
 Project Project::create(json::DateTime now) {
     Project p;
     p.created_at = now;
     p.modified_at = now;
-    if (auto factory = g_overlay_factory.load()) p.overlay = factory();
+    p.overlay = overlay::default_project_overlay();
     return p;
 }
 
@@ -198,6 +168,17 @@ tl::expected<std::string, ProjectError> project_to_text(const Project& project) 
     if (!text) return tl::unexpected(ProjectError::serialization(text.error().message));
     return std::move(*text);
 }
+
+namespace {
+// The text as the writer left it, in consecutive pieces (the large track texts stay apart).
+tl::expected<std::vector<std::string>, ProjectError> project_to_pieces(const Project& project) {
+    json::Writer w;
+    json::Codec<Project>::write(w, project);
+    auto pieces = w.take_pieces();
+    if (!pieces) return tl::unexpected(ProjectError::serialization(pieces.error().message));
+    return std::move(*pieces);
+}
+}  // namespace
 
 tl::expected<Project, ProjectError> project_from_text(std::string_view text) {
     auto p = json::read_document<Project>(text);
@@ -235,7 +216,7 @@ tl::expected<void, ProjectError> Project::save(const fs::path& target, json::Dat
         }
     }
 
-    auto text = project_to_text(*this);
+    auto text = project_to_pieces(*this);
 
     for (std::size_t i = 0; i < clip_paths.size(); ++i) timeline.clips[i].path = std::move(clip_paths[i]);
     if (legacy_path) telemetry->file_path = std::move(legacy_path);

@@ -1,10 +1,6 @@
 #pragma once
 // The project document (`.cvproj`): one record holding every section, loaded and saved through
 // a temporary file with paths relative to the project's folder.
-//
-// The overlay, Strava and segment-overlay sections are carried as order-keeping JSON values
-// here: their records live in the compositor and Strava code, which sit above this library. A
-// loaded project writes them back unchanged.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,14 +8,16 @@
 
 #include <tl/expected.hpp>
 
+#include "compositor/overlay_records/project_overlay.h"
+#include "compositor/style_records/segment_overlay_settings.h"
 #include "core/json/date_time.h"
 #include "core/json/record.h"
-#include "core/json/value.h"
 #include "project/animation_tracks.h"
 #include "project/display_records.h"
 #include "project/small_records.h"
 #include "project/telemetry_records.h"
 #include "project/timeline_records.h"
+#include "strava/project_strava.h"
 #include "telemetry/vocabulary.h"
 
 namespace corvanta::project {
@@ -50,18 +48,18 @@ struct Project {
     ProjectTimeline timeline;
     std::optional<ProjectTelemetry> telemetry;
     std::optional<ProjectTelemetryV2> telemetry_v2;
-    json::Value overlay = json::Value::object();   // ProjectOverlay in file form
+    overlay::ProjectOverlay overlay;  // as `{}` reads: the No Telemetry layout
     ProjectDisplay display;
-    std::optional<json::Value> strava;              // ProjectStrava in file form
-    std::optional<json::Value> segment_overlay;     // ProjectSegmentOverlay in file form
+    std::optional<strava::ProjectStrava> strava;
+    std::optional<compositor::segment_overlay::ProjectSegmentOverlay> segment_overlay;
     std::vector<AnimationTrack> animation_tracks;
     AudioSettings audio;
     std::optional<telemetry::SportType> sport;
     // The file this record was last loaded from or saved to; never stored in the file.
     std::optional<std::filesystem::path> project_path;
 
-    // A fresh project: "2.0", "Untitled Project", both times now, the default overlay section
-    // (see set_default_overlay_section), display defaults, volume 1.0.
+    // A fresh project: "2.0", "Untitled Project", both times now, the built-in cycling layout with
+    // the default styles, display defaults, volume 1.0.
     [[nodiscard]] static Project create();
     [[nodiscard]] static Project create(json::DateTime now);
 
@@ -84,12 +82,6 @@ struct LoadedProject {
 };
 
 const json::RecordSpec<Project>& record_spec(const Project*);
-
-// The overlay section a new project starts with. The compositor, which owns the overlay
-// records, registers the built-in cycling layout with the default styles at start-up; until
-// then a new project holds an empty object.
-using OverlaySectionFactory = json::Value (*)();
-void set_default_overlay_section(OverlaySectionFactory factory);
 
 // The temporary file of a save: the target with its extension replaced by "cvproj.tmp".
 [[nodiscard]] std::filesystem::path project_temp_path(const std::filesystem::path& target);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <variant>
 
 #include "core/thread_setup.h"
+#include "project/track_list_read.h"
 
 namespace corvanta::telemetry {
 const json::RecordSpec<ProjectTelemetryTrackSource::File>& record_spec(const ProjectTelemetryTrackSource::File*);
@@ -179,7 +181,102 @@ const json::RecordSpec<ProjectTelemetryV2>& record_spec(const ProjectTelemetryV2
 
 // ---- track list ------------------------------------------------------------------------------
 
+namespace {
+
+// Runs `work` on up to `jobs` threads (this one included); `work` takes jobs from a shared counter.
+template <typename Work>
+void run_on_threads(std::size_t jobs, const char* name, Work&& work) {
+    const std::size_t threads = std::min<std::size_t>(jobs, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::jthread> pool;
+    for (std::size_t i = 1; i < threads; ++i)
+        pool.emplace_back([&work, name] {
+            prepare_current_thread(name);
+            work();
+        });
+    work();
+}
+
+bool is_json_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t skip_json_ws(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_json_ws(text[at])) ++at;
+    return at;
+}
+
+// Where the elements of a pretty-written list may start: every '{' that opens a line indented as
+// deep as the first element. The guesses are checked by reading: see read_tracks_in_parallel.
+std::vector<std::size_t> element_starts(std::string_view text, std::size_t first) {
+    std::vector<std::size_t> starts{first};
+    const std::size_t line = text.rfind('\n', first);
+    if (line == std::string_view::npos) return starts;
+    const std::size_t indent = first - line - 1;
+    for (std::size_t i = line + 1; i < first; ++i)
+        if (text[i] != ' ') return starts;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin + first + 1; at < end;) {
+        const void* hit = std::memchr(at, '{', static_cast<std::size_t>(end - at));
+        if (!hit) break;
+        const char* brace = static_cast<const char*>(hit);
+        at = brace + 1;
+        if (static_cast<std::size_t>(brace - begin) < indent + 1) continue;
+        const char* pad = brace - indent;
+        if (pad[-1] != '\n') continue;
+        if (std::all_of(pad, brace, [](char c) { return c == ' '; })) starts.push_back(static_cast<std::size_t>(brace - begin));
+    }
+    return starts;
+}
+
+}  // namespace
+
+bool read_tracks_in_parallel(json::Reader& r, std::vector<ProjectTelemetryTrack>& out, std::size_t min_bytes) {
+    const std::string_view text = r.text();
+    const std::size_t at = skip_json_ws(text, r.position());
+    if (at >= text.size() || text[at] != '[' || text.size() - at < min_bytes) return false;
+    json::Reader list = r.branch(at);
+    if (!list.enter()) return false;
+    const std::size_t first = skip_json_ws(text, list.position());
+    if (first >= text.size() || text[first] != '{') return false;
+    const std::vector<std::size_t> starts = element_starts(text, first);
+    if (starts.size() < 2) return false;
+
+    struct Slot {
+        bool ok = false;
+        std::size_t end = 0;
+        ProjectTelemetryTrack track;
+    };
+    std::vector<Slot> slots(starts.size());
+    std::atomic<std::size_t> next{0};
+    run_on_threads(starts.size(), "track-reader", [&] {
+        for (std::size_t i = next++; i < starts.size(); i = next++) {
+            json::Reader part = list.branch(starts[i]);
+            slots[i].ok = json::Codec<ProjectTelemetryTrack>::read(part, slots[i].track);
+            slots[i].end = part.position();
+        }
+    });
+
+    std::vector<ProjectTelemetryTrack> tracks;
+    std::size_t i = 0;
+    for (;;) {
+        if (!slots[i].ok) return false;
+        tracks.push_back(std::move(slots[i].track));
+        const std::size_t after = skip_json_ws(text, slots[i].end);
+        if (after >= text.size()) return false;
+        if (text[after] == ']') {
+            out = std::move(tracks);
+            r.skip_to(after + 1);
+            return true;
+        }
+        if (text[after] != ',') return false;
+        const std::size_t element = skip_json_ws(text, after + 1);
+        const auto found = std::lower_bound(starts.begin() + static_cast<std::ptrdiff_t>(i) + 1, starts.end(), element);
+        if (found == starts.end() || *found != element) return false;
+        i = static_cast<std::size_t>(found - starts.begin());
+    }
+}
+
 bool TrackListCodec::read(json::Reader& r, std::vector<ProjectTelemetryTrack>& out) {
+    if (read_tracks_in_parallel(r, out)) return true;
     return json::Codec<std::vector<ProjectTelemetryTrack>>::read(r, out);
 }
 
@@ -198,47 +295,24 @@ void TrackListCodec::write(json::Writer& w, const std::vector<ProjectTelemetryTr
 }
 
 void TrackListCodec::write_parallel(json::Writer& w, const std::vector<ProjectTelemetryTrack>& v) {
-    // Each track is written as a document of its own, then indented to where the list stands:
-    // the key "tracks" was just written, so its line's indentation gives the list's depth.
+    // Each track is written on its own at the depth of the list's elements: the key "tracks" was
+    // just written, so its line's indentation gives the list's depth.
     const std::string& buf = w.buffer();
     const std::size_t line = buf.rfind('\n');
     std::size_t key_indent = 0;
     for (std::size_t i = line == std::string::npos ? 0 : line + 1; i < buf.size() && buf[i] == ' '; ++i) ++key_indent;
-    const std::size_t element_indent = key_indent + 2;
+    const std::size_t element_depth = key_indent / 2 + 1;
 
     std::vector<Result<std::string>> texts(v.size(), Result<std::string>(std::string()));
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < v.size(); i = next++) {
-            auto text = json::write_document(v[i]);
-            if (!text) {
-                texts[i] = std::move(text);
-                continue;
-            }
-            // Strings hold no raw line feeds, so every one starts a line to indent.
-            const std::size_t feeds = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n'));
-            std::string indented;
-            indented.reserve(text->size() + feeds * element_indent);
-            std::size_t from = 0;
-            for (std::size_t at = text->find('\n'); at != std::string::npos; at = text->find('\n', from)) {
-                indented.append(*text, from, at + 1 - from);
-                indented.append(element_indent, ' ');
-                from = at + 1;
-            }
-            indented.append(*text, from, std::string::npos);
-            texts[i] = std::move(indented);
+            json::Writer part(element_depth);
+            json::Codec<ProjectTelemetryTrack>::write(part, v[i]);
+            texts[i] = part.take();
         }
     };
-    const std::size_t threads = std::min<std::size_t>(v.size(), std::max(1u, std::thread::hardware_concurrency()));
-    {
-        std::vector<std::jthread> pool;
-        for (std::size_t i = 1; i < threads; ++i)
-            pool.emplace_back([&work] {
-                prepare_current_thread("track-writer");
-                work();
-            });
-        work();
-    }
+    run_on_threads(v.size(), "track-writer", work);
 
     w.begin_array();
     for (auto& text : texts) {
@@ -247,7 +321,7 @@ void TrackListCodec::write_parallel(json::Writer& w, const std::vector<ProjectTe
             w.null();
             continue;
         }
-        w.raw_value(*text);
+        w.raw_piece(std::move(*text));
     }
     w.end_array();
 }

@@ -183,7 +183,7 @@ project::Project with_styles(const std::function<void(compositor::style::Overlay
     auto p = project::Project::create();
     project::overlay::ProjectOverlay overlay;
     edit(overlay.styles);
-    p.overlay = project_io::sections::overlay_to_value(overlay);
+    p.overlay = overlay;
     return p;
 }
 
@@ -235,7 +235,7 @@ TEST(ApplyLayout, MissingKindsAreAddedAndEachElementIsLogged) {
     project::overlay::ProjectOverlay overlay;
     overlay.layout = compositor::layout::OverlayLayout::empty();
     overlay.layout.elements.push_back(compositor::layout::overlay_layout::cycling_default_layout().elements.front());
-    p.overlay = project_io::sections::overlay_to_value(overlay);
+    p.overlay = overlay;
     test::LogCapture logs;
     const auto s = applied(std::move(p));
     const auto& elements = s.overlay_canvas.layout.elements;
@@ -257,7 +257,7 @@ TEST(ApplySegmentTheme, TypeGivesThePresetAndALoadedHoldIsKept) {
     section.theme = compositor::overlay::segment_theme_preset(ThemeType::LED);
     section.theme->name = "Custom";
     section.result_hold_duration = 6.0f;
-    p.segment_overlay = project_io::sections::segment_overlay_to_value(section);
+    p.segment_overlay = section;
     project_io::apply_project(s, p, fake_services());
     auto want = compositor::overlay::segment_theme_preset(ThemeType::RetroPixel);
     want.result.duration_hold = 6.0f;
@@ -332,14 +332,14 @@ TEST(ApplyBadInput, NothingLoadsYetNothingIsLost) {
     project::overlay::ProjectOverlay overlay;
     overlay.styles.accent_color = "#GGGGGG";
     overlay.styles.overlay_gradient_accent_overrides[compositor::layout::OverlayType::Power] = "nope";
-    p.overlay = project_io::sections::overlay_to_value(overlay);
+    p.overlay = overlay;
     p.display.sidebar_widths = {NAN, 1e9f};
     strava::ProjectStrava strava;
     strava::ProjectSegment seg;
     seg.source_track_id = "garbage";
     seg.start_index = 4'000'000'000u;
     strava.segments.push_back(seg);
-    p.strava = project_io::sections::strava_to_value(strava);
+    p.strava = strava;
 
     AppState s = fresh_state();
     project_io::apply_project(s, p, fake_services());
@@ -359,7 +359,7 @@ TEST(ApplyBadInput, NothingLoadsYetNothingIsLost) {
     EXPECT_EQ(rebuilt.timeline.clips[1].path, "relative.mp4");
     ASSERT_TRUE(rebuilt.telemetry_v2);
     EXPECT_EQ(rebuilt.telemetry_v2->tracks, p.telemetry_v2->tracks);
-    EXPECT_EQ(project_io::sections::strava_from_value(*rebuilt.strava)->segments[0].start_index, 4'000'000'000u);
+    EXPECT_EQ(rebuilt.strava->segments[0].start_index, 4'000'000'000u);
 }
 
 }  // namespace

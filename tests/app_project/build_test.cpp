@@ -10,7 +10,7 @@ namespace {
 using namespace testing;
 
 project::overlay::ProjectOverlay built_overlay(const AppState& s) {
-    return *project_io::sections::overlay_from_value(project_io::build_project(s).overlay);
+    return project_io::build_project(s).overlay;
 }
 
 TEST(BuildProject, NameFromTheProjectFile) {
@@ -81,8 +81,7 @@ TEST(BuildProject, ResultHoldWrittenOnlyAwayFromFiveSeconds) {
     for (const auto& [hold, written] : {std::pair{5.04f, false}, std::pair{6.0f, true}, std::pair{4.9f, true}}) {
         AppState s = fresh_state();
         s.segment_overlay.theme.result.duration_hold = hold;
-        const auto section =
-            project_io::sections::segment_overlay_from_value(*project_io::build_project(s).segment_overlay);
+        const auto section = project_io::build_project(s).segment_overlay;
         EXPECT_EQ(section->result_hold_duration.has_value(), written) << hold;
     }
 }

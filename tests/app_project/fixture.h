@@ -10,7 +10,6 @@
 
 #include "common/scripted_player.h"
 #include "app/project_io/apply_project.h"
-#include "app/project_io/section_values.h"
 #include "app/state/defaults.h"
 #include "compositor/layout/overlay_layout.h"
 #include "core/json/json.h"
@@ -138,7 +137,7 @@ inline FixtureProject make_fixture_project() {
     kelvo.definition = json::Value::object();
     kelvo.definition.set("schema_version", json::Value(1));
     overlay.kelvo_overlays.items.push_back(kelvo);
-    p.overlay = app::project_io::sections::overlay_to_value(overlay);
+    p.overlay = overlay;
 
     p.display.ftp = 280;
     p.display.sidebar_widths = {300.0f, 260.0f};
@@ -158,12 +157,12 @@ inline FixtureProject make_fixture_project() {
     strava.segments.push_back(seg);
     strava.segment_filter = project::SegmentFilter::PrOnly;
     strava.segments_collapsed = true;
-    p.strava = app::project_io::sections::strava_to_value(strava);
+    p.strava = strava;
 
     compositor::segment_overlay::ProjectSegmentOverlay segment_overlay;
     segment_overlay.theme_type = compositor::segment_overlay::ThemeType::Gradient;
     segment_overlay.result_hold_duration = 6.0f;
-    p.segment_overlay = app::project_io::sections::segment_overlay_to_value(segment_overlay);
+    p.segment_overlay = segment_overlay;
 
     project::AnimationTrack track;
     track.id = 3;

@@ -113,7 +113,7 @@ project::Project with_segments(std::vector<strava::ProjectSegment> segments) {
     p.telemetry_v2->tracks = {strava_stored(kA, 9)};
     strava::ProjectStrava section;
     section.segments = std::move(segments);
-    p.strava = project_io::sections::strava_to_value(section);
+    p.strava = section;
     return p;
 }
 

@@ -156,20 +156,28 @@ TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
         std::filesystem::path source;
         bool flip_h;
         std::string reference_filter;  // applied after the player's own rotation
+        ExportAspectRatio aspect = ExportAspectRatio::Original;
     };
     const Case cases[] = {
         {"flip and resize", plain, true, "scale=192:108:flags=lanczos,hflip"},
         {"rotated 90", turned, false, "scale=192:108:flags=lanczos"},
+        // 9:16 of 256x144 is an 80-wide strip; a quarter of the 176 spare columns lie left of it. The
+        // custom size is within 1280x720, so the output takes that family's 9:16 size.
+        {"9:16 crop off centre", plain, false, "crop=80:144:44:0,scale=720:1280:flags=lanczos",
+         ExportAspectRatio::Portrait9x16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto reference = temp_dir() / fmt::format("reference_{}.mp4", c.source.stem().string());
+        const auto reference = temp_dir() / fmt::format("reference_{}_{}.mp4", c.source.stem().string(), int(c.aspect));
         run({"ffmpeg", "-v", "error", "-y", "-i", c.source.string(), "-vf", c.reference_filter, "-c:v", "libx264", "-crf",
              "10", "-pix_fmt", "yuv420p", reference.string()});
         std::map<std::string, std::vector<std::uint8_t>> frames;
         for (const bool software : {true, false}) {
-            ExportJob job = make_job({c.source}, 1.0, fmt::format("{}_{}.mp4", c.source.stem().string(), software ? "filter" : "gpu"));
+            ExportJob job = make_job({c.source}, 1.0,
+                                     fmt::format("{}_{}_{}.mp4", c.source.stem().string(), int(c.aspect), software ? "filter" : "gpu"));
             job.clips[0].flip_horizontal = c.flip_h;
+            job.aspect_ratio = c.aspect;
+            job.reframe_x = 0.25F;
             corvanta::testing::ScopedCapture capture;
             ASSERT_TRUE(run_export(job, pretend_adapter(software)).result);
             EXPECT_EQ(placement_logged(capture), software ? "filter_graph" : "gpu");

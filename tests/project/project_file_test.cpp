@@ -65,9 +65,19 @@ Project full_project(const fs::path& folder) {
     v2.rider_metadata["a"] = RiderMetadata{.max_hr = 190};
     p.telemetry_v2 = v2;
 
-    p.overlay = *json::parse(R"({"layout": {"name": "Mine", "elements": [{"x": 0.35, "n": 1400, "f": 1.0}]},
-                                 "active_aspect": "square1x1", "future_key": [1e16, -0.5, null]})");
-    p.strava = *json::parse(R"({"activity_id": 5, "segments": []})");
+    p.overlay.layout.name = "Mine";
+    p.overlay.active_aspect = AspectRatio::Square1x1;
+    p.overlay.aspect_layouts[AspectRatio::Portrait9x16] = {p.overlay.layout, {0.25F, 0.5F}};
+    strava::ProjectSegment segment;
+    segment.segment_id = 77;
+    segment.name = "Col";
+    segment.end_time_seconds = 300.5;
+    segment.distance = 2400.0F;
+    segment.average_grade = 6.5F;
+    segment.gradient_profile = std::vector<float>{4.0F, 7.5F};
+    p.strava = strava::ProjectStrava{.activity_id = 5, .segments = {segment}};
+    p.segment_overlay = compositor::segment_overlay::ProjectSegmentOverlay{
+        .theme_type = compositor::segment_overlay::ThemeType::LED, .result_hold_duration = 4.5F};
     p.display.ftp = 250;
     p.display.rider_weight_kg = 72.5F;
     AnimationTrackStore store;
@@ -98,6 +108,7 @@ TEST(ProjectFile, SaveLoadSaveIsByteIdentical) {
     ASSERT_TRUE(loaded) << loaded.error().display();
     EXPECT_EQ(loaded->project.overlay, p.overlay);
     EXPECT_EQ(loaded->project.strava, p.strava);
+    EXPECT_EQ(loaded->project.segment_overlay, p.segment_overlay);
     EXPECT_EQ(loaded->project.telemetry_v2->tracks[1], p.telemetry_v2->tracks[1]);
     ASSERT_TRUE(loaded->project.save(target, now));
     EXPECT_EQ(read_bytes(target), first);
@@ -182,6 +193,24 @@ TEST(ProjectFile, SaveFailuresLeaveTheOldFileAndNoTemporary) {
     EXPECT_FALSE(fs::exists(dir / "c.cvproj.tmp"));
 }
 
+TEST(ProjectFile, NewProjectCarriesTheCyclingLayoutThroughSaveAndLoad) {
+    TempDir dir;
+    Project p = Project::create();
+    ASSERT_TRUE(p.save(dir / "new.cvproj"));
+    auto loaded = Project::load(dir / "new.cvproj");
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    const auto& section = loaded->project.overlay;
+    // The built-in layouts give fresh element ids at every call: compare with the ids taken over.
+    auto expected = compositor::layout::overlay_layout::cycling_default_layout();
+    ASSERT_EQ(section.layout.elements.size(), expected.elements.size());
+    for (std::size_t i = 0; i < expected.elements.size(); ++i) expected.elements[i].id = section.layout.elements[i].id;
+    EXPECT_EQ(section.layout, expected);
+    EXPECT_NE(section.layout.name, "No Telemetry");
+    EXPECT_EQ(section.styles, compositor::style::OverlayStyles{});
+    EXPECT_TRUE(section.aspect_layouts.empty());
+    EXPECT_TRUE(section.kelvo_overlays.empty());
+}
+
 TEST(ProjectFile, TempPathReplacesTheExtension) {
     EXPECT_EQ(project_temp_path("/a/Ride.cvproj"), fs::path("/a/Ride.cvproj.tmp"));
     EXPECT_EQ(project_temp_path("/a/untitled.autosave"), fs::path("/a/untitled.cvproj.tmp"));
@@ -208,8 +237,8 @@ TEST(ProjectFile, DocumentDefaultsAndWrittenForm) {
 
     const std::string text = *project_to_text(*p);
     EXPECT_NE(text.find("\n  \"strava\": null,\n  \"segment_overlay\": null,"), std::string::npos);
-    EXPECT_EQ(text.find("telemetry"), std::string::npos);
-    EXPECT_EQ(text.find("sport"), std::string::npos);
+    EXPECT_EQ(text.find("\"telemetry"), std::string::npos);
+    EXPECT_EQ(text.find("\"sport\""), std::string::npos);
     EXPECT_EQ(text.find("unknown"), std::string::npos);
     EXPECT_NE(text.find("\"created_at\": \"2024-05-01T08:00:00Z\""), std::string::npos);
 }
@@ -229,7 +258,7 @@ TEST(ProjectFile, DocumentReadErrors) {
         {R"({"version": 2})", "Failed to parse project: invalid type: integer `2`, expected a string at line 1 column 13"},
         {head + R"("overlay": 5, "display": {}})",
          "Failed to parse project: invalid type: integer `5`, expected struct ProjectOverlay at line 3 column 45"},
-        {head + R"("overlay": {}, "display": {}, "strava": null, "segment_overlay": [1]})", "ok"},
+        {head + R"("overlay": {}, "display": {}, "strava": null, "segment_overlay": null})", "ok"},
         {R"(["2.0", "N", "2024-05-01T10:00:00Z", "2024-05-01T10:00:00Z", {"clips": [], "last_position": 0}])",
          "Failed to parse project: invalid length 7, expected struct Project with 14 elements at line 1 column 95"},
         {head + R"("overlay": {}, "display": {}, "sport": "cycling"})",
@@ -240,6 +269,64 @@ TEST(ProjectFile, DocumentReadErrors) {
         auto p = project_from_text(c.text);
         EXPECT_EQ(p ? std::string("ok") : p.error().display(), c.error) << c.text;
     }
+}
+
+// The overlay, Strava and segment-overlay sections are read by their own record readers while the
+// project is read: a bad value fails the project with its place, an unknown value of any depth is
+// skipped as anywhere else in the document.
+TEST(ProjectFile, SectionsReadByTheirRecordReaders) {
+    const std::string head = R"({"version": "2.0", "name": "N", "created_at": "2024-05-01T10:00:00Z",
+"modified_at": "2024-05-01T10:00:00Z", "timeline": {"clips": [], "last_position": 0}, "display": {},
+)";
+    const std::string deep = std::string(200, '[') + std::string(200, ']');
+    struct Case {
+        std::string sections;
+        std::string error;  // "ok" when it reads; else after "Failed to parse project: "
+    };
+    const Case cases[] = {
+        {R"("overlay": {"active_aspect": "bogus"}})",
+         "unknown variant `bogus`, expected one of `original`, `landscape16x9`, `portrait9x16`, `square1x1`, `portrait4x5` at line 3 column 36"},
+        {R"("overlay": {"active_aspect": 3}})",
+         "expected value at line 3 column 30"},
+        {R"("overlay": [], "overlay": {}})",
+         "duplicate field `overlay` at line 3 column 24"},
+        {R"("overlay": {"active_aspect": "original", "active_aspect": "original"}})",
+         "duplicate field `active_aspect` at line 3 column 56"},
+        {R"("overlay": {"layout": {"name": 5}}})",
+         "invalid type: integer `5`, expected a string at line 3 column 32"},
+        {R"("overlay": {"future": )" + deep + "}}", "ok"},
+        {R"("overlay": {}, "strava": {"segments": [{"segment_id": "x"}]}})",
+         "invalid type: string \"x\", expected i64 at line 3 column 57"},
+        {R"("overlay": {}, "strava": {"segment_filter": "pr"}})",
+         "unknown variant `pr`, expected one of `all`, `pronly`, `komonly`, `top10only`, `climbsonly`, `smart` at line 3 column 48"},
+        {R"("overlay": {}, "strava": {"activity_id": 1, "activity_id": 1}})",
+         "duplicate field `activity_id` at line 3 column 57"},
+        {R"("overlay": {}, "strava": "none"})",
+         "invalid type: string \"none\", expected struct ProjectStrava at line 3 column 31"},
+        {R"("overlay": {}, "strava": {"future": {"a": )" + deep + "}}}", "ok"},
+        {R"("overlay": {}, "segment_overlay": {"theme_type": "Neon"}})",
+         "unknown variant `Neon`, expected one of `Modern`, `Gradient`, `LED`, `Cyberpunk`, `Minimal`, `RetroPixel` at line 3 column 55"},
+        {R"("overlay": {}, "segment_overlay": {"result_hold_duration": "4"}})",
+         "invalid type: string \"4\", expected f32 at line 3 column 62"},
+        {R"("overlay": {}, "segment_overlay": {"theme_type": "LED", "theme_type": "LED"}})",
+         "duplicate field `theme_type` at line 3 column 68"},
+        {R"("overlay": {}, "segment_overlay": {"theme_type": "LED", "future": )" + deep + "}}", "ok"},
+    };
+    for (const auto& c : cases) {
+        auto p = project_from_text(head + c.sections);
+        EXPECT_EQ(p ? std::string("ok") : p.error().display(), c.error == "ok" ? c.error : "Failed to parse project: " + c.error)
+            << c.sections;
+    }
+
+    // Loading a broken file from disk gives the same error and writes nothing beside it.
+    TempDir dir;
+    const std::string broken = head + cases[0].sections;
+    write_bytes(dir / "broken.cvproj", broken);
+    auto loaded = Project::load(dir / "broken.cvproj");
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().display(), "Failed to parse project: " + cases[0].error);
+    EXPECT_EQ(read_bytes(dir / "broken.cvproj"), broken);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
 }
 
 TEST(ProjectFile, LoadFileErrors) {
@@ -258,16 +345,12 @@ TEST(ProjectFile, LoadFileErrors) {
 }
 
 // Every number the document holds, found by walking the written form of a project that fills every
-// section: "a/b/3/c" paths into the value tree. The raw sections are skipped: they are kept as
-// values and written back as they came.
+// section: "a/b/3/c" paths into the value tree.
 void number_paths(const json::Value& v, const std::string& at, std::vector<std::string>& out) {
     if (v.is_number()) {
         out.push_back(at);
     } else if (v.is_object()) {
-        for (const auto& m : v.as_object()) {
-            if (at.empty() && (m.key == "overlay" || m.key == "strava" || m.key == "segment_overlay")) continue;
-            number_paths(m.value, at + "/" + m.key, out);
-        }
+        for (const auto& m : v.as_object()) number_paths(m.value, at + "/" + m.key, out);
     } else if (v.is_array()) {
         for (std::size_t i = 0; i < v.as_array().size(); ++i)
             number_paths(v.as_array()[i], at + "/" + std::to_string(i), out);
@@ -325,7 +408,8 @@ TEST(ProjectFile, NonFiniteFloatsSaveAsTheirDefaultsAndLoadAgain) {
     }
     // The walk reached the float members of the nested records.
     for (const char* expected : {"/timeline/last_position", "/timeline/clips/0/fps", "/audio/volume",
-                                 "/telemetry/offset_seconds", "/display/rider_weight_kg"}) {
+                                 "/telemetry/offset_seconds", "/display/rider_weight_kg", "/overlay/layout/elements/0/position/x",
+                                 "/strava/segments/0/distance", "/segment_overlay/result_hold_duration"}) {
         EXPECT_NE(std::find(float_paths.begin(), float_paths.end(), expected), float_paths.end()) << expected;
     }
 }

@@ -3,6 +3,7 @@
 #include "project/display_records.h"
 #include "project/telemetry_records.h"
 #include "project/timeline_records.h"
+#include "project/track_list_read.h"
 #include "test_util.h"
 
 namespace corvanta::project {
@@ -287,6 +288,88 @@ TEST(TelemetryRecords, ParallelTrackListTextEqualsSerialText) {
         };
         EXPECT_EQ(text(true), text(false)) << "depth " << depth;
     }
+}
+
+// A track list may be read one track per thread; the result, the place where reading stops and
+// any error with its place are those of the one-thread reader, whatever the text's layout.
+TEST(TelemetryRecords, ParallelTrackListReadEqualsSerialRead) {
+    std::vector<ProjectTelemetryTrack> tracks(3);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        auto& t = tracks[i];
+        t.id = "t" + std::to_string(i);
+        t.name = "Ride " + std::to_string(i);
+        t.source.kind = ProjectTelemetryTrackSource::Strava{static_cast<std::int64_t>(i), "x"};
+        EmbeddedTelemetry e{"e", 5, std::nullopt, {}};
+        for (int k = 0; k < 20; ++k) {
+            StoredTelemetryPoint p;
+            p.timestamp = "2024-05-01T10:00:00+00:00";
+            p.lat = 45.0 + k * 1e-5;
+            p.hr = static_cast<std::uint8_t>(120 + k);
+            e.points.push_back(p);
+        }
+        t.embedded_data = e;
+    }
+    const std::string pretty_text = *json::write_document(tracks);
+
+    struct Outcome {
+        bool ok = false;
+        std::size_t stop = 0;
+        std::string error;
+        std::vector<ProjectTelemetryTrack> tracks;
+        bool operator==(const Outcome&) const = default;
+    };
+    // In parallel where the layout allows (whatever the size), else on one thread as the codec does.
+    auto read = [](const std::string& text, bool parallel, bool* took_parallel = nullptr, int wraps = 0) {
+        json::Reader r(text);
+        for (int i = 0; i < wraps; ++i) EXPECT_TRUE(r.enter());
+        Outcome o;
+        const bool in_parallel = parallel && read_tracks_in_parallel(r, o.tracks, 0);
+        if (took_parallel) *took_parallel = in_parallel;
+        o.ok = in_parallel || json::Codec<std::vector<ProjectTelemetryTrack>>::read(r, o.tracks);
+        o.stop = r.position();
+        if (!o.ok) o.error = r.error().to_string();
+        return o;
+    };
+    auto replaced = [&](std::string_view from, std::string_view to, std::size_t nth) {
+        std::string t = pretty_text;
+        std::size_t at = t.find(from);
+        for (std::size_t k = 0; k < nth; ++k) at = t.find(from, at + 1);
+        return t.replace(at, from.size(), to);
+    };
+    const std::string last_close = pretty_text.substr(0, pretty_text.rfind('}') + 1);
+    std::string one_line;
+    for (std::size_t i = 0; i < pretty_text.size(); ++i) {
+        if (pretty_text[i] != '\n') one_line += pretty_text[i];
+        else while (i + 1 < pretty_text.size() && pretty_text[i + 1] == ' ') ++i;
+    }
+    struct Case {
+        std::string name;
+        std::string text;
+        bool reads;
+        bool parallel;  // the parallel reading takes the result
+        int wraps = 0;  // arrays the list stands in (the nesting allowance is shared)
+    };
+    const Case cases[] = {
+        {"as written", pretty_text, true, true},
+        {"followed by more text", "  " + pretty_text + ", 5", true, true},
+        {"on one line", one_line, true, false},
+        // An unknown member whose object opens a line at the elements' indentation.
+        {"brace line inside a track", replaced("\"name\"", "\"extra\":\n  {\"a\": 1},\n    \"name\"", 0), true, true},
+        {"bad value in the second track", replaced("\"hr\": 125", "\"hr\": 300", 1), false, false},
+        {"trailing comma", last_close + ",\n  ]", false, false},
+        {"unclosed list", last_close, false, false},
+        {"second track not an object", replaced("\n  {", "\n  7, {", 1), false, false},
+        {"points at the nesting limit", std::string(122, '[') + pretty_text, true, true, 122},
+        {"points past the nesting limit", std::string(123, '[') + pretty_text, false, false, 123},
+    };
+    for (const auto& c : cases) {
+        const Outcome serial = read(c.text, false, nullptr, c.wraps);
+        EXPECT_EQ(serial.ok, c.reads) << c.name << ": " << serial.error;
+        bool took_parallel = false;
+        EXPECT_TRUE(read(c.text, true, &took_parallel, c.wraps) == serial) << c.name;
+        EXPECT_EQ(took_parallel, c.parallel) << c.name;
+    }
+    EXPECT_EQ(read(pretty_text, true).tracks, tracks);
 }
 
 }  // namespace

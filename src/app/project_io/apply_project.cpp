@@ -12,7 +12,6 @@
 #include "app/handlers/refresh.h"
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/player_disposal.h"
-#include "app/project_io/section_values.h"
 #include "app/segments/segment_tracking.h"
 #include "app/state/defaults.h"
 #include "core/log.h"
@@ -310,10 +309,10 @@ void settle_duration(AppState& state) {
 }
 
 // Step 10: segment list state, playhead, telemetry trim, segment markers.
-void restore_position(AppState& state, const project::Project& project, const std::optional<strava::ProjectStrava>& strava) {
-    if (strava) {
-        state.segment_filter = strava->segment_filter;
-        state.segments_collapsed = strava->segments_collapsed;
+void restore_position(AppState& state, const project::Project& project) {
+    if (project.strava) {
+        state.segment_filter = project.strava->segment_filter;
+        state.segments_collapsed = project.strava->segments_collapsed;
     }
     state.playhead_time = project.timeline.last_position;
     state.playback_state = PlaybackState::Paused;
@@ -392,9 +391,7 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     show_missing_notice(state);
     settle_duration(state);
 
-    std::optional<strava::ProjectStrava> strava;
-    if (project.strava) strava = sections::strava_from_value(*project.strava);
-    restore_position(state, project, strava);
+    restore_position(state, project);
     restore_animation_and_views(state, project);
     handlers::refresh_timeline_rows(state);
     state.timeline_canvas.request_fit();

@@ -6,7 +6,6 @@
 #include "app/project_io/apply_project.h"
 #include "app/project_io/clip_records.h"
 #include "app/project_io/parallel.h"
-#include "app/project_io/section_values.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
 
@@ -174,7 +173,7 @@ project::Project build_project(const AppState& state) {
         std::jthread legacy([&] { p.telemetry = build_legacy(state); });
         p.telemetry_v2 = build_tracks(state);
     }
-    p.overlay = sections::overlay_to_value(build_overlay(state));
+    p.overlay = build_overlay(state);
 
     const auto& canvas = state.overlay_canvas;
     auto& d = p.display;
@@ -191,8 +190,8 @@ project::Project build_project(const AppState& state) {
     d.target_finish_seconds = canvas.target_finish_seconds;
     d.target_distance_m = canvas.target_distance_m;
 
-    if (auto strava = build_strava(state)) p.strava = sections::strava_to_value(*strava);
-    p.segment_overlay = sections::segment_overlay_to_value(build_segment_overlay(state));
+    p.strava = build_strava(state);
+    p.segment_overlay = build_segment_overlay(state);
     p.animation_tracks = state.animation_tracks.tracks;
     p.audio = {state.audio_volume, state.audio_muted};
     p.sport = state.project_sport_type;

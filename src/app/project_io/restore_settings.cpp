@@ -3,7 +3,6 @@
 
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
-#include "app/project_io/section_values.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "core/log.h"
 #include "core/numeric.h"
@@ -120,17 +119,9 @@ void restore_segment_theme(AppState& state, const compositor::segment_overlay::P
 
 void restore_settings(AppState& state, const project::Project& project) {
     restore_display(state, project);
-    if (auto overlay = sections::overlay_from_value(project.overlay)) {
-        restore_styles(state, *overlay);
-        restore_layout(state, *overlay);
-    } else {
-        // The loader checked the section; should it still not read, the editor keeps its look
-        // and the built-in layout.
-        state.overlay_canvas.layout = compositor::layout::overlay_layout::cycling_default_layout();
-    }
-    if (project.segment_overlay)
-        if (auto section = sections::segment_overlay_from_value(*project.segment_overlay))
-            restore_segment_theme(state, *section);
+    restore_styles(state, project.overlay);
+    restore_layout(state, project.overlay);
+    if (project.segment_overlay) restore_segment_theme(state, *project.segment_overlay);
     state.strava_project_load = true;
 }
 

@@ -4,7 +4,6 @@
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/parallel.h"
-#include "app/project_io/section_values.h"
 #include "core/log.h"
 #include "project/paths.h"
 
@@ -245,12 +244,9 @@ void restore_segments(AppState& state, const strava::ProjectStrava& section) {
 }
 
 void restore_telemetry(AppState& state, const project::Project& project, const ApplyServices& services) {
-    std::optional<strava::ProjectStrava> strava;
-    if (project.strava) {
-        strava = sections::strava_from_value(*project.strava);
-        // The athlete stays with the project whatever form its telemetry takes.
-        if (strava) state.project_carry_over.strava_athlete = strava->athlete;
-    }
+    const std::optional<strava::ProjectStrava>& strava = project.strava;
+    // The athlete stays with the project whatever form its telemetry takes.
+    if (strava) state.project_carry_over.strava_athlete = strava->athlete;
     bool appended = false;
     if (project.telemetry_v2 && !project.telemetry_v2->tracks.empty())
         appended = restore_multi_track(state, *project.telemetry_v2, strava, services);

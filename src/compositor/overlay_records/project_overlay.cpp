@@ -2,7 +2,6 @@
 
 #include "compositor/style_records/value_codecs.h"
 #include "core/json/json.h"
-#include "project/project.h"
 
 namespace corvanta::project::overlay {
 
@@ -106,16 +105,5 @@ ProjectOverlay default_project_overlay() {
     return o;
 }
 
-namespace {
-// The section holds no paths, so its text always writes and parses back.
-json::Value default_section_value() {
-    auto text = json::write_document<ProjectOverlay, ProjectOverlayCodec>(default_project_overlay());
-    if (!text) return json::Value::object();
-    auto v = json::parse(*text);
-    return v ? std::move(*v) : json::Value::object();
-}
-}  // namespace
-
-void register_default_overlay_section() { set_default_overlay_section(&default_section_value); }
 
 }  // namespace corvanta::project::overlay

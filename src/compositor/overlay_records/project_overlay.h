@@ -53,10 +53,6 @@ struct ProjectOverlayCodec {
 // no Kelvo overlays.
 [[nodiscard]] ProjectOverlay default_project_overlay();
 
-// Makes `Project::create` start with default_project_overlay(). Called once at start-up (the
-// project library sits below these records and cannot build the section itself).
-void register_default_overlay_section();
-
 [[nodiscard]] inline bool read_project_overlay(json::Reader& r, ProjectOverlay& out) { return ProjectOverlayCodec::read(r, out); }
 inline void write_project_overlay(json::Writer& w, const ProjectOverlay& v) { ProjectOverlayCodec::write(w, v); }
 

@@ -37,6 +37,17 @@ public:
     std::string_view text() const { return text_; }
     std::size_t position() const { return pos_; }
 
+    // A fresh reader over the same text at `position` with this reader's nesting allowance, so a
+    // part of the document read elsewhere (on another thread) keeps its places and limits.
+    [[nodiscard]] Reader branch(std::size_t position) const {
+        Reader b(text_);
+        b.pos_ = position;
+        b.depth_ = depth_;
+        return b;
+    }
+    // Continues after a part that branches have read.
+    void skip_to(std::size_t position) { pos_ = position; }
+
     bool failed() const { return failed_; }
     const ReadError& error() const { return error_; }
     ReadError take_error() { return std::move(error_); }

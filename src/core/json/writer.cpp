@@ -1,11 +1,13 @@
 #include "core/json/writer.h"
 
+#include <cstring>
+
 #include "core/json/number_format.h"
 #include "core/text_helpers.h"
 
 namespace corvanta::json {
 
-void Writer::indent() { out_.append(2 * has_member_.size(), ' '); }
+void Writer::indent() { out_.append(2 * (base_depth_ + has_member_.size()), ' '); }
 
 void Writer::before_value() {
     if (key_pending_) {
@@ -101,9 +103,31 @@ void Writer::set_error(std::string message) {
     error_ = std::move(message);
 }
 
+void Writer::raw_piece(std::string json_text) {
+    before_value();
+    pieces_.push_back(std::move(out_));
+    pieces_.push_back(std::move(json_text));
+    out_ = std::string();
+    out_.reserve(4096);
+}
+
 Result<std::string> Writer::take() {
     if (failed_) return fail(error_);
-    return std::move(out_);
+    if (pieces_.empty()) return std::move(out_);
+    std::size_t size = out_.size();
+    for (const auto& p : pieces_) size += p.size();
+    std::string text;
+    text.reserve(size);
+    for (const auto& p : pieces_) text += p;
+    text += out_;
+    return text;
+}
+
+Result<std::vector<std::string>> Writer::take_pieces() {
+    if (failed_) return fail(error_);
+    std::vector<std::string> pieces = std::move(pieces_);
+    pieces.push_back(std::move(out_));
+    return pieces;
 }
 
 void Writer::escaped(std::string_view s) {
@@ -135,6 +159,14 @@ void Writer::escaped(std::string_view s) {
 
 bool is_valid_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
+        // Project and record files are almost all ASCII: step over it eight bytes at a time.
+        while (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ull) != 0) break;
+            i += 8;
+        }
+        if (i == s.size()) break;
         const std::size_t len = utf8_sequence_length(s, i);
         if (len == 0) return false;
         i += len;

@@ -15,6 +15,9 @@ namespace corvanta::json {
 class Writer {
 public:
     Writer() { out_.reserve(4096); }
+    // A writer for a value that will stand `depth` containers deep in a larger document: its
+    // lines are indented as they will be there.
+    explicit Writer(std::size_t depth) : Writer() { base_depth_ = depth; }
 
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
@@ -35,12 +38,18 @@ public:
     void path(const std::filesystem::path& p);
     // Raw, already valid JSON text for one value (used by the value tree for numbers kept as text).
     void raw_value(std::string_view json_text);
+    // A large, already valid JSON value kept as a piece of its own rather than copied into the
+    // text: take() joins the pieces, take_pieces() hands them over in order.
+    void raw_piece(std::string json_text);
 
     void set_error(std::string message);
     bool failed() const { return failed_; }
 
     // The document text, or the first write error.
     Result<std::string> take();
+    // The document text as consecutive pieces (for writing without one joined copy).
+    Result<std::vector<std::string>> take_pieces();
+    // The text written since the last piece.
     const std::string& buffer() const { return out_; }
 
 private:
@@ -51,7 +60,9 @@ private:
     void escaped(std::string_view s);
 
     std::string out_;
+    std::vector<std::string> pieces_;  // the text before out_
     std::vector<bool> has_member_;  // one per open container
+    std::size_t base_depth_ = 0;
     bool key_pending_ = false;
     bool failed_ = false;
     std::string error_;

@@ -47,16 +47,17 @@ tl::expected<std::string, std::string> read_fd(int fd, std::uint64_t max_bytes) 
     std::size_t got = 0;
     for (;;) {
         if (got == data.size()) {
-            // The file may have grown since fstat; read on in steps, still within the cap.
-            if (data.size() >= max_bytes) {
-                char probe;
-                const ssize_t n = ::read(fd, &probe, 1);
-                if (n > 0) return too_large(data.size() + 1);
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) return tl::unexpected(errno_text(errno));
-                break;
-            }
-            data.resize(std::min<std::uint64_t>(max_bytes, data.size() + 65536));
+            // The file may have grown since fstat; read on in steps, still within the cap. The
+            // probe goes to a small buffer first, so a file read whole is never copied to grow.
+            char more[65536];
+            const ssize_t n = ::read(fd, more, sizeof more);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return tl::unexpected(errno_text(errno));
+            if (n == 0) break;
+            if (data.size() + static_cast<std::uint64_t>(n) > max_bytes) return too_large(data.size() + static_cast<std::uint64_t>(n));
+            data.append(more, static_cast<std::size_t>(n));
+            got = data.size();
+            continue;
         }
         const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
         if (n < 0) {

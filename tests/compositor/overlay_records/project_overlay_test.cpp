@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cmath>
-#include <filesystem>
 #include <string>
 
 #include "compositor/overlay_records/project_overlay.h"
 #include "core/json/json.h"
-#include "project/project.h"
 
 namespace corvanta::project::overlay {
 namespace {
@@ -35,30 +30,6 @@ TEST(ProjectOverlaySection, EmptyObjectReadsAsTheNoTelemetrySection) {
     const std::string text = write_section(*s);
     EXPECT_EQ(text.find("kelvo"), std::string::npos);
     EXPECT_NE(text.find("\"aspect_layouts\": {}"), std::string::npos);
-}
-
-TEST(ProjectOverlaySection, NewProjectCarriesTheCyclingLayoutThroughSaveAndLoad) {
-    register_default_overlay_section();
-    Project p = Project::create();
-    const auto folder = std::filesystem::temp_directory_path() / ("cv_overlay_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    const auto target = folder / "new.cvproj";
-    ASSERT_TRUE(p.save(target));
-    auto loaded = Project::load(target);
-    std::filesystem::remove_all(folder);
-    ASSERT_TRUE(loaded) << loaded.error().display();
-
-    auto section = json::read_tree<ProjectOverlay, ProjectOverlayCodec>(loaded->project.overlay);
-    ASSERT_TRUE(section) << section.error().to_string();
-    // The built-in layouts give fresh element ids at every call: compare with the ids taken over.
-    auto expected = compositor::layout::overlay_layout::cycling_default_layout();
-    ASSERT_EQ(section->layout.elements.size(), expected.elements.size());
-    for (std::size_t i = 0; i < expected.elements.size(); ++i) expected.elements[i].id = section->layout.elements[i].id;
-    EXPECT_EQ(section->layout, expected);
-    EXPECT_NE(section->layout.name, "No Telemetry");
-    EXPECT_EQ(section->styles, compositor::style::OverlayStyles{});
-    EXPECT_TRUE(section->aspect_layouts.empty());
-    EXPECT_TRUE(section->kelvo_overlays.empty());
 }
 
 TEST(ProjectOverlaySection, ReadingRules) {

@@ -98,6 +98,69 @@ TEST(Writer, InvalidUtf8PathFailsTheWholeDocument) {
     EXPECT_EQ(r.error().message, "path contains invalid UTF-8 characters");
 }
 
+// A value written apart at its depth and kept as a piece gives the text of writing it in place;
+// take() and the joined pieces agree.
+TEST(Writer, PiecesWrittenApartJoinToTheInPlaceText) {
+    auto inner = [](Writer& w) {
+        w.begin_object();
+        w.key("a");
+        w.begin_array();
+        w.i64(1);
+        w.end_array();
+        w.end_object();
+    };
+    auto document = [&](bool pieces) {
+        Writer w;
+        w.begin_object();
+        w.key("list");
+        w.begin_array();
+        for (int i = 0; i < 2; ++i) {
+            if (!pieces) {
+                inner(w);
+                continue;
+            }
+            Writer part(2);
+            inner(part);
+            w.raw_piece(*part.take());
+        }
+        w.end_array();
+        w.key("after");
+        w.boolean(true);
+        w.end_object();
+        return w;
+    };
+    Writer in_place = document(false);
+    const std::string expected = *in_place.take();
+    Writer joined = document(true);
+    EXPECT_EQ(*joined.take(), expected);
+    Writer apart = document(true);
+    const auto pieces = *apart.take_pieces();
+    EXPECT_EQ(pieces.size(), 5u);
+    std::string text;
+    for (const auto& p : pieces) text += p;
+    EXPECT_EQ(text, expected);
+}
+
+TEST(Utf8, ValidityAroundTheAsciiFastPath) {
+    const std::string ascii(21, 'a');
+    struct Case {
+        std::string text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {ascii, true},
+        {ascii + "\xC3\xA9" + ascii, true},
+        {"\xC3\xA9" + ascii, true},
+        {ascii.substr(0, 7) + "\xE2\x82\xAC" + ascii, true},
+        {ascii + "\xC3", false},
+        {ascii.substr(0, 8) + "\xFF" + ascii, false},
+        {ascii.substr(0, 15) + "\xED\xA0\x80", false},  // a surrogate
+        {ascii + "\xC0\xAF", false},                    // overlong
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.text.size();
+}
+
 TEST(RecordWriter, WrittenRulesDecideWhichMembersAppear) {
     test::Sample s;
     s.id = 7;

@@ -24,5 +24,17 @@ TEST(ReadTelemetryFile, OnlyRegularFilesAndNeverMoreThanTheCap) {
     EXPECT_EQ(read_file_bytes(dir.write("bad.txt", "\xC3\x28"), true).error(), "stream did not contain valid UTF-8");
 }
 
+// A file longer than its stated size (here one that states none) is read on to its end, within the cap.
+TEST(ReadTelemetryFile, ReadsPastTheStatedSize) {
+    const auto whole = read_file_bytes("/proc/self/status", false, 1 << 20);
+    ASSERT_TRUE(whole) << whole.error();
+    EXPECT_NE(whole->find("\nPid:"), std::string::npos);
+    EXPECT_GT(whole->size(), 100u);
+    const auto capped = read_file_bytes("/proc/self/status", false, 16);
+    ASSERT_FALSE(capped);
+    EXPECT_EQ(capped.error().rfind("File is too large: ", 0), 0u) << capped.error();
+    EXPECT_NE(capped.error().find("(the limit is 16 bytes)"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace corvanta::telemetry

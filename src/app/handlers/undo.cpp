@@ -19,7 +19,7 @@ bool same_entry_shape(const corvanta::telemetry::TelemetryTrackEntry& a, const c
     const auto& pb = b.track.points;
     return a.id == b.id && a.offset_seconds == b.offset_seconds && a.enabled == b.enabled &&
            a.drift_correction == b.drift_correction && a.name == b.name && a.rider_id == b.rider_id &&
-           a.color == b.color && pa.size() == pb.size() && (pa.empty() || (pa.front() == pb.front() && pa.back() == pb.back()));
+           a.color == b.color && a.trim == b.trim && pa.size() == pb.size() && (pa.empty() || (pa.front() == pb.front() && pa.back() == pb.back()));
 }
 
 // The cached copy stands for the live tracks when every entry's settings and the ends of its

@@ -128,6 +128,12 @@ struct SelectedClip {
     bool operator==(const SelectedClip&) const = default;
 };
 
+// The clip whose removal waits for the user's answer.
+struct PendingClipRemoval {
+    std::string filename;
+    ClipId clip = 0;
+};
+
 struct AppState {
     // Preferences, project file and recovery
     preferences::AppPreferences preferences;
@@ -300,6 +306,7 @@ struct AppState {
     SharedVideoFrame current_video_frame;
     PreviewSeek seek;
     bool is_scrubbing = false;
+    std::optional<PendingClipRemoval> pending_clip_removal;
     bool timecode_editing = false;
     std::string timecode_input;
     std::optional<UnsavedChangesAction> pending_unsaved_action;

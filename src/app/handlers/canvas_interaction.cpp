@@ -81,17 +81,6 @@ Task handle_canvas_message(AppState& state, CanvasMessage message) {
 
 }  // namespace corvanta::app::handlers::overlay
 
-namespace corvanta::app::handlers::sidebar {
-
-// The least form of the selection: the state, the canvas and the arrange items follow it.
-void select_overlay(AppState& state, std::optional<ElementId> id) {
-    state.selected_overlay = id;
-    state.overlay_canvas.set_selected_overlay(id);
-    refresh_arrange_menu(state);
-}
-
-}  // namespace corvanta::app::handlers::sidebar
-
 namespace corvanta::app::handlers::timeline {
 
 Task handle_timeline_message(AppState& state, TimelineMessage message) {

@@ -25,6 +25,7 @@
 #include "app/updater/updater.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/drawing/font_discovery.h"
+#include "compositor/layout/layout_preset.h"
 #include "compositor/segment_overlay/state.h"
 #include "core/channel.h"
 #include "export/service/export_service.h"
@@ -128,6 +129,28 @@ struct SelectedClip {
     bool operator==(const SelectedClip&) const = default;
 };
 
+// The layout preset library: the Save Preset dialog, the user presets as last listed, the
+// overflow menus and the deletion waiting for its answer.
+struct PresetLibraryState {
+    std::string name_input, description_input;
+    bool save_dialog_open = false;
+    std::vector<compositor::layout::LayoutPreset> user_presets;
+    std::optional<std::string> open_menu, fading_menu;  // preset ids
+    std::optional<std::pair<std::string, std::string>> pending_deletion;  // id, name
+};
+
+// A drag in the active-overlays list (rows front first, 38 px apart).
+struct OverlayListDrag {
+    std::vector<ElementId> snapshot;  // the rows when the drag began
+    ElementId dragged;
+    std::size_t origin = 0, target = 0;
+    float start_x = 0, start_y = 0;  // window coordinates
+    float current_x = 0, current_y = 0;
+    float scroll_at_start = 0;
+    float list_top = 0;  // top of row 0 in list-content coordinates
+    bool moved = false;  // left the 5-pixel start circle
+};
+
 // The clip whose removal waits for the user's answer.
 struct PendingClipRemoval {
     std::string filename;
@@ -190,8 +213,12 @@ struct AppState {
     std::set<TelemetryTrackId> expanded_track_ids;
     std::optional<TelemetryTrackId> selected_telemetry_track;
     std::optional<SidebarResize> sidebar_resize;
+    // A closing drawer stays drawn until its animation has faded.
     bool add_overlay_drawer_open = false, add_overlay_drawer_closing = false;
-    bool preset_library_open = false, preset_follow_up = false;
+    bool preset_library_open = false, preset_follow_up = false, preset_library_closing = false;
+    std::optional<ElementId> expanded_overlay_entry;  // the active-overlays entry showing details
+    std::set<std::uint8_t> collapsed_categories;      // of the Add Overlay catalogue
+    std::map<std::uint8_t, std::set<std::string>> collapsed_sections;  // per side panel
     std::optional<SelectedClip> selected_clip;
     std::vector<ClipId> selected_clips;  // picked together, in the order picked, no repeats
     InspectorSectionSets inspector_open_sections;
@@ -231,6 +258,9 @@ struct AppState {
     std::string athlete_name_edit;
     std::optional<float> list_drag_x, list_drag_y;
     std::optional<ListViewport> list_viewport;
+    std::optional<OverlayListDrag> overlay_list_drag;
+    PresetLibraryState presets;
+    bool settings_modal_open = false;
     // 360 steering
     std::optional<timeline::camera_steer::SteerTake> steer_take;
     bool steer_again_pending = false;

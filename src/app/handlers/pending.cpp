@@ -105,34 +105,6 @@ void install_embedded_track(AppState&, corvanta::telemetry::TelemetryTrackEntry)
 
 
 
-// ---- animation_tracks.h ----
-namespace handlers::animation_tracks {
-void add_animation_track(AppState&) { pending("app::handlers::animation_tracks::add_animation_track"); }
-
-void remove_animation_track(AppState&, std::uint64_t) {
-    pending("app::handlers::animation_tracks::remove_animation_track");
-}
-
-void change_track_color(AppState&, std::uint64_t, Rgb) {
-    pending("app::handlers::animation_tracks::change_track_color");
-}
-
-void toggle_track_visibility(AppState&, std::uint64_t) {
-    pending("app::handlers::animation_tracks::toggle_track_visibility");
-}
-
-void toggle_track_lock(AppState&, std::uint64_t) { pending("app::handlers::animation_tracks::toggle_track_lock"); }
-
-void select_animation_clip(AppState&, WordPair) { pending("app::handlers::animation_tracks::select_animation_clip"); }
-
-void remove_animation_clip(AppState&, std::uint64_t) {
-    pending("app::handlers::animation_tracks::remove_animation_clip");
-}
-
-void sync_animation_tracks(AppState&, WordPair) { pending("app::handlers::animation_tracks::sync_animation_tracks"); }
-
-}  // namespace handlers::animation_tracks
-
 // ---- telemetry.h ----
 namespace handlers::telemetry::tracks {
 Task request_add_track_dialog(AppState&) {
@@ -802,9 +774,7 @@ void change_segment_style(AppState&, OverlayType, std::optional<StyleOverride>) 
     pending("app::handlers::ui::styles::change_segment_style");
 }
 
-void toggle_ghost_bar(AppState&) { pending("app::handlers::ui::styles::toggle_ghost_bar"); }
 
-void toggle_celebration(AppState&) { pending("app::handlers::ui::styles::toggle_celebration"); }
 
 void toggle_sync_styles(AppState&) { pending("app::handlers::ui::styles::toggle_sync_styles"); }
 
@@ -928,9 +898,6 @@ void toggle_avg_speed_delta(AppState&) { pending("app::handlers::ui::styles::tog
 
 void toggle_theme_background(AppState&, OverlayType) { pending("app::handlers::ui::styles::toggle_theme_background"); }
 
-void change_result_hold_duration(AppState&, float) {
-    pending("app::handlers::ui::styles::change_result_hold_duration");
-}
 
 void set_theme_font(AppState&, std::string) { pending("app::handlers::ui::styles::set_theme_font"); }
 
@@ -1078,21 +1045,11 @@ void set_fade_out(AppState&, float, OverlayType) { pending("app::handlers::ui::s
 
 void commit_race_distance_input(AppState&) { pending("app::handlers::ui::styles::commit_race_distance_input"); }
 
-void open_animation_library(AppState&) { pending("app::handlers::ui::styles::open_animation_library"); }
 
-void select_animation_in_library(AppState&, std::string) {
-    pending("app::handlers::ui::styles::select_animation_in_library");
-}
 
-void apply_library_animation(AppState&, std::string) { pending("app::handlers::ui::styles::apply_library_animation"); }
 
-void set_lottie_playback_mode(AppState&, LottiePlaybackMode) {
-    pending("app::handlers::ui::styles::set_lottie_playback_mode");
-}
 
-void move_animation_to_playhead(AppState&) { pending("app::handlers::ui::styles::move_animation_to_playhead"); }
 
-void ensure_animation_thumbnails(AppState&) { pending("app::handlers::ui::styles::ensure_animation_thumbnails"); }
 
 }  // namespace handlers::ui::styles
 

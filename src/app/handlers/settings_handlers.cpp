@@ -139,6 +139,28 @@ void select_overlay(AppState& state, std::optional<ElementId> id) {
     refresh_arrange_menu(state);
 }
 
+void select_animation_clip(AppState& state, std::optional<std::uint64_t> clip_id) {
+    if (clip_id) {
+        deselect_overlay(state);
+        timeline::selection::clear_other_selections(state);
+        state.timeline_canvas.selection.clear();
+        state.selected_clips.clear();
+        state.timeline_canvas.clear_cache();
+    }
+    std::optional<WordPair> pair;
+    if (clip_id)
+        for (const auto& t : state.animation_tracks.tracks)
+            for (const auto& c : t.clips)
+                if (c.id == *clip_id && !pair) pair = WordPair{t.id, c.id};
+    if (clip_id && !pair) pair = WordPair{state.selected_animation_track.value_or(0), *clip_id};
+    state.selected_animation_clip = pair;
+    state.overlay_canvas.set_selected_animation_clip(clip_id);
+    if (pair) {
+        state.selected_animation_track = pair->first;
+        state.overlay_canvas.set_selected_animation_track(pair->first);
+    }
+}
+
 }  // namespace corvanta::app::handlers::sidebar
 
 namespace corvanta::app::handlers {

@@ -30,6 +30,8 @@ void select_video_clip(AppState& state, ClipId clip);
 void clear_selection(AppState& state);
 void toggle_collapsed_section(AppState& state, std::uint8_t panel, std::string key);
 void deselect_overlay(AppState& state);
+// Selects an animation clip (none clears it); a clip takes the selection from every other object.
+void select_animation_clip(AppState& state, std::optional<std::uint64_t> clip_id);
 void drawer_animation_tick(AppState& state);
 void open_preset_library(AppState& state);
 void close_add_overlay_drawer(AppState& state);

@@ -204,7 +204,9 @@ struct AppState {
     ui::timeline::TimelineCanvas timeline_canvas;
     std::optional<ElementId> selected_overlay;
     bool selected_overlay_flag = false;
-    std::optional<WordPair> selected_animation_clip;
+    std::optional<WordPair> selected_animation_clip;  // (track id, clip id)
+    std::optional<std::uint64_t> selected_animation_track;
+    std::set<std::uint64_t> collapsed_animation_tracks;  // of the animation panel
     bool layout_editing = false, animation_editing = false;
     float left_sidebar_width = 280, right_sidebar_width = 240;
     bool left_sidebar_collapsed = false, right_sidebar_collapsed = false;

@@ -29,6 +29,7 @@ const ModalRow kModalRows[] = {
     {[](const AppState& s) { return s.export_stop_question.has_value(); }, export_running_question},
     {[](const AppState& s) { return s.show_unsaved_dialog; }, pending_confirmation_dialog},
     {[](const AppState& s) { return s.pending_clip_removal.has_value(); }, remove_clip_dialog},
+    {[](const AppState& s) { return s.animation_library.open; }, animation_library},
 };
 
 std::optional<ui::Element> modal_layer(const AppState& state) {

@@ -138,7 +138,7 @@ def confetti():
     for i in range(24):
         a = i * 2 * math.pi / 24
         x1, y1 = w / 2 + math.cos(a) * 260, h / 2 + math.sin(a) * 340 + 120
-        piece = group([rect(18, 10), fill(colours[i % 5])])
+        piece = group([rect(56, 30), fill(colours[i % 5])])
         ks_p = keyed([(0, [w / 2, h / 2, 0]), (60, [x1, y1 - 200, 0]), (f, [x1, h + 40, 0])])
         lay = layer("piece%d" % i, [piece], f, (0, 0), r=keyed([(0, [0]), (f, [720 + 40 * i])]), ind=i + 1)
         lay["ks"]["p"] = ks_p
@@ -188,8 +188,7 @@ def countdown(name, version, fr, f, w, h, colour):
         shapes = [text_shapes(text, -width_total / 2, -size * 0.7, size, colour, max(4, w * 0.03))]
         start, end = round(i * third), round((i + 1) * third)
         layers.append(layer("n" + text, shapes, f, (w / 2, h / 2), ind=i + 1, ip=start, op=end,
-                            s=keyed([(start, [160, 160, 100]), (start + third * 0.5, [100, 100, 100])]),
-                            o=keyed([(start, [0]), (start + third * 0.3, [100]), (end, [100])])))
+                            s=keyed([(start, [160, 160, 100]), (start + third * 0.5, [100, 100, 100])])))
     ring = group([ellipse(w * 0.8, h * 0.8), stroke(WHITE, max(3, w * 0.015))])
     layers.append(layer("ring", [ring], f, (w / 2, h / 2), r=keyed([(0, [0]), (f, [360])]), ind=9))
     return doc(name, version, fr, f, w, h, layers)

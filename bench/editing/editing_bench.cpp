@@ -31,6 +31,7 @@ app::AppState& long_timeline() {
 
 void BM_SplitClip(benchmark::State& state) {
     app::AppState& s = long_timeline();
+    const auto original = s.timeline;
     double t = 100.5;
     for (auto _ : state) {
         s.playhead_time = t;
@@ -38,7 +39,7 @@ void BM_SplitClip(benchmark::State& state) {
         if (t > 14000) t = 100.5;
         clips::split_clip_at_playhead(s);
         state.PauseTiming();
-        if (s.timeline.clips.size() > 260) app::handlers::undo::undo(s);
+        if (s.timeline.clips.size() > 260) s.timeline = original;
         state.ResumeTiming();
     }
 }
@@ -57,10 +58,11 @@ BENCHMARK(BM_MoveClip)->Unit(benchmark::kMillisecond);
 
 void BM_RemoveClip(benchmark::State& state) {
     app::AppState& s = long_timeline();
+    const auto original = s.timeline;
     for (auto _ : state) {
         clips::remove_clip(s, s.timeline.clips[100].id);
         state.PauseTiming();
-        app::handlers::undo::undo(s);
+        s.timeline = original;  // an Undo would also rebuild the route: not part of the edit
         state.ResumeTiming();
     }
 }
@@ -69,12 +71,17 @@ BENCHMARK(BM_RemoveClip)->Unit(benchmark::kMillisecond);
 void BM_UpdateListDrag(benchmark::State& state) {
     app::AppState& s = bench::editor_bench_state();
     auto& elements = s.overlay_canvas.layout_mut().elements;
+    elements.clear();
     while (elements.size() < 60)
         elements.push_back(compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Power));
     s.screen = app::Screen::Editor;
     s.list_viewport = app::ListViewport{0, 100, 280, 600, 0, 60 * 38};
     const auto rows = app::handlers::overlay_stacking::stacking_list(s);
     app::handlers::overlay_stacking::begin_list_drag(s, app::ListDragStart{rows[30], 50, 100 + 38 * 30 + 19, 100 + 38 * 30, 38});
+    if (!s.overlay_list_drag) {
+        state.SkipWithError("the drag did not start");
+        return;
+    }
     float y = 100 + 38 * 30 + 19;
     for (auto _ : state) {
         y += 3.7f;

@@ -77,8 +77,9 @@ void BM_UpdateListDrag(benchmark::State& state) {
     s.screen = app::Screen::Editor;
     s.list_viewport = app::ListViewport{0, 100, 280, 600, 0, 60 * 38};
     const auto rows = app::handlers::overlay_stacking::stacking_list(s);
-    app::handlers::overlay_stacking::begin_list_drag(s, app::ListDragStart{rows[30], 50, 100 + 38 * 30 + 19, 100 + 38 * 30, 38});
-    if (!s.overlay_list_drag) {
+    app::handlers::overlay_stacking::begin_list_drag(
+        s, app::ListDragStart{rows[30], 50, 100 + 38 * 30 + 19, 0, 100 + 38 * 30, 280, 38, 0, 100, 280, 600});
+    if (!s.list_drag) {
         state.SkipWithError("the drag did not start");
         return;
     }

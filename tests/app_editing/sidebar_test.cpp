@@ -183,7 +183,9 @@ protected:
     std::vector<ElementId> rows() const { return stacking::stacking_list(s); }
     void begin(std::size_t row, float y_in_row = 19) {
         const float top = 100 + 38.0f * static_cast<float>(row);
-        send(s, SidebarMessage::BeginListDrag{ListDragStart{rows()[row], 50, top + y_in_row, top, 38}});
+        const ListViewport vp = *s.list_viewport;
+        send(s, SidebarMessage::BeginListDrag{
+                    ListDragStart{rows()[row], 50, top + y_in_row, 0, top, 280, 38, vp.x, vp.y, vp.width, vp.height}});
     }
 };
 
@@ -197,9 +199,9 @@ TEST_F(ListDrag, RowArithmeticRoundsHalvesAwayFromZero) {
         begin(2);
         // A sideways move leaves the start circle without changing the row.
         const float x = c.dy == 0 ? 56.0f : 50.0f;
-        send(s, SidebarMessage::UpdateListDrag{x, s.overlay_list_drag->start_y + c.dy});
-        ASSERT_TRUE(s.overlay_list_drag && s.overlay_list_drag->moved);
-        EXPECT_EQ(s.overlay_list_drag->target, c.target) << c.dy;
+        send(s, SidebarMessage::UpdateListDrag{x, s.list_drag->pointer_start_y + c.dy});
+        ASSERT_TRUE(s.list_drag && s.list_drag->moved);
+        EXPECT_EQ(s.list_drag->target_index, c.target) << c.dy;
         send(s, SidebarMessage::CancelListDrag{});
         s.ui_animations = UiAnimations{};
     }
@@ -209,35 +211,35 @@ TEST_F(ListDrag, AShortMoveIsAClickAndADropMovesTheRow) {
     const auto before = kinds(s);
     const auto third = rows()[2];
     begin(2);
-    send(s, SidebarMessage::UpdateListDrag{50, s.overlay_list_drag->start_y + 4});
+    send(s, SidebarMessage::UpdateListDrag{50, s.list_drag->pointer_start_y + 4});
     send(s, SidebarMessage::DropListDrag{});
     EXPECT_EQ(kinds(s), before);
     EXPECT_EQ(s.selected_overlay, third);
     EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
 
     begin(2);
-    send(s, SidebarMessage::UpdateListDrag{50, s.overlay_list_drag->start_y - 76});
+    send(s, SidebarMessage::UpdateListDrag{50, s.list_drag->pointer_start_y - 76});
     send(s, SidebarMessage::DropListDrag{});
     EXPECT_EQ(rows().front(), third);
     EXPECT_EQ(s.undo_manager.undo_label(), "Reorder Overlay");
-    EXPECT_FALSE(s.overlay_list_drag);
     EXPECT_FALSE(s.list_drag);
+    EXPECT_FALSE(s.list_drag_x);
 }
 
 TEST_F(ListDrag, DroppingOutsideTheListAnimatesBackAndScrollingRetargets) {
     const auto before = kinds(s);
     begin(1);
-    send(s, SidebarMessage::UpdateListDrag{400, s.overlay_list_drag->start_y + 40});
+    send(s, SidebarMessage::UpdateListDrag{400, s.list_drag->pointer_start_y + 40});
     send(s, SidebarMessage::DropListDrag{});
     EXPECT_EQ(kinds(s), before);
     EXPECT_TRUE(s.ui_animations.is_running());
 
     s.ui_animations = UiAnimations{};
     begin(1);
-    send(s, SidebarMessage::UpdateListDrag{50, s.overlay_list_drag->start_y + 6});
-    EXPECT_EQ(s.overlay_list_drag->target, 1u);
+    send(s, SidebarMessage::UpdateListDrag{50, s.list_drag->pointer_start_y + 6});
+    EXPECT_EQ(s.list_drag->target_index, 1u);
     send(s, SidebarMessage::ListViewportChanged{ListViewport{0, 100, 280, 150, 38, 190}});
-    EXPECT_EQ(s.overlay_list_drag->target, 2u);
+    EXPECT_EQ(s.list_drag->target_index, 2u);
 }
 
 TEST_F(ListDrag, AutoscrollStepsByClosenessToTheEdge) {
@@ -250,7 +252,7 @@ TEST_F(ListDrag, AutoscrollStepsByClosenessToTheEdge) {
     const Case cases[] = {{100 + 16, -5.0f}, {100, -8.0f}, {150, std::nullopt}, {200, 8.0f}};
     for (const auto& c : cases) {
         send(s, SidebarMessage::UpdateListDrag{50, c.y});
-        ASSERT_TRUE(s.overlay_list_drag && s.overlay_list_drag->moved);
+        ASSERT_TRUE(s.list_drag && s.list_drag->moved);
         EXPECT_EQ(stacking::autoscroll_step(s), c.step) << c.y;
     }
     // At scroll offset 0 nothing scrolls up.
@@ -262,10 +264,10 @@ TEST_F(ListDrag, AutoscrollStepsByClosenessToTheEdge) {
 TEST_F(ListDrag, EscapeCancelsTheDragThenClosesADrawerThenDeselects) {
     send(s, SidebarMessage::OpenAddOverlayDrawer{});
     begin(1);
-    send(s, SidebarMessage::UpdateListDrag{50, s.overlay_list_drag->start_y + 40});
+    send(s, SidebarMessage::UpdateListDrag{50, s.list_drag->pointer_start_y + 40});
     const auto selected = s.selected_overlay;
     send(s, SidebarMessage::EscapePressed{});
-    EXPECT_FALSE(s.overlay_list_drag);
+    EXPECT_FALSE(s.list_drag);
     EXPECT_TRUE(s.add_overlay_drawer_open);
     send(s, SidebarMessage::EscapePressed{});
     EXPECT_FALSE(s.add_overlay_drawer_open);

@@ -38,18 +38,19 @@ float scroll_now(const AppState& state) { return state.list_viewport ? state.lis
 
 // Rows between origin and target make room for the dragged row.
 float displacement(const OverlayListDrag& d, std::size_t p) {
-    if (d.target < d.origin && d.target <= p && p < d.origin) return kRow;
-    if (d.origin < d.target && d.origin < p && p <= d.target) return -kRow;
+    const std::size_t origin = d.source_index, target = d.target_index;
+    if (target < origin && target <= p && p < origin) return kRow;
+    if (origin < target && origin < p && p <= target) return -kRow;
     return 0.0f;
 }
 
 float dragged_offset(const AppState& state, const OverlayListDrag& d) {
-    return (d.current_y - d.start_y) + (scroll_now(state) - d.scroll_at_start);
+    return (d.pointer_y - d.pointer_start_y) + (scroll_now(state) - d.scroll_start);
 }
 
 void retarget(AppState& state, const OverlayListDrag& d) {
     for (std::size_t p = 0; p < d.snapshot.size(); ++p) {
-        if (d.snapshot[p] == d.dragged) continue;
+        if (d.snapshot[p] == d.start.id) continue;
         state.ui_animations.ease_element_to(kReorderKey, d.snapshot[p].bytes, displacement(d, p), 0.0f);
     }
 }
@@ -58,24 +59,19 @@ void retarget(AppState& state, const OverlayListDrag& d) {
 std::size_t target_row(const AppState& state, const OverlayListDrag& d) {
     const double rows = std::round(static_cast<double>(dragged_offset(state, d)) / kRow);
     const double last = static_cast<double>(d.snapshot.size()) - 1.0;
-    const double t = static_cast<double>(d.origin) + (std::isfinite(rows) ? rows : 0.0);
+    const double t = static_cast<double>(d.source_index) + (std::isfinite(rows) ? rows : 0.0);
     return static_cast<std::size_t>(std::fmin(std::fmax(t, 0.0), std::fmax(last, 0.0)));
 }
 
 void end_drag(AppState& state) {
-    state.overlay_list_drag.reset();
     state.list_drag.reset();
     state.list_drag_x.reset();
     state.list_drag_y.reset();
 }
 
-bool reorder_running(const AppState& state, const std::vector<ElementId>& rows) {
-    for (const auto& id : rows)
-        if (state.ui_animations.element_value_or(kReorderKey, id.bytes, 0.0f) != 0.0f ||
-            state.ui_animations.element_value_or(kReorderKey, id.bytes, kRow) != kRow ||
-            state.ui_animations.element_value_or(kReorderKey, id.bytes, -kRow) != -kRow)
-            return true;
-    return false;
+// Top of row 0 in window coordinates while the list stands at scroll offset s.
+float list_top_at(const OverlayListDrag& d, float s) {
+    return d.start.row_y - kRow * static_cast<float>(d.source_index) - (s - d.scroll_start);
 }
 
 }  // namespace
@@ -136,9 +132,10 @@ void arrange_overlay(AppState& state, ElementId id, std::uint8_t command) {
 }
 
 void begin_list_drag(AppState& state, ListDragStart start) {
-    if (state.overlay_list_drag) return;
+    if (state.list_drag) return;
+    // Rows still gliding home from the last drag take no new one.
+    if (state.ui_animations.running_under(kReorderKey)) return;
     const auto rows = stacking_list(state);
-    if (reorder_running(state, rows)) return;
     if (has_duplicates(rows)) {
         end_drag(state);
         return;
@@ -149,41 +146,41 @@ void begin_list_drag(AppState& state, ListDragStart start) {
     sidebar::select_overlay(state, start.id);
     state.expanded_overlay_entry.reset();
     if (was_expanded || rows.size() == 1) return;  // a plain selection click
-    const float s = scroll_now(state);
+    if (start.viewport_width > 0) {
+        ListViewport vp = state.list_viewport.value_or(ListViewport{});
+        vp.x = start.viewport_x, vp.y = start.viewport_y, vp.width = start.viewport_width, vp.height = start.viewport_height;
+        state.list_viewport = vp;
+    }
     OverlayListDrag d;
+    d.start = start;
     d.snapshot = rows;
-    d.dragged = start.id;
-    d.origin = d.target = *i;
-    d.start_x = d.current_x = start.pointer_x;
-    d.start_y = d.current_y = start.pointer_y - s;
-    d.scroll_at_start = s;
-    d.list_top = start.list_top - kRow * static_cast<float>(*i);
-    state.overlay_list_drag = std::move(d);
-    state.list_drag = start;
+    d.source_index = d.target_index = *i;
+    d.pointer_start_y = d.pointer_y = start.pointer_y;
+    d.scroll_start = scroll_now(state);
+    state.list_drag = std::move(d);
     state.list_drag_x = start.pointer_x;
-    state.list_drag_y = start.pointer_y - s;
+    state.list_drag_y = start.pointer_y;
 }
 
 void update_list_drag(AppState& state, float x, float y) {
-    if (!state.overlay_list_drag) return;
-    if (stacking_list(state) != state.overlay_list_drag->snapshot) {
+    if (!state.list_drag) return;
+    if (stacking_list(state) != state.list_drag->snapshot) {
         cancel_list_drag(state);
         return;
     }
-    auto& d = *state.overlay_list_drag;
-    d.current_x = x;
-    d.current_y = y;
+    auto& d = *state.list_drag;
+    d.pointer_y = y;
     state.list_drag_x = x;
     state.list_drag_y = y;
     bool just_moved = false;
     if (!d.moved) {
-        const float dx = x - d.start_x, dy = y - d.start_y;
+        const float dx = x - d.start.pointer_x, dy = y - d.pointer_start_y;
         if (dx * dx + dy * dy < 25.0f) return;
         d.moved = just_moved = true;
     }
     const std::size_t target = target_row(state, d);
-    if (just_moved || target != d.target) {
-        d.target = target;
+    if (just_moved || target != d.target_index) {
+        d.target_index = target;
         retarget(state, d);
     }
 }
@@ -191,7 +188,7 @@ void update_list_drag(AppState& state, float x, float y) {
 void animate_reorder(AppState& state, const OverlayListDrag& d) {
     for (std::size_t p = 0; p < d.snapshot.size(); ++p) {
         const auto& id = d.snapshot[p].bytes;
-        const float from = d.snapshot[p] == d.dragged
+        const float from = d.snapshot[p] == d.start.id
                                ? dragged_offset(state, d)
                                : state.ui_animations.element_value_or(kReorderKey, id, displacement(d, p));
         state.ui_animations.ease_element_to(kReorderKey, id, 0.0f, from);
@@ -199,37 +196,38 @@ void animate_reorder(AppState& state, const OverlayListDrag& d) {
 }
 
 void drop_list_drag(AppState& state) {
-    if (!state.overlay_list_drag) return;
-    const OverlayListDrag d = std::move(*state.overlay_list_drag);
+    if (!state.list_drag) return;
+    const OverlayListDrag d = std::move(*state.list_drag);
+    const float x = state.list_drag_x.value_or(d.start.pointer_x);
     end_drag(state);
     if (!d.moved) return;
     const float s = scroll_now(state);
     const float n = static_cast<float>(d.snapshot.size());
+    const float top = list_top_at(d, s);
     const auto& vp = state.list_viewport;
-    const bool inside =
-        vp && d.current_x >= vp->x && d.current_x <= vp->x + vp->width &&
-        d.current_y >= std::fmax(d.list_top - s, vp->y) && d.current_y <= std::fmin(d.list_top - s + n * kRow, vp->y + vp->height);
+    const bool inside = vp && x >= vp->x && x <= vp->x + vp->width && d.pointer_y >= std::fmax(top, vp->y) &&
+                        d.pointer_y <= std::fmin(top + n * kRow, vp->y + vp->height);
     const bool accepted = state.screen == Screen::Editor && state.left_panel == kOverlaysPanel &&
                           !state.left_sidebar_collapsed && stacking_list(state) == d.snapshot && inside &&
-                          d.target != d.origin;
+                          d.target_index != d.source_index;
     if (!accepted) {
         animate_reorder(state, d);
         return;
     }
     std::vector<ElementId> order = d.snapshot;
-    order.erase(order.begin() + static_cast<std::ptrdiff_t>(d.origin));
-    order.insert(order.begin() + static_cast<std::ptrdiff_t>(d.target), d.dragged);
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(d.source_index));
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(d.target_index), d.start.id);
     // Each row starts from where the user saw it, relative to its new place.
     std::vector<float> starts(d.snapshot.size());
     for (std::size_t j = 0; j < d.snapshot.size(); ++j) {
         const auto& id = d.snapshot[j];
-        const float seen = id == d.dragged ? dragged_offset(state, d)
-                                           : state.ui_animations.element_value_or(kReorderKey, id.bytes, displacement(d, j));
+        const float seen = id == d.start.id ? dragged_offset(state, d)
+                                            : state.ui_animations.element_value_or(kReorderKey, id.bytes, displacement(d, j));
         const auto k = index_in(order, id);
         if (!k) panic("drag snapshot ids remain unique");
         starts[j] = seen + (static_cast<float>(j) - static_cast<float>(*k)) * kRow;
     }
-    if (!apply_stack_move(state, d.dragged, d.target, "Reorder Overlay")) {
+    if (!apply_stack_move(state, d.start.id, d.target_index, "Reorder Overlay")) {
         animate_reorder(state, d);
         return;
     }
@@ -238,11 +236,11 @@ void drop_list_drag(AppState& state) {
 }
 
 void cancel_list_drag(AppState& state) {
-    if (!state.overlay_list_drag) {
+    if (!state.list_drag) {
         end_drag(state);
         return;
     }
-    const OverlayListDrag d = std::move(*state.overlay_list_drag);
+    const OverlayListDrag d = std::move(*state.list_drag);
     end_drag(state);
     if (d.moved) animate_reorder(state, d);
 }
@@ -252,21 +250,22 @@ void list_viewport_changed(AppState& state, ListViewport viewport) {
     const float largest = std::isfinite(m) ? std::fmax(m, 0.0f) : 0.0f;
     viewport.offset = std::isfinite(viewport.offset) ? std::fmin(std::fmax(viewport.offset, 0.0f), largest) : 0.0f;
     state.list_viewport = viewport;
-    if (!state.overlay_list_drag || !state.overlay_list_drag->moved) return;
-    auto& d = *state.overlay_list_drag;
+    if (!state.list_drag || !state.list_drag->moved) return;
+    auto& d = *state.list_drag;
     const std::size_t target = target_row(state, d);
-    if (target != d.target) {
-        d.target = target;
+    if (target != d.target_index) {
+        d.target_index = target;
         retarget(state, d);
     }
 }
 
 std::optional<float> autoscroll_step(const AppState& state) {
-    const auto& d = state.overlay_list_drag;
+    const auto& d = state.list_drag;
     const auto& vp = state.list_viewport;
     if (!d || !d->moved || !vp) return std::nullopt;
-    if (d->current_x < vp->x || d->current_x > vp->x + vp->width) return std::nullopt;
-    const float y = d->current_y, s = vp->offset;
+    const float x = state.list_drag_x.value_or(d->start.pointer_x);
+    if (x < vp->x || x > vp->x + vp->width) return std::nullopt;
+    const float y = d->pointer_y, s = vp->offset;
     const float m = std::fmax(vp->content_height - vp->height, 0.0f);
     auto clamp01 = [](float v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); };
     if (s > 0 && y < vp->y + kBand) return -(2.0f + 6.0f * clamp01((vp->y + kBand - y) / kBand));

@@ -227,7 +227,7 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
 }
 
 void escape_pressed(AppState& state) {
-    if (state.overlay_list_drag) {
+    if (state.list_drag) {
         overlay_stacking::cancel_list_drag(state);
     } else if (state.timecode_editing) {
         state.timecode_editing = false;

@@ -51,6 +51,8 @@ void set_group_offset(AppState& state, std::uint64_t group, double seconds);
 
 namespace corvanta::app::handlers::timeline::selection {
 
+// No overlay and no animation clip or track selected, in the state and on the canvas.
+void clear_overlay_and_animation_selection(AppState& state);
 // The camera, overlay, animation and inspector selections give way to a clip selection.
 void clear_other_selections(AppState& state);
 void toggle_clip_selection(AppState& state, ClipId clip);

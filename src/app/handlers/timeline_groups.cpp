@@ -77,17 +77,21 @@ void selection_changed(AppState& state) {
 
 }  // namespace
 
-void clear_other_selections(AppState& state) {
-    auto& tc = state.timeline_canvas;
-    tc.set_camera_selection(std::nullopt, std::nullopt);
-    tc.set_shot_clipboard(false);
-    tc.clear_cache();
+void clear_overlay_and_animation_selection(AppState& state) {
     state.selected_overlay.reset();
     state.overlay_canvas.set_selected_overlay(std::nullopt);
     refresh_arrange_menu(state);
     state.selected_animation_clip.reset();
     state.overlay_canvas.set_selected_animation_track(std::nullopt);
     state.overlay_canvas.set_selected_animation_clip(std::nullopt);
+}
+
+void clear_other_selections(AppState& state) {
+    auto& tc = state.timeline_canvas;
+    tc.set_camera_selection(std::nullopt, std::nullopt);
+    tc.set_shot_clipboard(false);
+    tc.clear_cache();
+    clear_overlay_and_animation_selection(state);
     state.selected_telemetry_track.reset();
     state.selected_clip.reset();
 }

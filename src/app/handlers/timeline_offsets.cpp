@@ -130,12 +130,7 @@ void select_track(AppState& state, TelemetryTrackId track) {
     for (auto& r : state.timeline_canvas.telemetry_tracks) r.selected = r.id == track;
     auto& tc = state.timeline_canvas;
     tc.clear_cache();
-    state.selected_overlay.reset();
-    state.overlay_canvas.set_selected_overlay(std::nullopt);
-    refresh_arrange_menu(state);
-    state.selected_animation_clip.reset();
-    state.overlay_canvas.set_selected_animation_track(std::nullopt);
-    state.overlay_canvas.set_selected_animation_clip(std::nullopt);
+    selection::clear_overlay_and_animation_selection(state);
     tc.selection.clear();
     state.selected_clips.clear();
     state.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};

@@ -139,18 +139,6 @@ struct PresetLibraryState {
     std::optional<std::pair<std::string, std::string>> pending_deletion;  // id, name
 };
 
-// A drag in the active-overlays list (rows front first, 38 px apart).
-struct OverlayListDrag {
-    std::vector<ElementId> snapshot;  // the rows when the drag began
-    ElementId dragged;
-    std::size_t origin = 0, target = 0;
-    float start_x = 0, start_y = 0;  // window coordinates
-    float current_x = 0, current_y = 0;
-    float scroll_at_start = 0;
-    float list_top = 0;  // top of row 0 in list-content coordinates
-    bool moved = false;  // left the 5-pixel start circle
-};
-
 // The clip whose removal waits for the user's answer.
 struct PendingClipRemoval {
     std::string filename;
@@ -205,8 +193,6 @@ struct AppState {
     std::optional<ElementId> selected_overlay;
     bool selected_overlay_flag = false;
     std::optional<WordPair> selected_animation_clip;  // (track id, clip id)
-    std::optional<std::uint64_t> selected_animation_track;
-    std::set<std::uint64_t> collapsed_animation_tracks;  // of the animation panel
     bool layout_editing = false, animation_editing = false;
     float left_sidebar_width = 280, right_sidebar_width = 240;
     bool left_sidebar_collapsed = false, right_sidebar_collapsed = false;
@@ -218,8 +204,6 @@ struct AppState {
     // A closing drawer stays drawn until its animation has faded.
     bool add_overlay_drawer_open = false, add_overlay_drawer_closing = false;
     bool preset_library_open = false, preset_follow_up = false, preset_library_closing = false;
-    std::optional<ElementId> expanded_overlay_entry;  // the active-overlays entry showing details
-    std::set<std::uint8_t> collapsed_categories;      // of the Add Overlay catalogue
     std::map<std::uint8_t, std::set<std::string>> collapsed_sections;  // per side panel
     std::optional<SelectedClip> selected_clip;
     std::vector<ClipId> selected_clips;  // picked together, in the order picked, no repeats
@@ -260,7 +244,6 @@ struct AppState {
     std::string athlete_name_edit;
     std::optional<float> list_drag_x, list_drag_y;
     std::optional<ListViewport> list_viewport;
-    std::optional<OverlayListDrag> overlay_list_drag;
     PresetLibraryState presets;
     bool settings_modal_open = false;
     // 360 steering

@@ -228,7 +228,7 @@ bool apply_font_family_checked(AppState& state, std::optional<std::string> famil
     auto& styles = state.overlay_canvas.styles;
     if (!family) {
         styles.custom_font_family.reset();
-        styles.custom_font_weight = 0;
+        styles.custom_font_weight.reset();
         state.overlay_canvas.unresolved_font_family.reset();
         state.overlay_canvas.invalidate();
         return false;
@@ -242,7 +242,7 @@ bool apply_font_family_checked(AppState& state, std::optional<std::string> famil
         return false;
     }
     styles.custom_font_family.reset();
-    styles.custom_font_weight = 0;
+    styles.custom_font_weight.reset();
     state.overlay_canvas.unresolved_font_family = family;
     state.overlay_canvas.invalidate();
     notices::set_notice(state, "Font '" + *family + "' not found \u2014 using theme default", NoticeKind::Warning);

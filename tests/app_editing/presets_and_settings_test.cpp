@@ -126,7 +126,8 @@ TEST_F(Presets, OverflowMenusAndTheMissingFont) {
     EXPECT_FALSE(s.presets.open_menu);
     EXPECT_EQ(s.presets.fading_menu, "b");
 
-    s.system_font_families = std::vector<std::string>{"Inter"};
+    s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(
+        std::vector<compositor::font_discovery::FontFamilyEntry>{{"Inter", {}, false, false}});
     EXPECT_FALSE(handlers::preset::apply_font_family_checked(s, std::string("Inter"), 700));
     EXPECT_TRUE(handlers::preset::apply_font_family_checked(s, std::string("Nowhere Sans"), 400));
     EXPECT_EQ(notice(), "Font 'Nowhere Sans' not found \u2014 using theme default");

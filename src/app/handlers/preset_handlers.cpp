@@ -234,7 +234,8 @@ bool apply_font_family_checked(AppState& state, std::optional<std::string> famil
         return false;
     }
     const auto& known = state.system_font_families;
-    if (known && std::find(known->begin(), known->end(), *family) != known->end()) {
+    const bool installed = known && std::any_of(known->begin(), known->end(), [&](const auto& f) { return f.name == *family; });
+    if (installed) {
         styles.custom_font_family = family;
         styles.custom_font_weight = weight;
         state.overlay_canvas.unresolved_font_family.reset();

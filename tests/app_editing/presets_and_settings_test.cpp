@@ -165,8 +165,10 @@ TEST(Settings, EachSettingIsStoredAndSaved) {
     // Switching the beta off while Compare is shown goes back to Files.
     s.preferences.labs.multi_track_telemetry = true;
     s.left_panel = 4;
+    s.athletes_expanded = true;
     update_dispatch(s, Message::Settings{SettingsMessage::SetMultiAthleteBeta{false}});
     EXPECT_EQ(s.left_panel, 0);
+    EXPECT_FALSE(s.athletes_expanded);
     s.settings_modal_open = true;
     update_dispatch(s, Message::Settings{SettingsMessage::CloseSettings{}});
     EXPECT_FALSE(s.settings_modal_open);

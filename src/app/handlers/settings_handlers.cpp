@@ -83,6 +83,12 @@ void set_multi_athlete_beta(AppState& state, bool on) {
         state.animation_editing = false;
         state.left_panel = kFilesPanel;
     }
+    if (!on) {
+        // The Compare panel's Advanced section folds and a rename in progress ends.
+        state.athletes_expanded = false;
+        state.athlete_rename.reset();
+        state.athlete_name_edit.clear();
+    }
     log::event(log::Level::Info, kTarget, "Set multi-athlete comparison beta", {{"enabled", on}});
     save(state);
 }

@@ -30,7 +30,7 @@ bool camera_keeps(const CameraMessage& m) {
 bool timeline_keeps(const TimelineMessage& m) {
     using T = TimelineMessage;
     return holds<T::SetLegacyTelemetryOffset>(m) || holds<T::SetExportRange>(m) || holds<T::SetTelemetryTrim>(m) ||
-           holds<T::ClipDragged>(m) || holds<T::ClipDropped>(m) || holds<T::OverlayBarDragged>(m) ||
+           holds<T::BeginClipDrag>(m) || holds<T::ClipDragged>(m) || holds<T::ClipDropped>(m) || holds<T::OverlayBarDragged>(m) ||
            holds<T::SetOverlayTiming>(m) || holds<T::OverlayBarResized>(m) || holds<T::AnimationClipDragged>(m) ||
            holds<T::MoveAnimationClip>(m) || holds<T::SetTrackOffset>(m) || holds<T::TrimTrack>(m);
 }

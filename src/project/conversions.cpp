@@ -193,6 +193,7 @@ std::optional<telemetry::TelemetryTrackEntry> load_telemetry_tracks(const Projec
     entry.enabled = stored.enabled;
     entry.offset_seconds = stored.offset_seconds;
     entry.drift_correction = stored.drift_correction;
+    if (stored.trim) entry.trim = telemetry::TrackTrim{stored.trim->in_point, stored.trim->out_point};
     return entry;
 }
 
@@ -219,6 +220,7 @@ ProjectTelemetryTrack project_track_from_entry(const telemetry::TelemetryTrackEn
     t.priority = saturating_cast<std::uint8_t>(static_cast<double>(position));
     t.offset_seconds = entry.offset_seconds;
     t.drift_correction = entry.drift_correction;
+    if (entry.trim) t.trim = TelemetryTrim{entry.trim->start, entry.trim->end};
     if (entry.color) t.color = color_text(*entry.color);
     t.source = entry.source;
     if (!std::holds_alternative<Source::File>(entry.source.kind)) {

@@ -34,6 +34,13 @@ struct TrackColor {
     bool operator==(const TrackColor&) const = default;
 };
 
+// The part of a track kept on the timeline, in seconds from the track's start.
+struct TrackTrim {
+    double start = 0.0;
+    double end = 0.0;
+    bool operator==(const TrackTrim&) const = default;
+};
+
 struct TelemetryTrackEntry {
     TelemetryTrack track;
     std::optional<TelemetryDriftCorrection> drift_correction;
@@ -45,6 +52,7 @@ struct TelemetryTrackEntry {
     TelemetryTrackCapabilities capabilities;
     bool enabled = true;  // takes part in filling other tracks' channels
     std::optional<RiderId> rider_id;
+    std::optional<TrackTrim> trim;  // none: the whole track
 
     // A new entry: capabilities from the track, the source's display name, a fresh random id,
     // offset 0, no drift, no colour, enabled, no rider.

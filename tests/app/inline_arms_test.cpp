@@ -160,11 +160,11 @@ TEST(TrackArms, DiagnosticsFileNameFollowsTheMerge) {
     EXPECT_EQ(t.actions()[0].kind, ui::detail::TaskAction::Kind::Future);
 }
 
-TEST(TrackArms, SelectedClipAndCsvChoiceAreStored) {
+TEST(TrackArms, SelectedTrackAndCsvChoiceAreStored) {
     AppState s = settled();
-    update_dispatch(s, Message::AnimationTracks{AnimationTrackMessage::SetSelectedClip{WordPair{3, 9}}});
-    EXPECT_EQ(s.selected_animation_clip, (WordPair{3, 9}));
-    EXPECT_EQ(s.overlay_canvas.selected_animation_clip, std::optional<std::uint64_t>(9));  // the clip id
+    update_dispatch(s, Message::AnimationTracks{AnimationTrackMessage::SelectAnimationTrack{3}});
+    EXPECT_EQ(s.selected_animation_track, std::optional<std::uint64_t>(3));
+    EXPECT_EQ(s.overlay_canvas.selected_animation_track, std::optional<std::uint64_t>(3));
     update_dispatch(s, Message::Track{TrackMessage::SetExportAsCsv{true}});
     EXPECT_TRUE(s.telemetry_export_as_csv);
 }

@@ -55,10 +55,9 @@ TEST(AnimationsPanel, TracksShowTheirCountsAndControlsSendTheirTrack) {
     ASSERT_EQ(select.size(), 1u);
     const auto* family = select[0].get_if<Message::AnimationTracks>();
     ASSERT_TRUE(family);
-    const auto* chosen = std::get_if<AnimationTrackMessage::SetSelectedClip>(&family->message);
+    const auto* chosen = std::get_if<AnimationTrackMessage::SelectAnimationTrack>(&family->message);
     ASSERT_TRUE(chosen);
-    ASSERT_TRUE(chosen->clip.has_value());
-    EXPECT_EQ(chosen->clip->first, first);
+    EXPECT_EQ(chosen->track_id, first);
 }
 
 AppState with_athletes(std::vector<double> offsets) {

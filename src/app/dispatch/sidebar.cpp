@@ -49,9 +49,7 @@ ArmResult on(AppState& state, SidebarMessage::TogglePresetLibrary&&) {
 }
 
 ArmResult on(AppState& state, SidebarMessage::CloseAddOverlayDrawer&&) {
-    if (state.add_overlay_drawer_open || state.add_overlay_drawer_closing)
-        state.ui_animations.animate_to("drawer.add_overlay", 0.0f, 1.0f);
-    state.add_overlay_drawer_open = false;
+    handlers::sidebar::close_add_overlay_drawer(state);
     return ArmResult::ending();
 }
 
@@ -174,13 +172,13 @@ ArmResult on(AppState& state, SidebarMessage::SidebarResizeEnd&&) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ClearSelection&& m) {
-    handlers::sidebar::clear_selection(state, m.first, m.second);
+ArmResult on(AppState& state, SidebarMessage::SelectVideoClip&& m) {
+    handlers::sidebar::select_video_clip(state, m.clip);
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::SetOverlaySearch&& m) {
-    handlers::sidebar::set_overlay_search(state, m.scope, std::move(m.text));
+ArmResult on(AppState& state, SidebarMessage::ToggleSection&& m) {
+    handlers::sidebar::toggle_collapsed_section(state, m.panel, std::move(m.key));
     return ArmResult::ending();
 }
 

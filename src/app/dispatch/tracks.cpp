@@ -39,15 +39,14 @@ ArmResult on(AppState& state, AnimationTrackMessage::ToggleTrackLock&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, AnimationTrackMessage::SetSelectedClip&& m) {
-    state.selected_animation_clip = m.clip;
-    // The canvas names a clip by its clip id alone; none clears the selection (inspector close).
-    state.overlay_canvas.set_selected_animation_clip(m.clip ? std::optional<std::uint64_t>(m.clip->second) : std::nullopt);
+ArmResult on(AppState& state, AnimationTrackMessage::SelectAnimationTrack&& m) {
+    state.selected_animation_track = m.track_id;
+    state.overlay_canvas.set_selected_animation_track(m.track_id);
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, AnimationTrackMessage::SelectClip&& m) {
-    handlers::animation_tracks::select_animation_clip(state, m.clip);
+ArmResult on(AppState& state, AnimationTrackMessage::ToggleTrackCollapsed&& m) {
+    handlers::animation_tracks::toggle_track_collapsed(state, m.track_id);
     return ArmResult::ending();
 }
 
@@ -56,8 +55,8 @@ ArmResult on(AppState& state, AnimationTrackMessage::RemoveClip&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, AnimationTrackMessage::SyncTracks&& m) {
-    handlers::animation_tracks::sync_animation_tracks(state, m.clip);
+ArmResult on(AppState& state, AnimationTrackMessage::SelectAnimationClip&& m) {
+    handlers::animation_tracks::select_clip_and_refresh(state, m.clip_id);
     return ArmResult::ending();
 }
 

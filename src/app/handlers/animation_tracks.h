@@ -15,8 +15,10 @@ void remove_animation_track(AppState& state, std::uint64_t track_id);
 void change_track_color(AppState& state, std::uint64_t track_id, Rgb color);
 void toggle_track_visibility(AppState& state, std::uint64_t track_id);
 void toggle_track_lock(AppState& state, std::uint64_t track_id);
-void select_animation_clip(AppState& state, WordPair clip);
-void remove_animation_clip(AppState& state, std::uint64_t clip_key);
-void sync_animation_tracks(AppState& state, WordPair clip);
+void toggle_track_collapsed(AppState& state, std::uint64_t track_id);
+void remove_animation_clip(AppState& state, std::uint64_t clip_id);
+void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id);
+// Timeline rows and canvas tracks from the animation tracks, the selected clip marked.
+void rebuild_animation_rows(AppState& state);
 
 }  // namespace corvanta::app::handlers::animation_tracks

@@ -4,6 +4,7 @@
 
 #include "app/handlers/menu_events.h"
 #include "app/handlers/scrub.h"
+#include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
 #include "core/log.h"
 
@@ -107,17 +108,6 @@ Task handle_canvas_message(AppState& state, CanvasMessage message) {
 
 }  // namespace corvanta::app::handlers::overlay
 
-namespace corvanta::app::handlers::sidebar {
-
-// The least form of the selection: the state, the canvas and the arrange items follow it.
-void select_overlay(AppState& state, std::optional<ElementId> id) {
-    state.selected_overlay = id;
-    state.overlay_canvas.set_selected_overlay(id);
-    refresh_arrange_menu(state);
-}
-
-}  // namespace corvanta::app::handlers::sidebar
-
 namespace corvanta::app::handlers::timeline {
 
 Task handle_timeline_message(AppState& state, TimelineMessage message) {
@@ -128,6 +118,7 @@ Task handle_timeline_message(AppState& state, TimelineMessage message) {
     else if (const auto* z = alternative_if<T::SetZoomAndScroll>(message)) state.timeline_canvas.set_zoom_and_scroll(z->scroll, z->zoom);
     else if (const auto* f = alternative_if<T::FitToWidth>(message)) state.timeline_canvas.fit_to_width(f->width);
     else if (const auto* sc = alternative_if<T::SetScroll>(message)) state.timeline_canvas.set_scroll(sc->scroll);
+    else if (auto edit = handle_edit_message(state, message)) return std::move(*edit);
     else log::debug("corvanta::app::handlers::timeline", "timeline message handled later: {}", TimelineMessage::variant_names[message.index()]);
     return Task::none();
 }

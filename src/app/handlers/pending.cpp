@@ -87,9 +87,6 @@ std::vector<CameraMoveCard> camera_moves_for(const AppState&) { return {}; }
 namespace handlers {
 void rebuild_kelvo_overlays(AppState&) { pending("app::handlers::rebuild_kelvo_overlays"); }
 void refresh_all_derived_profiles(AppState&) { pending("app::handlers::refresh_all_derived_profiles"); }
-void preset::apply_font_family(AppState&, std::optional<std::string>, std::optional<std::uint16_t>) {
-    pending("app::handlers::preset::apply_font_family");
-}
 void strava::sync::request_athlete_sync(AppState&) { pending("app::handlers::strava::sync::request_athlete_sync"); }
 }  // namespace handlers
 
@@ -103,111 +100,10 @@ void install_embedded_track(AppState&, corvanta::telemetry::TelemetryTrackEntry)
 }
 }  // namespace embedded_telemetry
 
-// ---- segments.h ----
-namespace handlers::segments {
-void toggle_segment(AppState&, std::uint64_t) { pending("app::handlers::segments::toggle_segment"); }
-
-void toggle_all_segments(AppState&, bool) { pending("app::handlers::segments::toggle_all_segments"); }
-
-void apply_smart_filter(AppState&) { pending("app::handlers::segments::apply_smart_filter"); }
-
-}  // namespace handlers::segments
 
 
 
 
-// ---- sidebar.h ----
-namespace handlers::sidebar {
-
-void open_drawer(AppState&) { pending("app::handlers::sidebar::open_drawer"); }
-
-void close_preset_library(AppState&) { pending("app::handlers::sidebar::close_preset_library"); }
-
-void toggle_preset_library(AppState&) { pending("app::handlers::sidebar::toggle_preset_library"); }
-
-void add_overlay(AppState&, OverlayType) { pending("app::handlers::sidebar::add_overlay"); }
-
-void duplicate_overlay(AppState&, ElementId) { pending("app::handlers::sidebar::duplicate_overlay"); }
-
-void remove_overlay(AppState&, ElementId) { pending("app::handlers::sidebar::remove_overlay"); }
-
-void close_drawers(AppState&) { pending("app::handlers::sidebar::close_drawers"); }
-
-void close_all_drawers(AppState&) { pending("app::handlers::sidebar::close_all_drawers"); }
-
-void escape_pressed(AppState&) { pending("app::handlers::sidebar::escape_pressed"); }
-
-void toggle_overlay_visibility(AppState&, OverlayType) { pending("app::handlers::sidebar::toggle_overlay_visibility"); }
-
-void toggle_category_collapsed(AppState&, std::uint8_t) {
-    pending("app::handlers::sidebar::toggle_category_collapsed");
-}
-
-void drag_sidebar_width(AppState&, float) { pending("app::handlers::sidebar::drag_sidebar_width"); }
-
-void finish_sidebar_resize(AppState&) { pending("app::handlers::sidebar::finish_sidebar_resize"); }
-
-void clear_selection(AppState&, std::uint32_t, std::uint32_t) { pending("app::handlers::sidebar::clear_selection"); }
-
-void set_overlay_search(AppState&, std::uint8_t, std::string) { pending("app::handlers::sidebar::set_overlay_search"); }
-
-void drawer_animation_tick(AppState&) { pending("app::handlers::sidebar::drawer_animation_tick"); }
-
-}  // namespace handlers::sidebar
-
-namespace handlers {
-void toggle_overlay_list_entry(AppState&, ElementId) { pending("app::handlers::toggle_overlay_list_entry"); }
-
-}  // namespace handlers
-
-namespace handlers::overlay_stacking {
-void arrange_overlay(AppState&, ElementId, std::uint8_t) {
-    pending("app::handlers::overlay_stacking::arrange_overlay");
-}
-
-void begin_list_drag(AppState&, ListDragStart) { pending("app::handlers::overlay_stacking::begin_list_drag"); }
-
-void update_list_drag(AppState&, float, float) { pending("app::handlers::overlay_stacking::update_list_drag"); }
-
-void drop_list_drag(AppState&) { pending("app::handlers::overlay_stacking::drop_list_drag"); }
-
-void cancel_list_drag(AppState&) { pending("app::handlers::overlay_stacking::cancel_list_drag"); }
-
-void list_viewport_changed(AppState&, ListViewport) {
-    pending("app::handlers::overlay_stacking::list_viewport_changed");
-}
-
-Task autoscroll_list(AppState&) { return pending_task("app::handlers::overlay_stacking::autoscroll_list"); }
-
-}  // namespace handlers::overlay_stacking
-
-// ---- animation_tracks.h ----
-namespace handlers::animation_tracks {
-void add_animation_track(AppState&) { pending("app::handlers::animation_tracks::add_animation_track"); }
-
-void remove_animation_track(AppState&, std::uint64_t) {
-    pending("app::handlers::animation_tracks::remove_animation_track");
-}
-
-void change_track_color(AppState&, std::uint64_t, Rgb) {
-    pending("app::handlers::animation_tracks::change_track_color");
-}
-
-void toggle_track_visibility(AppState&, std::uint64_t) {
-    pending("app::handlers::animation_tracks::toggle_track_visibility");
-}
-
-void toggle_track_lock(AppState&, std::uint64_t) { pending("app::handlers::animation_tracks::toggle_track_lock"); }
-
-void select_animation_clip(AppState&, WordPair) { pending("app::handlers::animation_tracks::select_animation_clip"); }
-
-void remove_animation_clip(AppState&, std::uint64_t) {
-    pending("app::handlers::animation_tracks::remove_animation_clip");
-}
-
-void sync_animation_tracks(AppState&, WordPair) { pending("app::handlers::animation_tracks::sync_animation_tracks"); }
-
-}  // namespace handlers::animation_tracks
 
 // ---- telemetry.h ----
 namespace handlers::telemetry::tracks {
@@ -313,42 +209,6 @@ namespace handlers::tilemap {
 void handle_tile_result(AppState&) { pending("app::handlers::tilemap::handle_tile_result"); }
 
 }  // namespace handlers::tilemap
-
-// ---- settings.h ----
-namespace handlers::settings {
-void close_settings_modal(AppState&) { pending("app::handlers::settings::close_settings_modal"); }
-
-void set_unit_system(AppState&, corvanta::project::DisplayUnitSystem) {
-    pending("app::handlers::settings::set_unit_system");
-}
-
-void set_playhead_centiseconds(AppState&, bool) { pending("app::handlers::settings::set_playhead_centiseconds"); }
-
-void set_camera_keyframes(AppState&, bool) { pending("app::handlers::settings::set_camera_keyframes"); }
-
-void set_auto_sync_on_import(AppState&, bool) { pending("app::handlers::settings::set_auto_sync_on_import"); }
-
-void set_strava_segments_on_import(AppState&, bool) {
-    pending("app::handlers::settings::set_strava_segments_on_import");
-}
-
-void set_multi_athlete_beta(AppState&, bool) { pending("app::handlers::settings::set_multi_athlete_beta"); }
-
-void set_export_graphics_backend(AppState&, ExportGraphicsBackend) {
-    pending("app::handlers::settings::set_export_graphics_backend");
-}
-
-}  // namespace handlers::settings
-
-// ---- preset.h ----
-namespace handlers::preset {
-Task handle_preset_message(AppState&, PresetMessage) {
-    return pending_task("app::handlers::preset::handle_preset_message");
-}
-
-void close_overflow_menu_when_faded(AppState&) { pending("app::handlers::preset::close_overflow_menu_when_faded"); }
-
-}  // namespace handlers::preset
 
 // ---- updater.h ----
 namespace handlers::updater {
@@ -914,9 +774,7 @@ void change_segment_style(AppState&, OverlayType, std::optional<StyleOverride>) 
     pending("app::handlers::ui::styles::change_segment_style");
 }
 
-void toggle_ghost_bar(AppState&) { pending("app::handlers::ui::styles::toggle_ghost_bar"); }
 
-void toggle_celebration(AppState&) { pending("app::handlers::ui::styles::toggle_celebration"); }
 
 void toggle_sync_styles(AppState&) { pending("app::handlers::ui::styles::toggle_sync_styles"); }
 
@@ -1040,9 +898,6 @@ void toggle_avg_speed_delta(AppState&) { pending("app::handlers::ui::styles::tog
 
 void toggle_theme_background(AppState&, OverlayType) { pending("app::handlers::ui::styles::toggle_theme_background"); }
 
-void change_result_hold_duration(AppState&, float) {
-    pending("app::handlers::ui::styles::change_result_hold_duration");
-}
 
 void set_theme_font(AppState&, std::string) { pending("app::handlers::ui::styles::set_theme_font"); }
 
@@ -1190,21 +1045,11 @@ void set_fade_out(AppState&, float, OverlayType) { pending("app::handlers::ui::s
 
 void commit_race_distance_input(AppState&) { pending("app::handlers::ui::styles::commit_race_distance_input"); }
 
-void open_animation_library(AppState&) { pending("app::handlers::ui::styles::open_animation_library"); }
 
-void select_animation_in_library(AppState&, std::string) {
-    pending("app::handlers::ui::styles::select_animation_in_library");
-}
 
-void apply_library_animation(AppState&, std::string) { pending("app::handlers::ui::styles::apply_library_animation"); }
 
-void set_lottie_playback_mode(AppState&, LottiePlaybackMode) {
-    pending("app::handlers::ui::styles::set_lottie_playback_mode");
-}
 
-void move_animation_to_playhead(AppState&) { pending("app::handlers::ui::styles::move_animation_to_playhead"); }
 
-void ensure_animation_thumbnails(AppState&) { pending("app::handlers::ui::styles::ensure_animation_thumbnails"); }
 
 }  // namespace handlers::ui::styles
 

@@ -59,6 +59,11 @@ void refresh_timeline_rows(AppState& state) {
             const ui::Color c = views::track_display_colour(e, i);
             row.colour = {c.r, c.g, c.b, c.a};
             row.trim_end = row.duration;
+            if (e.trim) {
+                // A stored trim is shown limited to the track's length.
+                row.trim_start = std::fmin(std::fmax(e.trim->start, 0.0), row.duration);
+                row.trim_end = std::fmin(std::fmax(e.trim->end, row.trim_start), row.duration);
+            }
             row.enabled = e.enabled;
             row.name = e.name;
             if (std::isfinite(row.duration))

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/handlers/animation_tracks.h"
 #include "app/handlers/refresh.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
@@ -19,7 +20,7 @@ bool same_entry_shape(const corvanta::telemetry::TelemetryTrackEntry& a, const c
     const auto& pb = b.track.points;
     return a.id == b.id && a.offset_seconds == b.offset_seconds && a.enabled == b.enabled &&
            a.drift_correction == b.drift_correction && a.name == b.name && a.rider_id == b.rider_id &&
-           a.color == b.color && pa.size() == pb.size() && (pa.empty() || (pa.front() == pb.front() && pa.back() == pb.back()));
+           a.color == b.color && a.trim == b.trim && pa.size() == pb.size() && (pa.empty() || (pa.front() == pb.front() && pa.back() == pb.back()));
 }
 
 // The cached copy stands for the live tracks when every entry's settings and the ends of its
@@ -131,6 +132,7 @@ UndoSnapshot capture_snapshot(AppState& state, std::string label) {
     s.tracks = shared_tracks(state);
     s.telemetry_offset = state.telemetry_offset;
     s.segments = state.segments;
+    s.animation_tracks = state.animation_tracks;
     s.in_point = state.timeline_canvas.export_start;
     s.out_point = state.timeline_canvas.export_end;
     return s;
@@ -161,6 +163,8 @@ void restore_snapshot(AppState& state, UndoSnapshot s) {
     }
     state.telemetry_offset = s.telemetry_offset;
     state.segments = std::move(s.segments);
+    state.animation_tracks = std::move(s.animation_tracks);
+    animation_tracks::rebuild_animation_rows(state);
     c.set_has_segments(!state.segments.empty());
 
     // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when

@@ -69,7 +69,7 @@ telemetry::TrackManager without_points(const telemetry::TrackManager& manager) {
         track.recording_start = e.track.recording_start;
         track.sport = e.track.sport;
         shell.entries.push_back({std::move(track), e.drift_correction, e.name, e.source, e.id, e.offset_seconds, e.color,
-                                 e.capabilities, e.enabled, e.rider_id});
+                                 e.capabilities, e.enabled, e.rider_id, e.trim});
     }
     return shell;
 }

@@ -25,6 +25,7 @@
 #include "app/updater/updater.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/drawing/font_discovery.h"
+#include "compositor/layout/layout_preset.h"
 #include "compositor/segment_overlay/state.h"
 #include "core/channel.h"
 #include "export/service/export_service.h"
@@ -128,6 +129,22 @@ struct SelectedClip {
     bool operator==(const SelectedClip&) const = default;
 };
 
+// The layout preset library: the Save Preset dialog, the user presets as last listed, the
+// overflow menus and the deletion waiting for its answer.
+struct PresetLibraryState {
+    std::string name_input, description_input;
+    bool save_dialog_open = false;
+    std::vector<compositor::layout::LayoutPreset> user_presets;
+    std::optional<std::string> open_menu, fading_menu;  // preset ids
+    std::optional<std::pair<std::string, std::string>> pending_deletion;  // id, name
+};
+
+// The clip whose removal waits for the user's answer.
+struct PendingClipRemoval {
+    std::string filename;
+    ClipId clip = 0;
+};
+
 struct AppState {
     // Preferences, project file and recovery
     preferences::AppPreferences preferences;
@@ -175,7 +192,7 @@ struct AppState {
     ui::timeline::TimelineCanvas timeline_canvas;
     std::optional<ElementId> selected_overlay;
     bool selected_overlay_flag = false;
-    std::optional<WordPair> selected_animation_clip;
+    std::optional<WordPair> selected_animation_clip;  // (track id, clip id)
     bool layout_editing = false, animation_editing = false;
     float left_sidebar_width = 280, right_sidebar_width = 240;
     bool left_sidebar_collapsed = false, right_sidebar_collapsed = false;
@@ -184,8 +201,10 @@ struct AppState {
     std::set<TelemetryTrackId> expanded_track_ids;
     std::optional<TelemetryTrackId> selected_telemetry_track;
     std::optional<SidebarResize> sidebar_resize;
+    // A closing drawer stays drawn until its animation has faded.
     bool add_overlay_drawer_open = false, add_overlay_drawer_closing = false;
-    bool preset_library_open = false, preset_follow_up = false;
+    bool preset_library_open = false, preset_follow_up = false, preset_library_closing = false;
+    std::map<std::uint8_t, std::set<std::string>> collapsed_sections;  // per side panel
     std::optional<SelectedClip> selected_clip;
     std::vector<ClipId> selected_clips;  // picked together, in the order picked, no repeats
     InspectorSectionSets inspector_open_sections;
@@ -225,6 +244,8 @@ struct AppState {
     std::string athlete_name_edit;
     std::optional<float> list_drag_x, list_drag_y;
     std::optional<ListViewport> list_viewport;
+    PresetLibraryState presets;
+    bool settings_modal_open = false;
     // 360 steering
     std::optional<timeline::camera_steer::SteerTake> steer_take;
     bool steer_again_pending = false;
@@ -300,6 +321,7 @@ struct AppState {
     SharedVideoFrame current_video_frame;
     PreviewSeek seek;
     bool is_scrubbing = false;
+    std::optional<PendingClipRemoval> pending_clip_removal;
     bool timecode_editing = false;
     std::string timecode_input;
     std::optional<UnsavedChangesAction> pending_unsaved_action;

@@ -9,6 +9,7 @@
 
 #include "app/segments/strava_segment.h"
 #include "compositor/layout/overlay_layout.h"
+#include "project/animation_tracks.h"
 #include "compositor/style_records/overlay_styles.h"
 #include "telemetry/track_manager.h"
 #include "timeline/timeline.h"
@@ -37,6 +38,7 @@ struct UndoSnapshot {
     std::shared_ptr<const telemetry::TrackManager> tracks;
     double telemetry_offset = 0.0;
     std::vector<strava_types::StravaSegment> segments;
+    project::AnimationTrackStore animation_tracks;  // with its id counters
     // The user's In/Out range; restore clamps it to the restored duration.
     double in_point = 0.0, out_point = 0.0;
 };

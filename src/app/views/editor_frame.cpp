@@ -1,4 +1,5 @@
 // The editor's regions: header, the rails around the preview, and the timeline panel.
+#include "app/views/drawers/drawers.h"
 #include "app/views/editor_views.h"
 #include "app/views/look.h"
 #include "app/views/sidebars/left_sidebar.h"
@@ -34,7 +35,12 @@ ui::Element editor_frame(const AppState& state) {
     auto right = ui::row({splitter(state, SidebarSide::Right),
                           side_slot(right_sidebar(state), "tour_right_sidebar")});
     right.height(ui::Length::fill());
-    auto middle = ui::row({left, video::video_preview(state), right});
+    std::vector<ui::Element> middle_items{left};
+    // The open drawer slides out beside the rail, over the preview's left edge.
+    if (auto drawer = side_drawer(state)) middle_items.push_back(std::move(*drawer));
+    middle_items.push_back(video::video_preview(state));
+    middle_items.push_back(right);
+    auto middle = ui::row(std::move(middle_items));
     middle.width(ui::Length::fill()).height(ui::Length::fill());
     auto timeline = ui::container(timeline_panel(state));
     timeline.width(ui::Length::fill()).id("tour_timeline");

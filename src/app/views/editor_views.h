@@ -15,6 +15,8 @@ ui::Element editor_frame(const AppState& state);
 ui::Element editor_header(const AppState& state);
 ui::Element timeline_panel(const AppState& state);
 ui::Element pending_confirmation_dialog(const AppState& state);
+// A card centred over a dimmed window whose presses reach nothing below.
+ui::Element dimmed_modal(ui::Element card);
 // "An export is running": asked before New Project or closing stops it.
 ui::Element export_running_question(const AppState& state);
 // Nothing without a pending notice.

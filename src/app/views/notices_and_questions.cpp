@@ -70,7 +70,13 @@ ui::Element question_card(const std::string& title, const std::string& detail, u
     col.padding(24).width(ui::Length::fill());
     auto card = ui::container(col);
     card.width(420).background(look::kSurface).border({look::kHairline, 1, 8}).id(std::move(id));
-    auto centre = ui::container(card);
+    return dimmed_modal(card);
+}
+
+}  // namespace
+
+ui::Element dimmed_modal(ui::Element card) {
+    auto centre = ui::container(std::move(card));
     centre.width(ui::Length::fill()).height(ui::Length::fill()).center();
     // A press on the backdrop answers nothing; it must not reach the editor below either.
     auto catcher = ui::mouse_area(ui::space(ui::Length::fill(), ui::Length::fill()));
@@ -81,8 +87,6 @@ ui::Element question_card(const std::string& title, const std::string& detail, u
     dim.width(ui::Length::fill()).height(ui::Length::fill()).background({0, 0, 0, 0.6f});
     return dim;
 }
-
-}  // namespace
 
 ui::Element pending_confirmation_dialog(const AppState& state) {
     const std::string title =

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/app.h"
+#include "app/views/drawers/drawers.h"
 #include "app/views/editor_views.h"
 #include "app/views/export/export_views.h"
 #include "app/views/shell_layers.h"
@@ -27,6 +28,8 @@ const ModalRow kModalRows[] = {
      [](const AppState& s) { return *export_::export_modal_layer(s); }},
     {[](const AppState& s) { return s.export_stop_question.has_value(); }, export_running_question},
     {[](const AppState& s) { return s.show_unsaved_dialog; }, pending_confirmation_dialog},
+    {[](const AppState& s) { return s.pending_clip_removal.has_value(); }, remove_clip_dialog},
+    {[](const AppState& s) { return s.animation_library.open; }, animation_library},
 };
 
 std::optional<ui::Element> modal_layer(const AppState& state) {

@@ -76,7 +76,7 @@ ui::Element animation_clip_inspector(const AppState& state, std::uint64_t clip_i
     auto delete_content = centred_row({svg_icon(views::icons::trash(), 14, bs::DANGER), hgap(8), label("Delete Clip", 12, bs::DANGER)});
     auto remove = padded_button(delete_content, ui::Padding(8, 16), ui::ButtonStyleFn(bs::secondary),
                                 Message{Message::AnimationTracks{AnimationTrackMessage{AnimationTrackMessage::RemoveClip{clip_id}}}});
-    auto close = Message{Message::AnimationTracks{AnimationTrackMessage{AnimationTrackMessage::SetSelectedClip{std::nullopt}}}};
+    auto close = Message{Message::AnimationTracks{AnimationTrackMessage{AnimationTrackMessage::SelectAnimationClip{std::nullopt}}}};
     return column({title_row(icons::play(), 16, std::move(name), std::move(close)),
                    caption("Drag to move \xE2\x80\xA2 Corner handles to resize"), gap(16), remove},
                   16);

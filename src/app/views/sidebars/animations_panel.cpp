@@ -44,12 +44,11 @@ ui::Element wide_button(std::string_view svg, ui::Color icon_colour, float icon_
 
 ui::Element track_header(const AppState& s, const project::AnimationTrack& t, bool expanded) {
     const bool selected = s.selected_animation_track == t.id;
-    // Selecting a track and folding it travel as the family's fifth and sixth variants.
     auto chevron = icon_action(svg_icon(expanded ? icons::chevron_down() : icons::chevron_right(), 12, bs::TEXT_DISABLED),
-                               tracks_message(AnimationTrackMessage::SelectClip{WordPair{t.id, 0}}));
+                               tracks_message(AnimationTrackMessage::ToggleTrackCollapsed{t.id}));
     auto name = ui::button(panel_text(t.name, 12, selected ? bs::TEXT : bs::TEXT_MUTED));
     name.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(selected ? bs::ghost_selected : bs::ghost));
-    name.on_press(tracks_message(AnimationTrackMessage::SetSelectedClip{WordPair{t.id, 0}}));
+    name.on_press(tracks_message(AnimationTrackMessage::SelectAnimationTrack{t.id}));
 
     auto square = ui::container(ui::space(Length::fixed(12), Length::fixed(12)));
     square.width(12).height(12).background(colour_of(t.color)).border({kDivider, 1, ui::Radius(6)});

@@ -1,0 +1,198 @@
+// The segment result options (ghost bar, hold time, celebration) and the animation library
+// picker, which applies a catalogue animation to the celebration, the lottie overlay or a track.
+#include <cmath>
+
+#include "app/animation_library/catalogue.h"
+#include "app/handlers/animation_tracks.h"
+#include "app/handlers/overlay_rows.h"
+#include "app/handlers/styles.h"
+#include "app/handlers/undo.h"
+#include "core/log.h"
+
+namespace corvanta::app::handlers::ui::styles {
+
+namespace {
+
+namespace lib = animation_library;
+namespace so = compositor::segment_overlay;
+using compositor::layout::OverlayElement;
+using compositor::layout::OverlayType;
+
+constexpr std::string_view kCelebrationId = "success";
+
+OverlayElement* first_lottie(AppState& state) {
+    for (auto& e : state.overlay_canvas.layout.elements)
+        if (e.overlay_type == OverlayType::Lottie) return &e;
+    return nullptr;
+}
+
+bool has_celebration(const so::CelebrationMode& mode) { return mode.kind == so::CelebrationMode::Kind::Lottie && mode.lottie; }
+
+so::CelebrationMode lottie_mode(so::LottieCelebrationConfig config) {
+    so::CelebrationMode mode;
+    mode.kind = so::CelebrationMode::Kind::Lottie;
+    mode.lottie = std::move(config);
+    return mode;
+}
+
+// The position of a hold time among 3 s, 5 s and 10 s; ties keep the earlier.
+float hold_position(float v) {
+    float chosen = 3.0f, position = 0.0f;
+    if (std::fabs(v - 5.0f) < std::fabs(v - chosen)) chosen = 5.0f, position = 1.0f;
+    if (std::fabs(v - 10.0f) < std::fabs(v - chosen)) position = 2.0f;
+    return position;
+}
+
+// Loads the catalogue document into the canvas's Lottie cache unless it is there already.
+void ensure_loaded(AppState& state, const std::string& id) {
+    if (state.overlay_canvas.contains_lottie_source(id)) return;
+    const auto* entry = lib::find(lib::catalogue(), id);
+    if (!entry) return;
+    if (auto loaded = state.overlay_canvas.load_library_lottie_animation(id, std::string(entry->data), 1024, 1024); !loaded)
+        log::warn("corvanta::app::handlers::ui::styles", "could not load animation {}: {}", id, loaded.error().message);
+}
+
+void close_picker(AppState& state) {
+    auto& picker = state.animation_library;
+    picker.open = false;
+    picker.hovered.reset();
+    picker.hover_started.reset();
+    picker.selected.reset();
+}
+
+}  // namespace
+
+void toggle_ghost_bar(AppState& state) {
+    undo::push_undo_snapshot(state, "Toggle Ghost Bar");
+    auto& progress = state.segment_overlay.theme.progress;
+    const bool was = progress.show_ghost_bar;
+    progress.show_ghost_bar = !was;
+    state.overlay_canvas.set_ghost_bar(!was);
+    state.ui_animations.ease_to("segment_progress.ghost_bar", was ? 0.0f : 1.0f, was ? 1.0f : 0.0f);
+    state.has_unsaved_changes = true;
+}
+
+void change_result_hold_duration(AppState& state, float value) {
+    undo::push_undo_snapshot(state, "Change Result Hold Duration");
+    auto& result = state.segment_overlay.theme.result;
+    const float old = result.duration_hold;
+    result.duration_hold = value;
+    state.overlay_canvas.set_result_hold_duration(value);
+    state.ui_animations.spring_to("segment_result.hold_duration", hold_position(value), hold_position(old));
+    state.has_unsaved_changes = true;
+}
+
+void toggle_celebration(AppState& state) {
+    undo::push_undo_snapshot(state, "Toggle Celebration");
+    auto& canvas = state.overlay_canvas;
+    auto& app_theme = state.segment_overlay.theme.result.celebration;
+    if (canvas.segment_state && has_celebration(canvas.segment_state->theme.result.celebration)) {
+        canvas.disable_result_celebration();
+        app_theme = so::CelebrationMode{};
+        state.ui_animations.ease_to("segment_result.celebration", 0.0f, 1.0f);
+    } else {
+        const auto* entry = lib::find(lib::catalogue(), kCelebrationId);
+        const so::CelebrationPosition right{so::CelebrationPosition::Kind::RightOfCard};
+        const bool loaded = entry && canvas.enable_result_celebration(std::string(kCelebrationId), std::string(entry->data),
+                                                                      right, 1.0f);
+        if (loaded) app_theme = lottie_mode({std::string(kCelebrationId), right, 1.0f});
+        const bool on = has_celebration(app_theme);
+        state.ui_animations.ease_to("segment_result.celebration", on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
+    }
+    state.has_unsaved_changes = true;
+}
+
+void ensure_animation_thumbnails(AppState& state) {
+    if (!state.animation_thumbnails.empty()) return;
+    for (const auto& entry : lib::catalogue())
+        if (auto thumb = lib::render_thumbnail(entry))
+            state.animation_thumbnails[std::string(entry.id)] = PreviewImage{thumb->width, thumb->height, std::move(thumb->rgba)};
+}
+
+void open_animation_library(AppState& state) {
+    auto& picker = state.animation_library;
+    picker.open = true;
+    picker.target = AnimationLibraryTarget{AnimationLibraryTarget::Kind::LottieOverlay, 0};
+    picker.search.clear();
+    picker.hovered.reset();
+    picker.hover_started.reset();
+    ensure_animation_thumbnails(state);
+}
+
+void select_animation_in_library(AppState& state, std::string animation_id) {
+    state.animation_library.selected = std::move(animation_id);
+}
+
+void apply_library_animation(AppState& state, std::string id) {
+    ensure_loaded(state, id);
+    auto& canvas = state.overlay_canvas;
+    const auto target = state.animation_library.target;
+    using Kind = AnimationLibraryTarget::Kind;
+    if (target.kind == Kind::Celebration) {
+        const auto& current = state.segment_overlay.theme.result.celebration;
+        so::LottieCelebrationConfig config{id, so::CelebrationPosition{}, 1.0f};
+        if (has_celebration(current)) config.position = current.lottie->position, config.size_fraction = current.lottie->size_fraction;
+        undo::push_undo_snapshot(state, "Change Celebration");
+        state.segment_overlay.theme.result.celebration = lottie_mode(config);
+        if (canvas.segment_state) {
+            canvas.segment_state->theme.result.celebration = lottie_mode(config);
+            canvas.caches.clear_all();
+        }
+        state.has_unsaved_changes = true;
+    } else if (target.kind == Kind::LottieOverlay) {
+        if (first_lottie(state)) {
+            const double d = canvas.lottie_duration(id).value_or(3.0);
+            // Layout edits are captured by undo: without a step, undoing an earlier edit would
+            // silently take this one back too.
+            undo::push_undo_snapshot(state, "Change Animation");
+            auto& e = *first_lottie(state);
+            canvas.layout_mut();
+            e.lottie_config = compositor::layout::LottieConfig{id, project::LottiePlaybackMode::PlayOnce, 1.0f, 0.0};
+            e.visible = true;
+            e.visibility_mode = compositor::layout::VisibilityMode::Timed;
+            e.visibility_window = compositor::layout::VisibilityWindow{state.playhead_time, state.playhead_time + d, 0.3f, 0.3f};
+            state.has_unsaved_changes = true;
+        }
+        rebuild_overlay_bars(state);
+    } else {
+        const double d = canvas.lottie_duration(id).value_or(2.0);
+        undo::push_undo_snapshot(state, "Change Animation");
+        if (const auto clip_id = state.animation_tracks.add_clip(target.track_id, id, state.playhead_time)) {
+            for (auto& t : state.animation_tracks.tracks)
+                for (auto& c : t.clips)
+                    if (c.id == *clip_id) {
+                        c.duration = d;
+                        c.playback_mode = project::LottiePlaybackMode::PlayOnce;
+                    }
+            state.has_unsaved_changes = true;
+            animation_tracks::rebuild_animation_rows(state);
+        }
+    }
+    close_picker(state);
+}
+
+void set_lottie_playback_mode(AppState& state, LottiePlaybackMode mode) {
+    auto* e = first_lottie(state);
+    if (e && e->lottie_config) {
+        undo::push_undo_snapshot(state, "Set Playback Mode");
+        first_lottie(state)->lottie_config->playback_mode = mode;
+        state.has_unsaved_changes = true;
+    }
+    state.overlay_canvas.caches.clear_all();
+}
+
+void move_animation_to_playhead(AppState& state) {
+    auto* e = first_lottie(state);
+    if (e && e->visibility_window) {
+        undo::push_undo_snapshot(state, "Align Animation");
+        auto& w = *first_lottie(state)->visibility_window;
+        const double length = w.end - w.start;
+        w.start = state.playhead_time;
+        w.end = state.playhead_time + length;
+        state.overlay_canvas.caches.clear_all();
+        state.has_unsaved_changes = true;
+    }
+    rebuild_overlay_bars(state);
+}
+
+}  // namespace corvanta::app::handlers::ui::styles

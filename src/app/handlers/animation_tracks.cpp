@@ -1,0 +1,130 @@
+// Animation tracks and their clips: add, remove, colour, show, lock, collapse, select. Every
+// handler ends by handing the tracks to the timeline and the canvas.
+#include "app/handlers/animation_tracks.h"
+
+#include <algorithm>
+
+#include "app/animation_library/catalogue.h"
+#include "app/handlers/sidebar.h"
+#include "app/handlers/undo.h"
+
+namespace corvanta::app::handlers::animation_tracks {
+
+namespace {
+
+project::AnimationTrack* find_track(AppState& state, std::uint64_t id) {
+    for (auto& t : state.animation_tracks.tracks)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+std::optional<std::uint64_t> selected_clip_id(const AppState& state) {
+    if (!state.selected_animation_clip) return std::nullopt;
+    return state.selected_animation_clip->second;
+}
+
+void changed(AppState& state) {
+    state.has_unsaved_changes = true;
+    rebuild_animation_rows(state);
+}
+
+template <class F>
+void edit_track(AppState& state, std::uint64_t id, const char* label, F edit) {
+    undo::push_undo_snapshot(state, label);
+    if (auto* t = find_track(state, id)) edit(*t);
+    changed(state);
+}
+
+}  // namespace
+
+void rebuild_animation_rows(AppState& state) {
+    const auto selected = selected_clip_id(state);
+    std::vector<ui::timeline::AnimationTrackRow> rows;
+    for (const auto& t : state.animation_tracks.tracks) {
+        ui::timeline::AnimationTrackRow row;
+        row.name = t.name;
+        row.id = t.id;
+        row.colour = {t.color.r, t.color.g, t.color.b, 1.0f};
+        row.locked = t.locked;
+        for (const auto& c : t.clips) {
+            ui::timeline::AnimationClipRow clip;
+            const auto* entry = animation_library::find(animation_library::catalogue(), c.animation_id);
+            clip.name = entry ? std::string(entry->name) : c.animation_id;
+            clip.id = c.id;
+            clip.start = c.start_time;
+            clip.end = c.start_time + c.duration;
+            clip.fade_in = c.fade_in;
+            clip.fade_out = c.fade_out;
+            clip.selected = selected == c.id;
+            row.clips.push_back(std::move(clip));
+        }
+        rows.push_back(std::move(row));
+    }
+    state.timeline_canvas.set_animation_tracks(std::move(rows));
+    state.overlay_canvas.set_animation_tracks(state.animation_tracks.tracks);
+}
+
+void add_animation_track(AppState& state) {
+    undo::push_undo_snapshot(state, "Add Animation Track");
+    (void)state.animation_tracks.add_track();
+    changed(state);
+}
+
+void remove_animation_track(AppState& state, std::uint64_t track_id) {
+    undo::push_undo_snapshot(state, "Remove Animation Track");
+    auto& tracks = state.animation_tracks.tracks;
+    const auto it = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == track_id; });
+    if (it == tracks.end()) return;
+    const auto selected = selected_clip_id(state);
+    const bool held_selected =
+        selected && std::any_of(it->clips.begin(), it->clips.end(), [&](const auto& c) { return c.id == *selected; });
+    tracks.erase(it);
+    if (state.selected_animation_track == track_id) {
+        state.selected_animation_track.reset();
+        state.overlay_canvas.set_selected_animation_track(std::nullopt);
+    }
+    if (held_selected) {
+        state.selected_animation_clip.reset();
+        state.overlay_canvas.set_selected_animation_clip(std::nullopt);
+    }
+    changed(state);
+}
+
+void change_track_color(AppState& state, std::uint64_t track_id, Rgb color) {
+    edit_track(state, track_id, "Change Track Color", [&](auto& t) { t.color = {color.r, color.g, color.b}; });
+}
+
+void toggle_track_visibility(AppState& state, std::uint64_t track_id) {
+    edit_track(state, track_id, "Toggle Track Visibility", [](auto& t) { t.visible = !t.visible; });
+}
+
+void toggle_track_lock(AppState& state, std::uint64_t track_id) {
+    edit_track(state, track_id, "Toggle Track Lock", [](auto& t) { t.locked = !t.locked; });
+}
+
+void toggle_track_collapsed(AppState& state, std::uint64_t track_id) {
+    auto& set = state.collapsed_animation_tracks;
+    if (!set.erase(track_id)) set.insert(track_id);
+}
+
+void remove_animation_clip(AppState& state, std::uint64_t clip_id) {
+    undo::push_undo_snapshot(state, "Remove Animation Clip");
+    for (auto& t : state.animation_tracks.tracks) {
+        const auto it = std::find_if(t.clips.begin(), t.clips.end(), [&](const auto& c) { return c.id == clip_id; });
+        if (it == t.clips.end()) continue;
+        t.clips.erase(it);
+        if (selected_clip_id(state) == clip_id) {
+            state.selected_animation_clip.reset();
+            state.overlay_canvas.set_selected_animation_clip(std::nullopt);
+        }
+        break;
+    }
+    changed(state);
+}
+
+void select_clip_and_refresh(AppState& state, std::optional<std::uint64_t> clip_id) {
+    sidebar::select_animation_clip(state, clip_id);
+    rebuild_animation_rows(state);
+}
+
+}  // namespace corvanta::app::handlers::animation_tracks

@@ -1,0 +1,25 @@
+#include "app/handlers/overlay_rows.h"
+
+namespace corvanta::app::handlers {
+
+void rebuild_overlay_bars(AppState& state) {
+    std::vector<ui::timeline::OverlayBarRow> rows;
+    const auto& elements = state.overlay_canvas.layout.elements;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const auto& e = elements[i];
+        if (e.visibility_mode != compositor::layout::VisibilityMode::Timed || !e.visibility_window) continue;
+        ui::timeline::OverlayBarRow row;
+        row.name = std::string(compositor::layout::display_name(e.overlay_type));
+        row.element = i;
+        row.start = e.visibility_window->start;
+        row.end = e.visibility_window->end;
+        row.fade_in = e.visibility_window->fade_in;
+        row.fade_out = e.visibility_window->fade_out;
+        row.selected = state.selected_overlay == e.id;
+        rows.push_back(std::move(row));
+    }
+    state.timeline_canvas.set_overlay_bars(std::move(rows));
+    state.timeline_canvas.clear_cache();
+}
+
+}  // namespace corvanta::app::handlers

@@ -1,0 +1,10 @@
+#pragma once
+// The timeline's overlay-timing rows, rebuilt from the layout after an overlay edit.
+#include "app/state/app_state.h"
+
+namespace corvanta::app::handlers {
+
+// One row per element with timed visibility and a window, marked when selected; clears the cache.
+void rebuild_overlay_bars(AppState& state);
+
+}  // namespace corvanta::app::handlers

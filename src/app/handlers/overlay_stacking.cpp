@@ -1,0 +1,282 @@
+// The drawing order of the overlays: the four Arrange commands and the drag in the
+// active-overlays list, which both end in one stack move.
+#include <algorithm>
+#include <cmath>
+
+#include "app/handlers/overlay_stacking.h"
+#include "app/handlers/sidebar.h"
+#include "app/handlers/undo.h"
+#include "core/panic.h"
+
+namespace corvanta::app::handlers::overlay_stacking {
+
+namespace {
+
+using compositor::layout::OverlayType;
+
+constexpr float kRow = 38.0f;
+constexpr float kBand = 32.0f;
+constexpr std::string_view kReorderKey = "overlay_list.reorder";
+constexpr const char* kScrollId = "active-overlays-scroll";
+
+bool is_segment_kind(OverlayType t) {
+    return t == OverlayType::SegmentBanner || t == OverlayType::SegmentProgress || t == OverlayType::SegmentResult;
+}
+
+bool has_duplicates(std::vector<ElementId> ids) {
+    std::sort(ids.begin(), ids.end(), [](const ElementId& a, const ElementId& b) { return a.bytes < b.bytes; });
+    return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
+}
+
+std::optional<std::size_t> index_in(const std::vector<ElementId>& ids, const ElementId& id) {
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    if (it == ids.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - ids.begin());
+}
+
+float scroll_now(const AppState& state) { return state.list_viewport ? state.list_viewport->offset : 0.0f; }
+
+// Rows between origin and target make room for the dragged row.
+float displacement(const OverlayListDrag& d, std::size_t p) {
+    const std::size_t origin = d.source_index, target = d.target_index;
+    if (target < origin && target <= p && p < origin) return kRow;
+    if (origin < target && origin < p && p <= target) return -kRow;
+    return 0.0f;
+}
+
+float dragged_offset(const AppState& state, const OverlayListDrag& d) {
+    return (d.pointer_y - d.pointer_start_y) + (scroll_now(state) - d.scroll_start);
+}
+
+void retarget(AppState& state, const OverlayListDrag& d) {
+    for (std::size_t p = 0; p < d.snapshot.size(); ++p) {
+        if (d.snapshot[p] == d.start.id) continue;
+        state.ui_animations.ease_element_to(kReorderKey, d.snapshot[p].bytes, displacement(d, p), 0.0f);
+    }
+}
+
+// Halves away from zero; a non-number counts as no rows.
+std::size_t target_row(const AppState& state, const OverlayListDrag& d) {
+    const double rows = std::round(static_cast<double>(dragged_offset(state, d)) / kRow);
+    const double last = static_cast<double>(d.snapshot.size()) - 1.0;
+    const double t = static_cast<double>(d.source_index) + (std::isfinite(rows) ? rows : 0.0);
+    return static_cast<std::size_t>(std::fmin(std::fmax(t, 0.0), std::fmax(last, 0.0)));
+}
+
+void end_drag(AppState& state) {
+    state.list_drag.reset();
+    state.list_drag_x.reset();
+    state.list_drag_y.reset();
+}
+
+// Top of row 0 in window coordinates while the list stands at scroll offset s.
+float list_top_at(const OverlayListDrag& d, float s) {
+    return d.start.row_y - kRow * static_cast<float>(d.source_index) - (s - d.scroll_start);
+}
+
+}  // namespace
+
+std::vector<ElementId> stacking_list(const AppState& state) {
+    std::vector<ElementId> ids;
+    const bool segments = !state.segments.empty();
+    const auto& elements = state.overlay_canvas.layout.elements;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+        if (it->visible && (segments || !is_segment_kind(it->overlay_type))) ids.push_back(it->id);
+    return ids;
+}
+
+bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, std::string label) {
+    const auto rows = stacking_list(state);
+    if (has_duplicates(rows)) return false;
+    const auto i = index_in(rows, id);
+    if (!i || target >= rows.size() || target == *i) return false;
+    const auto& elements = state.overlay_canvas.layout.elements;
+    std::vector<std::size_t> slots;
+    for (const auto& r : rows) {
+        const auto it = std::find_if(elements.begin(), elements.end(), [&](const auto& e) { return e.id == r; });
+        if (it == elements.end()) return false;
+        slots.push_back(static_cast<std::size_t>(it - elements.begin()));
+    }
+    undo::push_undo_snapshot(state, std::move(label));
+    auto& layout = state.overlay_canvas.layout_mut().elements;
+    // Rows trade layout slots one step at a time; elements without a row keep theirs.
+    for (std::size_t k = *i; k != target;) {
+        const std::size_t next = target < k ? k - 1 : k + 1;
+        std::swap(layout[slots[k]], layout[slots[next]]);
+        k = next;
+    }
+    state.has_unsaved_changes = true;
+    state.expanded_overlay_entry.reset();
+    sidebar::select_overlay(state, id);
+    return true;
+}
+
+void arrange_overlay(AppState& state, ElementId id, std::uint8_t command) {
+    const auto rows = stacking_list(state);
+    const auto i = index_in(rows, id);
+    if (!i) return;
+    const std::size_t n = rows.size();
+    struct Command {
+        bool allowed;
+        std::size_t target;
+        const char* label;
+    };
+    const Command commands[] = {
+        {*i > 0, *i > 0 ? *i - 1 : 0, "Bring Overlay Forward"},
+        {*i + 1 < n, *i + 1, "Send Overlay Backward"},
+        {*i > 0, 0, "Bring Overlay to Front"},
+        {*i + 1 < n, n - 1, "Send Overlay to Back"},
+    };
+    if (command >= std::size(commands) || !commands[command].allowed) return;
+    apply_stack_move(state, id, commands[command].target, commands[command].label);
+}
+
+void begin_list_drag(AppState& state, ListDragStart start) {
+    if (state.list_drag) return;
+    // Rows still gliding home from the last drag take no new one.
+    if (state.ui_animations.running_under(kReorderKey)) return;
+    const auto rows = stacking_list(state);
+    if (has_duplicates(rows)) {
+        end_drag(state);
+        return;
+    }
+    const auto i = index_in(rows, start.id);
+    if (!i) return;
+    const bool was_expanded = state.expanded_overlay_entry.has_value();
+    sidebar::select_overlay(state, start.id);
+    state.expanded_overlay_entry.reset();
+    if (was_expanded || rows.size() == 1) return;  // a plain selection click
+    if (start.viewport_width > 0) {
+        ListViewport vp = state.list_viewport.value_or(ListViewport{});
+        vp.x = start.viewport_x, vp.y = start.viewport_y, vp.width = start.viewport_width, vp.height = start.viewport_height;
+        state.list_viewport = vp;
+    }
+    OverlayListDrag d;
+    d.start = start;
+    d.snapshot = rows;
+    d.source_index = d.target_index = *i;
+    d.pointer_start_y = d.pointer_y = start.pointer_y;
+    d.scroll_start = scroll_now(state);
+    state.list_drag = std::move(d);
+    state.list_drag_x = start.pointer_x;
+    state.list_drag_y = start.pointer_y;
+}
+
+void update_list_drag(AppState& state, float x, float y) {
+    if (!state.list_drag) return;
+    if (stacking_list(state) != state.list_drag->snapshot) {
+        cancel_list_drag(state);
+        return;
+    }
+    auto& d = *state.list_drag;
+    d.pointer_y = y;
+    state.list_drag_x = x;
+    state.list_drag_y = y;
+    bool just_moved = false;
+    if (!d.moved) {
+        const float dx = x - d.start.pointer_x, dy = y - d.pointer_start_y;
+        if (dx * dx + dy * dy < 25.0f) return;
+        d.moved = just_moved = true;
+    }
+    const std::size_t target = target_row(state, d);
+    if (just_moved || target != d.target_index) {
+        d.target_index = target;
+        retarget(state, d);
+    }
+}
+
+void animate_reorder(AppState& state, const OverlayListDrag& d) {
+    for (std::size_t p = 0; p < d.snapshot.size(); ++p) {
+        const auto& id = d.snapshot[p].bytes;
+        const float from = d.snapshot[p] == d.start.id
+                               ? dragged_offset(state, d)
+                               : state.ui_animations.element_value_or(kReorderKey, id, displacement(d, p));
+        state.ui_animations.ease_element_to(kReorderKey, id, 0.0f, from);
+    }
+}
+
+void drop_list_drag(AppState& state) {
+    if (!state.list_drag) return;
+    const OverlayListDrag d = std::move(*state.list_drag);
+    const float x = state.list_drag_x.value_or(d.start.pointer_x);
+    end_drag(state);
+    if (!d.moved) return;
+    const float s = scroll_now(state);
+    const float n = static_cast<float>(d.snapshot.size());
+    const float top = list_top_at(d, s);
+    const auto& vp = state.list_viewport;
+    const bool inside = vp && x >= vp->x && x <= vp->x + vp->width && d.pointer_y >= std::fmax(top, vp->y) &&
+                        d.pointer_y <= std::fmin(top + n * kRow, vp->y + vp->height);
+    const bool accepted = state.screen == Screen::Editor && state.left_panel == kOverlaysPanel &&
+                          !state.left_sidebar_collapsed && stacking_list(state) == d.snapshot && inside &&
+                          d.target_index != d.source_index;
+    if (!accepted) {
+        animate_reorder(state, d);
+        return;
+    }
+    std::vector<ElementId> order = d.snapshot;
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(d.source_index));
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(d.target_index), d.start.id);
+    // Each row starts from where the user saw it, relative to its new place.
+    std::vector<float> starts(d.snapshot.size());
+    for (std::size_t j = 0; j < d.snapshot.size(); ++j) {
+        const auto& id = d.snapshot[j];
+        const float seen = id == d.start.id ? dragged_offset(state, d)
+                                            : state.ui_animations.element_value_or(kReorderKey, id.bytes, displacement(d, j));
+        const auto k = index_in(order, id);
+        if (!k) panic("drag snapshot ids remain unique");
+        starts[j] = seen + (static_cast<float>(j) - static_cast<float>(*k)) * kRow;
+    }
+    if (!apply_stack_move(state, d.start.id, d.target_index, "Reorder Overlay")) {
+        animate_reorder(state, d);
+        return;
+    }
+    for (std::size_t j = 0; j < d.snapshot.size(); ++j)
+        state.ui_animations.ease_element_to(kReorderKey, d.snapshot[j].bytes, 0.0f, starts[j]);
+}
+
+void cancel_list_drag(AppState& state) {
+    if (!state.list_drag) {
+        end_drag(state);
+        return;
+    }
+    const OverlayListDrag d = std::move(*state.list_drag);
+    end_drag(state);
+    if (d.moved) animate_reorder(state, d);
+}
+
+void list_viewport_changed(AppState& state, ListViewport viewport) {
+    const float m = viewport.content_height - viewport.height;
+    const float largest = std::isfinite(m) ? std::fmax(m, 0.0f) : 0.0f;
+    viewport.offset = std::isfinite(viewport.offset) ? std::fmin(std::fmax(viewport.offset, 0.0f), largest) : 0.0f;
+    state.list_viewport = viewport;
+    if (!state.list_drag || !state.list_drag->moved) return;
+    auto& d = *state.list_drag;
+    const std::size_t target = target_row(state, d);
+    if (target != d.target_index) {
+        d.target_index = target;
+        retarget(state, d);
+    }
+}
+
+std::optional<float> autoscroll_step(const AppState& state) {
+    const auto& d = state.list_drag;
+    const auto& vp = state.list_viewport;
+    if (!d || !d->moved || !vp) return std::nullopt;
+    const float x = state.list_drag_x.value_or(d->start.pointer_x);
+    if (x < vp->x || x > vp->x + vp->width) return std::nullopt;
+    const float y = d->pointer_y, s = vp->offset;
+    const float m = std::fmax(vp->content_height - vp->height, 0.0f);
+    auto clamp01 = [](float v) { return std::fmin(std::fmax(v, 0.0f), 1.0f); };
+    if (s > 0 && y < vp->y + kBand) return -(2.0f + 6.0f * clamp01((vp->y + kBand - y) / kBand));
+    if (s < m && y > vp->y + vp->height - kBand) return 2.0f + 6.0f * clamp01((y - (vp->y + vp->height - kBand)) / kBand);
+    return std::nullopt;
+}
+
+Task autoscroll_list(AppState& state) {
+    const auto delta = autoscroll_step(state);
+    if (!delta) return Task::none();
+    return Task::scroll_by(kScrollId, {0.0f, *delta});
+}
+
+}  // namespace corvanta::app::handlers::overlay_stacking

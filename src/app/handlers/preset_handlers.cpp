@@ -1,0 +1,347 @@
+// The layout preset library: save, apply, duplicate, delete, import and export presets, and the
+// overflow menus of its rows. Preset files are named only by the preset store, from UUIDs.
+#include <algorithm>
+#include <ctime>
+
+#include "app/handlers/menu_events.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/overlay_rows.h"
+#include "app/handlers/preset.h"
+#include "app/handlers/undo.h"
+#include "app/project_io/handler_calls.h"
+#include "app/tasks/file_dialogs.h"
+#include "compositor/presets/builtin_presets.h"
+#include "compositor/presets/preset_storage.h"
+#include "core/log.h"
+
+namespace corvanta::app::handlers::preset {
+
+namespace {
+
+namespace storage = compositor::layout::preset::storage;
+using compositor::layout::LayoutPreset;
+using M = PresetMessage;
+
+constexpr std::string_view kTarget = "corvanta::app::handlers::preset";
+constexpr std::string_view kMenuKey = "preset.overflow_menu";
+constexpr std::string_view kLibraryKey = "drawer.preset_library";
+
+std::string trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return std::string(s);
+}
+
+std::string quoted(std::string_view piece, std::string_view name) { return fmt::format("{}\"{}\"", piece, name); }
+
+void info(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Success); }
+void error(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Error); }
+
+void clear_menus(AppState& state) {
+    state.presets.open_menu.reset();
+    state.presets.fading_menu.reset();
+}
+
+void relist(AppState& state) { state.presets.user_presets = storage::list_user_presets(); }
+
+// A built-in id that names no preset is "nothing"; a user id without its file is an error.
+enum class Lookup { Found, NoBuiltIn, NotFound };
+std::pair<Lookup, std::optional<LayoutPreset>> find_preset(std::string_view id) {
+    if (compositor::layout::is_builtin_preset_id(id)) {
+        auto p = compositor::layout::preset::builtin::builtin_preset_by_id(id);
+        return {p ? Lookup::Found : Lookup::NoBuiltIn, std::move(p)};
+    }
+    // Only a canonical UUID can name a file in the presets folder.
+    if (!storage::is_valid_preset_id(id)) return {Lookup::NotFound, std::nullopt};
+    auto p = storage::load_user_preset(id);
+    if (!p) return {Lookup::NotFound, std::nullopt};
+    return {Lookup::Found, std::move(*p)};
+}
+
+void close_library_drawer(AppState& state) {
+    if (state.preset_library_open || state.preset_library_closing) {
+        state.ui_animations.ease_to(kLibraryKey, 0.0f, 1.0f);
+        state.preset_library_closing = state.preset_library_open || state.preset_library_closing;
+    }
+    state.preset_library_open = false;
+}
+
+void confirm_save(AppState& state) {
+    auto& p = state.presets;
+    const std::string name = trim(p.name_input);
+    if (name.empty()) {
+        error(state, "Preset name cannot be empty");
+        return;
+    }
+    const std::string unique = storage::unique_preset_name(name);
+    auto preset = LayoutPreset::create(unique, state.overlay_canvas.layout).with_styles(state.overlay_canvas.capture_styles());
+    if (const std::string description = trim(p.description_input); !description.empty())
+        preset = std::move(preset).with_description(description);
+    if (auto stored = storage::store_user_preset(preset); !stored) {
+        log::event(log::Level::Error, kTarget, "Layout preset save failed",
+                   {{"stage", "write_file"}, {"error", stored.error().display()}});
+        error(state, "Failed to save preset");
+        return;
+    }
+    p.save_dialog_open = false;
+    p.name_input.clear();
+    p.description_input.clear();
+    relist(state);
+    info(state, quoted("Saved preset ", preset.name));
+}
+
+void apply_preset(AppState& state, const std::string& id) {
+    auto [found, preset] = find_preset(id);
+    if (found == Lookup::NoBuiltIn) return;
+    if (found == Lookup::NotFound) {
+        error(state, "Failed to load preset");
+        return;
+    }
+    undo::push_undo_snapshot(state, "Apply Preset");
+    (void)state.overlay_canvas.apply_layout_preset(*preset);
+    bool font_warning = false;
+    if (preset->styles) {
+        state.overlay_canvas.apply_styles(*preset->styles);
+        font_warning = apply_font_family_checked(state, preset->styles->custom_font_family,
+                                                 preset->styles->custom_font_weight);
+    }
+    state.has_unsaved_changes = true;
+    state.expanded_overlay_entry.reset();
+    rebuild_overlay_bars(state);
+    refresh_arrange_menu(state);
+    state.preset_follow_up = false;
+    close_library_drawer(state);
+    clear_menus(state);
+    state.presets.pending_deletion.reset();
+    if (!font_warning) info(state, quoted("Applied preset ", preset->name));
+}
+
+void duplicate(AppState& state, const std::string& id) {
+    auto [found, preset] = find_preset(id);
+    if (found != Lookup::Found) return;
+    const bool built_in = compositor::layout::is_builtin_preset_id(id);
+    const std::string unique = storage::unique_preset_name(built_in ? preset->name : preset->name + " Copy");
+    const LayoutPreset copy = preset->as_new_user_preset(unique);
+    if (!storage::store_user_preset(copy)) {
+        error(state, "Failed to duplicate preset");
+        return;
+    }
+    relist(state);
+    clear_menus(state);
+    info(state, quoted("Created preset ", unique));
+}
+
+void import_file(AppState& state, const Path& path) {
+    // The extension is checked before anything is read.
+    if (!storage::has_preset_extension(path)) {
+        error(state, "Invalid preset file");
+        return;
+    }
+    auto read = storage::load_preset_file(path);
+    if (!read) {
+        log::event(log::Level::Warn, kTarget, "Failed to import preset",
+                   {{"path", path.string()}, {"error", read.error().display()}});
+        error(state, "Invalid preset file");
+        return;
+    }
+    std::string name = trim(read->name);
+    if (name.empty()) name = "Imported Preset";
+    const std::string unique = storage::unique_preset_name(name);
+    const LayoutPreset imported = read->as_new_user_preset(unique);
+    if (auto stored = storage::store_user_preset(imported); !stored) {
+        log::event(log::Level::Warn, kTarget, "Failed to save imported preset", {{"error", stored.error().display()}});
+        error(state, "Failed to import preset");
+        return;
+    }
+    relist(state);
+    state.presets.pending_deletion.reset();
+    clear_menus(state);
+    info(state, quoted("Imported preset ", unique));
+}
+
+std::optional<LayoutPreset> user_preset_for_export(AppState& state, const std::string& id) {
+    auto loaded = storage::is_valid_preset_id(id) ? storage::load_user_preset(id)
+                                                  : storage::PresetResult<LayoutPreset>(tl::unexpected(storage::PresetError{
+                                                        storage::PresetError::Kind::NotFound, id}));
+    if (!loaded) {
+        log::event(log::Level::Warn, kTarget, "Failed to load preset for export",
+                   {{"preset_id", id}, {"error", loaded.error().display()}});
+        error(state, "Failed to export preset");
+        return std::nullopt;
+    }
+    return std::move(*loaded);
+}
+
+Task export_dialog(const LayoutPreset& preset) {
+    return tasks::dialog_task<Message>(tasks::export_layout_preset_dialog(preset.name),
+                                       [id = preset.id](std::optional<Path> path) {
+                                           return Message::Preset{PresetMessage{M::ExportPathChosen{id, std::move(path)}}};
+                                       });
+}
+
+Task export_to(AppState& state, const std::string& id, Path path) {
+    auto preset = user_preset_for_export(state, id);
+    if (!preset) return Task::none();
+    if (!storage::has_preset_extension(path)) {
+        path = storage::with_preset_extension(std::move(path));
+        // The dialog asked about the name as typed, not about this one: ask again.
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            notices::set_notice(state, quoted("A file already exists: ", path.filename().string()), NoticeKind::Warning);
+            return export_dialog(*preset);
+        }
+    }
+    if (auto saved = storage::save_user_preset(*preset, path); !saved) {
+        log::event(log::Level::Warn, kTarget, "Failed to export preset",
+                   {{"path", path.string()}, {"error", saved.error().display()}});
+        error(state, "Failed to export preset");
+        return Task::none();
+    }
+    info(state, quoted("Exported preset ", preset->name));
+    return Task::none();
+}
+
+void toggle_menu(AppState& state, const std::string& id) {
+    auto& p = state.presets;
+    if (p.open_menu == id) {
+        state.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
+        p.open_menu.reset();
+        return;
+    }
+    p.open_menu = p.fading_menu = id;
+    state.ui_animations.ease_to(kMenuKey, 1.0f, 0.0f);
+}
+
+}  // namespace
+
+std::string default_preset_name(const std::tm& t) {
+    static constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int hour12 = t.tm_hour % 12 == 0 ? 12 : t.tm_hour % 12;
+    const std::string date = fmt::format("{} {:02}, {:>2}:{:02} {}", kMonths[static_cast<std::size_t>(t.tm_mon % 12)],
+                                         t.tm_mday, hour12, t.tm_min, t.tm_hour < 12 ? "AM" : "PM");
+    return "Layout - " + trim(date);
+}
+
+bool apply_font_family_checked(AppState& state, std::optional<std::string> family, std::optional<std::uint16_t> weight) {
+    auto& styles = state.overlay_canvas.styles;
+    if (!family) {
+        styles.custom_font_family.reset();
+        styles.custom_font_weight.reset();
+        state.overlay_canvas.unresolved_font_family.reset();
+        state.overlay_canvas.invalidate();
+        return false;
+    }
+    const auto& known = state.system_font_families;
+    const bool installed = known && std::any_of(known->begin(), known->end(), [&](const auto& f) { return f.name == *family; });
+    if (installed) {
+        styles.custom_font_family = family;
+        styles.custom_font_weight = weight;
+        state.overlay_canvas.unresolved_font_family.reset();
+        state.overlay_canvas.invalidate();
+        return false;
+    }
+    styles.custom_font_family.reset();
+    styles.custom_font_weight.reset();
+    state.overlay_canvas.unresolved_font_family = family;
+    state.overlay_canvas.invalidate();
+    notices::set_notice(state, "Font '" + *family + "' not found \u2014 using theme default", NoticeKind::Warning);
+    return true;
+}
+
+void apply_font_family(AppState& state, std::optional<std::string> family, std::optional<std::uint16_t> weight) {
+    (void)apply_font_family_checked(state, std::move(family), weight);
+}
+
+void clear_edit_state(AppState& state) {
+    state.presets.name_input.clear();
+    state.presets.description_input.clear();
+    state.presets.save_dialog_open = false;
+    clear_menus(state);
+    state.presets.pending_deletion.reset();
+}
+
+void reload_user_presets(AppState& state) { relist(state); }
+
+void close_overflow_menu_when_faded(AppState& state) {
+    auto& p = state.presets;
+    if (!p.open_menu && p.fading_menu && state.ui_animations.value_or(kMenuKey, 0.0f) <= 0.01f) p.fading_menu.reset();
+}
+
+Task handle_preset_message(AppState& state, PresetMessage message) {
+    auto& p = state.presets;
+    if (holds<M::OpenSaveDialog>(message)) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        p.name_input = default_preset_name(local);
+        p.description_input.clear();
+        clear_menus(state);
+        p.save_dialog_open = true;
+    } else if (holds<M::CancelSave>(message)) {
+        p.save_dialog_open = false;
+        p.name_input.clear();
+        p.description_input.clear();
+    } else if (auto* n = alternative_if<M::NameChanged>(message)) {
+        p.name_input = std::move(n->text);
+    } else if (auto* d = alternative_if<M::DescriptionChanged>(message)) {
+        p.description_input = std::move(d->text);
+    } else if (holds<M::ConfirmSave>(message)) {
+        confirm_save(state);
+    } else if (auto* a = alternative_if<M::Apply>(message)) {
+        apply_preset(state, a->preset_id);
+    } else if (holds<M::ShowPanel>(message)) {
+        relist(state);
+        state.preset_follow_up = true;
+        close_library_drawer(state);
+        clear_menus(state);
+        p.pending_deletion.reset();
+    } else if (holds<M::HidePanel>(message)) {
+        state.preset_follow_up = false;
+        clear_menus(state);
+        p.pending_deletion.reset();
+    } else if (auto* t = alternative_if<M::ToggleOverflowMenu>(message)) {
+        toggle_menu(state, t->preset_id);
+    } else if (holds<M::CloseOverflowMenu>(message)) {
+        if (p.open_menu) {
+            state.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
+            p.open_menu.reset();
+        }
+    } else if (auto* r = alternative_if<M::RequestDelete>(message)) {
+        p.pending_deletion = std::make_pair(r->preset_id, r->preset_name);
+        clear_menus(state);
+    } else if (holds<M::CancelDelete>(message)) {
+        p.pending_deletion.reset();
+        clear_menus(state);
+    } else if (auto* c = alternative_if<M::ConfirmDelete>(message)) {
+        // Only a canonical UUID reaches the store, so no other file can be deleted.
+        if (!storage::is_valid_preset_id(c->preset_id) || !storage::delete_user_preset(c->preset_id)) {
+            error(state, "Failed to delete preset");
+        } else {
+            relist(state);
+            p.pending_deletion.reset();
+            clear_menus(state);
+            info(state, "Preset deleted");
+        }
+    } else if (auto* dup = alternative_if<M::Duplicate>(message)) {
+        duplicate(state, dup->preset_id);
+    } else if (holds<M::Import>(message)) {
+        clear_menus(state);
+        return tasks::dialog_task<Message>(tasks::import_layout_preset_dialog(), [](std::optional<Path> path) {
+            return Message::Preset{PresetMessage{M::ImportFileChosen{std::move(path)}}};
+        });
+    } else if (auto* i = alternative_if<M::ImportFileChosen>(message)) {
+        if (i->path) import_file(state, *i->path);
+    } else if (auto* e = alternative_if<M::Export>(message)) {
+        auto preset = user_preset_for_export(state, e->preset_id);
+        if (!preset) return Task::none();
+        clear_menus(state);
+        return export_dialog(*preset);
+    } else if (auto* ep = alternative_if<M::ExportPathChosen>(message)) {
+        if (ep->path) return export_to(state, ep->preset_id, std::move(*ep->path));
+    }
+    return Task::none();
+}
+
+}  // namespace corvanta::app::handlers::preset

@@ -1,0 +1,36 @@
+// Showing and hiding Strava segments from the segment list, each an undo step.
+#include "app/handlers/segments.h"
+#include "app/handlers/undo.h"
+#include "app/segments/segment_tracking.h"
+
+namespace corvanta::app::handlers::segments {
+
+namespace {
+
+// The segments worth showing: a personal best, any KOM rank or a categorised climb.
+bool smart_visible(const strava_types::StravaSegment& s) {
+    return s.pr_rank == 1u || s.kom_rank.has_value() || s.climb_category != 0;
+}
+
+}  // namespace
+
+void toggle_segment(AppState& state, std::uint64_t index) {
+    undo::push_undo_snapshot(state, "Toggle Segment");
+    if (index >= state.segments.size()) return;
+    state.segments[index].visible = !state.segments[index].visible;
+    segment_tracking::sync_segments_to_timeline(state);
+}
+
+void toggle_all_segments(AppState& state, bool shown) {
+    undo::push_undo_snapshot(state, "Toggle All Segments");
+    for (auto& s : state.segments) s.visible = shown;
+    segment_tracking::sync_segments_to_timeline(state);
+}
+
+void apply_smart_filter(AppState& state) {
+    undo::push_undo_snapshot(state, "Apply Smart Filter");
+    for (auto& s : state.segments) s.visible = smart_visible(s);
+    segment_tracking::sync_segments_to_timeline(state);
+}
+
+}  // namespace corvanta::app::handlers::segments

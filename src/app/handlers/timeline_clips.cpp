@@ -1,0 +1,250 @@
+// Edits of the clip list: reorder, move and drag, split, replace, remove and flips.
+#include <cmath>
+
+#include "app/handlers/audio.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/playback_controls.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/timeline_edits.h"
+#include "app/handlers/undo.h"
+#include "app/handlers/video_import.h"
+#include "app/project_io/handler_calls.h"
+#include "app/tasks/file_dialogs.h"
+#include "core/log.h"
+#include "timeline/operations.h"
+#include "timeline/video_fps.h"
+
+namespace corvanta::app::handlers::timeline {
+
+namespace {
+constexpr std::string_view kTarget = "corvanta::app::handlers::timeline::clips";
+}
+
+void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
+    state.duration_seconds = duration;
+    auto& tc = state.timeline_canvas;
+    tc.set_video_duration(duration);
+    // Every clip edit gives the whole timeline back to In/Out.
+    tc.set_export_range(0.0, duration);
+    tc.set_clips(state.timeline.clips);
+    tc.set_groups(state.timeline.groups);
+    tc.set_active_clip(state.active_clip);
+    if (move_playhead) tc.set_playhead(state.playhead_time);
+    tc.clear_cache();
+    refresh_export_range(state);
+    // The player opened ahead for the next clip may now belong to another clip.
+    release_player_in_background(state.next_player);
+    state.next_player_clip.reset();
+}
+
+}  // namespace corvanta::app::handlers::timeline
+
+namespace corvanta::app::handlers::timeline::clips {
+
+namespace {
+
+void refresh(AppState& state) { refresh_clip_list(state, corvanta::timeline::video_duration(state.timeline)); }
+
+// Keeps the preview frame where it was after the active clip moved on the timeline.
+void follow_playhead(AppState& state) {
+    if (!state.active_clip || !state.video_player) return;
+    const auto* clip = state.find_clip(*state.active_clip);
+    if (!clip) return;
+    state.playhead_time = clip->timeline_start + std::fmax(0.0, state.video_player->position() - clip->source_in_or_zero());
+}
+
+void close_all_players(AppState& state) {
+    for (auto* slot : {&state.video_player, &state.next_player, &state.retired_player}) {
+        if (*slot) (*slot)->set_paused(true);
+        release_player_in_background(*slot);
+    }
+    state.next_player_clip.reset();
+    state.playback_state = PlaybackState::Paused;
+    state.active_clip.reset();
+    state.active_video_path.reset();
+    state.current_video_frame.reset();
+    state.is_scrubbing = false;
+    state.seek = {};
+}
+
+std::optional<VideoPlayer> open_player(AppState& state, const Path& path, std::int32_t rotation) {
+    if (!state.open_player) state.open_player = app::video_loading::default_player_opener();
+    auto opened = state.open_player({path.string(), rotation, state.preview_software_decode});
+    if (!opened) {
+        log::warn(kTarget, "could not open a player for {}: {}", path.filename().string(), opened.error().message);
+        return std::nullopt;
+    }
+    return std::move(*opened);
+}
+
+void ease_flip(AppState& state, std::string_view key, bool on) {
+    state.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
+}
+
+template <class Member>
+void flip_one(AppState& state, ClipId id, const char* label, std::string_view key, Member member) {
+    undo::push_undo_snapshot(state, label);
+    auto* clip = corvanta::timeline::find_clip(state.timeline, id);
+    if (!clip) return;
+    clip->*member = !(clip->*member);
+    state.has_unsaved_changes = true;
+    ease_flip(state, key, clip->*member);
+    state.timeline_canvas.set_clips(state.timeline.clips);
+}
+
+template <class Member>
+void flip_all(AppState& state, const char* label, std::string_view key, Member member) {
+    auto& clips = state.timeline.clips;
+    if (clips.empty()) return;
+    undo::push_undo_snapshot(state, label);
+    bool all_on = true;
+    for (const auto& c : clips) all_on = all_on && c.*member;
+    for (auto& c : clips) c.*member = !all_on;
+    ease_flip(state, key, !all_on);
+    state.has_unsaved_changes = true;
+    state.timeline_canvas.set_clips(clips);
+}
+
+}  // namespace
+
+void reorder_clip(AppState& state, ClipId clip, std::size_t index) {
+    undo::push_undo_snapshot(state, "Reorder Clips");
+    corvanta::timeline::operations::move_clip_to_index(state.timeline, clip, index);
+    follow_playhead(state);
+    refresh(state);
+}
+
+void move_clip(AppState& state, ClipId clip, double time) {
+    undo::push_undo_snapshot(state, "Move Clip");
+    corvanta::timeline::operations::move_clip_to_time(state.timeline, clip, time);
+    follow_playhead(state);
+    refresh(state);
+}
+
+void begin_clip_drag(AppState& state) {
+    if (!state.continuous_edit_snapshot_taken) {
+        undo::push_undo_snapshot(state, "Move Clip");
+        state.continuous_edit_snapshot_taken = true;
+    }
+    state.timeline_canvas.clear_cache();
+}
+
+void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, double time) {
+    if (reorder) corvanta::timeline::operations::move_clip_to_index(state.timeline, clip, index);
+    else corvanta::timeline::operations::move_clip_to_time(state.timeline, clip, time);
+    follow_playhead(state);
+    refresh(state);
+    state.has_unsaved_changes = true;
+}
+
+void split_clip_at_playhead(AppState& state) {
+    const auto* clip = corvanta::timeline::clip_at_time(state.timeline, state.playhead_time);
+    if (!clip) return;
+    undo::push_undo_snapshot(state, "Split Clip");
+    if (!corvanta::timeline::operations::split_clip(state.timeline, clip->id, state.playhead_time)) return;
+    refresh(state);
+    state.has_unsaved_changes = true;
+    notices::set_notice(state, "Clip split", NoticeKind::Success);
+}
+
+Task request_replace_clip(AppState& state, ClipId clip) {
+    undo::push_undo_snapshot(state, "Replace Clip");
+    app::video_loading::pause_for_dialog(state);
+    return tasks::dialog_task<Message>(tasks::replace_clip_video_dialog(), [clip](std::optional<Path> path) {
+        return Message::Timeline{TimelineMessage{TimelineMessage::ReplaceClipChosen{std::move(path), clip}}};
+    });
+}
+
+void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id) {
+    if (!path || !corvanta::timeline::find_clip(state.timeline, id)) return;
+    const auto rotation = corvanta::timeline::find_clip(state.timeline, id)->rotation;
+    auto player = open_player(state, *path, rotation);
+    if (!player) {
+        notices::set_notice(state, fmt::format("Couldn't open \"{}\" as a video", path->filename().string()),
+                            NoticeKind::Error);
+        return;
+    }
+    auto* clip = corvanta::timeline::find_clip(state.timeline, id);
+    clip->path = *path;
+    clip->filename = path->has_filename() ? path->filename().string() : "Unknown";
+    clip->resolution = {player->width(), player->height()};
+    clip->fps = video::fps::valid_fps_or_fallback(player->fps(), "video_pipeline").fps;
+    // The kept start must lie inside the new file, and the clip never runs past the file's end.
+    const double length = std::isfinite(player->duration()) ? std::fmax(player->duration(), 0.0) : 0.0;
+    if (clip->source_in && !(*clip->source_in < length)) clip->source_in.reset();
+    clip->duration = std::fmax(length - clip->source_in_or_zero(), 0.0);
+    if (clip->source_out && *clip->source_out > length) clip->source_out = length;
+    clip->flip_horizontal = clip->flip_vertical = false;
+    corvanta::timeline::operations::recompute_positions(state.timeline);
+    if (state.active_clip == id) {
+        release_player_in_background(state.video_player);
+        state.video_player = std::move(*player);
+        (void)state.video_player->seek(std::fmax(state.playhead_time - clip->timeline_start, 0.0) + clip->source_in_or_zero());
+        audio::apply_audio_to_player(state);
+        overlay::apply_active_clip_video_info(state);
+    } else {
+        release_player_in_background(player);
+    }
+    refresh_clip_list(state, corvanta::timeline::video_duration(state.timeline), false);
+    state.has_unsaved_changes = true;
+}
+
+void request_remove_clip(AppState& state, ClipId id) {
+    if (const auto* clip = state.find_clip(id)) state.pending_clip_removal = PendingClipRemoval{clip->filename, id};
+}
+
+void cancel_remove_clip(AppState& state) { state.pending_clip_removal.reset(); }
+
+void remove_clip(AppState& state, ClipId id) {
+    undo::push_undo_snapshot(state, "Remove Clip");
+    state.pending_clip_removal.reset();
+    if (!corvanta::timeline::operations::remove_clip(state.timeline, id)) return;
+    auto& clips = state.timeline.clips;
+    if (state.active_clip == id || clips.empty()) {
+        close_all_players(state);
+        if (!clips.empty()) {
+            const auto& first = clips.front();
+            state.playhead_time = first.timeline_start;
+            if (auto player = open_player(state, first.path, first.rotation)) {
+                state.video_player = std::move(*player);
+                state.video_player->set_paused(true);
+                state.active_clip = first.id;
+                (void)state.video_player->seek(first.source_in_or_zero());
+                audio::apply_audio_to_player(state);
+                overlay::apply_active_clip_video_info(state);
+            }
+        } else {
+            state.playback_state = PlaybackState::Stopped;
+            state.playhead_time = 0;
+        }
+    }
+    double duration = corvanta::timeline::video_duration(state.timeline);
+    const bool has_telemetry = !state.track_manager.entries.empty() || state.telemetry_track;
+    // Without video the timeline stays as long as the telemetry.
+    if (duration < 0.01 && has_telemetry) {
+        double telemetry = state.track_manager.combined_duration_seconds().value_or(0.0);
+        if (state.track_manager.entries.empty() && state.telemetry_track)
+            telemetry = state.telemetry_track->duration_seconds().value_or(0.0);
+        if (std::isfinite(telemetry)) duration = std::fmax(duration, telemetry);
+    }
+    refresh_clip_list(state, duration);
+    state.has_unsaved_changes = true;
+}
+
+void flip_horizontal(AppState& state, ClipId clip) {
+    flip_one(state, clip, "Flip Horizontal", "video.flip_horizontal", &corvanta::timeline::Clip::flip_horizontal);
+}
+
+void flip_vertical(AppState& state, ClipId clip) {
+    flip_one(state, clip, "Flip Vertical", "video.flip_vertical", &corvanta::timeline::Clip::flip_vertical);
+}
+
+void flip_all_horizontal(AppState& state) {
+    flip_all(state, "Flip All Horizontal", "video.flip_all_horizontal", &corvanta::timeline::Clip::flip_horizontal);
+}
+
+void flip_all_vertical(AppState& state) {
+    flip_all(state, "Flip All Vertical", "video.flip_all_vertical", &corvanta::timeline::Clip::flip_vertical);
+}
+
+}  // namespace corvanta::app::handlers::timeline::clips

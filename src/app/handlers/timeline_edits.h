@@ -1,0 +1,79 @@
+#pragma once
+// Edits made on the timeline: the clip list, clip groups and the timeline selection, the
+// telemetry offsets and trims. Each undoable edit records its snapshot before it changes anything.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/message/message.h"
+#include "app/state/app_state.h"
+#include "app/task.h"
+
+namespace corvanta::app::handlers::timeline {
+
+// The router's arms for these edits; none when the message is not one of them.
+std::optional<Task> handle_edit_message(AppState& state, TimelineMessage& message);
+
+// After a clip edit: duration, the widget's clips with In/Out reset to the whole timeline, the
+// export range, and the preloaded player dropped. `move_playhead` hands the playhead over too.
+void refresh_clip_list(AppState& state, double duration, bool move_playhead = true);
+
+}  // namespace corvanta::app::handlers::timeline
+
+namespace corvanta::app::handlers::timeline::clips {
+
+void reorder_clip(AppState& state, ClipId clip, std::size_t index);
+void move_clip(AppState& state, ClipId clip, double time);
+void begin_clip_drag(AppState& state);
+void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, double time);
+void split_clip_at_playhead(AppState& state);
+Task request_replace_clip(AppState& state, ClipId clip);
+void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId clip);
+void request_remove_clip(AppState& state, ClipId clip);
+void cancel_remove_clip(AppState& state);
+void remove_clip(AppState& state, ClipId clip);
+void flip_horizontal(AppState& state, ClipId clip);
+void flip_vertical(AppState& state, ClipId clip);
+void flip_all_horizontal(AppState& state);
+void flip_all_vertical(AppState& state);
+
+}  // namespace corvanta::app::handlers::timeline::clips
+
+namespace corvanta::app::handlers::timeline::groups {
+
+void create_group(AppState& state, std::vector<ClipId> clips);
+void ungroup(AppState& state, std::uint64_t group);
+void add_to_group(AppState& state, ClipId clip, std::uint64_t group);
+void remove_from_group(AppState& state, ClipId clip);
+void set_group_offset(AppState& state, std::uint64_t group, double seconds);
+
+}  // namespace corvanta::app::handlers::timeline::groups
+
+namespace corvanta::app::handlers::timeline::selection {
+
+// No overlay and no animation clip or track selected, in the state and on the canvas.
+void clear_overlay_and_animation_selection(AppState& state);
+// The camera, overlay, animation and inspector selections give way to a clip selection.
+void clear_other_selections(AppState& state);
+void toggle_clip_selection(AppState& state, ClipId clip);
+void extend_clip_selection(AppState& state, ClipId clip);
+void select_group_clips(AppState& state, std::uint64_t group);
+
+}  // namespace corvanta::app::handlers::timeline::selection
+
+namespace corvanta::app::handlers::timeline::offset_and_trim {
+
+void change_offset(AppState& state, double seconds);
+void trim_video(AppState& state, double start, double end);
+void trim_telemetry(AppState& state, double start, double end);
+
+}  // namespace corvanta::app::handlers::timeline::offset_and_trim
+
+namespace corvanta::app::handlers::timeline::telemetry_tracks {
+
+void select_track(AppState& state, TelemetryTrackId track);
+void change_track_offset(AppState& state, TelemetryTrackId track, double seconds);
+void trim_track(AppState& state, TelemetryTrackId track, double start, double end);
+void toggle_track(AppState& state, TelemetryTrackId track, bool enabled);
+
+}  // namespace corvanta::app::handlers::timeline::telemetry_tracks

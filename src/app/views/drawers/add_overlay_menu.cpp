@@ -1,0 +1,89 @@
+// The Add Overlay drawer: the kinds the project can still add, by category, sorted by name.
+#include <algorithm>
+
+#include "app/steps/addable_kinds.h"
+#include "app/views/drawers/drawers.h"
+#include "app/views/kit/drawer.h"
+#include "app/views/kit/icons.h"
+
+namespace corvanta::app::views {
+
+namespace {
+
+using add_overlay::OverlayCategory;
+using compositor::layout::OverlayType;
+
+struct Category {
+    OverlayCategory category;
+    const char* caption;
+};
+constexpr Category kCategories[] = {{OverlayCategory::Metrics, "METRICS"},
+                                    {OverlayCategory::Graphs, "GRAPHS"},
+                                    {OverlayCategory::Motorsport, "MOTORSPORT"},
+                                    {OverlayCategory::Segments, "SEGMENTS"},
+                                    {OverlayCategory::Comparison, "COMPARISON"}};
+
+const std::vector<OverlayType>& every_kind() {
+    static const std::vector<OverlayType> kinds = [] {
+        std::vector<OverlayType> out;
+        for (std::size_t i = 0; i < compositor::layout::kOverlayTypeCount; ++i)
+            out.push_back(compositor::layout::overlay_type_at(i));
+        return out;
+    }();
+    return kinds;
+}
+
+// Comparisons need the beta and at least two riders to compare.
+bool comparison_possible(const AppState& state) {
+    return state.preferences.labs.multi_track_telemetry && state.track_manager.entries.size() >= 2;
+}
+
+Message sidebar(SidebarMessage m) { return Message{Message::Sidebar{std::move(m)}}; }
+
+}  // namespace
+
+std::vector<AddOverlaySection> add_overlay_sections(const AppState& state) {
+    std::vector<AddOverlaySection> sections;
+    const auto& elements = state.overlay_canvas.layout.elements;
+    for (const auto& c : kCategories) {
+        if (c.category == OverlayCategory::Comparison && !comparison_possible(state)) continue;
+        auto kinds = add_overlay::addable_kinds(every_kind(), c.category, state.project_sport_type, elements);
+        if (kinds.empty()) continue;
+        std::stable_sort(kinds.begin(), kinds.end(), [](OverlayType a, OverlayType b) {
+            return compositor::layout::display_name(a) < compositor::layout::display_name(b);
+        });
+        sections.push_back({c.caption, std::move(kinds)});
+    }
+    return sections;
+}
+
+ui::Element add_overlay_menu(const AppState& state) {
+    const auto sections = add_overlay_sections(state);
+    std::vector<ui::Element> content;
+    if (sections.empty()) {
+        content.push_back(ui::text("No overlays to add").size(12).color({0.45f, 0.45f, 0.48f, 1.0f}));
+    }
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        if (s > 0) content.push_back(ui::space(ui::Length::shrink(), ui::Length::fixed(24)));
+        content.push_back(section_caption(sections[s].caption));
+        content.push_back(ui::space(ui::Length::shrink(), ui::Length::fixed(8)));
+        for (std::size_t k = 0; k < sections[s].kinds.size(); ++k) {
+            const OverlayType kind = sections[s].kinds[k];
+            if (k > 0) content.push_back(ui::space(ui::Length::shrink(), ui::Length::fixed(1)));
+            content.push_back(add_overlay_row(overlay_kind_icon(kind), compositor::layout::display_name(kind), "Add",
+                                              sidebar(SidebarMessage::AddOverlay{kind})));
+        }
+    }
+    auto column = ui::column(std::move(content));
+    column.width(ui::Length::fill());
+    return drawer_panel("Add Overlay", sidebar(SidebarMessage::CloseAddOverlayDrawer{}), std::nullopt, column);
+}
+
+std::optional<ui::Element> side_drawer(const AppState& state) {
+    if (!state.add_overlay_drawer_open && !state.add_overlay_drawer_closing) return std::nullopt;
+    auto drawer = ui::container(add_overlay_menu(state));
+    drawer.height(ui::Length::fill()).padding(ui::Padding(8)).id("add_overlay_drawer");
+    return drawer;
+}
+
+}  // namespace corvanta::app::views

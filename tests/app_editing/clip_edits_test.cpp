@@ -1,0 +1,209 @@
+// Clip edits on the timeline: each is one undo step and gives In/Out back to the whole timeline.
+#include "app/handlers/telemetry.h"
+#include "app/handlers/timeline_edits.h"
+#include "app/handlers/undo.h"
+#include "app/views/drawers/drawers.h"
+#include "editing_fixture.h"
+#include "ui/testing/harness.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editing_testing;
+using T = TimelineMessage;
+using ClipEdits = ThreeClips;
+
+TEST_F(ClipEdits, EveryClipEditResetsInOutToTheWholeTimeline) {
+    struct Case {
+        const char* label;
+        std::function<void(ClipEdits&)> edit;
+        double duration;
+    };
+    const std::vector<Case> cases = {
+        {"Split Clip", [](ClipEdits& t) { t.s.playhead_time = 15; send(t.s, T::SplitAtPlayhead{}); }, 30},
+        {"Reorder Clips", [](ClipEdits& t) { send(t.s, T::ReorderClip{t.id(0), 2}); }, 30},
+        {"Move Clip", [](ClipEdits& t) { send(t.s, T::MoveClipToTime{t.id(2), 40}); }, 50},
+        {"Remove Clip", [](ClipEdits& t) { send(t.s, T::RemoveClip{t.id(1)}); }, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        s = editor_state(opener);
+        SetUp();
+        s.undo_manager.clear();
+        s.timeline_canvas.set_export_range(5, 8);
+        c.edit(*this);
+        EXPECT_EQ(s.undo_manager.undo_label(), c.label);
+        EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 0);
+        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, c.duration);
+        EXPECT_DOUBLE_EQ(s.duration_seconds, c.duration);
+        EXPECT_EQ(s.timeline_canvas.clip_rows.size(), s.timeline.clips.size());
+    }
+}
+
+TEST_F(ClipEdits, SplitAtThePlayheadShowsTheNoticeAndUndoes) {
+    s.playhead_time = 15;
+    send(s, T::SplitAtPlayhead{});
+    ASSERT_EQ(s.timeline.clips.size(), 4u);
+    EXPECT_DOUBLE_EQ(s.timeline.clips[1].duration, 5);
+    EXPECT_DOUBLE_EQ(s.timeline.clips[2].timeline_start, 15);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->text, "Clip split");
+    update_dispatch(s, Message::Undo{});
+    EXPECT_EQ(s.timeline.clips.size(), 3u);
+}
+
+TEST_F(ClipEdits, SplitAtAClipStartSplitsNothingButLeavesItsStep) {
+    s.undo_manager.clear();
+    s.playhead_time = 10;
+    send(s, T::SplitAtPlayhead{});
+    EXPECT_EQ(s.timeline.clips.size(), 3u);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Split Clip");
+    EXPECT_FALSE(s.status_notice && s.status_notice->text == "Clip split");
+    // Past the end there is no clip: no step at all.
+    s.playhead_time = 31;
+    send(s, T::SplitAtPlayhead{});
+    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+}
+
+TEST_F(ClipEdits, AWholeClipDragIsOneMoveClipStep) {
+    s.undo_manager.clear();
+    const ClipId a = id(0);
+    send(s, T::BeginClipDrag{a});
+    for (int i = 0; i < 5; ++i) send(s, T::ClipDropped{false, 0, a, 30.0 + i});
+    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Move Clip");
+    EXPECT_EQ(s.timeline.clips.back().filename, "a.mp4");
+    EXPECT_DOUBLE_EQ(s.timeline.clips.back().timeline_start, 34);
+    update_dispatch(s, Message::Undo{});
+    EXPECT_EQ(s.timeline.clips.front().filename, "a.mp4");
+    EXPECT_DOUBLE_EQ(s.timeline.clips.back().end(), 30);
+}
+
+TEST_F(ClipEdits, ReorderKeepsThePreviewFrameWhereItWas) {
+    // The active clip is the first; its player stands 4 s in.
+    ASSERT_EQ(s.active_clip, id(0));
+    (void)s.video_player->seek(4);
+    send(s, T::ReorderClip{id(0), 2});
+    EXPECT_DOUBLE_EQ(s.timeline.clips.back().timeline_start, 20);
+    EXPECT_DOUBLE_EQ(s.playhead_time, 24);
+}
+
+TEST_F(ClipEdits, RemovingAsksFirstThenIsOneUndoStep) {
+    const ClipId b = id(1);
+    send(s, T::AskRemoveClip{b});
+    ASSERT_TRUE(s.pending_clip_removal);
+    EXPECT_EQ(s.pending_clip_removal->filename, "b.mp4");
+    // The question names the clip.
+    auto dialog = views::remove_clip_dialog(s);
+    ui::testing::ViewHarness harness(dialog, {1400, 900});
+    EXPECT_TRUE(harness.exists("Remove \"b.mp4\" from the timeline?"));
+    const auto confirm = harness.click<Message>("Remove");
+    ASSERT_EQ(confirm.size(), 1u);
+    EXPECT_TRUE(holds<Message::Timeline>(confirm[0]));
+
+    send(s, T::CancelRemoveClip{});
+    EXPECT_FALSE(s.pending_clip_removal);
+    EXPECT_EQ(s.timeline.clips.size(), 3u);
+
+    s.undo_manager.clear();
+    const auto active = s.active_clip;
+    s.playhead_time = 3;
+    send(s, T::AskRemoveClip{b});
+    send(s, T::RemoveClip{b});
+    EXPECT_FALSE(s.pending_clip_removal);
+    EXPECT_EQ(s.timeline.clips.size(), 2u);
+    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+    // Another clip than the active one: the preview stays.
+    EXPECT_EQ(s.active_clip, active);
+    EXPECT_DOUBLE_EQ(s.playhead_time, 3);
+    update_dispatch(s, Message::Undo{});
+    EXPECT_EQ(clip_order(s).at(1), b);
+}
+
+TEST_F(ClipEdits, RemovingTheActiveClipOpensTheFirstRemaining) {
+    const int opened = opener->opened;
+    s.playhead_time = 4;
+    send(s, T::RemoveClip{id(0)});
+    ASSERT_EQ(s.timeline.clips.size(), 2u);
+    EXPECT_EQ(s.active_clip, id(0));
+    EXPECT_DOUBLE_EQ(s.playhead_time, 0);
+    EXPECT_EQ(opener->opened, opened + 1);
+    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+}
+
+TEST_F(ClipEdits, RemovingEveryClipKeepsATimelineAsLongAsTheTelemetry) {
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("remove.gpx", 90));
+    for (int i = 0; i < 3; ++i) send(s, T::RemoveClip{id(0)});
+    EXPECT_TRUE(s.timeline.clips.empty());
+    EXPECT_FALSE(s.active_clip);
+    EXPECT_FALSE(s.video_player);
+    EXPECT_EQ(s.playback_state, PlaybackState::Stopped);
+    EXPECT_NEAR(s.duration_seconds, 89, 1e-9);
+    EXPECT_NEAR(s.timeline_canvas.export_end, 89, 1e-9);
+}
+
+TEST_F(ClipEdits, FlipAllSetsEveryClipThenClearsThem) {
+    send(s, T::FlipHorizontal{id(1)});
+    EXPECT_TRUE(s.timeline.clips[1].flip_horizontal);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Flip Horizontal");
+    send(s, T::FlipAllHorizontal{});
+    for (const auto& c : s.timeline.clips) EXPECT_TRUE(c.flip_horizontal);
+    send(s, T::FlipAllHorizontal{});
+    for (const auto& c : s.timeline.clips) EXPECT_FALSE(c.flip_horizontal);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Flip All Horizontal");
+    send(s, T::FlipAllVertical{});
+    for (const auto& c : s.timeline.clips) EXPECT_TRUE(c.flip_vertical);
+    update_dispatch(s, Message::Undo{});
+    for (const auto& c : s.timeline.clips) EXPECT_FALSE(c.flip_vertical);
+}
+
+TEST_F(ClipEdits, ReplacingKeepsTheStartInsideTheNewFileAndNeverRunsPastItsEnd) {
+    struct Case {
+        std::optional<double> source_in;
+        double new_length;
+        std::optional<double> kept_in;
+        double duration;
+    };
+    const Case cases[] = {
+        {std::nullopt, 6, std::nullopt, 6},
+        {2.0, 6, 2.0, 4},
+        {8.0, 6, std::nullopt, 6},  // the old start lies past the new file's end
+    };
+    for (const auto& c : cases) {
+        s.timeline.clips[1].source_in = c.source_in;
+        s.timeline.clips[1].flip_vertical = true;
+        opener->duration = c.new_length;
+        handlers::timeline::clips::apply_replacement_clip(s, make_clip("new.mp4", 1), id(1));
+        const auto& clip = s.timeline.clips[1];
+        EXPECT_EQ(clip.filename, "new.mp4");
+        EXPECT_EQ(clip.source_in, c.kept_in);
+        EXPECT_DOUBLE_EQ(clip.duration, c.duration);
+        EXPECT_FALSE(clip.flip_vertical);
+        EXPECT_DOUBLE_EQ(s.timeline.clips[2].timeline_start, 10 + c.duration);
+    }
+}
+
+TEST_F(ClipEdits, AReplacementThatCannotBeOpenedKeepsTheClipAndSaysSo) {
+    const auto before = s.timeline;
+    handlers::timeline::clips::apply_replacement_clip(s, Path("/nowhere/broken.mp4"), id(0));
+    EXPECT_EQ(s.timeline, before);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
+    // A cancelled dialog changes nothing and says nothing.
+    s.status_notice.reset();
+    handlers::timeline::clips::apply_replacement_clip(s, std::nullopt, id(0));
+    EXPECT_EQ(s.timeline, before);
+    EXPECT_FALSE(s.status_notice);
+}
+
+TEST_F(ClipEdits, AskingForAReplacementPausesAndRecordsTheStep) {
+    s.undo_manager.clear();
+    s.playback_state = PlaybackState::Playing;
+    auto task = handlers::timeline::clips::request_replace_clip(s, id(0));
+    EXPECT_EQ(s.undo_manager.undo_label(), "Replace Clip");
+    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+}
+
+}  // namespace
+}  // namespace corvanta::app

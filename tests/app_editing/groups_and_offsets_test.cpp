@@ -1,0 +1,205 @@
+// Clip groups, the clip selection, telemetry offsets and trims on the timeline.
+#include "app/handlers/refresh.h"
+#include "app/handlers/telemetry.h"
+#include "app/handlers/undo.h"
+#include "editing_fixture.h"
+#include "project/conversions.h"
+#include "timeline/groups.h"
+#include "timeline/operations.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editing_testing;
+using T = TimelineMessage;
+using Groups = ThreeClips;
+
+// One clip per second after the three of the fixture, so that many groups can be made.
+void add_clips(AppState& s, int n) {
+    for (int i = 0; i < n; ++i)
+        timeline::operations::timeline_append(s.timeline, "x.mp4", "x.mp4", 320, 240, 30, 1, 0, false, false);
+}
+
+TEST_F(Groups, NamesTakeTheFirstFreeNumberAndColoursCycle) {
+    add_clips(s, 11);  // 14 clips: seven pairs
+    for (std::size_t i = 0; i < 7; ++i) send(s, T::CreateGroup{{id(2 * i), id(2 * i + 1)}});
+    ASSERT_EQ(s.timeline.groups.size(), 7u);
+    const char* colours[] = {"#4DB3F2", "#B373E6", "#59CC99", "#E68CA6", "#D9B34D", "#80BFD9", "#4DB3F2"};
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(s.timeline.groups[i].color, colours[i]);
+        EXPECT_EQ(s.timeline.groups[i].name, "Group " + std::to_string(i + 1));
+    }
+    EXPECT_EQ(s.timeline_canvas.groups.size(), 7u);
+    // With groups 1 and 3 left, a new group is "Group 2".
+    for (std::size_t g : {1u, 3u, 4u, 5u, 6u}) send(s, T::Ungroup{s.timeline.groups.at(g == 1 ? 1 : 2).id});
+    ASSERT_EQ(s.timeline.groups.size(), 2u);
+    EXPECT_EQ(s.timeline.groups[0].name, "Group 1");
+    EXPECT_EQ(s.timeline.groups[1].name, "Group 3");
+    send(s, T::CreateGroup{{id(2), id(3)}});
+    EXPECT_EQ(s.timeline.groups.back().name, "Group 2");
+}
+
+TEST_F(Groups, EditsThatChangeNothingStillLeaveTheirStep) {
+    struct Case {
+        const char* label;
+        TimelineMessage message;
+    };
+    send(s, T::CreateGroup{{id(0), id(1)}});
+    const auto group = s.timeline.groups.front();
+    const Case cases[] = {
+        {"Create Group", T::CreateGroup{{id(2)}}},                 // one clip
+        {"Create Group", T::CreateGroup{{id(1), id(2)}}},          // one already grouped
+        {"Add to Group", T::AddToGroup{id(0), group.id}},          // already in a group
+        {"Add to Group", T::AddToGroup{id(2), group.id + 7}},      // no such group
+        {"Remove from Group", T::RemoveFromGroup{id(2)}},          // in no group
+        {"Ungroup", T::Ungroup{group.id + 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::size_t depth = s.undo_manager.undo_depth();
+        send(s, c.message);
+        EXPECT_EQ(s.undo_manager.undo_depth(), depth + 1);
+        EXPECT_EQ(s.undo_manager.undo_label(), c.label);
+        ASSERT_EQ(s.timeline.groups.size(), 1u);
+        EXPECT_EQ(s.timeline.groups.front(), group);
+    }
+}
+
+TEST_F(Groups, TheSelectionMakesAGroupAndRemovingOneOfTwoDissolvesIt) {
+    send(s, T::ToggleClipSelection{id(0)});
+    send(s, T::SelectClipRange{id(2)});
+    EXPECT_EQ(s.timeline_canvas.selection.clips, clip_order(s));
+    EXPECT_EQ(s.selected_clips, clip_order(s));
+    send(s, T::CreateGroup{{}});
+    ASSERT_EQ(s.timeline.groups.size(), 1u);
+    EXPECT_EQ(s.timeline.groups[0].clip_ids, clip_order(s));
+    send(s, T::RemoveFromGroup{id(0)});
+    ASSERT_EQ(s.timeline.groups.size(), 1u);
+    send(s, T::RemoveFromGroup{id(1)});
+    EXPECT_TRUE(s.timeline.groups.empty());
+    EXPECT_TRUE(s.timeline_canvas.groups.empty());
+    update_dispatch(s, Message::Undo{});
+    EXPECT_EQ(s.timeline.groups.size(), 1u);
+}
+
+TEST_F(Groups, SelectionRules) {
+    // Extending without an anchor selects only the clicked clip.
+    send(s, T::SelectClipRange{id(1)});
+    EXPECT_EQ(s.timeline_canvas.selection.clips, std::vector<ClipId>{id(1)});
+    send(s, T::ToggleClipSelection{id(1)});
+    EXPECT_TRUE(s.timeline_canvas.selection.clips.empty());
+    EXPECT_FALSE(s.timeline_canvas.selection.anchor);
+    // Selecting a group's clips keeps what was selected and anchors at the group's first clip.
+    timeline::groups::create_group(s.timeline, {id(1), id(2)});
+    s.selected_overlay = s.overlay_canvas.layout.elements.front().id;
+    send(s, T::ToggleClipSelection{id(0)});
+    EXPECT_FALSE(s.selected_overlay);
+    s.timeline_canvas.selection.anchor.reset();
+    send(s, T::SelectGroup{s.timeline.groups[0].id});
+    EXPECT_EQ(s.timeline_canvas.selection.clips, clip_order(s));
+    EXPECT_EQ(s.timeline_canvas.selection.anchor, id(1));
+    // Selections push no undo step; a group offset does.
+    const std::size_t depth = s.undo_manager.undo_depth();
+    send(s, T::SetGroupOffset{s.timeline.groups[0].id, 2.5});
+    EXPECT_DOUBLE_EQ(s.timeline.groups[0].telemetry_offset_seconds, 2.5);
+    EXPECT_EQ(s.undo_manager.undo_depth(), depth + 1);
+}
+
+class Offsets : public ThreeClips {
+protected:
+    void SetUp() override {
+        ThreeClips::SetUp();
+        handlers::telemetry::load::import_telemetry_file(s, make_gpx("offsets.gpx", 61));
+        ASSERT_EQ(s.track_manager.entries.size(), 1u);
+        // A second track beside the primary one.
+        auto second = telemetry::TelemetryTrackEntry::create(s.track_manager.entries[0].track,
+                                                             telemetry::ProjectTelemetryTrackSource{});
+        s.track_manager.add_track(std::move(second));
+        handlers::refresh_timeline_rows(s);
+        ASSERT_EQ(s.timeline_canvas.telemetry_tracks.size(), 2u);
+        s.undo_manager.clear();
+    }
+    TelemetryTrackId primary() const { return *s.track_manager.primary_track_id; }
+    TelemetryTrackId other() const { return s.track_manager.entries[1].id; }
+};
+
+TEST_F(Offsets, TrimsStopAtTheDurationAndTheStart) {
+    struct Case {
+        double start, end, want_start, want_end;
+    };
+    const Case cases[] = {{5, 80, 5, 60}, {-3, 10, 0, 10}, {20, 12, 20, 20}, {70, 90, 60, 60}};
+    for (const auto& c : cases) {
+        send(s, T::TrimTrack{other(), c.start, c.end});
+        const auto& row = s.timeline_canvas.telemetry_tracks[1];
+        EXPECT_DOUBLE_EQ(row.trim_start, c.want_start);
+        EXPECT_DOUBLE_EQ(row.trim_end, c.want_end);
+        send(s, T::SetExportRange{c.start, c.end});
+        const double d = s.timeline_canvas.total_duration();
+        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, std::fmin(std::fmax(c.start, 0.0), d));
+        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end,
+                         std::fmin(std::fmax(c.end, s.timeline_canvas.export_start), d));
+    }
+}
+
+TEST_F(Offsets, AWholeOffsetDragIsOneStep) {
+    for (int i = 0; i < 20; ++i) send(s, T::SetLegacyTelemetryOffset{0.5 * i});
+    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Change Offset");
+    EXPECT_DOUBLE_EQ(s.telemetry_offset, 9.5);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_offset, 9.5);
+    update_dispatch(s, Message::Undo{});
+    EXPECT_DOUBLE_EQ(s.telemetry_offset, 0);
+}
+
+TEST_F(Offsets, OnlyThePrimaryTracksOffsetMovesTheProjectOffset) {
+    send(s, T::SetTrackOffset{other(), 4});
+    EXPECT_DOUBLE_EQ(s.track_manager.entries[1].offset_seconds, 4);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks[1].offset, 4);
+    EXPECT_DOUBLE_EQ(s.telemetry_offset, 0);
+    update_dispatch(s, Message::Playback{PlaybackMessage::SetInPoint{}});  // the drag ends
+    send(s, T::SetTrackOffset{primary(), 7});
+    EXPECT_DOUBLE_EQ(s.telemetry_offset, 7);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Change Track Offset");
+}
+
+TEST_F(Offsets, ATrackTrimIsKeptByUndoAndSaving) {
+    send(s, T::TrimTrack{other(), 10, 40});
+    EXPECT_EQ(s.undo_manager.undo_label(), "Trim Track");
+    // A later edit undone brings the trim back with the rows rebuilt from the tracks.
+    send(s, T::FlipAllVertical{});
+    update_dispatch(s, Message::Undo{});
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks[1].trim_start, 10);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks[1].trim_end, 40);
+    update_dispatch(s, Message::Undo{});
+    EXPECT_FALSE(s.track_manager.entries[1].trim);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks[1].trim_end, 60);
+    update_dispatch(s, Message::Redo{});
+    const auto stored = project::conversions::project_track_from_entry(s.track_manager.entries[1], 1);
+    ASSERT_TRUE(stored.trim);
+    EXPECT_DOUBLE_EQ(stored.trim->in_point, 10);
+    EXPECT_DOUBLE_EQ(stored.trim->out_point, 40);
+}
+
+TEST_F(Offsets, ToggleTrackFlipsTheEntryAndTheRowEveryTime) {
+    send(s, T::ToggleTrack{other()});
+    EXPECT_FALSE(s.track_manager.entries[1].enabled);
+    EXPECT_FALSE(s.timeline_canvas.telemetry_tracks[1].enabled);
+    send(s, T::ToggleTrack{other()});
+    EXPECT_TRUE(s.track_manager.entries[1].enabled);
+    send(s, T::ToggleTrack{TelemetryTrackId{}});  // no such track: only the step
+    EXPECT_EQ(s.undo_manager.undo_depth(), 3u);
+}
+
+TEST_F(Offsets, SelectingATrackRowMakesItPrimaryAndTheInspectorsTarget) {
+    send(s, T::ToggleClipSelection{id(0)});
+    send(s, T::SelectTelemetryTrack{other()});
+    EXPECT_EQ(s.track_manager.primary_track_id, other());
+    EXPECT_FALSE(s.timeline_canvas.telemetry_tracks[0].selected);
+    EXPECT_TRUE(s.timeline_canvas.telemetry_tracks[1].selected);
+    EXPECT_TRUE(s.timeline_canvas.selection.clips.empty());
+    EXPECT_EQ(s.selected_telemetry_track, other());
+    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+}
+
+}  // namespace
+}  // namespace corvanta::app

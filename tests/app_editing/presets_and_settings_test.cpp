@@ -1,0 +1,178 @@
+// The layout preset library against a preset folder of the test's own, and the settings handlers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/handlers/preset.h"
+#include "app/handlers/settings.h"
+#include "app/update.h"
+#include "app_editor/editor_fixtures.h"
+#include "compositor/presets/preset_storage.h"
+#include "preferences/preferences_file.h"
+
+namespace corvanta::app {
+namespace {
+
+namespace fs = std::filesystem;
+namespace storage = compositor::layout::preset::storage;
+using M = PresetMessage;
+
+class Presets : public ::testing::Test {
+protected:
+    AppState s = editor_testing::editor_state();
+    void SetUp() override {
+        for (const auto& folder : storage::default_preset_folders()) fs::remove_all(folder);
+    }
+    Task send(PresetMessage m) { return update_dispatch(s, Message::Preset{std::move(m)}); }
+    std::string notice() const { return s.status_notice ? s.status_notice->text : ""; }
+    void save_as(const std::string& name) {
+        send(M::OpenSaveDialog{});
+        send(M::NameChanged{name});
+        send(M::ConfirmSave{});
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const auto& p : storage::list_user_presets()) out.push_back(p.name);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(Presets, SaveNamesAreTrimmedUniqueAndNeverEmpty) {
+    save_as("   ");
+    EXPECT_EQ(notice(), "Preset name cannot be empty");
+    EXPECT_TRUE(s.presets.save_dialog_open);
+    save_as("Alps");
+    EXPECT_EQ(notice(), "Saved preset \"Alps\"");
+    EXPECT_FALSE(s.presets.save_dialog_open);
+    save_as("alps");
+    save_as("  ALPS ");
+    EXPECT_EQ(names(), (std::vector<std::string>{"ALPS 3", "Alps", "alps 2"}));  // sorted bytewise
+    EXPECT_EQ(s.presets.user_presets.size(), 3u);
+}
+
+TEST_F(Presets, ApplyDuplicateAndDeleteRules) {
+    // A built-in id without a preset: nothing, not even a notice. A user id without a file: error.
+    send(M::Apply{"00000000-0000-0000-0000-000000000099"});
+    EXPECT_EQ(notice(), "");
+    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+    send(M::Apply{"0b7a4c1e-1d2f-4a5b-8c9d-0e1f2a3b4c5d"});
+    EXPECT_EQ(notice(), "Failed to load preset");
+    // A path in place of an id never reaches a file.
+    send(M::ConfirmDelete{"../../x"});
+    EXPECT_EQ(notice(), "Failed to delete preset");
+
+    send(M::Apply{"00000000-0000-0000-0000-000000000001"});
+    EXPECT_EQ(s.undo_manager.undo_label(), "Apply Preset");
+    const std::string builtin_name = notice().substr(std::string("Applied preset \"").size());
+    send(M::Duplicate{"00000000-0000-0000-0000-000000000001"});
+    send(M::Duplicate{"00000000-0000-0000-0000-000000000001"});
+    ASSERT_EQ(s.presets.user_presets.size(), 2u);
+    const auto first = storage::list_user_presets();
+    std::string user_id;
+    for (const auto& p : first)
+        if (p.name.find(" 2") == std::string::npos) user_id = p.id;
+    send(M::Duplicate{user_id});
+    bool has_copy = false;
+    for (const auto& p : storage::list_user_presets()) has_copy = has_copy || p.name.ends_with(" Copy");
+    EXPECT_TRUE(has_copy);
+
+    send(M::RequestDelete{user_id, "x"});
+    EXPECT_TRUE(s.presets.pending_deletion);
+    send(M::ConfirmDelete{user_id});
+    EXPECT_EQ(notice(), "Preset deleted");
+    EXPECT_FALSE(s.presets.pending_deletion);
+    EXPECT_EQ(storage::list_user_presets().size(), 2u);
+}
+
+TEST_F(Presets, ImportChecksTheExtensionFirstAndNamesEmptyPresets) {
+    const fs::path json = editor_testing::write_text("layout.json", "{}");
+    send(M::ImportFileChosen{json});
+    EXPECT_EQ(notice(), "Invalid preset file");
+    const fs::path broken = editor_testing::write_text("broken.CVLAYOUT", "not a preset");
+    send(M::ImportFileChosen{broken});
+    EXPECT_EQ(notice(), "Invalid preset file");
+
+    // A real preset file with an empty name, written by the store itself.
+    auto preset = compositor::layout::LayoutPreset::create("  ", s.overlay_canvas.layout);
+    const fs::path file = editor_testing::test_home() / "Mine.CVLAYOUT";
+    ASSERT_TRUE(storage::save_user_preset(preset, file));
+    send(M::ImportFileChosen{file});
+    EXPECT_EQ(notice(), "Imported preset \"Imported Preset\"");
+}
+
+TEST_F(Presets, ExportAddsTheExtensionAndAsksAgainRatherThanReplace) {
+    save_as("Ride");
+    const std::string id = s.presets.user_presets.front().id;
+    const fs::path chosen = editor_testing::test_home() / "ride-export";
+    fs::remove(chosen.string() + ".cvlayout");
+    send(M::ExportPathChosen{id, chosen});
+    EXPECT_TRUE(fs::exists(chosen.string() + ".cvlayout"));
+    EXPECT_EQ(notice(), "Exported preset \"Ride\"");
+    // The same bare name again: the file exists, so the dialog comes back instead.
+    const auto before = fs::last_write_time(chosen.string() + ".cvlayout");
+    Task again = send(M::ExportPathChosen{id, chosen});
+    EXPECT_FALSE(again.actions().empty());
+    EXPECT_EQ(fs::last_write_time(chosen.string() + ".cvlayout"), before);
+    EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
+}
+
+TEST_F(Presets, OverflowMenusAndTheMissingFont) {
+    send(M::ToggleOverflowMenu{"a"});
+    send(M::ToggleOverflowMenu{"b"});
+    EXPECT_EQ(s.presets.open_menu, "b");
+    EXPECT_EQ(s.presets.fading_menu, "b");
+    send(M::ToggleOverflowMenu{"b"});
+    EXPECT_FALSE(s.presets.open_menu);
+    EXPECT_EQ(s.presets.fading_menu, "b");
+
+    s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(
+        std::vector<compositor::font_discovery::FontFamilyEntry>{{"Inter", {}, false, false}});
+    EXPECT_FALSE(handlers::preset::apply_font_family_checked(s, std::string("Inter"), 700));
+    EXPECT_TRUE(handlers::preset::apply_font_family_checked(s, std::string("Nowhere Sans"), 400));
+    EXPECT_EQ(notice(), "Font 'Nowhere Sans' not found \u2014 using theme default");
+    EXPECT_FALSE(s.overlay_canvas.styles.custom_font_family);
+}
+
+TEST(PresetNames, DefaultNameUsesEnglishTablesWhateverTheLocale) {
+    struct Case {
+        int mon, mday, hour, min;
+        const char* want;
+    };
+    const Case cases[] = {{2, 5, 21, 7, "Layout - Mar 05,  9:07 PM"},
+                          {11, 17, 0, 30, "Layout - Dec 17, 12:30 AM"},
+                          {0, 1, 12, 0, "Layout - Jan 01, 12:00 PM"}};
+    for (const auto& c : cases) {
+        std::tm t{};
+        t.tm_mon = c.mon, t.tm_mday = c.mday, t.tm_hour = c.hour, t.tm_min = c.min;
+        EXPECT_EQ(handlers::preset::default_preset_name(t), c.want);
+    }
+}
+
+TEST(Settings, EachSettingIsStoredAndSaved) {
+    AppState s = editor_testing::editor_state();
+    update_dispatch(s, Message::Settings{SettingsMessage::SetPlayheadCentiseconds{true}});
+    update_dispatch(s, Message::Settings{SettingsMessage::SetUnitSystem{project::DisplayUnitSystem::Metric}});
+    update_dispatch(s, Message::Settings{SettingsMessage::SetAutoSyncOnImport{true}});
+    EXPECT_TRUE(s.timeline_canvas.playhead_centiseconds);
+    EXPECT_EQ(s.overlay_canvas.unit_system, 0);
+    const auto saved = preferences::load_preferences();
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->ui.show_playhead_centiseconds);
+    EXPECT_TRUE(saved->ui.auto_sync_on_import);
+    EXPECT_EQ(saved->ui.unit_system, project::DisplayUnitSystem::Metric);
+
+    // Switching the beta off while Compare is shown goes back to Files.
+    s.preferences.labs.multi_track_telemetry = true;
+    s.left_panel = 4;
+    s.athletes_expanded = true;
+    update_dispatch(s, Message::Settings{SettingsMessage::SetMultiAthleteBeta{false}});
+    EXPECT_EQ(s.left_panel, 0);
+    EXPECT_FALSE(s.athletes_expanded);
+    s.settings_modal_open = true;
+    update_dispatch(s, Message::Settings{SettingsMessage::CloseSettings{}});
+    EXPECT_FALSE(s.settings_modal_open);
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,6 +1,7 @@
 #include "app/animation_library/catalogue.h"
 
 #include <algorithm>
+#include <utility>
 #include <map>
 
 #include "compositor/lottie/lottie_animation.h"
@@ -98,11 +99,13 @@ std::optional<Thumbnail> render_thumbnail(const AnimationLibraryEntry& entry) {
     }
     const double time = loaded->total_frames() > 10 ? loaded->duration() / 2.0 : 0.0;
     const auto image = loaded->render_frame(time, anim::AnimationPlaybackMode::ClampToEnd, 1.0f);
-    Thumbnail t{image.width, image.height, image.rgba ? *image.rgba : std::vector<std::uint8_t>{}};
-    // The player draws premultiplied; images are shown with straight alpha.
-    for (std::size_t i = 0; i + 3 < t.rgba.size(); i += 4)
+    Thumbnail t{image.width, image.height, image.pixels ? *image.pixels : std::vector<std::uint8_t>{}};
+    // The player draws premultiplied B, G, R, A; images are shown as straight R, G, B, A.
+    for (std::size_t i = 0; i + 3 < t.rgba.size(); i += 4) {
+        std::swap(t.rgba[i], t.rgba[i + 2]);
         if (const unsigned a = t.rgba[i + 3]; a > 0 && a < 255)
             for (std::size_t c = 0; c < 3; ++c) t.rgba[i + c] = static_cast<std::uint8_t>(std::min(255u, (t.rgba[i + c] * 255u + a / 2) / a));
+    }
     return t;
 }
 

@@ -1,0 +1,89 @@
+#include "compositor/layout/route_mapping.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/numeric.h"
+
+namespace corvanta::compositor::overlay::profiles {
+
+RoutePoint normalize_route_point(const GpsRoutePoint& p, const RouteFrame& f) {
+    const double x = f.lon_span > 1e-10 ? (p.longitude - f.min_lon) / f.lon_span : 0.5;
+    const double y = f.lat_span > 1e-10 ? 1.0 - (p.latitude - f.min_lat) / f.lat_span : 0.5;
+    const double progress = f.total_distance_m > 0.0 ? p.distance_m / f.total_distance_m : 0.0;
+    return {to_f32(x), to_f32(y), to_f32(progress)};
+}
+
+RoutePoint rotate_route_point(const RoutePoint& p, float cx, float cy, float c, float s) {
+    const float dx = p.x - cx, dy = p.y - cy;
+    return {dx * c + cx - dy * s, dx * s + dy * c + cy, p.progress};
+}
+
+RoutePoint renormalize_sub_path_point(const RoutePoint& p, const SubPathBox& b) {
+    return {b.extent_x > 1e-6f ? (p.x - b.min_x) / b.extent_x : 0.5f,
+            b.extent_y > 1e-6f ? (p.y - b.min_y) / b.extent_y : 0.5f,
+            b.extent_progress > 1e-4f ? clamp_to((p.progress - b.min_progress) / b.extent_progress, 0.0f, 1.0f) : 0.0f};
+}
+
+}  // namespace corvanta::compositor::overlay::profiles
+
+namespace corvanta::compositor::drawing::tilemap {
+
+overlay::RoutePoint project_route_point(const overlay::RoutePoint& p, const RouteBounds& b, const TileView& v,
+                                        const TilePlacement& k) {
+    const double lon_extent = b.max_lon - b.min_lon, lat_extent = b.max_lat - b.min_lat;
+    const double lon = lon_extent > 1e-10 ? b.min_lon + lon_extent * p.x : (b.min_lon + b.max_lon) / 2.0;
+    double lat = lat_extent > 1e-10 ? b.max_lat - lat_extent * p.y : (b.min_lat + b.max_lat) / 2.0;
+    lat = clamp_to(lat, -kMercatorMaxLatitude, kMercatorMaxLatitude);
+
+    const double px = (lon + 180.0) * v.world_size / 360.0;
+    const double py = (1.0 - std::log(std::tan(lat * M_PI / 180.0 / 2.0 + M_PI / 4.0)) / M_PI) * v.world_size / 2.0;
+    double dx = px - v.center_x, dy = py - v.center_y;
+    if (std::fabs(v.rotation_deg) > 0.01) {
+        const double r = v.rotation_deg * M_PI / 180.0;
+        const double rx = dx * std::cos(r) + dy * std::sin(r);
+        const double ry = dy * std::cos(r) - dx * std::sin(r);
+        dx = rx;
+        dy = ry;
+    }
+    const float picture_x = to_f32(v.width / 2.0 + v.scale * dx);
+    const float picture_y = to_f32(v.height / 2.0 + v.scale * dy);
+    return {(k.ax + k.k * picture_x - k.ox) / k.sx, (k.ay + k.k * picture_y - k.oy) / k.sy, p.progress};
+}
+
+}  // namespace corvanta::compositor::drawing::tilemap
+
+namespace corvanta::compositor::drawing::angular_side_gauge {
+
+std::vector<ScreenPoint> points_to_screen(std::span<const GaugeSample> samples, const TraceArea& a) {
+    std::vector<ScreenPoint> out;
+    out.reserve(samples.size());
+    for (const GaugeSample& s : samples) {
+        const float level = clamp_to((s.v - a.pivot) * a.gain + a.pivot, 0.0f, 1.0f);
+        out.push_back({s.t * a.time_scale + a.time_offset, a.top + a.height - level * a.height});
+    }
+    return out;
+}
+
+}  // namespace corvanta::compositor::drawing::angular_side_gauge
+
+namespace corvanta::compositor::drawing::elevation::voxel_luxe {
+
+std::size_t smoothing_half_window(std::size_t n) { return n < 20 ? 1 : std::min<std::size_t>(n / 20, 6); }
+
+std::vector<ProfilePoint> moving_average(std::span<const ProfilePoint> points, std::size_t w) {
+    const std::size_t n = points.size();
+    std::vector<ProfilePoint> out;
+    out.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t lo = k > w ? k - w : 0;
+        const std::size_t hi = std::min(k + w + 1, n);
+        double sum = 0.0;
+        for (std::size_t j = lo; j < hi; ++j) sum += points[j].y;
+        const float mean = hi > lo ? static_cast<float>(sum / static_cast<double>(hi - lo)) : std::nanf("");
+        out.push_back({points[k].x, mean});
+    }
+    return out;
+}
+
+}  // namespace corvanta::compositor::drawing::elevation::voxel_luxe

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/numeric.h"
+#include "core/text_helpers.h"
 
 namespace corvanta::compositor::overlay::profiles {
 
@@ -87,3 +88,24 @@ std::vector<ProfilePoint> moving_average(std::span<const ProfilePoint> points, s
 }
 
 }  // namespace corvanta::compositor::drawing::elevation::voxel_luxe
+
+namespace corvanta::compositor::drawing::elevation::apex {
+
+std::vector<std::string> scale_labels(double span, double base, double divisor, int first_tick, int last_tick) {
+    std::vector<std::string> labels;
+    for (int i = first_tick; i <= last_tick; ++i) {
+        if (!(span > 0.0)) {
+            labels.emplace_back("--");
+            continue;
+        }
+        const double value = (span * static_cast<double>(i) * 0.25 + base) / divisor;
+        const double whole = std::round(value);
+        if (std::fabs(value - whole) < 0.005)
+            labels.push_back(fixed(whole == 0.0 ? 0.0 : whole, 0));  // never "-0"
+        else
+            labels.push_back(fixed(value, 1));
+    }
+    return labels;
+}
+
+}  // namespace corvanta::compositor::drawing::elevation::apex

@@ -3,6 +3,7 @@
 // to another of the same length and order; callers own the bounds and parameters.
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "compositor/layout/route_profile.h"
@@ -108,3 +109,12 @@ struct ProfilePoint {
 [[nodiscard]] std::vector<ProfilePoint> moving_average(std::span<const ProfilePoint> points, std::size_t w);
 
 }  // namespace corvanta::compositor::drawing::elevation::voxel_luxe
+
+namespace corvanta::compositor::drawing::elevation::apex {
+
+// The labels of ticks first..last of the apex scale: (span x i x 0.25 + base) / divisor, whole
+// when within 0.005 of a whole number, else with one decimal; "--" for each tick without a span.
+[[nodiscard]] std::vector<std::string> scale_labels(double span, double base, double divisor, int first_tick,
+                                                    int last_tick);
+
+}  // namespace corvanta::compositor::drawing::elevation::apex

@@ -90,5 +90,16 @@ TEST(ElevationSmoothing, MovingAverageAndHalfWindow) {
     for (auto [n, w] : windows) EXPECT_EQ(smoothing_half_window(n), w) << n;
 }
 
+TEST(ApexScale, LabelsWholeOrWithOneDecimal) {
+    using drawing::elevation::apex::scale_labels;
+    using L = std::vector<std::string>;
+    EXPECT_EQ(scale_labels(1000, 0, 1, 0, 4), (L{"0", "250", "500", "750", "1000"}));
+    EXPECT_EQ(scale_labels(1000, 0, 0.3048, 0, 4), (L{"0", "820.2", "1640.4", "2460.6", "3280.8"}));
+    EXPECT_EQ(scale_labels(0, 100, 1, 0, 1), (L{"--", "--"}));
+    EXPECT_EQ(scale_labels(std::nan(""), 100, 1, 2, 2), (L{"--"}));
+    EXPECT_EQ(scale_labels(10, -2.5, 1, 1, 1), (L{"0"}));
+    EXPECT_EQ(scale_labels(4.04, 0, 1, 1, 1), (L{"1.0"}));  // 1.01 is not within 0.005 of 1
+}
+
 }  // namespace
 }  // namespace corvanta::compositor

@@ -13,6 +13,10 @@
 #include "compositor/layout/route_mapping.h"
 #include "video/embedded_gps/gpmf.h"
 
+// GCC pairs the replaced operators below with its built-in new and warns about free(); both
+// sides are replaced, so the pairing is sound.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 // Counts every allocation of the process, to show that feeding the calculator allocates nothing.
@@ -55,10 +59,11 @@ void BM_RouteNormaliseRotateProject(benchmark::State& state) {
     const float c = std::cos(0.5f), s = std::sin(0.5f);
     std::vector<compositor::overlay::RoutePoint> out(gps.size());
     for (auto _ : state) {
+        const tm::RouteProjection project(bounds, view, placement);
         for (std::size_t i = 0; i < gps.size(); ++i) {
             const auto n = normalize_route_point(gps[i], frame);
             const auto r = rotate_route_point(n, 0.5f, 0.5f, c, s);
-            out[i] = tm::project_route_point(r, bounds, view, placement);
+            out[i] = project(r);
         }
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();

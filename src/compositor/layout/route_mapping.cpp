@@ -30,26 +30,56 @@ RoutePoint renormalize_sub_path_point(const RoutePoint& p, const SubPathBox& b) 
 
 namespace corvanta::compositor::drawing::tilemap {
 
-overlay::RoutePoint project_route_point(const overlay::RoutePoint& p, const RouteBounds& b, const TileView& v,
-                                        const TilePlacement& k) {
+namespace {
+constexpr double kRadiansPerDegree = M_PI / 180.0;
+constexpr double kInversePi = 1.0 / M_PI;
+}  // namespace
+
+RouteProjection::RouteProjection(const RouteBounds& bounds, const TileView& view, const TilePlacement& placement)
+    : bounds_(bounds),
+      view_(view),
+      placement_(placement),
+      rotate_(std::fabs(view.rotation_deg) > 0.01),
+      px_per_degree_(view.world_size / 360.0),
+      half_world_(view.world_size / 2.0) {
+    if (rotate_) {
+        const double r = view.rotation_deg * M_PI / 180.0;
+        cos_r_ = std::cos(r);
+        sin_r_ = std::sin(r);
+    }
+}
+
+overlay::RoutePoint RouteProjection::operator()(const overlay::RoutePoint& p) const {
+    const RouteBounds& b = bounds_;
+    const TileView& v = view_;
+    const TilePlacement& k = placement_;
     const double lon_extent = b.max_lon - b.min_lon, lat_extent = b.max_lat - b.min_lat;
     const double lon = lon_extent > 1e-10 ? b.min_lon + lon_extent * p.x : (b.min_lon + b.max_lon) / 2.0;
     double lat = lat_extent > 1e-10 ? b.max_lat - lat_extent * p.y : (b.min_lat + b.max_lat) / 2.0;
     lat = clamp_to(lat, -kMercatorMaxLatitude, kMercatorMaxLatitude);
 
-    const double px = (lon + 180.0) * v.world_size / 360.0;
-    const double py = (1.0 - std::log(std::tan(lat * M_PI / 180.0 / 2.0 + M_PI / 4.0)) / M_PI) * v.world_size / 2.0;
+    // ln(tan(pi/4 + lat/2)) written as ln((1 + sin) / (1 - sin)) / 2, and the divisions by
+    // constants taken as products: the same pixels with fewer slow operations per point, which
+    // counts over a ten-hour route.
+    const double px = (lon + 180.0) * px_per_degree_;
+    const double sin_lat = std::sin(lat * kRadiansPerDegree);
+    const double mercator = 0.5 * std::log((1.0 + sin_lat) / (1.0 - sin_lat));
+    const double py = (1.0 - mercator * kInversePi) * half_world_;
     double dx = px - v.center_x, dy = py - v.center_y;
-    if (std::fabs(v.rotation_deg) > 0.01) {
-        const double r = v.rotation_deg * M_PI / 180.0;
-        const double rx = dx * std::cos(r) + dy * std::sin(r);
-        const double ry = dy * std::cos(r) - dx * std::sin(r);
+    if (rotate_) {
+        const double rx = dx * cos_r_ + dy * sin_r_;
+        const double ry = dy * cos_r_ - dx * sin_r_;
         dx = rx;
         dy = ry;
     }
     const float picture_x = to_f32(v.width / 2.0 + v.scale * dx);
     const float picture_y = to_f32(v.height / 2.0 + v.scale * dy);
     return {(k.ax + k.k * picture_x - k.ox) / k.sx, (k.ay + k.k * picture_y - k.oy) / k.sy, p.progress};
+}
+
+overlay::RoutePoint project_route_point(const overlay::RoutePoint& p, const RouteBounds& bounds, const TileView& view,
+                                        const TilePlacement& placement) {
+    return RouteProjection(bounds, view, placement)(p);
 }
 
 }  // namespace corvanta::compositor::drawing::tilemap

@@ -70,6 +70,21 @@ inline constexpr double kMercatorMaxLatitude = 85.05113;
 [[nodiscard]] overlay::RoutePoint project_route_point(const overlay::RoutePoint& p, const RouteBounds& bounds,
                                                       const TileView& view, const TilePlacement& placement);
 
+// The same projection with its per-view values worked out once, for whole routes.
+class RouteProjection {
+public:
+    RouteProjection(const RouteBounds& bounds, const TileView& view, const TilePlacement& placement);
+    [[nodiscard]] overlay::RoutePoint operator()(const overlay::RoutePoint& p) const;
+
+private:
+    RouteBounds bounds_;
+    TileView view_;
+    TilePlacement placement_;
+    bool rotate_ = false;
+    double px_per_degree_ = 0.0, half_world_ = 0.0;
+    double cos_r_ = 1.0, sin_r_ = 0.0;
+};
+
 }  // namespace corvanta::compositor::drawing::tilemap
 
 namespace corvanta::compositor::drawing::angular_side_gauge {

@@ -233,9 +233,16 @@ bool valid_fix(const TelemetryPoint& p) {
 }  // namespace
 
 std::vector<TelemetryPoint> sanitize_gpmf_points(std::vector<TelemetryPoint> points) {
-    std::erase_if(points, [](const TelemetryPoint& p) { return !p.timestamp; });
-    for (auto& p : points)
+    // One pass that checks and compacts: the points are large and an hour holds tens of thousands.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TelemetryPoint& p = points[i];
+        if (!p.timestamp) continue;
         if (!valid_fix(p)) p.latitude = p.longitude = p.elevation_m = p.speed_mps = std::nullopt;
+        if (kept != i) points[kept] = std::move(p);
+        ++kept;
+    }
+    points.resize(kept);
     return points;
 }
 

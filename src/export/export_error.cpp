@@ -29,4 +29,11 @@ std::string ExportError::display() const {
         value_);
 }
 
+std::string encoder_attempt_text(std::string_view encoder, std::string_view reason) {
+    std::string text(encoder);
+    text += ": ";
+    text += reason;
+    return text;
+}
+
 }  // namespace corvanta::export_

@@ -2,6 +2,7 @@
 // The error of an export job and of the export service. Every failure inside the job and its
 // threads is Encoding with a text, except cancellation, disk space and the output file.
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <tl/expected.hpp>
@@ -53,5 +54,8 @@ inline tl::unexpected<ExportError> export_fail(ExportError e) { return tl::unexp
 inline tl::unexpected<ExportError> encoding_fail(std::string text) {
     return tl::unexpected<ExportError>(ExportError::encoding(std::move(text)));
 }
+
+// One tried encoder in a failure text: "name: reason". The attempts are joined with "; ".
+[[nodiscard]] std::string encoder_attempt_text(std::string_view encoder, std::string_view reason);
 
 }  // namespace corvanta::export_

@@ -9,6 +9,7 @@
 
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/segment_overlay/state.h"
 #include "project/animation_tracks.h"
 #include "project/export_enums.h"
 #include "telemetry/track.h"
@@ -68,6 +69,36 @@ struct ExportClip {
     std::optional<telemetry::TelemetryTrackId> bound_track;
 };
 
+// A visible Strava segment as the export's segment overlays draw it; the job's own copy, so the
+// export threads never read the editor's list.
+struct ExportSegment {
+    std::string name;
+    std::optional<std::vector<std::pair<float, float>>> stream_points;  // (elapsed s, metres) of the PR effort
+    std::optional<std::vector<float>> gradient_profile;
+    double start_distance_m = 0;
+    double end_distance_m = 0;
+    std::uint8_t climb_category = 0;
+    double start_time_seconds = 0;
+    double end_time_seconds = 0;
+    std::uint32_t start_index = 0;
+    std::uint32_t end_index = 0;
+    std::uint32_t elapsed_time = 0;
+    float distance = 0;
+    float average_grade = 0;
+    float max_grade = 0;
+    std::optional<std::uint32_t> pr_elapsed_time;
+    std::optional<std::uint32_t> second_best_time;
+    std::optional<std::uint32_t> kom_elapsed_time;
+    std::optional<std::uint32_t> pr_rank;
+    std::optional<std::uint32_t> kom_rank;
+    std::optional<telemetry::TelemetryTrackId> source_track_id;
+    bool is_pr = false;            // known and true
+    bool is_kom = false;           // known and true
+    std::optional<bool> kom_value;  // as stored
+    bool has_ghost_data = false;
+    std::optional<compositor::segment_overlay::state::SegmentResultSummary> pr_ghost_comparison;
+};
+
 struct TimeRange {
     double start = 0;
     double end = 0;
@@ -101,6 +132,7 @@ struct ExportJob {
 
     // Clips and time span
     std::vector<ExportClip> clips;
+    std::vector<ExportSegment> segments;  // visible ones, in list order
     std::optional<TimeRange> time_range;
 
     // Telemetry

@@ -79,8 +79,8 @@ struct Position {
 // Within each group of samples at most 1 ms apart, keeps one fix: the one nearest to the last
 // kept position, so two receivers do not make the route zigzag.
 std::vector<Collected> choose_positions(std::vector<Collected> sorted) {
-    std::vector<Collected> kept;
-    kept.reserve(sorted.size());
+    std::vector<std::size_t> selection;
+    selection.reserve(sorted.size());
     std::optional<Position> last;
     std::size_t start = 0;
     while (start < sorted.size()) {
@@ -114,11 +114,11 @@ std::vector<Collected> choose_positions(std::vector<Collected> sorted) {
                 if (fixes >= 2 && i != *chosen) continue;
                 last = Position{*p.latitude, *p.longitude};
             }
-            kept.push_back(std::move(sorted[i]));
+            selection.push_back(i);
         }
         start = end;
     }
-    return kept;
+    return keep_selected_points(std::move(sorted), 0, selection);
 }
 
 TelemetryTrack empty_track() { return TelemetryTrack{}; }

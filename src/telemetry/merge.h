@@ -1,6 +1,8 @@
 #pragma once
 // Merging several recordings of one ride into one cleaned track named "Merged ride".
 #include <cstddef>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "telemetry/point.h"
@@ -12,6 +14,23 @@ struct MergeInput {
     const TelemetryTrack* track = nullptr;  // borrowed, never changed
     double offset_seconds = 0.0;            // the track's timeline offset
 };
+
+// Keeps the points whose running position (starting at `first`) is listed in `selection`
+// (ascending), in their order; the rest, and everything after the list runs out, is dropped.
+// Reuses the input's storage.
+template <class Point>
+[[nodiscard]] std::vector<Point> keep_selected_points(std::vector<Point> points, std::size_t first,
+                                                      std::span<const std::size_t> selection) {
+    std::size_t next = 0, out = 0;
+    for (std::size_t i = 0; i < points.size() && next < selection.size(); ++i) {
+        if (first + i != selection[next]) continue;
+        ++next;
+        if (out != i) points[out] = std::move(points[i]);
+        ++out;
+    }
+    points.erase(points.begin() + static_cast<std::ptrdiff_t>(out), points.end());
+    return points;
+}
 
 // Merges the samples of all tracks on their own time stamps.
 [[nodiscard]] TelemetryTrack merge_tracks(const std::vector<const TelemetryTrack*>& tracks);

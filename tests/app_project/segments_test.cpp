@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/segments/segment_list.h"
+#include "app/project_io/clip_records.h"
 #include "app/segments/segment_tracking.h"
 #include "common/log_capture.h"
 #include "fixture.h"
@@ -318,6 +319,66 @@ TEST(SegmentMarkers, AppliedProjectPutsItsSegmentsOnTheTimeline) {
     ASSERT_EQ(s.timeline_canvas.segments.size(), 1u);
     EXPECT_EQ(s.timeline_canvas.segments[0].name, "Col");
     EXPECT_TRUE(s.overlay_canvas.has_segments);
+}
+
+}  // namespace
+}  // namespace corvanta::app
+
+namespace corvanta::app {
+namespace {
+
+strava::ProjectSegment stored_segment() {
+    strava::ProjectSegment p;
+    p.segment_id = 9;
+    p.name = "Col";
+    p.visible = true;
+    p.start_time_seconds = 100.0;
+    p.end_time_seconds = 160.0;
+    p.distance = 850.0F;
+    return p;
+}
+
+TEST(SegmentConversions, StoredSegmentsLoadWithDefaultsForWhatIsMissing) {
+    auto p = stored_segment();
+    p.source_track_id = "not-a-uuid";
+    auto s = strava_types::segment_from_project(p);
+    EXPECT_FALSE(s.source_track_id);
+    EXPECT_EQ(json::format_rfc3339(strava_types::effort_start_time(s)), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(std::pair(s.start_distance_meters, s.end_distance_meters), std::pair(0.0, 850.0));
+
+    p.source_track_id = "ABCDEF01-2345-4678-9ABC-DEF012345678";
+    p.effort_start_date = "2024-05-01T12:00:00+02:00";
+    p.start_distance_meters = 1200.0;
+    p.end_distance_meters = 2050.0;
+    s = strava_types::segment_from_project(p);
+    ASSERT_TRUE(s.source_track_id);
+    EXPECT_EQ(s.source_track_id->to_string(), "abcdef01-2345-4678-9abc-def012345678");
+    EXPECT_EQ(json::format_rfc3339(strava_types::effort_start_time(s)), "2024-05-01T10:00:00Z");
+    EXPECT_EQ(std::pair(s.start_distance_meters, s.end_distance_meters), std::pair(1200.0, 2050.0));
+    p.effort_start_date = "yesterday";
+    EXPECT_EQ(strava_types::effort_start_time(strava_types::segment_from_project(p)), json::DateTime{});
+}
+
+TEST(SegmentConversions, MarkerFollowsTheOffsetAndTheSourceTrack) {
+    telemetry::TrackManager tracks;
+    auto s = strava_types::segment_from_project(stored_segment());
+    s.is_pr = true;
+    auto m = segment_tracking::timeline_segment_marker(s, 2.5, tracks, true);
+    EXPECT_EQ(std::pair(m.start, m.end), std::pair(102.5, 162.5));
+    EXPECT_TRUE(m.track_enabled && m.is_pr && m.enabled);
+    // A source track that is no longer there.
+    s.source_track_id = telemetry::Uuid::new_v4();
+    m = segment_tracking::timeline_segment_marker(s, 2.5, tracks, false);
+    EXPECT_FALSE(m.track_enabled || m.enabled);
+}
+
+TEST(SegmentConversions, SwitchpointsAsLowerCaseUuids) {
+    const auto id = *telemetry::parse_uuid("{ABCDEF01-2345-4678-9ABC-DEF012345678}");
+    const std::vector<project_io::RiderSwitchPoint> points{{12.5, id}, {3.0, id}};
+    const auto out = project_io::switchpoints_to_project(points);
+    ASSERT_EQ(out.size(), 2U);
+    EXPECT_EQ(out[0], (project::ProjectRiderSwitchpoint{12.5, "abcdef01-2345-4678-9abc-def012345678"}));
+    EXPECT_EQ(out[1].time, 3.0);
 }
 
 }  // namespace

@@ -215,3 +215,30 @@ TEST(MergeGlitches, AltitudeSpikeIsDroppedAndTheNextFixComparedWithTheLastGood) 
 
 }  // namespace
 }  // namespace corvanta::telemetry::track::merge
+
+namespace corvanta::telemetry::track::merge {
+namespace {
+
+TEST(KeepSelectedPoints, KeepsListedPositionsInOrder) {
+    const std::vector<int> five{10, 11, 12, 13, 14};
+    struct Case {
+        std::size_t first;
+        std::vector<std::size_t> selection;
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {0, {0, 2}, {10, 12}},
+        {0, {}, {}},
+        {0, {0, 1, 2, 3, 4}, {10, 11, 12, 13, 14}},
+        {3, {4, 7}, {11, 14}},
+        {0, {1, 9}, {11}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keep_selected_points(five, c.first, c.selection), c.kept) << c.first;
+    // Points that carry a companion value keep it.
+    std::vector<std::pair<int, std::uint64_t>> paired{{1, 7}, {2, 8}, {3, 9}};
+    const std::vector<std::size_t> odd{0, 2};
+    EXPECT_EQ(keep_selected_points(paired, 0, odd), (std::vector<std::pair<int, std::uint64_t>>{{1, 7}, {3, 9}}));
+}
+
+}  // namespace
+}  // namespace corvanta::telemetry::track::merge

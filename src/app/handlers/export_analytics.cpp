@@ -153,44 +153,6 @@ std::uint8_t percent_reached(std::uint64_t current, std::uint64_t total) {
     return saturating_cast<std::uint8_t>(std::fmin(255.0, std::fmax(0.0, p)));
 }
 
-std::string redact_free_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '"') {
-            // A quoted name or path: keep the quotes, drop what they hold.
-            const std::size_t close = text.find('"', i + 1);
-            if (close != std::string_view::npos) {
-                out += "\"<file>\"";
-                i = close + 1;
-                continue;
-            }
-        }
-        const bool starts_path = (c == '/' || c == '~') && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '(' ||
-                                                            text[i - 1] == '\'' || text[i - 1] == '=');
-        if (starts_path) {
-            // A path may hold spaces: it runs to the next ": ", ", " or ". ", a quote, a bracket or the end.
-            std::size_t end = i;
-            while (end < text.size() && text[end] != '\'' && text[end] != '"' && text[end] != ')' &&
-                   !(end + 1 < text.size() && text[end + 1] == ' ' &&
-                     (text[end] == ':' || text[end] == ',' || text[end] == '.')))
-                ++end;
-            // Punctuation that ends a sentence or introduces an error stays.
-            while (end > i + 1 && (text[end - 1] == ':' || text[end - 1] == ',' || text[end - 1] == '.' ||
-                                   text[end - 1] == ';'))
-                --end;
-            out += "<path>";
-            i = end;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
-
 json::Value export_started_properties(const AppState& state, const ExportDialogState& dialog,
                                       const std::optional<corvanta::export_::SourceVideoDiagnostics>& diagnostics) {
     const auto c = execution::export_analytics_context(state);

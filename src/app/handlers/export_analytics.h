@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/state/app_state.h"
+#include "app/steps/encoder_attempts.h"
 #include "core/json/value.h"
 
 namespace corvanta::app::handlers::export_::execution {
@@ -41,9 +42,6 @@ std::optional<float> min_fps(const std::vector<float>& samples);
 std::string output_fps_bucket(double fps);
 // (current / total) x 100, truncated into 0..255; 0 for a total of 0.
 std::uint8_t percent_reached(std::uint64_t current, std::uint64_t total);
-// Absolute paths and quoted names in free text become placeholders, so no user path leaves the
-// machine in an analytics property or a crash report.
-std::string redact_free_text(std::string_view text);
 
 json::Value export_started_properties(const AppState& state, const ExportDialogState& dialog,
                                       const std::optional<corvanta::export_::SourceVideoDiagnostics>& diagnostics);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/steps/encoder_attempts.h"
 #include "core/text_helpers.h"
 
 namespace corvanta::app::handlers::export_::progress {
@@ -19,10 +20,7 @@ constexpr std::string_view kHeadings[] = {
     "No compatible H.265/HEVC encoder available. Tried: ",
 };
 
-struct Attempt {
-    std::string name;
-    std::string error;
-};
+using Attempt = EncoderAttempt;
 
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
@@ -72,7 +70,7 @@ std::vector<Attempt> parse_attempts(std::string_view list) {
         if (std::size_t colon = piece.find(": "); colon != std::string_view::npos) {
             std::string name = trim_unicode_whitespace(piece.substr(0, colon));
             std::string error = trim_unicode_whitespace(piece.substr(colon + 2));
-            if (!name.empty()) out.push_back({std::move(name), std::move(error)});
+            if (!name.empty()) out.push_back({std::move(name), redact_free_text(error)});
         }
         if (end == std::string_view::npos) break;
         pos = end + 2;
@@ -124,13 +122,10 @@ void encoder_failure_report(json::Value& props, std::string_view message) {
 
     json::Value list = json::Value::array(), names = json::Value::array(), errors = json::Value::object();
     for (const auto& a : attempts) {
-        json::Value entry = json::Value::object();
-        entry.set("name", a.name);
-        entry.set("error", a.error);
-        list.as_array().push_back(std::move(entry));
+        list.as_array().push_back(encoder_attempt_object(a));
         names.as_array().emplace_back(a.name);
-        errors.set(a.name, a.error);
     }
+    encoder_error_entries(attempts, errors);
     props.set("attempted_encoders", std::move(list));
     props.set("attempted_encoder_names", std::move(names));
     props.set("attempted_encoder_count", static_cast<std::uint64_t>(attempts.size()));

@@ -1,5 +1,7 @@
 #include "app/handlers/export_start.h"
 
+#include "app/segments/segment_tracking.h"
+
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -53,28 +55,74 @@ void fail_start(AppState& state, ExportDialogState& dialog, std::string message)
 
 }  // namespace
 
+ex::ExportClip export_clip_window(const timeline::Clip& c, double a, double b) {
+    const double s = c.timeline_start, d = c.duration, i = c.source_in_or_zero();
+    ex::ExportClip e;
+    if (c.reframe) {
+        e.kind = ex::ExportClip::Kind::Dual360;
+        e.recording_path = c.reframe->original;
+    }
+    e.source_path = c.path;
+    // fmax and fmin take the other value when one is NaN.
+    const double v = std::fmax(a, s);
+    e.source_start = std::fmax(v - s, 0.0) + i;
+    e.source_end = std::fmin(std::fmax(std::fmin(b, s + d) - s, 0.0) + i, d + i);
+    e.timeline_start = v;
+    e.fps = c.fps;
+    e.output_width = c.resolution.width;
+    e.output_height = c.resolution.height;
+    e.flip_horizontal = c.flip_horizontal;
+    e.flip_vertical = c.flip_vertical;
+    if (c.telemetry_sync_time) e.telemetry_mapping = ex::ClipTelemetryMapping{s, *c.telemetry_sync_time};
+    if (c.telemetry_sync_track_id) e.bound_track = corvanta::telemetry::TelemetryTrackId{c.telemetry_sync_track_id->bytes};
+    return e;
+}
+
 std::vector<ex::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b) {
     std::vector<ex::ExportClip> out;
     for (const auto& c : clips) {
-        const double s = c.timeline_start, d = c.duration, i = c.source_in_or_zero();
+        const double s = c.timeline_start, d = c.duration;
         if (!(s < b && s + d > a)) continue;
-        ex::ExportClip e;
-        if (c.reframe) {
-            e.kind = ex::ExportClip::Kind::Dual360;
-            e.recording_path = c.reframe->original;
+        out.push_back(export_clip_window(c, a, b));
+    }
+    return out;
+}
+
+std::vector<ex::ExportSegment> export_segments(std::span<const strava_types::StravaSegment> segments) {
+    std::vector<ex::ExportSegment> out;
+    for (const auto& s : segments) {
+        if (!s.visible) continue;
+        ex::ExportSegment e;
+        e.name = s.name;
+        if (s.ghost_track) {
+            std::vector<std::pair<float, float>> points;
+            points.reserve(s.ghost_track->points.size());
+            for (const auto& p : s.ghost_track->points) points.emplace_back(p.elapsed_s, p.distance_m);
+            e.stream_points = std::move(points);
         }
-        e.source_path = c.path;
-        const double v = std::fmax(a, s);
-        e.source_start = i + std::fmax(v - s, 0.0);
-        e.source_end = std::fmin(i + std::fmax(std::fmin(b, s + d) - s, 0.0), i + d);
-        e.timeline_start = v;
-        e.fps = c.fps;
-        e.output_width = c.resolution.width;
-        e.output_height = c.resolution.height;
-        e.flip_horizontal = c.flip_horizontal;
-        e.flip_vertical = c.flip_vertical;
-        if (c.telemetry_sync_time) e.telemetry_mapping = ex::ClipTelemetryMapping{s, *c.telemetry_sync_time};
-        if (c.telemetry_sync_track_id) e.bound_track = corvanta::telemetry::TelemetryTrackId{c.telemetry_sync_track_id->bytes};
+        e.gradient_profile = s.gradient_profile;
+        e.start_distance_m = s.start_distance_meters;
+        e.end_distance_m = s.end_distance_meters;
+        e.climb_category = s.climb_category;
+        e.start_time_seconds = s.start_time_seconds;
+        e.end_time_seconds = s.end_time_seconds;
+        e.start_index = s.start_index;
+        e.end_index = s.end_index;
+        e.elapsed_time = s.elapsed_time;
+        e.distance = s.distance;
+        e.average_grade = s.average_grade;
+        e.max_grade = s.max_grade;
+        e.pr_elapsed_time = s.pr_elapsed_time;
+        e.second_best_time = s.second_best_time;
+        e.kom_elapsed_time = s.kom_elapsed_time;
+        e.pr_rank = s.pr_rank;
+        e.kom_rank = s.kom_rank;
+        e.source_track_id = s.source_track_id;
+        e.is_pr = s.is_pr.value_or(false);
+        e.is_kom = s.is_kom.value_or(false);
+        e.kom_value = s.is_kom;
+        e.has_ghost_data = strava_types::has_ghost_data(s);
+        e.pr_ghost_comparison = segment_tracking::segment_result_summary(s);
         out.push_back(std::move(e));
     }
     return out;
@@ -144,6 +192,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.include_map = d.include_map;
     job.time_range = ex::TimeRange{a, b};
     job.clips = export_clips(state.timeline.clips, a, b);
+    job.segments = export_segments(state.segments);
     job.tracks = state.track_manager;
     job.telemetry_track = state.telemetry_track;
     job.telemetry_offset = state.telemetry_offset;

@@ -3,6 +3,7 @@
 // ExportJob, handed to the export service (created at the first start).
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ void stop_export_service(AppState& state);
 // Builds the job and starts it; every failure that stops the start ends as a Failed status with
 // its text, the dialog open with the user's settings.
 void start_export(AppState& state, std::optional<std::string> adapter_override = std::nullopt);
+
+// The part of a clip's source inside the range (a, b) and where it starts on the timeline; a
+// range end that is not a number counts as the clip's end, a start that is not a number as its
+// start. 360 clips keep their recording.
+corvanta::export_::ExportClip export_clip_window(const timeline::Clip& clip, double a, double b);
+
+// The visible segments, in list order, as the job carries them.
+std::vector<corvanta::export_::ExportSegment> export_segments(std::span<const strava_types::StravaSegment> segments);
 
 // The clips that overlap (a, b), in timeline order, with their source windows.
 std::vector<corvanta::export_::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b);

@@ -7,6 +7,7 @@
 #include "app/project_io/clip_records.h"
 #include "app/project_io/parallel.h"
 #include "core/log.h"
+#include "project/clip_steps.h"
 #include "core/text_helpers.h"
 
 namespace corvanta::app::project_io {
@@ -40,13 +41,12 @@ project::ProjectTimeline build_timeline(const AppState& state) {
         next_id = std::max(next_id, clip.id + 1);
         t.clips.push_back(std::move(record));
     }
+    std::size_t unplaced = 0;
     for (const auto& kept : state.kept_missing_clips) {
         const bool placed = std::any_of(state.timeline.clips.begin(), state.timeline.clips.end(),
                                         [&](const timeline::Clip& c) { return same_path(c.path, kept.path); });
         if (placed) continue;
-        auto record = kept;
-        record.id = next_id++;
-        t.clips.push_back(std::move(record));
+        t.clips.push_back(project::timeline::unplaced_clip_record(kept, next_id, unplaced++));
     }
     for (const auto& group : state.timeline.groups) t.groups.push_back(project::conversions::clip_group_to_project(group));
     t.active_clip_id = state.active_clip;
@@ -99,7 +99,7 @@ std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state) {
     if (!v2) return std::nullopt;
     v2->telemetry_auto_merged = merged;
     v2->rider_switchpoints.clear();
-    for (const auto& p : state.rider_switchpoints) v2->rider_switchpoints.push_back({p.time, p.track_id.to_string()});
+    v2->rider_switchpoints = switchpoints_to_project(state.rider_switchpoints);
     return v2;
 }
 

@@ -113,4 +113,11 @@ project::ProjectClip clip_project_record(const timeline::Clip& c) {
     return p;
 }
 
+std::vector<project::ProjectRiderSwitchpoint> switchpoints_to_project(std::span<const RiderSwitchPoint> points) {
+    std::vector<project::ProjectRiderSwitchpoint> out;
+    out.reserve(points.size());
+    for (const RiderSwitchPoint& p : points) out.push_back({p.time, p.track_id.to_string()});
+    return out;
+}
+
 }  // namespace corvanta::app::project_io

@@ -10,9 +10,9 @@ namespace corvanta::app::segment_tracking {
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::segment_tracking";
 
-bool source_track_enabled(const AppState& state, const strava_types::StravaSegment& s) {
+bool source_track_enabled(const telemetry::TrackManager& tracks, const strava_types::StravaSegment& s) {
     if (!s.source_track_id) return true;
-    const auto* entry = state.track_manager.find(*s.source_track_id);
+    const auto* entry = tracks.find(*s.source_track_id);
     return entry && entry->enabled;
 }
 
@@ -28,11 +28,22 @@ std::vector<ui::timeline::SegmentRow> segment_markers(const AppState& state) {
     markers.reserve(state.segments.size());
     const bool linked = state.strava_connection.connected();
     for (const auto& s : state.segments)
-        markers.push_back({s.name, state.telemetry_offset + s.start_time_seconds,
-                           state.telemetry_offset + s.end_time_seconds, s.visible, s.is_pr.value_or(false),
-                           s.is_kom.value_or(false), s.is_kom.has_value(), linked, source_track_enabled(state, s),
-                           s.climb_category});
+        markers.push_back(timeline_segment_marker(s, state.telemetry_offset, state.track_manager, linked));
     return markers;
+}
+
+ui::timeline::SegmentRow timeline_segment_marker(const strava_types::StravaSegment& s, double telemetry_offset,
+                                                 const telemetry::TrackManager& tracks, bool linked) {
+    return {s.name,
+            telemetry_offset + s.start_time_seconds,
+            telemetry_offset + s.end_time_seconds,
+            s.visible,
+            s.is_pr.value_or(false),
+            s.is_kom.value_or(false),
+            s.is_kom.has_value(),
+            linked,
+            source_track_enabled(tracks, s),
+            s.climb_category};
 }
 
 void sync_segments_to_timeline(AppState& state) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/json/date_time.h"
 #include "core/log.h"
 #include "core/numeric.h"
 
@@ -63,6 +64,12 @@ bool has_ghost_data(const StravaSegment& s) {
     return result;
 }
 
+json::DateTime effort_start_time(const StravaSegment& s) {
+    if (s.effort_start_date)
+        if (auto parsed = json::parse_rfc3339(*s.effort_start_date)) return *parsed;
+    return json::DateTime{};
+}
+
 StravaSegment segment_from_project(const strava::ProjectSegment& stored) {
     StravaSegment s;
     s.segment_id = stored.segment_id;
@@ -78,8 +85,14 @@ StravaSegment segment_from_project(const strava::ProjectSegment& stored) {
     s.current_effort_stats = stored.current_effort_stats;
     s.kom_elapsed_time = stored.kom_elapsed_time;
     s.distance = stored.distance;
-    s.start_distance_meters = stored.start_distance_meters;
-    s.end_distance_meters = stored.end_distance_meters;
+    // Older files carry no distance range: the whole segment from the activity's start.
+    if (stored.end_distance_meters > 0.0) {
+        s.start_distance_meters = stored.start_distance_meters;
+        s.end_distance_meters = stored.end_distance_meters;
+    } else {
+        s.start_distance_meters = 0.0;
+        s.end_distance_meters = stored.distance;
+    }
     s.average_grade = stored.average_grade;
     s.max_grade = stored.max_grade;
     s.effort_start_date = stored.effort_start_date;

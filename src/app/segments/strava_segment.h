@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json/date_time.h"
 #include "strava/activity_records.h"
 #include "strava/project_strava.h"
 #include "telemetry/track_id.h"
@@ -87,6 +88,10 @@ struct SegmentKey {
 
 // Whether the segment has a second-best time that differs from this effort's time.
 [[nodiscard]] bool has_ghost_data(const StravaSegment& s);
+
+// The effort's start in UTC; absent or unreadable gives the epoch, 1970-01-01 00:00:00 UTC. The
+// text stays as it was read, so a project saved again keeps what it held.
+[[nodiscard]] json::DateTime effort_start_time(const StravaSegment& s);
 
 // The project form and back. A stored segment carries no effort time: it is the segment's
 // span on the activity.

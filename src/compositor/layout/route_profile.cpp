@@ -1,5 +1,7 @@
 #include "compositor/layout/route_profile.h"
 
+#include "compositor/layout/route_mapping.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -193,12 +195,8 @@ std::optional<RouteProfile> RouteProfile::build(std::span<const telemetry::Telem
 
     std::vector<RoutePoint> mapped;
     mapped.reserve(taken.size());
-    for (const auto& t : taken) {
-        const double x = wlon > 1e-10 ? (t.lon - r.min_lon) / wlon : 0.5;
-        const double y = wlat > 1e-10 ? 1.0 - (t.lat - r.min_lat) / wlat : 0.5;
-        const double pr = r.total_distance_m > 0.0 ? t.dist / r.total_distance_m : 0.0;
-        mapped.push_back({to_f32(x), to_f32(y), to_f32(pr)});
-    }
+    const RouteFrame frame{r.min_lat, wlat, r.min_lon, wlon, r.total_distance_m};
+    for (const auto& t : taken) mapped.push_back(normalize_route_point({t.lat, t.lon, t.dist}, frame));
 
     const std::size_t n = mapped.size();
     const std::size_t e = breaks.size();
@@ -228,12 +226,8 @@ RouteProfile RouteProfile::rotated(float degrees) const {
     const float a = std::fmax(aspect, 1e-6f);
     const float c = std::cos(degrees * 0.017453292f);
     const float s = std::sin(degrees * 0.017453292f);
-    for (auto& p : out.points) {
-        const float dx = p.x * a - a / 2.0f;
-        const float dy = p.y - 0.5f;
-        p.x = a / 2.0f + dx * c - dy * s;
-        p.y = 0.5f + dx * s + dy * c;
-    }
+    // Turned in ground proportions: x stretched by the aspect about the centre.
+    for (auto& p : out.points) p = rotate_route_point({p.x * a, p.y, p.progress}, a / 2.0f, 0.5f, c, s);
     const Box b = box_of(out.points);
     renormalise(out.points, b);
     const float xr = b.max_x - b.min_x;
@@ -270,9 +264,8 @@ std::optional<RouteProfile> RouteProfile::sub_path(float start, float end) const
     if (pts.size() < 2) return std::nullopt;
 
     const Box b = box_of(pts);
-    renormalise(pts, b);
-    const float span = end - start;
-    for (auto& p : pts) p.progress = span > 1e-4f ? clamp_to((p.progress - start) / span, 0.0f, 1.0f) : 0.0f;
+    const SubPathBox part{b.min_x, b.min_y, start, b.max_x - b.min_x, b.max_y - b.min_y, end - start};
+    for (auto& p : pts) p = renormalize_sub_path_point(p, part);
 
     const double lat_range = max_lat - min_lat;
     const double lon_range = max_lon - min_lon;

@@ -47,16 +47,16 @@ bool is_kmh_unit(const std::string& unit) { return unit == "km/h" || unit == "kp
 
 }  // namespace
 
-std::string normalize_header(std::string_view cell) {
-    const std::size_t open = cell.find('(');
-    const std::string_view before = open == std::string_view::npos ? cell : cell.substr(0, open);
-    return text::to_lower(text::remove_whitespace(text::trim(before)));
+std::string normalize_header(std::string_view header) {
+    return text::to_lower(text::remove_whitespace(text::trim(header)));
 }
+
+std::string header_name(std::string_view cell) { return normalize_header(cell.substr(0, cell.find('('))); }
 
 bool is_header_row(const Cells& cells) {
     bool time = false, lat = false, lon = false;
     for (std::string_view c : cells) {
-        const std::string n = normalize_header(c);
+        const std::string n = header_name(c);
         time = time || n == "time";
         lat = lat || n == "latitude";
         lon = lon || n == "longitude";
@@ -83,7 +83,7 @@ Parsed<std::size_t> required_column(const ColumnMap& map, std::string_view name)
 
 Parsed<RaceBoxColumns> RaceBoxColumns::from_header(const Cells& header) {
     ColumnMap map;
-    for (std::size_t i = 0; i < header.size(); ++i) map.emplace_back(normalize_header(header[i]), i);
+    for (std::size_t i = 0; i < header.size(); ++i) map.emplace_back(header_name(header[i]), i);
     RaceBoxColumns c;
     auto time = required_column(map, "time");
     if (!time) return tl::unexpected(time.error());

@@ -19,8 +19,11 @@ using Cells = std::vector<std::string_view>;
 template <typename T>
 using Parsed = tl::expected<T, TelemetryImportError>;
 
-// Text before the first "(", without white space, lower-cased: "Speed (km/h)" -> "speed".
-[[nodiscard]] std::string normalize_header(std::string_view cell);
+// Trimmed, without white space, fully lower-cased: "Speed (km/h)" -> "speed(km/h)".
+[[nodiscard]] std::string normalize_header(std::string_view header);
+// The name a column is matched by: the normalised text before the first "(" ("Speed (km/h)" ->
+// "speed").
+[[nodiscard]] std::string header_name(std::string_view cell);
 [[nodiscard]] bool is_header_row(const Cells& cells);
 
 // Cuts a line at every comma, each cell trimmed of Unicode white space.

@@ -145,16 +145,23 @@ void TimelineCanvas::set_playhead(double t) {
     }
 }
 
-void TimelineCanvas::set_clips(const std::vector<corvanta::timeline::Clip>& clips) {
-    clip_rows.clear();
-    clip_rows.reserve(clips.size());
-    bool any_360 = false;
+std::vector<TimelineClipRow> video_clip_rows(const std::vector<corvanta::timeline::Clip>& clips,
+                                             const std::map<ClipId, corvanta::timeline::SyncConfidence>* confidence) {
+    std::vector<TimelineClipRow> rows;
+    rows.reserve(clips.size());
     for (const auto& c : clips) {
-        TimelineClipRow row{c.filename, c.id, c.timeline_start, c.duration, c.gap_before, std::nullopt};
+        TimelineClipRow row{c.filename, c.id, c.timeline_start, c.duration, c.gap_before, std::nullopt, std::nullopt};
         if (c.telemetry_sync_track_id) row.telemetry_sync_track_id = track_id_from(*c.telemetry_sync_track_id);
-        clip_rows.push_back(std::move(row));
-        any_360 = any_360 || c.reframe.has_value();
+        if (confidence)
+            if (const auto it = confidence->find(c.id); it != confidence->end()) row.sync_confidence = it->second;
+        rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+void TimelineCanvas::set_clips(const std::vector<corvanta::timeline::Clip>& clips) {
+    clip_rows = video_clip_rows(clips);
+    const bool any_360 = std::any_of(clips.begin(), clips.end(), [](const auto& c) { return c.reframe.has_value(); });
     auto lane = corvanta::timeline::camera::build_camera_lane_rows(clips);
     camera_shots = std::move(lane.shots);
     camera_clips = std::move(lane.clips);

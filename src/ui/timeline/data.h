@@ -3,6 +3,7 @@
 // entries. The widget only reads these; the application rebuilds them through the setters.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "telemetry/track_id.h"
 #include "timeline/camera_lane_rows.h"
 #include "timeline/clip.h"
+#include "timeline/sync_confidence.h"
 #include "timeline/timeline.h"
 
 namespace corvanta::ui::timeline {
@@ -36,7 +38,13 @@ struct TimelineClipRow {
     double duration = 0;
     double gap_before = 0;
     std::optional<TrackId> telemetry_sync_track_id;
+    std::optional<corvanta::timeline::SyncConfidence> sync_confidence;
 };
+
+// One video row item per clip, in order; the confidence comes from `confidence` when given.
+[[nodiscard]] std::vector<TimelineClipRow> video_clip_rows(
+    const std::vector<corvanta::timeline::Clip>& clips,
+    const std::map<ClipId, corvanta::timeline::SyncConfidence>* confidence = nullptr);
 
 struct DriftSpan {
     double start = 0, end = 0;  // timeline seconds

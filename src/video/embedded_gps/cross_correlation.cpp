@@ -192,4 +192,53 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     return Alignment{offset, confidence};
 }
 
+std::optional<double> correlation_at_lag(const std::vector<double>& a, const std::vector<double>& b, double lag_seconds,
+                                         std::size_t step) {
+    if (step == 0) step = 1;
+    const double shift_f = std::round(lag_seconds / 0.1);
+    // A shift beyond either series pairs nothing.
+    const double limit = static_cast<double>(a.size() + b.size());
+    if (!(std::fabs(shift_f) <= limit)) return std::nullopt;
+    const auto shift = static_cast<std::int64_t>(shift_f);
+    const auto in_b = [&](std::size_t k) {
+        const std::int64_t j = static_cast<std::int64_t>(k) + shift;
+        return j >= 0 && j < static_cast<std::int64_t>(b.size()) ? std::optional<std::size_t>(static_cast<std::size_t>(j))
+                                                                 : std::nullopt;
+    };
+    std::size_t n = 0;
+    double sum_a = 0.0, sum_b = 0.0;
+    for (std::size_t k = 0; k < a.size(); k += step) {
+        const auto j = in_b(k);
+        if (!j || std::isnan(a[k]) || std::isnan(b[*j])) continue;
+        ++n;
+        sum_a += a[k];
+        sum_b += b[*j];
+    }
+    if (static_cast<double>(n) * 0.1 * static_cast<double>(step) < 60.0) return std::nullopt;
+    const double mean_a = sum_a / static_cast<double>(n), mean_b = sum_b / static_cast<double>(n);
+    double cov = 0.0, var_a = 0.0, var_b = 0.0;
+    for (std::size_t k = 0; k < a.size(); k += step) {
+        const auto j = in_b(k);
+        if (!j || std::isnan(a[k]) || std::isnan(b[*j])) continue;
+        const double da = a[k] - mean_a, db = b[*j] - mean_b;
+        cov += da * db;
+        var_a += da * da;
+        var_b += db * db;
+    }
+    const double product = var_a * var_b;
+    if (!(product > 0.0)) return std::nullopt;
+    return cov / std::sqrt(product);
+}
+
+std::vector<std::pair<double, double>> lag_candidates(double base_seconds, int first_lag, int last_lag,
+                                                      const std::vector<double>& telemetry_speeds,
+                                                      const std::vector<double>& video_speeds) {
+    std::vector<std::pair<double, double>> out;
+    for (std::int64_t i = first_lag; i <= last_lag; ++i) {
+        const double t = base_seconds + 0.1 * static_cast<double>(i);
+        if (auto r = correlation_at_lag(telemetry_speeds, video_speeds, t, 1)) out.emplace_back(t, *r);
+    }
+    return out;
+}
+
 }  // namespace corvanta::video::embedded_gps::cross_correlation

@@ -24,6 +24,18 @@ struct Alignment {
     double confidence = 0;
 };
 
+// Pearson correlation of two speed series sampled every 0.1 s, sample k of `a` paired with sample
+// k + round(lag / 0.1) of `b` for every step-th k; pairs outside `b` or holding NaN are skipped.
+// None when the pairs cover less than 60 s or either series is flat over them.
+[[nodiscard]] std::optional<double> correlation_at_lag(const std::vector<double>& a, const std::vector<double>& b,
+                                                       double lag_seconds, std::size_t step);
+
+// (lag seconds, correlation) for lag index first..last at base + 0.1 i, every sample used; lags
+// without a defined correlation are left out.
+[[nodiscard]] std::vector<std::pair<double, double>> lag_candidates(double base_seconds, int first_lag, int last_lag,
+                                                                    const std::vector<double>& telemetry_speeds,
+                                                                    const std::vector<double>& video_speeds);
+
 // Nothing when either track has too little speed data; otherwise a result however weak.
 [[nodiscard]] std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video,
                                                    const telemetry::TelemetryTrack& bike, double max_lag_seconds);

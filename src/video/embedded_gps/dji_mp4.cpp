@@ -98,9 +98,17 @@ std::optional<UtcTime> parse_date_time(std::string_view s) {
     return tt::from_parts(tt::days_from_civil(y, mo, d) * 86400 + h * 3600 + mi * 60 + sec, 0);
 }
 
-std::chrono::microseconds stream_micros(double seconds) {
-    if (std::isnan(seconds)) return std::chrono::microseconds(0);
-    return std::chrono::microseconds(saturating_cast<std::int64_t>(seconds * 1'000'000.0));
+// start + seconds, truncated to whole microseconds (NaN as 0); none when the result leaves the
+// range of the time type.
+std::optional<UtcTime> offset_time(UtcTime start, double seconds) {
+    if (std::isnan(seconds)) seconds = 0.0;
+    const double micros = std::trunc(seconds * 1'000'000.0);
+    // Nanoseconds are 64-bit: keep the offset well inside before converting.
+    if (!(std::fabs(micros) < 9.0e15)) return std::nullopt;
+    std::int64_t ns = 0;
+    if (__builtin_add_overflow(start.time_since_epoch().count(), static_cast<std::int64_t>(micros) * 1000, &ns))
+        return std::nullopt;
+    return UtcTime(std::chrono::nanoseconds(ns));
 }
 
 bool mentions_position(const std::string& lower) {
@@ -242,6 +250,27 @@ std::optional<DjmdSample> decode_djmd_packet(std::span<const std::uint8_t> paylo
     return s;
 }
 
+std::optional<TelemetryPoint> sample_to_point(const DjmdSample& s, UtcTime recording_start) {
+    TelemetryPoint p;
+    p.timestamp = offset_time(recording_start, s.stream_time);
+    if (!p.timestamp) return std::nullopt;
+    p.latitude = s.latitude;
+    p.longitude = s.longitude;
+    p.elevation_m = s.elevation_m;
+    if (s.velocity) {
+        const float vx = (*s.velocity)[0], vy = (*s.velocity)[1];
+        // In the components' own single precision: (0.3, 0.4) is 0.5 exactly, not just above.
+        const double speed = std::hypot(vx, vy);
+        p.speed_mps = speed;
+        if (speed > 0.5) {
+            double heading = std::fmod(std::atan2(double(vy), double(vx)) * 180.0 / M_PI, 360.0);
+            if (heading < 0) heading += 360.0;
+            p.heading_deg = heading;
+        }
+    }
+    return p;
+}
+
 std::vector<TelemetryPoint> djmd_points(const std::vector<DjmdSample>& samples) {
     const DjmdSample* base_sample = nullptr;
     const DjmdSample* previous = nullptr;
@@ -255,26 +284,12 @@ std::vector<TelemetryPoint> djmd_points(const std::vector<DjmdSample>& samples) 
         previous = &s;
     }
     if (!base_sample) return {};
-    const UtcTime base = *base_sample->date_time - stream_micros(base_sample->stream_time);
+    const auto base = offset_time(*base_sample->date_time, -base_sample->stream_time);
+    if (!base) return {};
     std::vector<TelemetryPoint> out;
     out.reserve(samples.size());
-    for (const auto& s : samples) {
-        TelemetryPoint p;
-        p.timestamp = base + stream_micros(s.stream_time);
-        p.latitude = s.latitude;
-        p.longitude = s.longitude;
-        p.elevation_m = s.elevation_m;
-        if (s.velocity) {
-            const double speed = std::hypot(double((*s.velocity)[0]), double((*s.velocity)[1]));
-            p.speed_mps = speed;
-            if (speed > 0.5) {
-                double heading = std::fmod(std::atan2(double((*s.velocity)[1]), double((*s.velocity)[0])) * 180.0 / M_PI, 360.0);
-                if (heading < 0) heading += 360.0;
-                p.heading_deg = heading;
-            }
-        }
-        out.push_back(p);
-    }
+    for (const auto& s : samples)
+        if (auto p = sample_to_point(s, *base)) out.push_back(std::move(*p));
     telemetry::track::derive_missing_metrics(out);
     return out;
 }

@@ -78,6 +78,10 @@ struct DjmdSample {
     std::optional<UtcTime> date_time;
 };
 [[nodiscard]] std::optional<DjmdSample> decode_djmd_packet(std::span<const std::uint8_t> payload, double stream_time);
+// One sample at recording start + its stream time (whole microseconds, NaN as 0): position,
+// elevation, speed from the velocity and, above 0.5 m/s, its heading. None when that time cannot
+// be represented.
+[[nodiscard]] std::optional<TelemetryPoint> sample_to_point(const DjmdSample& sample, UtcTime recording_start);
 [[nodiscard]] std::vector<TelemetryPoint> djmd_points(const std::vector<DjmdSample>& samples);
 
 // A GPS record of a camera-telemetry reader.

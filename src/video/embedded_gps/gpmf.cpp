@@ -218,19 +218,36 @@ void parse_gpmf_packet(std::span<const std::uint8_t> payload, std::vector<Teleme
     walk_devices(payload, w, 0);
 }
 
-std::vector<TelemetryPoint> clean_points(std::vector<TelemetryPoint> points) {
-    std::erase_if(points, [](const TelemetryPoint& p) { return !p.timestamp; });
-    for (auto& p : points) {
-        bool ok = true;
-        if (p.latitude.has_value() != p.longitude.has_value()) {
-            ok = false;
-        } else if (p.latitude) {
-            const double lat = *p.latitude, lon = *p.longitude;
-            ok = std::fabs(lat) <= 90 && std::fabs(lon) <= 180 && !(std::fabs(lat) < 0.001 && std::fabs(lon) < 0.001);
-        }
-        if (p.speed_mps && !(*p.speed_mps >= 0 && *p.speed_mps <= 30)) ok = false;
-        if (!ok) p.latitude = p.longitude = p.elevation_m = p.speed_mps = std::nullopt;
+namespace {
+
+bool valid_fix(const TelemetryPoint& p) {
+    if (p.latitude.has_value() != p.longitude.has_value()) return false;
+    if (p.latitude) {
+        const double lat = std::fabs(*p.latitude), lon = std::fabs(*p.longitude);
+        // Comparisons with NaN are false, so a NaN coordinate fails here.
+        if (!(lat <= 90 && lon <= 180) || (lat < 0.001 && lon < 0.001)) return false;
     }
+    return !p.speed_mps || (*p.speed_mps >= 0 && *p.speed_mps <= 30);
+}
+
+}  // namespace
+
+std::vector<TelemetryPoint> sanitize_gpmf_points(std::vector<TelemetryPoint> points) {
+    // One pass that checks and compacts: the points are large and an hour holds tens of thousands.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        TelemetryPoint& p = points[i];
+        if (!p.timestamp) continue;
+        if (!valid_fix(p)) p.latitude = p.longitude = p.elevation_m = p.speed_mps = std::nullopt;
+        if (kept != i) points[kept] = std::move(p);
+        ++kept;
+    }
+    points.resize(kept);
+    return points;
+}
+
+std::vector<TelemetryPoint> clean_points(std::vector<TelemetryPoint> points) {
+    points = sanitize_gpmf_points(std::move(points));
     std::stable_sort(points.begin(), points.end(),
                      [](const TelemetryPoint& a, const TelemetryPoint& b) { return *a.timestamp < *b.timestamp; });
     std::vector<TelemetryPoint> out;

@@ -26,6 +26,10 @@ void parse_gpmf_packet(std::span<const std::uint8_t> payload, std::vector<Teleme
 // A GPSU text "yymmddhhmmss.sss" (trailing NULs ignored), UTC.
 [[nodiscard]] std::optional<UtcTime> parse_gpsu(std::string_view text);
 
+// Drops points without a time; blanks position, elevation and speed of a point whose fix cannot
+// be right (outside the globe, at 0,0, half a position, speed outside 0..30 m/s, NaN).
+[[nodiscard]] std::vector<TelemetryPoint> sanitize_gpmf_points(std::vector<TelemetryPoint> points);
+
 // The validity pass, time order, collapse of times within 1 ms and derived metrics.
 [[nodiscard]] std::vector<TelemetryPoint> clean_points(std::vector<TelemetryPoint> points);
 

@@ -85,10 +85,14 @@ TEST(RaceBoxCsv, UnixSecondsAreExact) {
 }
 
 TEST(RaceBoxCsv, HeaderColumnsAndSpeedUnits) {
-    EXPECT_EQ(rb::normalize_header(" Speed (km/h)"), "speed");
-    EXPECT_EQ(rb::normalize_header("G Force X"), "gforcex");
-    EXPECT_EQ(rb::normalize_header("Speed kph"), "speedkph");
-    EXPECT_EQ(rb::normalize_header("ÄLTITUDE (m)"), "ältitude");
+    EXPECT_EQ(rb::header_name(" Speed (km/h)"), "speed");
+    EXPECT_EQ(rb::header_name("G Force X"), "gforcex");
+    EXPECT_EQ(rb::header_name("Speed kph"), "speedkph");
+    EXPECT_EQ(rb::header_name("ÄLTITUDE (m)"), "ältitude");
+    EXPECT_EQ(rb::normalize_header("Speed (km/h)"), "speed(km/h)");
+    EXPECT_EQ(rb::normalize_header("\xE2\x80\x83Lean\tAngle\xC2\xA0"), "leanangle");
+    // Lower-casing may grow a character: U+0130 becomes "i" with a combining dot.
+    EXPECT_EQ(rb::normalize_header("\xC4\xB0" "D"), "i\xCC\x87" "d");
 
     struct Case {
         std::string header;

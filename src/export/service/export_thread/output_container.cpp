@@ -346,7 +346,7 @@ std::string encoder_failure_message(const std::vector<EncoderAttempt>& attempts,
     bool software = false;
     std::string software_name;
     for (const EncoderAttempt& a : attempts) {
-        tried.push_back(a.encoder + ": " + a.error);
+        tried.push_back(encoder_attempt_text(a.encoder, a.error));
         if (is_software_fallback(a.encoder)) {
             software = true;
             software_name = a.encoder;

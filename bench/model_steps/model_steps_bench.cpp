@@ -13,24 +13,7 @@
 #include "compositor/layout/route_mapping.h"
 #include "video/embedded_gps/gpmf.h"
 
-// GCC pairs the replaced operators below with its built-in new and warns about free(); both
-// sides are replaced, so the pairing is sound.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-// Counts every allocation of the process, to show that feeding the calculator allocates nothing.
-std::atomic<std::uint64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "../allocation_counter.h"
 
 namespace {
 

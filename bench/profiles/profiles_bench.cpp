@@ -19,17 +19,7 @@
 #include "telemetry/profiles/zone_profile.h"
 #include "telemetry/track_manager.h"
 
-// Counts heap allocations so the per-frame queries can show they make none. GCC flags the
-// malloc/free pair once it inlines these replacements; the pairing is correct.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<std::uint64_t> g_allocations{0};
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "../allocation_counter.h"
 
 namespace {
 

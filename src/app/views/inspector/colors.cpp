@@ -4,6 +4,7 @@
 
 #include "app/views/inspector/inspector_icons.h"
 #include "app/views/inspector/kind_table.h"
+#include "app/views/inspector/palette_chips.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
@@ -55,15 +56,13 @@ ui::Element header_button(Color displayed, std::string_view state_word, std::str
 }
 
 ui::Element palette_strip(const compositor::drawing::GradientPalette& palette) {
-    std::vector<ui::Element> cells;
-    for (float t : {0.0f, 0.5f, 1.0f}) {
-        const auto c = palette.color_at(t, 1.0f);
-        auto cell = ui::container(ui::space(Length::shrink(), Length::shrink()));
-        cell.width(12).height(16).style(ui::ContainerStyle{ui::Color{c.r, c.g, c.b, 1.0f}, std::nullopt,
-                                                           ui::Border{bs::white(0.18f), 0.5f, ui::Radius(0)}, {}});
-        cells.push_back(cell);
+    std::array<ui::Color, 3> colours{};
+    const float stops[] = {0.0f, 0.5f, 1.0f};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const auto c = palette.color_at(stops[i], 1.0f);
+        colours[i] = ui::Color{c.r, c.g, c.b, 1.0f};
     }
-    return ui::row(std::move(cells));
+    return ui::row(palette_preview_chips(colours));
 }
 
 ui::Element cyberpunk_palette(const AppState& state, OverlayType kind, const OverlayElement* element) {

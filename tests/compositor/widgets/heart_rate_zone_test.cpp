@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/graphs/hr_graph.h"
+#include "compositor/widgets/heart_rate_zone.h"
+#include "compositor/widgets/widget_fonts.h"
+#include "widget_test_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using hr_graph::HEART_RATE_ZONES;
+using style::MetricStyle;
+using testing::texts;
+
+bool has(const std::vector<std::string>& all, const std::string& t) { return std::find(all.begin(), all.end(), t) != all.end(); }
+
+TEST(HeartRateZoneTest, ZoneOfShare) {
+    struct Case {
+        std::uint8_t bpm, max_hr, zone;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 190, 1, "Recovery"}, {113, 190, 1, "Recovery"}, {114, 190, 2, "Endurance"},
+        {152, 190, 4, "Threshold"}, {171, 190, 5, "VO2max"}, {200, 190, 5, "VO2max"},
+    };
+    for (const auto& c : cases) {
+        const HeartRateZoneInfo z = heart_rate_zone_info(c.bpm, c.max_hr);
+        EXPECT_EQ(z.zone, c.zone) << int(c.bpm);
+        EXPECT_EQ(z.name, c.name) << int(c.bpm);
+        EXPECT_EQ(z.color, HEART_RATE_ZONES[c.zone - 1].colour);
+    }
+}
+
+TEST(HeartRateZoneTest, MissingMaximumAndHiddenByLook) {
+    struct Case {
+        MetricStyle style;
+        bool panel;
+    };
+    const Case cases[] = {{MetricStyle::GradientRing, true}, {MetricStyle::Modern, true}, {MetricStyle::VoxelLuxe, true},
+                          {MetricStyle::RetroPixel, true},   {MetricStyle::Editorial, false}};
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        draw_heart_rate_zone(f, {0, 0, 200, 100}, 140, 0, 1.0f, {.style = c.style});
+        const auto t = texts(f);
+        EXPECT_EQ(has(t, "HR Zones") && has(t, "Set Max HR in Inspector"), c.panel) << static_cast<int>(c.style);
+        EXPECT_FALSE(has(t, "140"));
+    }
+    for (std::uint8_t max_hr : {0, 190}) {
+        RecordingFrame hidden;
+        draw_heart_rate_zone(hidden, {0, 0, 200, 100}, 140, max_hr, 0.0f, {.style = MetricStyle::GradientRing});
+        EXPECT_TRUE(hidden.ops().empty());
+    }
+}
+
+TEST(HeartRateZoneTest, GradientRingTextsAndBar) {
+    RecordingFrame f;
+    draw_heart_rate_zone(f, {10, 20, 300, 200}, 200, 190, 1.0f, {.style = MetricStyle::GradientRing});
+    const auto t = texts(f);
+    for (const char* want : {"HEART RATE", "bpm", "Zone 5", "VO2max", "200", "105%", "MAX"}) EXPECT_TRUE(has(t, want)) << want;
+    const TextRun value = testing::run_of(f, "105%");
+    EXPECT_FLOAT_EQ(value.position.x, 10 + 0.93f * 300);
+    EXPECT_EQ(value.font, default_font());
+
+    // Panel halo, panel, track, four dim segments, the glow and the lit one.
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 9u);
+    const auto dim = std::count_if(fills.end() - 6, fills.end(), [](const FillOp& op) { return std::abs(op.colour.a - 0.12f) < 1e-6f; });
+    EXPECT_EQ(dim, 4);
+    const RectF lit = testing::bounds(fills.back().path);
+    EXPECT_NEAR(lit.y, 20 + 0.78f * 200, 1e-3);
+    EXPECT_NEAR(lit.x + lit.w, 10 + 300 - 0.07f * 300, 1e-2);  // the last segment ends the bar
+
+    RecordingFrame light;
+    draw_heart_rate_zone(light, {0, 0, 300, 200}, 0, 190, 1.0f, {.style = MetricStyle::GradientRing, .dark_background = false});
+    EXPECT_EQ(light.ops_of<FillOp>().size(), 7u);  // no panel
+    EXPECT_TRUE(light.ops_of<StrokeOp>().empty());
+    EXPECT_TRUE(has(texts(light), "0") && has(texts(light), "Zone 1") && has(texts(light), "0%"));
+}
+
+TEST(HeartRateZoneTest, LedLampsAndRounding) {
+    struct Case {
+        std::uint8_t zone;
+        int lit_glow, dim, unlit;
+    };
+    const Case cases[] = {{1, 1, 0, 4}, {3, 1, 2, 2}, {5, 1, 4, 0}};
+    for (const auto& c : cases) {
+        const auto& z = HEART_RATE_ZONES[c.zone - 1];
+        RecordingFrame f;
+        draw_heart_rate_zone_segmented_led(f, {0, 0, 300, 200}, 149.5f, {z.name, z.colour, 84.6f, c.zone}, 1.0f,
+                                           ElementStyleContext::default_context(), false, false);
+        const auto fills = f.ops_of<FillOp>();
+        ASSERT_EQ(fills.size(), 1u + 5u + 1u);  // panel, five lamps and one glow
+        const auto alpha = [&](float a) {
+            return std::count_if(fills.begin() + 1, fills.end(), [&](const FillOp& op) { return std::abs(op.colour.a - a) < 1e-6f; });
+        };
+        EXPECT_EQ(alpha(0.4f), c.lit_glow + c.unlit) << int(c.zone);  // the glow and the unlit lamps share 0.4
+        EXPECT_EQ(alpha(0.2f), c.dim) << int(c.zone);
+        EXPECT_TRUE(has(texts(f), "150") && has(texts(f), "85%"));
+    }
+    struct Radius {
+        float h, r;
+    };
+    for (const Radius c : {Radius{40, 2.4f}, Radius{200, 4.0f}}) {
+        RecordingFrame f;
+        const auto& z = HEART_RATE_ZONES[0];
+        draw_heart_rate_zone_segmented_led(f, {0, 0, 300, c.h}, 60, {z.name, z.colour, 30, 1}, 1.0f,
+                                           ElementStyleContext::default_context(), false, false);
+        const Path lamp = f.ops_of<FillOp>().back().path;  // the last, unlit lamp
+        const RectF b = testing::bounds(lamp);
+        EXPECT_NEAR(b.h, 0.12f * c.h, 1e-3);
+        EXPECT_NEAR(lamp.points().front().x - b.x, c.r, 1e-3) << c.h;  // the top edge starts after the corner
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

@@ -69,6 +69,14 @@ void draw_heart_rate_zone(DrawTarget& frame, const RectF& rect, std::uint8_t bpm
     switch (look.style) {
         case MetricStyle::GradientRing:
             return draw_heart_rate_zone_gradient_ring(frame, rect, bpm, zone, opacity, look);
+        case MetricStyle::Modern:
+        case MetricStyle::Apex:
+        case MetricStyle::Anime:
+            return draw_heart_rate_zone_modern(frame, rect, static_cast<float>(bpm), zone, opacity, ctx,
+                                               look.dark_background, look.bold_labels, look.icon_labels);
+        case MetricStyle::Cyberpunk:
+            return draw_heart_rate_zone_cyberpunk(frame, rect, static_cast<float>(bpm), zone, opacity,
+                                                  look.dark_background, ctx);
         case MetricStyle::SegmentedLed:
             return draw_heart_rate_zone_segmented_led(frame, rect, static_cast<float>(bpm), zone, opacity, ctx,
                                                       look.bold_labels, look.icon_labels);

@@ -38,6 +38,12 @@ void draw_heart_rate_zone_gradient_ring(DrawTarget& frame, const RectF& rect, st
 void draw_heart_rate_zone_segmented_led(DrawTarget& frame, const RectF& rect, float bpm, const HeartRateZoneInfo& zone,
                                         float opacity, const ElementStyleContext& context, bool bold_labels,
                                         bool icon_labels);
+void draw_heart_rate_zone_modern(DrawTarget& frame, const RectF& rect, float bpm, const HeartRateZoneInfo& zone,
+                                 float opacity, const ElementStyleContext& context, bool dark_background,
+                                 bool bold_labels, bool icon_labels);
+// Segments light from the context's palette start towards the zone colour; full at 150 % of the maximum.
+void draw_heart_rate_zone_cyberpunk(DrawTarget& frame, const RectF& rect, float bpm, const HeartRateZoneInfo& zone,
+                                    float opacity, bool dark_background, const ElementStyleContext& context);
 // The panel shown while no maximum heart rate is set.
 void draw_hr_zone_placeholder(DrawTarget& frame, const RectF& rect, float opacity, const ElementStyleContext& context);
 

@@ -115,5 +115,77 @@ TEST(HeartRateZoneTest, LedLampsAndRounding) {
     }
 }
 
+TEST(HeartRateZoneTest, ModernGeometry) {
+    const auto& z4 = HEART_RATE_ZONES[3];
+    RecordingFrame f;
+    draw_heart_rate_zone_modern(f, {0, 0, 300, 200}, 152.5f, {z4.name, z4.colour, 80.0f, 4}, 1.0f,
+                                ElementStyleContext::default_context(), true, false, false);
+    const TextRun title = testing::run_of(f, "HEART RATE");
+    EXPECT_NEAR(title.position.x, 21, 1e-3);
+    EXPECT_NEAR(title.position.y, 36, 1e-3);
+    EXPECT_NEAR(title.size, 21, 1e-3);
+    const TextRun value = testing::run_of(f, "153");
+    EXPECT_NEAR(value.position.x, 279, 1e-3);
+    EXPECT_NEAR(value.position.y, 50, 1e-3);
+    EXPECT_NEAR(value.size, 65, 1e-3);
+    EXPECT_TRUE(has(texts(f), "80%") && has(texts(f), "Zone 4") && has(texts(f), "Threshold"));
+
+    // The card, segments 1-3 dim, segment 4 and its glow, segment 5 dim.
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 7u);
+    const float lefts[] = {21, 73, 125, 177};
+    for (int i = 0; i < 4; ++i) {
+        const RectF b = testing::bounds(fills[1 + i].path);
+        EXPECT_NEAR(b.x, lefts[i], 1e-3);
+        EXPECT_NEAR(b.w, 50, 1e-3);
+        EXPECT_NEAR(b.y, 156, 1e-3);
+        EXPECT_NEAR(b.h, 9, 1e-3);
+    }
+    EXPECT_EQ(fills[4].colour, z4.colour);  // the current zone at full alpha, then its glow
+    EXPECT_FLOAT_EQ(fills[5].colour.a, 0.3f);
+    EXPECT_FLOAT_EQ(fills[6].colour.a, 0.15f);
+
+    RecordingFrame plain;
+    draw_heart_rate_zone(plain, {0, 0, 300, 200}, 150, 190, 1.0f, {.style = MetricStyle::Anime, .dark_background = false});
+    EXPECT_EQ(plain.ops_of<FillOp>().size(), 6u);  // no card
+    EXPECT_TRUE(plain.ops_of<StrokeOp>().empty());
+}
+
+TEST(HeartRateZoneTest, CyberpunkSegments) {
+    struct Case {
+        float percent;
+        std::size_t lit;
+    };
+    const Case cases[] = {{75, 10}, {150, 20}, {200, 20}, {0, 0}, {std::nanf(""), 0}};
+    const auto& z = HEART_RATE_ZONES[2];
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        // h 100: segments 7.7 wide at a pitch of 11, so 240 px holds 20.
+        draw_heart_rate_zone_cyberpunk(f, {0, 0, 240, 100}, 140, {z.name, z.colour, c.percent, 3}, 1.0f, false,
+                                       ElementStyleContext::default_context());
+        const auto fills = f.ops_of<FillOp>();
+        ASSERT_EQ(fills.size(), 20u) << c.percent;
+        // The first lit segment starts as faint as an unlit one, so look at the last lit and the first unlit.
+        for (std::size_t i = c.lit; i < fills.size(); ++i) EXPECT_EQ(fills[i].colour, (Rgba{1, 1, 1, 0.15f})) << i;
+        if (c.lit > 0) {
+            const Rgba last = fills[c.lit - 1].colour;
+            EXPECT_NEAR(last.r, z.colour.r, 1e-6);
+            EXPECT_NEAR(last.b, z.colour.b, 1e-6);
+            EXPECT_FLOAT_EQ(last.a, 1.0f);
+        }
+        EXPECT_TRUE(testing::all_finite(f));
+    }
+    RecordingFrame f;
+    draw_heart_rate_zone(f, {0, 0, 240, 100}, 142, 190, 1.0f, {.style = MetricStyle::Cyberpunk});
+    const auto t = texts(f);
+    EXPECT_TRUE(has(t, "Z3") && has(t, "75%") && has(t, "142 BPM  Tempo"));
+    EXPECT_EQ(testing::run_of(f, "Z3").colour, HEART_RATE_ZONES[2].colour);
+
+    RecordingFrame narrow;
+    draw_heart_rate_zone_cyberpunk(narrow, {0, 0, 4, 100}, 140, {z.name, z.colour, 10, 3}, 1.0f, true,
+                                   ElementStyleContext::default_context());
+    EXPECT_EQ(narrow.ops_of<FillOp>().size(), 2u);  // the square background and one segment
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::drawing

@@ -12,6 +12,7 @@
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
+#include "compositor/widgets/zone_panels.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::drawing {
@@ -39,14 +40,7 @@ HeartRateZoneInfo heart_rate_zone_info(std::uint8_t bpm, std::uint8_t max_hr) {
 }
 
 void draw_hr_zone_placeholder(DrawTarget& frame, const RectF& r, float op, const ElementStyleContext& context) {
-    const Path panel = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.12f * r.h, std::fmin(0.5f * r.w, 0.5f * r.h)));
-    frame.fill(panel, {0, 0, 0, 0.72f * op});
-    frame.stroke(panel, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
-    const float cx = r.x + 0.5f * r.w;
-    frame.fill_text(make_run("HR Zones", {cx, r.y + 0.38f * r.h}, {1, 1, 1, 0.95f * op}, 0.18f * r.h, default_font(),
-                             HAlign::Center));
-    frame.fill_text(make_run("Set Max HR in Inspector", {cx, r.y + 0.62f * r.h}, scaled_alpha(context.accent_color, op),
-                             0.12f * r.h, default_font(), HAlign::Center));
+    draw_zone_prompt(frame, r, op, context, "HR Zones", "Set Max HR in Inspector");
 }
 
 void draw_heart_rate_zone(DrawTarget& frame, const RectF& rect, std::uint8_t bpm, std::uint8_t max_hr, float opacity,

@@ -7,12 +7,12 @@
 
 #include "compositor/drawing/shapes.h"
 #include "compositor/graphs/hr_graph.h"
-#include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/heart_rate_zone.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
+#include "compositor/widgets/zone_panels.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::drawing {
@@ -83,44 +83,11 @@ void draw_heart_rate_zone_modern(DrawTarget& frame, const RectF& r, float bpm, c
 
 void draw_heart_rate_zone_cyberpunk(DrawTarget& frame, const RectF& r, float bpm, const HeartRateZoneInfo& zone,
                                     float op, bool dark_background, const ElementStyleContext& ctx) {
-    const float x = r.x, y = r.y, w = r.w, h = r.h;
-    if (dark_background) frame.fill(rect_path(x, y, w, h), {0, 0, 0, 0.6f * op});
-    const float pct = zone.percent_of_max;
-    const float f = std::isnan(pct) ? 0.0f : std::clamp(pct / 150.0f, 0.0f, 1.0f);
-    const GradientPalette& palette = palette_by_id(ctx.palette_id);
-    Rgba s{0, 0, 0, 1}, e{0, 0, 0, 1};
-    float m = 0.0f;
-    if (palette.id == "default") {
-        s = {1, 1, 1, 1};
-        e = zone.color;
-        m = zone.color.a;
-    } else if (!palette.stops.empty()) {
-        s = palette.color_at(0.05f, 1.0f);
-        e = palette.color_at(f, 1.0f);
-        m = 1.0f;
-    }
-    const Font font = cyberpunk_font(ctx);
-    const float x0 = x + 0.03f * w;
-    frame.fill_text(make_run(fmt::format("Z{}", zone.zone), {x0, y + 0.25f * h}, with_alpha(e, m * op), 0.38f * h, font,
-                             HAlign::Left));
-    frame.fill_text(make_run(fmt::format("{}%", round_half_away_i32(pct)), {x + 0.97f * w, y + 0.25f * h},
-                             {1, 1, 1, 0.85f * op}, 0.16f * h, font, HAlign::Right));
-    frame.fill_text(make_run(fmt::format("{} BPM  {}", round_half_away_i32(bpm), zone.name), {x0, y + 0.48f * h},
-                             {1, 1, 1, 0.85f * op}, 0.14f * h, font, HAlign::Left));
-
-    const float top = y + 0.64f * h, b = 0.22f * h;
-    const float sw = std::fmax(0.35f * b, 3.0f), pitch = sw + std::fmax(0.15f * b, 1.5f);
-    const std::int32_t n = std::max(saturating_cast<std::int32_t>(std::floor(0.94f * w / pitch)), 1);
-    const std::int32_t k = std::min(n, round_half_away_i32(f * static_cast<float>(n)));
-    for (std::int32_t i = 0; i < n; ++i) {
-        const Path seg = rect_path(x0 + static_cast<float>(i) * pitch, top, sw, b);
-        if (i < k) {
-            const float t = k < 2 ? 1.0f : static_cast<float>(i) / static_cast<float>(k - 1);
-            frame.fill(seg, mix_rgb(s, e, t, (0.15f + 0.85f * t) * op));
-        } else {
-            frame.fill(seg, with_alpha(s, 0.15f * op));
-        }
-    }
+    draw_cyberpunk_zone_card(frame, r,
+                             {zone.zone, zone.color, zone.percent_of_max,
+                              fmt::format("{}%", round_half_away_i32(zone.percent_of_max)),
+                              fmt::format("{} BPM  {}", round_half_away_i32(bpm), zone.name)},
+                             op, dark_background, ctx);
 }
 
 }  // namespace corvanta::compositor::drawing

@@ -1,0 +1,58 @@
+#include "compositor/widgets/power_zones.h"
+
+#include <fmt/format.h>
+
+#include "compositor/graphs/power_graph.h"
+#include "compositor/widgets/look_support.h"
+#include "compositor/widgets/zone_panels.h"
+#include "core/numeric.h"
+
+namespace corvanta::compositor::drawing {
+
+using style::MetricStyle;
+
+PowerZoneInfo power_zone_info(float watts, float ftp) {
+    const float share = watts / ftp * 100.0f;
+    const auto& z = power_graph::zones::POWER_ZONES[power_graph::zones::zone_for_percent(share)];
+    return {z.name, z.colour, share, z.number};
+}
+
+void draw_power_zones_missing_ftp(DrawTarget& frame, const RectF& r, float op, const ElementStyleContext& context) {
+    draw_zone_prompt(frame, r, op, context, "Power Zones", "Set FTP in Inspector");
+}
+
+void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float ftp, float opacity,
+                      const PowerZonesLook& look) {
+    if (!visible_opacity(opacity)) return;
+    const ElementStyleContext fallback = ElementStyleContext::default_context();
+    const ElementStyleContext& ctx = look.context ? *look.context : fallback;
+    // A NaN FTP counts as not set.
+    if (!(ftp > 0.0f)) {
+        switch (look.style) {
+            case MetricStyle::Minimal:
+            case MetricStyle::Editorial:
+            case MetricStyle::RaceBroadcast:
+                return;  // the text looks' zone header
+            default:
+                return draw_power_zones_missing_ftp(frame, rect, opacity, ctx);
+        }
+    }
+    const PowerZoneInfo zone = power_zone_info(watts, ftp);
+    switch (look.style) {
+        case MetricStyle::Cyberpunk:
+            return draw_power_zones_cyberpunk(frame, rect, watts, zone, opacity, look.dark_background, ctx);
+        default:
+            return;
+    }
+}
+
+void draw_power_zones_cyberpunk(DrawTarget& frame, const RectF& r, float watts, const PowerZoneInfo& zone, float op,
+                                bool dark_background, const ElementStyleContext& ctx) {
+    draw_cyberpunk_zone_card(frame, r,
+                             {zone.zone, zone.color, zone.percent_of_ftp,
+                              fmt::format("{}% FTP", round_half_away_i32(zone.percent_of_ftp)),
+                              fmt::format("{}W  {}", round_half_away_i32(watts), zone.name)},
+                             op, dark_background, ctx);
+}
+
+}  // namespace corvanta::compositor::drawing

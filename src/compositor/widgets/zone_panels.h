@@ -1,0 +1,29 @@
+#pragma once
+// Pieces the heart-rate and power zone widgets share: the panel that asks for a missing threshold
+// and the cyberpunk zone tag with its segment bar.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "compositor/drawing/draw_target.h"
+#include "compositor/drawing/element_style_context.h"
+
+namespace corvanta::compositor::drawing {
+
+// A dark rounded panel with a white title above the hint in the context's accent colour.
+void draw_zone_prompt(DrawTarget& frame, const RectF& rect, float opacity, const ElementStyleContext& context,
+                      std::string_view title, std::string_view hint);
+
+struct CyberpunkZoneCard {
+    std::uint8_t zone = 1;
+    Rgba zone_colour;
+    float percent = 0.0f;  // share of the threshold; the bar is full at 150
+    std::string share_text;
+    std::string detail_text;
+};
+// Square dark background when asked, "Z<n>", the share, the detail line and a bar of small
+// segments running from the palette's start colour to its end.
+void draw_cyberpunk_zone_card(DrawTarget& frame, const RectF& rect, const CyberpunkZoneCard& card, float opacity,
+                              bool dark_background, const ElementStyleContext& context);
+
+}  // namespace corvanta::compositor::drawing

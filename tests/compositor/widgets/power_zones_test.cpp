@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/graphs/power_graph.h"
+#include "compositor/widgets/power_zones.h"
+#include "widget_test_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using power_graph::zones::POWER_ZONES;
+using style::MetricStyle;
+using testing::texts;
+
+bool has(const std::vector<std::string>& all, const std::string& t) { return std::find(all.begin(), all.end(), t) != all.end(); }
+
+TEST(PowerZonesTest, ZoneOfShare) {
+    struct Case {
+        float watts, ftp;
+        std::uint8_t zone;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 250, 1, "Recovery"},   {137.5f, 250, 2, "Endurance"}, {250, 250, 4, "Threshold"},
+        {375, 250, 7, "Sprint"},   {374, 250, 6, "Anaerobic"},    {std::nanf(""), 250, 7, "Sprint"},
+    };
+    for (const auto& c : cases) {
+        const PowerZoneInfo z = power_zone_info(c.watts, c.ftp);
+        EXPECT_EQ(z.zone, c.zone) << c.watts;
+        EXPECT_EQ(z.name, c.name) << c.watts;
+        EXPECT_EQ(z.color, POWER_ZONES[c.zone - 1].colour);
+    }
+}
+
+TEST(PowerZonesTest, MissingFtpByLook) {
+    struct Case {
+        MetricStyle style;
+        float ftp;
+        bool panel;
+    };
+    const Case cases[] = {{MetricStyle::Modern, 0, true},       {MetricStyle::Cyberpunk, 0, true},
+                          {MetricStyle::VoxelLuxe, 0, true},    {MetricStyle::Editorial, 0, false},
+                          {MetricStyle::Cyberpunk, std::nanf(""), true}};
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        draw_power_zones(f, {0, 0, 200, 100}, 250, c.ftp, 1.0f, {.style = c.style});
+        const auto t = texts(f);
+        EXPECT_EQ(has(t, "Power Zones") && has(t, "Set FTP in Inspector"), c.panel) << static_cast<int>(c.style);
+        EXPECT_FALSE(has(t, "Z4"));
+    }
+    RecordingFrame hidden;
+    draw_power_zones(hidden, {0, 0, 200, 100}, 250, 0, 0.0f, {.style = MetricStyle::Modern});
+    EXPECT_TRUE(hidden.ops().empty());
+}
+
+TEST(PowerZonesTest, CyberpunkCard) {
+    struct Case {
+        float watts;
+        std::size_t lit;
+        const char* share;
+        const char* detail;
+    };
+    // 400 x 100: segments 7.7 wide at a pitch of 11, 34 of them.
+    const Case cases[] = {{0, 0, "0% FTP", "0W  Recovery"},
+                          {250, 23, "100% FTP", "250W  Threshold"},
+                          {500, 34, "200% FTP", "500W  Sprint"},
+                          {6, 1, "2% FTP", "6W  Recovery"}};
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        draw_power_zones(f, {10, 0, 400, 100}, c.watts, 250, 1.0f, {.style = MetricStyle::Cyberpunk});
+        const auto t = texts(f);
+        EXPECT_TRUE(has(t, c.share) && has(t, c.detail)) << c.watts;
+        const auto fills = f.ops_of<FillOp>();
+        ASSERT_EQ(fills.size(), 35u);  // the square background and the segments
+        EXPECT_EQ(testing::bounds(fills[0].path).w, 400.0f);
+        for (std::size_t i = 1 + c.lit; i < fills.size(); ++i) EXPECT_FLOAT_EQ(fills[i].colour.a, 0.15f) << i;
+        if (c.lit > 0) EXPECT_FLOAT_EQ(fills[c.lit].colour.a, 1.0f) << c.watts;  // the last lit one at full strength
+        EXPECT_NEAR(testing::bounds(fills[1].path).x, 10 + 12, 1e-3);
+    }
+    // A palette other than the default colours the tag from the palette, not the zone.
+    ElementStyleContext ctx = ElementStyleContext::default_context();
+    ctx.palette_id = "no such palette";
+    RecordingFrame unknown;
+    draw_power_zones(unknown, {0, 0, 400, 100}, 250, 250, 1.0f, {.style = MetricStyle::Cyberpunk, .context = &ctx});
+    EXPECT_EQ(testing::run_of(unknown, "Z4").colour, POWER_ZONES[3].colour);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

@@ -1,5 +1,6 @@
 #include "compositor/widgets/heart_rate_zone.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -31,7 +32,18 @@ Rgba scaled_alpha(Rgba c, float k) { return with_alpha(c, c.a * k); }
 
 std::string percent_text(float share) { return fmt::format("{}%", round_half_away_i32(share)); }
 
+constexpr std::array<Rgba, HEART_RATE_ZONES.size()> kZoneColours = [] {
+    std::array<Rgba, HEART_RATE_ZONES.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = HEART_RATE_ZONES[i].colour;
+    return out;
+}();
+
 }  // namespace
+
+ZoneCard heart_rate_zone_card(std::string value, const HeartRateZoneInfo& zone) {
+    return {"HEART RATE", "MAX", svg_icons::icon_svg(svg_icons::Icon::InformationDisc), "bpm", std::string(zone.name),
+            std::move(value), percent_text(zone.percent_of_max), zone.zone, kZoneColours};
+}
 
 HeartRateZoneInfo heart_rate_zone_info(std::uint8_t bpm, std::uint8_t max_hr) {
     const float share = static_cast<float>(bpm) / static_cast<float>(max_hr) * 100.0f;
@@ -81,63 +93,25 @@ void draw_heart_rate_zone(DrawTarget& frame, const RectF& rect, std::uint8_t bpm
 
 void draw_heart_rate_zone_gradient_ring(DrawTarget& frame, const RectF& r, std::uint8_t bpm,
                                         const HeartRateZoneInfo& zone, float op, const HeartRateZoneLook& look) {
-    const float x = r.x, y = r.y, w = r.w, h = r.h;
     const ElementStyleContext fallback = ElementStyleContext::default_context();
     const ElementStyleContext& ctx = look.context ? *look.context : fallback;
-    const bool bold = look.bold_labels;
-    const AccentPalette p = AccentPalette::from_accent(look.gradient_accent);
-    const float bw = 0.012f * h;
-    if (look.dark_background) {
-        frame.fill(rounded_rect_clamped(x - 0.02f * h, y - 0.02f * h, w + 0.04f * h, h + 0.04f * h, 0.16f * h),
-                   scaled_alpha(p.halo, op));
-        const Path panel = rounded_rect_clamped(x, y, w, h, 0.14f * h);
-        frame.fill(panel, scaled_alpha(p.panel, op));
-        frame.stroke(panel, Stroke(scaled_alpha(p.border, op), bw));
-    }
-    const Font font = label_font(ctx, bold);
-    const Font value_font = default_font();
-    const float lx = x + 0.07f * w, rx = x + 0.93f * w;
-    if (look.icon_labels)
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label("HEART RATE"), lx + 0.065625f * h, y + 0.18f * h,
-                             0.13125f * h, scaled_alpha(p.text_muted, op), op, bold);
-    else
-        text(frame, "HEART RATE", lx, y + 0.18f * h, scaled_alpha(p.text_muted, op), 0.105f * h, font, HAlign::Left, op,
-             bold);
-    text(frame, "bpm", lx, y + 0.32f * h, mix_rgb(p.accent, p.accent_secondary, 0.3f, op), 0.09f * h, font,
-         HAlign::Left, op, bold);
-    text(frame, fmt::format("Zone {}", zone.zone), lx, y + 0.5f * h, scaled_alpha(zone.color, op), 0.09f * h, font,
-         HAlign::Left, op, bold);
-    text(frame, std::string(zone.name), lx, y + 0.62f * h, scaled_alpha(p.text_secondary, op), 0.078f * h, font,
-         HAlign::Left, op, bold);
-    const std::string value = fmt::format("{}", bpm);
-    frame.fill_text(make_run(value, {rx + bw, y + 0.25f * h + bw}, {0, 0, 0, 0.3f * op}, 0.325f * h, value_font,
-                             HAlign::Right));
-    frame.fill_text(make_run(value, {rx, y + 0.25f * h}, scaled_alpha(p.text, op), 0.325f * h, value_font, HAlign::Right));
-    frame.fill_text(make_run(percent_text(zone.percent_of_max), {rx, y + 0.5f * h},
-                             mix_rgb(p.accent, p.accent_secondary, 0.5f, op), 0.14f * h, value_font, HAlign::Right));
-    if (look.icon_labels)
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label("MAX"), rx - 0.04875f * h, y + 0.62f * h, 0.0975f * h,
-                             scaled_alpha(p.text_secondary, op), op, bold);
-    else
-        text(frame, "MAX", rx, y + 0.62f * h, scaled_alpha(p.text_secondary, op), 0.078f * h, font, HAlign::Right, op,
-             bold);
+    draw_zone_card_gradient_ring(frame, r, heart_rate_zone_card(fmt::format("{}", bpm), zone), op, ctx,
+                                 look.dark_background, look.gradient_accent, look.bold_labels, look.icon_labels);
+}
 
-    const float D = 0.86f * w, bx = x + (w - D) / 2.0f, by = y + 0.78f * h, C = 0.05f * h;
-    frame.fill(rounded_rect_path(bx, by, D, C, std::fmin(D / 2.0f, C / 2.0f)), scaled_alpha(p.track, op));
-    const float sw = (D - 4.0f * bw) / 5.0f, radius = std::fmin(sw / 2.0f, C / 2.0f);
-    for (std::size_t i = 0; i < HEART_RATE_ZONES.size(); ++i) {
-        const Rgba zi = HEART_RATE_ZONES[i].colour;
-        const float sx = bx + static_cast<float>(i) * (sw + bw);
-        if (i + 1 == zone.zone) {
-            const float g = 0.025f * h;
-            frame.fill(rounded_rect_path(sx - g, by - g, sw + 2 * g, C + 2 * g, std::fmin(C / 2 + g, sw / 2 + g)),
-                       mix_rgb(p.glow, zi, 0.5f, 0.35f * op));
-            const Rgba tint = mix_rgb(p.accent, p.accent_secondary, std::fmin(static_cast<float>(i) / 6.0f, 1.0f), 1.0f);
-            frame.fill(rounded_rect_path(sx, by, sw, C, radius), mix_rgb(zi, tint, 0.4f, op));
-        } else {
-            frame.fill(rounded_rect_path(sx, by, sw, C, radius), with_alpha(zi, 0.12f * op));
-        }
-    }
+void draw_heart_rate_zone_modern(DrawTarget& frame, const RectF& r, float bpm, const HeartRateZoneInfo& zone, float op,
+                                 const ElementStyleContext& ctx, bool dark_background, bool bold, bool icons) {
+    draw_zone_card_modern(frame, r, heart_rate_zone_card(fmt::format("{}", round_half_away_i32(bpm)), zone), op, ctx,
+                          dark_background, bold, icons);
+}
+
+void draw_heart_rate_zone_cyberpunk(DrawTarget& frame, const RectF& r, float bpm, const HeartRateZoneInfo& zone,
+                                    float op, bool dark_background, const ElementStyleContext& ctx) {
+    draw_cyberpunk_zone_card(frame, r,
+                             {zone.zone, zone.color, zone.percent_of_max,
+                              fmt::format("{}%", round_half_away_i32(zone.percent_of_max)),
+                              fmt::format("{} BPM  {}", round_half_away_i32(bpm), zone.name)},
+                             op, dark_background, ctx);
 }
 
 void draw_heart_rate_zone_segmented_led(DrawTarget& frame, const RectF& r, float bpm, const HeartRateZoneInfo& zone,

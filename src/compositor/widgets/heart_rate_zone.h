@@ -2,11 +2,13 @@
 // The heart-rate zone widget: the current heart rate, its share of the rider's maximum and the
 // zone that share falls in, in each metric look.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "compositor/drawing/draw_target.h"
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/style/style_enums.h"
+#include "compositor/widgets/zone_panels.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -19,6 +21,9 @@ struct HeartRateZoneInfo {
 
 // The zone of a heart rate at a maximum that is not 0.
 [[nodiscard]] HeartRateZoneInfo heart_rate_zone_info(std::uint8_t bpm, std::uint8_t max_hr);
+
+// The texts and zone bar of the modern and gradient-ring looks for a value text.
+[[nodiscard]] ZoneCard heart_rate_zone_card(std::string value, const HeartRateZoneInfo& zone);
 
 struct HeartRateZoneLook {
     style::MetricStyle style = style::MetricStyle::Modern;

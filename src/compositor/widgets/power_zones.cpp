@@ -1,15 +1,43 @@
 #include "compositor/widgets/power_zones.h"
 
+#include <array>
+#include <string>
+
 #include <fmt/format.h>
 
 #include "compositor/graphs/power_graph.h"
 #include "compositor/widgets/look_support.h"
+#include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/zone_panels.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::drawing {
 
 using style::MetricStyle;
+using power_graph::zones::POWER_ZONES;
+
+namespace {
+
+constexpr std::array<Rgba, POWER_ZONES.size()> kZoneColours = [] {
+    std::array<Rgba, POWER_ZONES.size()> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = POWER_ZONES[i].colour;
+    return out;
+}();
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+}  // namespace
+
+ZoneCard power_zone_card(float watts, const PowerZoneInfo& zone) {
+    const std::string_view bolt = svg_icons::icon_for_label("POWER");
+    return {"POWER", "FTP", bolt, "watts", upper(zone.name), fmt::format("{}", round_half_away_i32(watts)),
+            fmt::format("{}%", round_half_away_i32(zone.percent_of_ftp)), zone.zone, kZoneColours};
+}
 
 PowerZoneInfo power_zone_info(float watts, float ftp) {
     const float share = watts / ftp * 100.0f;
@@ -39,6 +67,15 @@ void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float f
     }
     const PowerZoneInfo zone = power_zone_info(watts, ftp);
     switch (look.style) {
+        case MetricStyle::Modern:
+        case MetricStyle::Apex:
+        case MetricStyle::Anime:
+            return draw_zone_card_modern(frame, rect, power_zone_card(watts, zone), opacity, ctx, look.dark_background,
+                                         look.bold_labels, look.icon_labels);
+        case MetricStyle::GradientRing:
+            return draw_zone_card_gradient_ring(frame, rect, power_zone_card(watts, zone), opacity, ctx,
+                                                look.dark_background, look.gradient_accent, look.bold_labels,
+                                                look.icon_labels);
         case MetricStyle::Cyberpunk:
             return draw_power_zones_cyberpunk(frame, rect, watts, zone, opacity, look.dark_background, ctx);
         default:

@@ -6,6 +6,7 @@
 #include "compositor/drawing/draw_target.h"
 #include "compositor/drawing/element_style_context.h"
 #include "compositor/style/style_enums.h"
+#include "compositor/widgets/zone_panels.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -18,6 +19,9 @@ struct PowerZoneInfo {
 
 // The zone of a power at an FTP above 0; a share that is not a number counts as the top zone.
 [[nodiscard]] PowerZoneInfo power_zone_info(float watts, float ftp);
+
+// The texts and seven-segment bar of the modern and gradient-ring looks.
+[[nodiscard]] ZoneCard power_zone_card(float watts, const PowerZoneInfo& zone);
 
 struct PowerZonesLook {
     style::MetricStyle style = style::MetricStyle::Modern;

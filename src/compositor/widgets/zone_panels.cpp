@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
+#include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
+#include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -67,6 +69,120 @@ void draw_cyberpunk_zone_card(DrawTarget& frame, const RectF& r, const Cyberpunk
             frame.fill(seg, mix_rgb(s, e, t, (0.15f + 0.85f * t) * op));
         } else {
             frame.fill(seg, with_alpha(s, 0.15f * op));
+        }
+    }
+}
+
+}  // namespace corvanta::compositor::drawing
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+void label(DrawTarget& frame, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h,
+           float op, bool shadow) {
+    draw_run(frame, make_run(std::move(content), {x, y}, colour, size, font, h), op, shadow);
+}
+
+Rgba scaled_alpha(Rgba c, float k) { return with_alpha(c, c.a * k); }
+
+struct CardColours {
+    Rgba title, unit, zone_name, value, percent, threshold;
+};
+
+// The label column, both figures and the threshold label, placed alike in the modern and gradient looks.
+void card_texts(DrawTarget& frame, const RectF& r, const ZoneCard& card, const CardColours& c, float op,
+                const ElementStyleContext& ctx, bool bold, bool icons, float value_shadow) {
+    const float x = r.x, y = r.y, w = r.w, h = r.h, lx = x + 0.07f * w, rx = x + 0.93f * w;
+    const Font font = label_font(ctx, bold);
+    if (icons)
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.065625f * h, y + 0.18f * h,
+                             0.13125f * h, c.title, op, bold);
+    else
+        label(frame, std::string(card.title), lx, y + 0.18f * h, c.title, 0.105f * h, font, HAlign::Left, op, bold);
+    label(frame, std::string(card.unit), lx, y + 0.32f * h, c.unit, 0.09f * h, font, HAlign::Left, op, bold);
+    const Rgba zone_colour = card.colours[card.zone - 1];
+    label(frame, fmt::format("Zone {}", card.zone), lx, y + 0.5f * h, scaled_alpha(zone_colour, op), 0.09f * h, font,
+          HAlign::Left, op, bold);
+    label(frame, card.zone_name, lx, y + 0.62f * h, c.zone_name, 0.078f * h, font, HAlign::Left, op, bold);
+    if (value_shadow > 0.0f)
+        frame.fill_text(make_run(card.value, {rx + value_shadow, y + 0.25f * h + value_shadow}, {0, 0, 0, 0.3f * op},
+                                 0.325f * h, default_font(), HAlign::Right));
+    frame.fill_text(make_run(card.value, {rx, y + 0.25f * h}, c.value, 0.325f * h, default_font(), HAlign::Right));
+    frame.fill_text(make_run(card.percent, {rx, y + 0.5f * h}, c.percent, 0.14f * h, default_font(), HAlign::Right));
+    if (icons)
+        svg_icons::fill_icon(frame, card.threshold_icon, rx - 0.04875f * h, y + 0.62f * h, 0.0975f * h, c.threshold, op,
+                             bold);
+    else
+        label(frame, std::string(card.threshold), rx, y + 0.62f * h, c.threshold, 0.078f * h, font, HAlign::Right, op,
+              bold);
+}
+
+}  // namespace
+
+void draw_zone_card_modern(DrawTarget& frame, const RectF& r, const ZoneCard& card, float op,
+                           const ElementStyleContext& ctx, bool dark_background, bool bold, bool icons) {
+    const float x = r.x, y = r.y, w = r.w, h = r.h;
+    if (dark_background) {
+        const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.5f * h, std::fmin(0.5f * w, 0.12f * h)));
+        frame.fill(panel, {0, 0, 0, 0.72f * op});
+        frame.stroke(panel, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
+    }
+    const Rgba faint{1, 1, 1, 0.55f * op}, accent = scaled_alpha(ctx.accent_color, op);
+    card_texts(frame, r, card, {{0.86f, 0.86f, 0.87f, 0.6f * op}, accent, faint, {1, 1, 1, 0.95f * op}, accent, faint},
+               op, ctx, bold, icons, 0.0f);
+
+    const auto n = static_cast<float>(card.colours.size());
+    const float lx = x + 0.07f * w, gap = 0.01f * h, by = y + 0.78f * h, bh = 0.045f * h;
+    const float sw = (0.86f * w - (n - 1.0f) * gap) / n, radius = std::fmin(0.0225f * h, 0.5f * sw);
+    for (std::size_t i = 0; i < card.colours.size(); ++i) {
+        const Rgba zi = card.colours[i];
+        const float sx = lx + static_cast<float>(i) * (sw + gap);
+        if (i + 1 == card.zone) {
+            frame.fill(rounded_rect_path(sx, by, sw, bh, radius), with_alpha(zi, op));
+            const float g = 0.02f * h, gw = sw + 2 * g, gh = bh + 2 * g;
+            frame.fill(rounded_rect_path(sx - g, by - g, gw, gh, std::fmin(0.5f * gh, std::fmin(0.0425f * h, 0.5f * gw))),
+                       with_alpha(zi, 0.3f * op));
+        } else {
+            frame.fill(rounded_rect_path(sx, by, sw, bh, radius), with_alpha(zi, 0.15f * op));
+        }
+    }
+}
+
+void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneCard& card, float op,
+                                  const ElementStyleContext& ctx, bool dark_background, Rgba accent_source, bool bold,
+                                  bool icons) {
+    const float x = r.x, y = r.y, w = r.w, h = r.h;
+    const AccentPalette p = AccentPalette::from_accent(accent_source);
+    const float bw = 0.012f * h;
+    if (dark_background) {
+        frame.fill(rounded_rect_clamped(x - 0.02f * h, y - 0.02f * h, w + 0.04f * h, h + 0.04f * h, 0.16f * h),
+                   scaled_alpha(p.halo, op));
+        const Path panel = rounded_rect_clamped(x, y, w, h, 0.14f * h);
+        frame.fill(panel, scaled_alpha(p.panel, op));
+        frame.stroke(panel, Stroke(scaled_alpha(p.border, op), bw));
+    }
+    card_texts(frame, r, card,
+               {scaled_alpha(p.text_muted, op), mix_rgb(p.accent, p.accent_secondary, 0.3f, op),
+                scaled_alpha(p.text_secondary, op), scaled_alpha(p.text, op),
+                mix_rgb(p.accent, p.accent_secondary, 0.5f, op), scaled_alpha(p.text_secondary, op)},
+               op, ctx, bold, icons, bw);
+
+    const auto n = static_cast<float>(card.colours.size());
+    const float D = 0.86f * w, bx = x + 0.07f * w, by = y + 0.78f * h, C = 0.05f * h;
+    frame.fill(rounded_rect_path(bx, by, D, C, std::fmin(D / 2.0f, C / 2.0f)), scaled_alpha(p.track, op));
+    const float sw = (D - (n - 1.0f) * bw) / n, radius = std::fmin(sw / 2.0f, C / 2.0f);
+    for (std::size_t i = 0; i < card.colours.size(); ++i) {
+        const Rgba zi = card.colours[i];
+        const float sx = bx + static_cast<float>(i) * (sw + bw);
+        if (i + 1 == card.zone) {
+            const float g = 0.025f * h;
+            frame.fill(rounded_rect_path(sx - g, by - g, sw + 2 * g, C + 2 * g, std::fmin(C / 2 + g, sw / 2 + g)),
+                       mix_rgb(p.glow, zi, 0.5f, 0.35f * op));
+            const Rgba tint = mix_rgb(p.accent, p.accent_secondary, std::fmin(static_cast<float>(i) / 6.0f, 1.0f), 1.0f);
+            frame.fill(rounded_rect_path(sx, by, sw, C, radius), mix_rgb(zi, tint, 0.4f, op));
+        } else {
+            frame.fill(rounded_rect_path(sx, by, sw, C, radius), with_alpha(zi, 0.12f * op));
         }
     }
 }

@@ -77,7 +77,9 @@ TEST(PowerZonesTest, CyberpunkCard) {
         ASSERT_EQ(fills.size(), 35u);  // the square background and the segments
         EXPECT_EQ(testing::bounds(fills[0].path).w, 400.0f);
         for (std::size_t i = 1 + c.lit; i < fills.size(); ++i) EXPECT_FLOAT_EQ(fills[i].colour.a, 0.15f) << i;
-        if (c.lit > 0) EXPECT_FLOAT_EQ(fills[c.lit].colour.a, 1.0f) << c.watts;  // the last lit one at full strength
+        if (c.lit > 0) {
+            EXPECT_FLOAT_EQ(fills[c.lit].colour.a, 1.0f) << c.watts;  // the last lit one at full strength
+        }
         EXPECT_NEAR(testing::bounds(fills[1].path).x, 10 + 12, 1e-3);
     }
     // A palette other than the default colours the tag from the palette, not the zone.
@@ -86,6 +88,45 @@ TEST(PowerZonesTest, CyberpunkCard) {
     RecordingFrame unknown;
     draw_power_zones(unknown, {0, 0, 400, 100}, 250, 250, 1.0f, {.style = MetricStyle::Cyberpunk, .context = &ctx});
     EXPECT_EQ(testing::run_of(unknown, "Z4").colour, POWER_ZONES[3].colour);
+}
+
+TEST(PowerZonesTest, ModernAndGradientRingCards) {
+    struct Case {
+        MetricStyle style;
+        bool dark;
+        std::size_t fills;  // background layers, the bar's layers and the glow
+        float segment_w, top;
+        float current_alpha;
+    };
+    const Case cases[] = {
+        {MetricStyle::Modern, true, 1 + 7 + 1, (344.0f - 12.0f) / 7.0f, 156, 1.0f},
+        {MetricStyle::Anime, false, 7 + 1, (344.0f - 12.0f) / 7.0f, 156, 1.0f},
+        {MetricStyle::GradientRing, true, 2 + 1 + 7 + 1, (344.0f - 14.4f) / 7.0f, 156, 1.0f},
+        {MetricStyle::GradientRing, false, 1 + 7 + 1, (344.0f - 14.4f) / 7.0f, 156, 1.0f},
+    };
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        draw_power_zones(f, {0, 0, 400, 200}, 250, 250, 1.0f, {.style = c.style, .dark_background = c.dark});
+        const auto t = texts(f);
+        for (const char* want : {"POWER", "watts", "250", "100%", "Zone 4", "THRESHOLD", "FTP"})
+            EXPECT_TRUE(has(t, want)) << want << " style " << static_cast<int>(c.style);
+        const auto fills = f.ops_of<FillOp>();
+        ASSERT_EQ(fills.size(), c.fills) << static_cast<int>(c.style);
+        EXPECT_EQ(f.ops_of<StrokeOp>().size(), c.dark ? 1u : 0u);
+        // The first segment is the eighth-from-last fill either way (glow after or before the lit one).
+        const RectF first = testing::bounds(fills[fills.size() - 8].path);
+        EXPECT_NEAR(first.x, 28, 1e-3) << static_cast<int>(c.style);
+        EXPECT_NEAR(first.w, c.segment_w, 1e-3);
+        EXPECT_NEAR(first.y, c.top, 1e-3);
+    }
+    RecordingFrame rounding;
+    draw_power_zones(rounding, {0, 0, 400, 200}, 199.5f, 228, 1.0f, {.style = MetricStyle::Modern});
+    EXPECT_TRUE(has(texts(rounding), "200") && has(texts(rounding), "88%"));
+
+    RecordingFrame icons;
+    draw_power_zones(icons, {0, 0, 400, 200}, 250, 250, 1.0f, {.style = MetricStyle::GradientRing, .icon_labels = true});
+    EXPECT_FALSE(has(texts(icons), "POWER") || has(texts(icons), "FTP"));
+    EXPECT_TRUE(has(texts(icons), "watts") && has(texts(icons), "THRESHOLD"));
 }
 
 }  // namespace

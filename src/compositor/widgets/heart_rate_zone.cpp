@@ -23,13 +23,6 @@ namespace {
 using style::MetricStyle;
 using hr_graph::HEART_RATE_ZONES;
 
-void text(DrawTarget& frame, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h,
-          float op, bool shadow) {
-    draw_run(frame, make_run(std::move(content), {x, y}, colour, size, font, h), op, shadow);
-}
-
-Rgba scaled_alpha(Rgba c, float k) { return with_alpha(c, c.a * k); }
-
 std::string percent_text(float share) { return fmt::format("{}%", round_half_away_i32(share)); }
 
 constexpr std::array<Rgba, HEART_RATE_ZONES.size()> kZoneColours = [] {
@@ -95,7 +88,9 @@ void draw_heart_rate_zone_gradient_ring(DrawTarget& frame, const RectF& r, std::
                                         const HeartRateZoneInfo& zone, float op, const HeartRateZoneLook& look) {
     const ElementStyleContext fallback = ElementStyleContext::default_context();
     const ElementStyleContext& ctx = look.context ? *look.context : fallback;
-    draw_zone_card_gradient_ring(frame, r, heart_rate_zone_card(fmt::format("{}", bpm), zone), op, ctx,
+    ZoneCard card = heart_rate_zone_card(fmt::format("{}", bpm), zone);
+    card.threshold_icon = svg_icons::icon_for_label("MAX");  // the other looks use the information badge
+    draw_zone_card_gradient_ring(frame, r, card, op, ctx,
                                  look.dark_background, look.gradient_accent, look.bold_labels, look.icon_labels);
 }
 
@@ -116,51 +111,8 @@ void draw_heart_rate_zone_cyberpunk(DrawTarget& frame, const RectF& r, float bpm
 
 void draw_heart_rate_zone_segmented_led(DrawTarget& frame, const RectF& r, float bpm, const HeartRateZoneInfo& zone,
                                         float op, const ElementStyleContext& ctx, bool bold, bool icons) {
-    constexpr Rgba kPanel{0.08f, 0.08f, 0.10f, 1}, kOutline{0.30f, 0.30f, 0.32f, 1}, kLabel{0.60f, 0.65f, 0.60f, 1},
-        kUnit{1.0f, 0.78f, 0.30f, 1}, kValue{0.90f, 0.95f, 0.90f, 1}, kUnlit{0.20f, 0.20f, 0.22f, 1};
-    const float x = r.x, y = r.y, w = r.w, h = r.h;
-    const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.5f * h, std::fmin(0.08f * h, 0.5f * w)));
-    frame.fill(panel, with_alpha(kPanel, 0.85f * op));
-    frame.stroke(panel, Stroke(with_alpha(kOutline, 0.6f * op), 1.0f));
-    const Font font = label_font(ctx, bold);
-    const Rgba lc = with_alpha(kLabel, 0.8f * op);
-    const float lx = x + 0.05f * w, rx = x + 0.95f * w;
-    if (icons)
-        svg_icons::fill_icon(frame, svg_icons::icon_for_label("HEART RATE"), lx + 0.0625f * h, y + 0.16f * h, 0.125f * h,
-                             lc, op, bold);
-    else
-        text(frame, "HEART RATE", lx, y + 0.16f * h, lc, 0.1f * h, font, HAlign::Left, op, bold);
-    text(frame, "bpm", lx, y + 0.3f * h, with_alpha(kUnit, op), 0.085f * h, font, HAlign::Left, op, bold);
-    text(frame, fmt::format("Zone {}", zone.zone), lx, y + 0.48f * h, scaled_alpha(zone.color, op), 0.085f * h, font,
-         HAlign::Left, op, bold);
-    text(frame, std::string(zone.name), lx, y + 0.6f * h, lc, 0.075f * h, font, HAlign::Left, op, bold);
-    frame.fill_text(make_run(fmt::format("{}", round_half_away_i32(bpm)), {rx, y + 0.22f * h}, with_alpha(kValue, op),
-                             0.3f * h, default_font(), HAlign::Right));
-    frame.fill_text(make_run(percent_text(zone.percent_of_max), {rx, y + 0.48f * h}, scaled_alpha(zone.color, op),
-                             0.13f * h, default_font(), HAlign::Right));
-    if (icons)
-        svg_icons::fill_icon(frame, svg_icons::icon_svg(svg_icons::Icon::InformationDisc), rx - 0.046875f * h,
-                             y + 0.6f * h, 0.09375f * h, lc, op, bold);
-    else
-        text(frame, "MAX", rx, y + 0.6f * h, lc, 0.075f * h, font, HAlign::Right, op, bold);
-
-    const float gap = 0.015f * w, lw = (0.9f * w - 4.0f * gap) / 5.0f, ly = y + 0.76f * h, lh = 0.12f * h;
-    const float lamp_r = std::fmin(0.06f * h, std::fmin(4.0f, lw / 2.0f));
-    for (std::size_t i = 0; i < HEART_RATE_ZONES.size(); ++i) {
-        const Rgba zi = HEART_RATE_ZONES[i].colour;
-        const float lx_i = lx + static_cast<float>(i) * (gap + lw);
-        const std::size_t n = i + 1;
-        if (n == zone.zone) {
-            const float g = 0.02f * h;
-            const float gr = std::fmin(0.06f * h + g, std::fmin(std::fmin(0.06f * h, 4.0f) + g, lw / 2.0f + g));
-            frame.fill(rounded_rect_path(lx_i - g, ly - g, lw + 2 * g, lh + 2 * g, gr), with_alpha(zi, 0.4f * op));
-            frame.fill(rounded_rect_path(lx_i, ly, lw, lh, lamp_r), with_alpha(zi, op));
-        } else if (n < zone.zone) {
-            frame.fill(rounded_rect_path(lx_i, ly, lw, lh, lamp_r), with_alpha(zi, 0.2f * op));
-        } else {
-            frame.fill(rounded_rect_path(lx_i, ly, lw, lh, lamp_r), with_alpha(kUnlit, 0.4f * op));
-        }
-    }
+    draw_zone_card_led(frame, r, heart_rate_zone_card(fmt::format("{}", round_half_away_i32(bpm)), zone), op, ctx, bold,
+                       icons);
 }
 
 }  // namespace corvanta::compositor::drawing

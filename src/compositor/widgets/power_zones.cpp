@@ -76,6 +76,12 @@ void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float f
             return draw_zone_card_gradient_ring(frame, rect, power_zone_card(watts, zone), opacity, ctx,
                                                 look.dark_background, look.gradient_accent, look.bold_labels,
                                                 look.icon_labels);
+        case MetricStyle::SegmentedLed: {
+            // This look keeps the table's spelling of the zone name.
+            ZoneCard card = power_zone_card(watts, zone);
+            card.zone_name = std::string(zone.name);
+            return draw_zone_card_led(frame, rect, card, opacity, ctx, look.bold_labels, look.icon_labels);
+        }
         case MetricStyle::Cyberpunk:
             return draw_power_zones_cyberpunk(frame, rect, watts, zone, opacity, look.dark_background, ctx);
         default:

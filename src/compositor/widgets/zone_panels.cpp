@@ -187,4 +187,54 @@ void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneC
     }
 }
 
+void draw_zone_card_led(DrawTarget& frame, const RectF& r, const ZoneCard& card, float op,
+                        const ElementStyleContext& ctx, bool bold, bool icons) {
+    constexpr Rgba kPanel{0.08f, 0.08f, 0.10f, 1}, kOutline{0.30f, 0.30f, 0.32f, 1}, kLabel{0.60f, 0.65f, 0.60f, 1},
+        kUnit{1.0f, 0.78f, 0.30f, 1}, kValue{0.90f, 0.95f, 0.90f, 1}, kUnlit{0.20f, 0.20f, 0.22f, 1};
+    const float x = r.x, y = r.y, w = r.w, h = r.h;
+    const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.5f * h, std::fmin(0.08f * h, 0.5f * w)));
+    frame.fill(panel, with_alpha(kPanel, 0.85f * op));
+    frame.stroke(panel, Stroke(with_alpha(kOutline, 0.6f * op), 1.0f));
+    const Font font = label_font(ctx, bold);
+    const Rgba lc = with_alpha(kLabel, 0.8f * op);
+    const Rgba zone_colour = scaled_alpha(card.colours[card.zone - 1], op);
+    const float lx = x + 0.05f * w, rx = x + 0.95f * w;
+    if (icons)
+        svg_icons::fill_icon(frame, svg_icons::icon_for_label(card.title), lx + 0.0625f * h, y + 0.16f * h, 0.125f * h,
+                             lc, op, bold);
+    else
+        label(frame, std::string(card.title), lx, y + 0.16f * h, lc, 0.1f * h, font, HAlign::Left, op, bold);
+    label(frame, std::string(card.unit), lx, y + 0.3f * h, with_alpha(kUnit, op), 0.085f * h, font, HAlign::Left, op,
+          bold);
+    label(frame, fmt::format("Zone {}", card.zone), lx, y + 0.48f * h, zone_colour, 0.085f * h, font, HAlign::Left, op,
+          bold);
+    label(frame, card.zone_name, lx, y + 0.6f * h, lc, 0.075f * h, font, HAlign::Left, op, bold);
+    frame.fill_text(make_run(card.value, {rx, y + 0.22f * h}, with_alpha(kValue, op), 0.3f * h, default_font(),
+                             HAlign::Right));
+    frame.fill_text(make_run(card.percent, {rx, y + 0.48f * h}, zone_colour, 0.13f * h, default_font(), HAlign::Right));
+    if (icons)
+        svg_icons::fill_icon(frame, card.threshold_icon, rx - 0.046875f * h, y + 0.6f * h, 0.09375f * h, lc, op, bold);
+    else
+        label(frame, std::string(card.threshold), rx, y + 0.6f * h, lc, 0.075f * h, font, HAlign::Right, op, bold);
+
+    const auto n = static_cast<float>(card.colours.size());
+    const float gap = 0.015f * w, lw = (0.9f * w - (n - 1.0f) * gap) / n, ly = y + 0.76f * h, lh = 0.12f * h;
+    const float lamp_r = std::fmin(0.06f * h, std::fmin(4.0f, lw / 2.0f));
+    for (std::size_t i = 0; i < card.colours.size(); ++i) {
+        const Rgba zi = card.colours[i];
+        const float lx_i = lx + static_cast<float>(i) * (gap + lw);
+        const std::size_t number = i + 1;
+        if (number == card.zone) {
+            const float g = 0.02f * h;
+            const float gr = std::fmin(0.06f * h + g, std::fmin(std::fmin(0.06f * h, 4.0f) + g, lw / 2.0f + g));
+            frame.fill(rounded_rect_path(lx_i - g, ly - g, lw + 2 * g, lh + 2 * g, gr), with_alpha(zi, 0.4f * op));
+            frame.fill(rounded_rect_path(lx_i, ly, lw, lh, lamp_r), with_alpha(zi, op));
+        } else if (number < card.zone) {
+            frame.fill(rounded_rect_path(lx_i, ly, lw, lh, lamp_r), with_alpha(zi, 0.2f * op));
+        } else {
+            frame.fill(rounded_rect_path(lx_i, ly, lw, lh, lamp_r), with_alpha(kUnlit, 0.4f * op));
+        }
+    }
+}
+
 }  // namespace corvanta::compositor::drawing

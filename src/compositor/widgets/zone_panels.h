@@ -46,4 +46,8 @@ void draw_zone_card_gradient_ring(DrawTarget& frame, const RectF& rect, const Zo
                                   const ElementStyleContext& context, bool dark_background, Rgba accent,
                                   bool bold_labels, bool icon_labels);
 
+// A dark instrument panel with pale labels, an amber unit and one lamp per zone, the lower ones dimmed.
+void draw_zone_card_led(DrawTarget& frame, const RectF& rect, const ZoneCard& card, float opacity,
+                        const ElementStyleContext& context, bool bold_labels, bool icon_labels);
+
 }  // namespace corvanta::compositor::drawing

@@ -129,5 +129,43 @@ TEST(PowerZonesTest, ModernAndGradientRingCards) {
     EXPECT_TRUE(has(texts(icons), "watts") && has(texts(icons), "THRESHOLD"));
 }
 
+TEST(PowerZonesTest, LedSegments) {
+    struct Case {
+        float watts;  // at FTP 250
+        std::size_t dim, unlit;
+        const char* value;
+        const char* percent;
+        const char* name;
+    };
+    const Case cases[] = {{100, 0, 6, "100", "40%", "Recovery"},
+                          {249.5f, 3, 3, "250", "100%", "Threshold"},
+                          {400, 6, 0, "400", "160%", "Sprint"}};
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        draw_power_zones(f, {0, 0, 400, 200}, c.watts, 250, 1.0f, {.style = MetricStyle::SegmentedLed});
+        const auto t = texts(f);
+        for (const char* want : {"POWER", "watts", "FTP", c.value, c.percent, c.name}) EXPECT_TRUE(has(t, want)) << want;
+        const auto fills = f.ops_of<FillOp>();
+        ASSERT_EQ(fills.size(), 1u + 7u + 1u);  // panel, seven lamps and one glow
+        const auto count = [&](auto pred) { return static_cast<std::size_t>(std::count_if(fills.begin() + 1, fills.end(), pred)); };
+        EXPECT_EQ(count([](const FillOp& op) { return std::abs(op.colour.a - 0.2f) < 1e-6f; }), c.dim) << c.watts;
+        EXPECT_EQ(count([](const FillOp& op) { return op.colour.r == 0.2f && op.colour.b == 0.22f; }), c.unlit) << c.watts;
+    }
+    struct Radius {
+        float w, h, r;
+    };
+    // Lamp width (0.9 w - 0.09 w) / 7: 40 px wide gives 4.63 (radius its half), 400 x 200 stops at 4.
+    for (const Radius c : {Radius{40, 200, 0.5f * (0.81f * 40) / 7}, Radius{400, 200, 4.0f}, Radius{400, 40, 2.4f}}) {
+        RecordingFrame f;
+        draw_power_zones(f, {0, 0, c.w, c.h}, 100, 250, 1.0f, {.style = MetricStyle::SegmentedLed});
+        const Path lamp = f.ops_of<FillOp>().back().path;
+        EXPECT_NEAR(testing::first_point(lamp).x - testing::bounds(lamp).x, c.r, 1e-3) << c.w << "x" << c.h;
+    }
+    RecordingFrame icons;
+    draw_power_zones(icons, {0, 0, 400, 200}, 100, 250, 1.0f, {.style = MetricStyle::SegmentedLed, .icon_labels = true});
+    EXPECT_FALSE(has(texts(icons), "POWER") || has(texts(icons), "FTP"));
+    EXPECT_TRUE(has(texts(icons), "watts"));
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::drawing

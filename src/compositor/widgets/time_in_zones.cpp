@@ -1,0 +1,175 @@
+#include "compositor/widgets/time_in_zones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "compositor/drawing/shapes.h"
+#include "compositor/graphs/power_graph.h"
+#include "compositor/palettes/accent_palette.h"
+#include "compositor/widgets/look_support.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/widget_fonts.h"
+#include "compositor/widgets/zone_formats.h"
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+using power_graph::zones::POWER_ZONES;
+using style::MetricStyle;
+using telemetry::ZoneReading;
+
+constexpr Rgba kLabelGrey{0.86f, 0.86f, 0.87f, 0.6f};
+
+Rgba scaled(Rgba c, float op) { return with_alpha(c, c.a * op); }
+
+void put(DrawTarget& frame, std::string content, float x, float y, Rgba colour, float size, const Font& font, HAlign h) {
+    frame.fill_text(make_run(std::move(content), {x, y}, colour, size, font, h));
+}
+
+float row_y(const RectF& r, std::size_t i) { return r.y + 0.14f * r.h + static_cast<float>(i) * 0.12f * r.h; }
+
+// The colours one look gives the rows; the geometry is shared.
+struct RowLook {
+    Rgba name, time, share, track;
+    float track_h, glow_grow, glow_alpha;
+};
+
+void draw_rows(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, const Font& font, const RowLook& look,
+               const AccentPalette* palette) {
+    const float x = r.x, w = r.w, h = r.h;
+    const float bar_x = x + 0.28f * w, bar_w = 0.44f * w;
+    for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
+        const Rgba c = POWER_ZONES[i].colour;
+        const float yn = row_y(r, i);
+        const bool current = i + 1 == s.current_zone;
+        const std::string label = fmt::format("Z{}", i + 1);
+        Rgba fill = c;
+        if (palette) {
+            const Rgba g = mix_rgb(palette->accent, palette->accent_secondary, std::fmin(1.0f, static_cast<float>(i) / 6.0f), 1);
+            fill = mix_rgb(c, g, 0.35f, 1);
+            if (current) {
+                const PointF m{x + 0.04f * w - 0.03f * h, yn};
+                frame.fill(Path::circle(m, 0.03f * h), mix_rgb(palette->glow, c, 0.5f, 0.35f * op));
+                frame.fill(Path::circle(m, 0.012f * h), mix_rgb(c, g, 0.3f, op));
+                put(frame, label, x + 0.04f * w + 0.01f * h, yn + 0.01f * h, with_alpha(c, 0.25f * op), 0.055f * h, font,
+                    HAlign::Left);
+            }
+        } else if (current) {
+            const PointF m{x + 0.04f * w - 0.03f * h, yn};
+            frame.fill(Path::circle(m, 0.024f * h), with_alpha(c, 0.3f * op));
+            frame.fill(Path::circle(m, 0.012f * h), with_alpha(c, op));
+        }
+        put(frame, label, x + 0.04f * w, yn, with_alpha(c, op), 0.055f * h, font, HAlign::Left);
+        put(frame, std::string(POWER_ZONES[i].name), x + 0.11f * w, yn, look.name, 0.038f * h, font, HAlign::Left);
+        const float th = look.track_h * h, top = yn - 0.5f * th;
+        frame.fill(rounded_rect_path(bar_x, top, bar_w, th, std::fmin(0.5f * th, 0.5f * bar_w)), look.track);
+        const float f = zone_bar_fraction(s, i);
+        if (f > 0.0f) {
+            // A nearly empty zone still gets a fill as wide as the track is high.
+            const float fw = std::fmax(th, f * bar_w);
+            if (current) {
+                const float g = look.glow_grow * h;
+                frame.fill(rounded_rect_path(bar_x - g, top - g, fw + 2 * g, th + 2 * g,
+                                             std::fmin(0.5f * th + g, 0.5f * (fw + 2 * g))),
+                           with_alpha(fill, look.glow_alpha * op));
+            }
+            frame.fill(rounded_rect_path(bar_x, top, fw, th, std::fmin(0.5f * th, 0.5f * fw)), with_alpha(fill, op));
+        }
+        put(frame, format_duration_hms(s.zone_seconds[i]), x + 0.85f * w, yn, look.time, 0.052f * h, font, HAlign::Right);
+        put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), x + 0.96f * w, yn, look.share, 0.042f * h, font,
+            HAlign::Right);
+    }
+}
+
+}  // namespace
+
+float zone_bar_fraction(const ZoneReading& s, std::size_t i) {
+    float busiest = 0.0f;
+    for (const float v : s.zone_seconds) busiest = std::fmax(busiest, v);
+    if (!(busiest > 0.0f)) return 0.0f;
+    const float f = std::fmin(s.zone_seconds[i] / busiest, 1.0f);
+    return std::isnan(f) ? 0.0f : f;
+}
+
+void draw_time_in_zones_placeholder(DrawTarget& frame, const RectF& r, float op, std::string_view message,
+                                    Rgba message_colour, const ElementStyleContext& ctx) {
+    const Path card = rounded_rect_path(r.x, r.y, r.w, r.h, std::fmin(0.035f * r.h, std::fmin(0.5f * r.w, 0.5f * r.h)));
+    frame.fill(card, {0, 0, 0, 0.72f * op});
+    frame.stroke(card, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
+    const Font font = plain_font(ctx);
+    const float cx = r.x + 0.5f * r.w;
+    put(frame, "Time in Zones", cx, r.y + 0.42f * r.h, {1, 1, 1, 0.95f * op}, 0.075f * r.h, font, HAlign::Center);
+    put(frame, std::string(message), cx, r.y + 0.58f * r.h,
+        message == "--" ? scaled(kLabelGrey, op) : scaled(message_colour, op), 0.05f * r.h, font, HAlign::Center);
+}
+
+void draw_time_in_zones_modern(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op, bool dark_background,
+                               const ElementStyleContext& ctx) {
+    const float x = r.x, y = r.y, w = r.w, h = r.h;
+    if (dark_background) {
+        const Path card = rounded_rect_path(x, y, w, h, std::fmin(0.035f * h, std::fmin(0.5f * w, 0.5f * h)));
+        frame.fill(card, {0, 0, 0, 0.72f * op});
+        frame.stroke(card, Stroke({1, 1, 1, 0.08f * op}, 1.0f));
+    }
+    const Font font = plain_font(ctx);
+    put(frame, "TIME IN ZONES", x + 0.04f * w, y + 0.065f * h, scaled(kLabelGrey, op), 0.038f * h, font, HAlign::Left);
+    put(frame, format_duration_hms(s), x + 0.96f * w, y + 0.065f * h, {1, 1, 1, 0.55f * op}, 0.05f * h, font,
+        HAlign::Right);
+    draw_rows(frame, r, s, op, font,
+              {scaled(kLabelGrey, op), {1, 1, 1, 0.95f * op}, {1, 1, 1, 0.55f * op}, {1, 1, 1, 0.08f * op},
+               0.028f, 0.006f, 0.35f},
+              nullptr);
+}
+
+void draw_time_in_zones_gradient_ring(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op,
+                                      bool dark_background, const ElementStyleContext& ctx) {
+    const float x = r.x, y = r.y, w = r.w, h = r.h;
+    const AccentPalette p = AccentPalette::from_accent(ctx.gradient_accent_color);
+    if (dark_background) {
+        frame.fill(rounded_rect_clamped(x - 0.015f * h, y - 0.015f * h, w + 0.03f * h, h + 0.03f * h, 0.06f * h),
+                   scaled(p.halo, op));
+        const Path card = rounded_rect_clamped(x, y, w, h, 0.045f * h);
+        frame.fill(card, scaled(p.panel, op));
+        frame.stroke(card, Stroke(scaled(p.border, op), 0.004f * h));
+    }
+    const Font font = plain_font(ctx);
+    put(frame, "TIME IN ZONES", x + 0.04f * w, y + 0.065f * h, scaled(p.text_muted, op), 0.038f * h, font, HAlign::Left);
+    const std::string total = format_duration_hms(s);
+    const float d = 0.008f * h;
+    put(frame, total, x + 0.96f * w + d, y + 0.065f * h + d, {0, 0, 0, 0.25f * op}, 0.05f * h, font, HAlign::Right);
+    put(frame, total, x + 0.96f * w, y + 0.065f * h, mix_rgb(p.accent, p.accent_secondary, 0.3f, op), 0.05f * h, font,
+        HAlign::Right);
+    draw_rows(frame, r, s, op, font,
+              {scaled(p.text_muted, op), scaled(p.text, op), scaled(p.text_secondary, op), scaled(p.track, op),
+               0.032f, 0.008f, 0.4f},
+              &p);
+}
+
+void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optional<ZoneReading>& sample, float ftp,
+                        float opacity, const TimeInZonesLook& look) {
+    if (!visible_opacity(opacity)) return;
+    const ElementStyleContext fallback = ElementStyleContext::default_context();
+    const ElementStyleContext& ctx = look.context ? *look.context : fallback;
+    if (!(ftp > 0.0f))
+        return draw_time_in_zones_placeholder(frame, rect, opacity, "Set FTP in Inspector", look.message_colour, ctx);
+    if (!sample) return draw_time_in_zones_placeholder(frame, rect, opacity, "--", look.message_colour, ctx);
+    switch (look.style) {
+        case MetricStyle::GradientRing:
+            return draw_time_in_zones_gradient_ring(frame, rect, *sample, opacity, look.dark_background, ctx);
+        case MetricStyle::SegmentedLed:
+        case MetricStyle::Cyberpunk:
+            return;  // their own looks
+        case MetricStyle::Modern:
+        case MetricStyle::Apex:
+        case MetricStyle::Anime:
+            return draw_time_in_zones_modern(frame, rect, *sample, opacity, look.dark_background, ctx);
+        default:
+            return draw_time_in_zones_modern(frame, rect, *sample, opacity, false, ctx);
+    }
+}
+
+}  // namespace corvanta::compositor::drawing

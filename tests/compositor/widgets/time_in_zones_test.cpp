@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/graphs/power_graph.h"
+#include "compositor/widgets/time_in_zones.h"
+#include "widget_test_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using power_graph::zones::POWER_ZONES;
+using style::MetricStyle;
+using testing::texts;
+
+bool has(const std::vector<std::string>& all, const std::string& t) { return std::find(all.begin(), all.end(), t) != all.end(); }
+
+telemetry::ZoneReading reading(std::array<float, 7> seconds, float total, std::uint8_t current) {
+    telemetry::ZoneReading r;
+    r.zone_seconds = seconds;
+    r.total_seconds = total;
+    r.current_zone = current;
+    return r;
+}
+
+TEST(TimeInZonesTest, PlaceholdersAndHidden) {
+    struct Case {
+        float ftp;
+        bool sample;
+        const char* message;
+        Rgba colour;
+    };
+    const Rgba accent{0.1f, 0.2f, 0.3f, 0.5f};
+    const Case cases[] = {{0, true, "Set FTP in Inspector", accent},
+                          {std::nanf(""), false, "Set FTP in Inspector", accent},
+                          {250, false, "--", {0.86f, 0.86f, 0.87f, 0.6f}}};
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        const auto s = c.sample ? std::optional(reading({}, 0, 1)) : std::nullopt;
+        draw_time_in_zones(f, {0, 0, 400, 400}, s, c.ftp, 1.0f, {.message_colour = accent, .dark_background = false});
+        EXPECT_TRUE(has(texts(f), "Time in Zones"));
+        EXPECT_EQ(testing::run_of(f, c.message).colour, c.colour) << c.message;
+        EXPECT_EQ(f.ops_of<StrokeOp>().size(), 1u);  // the card is drawn whatever the background flag
+    }
+    RecordingFrame hidden;
+    draw_time_in_zones(hidden, {0, 0, 400, 400}, reading({}, 0, 1), 250, 0.0f, {});
+    EXPECT_TRUE(hidden.ops().empty());
+}
+
+TEST(TimeInZonesTest, RowsBarsAndShares) {
+    // Zone 2 the busiest, zone 3 at half of it, zone 5 a few seconds.
+    const auto s = reading({0, 1000, 500, 0, 3, 0, 0}, 1503, 3);
+    struct Case {
+        MetricStyle style;
+        bool dark;
+        std::size_t card_strokes;
+        float track_h;
+    };
+    const Case cases[] = {{MetricStyle::Modern, true, 1, 0.028f},
+                          {MetricStyle::Minimal, true, 0, 0.028f},
+                          {MetricStyle::GradientRing, true, 1, 0.032f},
+                          {MetricStyle::GradientRing, false, 0, 0.032f}};
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        draw_time_in_zones(f, {0, 0, 400, 400}, s, 250, 1.0f, {.style = c.style, .dark_background = c.dark});
+        const auto t = texts(f);
+        for (const char* want : {"TIME IN ZONES", "25:03", "Z1", "Z7", "Sprint", "16:40", "67%", "8:20", "33%", "0:03", "<1%", "0%"})
+            EXPECT_TRUE(has(t, want)) << want << " style " << static_cast<int>(c.style);
+        EXPECT_EQ(f.ops_of<StrokeOp>().size(), c.card_strokes) << static_cast<int>(c.style);
+        // Fills of the bar area: tracks 0.44 w wide and the zone fills starting at the same edge.
+        std::vector<float> widths;
+        for (const auto& op : f.ops_of<FillOp>()) {
+            const RectF b = testing::bounds(op.path);
+            if (std::abs(b.x - 112) < 1e-3 && std::abs(b.h - c.track_h * 400) < 1e-3) widths.push_back(b.w);
+        }
+        // Seven tracks, then fills: busiest full, half, and the minimum width of the track's height.
+        ASSERT_EQ(widths.size(), 10u) << static_cast<int>(c.style);
+        EXPECT_EQ(std::count(widths.begin(), widths.end(), 176.0f), 8);  // seven tracks and the full fill
+        EXPECT_NE(std::find(widths.begin(), widths.end(), 88.0f), widths.end());
+        EXPECT_NE(std::find_if(widths.begin(), widths.end(), [&](float v) { return std::abs(v - c.track_h * 400) < 1e-3; }),
+                  widths.end());
+    }
+}
+
+TEST(TimeInZonesTest, EmptySampleAndMarker) {
+    RecordingFrame f;
+    draw_time_in_zones(f, {0, 0, 400, 400}, reading({}, 0, 4), 250, 1.0f, {.dark_background = false});
+    const auto t = texts(f);
+    EXPECT_EQ(std::count(t.begin(), t.end(), std::string("0%")), 7);
+    // Seven tracks and the two marker discs of zone 4 before its track, no fill.
+    EXPECT_EQ(f.ops_of<FillOp>().size(), 9u);
+    const RectF marker = testing::bounds(f.ops_of<FillOp>()[3].path);
+    EXPECT_NEAR(marker.x + 0.5f * marker.w, 0.04f * 400 - 0.03f * 400, 1e-3);
+    EXPECT_NEAR(marker.y + 0.5f * marker.h, 400 * (0.14f + 3 * 0.12f), 1e-3);
+    EXPECT_EQ(f.ops_of<FillOp>()[4].colour, POWER_ZONES[3].colour);
+
+    EXPECT_FLOAT_EQ(zone_bar_fraction(reading({0, std::nanf(""), 0, 0, 0, 0, 0}, 1, 1), 1), 0.0f);
+    EXPECT_FLOAT_EQ(zone_bar_fraction(reading({-5, 0, 0, 0, 0, 0, 0}, 1, 1), 0), 0.0f);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

@@ -54,6 +54,7 @@ ReadoutInputs canvas_readout_inputs(const overlay::OverlayCanvas& c) {
     in.rider_weight_kg = c.rider_weight_kg;
     in.wbal = c.wbal_sample;
     in.wbal_configured = c.cp.has_value() && c.w_prime.has_value();
+    in.zone = c.zone_sample;
     in.training_samples = c.training_samples;
     in.first_training_value = c.training_stress_value;
     in.second_training_value = c.second_training_value;
@@ -82,7 +83,8 @@ constexpr OverlayType k_kinds[] = {
     OverlayType::Clock,             OverlayType::DistanceLeft,       OverlayType::DistanceHome,
     OverlayType::RideDuration,      OverlayType::VerticalSpeed,      OverlayType::Kilojoules,         OverlayType::AveragePower,
     OverlayType::PowerToWeight,     OverlayType::VariabilityIndex,   OverlayType::TrainingStress,
-    OverlayType::WbalGauge,         OverlayType::NormalizedPower,
+    OverlayType::WbalGauge,         OverlayType::NormalizedPower,    OverlayType::HeartRateZone,
+    OverlayType::PowerZones,        OverlayType::TimeInZones,
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "telemetry/profiles/section_stats_profile.h"
 #include "telemetry/profiles/training_stress_profile.h"
 #include "telemetry/profiles/wbal_profile.h"
+#include "telemetry/profiles/zone_profile.h"
 #include "telemetry/sport_type.h"
 #include "telemetry/track_id.h"
 
@@ -83,6 +84,8 @@ struct ReadoutInputs {
     // W' balance at the playhead, and whether CP and W' are both set.
     std::optional<telemetry::WbalReading> wbal;
     bool wbal_configured = false;
+    // Seconds in each power zone so far.
+    std::optional<telemetry::ZoneReading> zone;
 };
 
 // One element being drawn.

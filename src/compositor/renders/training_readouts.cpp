@@ -5,7 +5,10 @@
 #include <fmt/format.h>
 
 #include "compositor/renders/training_inputs.h"
+#include "compositor/widgets/heart_rate_zone.h"
 #include "compositor/widgets/normalized_power.h"
+#include "compositor/widgets/power_zones.h"
+#include "compositor/widgets/time_in_zones.h"
 #include "compositor/widgets/power_ratios.h"
 #include "compositor/widgets/training_stress.h"
 #include "compositor/widgets/wbal_gauge.h"
@@ -36,6 +39,37 @@ Look common_look(const ReadoutInputs& in, const ReadoutTarget& t, const drawing:
 
 MetricText metric_of(std::string_view label, const drawing::RatioText& r) {
     return MetricText{std::string(label), r.value, r.unit, r.colour, r.fraction};
+}
+
+// The heart-rate zone, power zones and time-in-zones widgets; false for other kinds.
+bool render_zone_widget(const ReadoutInputs& in, const ReadoutTarget& t) {
+    using layout::OverlayType;
+    const auto& e = t.element;
+    const auto kind = e.overlay_type;
+    if (kind != OverlayType::HeartRateZone && kind != OverlayType::PowerZones && kind != OverlayType::TimeInZones)
+        return false;
+    const drawing::ElementStyleContext context = element_text_context(t.kind_context, e);
+    const telemetry::TelemetryPoint* sample = athlete_sample(in, e);
+    if (kind == OverlayType::HeartRateZone) {
+        auto look = common_look<drawing::HeartRateZoneLook>(in, t, context);
+        look.gradient_accent = context.gradient_accent_color;
+        // The rider's maximum as set, without the offset.
+        const std::uint8_t bpm = sample && sample->heart_rate_bpm ? *sample->heart_rate_bpm : 0;
+        drawing::draw_heart_rate_zone(t.frame, t.rect, bpm, in.max_hr.value_or(0), t.opacity, look);
+    } else if (kind == OverlayType::PowerZones) {
+        auto look = common_look<drawing::PowerZonesLook>(in, t, context);
+        look.gradient_accent = context.gradient_accent_color;
+        const float watts = sample && sample->power_w ? static_cast<float>(*sample->power_w) : 0.0f;
+        drawing::draw_power_zones(t.frame, t.rect, watts, ftp_of(in), t.opacity, look);
+    } else {
+        drawing::TimeInZonesLook look;
+        look.style = t.style;
+        look.context = &context;
+        look.message_colour = context.accent_color;
+        look.dark_background = theme_background(in, e);
+        drawing::draw_time_in_zones(t.frame, t.rect, in.zone, ftp_of(in), t.opacity, look);
+    }
+    return true;
 }
 
 }  // namespace
@@ -69,6 +103,7 @@ bool render_training_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
     using layout::OverlayType;
     const auto& e = t.element;
     const auto kind = e.overlay_type;
+    if (render_zone_widget(in, t)) return true;
     if (kind != OverlayType::PowerToWeight && kind != OverlayType::VariabilityIndex &&
         kind != OverlayType::TrainingStress && kind != OverlayType::WbalGauge && kind != OverlayType::NormalizedPower)
         return false;

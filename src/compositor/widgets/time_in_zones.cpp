@@ -149,6 +149,70 @@ void draw_time_in_zones_gradient_ring(DrawTarget& frame, const RectF& r, const Z
               &p);
 }
 
+void draw_led_glow_text(DrawTarget& frame, std::string_view text, float x, float y, Rgba colour, float size,
+                        float op, HAlign align, float bleed, const Font& font) {
+    if (bleed > 0.0f) {
+        put(frame, std::string(text), x, y + 1.2f, with_alpha(colour, 0.1f * bleed * op), size, font, align);
+        put(frame, std::string(text), x, y + 0.6f, with_alpha(colour, 0.2f * bleed * op), size, font, align);
+    }
+    put(frame, std::string(text), x, y, scaled(colour, op), size, font, align);
+}
+
+void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op,
+                                      const ElementStyleContext& ctx) {
+    constexpr Rgba kTitle{0.6f, 0.5f, 0.2f, 0.7f}, kTotal{1.0f, 0.78f, 0.2f, 1}, kName{0.6f, 0.65f, 0.6f, 0.8f},
+        kTime{0.9f, 0.95f, 0.9f, 1}, kUnlit{0.2f, 0.2f, 0.22f, 0.4f};
+    const float x = r.x, y = r.y, w = r.w, h = r.h;
+    const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.08f * h, std::fmin(0.5f * w, 0.5f * h)));
+    frame.fill(panel, {0.08f, 0.08f, 0.1f, 0.85f * op});
+    frame.stroke(panel, Stroke({0.3f, 0.3f, 0.32f, 0.6f * op}, std::fmax(0.003f * h, 1.0f)));
+    const Font font = plain_font(ctx);
+    put(frame, "TIME IN ZONES", x + 0.04f * w, y + 0.065f * h, scaled(kTitle, op), 0.038f * h, font, HAlign::Left);
+    draw_led_glow_text(frame, format_duration_hms(s), x + 0.96f * w, y + 0.065f * h, kTotal, 0.05f * h, op, HAlign::Right,
+                       0.5f, font);
+    const float L = x + 0.28f * w, S = 0.44f * w, gap = 0.015f * S, sw = (S - 9.0f * gap) / 10.0f, sh = 0.03f * h;
+    const float corner = std::fmin(0.015f * h, 3.0f);
+    for (std::size_t i = 0; i < POWER_ZONES.size(); ++i) {
+        const Rgba c = POWER_ZONES[i].colour;
+        const float yn = row_y(r, i);
+        const bool current = i + 1 == s.current_zone;
+        const std::string label = fmt::format("Z{}", i + 1);
+        if (current) {
+            const PointF m{x + 0.04f * w - 0.03f * h, yn};
+            frame.fill(Path::circle(m, 0.03f * h), with_alpha(c, 0.3f * op));
+            frame.fill(Path::circle(m, 0.012f * h), with_alpha(c, op));
+            draw_led_glow_text(frame, label, x + 0.04f * w, yn, c, 0.055f * h, op, HAlign::Left, 0.6f, font);
+        } else {
+            put(frame, label, x + 0.04f * w, yn, with_alpha(c, op), 0.055f * h, font, HAlign::Left);
+        }
+        put(frame, std::string(POWER_ZONES[i].name), x + 0.11f * w, yn, scaled(kName, op), 0.038f * h, font, HAlign::Left);
+        const float level = 10.0f * std::clamp(zone_bar_fraction(s, i), 0.0f, 1.0f);
+        const float top = yn - 0.5f * sh;
+        for (int k = 0; k < 10; ++k) {
+            const float sx = L + static_cast<float>(k) * (sw + gap);
+            const float lit = std::clamp(level - static_cast<float>(k), 0.0f, 1.0f);
+            if (current && lit > 0.0f) {
+                const float g = 0.006f * h;
+                frame.fill(rounded_rect_path(sx - g, top - g, sw + 2 * g, sh + 2 * g,
+                                             std::fmin(0.5f * (sh + 2 * g), std::fmin(g + corner, 0.5f * (sw + 2 * g)))),
+                           with_alpha(c, 0.35f * lit * op));
+            }
+            frame.fill(rounded_rect_path(sx, top, sw, sh, std::fmin(corner, 0.5f * sw)), scaled(kUnlit, op));
+            if (lit >= 0.99f)
+                frame.fill(rounded_rect_path(sx, top, sw, sh, std::fmin(corner, 0.5f * sw)), with_alpha(c, op));
+            else if (lit > 0.0f)
+                frame.fill(left_rounded_bar_path(sx, top, lit * sw, sh, std::fmin(corner, 0.5f * lit * sw)), with_alpha(c, op));
+        }
+        const std::string time = format_duration_hms(s.zone_seconds[i]);
+        if (current)
+            draw_led_glow_text(frame, time, x + 0.85f * w, yn, kTime, 0.052f * h, op, HAlign::Right, 0.3f, font);
+        else
+            put(frame, time, x + 0.85f * w, yn, scaled(kTime, op), 0.052f * h, font, HAlign::Right);
+        put(frame, zone_share_text(s.zone_seconds[i], s.total_seconds), x + 0.96f * w, yn, scaled(kName, op), 0.042f * h,
+            font, HAlign::Right);
+    }
+}
+
 void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optional<ZoneReading>& sample, float ftp,
                         float opacity, const TimeInZonesLook& look) {
     if (!visible_opacity(opacity)) return;
@@ -161,6 +225,7 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
         case MetricStyle::GradientRing:
             return draw_time_in_zones_gradient_ring(frame, rect, *sample, opacity, look.dark_background, ctx);
         case MetricStyle::SegmentedLed:
+            return draw_time_in_zones_segmented_led(frame, rect, *sample, opacity, ctx);
         case MetricStyle::Cyberpunk:
             return;  // their own looks
         case MetricStyle::Modern:

@@ -100,5 +100,42 @@ TEST(TimeInZonesTest, EmptySampleAndMarker) {
     EXPECT_FLOAT_EQ(zone_bar_fraction(reading({-5, 0, 0, 0, 0, 0, 0}, 1, 1), 0), 0.0f);
 }
 
+TEST(TimeInZonesTest, LedLamps) {
+    // Zone 1 the busiest, zone 2 at 35 % of it, zone 3 at 99.5 %; zone 2 is current.
+    const auto s = reading({1000, 350, 995, 0, 0, 0, 0}, 2345, 2);
+    RecordingFrame f;
+    draw_time_in_zones(f, {0, 0, 400, 400}, s, 250, 1.0f, {.style = MetricStyle::SegmentedLed});
+    const auto fills = f.ops_of<FillOp>();
+    const auto in_row = [&](std::size_t zone, float alpha) {
+        const float yn = 400 * (0.14f + static_cast<float>(zone) * 0.12f);
+        return std::count_if(fills.begin(), fills.end(), [&](const FillOp& op) {
+            const RectF b = testing::bounds(op.path);
+            return std::abs(b.y + 0.5f * b.h - yn) < 1e-3 && b.x >= 112 - 3 && std::abs(op.colour.a - alpha) < 1e-6f &&
+                   op.colour.r == POWER_ZONES[zone].colour.r;
+        });
+    };
+    EXPECT_EQ(in_row(0, 1.0f), 10);  // the busiest lights every lamp
+    EXPECT_EQ(in_row(2, 1.0f), 10);  // 9.95 counts the last lamp as full
+    EXPECT_EQ(in_row(1, 1.0f), 4);   // three full lamps and half of the fourth
+    EXPECT_EQ(in_row(1, 0.35f), 3);  // the current zone's glows, the fourth at half strength
+    EXPECT_EQ(in_row(1, 0.175f), 1);
+    const RectF half = testing::bounds(std::find_if(fills.rbegin(), fills.rend(), [&](const FillOp& op) {
+                                           return op.colour == POWER_ZONES[1].colour;
+                                       })->path);
+    const float sw = (176 - 9 * 0.015f * 176) / 10;
+    EXPECT_NEAR(half.w, 0.5f * sw, 1e-3);
+    EXPECT_NEAR(half.x, 112 + 3 * (sw + 0.015f * 176), 1e-3);
+
+    // The glow label of the current zone: two bleed copies 1.2 and 0.6 px below it.
+    std::vector<float> ys;
+    for (const auto& op : f.ops_of<TextOp>())
+        if (op.run.content == "Z2") ys.push_back(op.run.position.y);
+    ASSERT_EQ(ys.size(), 3u);
+    EXPECT_NEAR(ys[0] - ys[2], 1.2f, 1e-4);
+    EXPECT_NEAR(ys[1] - ys[2], 0.6f, 1e-4);
+    EXPECT_FLOAT_EQ(f.ops_of<StrokeOp>()[0].stroke.width, 1.2f);  // 0.003 h above 1 px
+    EXPECT_TRUE(testing::all_finite(f));
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::drawing

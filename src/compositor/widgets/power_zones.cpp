@@ -10,6 +10,7 @@
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/zone_panels.h"
 #include "core/numeric.h"
+#include "core/text_helpers.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -24,18 +25,11 @@ constexpr std::array<Rgba, POWER_ZONES.size()> kZoneColours = [] {
     return out;
 }();
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 }  // namespace
 
 ZoneCard power_zone_card(float watts, const PowerZoneInfo& zone) {
     const std::string_view bolt = svg_icons::icon_for_label("POWER");
-    return {"POWER", "FTP", bolt, "watts", upper(zone.name), fmt::format("{}", round_half_away_i32(watts)),
+    return {"POWER", "FTP", bolt, "watts", upper_full(zone.name), fmt::format("{}", round_half_away_i32(watts)),
             fmt::format("{}%", round_half_away_i32(zone.percent_of_ftp)), zone.zone, kZoneColours};
 }
 

@@ -120,11 +120,24 @@ std::vector<std::uint32_t> time_order(const std::vector<TelemetryPoint>& points)
 }
 
 TelemetryTrack TelemetryTrack::from_points(std::vector<TelemetryPoint> points) {
-    if (const auto order = time_order(points); !order.empty()) {
-        std::vector<TelemetryPoint> sorted;
-        sorted.reserve(points.size());
-        for (const std::uint32_t i : order) sorted.push_back(std::move(points[i]));
-        points = std::move(sorted);
+    if (auto order = time_order(points); !order.empty()) {
+        // Followed cycle by cycle in place: a few late points move only their neighbours, and no
+        // second copy of a long ride is allocated.
+        for (std::uint32_t i = 0; i < order.size(); ++i) {
+            if (order[i] == i) continue;
+            TelemetryPoint held = std::move(points[i]);
+            std::uint32_t j = i;
+            while (true) {
+                const std::uint32_t k = order[j];
+                order[j] = j;
+                if (k == i) {
+                    points[j] = std::move(held);
+                    break;
+                }
+                points[j] = std::move(points[k]);
+                j = k;
+            }
+        }
     }
     TelemetryTrack track;
     if (!points.empty()) {

@@ -54,6 +54,8 @@ TEST(TrackFromPoints, TimeOrderKeepsTiesAndUntimedInInputOrder) {
         {"two backward steps", {0, 1, 2, 1, 2, 3, 2, 3}, {0, 1, 3, 2, 4, 6, 5, 7}},
         {"untimed first and between", {-1, 5, -1, 3, 3}, {3, 4, 1, 0, 2}},
         {"untimed inside a backward step", {2, -1, 0}, {2, 0, 1}},
+        {"reversed", {4, 3, 2, 1, 0}, {4, 3, 2, 1, 0}},
+        {"one long cycle", {1, 2, 3, 4, 0}, {4, 0, 1, 2, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,6 +34,7 @@
 #include "project/project.h"
 #include "telemetry/track.h"
 #include "telemetry/track_manager.h"
+#include "app/state/derived_profiles.h"
 #include "ui/timeline/canvas.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
@@ -312,6 +313,7 @@ struct AppState {
     std::optional<std::string> primary_telemetry_name;
     std::optional<Path> primary_telemetry_file;
     std::optional<telemetry::TelemetryPoint> current_sample;
+    DerivedProfiles derived_profiles;
     double duration_seconds = 0.0;  // the playable length of the timeline
     std::optional<VideoPlayer> next_player;
     std::optional<timeline::ClipId> next_player_clip;

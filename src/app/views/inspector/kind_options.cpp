@@ -4,6 +4,7 @@
 
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/inspector_icons.h"
+#include "app/views/inspector/kind_option_builders.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/button_style.h"
@@ -39,6 +40,7 @@ ui::Element average_speed_options(const AppState& state, bool synced) {
 ui::Element kind_options(const AppState& state, OverlayType kind) {
     using K = OverlayType;
     const bool synced = state.overlay_canvas.styles.sync_metric_styles;
+    if (auto own = own_kind_options(state, kind, synced)) return std::move(*own);
     switch (kind) {
         case K::SpeedGauge: return speed_gauge_options(state, synced);
         case K::AverageSpeed:

@@ -6,6 +6,7 @@
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/generic_panel.h"
 #include "app/views/inspector/metric_panels.h"
+#include "app/views/inspector/own_panels.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector/selection_views.h"
 #include "app/views/inspector/timing.h"
@@ -132,6 +133,7 @@ ui::Element overlay_inspector(const AppState& state, const ElementId& id) {
     if (panel == Panel::Generic) return generic_panel(state, kind);
     if (auto own = metric_kind_panel(state, kind)) return std::move(*own);
     if (const auto* spec = panel_spec(panel)) return metric_panel(state, kind, *spec);
+    if (auto own = own_panel(state, kind, panel)) return std::move(*own);
     // Panels still to come show the head and the tail.
     static constexpr MetricPanelSpec kHeadAndTail{nullptr, {}, DisplayRule::None, TailRule::TypographyAndColors};
     return metric_panel(state, kind, kHeadAndTail);

@@ -212,7 +212,7 @@ std::vector<StyleMember> build_members() {
                      std::vector<StyleOptionItem> items;
                      for (const auto& [value, label] : kSizes)
                          items.push_back({Message{Message::ChangeMarkerSize{value}}, label, std::nullopt, icons::globe(),
-                                          std::fabs(scale - value) < 0.01f});
+                                          std::fabs(scale - value) <= 0.01f + 1e-6f});
                      return items;
                  }});
     m.push_back(metric("Temperature", "temperature.style", K::Temperature, 9, clapper, plain<M::ChangeTemperatureStyle, st::MetricStyle>(), false));

@@ -38,7 +38,8 @@ ui::Element style_picker(std::vector<StyleOptionItem> options, float progress) {
         auto r = ui::row(std::move(row));
         r.spacing(12).align_y(ui::Align::Center);
         auto b = ui::button(r);
-        b.width(Length::fill()).padding(ui::Padding(13, 14)).style(bs::option_tile(w)).on_press(std::move(o.message));
+        b.width(Length::fill()).padding(ui::Padding(13, 14)).style(bs::option_tile(w));
+        if (o.enabled) b.on_press(std::move(o.message));
         rows.push_back(b);
         if (i + 1 < options.size()) {
             // Drawn across the whole list: a 1-px line, not a gap.

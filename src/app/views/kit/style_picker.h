@@ -17,6 +17,7 @@ struct StyleOptionItem {
     std::optional<std::string_view> description;
     std::optional<std::string_view> icon;  // SVG text
     bool selected = false;
+    bool enabled = true;  // a disabled option sends nothing
 };
 
 // The colours of an option with weight w.

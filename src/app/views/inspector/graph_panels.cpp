@@ -1,0 +1,174 @@
+#include "app/views/inspector/graph_panels.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/views/inspector/colors.h"
+#include "app/views/inspector/kind_table.h"
+#include "app/views/inspector/overlay_panel.h"
+#include "app/views/inspector/panel_rows.h"
+#include "app/views/inspector/section_kit.h"
+#include "app/views/kit/button_style.h"
+#include "app/views/kit/controls.h"
+#include "app/views/kit/icons.h"
+#include "app/views/kit/rows.h"
+#include "app/views/kit/swatches.h"
+#include "compositor/layout/minimal_text_theme.h"
+
+namespace corvanta::app::views::inspector {
+
+namespace bs = button_style;
+namespace st = compositor::style;
+using ui::Length;
+using K = OverlayType;
+
+namespace {
+
+Color from_rgba(const compositor::drawing::Rgba& c) { return {c.r, c.g, c.b, c.a}; }
+
+PanelContext context(const AppState& state, OverlayType kind) {
+    return {state, kind, inspected_element(state, kind, ElementPolicy::SelectedOrFirst)};
+}
+
+ui::Element dark_background_toggle(const AppState& state, OverlayType kind) {
+    return panel_toggle(state, "Dark Background", option_key(kind, "theme_background"), theme_background_enabled(state, kind),
+                        Message{Message::ToggleThemeBackground{kind}});
+}
+
+ui::Element profile_section(const PanelContext& ctx) {
+    std::vector<ui::Element> items;
+    if (ctx.element) {
+        const bool clip = ctx.element->style.elevation_trim_to_clip.value_or(false);
+        const ElementId id = ctx.element->id;
+        const SegmentedOption options[] = {{"Full Ride", Message{Message::SetElevationRange{id, false}}},
+                                           {"Clip Range", Message{Message::SetElevationRange{id, true}}}};
+        const float position = ctx.state.ui_animations.element_value_or("elevation_graph.export_length", id.bytes, clip ? 1.0f : 0.0f);
+        items.push_back(segmented_control(options, clip ? 1 : 0, position));
+    }
+    items.push_back(stepper("Scale", elevation_scale_step(ctx.state)));
+    items.push_back(stepper("View Range", elevation_view_range_step(ctx.state)));
+    return column(std::move(items), 8);
+}
+
+ui::Element minimal_graph_section(const AppState& state) {
+    const auto& styles = state.overlay_canvas.styles;
+    const auto& own = styles.minimal_elevation_graph;
+    const auto resolved = compositor::minimal_text::resolve_element_text_colors(own, styles.minimal_text);
+    std::vector<ui::Element> items;
+    items.push_back(minimal_graph_colour_list(state, false));
+    items.push_back(toggle_row("Outline", std::nullopt,
+                               state.ui_animations.switch_value("elevation_graph.minimal.outline", resolved.outline_enabled),
+                               Message{Message::ToggleMinimalElevationGraphOutline{}}, 10, 0, 12));
+    if (resolved.outline_enabled) {
+        const float width = std::fmax(resolved.outline_width, 0.0f);
+        auto width_row = ui::row({label("Outline Width", 12, bs::TEXT_DISABLED), ui::horizontal_space(),
+                                  label(fmt::format("{:.1f}px", static_cast<double>(width)), 12, bs::TEXT_MUTED)});
+        width_row.align_y(ui::Align::Center).width(Length::fill());
+        auto slider = ui::slider(0.0, 8.0, std::fmin(width, 8.0f));
+        slider.step(0.25).height(Length::fixed(16)).width(Length::fill()).id("elevation-graph-outline-width");
+        slider.on_change([](double w) { return Message{Message::ChangeMinimalElevationGraphOutlineWidth{static_cast<float>(w)}}; });
+        items.push_back(column({width_row, slider}, 4));
+        items.push_back(minimal_graph_colour_list(state, true));
+    }
+    if (own.line_color || own.outline_enabled || own.outline_color || own.outline_width)
+        items.push_back(padded_button(centred_row({svg_icon(icons::reset(), 12, bs::TEXT_MUTED), hgap(6), label("Reset", 12, bs::TEXT_MUTED)}),
+                                      ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), Message{Message::ResetMinimalElevationGraph{}}));
+    return column(std::move(items), 8);
+}
+
+std::span<const Color> swatch_colours() {
+    static const std::vector<Color> colours = [] {
+        std::vector<Color> out;
+        for (const auto& p : preset_colours()) out.push_back(p.colour);
+        return out;
+    }();
+    return colours;
+}
+
+// Value toggles, position row and Dark Background of a live graph.
+ui::Element graph_display_section(const AppState& state, OverlayType kind, GraphKind graph) {
+    const auto r = graph_readout(state, graph);
+    const bool power = graph == GraphKind::Power;
+    std::vector<ui::Element> items;
+    items.push_back(panel_toggle(state, power ? "Watts" : "BPM", option_key(kind, power ? "watts" : "bpm"), r.value_shown,
+                                 graph_value_toggle(graph)));
+    items.push_back(panel_toggle(state, "Zone Label", option_key(kind, "zone"), r.zone_shown, graph_zone_toggle(graph)));
+    if (r.value_shown)
+        items.push_back(value_button_row(power ? "Watts Position" : "BPM Position", std::string(position_text(r.top_left)),
+                                         graph_position_toggle(graph)));
+    const auto look = effective_style_index(state, kind);
+    if (look == 1 || look == 3) items.push_back(dark_background_toggle(state, kind));
+    return column(std::move(items), 8);
+}
+
+ui::Element graph_panel(const AppState& state, OverlayType kind, GraphKind graph) {
+    const auto ctx = context(state, kind);
+    auto items = panel_head(ctx);
+    items.push_back(titled_section("STYLE", member_picker(state, option_key(kind, "style"))));
+    items.push_back(titled_section("DISPLAY", graph_display_section(state, kind, graph)));
+    // The graph's scale and limit come from the power and heart-rate sections.
+    if (graph == GraphKind::Power)
+        items.push_back(titled_section("GRAPH MAX", graph_max_section(state)));
+    else
+        items.push_back(titled_section("MAX HEART RATE", graph_max_hr_section(state)));
+    items.push_back(colors_section(state, kind));
+    return column(std::move(items), 14);
+}
+
+}  // namespace
+
+ui::Element minimal_graph_colour_list(const AppState& state, bool outline) {
+    const auto& styles = state.overlay_canvas.styles;
+    const auto& own = styles.minimal_elevation_graph;
+    const auto resolved = compositor::minimal_text::resolve_element_text_colors(own, styles.minimal_text);
+    const Color current = from_rgba(outline ? resolved.outline_color : resolved.line_color);
+    const bool set = outline ? own.outline_color.has_value() : own.line_color.has_value();
+    const SwatchTarget target{outline ? SwatchRow::MinimalGraphOutline : SwatchRow::MinimalGraphLine, 0, {}};
+    auto swatches = preset_swatches(swatch_colours(), current, target);
+    std::vector<ui::Element> first(std::make_move_iterator(swatches.begin()), std::make_move_iterator(swatches.begin() + 6));
+    std::vector<ui::Element> second(std::make_move_iterator(swatches.begin() + 6), std::make_move_iterator(swatches.end()));
+    auto row1 = ui::row(std::move(first));
+    row1.spacing(4);
+    auto row2 = ui::row(std::move(second));
+    row2.spacing(4);
+    const Message pick = outline ? Message{Message::ChooseMinimalElevationGraphOutlineColor{}}
+                                 : Message{Message::ChooseMinimalElevationGraphColor{}};
+    std::vector<ui::Element> actions{padded_button(centred_row({color_swatch(current, 16), hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}),
+                                                   ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)};
+    if (set)
+        actions.push_back(padded_button(label("Use Default", 12, bs::TEXT_MUTED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
+                                        outline ? Message{Message::ChangeMinimalElevationGraphOutlineColor{std::nullopt}}
+                                                : Message{Message::ChangeMinimalElevationGraphColor{std::nullopt}}));
+    auto action_row = ui::row(std::move(actions));
+    action_row.spacing(8);
+    return column({label(outline ? "Outline Color" : "Line Color", 12, bs::TEXT_DISABLED), row1, row2, action_row}, 4);
+}
+
+std::optional<ui::Element> effects_section(const AppState& state, const OverlayElement* element, bool voxel_luxe, bool retro_pixel) {
+    (void)state;
+    if (!element || (!voxel_luxe && !retro_pixel)) return std::nullopt;
+    // The rows of the 3D Digital / Retro Pixel effects join here with the shared effects section.
+    return titled_section(retro_pixel ? "RETRO PIXEL" : "3D DIGITAL", column({}, 8));
+}
+
+ui::Element elevation_graph_panel(const AppState& state) {
+    const auto ctx = context(state, K::ElevationGraph);
+    const auto look = static_cast<st::ElevationGraphStyle>(effective_style_index(state, K::ElevationGraph));
+    auto items = panel_head(ctx);
+    items.push_back(titled_section("STYLE", member_picker(state, "elevation_graph.style")));
+    items.push_back(titled_section("PROFILE", profile_section(ctx)));
+    if (look == st::ElevationGraphStyle::Minimal) items.push_back(titled_section("MINIMAL GRAPH", minimal_graph_section(state)));
+    if (auto fx = effects_section(state, ctx.element, look == st::ElevationGraphStyle::VoxelLuxe,
+                                  look == st::ElevationGraphStyle::RetroPixel))
+        items.push_back(std::move(*fx));
+    if (look == st::ElevationGraphStyle::GradientFill || look == st::ElevationGraphStyle::Cyberpunk)
+        items.push_back(titled_section("DISPLAY", dark_background_toggle(state, K::ElevationGraph)));
+    items.push_back(colors_section(state, K::ElevationGraph));
+    return column(std::move(items), 14);
+}
+
+ui::Element power_graph_panel(const AppState& state) { return graph_panel(state, K::PowerGraph, GraphKind::Power); }
+ui::Element heart_rate_graph_panel(const AppState& state) { return graph_panel(state, K::HeartRateGraph, GraphKind::HeartRate); }
+
+}  // namespace corvanta::app::views::inspector

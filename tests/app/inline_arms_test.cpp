@@ -353,10 +353,12 @@ TEST(StyleArms, ClearRaceGoalTimeIsAlwaysOneUndoStep) {
     for (std::optional<std::uint32_t> goal : {std::optional<std::uint32_t>(3600), std::optional<std::uint32_t>()}) {
         AppState s = settled();
         s.race_goal_seconds = goal;
+        s.overlay_canvas.target_finish_seconds = goal;
         s.race_goal_time_input = EntryField{"1:00:00", true};
         update_dispatch(s, Message::ClearRaceGoalTime{});
         EXPECT_EQ(s.undo_manager.undo_label(), std::optional<std::string>("Set Race Goal Time"));
         EXPECT_FALSE(s.race_goal_seconds);
+        EXPECT_FALSE(s.overlay_canvas.target_finish_seconds);
         EXPECT_FALSE(s.race_goal_time_input.editing);
         EXPECT_TRUE(s.race_goal_time_input.input.empty());
         EXPECT_TRUE(s.has_unsaved_changes);

@@ -17,6 +17,7 @@
 #include "app/np_calculator.h"
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
+#include "app/state/style_edit_state.h"
 #include "app/project_io/project_state.h"
 #include "app/segments/strava_segment.h"
 #include "app/player/video_player.h"
@@ -228,6 +229,7 @@ struct AppState {
     bool sidebar_option_flag = false;
     // The angular side gauge's two inline number editors.
     InlineNumberEditor neon_speed_editor, power_surge_editor;
+    StyleEditState style_edit;
     UiAnimations ui_animations;
     ui::TourManager tour_manager;
     TourOverlayStyle tour_overlay;

@@ -76,6 +76,6 @@ json::ReadResult<StoredTokens> read_stored_tokens(std::string_view secret_text) 
     return read_redacted<StoredTokens>(secret_text);
 }
 
-Result<std::string> write_stored_tokens(const StoredTokens& tokens) { return json::write_document(tokens); }
+Result<std::string> write_stored_tokens(const StoredTokens& tokens) { return json::write_compact_document(tokens); }
 
 }  // namespace corvanta::strava

@@ -42,7 +42,7 @@ const json::RecordSpec<StoredTokens>& record_spec(const StoredTokens*);
 [[nodiscard]] json::ReadResult<TokenResponse> read_token_response(std::string_view body);
 [[nodiscard]] json::ReadResult<StoredTokens> read_stored_tokens(std::string_view secret_text);
 
-// The credential-store text: the seven keys in order, a missing profile as null.
+// The credential-store text: compact JSON, the seven keys in order, a missing profile as null.
 [[nodiscard]] Result<std::string> write_stored_tokens(const StoredTokens& tokens);
 
 // Replaces the content of every `string "..."` value description in a read error's message.

@@ -19,6 +19,9 @@ struct TokenResponse {
     std::string refresh_token;
     std::int64_t expires_at = 0;  // Unix seconds
     Athlete athlete;              // required; null fails
+
+    // From five minutes before the access token really expires (strava::now()).
+    [[nodiscard]] bool is_expired() const;
     bool operator==(const TokenResponse&) const = default;
 };
 
@@ -31,6 +34,10 @@ struct StoredTokens {
     std::string athlete_firstname;
     std::string athlete_lastname;
     std::optional<std::string> athlete_profile;
+
+    static StoredTokens from_token_response(const TokenResponse& tokens);
+    // Weight and ftp are not stored: they come back absent.
+    [[nodiscard]] TokenResponse to_token_response() const;
     bool operator==(const StoredTokens&) const = default;
 };
 

@@ -179,6 +179,8 @@ Result<Response> Client::perform(const Request& request) const {
 std::vector<Result<Response>> Client::perform_all(std::span<const Request> requests) const {
     std::vector<Transfer> transfers(requests.size());
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    // At most six connections to one host, as browsers do; the rest wait their turn in the multi.
+    if (multi) curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     for (std::size_t i = 0; i < requests.size(); ++i) {
         pool_->prepare(options_, requests[i], transfers[i]);
         if (!transfers[i].setup_error && (!multi || curl_multi_add_handle(multi.get(), transfers[i].easy.get()) != CURLM_OK))

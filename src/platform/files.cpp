@@ -32,7 +32,7 @@ std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std:
 }
 
 Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix,
-                    unsigned mode) {
+                    unsigned mode, bool sync) {
     // A name of our own; whatever already sits at a name (another run's leftover, a planted link)
     // is neither followed nor removed: the next number is tried.
     std::filesystem::path tmp;
@@ -58,7 +58,7 @@ Status atomic_write(const std::filesystem::path& target, std::string_view bytes,
         }
         done += static_cast<std::size_t>(w);
     }
-    if (::fsync(fd) != 0) return abandon(fmt::format("Failed to flush {}: {}", tmp.string(), err_text()));
+    if (sync && ::fsync(fd) != 0) return abandon(fmt::format("Failed to flush {}: {}", tmp.string(), err_text()));
     if (inject_failure.exchange(false)) return abandon(fmt::format("Failed to replace {}: injected failure", target.string()));
     if (::close(fd) != 0) {
         ::unlink(tmp.c_str());
@@ -69,6 +69,7 @@ Status atomic_write(const std::filesystem::path& target, std::string_view bytes,
         ::unlink(tmp.c_str());
         return fail(why);
     }
+    if (!sync) return ok();
     // Make the rename itself durable.
     auto dir = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {

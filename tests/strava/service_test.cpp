@@ -9,7 +9,10 @@
 
 #include "common/log_capture.h"
 #include "common/loopback_server.h"
+#include <httplib.h>
+
 #include "strava/cache/caches.h"
+#include "strava/oauth/callback_server.h"
 #include "strava/client/rate_limit.h"
 #include "strava/clock.h"
 #include "strava/service/service.h"
@@ -276,6 +279,27 @@ TEST_F(Service, AthleteFiguresAndMaxHeartRate) {
     EXPECT_EQ(ftp.ftp, 250);
     EXPECT_EQ(ftp.weight_kg, 61.5F);
     EXPECT_EQ(std::get<event::MaxHeartRateLoaded>(events[1]).max_hr, 184);
+}
+
+TEST_F(Service, SignInCompletesAlthoughAnEarlierCancelIsStillRaised) {
+    ServiceOptions options;
+    options.sign_in.callback_timeout = seconds(10);
+    options.sign_in.open_browser = [](const std::string& url) -> Status {
+        auto params = oauth::parse_query(url);
+        const std::string redirect = params["redirect_uri"];
+        httplib::Client browser("127.0.0.1", std::stoi(redirect.substr(redirect.rfind(':') + 1)));
+        (void)browser.Get(("/callback?code=the-code&state=" + params["state"]).c_str());
+        return ok();
+    };
+    spawn(options);
+    service->cancel();  // nothing runs: the flag stays raised
+    ASSERT_TRUE(service->send(command::StartOAuth{StravaOAuthConfig{"123456", redirect_uri_for(0), 0, server.base()}}));
+    auto events = until(is<event::OAuthCompleted>);
+    ASSERT_EQ(events.size(), 1u);
+    const auto& result = std::get<event::OAuthCompleted>(events[0]).result;
+    ASSERT_TRUE(std::holds_alternative<TokenResponse>(result)) << std::get<std::string>(result);
+    EXPECT_EQ(std::get<TokenResponse>(result).access_token, "acc-2");
+    EXPECT_EQ(server.requests().back().body, R"({"code":"the-code","grant_type":"authorization_code"})");
 }
 
 TEST_F(Service, ProjectSegmentsRefreshInBatchesOfFour) {

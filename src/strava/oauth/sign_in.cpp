@@ -35,7 +35,7 @@ StravaResult<TokenResponse> authorize_in_browser(const StravaOAuthConfig& config
             fmt::format("Failed to open browser: {}. Please visit: {}", opened.error().message, url)));
 
     const bool arrived = waker.wait_for(hooks.callback_timeout, [&] {
-        return (*server)->outcome().has_value() || (hooks.stop && hooks.stop->load());
+        return (*server)->outcome().has_value() || (hooks.stopped && hooks.stopped());
     });
     auto outcome = (*server)->outcome();
     server->reset();  // stop and join: the port is free again

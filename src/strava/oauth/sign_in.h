@@ -21,9 +21,9 @@ struct SignInHooks {
     // Opens the address in the browser; by default xdg-open from an argument vector.
     std::function<Status(const std::string& url)> open_browser;
     std::chrono::milliseconds callback_timeout{120'000};
-    // Woken by shut-down; the wait ends early when `stop` is set.
+    // Woken by shut-down; the wait ends early once `stopped` answers true.
     Waker* waker = nullptr;
-    const std::atomic<bool>* stop = nullptr;
+    std::function<bool()> stopped;
 };
 
 // xdg-open, waiting for its exit status.

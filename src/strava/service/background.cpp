@@ -203,7 +203,12 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
     }
 
     std::vector<SegmentLoadResult> results;
-    std::vector<std::pair<std::size_t, std::int64_t>> ghost_fetches;  // result, activity id
+    struct GhostFetch {
+        std::size_t result = 0;
+        std::int64_t ride = 0;
+        std::optional<ActivityStreams> cached;
+    };
+    std::vector<GhostFetch> ghost_fetches;
     std::vector<std::string> ghost_endpoints;
     for (Task& t : tasks) {
         const auto& seg = t.effort->segment;
@@ -230,13 +235,14 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
         const PreviousRecord* pr = r.efforts && r.efforts->previous_record ? &*r.efforts->previous_record : nullptr;
         if (pr && pr->activity_id && pr->start_index && pr->end_index) {
             const std::int64_t ride = *pr->activity_id;
-            if (activity_cache.get(ride)) {
+            std::optional<ActivityStreams> cached = activity_cache.get(ride);
+            if (cached) {
                 log::event(log::Level::Info, kTarget, "[GHOST TRACK] Activity streams loaded from cache", {{"activity_id", ride}});
             } else {
                 log::event(log::Level::Info, kTarget, "[GHOST TRACK] Fetching activity streams from API", {{"activity_id", ride}});
                 ghost_endpoints.push_back(client::activities::streams_endpoint(ride));
             }
-            ghost_fetches.emplace_back(results.size(), ride);
+            ghost_fetches.push_back({results.size(), ride, std::move(cached)});
         }
         results.push_back(std::move(r));
     }
@@ -244,9 +250,8 @@ std::vector<SegmentLoadResult> load_segment_batch_parallel(const StravaClient& c
     // The previous records' rides that no cache holds, fetched together.
     auto ghost_bodies = client.get_bodies(ghost_endpoints);
     std::size_t next_body = 0;
-    for (const auto& [ri, ride] : ghost_fetches) {
+    for (auto& [ri, ride, ride_streams] : ghost_fetches) {
         SegmentLoadResult& r = results[ri];
-        std::optional<ActivityStreams> ride_streams = activity_cache.get(ride);
         if (!ride_streams) {
             auto& body = ghost_bodies[next_body++];
             auto parsed = body ? client::activities::read_activity_streams_body(*body, ride) : tl::unexpected(body.error());

@@ -83,7 +83,8 @@ struct Worker {
                 if constexpr (std::is_same_v<C, command::StartOAuth>) {
                     oauth::SignInHooks hooks = options.sign_in;
                     hooks.waker = &shared.waker;
-                    hooks.stop = &shared.cancel;  // the drop raises it
+                    // Only shut-down ends the wait: a cancel left raised by an earlier load must not.
+                    hooks.stopped = [this] { return !shared.running.load(); };
                     auto tokens = oauth::authorize_in_browser(c.config, hooks);
                     if (tokens)
                         send(event::OAuthCompleted{std::move(*tokens)});

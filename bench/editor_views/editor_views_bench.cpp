@@ -104,3 +104,48 @@ BENCHMARK(BM_RightColumnGenericPanel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RightColumnAllOverlays)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+#include "app/views/inspector/kind_option_builders.h"
+#include "app/views/inspector/overlay_panel.h"
+
+namespace {
+
+// The route map's panel and its kind options (three colour blocks of twelve swatches each) with
+// custom colours set, and a rider board showing all eight columns, each inside the right column.
+app::AppState panel_project(compositor::layout::OverlayType kind) {
+    auto s = right_column_project(false);
+    auto e = compositor::layout::OverlayElement::create(kind);
+    e.style.minimap_base_color = "#FF6B35";
+    e.style.minimap_dot_color = "#00BEFF";
+    std::vector<telemetry::RiderBoardColumn> all;
+    for (std::uint8_t i = 0; i < 8; ++i) all.push_back(static_cast<telemetry::RiderBoardColumn>(i));
+    e.style.rider_board_columns = all;
+    s.overlay_canvas.layout.elements.push_back(e);
+    s.selected_overlay = e.id;
+    return s;
+}
+
+void element_pass(benchmark::State& state, const app::AppState& s, ui::Element (*build)(const app::AppState&)) {
+    ui::FixedTextMeasurer text;
+    for (auto _ : state) {
+        auto root = build(s);
+        ui::layout(root.node(), {1920, 1080}, {text, 16});
+        benchmark::DoNotOptimize(root.node().bounds);
+    }
+}
+
+void BM_RightColumnRouteMapPanel(benchmark::State& state) {
+    element_pass(state, panel_project(compositor::layout::OverlayType::MiniMap), app::views::right_sidebar);
+}
+void BM_RouteMapOptionsSwatchGrids(benchmark::State& state) {
+    element_pass(state, panel_project(compositor::layout::OverlayType::MiniMap),
+                 [](const app::AppState& s) { return app::views::inspector::route_map_options(s, true); });
+}
+void BM_RightColumnRiderBoardAllColumns(benchmark::State& state) {
+    element_pass(state, panel_project(compositor::layout::OverlayType::RiderBoard), app::views::right_sidebar);
+}
+BENCHMARK(BM_RightColumnRouteMapPanel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RouteMapOptionsSwatchGrids)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RightColumnRiderBoardAllColumns)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

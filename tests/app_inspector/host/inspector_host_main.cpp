@@ -1,6 +1,7 @@
 // The inspector column in a window. The first argument picks what is selected: "generic" (a
 // flight altitude readout), "elevation" (an elevation gain readout, timed), "speed3d" (a speed
-// gauge in 3D Digital), "powerzone" (a power zone readout), "all" (nothing, the Overlays tab).
+// gauge in 3D Digital), "powerzone" (a power zone readout), "route_map", "segment_banner" or
+// "rider_board" (an element of that kind), "all" (nothing, the Overlays tab).
 // Closing the panel, the snap toggle and the visibility choice work.
 #include <cstdio>
 #include <string_view>
@@ -36,13 +37,20 @@ app::AppState fixture(std::string_view what) {
     speed.style.speedometer_style = compositor::style::SpeedometerStyle::VoxelLuxe;
     speed.style.voxel_luxe_wind_enabled = true;
     auto zones = OverlayElement::create(OverlayType::PowerZones);
-    elements = {generic, gain, speed, zones};
+    auto route = OverlayElement::create(OverlayType::MiniMap);
+    route.style.minimap_base_color = "#FF6B35";
+    auto banner = OverlayElement::create(OverlayType::SegmentBanner);
+    auto board = OverlayElement::create(OverlayType::RiderBoard);
+    elements = {generic, gain, speed, zones, route, banner, board};
     s.right_sidebar_width = 320;
     s.left_panel = static_cast<std::uint8_t>(app::views::RailTab::Overlays);
     if (what == "generic") s.selected_overlay = generic.id;
     if (what == "elevation") s.selected_overlay = gain.id;
     if (what == "speed3d") s.selected_overlay = speed.id;
     if (what == "powerzone") s.selected_overlay = zones.id;
+    if (what == "route_map") s.selected_overlay = route.id;
+    if (what == "segment_banner") s.selected_overlay = banner.id;
+    if (what == "rider_board") s.selected_overlay = board.id;
     s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>();
     return s;
 }

@@ -387,7 +387,7 @@ ui::Element power_to_weight_options(const AppState& state, bool synced) {
     items.push_back(caption("RIDER WEIGHT"));
     items.push_back(gap(4));
     items.push_back(inline_editor(state, inline_editor_spec(InlineSetting::RiderWeight),
-                                  weight ? std::optional(weight_text(*weight, imperial_units(state))) : std::nullopt));
+                                  weight ? std::optional(weight_text(*weight, display_imperial(state))) : std::nullopt));
     if (!state.rider_weight_input.editing) {
         if (connected)
             items.push_back(strava_sync_button());

@@ -33,7 +33,7 @@ ui::Element member_picker(const AppState& state, std::string_view key);
 ui::Element panel_toggle(const AppState& state, std::string_view label, std::string_view key, bool on, Message message,
                          std::optional<std::string_view> description = std::nullopt);
 
-[[nodiscard]] bool imperial_units(const AppState& state);
+[[nodiscard]] bool display_imperial(const AppState& state);
 
 // ---- elevation profile ------------------------------------------------------------------------
 // "0.25x", "0.5x", "1.0x", "1.75x": two decimals, trailing zeros dropped, one decimal kept.

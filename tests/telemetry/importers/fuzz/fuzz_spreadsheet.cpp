@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,12 +22,10 @@ struct Quiet : corvanta::log::Sink {
 constexpr std::string_view kWorkbook =
     R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets><sheet name="Data" sheetId="1"/></sheets></workbook>)";
 
+// The bytes must outlive zip_close, which is when libzip reads them.
 void add(zip_t* z, const char* name, std::string_view content) {
-    // libzip frees the copy once the archive is written.
-    void* copy = std::malloc(content.size() + 1);
-    std::memcpy(copy, content.data(), content.size());
-    zip_source_t* src = zip_source_buffer(z, copy, content.size(), 1);
-    if (zip_file_add(z, name, src, ZIP_FL_OVERWRITE) < 0) zip_source_free(src);
+    zip_source_t* src = zip_source_buffer(z, content.data(), content.size(), 0);
+    if (src && zip_file_add(z, name, src, ZIP_FL_OVERWRITE) < 0) zip_source_free(src);
 }
 
 }  // namespace

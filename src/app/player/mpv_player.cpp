@@ -57,6 +57,8 @@ public:
     void set_mute(bool muted) override {
         if (auto r = video_->set_muted(muted); !r) log::warn("corvanta::app::player", "Failed to set mpv mute: {}", r.error().message);
     }
+    bool software_renderer() const override { return video_->is_software(); }
+    bool software_decode() const override { return video_->hwdec_off(); }
 
 private:
     std::unique_ptr<MpvVideo> video_;
@@ -74,7 +76,15 @@ std::string file_url(const std::string& path) {
 }
 
 Result<VideoPlayer> open_mpv_player(const PlayerOpenRequest& request) {
-    auto video = MpvVideo::create_software(file_url(request.path), true, request.rotation);
+    const std::string url = file_url(request.path);
+    auto video = request.software_renderer ? MpvVideo::create_software(url, true, request.rotation)
+                                           : MpvVideo::create(url, request.software_decode, request.rotation);
+    if (!video && !request.software_renderer) {
+        // No OpenGL preview here at all: the software renderer still shows the clip.
+        log::warn("corvanta::app::player", "OpenGL preview could not open; using the software renderer: {}",
+                  video.error().message);
+        video = MpvVideo::create_software(url, true, request.rotation);
+    }
     if (!video) return fail(video.error().message);
     // Previews wider than 2560 pixels cost more than they show.
     (*video)->set_output_size(2560);

@@ -7,7 +7,8 @@ namespace corvanta::app::player {
 // "file://" and the path with every byte outside the unreserved set and "/" percent-encoded.
 [[nodiscard]] std::string file_url(const std::string& path);
 
-// Opens the clip on libmpv's software renderer (the faster one without a GPU), paused.
+// Opens the clip paused: on OpenGL (hardware or software decoding as asked), or on libmpv's
+// software renderer when asked or when OpenGL cannot open at all.
 [[nodiscard]] Result<VideoPlayer> open_mpv_player(const PlayerOpenRequest& request);
 
 }  // namespace corvanta::app::player

@@ -1,5 +1,6 @@
 // Shows the update dialog while checking, with an update available or downloading (a scripted
-// update manager stands in for the one this platform lacks), or What's New after an update.
+// update manager stands in for the one this platform lacks), What's New after an update, or the
+// toast after the crash notice's copy button.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,7 +41,7 @@ app::Message updater(app::UpdaterMessage m) { return app::Message{app::Message::
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: notices_view_driver checking|available|downloading|whatsnew\n");
+        std::fprintf(stderr, "usage: notices_view_driver checking|available|downloading|whatsnew|copied\n");
         return 2;
     }
     const std::string view = argv[1];
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     compositor::lottie::register_lottie_player();
     ui::Application<app::AppState, app::Message> application;
     application.boot = [view] {
-        auto state = app::state::defaults::build_initial_state(false);
+        // "copied": the crash notice of an unclean end, then its copy button.
+        auto state = app::state::defaults::build_initial_state(view == "copied");
         state.show_legal_dialog = false;
         state.tour_manager.mark_completed("welcome");
         state.preferences.legal.accepted = true;
@@ -58,8 +60,11 @@ int main(int argc, char** argv) {
         manager->hold_check = view == "checking";
         state.updater_events = std::make_shared<app::updater::EventChannel>();
         state.updater = std::make_unique<app::updater::Updater>(state.updater_events, manager);
-        std::vector<app::Task> steps;
-        if (view != "whatsnew") steps.push_back(app::Task::after(300ms, updater(app::UpdaterMessage::CheckForUpdates{})));
+        // The first message installs the menu bar and decides about What's New.
+        std::vector<app::Task> steps{app::Task::done(app::Message::Noop{})};
+        if (view == "copied")
+            steps.push_back(app::Task::after(1500ms, app::Message{app::Message::Project{app::ProjectMessage::CopyDiagnosticInfo{}}}));
+        else if (view != "whatsnew") steps.push_back(app::Task::after(300ms, updater(app::UpdaterMessage::CheckForUpdates{})));
         if (view == "downloading") steps.push_back(app::Task::after(900ms, updater(app::UpdaterMessage::DownloadUpdate{})));
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };

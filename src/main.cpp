@@ -97,7 +97,7 @@ int main(int, char**) {
     compositor::lottie::register_lottie_player();
     // Clips of an opened project play in the same player as imported ones.
     app::project_io::apply_services().open_clip = [](const app::project_io::ClipOpenRequest& r) {
-        return app::player::open_mpv_player({r.path.string(), r.rotation, r.software_preview});
+        return app::player::open_preview_player({r.path.string(), r.rotation, r.software_preview});
     };
     application.boot = [crashed_before] {
         // The first message installs the menu bar and starts the welcome tour; an idle window

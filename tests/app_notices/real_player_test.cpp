@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/player/mpv_player.h"
+#include "video/mpv/driver_check.h"
 #include "notices_fixture.h"
 
 namespace corvanta::app {
@@ -50,6 +51,12 @@ TEST(RealPreviewPlayer, EveryPipelineOfTheChainOpensAndDraws) {
         EXPECT_EQ((*frame)->width, 320u) << c.name;
         EXPECT_EQ((*frame)->bgra->size(), 320u * 240u * 4u) << c.name;
     }
+}
+
+TEST(RealPreviewPlayer, TheProgramStartsOnTheSoftwareRendererOnlyOverASoftwareOpenGl) {
+    auto player = player::open_preview_player({clip().string(), 0, false, false});
+    ASSERT_TRUE(player) << player.error().message;
+    EXPECT_EQ(player->software_renderer(), video::mpv::software_preview_required());
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ void make_preview(AppState& state, timeline::ClipId id, VideoPlayer player) {
 
 }  // namespace
 
-PlayerOpener default_player_opener() { return player::open_mpv_player; }
+PlayerOpener default_player_opener() { return player::open_preview_player; }
 
 void pause_for_dialog(AppState& state) {
     if (state.video_player) state.video_player->set_paused(true);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "video/mpv/driver_check.h"
 #include "video/mpv/video.h"
 
 namespace corvanta::app::player {
@@ -89,6 +90,13 @@ Result<VideoPlayer> open_mpv_player(const PlayerOpenRequest& request) {
     // Previews wider than 2560 pixels cost more than they show.
     (*video)->set_output_size(2560);
     return VideoPlayer(std::make_unique<MpvBackend>(std::move(*video)));
+}
+
+Result<VideoPlayer> open_preview_player(PlayerOpenRequest request) {
+    // On a software OpenGL (llvmpipe and the like) libmpv's own software renderer is several times
+    // faster, and nothing is gained by starting the fallback chain on OpenGL there.
+    if (video::mpv::software_preview_required()) request.software_renderer = true;
+    return open_mpv_player(request);
 }
 
 }  // namespace corvanta::app::player

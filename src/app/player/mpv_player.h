@@ -11,4 +11,7 @@ namespace corvanta::app::player {
 // software renderer when asked or when OpenGL cannot open at all.
 [[nodiscard]] Result<VideoPlayer> open_mpv_player(const PlayerOpenRequest& request);
 
+// The program's preview: as asked, except that a software OpenGL driver starts on the software renderer.
+[[nodiscard]] Result<VideoPlayer> open_preview_player(PlayerOpenRequest request);
+
 }  // namespace corvanta::app::player

@@ -155,6 +155,15 @@ TEST(VideoProperties, ImportFailureMap) {
     ASSERT_TRUE(res && res->is_array());
     EXPECT_EQ(res->as_array().size(), 2u);
 
+    const std::pair<const char*, const char*> errors[] = {
+        {"decoder exploded", "decoder exploded"},
+        {"Failed to open file: /home/ana/rides/Alps 2024.mp4", "Failed to open file: <path>"},
+        {"Video file not found: \"/home/ana/a.mp4\"", "Video file not found: \"<path>\""},
+        {"/tmp/x.mov: Invalid data", "<path>: Invalid data"},
+        {"ratio 16/9 kept", "ratio 16/9 kept"},
+    };
+    for (const auto& [error, sent] : errors) EXPECT_EQ(text(video_import_failure_properties(c, error), "error"), sent);
+
     c.probe.reset();
     c.metadata_error = "No video stream found";
     EXPECT_EQ(text(video_import_failure_properties(c, "x"), "metadata_error"), "No video stream found");

@@ -55,6 +55,24 @@ json::Value finite_or_null(std::optional<double> v) {
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// Absolute paths inside a free text (an error that names the file) become "<path>".
+std::string without_paths(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool starts = text[i] == '/' && (i == 0 || std::string_view(" \t\"'(=:").find(text[i - 1]) != std::string_view::npos);
+        if (!starts) {
+            out += text[i++];
+            continue;
+        }
+        out += "<path>";
+        // Names hold spaces: a path ends at a quote, a line end or ": " (the usual "path: reason").
+        while (i < text.size() && std::string_view("\n\"'").find(text[i]) == std::string_view::npos &&
+               !(text[i] == ':' && i + 1 < text.size() && text[i + 1] == ' '))
+            ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 FpsSelection select_metadata_fps(std::pair<int, int> avg_rate, std::pair<int, int> base_rate) {
@@ -170,7 +188,7 @@ Result<VideoProbe> probe_video_for_analytics(const std::filesystem::path& path) 
 
 json::Value video_import_failure_properties(const VideoImportContext& c, std::string_view failure) {
     json::Value m = json::Value::object();
-    m.set("error", std::string(failure));
+    m.set("error", without_paths(failure));
     m.set("extension", optional_text(c.extension));
     m.set("file_size_bucket", c.file_size_bucket);
     m.set("is_first_clip", c.is_first_clip);

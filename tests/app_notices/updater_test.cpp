@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/handlers/menu_events.h"
 #include "app/handlers/updater.h"
 #include "app/update.h"
 #include "app/updater/worker_threads.h"
@@ -200,6 +201,18 @@ TEST(Updater, ThePollTimerRunsOnlyWhileTheUpdaterWorks) {
         {st::Downloading{3}, true}, {st::Ready{"1"}, false},    {st::Error{"x"}, false},
     };
     for (const auto& [status, busy] : cases) EXPECT_EQ(updater_busy(status), busy) << describe(status);
+}
+
+TEST(Updater, HelpMenuItems) {
+    AppState s = fresh_state();  // the program's own updater: no manager on this platform
+    handlers::handle_menu_event(s, "Check for Updates...");
+    EXPECT_TRUE(s.show_update_dialog);
+    EXPECT_TRUE(s.update_check_user_initiated);
+    EXPECT_EQ(describe(s.update_status), "Error Updates not available in development mode");
+
+    handlers::handle_menu_event(s, "help.whats_new");
+    EXPECT_TRUE(s.show_whats_new);
+    EXPECT_EQ(s.whats_new_version, std::optional<std::string>("1.7.12"));
 }
 
 TEST(UpdaterThreads, ShutdownLeavesAWorkerThatOutlivesTheLimit) {

@@ -131,9 +131,6 @@ struct CameraMoveCard {
 
 // ---- AppState members -------------------------------------------------------------------
 
-// The application updater's status.
-enum class UpdateStatus : std::uint8_t { Idle, Checking, UpToDate, Available, Downloading, Ready, Error };
-
 // Strava link state; Connected and LoadingActivity count as connected.
 enum class StravaConnectionKind : std::uint8_t { Disconnected, Connecting, Connected, LoadingActivity, Error };
 struct StravaConnection {

@@ -6,6 +6,8 @@
 #include "app/handlers/project_lifecycle.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
+#include "app/handlers/updater.h"
+#include "app/update.h"
 #include "app/project_io/handler_calls.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
@@ -57,6 +59,13 @@ const MenuAction kMenuActions[] = {
     {"view.toggle_units", "Toggle Units (Metric/Imperial)",
      [](AppState& s) {
          s.overlay_canvas.set_units(s.overlay_canvas.unit_system == 0 ? 1 : 0);
+         return Task::none();
+     }},
+    {"help.check_for_updates", "Check for Updates...", [](AppState& s) { return none_after(updater::check_for_updates, s); }},
+    {"help.whats_new", "What's New...",
+     [](AppState& s) {
+         s.show_whats_new = true;
+         s.whats_new_version = std::string(kAppVersion);
          return Task::none();
      }},
 };

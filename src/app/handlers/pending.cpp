@@ -209,11 +209,6 @@ void handle_tile_result(AppState&) { pending("app::handlers::tilemap::handle_til
 
 }  // namespace handlers::tilemap
 
-// ---- updater.h ----
-namespace handlers::updater {
-void handle_updater_message(AppState&, UpdaterMessage) { pending("app::handlers::updater::handle_updater_message"); }
-
-}  // namespace handlers::updater
 
 
 
@@ -231,11 +226,6 @@ void handle_kelvo_message(AppState&, KelvoMessage) { pending("app::handlers::kel
 
 }  // namespace handlers::kelvo_inspector
 
-// ---- tour.h ----
-namespace tour {
-Task handle_tour_action(AppState&, std::uint8_t) { return pending_task("app::tour::handle_tour_action"); }
-
-}  // namespace tour
 
 
 

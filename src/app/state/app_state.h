@@ -158,9 +158,10 @@ struct AppState {
     float window_width = 1400, window_height = 900;  // the size the window opens at
     bool analytics_enabled = false;
     std::unique_ptr<updater::Updater> updater;
-    std::shared_ptr<Channel<updater::UpdaterStatus>> updater_status_receiver;
-    UpdateStatus update_status = UpdateStatus::Idle;
-    bool manual_update_check = false;
+    std::shared_ptr<updater::EventChannel> updater_events;  // drained by the updater poll
+    UpdateStatus update_status;
+    bool show_update_dialog = false;
+    bool update_check_user_initiated = false;  // the dialog shows every result, not only a found update
     bool native_menu_installed = false;
     bool show_legal_dialog = false;
     bool show_whats_new = false;
@@ -339,6 +340,8 @@ struct AppState {
     // The tracks the newest undo snapshot shares; reused while the live tracks still match it.
     std::shared_ptr<const telemetry::TrackManager> undo_tracks_cache;
     std::string legal_site;  // "https://..." of the terms pages; empty opens nothing
+    std::string changelog_address;  // "https://..." of the release history; anything else opens nothing
+    std::string support_email;      // shown by the crash notice; empty leaves its line out
 
     bool is_playing() const { return playback_state == PlaybackState::Playing; }
     const timeline::Clip* find_clip(ClipId id) const;

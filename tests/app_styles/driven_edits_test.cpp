@@ -99,3 +99,38 @@ TEST(ColorChooser, GlobalAccentChooserStartsAtTheCurrentColour) {
 
 }  // namespace
 }  // namespace corvanta::app::style_testing
+
+namespace corvanta::app::style_testing {
+namespace {
+
+TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
+    Rig rig;  // every chooser is cancelled
+    Driver d(rig.application({OverlayType::SpeedGauge, OverlayType::ElevationGraph}));
+    const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
+    const ElementId graph = d.state().overlay_canvas.layout.elements[1].id;
+    d.send(Message::ChooseThreeDDigitalFlameColor{gauge});
+    d.settle(std::chrono::milliseconds(300));  // a cancelled text chooser answers with no message at all
+    d.send(Message::ChooseThreeDDigitalColor{1, graph});
+    ASSERT_TRUE(d.settle());
+    d.send(Message::ChooseRouteMapBaseColor{});
+    ASSERT_TRUE(d.settle());
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Choose 3D Digital Flame Color", "#33B2FF"},
+        {"Completed segment color", "#FF2D28"},
+        {"Choose Route Map Base Color", "#FFFFFF"}};
+    EXPECT_EQ(*rig.asked, expected);
+    EXPECT_FALSE(d.state().overlay_canvas.layout.elements[0].style.voxel_luxe_flame_color);
+    EXPECT_EQ(undo_depth(d.state()), 0u);
+}
+
+TEST(ColorChooser, MissingElementNeitherPausesNorAsks) {
+    Rig rig;
+    Driver d(rig.application({}));
+    d.send(Message::ChooseRetroPixelFireColor{ElementId::new_v4()});
+    EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
+    EXPECT_TRUE(rig.asked->empty());
+    EXPECT_NE(d.state().playback_state, PlaybackState::Paused);
+}
+
+}  // namespace
+}  // namespace corvanta::app::style_testing

@@ -57,6 +57,10 @@ TEST(SliderGestures, MovesWithin350msAreOneStepALaterMoveIsAnother) {
     EXPECT_EQ(undo_depth(d.state()), 2u);
     d.send(Message::ChangeGaugeFillOpacity{second, 0.5f});  // another element: a step of its own
     EXPECT_EQ(undo_depth(d.state()), 3u);
+    rig.advance(d, 100ms);
+    d.send(Message::ToggleUnits{});  // another edit inside the window ends the gesture
+    d.send(Message::ChangeGaugeFillOpacity{second, 0.4f});
+    EXPECT_EQ(undo_depth(d.state()), 5u);
     d.send(Message::ChangeGaugeFillOpacity{second, 1.0f});
     EXPECT_FALSE(d.state().overlay_canvas.layout.elements[1].style.angular_side_gauge);  // full opacity: nothing stored
 }

@@ -1,4 +1,6 @@
 // Readout modes and scopes, graph, map and motorsport options, and the effect settings.
+#include <functional>
+
 #include "style_fixture.h"
 
 namespace corvanta::app::style_testing {
@@ -189,6 +191,43 @@ TEST(Effects, StoredFormsAndNoOps) {
     element(s, 0).style.three_digital_splits_show_panel = false;
     send(s, Message::ChangeThreeDDigitalSplitsPanel{id, 1});
     EXPECT_FALSE(element(s, 0).style.three_digital_splits_show_panel);
+}
+
+}  // namespace
+}  // namespace corvanta::app::style_testing
+
+namespace corvanta::app::style_testing {
+namespace {
+
+// Stored changes that would otherwise leave the preview drawn from old geometry.
+TEST(StoredChanges, EveryStoredChangeClearsTheDrawingCaches) {
+    const std::pair<const char*, std::function<void(AppState&)>> rows[] = {
+        {"race goal time",
+         [](AppState& s) {
+             s.race_goal_time_input = EntryField{"45:00", true};
+             send(s, Message::SetRaceGoalTime{});
+         }},
+        {"race distance",
+         [](AppState& s) {
+             s.race_distance_input = EntryField{"10", true};
+             send(s, Message::CommitRaceDistanceInput{});
+         }},
+        {"visibility mode", [](AppState& s) { send(s, Message::ChangeVisibility{VisibilityMode::Timed, OverlayType::Clock}); }},
+        {"visibility start", [](AppState& s) { send(s, Message::SetVisibilityStart{OverlayType::Clock}); }},
+        {"fade out", [](AppState& s) { send(s, Message::SetFadeOut{0.5f, OverlayType::Clock}); }},
+        {"clock format", [](AppState& s) { send(s, Message::ToggleClockFormat{}); }},
+        {"average speed bar", [](AppState& s) { send(s, Message::ToggleAvgSpeedBar{}); }},
+        {"average speed delta", [](AppState& s) { send(s, Message::ToggleAvgSpeedDelta{}); }},
+        {"speed decimal", [](AppState& s) { send(s, Message::ToggleSpeedDecimal{}); }},
+        {"dual units", [](AppState& s) { send(s, Message::ToggleSpeedDualUnits{}); }},
+    };
+    for (const auto& [name, edit] : rows) {
+        AppState s = styled_state({OverlayType::Clock});
+        (void)s.overlay_canvas.caches.run_cache(0, 1);
+        edit(s);
+        EXPECT_TRUE(s.undo_manager.can_undo()) << name;
+        EXPECT_TRUE(s.overlay_canvas.caches.element_caches.empty()) << name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The ten option-row builders for one fixture state, each family a column with its current choice
-// marked; with --preview PREFIX, three 1920 x 1080 pictures of twelve overlays instead: as they
-// start, after the Cyberpunk theme, and after the units toggle.
+// marked. With --choose: the accent colour chooser over a small window. With --preview PREFIX:
+// three 1920 x 1080 pictures of twelve overlays, as they start, after the Cyberpunk theme and
+// after the units toggle.
 #include <cstdio>
 #include <string>
 
@@ -114,8 +115,32 @@ int write_previews(const std::string& prefix) {
 
 }  // namespace
 
+// The accent colour row's chooser as the program opens it (zenity), over a window that shows the
+// stored accent colour.
+int choose_accent() {
+    ui::Application<app::AppState, app::Message> program;
+    program.boot = [] {
+        app::AppState s = base_state({});
+        s.overlay_canvas.set_accent_color({1.0f, 0.42f, 0.21f, 1});
+        auto task = app::update_dispatch(s, app::Message::ChooseGlobalAccentColor{});
+        return std::pair{std::move(s), std::move(task)};
+    };
+    program.update = app::update_dispatch;
+    program.view = [](const app::AppState& s) {
+        return ui::text("accent " + s.preferences.ui.accent_color_hex.value_or("unchanged")).size(20);
+    };
+    program.title = [](const app::AppState&) { return std::string("Accent chooser"); };
+    program.theme = [](const app::AppState&) { return app::app_theme(); };
+    ui::AppSettings settings;
+    settings.title = "Accent chooser";
+    settings.window_size = {800, 600};
+    auto status = ui::run(std::move(program), settings);
+    return status ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--preview") return write_previews(argv[2]);
+    if (argc == 2 && std::string(argv[1]) == "--choose") return choose_accent();
     struct State {};
     ui::Application<State, app::Message> gallery;
     gallery.boot = [] { return std::pair{State{}, ui::Task<app::Message>::none()}; };

@@ -99,6 +99,8 @@ TEST(ElementColors, ElementAccentGradientAndPaletteKeepNoOpsOutOfTheHistory) {
 
 TEST(Units, ToggleTwiceReturnsAndTheSecondSpringStartsWhereTheFirstIs) {
     AppState s = styled_state();
+    s.overlay_canvas.set_units(0);  // the drawn units disagree with the flag: the drawn ones flip
+    s.preferences.ui.unit_system = project::DisplayUnitSystem::Imperial;
     const auto first_units = s.overlay_canvas.unit_system;
     s.neon_speed_editor = InlineNumberEditor{true, ElementId{}, "40"};
     send(s, Message::ToggleUnits{});

@@ -57,6 +57,10 @@ TEST(SliderGestures, MovesWithin350msAreOneStepALaterMoveIsAnother) {
     EXPECT_EQ(undo_depth(d.state()), 2u);
     d.send(Message::ChangeGaugeFillOpacity{second, 0.5f});  // another element: a step of its own
     EXPECT_EQ(undo_depth(d.state()), 3u);
+    rig.advance(d, 100ms);
+    d.send(Message::ToggleUnits{});  // another edit inside the window ends the gesture
+    d.send(Message::ChangeGaugeFillOpacity{second, 0.4f});
+    EXPECT_EQ(undo_depth(d.state()), 5u);
     d.send(Message::ChangeGaugeFillOpacity{second, 1.0f});
     EXPECT_FALSE(d.state().overlay_canvas.layout.elements[1].style.angular_side_gauge);  // full opacity: nothing stored
 }
@@ -95,6 +99,41 @@ TEST(ColorChooser, GlobalAccentChooserStartsAtTheCurrentColour) {
     EXPECT_EQ(rig.asked->at(0), (std::pair<std::string, std::string>{"Choose Accent Color", "#FF6B35"}));
     EXPECT_EQ(d.state().preferences.ui.custom_accent_color_hex, "#0000FF");
     EXPECT_EQ(d.state().preferences.ui.accent_color_hex, "#0000FF");
+}
+
+}  // namespace
+}  // namespace corvanta::app::style_testing
+
+namespace corvanta::app::style_testing {
+namespace {
+
+TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
+    Rig rig;  // every chooser is cancelled
+    Driver d(rig.application({OverlayType::SpeedGauge, OverlayType::ElevationGraph}));
+    const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
+    const ElementId graph = d.state().overlay_canvas.layout.elements[1].id;
+    d.send(Message::ChooseThreeDDigitalFlameColor{gauge});
+    d.settle(std::chrono::milliseconds(300));  // a cancelled text chooser answers with no message at all
+    d.send(Message::ChooseThreeDDigitalColor{1, graph});
+    ASSERT_TRUE(d.settle());
+    d.send(Message::ChooseRouteMapBaseColor{});
+    ASSERT_TRUE(d.settle());
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Choose 3D Digital Flame Color", "#33B2FF"},
+        {"Completed segment color", "#FF2D28"},
+        {"Choose Route Map Base Color", "#FFFFFF"}};
+    EXPECT_EQ(*rig.asked, expected);
+    EXPECT_FALSE(d.state().overlay_canvas.layout.elements[0].style.voxel_luxe_flame_color);
+    EXPECT_EQ(undo_depth(d.state()), 0u);
+}
+
+TEST(ColorChooser, MissingElementNeitherPausesNorAsks) {
+    Rig rig;
+    Driver d(rig.application({}));
+    d.send(Message::ChooseRetroPixelFireColor{ElementId::new_v4()});
+    EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
+    EXPECT_TRUE(rig.asked->empty());
+    EXPECT_NE(d.state().playback_state, PlaybackState::Paused);
 }
 
 }  // namespace

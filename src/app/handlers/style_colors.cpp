@@ -163,9 +163,9 @@ void change_cyberpunk_palette(AppState& state, ElementId id, std::optional<std::
 void toggle_units(AppState& state) {
     using project::DisplayUnitSystem;
     record(state, "Toggle Units");
-    auto& units = state.preferences.ui.unit_system;
-    const bool was_imperial = units == DisplayUnitSystem::Imperial;
-    units = was_imperial ? DisplayUnitSystem::Metric : DisplayUnitSystem::Imperial;
+    // The canvas's units are what is drawn (and what undo restores); the flag follows them.
+    const bool was_imperial = state.overlay_canvas.unit_system == 1;
+    state.preferences.ui.unit_system = was_imperial ? DisplayUnitSystem::Metric : DisplayUnitSystem::Imperial;
     state.overlay_canvas.set_units(was_imperial ? 0 : 1);
     for (InlineNumberEditor* editor : {&state.neon_speed_editor, &state.power_surge_editor}) {
         editor->open = false;

@@ -128,20 +128,6 @@ KeyContext key_context(const AppState& s) {
     return c;
 }
 
-std::optional<Message> map_key_press(const ui::KeyEvent& key, const KeyContext& context) {
-    if (!key.pressed || key.text_input_focused) return std::nullopt;
-    const auto& mods = key.modifiers;
-    if (mods.ctrl && !mods.alt) {
-        if (key.key == 'z' && !mods.shift) return Message::Undo{};
-        if (key.key == 'y' || (key.key == 'z' && mods.shift)) return Message::Redo{};
-    }
-    if (key.key == ui::keys::Delete || key.key == ui::keys::Backspace) {
-        if (key.pointer_captured || context.dragging) return std::nullopt;
-        return context.timeline_delete;
-    }
-    return std::nullopt;
-}
-
 std::optional<Message> map_steering_input(const ui::InputEvent& event) {
     if (const auto* m = std::get_if<ui::PointerMoved>(&event))
         return Message::Camera{CameraMessage::PointerMoved{m->position.x, m->position.y}};
@@ -223,7 +209,7 @@ Subscription build_subscriptions(const AppState& s) {
         subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "compass_needle"));
 
     subs.push_back(Subscription::keyboard(
-        [context = key_context(s)](const ui::KeyEvent& k) { return map_key_press(k, context); }, "shortcuts"));
+        [context = key_context(s)](const ui::KeyEvent& k) { return keyboard_message(k, context); }, "shortcuts"));
     if (s.sidebar_resize) subs.push_back(Subscription::events(map_sidebar_resize_input, "sidebar_resize"));
     const bool steering = s.steer_take.has_value() || s.steer_again_pending;
     if (steering) {

@@ -189,11 +189,11 @@ TEST(SubscriptionMaps, SidebarResizeEndsOnlyOnTheLeftButton) {
 
 TEST(SubscriptionMaps, ShortcutsAreQuietWhileATextInputHasFocus) {
     ui::KeyEvent undo{.pressed = true, .key = 'z', .modifiers = {.ctrl = true}};
-    auto m = subscriptions::map_key_press(undo, {});
+    auto m = subscriptions::keyboard_message(undo, {});
     ASSERT_TRUE(m);
     EXPECT_TRUE(holds<Message::Undo>(*m));
     undo.text_input_focused = true;
-    EXPECT_FALSE(subscriptions::map_key_press(undo, {}));
+    EXPECT_FALSE(subscriptions::keyboard_message(undo, {}));
 }
 
 // Delete and Backspace reach the timeline through the running keyboard listener.

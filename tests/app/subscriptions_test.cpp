@@ -212,7 +212,7 @@ TEST(SubscriptionMaps, DeleteKeysReachTheTimelineSelection) {
         {"a text field has the keyboard", ui::keys::Backspace, true, false, true, false, false, ""},
         {"a widget holds the pointer", ui::keys::Delete, true, false, false, true, false, ""},
         {"the overlay list is dragged", ui::keys::Delete, true, false, false, false, true, ""},
-        {"another key", 'x', true, false, false, false, false, ""},
+        {"a key that is no shortcut", 'q', true, false, false, false, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -121,6 +121,9 @@ std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContex
         if (key.pointer_captured || context.dragging) return std::nullopt;
         return context.timeline_delete;
     }
+    // While steering, the steering listener turns Escape into the cascade; a second one here
+    // would run the cascade twice.
+    if (key.key == ui::keys::Escape && context.steering) return std::nullopt;
     Message m = map_key_press(key, context.selected_overlay);
     if (m.get_if<Message::Noop>()) return std::nullopt;  // nothing to wake the loop for
     return m;

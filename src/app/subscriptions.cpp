@@ -125,6 +125,7 @@ KeyContext key_context(const AppState& s) {
     if (auto e = s.timeline_canvas.key_message(ui::KeyPressed{ui::keys::Delete, {}}))
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};
     c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.steer_take.has_value();
+    c.steering = s.steer_take.has_value() || s.steer_again_pending;
     return c;
 }
 

@@ -22,6 +22,7 @@ struct KeyContext {
     // What Delete or Backspace asks of the timeline (its selected Shot, Stop or overlay bar).
     std::optional<Message> timeline_delete;
     bool dragging = false;  // the overlay list, the sidebar edge or a steering take holds the pointer
+    bool steering = false;  // a steering take listens to Escape itself
 };
 KeyContext key_context(const AppState& state);
 // The one table of the editor's keyboard shortcuts: a key press (key code without modifiers;

@@ -171,6 +171,10 @@ TEST(ShortcutMap, ListenerStaysQuietForTypedKeysAndNonShortcuts) {
     EXPECT_FALSE(subscriptions::keyboard_message(space, context));
     const ui::KeyEvent other = key_event('q');
     EXPECT_FALSE(subscriptions::keyboard_message(other, context));  // Noop never wakes the loop
+    subscriptions::KeyContext steering;
+    steering.steering = true;  // the steering listener sends Escape's cascade once
+    EXPECT_FALSE(subscriptions::keyboard_message(key_event(k::Escape), steering));
+    EXPECT_TRUE(subscriptions::keyboard_message(key_event(k::Escape), context));
     const ui::KeyEvent front = key_event(']', kCtrlAlt);
     auto m = subscriptions::keyboard_message(front, context);
     ASSERT_TRUE(m);

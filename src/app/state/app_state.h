@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,8 @@ struct AppState {
     bool strava_project_load = false;  // an arriving activity keeps the project's layout
     project::overlay::KelvoOverlayList kelvo_overlays;
     project::overlay::KelvoClipList kelvo_timeline_clips;
+    // The texts of the Kelvo inspector's text fields, by overlay id + U+001F + override key.
+    std::unordered_map<std::string, std::string> kelvo_parameter_drafts;
     project::AnimationTrackStore animation_tracks;
     project_io::ProjectCarryOver project_carry_over;
     std::optional<MonoClock::time_point> last_autosave;  // of the last successful autosave
@@ -339,9 +342,13 @@ struct AppState {
     std::set<Path> existing_recent_projects;
     // The tracks the newest undo snapshot shares; reused while the live tracks still match it.
     std::shared_ptr<const telemetry::TrackManager> undo_tracks_cache;
-    std::string legal_site;  // "https://..." of the terms pages; empty opens nothing
     std::string changelog_address;  // "https://..." of the release history; anything else opens nothing
     std::string support_email;      // shown by the crash notice; empty leaves its line out
+    // The addresses of the three legal pages: settings with nothing built in; an empty or
+    // non-web address opens nothing.
+    struct LegalPages {
+        std::string eula, privacy_policy, terms;
+    } legal_pages;
 
     bool is_playing() const { return playback_state == PlaybackState::Playing; }
     const timeline::Clip* find_clip(ClipId id) const;

@@ -1,5 +1,6 @@
 #include "app/state/defaults.h"
 
+#include "app/handlers/legal.h"
 #include "app/handlers/project_lifecycle.h"
 
 #include <algorithm>
@@ -92,6 +93,8 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.pending_autosave_recovery = project_io::find_autosave();
     s.show_recovery_prompt = s.pending_autosave_recovery.has_value();
     s.show_crash_notice = crashed && !s.pending_autosave_recovery;
+
+    s.legal_pages = handlers::legal::legal_pages_from_environment();
 
     // No analytics client exists yet: no launch event.
     s.analytics_enabled = false;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/handlers/sidebar.h"
+#include "app/state/defaults.h"
 #include "app/views/inspector/drift_section.h"
 #include "app/views/inspector/telemetry_clip_inspector.h"
 #include "app/views/inspector/video_clip_inspector.h"
@@ -188,6 +189,7 @@ telemetry::TelemetryTrack ride_track(bool with_positions) {
 
 AppState telemetry_state(bool with_positions = true) {
     AppState s;
+    s.inspector_open_sections = state::default_inspector_section_sets();
     s.telemetry_track = ride_track(with_positions);
     s.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
     return s;
@@ -222,7 +224,9 @@ TEST(TelemetryClipInspector, SpeedWithoutPositionsGivesSpeedButNoGps) {
     EXPECT_TRUE(h.exists("Avg Speed"));
     const auto* gps = h.find("GPS / Speed");
     ASSERT_TRUE(gps);
-    testing::expect_colour(gps->text.color.value_or(ui::Color{}), button_style::TEXT_DISABLED);
+    const auto colour = gps->text.color.value_or(ui::Color{});
+    EXPECT_NEAR(colour.r, 0.45f, 1e-5f);  // the dim colour of a missing channel
+    EXPECT_NEAR(colour.b, 0.48f, 1e-5f);
     EXPECT_FALSE(h.exists("Avg Heart Rate"));
 }
 

@@ -58,6 +58,8 @@ TEST(MovesTab, LengthBadgesAndSavedMoveKeys) {
     EXPECT_EQ(moves_library::length_badge(8), "8.0s");
     EXPECT_EQ(moves_library::length_badge(7.5), "7.5s");
     EXPECT_EQ(moves_library::length_badge(3), "3.0s");
+    EXPECT_EQ(moves_library::length_badge(camera_moves::move_length(MoveKind::AllTheWayRound)), "8.0s");
+    EXPECT_EQ(moves_library::length_badge(camera_moves::move_length(MoveKind::Glance)), "3.3s");
     // Every built-in move has a positive length, shown with one decimal.
     for (MoveKind kind : camera_moves::all_move_kinds()) EXPECT_GT(camera_moves::move_length(kind), 0) << int(kind);
     const char* subtitles[] = {"Your own move \xC2\xB7 key 7", "Your own move \xC2\xB7 key 8", "Your own move \xC2\xB7 key 9",

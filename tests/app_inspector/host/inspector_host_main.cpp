@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/message/message.h"
+#include "app/state/defaults.h"
 #include "app/views/kit/info_rows.h"
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/right_sidebar.h"
@@ -78,6 +79,7 @@ void add_clips(app::AppState& s, std::string_view what) {
         entry.drift_correction = telemetry::TelemetryDriftCorrection{100, 700, 3.1};
         s.selected_telemetry_track = entry.id;
         s.track_manager.entries.push_back(entry);
+        s.inspector_open_sections = app::state::default_inspector_section_sets();
         s.inspector_open_sections.telemetry_clip.insert("drift");
         s.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Telemetry, 0};
     }

@@ -48,15 +48,10 @@ using DecodedEmbeddedTelemetry = video::embedded_gps::EmbeddedGpsData;
 using DjiRoute = video::embedded_gps::dji_mp4::Decoded;
 using DjiMetadata = video::embedded_gps::dji_mp4::MetadataOnly;
 
-// A preview picture of a camera move: RGBA8 pixels.
+// A preview picture (animation thumbnails): RGBA8 pixels.
 struct PreviewImage {
     std::uint32_t width = 0, height = 0;
     std::vector<std::uint8_t> pixels;
-};
-using CameraMoveKey = std::array<std::uint8_t, 16>;
-struct CameraMovePreview {
-    CameraMoveKey key{};
-    PreviewImage image;
 };
 
 // A composed map picture of the sync-to-map modal.
@@ -128,13 +123,6 @@ struct KelvoParameterValue {
     static KelvoParameterValue text(std::string v) { return {std::move(v)}; }
     const std::string* as_text() const { return std::get_if<std::string>(&value); }
     bool operator==(const KelvoParameterValue&) const = default;
-};
-
-// A camera move offered on the Moves panel: its kind, its id or value, and its view.
-struct CameraMoveCard {
-    std::uint8_t kind = 0;
-    std::uint64_t id_or_value = 0;
-    double yaw = 0, pitch = 0, hfov = 0;
 };
 
 // ---- AppState members -------------------------------------------------------------------

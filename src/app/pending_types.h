@@ -16,6 +16,8 @@
 #include "app/message/overlay_option_toggle.h"
 #include "compositor/style_records/style_override.h"
 #include "compositor/style_records/theme_type.h"
+#include "strava/oauth/config.h"
+#include "strava/token_records.h"
 #include "telemetry/point.h"
 #include "video/embedded_gps/dji_mp4.h"
 #include "video/embedded_gps/embedded_gps.h"
@@ -133,6 +135,12 @@ struct StravaConnection {
     StravaConnectionKind kind = StravaConnectionKind::Disconnected;
     bool loading_activities = false;
     std::string error;
+    // Connected and LoadingActivity: the signed-in athlete's tokens, the shown month, the page.
+    std::optional<::corvanta::strava::TokenResponse> tokens;
+    std::string athlete_firstname, athlete_lastname;
+    std::int32_t year = 1970;
+    std::uint32_t month = 1;
+    std::uint32_t page = 1;
     bool connected() const {
         return kind == StravaConnectionKind::Connected || kind == StravaConnectionKind::LoadingActivity;
     }

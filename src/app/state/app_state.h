@@ -265,6 +265,7 @@ struct AppState {
 
     // Online services
     StravaConnection strava_connection;
+    std::optional<::corvanta::strava::StravaOAuthConfig> strava_oauth_config;  // absent: sign-in shows what is missing
     bool strava_request_pending = false, strava_second_request_pending = false;
     bool tile_requests_pending = false, sync_tile_requests_pending = false;
     SegmentOverlayState segment_overlay;

@@ -123,12 +123,9 @@ void refresh_overlay_canvas_at(AppState& state, double t) {
         batch.ride_progress =
             static_cast<float>(state.current_sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
-    // The playhead time travels with the segment state; a canvas without one keeps none.
-    const bool had_segments = canvas.segment_state.has_value();
-    batch.segment_frame =
-        compositor::overlay::SegmentFrame{canvas.segment_state.value_or(compositor::overlay::SegmentOverlayState{}), t};
+    // The canvas draws a copy of the editor's segment state, with the playhead time it belongs to.
+    batch.segment_frame = compositor::overlay::SegmentFrame{state.segment_overlay, t};
     canvas.batch_update_playback(std::move(batch));
-    if (!had_segments) canvas.segment_state.reset();
 }
 
 }  // namespace corvanta::app::handlers

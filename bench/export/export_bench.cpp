@@ -1,7 +1,8 @@
 // Export throughput against a plain ffmpeg transcode with the same encoder settings.
 // Generates a 20 s 1080p30 H.264 + AAC clip and a matching GPX ride, then runs, alternating:
 //   (a) ffmpeg transcoding the clip with our libx264 options and the audio copied, as ours does,
-//   (b) our export with an empty layout, (c) our export with the Cycling Default layout;
+//   (b) our export with an empty layout, (c) our export with the Cycling Default layout and a
+//   segment window from 5 s to 15 s;
 // then source transforms, each against ffmpeg applying the same filter chain (the one our export
 // builds, source rotation not applied by ffmpeg itself) with the same encoder settings:
 //   (d) a horizontal flip, (e) a 4K (3840x2160) clip to 1080p, (f) a 1080p clip rotated 90 degrees.
@@ -19,6 +20,7 @@
 #include <fmt/format.h>
 
 #include "compositor/layout/overlay_layout.h"
+#include "compositor/segment_overlay/theme_presets.h"
 #include "export/job/export_job_body.h"
 #include "export/service/export_thread/filter_graphs.h"
 #include "export/service/export_thread/output_container.h"
@@ -191,6 +193,20 @@ int main(int argc, char** argv) {
         cycling.overlay_drawing.series.route = std::make_shared<const compositor::overlay::profiles::RouteProfile>(*route);
     if (auto e = track->elevation_sparkline())
         cycling.overlay_drawing.series.elevation = std::make_shared<const telemetry::ElevationSparkline>(*e);
+    // A segment window inside the clip: its banner, progress bar and result run through the export.
+    export_::ExportSegment segment;
+    segment.name = "Bench climb";
+    segment.start_time_seconds = 5;
+    segment.end_time_seconds = 15;
+    segment.start_distance_m = 50;
+    segment.end_distance_m = 150;
+    segment.distance = 100;
+    segment.elapsed_time = 10;
+    segment.pr_elapsed_time = 10;
+    segment.second_best_time = 12;
+    segment.has_ghost_data = true;
+    cycling.segments = {segment};
+    cycling.segment_theme = compositor::segment_overlay::modern_preset();
 
     const double frames = kSeconds * kFps;
     double t_a = 0, t_b = 0, t_c = 0;

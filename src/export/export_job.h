@@ -133,6 +133,7 @@ struct ExportJob {
     // Clips and time span
     std::vector<ExportClip> clips;
     std::vector<ExportSegment> segments;  // visible ones, in list order
+    compositor::segment_overlay::SegmentOverlayTheme segment_theme;  // the editor's theme in force
     std::optional<TimeRange> time_range;
 
     // Telemetry

@@ -145,12 +145,12 @@ TEST(SegmentTracking, BoundsAreInclusive) {
     t.at(15);  // telemetry time 10: the start
     EXPECT_EQ(t.s.active_segment_indices, std::vector<std::size_t>{0});
     ASSERT_EQ(t.s.segment_overlay.active.size(), 1u);
-    EXPECT_EQ(t.s.segment_overlay.active[0].info.timeline_start, 15);
+    EXPECT_EQ(t.s.segment_overlay.active[0].start_time, 15);
     t.at(25);  // the end
     EXPECT_EQ(t.s.active_segment_indices, std::vector<std::size_t>{0});
     t.at(25.01);
     EXPECT_TRUE(t.s.active_segment_indices.empty());
-    ASSERT_EQ(t.s.segment_overlay.finished.size(), 1u);
+    ASSERT_EQ(t.s.segment_overlay.completed.size(), 1u);
     EXPECT_EQ(t.count("Entered segment"), 1u);
     EXPECT_EQ(t.count("Exited segment"), 1u);
 }
@@ -161,7 +161,7 @@ TEST(SegmentTracking, HidingWhileInsideFinishesOnTheNextPass) {
     t.s.segments[0].visible = false;
     t.at(18.1);
     EXPECT_TRUE(t.s.segment_overlay.active.empty());
-    EXPECT_EQ(t.s.segment_overlay.finished.size(), 1u);
+    EXPECT_EQ(t.s.segment_overlay.completed.size(), 1u);
 }
 
 TEST(SegmentTracking, DisconnectingClearsWithoutAnExit) {
@@ -171,7 +171,7 @@ TEST(SegmentTracking, DisconnectingClearsWithoutAnExit) {
     t.at(18.1);
     EXPECT_TRUE(t.s.active_segment_indices.empty());
     EXPECT_TRUE(t.s.segment_overlay.active.empty());
-    EXPECT_TRUE(t.s.segment_overlay.banners.empty());
+    EXPECT_TRUE(t.s.segment_overlay.completed.empty());
     EXPECT_EQ(t.count("Exited segment"), 0u);
 }
 
@@ -210,25 +210,28 @@ TEST(SegmentTracking, RemovingATrackOnlyDropsItsSegments) {
     EXPECT_EQ(removed[0].field("remaining"), "1");
 }
 
-TEST(SegmentTracking, ResultsExpireAndBannersArePruned) {
+TEST(SegmentTracking, BannerTurnsToProgressAndResultsExpire) {
     Tracking t;
     auto& theme = t.s.segment_overlay.theme;
     theme.result.duration_in = 0.5f;
     theme.result.duration_hold = 2.5f;
+    theme.result.duration_out = 0.5f;
     theme.banner.duration_in = 1;
     theme.banner.duration_hold = 1;
-    theme.banner.duration_out = 1;
     t.at(15);
-    EXPECT_EQ(t.s.segment_overlay.banners.size(), 1u);
-    t.at(18.5);  // banner shown for 3.5 s: gone
-    EXPECT_TRUE(t.s.segment_overlay.banners.empty());
+    ASSERT_EQ(t.s.segment_overlay.active.size(), 1u);
+    EXPECT_TRUE(t.s.segment_overlay.active[0].entering());
+    t.at(16.9);
+    EXPECT_TRUE(t.s.segment_overlay.active[0].entering());
+    t.at(17.25);  // in + hold passed: progress from this moment, not from 17
+    using compositor::segment_overlay::state::Active;
+    EXPECT_EQ(t.s.segment_overlay.active[0].phase, compositor::segment_overlay::state::SegmentPhase(Active{17.25}));
     t.at(26);
-    ASSERT_EQ(t.s.segment_overlay.finished.size(), 1u);
-    using Phase = compositor::segment_overlay::state::FinishedSegment::Phase;
-    t.at(28.9);
-    EXPECT_EQ(t.s.segment_overlay.finished[0].phase, Phase::ShowingResult);
-    t.at(29);
-    EXPECT_EQ(t.s.segment_overlay.finished[0].phase, Phase::Expired);
+    ASSERT_EQ(t.s.segment_overlay.completed.size(), 1u);
+    t.at(29.4);  // 3.4 s of 3.5
+    EXPECT_EQ(t.s.segment_overlay.completed.size(), 1u);
+    t.at(29.5);
+    EXPECT_TRUE(t.s.segment_overlay.completed.empty());
 }
 
 TEST(SegmentTracking, GhostFromTrackElseConstantPace) {
@@ -241,12 +244,13 @@ TEST(SegmentTracking, GhostFromTrackElseConstantPace) {
     const auto pace = segment_tracking::segment_ghost(s);
     ASSERT_TRUE(pace);
     EXPECT_EQ(pace->label, "PR");
-    EXPECT_EQ(pace->points, (std::vector<std::pair<float, float>>{{0, 0}, {300, 2000}}));
-    EXPECT_EQ(pace->total_time, 300);
+    EXPECT_EQ(pace->track.points, (std::vector<std::pair<float, float>>{{0, 0}, {2000, 300}}));  // (metres, seconds)
+    EXPECT_EQ(pace->track.total_time, 300);
     s.ghost_track = strava_types::GhostTrack{{{0, 0}, {100, 900}, {280, 2000}}, 280, 2000, 42};
     const auto track = segment_tracking::segment_ghost(s);
-    EXPECT_EQ(track->points.size(), 3u);
-    EXPECT_EQ(track->total_time, 280);
+    EXPECT_EQ(track->track.points.at(1), (std::pair<float, float>{900, 100}));
+    EXPECT_EQ(track->track.total_time, 280);
+    EXPECT_EQ(track->activity_id, 42);
 }
 
 TEST(SegmentTracking, SummaryNeedsAFigureOnBothSides) {
@@ -272,9 +276,9 @@ TEST(SegmentTracking, SummaryNeedsAFigureOnBothSides) {
     t.s.segments[0].pr_elapsed_time = 12;
     t.at(18);
     t.at(30);
-    const auto& result = t.s.segment_overlay.finished.at(0).result;
-    EXPECT_FALSE(result.summary);
-    EXPECT_EQ(result.delta_seconds, -2);
+    const auto& result = t.s.segment_overlay.completed.at(0).completed()->result;
+    EXPECT_FALSE(result.comparison);
+    EXPECT_EQ(result.delta_vs_previous_pr, -2.0f);
     EXPECT_EQ(t.logs.with_message("Exited segment").at(0).field("delta"), "-2");
 }
 

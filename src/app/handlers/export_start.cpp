@@ -194,6 +194,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.time_range = ex::TimeRange{a, b};
     job.clips = export_clips(state.timeline.clips, a, b);
     job.segments = export_segments(state.segments);
+    job.segment_theme = state.segment_overlay.theme;
     job.tracks = state.track_manager;
     job.telemetry_track = state.telemetry_track;
     job.telemetry_offset = state.telemetry_offset;

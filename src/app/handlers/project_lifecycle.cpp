@@ -17,6 +17,7 @@
 #include "project/autosave.h"
 #include "project/paths.h"
 #include "timeline/operations.h"
+#include "compositor/segment_overlay/theme_presets.h"
 
 namespace corvanta::app::handlers::project {
 
@@ -330,7 +331,8 @@ void new_project(AppState& state) {
     state.export_perf.reset();
 
     state.segments.clear();
-    state.segment_overlay = {};
+    state.segment_overlay = compositor::segment_overlay::state::make_state(
+        compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern));
     state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
     state.project_sport_type.reset();
     state.selected_overlay.reset();

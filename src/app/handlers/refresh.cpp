@@ -5,6 +5,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/undo.h"
+#include "app/segments/segment_tracking.h"
 #include "app/views/sidebars/tracks_panel.h"
 #include "compositor/layout/route_profile.h"
 
@@ -148,12 +149,11 @@ void refresh_overlay_canvas_at(AppState& state, double t) {
             batch.section_stats = std::move(stats);
     batch.lap_state = d.laps ? d.laps->state_at(track_t) : std::nullopt;
     batch.elevation_summary_sample = d.elevation_summary ? d.elevation_summary->sample_at(profile_t) : std::nullopt;
-    // The playhead time travels with the segment state; a canvas without one keeps none.
-    const bool had_segments = canvas.segment_state.has_value();
-    batch.segment_frame =
-        compositor::overlay::SegmentFrame{canvas.segment_state.value_or(compositor::overlay::SegmentOverlayState{}), t};
+    // Segments entered or left at this playhead come first; the canvas then draws a copy of the
+    // editor's segment state, with the playhead time it belongs to.
+    if (t == state.playhead_time) segment_tracking::update_segment_tracking(state);
+    batch.segment_frame = compositor::overlay::SegmentFrame{state.segment_overlay, t};
     canvas.batch_update_playback(std::move(batch));
-    if (!had_segments) canvas.segment_state.reset();
 }
 
 }  // namespace corvanta::app::handlers

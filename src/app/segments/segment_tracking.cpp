@@ -108,22 +108,25 @@ void enter_segment(AppState& state, std::size_t index) {
                 {"ghost_track_total_distance", s.ghost_track ? fmt::format("{}", s.ghost_track->total_distance) : "none"},
                 {"previous_pr_activity_id", s.ghost_track ? optional_text(s.ghost_track->activity_id) : "none"},
                 {"previous_pr_elapsed_time", optional_text(s.pr_elapsed_time)}});
-    SegmentStartInfo info;
-    info.index = index;
-    info.name = s.name;
-    info.elapsed_time = s.elapsed_time;
-    info.pr_elapsed_time = s.pr_elapsed_time;
-    info.is_pr = s.is_pr;
-    info.is_kom = s.is_kom;
-    info.climb_category = s.climb_category;
-    info.timeline_start = state.telemetry_offset + s.start_time_seconds;
-    info.timeline_end = state.telemetry_offset + s.end_time_seconds;
-    info.start_distance_m = s.start_distance_meters;
-    info.end_distance_m = s.end_distance_meters;
-    info.ghost = std::move(ghost);
-    info.has_ghost_data = ghost_data;
-    info.gradient_profile = s.gradient_profile;
-    state.segment_overlay.start_segment(std::move(info), state.playhead_time);
+    SegmentOverlayEntry entry;
+    entry.pr_ghost = std::move(ghost);
+    entry.name = s.name;
+    entry.gradient_profile = s.gradient_profile;
+    entry.pr_time_seconds = static_cast<float>(s.second_best_time.value_or(s.elapsed_time));
+    entry.segment_index = index;
+    entry.start_time = state.telemetry_offset + s.start_time_seconds;
+    entry.end_time = state.telemetry_offset + s.end_time_seconds;
+    entry.start_distance = s.start_distance_meters;
+    entry.end_distance = s.end_distance_meters;
+    entry.distance = s.distance;
+    entry.average_grade = s.average_grade;
+    entry.maximum_grade = s.max_grade;
+    entry.is_pr = s.pr_rank == 1u;
+    entry.is_kom = s.kom_rank == 1u;
+    entry.has_kom_rank = s.kom_rank.has_value();
+    entry.has_valid_ghost = ghost_data;
+    entry.climb_category = s.climb_category;
+    state.segment_overlay.start_segment(std::move(entry), state.playhead_time);
 }
 
 void exit_segment(AppState& state, std::size_t index) {
@@ -140,8 +143,11 @@ void exit_segment(AppState& state, std::size_t index) {
                    {{"segment", s.name}, {"elapsed_time", s.elapsed_time}, {"strava_pr_rank", optional_text(s.pr_rank)},
                     {"is_pr", optional_text(s.is_pr)}, {"previous_pr_time", "none"}});
     }
-    auto result = build_segment_result(s.elapsed_time, s.pr_elapsed_time, s.is_kom.value_or(false),
-                                       s.is_pr.value_or(false), std::move(summary));
+    std::optional<float> previous_pr;
+    if (s.pr_elapsed_time) previous_pr = static_cast<float>(*s.pr_elapsed_time);
+    auto result = SegmentResult::make(static_cast<float>(s.elapsed_time), previous_pr, std::nullopt,
+                                      s.is_pr.value_or(false), s.is_kom.value_or(false),
+                                      state.segment_overlay.theme.result.celebration, std::move(summary));
     state.segment_overlay.finish_segment(index, state.playhead_time, std::move(result));
 }
 
@@ -149,11 +155,15 @@ void exit_segment(AppState& state, std::size_t index) {
 
 std::optional<PrGhost> segment_ghost(const strava_types::StravaSegment& s) {
     if (s.ghost_track) {
-        PrGhost g{"PR", {}, s.ghost_track->total_time, s.ghost_track->total_distance};
-        for (const auto& p : s.ghost_track->points) g.points.emplace_back(p.elapsed_s, p.distance_m);
+        PrGhost g{"PR", {{}, s.ghost_track->total_time, s.ghost_track->total_distance}, s.ghost_track->activity_id};
+        g.track.points.reserve(s.ghost_track->points.size());
+        for (const auto& p : s.ghost_track->points) g.track.points.emplace_back(p.distance_m, p.elapsed_s);
+        std::stable_sort(g.track.points.begin(), g.track.points.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         return g;
     }
-    if (s.second_best_time) return constant_pace_ghost(*s.second_best_time, s.distance);
+    if (s.second_best_time)
+        return PrGhost{"PR", compositor::segment_overlay::ghost::linear_pr_ghost(*s.second_best_time, s.distance), {}};
     return std::nullopt;
 }
 
@@ -199,15 +209,7 @@ void update_segment_tracking(AppState& state) {
     for (const auto i : state.active_segment_indices)
         if (!contains(now_active, i)) exit_segment(state, i);
 
-    auto& overlay = state.segment_overlay;
-    const double now = state.playhead_time;
-    const float shown_for = overlay.result_display_duration();
-    for (auto& f : overlay.finished)
-        if (f.phase == FinishedSegment::Phase::ShowingResult && now - f.changed_at >= shown_for) {
-            f.phase = FinishedSegment::Phase::Expired;
-            f.changed_at = now;
-        }
-    overlay.prune_banners(now, overlay.banner_duration());
+    state.segment_overlay.advance(state.playhead_time);
     state.active_segment_indices = std::move(now_active);
 }
 

@@ -12,7 +12,7 @@ using compositor::segment_overlay::state::PrGhost;
 using compositor::segment_overlay::state::SegmentResultSummary;
 
 // After the playhead moved or the segments changed: starts the overlays of the segments the
-// playhead entered, finishes the ones it left, expires shown results and old banners.
+// playhead entered, finishes the ones it left, moves banners on to progress and drops old results.
 void update_segment_tracking(AppState& state);
 // Drops the segments found on a removed track.
 void remove_segments_for_track(AppState& state, const telemetry::TelemetryTrackId& track_id);

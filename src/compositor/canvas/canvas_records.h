@@ -14,6 +14,7 @@
 #include "compositor/graphs/composed_tile_map.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/style/style_enums.h"
+#include "compositor/segment_overlay/state.h"
 #include "compositor/style_records/segment_overlay_settings.h"
 #include "project/animation_tracks.h"
 #include "project/project_enums.h"
@@ -93,14 +94,8 @@ using SharedTileState = drawing::tilemap::SharedTileState;
 
 // ---- segment overlays ----------------------------------------------------------------------
 
-// The segment overlays' state at the playhead, delivered by the playback update.
-struct SegmentOverlayState {
-    segment_overlay::SegmentOverlayTheme theme;
-    std::vector<std::uint64_t> active_segments;
-    std::vector<std::uint64_t> finished_segments;
-    bool flag = false;
-    bool operator==(const SegmentOverlayState&) const = default;
-};
+// The segment overlays' state at the playhead, a copy of the editor's delivered by the playback update.
+using SegmentOverlayState = segment_overlay::state::SegmentOverlayState;
 
 // ---- power drawn as an angular side gauge --------------------------------------------------
 

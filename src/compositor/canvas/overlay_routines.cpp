@@ -1,5 +1,7 @@
 #include "compositor/canvas/overlay_routines.h"
 
+#include "compositor/segment_overlay/theme_presets.h"
+
 namespace corvanta::compositor::overlay {
 
 namespace {
@@ -17,37 +19,7 @@ void register_element_render(layout::OverlayType kind, ElementRender render) {
 }
 
 segment_overlay::SegmentOverlayTheme segment_theme_preset(segment_overlay::ThemeType type) {
-    if (const auto& presets = table().segment_theme_preset) return presets(type);
-    using segment_overlay::ThemeType;
-    segment_overlay::SegmentOverlayTheme theme;
-    theme.theme_type = type;
-    switch (type) {
-        case ThemeType::Modern:
-            theme.name = "Modern";
-            theme.description = "Apple-inspired frosted glass with refined typography";
-            break;
-        case ThemeType::Gradient:
-            theme.name = "Gradient";
-            theme.description = "Modern glass morphism with soft gradients and elegant transitions";
-            break;
-        case ThemeType::LED:
-            theme.name = "LED";
-            theme.description = "Industrial segmented display with amber/red indicators";
-            break;
-        case ThemeType::Cyberpunk:
-            theme.name = "Cyberpunk";
-            theme.description = "Futuristic segmented bar HUD with digital readouts";
-            break;
-        case ThemeType::Minimal:
-            theme.name = "Minimal";
-            theme.description = "Text-first segment overlays with restrained chrome";
-            break;
-        case ThemeType::RetroPixel:
-            theme.name = "Retro Pixel";
-            theme.description = "Arcade voxel segment panel";
-            break;
-    }
-    return theme;
+    return segment_overlay::theme_preset(type);
 }
 
 }  // namespace corvanta::compositor::overlay

@@ -59,8 +59,6 @@ struct OverlayRoutines {
     std::function<Result<std::shared_ptr<LottieAnimation>>(std::shared_ptr<const std::string> bytes, std::uint32_t width,
                                                            std::uint32_t height)>
         load_lottie;
-    // The built-in segment overlay theme of a type.
-    std::function<segment_overlay::SegmentOverlayTheme(segment_overlay::ThemeType)> segment_theme_preset;
     // The natural size (fractions of the frame) of the lap-times list: base height, frame aspect,
     // scale, lap state, row limit. None while unknown.
     std::function<std::optional<std::pair<float, float>>(float, float, float, const std::optional<telemetry::LapState>&,
@@ -73,8 +71,7 @@ struct OverlayRoutines {
 [[nodiscard]] OverlayRoutines& overlay_routines_mut();
 void register_element_render(layout::OverlayType kind, ElementRender render);
 
-// The built-in segment theme of a type through the registered presets; without them, a theme
-// carrying only the type, name and description of that preset.
+// A fresh copy of the built-in segment theme of a type.
 [[nodiscard]] segment_overlay::SegmentOverlayTheme segment_theme_preset(segment_overlay::ThemeType type);
 
 }  // namespace corvanta::compositor::overlay

@@ -155,7 +155,7 @@ void OverlayCanvas::batch_update_playback(PlaybackBatch batch) {
     }
     if (batch.segment_frame) {
         const SegmentOverlayState& s = batch.segment_frame->state;
-        const bool still = animation_tracks.empty() && s.active_segments.empty() && s.finished_segments.empty() &&
+        const bool still = animation_tracks.empty() && s.active.empty() && s.completed.empty() &&
                            !has_timed_element(layout);
         const double threshold = still ? 1.0 : 0.1;
         if (!(std::fabs(current_time - batch.segment_frame->time) <= threshold)) changed = true;

@@ -17,6 +17,11 @@ PointF on_circle(PointF c, double r, double a) {
 }  // namespace
 
 PathBuilder& PathBuilder::move_to(PointF p) {
+    // Most shapes are a handful of verbs: one allocation each instead of a growth series.
+    if (path_.verbs_.empty()) {
+        path_.verbs_.reserve(8);
+        path_.points_.reserve(8);
+    }
     path_.verbs_.push_back(PathVerb::MoveTo);
     path_.points_.push_back(p);
     current_ = p;

@@ -12,6 +12,10 @@
 #include "compositor/style/style_enums.h"
 #include "telemetry/point.h"
 
+namespace corvanta::compositor::segment_overlay::state {
+struct SegmentOverlayState;
+}
+
 namespace corvanta::compositor::headless {
 
 // The frame's segment overlay state as the compositor sees it: the counts and the display flag
@@ -21,7 +25,7 @@ struct SegmentStateRef {
     std::uint64_t active_count = 0;
     std::uint64_t finished_count = 0;
     bool display = false;
-    const void* state = nullptr;
+    const segment_overlay::state::SegmentOverlayState* state = nullptr;
 };
 
 struct FrameInputs {

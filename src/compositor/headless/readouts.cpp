@@ -3,6 +3,7 @@
 #include "compositor/renders/training_readouts.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/renders/graph_renders.h"
+#include "compositor/renders/segment_renders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -314,6 +315,15 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     if (e.overlay_type != OverlayType::TrackMap &&
         renders::render_graph(target, graph_inputs(c), e, c.rect, c.alpha, c.kind_text))
         return;
+    if (c.frame.segment_state && c.frame.segment_state->state) {
+        std::optional<double> distance;
+        if (c.frame.sample) distance = c.frame.sample->distance_m;
+        // The tracker's entries are on the telemetry clock the frame's timing time uses.
+        const renders::SegmentElementInputs in{*c.frame.segment_state->state, c.frame.timing_time, distance,
+                                               !c.inputs.imperial,
+                                               {c.text.accent_color, c.kind_text.gradient_accent_color, c.text.font}};
+        if (renders::render_segment_element(target, e, c.rect, c.alpha, in)) return;
+    }
     const bool angular = layout::has_angular_side_gauge_override(e);
     switch (e.overlay_type) {
         case SpeedGauge:

@@ -5,6 +5,7 @@
 #include "compositor/renders/graph_renders.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/motorsport_renders.h"
+#include "compositor/renders/segment_renders.h"
 
 namespace corvanta::compositor::renders {
 
@@ -93,6 +94,7 @@ void register_readout_renders() {
     for (const OverlayType kind : k_kinds) overlay::register_element_render(kind, render);
     register_graph_renders();
     register_motorsport_renders();
+    register_segment_renders();
 }
 
 }  // namespace corvanta::compositor::renders

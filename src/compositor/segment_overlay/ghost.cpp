@@ -3,18 +3,37 @@
 #include <algorithm>
 #include <cmath>
 
-namespace corvanta::compositor::segment_overlay::ghost {
-namespace {
+#include "core/numeric.h"
 
-float non_negative(double v) {
-    const float f = static_cast<float>(v);
-    return std::isnan(f) || f < 0.0f ? 0.0f : f;
+namespace corvanta::compositor::segment_overlay::ghost {
+
+std::optional<float> GhostRider::distance_at_time(float t) const {
+    if (points.empty()) return std::nullopt;
+    const float c = std::fmax(t, 0.0f);
+    if (c <= 0.0f) return 0.0f;
+    if (c >= total_time) return total_distance;
+    const auto g = static_cast<std::size_t>(
+        std::partition_point(points.begin(), points.end(), [&](const auto& p) { return p.second < c; }) - points.begin());
+    if (g == 0) {
+        const auto [d0, t0] = points.front();
+        return t0 > 0.0f ? c / t0 * d0 : 0.0f;
+    }
+    if (g >= points.size()) return total_distance;
+    const auto [d1, t1] = points[g - 1];
+    const auto [d2, t2] = points[g];
+    if (t2 - t1 <= 0.0f) return d1;
+    return d1 + (d2 - d1) * (c - t1) / (t2 - t1);
 }
 
+namespace {
+float non_negative(double v) {
+    const float f = to_f32(v);
+    return std::isnan(f) || f < 0.0f ? 0.0f : f;
+}
 }  // namespace
 
 std::optional<GhostRider> delta_series(std::span<const double> times, std::span<const double> distances,
-                                       std::uint32_t start, std::uint32_t end) {
+                                       std::size_t start, std::size_t end) {
     // A distance list that ends at `end` would make the last distance read as 0 and the ghost's
     // total 0, so both lists must hold index `end`.
     if (times.empty() || distances.empty() || times.size() <= end || distances.size() <= end || start >= end)
@@ -29,19 +48,9 @@ std::optional<GhostRider> delta_series(std::span<const double> times, std::span<
     return g;
 }
 
-std::optional<float> GhostRider::distance_at_time(float t) const {
-    if (points.empty()) return std::nullopt;
-    const float c = std::max(t, 0.0f);
-    if (c <= 0.0f) return 0.0f;
-    if (c >= total_time) return total_distance;
-    const auto it = std::partition_point(points.begin(), points.end(), [&](const auto& p) { return p.second < c; });
-    const std::size_t g = static_cast<std::size_t>(it - points.begin());
-    if (g == 0) return points[0].second > 0.0f ? c / points[0].second * points[0].first : 0.0f;
-    if (g >= points.size()) return total_distance;
-    const auto& [d0, t0] = points[g - 1];
-    const auto& [d1, t1] = points[g];
-    if (t1 - t0 <= 0.0f) return d0;
-    return d0 + (d1 - d0) * (c - t0) / (t1 - t0);
+GhostRider linear_pr_ghost(std::uint32_t time, float distance) {
+    const auto t = static_cast<float>(time);
+    return {{{0.0f, 0.0f}, {distance, t}}, t, distance};
 }
 
 }  // namespace corvanta::compositor::segment_overlay::ghost

@@ -1,28 +1,33 @@
 #pragma once
-// The ride of a previous personal record over one segment, raced as a ghost: (metres, seconds)
-// from the segment's start, in distance order, with the totals of its last sample.
+// The personal-record ghost: the earlier effort's track, raced against the rider.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace corvanta::compositor::segment_overlay::ghost {
 
 struct GhostRider {
-    std::vector<std::pair<float, float>> points;  // (distance m, time s)
+    // (distance metres, time seconds) from the start of the ghost's effort, by distance ascending.
+    std::vector<std::pair<float, float>> points;
     float total_time = 0.0f;
     float total_distance = 0.0f;
 
-    // Metres covered after `t` seconds, interpolated between samples.
+    // Metres covered after `t` seconds; none for a track without points.
     [[nodiscard]] std::optional<float> distance_at_time(float t) const;
     bool operator==(const GhostRider&) const = default;
 };
 
-// Samples start..end of a ride's time and distance streams, relative to the start sample.
-// Nothing when a list is empty, when either list does not reach `end` (both must hold index
-// `end`), or when start is not below end.
+// The ghost of an effort from an activity's time and distance streams over samples start..end,
+// relative to the start sample. None when a stream is empty or does not hold index `end` (both
+// must), or start >= end.
 [[nodiscard]] std::optional<GhostRider> delta_series(std::span<const double> times, std::span<const double> distances,
-                                                     std::uint32_t start, std::uint32_t end);
+                                                     std::size_t start, std::size_t end);
+
+// A ghost at constant pace: 0 m at 0 s to `distance` metres at `time` seconds.
+[[nodiscard]] GhostRider linear_pr_ghost(std::uint32_t time, float distance);
 
 }  // namespace corvanta::compositor::segment_overlay::ghost

@@ -16,12 +16,16 @@ struct ExportOverlay {
     // Read-back one frame late through the asynchronous queue; off composites each frame
     // synchronously (same pixels, slower).
     bool async_sdr = true;
+    // The export's segments and theme; the GPU loop tracks them per frame when there are any.
+    std::vector<ExportSegment> segments;
+    compositor::segment_overlay::SegmentOverlayTheme segment_theme;
 };
 
 using SharedOverlay = std::shared_ptr<const ExportOverlay>;
 
 [[nodiscard]] inline SharedOverlay overlay_from_job(const ExportJob& job) {
-    return std::make_shared<const ExportOverlay>(ExportOverlay{job.overlay_elements, job.overlay_drawing, job.async_sdr});
+    return std::make_shared<const ExportOverlay>(ExportOverlay{job.overlay_elements, job.overlay_drawing, job.async_sdr,
+                                                                  job.segments, job.segment_theme});
 }
 
 }  // namespace corvanta::export_::gpu_thread

@@ -19,6 +19,7 @@ extern "C" {
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
 #include "core/log.h"
+#include "export/service/segment_tracker/segment_tracker.h"
 
 namespace corvanta::export_::gpu_thread {
 
@@ -68,8 +69,13 @@ void pack_into_own_buffers(PipelineMessage::VideoFrame& f, std::size_t bytes_per
     f.frame.reset();
 }
 
-compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, const PipelineMessage::VideoFrame& f) {
+compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, const PipelineMessage::VideoFrame& f,
+                                               const service::segment_tracker::SegmentTracker* segments) {
     compositor::headless::FrameInputs in;
+    if (segments) {
+        const auto& s = segments->state();
+        in.segment_state = compositor::headless::SegmentStateRef{s.active.size(), s.completed.size(), s.enabled, &s};
+    }
     in.elements = overlay.elements;
     in.sample = f.sample;
     in.ride_progress = f.route_progress;
@@ -140,7 +146,10 @@ Result<bool> dispatch_scheduled_item(SchedulerOutput item, HeadlessRenderer& ren
 class GpuLoop {
 public:
     GpuLoop(GpuThreadInputs& in, std::unique_ptr<HeadlessRenderer> renderer, bool async, CompositePath path)
-        : in_(in), renderer_(std::move(renderer)), async_(async), path_(path) {}
+        : in_(in), renderer_(std::move(renderer)), async_(async), path_(path) {
+        if (in_.overlay && !in_.overlay->segments.empty())
+            tracker_.emplace(in_.overlay->segments, in_.overlay->segment_theme);
+    }
 
     void run();
 
@@ -161,6 +170,7 @@ private:
     bool async_;
     CompositePath path_;
     std::optional<std::int32_t> last_rotation_;
+    std::optional<service::segment_tracker::SegmentTracker> tracker_;
 };
 
 bool GpuLoop::wait_while_paused() const {
@@ -192,7 +202,7 @@ bool GpuLoop::forward_or_hold(PipelineMessage msg, std::string_view refused_text
 }
 
 bool GpuLoop::composite_sync(PipelineMessage::VideoFrame& f) {
-    const auto inputs = frame_inputs(*in_.overlay, f);
+    const auto inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
     auto start = Clock::now();
     auto pending = renderer_->submit_frame_gpu(planes_of(f), inputs);
     add(in_.timings->render_ns, start);
@@ -213,7 +223,7 @@ bool GpuLoop::composite_sync(PipelineMessage::VideoFrame& f) {
 }
 
 bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
-    const auto inputs = frame_inputs(*in_.overlay, f);
+    const auto inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
     const std::uint32_t w = in_.output_width;
     const std::uint32_t h = in_.output_height;
     const auto start = Clock::now();
@@ -270,6 +280,8 @@ bool GpuLoop::pass_through(PipelineMessage::VideoFrame& f) {
 
 bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
     if (in_.before_composite) in_.before_composite(f.pts);
+    // Every frame advances the segments, drawn or not, so the banners and results keep time.
+    if (tracker_) tracker_->update(f.telemetry_time);
     if (!last_rotation_ || *last_rotation_ != f.rotation) {
         renderer_->set_rotation(f.rotation);
         last_rotation_ = f.rotation;
@@ -282,7 +294,7 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
     }
     if (in_.hdr || in_.legacy_compositing) return composite_cpu(f);
     if (async_ && renderer_->can_submit_async_sdr(in_.overlay->elements, f.timeline_time)) {
-        const auto inputs = frame_inputs(*in_.overlay, f);
+        const auto inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
         const auto start = Clock::now();
         auto sub = renderer_->try_submit_async_sdr(planes_of(f), inputs, static_cast<std::uint64_t>(f.pts));
         add(in_.timings->render_ns, start);

@@ -62,7 +62,7 @@ TEST(PlaybackBatch, TimeStepRedrawsOnlyWhatAnimatesWithTime) {
         {"a timed element",
          [](OverlayCanvas& c, PlaybackBatch&) { c.layout.elements[0].visibility_mode = layout::VisibilityMode::Timed; }, true},
         {"an animation track", [](OverlayCanvas& c, PlaybackBatch&) { c.animation_tracks.emplace_back(); }, true},
-        {"an active segment", [](OverlayCanvas&, PlaybackBatch& b) { b.segment_frame->state.active_segments = {4}; }, true},
+        {"an active segment", [](OverlayCanvas&, PlaybackBatch& b) { b.segment_frame->state.active.emplace_back(); }, true},
     };
     for (const auto& k : cases) {
         OverlayCanvas c = testing::canvas_with({testing::element(layout::OverlayType::SpeedGauge)});

@@ -1,0 +1,56 @@
+#pragma once
+// The element dispatch of the three segment kinds: which segments show, how far their animation
+// has run, and the theme to draw them with. Animation timings always come from the state's theme,
+// also when the element draws with a theme of its own.
+#include <cstdint>
+#include <optional>
+
+#include "compositor/drawing/draw_target.h"
+#include "compositor/segment_overlay/components/theme_dispatch.h"
+#include "compositor/segment_overlay/state.h"
+
+namespace corvanta::compositor::drawing {
+
+// 0..5: the element's own theme type; anything else: the state's theme.
+inline constexpr std::uint8_t kStateThemeChoice = 6;
+
+// The colours and font the three dispatchers pass on to the painters.
+struct SegmentDrawStyle {
+    Rgba accent;
+    Rgba gradient_accent;  // the kind's override, else the global gradient accent
+    std::optional<Font> text_font;
+};
+
+// How far a banner has slid in (m) and its alpha before the element opacity; none when it is not
+// shown at t. Timings from the state's banner settings.
+struct BannerAnimation {
+    float progress = 0.0f;
+    float alpha = 0.0f;
+};
+[[nodiscard]] std::optional<BannerAnimation> banner_animation(const segment_overlay::state::SegmentOverlayEntry& entry,
+                                                              const segment_overlay::BannerConfig& banner, double t);
+
+// A result card's pop-in scale and fade at `since_finish` seconds; none once its time is over.
+struct ResultCardAnimation {
+    float scale = 1.0f;
+    float fade = 0.0f;
+};
+[[nodiscard]] std::optional<ResultCardAnimation> result_animation(const segment_overlay::ResultConfig& result,
+                                                              float since_finish);
+
+// The theme an element draws with.
+[[nodiscard]] const segment_overlay::SegmentOverlayTheme& segment_draw_theme(
+    const segment_overlay::state::SegmentOverlayState& state, std::uint8_t theme_choice);
+
+void draw_segment_banner(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect,
+                         double t, bool metric, float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style);
+
+void draw_segment_progress(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state,
+                           const RectF& rect, double t, std::optional<double> current_distance, bool metric,
+                           float opacity, std::uint8_t theme_choice, const SegmentDrawStyle& style);
+
+void draw_segment_result(DrawTarget& frame, const segment_overlay::state::SegmentOverlayState& state, const RectF& rect,
+                         double t, float opacity, const CelebrationPlayer* celebration, std::uint8_t theme_choice,
+                         const SegmentDrawStyle& style);
+
+}  // namespace corvanta::compositor::drawing

@@ -10,6 +10,7 @@
 
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
+#include "app/handlers/derived_profiles.h"
 #include "app/handlers/export.h"
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
@@ -126,6 +127,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     const auto span = route_range_for_span(state, tl.export_start, tl.export_end);
     state.overlay_canvas.set_export_range_track_span(span.valid, span.start, span.end);
     rebuild_route_map_paths(state);
+    refresh_training_stress_profile(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
 
     // 9. The preview copy; the canvas keeps the editor's state.

@@ -13,6 +13,7 @@
 #include "app/export_state/output_path.h"
 #include "app/handlers/export_analytics.h"
 #include "app/handlers/export_dialog.h"
+#include "app/handlers/playback_controls.h"
 #include "app/project_io/handler_calls.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -206,6 +207,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.gradient_accent = canvas.custom_gradient_accent_color.value_or(canvas.gradient_accent_color);
     draw.kind_colours = canvas.overlay_gradient_accent_overrides;
     draw.ftp = canvas.ftp;
+    draw.cp = canvas.cp;
+    draw.w_prime = canvas.w_prime;
     draw.rider_weight_kg = canvas.rider_weight_kg;
     draw.ride_start = canvas.ride_start;
     draw.ride_total_distance_m = canvas.total_distance;
@@ -213,6 +216,22 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.race_goal_distance_m = canvas.target_distance_m;
     draw.race_goal_time_s = canvas.target_finish_seconds;
     draw.profiles.averaging = canvas.display_averaging;
+    draw.profiles.export_start_time = playback::telemetry::telemetry_time_at(state, a);
+    // The derived profiles the editor shows, shared rather than rebuilt.
+    const auto& derived = state.derived_profiles;
+    draw.profiles.section_stats = derived.section_stats;
+    draw.profiles.elevation_summary = derived.elevation_summary;
+    draw.profiles.grade = derived.grade;
+    draw.profiles.pace = derived.pace;
+    draw.profiles.laps = derived.laps;
+    draw.profiles.power_whole_ride = derived.training[0];
+    draw.profiles.power_exported_range = derived.training[1];
+    draw.profiles.power_with_zeros_whole_ride = derived.training[2];
+    draw.profiles.power_with_zeros_exported_range = derived.training[3];
+    draw.profiles.power_without_zeros_whole_ride = derived.training[4];
+    draw.profiles.power_without_zeros_exported_range = derived.training[5];
+    draw.profiles.wbal = derived.wbal;
+    draw.profiles.zones = derived.zones;
     if (canvas.export_range_fraction.valid)
         draw.export_range = std::pair{canvas.export_range_fraction.start, canvas.export_range_fraction.end};
     draw.series = {canvas.route_series, canvas.elevation_series, canvas.power_series, canvas.heart_rate_series,

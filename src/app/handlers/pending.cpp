@@ -86,7 +86,6 @@ std::vector<CameraMoveCard> camera_moves_for(const AppState&) { return {}; }
 
 namespace handlers {
 void rebuild_kelvo_overlays(AppState&) { pending("app::handlers::rebuild_kelvo_overlays"); }
-void refresh_all_derived_profiles(AppState&) { pending("app::handlers::refresh_all_derived_profiles"); }
 void strava::sync::request_athlete_sync(AppState&) { pending("app::handlers::strava::sync::request_athlete_sync"); }
 }  // namespace handlers
 

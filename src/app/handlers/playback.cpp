@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
@@ -50,6 +51,7 @@ void set_in_out(AppState& state, const PlaybackMessage& message, const char* lab
     tc.set_export_range(in, out);
     refresh_export_range(state);
     rebuild_route_map_paths(state);
+    refresh_training_stress_profile(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/undo.h"
 #include "app/views/sidebars/tracks_panel.h"
@@ -92,14 +93,9 @@ void rebuild_route_map_paths(AppState& state) {
         canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));
     if (auto e = track.elevation_sparkline())
         canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
-    if (auto p = track.power_sparkline(canvas.ftp))
-        canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
-    if (auto h = track.heart_rate_sparkline(canvas.max_hr))
-        canvas.heart_rate_series = std::make_shared<const corvanta::telemetry::HeartRateSparkline>(std::move(*h));
-    if (auto s = track.speed_sparkline()) {
-        if (const auto kmh = track.summary().avg_speed_kmh) s->average_mps = *kmh / 3.6;
-        canvas.speed_series = std::make_shared<const corvanta::telemetry::SpeedSparkline>(std::move(*s));
-    }
+    refresh_power_sparkline(state);
+    refresh_heart_rate_sparkline(state);
+    refresh_speed_summary(state);
     canvas.set_total_distance(track.total_distance_m);
     canvas.ride_duration = track.duration_seconds();
     canvas.ride_start = track.start_time;
@@ -123,6 +119,35 @@ void refresh_overlay_canvas_at(AppState& state, double t) {
         batch.ride_progress =
             static_cast<float>(state.current_sample->distance_m.value_or(0.0) / *primary->track.total_distance_m);
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
+    batch.averaged_values = averaged_value_at(state, tt);
+    batch.in_point_telemetry_time = std::optional<double>(
+        playback::telemetry::telemetry_time_at(state, state.timeline_canvas.export_start));
+
+    // The derived profiles at the playhead: track time for the distance-like ones, the
+    // drift-corrected time (or the position itself) for the power and ride summaries. A profile
+    // that no longer exists clears its value rather than leaving the last one on screen.
+    const auto& d = state.derived_profiles;
+    const double track_t = active_track_time(state, tt);
+    const double profile_t = profile_time(state, t, tt);
+    batch.zone_sample = d.zones ? d.zones->sample_at(profile_t) : std::nullopt;
+    for (std::size_t i = 0; i < d.training.size(); ++i)
+        batch.training_samples[i] = d.training[i] ? d.training[i]->sample_at(profile_t) : std::nullopt;
+    const auto value_of = [&](std::size_t i) {
+        const auto r = d.training[i] ? d.training[i]->sample_at(profile_t) : std::nullopt;
+        return r ? compositor::overlay::TrainingValue{r->normalized_power, r->average_power, true}
+                 : compositor::overlay::TrainingValue{};
+    };
+    if (d.training[0]) batch.training_stress_value = value_of(0);
+    if (d.training[1]) batch.second_training_value = value_of(1);
+    batch.wbal_sample = d.wbal ? d.wbal->sample_at(profile_t) : std::nullopt;
+    batch.pace_sample = d.pace ? d.pace->sample_at(track_t) : std::nullopt;
+    batch.grade_sample = d.grade ? d.grade->sample_at(track_t) : std::nullopt;
+    if (d.section_stats)
+        if (auto stats = d.section_stats->stats_at(track_t, static_cast<std::uint8_t>(canvas.styles.section_window_unit),
+                                                   canvas.unit_system))
+            batch.section_stats = std::move(stats);
+    batch.lap_state = d.laps ? d.laps->state_at(track_t) : std::nullopt;
+    batch.elevation_summary_sample = d.elevation_summary ? d.elevation_summary->sample_at(profile_t) : std::nullopt;
     // The playhead time travels with the segment state; a canvas without one keeps none.
     const bool had_segments = canvas.segment_state.has_value();
     batch.segment_frame =

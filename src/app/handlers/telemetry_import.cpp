@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
@@ -57,6 +58,7 @@ void import_telemetry_file(AppState& state, std::optional<Path> path) {
     state.timeline_canvas.request_fit();
     refresh_export_range(state);
     rebuild_route_map_paths(state);
+    refresh_all_derived_profiles(state);
     compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
                                                                   state.project_sport_type);
     refresh_overlay_canvas_at(state, state.playhead_time);
@@ -111,6 +113,8 @@ void nudge_offset(AppState& state, double seconds) {
     state.has_unsaved_changes = true;
     refresh_export_range(state);
     rebuild_route_map_paths(state);
+    refresh_display_averaging(state);
+    refresh_training_stress_profile(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
 }
 

@@ -1,11 +1,14 @@
 #include "app/handlers/undo.h"
 
+#include "app/handlers/derived_profiles.h"
+
 #include <cmath>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "app/handlers/animation_tracks.h"
+#include "app/handlers/derived_profiles.h"
 #include "app/handlers/refresh.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
@@ -97,6 +100,47 @@ RouteInputs route_inputs(const AppState& state) {
     return r;
 }
 
+// What the derived profiles are built from besides the route inputs: every track's place on the
+// timeline, the active track, the rider thresholds, the power settings and the export range start.
+struct DerivedInputs {
+    RouteInputs route;
+    std::optional<corvanta::telemetry::TelemetryTrackId> active;
+    std::vector<std::pair<double, bool>> placements;  // offset, enabled
+    std::vector<std::optional<corvanta::telemetry::TelemetryDriftCorrection>> drifts;
+    std::optional<std::uint16_t> cp;
+    std::optional<std::uint32_t> w_prime;
+    std::optional<std::int8_t> max_hr_offset;
+    // Include-zeros setting, then the scopes of the five power readouts, kind-wide and per element.
+    bool include_zeros = false;
+    std::vector<std::optional<compositor::style::CumulativeScope>> scopes;
+    double range_start = 0.0;
+    bool operator==(const DerivedInputs&) const = default;
+};
+
+DerivedInputs derived_inputs(const AppState& state) {
+    DerivedInputs d;
+    d.route = route_inputs(state);
+    const auto& tm = state.track_manager;
+    if (const auto* a = tm.active_entry()) d.active = a->id;
+    for (const auto& e : tm.entries) {
+        d.placements.emplace_back(e.offset_seconds, e.enabled);
+        d.drifts.push_back(e.drift_correction);
+    }
+    const auto& c = state.overlay_canvas;
+    d.cp = c.cp;
+    d.w_prime = c.w_prime;
+    d.max_hr_offset = c.max_hr_offset;
+    const auto& st = c.styles;
+    d.include_zeros = st.average_power_include_zeros;
+    d.scopes = {st.average_power_scope, st.normalized_power_scope, st.tss_scope, st.kilojoules_scope,
+                st.variability_index_scope};
+    for (const auto& e : c.layout.elements)
+        d.scopes.insert(d.scopes.end(), {e.style.average_power_scope, e.style.normalized_power_scope, e.style.tss_scope,
+                                         e.style.kilojoules_scope, e.style.variability_index_scope});
+    d.range_start = state.timeline_canvas.export_start;
+    return d;
+}
+
 double timeline_duration(const AppState& state) {
     if (!state.timeline.clips.empty() && state.timeline.clips.back().end() >= 0.01) return state.timeline.clips.back().end();
     double best = 0;
@@ -140,6 +184,7 @@ UndoSnapshot capture_snapshot(AppState& state, std::string label) {
 
 void restore_snapshot(AppState& state, UndoSnapshot s) {
     const RouteInputs route_before = route_inputs(state);
+    const DerivedInputs derived_before = derived_inputs(state);
     auto& c = state.overlay_canvas;
     c.layout_mut() = std::move(s.layout);
     if (s.styles) c.apply_styles(*s.styles);
@@ -170,6 +215,7 @@ void restore_snapshot(AppState& state, UndoSnapshot s) {
     // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when
     // what they are drawn from changed.
     if (route_inputs(state) != route_before) rebuild_route_map_paths(state);
+    if (derived_inputs(state) != derived_before) refresh_all_derived_profiles(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
     c.invalidate();
 

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/handlers/audio.h"
+#include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/refresh.h"
 #include "app/player/media_probe.h"
@@ -132,6 +133,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     handlers::refresh_timeline_rows(state);
     state.timeline_canvas.request_fit();  // the whole timeline in view after an import
     handlers::refresh_export_range(state);
+    handlers::refresh_training_stress_profile(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     state.has_unsaved_changes = true;
     return Task::none();

@@ -34,6 +34,7 @@
 #include "project/project.h"
 #include "telemetry/track.h"
 #include "telemetry/track_manager.h"
+#include "app/state/derived_profiles.h"
 #include "ui/timeline/canvas.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
@@ -214,6 +215,8 @@ struct AppState {
     EntryField ftp_input, rider_weight_input, gauge_max_input, np_gauge_max_input, max_speed_input, max_hr_input,
         race_goal_time_input, race_distance_input;
     std::string mini_map_rotation_input = "0";
+    // The last Strava FTP sync's outcome ("FTP set to 250W", "Syncing from Strava..."); none before any.
+    std::optional<std::string> ftp_sync_status;
     std::optional<std::uint32_t> race_goal_seconds;
     bool telemetry_export_as_csv = false;
     AnimationLibraryState animation_library;
@@ -312,6 +315,7 @@ struct AppState {
     std::optional<std::string> primary_telemetry_name;
     std::optional<Path> primary_telemetry_file;
     std::optional<telemetry::TelemetryPoint> current_sample;
+    DerivedProfiles derived_profiles;
     double duration_seconds = 0.0;  // the playable length of the timeline
     std::optional<VideoPlayer> next_player;
     std::optional<timeline::ClipId> next_player_clip;

@@ -155,6 +155,7 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
     r.ftp = in.ftp;
     r.rider_weight_kg = in.rider_weight_kg;
     if (p.wbal) r.wbal = p.wbal->sample_at(f.profile_time);
+    if (p.zones) r.zone = p.zones->sample_at(f.profile_time);
     // As on the preview: set up when CP and W' are both known, whether or not a profile exists.
     r.wbal_configured = in.cp.has_value() && in.w_prime.has_value();
     return r;

@@ -13,6 +13,7 @@
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
+#include "compositor/widgets/zone_bars.h"
 #include "compositor/widgets/zone_panels.h"
 #include "core/numeric.h"
 
@@ -54,12 +55,11 @@ void draw_heart_rate_zone(DrawTarget& frame, const RectF& rect, std::uint8_t bpm
     const ElementStyleContext fallback = ElementStyleContext::default_context();
     const ElementStyleContext& ctx = look.context ? *look.context : fallback;
     if (max_hr == 0) {
-        // The text looks get their zone header once it exists; the panel serves the others.
         switch (look.style) {
             case MetricStyle::Minimal:
             case MetricStyle::Editorial:
             case MetricStyle::RaceBroadcast:
-                return;
+                return draw_zone_header(frame, rect, layout::OverlayType::HeartRateZone, "HR", "Set Max HR", opacity, ctx);
             default:
                 return draw_hr_zone_placeholder(frame, rect, opacity, ctx);
         }
@@ -79,6 +79,15 @@ void draw_heart_rate_zone(DrawTarget& frame, const RectF& rect, std::uint8_t bpm
         case MetricStyle::SegmentedLed:
             return draw_heart_rate_zone_segmented_led(frame, rect, static_cast<float>(bpm), zone, opacity, ctx,
                                                       look.bold_labels, look.icon_labels);
+        case MetricStyle::Minimal:
+        case MetricStyle::Editorial:
+        case MetricStyle::RaceBroadcast:
+        case MetricStyle::VoxelLuxe:
+        case MetricStyle::RetroPixel:
+            return draw_zone_bars(frame, rect,
+                                  {fmt::format("{}", bpm), "HR", "bpm", "MAX", zone.name, kZoneColours, zone.color,
+                                   zone.percent_of_max, layout::OverlayType::HeartRateZone, zone.zone},
+                                  opacity, ctx);
         default:
             return;
     }

@@ -8,6 +8,7 @@
 #include "compositor/graphs/power_graph.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/svg_icons/icons.h"
+#include "compositor/widgets/zone_bars.h"
 #include "compositor/widgets/zone_panels.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
@@ -54,7 +55,7 @@ void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float f
             case MetricStyle::Minimal:
             case MetricStyle::Editorial:
             case MetricStyle::RaceBroadcast:
-                return;  // the text looks' zone header
+                return draw_zone_header(frame, rect, layout::OverlayType::PowerZones, "Power", "Set FTP", opacity, ctx);
             default:
                 return draw_power_zones_missing_ftp(frame, rect, opacity, ctx);
         }
@@ -78,6 +79,16 @@ void draw_power_zones(DrawTarget& frame, const RectF& rect, float watts, float f
         }
         case MetricStyle::Cyberpunk:
             return draw_power_zones_cyberpunk(frame, rect, watts, zone, opacity, look.dark_background, ctx);
+        case MetricStyle::Minimal:
+        case MetricStyle::Editorial:
+        case MetricStyle::RaceBroadcast:
+        case MetricStyle::VoxelLuxe:
+        case MetricStyle::RetroPixel:
+            return draw_zone_bars(frame, rect,
+                                  {fmt::format("{}", round_half_away_i32(watts)), "Power", "watts", "FTP", zone.name,
+                                   kZoneColours, zone.color, zone.percent_of_ftp, layout::OverlayType::PowerZones,
+                                   zone.zone},
+                                  opacity, ctx);
         default:
             return;
     }

@@ -1,6 +1,7 @@
 #include "compositor/widgets/time_in_zones.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -9,10 +10,12 @@
 #include "compositor/drawing/shapes.h"
 #include "compositor/graphs/power_graph.h"
 #include "compositor/palettes/accent_palette.h"
+#include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
 #include "compositor/widgets/zone_formats.h"
+#include "core/numeric.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -213,6 +216,64 @@ void draw_time_in_zones_segmented_led(DrawTarget& frame, const RectF& r, const Z
     }
 }
 
+void draw_time_in_zones_cyberpunk(DrawTarget& frame, const RectF& r, const ZoneReading& s, float op,
+                                  bool dark_background, const ElementStyleContext& ctx) {
+    // This look's own zone colours for the "default" palette.
+    static constexpr std::array<Rgba, 7> kDefaultZones{{{0.588f, 0.588f, 0.627f, 1},
+                                                         {0.314f, 0.588f, 0.706f, 1},
+                                                         {0.314f, 0.667f, 0.314f, 1},
+                                                         {0.784f, 0.706f, 0.196f, 1},
+                                                         {0.824f, 0.471f, 0.157f, 1},
+                                                         {0.784f, 0.157f, 0.157f, 1},
+                                                         {0.588f, 0.157f, 0.667f, 1}}};
+    constexpr Rgba kGrey{0.6f, 0.6f, 0.6f, 0.8f};
+    const float x = r.x, y = r.y, w = r.w, h = r.h;
+    if (dark_background) frame.fill(rect_path(x, y, w, h), {0, 0, 0, 0.6f * op});
+
+    const float xl = x + 0.03f * w, hb = 0.072f * h;
+    const float ws = std::fmax(0.35f * hb, 3.0f), gs = std::fmax(0.15f * hb, 1.5f), pitch = ws + gs;
+    const int n = std::max(1, static_cast<int>(std::floor(0.6f * w / pitch)));
+
+    const GradientPalette& palette = palette_by_id(ctx.palette_id);
+    const bool builtin_default = palette.id == "default";
+    const auto zone_colour = [&](int i) {
+        if (builtin_default) return kDefaultZones[static_cast<std::size_t>(i)];
+        return palette.color_at(std::fmin(1.0f, static_cast<float>(i) / 6.0f), 1.0f);
+    };
+    const Font font = cyberpunk_font(ctx);
+
+    float busiest = 1.0f;
+    for (const float t : s.zone_seconds) busiest = std::fmax(busiest, t);
+    const int current = static_cast<int>(s.current_zone) - 1;  // -1: none
+
+    for (int i = 0; i < 7; ++i) {
+        const float yi = y + 0.05f * h + 0.1f * h * static_cast<float>(i);
+        const Rgba c = zone_colour(i);
+        put(frame, fmt::format("Z{}", i + 1), xl, yi + 0.5f * hb, i == current ? times_alpha(c, op) : times_alpha(kGrey, op),
+            0.85f * hb, font, HAlign::Left);
+        int lit = n;
+        if (current >= 0 && current <= 6 && i >= current) {
+            const double share = static_cast<double>(s.zone_seconds[static_cast<std::size_t>(i)] / busiest * static_cast<float>(n));
+            lit = std::max(0, round_half_away_i32(share));
+        }
+        const float lit_alpha = i == current ? 1.0f : 0.5f;
+        for (int j = 0; j < n; ++j) {
+            const Path seg = rect_path(x + 0.11f * w + static_cast<float>(j) * pitch, yi, ws, hb);
+            frame.fill(seg, j < lit ? times_alpha(c, lit_alpha * op) : Rgba{1, 1, 1, 0.15f * op});
+        }
+    }
+    if (current < 0 || current > 6) return;
+    const Rgba big = builtin_default ? Rgba{1, 1, 1, op} : palette.color_at(std::fmin(1.0f, static_cast<float>(current) / 6.0f), op);
+    frame.fill_text(make_run(fmt::format("Z{}", current + 1), {x + 0.75f * w, y + 0.11f * h}, big, 0.14f * h, font,
+                             HAlign::Left, VAlign::Top));
+    const double share = s.total_seconds > 0.0f
+                             ? 100.0 * static_cast<double>(s.zone_seconds[static_cast<std::size_t>(current)] / s.total_seconds)
+                             : 0.0;
+    frame.fill_text(make_run(fmt::format("{}%", s.total_seconds > 0.0f ? round_half_away_i32(share) : 0),
+                             {x + 0.75f * w, y + 0.11f * h + 1.2f * 0.14f * h}, times_alpha(kGrey, op), 0.09f * h,
+                             font, HAlign::Left, VAlign::Top));
+}
+
 void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optional<ZoneReading>& sample, float ftp,
                         float opacity, const TimeInZonesLook& look) {
     if (!visible_opacity(opacity)) return;
@@ -227,7 +288,7 @@ void draw_time_in_zones(DrawTarget& frame, const RectF& rect, const std::optiona
         case MetricStyle::SegmentedLed:
             return draw_time_in_zones_segmented_led(frame, rect, *sample, opacity, ctx);
         case MetricStyle::Cyberpunk:
-            return;  // their own looks
+            return draw_time_in_zones_cyberpunk(frame, rect, *sample, opacity, look.dark_background, ctx);
         case MetricStyle::Modern:
         case MetricStyle::Apex:
         case MetricStyle::Anime:

@@ -5,6 +5,7 @@
 
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/power_graph.h"
+#include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/time_in_zones.h"
 #include "widget_test_support.h"
 
@@ -14,6 +15,14 @@ namespace {
 using power_graph::zones::POWER_ZONES;
 using style::MetricStyle;
 using testing::texts;
+
+// The last text run with this content.
+TextRun run_of_last(const RecordingFrame& f, const std::string& content) {
+    TextRun out;
+    for (const auto& t : f.ops_of<TextOp>())
+        if (t.run.content == content) out = t.run;
+    return out;
+}
 
 bool has(const std::vector<std::string>& all, const std::string& t) { return std::find(all.begin(), all.end(), t) != all.end(); }
 
@@ -135,6 +144,81 @@ TEST(TimeInZonesTest, LedLamps) {
     EXPECT_NEAR(ys[1] - ys[2], 0.6f, 1e-4);
     EXPECT_FLOAT_EQ(f.ops_of<StrokeOp>()[0].stroke.width, 1.2f);  // 0.003 h above 1 px
     EXPECT_TRUE(testing::all_finite(f));
+}
+
+TEST(TimeInZonesTest, CyberpunkSegmentsPerBar) {
+    struct Case {
+        RectF rect;
+        int per_bar;
+        float first_x;
+    };
+    const Case cases[] = {{{0, 0, 300, 200}, 25, 33}, {{0, 0, 40, 30}, 5, 4.4f}};
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        draw_time_in_zones_cyberpunk(f, c.rect, reading({}, 0, 0), 1.0f, false, ElementStyleContext::default_context());
+        const auto fills = f.ops_of<FillOp>();
+        ASSERT_EQ(fills.size(), 7u * static_cast<std::size_t>(c.per_bar)) << c.rect.w;
+        EXPECT_NEAR(testing::bounds(fills[0].path).x, c.first_x, 1e-4) << c.rect.w;
+    }
+}
+
+TEST(TimeInZonesTest, CyberpunkLitCountsAndCurrentZone) {
+    // Zone 3 current: zones 1 and 2 full, zone 3 and above by their share of the busiest.
+    const auto s = reading({100, 400, 200, 100, 0, 0, 0}, 800, 3);
+    RecordingFrame f;
+    draw_time_in_zones(f, {0, 0, 300, 200}, s, 250, 1.0f, {.style = MetricStyle::Cyberpunk, .dark_background = true});
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 1u + 7u * 25u);
+    EXPECT_FLOAT_EQ(fills[0].colour.a, 0.6f);  // the backdrop
+    const auto lit_in_row = [&](int row) {
+        int lit = 0;
+        for (int j = 0; j < 25; ++j) lit += fills[1 + row * 25 + j].colour != Rgba{1, 1, 1, 0.15f};
+        return lit;
+    };
+    const int expected[] = {25, 25, 13, 6, 0, 0, 0};  // 200/400 * 25 = 12.5 rounds away from zero
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(lit_in_row(row), expected[row]) << row;
+    EXPECT_FLOAT_EQ(fills[1 + 2 * 25].colour.a, 1.0f);  // the current zone at full strength
+    EXPECT_FLOAT_EQ(fills[1].colour.a, 0.5f);
+    EXPECT_EQ(fills[1 + 2 * 25].colour, (Rgba{0.314f, 0.667f, 0.314f, 1}));
+
+    const auto t = texts(f);
+    EXPECT_EQ(std::count(t.begin(), t.end(), std::string("Z3")), 2);  // in the column and large at the right
+    EXPECT_EQ(run_of_last(f, "Z3").colour, (Rgba{1, 1, 1, 1}));
+    EXPECT_TRUE(has(t, "25%"));
+    EXPECT_EQ(testing::run_of(f, "Z1").colour, (Rgba{0.6f, 0.6f, 0.6f, 0.8f}));
+
+    // No current zone: every bar full, no large name, no share.
+    RecordingFrame none;
+    draw_time_in_zones_cyberpunk(none, {0, 0, 300, 200}, reading({0, 0, 0, 0, 0, 0, 0}, 0, 0), 1.0f, false,
+                                 ElementStyleContext::default_context());
+    for (const auto& op : none.ops_of<FillOp>()) EXPECT_FLOAT_EQ(op.colour.a, 0.5f);
+    EXPECT_EQ(texts(none).size(), 7u);
+
+    // All times 0 with zone 1 current: nothing lit, share 0 %.
+    RecordingFrame empty;
+    draw_time_in_zones_cyberpunk(empty, {0, 0, 300, 200}, reading({}, 0, 1), 1.0f, false,
+                                 ElementStyleContext::default_context());
+    for (const auto& op : empty.ops_of<FillOp>()) EXPECT_EQ(op.colour, (Rgba{1, 1, 1, 0.15f}));
+    EXPECT_TRUE(has(texts(empty), "0%"));
+}
+
+TEST(TimeInZonesTest, CyberpunkPaletteColours) {
+    ElementStyleContext ice = ElementStyleContext::default_context();
+    ice.palette_id = "ice";
+    const GradientPalette& p = palette_by_id("ice");
+    ASSERT_EQ(p.id, "ice");
+    RecordingFrame f;
+    draw_time_in_zones_cyberpunk(f, {0, 0, 300, 200}, reading({10, 10, 10, 10, 10, 10, 10}, 70, 7), 1.0f, false, ice);
+    const auto fills = f.ops_of<FillOp>();
+    EXPECT_EQ(fills[0].colour, p.color_at(0.0f, 0.5f));
+    EXPECT_EQ(fills[6 * 25].colour, p.color_at(1.0f, 1.0f));
+    EXPECT_EQ(run_of_last(f, "Z7").colour, p.color_at(1.0f, 1.0f));
+
+    ElementStyleContext unknown = ElementStyleContext::default_context();
+    unknown.palette_id = "no-such-palette";
+    RecordingFrame g;
+    draw_time_in_zones_cyberpunk(g, {0, 0, 300, 200}, reading({10, 10, 10, 10, 10, 10, 10}, 70, 0), 1.0f, false, unknown);
+    EXPECT_EQ(g.ops_of<FillOp>()[0].colour, (Rgba{0.588f, 0.588f, 0.627f, 0.5f}));
 }
 
 }  // namespace

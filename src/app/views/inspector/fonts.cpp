@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/views/inspector/colors.h"
+#include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/button_style.h"
@@ -369,15 +370,7 @@ ui::Element text_style_fonts_section(const AppState& state, OverlayType kind) {
 }
 
 std::optional<ui::Element> style_effects_section(const AppState& state, OverlayType kind) {
-    if (!kind_info(kind).effects) return std::nullopt;
-    const auto* e = inspected_element(state, kind, ElementPolicy::SelectedOrFirst);
-    if (!e) return std::nullopt;
-    const auto style = metric_style_index(state, kind);
-    if (style != static_cast<std::uint8_t>(MetricStyle::VoxelLuxe) && style != static_cast<std::uint8_t>(MetricStyle::RetroPixel))
-        return std::nullopt;
-    // The look's own controls join this section with the effects panel work.
-    return titled_section(style == static_cast<std::uint8_t>(MetricStyle::RetroPixel) ? "RETRO PIXEL" : "3D DIGITAL",
-                          column({}, 8));
+    return metric_voxel_luxe_section(state, kind);
 }
 
 ui::Element typography_section(const AppState& state, OverlayType kind) {

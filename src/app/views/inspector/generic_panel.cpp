@@ -8,6 +8,7 @@
 #include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/section_kit.h"
+#include "app/views/inspector/speed_panels.h"
 #include "app/views/inspector/timing.h"
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
@@ -63,7 +64,12 @@ ui::Element generic_panel(const AppState& state, OverlayType kind) {
     items.push_back(caption("VISIBILITY TIMING"));
     items.push_back(visibility_timing_section(state, kind));
     items.push_back(gap(8));
-    // The speed graph's UNITS and GRAPH sections come with the speed graph options.
+    if (kind == OverlayType::SpeedGraph && e) {
+        items.push_back(titled_section("UNITS", speed_unit_picker(state, *e)));
+        items.push_back(gap(8));
+        items.push_back(titled_section("GRAPH", speed_graph_section(state, *e)));
+        items.push_back(gap(8));
+    }
     items.push_back(caption("STYLE"));
     items.push_back(style_options_section(state, kind));
     if (auto effects = style_effects_section(state, kind)) items.push_back(std::move(*effects));

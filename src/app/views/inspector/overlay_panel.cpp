@@ -5,6 +5,7 @@
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/generic_panel.h"
+#include "app/views/inspector/metric_panels.h"
 #include "app/views/inspector/own_panels.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/inspector/selection_views.h"
@@ -23,11 +24,12 @@ using compositor::layout::VisibilityMode;
 
 namespace {
 
-ui::Element snap_row(const PanelContext& ctx) {
+ui::Element snap_row(const PanelContext& ctx, std::optional<Message> snap) {
     const bool on = !ctx.element->snap_disabled;
     const float t = ctx.state.ui_animations.switch_value(option_key(ctx.kind, "snap_to_grid"), on);
     return toggle_row("Snap to Grid", std::nullopt, t,
-                      Message{Message::Canvas{CanvasMessage{CanvasMessage::ToggleOverlaySnap{ctx.kind}}}}, 10, 12, 12);
+                      snap ? std::move(*snap) : Message{Message::Canvas{CanvasMessage{CanvasMessage::ToggleOverlaySnap{ctx.kind}}}},
+                      10, 12, 12);
 }
 
 ui::Element visibility_control(const PanelContext& ctx) {
@@ -64,7 +66,7 @@ const MetricPanelSpec* panel_spec(Panel panel) {
     }
 }
 
-std::vector<ui::Element> panel_head(const PanelContext& ctx) {
+std::vector<ui::Element> panel_head(const PanelContext& ctx, std::optional<Message> snap) {
     std::vector<ui::Element> items;
     items.push_back(inspector_header(svg_icon(overlay_kind_icon(ctx.kind), 16, bs::ACCENT),
                                      compositor::layout::display_name(ctx.kind),
@@ -74,7 +76,7 @@ std::vector<ui::Element> panel_head(const PanelContext& ctx) {
     items.push_back(titled_section("POSITION & SIZE", position_size_row({"X", percent_text(e.position.x)},
                                                                           {"Y", percent_text(e.position.y)},
                                                                           {"Width", percent_text(e.size.width)})));
-    items.push_back(snap_row(ctx));
+    items.push_back(snap_row(ctx, std::move(snap)));
     items.push_back(visibility_control(ctx));
     if (e.visibility_mode == VisibilityMode::Timed) items.push_back(timing_section(ctx.state, ctx.kind));
     return items;
@@ -129,9 +131,10 @@ ui::Element overlay_inspector(const AppState& state, const ElementId& id) {
     const OverlayType kind = element->overlay_type;
     const auto panel = kind_info(kind).panel;
     if (panel == Panel::Generic) return generic_panel(state, kind);
+    if (auto own = metric_kind_panel(state, kind)) return std::move(*own);
     if (const auto* spec = panel_spec(panel)) return metric_panel(state, kind, *spec);
     if (auto own = own_panel(state, kind, panel)) return std::move(*own);
-    // Panels still to come show the head and the tail.
+    // Any other kind shows the head and the tail.
     static constexpr MetricPanelSpec kHeadAndTail{nullptr, {}, DisplayRule::None, TailRule::TypographyAndColors};
     return metric_panel(state, kind, kHeadAndTail);
 }

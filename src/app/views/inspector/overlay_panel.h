@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "app/message/message.h"
 #include "app/state/app_state.h"
 #include "app/views/inspector/kind_table.h"
 #include "ui/element.h"
@@ -45,7 +46,8 @@ ui::Element metric_panel(const AppState& state, OverlayType kind, const MetricPa
 ui::Element elevation_gain_loss_panel(const AppState& state, OverlayType kind);
 
 // The shared pieces, each a list of items for the panel's column.
-std::vector<ui::Element> panel_head(const PanelContext& ctx);
+// `snap`: the Snap to Grid message of panels that address their element by id.
+std::vector<ui::Element> panel_head(const PanelContext& ctx, std::optional<Message> snap = std::nullopt);
 ui::Element display_toggles(const PanelContext& ctx);
 std::vector<ui::Element> panel_tail(const PanelContext& ctx, TailRule rule);
 

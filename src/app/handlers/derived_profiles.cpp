@@ -1,0 +1,252 @@
+#include "app/handlers/derived_profiles.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "app/handlers/playback_controls.h"
+#include "app/project_io/handler_calls.h"
+#include "core/numeric.h"
+
+namespace corvanta::app::handlers {
+
+namespace tm = corvanta::telemetry;
+namespace da = corvanta::telemetry::display_averaging;
+using compositor::style::CumulativeScope;
+using compositor::layout::OverlayType;
+
+namespace {
+
+template <class T>
+std::shared_ptr<const T> shared(T value) {
+    return std::make_shared<const T>(std::move(value));
+}
+
+std::optional<float> ftp_of(const AppState& state) {
+    const auto& ftp = state.overlay_canvas.ftp;
+    if (!ftp || *ftp == 0) return std::nullopt;
+    return static_cast<float>(*ftp);
+}
+
+// Whether any power readout counts from the export range: a kind's setting or an element's own.
+bool export_scope_in_use(const AppState& state) {
+    const auto& c = state.overlay_canvas;
+    const auto& st = c.styles;
+    const auto ranged = [](CumulativeScope s) { return s == CumulativeScope::ExportedRange; };
+    if (ranged(st.average_power_scope) || ranged(st.normalized_power_scope) || ranged(st.tss_scope) ||
+        ranged(st.kilojoules_scope) || ranged(st.variability_index_scope))
+        return true;
+    for (const auto& e : c.layout.elements) {
+        const auto& s = e.style;
+        std::optional<CumulativeScope> own;
+        switch (e.overlay_type) {
+            case OverlayType::AveragePower: own = s.average_power_scope; break;
+            case OverlayType::NormalizedPower: own = s.normalized_power_scope; break;
+            case OverlayType::TrainingStress: own = s.tss_scope; break;
+            case OverlayType::Kilojoules: own = s.kilojoules_scope; break;
+            case OverlayType::VariabilityIndex: own = s.variability_index_scope; break;
+            default: break;
+        }
+        if (own && ranged(*own)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+const tm::TelemetryTrackEntry* active_track_entry(const AppState& state) { return state.track_manager.active_entry(); }
+
+double active_track_time(const AppState& state, double u) {
+    const auto* e = active_track_entry(state);
+    return e ? e->track_time(u) : u;
+}
+
+double profile_time(const AppState& state, double fallback, double u) {
+    const auto* e = active_track_entry(state);
+    return e && e->drift_correction ? e->track_time(u) : fallback;
+}
+
+compositor::overlay::AveragedValues averaged_value_at(const AppState& state, double u) {
+    const auto& series = state.derived_profiles.averaging;
+    if (!series) return {};
+    const auto& st = state.overlay_canvas.styles;
+    const double start = playback::telemetry::telemetry_time_at(state, state.timeline_canvas.export_start);
+    const auto clamp = [](tm::DisplayAveragingWindow w, tm::DisplayAveragingScope s) {
+        return w != tm::DisplayAveragingWindow::Instant && s == tm::DisplayAveragingScope::ExportLength;
+    };
+    const auto r = da::averaged_power_and_heart_rate(
+        *series, u, st.power_display_average_window,
+        clamp(st.power_display_average_window, st.power_display_average_scope), start,
+        st.heart_rate_display_average_window,
+        clamp(st.heart_rate_display_average_window, st.heart_rate_display_average_scope), start);
+    return {r.power_w, r.heart_rate_bpm};
+}
+
+void refresh_display_averaging(AppState& state) {
+    auto& slot = state.derived_profiles.averaging;
+    slot.reset();
+    if (!state.track_manager.entries.empty()) {
+        auto series = da::build_per_second_samples(state.track_manager);
+        if (!series.samples.empty()) slot = shared(std::move(series));
+    }
+    state.overlay_canvas.display_averaging = slot;
+    state.overlay_canvas.invalidate();
+}
+
+void refresh_zone_profile(AppState& state) {
+    auto& slot = state.derived_profiles.zones;
+    slot.reset();
+    const auto* e = active_track_entry(state);
+    if (const auto ftp = ftp_of(state); ftp && e) {
+        auto profile = tm::ZoneProfile::build(e->track, *ftp);
+        if (!profile.samples.empty()) slot = shared(std::move(profile));
+    }
+}
+
+void refresh_wbal_profile(AppState& state) {
+    auto& slot = state.derived_profiles.wbal;
+    slot.reset();
+    const auto& c = state.overlay_canvas;
+    const auto* e = active_track_entry(state);
+    if (e && c.cp && *c.cp != 0 && c.w_prime && *c.w_prime != 0)
+        slot = shared(tm::WbalProfile::build(e->track, static_cast<float>(*c.w_prime), static_cast<float>(*c.cp)));
+}
+
+std::shared_ptr<const tm::TrainingStressProfile> build_export_scope_training_stress(const AppState& state,
+                                                                                    double range_start, bool ftp_known,
+                                                                                    float ftp, bool zeros_in_average,
+                                                                                    bool zeros_in_np) {
+    if (!export_scope_in_use(state)) return nullptr;
+    const auto* e = active_track_entry(state);
+    if (!e || !e->track.start_time) return nullptr;
+    const double x = e->drift_correction
+                         ? e->track_time(playback::telemetry::telemetry_time_at(state, range_start))
+                         : range_start;
+    const std::int64_t ms = saturating_cast<std::int64_t>(std::trunc(x * 1000.0));
+    tm::TrainingStressParams params{ftp_known, ftp, zeros_in_average, zeros_in_np,
+                                    *e->track.start_time + std::chrono::milliseconds(ms)};
+    return shared(tm::TrainingStressProfile::build(e->track, params));
+}
+
+void refresh_training_stress_profile(AppState& state) {
+    auto& slots = state.derived_profiles.training;
+    for (auto& s : slots) s.reset();
+    const auto* e = active_track_entry(state);
+    if (!e) return;
+    const auto ftp = ftp_of(state);
+    const bool known = ftp.has_value();
+    const float f = ftp.value_or(0.0f);
+    const bool zeros = state.overlay_canvas.styles.average_power_include_zeros;
+    const double start = state.timeline_canvas.export_start;
+    const auto whole = [&](bool a, bool b) {
+        return shared(tm::TrainingStressProfile::build(e->track, {known, f, a, b, std::nullopt}));
+    };
+    if (known) {
+        slots[0] = whole(zeros, false);
+        slots[1] = build_export_scope_training_stress(state, start, known, f, zeros, false);
+    }
+    slots[2] = whole(true, true);
+    slots[3] = build_export_scope_training_stress(state, start, known, f, true, true);
+    slots[4] = whole(false, false);
+    slots[5] = build_export_scope_training_stress(state, start, known, f, false, false);
+}
+
+void refresh_power_sparkline(AppState& state) {
+    auto& c = state.overlay_canvas;
+    c.power_series.reset();
+    if (const auto* e = active_track_entry(state))
+        if (auto p = e->track.power_sparkline(c.ftp && *c.ftp != 0 ? c.ftp : std::nullopt))
+            c.power_series = shared(std::move(*p));
+    c.invalidate();
+}
+
+void refresh_heart_rate_sparkline(AppState& state) {
+    auto& c = state.overlay_canvas;
+    c.heart_rate_series.reset();
+    if (const auto* e = active_track_entry(state)) {
+        std::optional<std::uint8_t> threshold;
+        if (c.max_hr) {
+            const int t = static_cast<int>(*c.max_hr) + (c.max_hr_offset ? *c.max_hr_offset : 0);
+            threshold = static_cast<std::uint8_t>(std::clamp(t, 100, 230));
+        }
+        if (auto h = e->track.heart_rate_sparkline(threshold)) c.heart_rate_series = shared(std::move(*h));
+    }
+    c.invalidate();
+}
+
+void refresh_speed_summary(AppState& state) {
+    auto& c = state.overlay_canvas;
+    c.speed_series.reset();
+    if (const auto speed_track = state.track_manager.active_track_with_speed_override()) {
+        const auto& track = speed_track->get();
+        if (auto s = track.speed_sparkline()) {
+            const auto summary = track.summary();
+            if (summary.avg_speed_kmh) s->average_mps = *summary.avg_speed_kmh / 3.6;
+            c.speed_series = shared(std::move(*s));
+        }
+    }
+    c.invalidate();
+}
+
+void refresh_pace_profile(AppState& state) {
+    const auto* e = active_track_entry(state);
+    state.derived_profiles.pace = e ? shared(tm::PaceProfile::build(e->track)) : nullptr;
+}
+
+void refresh_section_stats_profile(AppState& state) {
+    const auto* e = active_track_entry(state);
+    state.derived_profiles.section_stats = e ? shared(tm::SectionStatsProfile::build(e->track)) : nullptr;
+}
+
+void refresh_grade_profile(AppState& state) {
+    const auto* e = active_track_entry(state);
+    state.derived_profiles.grade = e ? shared(tm::GradeProfile::build(e->track)) : nullptr;
+}
+
+void refresh_elevation_summary(AppState& state) {
+    const auto* e = active_track_entry(state);
+    state.derived_profiles.elevation_summary = e ? shared(tm::ElevationSummaryProfile::build(e->track)) : nullptr;
+}
+
+void refresh_splits_profile(AppState& state) {
+    const auto* e = active_track_entry(state);
+    state.derived_profiles.splits = e ? shared(tm::SplitsProfile::build(e->track)) : nullptr;
+    state.overlay_canvas.set_splits(state.derived_profiles.splits);
+}
+
+void refresh_lap_profile(AppState& state) {
+    auto& d = state.derived_profiles;
+    auto& c = state.overlay_canvas;
+    d.laps.reset();
+    d.max_lean_angle.reset();
+    const auto* e = active_track_entry(state);
+    if (e) {
+        for (const auto& p : e->track.points)
+            if (p.motorsport && p.motorsport->lean_angle && std::isfinite(*p.motorsport->lean_angle))
+                d.max_lean_angle = std::fmax(d.max_lean_angle.value_or(0.0), std::fabs(*p.motorsport->lean_angle));
+        auto laps = tm::LapProfile::build(e->track);
+        if (!laps.empty()) d.laps = shared(std::move(laps));
+    }
+    c.max_abs_lean_angle = d.max_lean_angle;
+    if (!d.laps) c.set_lap_state(std::nullopt);
+    c.invalidate();
+}
+
+void refresh_all_derived_profiles(AppState& state) {
+    refresh_display_averaging(state);
+    refresh_zone_profile(state);
+    refresh_wbal_profile(state);
+    refresh_training_stress_profile(state);
+    refresh_power_sparkline(state);
+    refresh_heart_rate_sparkline(state);
+    refresh_speed_summary(state);
+    refresh_pace_profile(state);
+    refresh_splits_profile(state);
+    refresh_section_stats_profile(state);
+    refresh_lap_profile(state);
+    refresh_grade_profile(state);
+    refresh_elevation_summary(state);
+}
+
+}  // namespace corvanta::app::handlers

@@ -1,0 +1,43 @@
+#pragma once
+// The profiles derived from the active track and the rider settings, and the values the canvas
+// shows from them at the playhead. Each refresher rebuilds one slot from every point of the
+// track; sampling them is cheap enough for every seek and tick.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "app/state/app_state.h"
+#include "compositor/canvas/canvas_records.h"
+
+namespace corvanta::app::handlers {
+
+// The entry the profiles are built from: the manager's active one, else the first.
+[[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* active_track_entry(const AppState& state);
+// Telemetry time -> seconds into the active track (the time itself without tracks).
+[[nodiscard]] double active_track_time(const AppState& state, double telemetry_time);
+// The drift-corrected track time when the active entry has a drift correction, else the fallback.
+[[nodiscard]] double profile_time(const AppState& state, double fallback_position, double telemetry_time);
+// Averaged power and heart rate at a telemetry time with the canvas's windows and scopes.
+[[nodiscard]] compositor::overlay::AveragedValues averaged_value_at(const AppState& state, double telemetry_time);
+
+void refresh_display_averaging(AppState& state);
+void refresh_zone_profile(AppState& state);
+void refresh_wbal_profile(AppState& state);
+void refresh_training_stress_profile(AppState& state);
+// A training-stress series starting at the export range start; none while no power readout
+// counts from the export range, without an active track or without a track start time.
+[[nodiscard]] std::shared_ptr<const corvanta::telemetry::TrainingStressProfile> build_export_scope_training_stress(
+    const AppState& state, double range_start, bool ftp_known, float ftp, bool include_zeros_in_average,
+    bool include_zeros_in_np);
+void refresh_power_sparkline(AppState& state);
+void refresh_heart_rate_sparkline(AppState& state);
+void refresh_speed_summary(AppState& state);
+void refresh_pace_profile(AppState& state);
+void refresh_section_stats_profile(AppState& state);
+void refresh_grade_profile(AppState& state);
+void refresh_elevation_summary(AppState& state);
+void refresh_splits_profile(AppState& state);
+void refresh_lap_profile(AppState& state);
+// refresh_all_derived_profiles is declared with the project-apply calls.
+
+}  // namespace corvanta::app::handlers

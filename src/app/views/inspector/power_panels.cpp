@@ -1,0 +1,318 @@
+#include "app/views/inspector/power_panels.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/views/inspector/angular_gauge_sections.h"
+#include "app/views/inspector/effects_section.h"
+#include "app/views/inspector/inline_editor.h"
+#include "app/views/inspector/kind_table.h"
+#include "app/views/inspector/metric_panel_parts.h"
+#include "app/views/inspector/rider_sections.h"
+#include "app/views/inspector/section_kit.h"
+#include "app/views/kit/button_style.h"
+#include "app/views/kit/forms.h"
+#include "app/views/kit/icons.h"
+#include "app/views/kit/rows.h"
+#include "app/views/kit/style_options.h"
+#include "app/views/kit/style_picker.h"
+
+namespace corvanta::app::views::inspector {
+
+namespace bs = button_style;
+using K = OverlayType;
+using M = MetricStyle;
+using telemetry::DisplayAveragingScope;
+using telemetry::DisplayAveragingWindow;
+
+namespace {
+
+constexpr float kLbPerKg = 2.20462f;
+
+PanelContext context(const AppState& state, OverlayType kind) {
+    return PanelContext{state, kind, inspected_element(state, kind, ElementPolicy::SelectedOrFirst)};
+}
+
+ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABLED).wrap(true); }
+
+template <class V>
+std::function<Message(MetricStyle)> style_message() {
+    return [](MetricStyle s) { return Message{V{s}}; };
+}
+
+ui::Element power_style(const PanelContext& ctx, bool angular) {
+    std::optional<MetricStyle> current;
+    if (!angular) current = effective_look(ctx);
+    auto items = style_options<MetricStyle>(first_values<MetricStyle>(11), current, style_message<Message::ChangePowerStyle>(),
+                                            IconSet::looks(views::icons::lightning()));
+    if (ctx.element)
+        items.push_back(StyleOptionItem{Message{Message::SelectAngularSideGauge{ctx.element->id}}, "Angular Side Gauge", std::nullopt,
+                                        views::icons::gauge(), angular});
+    return titled_section("STYLE", style_picker(std::move(items), ctx.state.ui_animations.value("power.style")));
+}
+
+ui::Element power_reactive_effects(const AppState& state, const OverlayElement& e) {
+    const auto c = gauge_config_for(e);
+    const auto& t = c.power_surge_threshold_watts;
+    const bool valid = t && std::isfinite(*t) && *t > 0;
+    const bool surge = c.power_surge_enabled.value_or(false) && valid;
+    std::vector<ui::Element> items;
+    items.push_back(toggle_row("Power Surge", "Discharges every 50 W above activation",
+                               state.ui_animations.element_value_or("angular_side_gauge.power_surge", e.id.bytes, surge ? 1.0f : 0.0f),
+                               Message{Message::ToggleGaugePowerSurge{!surge, e.id}}, 10, 12, 12));
+    const auto& editor = state.power_surge_editor;
+    if (editor.open && editor.element == e.id)
+        items.push_back(inline_edit_form("Activation Power", "250", editor.text, "W",
+                                         [](const std::string& text) { return Message{Message::GaugePowerSurgeThresholdInput{text}}; },
+                                         Message{Message::SetGaugePowerSurgeThreshold{}},
+                                         Message{Message::CancelGaugePowerSurgeThresholdEdit{}}));
+    else if (valid)
+        items.push_back(editable_value_row("Activation Power", fmt::format("{:.0f}", std::round(*t)), "W",
+                                           Message{Message::EditGaugePowerSurgeThreshold{e.id}}));
+    else
+        items.push_back(editable_value_row("Activation Power", "Set", "", Message{Message::EditGaugePowerSurgeThreshold{e.id}}));
+    items.push_back(angular_gauge_intensity_section(e, effective_level(c.reaction_intensity)));
+    return titled_section("REACTIVE EFFECTS", column(std::move(items), 4));
+}
+
+// Coasting samples counted in the average.
+ui::Element include_coasting(const PanelContext& ctx, bool on, Message m) {
+    return titled_section("AVERAGING", option_toggle(ctx, "Include Coasting", "include_coasting", on, std::move(m), "0 W samples"));
+}
+
+std::vector<ui::Element> label_rows(const PanelContext& ctx) {
+    std::vector<ui::Element> rows;
+    rows.push_back(bold_labels_toggle(ctx));
+    rows.push_back(icon_labels_toggle(ctx));
+    return rows;
+}
+
+// Bold and Icon Labels, then Dark Background where the kind's look offers it.
+ui::Element label_display(const PanelContext& ctx) {
+    auto rows = label_rows(ctx);
+    if (supports_theme_background(ctx.state, ctx.kind)) rows.push_back(dark_background_toggle(ctx));
+    return display_section(std::move(rows));
+}
+
+ui::Element preset_block(const AppState& state, std::string_view name, std::string value, ui::Color value_colour,
+                         std::span<const SegmentedOption> presets, std::size_t selected, std::string_view key,
+                         std::optional<std::pair<std::string_view, Message>> reset) {
+    auto head = ui::row({label(name, 12, bs::TEXT), ui::horizontal_space(), label(value, 12, value_colour)});
+    head.align_y(ui::Align::Center).width(ui::Length::fill());
+    std::vector<ui::Element> items{head, compact_segmented_control(presets, selected, state.ui_animations.value_or(key, static_cast<float>(selected)))};
+    if (reset)
+        items.push_back(padded_button(label(reset->first, 12, bs::TEXT), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
+                                      std::move(reset->second)));
+    return column(std::move(items), 4);
+}
+
+}  // namespace
+
+std::string np_auto_text(std::optional<std::uint16_t> ftp) {
+    if (ftp && *ftp != 0) return fmt::format("FTP {} W", *ftp);
+    return "Auto 400 W";
+}
+
+std::size_t cp_preset_index(std::optional<std::uint16_t> cp) {
+    if (!cp) return 1;
+    return *cp < 225 ? 0 : *cp < 275 ? 1 : *cp < 325 ? 2 : 3;
+}
+
+std::size_t w_prime_preset_index(std::optional<std::uint32_t> w) {
+    if (!w) return 1;
+    return *w < 17500 ? 0 : *w < 22500 ? 1 : *w < 27500 ? 2 : 3;
+}
+
+std::string rider_weight_text(float kg, bool imperial) {
+    return fmt::format("{:.1f}", static_cast<double>(imperial ? kg * kLbPerKg : kg));
+}
+
+ui::Element power_panel(const AppState& state) {
+    const auto ctx = context(state, K::Power);
+    const auto* e = ctx.element;
+    const bool angular = uses_angular_gauge(e);
+    const auto look = effective_look(ctx);
+    std::vector<ui::Element> sections;
+    sections.push_back(power_style(ctx, angular));
+    if (angular) {
+        append_angular_gauge_sections(sections, state, *e);
+        sections.push_back(power_reactive_effects(state, *e));
+    }
+    const auto& styles = state.overlay_canvas.styles;
+    const auto window = e && e->style.power_display_average_window ? *e->style.power_display_average_window
+                                                                   : styles.power_display_average_window;
+    const auto scope = e && e->style.power_display_average_scope ? *e->style.power_display_average_scope
+                                                                 : styles.power_display_average_scope;
+    const SegmentedOption windows[] = {{"Instant", Message{Message::ChangePowerAveraging{DisplayAveragingWindow::Instant}}},
+                                       {"3s", Message{Message::ChangePowerAveraging{DisplayAveragingWindow::Seconds3}}},
+                                       {"10s", Message{Message::ChangePowerAveraging{DisplayAveragingWindow::Seconds10}}},
+                                       {"30s", Message{Message::ChangePowerAveraging{DisplayAveragingWindow::Seconds30}}}};
+    const SegmentedOption scopes[] = {{"Full Ride", Message{Message::ChangePowerAveragingScope{DisplayAveragingScope::FullRide}}},
+                                      {"Export Length", Message{Message::ChangePowerAveragingScope{DisplayAveragingScope::ExportLength}}}};
+    std::vector<ui::Element> averaging{animated_choice(state, windows, static_cast<std::size_t>(window), "power.averaging")};
+    if (window != DisplayAveragingWindow::Instant)
+        averaging.push_back(animated_choice(state, scopes, static_cast<std::size_t>(scope), "power.averaging_scope"));
+    sections.push_back(titled_section("AVERAGING", column(std::move(averaging), 4)));
+    if (!angular && look_in(look, {M::Modern, M::GradientRing, M::SegmentedLed, M::Cyberpunk, M::VoxelLuxe, M::RetroPixel}))
+        sections.push_back(display_toggles(ctx));
+    sections.push_back(titled_section("GAUGE MAX", power_gauge_scale_section(state)));
+    const bool tail = !angular && !look_in(look, {M::Apex, M::Anime});
+    return assemble_panel(ctx, std::move(sections), {tail, tail});
+}
+
+ui::Element power_zone_panel(const AppState& state) {
+    const auto ctx = context(state, K::PowerZones);
+    std::vector<ui::Element> sections;
+    sections.push_back(style_section(ctx, style_message<Message::ChangePowerZoneStyle>(), views::icons::lightning()));
+    sections.push_back(ftp_section(state, "Required to show power zones."));
+    std::vector<ui::Element> rows;
+    if (effective_look(ctx) != M::Cyberpunk) rows = label_rows(ctx);
+    if (supports_theme_background(state, ctx.kind)) rows.push_back(dark_background_toggle(ctx));
+    sections.push_back(display_section(std::move(rows)));
+    return assemble_panel(ctx, std::move(sections));
+}
+
+ui::Element normalized_power_panel(const AppState& state) {
+    const auto ctx = context(state, K::NormalizedPower);
+    const auto* e = ctx.element;
+    const auto& styles = state.overlay_canvas.styles;
+    std::vector<ui::Element> sections;
+    sections.push_back(style_section(ctx, style_message<Message::ChangeNormalizedPowerStyle>(), views::icons::lightning()));
+
+    const auto maximum = e && e->style.normalized_power_gauge_max ? e->style.normalized_power_gauge_max : styles.normalized_power_gauge_max;
+    const bool editing = state.np_gauge_max_input.editing;
+    const std::size_t selected = maximum || editing ? 1 : 0;
+    const SegmentedOption options[] = {{"Auto", Message{Message::ResetNPGaugeMax{}}}, {"Custom", Message{Message::EditNPGaugeMax{}}}};
+    auto spec = inline_editor_spec(InlineSetting::NpGaugeMax);
+    spec.clear = nullptr;
+    std::string value = maximum ? std::to_string(*maximum) : np_auto_text(state.overlay_canvas.ftp);
+    if (!maximum) spec.unit = spec.imperial_unit = "";
+    sections.push_back(titled_section("GAUGE MAX", column({animated_choice(state, options, selected, "normalized_power.gauge_scale"),
+                                                           inline_editor(state, spec, value),
+                                                           hint("Visual scale only \xE2\x80\x94 does not affect NP, IF, TSS, or zones.")},
+                                                          4)));
+    const bool zeros = e && e->style.normalized_power_include_zeros ? *e->style.normalized_power_include_zeros
+                                                                     : styles.normalized_power_include_zeros;
+    sections.push_back(include_coasting(ctx, zeros, Message{Message::ToggleNPIncludeZeros{}}));
+    const auto scope = e && e->style.normalized_power_scope ? *e->style.normalized_power_scope : styles.normalized_power_scope;
+    sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{Message::SetNPScope{v}}; }));
+    sections.push_back(label_display(ctx));
+    return assemble_panel(ctx, std::move(sections));
+}
+
+ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
+    const auto ctx = context(state, kind);
+    const auto* e = ctx.element;
+    const auto& styles = state.overlay_canvas.styles;
+    std::vector<ui::Element> sections;
+    switch (kind) {
+        case K::AveragePower: {
+            sections.push_back(style_section(ctx, style_message<Message::ChangeAvgPowerStyle>(), views::icons::lightning()));
+            const bool zeros = e && e->style.average_power_include_zeros ? *e->style.average_power_include_zeros
+                                                                          : styles.average_power_include_zeros;
+            sections.push_back(include_coasting(ctx, zeros, Message{Message::ToggleAvgPowerIncludeZeros{}}));
+            const auto scope = e && e->style.average_power_scope ? *e->style.average_power_scope : styles.average_power_scope;
+            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{Message::SetAvgPowerScope{v}}; }));
+            // The IF bar belongs to the training-stress widget: its element's own value, else kind-wide.
+            const auto* tss = inspected_element(state, K::TrainingStress, ElementPolicy::SelectedOrFirst);
+            const bool if_bar = tss && tss->style.show_if_bar ? *tss->style.show_if_bar : styles.show_if_bar;
+            auto rows = label_rows(ctx);
+            rows.push_back(toggle_row("Show IF Bar", std::nullopt, state.ui_animations.switch_value("tss.if_bar", if_bar),
+                                      Message{Message::ToggleIFBar{}}, 10, 12, 12));
+            if (supports_theme_background(state, kind)) rows.push_back(dark_background_toggle(ctx));
+            sections.push_back(display_section(std::move(rows)));
+            break;
+        }
+        case K::VariabilityIndex: {
+            sections.push_back(style_section(ctx, style_message<Message::ChangeVariabilityIndexStyle>(), views::icons::lightning()));
+            const auto scope = e && e->style.variability_index_scope ? *e->style.variability_index_scope : styles.variability_index_scope;
+            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{Message::SetVIScope{v}}; }));
+            sections.push_back(label_display(ctx));
+            break;
+        }
+        default: {
+            sections.push_back(style_section(ctx, style_message<Message::ChangeKilojoulesStyle>(), views::icons::lightning()));
+            const auto scope = e && e->style.kilojoules_scope ? *e->style.kilojoules_scope : styles.kilojoules_scope;
+            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{Message::SetKilojoulesScope{v}}; }));
+            sections.push_back(label_display(ctx));
+            break;
+        }
+    }
+    return assemble_panel(ctx, std::move(sections));
+}
+
+ui::Element wbal_panel(const AppState& state) {
+    const auto ctx = context(state, K::WbalGauge);
+    const auto& c = state.overlay_canvas;
+    std::vector<ui::Element> sections;
+    sections.push_back(style_section(ctx, style_message<Message::ChangeWbalStyle>(), views::icons::lightning()));
+
+    std::string cp_text = "Not set";
+    ui::Color cp_colour = bs::AMBER;
+    if (c.cp) {
+        cp_text = fmt::format("{} W", *c.cp);
+        cp_colour = bs::TEXT_MUTED;
+    } else if (c.ftp) {
+        cp_text = fmt::format("{} W from FTP", *c.ftp);
+    }
+    const SegmentedOption cps[] = {{"200", Message{Message::SetCP{std::uint16_t{200}}}},
+                                   {"250", Message{Message::SetCP{std::uint16_t{250}}}},
+                                   {"300", Message{Message::SetCP{std::uint16_t{300}}}},
+                                   {"350", Message{Message::SetCP{std::uint16_t{350}}}}};
+    std::optional<std::pair<std::string_view, Message>> use_ftp;
+    if (c.cp) use_ftp.emplace("Use FTP", Message{Message::SetCP{std::nullopt}});
+    auto cp_block = preset_block(state, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(c.cp), "wbal.cp", std::move(use_ftp));
+
+    const SegmentedOption ws[] = {{"15kJ", Message{Message::SetWPrime{std::uint32_t{15000}}}},
+                                  {"20kJ", Message{Message::SetWPrime{std::uint32_t{20000}}}},
+                                  {"25kJ", Message{Message::SetWPrime{std::uint32_t{25000}}}},
+                                  {"30kJ", Message{Message::SetWPrime{std::uint32_t{30000}}}}};
+    std::optional<std::pair<std::string_view, Message>> clear_w;
+    if (c.w_prime) clear_w.emplace("Clear W'", Message{Message::SetWPrime{std::nullopt}});
+    auto w_block = preset_block(state, "W' Capacity", c.w_prime ? fmt::format("{} kJ", *c.w_prime / 1000) : std::string("Not set"),
+                                c.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(c.w_prime), "wbal.w_prime",
+                                std::move(clear_w));
+    sections.push_back(titled_section("POWER MODEL", column({cp_block, gap(8), w_block}, 4)));
+    sections.push_back(label_display(ctx));
+    return assemble_panel(ctx, std::move(sections));
+}
+
+ui::Element power_to_weight_panel(const AppState& state) {
+    const auto ctx = context(state, K::PowerToWeight);
+    const bool imperial = imperial_units(state);
+    auto spec = inline_editor_spec(InlineSetting::RiderWeight);
+    spec.clear = nullptr;
+    std::string value = "Not set";
+    if (const auto& kg = state.overlay_canvas.rider_weight_kg)
+        value = rider_weight_text(*kg, imperial);
+    else
+        spec.unit = spec.imperial_unit = "";
+    std::vector<ui::Element> sections;
+    sections.push_back(titled_section("RIDER", inline_editor(state, spec, value)));
+    sections.push_back(style_section(ctx, style_message<Message::ChangePowerToWeightStyle>(), views::icons::lightning()));
+    sections.push_back(label_display(ctx));
+    return assemble_panel(ctx, std::move(sections));
+}
+
+ui::Element tss_panel(const AppState& state) {
+    const auto ctx = context(state, K::TrainingStress);
+    const auto* e = ctx.element;
+    std::vector<ui::Element> sections;
+    sections.push_back(style_section(ctx, style_message<Message::ChangeTssStyle>(), views::icons::lightning()));
+    const auto scope = e && e->style.tss_scope ? *e->style.tss_scope : state.overlay_canvas.styles.tss_scope;
+    sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{Message::SetTSSScope{v}}; }));
+    sections.push_back(label_display(ctx));
+    return assemble_panel(ctx, std::move(sections));
+}
+
+ui::Element time_in_zones_panel(const AppState& state) {
+    const auto ctx = context(state, K::TimeInZones);
+    std::vector<ui::Element> sections;
+    sections.push_back(style_section(ctx, style_message<Message::ChangeTimeInZonesStyle>(), views::icons::lightning()));
+    sections.push_back(ftp_section(state, "Required to calculate time in power zones."));
+    if (supports_theme_background(state, ctx.kind)) sections.push_back(display_section({dark_background_toggle(ctx)}));
+    return assemble_panel(ctx, std::move(sections));
+}
+
+}  // namespace corvanta::app::views::inspector

@@ -1,0 +1,80 @@
+#include "app/views/inspector/rider_sections.h"
+
+#include <algorithm>
+
+#include "app/views/inspector/inline_editor.h"
+#include "app/views/inspector/kind_table.h"
+#include "app/views/inspector/section_kit.h"
+#include "app/views/kit/button_style.h"
+#include "app/views/kit/rows.h"
+
+namespace corvanta::app::views::inspector {
+
+namespace bs = button_style;
+
+namespace {
+
+ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABLED).wrap(true); }
+
+}  // namespace
+
+std::optional<std::uint8_t> shown_max_hr(const AppState& state) {
+    const auto& c = state.overlay_canvas;
+    if (!c.max_hr) return std::nullopt;
+    const int v = static_cast<int>(*c.max_hr) + static_cast<int>(c.max_hr_offset.value_or(0));
+    return static_cast<std::uint8_t>(std::clamp(v, 100, 230));
+}
+
+std::string_view max_hr_unit(const AppState& state) {
+    const auto& source = state.overlay_canvas.max_hr_source;
+    if (!source) return "bpm";
+    switch (*source) {
+        case 0: return "bpm \xC2\xB7 Strava";
+        case 1: return "bpm \xC2\xB7 FIT file";
+        case 2: return "bpm \xC2\xB7 Manual";
+        default: return "bpm";
+    }
+}
+
+ui::Element max_hr_section(const AppState& state) {
+    auto spec = inline_editor_spec(InlineSetting::MaxHr);
+    const auto shown = shown_max_hr(state);
+    if (!shown || state.max_hr_input.editing) return inline_editor(state, spec, std::nullopt, "Required for HR zone coloring");
+    spec.unit = spec.imperial_unit = max_hr_unit(state);
+    return column({inline_editor(state, spec, std::to_string(*shown)),
+                   hint("Used for HR zones and graph coloring. Clear re-enables auto-detection.")},
+                  4);
+}
+
+std::uint16_t shown_power_gauge_max(const AppState& state) {
+    const auto* e = inspected_element(state, OverlayType::Power, ElementPolicy::SelectedOrFirst);
+    if (e && e->style.power_gauge_max) return *e->style.power_gauge_max;
+    return state.overlay_canvas.styles.max_power_display;
+}
+
+ui::Element power_gauge_scale_section(const AppState& state, std::string_view name) {
+    auto spec = inline_editor_spec(InlineSetting::GaugeMax);
+    spec.label = name;
+    return column({inline_editor(state, spec, std::to_string(shown_power_gauge_max(state))),
+                   hint("Visual scale only \xE2\x80\x94 does not affect zones, NP, or TSS.")},
+                  4);
+}
+
+ui::Color ftp_status_colour(std::string_view status) {
+    return status.find("set to") != std::string_view::npos ? bs::GREEN : bs::TEXT_DISABLED;
+}
+
+ui::Element ftp_section(const AppState& state, std::string_view missing_hint) {
+    const auto& ftp = state.overlay_canvas.ftp;
+    std::vector<ui::Element> items;
+    items.push_back(inline_editor(state, inline_editor_spec(InlineSetting::Ftp),
+                                  ftp ? std::optional<std::string>(std::to_string(*ftp)) : std::nullopt, missing_hint));
+    if (state.strava_connection.connected())
+        items.push_back(padded_button(label("Sync from Strava", 12, bs::TEXT), ui::Padding(8, 16), ui::ButtonStyleFn(bs::secondary),
+                                      Message{Message::Strava{StravaMessage{StravaMessage::SyncFtp{}}}}));
+    if (state.ftp_sync_status)
+        items.push_back(label(display_text(*state.ftp_sync_status), 10, ftp_status_colour(*state.ftp_sync_status)));
+    return titled_section("FTP", column(std::move(items), 4));
+}
+
+}  // namespace corvanta::app::views::inspector

@@ -1,0 +1,115 @@
+#include "compositor/widgets/zone_bars.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "compositor/drawing/shapes.h"
+#include "compositor/layout/minimal_text_theme.h"
+#include "compositor/widgets/text_runs.h"
+#include "compositor/widgets/themed_text.h"
+#include "core/numeric.h"
+#include "core/text_helpers.h"
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+constexpr float k_char = 0.56f;
+
+float chars(std::string_view text) { return static_cast<float>(std::max<std::size_t>(utf8_scalar_count(text), 1)); }
+
+float pad_of(const RectF& r) { return std::max(0.055f * r.w, 6.0f); }
+
+minimal_text::ResolvedMinimalTextStyle style_for(const ElementStyleContext& context, layout::OverlayType kind) {
+    // The built-in palettes all start with labels hidden.
+    return text_theme_of(context).resolve_overlay_style(kind, std::nullopt, false);
+}
+
+// The label sits top left, its right edge three estimated characters inside the padding.
+void draw_label(const OutlinedText& draw, const RectF& r, const minimal_text::ResolvedMinimalTextStyle& st,
+                std::string_view label, float op) {
+    if (!st.show_label || label.empty()) return;
+    const float s = std::max(0.16f * r.h, 10.0f);
+    const PointF at{r.x + pad_of(r) + 3.0f * k_char * s, r.y + std::min(0.036363635f * r.h, std::max(r.h - s, 0.0f))};
+    draw(make_run(std::string(label), at, times_alpha(st.label_color, op), s, st.label_font, HAlign::Right, VAlign::Top));
+}
+
+OutlinedText outlined(DrawTarget& frame, const RectF& r, const minimal_text::ResolvedMinimalTextStyle& st, float op) {
+    return OutlinedText(frame, st, std::max(r.h / 220.0f, 0.1f) * st.outline_width, op);
+}
+
+}  // namespace
+
+float unit_text_x(const RectF& r, float pad, float value_centre_x, std::string_view value, float value_size,
+                  std::string_view unit, float unit_size, float gap) {
+    const float lo = r.x + pad;
+    float hi = r.x + r.w - pad - chars(unit) * k_char * unit_size;
+    if (!(hi >= lo)) hi = lo;
+    const float want = value_centre_x + 0.5f * chars(value) * k_char * value_size + gap;
+    if (want < lo) return lo;
+    if (want > hi) return hi;
+    return want;
+}
+
+void draw_zone_bars(DrawTarget& frame, const RectF& r, const ZoneReadout& z, float op, const ElementStyleContext& context) {
+    const auto st = style_for(context, z.kind);
+    const float x = r.x, y = r.y, w = r.w, h = r.h;
+    const float pad = pad_of(r);
+    const float S = x + pad, U = x + w - pad;
+    const float M = x + (w / std::max(h, 1.0f) > 1.6f ? 0.66f : 0.6f) * w;
+    float sv = std::max(0.48f * h, 26.0f);
+    const float su = std::max(0.15f * h, 10.0f);
+    const float g = 0.5f * su;
+
+    // fmin picks the second term when the first is NaN.
+    const float room =
+        std::max(std::fmin(2.0f * (M - S), 2.0f * (U - chars(z.unit) * k_char * su - g - M)), 18.0f);
+    const float wanted = chars(z.value) * sv * k_char;
+    if (wanted > room) sv = std::max(sv * room / wanted, 20.0f);
+
+    const OutlinedText draw = outlined(frame, r, st, op);
+    draw_label(draw, r, st, z.label, op);
+    draw(make_run(z.value, {M, y + 0.34f * h}, times_alpha(st.number_color, op), sv, st.number_font, HAlign::Center));
+    if (!z.unit.empty()) {
+        draw(make_run(std::string(z.unit), {unit_text_x(r, pad, M, z.value, sv, z.unit, su, g), y + 0.43f * h},
+                      times_alpha(st.unit_color, op), su, st.unit_font, HAlign::Left));
+    }
+    draw(make_run(fmt::format("{}% {}", round_half_away_i32(z.percent), z.reference), {U, y + 0.57f * h},
+                  times_alpha(st.unit_color, 0.92f * op), std::max(0.13f * h, 10.0f), st.unit_font, HAlign::Right));
+    draw(make_run(fmt::format("Z{} {}", z.zone, z.zone_name), {S, y + 0.64f * h}, times_alpha(z.zone_colour, op),
+                  std::max(0.115f * h, 10.0f), st.label_font, HAlign::Left));
+
+    const std::size_t n = z.zone_colours.size();
+    if (n == 0) return;
+    const float b = std::min(std::max(0.008f * w, 2.0f), 5.0f);
+    const float t = std::min(std::max(0.032f * h, 3.0f), 9.0f);
+    const float T = 1.85f * t;
+    const float bw = (std::max(w - 2.0f * pad, 0.0f) - static_cast<float>(n - 1) * b) / static_cast<float>(n);
+    if (!(bw > 0.0f)) return;
+    const float row = y + 0.8f * h;
+    for (std::size_t i = 0; i < n; ++i) {
+        const float left = S + static_cast<float>(i) * (bw + b);
+        const Rgba c = z.zone_colours[i];
+        if (i + 1 == z.zone) {
+            frame.fill(rounded_rect_path(left, row, bw, T, std::min(0.5f * bw, 0.5f * T)), times_alpha(c, op));
+        } else {
+            frame.fill(rounded_rect_path(left, row + 0.5f * (T - t), bw, t, std::min(0.5f * bw, 0.5f * t)),
+                       times_alpha(c, 0.18f * op));
+        }
+    }
+}
+
+void draw_zone_header(DrawTarget& frame, const RectF& r, layout::OverlayType kind, std::string_view label,
+                      std::string_view hint, float op, const ElementStyleContext& context) {
+    const auto st = style_for(context, kind);
+    const OutlinedText draw = outlined(frame, r, st, op);
+    draw_label(draw, r, st, label, op);
+    draw(make_run("--", {r.x + 0.58f * r.w, r.y + 0.42f * r.h}, times_alpha(st.number_color, op),
+                  std::max(0.42f * r.h, 24.0f), st.number_font, HAlign::Center));
+    draw(make_run(std::string(hint), {r.x + r.w - pad_of(r), r.y + 0.64f * r.h}, times_alpha(st.unit_color, 0.92f * op),
+                  std::max(0.115f * r.h, 10.0f), st.label_font, HAlign::Right));
+}
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,142 @@
+// The 3D Digital / Retro Pixel controls: which rows each kind and look gets, their resolved
+// defaults, the particle thresholds and the colour resets.
+#include <gtest/gtest.h>
+
+#include "app/views/inspector/effects_section.h"
+#include "panel_test_support.h"
+
+namespace corvanta::app::views::inspector {
+namespace {
+
+using compositor::style::MetricStyle;
+using compositor::style::PixelFontChoice;
+using compositor::style::SpeedometerStyle;
+using compositor::style::SpeedUnit;
+using compositor::style::StyleOverride;
+using testing::element;
+using testing::first;
+using testing::state_with;
+
+OverlayElement gauge(SpeedometerStyle look) {
+    auto e = element(OverlayType::SpeedGauge);
+    e.style.speedometer_style = look;
+    return e;
+}
+
+TEST(EffectsSection, SpeedGaugeIn3DDigitalShowsColoursAmountsAndWindStreaks) {
+    auto e = gauge(SpeedometerStyle::VoxelLuxe);
+    auto s = state_with({e});
+    auto h = testing::harness(voxel_luxe_section(s, e));
+    EXPECT_TRUE(testing::all_of(h, {"Face Color", "Label Color", "Side Color", "Rim Color", "Ground Shadow", "Reflection", "Wind Streaks"})
+                    .empty());
+    EXPECT_EQ(testing::pick_list_values(h.root()), (std::vector<std::string>{"Balanced", "Balanced"}));
+    EXPECT_FALSE(h.exists("Font"));
+    EXPECT_FALSE(h.exists("Full wind at"));  // the group opens only while on
+    const auto toggle = first<Message::ToggleThreeDDigitalWindStreaks>(h.click<Message>("Wind Streaks"));
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->on);
+
+    e.style.voxel_luxe_wind_enabled = true;
+    e.style.speed_unit = SpeedUnit::Knots;
+    auto on = testing::harness(voxel_luxe_section(s, e));
+    EXPECT_TRUE(on.exists("Full wind at"));
+    EXPECT_TRUE(on.exists("Wind Color"));
+    EXPECT_TRUE(on.exists("kn"));
+    EXPECT_EQ(testing::placeholders(on.root()), std::vector<std::string>{"auto"});
+}
+
+TEST(EffectsSection, TypedThresholdsKeepOnlyPositiveWholeNumbers) {
+    auto e = gauge(SpeedometerStyle::VoxelLuxe);
+    e.style.voxel_luxe_wind_enabled = true;
+    auto s = state_with({e});
+    auto h = testing::harness(voxel_luxe_section(s, e));
+    const std::pair<std::string, std::optional<std::uint32_t>> cases[] = {
+        {" 12", 12u}, {"+12", 12u}, {"12", 12u}, {"0", std::nullopt}, {"", std::nullopt},
+        {"-3", std::nullopt}, {"12a", std::nullopt}, {"4294967296", std::nullopt}, {"+", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) {
+        const auto m = testing::typed(h.root(), text);
+        const auto* peak = alternative_if<Message::ChangeThreeDDigitalWindPeak>(m);
+        ASSERT_TRUE(peak) << text;
+        EXPECT_EQ(peak->value, want) << "'" << text << "'";
+        EXPECT_EQ(peak->id, e.id);
+    }
+}
+
+TEST(EffectsSection, RetroPixelGaugeShowsFontRowsAndBothParticleGroups) {
+    auto e = gauge(SpeedometerStyle::PixelGlow);
+    auto s = state_with({e});
+    auto h = testing::harness(voxel_luxe_section(s, e));
+    EXPECT_TRUE(testing::all_of(h, {"Font", "Animations", "Shooting Stars", "Pixel Fire", "Ground Shadow"}).empty());
+    EXPECT_FALSE(h.exists("Wind Streaks"));
+    EXPECT_FALSE(h.exists("Inner Fill"));
+    EXPECT_EQ(testing::pick_list_values(h.root()), (std::vector<std::string>{"Balanced", "Balanced", "Upheaval", "Off"}));
+
+    e.style.voxel_luxe_pixel_font = PixelFontChoice::Zuvodori;
+    e.style.voxel_luxe_pixel_fire_enabled = true;
+    auto bitline = testing::harness(voxel_luxe_section(s, e));
+    EXPECT_EQ(testing::pick_list_values(bitline.root())[2], "Bitline");
+    EXPECT_TRUE(bitline.exists("Inner Fill"));
+    EXPECT_EQ(testing::count(bitline.root(), "Transparent"), 1u);  // no reset while no inner colour is set
+    EXPECT_TRUE(bitline.exists("Fire above"));
+    EXPECT_FALSE(bitline.exists("Stars above"));
+    EXPECT_EQ(testing::placeholders(bitline.root()), (std::vector<std::string>{"always", "auto"}));
+}
+
+TEST(EffectsSection, UseDefaultClearsTheSlotThroughTheChangeMessage) {
+    auto e = gauge(SpeedometerStyle::VoxelLuxe);
+    e.style.voxel_luxe_side_color = "not a colour";  // shown with the default swatch, still resettable
+    auto s = state_with({e});
+    auto h = testing::harness(voxel_luxe_section(s, e));
+    const auto reset = first<Message::ChangeThreeDDigitalColor>(h.click<Message>("Use Default"));
+    ASSERT_TRUE(reset);
+    EXPECT_FALSE(reset->color.has_value());
+    EXPECT_EQ(reset->target, 2);
+    EXPECT_EQ(reset->id, e.id);
+    EXPECT_EQ(testing::count(h.root(), "Use Default"), 1u);
+}
+
+TEST(EffectsSection, ElevationGraphIn3DDigitalHasExactlyFiveColourRows) {
+    auto e = element(OverlayType::ElevationGraph);
+    e.style.elevation_graph_style = compositor::style::ElevationGraphStyle::VoxelLuxe;
+    auto s = state_with({e});
+    auto h = testing::harness(voxel_luxe_section(s, e));
+    EXPECT_EQ(testing::count(h.root(), "Custom..."), 5u);
+    EXPECT_TRUE(testing::all_of(h, {"Upcoming", "Completed", "Side Color", "Rim Color", "Label Color"}).empty());
+    EXPECT_FALSE(h.exists("Ground Shadow"));
+    EXPECT_FALSE(h.exists("Font"));
+}
+
+TEST(EffectsSection, MetricKindsGetTheSectionOnlyInTheTwoLooks) {
+    struct Case {
+        const char* name;
+        OverlayType kind;
+        std::optional<MetricStyle> own;
+        std::optional<const char*> title;
+    };
+    const Case cases[] = {
+        {"heart rate 3D", OverlayType::HeartRate, MetricStyle::VoxelLuxe, "3D DIGITAL"},
+        {"cadence retro", OverlayType::Cadence, MetricStyle::RetroPixel, "RETRO PIXEL"},
+        {"heart rate modern", OverlayType::HeartRate, MetricStyle::Modern, std::nullopt},
+        {"zone 3D", OverlayType::HeartRateZone, MetricStyle::VoxelLuxe, std::nullopt},
+        {"elevation gain 3D", OverlayType::ElevationGain, MetricStyle::VoxelLuxe, std::nullopt},
+        {"segment banner 3D", OverlayType::SegmentBanner, MetricStyle::VoxelLuxe, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto e = element(c.kind);
+        if (c.own) e.style_override = StyleOverride{*c.own};
+        auto s = state_with({e});
+        const auto section = metric_voxel_luxe_section(s, c.kind);
+        ASSERT_EQ(section.has_value(), c.title.has_value()) << c.name;
+        if (!section) continue;
+        auto h = testing::harness(*section);
+        EXPECT_TRUE(h.exists(*c.title)) << c.name;
+        EXPECT_TRUE(h.exists("Ground Shadow")) << c.name;
+        EXPECT_FALSE(h.exists("Wind Streaks")) << c.name;
+        EXPECT_EQ(h.exists("Font"), *c.own == MetricStyle::RetroPixel) << c.name;
+    }
+    EXPECT_FALSE(metric_voxel_luxe_section(state_with({}), OverlayType::HeartRate));  // no element of the kind
+}
+
+}  // namespace
+}  // namespace corvanta::app::views::inspector

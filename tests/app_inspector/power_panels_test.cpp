@@ -1,0 +1,217 @@
+// The power family's panels: look lists, averaging, the gauge maxima, the FTP section, the
+// W' balance power model and the rider weight.
+#include <gtest/gtest.h>
+
+#include "app/views/inspector/power_panels.h"
+#include "app/views/inspector/rider_sections.h"
+#include "app/views/kit/button_style.h"
+#include "panel_test_support.h"
+
+namespace corvanta::app::views::inspector {
+namespace {
+
+using compositor::style::AngularSideGaugeConfig;
+using compositor::style::AngularSideGaugeLook;
+using compositor::style::MetricStyle;
+using compositor::style::StyleOverride;
+using project::DisplayUnitSystem;
+using telemetry::DisplayAveragingWindow;
+using testing::element;
+using testing::first;
+using testing::state_with;
+
+TEST(PowerPanel, WithoutElementsOffersElevenLooksAveragingAndGaugeMax) {
+    auto s = state_with({});
+    auto h = testing::harness(power_panel(s));
+    EXPECT_TRUE(testing::all_of(h, {"Modern", "Anime", "AVERAGING", "Instant", "30s", "GAUGE MAX", "1400 W",
+                                    "Visual scale only \xE2\x80\x94 does not affect zones, NP, or TSS."})
+                    .empty());
+    EXPECT_FALSE(h.exists("Angular Side Gauge"));
+    EXPECT_FALSE(h.exists("Full Ride"));  // Instant has no scope
+    EXPECT_TRUE(first<Message::EditGaugeMax>(h.click<Message>("Edit")));
+    const auto window = first<Message::ChangePowerAveraging>(h.click<Message>("10s"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->value, DisplayAveragingWindow::Seconds10);
+
+    s.overlay_canvas.styles.power_display_average_window = DisplayAveragingWindow::Seconds3;
+    auto three = testing::harness(power_panel(s));
+    EXPECT_TRUE(three.exists("Full Ride"));
+    EXPECT_TRUE(three.exists("Export Length"));
+}
+
+TEST(PowerPanel, AngularElementMarksOnlyTheGaugeAndShowsPowerSurge) {
+    auto e = element(OverlayType::Power);
+    e.style_override = StyleOverride{AngularSideGaugeLook{}};
+    AngularSideGaugeConfig c;
+    c.power_surge_enabled = true;
+    c.power_surge_threshold_watts = 249.6f;
+    e.style.angular_side_gauge = c;
+    auto s = state_with({e});
+    auto h = testing::harness(power_panel(s));
+    EXPECT_EQ(testing::picked(h.root(), {"Modern", "Gradient", "Anime", "Angular Side Gauge"}),
+              std::vector<std::string>{"Angular Side Gauge"});
+    EXPECT_TRUE(testing::all_of(h, {"Right", "Power Surge", "Discharges every 50 W above activation", "250 W", "Effect Intensity"}).empty());
+    EXPECT_FALSE(first<Message::ToggleGaugePowerSurge>(h.click<Message>("Power Surge"))->on);
+    EXPECT_FALSE(h.exists("DISPLAY"));
+    EXPECT_FALSE(h.exists("Loading fonts..."));
+
+    e.style.angular_side_gauge->power_surge_threshold_watts = std::nullopt;
+    auto unset = testing::harness(power_panel(state_with({e})));
+    EXPECT_TRUE(unset.exists("Set"));
+    EXPECT_TRUE(first<Message::ToggleGaugePowerSurge>(unset.click<Message>("Power Surge"))->on);  // no threshold: shown off
+}
+
+TEST(FtpSection, StatesLinkHintEditorStravaAndStatus) {
+    AppState s;
+    {
+        auto h = testing::harness(ftp_section(s, "Required to show power zones."));
+        EXPECT_TRUE(h.exists("Configure FTP"));
+        EXPECT_TRUE(h.exists("Required to show power zones."));
+        EXPECT_FALSE(h.exists("Sync from Strava"));
+    }
+    s.ftp_input = {"250", true};
+    s.strava_connection.kind = StravaConnectionKind::Connected;
+    s.ftp_sync_status = "FTP set to 250W";
+    {
+        auto h = testing::harness(ftp_section(s, "Required to show power zones."));
+        EXPECT_TRUE(h.exists("Valid range: 50-500 W"));
+        EXPECT_TRUE(first<Message::CommitFTPInput>(h.click<Message>("Save")));
+        EXPECT_TRUE(first<Message::CancelFTPEdit>(h.click<Message>("Cancel")));
+        const auto sync = first<Message::Strava>(h.click<Message>("Sync from Strava"));
+        ASSERT_TRUE(sync);
+        EXPECT_TRUE(std::holds_alternative<StravaMessage::SyncFtp>(sync->message));
+        EXPECT_TRUE(h.exists("FTP set to 250W"));
+    }
+    EXPECT_EQ(ftp_status_colour("FTP set to 250W"), button_style::GREEN);
+    EXPECT_EQ(ftp_status_colour("Syncing from Strava..."), button_style::TEXT_DISABLED);
+    EXPECT_EQ(ftp_status_colour("No FTP set in Strava profile"), button_style::TEXT_DISABLED);
+
+    s.ftp_input = {};
+    s.overlay_canvas.ftp = 250;
+    auto set = testing::harness(ftp_section(s, "x"));
+    EXPECT_TRUE(set.exists("250 W"));
+    EXPECT_TRUE(first<Message::EditFTP>(set.click<Message>("Edit")));
+
+    auto zones = state_with({element(OverlayType::TimeInZones)});
+    EXPECT_TRUE(testing::harness(time_in_zones_panel(zones)).exists("Required to calculate time in power zones."));
+}
+
+TEST(PowerZonePanel, DisplayRowsByLook) {
+    const struct {
+        MetricStyle look;
+        bool labels, background;
+    } cases[] = {
+        {MetricStyle::Modern, true, true},
+        {MetricStyle::Cyberpunk, false, true},
+        {MetricStyle::SegmentedLed, true, false},
+        {MetricStyle::RaceBroadcast, true, false},
+    };
+    for (const auto& c : cases) {
+        auto e = element(OverlayType::PowerZones);
+        e.style_override = StyleOverride{c.look};
+        auto h = testing::harness(power_zone_panel(state_with({e})));
+        EXPECT_EQ(h.exists("Bold Labels"), c.labels) << static_cast<int>(c.look);
+        EXPECT_EQ(h.exists("Icon Labels"), c.labels) << static_cast<int>(c.look);
+        EXPECT_EQ(h.exists("Dark Background"), c.background) << static_cast<int>(c.look);
+        EXPECT_FALSE(h.exists("3D Digital"));  // seven looks
+    }
+}
+
+TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
+    EXPECT_EQ(np_auto_text(250), "FTP 250 W");
+    EXPECT_EQ(np_auto_text(0), "Auto 400 W");
+    EXPECT_EQ(np_auto_text(std::nullopt), "Auto 400 W");
+
+    auto s = state_with({element(OverlayType::NormalizedPower)});
+    s.overlay_canvas.ftp = 250;
+    auto h = testing::harness(normalized_power_panel(s));
+    EXPECT_TRUE(h.exists("FTP 250 W"));
+    EXPECT_EQ(testing::picked(h.root(), {"Auto", "Custom"}), std::vector<std::string>{"Auto"});
+    EXPECT_TRUE(first<Message::EditNPGaugeMax>(h.click<Message>("Custom")));
+    EXPECT_TRUE(h.exists("Visual scale only \xE2\x80\x94 does not affect NP, IF, TSS, or zones."));
+    const auto scope = first<Message::SetNPScope>(h.click<Message>("Clip Range"));
+    ASSERT_TRUE(scope);
+    EXPECT_EQ(scope->value, 1);
+    EXPECT_TRUE(first<Message::ToggleNPIncludeZeros>(h.click<Message>("Include Coasting")));
+
+    s.overlay_canvas.layout.elements[0].style.normalized_power_gauge_max = 600;
+    auto custom = testing::harness(normalized_power_panel(s));
+    EXPECT_TRUE(custom.exists("600 W"));
+    s.np_gauge_max_input = {"6", true};
+    auto editing = testing::harness(normalized_power_panel(s));
+    EXPECT_TRUE(editing.exists("Custom range: 100-1000 W"));
+}
+
+TEST(PowerSummaryPanels, AveragePowerCarriesTheIfBarAndTheOthersDoNot) {
+    auto s = state_with({element(OverlayType::AveragePower)});
+    auto h = testing::harness(power_summary_panel(s, OverlayType::AveragePower));
+    EXPECT_TRUE(first<Message::ToggleIFBar>(h.click<Message>("Show IF Bar")));
+    EXPECT_TRUE(first<Message::ToggleAvgPowerIncludeZeros>(h.click<Message>("Include Coasting")));
+    EXPECT_TRUE(h.exists("Retro Pixel"));
+    EXPECT_FALSE(h.exists("Apex"));
+    const std::pair<OverlayType, std::uint8_t> others[] = {{OverlayType::VariabilityIndex, 0}, {OverlayType::Kilojoules, 1}};
+    for (const auto& [kind, which] : others) {
+        auto o = testing::harness(power_summary_panel(state_with({element(kind)}), kind));
+        EXPECT_FALSE(o.exists("Show IF Bar"));
+        EXPECT_FALSE(o.exists("Include Coasting"));
+        const auto msgs = o.click<Message>("Clip Range");
+        EXPECT_TRUE(which == 0 ? first<Message::SetVIScope>(msgs).has_value() : first<Message::SetKilojoulesScope>(msgs).has_value());
+    }
+}
+
+TEST(WbalPanel, PresetsFollowTheNearestValueAndTextsTheRiderSettings) {
+    const std::pair<std::optional<std::uint16_t>, std::size_t> cps[] = {
+        {std::nullopt, 1}, {100, 0}, {224, 0}, {225, 1}, {274, 1}, {275, 2}, {325, 3}, {500, 3}};
+    for (const auto& [cp, index] : cps) EXPECT_EQ(cp_preset_index(cp), index) << cp.value_or(0);
+    const std::pair<std::optional<std::uint32_t>, std::size_t> ws[] = {
+        {std::nullopt, 1}, {14000, 0}, {17499, 0}, {17500, 1}, {22499, 1}, {22500, 2}, {27500, 3}};
+    for (const auto& [w, index] : ws) EXPECT_EQ(w_prime_preset_index(w), index) << w.value_or(0);
+
+    auto s = state_with({element(OverlayType::WbalGauge)});
+    {
+        auto h = testing::harness(wbal_panel(s));
+        EXPECT_EQ(testing::count(h.root(), "Not set"), 2u);
+        EXPECT_FALSE(h.exists("Use FTP"));
+        EXPECT_FALSE(h.exists("Clear W'"));
+    }
+    s.overlay_canvas.ftp = 280;
+    s.overlay_canvas.w_prime = 22499;
+    auto h = testing::harness(wbal_panel(s));
+    EXPECT_TRUE(h.exists("280 W from FTP"));
+    EXPECT_TRUE(h.exists("22 kJ"));
+    const auto clear = first<Message::SetWPrime>(h.click<Message>("Clear W'"));
+    ASSERT_TRUE(clear);
+    EXPECT_FALSE(clear->w_prime.has_value());
+    const auto cp = first<Message::SetCP>(h.click<Message>("300"));
+    ASSERT_TRUE(cp);
+    EXPECT_EQ(cp->cp, std::optional<std::uint16_t>(300));
+}
+
+TEST(PowerToWeightPanel, RiderWeightInKilogramsOrPounds) {
+    auto s = state_with({element(OverlayType::PowerToWeight)});
+    s.preferences.ui.unit_system = DisplayUnitSystem::Imperial;
+    EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("Not set"));
+    s.overlay_canvas.rider_weight_kg = 72.5f;
+    EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("159.8 lb"));
+    s.preferences.ui.unit_system = DisplayUnitSystem::Metric;
+    EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("72.5 kg"));
+    s.rider_weight_input = {"", true};
+    auto form = testing::harness(power_to_weight_panel(s));
+    EXPECT_EQ(testing::placeholders(form.root()), std::vector<std::string>{"e.g. 72.5"});
+    EXPECT_TRUE(first<Message::CommitRiderWeightInput>(form.click<Message>("Save")));
+}
+
+TEST(TssPanel, RangeAndBackgroundFollowTheLook) {
+    auto e = element(OverlayType::TrainingStress);
+    e.style_override = StyleOverride{MetricStyle::Modern};
+    auto h = testing::harness(tss_panel(state_with({e})));
+    EXPECT_FALSE(h.exists("Dark Background"));
+    const auto scope = first<Message::SetTSSScope>(h.click<Message>("Whole Ride"));
+    ASSERT_TRUE(scope);
+    EXPECT_EQ(scope->value, 0);
+    e.style_override = StyleOverride{MetricStyle::GradientRing};
+    EXPECT_TRUE(testing::harness(tss_panel(state_with({e}))).exists("Dark Background"));
+}
+
+}  // namespace
+}  // namespace corvanta::app::views::inspector

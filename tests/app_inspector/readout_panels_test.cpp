@@ -1,0 +1,207 @@
+// Heart-rate family, single readouts, race goal, pace and clock panels.
+#include <gtest/gtest.h>
+
+#include "app/views/inspector/readout_panels.h"
+#include "app/views/inspector/rider_sections.h"
+#include "panel_test_support.h"
+
+namespace corvanta::app::views::inspector {
+namespace {
+
+using compositor::layout::OverlayElement;
+using compositor::style::MetricStyle;
+using compositor::style::StyleOverride;
+using compositor::style::UnitSystem;
+using project::DisplayUnitSystem;
+using telemetry::DisplayAveragingWindow;
+using testing::element;
+using testing::first;
+using testing::state_with;
+
+OverlayElement with_look(OverlayType kind, MetricStyle look) {
+    auto e = element(kind);
+    e.style_override = StyleOverride{look};
+    return e;
+}
+
+TEST(HeartRatePanels, DisplayAndTailFollowTheLook) {
+    const struct {
+        OverlayType kind;
+        MetricStyle look;
+        bool display, background, typography;
+    } cases[] = {
+        {OverlayType::HeartRate, MetricStyle::Cyberpunk, true, true, true},
+        {OverlayType::HeartRate, MetricStyle::Modern, true, false, true},
+        {OverlayType::HeartRate, MetricStyle::RaceBroadcast, false, false, true},
+        {OverlayType::HeartRate, MetricStyle::Apex, false, false, false},
+        {OverlayType::Cadence, MetricStyle::Anime, false, false, false},
+        {OverlayType::HeartRateZone, MetricStyle::SegmentedLed, true, false, true},
+    };
+    for (const auto& c : cases) {
+        auto h = testing::harness(heart_rate_family_panel(state_with({with_look(c.kind, c.look)}), c.kind));
+        const auto what = std::to_string(static_cast<int>(c.kind)) + "/" + std::to_string(static_cast<int>(c.look));
+        EXPECT_EQ(h.exists("DISPLAY"), c.display) << what;
+        EXPECT_EQ(h.exists("Dark Background"), c.background) << what;
+        EXPECT_EQ(h.exists("Loading fonts..."), c.typography) << what;
+        EXPECT_EQ(h.exists("MAX HEART RATE"), c.kind != OverlayType::Cadence) << what;
+    }
+    // The zone panel hides the label rows when the kind-wide look is Cyberpunk, whatever the element's.
+    auto s = state_with({with_look(OverlayType::HeartRateZone, MetricStyle::Modern)});
+    s.overlay_canvas.styles.hr_zone_style = MetricStyle::Cyberpunk;
+    auto zone = testing::harness(heart_rate_family_panel(s, OverlayType::HeartRateZone));
+    EXPECT_TRUE(zone.exists("DISPLAY"));
+    EXPECT_FALSE(zone.exists("Bold Labels"));
+    EXPECT_FALSE(zone.exists("Anime"));  // seven looks
+}
+
+TEST(HeartRatePanels, AveragingShowsTheScopeOnlyBeyondInstant) {
+    auto s = state_with({element(OverlayType::HeartRate)});
+    auto instant = testing::harness(heart_rate_family_panel(s, OverlayType::HeartRate));
+    EXPECT_TRUE(testing::all_of(instant, {"Instant", "3s", "10s", "30s"}).empty());
+    EXPECT_FALSE(instant.exists("Full Ride"));
+    s.overlay_canvas.layout.elements[0].style.heart_rate_display_average_window = DisplayAveragingWindow::Seconds3;
+    auto three = testing::harness(heart_rate_family_panel(s, OverlayType::HeartRate));
+    EXPECT_TRUE(three.exists("Full Ride"));
+    EXPECT_TRUE(first<Message::ChangeHeartRateAveragingScope>(three.click<Message>("Export Length")));
+}
+
+TEST(MaxHrSection, ShownValueSourceAndUnsetLink) {
+    const struct {
+        std::optional<std::uint8_t> max;
+        std::optional<std::int8_t> offset;
+        std::optional<std::uint8_t> source;
+        const char* text;
+    } cases[] = {
+        {180, 5, 0, "185 bpm \xC2\xB7 Strava"},
+        {95, std::nullopt, 2, "100 bpm \xC2\xB7 Manual"},
+        {250, 0, 1, "230 bpm \xC2\xB7 FIT file"},
+        {190, std::nullopt, std::nullopt, "190 bpm"},
+    };
+    for (const auto& c : cases) {
+        AppState s;
+        s.overlay_canvas.max_hr = c.max;
+        s.overlay_canvas.max_hr_offset = c.offset;
+        s.overlay_canvas.max_hr_source = c.source;
+        auto h = testing::harness(max_hr_section(s));
+        EXPECT_TRUE(h.exists(c.text)) << c.text;
+        EXPECT_TRUE(first<Message::EditMaxHR>(h.click<Message>("Edit"))) << c.text;
+    }
+    AppState unset;
+    auto h = testing::harness(max_hr_section(unset));
+    EXPECT_TRUE(h.exists("Required for HR zone coloring"));
+    EXPECT_TRUE(first<Message::EditMaxHR>(h.click<Message>("Configure Max HR")));
+    unset.max_hr_input = {"19", true};
+    EXPECT_TRUE(testing::harness(max_hr_section(unset)).exists("Valid range: 100-230 bpm"));
+}
+
+TEST(ReadoutPanels, DistanceModesAndUnits) {
+    auto s = state_with({element(OverlayType::DistanceLeft)});
+    const auto id = *s.selected_overlay;
+    auto h = testing::harness(readout_panel(s, OverlayType::DistanceLeft));
+    EXPECT_TRUE(testing::all_of(h, {"Remaining", "Traveled", "UNITS", "Auto", "Metric", "Imperial"}).empty());
+    const auto mode = first<Message::SetDistanceMode>(h.click<Message>("Traveled"));
+    ASSERT_TRUE(mode);
+    EXPECT_FALSE(mode->on);
+    const auto units = first<Message::ChangeDistanceUnits>(h.click<Message>("Metric"));
+    ASSERT_TRUE(units);
+    EXPECT_EQ(units->id, id);
+    EXPECT_EQ(units->choice, 1);
+    EXPECT_FALSE(testing::harness(readout_panel(state_with({}), OverlayType::DistanceLeft)).exists("UNITS"));
+}
+
+TEST(ReadoutPanels, TimerAndGradeRows) {
+    auto timer = testing::harness(readout_panel(state_with({element(OverlayType::RideDuration)}), OverlayType::RideDuration));
+    EXPECT_TRUE(testing::all_of(timer, {"Elapsed", "Remaining", "Milliseconds"}).empty());
+    EXPECT_TRUE(first<Message::ToggleDurationMilliseconds>(timer.click<Message>("Milliseconds")));
+    EXPECT_TRUE(first<Message::SetDurationMode>(timer.click<Message>("Remaining"))->on);
+
+    auto section = testing::harness(readout_panel(state_with({with_look(OverlayType::SectionAvgGrade, MetricStyle::Cyberpunk)}),
+                                                  OverlayType::SectionAvgGrade));
+    EXPECT_TRUE(section.exists("SECTION"));
+    EXPECT_FALSE(section.exists("Dark Background"));
+    auto grade = testing::harness(readout_panel(state_with({with_look(OverlayType::Gradient, MetricStyle::Cyberpunk)}), OverlayType::Gradient));
+    EXPECT_TRUE(grade.exists("Dark Background"));
+    EXPECT_FALSE(grade.exists("SECTION"));
+    EXPECT_FALSE(grade.exists("Apex"));
+}
+
+TEST(RaceGoal, PresetsGoalTimesAndTargetPace) {
+    const std::pair<std::optional<double>, std::size_t> presets[] = {
+        {std::nullopt, 4}, {5000.0, 0}, {10000.9, 1}, {21097.4, 2}, {42195.0, 3}, {42196.0, 4}, {15000.0, 4}};
+    for (const auto& [m, index] : presets) EXPECT_EQ(race_distance_preset(m), index) << m.value_or(-1);
+
+    AppState s;
+    s.preferences.ui.unit_system = DisplayUnitSystem::Metric;
+    {
+        auto h = testing::harness(race_goal_section(s));
+        EXPECT_EQ(testing::picked(h.root(), {"5K", "Half", "Other"}), std::vector<std::string>{"Other"});
+        EXPECT_TRUE(h.exists("Not set"));
+        EXPECT_FALSE(h.exists("Target pace: --:-- /km"));
+    }
+    s.overlay_canvas.target_distance_m = 21097.4;
+    s.overlay_canvas.target_finish_seconds = 3599;
+    {
+        auto h = testing::harness(race_goal_section(s));
+        EXPECT_TRUE(h.exists("21.10 km"));
+        EXPECT_TRUE(h.exists("59:59"));
+        EXPECT_TRUE(first<Message::ClearRaceGoalTime>(h.click<Message>("Clear")));
+    }
+    s.overlay_canvas.target_finish_seconds = 3600;
+    EXPECT_TRUE(testing::harness(race_goal_section(s)).exists("1:00:00"));
+
+    s.overlay_canvas.target_distance_m.reset();
+    s.overlay_canvas.total_distance = 42195.0;
+    s.overlay_canvas.target_finish_seconds = 12587;  // 3:29:47
+    EXPECT_EQ(target_pace_text(s), std::optional<std::string>("Target pace: 4:58 /km"));
+    s.overlay_canvas.total_distance.reset();
+    EXPECT_FALSE(target_pace_text(s));
+
+    s.race_goal_time_input = {"1:60:00", true};
+    auto editing = testing::harness(race_goal_section(s));
+    EXPECT_TRUE(editing.exists("H:MM:SS, MM:SS, or MM"));
+    EXPECT_TRUE(first<Message::SetRaceGoalTime>(editing.click<Message>("Save")));
+}
+
+TEST(RaceGoal, PanelsShowTheGoalNineLooksAndNoBackground) {
+    for (auto kind : {OverlayType::FinishProjection, OverlayType::PaceVsTarget}) {
+        auto h = testing::harness(race_goal_panel(state_with({with_look(kind, MetricStyle::Cyberpunk)}), kind));
+        EXPECT_TRUE(testing::all_of(h, {"RACE GOAL", "STYLE", "Retro Pixel", "Bold Labels", "Icon Labels"}).empty());
+        EXPECT_FALSE(h.exists("Dark Background"));
+        EXPECT_FALSE(h.exists("Apex"));
+    }
+}
+
+TEST(PacePanels, NineLooksAndApexMarksNothing) {
+    for (auto kind : {OverlayType::Pace, OverlayType::AveragePace, OverlayType::GradeAdjustedPace}) {
+        auto h = testing::harness(pace_panel(state_with({with_look(kind, MetricStyle::Apex)}), kind));
+        EXPECT_TRUE(h.exists("Retro Pixel"));
+        EXPECT_FALSE(h.exists("Anime"));
+        EXPECT_TRUE(testing::picked(h.root(), {"Modern", "Gradient", "LED", "Cyberpunk", "Minimal", "Editorial", "Race Broadcast",
+                                               "3D Digital", "Retro Pixel"})
+                        .empty());
+    }
+    auto s = state_with({element(OverlayType::AveragePace)});
+    s.overlay_canvas.styles.pace_style = MetricStyle::Editorial;
+    auto avg = testing::harness(pace_panel(s, OverlayType::AveragePace));
+    EXPECT_EQ(testing::picked(avg.root(), {"Modern", "Editorial"}), std::vector<std::string>{"Editorial"});
+}
+
+TEST(ClockPanel, TimeFormatRows) {
+    auto s = state_with({with_look(OverlayType::Clock, MetricStyle::Modern)});
+    s.overlay_canvas.styles.clock_style = MetricStyle::Cyberpunk;
+    s.overlay_canvas.styles.use_24h_clock = false;
+    auto h = testing::harness(clock_panel(s));
+    EXPECT_TRUE(testing::all_of(h, {"TIME FORMAT", "Format", "12-hour", "Icon Labels"}).empty());
+    EXPECT_FALSE(h.exists("Bold Labels"));
+    EXPECT_FALSE(h.exists("Dark Background"));
+    EXPECT_TRUE(first<Message::ToggleClockFormat>(h.click<Message>("12-hour")));
+
+    auto gradient = state_with({with_look(OverlayType::Clock, MetricStyle::GradientRing)});
+    auto g = testing::harness(clock_panel(gradient));
+    EXPECT_TRUE(g.exists("Bold Labels"));
+    EXPECT_TRUE(g.exists("Dark Background"));
+    EXPECT_TRUE(g.exists("24-hour"));
+}
+
+}  // namespace
+}  // namespace corvanta::app::views::inspector

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/layout/minimal_text_theme.h"
+#include "compositor/widgets/heart_rate_zone.h"
+#include "compositor/widgets/power_zones.h"
+#include "compositor/widgets/zone_bars.h"
+#include "widget_test_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using layout::OverlayType;
+using style::MetricStyle;
+using testing::bounds;
+using testing::run_of;
+using testing::texts;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr std::array<Rgba, 5> kFive{{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}}};
+
+bool has(const std::vector<std::string>& all, const std::string& t) { return std::find(all.begin(), all.end(), t) != all.end(); }
+
+ElementStyleContext themed(const std::function<void(minimal_text::MinimalTextTheme&)>& edit) {
+    minimal_text::MinimalTextTheme theme;
+    edit(theme);
+    ElementStyleContext c;
+    c.text_theme = std::make_shared<const minimal_text::MinimalTextTheme>(std::move(theme));
+    return c;
+}
+
+ZoneReadout readout(std::string value, std::uint8_t zone, float percent = 87.0f, std::string_view unit = "bpm") {
+    return {std::move(value), "HR", unit, "MAX", "Tempo", kFive, kFive[2], percent, OverlayType::HeartRateZone, zone};
+}
+
+TEST(ZoneBarsTest, ValueShrinksToTheRoomButNotBelowTwenty) {
+    struct Case {
+        std::string value;
+        float size;
+    };
+    // At 250 x 100 with "bpm" the room is 77.1.
+    const Case cases[] = {{"1", 48.0f}, {"142", 45.9f}, {"1234567", 20.0f}};
+    for (const auto& c : cases) {
+        RecordingFrame f;
+        draw_zone_bars(f, {0, 0, 250, 100}, readout(c.value, 3), 1.0f, ElementStyleContext::default_context());
+        const TextRun v = run_of(f, c.value);
+        EXPECT_NEAR(v.size, c.size, 0.05f) << c.value;
+        EXPECT_FLOAT_EQ(v.position.x, 0.66f * 250);  // wide: the value centre moves right
+    }
+    RecordingFrame square;
+    draw_zone_bars(square, {0, 0, 150, 100}, readout("1", 3), 1.0f, ElementStyleContext::default_context());
+    EXPECT_FLOAT_EQ(run_of(square, "1").position.x, 0.6f * 150);
+}
+
+TEST(ZoneBarsTest, TextsAndTheCurrentBar) {
+    RecordingFrame f;
+    draw_zone_bars(f, {10, 20, 400, 200}, readout("142", 3, 86.5f), 0.5f, ElementStyleContext::default_context());
+    const auto t = texts(f);
+    for (const char* want : {"142", "bpm", "87% MAX", "Z3 Tempo"}) EXPECT_TRUE(has(t, want)) << want;
+    EXPECT_FALSE(has(t, "HR"));  // the default theme hides labels
+    EXPECT_EQ(run_of(f, "Z3 Tempo").colour, (Rgba{0, 0, 1, 0.5f}));
+
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 5u);
+    const float t_h = std::min(std::max(0.032f * 200, 3.0f), 9.0f);
+    for (std::size_t i = 0; i < fills.size(); ++i) {
+        const RectF b = bounds(fills[i].path);
+        const bool current = i == 2;
+        EXPECT_NEAR(b.h, current ? 1.85f * t_h : t_h, 1e-3f) << i;
+        EXPECT_FLOAT_EQ(fills[i].colour.a, current ? 0.5f : 0.18f * 0.5f) << i;
+    }
+    EXPECT_NEAR(bounds(fills[0].path).x, 10 + 0.055f * 400, 1e-3f);
+    EXPECT_NEAR(bounds(fills[4].path).x + bounds(fills[4].path).w, 10 + 400 - 0.055f * 400, 1e-2f);
+}
+
+TEST(ZoneBarsTest, EdgeCases) {
+    // Zone 0 or past the bars: every bar short and faint.
+    for (std::uint8_t zone : {0, 6}) {
+        RecordingFrame f;
+        draw_zone_bars(f, {0, 0, 400, 200}, readout("90", zone), 1.0f, ElementStyleContext::default_context());
+        for (const auto& op : f.ops_of<FillOp>()) EXPECT_FLOAT_EQ(op.colour.a, 0.18f) << int(zone);
+    }
+    // No colours: texts only. No unit: no unit run. NaN percent reads 0.
+    ZoneReadout bare = readout("90", 1, kNaN, "");
+    bare.zone_colours = {};
+    RecordingFrame f;
+    draw_zone_bars(f, {0, 0, 400, 200}, bare, 1.0f, ElementStyleContext::default_context());
+    EXPECT_TRUE(f.ops_of<FillOp>().empty());
+    EXPECT_EQ(texts(f), (std::vector<std::string>{"90", "0% MAX", "Z1 Tempo"}));
+    // Bars too narrow to draw.
+    RecordingFrame tiny;
+    draw_zone_bars(tiny, {0, 0, 12, 40}, readout("90", 1), 1.0f, ElementStyleContext::default_context());
+    EXPECT_TRUE(tiny.ops_of<FillOp>().empty());
+    EXPECT_TRUE(testing::all_finite(tiny));
+}
+
+TEST(ZoneBarsTest, UnitStaysInsideThePadding) {
+    const RectF r{0, 0, 200, 100};
+    // Wanted spot, pushed back from the right, and held at the left padding.
+    EXPECT_FLOAT_EQ(unit_text_x(r, 11, 100, "12", 40, "bpm", 15, 7.5f), 100 + 0.5f * 2 * 0.56f * 40 + 7.5f);
+    EXPECT_FLOAT_EQ(unit_text_x(r, 11, 100, "1234567", 40, "bpm", 15, 7.5f), 200 - 11 - 3 * 0.56f * 15);
+    EXPECT_FLOAT_EQ(unit_text_x(r, 11, -500, "1", 40, "bpm", 15, 7.5f), 11);
+    EXPECT_FLOAT_EQ(unit_text_x({0, 0, 20, 100}, 6, 10, "1", 40, "watts", 15, 7.5f), 6);  // no room at all
+}
+
+TEST(ZoneBarsTest, LabelsAndOutlineFollowTheTheme) {
+    struct Case {
+        bool outline;
+        float width;
+        std::size_t outlines;
+    };
+    const Case cases[] = {{true, 1.5f, 5}, {true, 0.0f, 0}, {false, 1.5f, 0}};
+    for (const auto& c : cases) {
+        const ElementStyleContext ctx = themed([&](minimal_text::MinimalTextTheme& t) {
+            t.show_label = true;
+            t.outline_enabled = c.outline;
+            t.outline_width = c.width;
+        });
+        RecordingFrame f;
+        draw_zone_bars(f, {0, 0, 400, 200}, readout("142", 3), 1.0f, ctx);
+        EXPECT_EQ(run_of(f, "HR").h_align, HAlign::Right);
+        EXPECT_EQ(f.ops_of<TextOutlineOp>().size(), c.outlines) << c.width;  // label, value, unit, percent, zone
+    }
+}
+
+TEST(ZoneBarsTest, WidgetsReachTheTextLooks) {
+    struct Case {
+        MetricStyle style;
+        bool header;  // without a threshold
+    };
+    const Case cases[] = {{MetricStyle::Minimal, true}, {MetricStyle::Editorial, true}, {MetricStyle::RaceBroadcast, true},
+                          {MetricStyle::VoxelLuxe, false}, {MetricStyle::RetroPixel, false}};
+    for (const auto& c : cases) {
+        RecordingFrame hr;
+        draw_heart_rate_zone(hr, {0, 0, 400, 200}, 142, 190, 1.0f, {.style = c.style});
+        EXPECT_TRUE(has(texts(hr), "75% MAX") && has(texts(hr), "Z3 Tempo")) << int(c.style);
+        RecordingFrame pw;
+        draw_power_zones(pw, {0, 0, 400, 200}, 249.6f, 250, 1.0f, {.style = c.style});
+        EXPECT_TRUE(has(texts(pw), "250") && has(texts(pw), "100% FTP") && has(texts(pw), "Z4 Threshold"))
+            << int(c.style);
+        EXPECT_EQ(pw.ops_of<FillOp>().size(), 7u);
+
+        RecordingFrame no_max;
+        draw_heart_rate_zone(no_max, {0, 0, 400, 200}, 142, 0, 1.0f, {.style = c.style});
+        EXPECT_EQ(has(texts(no_max), "--") && has(texts(no_max), "Set Max HR"), c.header) << int(c.style);
+        RecordingFrame no_ftp;
+        draw_power_zones(no_ftp, {0, 0, 400, 200}, 200, 0, 1.0f, {.style = c.style});
+        EXPECT_EQ(has(texts(no_ftp), "Set FTP"), c.header) << int(c.style);
+        EXPECT_EQ(has(texts(no_ftp), "Set FTP in Inspector"), !c.header) << int(c.style);
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

@@ -11,6 +11,7 @@
 #include "compositor/renders/canvas_registration.h"
 #include "app/project_io/apply_project.h"
 #include "app/project_io/player_disposal.h"
+#include "app/updater/worker_threads.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
@@ -96,7 +97,7 @@ int main(int, char**) {
     compositor::lottie::register_lottie_player();
     // Clips of an opened project play in the same player as imported ones.
     app::project_io::apply_services().open_clip = [](const app::project_io::ClipOpenRequest& r) {
-        return app::player::open_mpv_player({r.path.string(), r.rotation, r.software_preview});
+        return app::player::open_preview_player({r.path.string(), r.rotation, r.software_preview});
     };
     application.boot = [crashed_before] {
         // The first message installs the menu bar and starts the welcome tour; an idle window
@@ -112,6 +113,7 @@ int main(int, char**) {
     const Status result = ui::run(std::move(application), app_settings());
     log::info("corvanta", "Corvanta shutting down");
     app::handlers::project::load::join_disposal_threads(std::chrono::seconds(5));
+    app::updater::join_workers(std::chrono::seconds(2));
 
     *log_guard = logging::LogGuard{};
     if (reporting) *reporting = crash::CrashReportGuard{};

@@ -2,6 +2,7 @@
 // Stand-ins for types of subsystems that are not built yet. Each is the least the shell needs
 // (message payloads, AppState members); the issue that builds the real type replaces its entry
 // here and deletes it from this file.
+#include <variant>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -114,12 +115,19 @@ struct ListViewport {
     float offset = 0, content_height = 0;
 };
 
-// A Kelvo parameter value: bytes, numbers, an optional record or a plain value.
+// A Kelvo parameter value as a document or an override holds it: an integer, a number, a
+// boolean, a text, a list of values or a map from names to values (sorted by name).
 struct KelvoParameterValue {
-    std::vector<std::uint8_t> bytes;
-    std::vector<double> values;
-    std::optional<std::string> record;
-    double number = 0;
+    using List = std::vector<KelvoParameterValue>;
+    using Map = std::map<std::string, KelvoParameterValue>;
+    std::variant<std::int64_t, double, bool, std::string, List, Map> value = std::int64_t{0};
+
+    static KelvoParameterValue integer(std::int64_t v) { return {v}; }
+    static KelvoParameterValue number(double v) { return {v}; }
+    static KelvoParameterValue boolean(bool v) { return {v}; }
+    static KelvoParameterValue text(std::string v) { return {std::move(v)}; }
+    const std::string* as_text() const { return std::get_if<std::string>(&value); }
+    bool operator==(const KelvoParameterValue&) const = default;
 };
 
 // A camera move offered on the Moves panel: its kind, its id or value, and its view.
@@ -130,9 +138,6 @@ struct CameraMoveCard {
 };
 
 // ---- AppState members -------------------------------------------------------------------
-
-// The application updater's status.
-enum class UpdateStatus : std::uint8_t { Idle, Checking, UpToDate, Available, Downloading, Ready, Error };
 
 // Strava link state; Connected and LoadingActivity count as connected.
 enum class StravaConnectionKind : std::uint8_t { Disconnected, Connecting, Connected, LoadingActivity, Error };

@@ -125,21 +125,8 @@ KeyContext key_context(const AppState& s) {
     if (auto e = s.timeline_canvas.key_message(ui::KeyPressed{ui::keys::Delete, {}}))
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};
     c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.steer_take.has_value();
+    c.steering = s.steer_take.has_value() || s.steer_again_pending;
     return c;
-}
-
-std::optional<Message> map_key_press(const ui::KeyEvent& key, const KeyContext& context) {
-    if (!key.pressed || key.text_input_focused) return std::nullopt;
-    const auto& mods = key.modifiers;
-    if (mods.ctrl && !mods.alt) {
-        if (key.key == 'z' && !mods.shift) return Message::Undo{};
-        if (key.key == 'y' || (key.key == 'z' && mods.shift)) return Message::Redo{};
-    }
-    if (key.key == ui::keys::Delete || key.key == ui::keys::Backspace) {
-        if (key.pointer_captured || context.dragging) return std::nullopt;
-        return context.timeline_delete;
-    }
-    return std::nullopt;
 }
 
 std::optional<Message> map_steering_input(const ui::InputEvent& event) {
@@ -206,7 +193,7 @@ Subscription build_subscriptions(const AppState& s) {
     if (s.tile_requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
     if (s.sync_tile_requests_pending)
         subs.push_back(Subscription::every(50ms, Message::Sync{SyncMessage::TileTick{}}, "sync_tile_poll"));
-    if (s.update_status == UpdateStatus::Checking || s.update_status == UpdateStatus::Downloading)
+    if (updater_busy(s.update_status))
         subs.push_back(Subscription::every(100ms, Message::Updater{UpdaterMessage::Poll{}}, "updater_poll"));
     if (menu::menu_events_waiting()) {  // an always-on poll would wake the idle window ten times a second
         Subscription menu_poll = Subscription::every(100ms, Message::Noop{}, "menu_poll");
@@ -223,7 +210,7 @@ Subscription build_subscriptions(const AppState& s) {
         subs.push_back(Subscription::every(16ms, Message::RefreshTick{}, "compass_needle"));
 
     subs.push_back(Subscription::keyboard(
-        [context = key_context(s)](const ui::KeyEvent& k) { return map_key_press(k, context); }, "shortcuts"));
+        [context = key_context(s)](const ui::KeyEvent& k) { return keyboard_message(k, context); }, "shortcuts"));
     if (s.sidebar_resize) subs.push_back(Subscription::events(map_sidebar_resize_input, "sidebar_resize"));
     const bool steering = s.steer_take.has_value() || s.steer_again_pending;
     if (steering) {

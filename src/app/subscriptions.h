@@ -22,11 +22,17 @@ struct KeyContext {
     // What Delete or Backspace asks of the timeline (its selected Shot, Stop or overlay bar).
     std::optional<Message> timeline_delete;
     bool dragging = false;  // the overlay list, the sidebar edge or a steering take holds the pointer
+    bool steering = false;  // a steering take listens to Escape itself
 };
 KeyContext key_context(const AppState& state);
-// The keyboard shortcuts; nothing while a text input has the keyboard. The timeline's Delete and
-// Backspace also wait while a drag is under way.
-std::optional<Message> map_key_press(const ui::KeyEvent& key, const KeyContext& context);
+// The one table of the editor's keyboard shortcuts: a key press (key code without modifiers;
+// Shift, Ctrl and Alt count, the logo key does not) and the selected overlay give a message;
+// a release or a key that is no shortcut gives Message::Noop.
+Message map_key_press(const ui::KeyEvent& key, const std::optional<ElementId>& selected_overlay);
+// What the keyboard listener sends: nothing while a text input has the keyboard or for a key that
+// is no shortcut; the timeline's Delete and Backspace, which also wait while a drag is under way;
+// otherwise map_key_press.
+std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContext& context);
 std::optional<Message> map_steering_input(const ui::InputEvent& event);
 std::optional<Message> map_list_drag_input(const ui::InputEvent& event);
 std::optional<Message> map_sidebar_resize_input(const ui::InputEvent& event);

@@ -77,8 +77,8 @@ void run_one_time_setup(AppState& state) {
     if (state.strava_connection.connected()) handlers::strava::activities::load_activities_for_month(state);
 
     if (state.updater && state.updater->has_update_manager()) {
-        state.manual_update_check = false;
-        state.update_status = UpdateStatus::Checking;
+        state.update_check_user_initiated = false;
+        state.update_status = update_status::Checking{};
         state.updater->start_check();
     }
 

@@ -58,8 +58,9 @@ void LogGuard::release() {
 }
 
 std::filesystem::path log_directory() {
-    std::filesystem::path base = platform::roaming_data_dir();
-    if (base.empty()) base = ".";
+    const std::filesystem::path base = platform::roaming_data_dir();
+    // Without a per-user folder the logs go to the working folder, and "." is what the user is told.
+    if (base.empty()) return ".";
     return base / "Corvanta" / "logs";
 }
 

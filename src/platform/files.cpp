@@ -31,14 +31,15 @@ std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std:
     return p;
 }
 
-Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix) {
+Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix,
+                    unsigned mode, bool sync) {
     // A name of our own; whatever already sits at a name (another run's leftover, a planted link)
     // is neither followed nor removed: the next number is tried.
     std::filesystem::path tmp;
     int fd = -1;
     for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
         tmp = atomic_temp_path(target, temp_suffix, temp_counter.fetch_add(1));
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) return fail(fmt::format("Failed to create {}: {}", tmp.string(), err_text()));
@@ -57,7 +58,7 @@ Status atomic_write(const std::filesystem::path& target, std::string_view bytes,
         }
         done += static_cast<std::size_t>(w);
     }
-    if (::fsync(fd) != 0) return abandon(fmt::format("Failed to flush {}: {}", tmp.string(), err_text()));
+    if (sync && ::fsync(fd) != 0) return abandon(fmt::format("Failed to flush {}: {}", tmp.string(), err_text()));
     if (inject_failure.exchange(false)) return abandon(fmt::format("Failed to replace {}: injected failure", target.string()));
     if (::close(fd) != 0) {
         ::unlink(tmp.c_str());
@@ -68,6 +69,7 @@ Status atomic_write(const std::filesystem::path& target, std::string_view bytes,
         ::unlink(tmp.c_str());
         return fail(why);
     }
+    if (!sync) return ok();
     // Make the rename itself durable.
     auto dir = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {

@@ -12,7 +12,10 @@ namespace corvanta::platform {
 // then renames it over `target`. On failure the old content stays and the temporary is removed.
 // Every write has a temporary of its own (see atomic_temp_path), so two writers of one target never
 // rename each other's half-written file; an existing entry at a temporary's name is left alone.
-Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix = ".tmp");
+// `mode` is the new file's permission bits (before the umask). `sync` false skips the flushes to
+// disk, for caches whose loss after a power cut costs only a miss.
+Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix = ".tmp",
+                    unsigned mode = 0644, bool sync = true);
 
 // The temporary of write number `n` of this process: target + suffix + "." + pid + "." + n.
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix, std::uint64_t n);

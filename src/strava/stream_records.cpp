@@ -28,6 +28,41 @@ const json::RecordSpec<SegmentStreamsResponse>& record_spec(const SegmentStreams
     return spec;
 }
 
+const json::RecordSpec<StreamsResponse>& record_spec(const StreamsResponse*) {
+    using S = StreamsResponse;
+    static const json::RecordSpec<S> spec{"StreamsResponse",
+                                          {
+                                              field<&S::time>("time", optional),
+                                              field<&S::latlng>("latlng", optional),
+                                              field<&S::distance>("distance", optional),
+                                              field<&S::altitude>("altitude", optional),
+                                              field<&S::heartrate>("heartrate", optional),
+                                              field<&S::cadence>("cadence", optional),
+                                              field<&S::watts>("watts", optional),
+                                              field<&S::temp>("temp", optional),
+                                              field<&S::grade_smooth>("grade_smooth", optional),
+                                              field<&S::velocity_smooth>("velocity_smooth", optional),
+                                          }};
+    return spec;
+}
+
+namespace {
+
+template <typename T>
+std::optional<std::vector<T>> take_data(std::optional<TypedStream<T>>& stream) {
+    if (!stream) return std::nullopt;
+    return std::move(stream->data);
+}
+
+}  // namespace
+
+ActivityStreams ActivityStreams::from_response(StreamsResponse r) {
+    return ActivityStreams{take_data(r.time),         take_data(r.latlng),   take_data(r.distance),
+                           take_data(r.altitude),     take_data(r.heartrate), take_data(r.cadence),
+                           take_data(r.watts),        take_data(r.temp),     take_data(r.grade_smooth),
+                           take_data(r.velocity_smooth)};
+}
+
 const json::RecordSpec<ActivityStreams>& record_spec(const ActivityStreams*) {
     using S = ActivityStreams;
     static const json::RecordSpec<S> spec{"ActivityStreams",
@@ -72,6 +107,10 @@ const json::RecordSpec<CachedActivityStreams>& record_spec(const CachedActivityS
 
 json::ReadResult<SegmentStreamsResponse> read_segment_streams_response(std::string_view body) {
     return json::read_document<SegmentStreamsResponse>(body);
+}
+
+json::ReadResult<StreamsResponse> read_streams_response(std::string_view body) {
+    return json::read_document<StreamsResponse>(body);
 }
 
 json::ReadResult<CachedSegmentStreams> read_cached_segment_streams(std::string_view text) {

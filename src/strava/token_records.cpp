@@ -1,5 +1,7 @@
 #include "strava/token_records.h"
 
+#include "strava/clock.h"
+
 namespace corvanta::strava {
 
 using json::field;
@@ -76,6 +78,18 @@ json::ReadResult<StoredTokens> read_stored_tokens(std::string_view secret_text) 
     return read_redacted<StoredTokens>(secret_text);
 }
 
-Result<std::string> write_stored_tokens(const StoredTokens& tokens) { return json::write_document(tokens); }
+bool TokenResponse::is_expired() const { return expires_at <= unix_now() + 300; }
+
+StoredTokens StoredTokens::from_token_response(const TokenResponse& t) {
+    return StoredTokens{t.access_token,     t.refresh_token,    t.expires_at,     t.athlete.id,
+                        t.athlete.firstname, t.athlete.lastname, t.athlete.profile};
+}
+
+TokenResponse StoredTokens::to_token_response() const {
+    return TokenResponse{access_token, refresh_token, expires_at,
+                         Athlete{athlete_id, athlete_firstname, athlete_lastname, athlete_profile, std::nullopt, std::nullopt}};
+}
+
+Result<std::string> write_stored_tokens(const StoredTokens& tokens) { return json::write_compact_document(tokens); }
 
 }  // namespace corvanta::strava

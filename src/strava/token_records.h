@@ -19,6 +19,9 @@ struct TokenResponse {
     std::string refresh_token;
     std::int64_t expires_at = 0;  // Unix seconds
     Athlete athlete;              // required; null fails
+
+    // From five minutes before the access token really expires (strava::now()).
+    [[nodiscard]] bool is_expired() const;
     bool operator==(const TokenResponse&) const = default;
 };
 
@@ -31,6 +34,10 @@ struct StoredTokens {
     std::string athlete_firstname;
     std::string athlete_lastname;
     std::optional<std::string> athlete_profile;
+
+    static StoredTokens from_token_response(const TokenResponse& tokens);
+    // Weight and ftp are not stored: they come back absent.
+    [[nodiscard]] TokenResponse to_token_response() const;
     bool operator==(const StoredTokens&) const = default;
 };
 
@@ -42,7 +49,7 @@ const json::RecordSpec<StoredTokens>& record_spec(const StoredTokens*);
 [[nodiscard]] json::ReadResult<TokenResponse> read_token_response(std::string_view body);
 [[nodiscard]] json::ReadResult<StoredTokens> read_stored_tokens(std::string_view secret_text);
 
-// The credential-store text: the seven keys in order, a missing profile as null.
+// The credential-store text: compact JSON, the seven keys in order, a missing profile as null.
 [[nodiscard]] Result<std::string> write_stored_tokens(const StoredTokens& tokens);
 
 // Replaces the content of every `string "..."` value description in a read error's message.

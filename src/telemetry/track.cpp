@@ -93,6 +93,8 @@ std::size_t detail::first_index_not_before(const TelemetryTrack& t, UtcTime targ
     return static_cast<std::size_t>(it - pts.begin());
 }
 
+constexpr std::size_t kMaxMergedRuns = 16;
+
 std::vector<std::uint32_t> time_order(const std::vector<TelemetryPoint>& points) {
     // Readers nearly always deliver points in order; a check is far cheaper than any sort.
     if (std::is_sorted(points.begin(), points.end(), earlier)) return {};
@@ -113,7 +115,19 @@ std::vector<std::uint32_t> time_order(const std::vector<TelemetryPoint>& points)
         const auto& t = points[i].timestamp;
         keys[i] = {!t.has_value(), t ? t->time_since_epoch().count() : 0, static_cast<std::uint32_t>(i)};
     }
-    std::sort(keys.begin(), keys.end());
+    // A file with a few clock steps back is a handful of ordered runs: merging them is linear,
+    // where a full sort is not.
+    std::vector<std::size_t> runs{0};
+    for (std::size_t i = 1; i < keys.size() && runs.size() <= kMaxMergedRuns; ++i)
+        if (keys[i] < keys[i - 1]) runs.push_back(i);
+    if (runs.size() <= kMaxMergedRuns) {
+        runs.push_back(keys.size());
+        for (std::size_t r = 1; r + 1 < runs.size(); ++r)
+            std::inplace_merge(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(runs[r]),
+                               keys.begin() + static_cast<std::ptrdiff_t>(runs[r + 1]));
+    } else {
+        std::sort(keys.begin(), keys.end());
+    }
     std::vector<std::uint32_t> order(points.size());
     for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].index;
     return order;

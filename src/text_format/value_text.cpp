@@ -55,6 +55,11 @@ std::string format_relative_date(std::chrono::system_clock::time_point when, std
                        local.tm_year + 1900);
 }
 
+std::string format_utc_month_day(std::chrono::system_clock::time_point when) {
+    const auto day = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(when));
+    return fmt::format("{} {:02}", kMonths[(static_cast<unsigned>(day.month()) + 11) % 12], static_cast<unsigned>(day.day()));
+}
+
 std::string format_clip_time(double seconds) {
     const auto t = saturating_cast<std::uint64_t>(std::round(std::fmax(seconds, 0.0) * 10.0));
     const std::uint64_t sec_tenths = t % 600;

@@ -18,6 +18,8 @@ namespace corvanta::text_format {
 // "m:ss.t" below an hour, "h:mm:ss.t" from an hour on; tenths rounded half away from zero,
 // negative and NaN times as 0.
 [[nodiscard]] std::string format_clip_time(double seconds);
+// "Mar 05": the UTC day of `when` as "%b %d" with English month names, whatever the zone.
+[[nodiscard]] std::string format_utc_month_day(std::chrono::system_clock::time_point when);
 
 // No decimals when within 1e-6 of its whole part, else at most three without trailing zeros;
 // never "-0".

@@ -266,49 +266,51 @@ TEST(PanelArms, KeyboardShortcutsDialogFollowsTheHiddenFlag) {
 // ---- style arms ----
 
 TEST(StyleArms, PickedRowsDropACancelledChooser) {
-    const ElementId id{};
+    // A speed gauge to take the per-element colours; every colour differs from what is stored.
+    const ElementId id = ElementId::new_v4();
+    const auto with_gauge = [&id] {
+        AppState s = settled();
+        s.overlay_canvas.layout.elements.push_back(compositor::layout::OverlayElement::create(OverlayType::SpeedGauge));
+        s.overlay_canvas.layout.elements.back().id = id;
+        return s;
+    };
+    const Color red{1, 0, 0, 1};
     struct Row {
         Message with, without;
         const char* handler;
     } rows[] = {
-        {Message::GaugeFillColorPicked{Color{1, 0, 0, 1}, id, 1}, Message::GaugeFillColorPicked{std::nullopt, id, 1},
+        {Message::GaugeFillColorPicked{red, id, 1}, Message::GaugeFillColorPicked{std::nullopt, id, 1},
          "change_gauge_fill_color"},
-        {Message::ThreeDDigitalColorPicked{Color{}, id, 2}, Message::ThreeDDigitalColorPicked{std::nullopt, id, 2},
+        {Message::ThreeDDigitalColorPicked{red, id, 2}, Message::ThreeDDigitalColorPicked{std::nullopt, id, 2},
          "change_three_d_digital_color"},
-        {Message::ThreeDDigitalSplitsColorPicked{Color{}, id, 0},
+        {Message::ThreeDDigitalSplitsColorPicked{red, id, 0},
          Message::ThreeDDigitalSplitsColorPicked{std::nullopt, id, 0}, "change_three_d_digital_splits_color"},
-        {Message::MinimalGlobalTextColorPicked{Color{}, 1}, Message::MinimalGlobalTextColorPicked{std::nullopt, 1},
+        {Message::MinimalGlobalTextColorPicked{red, 1}, Message::MinimalGlobalTextColorPicked{std::nullopt, 1},
          "change_minimal_global_text_color"},
-        {Message::MinimalGlobalOutlineColorPicked{Color{}}, Message::MinimalGlobalOutlineColorPicked{std::nullopt},
+        {Message::MinimalGlobalOutlineColorPicked{red}, Message::MinimalGlobalOutlineColorPicked{std::nullopt},
          "change_minimal_global_outline_color"},
-        {Message::MinimalTextColorPicked{Color{}, 0, {}}, Message::MinimalTextColorPicked{std::nullopt, 0, {}},
+        {Message::MinimalTextColorPicked{red, 0, {}}, Message::MinimalTextColorPicked{std::nullopt, 0, {}},
          "change_minimal_text_color"},
-        {Message::MinimalOutlineColorPicked{Color{}, {}}, Message::MinimalOutlineColorPicked{std::nullopt, {}},
+        {Message::MinimalOutlineColorPicked{red, {}}, Message::MinimalOutlineColorPicked{std::nullopt, {}},
          "change_minimal_outline_color"},
-        {Message::MinimalElevationGraphColorPicked{Color{}}, Message::MinimalElevationGraphColorPicked{std::nullopt},
+        {Message::MinimalElevationGraphColorPicked{red}, Message::MinimalElevationGraphColorPicked{std::nullopt},
          "change_minimal_elevation_graph_color"},
-        {Message::MinimalElevationGraphOutlineColorPicked{Color{}},
+        {Message::MinimalElevationGraphOutlineColorPicked{red},
          Message::MinimalElevationGraphOutlineColorPicked{std::nullopt}, "change_minimal_elevation_graph_outline_color"},
+        {Message::RouteMapDotColorPicked{red}, Message::RouteMapDotColorPicked{std::nullopt}, "route_map_dot_color_picked"},
     };
     for (auto& r : rows) {
-        const std::string handler = std::string("app::handlers::ui::styles::") + r.handler;
         {
-            test::LogCapture log;
-            AppState s = settled();
+            AppState s = with_gauge();
             update_dispatch(s, r.without);
-            EXPECT_FALSE(handler_called(log, handler)) << r.handler;
+            EXPECT_FALSE(s.undo_manager.can_undo()) << r.handler;
             EXPECT_FALSE(s.has_unsaved_changes) << r.handler;
         }
-        test::LogCapture log;
-        AppState s = settled();
+        AppState s = with_gauge();
         update_dispatch(s, r.with);
-        EXPECT_TRUE(handler_called(log, handler)) << r.handler;
+        EXPECT_TRUE(s.undo_manager.can_undo()) << r.handler;
+        EXPECT_TRUE(s.has_unsaved_changes) << r.handler;
     }
-    // The route-map results carry their optional colour to a handler of their own.
-    test::LogCapture log;
-    AppState s = settled();
-    update_dispatch(s, Message::RouteMapDotColorPicked{std::nullopt});
-    EXPECT_TRUE(handler_called(log, "app::handlers::ui::styles::route_map_dot_color_picked"));
 }
 
 TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
@@ -353,10 +355,12 @@ TEST(StyleArms, ClearRaceGoalTimeIsAlwaysOneUndoStep) {
     for (std::optional<std::uint32_t> goal : {std::optional<std::uint32_t>(3600), std::optional<std::uint32_t>()}) {
         AppState s = settled();
         s.race_goal_seconds = goal;
+        s.overlay_canvas.target_finish_seconds = goal;
         s.race_goal_time_input = EntryField{"1:00:00", true};
         update_dispatch(s, Message::ClearRaceGoalTime{});
         EXPECT_EQ(s.undo_manager.undo_label(), std::optional<std::string>("Set Race Goal Time"));
         EXPECT_FALSE(s.race_goal_seconds);
+        EXPECT_FALSE(s.overlay_canvas.target_finish_seconds);
         EXPECT_FALSE(s.race_goal_time_input.editing);
         EXPECT_TRUE(s.race_goal_time_input.input.empty());
         EXPECT_TRUE(s.has_unsaved_changes);
@@ -367,40 +371,38 @@ TEST(StyleArms, ACommitOnAClosedFieldDoesNothing) {
     struct Row {
         Message commit;
         EntryField AppState::*field;
-        const char* handler;
+        const char* text;  // accepted by the commit
     } rows[] = {
-        {Message::CommitFTPInput{}, &AppState::ftp_input, "commit_ftp_input"},
-        {Message::CommitRiderWeightInput{}, &AppState::rider_weight_input, "commit_rider_weight_input"},
-        {Message::SetGaugeMax{}, &AppState::gauge_max_input, "set_gauge_max"},
-        {Message::SetNPGaugeMax{}, &AppState::np_gauge_max_input, "set_np_gauge_max"},
-        {Message::SetMaxSpeed{}, &AppState::max_speed_input, "set_max_speed"},
-        {Message::CommitMaxHRInput{}, &AppState::max_hr_input, "commit_max_hr_input"},
-        {Message::SetRaceGoalTime{}, &AppState::race_goal_time_input, "set_race_goal_time"},
-        {Message::CommitRaceDistanceInput{}, &AppState::race_distance_input, "commit_race_distance_input"},
+        {Message::CommitFTPInput{}, &AppState::ftp_input, "250"},
+        {Message::CommitRiderWeightInput{}, &AppState::rider_weight_input, "150"},
+        {Message::SetGaugeMax{}, &AppState::gauge_max_input, "500"},
+        {Message::SetNPGaugeMax{}, &AppState::np_gauge_max_input, "300"},
+        {Message::SetMaxSpeed{}, &AppState::max_speed_input, "50"},
+        {Message::CommitMaxHRInput{}, &AppState::max_hr_input, "180"},
+        {Message::SetRaceGoalTime{}, &AppState::race_goal_time_input, "45:00"},
+        {Message::CommitRaceDistanceInput{}, &AppState::race_distance_input, "10"},
     };
     for (auto& r : rows) {
         for (bool editing : {false, true}) {
-            test::LogCapture log;
             AppState s = settled();
-            (s.*r.field).editing = editing;
+            (s.*r.field) = EntryField{r.text, editing};
             update_dispatch(s, Message(r.commit));
-            EXPECT_EQ(handler_called(log, std::string("app::handlers::ui::styles::") + r.handler), editing)
-                << r.handler << (editing ? " open" : " closed");
+            EXPECT_EQ(s.undo_manager.can_undo(), editing) << r.text << (editing ? " open" : " closed");
+            EXPECT_FALSE((s.*r.field).editing) << r.text;
         }
     }
 }
 
 TEST(StyleArms, ModeTogglesPassTheNegatedKindWideValue) {
     for (bool remaining : {true, false}) {
-        test::LogCapture log;
         AppState s = settled();
         s.overlay_canvas.styles.distance_show_remaining = remaining;
         s.overlay_canvas.styles.duration_show_remaining = !remaining;
         update_dispatch(s, Message::ToggleDistanceMode{});
         update_dispatch(s, Message::ToggleDurationMode{});
-        const auto flag = [](bool b) { return b ? "(true)" : "(false)"; };
-        EXPECT_TRUE(handler_called(log, std::string("app::handlers::ui::styles::set_distance_mode") + flag(!remaining)));
-        EXPECT_TRUE(handler_called(log, std::string("app::handlers::ui::styles::set_duration_mode") + flag(remaining)));
+        EXPECT_EQ(s.overlay_canvas.styles.distance_show_remaining, !remaining);
+        EXPECT_EQ(s.overlay_canvas.styles.duration_show_remaining, remaining);
+        EXPECT_EQ(s.undo_manager.undo_depth(), 2u);
     }
 }
 

@@ -84,8 +84,8 @@ TEST(Subscriptions, ConditionalSourcesTable) {
         {"strava loading a month",
          [](AppState& s) { s.strava_connection.kind = StravaConnectionKind::LoadingActivity, s.strava_connection.loading_activities = true; },
          "timer:strava_poll@50", true},
-        {"updater checking", [](AppState& s) { s.update_status = UpdateStatus::Checking; }, "timer:updater_poll@100", true},
-        {"updater available", [](AppState& s) { s.update_status = UpdateStatus::Available; }, "timer:updater_poll@100", false},
+        {"updater checking", [](AppState& s) { s.update_status = update_status::Checking{}; }, "timer:updater_poll@100", true},
+        {"updater available", [](AppState& s) { s.update_status = update_status::Available{"1.8.0", {}}; }, "timer:updater_poll@100", false},
         {"notice with an action",
          [](AppState& s) {
              s.status_notice = StatusNotice{"Saved", "Undo", std::make_shared<const Message>(Message::Undo{}), {}, 4};
@@ -189,11 +189,11 @@ TEST(SubscriptionMaps, SidebarResizeEndsOnlyOnTheLeftButton) {
 
 TEST(SubscriptionMaps, ShortcutsAreQuietWhileATextInputHasFocus) {
     ui::KeyEvent undo{.pressed = true, .key = 'z', .modifiers = {.ctrl = true}};
-    auto m = subscriptions::map_key_press(undo, {});
+    auto m = subscriptions::keyboard_message(undo, {});
     ASSERT_TRUE(m);
     EXPECT_TRUE(holds<Message::Undo>(*m));
     undo.text_input_focused = true;
-    EXPECT_FALSE(subscriptions::map_key_press(undo, {}));
+    EXPECT_FALSE(subscriptions::keyboard_message(undo, {}));
 }
 
 // Delete and Backspace reach the timeline through the running keyboard listener.
@@ -212,7 +212,7 @@ TEST(SubscriptionMaps, DeleteKeysReachTheTimelineSelection) {
         {"a text field has the keyboard", ui::keys::Backspace, true, false, true, false, false, ""},
         {"a widget holds the pointer", ui::keys::Delete, true, false, false, true, false, ""},
         {"the overlay list is dragged", ui::keys::Delete, true, false, false, false, true, ""},
-        {"another key", 'x', true, false, false, false, false, ""},
+        {"a key that is no shortcut", 'q', true, false, false, false, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -238,15 +238,6 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
     EXPECT_TRUE(shows(cancelled, "Partial file has been deleted"));
 }
 
-TEST(GpuIssueTest, MarkersPreferenceAndBackend) {
-    using B = project::ExportGraphicsBackend;
-    EXPECT_TRUE(is_gpu_issue("wgpu error", B::Auto, std::nullopt));
-    EXPECT_TRUE(is_gpu_issue("GPU compositing failed", B::Vulkan, std::string("Vulkan")));
-    EXPECT_FALSE(is_gpu_issue("wgpu error", B::Dx12, std::nullopt));
-    EXPECT_FALSE(is_gpu_issue("wgpu error", B::Auto, std::string("gl")));
-    EXPECT_FALSE(is_gpu_issue("disk full", B::Auto, std::nullopt));
-}
-
 TEST(ExportModal, CardByJobStateAndABackdropThatDoesNotClose) {
     AppState s = base_state();
     EXPECT_FALSE(export_modal_layer(s));

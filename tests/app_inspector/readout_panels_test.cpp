@@ -143,11 +143,18 @@ TEST(RaceGoal, PresetsGoalTimesAndTargetPace) {
     {
         auto h = testing::harness(race_goal_section(s));
         EXPECT_TRUE(h.exists("21.10 km"));
+        EXPECT_EQ(testing::picked(h.root(), {"5K", "Half", "Other"}), std::vector<std::string>{"Half"});
         EXPECT_TRUE(h.exists("59:59"));
         EXPECT_TRUE(first<Message::ClearRaceGoalTime>(h.click<Message>("Clear")));
     }
     s.overlay_canvas.target_finish_seconds = 3600;
     EXPECT_TRUE(testing::harness(race_goal_section(s)).exists("1:00:00"));
+    s.overlay_canvas.target_distance_m = 15000.0;
+    {
+        auto h = testing::harness(race_goal_section(s));
+        EXPECT_TRUE(h.exists("15.00 km"));
+        EXPECT_TRUE(first<Message::ClearRaceDistance>(h.click<Message>("Clear")));
+    }
 
     s.overlay_canvas.target_distance_m.reset();
     s.overlay_canvas.total_distance = 42195.0;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/views/inspector/angular_gauge_sections.h"
+#include "app/views/inspector/generic_panel.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/speed_panels.h"
 #include "panel_test_support.h"
@@ -173,6 +174,28 @@ TEST(SpeedGaugePanel, UnitPickerNamesAutoByTheUnitSystem) {
     EXPECT_EQ(mach->unit, SpeedUnit::Mach);
     s.preferences.ui.unit_system = DisplayUnitSystem::Metric;
     EXPECT_TRUE(testing::harness(speed_unit_picker(s, e)).exists("Auto (km/h)"));
+}
+
+TEST(SpeedGraphOptions, GenericPanelShowsUnitsAndGraphForAnElement) {
+    auto s = state_with({element(OverlayType::SpeedGraph)});
+    auto h = testing::harness(overlay_inspector(s, *s.selected_overlay));
+    EXPECT_TRUE(testing::all_of(h, {"UNITS", "GRAPH", "Line Color", "Dot Color", "Line Thickness"}).empty());
+    EXPECT_FALSE(h.exists("Use Default"));
+    EXPECT_EQ(testing::picked(h.root(), {"Thin", "Medium", "Thick", "X-Thick"}), std::vector<std::string>{"Medium"});
+    const auto thick = first<Message::ChangeSpeedGraphLineThickness>(h.click<Message>("X-Thick"));
+    ASSERT_TRUE(thick);
+    EXPECT_EQ(thick->choice, 3);
+
+    s.overlay_canvas.layout.elements[0].style.speed_graph_dot_color = "#112233";
+    auto stored = testing::harness(overlay_inspector(s, *s.selected_overlay));
+    const auto reset = first<Message::ChangeSpeedGraphColor>(stored.click<Message>("Use Default"));
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->target, 1);
+    EXPECT_FALSE(reset->color.has_value());
+
+    s.selected_overlay.reset();
+    s.overlay_canvas.layout.elements.clear();
+    EXPECT_FALSE(testing::harness(generic_panel(s, OverlayType::SpeedGraph)).exists("GRAPH"));
 }
 
 TEST(AvgSpeedPanel, SectionKindShowsTheWindowInsteadOfRangeAndBar) {

@@ -52,14 +52,15 @@ TEST(InspectorRows, KelvoParameterCallbacks) {
         return p ? *p : KelvoMessage::SetParameter{};
     };
     const auto integer = inspector::kelvo::on_integer_changed("overlay-1", "size");
-    for (const auto [slider, sent] : {std::pair{2.5f, 3.0}, std::pair{-2.5f, -3.0}, std::pair{std::nanf(""), 0.0}}) {
+    for (const auto& [slider, sent] : {std::pair{2.5f, std::int64_t{3}}, std::pair{-2.5f, std::int64_t{-3}},
+                                      std::pair{std::nanf(""), std::int64_t{0}}}) {
         const auto p = value_of(integer(slider));
         EXPECT_EQ(p.overlay_id, "overlay-1");
         EXPECT_EQ(p.parameter_id, "size");
-        EXPECT_EQ(p.value.values, std::vector<double>{sent}) << slider;
+        EXPECT_EQ(p.value, KelvoParameterValue::integer(sent)) << slider;
     }
-    EXPECT_DOUBLE_EQ(value_of(inspector::kelvo::on_number_changed("o", "p")(0.25f)).value.number, 0.25);
-    EXPECT_EQ(value_of(inspector::kelvo::on_option_selected("o", "p")("Neon")).value.record, "Neon");
+    EXPECT_EQ(value_of(inspector::kelvo::on_number_changed("o", "p")(0.25f)).value, KelvoParameterValue::number(0.25));
+    EXPECT_EQ(value_of(inspector::kelvo::on_option_selected("o", "p")("Neon")).value, KelvoParameterValue::text("Neon"));
 }
 
 TEST(InspectorRows, SelectableTileStyle) {

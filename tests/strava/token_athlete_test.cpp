@@ -47,9 +47,8 @@ TEST(StoredTokens, WritesSevenKeysInOrderAndReadsBack) {
     StoredTokens t{"acc", "ref", 1700000000, 42, "Ana", "Ruiz", std::nullopt};
     auto text = write_stored_tokens(t);
     ASSERT_TRUE(text);
-    EXPECT_EQ(*text, pretty(R"({"access_token": "acc", "refresh_token": "ref", "expires_at": 1700000000,
-                               "athlete_id": 42, "athlete_firstname": "Ana", "athlete_lastname": "Ruiz",
-                               "athlete_profile": null})"));
+    EXPECT_EQ(*text, R"({"access_token":"acc","refresh_token":"ref","expires_at":1700000000,)"
+                     R"("athlete_id":42,"athlete_firstname":"Ana","athlete_lastname":"Ruiz","athlete_profile":null})");
     EXPECT_EQ(read_stored_tokens(*text), t);
 }
 

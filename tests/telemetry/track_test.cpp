@@ -56,8 +56,15 @@ TEST(TrackFromPoints, TimeOrderKeepsTiesAndUntimedInInputOrder) {
         {"untimed inside a backward step", {2, -1, 0}, {2, 0, 1}},
         {"reversed", {4, 3, 2, 1, 0}, {4, 3, 2, 1, 0}},
         {"one long cycle", {1, 2, 3, 4, 0}, {4, 0, 1, 2, 3}},
+        // Many short runs: more than are worth merging one by one.
+        {"forty swapped pairs", {}, {}},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (int i = 0; i < 40; ++i) {
+        all.back().seconds.insert(all.back().seconds.end(), {2 * i + 1, 2 * i});
+        all.back().order.insert(all.back().order.end(), {static_cast<std::uint32_t>(2 * i + 1), static_cast<std::uint32_t>(2 * i)});
+    }
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         std::vector<TelemetryPoint> points;
         for (std::size_t i = 0; i < c.seconds.size(); ++i) {

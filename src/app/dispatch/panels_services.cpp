@@ -166,8 +166,9 @@ ArmResult arm_Preset(AppState& state, Message::Preset&& m) {
 }
 
 ArmResult arm_Updater(AppState& state, Message::Updater&& m) {
-    handlers::updater::handle_updater_message(state, m.message);
-    return ArmResult::ending();
+    Task task = handlers::updater::handle_updater_message(state, m.message);
+    if (task.is_none()) return ArmResult::ending();
+    return ArmResult::returns(std::move(task));
 }
 
 ArmResult arm_Legal(AppState& state, Message::Legal&& m) {

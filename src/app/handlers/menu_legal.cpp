@@ -1,11 +1,14 @@
 #include "app/handlers/menu_legal.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
+#include "app/handlers/updater.h"
+#include "app/update.h"
 #include "app/project_io/handler_calls.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
@@ -54,9 +57,26 @@ const MenuAction kMenuActions[] = {
          s.right_sidebar_collapsed = !s.right_sidebar_collapsed;
          return Task::none();
      }},
+    {"help.settings", "Settings...",
+     [](AppState& s) {
+         s.settings_modal_open = true;
+         return Task::none();
+     }},
+    {"help.keyboard_shortcuts", "Keyboard Shortcuts...",
+     [](AppState& s) {
+         s.keyboard_shortcuts_visible = true;
+         return Task::none();
+     }},
     {"view.toggle_units", "Toggle Units (Metric/Imperial)",
      [](AppState& s) {
          s.overlay_canvas.set_units(s.overlay_canvas.unit_system == 0 ? 1 : 0);
+         return Task::none();
+     }},
+    {"help.check_for_updates", "Check for Updates...", [](AppState& s) { return none_after(updater::check_for_updates, s); }},
+    {"help.whats_new", "What's New...",
+     [](AppState& s) {
+         s.show_whats_new = true;
+         s.whats_new_version = std::string(kAppVersion);
          return Task::none();
      }},
 };
@@ -92,29 +112,62 @@ void set_project_items_enabled(bool enabled) {
 
 namespace corvanta::app::handlers::legal {
 
-std::optional<std::string> legal_page_address(const std::string& site, std::string_view page) {
-    // Only a configured https site is opened; anything else could hand the opener a local file
-    // or another scheme.
-    constexpr std::string_view scheme = "https://";
-    if (site.size() <= scheme.size() || site.compare(0, scheme.size(), scheme) != 0) return std::nullopt;
-    if (site.find_first_of(" \t\r\n\"'`") != std::string::npos) return std::nullopt;
-    std::string base = site;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    return base + std::string(page);
+namespace {
+
+constexpr std::string_view kLegalTarget = "corvanta::app::handlers::legal";
+
+bool starts_with_ci(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+std::string environment_setting(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+Task open_page(const std::string& setting, std::string_view which) {
+    if (auto url = legal_page_address(setting)) return Task::open_url(*url);
+    log::warn(kLegalTarget, "No usable address is configured for the {}; nothing opened", which);
+    return Task::none();
+}
+
+void track(AppState& state, std::string_view event, json::Value properties) {
+    // The client only queues the event: it never holds up an answer or the exit.
+    if (state.analytics) state.analytics->track(event, std::move(properties));
+}
+
+}  // namespace
+
+std::optional<std::string> legal_page_address(std::string_view setting) {
+    // Only web addresses go to the opener: a file path or another scheme could start anything.
+    if (!starts_with_ci(setting, "https://") && !starts_with_ci(setting, "http://")) return std::nullopt;
+    for (unsigned char c : setting)
+        if (c <= 0x20 || c == 0x7F) return std::nullopt;
+    return std::string(setting);
+}
+
+AppState::LegalPages legal_pages_from_environment() {
+    return {environment_setting("CORVANTA_EULA_URL"), environment_setting("CORVANTA_PRIVACY_URL"),
+            environment_setting("CORVANTA_TERMS_URL")};
 }
 
 Task handle_legal_action(AppState& state, LegalAction action) {
-    auto open = [&](std::string_view page) {
-        if (auto url = legal_page_address(state.legal_site, page)) return Task::open_url(*url);
-        return Task::none();
-    };
+    const auto& pages = state.legal_pages;
     switch (action.index()) {
-        case position_of<LegalAction, LegalAction::OpenEula>: return open("/eula");
-        case position_of<LegalAction, LegalAction::OpenPrivacyPolicy>: return open("/privacy");
-        case position_of<LegalAction, LegalAction::OpenTerms>: return open("/terms");
+        case position_of<LegalAction, LegalAction::OpenEula>: return open_page(pages.eula, "licence agreement");
+        case position_of<LegalAction, LegalAction::OpenPrivacyPolicy>: return open_page(pages.privacy_policy, "privacy policy");
+        case position_of<LegalAction, LegalAction::OpenTerms>: return open_page(pages.terms, "terms of service");
         case position_of<LegalAction, LegalAction::Decline>:
-            log::info("corvanta::app::handlers::legal", "terms declined; closing");
+            log::info(kLegalTarget, "terms declined; closing");
+            track(state, "legal_declined", json::Value::object());
             startup::remove_crash_lock();
+            // The runtime's orderly close: the log is flushed and the program ends normally.
             return Task::close_window();
         case position_of<LegalAction, LegalAction::Accept>: {
             auto& legal = state.preferences.legal;
@@ -123,6 +176,9 @@ Task handle_legal_action(AppState& state, LegalAction action) {
             legal.accepted_version = std::string(preferences::kLegalVersion);
             state.show_legal_dialog = false;
             (void)preferences::save_preferences(state.preferences);
+            json::Value props = json::Value::object();
+            props.set("version", std::string(preferences::kLegalVersion));
+            track(state, "legal_accepted", std::move(props));
             return Task::none();
         }
         default: return Task::none();

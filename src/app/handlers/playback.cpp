@@ -4,6 +4,7 @@
 
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
+#include "app/handlers/preview_fallback.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
 #include "core/log.h"
@@ -11,8 +12,6 @@
 namespace corvanta::app::handlers::playback::platforms {
 
 namespace {
-
-constexpr std::string_view kTarget = "corvanta::app::handlers::playback::platforms";
 
 void seek_sequence(AppState& state, double t) {
     state.playhead_time = t;
@@ -74,12 +73,15 @@ void telemetry_tick(AppState& state) {
 
 void video_frame_tick(AppState& state) {
     if (!state.video_player) return;
-    auto frame = state.video_player->render_frame();
-    if (!frame) {
-        log::warn(kTarget, "preview render failed: {}", frame.error().message);
-        return;
+    // A player whose rendering failed for good stays silent; its clock and events still run.
+    if (!state.video_player->render_failure()) {
+        auto frame = state.video_player->render_frame();
+        if (!frame) {
+            handle_preview_render_failure(state, frame.error().message);
+            return;
+        }
+        if (*frame) state.current_video_frame = std::move(**frame);
     }
-    if (*frame) state.current_video_frame = std::move(**frame);
     for (auto event : state.video_player->poll_events()) {
         if (event == PlayerEvent::EndOfFile) {
             controls::advance_to_next_clip(state);

@@ -234,6 +234,9 @@ void restore_snapshot(AppState& state, UndoSnapshot s) {
 void push_undo_snapshot(AppState& state, std::string label) {
     log::debug(kTarget, "push undo snapshot");
     state.undo_manager.push(capture_snapshot(state, std::move(label)));
+    // Any other edit ends a slider gesture: its next move is a step of its own.
+    state.style_edit.fill_opacity_window = {};
+    state.style_edit.effect_intensity_window = {};
     state.has_unsaved_changes = true;
     refresh_undo_redo_menu(state);
 }

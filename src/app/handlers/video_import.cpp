@@ -8,8 +8,10 @@
 #include "app/handlers/refresh.h"
 #include "app/player/media_probe.h"
 #include "app/player/mpv_player.h"
+#include "app/video_analytics/video_properties.h"
 #include "app/state/defaults.h"
 #include "core/log.h"
+#include "crash/diagnostics.h"
 #include "project/paths.h"
 #include "timeline/operations.h"
 
@@ -81,7 +83,7 @@ void make_preview(AppState& state, timeline::ClipId id, VideoPlayer player) {
 
 }  // namespace
 
-PlayerOpener default_player_opener() { return player::open_mpv_player; }
+PlayerOpener default_player_opener() { return player::open_preview_player; }
 
 void pause_for_dialog(AppState& state) {
     if (state.video_player) state.video_player->set_paused(true);
@@ -110,11 +112,15 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
                   opened.has_value());
         if (!opened) {
             const std::string& error = opened.error().message;
+            // The report is tagged with the file's extension and the platform, never its name.
+            const VideoImportContext context = video_file_analytics_base(path, first_clip, std::string(kVideoPipeline));
+            crash::ImportFailureReport report{error, context.platform, context.import_branch,
+                                              context.extension.value_or("")};
             if (first_clip) {
-                log::error(kTarget, "Failed to create video pipeline: {}", error);
+                crash::report_pipeline_failure(std::move(report));
                 handlers::notices::set_notice(state, pipeline_failure_notice(error), NoticeKind::Error);
             } else {
-                log::error(kTarget, "Failed to import clip: {}", error);
+                crash::report_import_failure(std::move(report));
                 handlers::notices::set_notice(state, "Failed to import clip: " + error, NoticeKind::Error);
             }
             continue;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "core/log.h"
+#include "video/mpv/driver_check.h"
 #include "video/mpv/video.h"
 
 namespace corvanta::app::player {
@@ -57,6 +58,8 @@ public:
     void set_mute(bool muted) override {
         if (auto r = video_->set_muted(muted); !r) log::warn("corvanta::app::player", "Failed to set mpv mute: {}", r.error().message);
     }
+    bool software_renderer() const override { return video_->is_software(); }
+    bool software_decode() const override { return video_->hwdec_off(); }
 
 private:
     std::unique_ptr<MpvVideo> video_;
@@ -74,11 +77,26 @@ std::string file_url(const std::string& path) {
 }
 
 Result<VideoPlayer> open_mpv_player(const PlayerOpenRequest& request) {
-    auto video = MpvVideo::create_software(file_url(request.path), true, request.rotation);
+    const std::string url = file_url(request.path);
+    auto video = request.software_renderer ? MpvVideo::create_software(url, true, request.rotation)
+                                           : MpvVideo::create(url, request.software_decode, request.rotation);
+    if (!video && !request.software_renderer) {
+        // No OpenGL preview here at all: the software renderer still shows the clip.
+        log::warn("corvanta::app::player", "OpenGL preview could not open; using the software renderer: {}",
+                  video.error().message);
+        video = MpvVideo::create_software(url, true, request.rotation);
+    }
     if (!video) return fail(video.error().message);
     // Previews wider than 2560 pixels cost more than they show.
     (*video)->set_output_size(2560);
     return VideoPlayer(std::make_unique<MpvBackend>(std::move(*video)));
+}
+
+Result<VideoPlayer> open_preview_player(PlayerOpenRequest request) {
+    // On a software OpenGL (llvmpipe and the like) libmpv's own software renderer is several times
+    // faster, and nothing is gained by starting the fallback chain on OpenGL there.
+    if (video::mpv::software_preview_required()) request.software_renderer = true;
+    return open_mpv_player(request);
 }
 
 }  // namespace corvanta::app::player

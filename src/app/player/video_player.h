@@ -41,6 +41,9 @@ public:
     virtual std::vector<PlayerEvent> poll_events() = 0;
     virtual void set_volume(double percent) = 0;
     virtual void set_mute(bool muted) = 0;
+    // The pipeline the player runs: libmpv's software renderer, and decoding in software.
+    [[nodiscard]] virtual bool software_renderer() const { return false; }
+    [[nodiscard]] virtual bool software_decode() const { return false; }
 };
 
 class VideoPlayer {
@@ -66,10 +69,17 @@ public:
     void set_mute(bool muted) { backend_->set_mute(muted); }
 
     PlayerBackend& backend() { return *backend_; }
+    [[nodiscard]] bool software_renderer() const { return backend_->software_renderer(); }
+    [[nodiscard]] bool software_decode() const { return backend_->software_decode(); }
+
+    // A player whose rendering failed for good draws nothing more and keeps the error.
+    void mark_render_failed(std::string error) { render_failure_ = std::move(error); }
+    [[nodiscard]] const std::optional<std::string>& render_failure() const { return render_failure_; }
 
 private:
     std::unique_ptr<PlayerBackend> backend_;
     bool paused_ = true;  // players open paused
+    std::optional<std::string> render_failure_;
 };
 
 // What a clip opening needs: the file, its display rotation and the decoding choice.
@@ -77,6 +87,7 @@ struct PlayerOpenRequest {
     std::string path;
     std::int32_t rotation = 0;
     bool software_decode = false;
+    bool software_renderer = false;  // libmpv's software renderer instead of OpenGL
 };
 // Opens a clip paused, or gives the player's error text.
 using PlayerOpener = std::function<Result<VideoPlayer>(const PlayerOpenRequest&)>;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/np_calculator.h"
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
+#include "app/state/style_edit_state.h"
 #include "app/project_io/project_state.h"
 #include "app/segments/strava_segment.h"
 #include "app/player/video_player.h"
@@ -157,9 +159,10 @@ struct AppState {
     float window_width = 1400, window_height = 900;  // the size the window opens at
     bool analytics_enabled = false;
     std::unique_ptr<updater::Updater> updater;
-    std::shared_ptr<Channel<updater::UpdaterStatus>> updater_status_receiver;
-    UpdateStatus update_status = UpdateStatus::Idle;
-    bool manual_update_check = false;
+    std::shared_ptr<updater::EventChannel> updater_events;  // drained by the updater poll
+    UpdateStatus update_status;
+    bool show_update_dialog = false;
+    bool update_check_user_initiated = false;  // the dialog shows every result, not only a found update
     bool native_menu_installed = false;
     bool show_legal_dialog = false;
     bool show_whats_new = false;
@@ -228,6 +231,7 @@ struct AppState {
     bool sidebar_option_flag = false;
     // The angular side gauge's two inline number editors.
     InlineNumberEditor neon_speed_editor, power_surge_editor;
+    StyleEditState style_edit;
     UiAnimations ui_animations;
     ui::TourManager tour_manager;
     TourOverlayStyle tour_overlay;
@@ -304,6 +308,8 @@ struct AppState {
     bool strava_project_load = false;  // an arriving activity keeps the project's layout
     project::overlay::KelvoOverlayList kelvo_overlays;
     project::overlay::KelvoClipList kelvo_timeline_clips;
+    // The texts of the Kelvo inspector's text fields, by overlay id + U+001F + override key.
+    std::unordered_map<std::string, std::string> kelvo_parameter_drafts;
     project::AnimationTrackStore animation_tracks;
     project_io::ProjectCarryOver project_carry_over;
     std::optional<MonoClock::time_point> last_autosave;  // of the last successful autosave
@@ -336,7 +342,13 @@ struct AppState {
     std::set<Path> existing_recent_projects;
     // The tracks the newest undo snapshot shares; reused while the live tracks still match it.
     std::shared_ptr<const telemetry::TrackManager> undo_tracks_cache;
-    std::string legal_site;  // "https://..." of the terms pages; empty opens nothing
+    std::string changelog_address;  // "https://..." of the release history; anything else opens nothing
+    std::string support_email;      // shown by the crash notice; empty leaves its line out
+    // The addresses of the three legal pages: settings with nothing built in; an empty or
+    // non-web address opens nothing.
+    struct LegalPages {
+        std::string eula, privacy_policy, terms;
+    } legal_pages;
 
     bool is_playing() const { return playback_state == PlaybackState::Playing; }
     const timeline::Clip* find_clip(ClipId id) const;

@@ -1,5 +1,6 @@
 #include "app/state/defaults.h"
 
+#include "app/handlers/legal.h"
 #include "app/handlers/project_lifecycle.h"
 
 #include <algorithm>
@@ -93,6 +94,8 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.show_recovery_prompt = s.pending_autosave_recovery.has_value();
     s.show_crash_notice = crashed && !s.pending_autosave_recovery;
 
+    s.legal_pages = handlers::legal::legal_pages_from_environment();
+
     // No analytics client exists yet: no launch event.
     s.analytics_enabled = false;
 
@@ -102,8 +105,8 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     for (const auto& shot : prefs.my_shots) move_names.push_back(shot.name);
     s.timeline_canvas.set_saved_move_names(std::move(move_names));
 
-    s.updater_status_receiver = std::make_shared<Channel<updater::UpdaterStatus>>();
-    s.updater = std::make_unique<updater::Updater>(s.updater_status_receiver);
+    s.updater_events = std::make_shared<updater::EventChannel>();
+    s.updater = std::make_unique<updater::Updater>(s.updater_events);
     if (s.updater->has_update_manager())
         log::info(kTarget, "Application updater initialized");
     else

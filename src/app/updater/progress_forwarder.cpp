@@ -4,11 +4,11 @@
 
 namespace corvanta::app::updater {
 
-void forward_download_progress(ProgressReceiver progress, StatusSender status) {
+void forward_download_progress(ProgressReceiver progress, EventSender events) {
     while (auto value = progress->recv()) {
-        const auto percent = static_cast<std::uint8_t>(std::clamp<std::int16_t>(*value, 0, 100));
+        const auto percent = static_cast<std::uint8_t>(std::clamp<std::int32_t>(*value, 0, 100));
         // The UI may be gone; the download must go on regardless.
-        (void)status->try_send(UpdaterStatus{UpdateStatus::Downloading, percent});
+        (void)events->try_send(event::DownloadProgress{percent});
     }
 }
 

@@ -95,26 +95,19 @@ namespace corvanta::app::views::inspector::kelvo {
 
 std::function<Message(float)> on_number_changed(std::string overlay_id, std::string parameter_id) {
     return [o = std::move(overlay_id), p = std::move(parameter_id)](float v) {
-        KelvoParameterValue value;
-        value.number = static_cast<double>(v);
-        return parameter_message(o, p, std::move(value));
+        return parameter_message(o, p, KelvoParameterValue::number(static_cast<double>(v)));
     };
 }
 
 std::function<Message(float)> on_integer_changed(std::string overlay_id, std::string parameter_id) {
     return [o = std::move(overlay_id), p = std::move(parameter_id)](float v) {
-        // The integer form travels as the single entry of the value list.
-        KelvoParameterValue value;
-        value.values = {static_cast<double>(round_half_away_i64(v))};
-        return parameter_message(o, p, std::move(value));
+        return parameter_message(o, p, KelvoParameterValue::integer(round_half_away_i64(v)));
     };
 }
 
 std::function<Message(const std::string&)> on_option_selected(std::string overlay_id, std::string parameter_id) {
     return [o = std::move(overlay_id), p = std::move(parameter_id)](const std::string& option) {
-        KelvoParameterValue value;
-        value.record = option;
-        return parameter_message(o, p, std::move(value));
+        return parameter_message(o, p, KelvoParameterValue::text(option));
     };
 }
 

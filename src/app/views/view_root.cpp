@@ -3,10 +3,12 @@
 #include <functional>
 
 #include "app/app.h"
+#include "app/views/dialogs/dialogs.h"
 #include "app/views/drawers/drawers.h"
 #include "app/views/editor_views.h"
 #include "app/views/export/export_views.h"
 #include "app/views/shell_layers.h"
+#include "app/views/startup_notices.h"
 #include "app/views/look.h"
 
 namespace corvanta::app::views {
@@ -19,11 +21,14 @@ struct ModalRow {
     ui::Element (*view)(const AppState&);
 };
 
-// Precedence, highest first. The terms dialog, crash notice, settings, shortcuts, preset
-// dialogs and sync modal take their rows here as their views land.
+// Precedence, highest first. The Kelvo preset dialog and the sync modal take their rows here as
+// their views land.
 const ModalRow kModalRows[] = {
-    {[](const AppState& s) { return s.show_legal_dialog; }, nullptr},
-    {[](const AppState& s) { return s.show_crash_notice; }, nullptr},
+    {[](const AppState& s) { return s.show_legal_dialog; }, terms_dialog},
+    {[](const AppState& s) { return s.show_crash_notice; }, crash_notice},
+    {[](const AppState& s) { return s.settings_modal_open; }, settings_modal},
+    {[](const AppState& s) { return s.keyboard_shortcuts_visible; }, shortcuts_dialog},
+    {[](const AppState& s) { return s.presets.save_dialog_open; }, save_preset_dialog},
     {[](const AppState& s) { return export_::export_modal_layer(s).has_value(); },
      [](const AppState& s) { return *export_::export_modal_layer(s); }},
     {[](const AppState& s) { return s.export_stop_question.has_value(); }, export_running_question},
@@ -49,6 +54,8 @@ ui::Element view_root(const AppState& state) {
 
     std::vector<ui::Element> layers{body};
     if (auto modal = modal_layer(state)) layers.push_back(std::move(*modal));
+    if (auto update = update_dialog(state)) layers.push_back(std::move(*update));
+    if (auto notes = whats_new(state)) layers.push_back(std::move(*notes));
     layers.push_back(tour_layer(state));
     layers.push_back(about_dialog(state));
     if (auto t = toast(state)) layers.push_back(std::move(*t));

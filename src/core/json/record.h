@@ -376,4 +376,12 @@ Result<std::string> write_document(const T& v) {
     return w.take();
 }
 
+// The same document without white space between its parts.
+template <typename T, typename C = Codec<T>>
+Result<std::string> write_compact_document(const T& v) {
+    Writer w = Writer::compact();
+    C::write(w, v);
+    return w.take();
+}
+
 }  // namespace corvanta::json

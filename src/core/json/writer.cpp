@@ -7,7 +7,9 @@
 
 namespace corvanta::json {
 
-void Writer::indent() { out_.append(2 * (base_depth_ + has_member_.size()), ' '); }
+void Writer::indent() {
+    if (!compact_) out_.append(2 * (base_depth_ + has_member_.size()), ' ');
+}
 
 void Writer::before_value() {
     if (key_pending_) {
@@ -16,18 +18,26 @@ void Writer::before_value() {
     }
     if (!has_member_.empty()) {
         // Array element.
-        out_.append(has_member_.back() ? ",\n" : "\n");
+        if (compact_) {
+            if (has_member_.back()) out_.push_back(',');
+        } else {
+            out_.append(has_member_.back() ? ",\n" : "\n");
+        }
         has_member_.back() = true;
         indent();
     }
 }
 
 void Writer::key(std::string_view k) {
-    out_.append(has_member_.back() ? ",\n" : "\n");
+    if (compact_) {
+        if (has_member_.back()) out_.push_back(',');
+    } else {
+        out_.append(has_member_.back() ? ",\n" : "\n");
+    }
     has_member_.back() = true;
     indent();
     escaped(k);
-    out_.append(": ");
+    out_.append(compact_ ? ":" : ": ");
     key_pending_ = true;
 }
 
@@ -40,7 +50,7 @@ void Writer::open(char bracket) {
 void Writer::close(char bracket) {
     bool had = has_member_.back();
     has_member_.pop_back();
-    if (had) {
+    if (had && !compact_) {
         out_.push_back('\n');
         indent();
     }

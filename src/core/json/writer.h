@@ -19,6 +19,14 @@ public:
     // lines are indented as they will be there.
     explicit Writer(std::size_t depth) : Writer() { base_depth_ = depth; }
 
+    // Compact form: no line breaks, no indent, "key":value (secrets in credential stores, request
+    // bodies).
+    static Writer compact() {
+        Writer w;
+        w.compact_ = true;
+        return w;
+    }
+
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
     void begin_array() { open('['); }
@@ -65,6 +73,7 @@ private:
     std::size_t base_depth_ = 0;
     bool key_pending_ = false;
     bool failed_ = false;
+    bool compact_ = false;
     std::string error_;
 };
 

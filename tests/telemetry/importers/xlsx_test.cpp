@@ -228,9 +228,12 @@ TEST(SpreadsheetLimits, FarAwayCellIsRefusedInEveryFormat) {
         R"(<table:table-row table:number-rows-repeated="999"><table:table-cell/></table:table-row>)"
         R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"/><table:table-cell table:number-columns-repeated="998"/>)"
         R"(<table:table-cell office:value-type="float" office:value="2"/></table:table-row>)";
+    const std::string ods_repeated =
+        R"(<table:table-row table:number-rows-repeated="4294967295"><table:table-cell office:value-type="float" office:value="1"/>)"
+        R"(<table:table-cell office:value-type="float" office:value="12"/></table:table-row>)";
     const std::string too_big =
         "Failed to read file: Failed to read Excel sheet: the sheet's used range of 1048576 rows x 16384 columns "
-        "exceeds the limit of 20000000 cells";
+        "exceeds the limit of 8000000 cells";
     struct Case {
         std::string name;
         std::function<void(const std::filesystem::path&)> write;
@@ -241,6 +244,9 @@ TEST(SpreadsheetLimits, FarAwayCellIsRefusedInEveryFormat) {
         {"far.xlsb", [&](const auto& p) { write_xlsb_sheet(p, xlsb_with_cells({{0, 0}, {1048575, 16383}})); }, too_big},
         {"far.ods", [&](const auto& p) { test::write_ods_table(p, ods_cells); }, too_big},
         {"near.ods", [&](const auto& p) { test::write_ods_table(p, ods_near); }, ""},
+        // One filled row repeated four billion times: refused before it is materialised.
+        {"repeated.ods", [&](const auto& p) { test::write_ods_table(p, ods_repeated); },
+         "Failed to read file: Failed to read Excel sheet: sheet has too many cells"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

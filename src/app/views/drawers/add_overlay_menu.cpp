@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/steps/addable_kinds.h"
+#include "app/views/dialogs/dialogs.h"
 #include "app/views/drawers/drawers.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/kit/icons.h"
@@ -80,6 +81,11 @@ ui::Element add_overlay_menu(const AppState& state) {
 }
 
 std::optional<ui::Element> side_drawer(const AppState& state) {
+    if (state.preset_library_open || state.preset_library_closing) {
+        auto drawer = ui::container(preset_library(state));
+        drawer.height(ui::Length::fill()).padding(ui::Padding(8)).id("preset_library_drawer");
+        return drawer;
+    }
     if (!state.add_overlay_drawer_open && !state.add_overlay_drawer_closing) return std::nullopt;
     auto drawer = ui::container(add_overlay_menu(state));
     drawer.height(ui::Length::fill()).padding(ui::Padding(8)).id("add_overlay_drawer");

@@ -50,12 +50,5 @@ BoxSize preview_box_size(std::optional<float> video_aspect, corvanta::export_::E
 // Bytes of the size estimate (duration x (video + 192 kbit/s audio) / 8).
 std::uint64_t estimated_size_bytes(double duration_seconds, std::uint64_t base_bitrate, bool has_360_clip,
                                    ExportQualityLevel level);
-// The Direct3D hint cannot apply on Linux (its markers name back-ends we never use): false here,
-// though the texts and the test stay for the platforms where it applies.
-inline constexpr bool kGpuIssueHintAvailable = false;
-// The GPU-issue test on a failure text: a GPU marker, a preference other than Dx12, and a Vulkan
-// (or unknown) back-end.
-bool is_gpu_issue(const std::string& message, project::ExportGraphicsBackend preference,
-                  const std::optional<std::string>& gpu_backend_name);
 
 }  // namespace corvanta::app::views::export_

@@ -8,6 +8,7 @@
 #include "app/views/export/export_style.h"
 #include "app/views/kit/button_style.h"
 #include "app/views/export/export_views.h"
+#include "app/views/export/gpu_export_hint.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
 
@@ -75,30 +76,14 @@ Element complete_view(const AppState& state, const std::filesystem::path& output
                                     result_button("Done", palette::white, button_style::primary, ExportMessage::CloseExportDialog{}, true)})});
 }
 
-bool is_gpu_issue(const std::string& message, project::ExportGraphicsBackend preference,
-                  const std::optional<std::string>& backend) {
-    if (preference == project::ExportGraphicsBackend::Dx12) return false;
-    const std::string lower = lower_full(message);
-    bool marker = false;
-    for (const char* m : {"gpu thread panicked", "gpu compositing", "wgpu", "failed to map", "renderer"})
-        marker = marker || lower.find(m) != std::string::npos;
-    if (!marker) return false;
-    return !backend || lower_full(*backend) == "vulkan";
-}
-
 Element failed_view(const AppState& state, const std::string& message) {
     std::vector<Element> body = {gap_v(24), label(message, 12, palette::secondary)};
-    if (kGpuIssueHintAvailable && is_gpu_issue(message, state.preferences.export_.graphics_backend,
-                     state.analytics ? state.analytics->gpu_backend_name() : std::nullopt)) {
+    // The hint is for Windows only: this program never runs there, so it is never shown.
+    constexpr bool kIsWindows = false;
+    if (should_show_gpu_export_hint(kIsWindows, message, state.preferences.export_.graphics_backend,
+                                    state.analytics ? state.analytics->gpu_backend_name() : std::nullopt)) {
         body.push_back(gap_v(16));
-        body.push_back(ui::column({label("This looks like a Windows GPU rendering issue.", 12, palette::warning),
-                                   label("Switch export graphics backend to DirectX 12, then try the export again.", 12,
-                                         palette::secondary),
-                                   ui::button(label("Use DirectX 12", 12, palette::primary))
-                                       .style(ui::ButtonStyleFn(button_style::secondary))
-                                       .padding(ui::Padding(8, 16))
-                                       .on_press(Message{Message::Settings{
-                                           SettingsMessage::SetExportGraphicsBackend{project::ExportGraphicsBackend::Dx12}}})}));
+        body.push_back(gpu_export_hint());
     }
     body.push_back(gap_v(32));
     body.push_back(button_row({result_button("Try Again", palette::secondary, button_style::secondary,

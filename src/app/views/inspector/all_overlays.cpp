@@ -4,6 +4,7 @@
 
 #include "app/views/inspector/colors.h"
 #include "app/views/inspector/fonts.h"
+#include "app/views/inspector/kelvo/kelvo_inspector.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/controls.h"
@@ -118,6 +119,10 @@ ui::Element all_overlays_view(const AppState& state) {
     std::vector<ui::Element> items{column({title, rule()}, 8), units(state), theme_picker(state),
                                    titled_section("DISPLAY", font_weight_picker(state))};
     if (auto c = colours(state)) items.push_back(titled_section("COLORS", std::move(*c)));
+    if (auto k = kelvo::kelvo_overlays_section(state)) {
+        auto title = centred_row({svg_icon(views::icons::sliders(), 12, bs::TEXT_DISABLED), caption("KELVO OVERLAYS")}, 6);
+        items.push_back(column({title, std::move(*k)}, 12));
+    }
     return column(std::move(items), 24);
 }
 

@@ -156,10 +156,8 @@ void look_preset_buttons(std::span<const LookPresetItem> items, std::optional<st
 }
 
 Message text_parameter_message(std::string_view overlay_id, std::string_view parameter_id, std::string_view text) {
-    KelvoParameterValue value;
-    value.record = std::string(text);
-    return Message{Message::Kelvo{KelvoMessage{
-        KelvoMessage::SetParameter{std::string(overlay_id), std::string(parameter_id), std::move(value)}}}};
+    return Message{Message::Kelvo{KelvoMessage{KelvoMessage::SetParameter{
+        std::string(overlay_id), std::string(parameter_id), KelvoParameterValue::text(std::string(text))}}}};
 }
 
 }  // namespace corvanta::app::views

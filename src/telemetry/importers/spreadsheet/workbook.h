@@ -51,7 +51,9 @@ public:
 // Limits for archives and sheets read from untrusted files.
 inline constexpr std::uint64_t kMaxEntryBytes = 256ull * 1024 * 1024;
 inline constexpr std::uint64_t kMaxArchiveEntries = 20'000;
-inline constexpr std::uint64_t kMaxCells = 20'000'000;
+// Eight million cells hold ten hours at 10 Hz with twenty columns, and keep a sheet that repeats
+// one filled row billions of times well under a gigabyte.
+inline constexpr std::uint64_t kMaxCells = 8'000'000;
 
 // The rectangle spanned by the filled cells; refused when it holds more than kMaxCells.
 [[nodiscard]] tl::expected<Range, std::string> make_range(std::vector<CellAt> cells);

@@ -1,0 +1,184 @@
+// Accent and gradient accent colours (layout-wide, per kind and per element), cyberpunk
+// palettes, the unit switch and the metric style sync.
+#include "app/handlers/colors.h"
+#include "app/handlers/style_edit.h"
+#include "app/handlers/styles.h"
+#include "compositor/palettes/palette_table.h"
+
+namespace corvanta::app::handlers::ui::colors {
+
+namespace styles = handlers::ui::styles;
+
+namespace {
+
+std::string canvas_hex(const compositor::drawing::Rgba& c) {
+    return compositor::overlay::canvas::styles_state::format_hex_color(c);
+}
+
+void store_accent(AppState& state, const Color& color, bool picked) {
+    const auto hex = styles::hex_text(color);
+    if (!hex) return;  // a colour that is not a number is never stored
+    styles::record(state, "Change Accent Color");
+    if (picked) {
+        state.overlay_canvas.set_accent_color_override(styles::drawing_colour(color));
+        state.preferences.ui.custom_accent_color_hex = *hex;
+    } else {
+        state.overlay_canvas.set_accent_color(styles::drawing_colour(color));
+    }
+    state.preferences.ui.accent_color_hex = *hex;
+    styles::stored(state);
+    styles::save_preferences(state);
+}
+
+void store_gradient_accent(AppState& state, const Color& color, bool picked) {
+    const auto hex = styles::hex_text(color);
+    if (!hex) return;
+    styles::record(state, "Change Gradient Accent Color");
+    if (picked) {
+        state.overlay_canvas.set_gradient_accent_color_override(styles::drawing_colour(color));
+        state.preferences.ui.custom_gradient_accent_color_hex = *hex;
+    } else {
+        state.overlay_canvas.set_gradient_accent_color(styles::drawing_colour(color));
+    }
+    state.preferences.ui.gradient_accent_color_hex = *hex;
+    styles::stored(state);
+    styles::save_preferences(state);
+}
+
+}  // namespace
+
+void change_global_accent_color(AppState& state, Color color) { store_accent(state, color, false); }
+
+Task choose_accent_color(AppState& state) {
+    return styles::color_chooser_task(state, "Choose Accent Color", canvas_hex(state.overlay_canvas.accent_color),
+                                      [](std::optional<Color> c) { return Message::AccentColorPicked{c}; });
+}
+
+void accent_color_picked(AppState& state, std::optional<Color> color) {
+    if (color) store_accent(state, *color, true);
+}
+
+void change_global_gradient_accent_color(AppState& state, Color color) { store_gradient_accent(state, color, false); }
+
+Task choose_gradient_accent_color(AppState& state) {
+    return styles::color_chooser_task(state, "Choose Gradient Accent Color",
+                                      canvas_hex(state.overlay_canvas.gradient_accent_color),
+                                      [](std::optional<Color> c) { return Message::GradientAccentColorPicked{c}; });
+}
+
+void gradient_accent_color_picked(AppState& state, std::optional<Color> color) {
+    if (color) store_gradient_accent(state, *color, true);
+}
+
+void set_overlay_gradient_accent(AppState& state, OverlayType kind, Color color) {
+    if (!styles::is_finite(color)) return;
+    styles::record(state, "Set Overlay Gradient Accent");
+    state.overlay_canvas.overlay_gradient_accent_overrides.insert_or_assign(kind, styles::drawing_colour(color));
+    styles::stored(state);
+}
+
+void reset_overlay_gradient_accent(AppState& state, OverlayType kind) {
+    styles::record(state, "Reset Overlay Gradient Accent");
+    state.overlay_canvas.overlay_gradient_accent_overrides.erase(kind);
+    styles::stored(state);
+}
+
+void reset_all_gradient_accent_overrides(AppState& state) {
+    styles::record(state, "Reset All Gradient Accent Overrides");
+    state.overlay_canvas.overlay_gradient_accent_overrides.clear();
+    styles::stored(state);
+}
+
+Task choose_overlay_accent_color(AppState& state, OverlayType kind) {
+    const auto& canvas = state.overlay_canvas;
+    const auto it = canvas.overlay_gradient_accent_overrides.find(kind);
+    const auto initial = it != canvas.overlay_gradient_accent_overrides.end() ? it->second : canvas.gradient_accent_color;
+    return styles::color_chooser_task(state, "Choose Overlay Accent Color", canvas_hex(initial),
+                                      [kind](std::optional<Color> c) { return Message::OverlayGradientAccentPicked{c, kind}; });
+}
+
+void overlay_gradient_accent_picked(AppState& state, std::optional<Color> color, OverlayType kind) {
+    if (color) set_overlay_gradient_accent(state, kind, *color);
+}
+
+void set_overlay_cyberpunk_palette(AppState& state, std::string palette, OverlayType kind) {
+    styles::record(state, "Set Overlay Cyberpunk Palette");
+    state.overlay_canvas.set_cyberpunk_palette_override(kind, std::move(palette));
+    styles::stored(state);
+}
+
+void reset_overlay_cyberpunk_palette(AppState& state, OverlayType kind) {
+    styles::record(state, "Reset Overlay Cyberpunk Palette");
+    state.overlay_canvas.reset_cyberpunk_palette_override(kind);
+    styles::stored(state);
+}
+
+}  // namespace corvanta::app::handlers::ui::colors
+
+namespace corvanta::app::handlers::ui::styles {
+
+namespace {
+
+// Stores an element's optional text setting; nothing when the element is gone or the text is the same.
+template <class Field>
+void store_element_text(AppState& state, const ElementId& id, std::optional<std::string> text, std::string_view label,
+                        Field field) {
+    OverlayElement* e = element_mut(state, id);
+    if (!e || e->style.*field == text) return;
+    record(state, label);
+    e = element_mut(state, id);
+    if (!e) return;
+    e->style.*field = std::move(text);
+    stored(state);
+}
+
+std::optional<std::optional<std::string>> optional_hex(const std::optional<Color>& color) {
+    if (!color) return std::optional<std::string>{};
+    auto hex = hex_text(*color);
+    if (!hex) return std::nullopt;  // refused
+    return std::optional<std::string>{std::move(hex)};
+}
+
+}  // namespace
+
+void change_accent_color(AppState& state, ElementId id, std::optional<Color> color) {
+    auto text = optional_hex(color);
+    if (!text) return;
+    store_element_text(state, id, std::move(*text), "Change Accent Color", &compositor::style::InstanceStyle::accent_color);
+}
+
+void change_gradient_accent(AppState& state, ElementId id, std::optional<Color> color) {
+    auto text = optional_hex(color);
+    if (!text) return;
+    store_element_text(state, id, std::move(*text), "Change Gradient Accent",
+                       &compositor::style::InstanceStyle::gradient_accent_color);
+}
+
+void change_cyberpunk_palette(AppState& state, ElementId id, std::optional<std::string> palette) {
+    if (palette && (palette->empty() || !compositor::drawing::is_known_palette(*palette))) palette.reset();
+    store_element_text(state, id, std::move(palette), "Change Cyberpunk Palette",
+                       &compositor::style::InstanceStyle::cyberpunk_palette);
+}
+
+void toggle_units(AppState& state) {
+    using project::DisplayUnitSystem;
+    record(state, "Toggle Units");
+    // The canvas's units are what is drawn (and what undo restores); the flag follows them.
+    const bool was_imperial = state.overlay_canvas.unit_system == 1;
+    state.preferences.ui.unit_system = was_imperial ? DisplayUnitSystem::Metric : DisplayUnitSystem::Imperial;
+    state.overlay_canvas.set_units(was_imperial ? 0 : 1);
+    for (InlineNumberEditor* editor : {&state.neon_speed_editor, &state.power_surge_editor}) {
+        editor->open = false;
+        editor->text.clear();
+    }
+    stored(state);
+    state.ui_animations.spring_to("global.units", was_imperial ? 0.0f : 1.0f, was_imperial ? 1.0f : 0.0f);
+}
+
+void toggle_sync_styles(AppState& state) {
+    record(state, "Toggle Sync Styles");
+    state.overlay_canvas.set_sync_styles(!state.overlay_canvas.styles.sync_metric_styles);
+    stored(state);
+}
+
+}  // namespace corvanta::app::handlers::ui::styles

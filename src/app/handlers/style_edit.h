@@ -1,0 +1,74 @@
+#pragma once
+// The steps every style handler shares: find the element it edits, record the undo step, mark
+// the change, start the inspector's animations, write colours as "#RRGGBB", save preferences
+// and open the colour chooser.
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/state/app_state.h"
+#include "app/task.h"
+
+namespace corvanta::app::handlers::ui::styles {
+
+using compositor::layout::OverlayElement;
+
+// ---- elements ---------------------------------------------------------------------------------
+// The element with this id in the canvas layout, for editing without clearing the caches yet.
+[[nodiscard]] OverlayElement* element_mut(AppState& state, const ElementId& id);
+// The selected overlay when it still exists and is one of `kinds`.
+[[nodiscard]] OverlayElement* selected_of(AppState& state, std::initializer_list<OverlayType> kinds);
+[[nodiscard]] OverlayElement* first_of(AppState& state, OverlayType kind);
+// The selected overlay when it is of `kind`, else the first of the kind.
+[[nodiscard]] OverlayElement* target_of(AppState& state, OverlayType kind);
+
+// ---- the edit steps ---------------------------------------------------------------------------
+void record(AppState& state, std::string_view label);
+// The change is stored: drawing caches cleared, project marked unsaved.
+void stored(AppState& state);
+// A picker's "pop": spring from 0.35 to 1.0.
+void pop(AppState& state, std::string_view key);
+// The kind's animation prefix ("avg_speed"), none for kinds without one.
+[[nodiscard]] std::optional<std::string> kind_key(OverlayType kind, std::string_view property);
+// Saves the preferences through the atomic write; a failure is logged only.
+void save_preferences(AppState& state);
+// A per-element animation id.
+[[nodiscard]] AnimationItemId item_id(const ElementId& id);
+
+// ---- colours ----------------------------------------------------------------------------------
+// "#RRGGBB": channels clamped to 0..1, times 255, truncated. None for a colour with a channel
+// that is not a finite number.
+[[nodiscard]] std::optional<std::string> hex_text(const Color& color);
+[[nodiscard]] bool is_finite(const Color& color);
+[[nodiscard]] compositor::drawing::Rgba drawing_colour(const Color& color);
+[[nodiscard]] Color from_hex(std::string_view hex, Color fallback);
+
+// Pauses playback and returns the chooser task: `wrap(std::optional<Color>)` builds the answer;
+// a cancel answers without a colour.
+template <class F>
+Task color_chooser_task(AppState& state, std::string title, std::string initial_hex, F wrap);
+
+void pause_for_chooser(AppState& state);
+
+}  // namespace corvanta::app::handlers::ui::styles
+
+#include "app/tasks/color_tasks.h"
+
+namespace corvanta::app::handlers::ui::styles {
+
+template <class F>
+Task color_chooser_task(AppState& state, std::string title, std::string initial_hex, F wrap) {
+    pause_for_chooser(state);
+    auto chooser = state.style_edit.color_chooser ? state.style_edit.color_chooser : tasks::zenity_color_chooser();
+    return tasks::color_task<Message>(
+        std::move(title), std::move(initial_hex),
+        [wrap = std::move(wrap)](std::optional<corvanta::ui::Color> c) {
+            std::optional<Color> colour;
+            if (c) colour = Color{c->r, c->g, c->b, c->a};
+            return wrap(colour);
+        },
+        std::move(chooser));
+}
+
+}  // namespace corvanta::app::handlers::ui::styles

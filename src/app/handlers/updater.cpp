@@ -1,0 +1,103 @@
+#include "app/handlers/updater.h"
+
+#include <vector>
+
+#include "app/handlers/legal.h"
+#include "app/update.h"
+#include "core/log.h"
+#include "preferences/preferences_file.h"
+
+namespace corvanta::app::handlers::updater {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::handlers::updater";
+
+namespace ev = app::updater::event;
+namespace st = update_status;
+
+void apply_event(AppState& state, app::updater::UpdaterEvent& event) {
+    std::visit(
+        [&](auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, ev::UpToDate>) {
+                state.update_status = st::UpToDate{};
+                if (state.update_check_user_initiated) state.show_update_dialog = true;
+            } else if constexpr (std::is_same_v<E, ev::Available>) {
+                state.update_status = st::Available{std::move(e.version), std::move(e.release_notes)};
+                state.show_update_dialog = true;
+            } else if constexpr (std::is_same_v<E, ev::UpdateFound>) {
+                if (state.updater) state.updater->set_pending_release(std::move(e.release));
+            } else if constexpr (std::is_same_v<E, ev::DownloadProgress>) {
+                state.update_status = st::Downloading{e.percent};
+            } else if constexpr (std::is_same_v<E, ev::Downloaded>) {
+                state.update_status = st::Ready{std::move(e.version)};
+                state.show_update_dialog = true;
+            } else if constexpr (std::is_same_v<E, ev::Failed>) {
+                state.update_status = st::Error{std::move(e.message)};
+                if (state.update_check_user_initiated) state.show_update_dialog = true;
+            }
+        },
+        event);
+}
+
+void dismiss_whats_new(AppState& state) {
+    state.show_whats_new = false;
+    state.preferences.last_seen_version = state.whats_new_version.value_or(std::string(kAppVersion));
+    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+        log::debug(kTarget, "could not record the version seen: {}", saved.error().display());
+}
+
+Task open_changelog(const AppState& state) {
+    // Only a configured https address goes to the browser.
+    if (auto url = legal::legal_page_address(state.changelog_address, "")) return Task::open_url(*url);
+    log::debug(kTarget, "no https changelog address is set; nothing opened");
+    return Task::none();
+}
+
+}  // namespace
+
+void check_for_updates(AppState& state) {
+    state.update_check_user_initiated = true;
+    state.update_status = st::Checking{};
+    state.show_update_dialog = true;
+    if (!state.updater) {
+        state.update_status = st::Error{"Updates not available"};
+        return;
+    }
+    if (!state.updater->has_update_manager()) {
+        state.update_status = st::Error{"Updates not available in development mode"};
+        return;
+    }
+    state.updater->start_check();
+}
+
+void poll_updater(AppState& state) {
+    if (!state.updater_events) return;
+    std::vector<app::updater::UpdaterEvent> events;
+    while (auto e = state.updater_events->try_recv()) events.push_back(std::move(*e));
+    for (auto& e : events) apply_event(state, e);
+}
+
+Task handle_updater_message(AppState& state, UpdaterMessage message) {
+    using U = UpdaterMessage;
+    switch (message.index()) {
+        case position_of<U, U::CheckForUpdates>: check_for_updates(state); break;
+        case position_of<U, U::DownloadUpdate>:
+            state.update_status = st::Downloading{0};
+            if (state.updater) state.updater->download();
+            break;
+        case position_of<U, U::RestartToUpdate>:
+            if (auto applied = state.updater ? state.updater->apply_and_restart() : ok(); !applied)
+                state.update_status = st::Error{"Failed to apply update: " + applied.error().message};
+            break;
+        case position_of<U, U::DismissUpdateDialog>: state.show_update_dialog = false; break;
+        case position_of<U, U::Poll>: poll_updater(state); break;
+        case position_of<U, U::DismissWhatsNew>: dismiss_whats_new(state); break;
+        case position_of<U, U::OpenChangelog>: return open_changelog(state);
+        default: break;
+    }
+    return Task::none();
+}
+
+}  // namespace corvanta::app::handlers::updater

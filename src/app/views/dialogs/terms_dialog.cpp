@@ -1,0 +1,82 @@
+// The terms card: accepted once per terms version before the program can be used.
+#include "app/views/dialogs/dialog_icons.h"
+#include "app/views/dialogs/dialogs.h"
+#include "app/views/kit/button_style.h"
+#include "app/views/kit/icons.h"
+#include "preferences/app_preferences.h"
+
+namespace corvanta::app::views {
+
+namespace {
+
+namespace bs = button_style;
+using ui::Length;
+
+ui::Element text(std::string s, float size, ui::Color colour) { return ui::text(std::move(s)).size(size).color(colour); }
+ui::Element vgap(float h) { return ui::space(Length::shrink(), Length::fixed(h)); }
+ui::Element hgap(float w) { return ui::space(Length::fixed(w), Length::shrink()); }
+Message legal(LegalAction a) { return Message::Legal{std::move(a)}; }
+
+ui::ButtonStyle document_style(const ui::Theme& theme, ui::Status status) {
+    ui::ButtonStyle s = bs::plain(theme, status);
+    s.background.reset();
+    if (status == ui::Status::Hovered || status == ui::Status::Pressed) s.background = bs::SURFACE_HOVER;
+    s.border = ui::Border{ui::Color::transparent(), 0, ui::Radius(4)};
+    s.shadow = {};
+    return s;
+}
+
+ui::Element document_button(std::string_view icon, std::string name, LegalAction action) {
+    auto content = ui::row({svg_icon(icon, 14, bs::ACCENT), hgap(4), text(std::move(name), 12, bs::ACCENT), ui::horizontal_space(),
+                            svg_icon(dialog_icons::external_link(), 12, bs::TEXT_DISABLED)});
+    content.align_y(ui::Align::Center).width(Length::fill());
+    auto b = ui::button(content);
+    b.width(Length::fill()).padding(ui::Padding(8, 16)).style(ui::ButtonStyleFn(document_style)).on_press(legal(std::move(action)));
+    return b;
+}
+
+}  // namespace
+
+ui::Element terms_dialog(const AppState& state) {
+    if (!state.show_legal_dialog) return hidden_dialog();
+    const std::string version(preferences::kLegalVersion);
+    auto title = ui::row({svg_icon(icons::document(), 24, bs::ACCENT), hgap(8), text("Terms & Conditions", 20, bs::TEXT)});
+    title.align_y(ui::Align::Center);
+
+    auto documents = ui::column({document_button(icons::document(), "End User License Agreement (EULA)", LegalAction::OpenEula{}),
+                                 document_button(dialog_icons::shield(), "Privacy Policy", LegalAction::OpenPrivacyPolicy{}),
+                                 document_button(dialog_icons::open_book(), "Terms of Service", LegalAction::OpenTerms{})});
+    documents.spacing(4).width(Length::fill());
+    auto box = ui::container(documents);
+    box.width(Length::fill()).padding(8).style(
+        ui::ContainerStyle{bs::SURFACE, std::nullopt, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(6)}, {}});
+
+    auto reminder = ui::row({svg_icon(dialog_icons::info(), 14, bs::TEXT_DISABLED), hgap(4),
+                             text("You must accept to use Corvanta", 10, bs::TEXT_DISABLED)});
+    reminder.align_y(ui::Align::Center);
+
+    auto decline = ui::button(text("Decline & Exit", 12, bs::TEXT_MUTED));
+    decline.padding(ui::Padding(8, 24)).style(ui::ButtonStyleFn(bs::secondary)).on_press(legal(LegalAction::Decline{}));
+    auto accept = ui::button(ui::row({svg_icon(icons::check(), 14, bs::WHITE), hgap(4), text("I Accept", 12, bs::WHITE)})
+                                 .align_y(ui::Align::Center));
+    accept.padding(ui::Padding(8, 32)).style(ui::ButtonStyleFn(bs::primary)).on_press(legal(LegalAction::Accept{})).id("terms.accept");
+    auto buttons = ui::row({decline, ui::horizontal_space(), accept});
+    buttons.align_y(ui::Align::Center).width(Length::fill());
+
+    auto content = ui::column({title, vgap(4), text("Version " + version, 10, bs::TEXT_DISABLED), vgap(24),
+                               text("Before using Corvanta, please review and accept our legal agreements. By clicking \"I "
+                                    "Accept\", you agree to be bound by these terms.",
+                                    12, bs::TEXT_MUTED)
+                                   .wrap(true),
+                               vgap(24), text("Please review:", 12, bs::TEXT), vgap(8), box, vgap(24), reminder, vgap(24),
+                               buttons});
+    content.width(Length::fill());
+    auto card = ui::container(content);
+    card.width(480).padding(32).style(bs::dialog_panel()).id("terms.card");
+    // No way out but the two answers: the backdrop swallows presses and sends nothing.
+    auto layer = ui::modal(card);
+    layer.backdrop({0, 0, 0, 0.7f}).id("terms.modal");
+    return layer;
+}
+
+}  // namespace corvanta::app::views

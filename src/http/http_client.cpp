@@ -1,0 +1,300 @@
+#include "http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <mutex>
+
+#include <fmt/format.h>
+
+namespace corvanta::http {
+namespace {
+
+constexpr const char* kLoopbackHosts = "127.0.0.1,localhost,::1,[::1]";
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string trim(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+};
+
+std::optional<UrlParts> split_url(std::string_view url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
+    if (!u) return std::nullopt;
+    const std::string text(url);
+    if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    UrlParts parts;
+    for (auto [part, out] : {std::pair{CURLUPART_SCHEME, &parts.scheme}, std::pair{CURLUPART_HOST, &parts.host}}) {
+        char* value = nullptr;
+        if (curl_url_get(u.get(), part, &value, 0) != CURLUE_OK) return std::nullopt;
+        *out = lower(value);
+        curl_free(value);
+    }
+    return parts;
+}
+
+bool loopback_host(const std::string& host) { return host == "127.0.0.1" || host == "localhost" || host == "[::1]"; }
+
+// One transfer: its easy handle, header list, and what came back.
+struct Transfer {
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy{nullptr, &curl_easy_cleanup};
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr, &curl_slist_free_all};
+    Response response;
+    bool too_large = false;
+    char error[CURL_ERROR_SIZE] = {};
+    std::optional<Error> setup_error;
+};
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    if (t->response.body.size() + n > kMaxBodyBytes) {
+        t->too_large = true;
+        return 0;  // aborts the transfer
+    }
+    t->response.body.append(data, n);
+    return n;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    std::string_view line(data, n);
+    if (line.rfind("HTTP/", 0) == 0) {
+        t->response.headers.clear();  // a new response head (after 100 Continue)
+        return n;
+    }
+    const auto colon = line.find(':');
+    if (colon != std::string_view::npos)
+        t->response.headers.emplace_back(lower(trim(line.substr(0, colon))), trim(line.substr(colon + 1)));
+    return n;
+}
+
+Error transfer_error(const Transfer& t, CURLcode code) {
+    if (t.too_large || code == CURLE_FILESIZE_EXCEEDED)
+        return Error(fmt::format("response body larger than {} MiB", kMaxBodyBytes / (1024 * 1024)));
+    // The error buffer names hosts and system errors, never a query or header. The system's own
+    // text ("Connection refused") tells network failures apart for the callers' classifiers.
+    std::string text = curl_easy_strerror(code);
+    if (t.error[0] != '\0') text += fmt::format(" ({})", t.error);
+    long os_errno = 0;
+    if (t.easy && curl_easy_getinfo(t.easy.get(), CURLINFO_OS_ERRNO, &os_errno) == CURLE_OK && os_errno != 0)
+        text += fmt::format(": {}", std::strerror(static_cast<int>(os_errno)));
+    return Error(std::move(text));
+}
+
+}  // namespace
+
+struct Client::Pool {
+    CURLSH* share = nullptr;
+    std::mutex locks[CURL_LOCK_DATA_LAST];
+
+    Pool() {
+        share = curl_share_init();
+        if (!share) return;
+        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Pool::lock);
+        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Pool::unlock);
+        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    ~Pool() {
+        if (share) curl_share_cleanup(share);
+    }
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<Pool*>(user)->locks[data].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user) { static_cast<Pool*>(user)->locks[data].unlock(); }
+
+    void prepare(const ClientOptions& options, const Request& request, Transfer& t) const {
+        if (auto allowed = check_address(request.url); !allowed) {
+            t.setup_error = allowed.error();
+            return;
+        }
+        t.easy.reset(curl_easy_init());
+        if (!t.easy) {
+            t.setup_error = Error("curl_easy_init failed");
+            return;
+        }
+        CURL* e = t.easy.get();
+        curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connect_timeout.count()));
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_timeout.count()));
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, is_loopback_address(request.url) ? "http,https" : "https");
+        curl_easy_setopt(e, CURLOPT_NOPROXY, kLoopbackHosts);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+        if (share) curl_easy_setopt(e, CURLOPT_SHARE, share);
+        curl_slist* list = nullptr;
+        for (const auto& h : request.headers) list = curl_slist_append(list, h.c_str());
+        if (request.method == "POST") {
+            curl_easy_setopt(e, CURLOPT_POST, 1L);
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, request.body.data());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            list = curl_slist_append(list, "Expect:");  // no 100-continue round trip
+        }
+        t.headers.reset(list);
+        if (list) curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+    }
+};
+
+std::optional<std::string> Response::header(std::string_view name) const {
+    const std::string key = lower(name);
+    std::optional<std::string> found;
+    for (const auto& [k, v] : headers)
+        if (k == key) found = v;
+    return found;
+}
+
+Client::Client(ClientOptions options) : options_(options), pool_(std::make_unique<Pool>()) { global_init(); }
+Client::~Client() = default;
+
+Result<Response> Client::perform(const Request& request) const {
+    auto all = perform_all(std::span<const Request>(&request, 1));
+    return std::move(all.front());
+}
+
+std::vector<Result<Response>> Client::perform_all(std::span<const Request> requests) const {
+    std::vector<Transfer> transfers(requests.size());
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), &curl_multi_cleanup);
+    // At most six connections to one host, as browsers do; the rest wait their turn in the multi.
+    if (multi) curl_multi_setopt(multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        pool_->prepare(options_, requests[i], transfers[i]);
+        if (!transfers[i].setup_error && (!multi || curl_multi_add_handle(multi.get(), transfers[i].easy.get()) != CURLM_OK))
+            transfers[i].setup_error = Error("curl_multi_add_handle failed");
+    }
+    std::vector<std::optional<CURLcode>> done(requests.size());
+    if (multi) {
+        int running = 0;
+        do {
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                for (std::size_t i = 0; i < transfers.size(); ++i)
+                    if (transfers[i].easy.get() == msg->easy_handle) done[i] = msg->data.result;
+            }
+            if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, 200, nullptr);
+        } while (running > 0);
+    }
+    std::vector<Result<Response>> out;
+    out.reserve(requests.size());
+    for (std::size_t i = 0; i < transfers.size(); ++i) {
+        Transfer& t = transfers[i];
+        if (t.setup_error) {
+            out.push_back(tl::unexpected(*t.setup_error));
+            continue;
+        }
+        if (multi) curl_multi_remove_handle(multi.get(), t.easy.get());
+        const CURLcode code = done[i].value_or(CURLE_FAILED_INIT);
+        if (code != CURLE_OK) {
+            out.push_back(tl::unexpected(transfer_error(t, code)));
+            continue;
+        }
+        curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &t.response.status);
+        out.push_back(std::move(t.response));
+    }
+    return out;
+}
+
+std::string status_text(long status) {
+    const char* phrase = nullptr;
+    switch (status) {
+        case 100: phrase = "Continue"; break;
+        case 101: phrase = "Switching Protocols"; break;
+        case 200: phrase = "OK"; break;
+        case 201: phrase = "Created"; break;
+        case 202: phrase = "Accepted"; break;
+        case 204: phrase = "No Content"; break;
+        case 206: phrase = "Partial Content"; break;
+        case 301: phrase = "Moved Permanently"; break;
+        case 302: phrase = "Found"; break;
+        case 303: phrase = "See Other"; break;
+        case 304: phrase = "Not Modified"; break;
+        case 307: phrase = "Temporary Redirect"; break;
+        case 308: phrase = "Permanent Redirect"; break;
+        case 400: phrase = "Bad Request"; break;
+        case 401: phrase = "Unauthorized"; break;
+        case 402: phrase = "Payment Required"; break;
+        case 403: phrase = "Forbidden"; break;
+        case 404: phrase = "Not Found"; break;
+        case 405: phrase = "Method Not Allowed"; break;
+        case 406: phrase = "Not Acceptable"; break;
+        case 408: phrase = "Request Timeout"; break;
+        case 409: phrase = "Conflict"; break;
+        case 410: phrase = "Gone"; break;
+        case 413: phrase = "Payload Too Large"; break;
+        case 415: phrase = "Unsupported Media Type"; break;
+        case 418: phrase = "I'm a teapot"; break;
+        case 422: phrase = "Unprocessable Entity"; break;
+        case 429: phrase = "Too Many Requests"; break;
+        case 500: phrase = "Internal Server Error"; break;
+        case 501: phrase = "Not Implemented"; break;
+        case 502: phrase = "Bad Gateway"; break;
+        case 503: phrase = "Service Unavailable"; break;
+        case 504: phrase = "Gateway Timeout"; break;
+        default: break;
+    }
+    return fmt::format("{} {}", status, phrase ? phrase : "<unknown status code>");
+}
+
+bool is_loopback_address(std::string_view url) {
+    auto parts = split_url(url);
+    return parts && loopback_host(parts->host);
+}
+
+Status check_address(std::string_view url) {
+    auto parts = split_url(url);
+    if (!parts) return fail("invalid address");
+    if (parts->scheme == "https") return ok();
+    if (parts->scheme == "http" && loopback_host(parts->host)) return ok();
+    return fail("address must use https (plain http only for loopback hosts)");
+}
+
+std::string percent_encode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (unsigned char c : text) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (plain) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return out;
+}
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace corvanta::http

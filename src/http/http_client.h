@@ -1,0 +1,78 @@
+#pragma once
+// A pooled HTTP client over libcurl. Each client keeps its own connection cache (shared by every
+// request it runs) and its own time-outs. TLS is always verified against the system CA store;
+// only https is allowed, plain http only for loopback hosts; redirects are never followed;
+// proxies come from the environment and are never used for loopback. Nothing is logged here:
+// request headers may carry credentials.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+
+namespace corvanta::http {
+
+inline constexpr std::size_t kMaxBodyBytes = 64u * 1024u * 1024u;
+
+struct Request {
+    std::string method = "GET";  // "GET" or "POST"
+    std::string url;
+    std::vector<std::string> headers;  // "Name: value"
+    std::string body;                  // POST only
+};
+
+struct Response {
+    long status = 0;
+    std::vector<std::pair<std::string, std::string>> headers;  // names lower-cased, in arrival order
+    std::string body;
+
+    // The last value of a header (name compared without case).
+    [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
+};
+
+struct ClientOptions {
+    std::chrono::milliseconds connect_timeout{10'000};
+    std::chrono::milliseconds total_timeout{60'000};
+};
+
+class Client {
+public:
+    explicit Client(ClientOptions options);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // One request to its end. A failure is a transport failure (no answer); any status is a Response.
+    [[nodiscard]] Result<Response> perform(const Request& request) const;
+    // Runs every request at once and returns the results in the order of `requests`.
+    [[nodiscard]] std::vector<Result<Response>> perform_all(std::span<const Request> requests) const;
+
+    [[nodiscard]] const ClientOptions& options() const { return options_; }
+
+private:
+    struct Pool;
+    ClientOptions options_;
+    std::unique_ptr<Pool> pool_;
+};
+
+// "404 Not Found"; "599 <unknown status code>" for a code without a standard phrase.
+[[nodiscard]] std::string status_text(long status);
+
+// Whether the address may be used: https anywhere, http only for 127.0.0.1, ::1 and localhost.
+// The error names the rule, never the address's query.
+[[nodiscard]] Status check_address(std::string_view url);
+[[nodiscard]] bool is_loopback_address(std::string_view url);
+
+// Percent-encodes every byte except A-Z a-z 0-9 - . _ ~ (upper-case hex digits).
+[[nodiscard]] std::string percent_encode(std::string_view text);
+
+// libcurl's process-wide set-up; called once before any client thread starts (idempotent).
+void global_init();
+
+}  // namespace corvanta::http

@@ -1,0 +1,34 @@
+#include "strava/analytics.h"
+
+#include <string>
+
+namespace corvanta::strava::analytics {
+
+std::optional<std::uint16_t> api_error_status(std::string_view message) {
+    constexpr std::string_view kMarker = "API error (";
+    const auto at = message.find(kMarker);
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t i = at + kMarker.size();
+    std::uint32_t value = 0;
+    std::size_t digits = 0;
+    while (i < message.size() && message[i] >= '0' && message[i] <= '9') {
+        value = value * 10 + static_cast<std::uint32_t>(message[i] - '0');
+        if (value > 0xFFFF) return std::nullopt;
+        ++i;
+        ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+bool classify_network_error(std::string_view message) {
+    std::string m(message);
+    for (char& c : m)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (std::string_view needle : {"timeout", "connection refused", "connection reset", "dns", "no route to host",
+                                    "network is unreachable", "unable to resolve"})
+        if (m.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace corvanta::strava::analytics

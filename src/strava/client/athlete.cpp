@@ -1,0 +1,11 @@
+#include "strava/client/athlete.h"
+
+namespace corvanta::strava::client::athlete {
+
+StravaResult<Athlete> get_athlete(const StravaClient& client) { return client.get("/athlete", read_athlete); }
+
+StravaResult<AthleteZones> get_athlete_zones(const StravaClient& client) {
+    return client.get("/athlete/zones", read_athlete_zones);
+}
+
+}  // namespace corvanta::strava::client::athlete

@@ -1,0 +1,44 @@
+#pragma once
+// The error of every Strava operation, with its fixed display texts, and the error of forming the
+// sign-in configuration. No text built here holds a token: callers redact what they insert.
+#include <cstdint>
+#include <string>
+
+#include <tl/expected.hpp>
+
+namespace corvanta::strava {
+
+struct StravaError {
+    enum class Kind : std::uint8_t { AuthenticationFailed, Api, RateLimited, TokenExpired, ServiceInit };
+    Kind kind = Kind::Api;
+    std::string text;                // all kinds but RateLimited
+    std::uint32_t retry_after = 0;   // RateLimited: seconds
+
+    static StravaError authentication_failed(std::string t) { return {Kind::AuthenticationFailed, std::move(t), 0}; }
+    static StravaError api(std::string t) { return {Kind::Api, std::move(t), 0}; }
+    static StravaError rate_limited(std::uint32_t seconds) { return {Kind::RateLimited, {}, seconds}; }
+    static StravaError token_expired(std::string t) { return {Kind::TokenExpired, std::move(t), 0}; }
+    static StravaError service_init(std::string t) { return {Kind::ServiceInit, std::move(t), 0}; }
+
+    [[nodiscard]] std::string display() const;
+    bool operator==(const StravaError&) const = default;
+};
+
+template <typename T>
+using StravaResult = tl::expected<T, StravaError>;
+
+// "Missing environment variable: NAME" / "Invalid configuration: text".
+struct StravaConfigError {
+    enum class Kind : std::uint8_t { MissingEnvVar, InvalidConfig };
+    Kind kind = Kind::MissingEnvVar;
+    std::string text;
+    [[nodiscard]] std::string display() const;
+    bool operator==(const StravaConfigError&) const = default;
+};
+
+// A failed step as kind Api: context, ": " and the cause.
+[[nodiscard]] inline StravaError with_context(std::string_view context, std::string_view cause) {
+    return StravaError::api(std::string(context) + ": " + std::string(cause));
+}
+
+}  // namespace corvanta::strava

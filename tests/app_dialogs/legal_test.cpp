@@ -1,0 +1,135 @@
+// The terms dialog's handler: page addresses from the settings, the real opener run from an
+// argument vector, and the two answers.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/handlers/legal.h"
+#include "dialog_test_support.h"
+#include "platform/process.h"
+
+namespace corvanta::app {
+namespace {
+
+namespace fs = std::filesystem;
+using views::testing::fresh_state;
+
+fs::path scratch() {
+    static const fs::path dir = [] {
+        auto d = fs::temp_directory_path() / ("cv_legal_test_" + std::to_string(::getpid()));
+        fs::remove_all(d);
+        fs::create_directories(d);
+        // Accepting saves the preferences: keep them in this test's own folders.
+        ::setenv("HOME", d.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (d / "config").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (d / "state").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (d / "data").c_str(), 1);
+        return d;
+    }();
+    return dir;
+}
+
+struct RecordingAnalytics : AnalyticsClient {
+    std::vector<std::pair<std::string, json::Value>> events;
+    void track(std::string_view event, json::Value properties) override { events.emplace_back(event, std::move(properties)); }
+    void set_gpu_info(std::string, std::string) override {}
+    std::optional<std::string> gpu_adapter_name() const override { return std::nullopt; }
+    std::optional<std::string> gpu_backend_name() const override { return std::nullopt; }
+};
+
+std::optional<std::string> opened_url(Task& task) {
+    if (task.actions().size() != 1 || task.actions()[0].kind != ui::detail::TaskAction::Kind::OpenUrl) return std::nullopt;
+    return task.actions()[0].text;
+}
+
+TEST(LegalPages, OnlyWebAddressesReachTheOpener) {
+    struct Case {
+        const char* setting;
+        bool opens;
+    } cases[] = {
+        {"https://example.test/terms?a=1&b=2", true},
+        {"http://example.test/eula", true},
+        {"HTTPS://EXAMPLE.TEST/privacy", true},
+        {"", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-https://example.test", false},
+        {"https://example.test/a b", false},
+        {"https://example.test/\nx", false},
+        {"/home/user/terms.html", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(handlers::legal::legal_page_address(c.setting).has_value(), c.opens) << c.setting;
+}
+
+TEST(LegalPages, EachButtonOpensItsOwnSetting) {
+    AppState s = fresh_state();
+    s.legal_pages = {"https://example.test/eula", "https://example.test/privacy", "ftp://example.test/terms"};
+    auto eula = handlers::legal::handle_legal_action(s, LegalAction::OpenEula{});
+    EXPECT_EQ(opened_url(eula), "https://example.test/eula");
+    auto privacy = handlers::legal::handle_legal_action(s, LegalAction::OpenPrivacyPolicy{});
+    EXPECT_EQ(opened_url(privacy), "https://example.test/privacy");
+    auto terms = handlers::legal::handle_legal_action(s, LegalAction::OpenTerms{});
+    EXPECT_TRUE(terms.is_none());  // not a web address: logged, nothing opens
+    EXPECT_TRUE(s.show_legal_dialog == false && s.preferences.legal.accepted == false);
+}
+
+TEST(LegalPages, TheOpenerGetsTheAddressAsOneArgument) {
+    // A recording xdg-open first on PATH writes each argument on its own line.
+    const fs::path bin = scratch() / "bin", record = scratch() / "xdg-open.args";
+    fs::create_directories(bin);
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << record.string() << ".tmp'\nmv '"
+               << record.string() << ".tmp' '" << record.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+
+    AppState s = fresh_state();
+    s.legal_pages.terms = "https://example.test/terms?lang=en&v=1.0;$(touch${IFS}pwned)`id`";
+    auto task = handlers::legal::handle_legal_action(s, LegalAction::OpenTerms{});
+    const auto url = opened_url(task);
+    ASSERT_TRUE(url);
+    ASSERT_TRUE(platform::open_url(*url));
+    for (int i = 0; i < 200 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::setenv("PATH", old_path.c_str(), 1);
+    ASSERT_TRUE(fs::exists(record));
+    std::ifstream in(record);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "https://example.test/terms?lang=en&v=1.0;$(touch${IFS}pwned)`id`\n");
+    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+}
+
+TEST(LegalAnswers, AcceptRecordsTheVersionAndDeclineClosesInOrder) {
+    scratch();
+    AppState s = fresh_state();
+    s.show_legal_dialog = true;
+    auto analytics = std::make_shared<RecordingAnalytics>();
+    s.analytics = analytics;
+    auto accepted = handlers::legal::handle_legal_action(s, LegalAction::Accept{});
+    EXPECT_TRUE(accepted.is_none());
+    EXPECT_FALSE(s.show_legal_dialog);
+    EXPECT_TRUE(s.preferences.legal.accepted);
+    EXPECT_EQ(s.preferences.legal.accepted_version, "1.0");
+    ASSERT_EQ(analytics->events.size(), 1u);
+    EXPECT_EQ(analytics->events[0].first, "legal_accepted");
+    ASSERT_TRUE(analytics->events[0].second.find("version"));
+    EXPECT_EQ(analytics->events[0].second.find("version")->as_string(), "1.0");
+
+    auto declined = handlers::legal::handle_legal_action(s, LegalAction::Decline{});
+    ASSERT_EQ(declined.actions().size(), 1u);
+    // The runtime's orderly close, not an exit inside the handler.
+    EXPECT_EQ(declined.actions()[0].kind, ui::detail::TaskAction::Kind::CloseWindow);
+    ASSERT_EQ(analytics->events.size(), 2u);
+    EXPECT_EQ(analytics->events[1].first, "legal_declined");
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,81 @@
+#pragma once
+// A state in folders of the test's own, a scripted update manager and a recording analytics client.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/state/defaults.h"
+#include "app/updater/update_manager.h"
+#include "app/updater/updater.h"
+
+namespace corvanta::app::notices_testing {
+
+namespace fs = std::filesystem;
+
+inline fs::path test_home() {
+    static const fs::path home = [] {
+        auto dir = fs::temp_directory_path() / ("cv_notices_test_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ::setenv("HOME", dir.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+        return dir;
+    }();
+    return home;
+}
+
+inline AppState fresh_state(preferences::AppPreferences prefs = {}) {
+    test_home();
+    return state::defaults::build_initial_state_from(std::move(prefs), false);
+}
+
+struct FakeUpdateManager final : updater::UpdateManager {
+    Result<std::optional<updater::ReleaseDescriptor>> check_result = std::optional<updater::ReleaseDescriptor>{};
+    std::vector<std::int32_t> progress;  // reported during the download
+    Status download_result = ok();
+    Status apply_result = ok();
+    std::vector<std::string> applied;
+
+    Result<std::optional<updater::ReleaseDescriptor>> check_for_updates() override { return check_result; }
+    Status download(const updater::ReleaseDescriptor&, std::shared_ptr<updater::ProgressChannel> channel) override {
+        for (auto p : progress) channel->send(p);
+        return download_result;
+    }
+    Status apply_and_restart(const updater::ReleaseDescriptor& release) override {
+        applied.push_back(release.version);
+        return apply_result;
+    }
+};
+
+// Gives the state an updater with the fake manager (or none) on a fresh channel.
+inline void install_updater(AppState& s, std::shared_ptr<updater::UpdateManager> manager) {
+    s.updater_events = std::make_shared<updater::EventChannel>();
+    s.updater = std::make_unique<updater::Updater>(s.updater_events, std::move(manager));
+}
+
+struct TrackedEvent {
+    std::string name;
+    json::Value properties;
+};
+
+struct RecordingAnalytics final : AnalyticsClient {
+    std::vector<TrackedEvent> events;
+    void track(std::string_view event, json::Value properties) override {
+        events.push_back({std::string(event), std::move(properties)});
+    }
+    void set_gpu_info(std::string, std::string) override {}
+    std::optional<std::string> gpu_adapter_name() const override { return std::nullopt; }
+    std::optional<std::string> gpu_backend_name() const override { return std::nullopt; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : events) out.push_back(e.name);
+        return out;
+    }
+};
+
+}  // namespace corvanta::app::notices_testing

@@ -1,0 +1,130 @@
+#include <cmath>
+#include <limits>
+
+#include "preferences/preferences_file.h"
+#include "style_fixture.h"
+
+namespace corvanta::app::style_testing {
+namespace {
+
+TEST(AccentColors, LayoutWideColourIsStoredSavedAndUndoable) {
+    struct Case {
+        const char* name;
+        Color colour;
+        std::optional<std::string> hex;  // none: refused
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"orange", {1.0f, 0.42f, 0.21f, 1}, "#FF6B35"},
+        {"channels clamped", {1.7f, -0.3f, 0.999f, 1}, "#FF00FE"},
+        {"not a number", {nan, 0.5f, 0.5f, 1}, std::nullopt},
+        {"infinite", {std::numeric_limits<float>::infinity(), 0, 0, 1}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        AppState s = styled_state();
+        const auto before = s.overlay_canvas.accent_color;
+        send(s, Message::ChangeGlobalAccentColor{c.colour});
+        EXPECT_EQ(s.preferences.ui.accent_color_hex, c.hex) << c.name;
+        if (c.hex) {
+            EXPECT_EQ(last_label(s), "Change Accent Color") << c.name;
+            EXPECT_EQ(s.overlay_canvas.accent_color.r, c.colour.r) << c.name;
+            auto saved = preferences::load_preferences();
+            ASSERT_TRUE(saved) << c.name;
+            EXPECT_EQ(saved->ui.accent_color_hex, c.hex) << c.name;
+            send(s, Message::Undo{});
+            EXPECT_EQ(s.overlay_canvas.accent_color, before) << c.name;
+        } else {
+            EXPECT_EQ(undo_depth(s), 0u) << c.name;
+            EXPECT_EQ(s.overlay_canvas.accent_color, before) << c.name;
+        }
+    }
+}
+
+TEST(AccentColors, PickedColourSetsBothCustomAndCurrentCancelChangesNothing) {
+    AppState s = styled_state();
+    send(s, Message::AccentColorPicked{std::nullopt});
+    send(s, Message::GradientAccentColorPicked{std::nullopt});
+    send(s, Message::OverlayGradientAccentPicked{std::nullopt, OverlayType::Power});
+    EXPECT_EQ(undo_depth(s), 0u);
+    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.preferences.ui.custom_accent_color_hex);
+
+    send(s, Message::GradientAccentColorPicked{Color{0, 0.5f, 1, 1}});
+    EXPECT_EQ(s.preferences.ui.gradient_accent_color_hex, "#007FFF");
+    EXPECT_EQ(s.preferences.ui.custom_gradient_accent_color_hex, "#007FFF");
+    ASSERT_TRUE(s.overlay_canvas.custom_gradient_accent_color);
+    EXPECT_EQ(s.overlay_canvas.gradient_accent_color, *s.overlay_canvas.custom_gradient_accent_color);
+    EXPECT_EQ(last_label(s), "Change Gradient Accent Color");
+}
+
+TEST(AccentColors, PerKindOverridesAndPalettes) {
+    AppState s = styled_state();
+    // A reset records a step even when there is nothing to reset.
+    send(s, Message::ResetOverlayGradientAccent{OverlayType::Power});
+    EXPECT_EQ(last_label(s), "Reset Overlay Gradient Accent");
+    send(s, Message::SetOverlayGradientAccent{Color{1, 0, 0, 1}, OverlayType::Power});
+    EXPECT_EQ(s.overlay_canvas.overlay_gradient_accent_overrides.count(OverlayType::Power), 1u);
+    send(s, Message::ResetAllGradientAccentOverrides{});
+    EXPECT_TRUE(s.overlay_canvas.overlay_gradient_accent_overrides.empty());
+
+    auto& palettes = s.overlay_canvas.styles.cyberpunk_palette_overrides;
+    for (const char* removing : {"default", "no-such-palette"}) {
+        palettes[OverlayType::Power] = "x";
+        send(s, Message::SetOverlayCyberpunkPalette{removing, OverlayType::Power});
+        EXPECT_EQ(palettes.count(OverlayType::Power), 0u) << removing;
+        EXPECT_EQ(last_label(s), "Set Overlay Cyberpunk Palette");
+    }
+}
+
+TEST(ElementColors, ElementAccentGradientAndPaletteKeepNoOpsOutOfTheHistory) {
+    AppState s = styled_state({OverlayType::Power});
+    const ElementId id = id_of(s, 0);
+    send(s, Message::ChangeAccentColor{Color{1.0f, 0.42f, 0.21f, 1}, id});
+    EXPECT_EQ(element(s, 0).style.accent_color, "#FF6B35");
+    EXPECT_EQ(last_label(s), "Change Accent Color");
+    const auto depth = undo_depth(s);
+
+    send(s, Message::ChangeAccentColor{Color{1.0f, 0.42f, 0.21f, 1}, id});  // the same text
+    send(s, Message::ChangeAccentColor{Color{0, 0, 0, 1}, ElementId::new_v4()});  // gone element
+    send(s, Message::ChangeCyberpunkPalette{id, std::string("no-such-palette")});  // unknown = none = unchanged
+    send(s, Message::ChangeCyberpunkPalette{id, std::string()});
+    EXPECT_EQ(undo_depth(s), depth);
+
+    send(s, Message::ChangeGradientAccent{std::nullopt, id});  // none stored, none asked
+    EXPECT_EQ(undo_depth(s), depth);
+    send(s, Message::ChangeAccentColor{std::nullopt, id});
+    EXPECT_FALSE(element(s, 0).style.accent_color);
+    EXPECT_EQ(undo_depth(s), depth + 1);
+}
+
+TEST(Units, ToggleTwiceReturnsAndTheSecondSpringStartsWhereTheFirstIs) {
+    AppState s = styled_state();
+    s.overlay_canvas.set_units(0);  // the drawn units disagree with the flag: the drawn ones flip
+    s.preferences.ui.unit_system = project::DisplayUnitSystem::Imperial;
+    const auto first_units = s.overlay_canvas.unit_system;
+    s.neon_speed_editor = InlineNumberEditor{true, ElementId{}, "40"};
+    send(s, Message::ToggleUnits{});
+    EXPECT_NE(s.overlay_canvas.unit_system, first_units);
+    EXPECT_EQ(s.preferences.ui.unit_system == project::DisplayUnitSystem::Imperial, s.overlay_canvas.unit_system == 1);
+    EXPECT_FALSE(s.neon_speed_editor.open);
+    EXPECT_TRUE(s.neon_speed_editor.text.empty());
+    for (int i = 0; i < 3; ++i) s.ui_animations.tick();
+    const auto mid = running(s, "global.units");
+    ASSERT_TRUE(mid);
+    send(s, Message::ToggleUnits{});
+    EXPECT_EQ(s.overlay_canvas.unit_system, first_units);
+    EXPECT_EQ(running(s, "global.units"), mid);  // continues from the running value
+    EXPECT_EQ(target(s, "global.units"), first_units == 1 ? 1.0f : 0.0f);
+    EXPECT_EQ(undo_depth(s), 2u);
+}
+
+TEST(Units, SyncStylesFlipsAndIsOneStep) {
+    AppState s = styled_state();
+    const bool was = s.overlay_canvas.styles.sync_metric_styles;
+    send(s, Message::ToggleSyncStyles{});
+    EXPECT_NE(s.overlay_canvas.styles.sync_metric_styles, was);
+    EXPECT_EQ(last_label(s), "Toggle Sync Styles");
+}
+
+}  // namespace
+}  // namespace corvanta::app::style_testing

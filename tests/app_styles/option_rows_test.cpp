@@ -1,0 +1,163 @@
+// The style pickers' option rows, the layout-wide style index and the splits pace rows.
+#include <functional>
+
+#include "app/views/inspector/kind_table.h"
+#include "app/views/kit/graph_map_option_rows.h"
+#include "app/views/kit/option_rows.h"
+#include "app/views/video/split_pace_rows.h"
+#include "style_fixture.h"
+#include "ui/testing/harness.h"
+
+namespace corvanta::app::style_testing {
+namespace {
+
+namespace st = compositor::style;
+using Builder = std::function<corvanta::ui::Element(const AppState&, std::uint8_t)>;
+// The choice a message asks for, none when it is another message.
+using Asked = std::function<std::optional<int>(const Message&)>;
+
+template <class M>
+Asked value_of() {
+    return [](const Message& m) -> std::optional<int> {
+        if (const auto* p = alternative_if<M>(m)) return static_cast<int>(p->value);
+        return std::nullopt;
+    };
+}
+
+constexpr std::string_view kOn = "\xE2\x97\x8F", kOff = "\xE2\x97\x8B";
+
+// A fixture where each family's current choice is a distinctive one.
+AppState picker_state() {
+    AppState s = styled_state({OverlayType::Power, OverlayType::ElevationGraph, OverlayType::PowerGraph,
+                               OverlayType::HeartRateGraph, OverlayType::MiniMap, OverlayType::TrackMap,
+                               OverlayType::TileMap, OverlayType::SegmentBanner, OverlayType::Clock, OverlayType::Clock});
+    auto& styles = s.overlay_canvas.styles;
+    styles.compass_style = st::CompassStyle::Cyberpunk;          // 3
+    styles.speedometer_style = SpeedometerStyle::FlightCorridor;  // 10
+    styles.power_style = MetricStyle::Apex;                       // 9
+    element(s, 1).style.elevation_graph_style = st::ElevationGraphStyle::Anime;  // 9
+    styles.power_graph_style = st::PowerGraphStyle::Editorial;                   // 5
+    styles.hr_graph_style = st::HrGraphStyle::Minimal;                           // 4
+    element(s, 5).style.minimap_style = st::MiniMapStyle::Led;                   // 2, the selected track map
+    s.selected_overlay = id_of(s, 5);
+    styles.tilemap_style = st::TileMapStyle::Dark;  // 3
+    element(s, 7).style_override = st::StyleOverride{ThemeType::RetroPixel};  // 5 for the independent row
+    element(s, 9).visibility_mode = VisibilityMode::Hidden;                   // the second clock
+    return s;
+}
+
+TEST(OptionRows, EachBuilderMarksItsCurrentChoiceAndSendsItsMessage) {
+    struct Family {
+        const char* name;
+        Builder build;
+        std::uint8_t count;
+        std::uint8_t current;
+        const char* first_label;
+        Asked asked;
+    };
+    const auto metric_asked = [](const Message& m) -> std::optional<int> {
+        const auto* p = alternative_if<Message::ChangeOverlayStyle>(m);
+        if (!p || p->kind != OverlayType::Power) return std::nullopt;
+        return static_cast<int>(p->style);
+    };
+    const auto segment_asked = [](const Message& m) -> std::optional<int> {
+        const auto* p = alternative_if<Message::ChangeSegmentStyle>(m);
+        if (!p || p->kind != OverlayType::SegmentBanner || !p->style) return std::nullopt;
+        const auto* t = std::get_if<ThemeType>(&p->style->payload);
+        return t ? std::optional<int>(static_cast<int>(*t)) : std::nullopt;
+    };
+    const auto visibility_asked = [](const Message& m) -> std::optional<int> {
+        const auto* p = alternative_if<Message::ChangeVisibility>(m);
+        if (!p || p->kind != OverlayType::Cadence) return std::nullopt;
+        return static_cast<int>(p->mode);
+    };
+    const Family families[] = {
+        {"compass", [](const AppState& s, std::uint8_t i) { return views::compass_style_option_row(s, i); }, 4, 3, "Modern",
+         value_of<Message::ChangeCompassStyle>()},
+        {"speed gauge", [](const AppState& s, std::uint8_t i) { return views::speed_gauge_style_option_row(s, i); }, 11, 10,
+         "Modern", value_of<Message::ChangeSpeedGaugeStyle>()},
+        {"metric", [](const AppState& s, std::uint8_t i) { return views::style_option_row(s, OverlayType::Power, i); }, 11, 9,
+         "Modern", metric_asked},
+        {"elevation graph", views::elevation_graph_style_option_row, 10, 9, "Modern", value_of<Message::ChangeElevationGraphStyle>()},
+        {"power graph", views::power_graph_style_option_row, 6, 5, "Modern", value_of<Message::ChangePowerGraphStyle>()},
+        {"heart rate graph", views::heart_rate_graph_style_option_row, 5, 4, "Modern",
+         value_of<Message::ChangeHeartRateGraphStyle>()},
+        {"route map", views::route_map_style_option_row, 5, 2, "Modern", value_of<Message::ChangeRouteMapStyle>()},
+        {"tile map", views::tile_map_style_option_row, 4, 3, "Outdoors", value_of<Message::ChangeTileMapStyle>()},
+        {"segment independent",
+         [](const AppState& s, std::uint8_t i) { return views::synced_option_row(s, OverlayType::SegmentBanner, false, i); },
+         6, 5, "Modern", segment_asked},
+        {"segment synced",
+         [](const AppState& s, std::uint8_t i) { return views::synced_option_row(s, OverlayType::SegmentBanner, true, i); }, 6,
+         0, "Modern", value_of<Message::ChangeTheme>()},
+        {"visibility without an overlay of the kind",
+         [](const AppState& s, std::uint8_t i) { return views::visibility_mode_option_row(s, OverlayType::Cadence, i); }, 3, 0,
+         "Always On", visibility_asked},
+    };
+    AppState s = picker_state();
+    for (const auto& f : families) {
+        int marked = 0;
+        for (std::uint8_t i = 0; i < f.count; ++i) {
+            corvanta::ui::testing::ViewHarness h(f.build(s, i), {300, 60});
+            const bool on = h.exists(kOn);
+            EXPECT_EQ(on, i == f.current) << f.name << " row " << int(i);
+            EXPECT_NE(on, h.exists(kOff)) << f.name;
+            marked += on;
+            auto sent = h.click_any(kOn);
+            if (sent.empty()) sent = h.click_any(kOff);
+            ASSERT_EQ(sent.size(), 1u) << f.name << " row " << int(i);
+            EXPECT_EQ(f.asked(std::any_cast<Message>(sent[0])), int(i)) << f.name << " row " << int(i);
+        }
+        EXPECT_EQ(marked, 1) << f.name;
+        corvanta::ui::testing::ViewHarness first(f.build(s, 0), {300, 60});
+        EXPECT_TRUE(first.exists(f.first_label)) << f.name;
+    }
+}
+
+TEST(OverlayStyleIndex, KindsReadTheirSettingAndOthersAnswerZero) {
+    st::OverlayStyles styles;
+    styles.compass_style = st::CompassStyle::Cyberpunk;
+    styles.pace_style = MetricStyle::Editorial;
+    styles.gradient_style = MetricStyle::Anime;
+    styles.distance_left_style = MetricStyle::Apex;
+    struct Row {
+        OverlayType kind;
+        st::SplitsStyle splits;
+        std::uint8_t index;
+    };
+    const Row rows[] = {
+        {OverlayType::Compass, st::SplitsStyle::Modern, 0},       {OverlayType::SpeedGauge, st::SplitsStyle::Modern, 0},
+        {OverlayType::Pace, st::SplitsStyle::Modern, 5},          {OverlayType::AveragePace, st::SplitsStyle::Modern, 5},
+        {OverlayType::SectionAvgGrade, st::SplitsStyle::Modern, 10}, {OverlayType::Gradient, st::SplitsStyle::Modern, 10},
+        {OverlayType::DistanceHome, st::SplitsStyle::Modern, 9},  {OverlayType::Splits, st::SplitsStyle::ThreeDDigital, 4},
+        {OverlayType::Splits, st::SplitsStyle::Minimal, 4},       {OverlayType::Splits, st::SplitsStyle::Cyberpunk, 3},
+    };
+    for (const auto& r : rows) {
+        styles.splits_style = r.splits;
+        EXPECT_EQ(views::inspector::overlay_style_index(styles, r.kind), r.index) << static_cast<int>(r.kind);
+    }
+}
+
+TEST(SplitPaceRows, PlaceholderCompletedAndCurrentRows) {
+    using compositor::drawing::SplitsView;
+    const auto split = [](std::uint32_t n, double v) {
+        corvanta::telemetry::Split s;
+        s.number = n;
+        s.speed_mps = v;
+        return s;
+    };
+    const auto none = views::video::split_pace_rows(std::nullopt);
+    EXPECT_EQ(none.rows, (std::vector<std::pair<std::string, std::string>>{{"1", "0:00"}}));
+    EXPECT_FALSE(none.current_row);
+
+    const auto current_only = views::video::split_pace_rows(SplitsView{{}, split(1, 5.0), "KM"});
+    EXPECT_EQ(current_only.rows, (std::vector<std::pair<std::string, std::string>>{{"1", "3:20"}}));
+    EXPECT_EQ(current_only.current_row, 0u);
+
+    const auto miles = views::video::split_pace_rows(SplitsView{{split(1, 4.4704), split(2, 0.4)}, split(3, 4.4704), "MI"});
+    EXPECT_EQ(miles.rows, (std::vector<std::pair<std::string, std::string>>{{"1", "6:00"}, {"2", "--:--"}, {"3", "6:00"}}));
+    EXPECT_EQ(miles.current_row, 2u);
+}
+
+}  // namespace
+}  // namespace corvanta::app::style_testing

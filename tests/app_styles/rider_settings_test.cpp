@@ -1,0 +1,152 @@
+#include <cmath>
+
+#include "app/handlers/styles.h"
+#include "style_fixture.h"
+
+namespace corvanta::app::style_testing {
+namespace {
+
+// Opens an editor, types, commits.
+void type_and_commit(AppState& s, Message edit, Message input, Message commit) {
+    send(s, std::move(edit));
+    send(s, std::move(input));
+    send(s, std::move(commit));
+}
+
+TEST(RiderSettings, FtpTextsAreFilteredAndRangeChecked) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint16_t> ftp;  // after the commit
+        bool accepted;
+    };
+    const Case cases[] = {{"+250", 250, true}, {"2a5x0", 250, true}, {"49", 200, false}, {"501", 200, false},
+                          {"", std::nullopt, true}, {"99999999", 200, false}};
+    for (const auto& c : cases) {
+        AppState s = styled_state();
+        s.overlay_canvas.ftp = 200;
+        send(s, Message::EditFTP{});
+        EXPECT_EQ(s.ftp_input.input, "200");
+        // The typing filter drops "+"; the commit still reads a text that holds one.
+        if (c.text[0] == '+')
+            s.ftp_input.input = c.text;
+        else
+            send(s, Message::FTPInputChanged{c.text});
+        send(s, Message::CommitFTPInput{});
+        EXPECT_EQ(s.overlay_canvas.ftp, c.ftp) << c.text;
+        EXPECT_EQ(s.ftp_input.editing, !c.accepted) << c.text;
+        EXPECT_EQ(undo_depth(s), c.accepted ? 1u : 0u) << c.text;
+        if (c.accepted) EXPECT_EQ(s.preferences.ui.ftp, c.ftp) << c.text;
+    }
+}
+
+TEST(RiderSettings, FtpFillsCpAndWPrimeOnlyWhenMissing) {
+    AppState s = styled_state({OverlayType::PowerZones});
+    element(s, 0).visible = false;
+    handlers::ui::styles::set_ftp(s, 300);
+    EXPECT_EQ(s.overlay_canvas.cp, 288);
+    EXPECT_EQ(s.overlay_canvas.w_prime, 20000u);
+    EXPECT_TRUE(element(s, 0).visible);
+    s.overlay_canvas.cp = 250;
+    handlers::ui::styles::set_ftp(s, 200);
+    EXPECT_EQ(s.overlay_canvas.cp, 250);
+    EXPECT_EQ(s.preferences.ui.cp, 250);
+}
+
+TEST(RiderSettings, WeightMaxHrAndGaugeScales) {
+    AppState s = styled_state();
+    s.overlay_canvas.set_units(1);
+    type_and_commit(s, Message::EditRiderWeight{}, Message::RiderWeightInputChanged{"165.3"}, Message::CommitRiderWeightInput{});
+    ASSERT_TRUE(s.overlay_canvas.rider_weight_kg);
+    EXPECT_NEAR(*s.overlay_canvas.rider_weight_kg, 165.3 / 2.20462, 1e-4);
+    s.overlay_canvas.set_units(0);
+    type_and_commit(s, Message::EditRiderWeight{}, Message::RiderWeightInputChanged{"20"}, Message::CommitRiderWeightInput{});
+    EXPECT_TRUE(s.rider_weight_input.editing);  // 20 kg is refused, the text stays
+    EXPECT_EQ(s.rider_weight_input.input, "20");
+
+    s.overlay_canvas.max_hr = 190;
+    s.overlay_canvas.max_hr_offset = 5;
+    send(s, Message::EditMaxHR{});
+    EXPECT_EQ(s.max_hr_input.input, "195");
+    s.overlay_canvas.max_hr_offset = 50;
+    send(s, Message::EditMaxHR{});
+    EXPECT_EQ(s.max_hr_input.input, "230");
+    send(s, Message::MaxHRInputChanged{"231"});
+    send(s, Message::CommitMaxHRInput{});
+    EXPECT_EQ(s.overlay_canvas.max_hr, 190);
+    send(s, Message::MaxHRInputChanged{"100"});
+    send(s, Message::CommitMaxHRInput{});
+    EXPECT_EQ(s.overlay_canvas.max_hr, 100);
+    EXPECT_FALSE(s.overlay_canvas.max_hr_offset);
+
+    for (auto [text, stored] : {std::pair{"50", 100}, std::pair{"5000", 3000}}) {
+        type_and_commit(s, Message::EditGaugeMax{}, Message::GaugeMaxInputChanged{text}, Message::SetGaugeMax{});
+        EXPECT_EQ(s.overlay_canvas.styles.max_power_display, stored) << text;
+    }
+    type_and_commit(s, Message::EditNPGaugeMax{}, Message::NPGaugeMaxInputChanged{"2000"}, Message::SetNPGaugeMax{});
+    EXPECT_EQ(s.overlay_canvas.styles.normalized_power_gauge_max, 1000);
+    for (auto [text, stored] : {std::pair{"450", 125.0}, std::pair{"900", 200.0}}) {
+        type_and_commit(s, Message::EditMaxSpeed{}, Message::MaxSpeedInputChanged{text}, Message::SetMaxSpeed{});
+        ASSERT_TRUE(s.overlay_canvas.styles.speed_gauge_max_mps) << text;
+        EXPECT_NEAR(*s.overlay_canvas.styles.speed_gauge_max_mps, stored, 1e-9) << text;
+    }
+}
+
+TEST(RiderSettings, SelectedOverlayScalesFollowTheGlobalValue) {
+    AppState s = styled_state({OverlayType::NormalizedPower});
+    s.overlay_canvas.styles.normalized_power_gauge_max = 400;
+    s.selected_overlay = id_of(s, 0);
+    element(s, 0).style.normalized_power_gauge_max = 600;
+    type_and_commit(s, Message::EditNPGaugeMax{}, Message::NPGaugeMaxInputChanged{"400"}, Message::SetNPGaugeMax{});
+    EXPECT_FALSE(element(s, 0).style.normalized_power_gauge_max);  // equal to the global: the override goes
+    EXPECT_EQ(last_label(s), "Set NP Gauge Max");
+}
+
+TEST(RiderSettings, RaceGoalTimeTexts) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> seconds;
+    };
+    const Case cases[] = {{"45:00", 2700}, {"1:30:00", 5400}, {"90", 5400}, {"1:60:00", std::nullopt},
+                          {"0:20", std::nullopt}, {"1:2:3:4", std::nullopt}, {"30:00:01", std::nullopt}, {":30", std::nullopt}};
+    for (const auto& c : cases) {
+        AppState s = styled_state();
+        type_and_commit(s, Message::EditRaceGoalTime{}, Message::RaceGoalTimeInputChanged{c.text}, Message::SetRaceGoalTime{});
+        EXPECT_EQ(s.overlay_canvas.target_finish_seconds, c.seconds) << c.text;
+        EXPECT_EQ(s.race_goal_time_input.editing, !c.seconds) << c.text;
+        EXPECT_EQ(undo_depth(s), c.seconds ? 1u : 0u) << c.text;
+    }
+    AppState s = styled_state();
+    s.overlay_canvas.target_finish_seconds = 3725;
+    send(s, Message::EditRaceGoalTime{});
+    EXPECT_EQ(s.race_goal_time_input.input, "1:02:05");
+}
+
+TEST(RiderSettings, RaceDistancePositionsAndStrayCommits) {
+    AppState s = styled_state();
+    s.overlay_canvas.set_units(0);  // km
+    type_and_commit(s, Message::EditRaceDistance{}, Message::RaceDistanceInputChanged{"21.0975"}, Message::CommitRaceDistanceInput{});
+    EXPECT_DOUBLE_EQ(*s.overlay_canvas.target_distance_m, 21097.5);
+    EXPECT_EQ(target(s, "race_goal.distance"), 2.0f);
+    EXPECT_FALSE(s.race_distance_input.editing);
+
+    // Commits that arrive while their editor is closed must not clear anything.
+    s.overlay_canvas.ftp = 250;
+    s.overlay_canvas.rider_weight_kg = 70;
+    s.overlay_canvas.max_hr = 180;
+    s.overlay_canvas.target_finish_seconds = 3600;
+    const auto depth = undo_depth(s);
+    for (Message m : {Message(Message::CommitFTPInput{}), Message(Message::CommitRiderWeightInput{}),
+                      Message(Message::CommitMaxHRInput{}), Message(Message::SetRaceGoalTime{}),
+                      Message(Message::CommitRaceDistanceInput{}), Message(Message::SetGaugeMax{}),
+                      Message(Message::SetNPGaugeMax{}), Message(Message::SetMaxSpeed{})})
+        send(s, std::move(m));
+    EXPECT_EQ(undo_depth(s), depth);
+    EXPECT_EQ(s.overlay_canvas.ftp, 250);
+    EXPECT_EQ(s.overlay_canvas.rider_weight_kg, 70.0f);
+    EXPECT_EQ(s.overlay_canvas.max_hr, 180);
+    EXPECT_EQ(s.overlay_canvas.target_finish_seconds, 3600u);
+    EXPECT_DOUBLE_EQ(*s.overlay_canvas.target_distance_m, 21097.5);
+}
+
+}  // namespace
+}  // namespace corvanta::app::style_testing

@@ -1,0 +1,204 @@
+#include "app/export_state/analytics_client.h"
+#include "compositor/canvas/style_tables.h"
+#include "style_fixture.h"
+
+namespace corvanta::app::style_testing {
+namespace {
+
+namespace st = compositor::style;
+using MS = MetricStyle;
+
+TEST(OverlayStyles, LayoutWideRechoiceRecordsButDoesNotAnimate) {
+    AppState s = styled_state({OverlayType::HeartRate});
+    send(s, Message::ChangeHeartRateStyle{s.overlay_canvas.styles.hr_style});
+    send(s, Message::ChangeSpeedGaugeStyle{s.overlay_canvas.styles.speedometer_style});
+    send(s, Message::ChangeCompassStyle{s.overlay_canvas.styles.compass_style});
+    send(s, Message::ChangeElevationGraphStyle{s.overlay_canvas.styles.elevation_graph_style});
+    EXPECT_EQ(undo_depth(s), 4u);
+    EXPECT_EQ(last_label(s), "Change Style");
+    EXPECT_FALSE(s.ui_animations.is_running());
+
+    send(s, Message::ChangeCadenceStyle{MS::Cyberpunk});
+    EXPECT_EQ(s.overlay_canvas.styles.cadence_style, MS::Cyberpunk);
+    EXPECT_EQ(target(s, "cadence.style"), 1.0f);
+    send(s, Message::ChangeAvgPaceStyle{MS::Minimal});
+    EXPECT_EQ(s.overlay_canvas.styles.pace_style, MS::Minimal);
+    send(s, Message::ChangePaceStyle{MS::Editorial});
+    EXPECT_EQ(s.overlay_canvas.styles.pace_style, MS::Editorial);
+}
+
+TEST(OverlayStyles, SelectedOverlayTakesItsOwnStyle) {
+    AppState s = styled_state({OverlayType::HeartRate, OverlayType::PowerGraph});
+    s.overlay_canvas.styles.hr_style = MS::Modern;
+    s.selected_overlay = id_of(s, 0);
+    send(s, Message::ChangeHeartRateStyle{MS::Cyberpunk});
+    ASSERT_TRUE(element(s, 0).style_override);
+    EXPECT_EQ(element(s, 0).style_override->payload, st::StyleOverride::Payload{MS::Cyberpunk});
+    EXPECT_EQ(s.overlay_canvas.styles.hr_style, MS::Modern);
+    send(s, Message::ChangeHeartRateStyle{MS::Modern});  // the layout-wide style: the override goes
+    EXPECT_FALSE(element(s, 0).style_override);
+    send(s, Message::ChangeHeartRateStyle{MS::Modern});  // unchanged: nothing
+    EXPECT_EQ(undo_depth(s), 2u);
+
+    s.selected_overlay = id_of(s, 1);
+    send(s, Message::ChangeHeartRateGraphStyle{st::HrGraphStyle::Cyberpunk});  // the selection is another kind
+    EXPECT_EQ(s.overlay_canvas.styles.hr_graph_style, st::HrGraphStyle::Cyberpunk);
+    send(s, Message::ChangePowerGraphStyle{st::PowerGraphStyle::Minimal});
+    EXPECT_EQ(element(s, 1).style.power_graph_style, st::PowerGraphStyle::Minimal);
+    EXPECT_EQ(s.overlay_canvas.styles.power_graph_style, st::PowerGraphStyle::Modern);
+}
+
+TEST(OverlayStyles, SplitsCompareWithTheFirstSplitsOwnStyle) {
+    AppState s = styled_state({OverlayType::Splits});
+    element(s, 0).style_override = st::StyleOverride{st::SplitsStyle::Cyberpunk};
+    send(s, Message::ChangeSplitsStyle{st::SplitsStyle::Cyberpunk});
+    EXPECT_EQ(undo_depth(s), 0u);  // nothing, although the layout-wide style differs
+    send(s, Message::ChangeSplitsStyle{st::SplitsStyle::ThreeDDigital});
+    EXPECT_EQ(s.overlay_canvas.styles.splits_style, st::SplitsStyle::ThreeDDigital);
+}
+
+TEST(OverlayThemes, ThemeRowsAndTheThemeAlreadyInPlace) {
+    AppState s = styled_state({OverlayType::SpeedGauge});
+    send(s, Message::ChangeOverlayTheme{SpeedometerStyle::VoxelLuxe});
+    const auto& styles = s.overlay_canvas.styles;
+    EXPECT_EQ(styles.speedometer_style, SpeedometerStyle::VoxelLuxe);
+    for (auto field : compositor::overlay::metric_group_fields()) EXPECT_EQ(styles.*field, MS::Modern);
+    EXPECT_EQ(styles.elevation_graph_style, st::ElevationGraphStyle::VoxelLuxe);
+    EXPECT_TRUE(styles.sync_metric_styles);
+    EXPECT_EQ(target(s, "global.overlay_theme"), 1.0f);
+
+    AppState again = styled_state();
+    send(again, Message::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk});
+    while (again.ui_animations.is_running()) again.ui_animations.tick();
+    send(again, Message::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk});
+    EXPECT_EQ(undo_depth(again), 2u);
+    EXPECT_EQ(last_label(again), "Change Overlay Theme");
+    EXPECT_FALSE(again.ui_animations.is_running());
+}
+
+TEST(DisplayAveraging, SelectedPowerOverlayKeepsItsOwnWindow) {
+    AppState s = styled_state({OverlayType::Power});
+    s.selected_overlay = id_of(s, 0);
+    send(s, Message::ChangePowerAveraging{DisplayAveragingWindow::Seconds10});
+    EXPECT_EQ(element(s, 0).style.power_display_average_window, DisplayAveragingWindow::Seconds10);
+    EXPECT_EQ(s.overlay_canvas.styles.power_display_average_window, DisplayAveragingWindow::Instant);
+    EXPECT_EQ(target(s, "power.averaging"), 2.0f);
+    s.selected_overlay.reset();
+    send(s, Message::ChangeHeartRateAveragingScope{DisplayAveragingScope::ExportLength});
+    EXPECT_EQ(s.overlay_canvas.styles.heart_rate_display_average_scope, DisplayAveragingScope::ExportLength);
+    EXPECT_EQ(last_label(s), "Change Heart Rate Averaging Scope");
+}
+
+struct RecordingAnalytics : AnalyticsClient {
+    std::vector<std::pair<std::string, json::Value>> events;
+    void track(std::string_view event, json::Value properties) override { events.emplace_back(event, std::move(properties)); }
+    void set_gpu_info(std::string, std::string) override {}
+    std::optional<std::string> gpu_adapter_name() const override { return {}; }
+    std::optional<std::string> gpu_backend_name() const override { return {}; }
+};
+
+TEST(SegmentThemes, ChangeThemeRecordsEveryTimeAndReportsOnlyTheThemeName) {
+    AppState s = styled_state();
+    auto analytics = std::make_shared<RecordingAnalytics>();
+    s.analytics = analytics;
+    for (auto [type, name] : {std::pair{ThemeType::LED, "LED"}, std::pair{ThemeType::RetroPixel, "RetroPixel"},
+                              std::pair{ThemeType::RetroPixel, "RetroPixel"}}) {
+        send(s, Message::ChangeTheme{type});
+        ASSERT_FALSE(analytics->events.empty());
+        const auto& [event, props] = analytics->events.back();
+        EXPECT_EQ(event, "theme_changed");
+        ASSERT_TRUE(props.is_object());
+        EXPECT_EQ(props.as_object().size(), 1u);
+        ASSERT_TRUE(props.find("theme"));
+        EXPECT_EQ(props.find("theme")->as_string(), name);
+    }
+    EXPECT_EQ(undo_depth(s), 3u);
+    s.analytics.reset();
+    send(s, Message::ChangeTheme{ThemeType::Modern});  // no analytics: the edit still happens
+    EXPECT_EQ(undo_depth(s), 4u);
+}
+
+TEST(Visibility, WindowsFromThePlayhead) {
+    using VW = compositor::layout::VisibilityWindow;
+    struct Case {
+        const char* name;
+        std::optional<VW> window;
+        double playhead;
+        bool start;  // else end
+        VW expected;
+    };
+    const Case cases[] = {
+        {"start after the end", VW{10, 20, 0.3f, 0.3f}, 30, true, VW{30, 31, 0.3f, 0.3f}},
+        {"start inside", VW{10, 20, 0.3f, 0.3f}, 15, true, VW{15, 20, 0.3f, 0.3f}},
+        {"start at the end", VW{10, 20, 0.3f, 0.3f}, 20, true, VW{20, 20, 0.3f, 0.3f}},
+        {"start without a window", std::nullopt, -2, true, VW{0, 8, 0.3f, 0.3f}},
+        {"end before the start", VW{10, 20, 0.3f, 0.3f}, 5, false, VW{10, 10.1, 0.3f, 0.3f}},
+        {"end without a window", std::nullopt, 0.05, false, VW{0, 0.1, 0.3f, 0.3f}},
+    };
+    for (const auto& c : cases) {
+        AppState s = styled_state({OverlayType::Power});
+        element(s, 0).visibility_window = c.window;
+        s.playhead_time = c.playhead;
+        send(s, c.start ? Message(Message::SetVisibilityStart{OverlayType::Power})
+                        : Message(Message::SetVisibilityEnd{OverlayType::Power}));
+        ASSERT_TRUE(element(s, 0).visibility_window) << c.name;
+        const auto& w = *element(s, 0).visibility_window;
+        EXPECT_DOUBLE_EQ(w.start, c.expected.start) << c.name;
+        EXPECT_DOUBLE_EQ(w.end, c.expected.end) << c.name;
+        EXPECT_TRUE(s.has_unsaved_changes) << c.name;
+    }
+}
+
+TEST(Visibility, TimedModeAndMissingKinds) {
+    AppState s = styled_state({OverlayType::Power});
+    s.playhead_time = 12;
+    send(s, Message::ChangeVisibility{VisibilityMode::Timed, OverlayType::Power});
+    ASSERT_TRUE(element(s, 0).visibility_window);
+    EXPECT_EQ(*element(s, 0).visibility_window, (compositor::layout::VisibilityWindow{12, 22, 0.3f, 0.3f}));
+    EXPECT_EQ(target(s, "power.visibility_mode"), 1.0f);
+
+    // No element of the kind: the step is recorded and nothing else happens.
+    for (Message m : {Message(Message::ChangeVisibility{VisibilityMode::Hidden, OverlayType::Cadence}),
+                      Message(Message::SetVisibilityStart{OverlayType::Cadence}),
+                      Message(Message::SetFadeIn{0.5f, OverlayType::Cadence})})
+        send(s, std::move(m));
+    EXPECT_EQ(undo_depth(s), 4u);
+}
+
+TEST(Visibility, FadesPickTheNearestPresetAndTiesKeepTheShorter) {
+    struct Case {
+        float seconds;
+        float stored;
+        float position;
+    };
+    const Case cases[] = {{-1, 0, 0}, {0.15f, 0.15f, 0}, {0.75f, 0.75f, 2}, {2.0f, 2.0f, 3}};
+    for (const auto& c : cases) {
+        AppState s = styled_state({OverlayType::HeartRate});
+        send(s, Message::SetFadeIn{c.seconds, OverlayType::HeartRate});
+        ASSERT_TRUE(element(s, 0).visibility_window);
+        EXPECT_EQ(element(s, 0).visibility_window->fade_in, c.stored) << c.seconds;
+        EXPECT_EQ(target(s, "heart_rate.fade_in"), c.position) << c.seconds;
+    }
+    AppState s = styled_state({OverlayType::Power});
+    send(s, Message::SetFadeOut{0.8f, OverlayType::Power});
+    EXPECT_EQ(*element(s, 0).visibility_window, (compositor::layout::VisibilityWindow{0, 10, 0.3f, 0.8f}));
+}
+
+TEST(ThemeBackground, SelectedOverlayThenKindWide) {
+    AppState s = styled_state({OverlayType::Power});
+    s.selected_overlay = id_of(s, 0);
+    send(s, Message::ToggleThemeBackground{OverlayType::Power});
+    EXPECT_EQ(element(s, 0).style.theme_bg_visible, false);
+    EXPECT_TRUE(s.overlay_canvas.styles.theme_bg_visible.empty());
+    send(s, Message::ToggleThemeBackground{OverlayType::Power});
+    EXPECT_FALSE(element(s, 0).style.theme_bg_visible);  // back to following the kind
+
+    s.selected_overlay.reset();
+    while (s.ui_animations.is_running()) s.ui_animations.tick();
+    send(s, Message::ToggleThemeBackground{OverlayType::TileMap});
+    EXPECT_EQ(s.overlay_canvas.styles.theme_bg_visible.at(OverlayType::TileMap), false);
+    EXPECT_FALSE(s.ui_animations.is_running());
+}
+
+}  // namespace
+}  // namespace corvanta::app::style_testing

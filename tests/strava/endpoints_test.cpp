@@ -1,0 +1,118 @@
+// Activity streams, segment requests and the cut of segment streams out of an activity.
+#include <gtest/gtest.h>
+
+#include "common/log_capture.h"
+#include "common/loopback_server.h"
+#include "strava/client/activities.h"
+#include "strava/client/rate_limit.h"
+#include "strava/client/segments.h"
+
+namespace corvanta::strava {
+namespace {
+
+using test::LoopbackServer;
+
+class Endpoints : public ::testing::Test {
+protected:
+    void SetUp() override { StravaRateLimit::shared().reset(); }
+    void answer(std::string body) {
+        server.respond([=](const LoopbackServer::Seen&) { return LoopbackServer::Reply{200, body, {}}; });
+    }
+    StravaClient client() const { return StravaClient("t", server.base()); }
+    test::LogCapture logs;
+    LoopbackServer server;
+};
+
+TEST_F(Endpoints, StreamsAnswerKeysAreLoggedAndOnlyPresentStreamsKept) {
+    answer(R"({"time": {"data": [0, 1], "series_type": "time"}, "distance": {"data": [0.0, 4.5]}, "other": 1})");
+    auto streams = client::activities::get_activity_streams(client(), 17);
+    ASSERT_TRUE(streams) << streams.error().display();
+    EXPECT_EQ(streams->time, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(streams->distance, (std::vector<double>{0.0, 4.5}));
+    EXPECT_FALSE(streams->latlng);
+    EXPECT_FALSE(streams->heartrate);
+    EXPECT_EQ(server.requests().at(0).target,
+              "/activities/17/streams?keys=time,latlng,distance,altitude,heartrate,cadence,watts,temp,grade_smooth,"
+              "velocity_smooth&key_by_type=true");
+    auto keys = logs.with_message("[STRAVA API] Activity streams raw response keys");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].field("returned_keys"), R"(["time", "distance", "other"])");
+}
+
+TEST_F(Endpoints, StreamsAnswersThatDoNotFitFail) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"[1, 2]", "API error: Failed to parse streams response: "},
+        {R"({"time": {"series_type": "time"}})", "API error: Failed to parse streams response: missing field `data`"},
+        {R"({"time": {"data": [0, 1.5]}})", "API error: Failed to parse streams response: invalid type: floating point `1.5`"},
+        {R"({"latlng": {"data": [[1, 2, 3]]}})", "API error: Failed to parse streams response: invalid length 3"},
+        {R"({"time": )", "API error: Failed to parse response: "},
+    };
+    for (const auto& [body, prefix] : cases) {
+        answer(body);
+        auto r = client::activities::get_activity_streams(client(), 1);
+        ASSERT_FALSE(r) << body;
+        EXPECT_EQ(r.error().display().rfind(prefix, 0), 0u) << r.error().display();
+    }
+    EXPECT_EQ(logs.with_message("[STRAVA API] Activity streams raw response keys").at(0).field("returned_keys"), "[]");
+}
+
+TEST_F(Endpoints, SegmentEffortsAndStreams) {
+    EXPECT_EQ(client::segments::efforts_endpoint(42), "/segments/42/all_efforts?per_page=200");
+    EXPECT_EQ(client::segments::streams_endpoint(42), "/segments/42/streams?keys=distance,altitude,grade_smooth&key_by_type=true");
+
+    answer(R"([{"id": 5, "activity": {"id": 77}, "elapsed_time": 300, "start_date": "2024-03-01T10:00:00Z", "average_watts": 250},
+               {"id": 6, "elapsed_time": 310, "start_date": "2024-03-02T10:00:00Z"}])");
+    auto efforts = client::segments::get_segment_efforts(client(), 42);
+    ASSERT_TRUE(efforts) << efforts.error().display();
+    ASSERT_EQ(efforts->size(), 2u);
+    EXPECT_EQ((*efforts)[0].effort_id, 5);
+    EXPECT_EQ((*efforts)[0].activity_id, 77);
+    EXPECT_EQ((*efforts)[0].average_watts, 250.0F);
+    EXPECT_EQ((*efforts)[1].effort_id, 6);
+    EXPECT_FALSE((*efforts)[1].activity_id);
+
+    answer(R"({"id": 5})");
+    auto not_list = client::segments::get_segment_efforts(client(), 42);
+    ASSERT_FALSE(not_list);
+    EXPECT_EQ(not_list.error().display().rfind("API error: Failed to parse response: ", 0), 0u);
+
+    answer(R"({"distance": {"data": [0, 10]}, "altitude": {"data": [100, 101]}})");
+    auto streams = client::segments::get_segment_streams(client(), 42);
+    ASSERT_TRUE(streams);
+    EXPECT_EQ(streams->altitude, (std::vector<double>{100, 101}));
+    EXPECT_FALSE(streams->grade_smooth);
+}
+
+TEST(SegmentStreamsCut, TakesTheEffortsSamplesInclusive) {
+    ActivityStreams a;
+    a.distance.emplace();
+    a.altitude.emplace();
+    a.grade_smooth.emplace();
+    for (int i = 0; i < 100; ++i) {
+        a.distance->push_back(i * 10.0);
+        a.altitude->push_back(100.0 + i);
+        a.grade_smooth->push_back(i * 0.1);
+    }
+    auto cut = segment_streams_from_activity(a, 10, 20);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->altitude->size(), 11u);
+    EXPECT_EQ(cut->altitude->front(), 110.0);
+    EXPECT_EQ(cut->distance->back(), 200.0);
+    EXPECT_EQ(segment_streams_from_activity(a, 0, 5)->grade_smooth->size(), 6u);
+    for (auto [s, e] : {std::pair{20u, 20u}, {21u, 20u}, {10u, 100u}, {0u, 0u}})
+        EXPECT_FALSE(segment_streams_from_activity(a, s, e)) << s << "-" << e;
+
+    ActivityStreams short_distance = a;
+    short_distance.distance->resize(15);
+    auto partial = segment_streams_from_activity(short_distance, 10, 20);
+    ASSERT_TRUE(partial);
+    EXPECT_FALSE(partial->distance);
+    EXPECT_TRUE(partial->altitude && partial->grade_smooth);
+
+    ActivityStreams no_height;
+    no_height.distance = a.distance;
+    EXPECT_FALSE(segment_streams_from_activity(no_height, 10, 20));
+}
+
+}  // namespace
+}  // namespace corvanta::strava

@@ -1,0 +1,71 @@
+// The real credential store: a private session bus with a keyring daemon. The test re-runs itself
+// inside `dbus-run-session` and skips, saying why, when the tools or the bus are missing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/credential_store.h"
+#include "platform/process.h"
+#include "strava/temp_dir.h"
+
+namespace corvanta::platform {
+namespace {
+
+constexpr const char* kInsideSession = "CORVANTA_SECRET_SERVICE_SESSION";
+
+bool on_path(const std::string& tool) {
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    for (std::size_t at = 0; at <= rest.size();) {
+        const auto colon = rest.find(':', at);
+        const std::string dir = rest.substr(at, colon == std::string::npos ? std::string::npos : colon - at);
+        if (!dir.empty() && ::access((std::filesystem::path(dir) / tool).c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) break;
+        at = colon + 1;
+    }
+    return false;
+}
+
+TEST(SecretService, StoresReadsAndDeletesAnEntry) {
+    if (!std::getenv(kInsideSession)) {
+        for (const char* tool : {"dbus-run-session", "gnome-keyring-daemon"})
+            if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed (packages dbus and gnome-keyring)";
+        strava::testing::ScratchDir home;
+        std::filesystem::create_directories(home.path() / "run");
+        std::filesystem::permissions(home.path() / "run", std::filesystem::perms::owner_all);
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        // A keyring of its own in a scratch home, unlocked with a throw-away password.
+        const std::string script =
+            "export HOME=\"$1\" XDG_DATA_HOME=\"$1/data\" XDG_RUNTIME_DIR=\"$1/run\" " + std::string(kInsideSession) +
+            "=1; printf 'throw-away' | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 77; "
+            "exec \"$0\" --gtest_filter=SecretService.*";
+        auto run = run_process({"dbus-run-session", "--", "sh", "-c", script, self, home.path().string()});
+        if (!run) GTEST_SKIP() << "cannot start dbus-run-session: " << run.error().message;
+        if (run->exit_code == 77 || run->stdout_text.find("[==========]") == std::string::npos)
+            GTEST_SKIP() << "no session bus or keyring daemon could be started: " << run->stderr_text;
+        EXPECT_EQ(run->exit_code, 0) << run->stdout_text << run->stderr_text;
+        EXPECT_NE(run->stdout_text.find("[  PASSED  ] 1 test"), std::string::npos) << run->stdout_text;
+        return;
+    }
+    auto store = secret_service_store();
+    const std::string service = "corvanta-strava-test";
+    auto missing = store->read(service, "oauth-tokens");
+    ASSERT_TRUE(missing) << missing.error().message;
+    EXPECT_FALSE(*missing);
+    auto first = store->write(service, "oauth-tokens", R"({"a":1})");
+    ASSERT_TRUE(first) << first.error().message;
+    ASSERT_TRUE(store->write(service, "oauth-tokens", R"({"a":2})"));
+    auto read = store->read(service, "oauth-tokens");
+    ASSERT_TRUE(read && *read);
+    EXPECT_EQ(**read, R"({"a":2})");
+    EXPECT_FALSE(*store->read(service, "other-account"));
+    ASSERT_TRUE(store->remove(service, "oauth-tokens"));
+    ASSERT_TRUE(store->remove(service, "oauth-tokens"));
+    EXPECT_FALSE(*store->read(service, "oauth-tokens"));
+}
+
+}  // namespace
+}  // namespace corvanta::platform

@@ -1,0 +1,75 @@
+// Activity streams as a telemetry track.
+#include <gtest/gtest.h>
+
+#include "strava/streams_track.h"
+
+namespace corvanta::strava {
+namespace {
+
+using namespace std::chrono;
+
+ActivityResponse activity(std::string sport) {
+    ActivityResponse a;
+    a.id = 17;
+    a.name = "Évening Run ✓";
+    a.sport_type = std::move(sport);
+    a.start_date = json::DateTime{sys_days{year{2024} / 3 / 5} + hours(10)};
+    return a;
+}
+
+TEST(StreamsToTrack, OnePointPerTimeSample) {
+    ActivityStreams s;
+    s.time = std::vector<std::int32_t>{0, -5, 1};
+    s.heartrate = std::vector<std::int32_t>{100, 101};
+    s.latlng = std::vector<LatLng>{{41.0, 2.0}, {41.0001, 2.0}, {41.0002, 2.0}};
+    auto track = streams_to_telemetry_track(s, activity("Ride"));
+    ASSERT_EQ(track.points.size(), 3u);
+    const auto start = sys_days{year{2024} / 3 / 5} + hours(10);
+    EXPECT_EQ(track.points[0].timestamp, start - seconds(5));  // a negative offset sorts first
+    EXPECT_EQ(track.start_time, start - seconds(5));
+    EXPECT_EQ(track.points[0].heart_rate_bpm, 101);
+    EXPECT_FALSE(track.points[2].heart_rate_bpm);  // the list is one short
+    EXPECT_EQ(track.name, "Évening Run ✓");
+    EXPECT_EQ(track.source_name, "Strava Activity 17");
+    EXPECT_EQ(track.sport, telemetry::SportType::Cycling);
+    EXPECT_EQ(track.sport_confidence, telemetry::SportConfidence::Explicit);
+
+    ActivityStreams no_time = s;
+    no_time.time.reset();
+    auto empty = streams_to_telemetry_track(no_time, activity("Ride"));
+    EXPECT_TRUE(empty.points.empty());
+    EXPECT_FALSE(empty.name);
+}
+
+TEST(StreamsToTrack, CadenceDoublingAndRanges) {
+    struct Case {
+        std::string sport;
+        std::vector<std::int32_t> cadence;
+        std::vector<std::optional<std::uint8_t>> expected;
+    };
+    const Case cases[] = {
+        {"Run", {85, 170}, {170, 170}},
+        {"Walk", {120, 121}, {240, 121}},
+        {"Ride", {90, 300}, {90, std::nullopt}},  // out of range: absent, not 44
+        {"Rowing", {30, -1}, {30, std::nullopt}},
+    };
+    for (const auto& c : cases) {
+        ActivityStreams s;
+        s.time = std::vector<std::int32_t>{0, 1};
+        s.cadence = c.cadence;
+        s.watts = std::vector<std::int32_t>{-1, 250};
+        s.heartrate = std::vector<std::int32_t>{300, 150};
+        auto track = streams_to_telemetry_track(s, activity(c.sport));
+        ASSERT_EQ(track.points.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(track.points[i].cadence_rpm, c.expected[i]) << c.sport << i;
+        EXPECT_FALSE(track.points[0].power_w);
+        EXPECT_FALSE(track.points[0].heart_rate_bpm);
+        EXPECT_EQ(track.points[1].power_w, 250);
+    }
+    auto none = streams_to_telemetry_track(ActivityStreams{std::vector<std::int32_t>{0}}, activity(""));
+    EXPECT_FALSE(none.sport);
+    EXPECT_FALSE(none.sport_confidence);
+}
+
+}  // namespace
+}  // namespace corvanta::strava

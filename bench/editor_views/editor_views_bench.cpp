@@ -2,12 +2,15 @@
 // (a speed gauge selected, two speed tracks), 3 telemetry tracks, on the Files and Overlays tabs.
 #include <benchmark/benchmark.h>
 
+#include <set>
+
 #include "app/views/sidebars/active_overlays_list.h"
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "sidebars_host_view.h"
 #include "ui/layout.h"
 #include "ui/text_measure.h"
+#include "ui/tree_query.h"
 
 namespace {
 
@@ -147,5 +150,73 @@ void BM_RightColumnRiderBoardAllColumns(benchmark::State& state) {
 BENCHMARK(BM_RightColumnRouteMapPanel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RouteMapOptionsSwatchGrids)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RightColumnRiderBoardAllColumns)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A 360 clip with 40 Shots of two Stops each, the twelfth Shot's second Stop and its keyframe
+// selected: the right column shows KEYFRAME, SHOT, AHEAD and the video sections.
+app::AppState clip_360_project() {
+    auto s = busy_project(app::views::RailTab::Moves);
+    timeline::Clip clip;
+    clip.id = 9;
+    clip.filename = "ride.insv";
+    clip.path = "/rides/ride.insv";
+    clip.duration = 1200;
+    clip.resolution = {3840, 1920};
+    clip.reframe = timeline::ClipReframe{};
+    for (int i = 0; i < 40; ++i) {
+        timeline::CameraShot shot;
+        shot.name = "Shot " + std::to_string(i);
+        shot.at = 10.0 + 25.0 * i;
+        shot.hold = 6, shot.swing_in = 1, shot.swing_out = 1;
+        shot.view = {60, -5, 0, 110, 0};
+        shot.stops = {{2, {-30, 0, 0, 90, 0}, std::nullopt}, {4, {120, 0, 0, 120, 0}, timeline::ShotCurve::Late}};
+        clip.reframe->shots.push_back(shot);
+    }
+    s.timeline.clips.push_back(clip);
+    s.active_clip = clip.id;
+    s.selected_overlay.reset();
+    s.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, clip.id};
+    s.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{clip.id, 11}, std::optional<std::size_t>(1)};
+    s.timeline_canvas.selected_key = timeline::ShotKey::Stop;
+    // Sixteen rendered move pictures, as the preview renderer leaves them.
+    for (auto kind : app::camera_moves::all_move_kinds())
+        s.camera_move_pictures[app::camera_moves::MoveKey::builtin(kind)] =
+            ui::ImageHandle::from_rgba(144, 80, std::vector<std::uint8_t>(144 * 80 * 4, 200));
+    return s;
+}
+
+void BM_RightColumn360Clip(benchmark::State& state) {
+    const auto s = clip_360_project();
+    ui::FixedTextMeasurer text;
+    for (auto _ : state) {
+        auto root = app::views::right_sidebar(s);
+        ui::layout(root.node(), {1920, 1080}, {text, 16});
+        benchmark::DoNotOptimize(root.node().bounds);
+    }
+}
+
+// The Moves tab with its sixteen pictures. The counter is the number of distinct image ids the
+// passes showed: each picture keeps its id, so the renderer uploads it once.
+void BM_MovesTabWithPreviews(benchmark::State& state) {
+    const auto s = clip_360_project();
+    ui::FixedTextMeasurer text;
+    std::set<std::uint64_t> ids;
+    for (auto _ : state) {
+        auto root = app::views::left_sidebar(s);
+        ui::layout(root.node(), {1920, 1080}, {text, 16});
+        ui::visit(root.node(), [&](ui::Node& n) {
+            if (n.kind == ui::Kind::Image) ids.insert(n.image.id());
+            return true;
+        });
+        benchmark::DoNotOptimize(root.node().bounds);
+    }
+    state.counters["image_ids"] = static_cast<double>(ids.size());
+}
+
+BENCHMARK(BM_RightColumn360Clip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovesTabWithPreviews)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -48,11 +48,11 @@ std::string ride_streams(int samples) {
     b.push_back('{');
     list("time", [](int i) { return fmt::format("{}", i); });
     b.push_back(',');
-    list("latlng", [](int i) { return fmt::format("[{:.10f}, {:.10f}]", 41.9 + i * 1.3e-5, 2.8 + i * 1.7e-5); });
+    list("latlng", [](int i) { return fmt::format("[{:.14f}, {:.14f}]", 41.9 + i * 1.3e-5, 2.8 + i * 1.7e-5); });
     b.push_back(',');
-    list("distance", [](int i) { return fmt::format("{:.4f}", i * 8.317); });
+    list("distance", [](int i) { return fmt::format("{:.6f}", i * 8.317); });
     b.push_back(',');
-    list("altitude", [](int i) { return fmt::format("{:.3f}", 100 + (i % 600) * 0.43); });
+    list("altitude", [](int i) { return fmt::format("{:.5f}", 100 + (i % 600) * 0.43); });
     b.push_back(',');
     list("heartrate", [](int i) { return fmt::format("{}", 120 + i % 50); });
     b.push_back(',');
@@ -62,9 +62,9 @@ std::string ride_streams(int samples) {
     b.push_back(',');
     list("temp", [](int i) { return fmt::format("{}", 18 + i % 5); });
     b.push_back(',');
-    list("grade_smooth", [](int i) { return fmt::format("{:.3f}", (i % 100) * 0.13 - 5); });
+    list("grade_smooth", [](int i) { return fmt::format("{:.5f}", (i % 100) * 0.13 - 5); });
     b.push_back(',');
-    list("velocity_smooth", [](int i) { return fmt::format("{:.5f}", 8.3 + (i % 10) * 0.0113); });
+    list("velocity_smooth", [](int i) { return fmt::format("{:.7f}", 8.3 + (i % 10) * 0.0113); });
     b.push_back('}');
     return fmt::to_string(b);
 }

@@ -16,6 +16,8 @@
 #include "app/message/overlay_option_toggle.h"
 #include "compositor/style_records/style_override.h"
 #include "compositor/style_records/theme_type.h"
+#include "strava/oauth/config.h"
+#include "strava/token_records.h"
 #include "telemetry/point.h"
 #include "video/embedded_gps/dji_mp4.h"
 #include "video/embedded_gps/embedded_gps.h"
@@ -48,15 +50,10 @@ using DecodedEmbeddedTelemetry = video::embedded_gps::EmbeddedGpsData;
 using DjiRoute = video::embedded_gps::dji_mp4::Decoded;
 using DjiMetadata = video::embedded_gps::dji_mp4::MetadataOnly;
 
-// A preview picture of a camera move: RGBA8 pixels.
+// A preview picture (animation thumbnails): RGBA8 pixels.
 struct PreviewImage {
     std::uint32_t width = 0, height = 0;
     std::vector<std::uint8_t> pixels;
-};
-using CameraMoveKey = std::array<std::uint8_t, 16>;
-struct CameraMovePreview {
-    CameraMoveKey key{};
-    PreviewImage image;
 };
 
 // A composed map picture of the sync-to-map modal.
@@ -130,13 +127,6 @@ struct KelvoParameterValue {
     bool operator==(const KelvoParameterValue&) const = default;
 };
 
-// A camera move offered on the Moves panel: its kind, its id or value, and its view.
-struct CameraMoveCard {
-    std::uint8_t kind = 0;
-    std::uint64_t id_or_value = 0;
-    double yaw = 0, pitch = 0, hfov = 0;
-};
-
 // ---- AppState members -------------------------------------------------------------------
 
 // Strava link state; Connected and LoadingActivity count as connected.
@@ -145,6 +135,12 @@ struct StravaConnection {
     StravaConnectionKind kind = StravaConnectionKind::Disconnected;
     bool loading_activities = false;
     std::string error;
+    // Connected and LoadingActivity: the signed-in athlete's tokens, the shown month, the page.
+    std::optional<::corvanta::strava::TokenResponse> tokens;
+    std::string athlete_firstname, athlete_lastname;
+    std::int32_t year = 1970;
+    std::uint32_t month = 1;
+    std::uint32_t page = 1;
     bool connected() const {
         return kind == StravaConnectionKind::Connected || kind == StravaConnectionKind::LoadingActivity;
     }

@@ -100,16 +100,15 @@ void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
 }  // namespace
 
 std::uint64_t move_pictures_signature(const Path& path, double t, std::uint8_t flag,
-                                      const std::vector<CameraMoveCard>& moves) {
+                                      const std::vector<camera_moves::MovePreviewRequest>& moves) {
     std::uint64_t h = std::hash<std::string>{}(path.native());
     h = hash_mix(h, std::hash<double>{}(t));
     h = hash_mix(h, flag);
     for (const auto& m : moves) {
-        h = hash_mix(h, m.kind);
-        h = hash_mix(h, m.id_or_value);
-        h = hash_mix(h, std::hash<double>{}(m.yaw));
-        h = hash_mix(h, std::hash<double>{}(m.pitch));
-        h = hash_mix(h, std::hash<double>{}(m.hfov));
+        h = hash_mix(h, static_cast<std::uint64_t>(m.key.source));
+        h = hash_mix(h, m.key.number);
+        for (double v : {m.view.yaw_deg, m.view.pitch_deg, m.view.roll_deg, m.view.hfov_deg, m.view.lens})
+            h = hash_mix(h, std::hash<double>{}(v));
     }
     return h;
 }

@@ -41,7 +41,7 @@ std::optional<Message> map_sidebar_resize_input(const ui::InputEvent& event);
 bool list_autoscroll_active(const AppState& state);
 // The signature of the camera-move pictures at recording time t.
 std::uint64_t move_pictures_signature(const Path& path, double t, std::uint8_t flag,
-                                      const std::vector<CameraMoveCard>& moves);
+                                      const std::vector<camera_moves::MovePreviewRequest>& moves);
 // The player poll period of a state with a video player.
 std::chrono::milliseconds player_poll_period(const AppState& state);
 

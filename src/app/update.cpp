@@ -29,12 +29,21 @@ bool camera_keeps(const CameraMessage& m) {
 
 bool timeline_keeps(const TimelineMessage& m) {
     using T = TimelineMessage;
-    return holds<T::SetLegacyTelemetryOffset>(m) || holds<T::SetExportRange>(m) || holds<T::SetTelemetryTrim>(m) ||
+    // A nudge button's offset is a step of its own; a drag's offsets share one undo step.
+    if (const auto* offset = alternative_if<T::SetLegacyTelemetryOffset>(m)) return !offset->discrete;
+    return holds<T::SetExportRange>(m) || holds<T::SetTelemetryTrim>(m) ||
            holds<T::BeginClipDrag>(m) || holds<T::ClipDragged>(m) || holds<T::ClipDropped>(m) || holds<T::OverlayBarDragged>(m) ||
            holds<T::SetOverlayTiming>(m) || holds<T::OverlayBarResized>(m) || holds<T::AnimationClipDragged>(m) ||
            holds<T::MoveAnimationClip>(m) || holds<T::SetTrackOffset>(m) || holds<T::TrimTrack>(m);
 }
 }  // namespace
+
+bool closes_continuous_edit(const Message& message) {
+    const auto* t = alternative_if<Message::Timeline>(message);
+    if (!t) return false;
+    const auto* offset = alternative_if<TimelineMessage::SetLegacyTelemetryOffset>(t->message);
+    return offset && offset->discrete;
+}
 
 bool keeps_continuous_edit(const Message& message) {
     using M = Message;
@@ -123,6 +132,8 @@ Task update_dispatch(AppState& state, Message message) {
         default:
             break;
     }
+    // A discrete step is never continued by the message after it.
+    if (closes_continuous_edit(message)) state.continuous_edit_snapshot_taken = false;
     if (result.task) return std::move(*result.task);
     return common_ending(state);
 }

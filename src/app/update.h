@@ -18,6 +18,8 @@ void run_one_time_setup(AppState& state);
 
 // Stage 2: true when the message leaves an open continuous edit (one undo step per gesture) open.
 bool keeps_continuous_edit(const Message& message);
+// True for a discrete step (an offset nudge): the message after it starts a new undo step.
+bool closes_continuous_edit(const Message& message);
 
 // Stage 4: the guided tour's anchor task, or the empty task.
 Task common_ending(AppState& state);

@@ -50,6 +50,7 @@ bool loopback_host(const std::string& host) { return host == "127.0.0.1" || host
 
 // One transfer: its easy handle, header list, and what came back.
 struct Transfer {
+    std::size_t max_body = kMaxBodyBytes;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy{nullptr, &curl_easy_cleanup};
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers{nullptr, &curl_slist_free_all};
     Response response;
@@ -61,7 +62,7 @@ struct Transfer {
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
-    if (t->response.body.size() + n > kMaxBodyBytes) {
+    if (t->response.body.size() + n > t->max_body) {
         t->too_large = true;
         return 0;  // aborts the transfer
     }
@@ -85,7 +86,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 Error transfer_error(const Transfer& t, CURLcode code) {
     if (t.too_large || code == CURLE_FILESIZE_EXCEEDED)
-        return Error(fmt::format("response body larger than {} MiB", kMaxBodyBytes / (1024 * 1024)));
+        return Error(fmt::format("response body larger than {} bytes", t.max_body));
     // The error buffer names hosts and system errors, never a query or header. The system's own
     // text ("Connection refused") tells network failures apart for the callers' classifiers.
     std::string text = curl_easy_strerror(code);
@@ -145,7 +146,8 @@ struct Client::Pool {
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+        t.max_body = options.max_body_bytes;
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
         if (share) curl_easy_setopt(e, CURLOPT_SHARE, share);
         curl_slist* list = nullptr;
         for (const auto& h : request.headers) list = curl_slist_append(list, h.c_str());

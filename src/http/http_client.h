@@ -39,6 +39,7 @@ struct Response {
 struct ClientOptions {
     std::chrono::milliseconds connect_timeout{10'000};
     std::chrono::milliseconds total_timeout{60'000};
+    std::size_t max_body_bytes = kMaxBodyBytes;  // a longer answer fails
 };
 
 class Client {

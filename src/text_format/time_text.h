@@ -17,4 +17,16 @@ namespace corvanta::text_format {
 // characters. Counts Unicode scalar values of the UTF-8 text and never cuts inside one.
 [[nodiscard]] std::string truncate_with_ellipsis(std::string_view text, std::size_t max_chars);
 
+// Bytes shown as text: each invalid UTF-8 byte becomes U+FFFD. Then, when it has more than
+// max_chars characters, its first max_chars - 3 characters and "...".
+[[nodiscard]] std::string shorten_keeping_start(std::string_view bytes, std::size_t max_chars);
+
+// Whole seconds (fractions dropped; negative and NaN as 0): "MM:SS" below an hour, "HH:MM:SS"
+// from an hour on, every field at least two digits.
+[[nodiscard]] std::string format_clock_duration(double seconds);
+// Rounded to whole seconds (halves away from zero; negative and NaN as 0), always "HH:MM:SS".
+[[nodiscard]] std::string format_hms_rounded(double seconds);
+// Whole seconds (fractions dropped; negative and NaN as 0): "M:SS", or "H:MM:SS" from an hour.
+[[nodiscard]] std::string format_short_clock(double seconds);
+
 }  // namespace corvanta::text_format

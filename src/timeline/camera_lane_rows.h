@@ -56,12 +56,23 @@ struct CameraLaneRows {
     std::vector<CameraClipRow> clips;
 };
 
+// The curve of the move that leaves a key (a Stop's or side's own, else the Shot's Move); none
+// where the camera holds until the next key or returns to Ahead.
+std::optional<ShotCurve> curve_leaving(const CameraShot& shot, ShotKey key, std::size_t stop_index);
+// The view held at a key in absolute yaw (the rider's direction for a Shot that looks at them);
+// none for the swing ends, which look Ahead.
+std::optional<CameraView> view_at_key(const CameraShot& shot, ShotKey key, std::size_t stop_index, const ClipReframe& reframe);
+
 // Relative yaw of a view to the base yaw, in [-180, 180) for finite angles.
 double relative_yaw(double yaw, double base_yaw) noexcept;
 
 // One marker per key, in key order, with times placed on the timeline.
 std::vector<CameraKeyRow> build_key_markers(const std::vector<KeyTime>& keys, const CameraShot& shot,
                                             double timeline_start, double source_in, const ClipReframe& reframe);
+
+// The spans of one clip's Shots that overlap its media, in Shot order; a span's shot index counts
+// every Shot of the clip, shown or not. Nothing for a clip without 360 settings.
+std::vector<CameraShotRow> lane_shot_spans(const Clip& clip);
 
 // Rows of every Shot that overlaps its clip's media, in clip order and Shot order.
 CameraLaneRows build_camera_lane_rows(const std::vector<Clip>& clips);

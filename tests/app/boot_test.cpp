@@ -70,6 +70,25 @@ TEST(Boot, CompletedToursComeFromThePreferences) {
     EXPECT_FALSE(s.tour_manager.active());
 }
 
+TEST(Boot, SavedStravaSignInStartsConnectedOnTheCurrentMonth) {
+    AppState s = state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
+    strava::TokenResponse tokens{"a", "r", 1, strava::Athlete{42, "Ana", "Ruiz", std::nullopt, std::nullopt, std::nullopt}};
+    const auto new_year_eve = std::chrono::sys_days{std::chrono::year{2024} / 12 / 31} + std::chrono::hours(23);
+    state::defaults::apply_saved_strava_tokens(s, tokens, new_year_eve);
+    const auto& c = s.strava_connection;
+    EXPECT_TRUE(c.connected());
+    EXPECT_EQ(c.athlete_firstname, "Ana");
+    EXPECT_EQ(c.athlete_lastname, "Ruiz");
+    EXPECT_EQ(c.year, 2024);
+    EXPECT_EQ(c.month, 12u);
+    EXPECT_EQ(c.page, 1u);
+    EXPECT_EQ(c.tokens, tokens);
+
+    state::defaults::apply_saved_strava_tokens(s, std::nullopt, new_year_eve);
+    EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Disconnected);
+    EXPECT_FALSE(s.strava_connection.tokens);
+}
+
 TEST(WindowTitle, UntitledSavedAndDirty) {
     AppState s;
     EXPECT_EQ(window_title(s), "Untitled \u2014 Corvanta");

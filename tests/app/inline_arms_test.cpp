@@ -244,11 +244,13 @@ TEST(PanelArms, AnOffScreenTourTargetGetsACentredCardAndNoFurtherMeasurement) {
 
 TEST(PanelArms, CameraMovePreviewsReplaceThePictureMap) {
     AppState s = settled();
-    const CameraMoveKey a{1}, b{2};
-    std::vector<CameraMovePreview> list{{a, PreviewImage{1, 1, {}}}, {b, PreviewImage{2, 2, {}}}, {a, PreviewImage{3, 3, {}}}};
+    using camera_moves::MoveKey;
+    const auto a = MoveKey::builtin(timeline::NamedMove::LookBack), b = MoveKey::saved(1);
+    const auto image = [](int w) { return ui::ImageHandle::from_rgba(w, 1, std::vector<std::uint8_t>(4 * w, 0)); };
+    std::vector<camera_moves::MovePreviewResult> list{{a, image(1)}, {b, image(2)}, {a, image(3)}};
     update_dispatch(s, Message::CameraMovePreviewsRendered{list, 77});
     ASSERT_EQ(s.camera_move_pictures.size(), 2u);
-    EXPECT_EQ(s.camera_move_pictures.at(a).width, 3u) << "the later duplicate wins";
+    EXPECT_EQ(s.camera_move_pictures.at(a).get()->width, 3) << "the later duplicate wins";
     EXPECT_EQ(s.last_move_pictures_signature, 77u);
     update_dispatch(s, Message::CameraMovePreviewsRendered{{}, 78});
     EXPECT_TRUE(s.camera_move_pictures.empty());

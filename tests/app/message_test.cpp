@@ -18,7 +18,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"PlaybackMessage", variant_count<PlaybackMessage>, 19},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
-        {"SegmentMessage", variant_count<SegmentMessage>, 4},
+        {"SegmentMessage", variant_count<SegmentMessage>, 5},  // 4 plus SetSegmentFilter
         {"ProjectMessage", variant_count<ProjectMessage>, 15},  // 13 plus the running-export answers
         {"SidebarMessage", variant_count<SidebarMessage>, 34},
         {"AnimationTrackMessage", variant_count<AnimationTrackMessage>, 9},
@@ -29,7 +29,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"UpdaterMessage", variant_count<UpdaterMessage>, 7},
         {"LegalAction", variant_count<LegalAction>, 5},
         {"AudioMessage", variant_count<AudioMessage>, 3},
-        {"CameraMessage", variant_count<CameraMessage>, 30},
+        {"CameraMessage", variant_count<CameraMessage>, 32},  // 30 plus the preview double-click and hover
         {"ShotEdit", variant_count<ShotEdit>, 17},
         {"SyncMessage", variant_count<SyncMessage>, 20},
         {"KelvoMessage", variant_count<KelvoMessage>, 8},

@@ -78,6 +78,7 @@ TEST(ContinuousEdit, KeepTableKeepsTheFlagEverythingElseClearsIt) {
         {"shot delete", Message::Camera{CameraMessage::EditSelectedShot{ShotEdit::DeleteShot{}}}},
         {"canvas select", Message::Canvas{CanvasMessage::SelectOverlay{}}},
         {"slider released", Message::Canvas{CanvasMessage::SliderReleased{}}},
+        {"offset nudge", Message::Timeline{TimelineMessage::SetLegacyTelemetryOffset{1.0, true}}},
         {"timeline lane key drag", Message::Timeline{TimelineMessage::Camera{CameraLaneMessage::KeyRetimed{}}}},
         {"timeline scrub", Message::Timeline{TimelineMessage::ScrubTo{}}},
         {"refresh tick", Message::RefreshTick{}},

@@ -151,6 +151,19 @@ TEST_F(Offsets, AWholeOffsetDragIsOneStep) {
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 0);
 }
 
+TEST_F(Offsets, NudgePressesAreStepsOfTheirOwnEvenWithOnlyTicksBetween) {
+    send(s, T::SetLegacyTelemetryOffset{2.1, true});
+    update_dispatch(s, Message::Playback{PlaybackMessage::PlaybackTick{}});
+    send(s, T::SetLegacyTelemetryOffset{2.2, true});
+    EXPECT_EQ(s.undo_manager.undo_depth(), 2u);
+    // A drag right after a press starts its own step too.
+    send(s, T::SetLegacyTelemetryOffset{3.0});
+    send(s, T::SetLegacyTelemetryOffset{3.5});
+    EXPECT_EQ(s.undo_manager.undo_depth(), 3u);
+    update_dispatch(s, Message::Undo{});
+    EXPECT_DOUBLE_EQ(s.telemetry_offset, 2.2);
+}
+
 TEST_F(Offsets, OnlyThePrimaryTracksOffsetMovesTheProjectOffset) {
     send(s, T::SetTrackOffset{other(), 4});
     EXPECT_DOUBLE_EQ(s.track_manager.entries[1].offset_seconds, 4);

@@ -58,7 +58,7 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
         {"telemetry clip", [](AppState& s) {
              s.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
              s.selected_overlay = ElementId{};
-         }, InspectorChoice::TelemetryClip, "Telemetry Clip"},
+         }, InspectorChoice::TelemetryClip, "No telemetry loaded"},
         {"missing overlay id", [](AppState& s) { s.selected_overlay = ElementId{}; }, InspectorChoice::Overlay, "No Selection"},
         {"overlays tab", [](AppState& s) { s.left_panel = static_cast<std::uint8_t>(RailTab::Overlays); },
          InspectorChoice::AllOverlays, "All Overlays"},

@@ -17,6 +17,7 @@
 #include "strava/clock.h"
 #include "strava/service/service.h"
 #include "strava/settings.h"
+#include "strava/secret_check.h"
 #include "strava/token_store.h"
 
 namespace corvanta::strava {
@@ -84,13 +85,7 @@ protected:
         set_clock_for_testing({});
         token_store::set_credential_store(nullptr);
         for (const char* v : {settings::kApiRootVariable, settings::kBrokerVariable, settings::kClientIdVariable}) ::unsetenv(v);
-        // No log line of a run may show a token.
-        for (const auto& e : logs.events()) {
-            std::string line = e.message;
-            for (const auto& [k, v] : e.fields) line += " " + v;
-            for (const char* secret : {"acc-1", "acc-2", "ref-1", "ref-2"})
-                EXPECT_EQ(line.find(secret), std::string::npos) << line;
-        }
+        testing::expect_no_secrets_logged(logs, {"acc-1", "acc-2", "ref-1", "ref-2", "the-code"});
         StravaRateLimit::shared().reset();
     }
 

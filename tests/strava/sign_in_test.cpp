@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include "common/loopback_server.h"
+#include "strava/secret_check.h"
 #include "strava/oauth/broker.h"
 #include "strava/oauth/callback_server.h"
 #include "strava/oauth/sign_in.h"
@@ -54,6 +55,9 @@ protected:
         return hooks;
     }
 
+    void TearDown() override { strava::testing::expect_no_secrets_logged(logs, {"a+b", "c0de", "acc", "ref-"}); }
+
+    test::LogCapture logs;
     LoopbackServer broker;
     BrowserVisit visit;
 };

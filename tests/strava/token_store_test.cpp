@@ -8,6 +8,7 @@
 #include "common/loopback_server.h"
 #include "strava/cache/caches.h"
 #include "strava/clock.h"
+#include "strava/secret_check.h"
 #include "strava/settings.h"
 #include "strava/temp_dir.h"
 #include "strava/token_store.h"
@@ -37,6 +38,7 @@ protected:
         });
     }
     void TearDown() override {
+        testing::expect_no_secrets_logged(logs, {"acc-1", "acc-2", "ref-1", "ref-2", "secret-acc"});
         token_store::set_credential_store(nullptr);
         set_clock_for_testing({});
         ::unsetenv(settings::kClientIdVariable);

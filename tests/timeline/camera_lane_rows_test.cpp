@@ -126,3 +126,57 @@ TEST(CameraLaneRows, OnlyShotsThatReachIntoTheClip) {
     ASSERT_EQ(rows.clips.size(), 1u);
     EXPECT_EQ(rows.clips[0].source_in, 10);
 }
+
+namespace {
+
+Clip clip_360(double start, double source_in, double duration, std::vector<CameraShot> shots) {
+    Clip c;
+    c.id = 4;
+    c.timeline_start = start;
+    if (source_in != 0) c.source_in = source_in;
+    c.duration = duration;
+    c.reframe = reframe();
+    c.reframe->shots = std::move(shots);
+    return c;
+}
+
+CameraShot timed(double at, double swing_in, double hold, double swing_out) {
+    CameraShot s = shot(at);
+    s.swing_in = swing_in;
+    s.hold = hold;
+    s.swing_out = swing_out;
+    return s;
+}
+
+}  // namespace
+
+TEST(LaneShotSpans, SourceTimesPlacedOnTheTimeline) {
+    auto s = timed(35, 1, 3, 1);
+    s.stops = {{2, {}, std::nullopt}};
+    const auto spans = lane_shot_spans(clip_360(10, 30, 20, {s}));
+    ASSERT_EQ(spans.size(), 1u);
+    const auto& r = spans[0];
+    EXPECT_EQ((std::vector<double>{r.t0, r.t1, r.t2, r.t3}), (std::vector<double>{14, 15, 18, 19}));
+    EXPECT_EQ(r.stop_times, std::vector<double>{17});
+    EXPECT_EQ(r.lo, 10);
+    EXPECT_EQ(r.hi, 30);
+    EXPECT_EQ(r.shot_key, (ShotRef{4, 0}));
+    EXPECT_FALSE(r.no_swing);
+}
+
+TEST(LaneShotSpans, TouchingShotsSkippedAndIndicesCountEveryShot) {
+    // Clip media 30..50: the first Shot ends exactly at 30, the last starts exactly at 50.
+    auto cut = timed(40, 1, 2, 1);
+    cut.style = ShotCurve::Cut;
+    const auto spans = lane_shot_spans(clip_360(0, 30, 20, {timed(28, 1, 1, 1), cut, timed(51, 1, 1, 1)}));
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_EQ(spans[0].shot_key.index, 1u);
+    EXPECT_TRUE(spans[0].no_swing);
+    EXPECT_EQ(spans[0].t1, 10);
+
+    // Without a source start the Shots count from source time 0.
+    const auto from_zero = lane_shot_spans(clip_360(5, 0, 20, {timed(3, 1, 1, 1)}));
+    ASSERT_EQ(from_zero.size(), 1u);
+    EXPECT_EQ(from_zero[0].t1, 8);
+    EXPECT_TRUE(lane_shot_spans(Clip{}).empty());
+}

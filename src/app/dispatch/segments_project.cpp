@@ -10,7 +10,7 @@ namespace corvanta::app::dispatch {
 namespace {
 
 ArmResult on(AppState& state, SegmentMessage::ToggleSegment&& m) {
-    handlers::segments::toggle_segment(state, m.index);
+    handlers::segments::toggle_segment(state, m.index, m.segment_id);
     return ArmResult::ending();
 }
 
@@ -21,6 +21,11 @@ ArmResult on(AppState& state, SegmentMessage::ToggleAllSegments&& m) {
 
 ArmResult on(AppState& state, SegmentMessage::SetSegmentView&& m) {
     state.segment_view = m.view;
+    return ArmResult::ending();
+}
+
+ArmResult on(AppState& state, SegmentMessage::SetSegmentFilter&& m) {
+    state.segment_filter = m.filter;  // a display choice: no undo step, visibility unchanged
     return ArmResult::ending();
 }
 

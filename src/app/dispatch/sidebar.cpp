@@ -177,8 +177,8 @@ ArmResult on(AppState& state, SidebarMessage::SelectVideoClip&& m) {
     return ArmResult::ending();
 }
 
-ArmResult on(AppState& state, SidebarMessage::ToggleSection&& m) {
-    handlers::sidebar::toggle_collapsed_section(state, m.panel, std::move(m.key));
+ArmResult on(AppState& state, SidebarMessage::ToggleInspectorSection&& m) {
+    handlers::sidebar::toggle_inspector_section(state, m.set, std::move(m.key));
     return ArmResult::ending();
 }
 

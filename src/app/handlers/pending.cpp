@@ -75,11 +75,6 @@ void read_recording_job(const Path&, const Send&, std::stop_token) { pending("ap
 void align_lenses_job(const Path&, SharedRecording360, const Send&, std::stop_token) {
     pending("app::reframe::align_lenses_job");
 }
-void draw_move_pictures_job(const Path&, SharedRecording360, const std::vector<CameraMoveCard>&, std::uint64_t, double,
-                            std::uint8_t, const Send&, std::stop_token) {
-    pending("app::reframe::draw_move_pictures_job");
-}
-std::vector<CameraMoveCard> camera_moves_for(const AppState&) { return {}; }
 }  // namespace reframe
 
 // ---- handlers applying a project calls ----

@@ -335,6 +335,7 @@ void new_project(AppState& state) {
     state.project_sport_type.reset();
     state.selected_overlay.reset();
     state.selected_animation_clip.reset();
+    state.inspector_open_sections = state::default_inspector_section_sets();
     state.np_calculator = NpCalculator{};
     state.timeline_canvas.set_video_duration(0);
     state.timeline_canvas.set_export_range(0, 0);

@@ -14,10 +14,19 @@ using Send = std::function<void(Message)>;
 
 void read_recording_job(const Path& path, const Send& send, std::stop_token stop);
 void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send, std::stop_token stop);
-void draw_move_pictures_job(const Path& path, SharedRecording360 rig, const std::vector<CameraMoveCard>& moves,
+// Draws the Moves panel's pictures from the recording's frame at source time t and sends them in one
+// CameraMovePreviewsRendered with the signature (also when none could be drawn, so the same
+// request is not made again). Stops between pictures when asked.
+void draw_move_pictures_job(const Path& path, SharedRecording360 rig, const std::vector<camera_moves::MovePreviewRequest>& moves,
                             std::uint64_t signature, double t, std::uint8_t flag, const Send& send, std::stop_token stop);
 
-// The camera moves of the Moves panel for the active clip.
-std::vector<CameraMoveCard> camera_moves_for(const AppState& state);
+// The preview requests of the Moves panel for the active 360 clip; none without one.
+std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& state);
+
+// The stitcher of a recording's frame (source time t, lens flag), reached through this seam; an
+// empty function when the frame cannot be prepared. Tests install their own.
+using MoveStitcherSource = std::function<camera_moves::StitchView(const Path& path, const SharedRecording360& rig, double t,
+                                                                   std::uint8_t flag)>;
+void set_move_stitcher_source(MoveStitcherSource source);
 
 }  // namespace corvanta::app::reframe

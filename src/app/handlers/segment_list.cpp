@@ -14,9 +14,11 @@ bool smart_visible(const strava_types::StravaSegment& s) {
 
 }  // namespace
 
-void toggle_segment(AppState& state, std::uint64_t index) {
-    undo::push_undo_snapshot(state, "Toggle Segment");
+void toggle_segment(AppState& state, std::uint64_t index, std::optional<std::int64_t> segment_id) {
     if (index >= state.segments.size()) return;
+    // A row built before the list changed names another segment now: the click is dropped.
+    if (segment_id && state.segments[index].segment_id != *segment_id) return;
+    undo::push_undo_snapshot(state, "Toggle Segment");
     state.segments[index].visible = !state.segments[index].visible;
     segment_tracking::sync_segments_to_timeline(state);
 }

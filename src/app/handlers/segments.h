@@ -10,7 +10,8 @@
 
 namespace corvanta::app::handlers::segments {
 
-void toggle_segment(AppState& state, std::uint64_t index);
+// `segment_id`: the id the clicked row was built with; a different segment at the index is left alone.
+void toggle_segment(AppState& state, std::uint64_t index, std::optional<std::int64_t> segment_id = std::nullopt);
 void toggle_all_segments(AppState& state, bool shown);
 void apply_smart_filter(AppState& state);
 

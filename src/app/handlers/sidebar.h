@@ -28,7 +28,7 @@ void finish_sidebar_resize(AppState& state);
 void select_video_clip(AppState& state, ClipId clip);
 // Nothing selected anywhere: overlay, list entry, animation clip and track, timeline clips.
 void clear_selection(AppState& state);
-void toggle_collapsed_section(AppState& state, std::uint8_t panel, std::string key);
+void toggle_inspector_section(AppState& state, std::uint8_t set_selector, std::string key);
 void deselect_overlay(AppState& state);
 // Selects an animation clip (none clears it); a clip takes the selection from every other object.
 void select_animation_clip(AppState& state, std::optional<std::uint64_t> clip_id);

@@ -254,9 +254,10 @@ void toggle_category_collapsed(AppState& state, std::uint8_t category) {
     if (!set.erase(category)) set.insert(category);
 }
 
-void toggle_collapsed_section(AppState& state, std::uint8_t panel, std::string key) {
-    auto& set = state.collapsed_sections[panel];
-    if (!set.erase(key)) set.insert(std::move(key));
+void toggle_inspector_section(AppState& state, std::uint8_t set_selector, std::string key) {
+    // Selector 0 is the video clip inspector's set, any other the telemetry clip inspector's.
+    auto& open = set_selector == 0 ? state.inspector_open_sections.video_clip : state.inspector_open_sections.telemetry_clip;
+    if (!open.erase(key)) open.insert(std::move(key));
 }
 
 void select_video_clip(AppState& state, ClipId clip) {

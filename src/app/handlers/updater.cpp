@@ -50,7 +50,8 @@ void dismiss_whats_new(AppState& state) {
 
 Task open_changelog(const AppState& state) {
     // Only a configured https address goes to the browser.
-    if (auto url = legal::legal_page_address(state.changelog_address, "")) return Task::open_url(*url);
+    if (state.changelog_address.starts_with("https://"))
+        if (auto url = legal::legal_page_address(state.changelog_address)) return Task::open_url(*url);
     log::debug(kTarget, "no https changelog address is set; nothing opened");
     return Task::none();
 }

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/camera_moves/move_library.h"
 #include "app/message/payload_types.h"
 #include "app/message/variant_family.h"
 #include "app/pending_types.h"

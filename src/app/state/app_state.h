@@ -16,6 +16,7 @@
 #include "app/export_state/analytics_client.h"
 #include "app/export_state/export_state.h"
 #include "app/np_calculator.h"
+#include "app/camera_moves/move_library.h"
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
 #include "app/state/style_edit_state.h"
@@ -57,6 +58,7 @@ struct AutosaveRecovery {
     std::string saved_text;
 };
 
+// The open sections of the clip inspectors, by key; not saved with the project.
 struct InspectorSectionSets {
     std::set<std::string> video_clip;
     std::set<std::string> telemetry_clip;
@@ -208,7 +210,6 @@ struct AppState {
     // A closing drawer stays drawn until its animation has faded.
     bool add_overlay_drawer_open = false, add_overlay_drawer_closing = false;
     bool preset_library_open = false, preset_follow_up = false, preset_library_closing = false;
-    std::map<std::uint8_t, std::set<std::string>> collapsed_sections;  // per side panel
     std::optional<SelectedClip> selected_clip;
     std::vector<ClipId> selected_clips;  // picked together, in the order picked, no repeats
     InspectorSectionSets inspector_open_sections;
@@ -224,7 +225,8 @@ struct AppState {
     bool telemetry_export_as_csv = false;
     AnimationLibraryState animation_library;
     std::map<std::string, PreviewImage> animation_thumbnails;  // by library animation id
-    std::map<CameraMoveKey, PreviewImage> camera_move_pictures;
+    std::map<camera_moves::MoveKey, ui::ImageHandle> camera_move_pictures;
+    std::optional<camera_moves::MoveKey> previewed_move;  // the move being played on the ride
     bool keyboard_shortcuts_visible = false;
     bool show_about_dialog = false;
     bool athletes_expanded = false;
@@ -258,9 +260,12 @@ struct AppState {
     bool steer_again_pending = false;
     bool steering_pointer_down = false;
     std::optional<std::uint8_t> camera_view_of_active_clip;
+    bool reframing_mode = false;                                    // "Reframe  R" is on
+    timeline::ShotCurve default_shot_move = timeline::ShotCurve::Smooth;  // the Move of new Shots
 
     // Online services
     StravaConnection strava_connection;
+    std::optional<::corvanta::strava::StravaOAuthConfig> strava_oauth_config;  // absent: sign-in shows what is missing
     bool strava_request_pending = false, strava_second_request_pending = false;
     bool tile_requests_pending = false, sync_tile_requests_pending = false;
     SegmentOverlayState segment_overlay;

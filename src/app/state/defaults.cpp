@@ -10,6 +10,8 @@
 #include "compositor/canvas/overlay_routines.h"
 #include "core/log.h"
 #include "preferences/preferences_file.h"
+#include "strava/oauth/config.h"
+#include "strava/token_store.h"
 #include "text_format/value_text.h"
 
 namespace corvanta::app::state {
@@ -36,12 +38,35 @@ namespace corvanta::app::state::defaults {
 
 AppState build_initial_state(bool crashed) {
     auto loaded = preferences::load_preferences();
-    if (!loaded) {
+    if (!loaded)
         log::event(log::Level::Warn, kTarget, "Failed to load preferences, using defaults",
                    {{"error", loaded.error().display()}});
-        return build_initial_state_from(preferences::AppPreferences{}, crashed);
+    AppState s = build_initial_state_from(loaded ? std::move(*loaded) : preferences::AppPreferences{}, crashed);
+    // The saved sign-in (refreshed when it expires within five minutes) and the sign-in settings.
+    apply_saved_strava_tokens(s, strava::load_saved_tokens(), std::chrono::system_clock::now());
+    if (auto config = strava::oauth_config())
+        s.strava_oauth_config = std::move(*config);
+    else
+        log::event(log::Level::Debug, kTarget, "Strava sign-in not configured", {{"error", config.error().display()}});
+    return s;
+}
+
+void apply_saved_strava_tokens(AppState& s, std::optional<strava::TokenResponse> tokens,
+                               std::chrono::system_clock::time_point now) {
+    if (!tokens) {
+        s.strava_connection = StravaConnection{};
+        return;
     }
-    return build_initial_state_from(std::move(*loaded), crashed);
+    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(now)};
+    StravaConnection c;
+    c.kind = StravaConnectionKind::Connected;
+    c.athlete_firstname = tokens->athlete.firstname;
+    c.athlete_lastname = tokens->athlete.lastname;
+    c.year = static_cast<int>(day.year());
+    c.month = static_cast<unsigned>(day.month());
+    c.page = 1;
+    c.tokens = std::move(tokens);
+    s.strava_connection = std::move(c);
 }
 
 namespace {
@@ -116,7 +141,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.last_overlay_refresh = now;
     s.decode_error_stats.session_start = now;
 
-    // No stored Strava tokens can be read yet: disconnected.
+    // Disconnected until the full start-up reads the saved sign-in (build_initial_state).
     s.strava_connection = StravaConnection{};
     s.segment_overlay.theme = compositor::overlay::segment_theme_preset(compositor::segment_overlay::ThemeType::Modern);
 

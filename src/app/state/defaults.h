@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 // Boot: the AppState the editor starts with.
 #include <optional>
 #include <string_view>
@@ -23,6 +24,10 @@ AppState build_initial_state(bool crashed);
 // The preview canvas of a new project: the No Telemetry layout with the units, rider values and
 // accent colours of the preferences.
 compositor::overlay::OverlayCanvas fresh_overlay_canvas(const preferences::AppPreferences& prefs);
+
+// Connected with the saved tokens (the current UTC month shown, page 1), else Disconnected.
+void apply_saved_strava_tokens(AppState& s, std::optional<::corvanta::strava::TokenResponse> tokens,
+                               std::chrono::system_clock::time_point now);
 
 // The same with the preferences already loaded (tests, and the steps after loading).
 AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashed);

@@ -7,6 +7,8 @@
 
 #include "app/views/editor_views.h"
 #include "app/views/look.h"
+#include "app/views/inspector/clip_controls.h"
+#include "app/views/reframe_layer.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/canvas/ui/canvas_layer_programs.h"
 #include "video/mpv/primitive.h"
@@ -62,6 +64,15 @@ Message canvas_message(const compositor::overlay::CanvasMessageValue& value) {
         },
         value);
     return Message::Canvas{out};
+}
+
+// The current look of the active 360 clip, in a chip at the top left.
+ui::Element look_label_corner(const AppState& state) {
+    const auto* clip = state.find_clip(*state.active_clip);
+    auto chip = hint_chip(ui::text(inspector::look_direction_label(clip->reframe->base)).size(12).color({0.95f, 0.95f, 0.96f, 1}));
+    auto corner = ui::container(chip);
+    corner.width(ui::Length::fill()).height(ui::Length::fill()).padding(ui::Padding(12)).align_x(ui::Align::Start).align_y(ui::Align::Start);
+    return corner;
 }
 
 }  // namespace
@@ -121,6 +132,10 @@ ui::Element video_preview(const AppState& state) {
             layers.push_back(black);
         }
         for (auto& l : preview_layers(state)) layers.push_back(std::move(l));
+        if (auto reframe = reframe_layer(state)) {
+            layers.push_back(std::move(*reframe));
+            layers.push_back(look_label_corner(state));
+        }
         if (state.video_player) layers.push_back(mute_corner(state));
     }
     auto stack = ui::stack(std::move(layers));

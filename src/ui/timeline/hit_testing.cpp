@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "core/numeric.h"
+#include "ui/timeline/lane_hits.h"
 
 namespace corvanta::ui::timeline::hit {
 namespace {
 
 constexpr float k_handle_reach = 12.0f;  // In/Out, range and trim handles: strictly closer than this
 constexpr float k_key_reach = 6.0f;
-constexpr float k_graph_reach = 8.0f;
 
 bool in_track_area(float x) { return x >= content_origin; }
 bool near(float a, float b, float reach) { return std::fabs(a - b) < reach; }
@@ -27,27 +27,16 @@ bool is_selected_shot(const TimelineCanvas& c, const CameraShotRow& row) {
     return c.selected_shot && c.selected_shot->first == row.shot_key;
 }
 
+// The graph rows of the expanded lane: the lane's dots, whose top is 116.
+constexpr float k_graph_lane_top = 116.0f;
+
 std::optional<CameraLaneTarget> graph_key(const TimelineCanvas& c, float x, float y) {
     const Graph graph = y < 172 ? Graph::Pan : Graph::Zoom;
-    std::optional<CameraLaneTarget> best;
-    float best_d = k_graph_reach;
-    bool found = false;
-    for (std::size_t r = 0; r < c.camera_shots.size(); ++r) {
-        const auto& row = c.camera_shots[r];
-        for (const auto& k : row.keys) {
-            if (!k.view) continue;
-            const float kx = c.x_of(k.time);
-            const float ky = graph == Graph::Pan ? pan_y(k.view->yaw_deg) : zoom_y(k.view->hfov_deg);
-            const float d = std::hypot(x - kx, y - ky);
-            // the earlier Shot and key win a tie
-            if (d <= k_graph_reach && (!found || d < best_d)) {
-                found = true;
-                best_d = d;
-                best = CameraLaneTarget{CameraLaneTarget::Kind::GraphKey, r, row.shot_key, k.kind, k.stop_index, graph, 0};
-            }
-        }
-    }
-    if (best) return best;
+    const hit_testing::LaneGeometry g{c.scroll_offset, c.pixels_per_second, k_graph_lane_top,
+                                      graph == Graph::Pan ? hit_testing::CurveMode::Yaw : hit_testing::CurveMode::FieldOfView};
+    const auto shots = hit_testing::lane_shots(c.camera_shots);
+    if (const auto hit = hit_testing::nearest_key(shots, g, x, y))
+        return CameraLaneTarget{CameraLaneTarget::Kind::GraphKey, hit->shot_index, hit->shot, hit->handle, hit->stop, graph, 0};
     return CameraLaneTarget{CameraLaneTarget::Kind::EmptyLane, 0, {}, ShotKey::Body, 0, Graph::Pan, c.time_at(x)};
 }
 
@@ -121,10 +110,16 @@ std::optional<Hit> first_bar_row(const TimelineCanvas& c, float x, float y, Test
 
 }  // namespace
 
-float pan_y(double yaw) { return to_f32(144.0 - 22.0 * yaw / 180.0); }
+float pan_y(double yaw) {
+    hit_testing::LaneKeyPoint k;
+    k.yaw_deg = yaw;
+    return hit_testing::key_dot_y({0, 0, k_graph_lane_top, hit_testing::CurveMode::Yaw}, k);
+}
 
 float zoom_y(double hfov) {
-    return to_f32(207.0 - 30.0 * std::log(clamp_to(hfov, 30.0, 330.0) / 30.0) / std::log(11.0));
+    hit_testing::LaneKeyPoint k;
+    k.hfov_deg = hfov;
+    return hit_testing::key_dot_y({0, 0, k_graph_lane_top, hit_testing::CurveMode::FieldOfView}, k);
 }
 
 std::optional<CameraLaneTarget> camera_lane(const TimelineCanvas& c, float x, float y) {

@@ -1,12 +1,15 @@
 // The inspector column in a window. The first argument picks what is selected: "generic" (a
 // flight altitude readout), "elevation" (an elevation gain readout, timed), "speed3d" (a speed
 // gauge in 3D Digital), "powerzone" (a power zone readout), "route_map", "segment_banner" or
-// "rider_board" (an element of that kind), "all" (nothing, the Overlays tab).
-// Closing the panel, the snap toggle and the visibility choice work.
+// "rider_board" (an element of that kind), "all" (nothing, the Overlays tab), "video" (a video
+// clip), "360" (a 360 clip with a Stop and its keyframe selected, the Moves tab at the left),
+// "telemetry" (the telemetry clip with a drift correction). Closing the panel, the snap toggle
+// and the visibility choice work.
 #include <cstdio>
 #include <string_view>
 
 #include "app/message/message.h"
+#include "app/state/defaults.h"
 #include "app/views/inspector/effects_section.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/info_rows.h"
@@ -20,6 +23,71 @@ using namespace corvanta;
 using app::Message;
 using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
+
+void add_clips(app::AppState& s, std::string_view what) {
+    timeline::Clip clip;
+    clip.id = 1;
+    clip.filename = "ride.mp4";
+    clip.path = "/home/rider/videos/2026/summer/ride-to-the-coast.mp4";
+    clip.resolution = {1920, 1080};
+    clip.duration = 754.2;
+    clip.telemetry_sync_time = 59.96;
+    timeline::Clip second = clip;
+    second.id = 2;
+    second.filename = "descent.mp4";
+    second.timeline_start = clip.duration;
+    second.flip_horizontal = true;
+    if (what == "video") {
+        s.timeline.clips = {clip, second};
+        s.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, 1};
+    }
+    if (what == "360") {
+        clip.filename = "ride.insv";
+        clip.telemetry_sync_time.reset();
+        clip.reframe = timeline::ClipReframe{};
+        clip.reframe->base = {0, -10, 0, 170, 1};
+        timeline::CameraShot shot;
+        shot.name = "Harbour pan";
+        shot.at = 30, shot.hold = 8, shot.swing_in = 1.5, shot.swing_out = 1.5;
+        shot.view = {90, 0, 0, 100, 0};
+        shot.stops = {{2.5, {-45, 0, 0, 90, 0}, std::nullopt}, {5, {150, 5, 0, 110, 0}, timeline::ShotCurve::Linear}};
+        shot.made_from = timeline::MadeFrom{timeline::NamedMove::TakeInTheView, timeline::MoveSide::Right, timeline::MovePace::Normal};
+        clip.reframe->shots = {shot};
+        s.timeline.clips = {clip};
+        s.active_clip = 1;
+        s.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, 1};
+        s.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(0)};
+        s.timeline_canvas.selected_key = timeline::ShotKey::Stop;
+        s.left_panel = static_cast<std::uint8_t>(app::views::RailTab::Moves);
+        for (auto kind : app::camera_moves::all_move_kinds()) {
+            std::vector<std::uint8_t> rgba(144 * 80 * 4);
+            for (std::size_t i = 0; i < rgba.size(); i += 4) {
+                const auto y = static_cast<std::uint8_t>(i / (144 * 4));
+                rgba[i] = static_cast<std::uint8_t>(40 + 10 * static_cast<int>(kind)), rgba[i + 1] = static_cast<std::uint8_t>(60 + y), rgba[i + 2] = 120, rgba[i + 3] = 255;
+            }
+            s.camera_move_pictures[app::camera_moves::MoveKey::builtin(kind)] = ui::ImageHandle::from_rgba(144, 80, std::move(rgba));
+        }
+    }
+    if (what == "telemetry") {
+        std::vector<telemetry::TelemetryPoint> points(600);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            points[i].timestamp = telemetry::UtcTime{} + std::chrono::seconds(i);
+            points[i].latitude = 45.0 + 1e-4 * static_cast<double>(i), points[i].longitude = 7.0;
+            points[i].speed_mps = 8.0, points[i].elevation_m = 200.0 + static_cast<double>(i % 50);
+            points[i].heart_rate_bpm = 140;
+        }
+        s.telemetry_track = telemetry::TelemetryTrack::from_points(std::move(points));
+        s.telemetry_track->source_name = "Morning ride.fit";
+        auto entry = telemetry::TelemetryTrackEntry::create(
+            *s.telemetry_track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.fit", "fit"}});
+        entry.drift_correction = telemetry::TelemetryDriftCorrection{100, 700, 3.1};
+        s.selected_telemetry_track = entry.id;
+        s.track_manager.entries.push_back(entry);
+        s.inspector_open_sections = app::state::default_inspector_section_sets();
+        s.inspector_open_sections.telemetry_clip.insert("drift");
+        s.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Telemetry, 0};
+    }
+}
 
 app::AppState fixture(std::string_view what) {
     app::AppState s;
@@ -52,6 +120,7 @@ app::AppState fixture(std::string_view what) {
     if (what == "segment_banner") s.selected_overlay = banner.id;
     if (what == "rider_board") s.selected_overlay = board.id;
     s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>();
+    add_clips(s, what);
     return s;
 }
 
@@ -78,7 +147,9 @@ int main(int argc, char** argv) {
             middle = ui::container(app::views::titled_section(
                 "3D DIGITAL", app::views::inspector::voxel_luxe_section(s, s.overlay_canvas.layout.elements[2])));
         middle.width(ui::Length::fill()).height(ui::Length::fill()).padding(ui::Padding(24, 24));
-        auto r = ui::row({middle, app::views::right_sidebar(s)});
+        auto r = s.selected_clip && s.left_panel == static_cast<std::uint8_t>(app::views::RailTab::Moves)
+                     ? ui::row({app::views::left_sidebar(s), middle, app::views::right_sidebar(s)})
+                     : ui::row({middle, app::views::right_sidebar(s)});
         r.width(ui::Length::fill()).height(ui::Length::fill());
         return r;
     };
@@ -86,7 +157,7 @@ int main(int argc, char** argv) {
     host.theme = [](const app::AppState&) { return app::app_theme(); };
     ui::AppSettings settings;
     settings.title = "Inspector";
-    settings.window_size = {900, 1000};
+    settings.window_size = {1200, 1000};
     auto status = ui::run(std::move(host), settings);
     if (!status) {
         std::fprintf(stderr, "%s\n", status.error().message.c_str());

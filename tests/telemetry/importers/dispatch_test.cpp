@@ -108,14 +108,14 @@ std::uint64_t address_space_in_use() {
 
 // Runs in the death test's child: 0 when the import fails cleanly with little memory.
 int import_with_little_memory(const std::filesystem::path& path) {
-    const rlimit limit{address_space_in_use() + (512ull << 20), RLIM_INFINITY};
+    const rlimit limit{address_space_in_use() + (256ull << 20), RLIM_INFINITY};
     setrlimit(RLIMIT_AS, &limit);
     const auto r = parse_telemetry_file(path);
     return !r && r.error().display() == "Failed to read file: not enough memory to import this file" ? 0 : 1;
 }
 
-// Within the cell limit but 1.2 GB of cells once laid out: with less memory than that, the
-// import fails with an error instead of taking the program down.
+// Within the cell limit but half a gigabyte of cells once laid out: with less memory than that,
+// the import fails with an error instead of taking the program down.
 TEST(ParseTelemetryFileDeathTest, AllocationFailureIsAnImportError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
@@ -123,7 +123,7 @@ TEST(ParseTelemetryFileDeathTest, AllocationFailureIsAnImportError) {
     test::TempDir dir;
     const auto path = dir.path() / "wide.xlsx";
     test::write_xlsx_sheet_data(
-        path, R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Time (s)</t></is></c></row><row r="1200"><c r="WNV1200"><v>1</v></c></row>)");
+        path, R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Time (s)</t></is></c></row><row r="1200"><c r="ISV1200"><v>1</v></c></row>)");
     EXPECT_EXIT(std::exit(import_with_little_memory(path)), ::testing::ExitedWithCode(0), "");
 }
 

@@ -11,6 +11,7 @@
 #include "app/views/sidebars/animations_panel.h"
 #include "app/views/sidebars/compare_panel.h"
 #include "app/views/sidebars/files_panel.h"
+#include "app/views/sidebars/moves_tab.h"
 #include "app/views/sidebars/overlays_tab.h"
 #include "app/views/sidebars/sidebar_icons.h"
 #include "ui/timeline/rail_looks.h"
@@ -51,7 +52,7 @@ ui::Element tab_content(const AppState& state, RailTab tab) {
         case RailTab::Animations: return animations_panel(state);
         case RailTab::Strava: return panel_placeholder("Strava");
         case RailTab::Compare: return compare_panel(state);
-        case RailTab::Moves: return panel_placeholder("Add a 360 clip to use Moves.");
+        case RailTab::Moves: return moves_panel(state);
     }
     return panel_placeholder("");
 }

@@ -7,6 +7,8 @@
 #include "app/views/inspector/all_overlays.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/selection_views.h"
+#include "app/views/inspector/telemetry_clip_inspector.h"
+#include "app/views/inspector/video_clip_inspector.h"
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
 #include "app/views/kit/swatches.h"
@@ -32,11 +34,6 @@ ui::Element ghost_icon_button(std::string_view svg, float size) {
     auto b = ui::button(svg_icon(svg, size, bs::TEXT_DISABLED));
     b.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(bs::icon)).on_press(toggle_message());
     return b;
-}
-
-// The inspectors themselves are built elsewhere; until then each shows its title.
-ui::Element inspector_placeholder(std::string_view title) {
-    return ui::text(std::string(title)).size(14).line_height(1.3f).color(bs::TEXT);
 }
 
 const OverlayElement* find_element(const AppState& state, const ElementId& id) {
@@ -104,8 +101,8 @@ ui::Element selection_content(const AppState& state) {
             // The animation library's names join once the library lists its entries.
             return inspector::animation_clip_inspector(state, state.selected_animation_clip->second, {});
         case InspectorChoice::MultipleClips: return inspector::multi_selection_view(state, state.selected_clips);
-        case InspectorChoice::VideoClip: return inspector_placeholder("Video Clip");
-        case InspectorChoice::TelemetryClip: return inspector_placeholder("Telemetry Clip");
+        case InspectorChoice::VideoClip: return inspector::video_clip_inspector(state, state.selected_clip->id);
+        case InspectorChoice::TelemetryClip: return inspector::telemetry_clip_inspector(state);
         case InspectorChoice::Overlay: return overlay_block(state, *state.selected_overlay);
         case InspectorChoice::AllOverlays: return inspector::all_overlays_view(state);
         case InspectorChoice::NoSelection: break;

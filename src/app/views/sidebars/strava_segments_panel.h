@@ -1,0 +1,25 @@
+#pragma once
+// The SEGMENTS content of the telemetry clip inspector: the Strava activity's segments with the
+// connection badge, the loading block, the filters and one toggle row per segment.
+#include <cstdint>
+#include <string>
+
+#include "app/segments/strava_segment.h"
+#include "app/state/app_state.h"
+#include "ui/element.h"
+
+namespace corvanta::app::views {
+
+ui::Element strava_segments_panel(const AppState& state);
+
+// Texts of a segment row (characters, not bytes, are counted).
+[[nodiscard]] std::string segment_row_name(std::string_view name);       // 18 whole, else 15 + "..."
+[[nodiscard]] std::string segment_track_badge(std::string_view name);    // 10 whole, else 7 + "..."
+[[nodiscard]] std::string segment_distance(float metres, bool imperial);  // "350.0m", "1.5km", "250.0ft", "1.2mi"
+[[nodiscard]] std::string segment_elapsed(std::uint32_t seconds);          // "4:07", "75:03"
+
+// The row icon's role: crown, star, trophy, mountains or none.
+enum class SegmentIcon : std::uint8_t { None, Crown, Star, Trophy, Climb };
+[[nodiscard]] SegmentIcon segment_icon(const strava_types::StravaSegment& segment);
+
+}  // namespace corvanta::app::views

@@ -1,0 +1,103 @@
+// The SEGMENTS panel of a Strava activity: texts, the track states, the filters and the click
+// that toggles a segment only while the list is unchanged.
+#include <gtest/gtest.h>
+
+#include "app/handlers/segments.h"
+#include "app/views/sidebars/strava_segments_panel.h"
+#include "sidebar_test_support.h"
+
+namespace corvanta::app::views {
+namespace {
+
+using testing::file_track;
+using ui::testing::ViewHarness;
+
+strava_types::StravaSegment segment(std::int64_t id, std::string name, bool visible = true) {
+    strava_types::StravaSegment s;
+    s.segment_id = id;
+    s.name = std::move(name);
+    s.distance = 1500;
+    s.average_grade = 4.5f;
+    s.elapsed_time = 247;
+    s.visible = visible;
+    return s;
+}
+
+TEST(SegmentsPanel, Texts) {
+    EXPECT_EQ(segment_row_name(std::string(18, 'a')), std::string(18, 'a'));
+    EXPECT_EQ(segment_row_name(std::string(19, 'a')), std::string(15, 'a') + "...");
+    EXPECT_EQ(segment_row_name("\xC3\xA9" + std::string(17, 'a')), "\xC3\xA9" + std::string(17, 'a'));  // é counts once
+    EXPECT_EQ(segment_track_badge("Wahoo Elemnt"), "Wahoo E...");
+    const std::tuple<float, bool, const char*> distances[] = {
+        {999.9f, false, "999.9m"}, {1000, false, "1.0km"}, {160, true, "524.9ft"}, {161, true, "0.1mi"}};
+    for (const auto& [m, imperial, text] : distances) EXPECT_EQ(segment_distance(m, imperial), text) << m;
+    EXPECT_EQ(segment_elapsed(3661), "61:01");
+    EXPECT_EQ(segment_elapsed(247), "4:07");
+}
+
+TEST(SegmentsPanel, IconRule) {
+    auto s = segment(1, "a");
+    s.kom_rank = 1, s.pr_rank = 1;
+    EXPECT_EQ(segment_icon(s), SegmentIcon::Crown);
+    s.kom_rank = 3;
+    EXPECT_EQ(segment_icon(s), SegmentIcon::Star);
+    s.pr_rank.reset();
+    EXPECT_EQ(segment_icon(s), SegmentIcon::Trophy);
+    s.kom_rank.reset();
+    s.climb_category = 2;
+    EXPECT_EQ(segment_icon(s), SegmentIcon::Climb);
+}
+
+TEST(SegmentsPanel, CountsAndDisabledTrackRowStillToggles) {
+    AppState s;
+    s.strava_connection.kind = StravaConnectionKind::Connected;
+    s.telemetry_source.strava_activity_id = 7;
+    for (int i = 0; i < 12; ++i) s.segments.push_back(segment(100 + i, "Climb " + std::to_string(i), i < 3));
+    s.segments[4].source_track_id = telemetry::TelemetryTrackId{};  // a track that is gone
+    ViewHarness h(strava_segments_panel(s), {320, 4000});
+    EXPECT_TRUE(h.exists("3 of 12 visible"));
+    EXPECT_TRUE(h.exists("Connected"));
+    EXPECT_TRUE(h.exists("Track disabled"));
+    const auto clicked = h.click<Message>("Climb 4");
+    const auto* m = clicked.empty() ? nullptr : alternative_if<Message::Segments>(clicked.front());
+    ASSERT_TRUE(m);
+    const auto toggle = std::get<SegmentMessage::ToggleSegment>(m->message);
+    EXPECT_EQ(toggle.index, 4u);
+    EXPECT_EQ(toggle.segment_id, 104);
+}
+
+TEST(SegmentsPanel, CachedAndEmptyStates) {
+    AppState s;
+    s.telemetry_source.strava_activity_id = 7;
+    ViewHarness prompt(strava_segments_panel(s));
+    EXPECT_TRUE(prompt.exists("Connect to Strava to view segments for this activity"));
+    s.strava_connection.kind = StravaConnectionKind::Connected;
+    ViewHarness empty(strava_segments_panel(s));
+    EXPECT_FALSE(empty.exists("SEGMENTS"));
+    s.strava_connection.kind = StravaConnectionKind::Disconnected;
+    s.segments = {segment(1, "A")};
+    s.strava_loading = true;
+    ViewHarness cached(strava_segments_panel(s));
+    EXPECT_TRUE(cached.exists("Cached"));
+    EXPECT_TRUE(cached.exists("Viewing cached segments from last sync"));
+    EXPECT_TRUE(cached.exists("Loading segments..."));
+    const auto all = cached.click<Message>("All");
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(std::get<SegmentMessage::SetSegmentFilter>(alternative_if<Message::Segments>(all.front())->message).filter,
+              project::SegmentFilter::All);
+}
+
+TEST(SegmentsPanel, ToggleDropsAClickBuiltForAnotherList) {
+    AppState s;
+    s.segments = {segment(1, "A", false), segment(2, "B", false)};
+    handlers::segments::toggle_segment(s, 1, 1);  // the row was built when segment 1 sat at index 1
+    EXPECT_FALSE(s.segments[1].visible);
+    EXPECT_FALSE(s.undo_manager.can_undo());
+    handlers::segments::toggle_segment(s, 1, 2);
+    EXPECT_TRUE(s.segments[1].visible);
+    handlers::segments::toggle_segment(s, 9, std::nullopt);  // out of range: nothing, no undo step
+    EXPECT_TRUE(s.segments[1].visible);
+}
+
+}  // namespace
+}  // namespace corvanta::app::views

@@ -1,0 +1,59 @@
+// The pooled client against a loopback server: limits, redirects, order, address rules.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "common/loopback_server.h"
+#include "http/http_client.h"
+
+namespace corvanta::http {
+namespace {
+
+using test::LoopbackServer;
+
+TEST(HttpClient, AnswersComeBackInRequestOrderWithoutFollowingRedirects) {
+    LoopbackServer server([](const LoopbackServer::Seen& r) -> LoopbackServer::Reply {
+        if (r.path == "/slow") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return {200, "slow", {}};
+        }
+        if (r.path == "/moved") return {302, "", {{"Location", "/elsewhere"}}};
+        return {200, "fast", {{"X-Twice", "1"}, {"X-Twice", "2"}}};
+    });
+    const Client client(ClientOptions{});
+    const std::vector<Request> requests = {{"GET", server.base() + "/slow", {}, {}},
+                                           {"GET", server.base() + "/fast", {}, {}},
+                                           {"GET", server.base() + "/moved", {"Authorization: Bearer x"}, {}}};
+    auto answers = client.perform_all(requests);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0]->body, "slow");
+    EXPECT_EQ(answers[1]->body, "fast");
+    EXPECT_EQ(answers[1]->header("x-twice"), "2");
+    EXPECT_EQ(answers[2]->status, 302);
+    for (const auto& seen : server.requests()) EXPECT_NE(seen.path, "/elsewhere");
+}
+
+TEST(HttpClient, LongAnswersFailAtTheCap) {
+    LoopbackServer server([](const LoopbackServer::Seen&) { return LoopbackServer::Reply{200, std::string(5000, 'x'), {}}; });
+    ClientOptions options;
+    options.max_body_bytes = 1000;
+    auto r = Client(options).perform({"GET", server.base() + "/big", {}, {}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "response body larger than 1000 bytes");
+}
+
+TEST(HttpAddresses, HttpsAnywhereHttpOnlyOnLoopback) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://www.strava.com/api/v3", true}, {"http://127.0.0.1:8080/x", true}, {"http://localhost/x", true},
+        {"http://[::1]:9/x", true},              {"http://example.com/x", false},   {"ftp://127.0.0.1/x", false},
+        {"not an address", false},                {"http://127.0.0.1.example.com/", false},
+    };
+    for (auto [url, allowed] : cases) EXPECT_EQ(check_address(url).has_value(), allowed) << url;
+    EXPECT_EQ(percent_encode("http://localhost:9877/callback"), "http%3A%2F%2Flocalhost%3A9877%2Fcallback");
+    EXPECT_EQ(percent_encode("a-b.c_d~e f"), "a-b.c_d~e%20f");
+    EXPECT_EQ(status_text(502), "502 Bad Gateway");
+    EXPECT_EQ(status_text(299), "299 <unknown status code>");
+}
+
+}  // namespace
+}  // namespace corvanta::http

@@ -207,13 +207,13 @@ TEST(OverlayInspector, HiddenElementShowsAlwaysOnWithoutTiming) {
     EXPECT_FALSE(h.exists("TIMING"));
 }
 
-TEST(OverlayInspector, PanelsStillToComeShowHeadAndTail) {
+TEST(OverlayInspector, TileMapHasItsOwnPanelWithoutTypography) {
     auto s = state_with({element(OverlayType::TileMap, 0.5f, 0.5f, 0.2f)});
     auto h = testing::harness(overlay_inspector(s, *s.selected_overlay));
     EXPECT_TRUE(h.exists("Map"));
     EXPECT_TRUE(h.exists("POSITION & SIZE"));
-    EXPECT_TRUE(h.exists("FONT") || h.exists("Loading fonts..."));
-    EXPECT_FALSE(h.exists("STYLE"));
+    EXPECT_TRUE(h.exists("STYLE"));
+    EXPECT_FALSE(h.exists("FONT") || h.exists("Loading fonts..."));
 }
 
 }  // namespace

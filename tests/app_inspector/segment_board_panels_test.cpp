@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/views/inspector/board_panels.h"
+#include "app/views/inspector/metric_panels.h"
 #include "app/views/inspector/motorsport_panels.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/own_panels.h"
@@ -214,23 +215,12 @@ TEST(BoardPanels, StatCardSendsItsOwnMessagesAndNoBoardIsNoSelection) {
     EXPECT_TRUE(testing::harness(rider_board_panel(none)).exists("No Selection"));
 }
 
-// Seam: the metric readout panels are built beside these; until they land their kinds still show
-// the head-and-tail placeholder. Entries that are built by now are harmless; empty the list
-// once they have all landed.
-constexpr Panel kMetricPanelsLandingBeside[] = {
-    Panel::SpeedGauge, Panel::AvgSpeed, Panel::Grade, Panel::HeartRate, Panel::HeartRateZone, Panel::Power, Panel::Cadence,
-    Panel::Temperature, Panel::Elevation, Panel::PowerZone, Panel::NormalizedPower, Panel::AvgPower, Panel::VariabilityIndex,
-    Panel::Pace, Panel::AvgPace, Panel::GradeAdjustedPace, Panel::FinishProjection, Panel::PaceVsTarget, Panel::Kilojoules,
-    Panel::PowerToWeight, Panel::Tss, Panel::Wbal, Panel::TimeInZones, Panel::Clock, Panel::Distance, Panel::Timer,
-};
-
 TEST(OverlayInspector, EveryKindReachesABuiltPanel) {
     for (const auto& info : kind_table()) {
         auto s = state_with({element(info.kind, 0.1f, 0.2f, 0.3f)});
-        const bool built = info.panel == Panel::Generic || panel_spec(info.panel) || own_panel(s, info.kind, info.panel);
-        const bool awaited = std::find(std::begin(kMetricPanelsLandingBeside), std::end(kMetricPanelsLandingBeside), info.panel) !=
-                             std::end(kMetricPanelsLandingBeside);
-        EXPECT_TRUE(built || awaited) << compositor::layout::stored_name(info.kind);
+        const bool built = info.panel == Panel::Generic || panel_spec(info.panel) || metric_kind_panel(s, info.kind) ||
+                           own_panel(s, info.kind, info.panel);
+        EXPECT_TRUE(built) << compositor::layout::stored_name(info.kind);
     }
 }
 

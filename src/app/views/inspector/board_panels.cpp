@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/section_kit.h"
@@ -56,7 +57,7 @@ ui::Element metrics_section(const AppState& state, OverlayType kind, const Overl
     const auto shown = compositor::drawing::parse_stat_columns(stored ? std::span<const RiderBoardColumn>(*stored)
                                                                        : std::span<const RiderBoardColumn>{});
     const auto units = e.style.*f.units;
-    const bool imperial = units ? *units == st::UnitSystem::Imperial : display_imperial(state);
+    const bool imperial = units ? *units == st::UnitSystem::Imperial : imperial_units(state);
     std::vector<ui::Element> rows;
     for (std::uint8_t i = 0; i < compositor::drawing::kRiderBoardColumnCount; ++i) {
         const auto column_code = static_cast<RiderBoardColumn>(i);

@@ -104,6 +104,8 @@ ui::Element inner_fill_row(const OverlayElement& e) {
     return labeled_row("Inner Fill", line);
 }
 
+}  // namespace
+
 void retro_pixel_font_rows(std::vector<ui::Element>& out, const OverlayElement& e, bool with_animations) {
     const auto font = resolved_font(e);
     out.push_back(labeled_row("Font", pixel_font_picker(e.id, font)));
@@ -112,6 +114,8 @@ void retro_pixel_font_rows(std::vector<ui::Element>& out, const OverlayElement& 
         out.push_back(labeled_row("Animations", retro_pixel_animations_picker(
                                                     e.id, e.style.voxel_luxe_pixel_animations.value_or(PixelAnimationAmount::Off))));
 }
+
+namespace {
 
 SpeedometerStyle speedometer_style_of(const AppState& state, const OverlayElement& e) {
     return e.style.speedometer_style.value_or(state.overlay_canvas.styles.speedometer_style);

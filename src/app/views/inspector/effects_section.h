@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/state/app_state.h"
 #include "ui/element.h"
@@ -26,6 +27,9 @@ ui::Element labeled_row(std::string_view label, ui::Element control);
 // "Use Default" while a text is stored.
 ui::Element voxel_luxe_color_row(ElementId id, std::uint8_t slot, std::string_view label,
                                  const std::optional<std::string>& colour, ui::Color fallback);
+
+// "Font", then "Inner Fill" with the second pixel font and "Animations" when asked, appended.
+void retro_pixel_font_rows(std::vector<ui::Element>& out, const OverlayElement& element, bool with_animations);
 
 // "#RRGGBB" (any number of leading '#') as an opaque colour; none for anything else.
 [[nodiscard]] std::optional<ui::Color> parse_colour_text(const std::optional<std::string>& text);

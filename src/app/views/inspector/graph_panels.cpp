@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include "app/views/inspector/colors.h"
+#include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
+#include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/controls.h"
@@ -109,9 +111,9 @@ ui::Element graph_panel(const AppState& state, OverlayType kind, GraphKind graph
     items.push_back(titled_section("DISPLAY", graph_display_section(state, kind, graph)));
     // The graph's scale and limit come from the power and heart-rate sections.
     if (graph == GraphKind::Power)
-        items.push_back(titled_section("GRAPH MAX", graph_max_section(state)));
+        items.push_back(titled_section("GRAPH MAX", power_gauge_scale_section(state, "Graph Max")));
     else
-        items.push_back(titled_section("MAX HEART RATE", graph_max_hr_section(state)));
+        items.push_back(titled_section("MAX HEART RATE", max_hr_section(state)));
     items.push_back(colors_section(state, kind));
     return column(std::move(items), 14);
 }
@@ -146,10 +148,8 @@ ui::Element minimal_graph_colour_list(const AppState& state, bool outline) {
 }
 
 std::optional<ui::Element> effects_section(const AppState& state, const OverlayElement* element, bool voxel_luxe, bool retro_pixel) {
-    (void)state;
     if (!element || (!voxel_luxe && !retro_pixel)) return std::nullopt;
-    // The rows of the 3D Digital / Retro Pixel effects join here with the shared effects section.
-    return titled_section(retro_pixel ? "RETRO PIXEL" : "3D DIGITAL", column({}, 8));
+    return titled_section(retro_pixel ? "RETRO PIXEL" : "3D DIGITAL", voxel_luxe_section(state, *element));
 }
 
 ui::Element elevation_graph_panel(const AppState& state) {

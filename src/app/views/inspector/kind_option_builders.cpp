@@ -5,11 +5,13 @@
 #include <fmt/format.h>
 
 #include "app/views/inspector/colors.h"
+#include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/inline_editor.h"
 #include "app/views/inspector/kind_options.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/map_panels.h"
 #include "app/views/inspector/panel_rows.h"
+#include "app/views/inspector/rider_sections.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/controls.h"
@@ -98,7 +100,7 @@ ui::Element graph_options(const AppState& state, OverlayType kind, GraphKind gra
     if (!power) {
         items.push_back(gap(16));
         items.push_back(caption("MAX HEART RATE"));
-        items.push_back(graph_max_hr_section(state));
+        items.push_back(max_hr_section(state));
     }
     return column(std::move(items), 4);
 }
@@ -387,7 +389,7 @@ ui::Element power_to_weight_options(const AppState& state, bool synced) {
     items.push_back(caption("RIDER WEIGHT"));
     items.push_back(gap(4));
     items.push_back(inline_editor(state, inline_editor_spec(InlineSetting::RiderWeight),
-                                  weight ? std::optional(weight_text(*weight, display_imperial(state))) : std::nullopt));
+                                  weight ? std::optional(weight_text(*weight, imperial_units(state))) : std::nullopt));
     if (!state.rider_weight_input.editing) {
         if (connected)
             items.push_back(strava_sync_button());
@@ -456,9 +458,8 @@ ui::Element wbal_gauge_options(const AppState& state, bool synced) {
 ui::Element time_in_zones_options(const AppState& state, bool synced) {
     auto items = metric_head(state, K::TimeInZones, synced, 7, 8);
     items.push_back(gap(16));
-    items.push_back(caption("FTP (THRESHOLD POWER)"));
-    items.push_back(graph_ftp_section(state));
-    if (state.strava_connection.connected() && !state.ftp_input.editing) items.push_back(strava_sync_button());
+    // The one FTP section, with its own title, Strava sync and status line.
+    items.push_back(ftp_section(state, "Required to show power zones."));
     items.push_back(gap(16));
     items.push_back(about_block("Time in Zones shows accumulated time in each power zone during playback. Requires FTP to be set for "
                                 "accurate zone calculation."));

@@ -134,7 +134,7 @@ ui::Element overlay_inspector(const AppState& state, const ElementId& id) {
     if (auto own = metric_kind_panel(state, kind)) return std::move(*own);
     if (const auto* spec = panel_spec(panel)) return metric_panel(state, kind, *spec);
     if (auto own = own_panel(state, kind, panel)) return std::move(*own);
-    // Panels still to come show the head and the tail.
+    // Any other kind shows the head and the tail.
     static constexpr MetricPanelSpec kHeadAndTail{nullptr, {}, DisplayRule::None, TailRule::TypographyAndColors};
     return metric_panel(state, kind, kHeadAndTail);
 }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/steppers.h"
@@ -18,11 +19,9 @@ using K = OverlayType;
 
 ui::Element stepper(std::string_view label, const Stepped& s) { return stepper_row(label, s.text, s.minus, s.plus); }
 
-bool display_imperial(const AppState& state) { return state.preferences.ui.unit_system == project::DisplayUnitSystem::Imperial; }
-
 StyleContext style_context(const AppState& state) {
     return StyleContext{state.overlay_canvas.layout, state.overlay_canvas.styles, state.selected_overlay,
-                        display_imperial(state) ? st::UnitSystem::Imperial : st::UnitSystem::Metric,
+                        imperial_units(state) ? st::UnitSystem::Imperial : st::UnitSystem::Metric,
                         state.segment_overlay.theme.theme_type};
 }
 
@@ -96,7 +95,7 @@ Stepped elevation_view_range_step(const AppState& state) {
     static constexpr R kOrder[] = {R::FullRide, R::Window10km, R::Window5km, R::Window2km, R::Window1km};
     std::size_t i = 0;
     while (kOrder[i] != v) ++i;
-    Stepped out{std::string(view_range_label(v, display_imperial(state))), std::nullopt, std::nullopt};
+    Stepped out{std::string(view_range_label(v, imperial_units(state))), std::nullopt, std::nullopt};
     if (i > 0) out.minus = Message{Message::ChangeElevationViewRange{kOrder[i - 1]}};
     if (i + 1 < std::size(kOrder)) out.plus = Message{Message::ChangeElevationViewRange{kOrder[i + 1]}};
     return out;

@@ -33,8 +33,6 @@ ui::Element member_picker(const AppState& state, std::string_view key);
 ui::Element panel_toggle(const AppState& state, std::string_view label, std::string_view key, bool on, Message message,
                          std::optional<std::string_view> description = std::nullopt);
 
-[[nodiscard]] bool display_imperial(const AppState& state);
-
 // ---- elevation profile ------------------------------------------------------------------------
 // "0.25x", "0.5x", "1.0x", "1.75x": two decimals, trailing zeros dropped, one decimal kept.
 [[nodiscard]] std::string scale_text(float scale);
@@ -74,17 +72,5 @@ inline constexpr float kHoldPresets[] = {3.0f, 5.0f, 10.0f};
 [[nodiscard]] compositor::segment_overlay::ThemeType segment_theme(const AppState& state, OverlayType kind);
 // The THEME picker; with no element of the kind its options are disabled.
 ui::Element segment_theme_picker(const AppState& state, OverlayType kind);
-
-}  // namespace corvanta::app::views::inspector
-
-namespace corvanta::app::views::inspector {
-
-// ---- sections of the power and heart-rate panels --------------------------------------------
-// "Graph Max": the power gauge scale the power panel also edits.
-ui::Element graph_max_section(const AppState& state);
-// The maximum heart rate the heart-rate panels also edit.
-ui::Element graph_max_hr_section(const AppState& state);
-// The FTP setting the power panels also edit.
-ui::Element graph_ftp_section(const AppState& state);
 
 }  // namespace corvanta::app::views::inspector

@@ -1,6 +1,7 @@
 #include "app/views/inspector/segment_panels.h"
 
 #include "app/views/inspector/colors.h"
+#include "app/views/inspector/effects_section.h"
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/kind_table.h"
 #include "app/views/inspector/overlay_panel.h"
@@ -18,8 +19,6 @@ using K = OverlayType;
 
 namespace {
 
-ui::Color to_ui(Color c) { return {c.r, c.g, c.b, c.a}; }
-
 PanelContext context(const AppState& state, OverlayType kind) {
     return {state, kind, inspected_element(state, kind, ElementPolicy::SelectedOrFirst)};
 }
@@ -36,22 +35,14 @@ ui::Element theme_section(const AppState& state, OverlayType kind) {
     return titled_section("THEME", segment_theme_picker(state, kind));
 }
 
-// A colour slot of the segment progress bar's Retro Pixel look.
-ui::Element retro_slot_row(const ElementId& id, std::uint8_t slot, std::string_view name, const std::optional<std::string>& text,
-                           Color fallback) {
-    return custom_color_row(name, to_ui(stored_colour(text).value_or(fallback)), text.has_value(),
-                            Message{Message::ChooseThreeDDigitalColor{slot, id}},
-                            Message{Message::ChangeThreeDDigitalColor{std::nullopt, id, slot}});
-}
-
 ui::Element retro_pixel_section(const AppState& state, const OverlayElement& e) {
     const auto& s = e.style;
     std::vector<ui::Element> items;
-    // The font and inner fill rows join here with the shared Retro Pixel rows.
-    items.push_back(retro_slot_row(e.id, 0, "Fill Color", s.voxel_luxe_number_color, {1.0f, 0.34f, 0.02f, 1.0f}));
-    items.push_back(retro_slot_row(e.id, 1, "Label Color", s.voxel_luxe_label_color, {1.0f, 0.78f, 0.2f, 1.0f}));
-    items.push_back(retro_slot_row(e.id, 2, "Side Color", s.voxel_luxe_side_color, {0.03f, 0.03f, 0.045f, 1.0f}));
-    items.push_back(retro_slot_row(e.id, 3, "Rim Color", s.voxel_luxe_rim_color, {0.34f, 0.92f, 1.0f, 1.0f}));
+    retro_pixel_font_rows(items, e, false);
+    items.push_back(voxel_luxe_color_row(e.id, 0, "Fill Color", s.voxel_luxe_number_color, {1.0f, 0.34f, 0.02f, 1.0f}));
+    items.push_back(voxel_luxe_color_row(e.id, 1, "Label Color", s.voxel_luxe_label_color, {1.0f, 0.78f, 0.2f, 1.0f}));
+    items.push_back(voxel_luxe_color_row(e.id, 2, "Side Color", s.voxel_luxe_side_color, {0.03f, 0.03f, 0.045f, 1.0f}));
+    items.push_back(voxel_luxe_color_row(e.id, 3, "Rim Color", s.voxel_luxe_rim_color, {0.34f, 0.92f, 1.0f, 1.0f}));
     const bool on = e.style.segment_panel_animations.value_or(true);
     items.push_back(panel_toggle(state, "Entrance Animation", "segment_progress.panel_animations", on,
                                  Message{Message::ToggleSegmentPanelAnimations{!on, e.id}},
@@ -64,7 +55,7 @@ ui::Element retro_pixel_section(const AppState& state, const OverlayElement& e) 
 struct SplitsSlot {
     std::string_view label;
     std::optional<std::string> st::InstanceStyle::*field;
-    Color fallback;
+    ui::Color fallback;
 };
 constexpr SplitsSlot kSplitsSlots[] = {
     {"Panel Color", &st::InstanceStyle::three_digital_splits_panel_color, {0.12f, 0.18f, 0.2f, 1.0f}},
@@ -104,8 +95,8 @@ ui::Element three_d_section(const AppState& state, const OverlayElement& e) {
 }  // namespace
 
 ui::Element splits_color_row(const ElementId& id, std::uint8_t slot, std::string_view name, const std::optional<std::string>& colour) {
-    const Color fallback = slot < std::size(kSplitsSlots) ? kSplitsSlots[slot].fallback : Color{1, 1, 1, 1};
-    return custom_color_row(name, to_ui(stored_colour(colour).value_or(fallback)), colour.has_value(),
+    const ui::Color fallback = slot < std::size(kSplitsSlots) ? kSplitsSlots[slot].fallback : ui::Color{1, 1, 1, 1};
+    return custom_color_row(name, parse_colour_text(colour).value_or(fallback), colour.has_value(),
                             Message{Message::ChooseThreeDDigitalSplitsColor{slot, id}},
                             Message{Message::ChangeThreeDDigitalSplitsColor{std::nullopt, id, slot}});
 }

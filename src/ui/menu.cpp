@@ -39,19 +39,17 @@ std::optional<std::int32_t> key_named(std::string_view name) {
     return std::nullopt;
 }
 
-// The first item whose accelerator matches, disabled ones included (inside an enabled submenu).
-const MenuItem* find_in(const std::vector<MenuItem>& items, const KeyPressed& k) {
+std::optional<std::string> find_in(const std::vector<MenuItem>& items, const KeyPressed& k) {
     for (const auto& it : items) {
-        if (it.separator) continue;
+        if (it.separator || !it.enabled) continue;
         if (!it.submenu.empty()) {
-            if (!it.enabled) continue;
-            if (const auto* found = find_in(it.submenu, k)) return found;
+            if (auto id = find_in(it.submenu, k)) return id;
             continue;
         }
         if (it.accelerator.empty()) continue;
-        if (auto a = parse_accelerator(it.accelerator); a && matches(*a, k)) return &it;
+        if (auto a = parse_accelerator(it.accelerator); a && matches(*a, k)) return it.id;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -90,15 +88,9 @@ bool matches(const Accelerator& a, const KeyPressed& k) {
            k.modifiers.alt == a.modifiers.alt && k.modifiers.logo == a.modifiers.logo;
 }
 
-std::optional<AcceleratorMatch> match_accelerator(const std::vector<Menu>& menus, const KeyPressed& k) {
-    for (const auto& m : menus)
-        if (const auto* it = find_in(m.items, k)) return AcceleratorMatch{it->id, it->enabled};
-    return std::nullopt;
-}
-
 std::optional<std::string> find_accelerator(const std::vector<Menu>& menus, const KeyPressed& k) {
-    const auto m = match_accelerator(menus, k);
-    if (m && m->enabled) return m->id;
+    for (const auto& m : menus)
+        if (auto id = find_in(m.items, k)) return id;
     return std::nullopt;
 }
 

@@ -54,11 +54,5 @@ std::optional<Accelerator> parse_accelerator(std::string_view text);
 bool matches(const Accelerator& a, const KeyPressed& k);
 // The id of the enabled item (submenus included) whose accelerator matches the key.
 std::optional<std::string> find_accelerator(const std::vector<Menu>& menus, const KeyPressed& k);
-// The item whose accelerator matches the key, enabled or not: a disabled item still owns its keys.
-struct AcceleratorMatch {
-    std::string id;
-    bool enabled = true;
-};
-std::optional<AcceleratorMatch> match_accelerator(const std::vector<Menu>& menus, const KeyPressed& k);
 
 }  // namespace corvanta::ui

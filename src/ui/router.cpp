@@ -579,13 +579,10 @@ bool Router::accelerator(const RouteContext& ctx, const KeyPressed& k, std::vect
     bool fired = false;
     visit(*ctx.root, [&](Node& n) {
         if (n.kind != Kind::MenuBar || !n.menus || !n.on_item) return true;
-        const auto match = match_accelerator(*n.menus, k);
-        if (!match) return true;
-        // A disabled item's keys do nothing rather than reaching the key handlers below.
-        if (match->enabled) {
-            auto chain = locate(*ctx.root, n.path, *ctx.store, ctx.screen);
-            if (!chain.empty()) emit(chain, chain.size() - 1, n.on_item(match->id), out);
-        }
+        auto id = find_accelerator(*n.menus, k);
+        if (!id) return true;
+        auto chain = locate(*ctx.root, n.path, *ctx.store, ctx.screen);
+        if (!chain.empty()) emit(chain, chain.size() - 1, n.on_item(*id), out);
         fired = true;
         return false;
     });

@@ -126,6 +126,11 @@ std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContex
     if (key.key == ui::keys::Escape && context.steering) return std::nullopt;
     Message m = map_key_press(key, context.selected_overlay);
     if (m.get_if<Message::Noop>()) return std::nullopt;  // nothing to wake the loop for
+    if (!context.editor_open)
+        if (const auto* p = m.get_if<Message::Project>();
+            p && (std::holds_alternative<ProjectMessage::SaveProject>(p->message) ||
+                  std::holds_alternative<ProjectMessage::SaveProjectAs>(p->message)))
+            return std::nullopt;
     return m;
 }
 

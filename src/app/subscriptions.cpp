@@ -125,6 +125,7 @@ KeyContext key_context(const AppState& s) {
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};
     c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.steer_take.has_value();
     c.steering = s.steer_take.has_value() || s.steer_again_pending;
+    c.editor_open = s.screen == Screen::Editor;
     return c;
 }
 

@@ -23,6 +23,7 @@ struct KeyContext {
     std::optional<Message> timeline_delete;
     bool dragging = false;  // the overlay list, the sidebar edge or a steering take holds the pointer
     bool steering = false;  // a steering take listens to Escape itself
+    bool editor_open = true;  // Save and Save As, like their menu items, need the editor
 };
 KeyContext key_context(const AppState& state);
 // The one table of the editor's keyboard shortcuts: a key press (key code without modifiers;

@@ -181,5 +181,16 @@ TEST(ShortcutMap, ListenerStaysQuietForTypedKeysAndNonShortcuts) {
     EXPECT_EQ(outcome(*m), "Sidebar(BringOverlayToFront) selected");
 }
 
+TEST(ShortcutMap, SaveKeysNeedTheEditor) {
+    subscriptions::KeyContext welcome;
+    welcome.editor_open = false;
+    const subscriptions::KeyContext editor;
+    for (const ui::KeyEvent& e : {key_event('s', kCtrl), key_event('s', kCtrlShift)}) {
+        EXPECT_FALSE(subscriptions::keyboard_message(e, welcome));
+        EXPECT_TRUE(subscriptions::keyboard_message(e, editor));
+    }
+    EXPECT_TRUE(subscriptions::keyboard_message(key_event('o', kCtrl), welcome));  // opening a project still works
+}
+
 }  // namespace
 }  // namespace corvanta::app

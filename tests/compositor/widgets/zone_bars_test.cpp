@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
 
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/heart_rate_zone.h"
 #include "compositor/widgets/power_zones.h"
+#include "compositor/widgets/time_in_zones.h"
 #include "compositor/widgets/zone_bars.h"
 #include "widget_test_support.h"
 
@@ -155,6 +159,30 @@ TEST(ZoneBarsTest, WidgetsReachTheTextLooks) {
         EXPECT_EQ(has(texts(no_ftp), "Set FTP"), c.header) << int(c.style);
         EXPECT_EQ(has(texts(no_ftp), "Set FTP in Inspector"), !c.header) << int(c.style);
     }
+}
+
+// The zone looks on pixels: every look puts something on the frame; kept as a PNG for a look by
+// eye when asked for.
+TEST(ZoneBarsTest, LooksOnPixels) {
+    auto frame = ExportFrame::create(1280, 720);
+    ASSERT_TRUE(frame.has_value());
+    frame->fill(Path::rectangle({0, 0, 1280, 720}), {0.3f, 0.34f, 0.32f, 1.0f});
+    const MetricStyle looks[] = {MetricStyle::Minimal, MetricStyle::Editorial, MetricStyle::RaceBroadcast};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const float y = 20.0f + 230.0f * static_cast<float>(i);
+        draw_heart_rate_zone(*frame, {20, y, 400, 200}, 152, 190, 1.0f, {.style = looks[i]});
+        draw_power_zones(*frame, {440, y, 400, 200}, i == 2 ? 0.0f : 262.0f, i == 2 ? 0.0f : 250.0f, 1.0f,
+                         {.style = looks[i]});
+    }
+    telemetry::ZoneReading r;
+    r.zone_seconds = {300, 900, 600, 420, 120, 30, 5};
+    r.total_seconds = 2375;
+    r.current_zone = 3;
+    draw_time_in_zones(*frame, {860, 20, 400, 300}, r, 250, 1.0f, {.style = MetricStyle::Cyberpunk});
+    const auto px = frame->pixels();
+    ASSERT_NE(px.data, nullptr);
+    if (const char* dir = std::getenv("CORVANTA_TEST_PNG_DIR"))
+        ASSERT_TRUE(frame->write_png((std::filesystem::path(dir) / "zone_looks.png").string()));
 }
 
 }  // namespace

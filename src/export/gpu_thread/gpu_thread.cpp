@@ -19,6 +19,7 @@ extern "C" {
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
 #include "core/log.h"
+#include "export/service/windows_d3d_encode/d3d_encode.h"
 
 namespace corvanta::export_::gpu_thread {
 
@@ -492,6 +493,8 @@ void cancel_async_pipeline(GpuPipelineScheduler& scheduler, HeadlessRenderer& re
 
 void run_gpu_thread(GpuThreadInputs in) {
     pthread_setname_np(pthread_self(), "export-gpu");
+    // The GPU-resident encode path needs Windows; frames always come back to the CPU here.
+    (void)service::windows_d3d_encode::decide_and_log(service::windows_d3d_encode::is_prototype_enabled());
     auto renderer = in.renderer_factory
                         ? in.renderer_factory()
                         : create_gpu_renderer(in.output_width, in.output_height, in.source, *in.overlay, in.backend);

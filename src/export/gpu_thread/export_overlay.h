@@ -16,12 +16,15 @@ struct ExportOverlay {
     // Read-back one frame late through the asynchronous queue; off composites each frame
     // synchronously (same pixels, slower).
     bool async_sdr = true;
+    std::vector<project::AnimationTrack> animation_tracks;
+    std::vector<AnimationSource> animation_sources;
 };
 
 using SharedOverlay = std::shared_ptr<const ExportOverlay>;
 
 [[nodiscard]] inline SharedOverlay overlay_from_job(const ExportJob& job) {
-    return std::make_shared<const ExportOverlay>(ExportOverlay{job.overlay_elements, job.overlay_drawing, job.async_sdr});
+    return std::make_shared<const ExportOverlay>(ExportOverlay{job.overlay_elements, job.overlay_drawing, job.async_sdr,
+                                                                  job.animation_tracks, job.animation_sources});
 }
 
 }  // namespace corvanta::export_::gpu_thread

@@ -82,6 +82,13 @@ compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, con
 }
 
 // Whether any element draws something at time t.
+bool any_clip_showing(std::span<const project::AnimationTrack> tracks, double t) {
+    return std::any_of(tracks.begin(), tracks.end(), [t](const auto& track) {
+        return track.visible &&
+               std::any_of(track.clips.begin(), track.clips.end(), [t](const auto& c) { return c.is_visible_at(t); });
+    });
+}
+
 bool any_element_showing(std::span<const compositor::layout::OverlayElement> elements, double t) {
     return std::any_of(elements.begin(), elements.end(), [t](const auto& e) {
         return e.visible && compositor::headless::visibility_factor(e, t) * e.opacity > 0.0f;
@@ -277,7 +284,9 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
     }
     if (!in_.hdr && path_ != CompositePath::Gpu && cpu_can_take(f)) {
         const auto& elements = in_.overlay->elements;
-        if (path_ == CompositePath::PassThrough || !any_element_showing(elements, f.timeline_time)) return pass_through(f);
+        const bool showing = any_element_showing(elements, f.timeline_time) ||
+                             any_clip_showing(in_.overlay->animation_tracks, f.timeline_time);
+        if (path_ == CompositePath::PassThrough || !showing) return pass_through(f);
         // A showing voxel-luxe gauge needs the renderer's scene colour.
         if (renderer_->can_submit_async_sdr(elements, f.timeline_time)) return composite_cpu(f);
     }
@@ -401,7 +410,10 @@ CompositePath choose_composite_path(const GpuThreadInputs& in) {
     const auto& elements = in.overlay->elements;
     const bool any_visible =
         std::any_of(elements.begin(), elements.end(), [](const auto& e) { return e.visible && e.opacity > 0.0f; });
-    return any_visible ? CompositePath::CpuBlend : CompositePath::PassThrough;
+    const auto& tracks = in.overlay->animation_tracks;
+    const bool any_clips = !in.overlay->animation_sources.empty() &&
+                           std::any_of(tracks.begin(), tracks.end(), [](const auto& t) { return t.visible && !t.clips.empty(); });
+    return any_visible || any_clips ? CompositePath::CpuBlend : CompositePath::PassThrough;
 }
 
 bool has_gpu_drawn_elements(const ExportOverlay& overlay) {

@@ -16,6 +16,7 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include "compositor/headless/kelvo_bridge.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
 #include "core/log.h"
@@ -515,6 +516,15 @@ void run_gpu_thread(GpuThreadInputs in) {
         return;
     }
     const auto& adapter = (*renderer)->adapter();
+    // A layout whose GPU looks this device cannot run ends before its first frame.
+    if (auto unsupported = compositor::headless::check_gpu_effect_support(
+            (*renderer)->drawing_inputs(), in.overlay->elements, adapter.name, adapter.backend,
+            [&](const compositor::headless::RecipeDescriptor& r) {
+                return compositor::headless::backend_capabilities_missing(r, adapter.backend);
+            })) {
+        (void)in.startup.send(service::GpuStartup(fail(std::move(*unsupported))));
+        return;
+    }
     (void)in.events.send(service::ExportEvent::GpuInfo{adapter.name, "Gl"});
     (void)in.startup.send(service::GpuStartup(ok()));
     in.startup.reset();

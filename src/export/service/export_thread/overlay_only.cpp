@@ -9,8 +9,12 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <cstring>
+#include <system_error>
 #include <thread>
+
+#include <pthread.h>
 
 #include <fmt/format.h>
 
@@ -23,6 +27,7 @@ extern "C" {
 #include "export/gpu_thread/renderer_creation.h"
 #include "export/job/sampling.h"
 #include "export/service/export_thread/output_container.h"
+#include "export/service/export_thread/png_sequence.h"
 #include "export/service/output_checks.h"
 #include "export/service/pipeline_stats.h"
 
@@ -179,6 +184,52 @@ bool cancelled_or_paused(const SharedFlag& cancel, const SharedFlag& pause) {
     return false;
 }
 
+// What the renderer draws for frame i of a pass.
+compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, const OverlayTiming& timing, std::uint64_t i) {
+    namespace sampling = ::corvanta::export_::job::sampling;
+    const double t = timing.start_seconds + static_cast<double>(i) * timing.speed / timing.fps;
+    compositor::headless::FrameInputs in;
+    in.elements = job.overlay_elements;
+    in.sample = sampling::merged_sample_at(job, t);
+    in.timeline_time = t;
+    const double a = sampling::telemetry_time_at(job, t);
+    in.timing_time = a;
+    in.profile_time = a;
+    const auto& route_length = job.total_distance_m;
+    if (in.sample && in.sample->distance_m && route_length && *route_length > 0)
+        in.ride_progress = static_cast<float>(std::clamp(*in.sample->distance_m / *route_length, 0.0, 1.0));
+    if (const auto* active = job.tracks.active_entry()) {
+        const auto times = sampling::frame_track_times(job, t, a);
+        in.heading = active->track.heading_at(times.track_time, 2.0);
+    }
+    return in;
+}
+
+// Creates the sequence folder (and its parents); whether this export created it.
+ExportOutcome<bool> create_png_folder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (folder.has_parent_path() && !folder.parent_path().empty()) {
+        std::filesystem::create_directories(folder.parent_path(), ec);
+        if (ec) return export_fail(ExportError::output_file("Failed to create PNG output parent directory: " + ec.message()));
+    }
+    if (std::filesystem::create_directory(folder, ec)) return true;
+    if (!ec && std::filesystem::is_directory(folder, ec)) return false;
+    if (!ec) ec = std::make_error_code(std::errc::file_exists);
+    return export_fail(ExportError::output_file("Failed to create output directory: " + ec.message()));
+}
+
+// Applies one writer completion.
+ExportResult handle_png_completion(PngWriteCompletion c, std::uint64_t& pending, std::uint64_t& written,
+                                   std::vector<std::vector<std::uint8_t>>& pool, UnfinishedPngSequence& guard) {
+    if (pending == 0) return encoding_fail("PNG writer completion had no matching frame");
+    --pending;
+    if (pool.size() < 3) pool.push_back(std::move(c.buffer));
+    if (c.created) guard.wrote(c.index);  // a half-written file is ours to remove too
+    if (c.error) return encoding_fail(*c.error);
+    ++written;
+    return {};
+}
+
 }  // namespace
 
 ExportOutcome<OverlayTiming> overlay_timing(const ExportJob& job) {
@@ -253,6 +304,103 @@ std::filesystem::path comparison_path(const std::filesystem::path& primary, bool
     return primary.parent_path() / (primary.stem().string() + "_comparison" + primary.extension().string());
 }
 
+namespace {
+
+ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTiming& timing, const ProgressBase& base,
+                                          const EventSender& events, const SharedFlag& cancel, const SharedFlag& pause,
+                                          compositor::headless::HeadlessRenderer& r) {
+    const std::uint32_t W = r.output_width();
+    const std::uint32_t H = r.output_height();
+    auto created = create_png_folder(job.output_path);
+    if (!created) return tl::unexpected(created.error());
+    const std::uint32_t pad = png_pad_width(timing.frame_count);
+    UnfinishedPngSequence guard(job.output_path, pad, *created);
+
+    auto [frame_tx, frame_rx] = make_pipe<PngFrame>(2);
+    auto [done_tx, done_rx] = make_pipe<PngWriteCompletion>(3);
+    std::atomic<bool> panicked{false};
+    std::thread writer;
+    try {
+        writer = std::thread([cfg = PngWriterConfig{job.output_path, pad, W, H, std::move(frame_rx), std::move(done_tx)},
+                              &panicked]() mutable {
+            pthread_setname_np(pthread_self(), "overlay-png-wri");
+            try {
+                png_sequence_writer(std::move(cfg));
+            } catch (...) {
+                panicked = true;  // reported at the join, never past the thread
+            }
+        });
+    } catch (const std::system_error& e) {
+        return encoding_fail(std::string("Failed to start PNG writer: ") + e.code().message());
+    }
+
+    std::uint64_t pending = 0, written = 0;
+    std::vector<std::vector<std::uint8_t>> pool;
+    auto last_progress = std::chrono::steady_clock::now();
+    const auto wait_one = [&]() -> ExportResult {
+        auto c = done_rx.recv();
+        if (!c) return encoding_fail("PNG writer stopped before completing queued frames");
+        return handle_png_completion(std::move(*c), pending, written, pool, guard);
+    };
+    const auto render_loop = [&]() -> ExportResult {
+        for (std::uint64_t i = 0; i < timing.frame_count; ++i) {
+            if (cancelled_or_paused(cancel, pause)) return export_fail(ExportError::cancelled());
+            for (;;) {
+                RecvStatus status = RecvStatus::Ok;
+                auto c = done_rx.recv_timeout(std::chrono::milliseconds(0), &status);
+                if (c) {
+                    if (auto h = handle_png_completion(std::move(*c), pending, written, pool, guard); !h) return h;
+                    continue;
+                }
+                if (status == RecvStatus::Closed) return encoding_fail("PNG writer stopped before export completed");
+                break;
+            }
+            if (pending > 2) {
+                if (auto w = wait_one(); !w) return w;
+            }
+            auto image = r.render_frame_to_rgba(overlay_frame_inputs(job, timing, i));
+            if (!image) return encoding_fail("GPU compositing error: " + image.error().message);
+            std::vector<std::uint8_t> buffer;
+            if (!pool.empty()) {
+                buffer = std::move(pool.back());
+                pool.pop_back();
+            }
+            buffer.assign(image->pixels.begin(), image->pixels.end());
+            if (!frame_tx.send(PngFrame{std::move(buffer), i})) return encoding_fail("PNG writer stopped during export");
+            ++pending;
+            if (std::chrono::steady_clock::now() - last_progress >= std::chrono::milliseconds(100)) {
+                send_progress(events, base, written);
+                last_progress = std::chrono::steady_clock::now();
+            }
+        }
+        return {};
+    };
+    ExportResult outcome = render_loop();
+    frame_tx.reset();  // the writer finishes what is queued, then ends
+    ExportResult waited = {};
+    while (pending > 0) {
+        auto c = done_rx.recv();
+        if (!c) {
+            if (waited) waited = encoding_fail("PNG writer stopped before completing queued frames");
+            break;
+        }
+        if (auto h = handle_png_completion(std::move(*c), pending, written, pool, guard); !h && waited) waited = h;
+    }
+    writer.join();
+    done_rx.close();
+    if (!outcome) return tl::unexpected(outcome.error());
+    if (!waited) return tl::unexpected(waited.error());
+    if (panicked) return encoding_fail("PNG writer thread panicked during export");
+    guard.finish();
+    std::uint64_t bytes = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(job.output_path, ec))
+        if (entry.is_regular_file(ec)) bytes += file_size_or_zero(entry.path());
+    return OverlayPassResult{"png", bytes, written, W, H, {}};
+}
+
+}  // namespace
+
 ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const OverlayTiming& timing,
                                                      const ProgressBase& base, const EventSender& events,
                                                      const SharedFlag& cancel, const SharedFlag& pause) {
@@ -286,31 +434,19 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
         r.set_animation_clips(job.animation_tracks, gpu_thread::load_animation_cache(sources));
     }
 
+    if (job.format == ExportFormat::OverlayOnlyPngSequence) return png_pass(job, timing, base, events, cancel, pause, r);
+
     auto writer = open_prores(job.output_path, W, H, timing.fps);
     if (!writer) return tl::unexpected(writer.error());
     log::info(kTarget, "Overlay-only ProRes 4444 export: {}x{} @ {:.2f}fps, {} frames, duration={:.1f}s", W, H, timing.fps,
               timing.frame_count, timing.duration_seconds);
 
-    std::optional<double> route_length = job.total_distance_m;
     OverlayPassResult result{"prores_ks", 0, 0, W, H};
     auto last_progress = std::chrono::steady_clock::now();
     const std::size_t row = static_cast<std::size_t>(W) * 2;
     for (std::uint64_t i = 0; i < timing.frame_count; ++i) {
         if (cancelled_or_paused(cancel, pause)) return export_fail(ExportError::cancelled());
-        const double t = timing.start_seconds + static_cast<double>(i) * timing.speed / timing.fps;
-        compositor::headless::FrameInputs in;
-        in.elements = job.overlay_elements;
-        in.sample = ::corvanta::export_::job::sampling::merged_sample_at(job, t);
-        in.timeline_time = t;
-        const double a = ::corvanta::export_::job::sampling::telemetry_time_at(job, t);
-        in.timing_time = a;
-        in.profile_time = a;
-        if (in.sample && in.sample->distance_m && route_length && *route_length > 0)
-            in.ride_progress = static_cast<float>(std::clamp(*in.sample->distance_m / *route_length, 0.0, 1.0));
-        if (const auto* active = job.tracks.active_entry()) {
-            const auto times = ::corvanta::export_::job::sampling::frame_track_times(job, t, a);
-            in.heading = active->track.heading_at(times.track_time, 2.0);
-        }
+        const auto in = overlay_frame_inputs(job, timing, i);
         auto planes = r.read_back_yuva_frame(in);
         if (!planes) return encoding_fail("GPU compositing error: " + planes.error().message);
         AVFrame* f = writer->frame.get();
@@ -344,8 +480,7 @@ ExportResult run_overlay_only_export(ExportJob& job, const EventSender& events, 
                                      const SharedFlag& pause) {
     auto timing = overlay_timing(job);
     if (!timing) return tl::unexpected(timing.error());
-    if (job.format == ExportFormat::OverlayOnlyPngSequence)
-        return encoding_fail("PNG sequence export is not available in this build yet");
+    const bool png = job.format == ExportFormat::OverlayOnlyPngSequence;
     const bool two = job.export_comparison_separately;
     const std::uint64_t total =
         two ? (timing->frame_count > UINT64_MAX / 2 ? UINT64_MAX : timing->frame_count * 2) : timing->frame_count;
@@ -361,8 +496,9 @@ ExportResult run_overlay_only_export(ExportJob& job, const EventSender& events, 
     // never touched.
     const auto fail_with = [&](const ExportError& e) -> ExportResult {
         diagnostics();
-        for (const auto& p : passes) remove_partial_output(p.written_path);
-        remove_partial_output(partial_output_path(job.output_path));  // the failed pass's own
+        for (const auto& p : passes)
+            if (!p.written_path.empty()) remove_partial_output(p.written_path);
+        if (!png) remove_partial_output(partial_output_path(job.output_path));  // the failed pass's own
         return export_fail(e);
     };
 
@@ -377,7 +513,7 @@ ExportResult run_overlay_only_export(ExportJob& job, const EventSender& events, 
     passes.push_back(*first);
     std::vector<std::filesystem::path> targets{primary};
     if (two) {
-        job.output_path = comparison_path(primary, false);
+        job.output_path = comparison_path(primary, png);
         job.overlay_elements = std::move(comparison);
         job.segments.clear();
         job.animation_tracks.clear();
@@ -387,7 +523,7 @@ ExportResult run_overlay_only_export(ExportJob& job, const EventSender& events, 
         passes.push_back(*second);
         targets.push_back(job.output_path);
     }
-    for (std::size_t i = 0; i < passes.size(); ++i) {
+    for (std::size_t i = 0; i < passes.size() && !png; ++i) {
         std::error_code ec;
         std::filesystem::rename(passes[i].written_path, targets[i], ec);
         if (ec) return fail_with(ExportError::output_file(ec.message()));

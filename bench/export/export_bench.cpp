@@ -2,7 +2,8 @@
 // Generates a 20 s 1080p30 H.264 + AAC clip and a matching GPX ride, then runs, alternating:
 //   (a) ffmpeg transcoding the clip with our libx264 options and the audio copied, as ours does,
 //   (b) our export with an empty layout, (c) our export with the Cycling Default layout and a
-//   segment window from 5 s to 15 s;
+//   segment window from 5 s to 15 s, (g) that with a voxel-luxe speedometer and an angular side
+//   gauge added;
 // then source transforms, each against ffmpeg applying the same filter chain (the one our export
 // builds, source rotation not applied by ffmpeg itself) with the same encoder settings:
 //   (d) a horizontal flip, (e) a 4K (3840x2160) clip to 1080p, (f) a 1080p clip rotated 90 degrees.
@@ -208,19 +209,36 @@ int main(int argc, char** argv) {
     cycling.segments = {segment};
     cycling.segment_theme = compositor::segment_overlay::modern_preset();
 
+    // Cycling Default with the GPU looks: a voxel-luxe speedometer and an angular side gauge.
+    export_::ExportJob gpu_looks = cycling;
+    {
+        using compositor::layout::OverlayElement;
+        using compositor::layout::OverlayType;
+        auto speedo = OverlayElement::create(OverlayType::SpeedGauge);
+        speedo.style_override = compositor::style::StyleOverride{compositor::style::SpeedometerStyle::VoxelLuxe};
+        speedo.position = {0.05f, 0.6f};
+        auto angular = OverlayElement::create(OverlayType::Power);
+        angular.style_override = compositor::style::StyleOverride{compositor::style::AngularSideGaugeLook{}};
+        angular.position = {0.8f, 0.3f};
+        gpu_looks.overlay_elements.push_back(speedo);
+        gpu_looks.overlay_elements.push_back(angular);
+    }
+
     const double frames = kSeconds * kFps;
-    double t_a = 0, t_b = 0, t_c = 0;
+    double t_a = 0, t_b = 0, t_c = 0, t_g = 0;
     for (int r = 0; r < rounds; ++r) {
         auto s = Clock::now();
         if (!run(ff)) return 1;
         const double a = std::chrono::duration<double>(Clock::now() - s).count();
         const double b = export_seconds(empty);
         const double c = export_seconds(cycling);
-        if (b < 0 || c < 0) return 1;
-        std::printf("round %d: ffmpeg %.2f s, empty %.2f s, cycling %.2f s\n", r + 1, a, b, c);
+        const double g = export_seconds(gpu_looks);
+        if (b < 0 || c < 0 || g < 0) return 1;
+        std::printf("round %d: ffmpeg %.2f s, empty %.2f s, cycling %.2f s, GPU looks %.2f s\n", r + 1, a, b, c, g);
         t_a += a;
         t_b += b;
         t_c += c;
+        t_g += g;
     }
     const double fa = frames * rounds / t_a;
     const double fb = frames * rounds / t_b;
@@ -229,6 +247,9 @@ int main(int argc, char** argv) {
     std::printf("| (a) ffmpeg transcode | %.1f | 1.00 |\n", fa);
     std::printf("| (b) export, empty layout | %.1f | %.2f |\n", fb, fb / fa);
     std::printf("| (c) export, Cycling Default | %.1f | %.2f |\n", fc, fc / fa);
+    const double fg = frames * rounds / t_g;
+    std::printf("| (g) export, Cycling Default + voxel-luxe speedometer + angular side gauge | %.1f | %.2f |\n", fg,
+                fg / fa);
 
     // Transform cases.
     const fs::path uhd = dir / "clip_2160p30_10s.mp4";

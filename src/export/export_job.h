@@ -3,6 +3,7 @@
 // and its threads read it; nothing here writes to it except the tile prefetch.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -104,6 +105,13 @@ struct TimeRange {
     double end = 0;
 };
 
+struct AnimationSource {
+    std::string key;  // the clips' animation id
+    std::shared_ptr<const std::string> bytes;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
 struct ExportJob {
     // Output
     std::filesystem::path output_path;  // a file, or a folder for a PNG sequence
@@ -147,6 +155,8 @@ struct ExportJob {
     std::vector<compositor::layout::OverlayElement> overlay_elements;
     compositor::headless::DrawingInputs overlay_drawing;
     std::vector<project::AnimationTrack> animation_tracks;
+    // The Lottie documents the clips name, loaded again on the GPU thread for its own cache.
+    std::vector<AnimationSource> animation_sources;
     // Read-back one frame late through the asynchronous queue; off composites each frame
     // synchronously (same pixels, slower).
     bool async_sdr = true;

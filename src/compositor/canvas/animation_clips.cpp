@@ -118,12 +118,16 @@ drawing::RectF animation_clip_square(const project::AnimationClip& c, const draw
 
 void draw_animation_clip(drawing::DrawTarget& frame, const drawing::RectF& video, const project::AnimationClip& clip,
                          float opacity, double t, LottieCache& cache) {
+    draw_animation_clip_in(frame, animation_clip_square(clip, video), clip, opacity, t, cache);
+}
+
+void draw_animation_clip_in(drawing::DrawTarget& frame, const drawing::RectF& square, const project::AnimationClip& clip,
+                            float opacity, double t, LottieCache& cache) {
     const double time = static_cast<double>(clip.speed) * std::fmax(0.0, t - clip.start_time);
     // The frame is asked for at full opacity, which the animation keeps, and faded while drawn:
     // a fade or the edit mode's 0.7 then costs no new render.
     const auto image = cache.render_from_cache(clip.animation_id, time, playback_code(clip.playback_mode), 1.0f);
     if (!image || !image->pixels) return;
-    const drawing::RectF square = animation_clip_square(clip, video);
     const auto side = static_cast<std::uint32_t>(std::clamp(std::lround(square.w), 1L, 4096L));
     const auto small = side < image->width ? cache.scaled_frame(clip.animation_id, *image, side, side) : std::nullopt;
     const LottieFrame& shown = small ? *small : *image;

@@ -17,5 +17,8 @@ namespace corvanta::compositor::overlay {
 // Draws the clip's frame at t stretched over its square; nothing when its animation is not loaded.
 void draw_animation_clip(drawing::DrawTarget& frame, const drawing::RectF& video, const project::AnimationClip& clip,
                          float opacity, double t, LottieCache& cache);
+// The same into a given rectangle (the export places it through its reference viewport).
+void draw_animation_clip_in(drawing::DrawTarget& frame, const drawing::RectF& square, const project::AnimationClip& clip,
+                            float opacity, double t, LottieCache& cache);
 
 }  // namespace corvanta::compositor::overlay

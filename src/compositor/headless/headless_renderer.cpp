@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/headless/animation_clips.h"
 #include "core/log.h"
 #include "gpu/context.h"
 
@@ -257,9 +258,20 @@ void HeadlessRenderer::set_frame_state(std::optional<TileMapComposite> state) {
         frame_state_.tile_state->slots->image.set(std::move(*previous));
 }
 
+void HeadlessRenderer::set_animation_clips(std::vector<project::AnimationTrack> tracks, overlay::LottieCache cache) {
+    animation_tracks_ = std::move(tracks);
+    lottie_cache_ = std::move(cache);
+    overlay_cache_key_.reset();
+}
+
 void HeadlessRenderer::draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass) {
     overlay_frame_->clear();
     draw_export_overlays(drawing_, frame_state_, inputs, *overlay_frame_, pass);
+    // on top of every element
+    if (!animation_tracks_.empty()) {
+        draw_animation_clips(*overlay_frame_, animation_tracks_, inputs.timeline_time, lottie_cache_,
+                             drawing_.reference_viewport);
+    }
     scene_color_ready_ = false;
 }
 

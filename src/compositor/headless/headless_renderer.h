@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "compositor/canvas/lottie_cache.h"
 #include "compositor/headless/composite_shaders.h"
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/headless/frame_inputs.h"
@@ -23,6 +24,7 @@
 #include "compositor/headless/staging_layout.h"
 #include "core/result.h"
 #include "gpu/adapter.h"
+#include "project/animation_tracks.h"
 
 namespace corvanta::gpu {
 class HeadlessContext;
@@ -191,6 +193,9 @@ public:
     void set_tracks(std::vector<RiderTrack> tracks);
     void set_frame_samples(std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> samples);
     void set_frame_state(std::optional<TileMapComposite> state);
+    // The animation-track clips drawn over the overlay, with the renderer's own Lottie cache.
+    void set_animation_clips(std::vector<project::AnimationTrack> tracks, overlay::LottieCache cache);
+    [[nodiscard]] bool has_animation_clips() const { return !animation_tracks_.empty() && !lottie_cache_.empty(); }
     void set_rotation(std::int32_t degrees);
     [[nodiscard]] const std::optional<OverlayCacheKey>& overlay_cache_key() const { return overlay_cache_key_; }
     [[nodiscard]] const OverlayFrameState& frame_state() const { return frame_state_; }
@@ -251,6 +256,8 @@ private:
 
     // Per-frame state.
     OverlayFrameState frame_state_;
+    std::vector<project::AnimationTrack> animation_tracks_;
+    overlay::LottieCache lottie_cache_;
     std::optional<OverlayCacheKey> overlay_cache_key_;
     std::deque<PendingGpuFrame> async_queue_;
     std::uint32_t buffer_set_index_ = 0;

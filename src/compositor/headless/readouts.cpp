@@ -10,6 +10,7 @@
 
 #include "compositor/canvas/style_tables.h"
 #include "compositor/drawing/recording_frame.h"
+#include "compositor/renders/drone_instruments.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/motorsport_renders.h"
 #include "compositor/renders/training_inputs.h"
@@ -344,6 +345,23 @@ void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
                                   renders::g_force_max_g(e), c.alpha, c.style.g_force_style.value_or(style::GForceStyle::Modern),
                                   c.kind_text);
             return;
+        case AttitudeIndicator:
+        case GimbalTilt: {
+            const auto* sample = c.frame.sample ? &*c.frame.sample : nullptr;
+            const auto it = c.inputs.styles.theme_bg_visible.find(e.overlay_type);
+            const bool background = it == c.inputs.styles.theme_bg_visible.end() || it->second;
+            using telemetry::DroneTelemetry;
+            if (e.overlay_type == AttitudeIndicator) {
+                renders::draw_attitude_instrument(target, c.rect, c.alpha, c.kind_text, background,
+                                                  renders::drone_angle(sample, &DroneTelemetry::aircraft_pitch),
+                                                  renders::drone_angle(sample, &DroneTelemetry::aircraft_roll));
+            } else {
+                renders::draw_gimbal_instrument(target, c.rect, c.alpha, c.kind_text, background,
+                                                renders::drone_angle(sample, &DroneTelemetry::gimbal_pitch),
+                                                renders::drone_angle(sample, &DroneTelemetry::gimbal_yaw), -140.0f);
+            }
+            return;
+        }
         default: break;
     }
     // The training kinds with routines of their own draw through the preview's renders.

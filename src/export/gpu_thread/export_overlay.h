@@ -19,13 +19,16 @@ struct ExportOverlay {
     // The export's segments and theme; the GPU loop tracks them per frame when there are any.
     std::vector<ExportSegment> segments;
     compositor::segment_overlay::SegmentOverlayTheme segment_theme;
+    std::vector<project::AnimationTrack> animation_tracks;
+    std::vector<AnimationSource> animation_sources;
 };
 
 using SharedOverlay = std::shared_ptr<const ExportOverlay>;
 
 [[nodiscard]] inline SharedOverlay overlay_from_job(const ExportJob& job) {
     return std::make_shared<const ExportOverlay>(ExportOverlay{job.overlay_elements, job.overlay_drawing, job.async_sdr,
-                                                                  job.segments, job.segment_theme});
+                                                                  job.segments, job.segment_theme,
+                                                                  job.animation_tracks, job.animation_sources});
 }
 
 }  // namespace corvanta::export_::gpu_thread

@@ -16,10 +16,12 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include "compositor/headless/kelvo_bridge.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
 #include "core/log.h"
 #include "export/service/segment_tracker/segment_tracker.h"
+#include "export/service/windows_d3d_encode/d3d_encode.h"
 
 namespace corvanta::export_::gpu_thread {
 
@@ -87,6 +89,13 @@ compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, con
 }
 
 // Whether any element draws something at time t.
+bool any_clip_showing(std::span<const project::AnimationTrack> tracks, double t) {
+    return std::any_of(tracks.begin(), tracks.end(), [t](const auto& track) {
+        return track.visible &&
+               std::any_of(track.clips.begin(), track.clips.end(), [t](const auto& c) { return c.is_visible_at(t); });
+    });
+}
+
 bool any_element_showing(std::span<const compositor::layout::OverlayElement> elements, double t) {
     return std::any_of(elements.begin(), elements.end(), [t](const auto& e) {
         return e.visible && compositor::headless::visibility_factor(e, t) * e.opacity > 0.0f;
@@ -288,7 +297,9 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
     }
     if (!in_.hdr && path_ != CompositePath::Gpu && cpu_can_take(f)) {
         const auto& elements = in_.overlay->elements;
-        if (path_ == CompositePath::PassThrough || !any_element_showing(elements, f.timeline_time)) return pass_through(f);
+        const bool showing = any_element_showing(elements, f.timeline_time) ||
+                             any_clip_showing(in_.overlay->animation_tracks, f.timeline_time);
+        if (path_ == CompositePath::PassThrough || !showing) return pass_through(f);
         // A showing voxel-luxe gauge needs the renderer's scene colour.
         if (renderer_->can_submit_async_sdr(elements, f.timeline_time)) return composite_cpu(f);
     }
@@ -412,7 +423,10 @@ CompositePath choose_composite_path(const GpuThreadInputs& in) {
     const auto& elements = in.overlay->elements;
     const bool any_visible =
         std::any_of(elements.begin(), elements.end(), [](const auto& e) { return e.visible && e.opacity > 0.0f; });
-    return any_visible ? CompositePath::CpuBlend : CompositePath::PassThrough;
+    const auto& tracks = in.overlay->animation_tracks;
+    const bool any_clips = !in.overlay->animation_sources.empty() &&
+                           std::any_of(tracks.begin(), tracks.end(), [](const auto& t) { return t.visible && !t.clips.empty(); });
+    return any_visible || any_clips ? CompositePath::CpuBlend : CompositePath::PassThrough;
 }
 
 bool has_gpu_drawn_elements(const ExportOverlay& overlay) {
@@ -504,6 +518,8 @@ void cancel_async_pipeline(GpuPipelineScheduler& scheduler, HeadlessRenderer& re
 
 void run_gpu_thread(GpuThreadInputs in) {
     pthread_setname_np(pthread_self(), "export-gpu");
+    // The GPU-resident encode path needs Windows; frames always come back to the CPU here.
+    (void)service::windows_d3d_encode::decide_and_log(service::windows_d3d_encode::is_prototype_enabled());
     auto renderer = in.renderer_factory
                         ? in.renderer_factory()
                         : create_gpu_renderer(in.output_width, in.output_height, in.source, *in.overlay, in.backend);
@@ -512,6 +528,15 @@ void run_gpu_thread(GpuThreadInputs in) {
         return;
     }
     const auto& adapter = (*renderer)->adapter();
+    // A layout whose GPU looks this device cannot run ends before its first frame.
+    if (auto unsupported = compositor::headless::check_gpu_effect_support(
+            (*renderer)->drawing_inputs(), in.overlay->elements, adapter.name, adapter.backend,
+            [&](const compositor::headless::RecipeDescriptor& r) {
+                return compositor::headless::backend_capabilities_missing(r, adapter.backend);
+            })) {
+        (void)in.startup.send(service::GpuStartup(fail(std::move(*unsupported))));
+        return;
+    }
     (void)in.events.send(service::ExportEvent::GpuInfo{adapter.name, "Gl"});
     (void)in.startup.send(service::GpuStartup(ok()));
     in.startup.reset();

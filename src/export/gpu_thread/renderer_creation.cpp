@@ -1,5 +1,7 @@
 #include "export/gpu_thread/renderer_creation.h"
 
+#include "core/log.h"
+
 namespace corvanta::export_::gpu_thread {
 
 compositor::headless::RendererSettings renderer_settings(std::uint32_t output_width, std::uint32_t output_height,
@@ -22,8 +24,25 @@ Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_rende
     const ExportOverlay& overlay, std::uint8_t backend) {
     // The drawing inputs are copied so the renderer owns everything it draws from.
     compositor::headless::DrawingInputs drawing = overlay.drawing;
-    return compositor::headless::create_headless_renderer(
+    auto renderer = compositor::headless::create_headless_renderer(
         renderer_settings(output_width, output_height, source, backend), std::move(drawing));
+    if (renderer && !overlay.animation_tracks.empty()) {
+        (*renderer)->set_animation_clips(overlay.animation_tracks, load_animation_cache(overlay.animation_sources));
+    }
+    return renderer;
+}
+
+compositor::overlay::LottieCache load_animation_cache(std::span<const AnimationSource> sources) {
+    compositor::overlay::LottieCache cache;
+    for (const auto& s : sources) {
+        if (!s.bytes) continue;
+        // a broken document only leaves its clips out
+        if (auto loaded = cache.load(s.key, *s.bytes, s.width, s.height); !loaded) {
+            log::event(log::Level::Warn, "corvanta::export::service::gpu_thread", "Failed to load animation for export",
+                       {{"animation_id", s.key}, {"error", loaded.error().message}});
+        }
+    }
+    return cache;
 }
 
 }  // namespace corvanta::export_::gpu_thread

@@ -3,6 +3,7 @@
 // of the job's overlay inputs.
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "compositor/headless/headless_renderer.h"
 #include "core/result.h"
@@ -29,5 +30,8 @@ struct SourceTransform {
 [[nodiscard]] Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_renderer(
     std::uint32_t output_width, std::uint32_t output_height, const SourceTransform& source,
     const ExportOverlay& overlay, std::uint8_t backend);
+
+// The GPU thread's own Lottie cache, loaded from the job's documents.
+[[nodiscard]] compositor::overlay::LottieCache load_animation_cache(std::span<const AnimationSource> sources);
 
 }  // namespace corvanta::export_::gpu_thread

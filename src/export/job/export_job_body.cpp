@@ -34,6 +34,7 @@ extern "C" {
 #include "export/service/export_thread/job.h"
 #include "export/service/export_thread/output_container.h"
 #include "export/service/export_thread/output_geometry.h"
+#include "export/service/export_thread/overlay_only.h"
 #include "export/service/output_checks.h"
 #include "export/service/utils/filter_utils.h"
 
@@ -397,7 +398,7 @@ std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_
 ExportResult run_full_export(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
                              const SharedFlag& pause_flag, const FullExportOptions& options) {
     if (cancel_flag->load()) return export_fail(ExportError::cancelled());
-    if (job.overlay_only) return encoding_fail("Overlay-only export is not available in this build yet");
+    if (job.overlay_only) return service::export_thread::overlay::run_overlay_only_export(job, events, cancel_flag, pause_flag);
     if (auto checked = check_job_clips(job); !checked) return checked;
     if (job.clips.front().kind == ExportClip::Kind::Dual360)
         return encoding_fail("360 clip: reading the recording: 360 export is not available in this build yet");

@@ -1,0 +1,78 @@
+#pragma once
+// What the export needs of the GPU looks before and around their pipelines: which effect recipes
+// a layout needs, whether the device can run them, the fixed 60 Hz effect clock and the effect
+// rectangles. The pipelines themselves plug in behind `RecipeCapabilityCheck`.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compositor/drawing/geometry.h"
+#include "compositor/headless/drawing_inputs.h"
+#include "compositor/layout/overlay_element.h"
+#include "gpu/adapter.h"
+
+namespace corvanta::compositor::headless {
+
+struct RecipeDescriptor {
+    std::string_view id;
+    std::string_view display_name;
+    std::span<const gpu::Backend> backends;  // OpenGL is on every list: it is the only back-end here
+    bool operator==(const RecipeDescriptor& o) const { return id == o.id; }
+};
+
+[[nodiscard]] const RecipeDescriptor& angular_side_gauge_recipe();
+[[nodiscard]] const RecipeDescriptor& voxel_luxe_recipe();
+[[nodiscard]] const RecipeDescriptor& speed_trail_recipe();
+
+// One entry per group of looks the layout shows, in the groups' fixed order; the voxel-luxe
+// recipe can appear several times. Hidden, transparent and hidden-mode elements need nothing.
+[[nodiscard]] std::vector<RecipeDescriptor> required_recipes(const DrawingInputs& inputs,
+                                                             std::span<const layout::OverlayElement> elements);
+
+// What the device lacks for a recipe (empty when it can run it).
+using RecipeCapabilityCheck = std::function<std::vector<std::string>(const RecipeDescriptor&)>;
+
+// The back-end test of the recipe lists, as far as it can be made without the effect engine.
+[[nodiscard]] std::vector<std::string> backend_capabilities_missing(const RecipeDescriptor& recipe,
+                                                                    gpu::Backend backend);
+
+// "Kelvo export cannot render ..." naming every unsupported recipe, or none.
+[[nodiscard]] std::optional<std::string> support_error(std::span<const RecipeDescriptor> recipes,
+                                                       std::string_view adapter_name, gpu::Backend backend,
+                                                       const RecipeCapabilityCheck& check);
+
+// The export's check: none without GPU looks (the device is then never asked).
+[[nodiscard]] std::optional<std::string> check_gpu_effect_support(const DrawingInputs& inputs,
+                                                                  std::span<const layout::OverlayElement> elements,
+                                                                  std::string_view adapter_name, gpu::Backend backend,
+                                                                  const RecipeCapabilityCheck& check);
+
+// The effects run on a fixed 60 Hz clock derived from the frame time.
+struct EffectGlobals {
+    double time_seconds = 0.0;
+    std::uint64_t frame_index = 0;
+    float dt_seconds = 0.016666668f;
+    bool operator==(const EffectGlobals&) const = default;
+};
+[[nodiscard]] EffectGlobals effect_globals(double t);
+
+// Device corners and whole-pixel target size of an effect rectangle in a W x H frame; none when
+// the frame or the rectangle is below one pixel.
+struct EffectPlacement {
+    drawing::PointF top_left;
+    drawing::PointF bottom_right;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+[[nodiscard]] std::optional<EffectPlacement> effect_placement(const drawing::RectF& rect, std::uint32_t W,
+                                                              std::uint32_t H);
+
+// The voxel-luxe and pixel looks (modes 0 and 5) draw beyond their element: wider for the side
+// glow, taller for the reflection. The instrument modes keep the rectangle.
+[[nodiscard]] drawing::RectF voxel_luxe_blit_rect(const drawing::RectF& rect, std::uint8_t mode);
+
+}  // namespace corvanta::compositor::headless

@@ -1,0 +1,183 @@
+#include "export/service/tiles/tile_prefetch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+#include "core/numeric.h"
+
+namespace corvanta::export_::service::tiles {
+
+namespace {
+
+using compositor::layout::OverlayElement;
+using compositor::layout::OverlayType;
+using project::VisibilityMode;
+
+bool shown_at_start(const OverlayElement& e) {
+    if (!e.visible) return false;
+    switch (e.visibility_mode) {
+        case VisibilityMode::AlwaysOn: return true;
+        case VisibilityMode::Hidden: return false;
+        case VisibilityMode::Timed:
+            if (!e.visibility_window) return true;
+            return e.visibility_window->start <= 0.0 &&
+                   e.visibility_window->end + static_cast<double>(e.visibility_window->fade_out) > 0.0;
+    }
+    return false;
+}
+
+std::uint32_t view_side(double pixels) { return std::clamp<std::uint32_t>(count_sat_u32(pixels), 200, 640); }
+
+void send(const Sender<ExportEvent>& events, ExportEvent event) {
+    (void)events.send(std::move(event));  // a receiver that is gone is ignored
+}
+
+}  // namespace
+
+std::vector<TileMapView> tile_map_views(std::span<const OverlayElement> elements,
+                                        const compositor::style::OverlayStyles& styles) {
+    std::vector<TileMapView> views;
+    for (const auto& e : elements) {
+        if (e.overlay_type != OverlayType::TileMap || !shown_at_start(e)) continue;
+        const double width_px = static_cast<double>(e.size.width) * 1920.0;
+        TileMapView view;
+        view.width = view_side(width_px);
+        // without a height the map is square (its default aspect ratio is 1)
+        view.height = view_side(e.size.height ? static_cast<double>(*e.size.height) * 1080.0 : width_px);
+        view.zoom_offset = clamp_to<std::int8_t>(e.style.tilemap_zoom_offset.value_or(styles.tilemap_zoom_offset), -5, 5);
+        view.style = e.style.tilemap_style.value_or(styles.tilemap_style);
+        if (std::find(views.begin(), views.end(), view) == views.end()) views.push_back(view);
+    }
+    return views;
+}
+
+std::uint8_t prefetch_zoom(const telemetry::TelemetryTrack& track, std::int8_t zoom_offset) {
+    const double kmh = track.summary().avg_speed_kmh.value_or(20.0);
+    const int base = kmh > 40.0 ? 13 : kmh > 25.0 ? 14 : 15;
+    return static_cast<std::uint8_t>(std::clamp(base + zoom_offset, 10, 20));
+}
+
+std::vector<PrefetchPoint> prefetch_points(const telemetry::TelemetryTrack& track, std::optional<double> window_start,
+                                           std::optional<double> window_end, double offset, std::int8_t zoom_offset) {
+    std::vector<PrefetchPoint> points;
+    const auto duration = track.duration_seconds();
+    if (!duration || track.points.size() < 2) return points;
+    const std::uint8_t zoom = prefetch_zoom(track, zoom_offset);
+    const double start = std::fmax(window_start.value_or(0.0) + offset, 0.0);
+    const double end = window_end.value_or(*duration) + offset;
+    const double threshold = 0.7 * 360.0 / std::ldexp(1.0, zoom);
+    // steps counted, not accumulated, so long windows do not drift
+    for (std::uint64_t i = 0;; ++i) {
+        const double t = start + 5.0 * static_cast<double>(i);
+        if (!(t <= end)) break;
+        const auto s = track.sample_at(t);
+        if (!s || !s->is_fix()) continue;
+        const double lon = *s->longitude;
+        const double lat = *s->latitude;
+        if (!points.empty()) {
+            const auto& last = points.back();
+            const double lat_threshold = std::cos(lat * std::numbers::pi / 180.0) * threshold;
+            if (!(std::fabs(lon - last.longitude) > threshold || std::fabs(lat - last.latitude) > lat_threshold)) continue;
+        }
+        points.push_back({lon, lat, zoom});
+    }
+    return points;
+}
+
+std::vector<ComposedMap> prefetch_tiles(std::span<const PrefetchPoint> points, TileMapStyle style, std::uint32_t width,
+                                        std::uint32_t height, TileBackend& backend, const Sender<ExportEvent>& events,
+                                        const SharedFlag& cancel, const PrefetchLimits& limits) {
+    std::vector<ComposedMap> maps;
+    if (points.empty()) return maps;
+    auto opened = backend.open();
+    if (!opened) {
+        const auto& e = opened.error();
+        send(events, ExportEvent::Warning{(e.stage == TileSetupError::Stage::Config ? "Mapbox API key not configured: "
+                                                                                     : "Failed to initialize tile service: ") +
+                                          e.text});
+        return maps;
+    }
+    TileSession& session = **opened;
+    const auto cancelled = [&] { return cancel && cancel->load(); };
+    const std::uint64_t total = points.size();
+    std::uint64_t failed = 0;
+    std::uint32_t consecutive = 0;
+    std::uint64_t n = 0;
+    for (; n < total; ++n) {
+        if (cancelled()) break;
+        if (consecutive > limits.max_consecutive_failures) {
+            failed += total - n;  // the untried points
+            break;
+        }
+        send(events, ExportEvent::TilePrefetchProgress{n + 1, total});
+        auto composition = session.start_composition(points[n], width, height, style);
+        std::uint64_t pending = 0;
+        for (const auto& key : composition->tiles_needed()) {
+            if (auto bytes = session.cached(key)) {
+                composition->add_tile(key, *bytes);
+            } else {
+                session.request(key);
+                ++pending;
+            }
+        }
+        const auto deadline = std::chrono::steady_clock::now() + limits.wait_per_point;
+        while (pending > 0 && !composition->complete() && !cancelled()) {
+            if (std::chrono::steady_clock::now() >= deadline) break;
+            auto answer = session.try_receive();
+            if (!answer) {
+                std::this_thread::sleep_for(limits.poll);
+                continue;
+            }
+            if (!*answer) {
+                if (answer->error().find("Invalid API key") != std::string::npos) {
+                    send(events, ExportEvent::Warning{"Invalid Mapbox API key"});
+                    return maps;
+                }
+                --pending;
+                continue;
+            }
+            const auto& tile = **answer;
+            if (tile.key.zoom != points[n].zoom || tile.key.style != style) continue;  // left over from another view
+            composition->add_tile(tile.key, tile.bytes);
+            --pending;
+        }
+        if (auto map = composition->compose()) {
+            maps.push_back(std::move(*map));
+            consecutive = 0;
+        } else {
+            ++failed;
+            ++consecutive;
+        }
+    }
+    send(events, ExportEvent::TilePrefetchDone{total, maps.size(), failed});
+    return maps;
+}
+
+std::size_t nearest_tile_map(std::span<const ComposedMap> maps, std::size_t hint, double lon, double lat) {
+    if (maps.empty()) return 0;
+    if (hint < maps.size()) {
+        const auto& m = maps[hint];
+        const double degrees_per_px = 360.0 / (512.0 * std::ldexp(1.0, m.zoom));
+        const double inner_w = std::fmax(static_cast<double>(m.canvas_width) - 2.0 * m.margin, 0.0);
+        const double inner_h = std::fmax(static_cast<double>(m.canvas_height) - 2.0 * m.margin, 0.0);
+        const double half_w = inner_w / 2.0 * degrees_per_px;
+        const double half_h = inner_h / 2.0 * degrees_per_px * std::cos(m.center_lat * std::numbers::pi / 180.0);
+        if (std::fabs(lon - m.center_lon) <= half_w && std::fabs(lat - m.center_lat) <= half_h) return hint;
+    }
+    std::size_t best = 0;
+    double best_d = INFINITY;
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const double dx = lon - maps[i].center_lon;
+        const double dy = lat - maps[i].center_lat;
+        const double d = dx * dx + dy * dy;
+        if (d < best_d) {
+            best_d = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+}  // namespace corvanta::export_::service::tiles

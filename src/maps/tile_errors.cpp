@@ -1,0 +1,26 @@
+#include "maps/tile_errors.h"
+
+namespace corvanta::maps {
+
+std::string TileConfigError::display() const {
+    struct Text {
+        std::string operator()(const MissingEnvVar& e) const { return "Missing environment variable: " + e.name; }
+        std::string operator()(const Invalid& e) const { return "Invalid configuration: " + e.text; }
+    };
+    return std::visit(Text{}, value);
+}
+
+std::string TileServiceError::display() const {
+    struct Text {
+        std::string operator()(const Config& e) const { return "Configuration error: " + e.error.display(); }
+        std::string operator()(const Http& e) const { return "HTTP request failed: " + e.text; }
+        std::string operator()(const RateLimited&) const { return "Rate limited - too many requests"; }
+        std::string operator()(const InvalidApiKey&) const { return "Invalid API key"; }
+        std::string operator()(const Server& e) const { return "Server error: " + std::to_string(e.status); }
+        std::string operator()(const InvalidResponse& e) const { return "Invalid response: " + e.text; }
+        std::string operator()(const ServiceInit& e) const { return "Service initialization failed: " + e.text; }
+    };
+    return std::visit(Text{}, value);
+}
+
+}  // namespace corvanta::maps

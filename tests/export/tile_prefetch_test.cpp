@@ -1,0 +1,236 @@
+#include "export/service/tiles/tile_prefetch.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace corvanta::export_::service::tiles {
+namespace {
+
+using compositor::layout::OverlayElement;
+using compositor::layout::OverlayType;
+using namespace std::chrono_literals;
+
+telemetry::TelemetryTrack ride(std::size_t seconds, double speed_mps, double lon_step_per_s) {
+    std::vector<telemetry::TelemetryPoint> pts;
+    const auto t0 = telemetry::UtcTime{std::chrono::seconds(1'700'000'000)};
+    for (std::size_t i = 0; i <= seconds; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = t0 + std::chrono::seconds(i);
+        p.latitude = 45.0;
+        p.longitude = 7.0 + lon_step_per_s * static_cast<double>(i);
+        p.speed_mps = speed_mps;
+        pts.push_back(p);
+    }
+    return telemetry::TelemetryTrack::from_points(std::move(pts));
+}
+
+OverlayElement tile_map(float width, std::optional<float> height = std::nullopt) {
+    auto e = OverlayElement::create(OverlayType::TileMap);
+    e.size = {width, height};
+    return e;
+}
+
+TEST(TileViews, SizesStylesAndWhichMapsCount) {
+    compositor::style::OverlayStyles styles;
+    styles.tilemap_zoom_offset = 9;
+    std::vector<OverlayElement> els{tile_map(0.1f), tile_map(0.5f), tile_map(0.1f)};
+    auto views = tile_map_views(els, styles);
+    ASSERT_EQ(views.size(), 2u);  // equal views once
+    EXPECT_EQ(views[0], (TileMapView{200, 200, 5, styles.tilemap_style}));
+    EXPECT_EQ(views[1].width, 640u);
+    EXPECT_EQ(views[1].height, 640u);  // from the unclamped width, then clamped
+
+    els[2].style.tilemap_style = compositor::style::TileMapStyle::Satellite;
+    els[2].style.tilemap_zoom_offset = -2;
+    els[2].size.height = 0.3f;
+    views = tile_map_views(els, styles);
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_EQ(views[2], (TileMapView{200, 324, -2, compositor::style::TileMapStyle::Satellite}));
+
+    // hidden, or timed to appear later: not prefetched
+    std::vector<OverlayElement> later{tile_map(0.2f), tile_map(0.2f), tile_map(0.2f)};
+    later[0].visible = false;
+    later[1].visibility_mode = project::VisibilityMode::Timed;
+    later[1].visibility_window = compositor::layout::VisibilityWindow{.start = 5.0, .end = 10.0};
+    later[2].visibility_mode = project::VisibilityMode::Hidden;
+    EXPECT_TRUE(tile_map_views(later, styles).empty());
+    later[1].visibility_window->start = 0.0;
+    EXPECT_EQ(tile_map_views(later, styles).size(), 1u);
+}
+
+TEST(TilePoints, ZoomFromAverageSpeedAndThinningByDistance) {
+    EXPECT_EQ(prefetch_zoom(ride(10, 50 / 3.6, 0), 2), 15);
+    EXPECT_EQ(prefetch_zoom(ride(10, 10 / 3.6, 0), -5), 10);
+    EXPECT_EQ(prefetch_zoom(ride(10, 30 / 3.6, 0), 0), 14);
+
+    // a stationary rider: one point for the whole window, even when it starts before the track
+    auto still = prefetch_points(ride(120, 0.0, 0.0), -30.0, std::nullopt, 0.0, 0);
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_EQ(still[0].zoom, 15);
+    EXPECT_TRUE(prefetch_points(ride(0, 5.0, 0.0), std::nullopt, std::nullopt, 0.0, 0).empty());
+
+    // zoom 15: a tile spans 360/32768 deg; moving a tile every 5 s keeps every sample
+    const double span = 360.0 / 32768.0;
+    auto moving = prefetch_points(ride(20, 5.0, span / 5.0), std::nullopt, std::nullopt, 0.0, 0);
+    EXPECT_EQ(moving.size(), 5u);  // t = 0, 5, 10, 15, 20
+    // half a tile per 5 s: every other sample
+    moving = prefetch_points(ride(20, 5.0, span / 10.0), std::nullopt, std::nullopt, 0.0, 0);
+    EXPECT_EQ(moving.size(), 3u);
+}
+
+// Tile service stand-in: answers from a script, needs `tiles` per map.
+struct FakeSession : TileSession {
+    struct Composition : MapComposition {
+        PrefetchPoint point;
+        std::uint32_t w, h;
+        std::size_t needed, have = 0;
+        std::vector<TileKey> tiles_needed() const override {
+            std::vector<TileKey> keys;
+            for (std::uint32_t i = 0; i < needed; ++i) keys.push_back({point.zoom, i, 0, TileMapStyle::Streets, 0});
+            return keys;
+        }
+        void add_tile(const TileKey&, std::span<const std::uint8_t>) override { ++have; }
+        bool complete() const override { return have == needed; }
+        std::optional<ComposedMap> compose() override {
+            if (have == 0) return std::nullopt;
+            return ComposedMap{{}, point.longitude, point.latitude, w + 1024, h + 1024, 512, point.zoom};
+        }
+    };
+    std::size_t tiles = 2;
+    bool answer = true;
+    std::optional<std::string> error;
+    std::deque<TileAnswer> queue;
+    std::size_t requests = 0;
+    std::optional<std::vector<std::uint8_t>> cached(const TileKey&) override { return std::nullopt; }
+    void request(const TileKey& key) override {
+        ++requests;
+        if (error) queue.push_back(tl::unexpected(*error));
+        else if (answer) queue.push_back(FetchedTile{key, {1, 2, 3}});
+    }
+    std::optional<TileAnswer> try_receive() override {
+        if (queue.empty()) return std::nullopt;
+        auto a = std::move(queue.front());
+        queue.pop_front();
+        return a;
+    }
+    std::unique_ptr<MapComposition> start_composition(const PrefetchPoint& p, std::uint32_t w, std::uint32_t h,
+                                                      TileMapStyle) override {
+        auto c = std::make_unique<Composition>();
+        c->point = p;
+        c->w = w;
+        c->h = h;
+        c->needed = tiles;
+        return c;
+    }
+};
+
+struct FakeBackend : TileBackend {
+    FakeSession* session = nullptr;
+    std::optional<TileSetupError> failure;
+    tl::expected<std::unique_ptr<TileSession>, TileSetupError> open() override {
+        if (failure) return tl::unexpected(*failure);
+        auto s = std::make_unique<FakeSession>(*session);
+        live = s.get();
+        return s;
+    }
+    FakeSession* live = nullptr;
+};
+
+struct Run {
+    std::vector<ComposedMap> maps;
+    std::vector<ExportEvent> events;
+};
+
+Run prefetch(FakeBackend& backend, std::size_t n_points, SharedFlag cancel = nullptr) {
+    std::vector<PrefetchPoint> points;
+    for (std::size_t i = 0; i < n_points; ++i) points.push_back({7.0 + 0.1 * static_cast<double>(i), 45.0, 15});
+    auto [tx, rx] = make_pipe<ExportEvent>(1000);
+    Run run;
+    run.maps = prefetch_tiles(points, TileMapStyle::Streets, 300, 200, backend, tx, cancel,
+                              PrefetchLimits{.wait_per_point = 20ms, .poll = 1ms});
+    while (auto e = rx.try_recv()) run.events.push_back(std::move(*e));
+    return run;
+}
+
+TEST(TilePrefetch, ComposesEveryPointAndReportsProgress) {
+    FakeSession s;
+    FakeBackend b;
+    b.session = &s;
+    const auto run = prefetch(b, 3);
+    ASSERT_EQ(run.maps.size(), 3u);
+    EXPECT_EQ(run.maps[0].canvas_width, 1324u);
+    ASSERT_EQ(run.events.size(), 4u);
+    EXPECT_EQ(run.events[2].get_if<ExportEvent::TilePrefetchProgress>()->done, 3u);
+    const auto* done = run.events[3].get_if<ExportEvent::TilePrefetchDone>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->requested, 3u);
+    EXPECT_EQ(done->fetched, 3u);
+    EXPECT_EQ(done->failed, 0u);
+}
+
+TEST(TilePrefetch, SilentServerEndsAfterFiveFailedPoints) {
+    FakeSession s;
+    s.answer = false;
+    FakeBackend b;
+    b.session = &s;
+    const auto run = prefetch(b, 8);
+    EXPECT_TRUE(run.maps.empty());
+    ASSERT_EQ(run.events.size(), 6u);  // five progress events, then done
+    const auto* done = run.events.back().get_if<ExportEvent::TilePrefetchDone>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->requested, 8u);
+    EXPECT_EQ(done->failed, 8u);  // the three untried points count as failed
+}
+
+TEST(TilePrefetch, RejectedKeyWarnsOnceWithoutDone) {
+    FakeSession s;
+    s.error = "Invalid API key";
+    FakeBackend b;
+    b.session = &s;
+    const auto run = prefetch(b, 4);
+    EXPECT_TRUE(run.maps.empty());
+    ASSERT_EQ(run.events.size(), 2u);
+    EXPECT_TRUE(run.events[0].is<ExportEvent::TilePrefetchProgress>());
+    EXPECT_EQ(run.events[1].get_if<ExportEvent::Warning>()->message, "Invalid Mapbox API key");
+
+    // other errors only count the tile as done
+    s.error = "Server error: 503";
+    const auto other = prefetch(b, 2);
+    EXPECT_TRUE(other.events.back().is<ExportEvent::TilePrefetchDone>());
+}
+
+TEST(TilePrefetch, SetupFailuresAreWarnings) {
+    FakeBackend b;
+    b.failure = TileSetupError{TileSetupError::Stage::Config, "Missing environment variable: MAPBOX_TOKEN"};
+    auto run = prefetch(b, 2);
+    ASSERT_EQ(run.events.size(), 1u);
+    EXPECT_EQ(run.events[0].get_if<ExportEvent::Warning>()->message,
+              "Mapbox API key not configured: Missing environment variable: MAPBOX_TOKEN");
+    b.failure = TileSetupError{TileSetupError::Stage::Service, "no thread"};
+    run = prefetch(b, 2);
+    EXPECT_EQ(run.events[0].get_if<ExportEvent::Warning>()->message, "Failed to initialize tile service: no thread");
+    EXPECT_TRUE(prefetch(b, 0).events.empty());  // no points: nothing at all
+
+    FakeSession s;
+    b.failure.reset();
+    b.session = &s;
+    auto cancel = std::make_shared<std::atomic<bool>>(true);
+    run = prefetch(b, 3, cancel);
+    ASSERT_EQ(run.events.size(), 1u);
+    EXPECT_EQ(run.events[0].get_if<ExportEvent::TilePrefetchDone>()->fetched, 0u);
+}
+
+TEST(TilePrefetch, NearestMapKeepsTheHintInsideItsInnerView) {
+    // inner view of a zoom-15 map 200 px wide: +-100 px = +-0.00215 deg of longitude
+    const std::vector<ComposedMap> maps{{{}, 7.000, 45.0, 1224, 1224, 512, 15}, {{}, 7.0015, 45.0, 1224, 1224, 512, 15}};
+    EXPECT_EQ(nearest_tile_map(maps, 99, 7.0010, 45.0), 1u);  // no valid hint: nearer centre
+    EXPECT_EQ(nearest_tile_map(maps, 0, 7.0010, 45.0), 0u);   // inside the hinted view
+    EXPECT_EQ(nearest_tile_map(maps, 0, 7.0025, 45.0), 1u);   // left it
+    const std::vector<ComposedMap> apart{{{}, 7.0, 45.0, 1224, 1224, 512, 15}, {{}, 7.5, 45.0, 1224, 1224, 512, 15}};
+    EXPECT_EQ(nearest_tile_map(apart, 9, 7.25, 45.0), 0u);  // tie: the earlier map
+    EXPECT_EQ(nearest_tile_map({}, 3, 0, 0), 0u);
+}
+
+}  // namespace
+}  // namespace corvanta::export_::service::tiles

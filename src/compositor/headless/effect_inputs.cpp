@@ -30,29 +30,29 @@ EffectValue ratio(double numerator, double denominator, double lo, double hi) {
     return EffectValue::of(clamp_to(q, lo, hi));
 }
 
-int segment_rank(const segment_overlay::state::SegmentStartInfo& info) {
+int segment_rank(const segment_overlay::state::SegmentOverlayEntry& entry) {
     int rank = 0;
-    if (info.is_kom.value_or(false)) rank += 1000;
-    if (info.is_pr.value_or(false)) rank += 500;
-    if (info.climb_category > 0) rank += 100 + 10 * info.climb_category;
+    if (entry.is_kom) rank += 1000;
+    if (entry.is_pr) rank += 500;
+    if (entry.climb_category > 0) rank += 100 + 10 * entry.climb_category;
     return rank;
 }
 
 std::optional<double> segment_delta(const EffectInputSources& in) {
     if (in.segments == nullptr || in.segments->active.empty()) return std::nullopt;
-    const segment_overlay::state::ActiveSegment* best = nullptr;
+    const segment_overlay::state::SegmentOverlayEntry* best = nullptr;
     for (const auto& seg : in.segments->active) {
         // ">=": on equal rank the later segment wins
-        if (best == nullptr || segment_rank(seg.info) >= segment_rank(best->info)) best = &seg;
+        if (best == nullptr || segment_rank(seg) >= segment_rank(*best)) best = &seg;
     }
     if (in.delta_vs_pr) {
         if (const auto d = in.delta_vs_pr(*best, in.t, in.distance_m)) return *d;
     }
-    const auto& info = best->info;
-    if (!info.pr_elapsed_time || !(info.timeline_end > info.timeline_start)) return std::nullopt;
-    const double elapsed = std::fmax(in.t - info.timeline_start, 0.0);
-    const double fraction = clamp_to(elapsed / (info.timeline_end - info.timeline_start), 0.0, 1.0);
-    return elapsed - fraction * static_cast<double>(*info.pr_elapsed_time);
+    const auto& e = *best;
+    if (!e.pr_time_seconds || !(e.end_time > e.start_time)) return std::nullopt;
+    const double elapsed = std::fmax(in.t - e.start_time, 0.0);
+    const double fraction = clamp_to(elapsed / (e.end_time - e.start_time), 0.0, 1.0);
+    return elapsed - fraction * static_cast<double>(*e.pr_time_seconds);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ struct TelemetryEffectInputs {
 
 // The ghost-based delta of an active segment (seconds, negative = ahead), when the segment
 // tracker can give one; without it the delta falls back to the PR pace.
-using SegmentDeltaSource = std::function<std::optional<float>(const segment_overlay::state::ActiveSegment&, double t,
+using SegmentDeltaSource = std::function<std::optional<float>(const segment_overlay::state::SegmentOverlayEntry&, double t,
                                                               std::optional<double> distance_m)>;
 
 struct EffectInputSources {

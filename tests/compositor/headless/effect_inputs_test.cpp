@@ -8,7 +8,7 @@
 namespace corvanta::compositor::headless {
 namespace {
 
-using segment_overlay::state::ActiveSegment;
+using ActiveSegment = segment_overlay::state::SegmentOverlayEntry;
 using segment_overlay::state::SegmentOverlayState;
 using telemetry::SportType;
 using telemetry::TelemetryPoint;
@@ -79,13 +79,13 @@ TEST(EffectInputs, MissingOrBrokenValuesStayInvalidAtZero) {
 
 ActiveSegment segment(std::size_t index, bool kom, bool pr, std::uint8_t climb, std::optional<std::uint32_t> pr_time) {
     ActiveSegment s;
-    s.info.index = index;
-    s.info.is_kom = kom;
-    s.info.is_pr = pr;
-    s.info.climb_category = climb;
-    s.info.pr_elapsed_time = pr_time;
-    s.info.timeline_start = 100.0;
-    s.info.timeline_end = 200.0;
+    s.segment_index = index;
+    s.is_kom = kom;
+    s.is_pr = pr;
+    s.climb_category = climb;
+    if (pr_time) s.pr_time_seconds = static_cast<float>(*pr_time);
+    s.start_time = 100.0;
+    s.end_time = 200.0;
     return s;
 }
 
@@ -106,7 +106,7 @@ TEST(EffectInputs, SegmentDeltaUsesTheHighestRankedActiveSegment) {
     std::size_t asked = 99;
     out = telemetry_effect_inputs({.segments = &state,
                                    .delta_vs_pr = [&](const ActiveSegment& s, double, std::optional<double>) {
-                                       asked = s.info.index;
+                                       asked = s.segment_index;
                                        return std::optional<float>(-2.5f);
                                    },
                                    .t = 150.0});
@@ -117,7 +117,7 @@ TEST(EffectInputs, SegmentDeltaUsesTheHighestRankedActiveSegment) {
     state.active = {segment(0, false, false, 0, std::nullopt)};
     EXPECT_FALSE(telemetry_effect_inputs({.segments = &state, .t = 150.0}).segment_delta_seconds.valid);
     state.active = {segment(0, false, false, 0, 60)};
-    state.active[0].info.timeline_end = 100.0;
+    state.active[0].end_time = 100.0;
     EXPECT_FALSE(telemetry_effect_inputs({.segments = &state, .t = 150.0}).segment_delta_seconds.valid);
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // Per-point steps of the route, tile-map, gauge-trace and elevation polylines. Each maps one list
 // to another of the same length and order; callers own the bounds and parameters.
+#include <cmath>
 #include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "compositor/layout/route_profile.h"
+#include "core/numeric.h"
 
 namespace corvanta::compositor::overlay::profiles {
 
@@ -26,10 +28,18 @@ struct RouteFrame {
 };
 
 // x east and y south in 0..1 (0.5 on an axis without span), progress along the distance.
-[[nodiscard]] RoutePoint normalize_route_point(const GpsRoutePoint& p, const RouteFrame& frame);
+[[nodiscard]] inline RoutePoint normalize_route_point(const GpsRoutePoint& p, const RouteFrame& f) {
+    const double x = f.lon_span > 1e-10 ? (p.longitude - f.min_lon) / f.lon_span : 0.5;
+    const double y = f.lat_span > 1e-10 ? 1.0 - (p.latitude - f.min_lat) / f.lat_span : 0.5;
+    const double progress = f.total_distance_m > 0.0 ? p.distance_m / f.total_distance_m : 0.0;
+    return {to_f32(x), to_f32(y), to_f32(progress)};
+}
 
 // Turned about (cx, cy) by the angle whose cosine and sine are given; progress unchanged.
-[[nodiscard]] RoutePoint rotate_route_point(const RoutePoint& p, float cx, float cy, float cos_a, float sin_a);
+[[nodiscard]] inline RoutePoint rotate_route_point(const RoutePoint& p, float cx, float cy, float c, float s) {
+    const float dx = p.x - cx, dy = p.y - cy;
+    return {dx * c + cx - dy * s, dx * s + dy * c + cy, p.progress};
+}
 
 // The minimum and extent of a part of the route in x, y and progress.
 struct SubPathBox {
@@ -77,6 +87,9 @@ public:
     [[nodiscard]] overlay::RoutePoint operator()(const overlay::RoutePoint& p) const;
 
 private:
+    static constexpr double kRadiansPerDegree = M_PI / 180.0;
+    static constexpr double kInversePi = 1.0 / M_PI;
+
     RouteBounds bounds_;
     TileView view_;
     TilePlacement placement_;
@@ -84,6 +97,35 @@ private:
     double px_per_degree_ = 0.0, half_world_ = 0.0;
     double cos_r_ = 1.0, sin_r_ = 0.0;
 };
+
+// Inline: it runs per point of whole routes, on every view change.
+inline overlay::RoutePoint RouteProjection::operator()(const overlay::RoutePoint& p) const {
+    const RouteBounds& b = bounds_;
+    const TileView& v = view_;
+    const TilePlacement& k = placement_;
+    const double lon_extent = b.max_lon - b.min_lon, lat_extent = b.max_lat - b.min_lat;
+    const double lon = lon_extent > 1e-10 ? b.min_lon + lon_extent * p.x : (b.min_lon + b.max_lon) / 2.0;
+    double lat = lat_extent > 1e-10 ? b.max_lat - lat_extent * p.y : (b.min_lat + b.max_lat) / 2.0;
+    lat = clamp_to(lat, -kMercatorMaxLatitude, kMercatorMaxLatitude);
+
+    // ln(tan(pi/4 + lat/2)) written as ln((1 + sin) / (1 - sin)) / 2, and the divisions by
+    // constants taken as products: the same pixels with fewer slow operations per point, which
+    // counts over a ten-hour route.
+    const double px = (lon + 180.0) * px_per_degree_;
+    const double sin_lat = std::sin(lat * kRadiansPerDegree);
+    const double mercator = 0.5 * std::log((1.0 + sin_lat) / (1.0 - sin_lat));
+    const double py = (1.0 - mercator * kInversePi) * half_world_;
+    double dx = px - v.center_x, dy = py - v.center_y;
+    if (rotate_) {
+        const double rx = dx * cos_r_ + dy * sin_r_;
+        const double ry = dy * cos_r_ - dx * sin_r_;
+        dx = rx;
+        dy = ry;
+    }
+    const float picture_x = to_f32(v.width / 2.0 + v.scale * dx);
+    const float picture_y = to_f32(v.height / 2.0 + v.scale * dy);
+    return {(k.ax + k.k * picture_x - k.ox) / k.sx, (k.ay + k.k * picture_y - k.oy) / k.sy, p.progress};
+}
 
 }  // namespace corvanta::compositor::drawing::tilemap
 

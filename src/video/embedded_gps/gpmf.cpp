@@ -7,6 +7,11 @@ extern "C" {
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -230,18 +235,41 @@ bool valid_fix(const TelemetryPoint& p) {
     return !p.speed_mps || (*p.speed_mps >= 0 && *p.speed_mps <= 30);
 }
 
+void move_point(TelemetryPoint* to, const TelemetryPoint* from) {
+#if defined(__SSE2__)
+    static_assert(sizeof(TelemetryPoint) % 8 == 0 && alignof(TelemetryPoint) >= 8);
+    auto* out = reinterpret_cast<long long*>(to);
+    const auto* in = reinterpret_cast<const unsigned char*>(from);
+    for (std::size_t w = 0; w < sizeof(TelemetryPoint) / 8; ++w) {
+        long long v;
+        std::memcpy(&v, in + w * 8, 8);
+        _mm_stream_si64(out + w, v);
+    }
+#else
+    std::memcpy(static_cast<void*>(to), from, sizeof(TelemetryPoint));
+#endif
+}
+
 }  // namespace
 
 std::vector<TelemetryPoint> sanitize_gpmf_points(std::vector<TelemetryPoint> points) {
-    // One pass that checks and compacts: the points are large and an hour holds tens of thousands.
+    // One pass that checks and compacts. An hour holds tens of thousands of ~500-byte points, so
+    // this is bound by memory traffic: moved points are written with streaming stores, which skip
+    // reading the old contents of the target into the cache first. A moved point only ever lands on
+    // bytes already read, so the order of stores does not matter.
+    static_assert(std::is_trivially_copyable_v<TelemetryPoint>);
+    TelemetryPoint* const base = points.data();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        TelemetryPoint& p = points[i];
+        TelemetryPoint& p = base[i];
         if (!p.timestamp) continue;
         if (!valid_fix(p)) p.latitude = p.longitude = p.elevation_m = p.speed_mps = std::nullopt;
-        if (kept != i) points[kept] = std::move(p);
+        if (kept != i) move_point(base + kept, base + i);
         ++kept;
     }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
     points.resize(kept);
     return points;
 }

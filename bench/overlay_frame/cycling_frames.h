@@ -24,6 +24,20 @@ inline std::optional<compositor::drawing::ExportFrame> full_hd_frame(benchmark::
     return std::move(*frame);
 }
 
+// Draws one widget per iteration on a full-HD export frame; `draw` gets the frame and a level
+// in 0..1 that changes every iteration.
+template <typename Draw>
+void run_widget(benchmark::State& state, Draw draw) {
+    auto frame = full_hd_frame(state);
+    if (!frame) return;
+    std::uint32_t i = 0;
+    for (auto _ : state) {
+        draw(*frame, static_cast<float>(i % 100) / 100.0f);
+        benchmark::DoNotOptimize(frame->pixels().data);
+        ++i;
+    }
+}
+
 inline void run_layout_frames(benchmark::State& state, const compositor::layout::OverlayLayout& layout) {
     using namespace compositor;
     renders::register_readout_renders();

@@ -19,17 +19,7 @@ constexpr drawing::RectF kElement{760, 440, 400, 200};
 constexpr drawing::RectF kSquare{760, 340, 400, 400};
 constexpr drawing::RectF kWide{0, 440, 1920, 200};
 
-template <typename Draw>
-void run_widget(benchmark::State& state, Draw draw) {
-    auto frame = corvanta::bench::full_hd_frame(state);
-    if (!frame) return;
-    std::uint32_t i = 0;
-    for (auto _ : state) {
-        draw(*frame, static_cast<float>(i % 100) / 100.0f);
-        benchmark::DoNotOptimize(frame->pixels().data);
-        ++i;
-    }
-}
+using corvanta::bench::run_widget;
 
 void BM_HeartRateZone(benchmark::State& state, MetricStyle look) {
     const drawing::ElementStyleContext context;

@@ -23,6 +23,13 @@ std::shared_ptr<const T> shared(T value) {
     return std::make_shared<const T>(std::move(value));
 }
 
+// The profile built from the active track's points, or none without one.
+template <class Profile>
+std::shared_ptr<const Profile> built_from_active(const AppState& state) {
+    const auto* e = state.track_manager.active_entry();
+    return e ? shared(Profile::build(e->track)) : nullptr;
+}
+
 std::optional<float> ftp_of(const AppState& state) {
     const auto& ftp = state.overlay_canvas.ftp;
     if (!ftp || *ftp == 0) return std::nullopt;
@@ -189,29 +196,20 @@ void refresh_speed_summary(AppState& state) {
     c.invalidate();
 }
 
-void refresh_pace_profile(AppState& state) {
-    const auto* e = active_track_entry(state);
-    state.derived_profiles.pace = e ? shared(tm::PaceProfile::build(e->track)) : nullptr;
-}
+void refresh_pace_profile(AppState& state) { state.derived_profiles.pace = built_from_active<tm::PaceProfile>(state); }
 
 void refresh_section_stats_profile(AppState& state) {
-    const auto* e = active_track_entry(state);
-    state.derived_profiles.section_stats = e ? shared(tm::SectionStatsProfile::build(e->track)) : nullptr;
+    state.derived_profiles.section_stats = built_from_active<tm::SectionStatsProfile>(state);
 }
 
-void refresh_grade_profile(AppState& state) {
-    const auto* e = active_track_entry(state);
-    state.derived_profiles.grade = e ? shared(tm::GradeProfile::build(e->track)) : nullptr;
-}
+void refresh_grade_profile(AppState& state) { state.derived_profiles.grade = built_from_active<tm::GradeProfile>(state); }
 
 void refresh_elevation_summary(AppState& state) {
-    const auto* e = active_track_entry(state);
-    state.derived_profiles.elevation_summary = e ? shared(tm::ElevationSummaryProfile::build(e->track)) : nullptr;
+    state.derived_profiles.elevation_summary = built_from_active<tm::ElevationSummaryProfile>(state);
 }
 
 void refresh_splits_profile(AppState& state) {
-    const auto* e = active_track_entry(state);
-    state.derived_profiles.splits = e ? shared(tm::SplitsProfile::build(e->track)) : nullptr;
+    state.derived_profiles.splits = built_from_active<tm::SplitsProfile>(state);
     state.overlay_canvas.set_splits(state.derived_profiles.splits);
 }
 

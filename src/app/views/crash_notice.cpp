@@ -1,6 +1,7 @@
 // The notice shown after the previous run ended without a clean shutdown.
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
+#include "app/views/kit/spacing.h"
 #include "app/views/look.h"
 #include "app/views/notice_icons.h"
 #include "app/views/startup_notices.h"
@@ -12,8 +13,6 @@ namespace {
 
 namespace bs = button_style;
 
-ui::Element vspace(float px) { return ui::space(ui::Length::shrink(), ui::Length::fixed(px)); }
-ui::Element hspace(float px) { return ui::space(ui::Length::fixed(px), ui::Length::shrink()); }
 
 ui::Element text(std::string content, float size, ui::Color colour) {
     auto t = ui::text(std::move(content));
@@ -24,7 +23,7 @@ ui::Element text(std::string content, float size, ui::Color colour) {
 }  // namespace
 
 ui::Element crash_notice(const AppState& state) {
-    auto title = ui::row({svg_icon(notice_icons::warning_triangle(), 24, bs::AMBER), hspace(8),
+    auto title = ui::row({svg_icon(notice_icons::warning_triangle(), 24, bs::AMBER), hgap(8),
                           text("Corvanta Quit Unexpectedly", 20, look::kBright)});
     title.align_y(ui::Align::Center);
 
@@ -32,7 +31,7 @@ ui::Element crash_notice(const AppState& state) {
                                  text(logging::log_directory().string(), 12, look::kSecondary).id("crash_notice.log_dir")});
     log_lines.spacing(4);
 
-    auto copy_label = ui::row({svg_icon(notice_icons::copy(), 16, look::kBright), hspace(8),
+    auto copy_label = ui::row({svg_icon(notice_icons::copy(), 16, look::kBright), hgap(8),
                                text("Copy Diagnostic Info", 14, bs::WHITE)});
     copy_label.align_y(ui::Align::Center);
     auto copy = ui::button(copy_label);
@@ -43,19 +42,19 @@ ui::Element crash_notice(const AppState& state) {
     dismiss.on_press(Message{Message::Project{ProjectMessage::DismissCrashNotice{}}}).id("crash_notice.dismiss");
 
     std::vector<ui::Element> items{
-        title, vspace(24),
+        title, vgap(24),
         text("The app crashed during your last session. You can help us fix this by sharing your log files with "
              "support.",
              14, look::kSecondary)
             .wrap(true),
-        vspace(16), log_lines};
+        vgap(16), log_lines};
     // The support address is a setting; without one the line is left out.
     if (!state.support_email.empty()) {
-        items.push_back(vspace(8));
+        items.push_back(vgap(8));
         items.push_back(text("Email: " + state.support_email, 12, look::kMuted));
     }
-    items.push_back(vspace(32));
-    items.push_back(ui::row({copy, hspace(16), dismiss}));
+    items.push_back(vgap(32));
+    items.push_back(ui::row({copy, hgap(16), dismiss}));
     auto column = ui::column(std::move(items));
     column.padding(32).width(ui::Length::fill());
 

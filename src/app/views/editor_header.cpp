@@ -6,6 +6,7 @@
 
 #include "app/views/editor_views.h"
 #include "app/views/look.h"
+#include "app/views/kit/spacing.h"
 #include "project/paths.h"
 
 namespace corvanta::app::views {
@@ -14,7 +15,6 @@ namespace {
 
 using look::Icon;
 
-ui::Element hspace(float px) { return ui::space(ui::Length::fixed(px), ui::Length::shrink()); }
 
 ui::Element transport_button(Icon which, float size, PlaybackMessage message, std::string id) {
     auto b = ui::button(look::icon(which, size, which == Icon::Play || which == Icon::Pause ? look::kBright : look::kSecondary));
@@ -38,18 +38,18 @@ ui::Element time_group(const AppState& state) {
     }
     auto duration = look::label(time_text(state.duration_seconds), 13, look::kSecondary);
     duration.id("header.duration");
-    auto row = ui::row({hspace(24), now, look::label(" / ", 13, look::kMuted), duration});
+    auto row = ui::row({hgap(24), now, look::label(" / ", 13, look::kMuted), duration});
     row.align_y(ui::Align::Center);
     return row;
 }
 
 ui::Element range_group(const AppState& state) {
     const auto& tc = state.timeline_canvas;
-    if (!(tc.export_start > 0 || tc.export_end < tc.video_duration - 0.1)) return hspace(0);
-    auto row = ui::row({hspace(24), look::label("|", 13, look::kMuted), hspace(8), look::label("IN:", 12, look::kMuted),
-                        look::label(time_text(tc.export_start), 12, look::kAccent), hspace(4),
+    if (!(tc.export_start > 0 || tc.export_end < tc.video_duration - 0.1)) return hgap(0);
+    auto row = ui::row({hgap(24), look::label("|", 13, look::kMuted), hgap(8), look::label("IN:", 12, look::kMuted),
+                        look::label(time_text(tc.export_start), 12, look::kAccent), hgap(4),
                         look::label("OUT:", 12, look::kMuted), look::label(time_text(tc.export_end), 12, look::kAccent),
-                        hspace(4), look::label(fmt::format("({:.1f}s)", tc.export_end - tc.export_start), 12, look::kSecondary)});
+                        hgap(4), look::label(fmt::format("({:.1f}s)", tc.export_end - tc.export_start), 12, look::kSecondary)});
     row.align_y(ui::Align::Center).id("header.range");
     return row;
 }
@@ -65,7 +65,7 @@ ui::Element editor_header(const AppState& state) {
     name.id("header.clip_name").wrap(false);
     auto logo = ui::container(look::icon(Icon::Logo, 22, look::kAccent));
     logo.padding(ui::Padding(2, 4));
-    auto left = ui::row({logo, hspace(4), name, hspace(24), look::icon(Icon::Crop, 20, look::kSecondary)});
+    auto left = ui::row({logo, hgap(4), name, hgap(24), look::icon(Icon::Crop, 20, look::kSecondary)});
     left.align_y(ui::Align::Center);
 
     const bool playing = state.is_playing();

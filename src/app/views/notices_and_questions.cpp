@@ -2,6 +2,7 @@
 #include "app/handlers/project_lifecycle.h"
 #include "app/views/editor_views.h"
 #include "app/views/look.h"
+#include "app/views/kit/spacing.h"
 
 namespace corvanta::app::views {
 
@@ -23,7 +24,6 @@ look::Icon kind_icon(NoticeKind kind) {
     }
 }
 
-ui::Element hspace(float px) { return ui::space(ui::Length::fixed(px), ui::Length::shrink()); }
 
 ui::Element dialog_button(const char* text, Message message, bool primary, std::string id) {
     auto b = ui::button(look::label(text, 12, look::kBright));
@@ -38,13 +38,13 @@ std::optional<ui::Element> toast(const AppState& state) {
     if (!state.status_notice) return std::nullopt;
     const auto& n = *state.status_notice;
     const ui::Color colour = kind_colour(n.kind);
-    std::vector<ui::Element> items{look::icon(kind_icon(n.kind), 16, colour), hspace(8), look::label(n.text, 12, look::kBright),
-                                   hspace(16)};
+    std::vector<ui::Element> items{look::icon(kind_icon(n.kind), 16, colour), hgap(8), look::label(n.text, 12, look::kBright),
+                                   hgap(16)};
     if (n.action_label && n.action_message) {
         auto action = ui::button(look::label(*n.action_label, 12, look::kBright));
         action.padding(ui::Padding(4, 8)).style(ui::ButtonStyleFn(look::secondary_button)).on_press(*n.action_message);
         items.push_back(action);
-        items.push_back(hspace(8));
+        items.push_back(hgap(8));
     }
     auto close = ui::button(look::icon(look::Icon::Cross, 12, look::kMuted));
     close.padding(4).style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message::DismissNotice{}).id("toast.close");
@@ -93,7 +93,7 @@ ui::Element pending_confirmation_dialog(const AppState& state) {
         "Do you want to save the changes you made to \"" + handlers::project::unsaved_project_name(state) + "\"?";
     auto buttons = ui::row({dialog_button("Don't Save", Message::UnsavedDontSave{}, false, "unsaved.dont_save"),
                             ui::horizontal_space(),
-                            dialog_button("Cancel", Message::UnsavedCancel{}, false, "unsaved.cancel"), hspace(8),
+                            dialog_button("Cancel", Message::UnsavedCancel{}, false, "unsaved.cancel"), hgap(8),
                             dialog_button("Save", Message::UnsavedSave{}, true, "unsaved.save")});
     return question_card(title, "Your changes will be lost if you don't save them.", std::move(buttons), "unsaved.card");
 }
@@ -104,7 +104,7 @@ ui::Element export_running_question(const AppState& state) {
     auto buttons = ui::row({ui::horizontal_space(),
                             dialog_button("Keep Exporting", Message::Project{ProjectMessage::KeepExporting{}}, false,
                                           "export_running.keep"),
-                            hspace(8),
+                            hgap(8),
                             dialog_button(closing ? "Stop Export and Quit" : "Stop Export",
                                           Message::Project{ProjectMessage::StopExportAndContinue{}}, true,
                                           "export_running.stop")});

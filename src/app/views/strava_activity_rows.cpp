@@ -4,6 +4,7 @@
 
 #include "app/message/message.h"
 #include "app/views/kit/button_style.h"
+#include "app/views/kit/spacing.h"
 #include "text_format/value_text.h"
 
 namespace corvanta::app::views::strava_panel {
@@ -16,7 +17,6 @@ using ui::Length;
 constexpr ui::Color kSelectedMarker{0.99f, 0.32f, 0.0f, 1}, kGrey{0.45f, 0.45f, 0.48f, 1}, kName{0.95f, 0.95f, 0.96f, 1};
 
 ui::Element small(std::string s, ui::Color colour) { return ui::text(std::move(s)).size(10).color(colour); }
-ui::Element hgap(float w) { return ui::space(Length::fixed(w), Length::shrink()); }
 
 }  // namespace
 

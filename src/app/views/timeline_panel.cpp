@@ -8,13 +8,13 @@
 #include "app/views/editor_views.h"
 #include "app/views/look.h"
 #include "app/views/timeline_adapter.h"
+#include "app/views/kit/spacing.h"
 #include "ui/timeline/program.h"
 
 namespace corvanta::app::views {
 
 namespace {
 
-ui::Element hspace(float px) { return ui::space(ui::Length::fixed(px), ui::Length::shrink()); }
 
 ui::Element nudge(const char* text, double seconds) {
     auto b = ui::button(look::label(text, 10, look::kBright));
@@ -49,15 +49,15 @@ ui::Element timeline_panel(const AppState& state) {
     playhead.id("timeline.playhead");
     auto duration = look::label(time_text(state.duration_seconds), 12, look::kMuted);
     duration.id("timeline.duration");
-    auto left = ui::container(ui::row({playhead, hspace(16), look::label("/", 12, look::kMuted), hspace(16), duration}));
+    auto left = ui::container(ui::row({playhead, hgap(16), look::label("/", 12, look::kMuted), hgap(16), duration}));
     left.width(ui::Length::fill());
 
-    ui::Element right = hspace(0);
+    ui::Element right = hgap(0);
     if (shows_sync_offset(state)) {
         auto value = look::label(fmt::format("{:+.1f}s", state.telemetry_offset), 10, look::kBright);
         value.id("timeline.offset");
-        auto nudges = ui::row({look::label("Sync Offset:", 10, look::kMuted), hspace(8), nudge("-1s", -1.0),
-                               nudge("-0.1s", -0.1), hspace(4), value, hspace(4), nudge("+0.1s", 0.1), nudge("+1s", 1.0)});
+        auto nudges = ui::row({look::label("Sync Offset:", 10, look::kMuted), hgap(8), nudge("-1s", -1.0),
+                               nudge("-0.1s", -0.1), hgap(4), value, hgap(4), nudge("+0.1s", 0.1), nudge("+1s", 1.0)});
         nudges.align_y(ui::Align::Center);
         right = nudges;
     }

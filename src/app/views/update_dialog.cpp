@@ -3,6 +3,7 @@
 
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
+#include "app/views/kit/spacing.h"
 #include "app/views/look.h"
 #include "app/views/notice_icons.h"
 #include "app/views/startup_notices.h"
@@ -17,8 +18,6 @@ namespace st = update_status;
 constexpr ui::Color kSuccess{0.30f, 0.78f, 0.55f, 1};
 constexpr ui::Color kError{0.95f, 0.35f, 0.40f, 1};
 
-ui::Element vspace(float px) { return ui::space(ui::Length::shrink(), ui::Length::fixed(px)); }
-ui::Element hspace(float px) { return ui::space(ui::Length::fixed(px), ui::Length::shrink()); }
 
 ui::Element text(std::string content, float size, ui::Color colour) {
     auto t = ui::text(std::move(content));
@@ -30,7 +29,7 @@ ui::Element body(std::string content) { return text(std::move(content), 12, look
 Message updater(UpdaterMessage m) { return Message{Message::Updater{std::move(m)}}; }
 
 ui::Element header(std::string_view icon, ui::Color colour, std::string title, bool closable) {
-    std::vector<ui::Element> items{svg_icon(icon, 18, colour), hspace(8), text(std::move(title), 14, look::kBright)};
+    std::vector<ui::Element> items{svg_icon(icon, 18, colour), hgap(8), text(std::move(title), 14, look::kBright)};
     if (closable) {
         auto close = ui::button(svg_icon(notice_icons::close_cross(), 14, look::kMuted));
         close.padding(4).style(ui::ButtonStyleFn(bs::icon)).on_press(updater(UpdaterMessage::DismissUpdateDialog{}));
@@ -54,7 +53,7 @@ ui::Element dialog_button(std::string label, ui::Color colour, ui::ButtonStyleFn
 ui::Element button_row(std::string primary, UpdaterMessage message) {
     auto row = ui::row({dialog_button(std::move(primary), bs::WHITE, ui::ButtonStyleFn(bs::primary_compact),
                                       std::move(message), "update_dialog.primary"),
-                        hspace(8),
+                        hgap(8),
                         dialog_button("Later", look::kSecondary, ui::ButtonStyleFn(bs::icon),
                                       UpdaterMessage::DismissUpdateDialog{}, "update_dialog.later")});
     row.align_y(ui::Align::Center);
@@ -73,25 +72,25 @@ std::vector<ui::Element> content(const UpdateStatus& status) {
         [](const auto& s) -> std::vector<ui::Element> {
             using S = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<S, st::Checking>) {
-                return {header(notice_icons::arrow_up_circle(), bs::ACCENT, "Checking for Updates...", false), vspace(4),
+                return {header(notice_icons::arrow_up_circle(), bs::ACCENT, "Checking for Updates...", false), vgap(4),
                         body("Contacting update server...")};
             } else if constexpr (std::is_same_v<S, st::UpToDate>) {
-                return {header(notice_icons::check_circle(), kSuccess, "You're Up to Date", true), vspace(4),
+                return {header(notice_icons::check_circle(), kSuccess, "You're Up to Date", true), vgap(4),
                         body("Corvanta is running the latest version.")};
             } else if constexpr (std::is_same_v<S, st::Available>) {
-                return {header(notice_icons::arrow_up_circle(), bs::ACCENT, "Update Available", true), vspace(4),
-                        body("Version " + s.version + " is ready to download"), vspace(8),
+                return {header(notice_icons::arrow_up_circle(), bs::ACCENT, "Update Available", true), vgap(4),
+                        body("Version " + s.version + " is ready to download"), vgap(8),
                         button_row("Download", UpdaterMessage::DownloadUpdate{})};
             } else if constexpr (std::is_same_v<S, st::Downloading>) {
-                return {header(notice_icons::arrow_up_circle(), bs::ACCENT, "Downloading Update...", false), vspace(8),
-                        progress(s.percent), vspace(4), body(fmt::format("{}%", s.percent))};
+                return {header(notice_icons::arrow_up_circle(), bs::ACCENT, "Downloading Update...", false), vgap(8),
+                        progress(s.percent), vgap(4), body(fmt::format("{}%", s.percent))};
             } else if constexpr (std::is_same_v<S, st::Ready>) {
-                return {header(notice_icons::check_circle(), kSuccess, "Update Ready", true), vspace(4),
-                        body("Version " + s.version + " will be installed on restart"), vspace(8),
+                return {header(notice_icons::check_circle(), kSuccess, "Update Ready", true), vgap(4),
+                        body("Version " + s.version + " will be installed on restart"), vgap(8),
                         button_row("Restart Now", UpdaterMessage::RestartToUpdate{})};
             } else if constexpr (std::is_same_v<S, st::Error>) {
-                return {header(notice_icons::warning_triangle(), kError, "Update Error", true), vspace(4), body(s.message),
-                        vspace(8),
+                return {header(notice_icons::warning_triangle(), kError, "Update Error", true), vgap(4), body(s.message),
+                        vgap(8),
                         dialog_button("Try Again", bs::ACCENT, ui::ButtonStyleFn(bs::icon), UpdaterMessage::CheckForUpdates{},
                                       "update_dialog.retry")};
             } else {

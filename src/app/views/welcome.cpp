@@ -5,6 +5,7 @@
 
 #include "app/views/editor_views.h"
 #include "app/views/look.h"
+#include "app/views/kit/spacing.h"
 #include "project/paths.h"
 
 namespace corvanta::app::views {
@@ -82,26 +83,25 @@ ui::Element header() {
     return col;
 }
 
-ui::Element vspace(float px) { return ui::space(ui::Length::shrink(), ui::Length::fixed(px)); }
 
 ui::Element cards(const AppState& state) {
     std::vector<ui::Element> items{
         with_id(card(Icon::Clapperboard, "Open Video", "Import MP4, MOV, or MKV footage", Message::OpenVideoDialog{}, true),
                 "tour_open_video"),
-        vspace(16),
+        vgap(16),
         with_id(card(Icon::Route, "Import Telemetry", "Load GPX or FIT files from your ride",
                      Message::ImportTelemetryDialog{}, false),
                 "tour_import_telemetry"),
-        vspace(16),
+        vgap(16),
         card(Icon::Folder, "Open Project", "Resume work on a saved project",
              Message::Project{ProjectMessage::OpenProjectDialog{}}, false),
-        vspace(16),
+        vgap(16),
         with_id(card(Icon::Strava, "Import from Strava", "Sync a ride from your Strava account", Message::ImportFromStrava{},
                      false),
                 "tour_strava"),
     };
     if (state.show_recovery_prompt && state.pending_autosave_recovery) {
-        items.push_back(vspace(16));
+        items.push_back(vgap(16));
         const auto& text = state.pending_autosave_recovery->saved_text;
         items.push_back(card(Icon::Recover, "Recover Unsaved Work", text.empty() ? "From a previous session" : text,
                              Message::Project{ProjectMessage::RecoverProject{}}, false));
@@ -124,7 +124,7 @@ ui::Element recent_block(const AppState& state) {
         body = ui::scrollable(list);
         body.width(400).height(200);
     }
-    auto col = ui::column({look::label("RECENT PROJECTS", 10, look::kMuted), vspace(8), body});
+    auto col = ui::column({look::label("RECENT PROJECTS", 10, look::kMuted), vgap(8), body});
     col.align_x(ui::Align::Center);
     return col;
 }
@@ -147,8 +147,8 @@ ui::Element recent_project_row(const preferences::RecentProject& project) {
 }
 
 ui::Element welcome_screen(const AppState& state) {
-    auto col = ui::column({ui::space(ui::Length::shrink(), ui::Length::fill_portion(1)), header(), vspace(48), cards(state),
-                           vspace(48), recent_block(state), ui::space(ui::Length::shrink(), ui::Length::fill_portion(2))});
+    auto col = ui::column({ui::space(ui::Length::shrink(), ui::Length::fill_portion(1)), header(), vgap(48), cards(state),
+                           vgap(48), recent_block(state), ui::space(ui::Length::shrink(), ui::Length::fill_portion(2))});
     col.align_x(ui::Align::Center).height(ui::Length::fill());
     auto page = ui::container(col);
     page.width(ui::Length::fill()).height(ui::Length::fill()).align_x(ui::Align::Center).align_y(ui::Align::Start);

@@ -1,6 +1,7 @@
 // The notes of the version just installed, shown once after an update.
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
+#include "app/views/kit/spacing.h"
 #include "app/views/look.h"
 #include "app/views/notice_icons.h"
 #include "app/views/startup_notices.h"
@@ -13,8 +14,6 @@ namespace bs = button_style;
 
 constexpr ui::Color kSuccess{0.30f, 0.78f, 0.55f, 1};
 
-ui::Element vspace(float px) { return ui::space(ui::Length::shrink(), ui::Length::fixed(px)); }
-ui::Element hspace(float px) { return ui::space(ui::Length::fixed(px), ui::Length::shrink()); }
 
 ui::Element text(std::string content, float size, ui::Color colour) {
     auto t = ui::text(std::move(content));
@@ -29,7 +28,7 @@ ui::Element notes_column(std::string_view version) {
     if (!entry) return text("Bug fixes and performance improvements.", 14, look::kSecondary).wrap(true);
     std::vector<ui::Element> rows;
     for (auto note : entry->notes) {
-        auto row = ui::row({svg_icon(notice_icons::check_circle(), 16, kSuccess), hspace(8),
+        auto row = ui::row({svg_icon(notice_icons::check_circle(), 16, kSuccess), hgap(8),
                             text(std::string(note), 14, look::kSecondary).wrap(true)});
         row.align_y(ui::Align::Center).width(ui::Length::fill());
         rows.push_back(std::move(row));
@@ -64,7 +63,7 @@ std::optional<ui::Element> whats_new(const AppState& state) {
     if (!state.show_whats_new) return std::nullopt;
     const std::string version = state.whats_new_version.value_or("unknown");
 
-    auto title = ui::row({svg_icon(notice_icons::sparkle(), 22, bs::ACCENT), hspace(8),
+    auto title = ui::row({svg_icon(notice_icons::sparkle(), 22, bs::ACCENT), hgap(8),
                           text("What's New", 20, look::kBright).weight(700)});
     title.align_y(ui::Align::Center);
 
@@ -83,7 +82,7 @@ std::optional<ui::Element> whats_new(const AppState& state) {
     auto link_row = ui::container(link);
     link_row.width(ui::Length::fill()).align_x(ui::Align::Center);
 
-    auto column = ui::column({title, vspace(4), badge, vspace(24), notes_column(version), vspace(24), got_it, vspace(8),
+    auto column = ui::column({title, vgap(4), badge, vgap(24), notes_column(version), vgap(24), got_it, vgap(8),
                               link_row});
     column.width(420).padding(32);
     auto card = ui::container(column);

@@ -6,6 +6,7 @@
 #include "app/views/kit/drawer.h"
 #include "app/views/kit/forms.h"
 #include "app/views/kit/icons.h"
+#include "app/views/kit/spacing.h"
 #include "compositor/presets/builtin_presets.h"
 
 namespace corvanta::app::views {
@@ -34,7 +35,6 @@ ui::Element rows_column(std::vector<ui::Element> rows) {
     return col;
 }
 
-ui::Element vgap(float h) { return ui::space(Length::shrink(), Length::fixed(h)); }
 
 ui::Element sections(const AppState& state) {
     std::vector<ui::Element> user;

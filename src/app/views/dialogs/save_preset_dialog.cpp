@@ -4,6 +4,7 @@
 #include "app/views/dialogs/dialogs.h"
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
+#include "app/views/kit/spacing.h"
 
 namespace corvanta::app::views {
 
@@ -13,8 +14,6 @@ namespace bs = button_style;
 using ui::Length;
 
 ui::Element text(std::string s, float size, ui::Color colour) { return ui::text(std::move(s)).size(size).color(colour); }
-ui::Element vgap(float h) { return ui::space(Length::shrink(), Length::fixed(h)); }
-ui::Element hgap(float w) { return ui::space(Length::fixed(w), Length::shrink()); }
 Message preset(PresetMessage m) { return Message::Preset{std::move(m)}; }
 
 ui::TextInputStyle name_field(const ui::Theme&, ui::InputStatus status) {

@@ -4,6 +4,7 @@
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/controls.h"
 #include "app/views/kit/icons.h"
+#include "app/views/kit/spacing.h"
 
 namespace corvanta::app::views {
 
@@ -16,8 +17,6 @@ using project::DisplayUnitSystem;
 ui::Element text(std::string s, float size, ui::Color colour) {
     return ui::text(std::move(s)).size(size).line_height(1.3f).color(colour);
 }
-ui::Element vgap(float h) { return ui::space(Length::shrink(), Length::fixed(h)); }
-ui::Element hgap(float w) { return ui::space(Length::fixed(w), Length::shrink()); }
 
 Message settings(SettingsMessage m) { return Message::Settings{std::move(m)}; }
 

@@ -1,5 +1,7 @@
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 
+#include "compositor/segment_overlay/components/banner.h"
+
 namespace corvanta::compositor::drawing {
 
 BannerPlacement banner_placement(const RectF& rect, float progress, segment_overlay::SlideDirection slide_from) {
@@ -15,14 +17,30 @@ RectF result_card_rect(const RectF& rect, const segment_overlay::ResultConfig& c
     return {rect.x + (rect.w - w) / 2.0f, rect.y + (rect.h - h) / 2.0f, w, h};
 }
 
-// The banner backgrounds and contents of the six looks are painted by the banner painters; until
-// they exist the placement is computed and nothing is drawn.
-void draw_segment_banner_theme(DrawTarget&, const segment_overlay::state::SegmentOverlayEntry&,
+void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::SegmentOverlayEntry& segment,
                                const segment_overlay::BannerConfig& banner, const segment_overlay::SegmentColors&,
-                               const RectF& rect, float progress, float alpha, bool, segment_overlay::ThemeType,
-                               const Rgba&, const Rgba&, const std::optional<Font>&) {
+                               const RectF& rect, float progress, float alpha, bool metric,
+                               segment_overlay::ThemeType type, const Rgba& accent, const Rgba& gradient_accent,
+                               const std::optional<Font>&) {
+    namespace looks = segment_overlay::components::banner;
     if (!(progress > 0.0f) || !(alpha > 0.0f)) return;
-    [[maybe_unused]] const auto placement = banner_placement(rect, progress, banner.slide_from);
+    const auto [b, c] = banner_placement(rect, progress, banner.slide_from);
+    switch (type) {
+        case segment_overlay::ThemeType::Gradient: {
+            const auto palette = AccentPalette::from_accent(gradient_accent);
+            looks::gradient::draw_gradient_banner_background(frame, b, alpha, palette);
+            looks::gradient::draw_gradient_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, palette);
+            return;
+        }
+        case segment_overlay::ThemeType::Modern:
+        case segment_overlay::ThemeType::Minimal:
+        case segment_overlay::ThemeType::RetroPixel:
+            looks::modern::draw_modern_banner_background(frame, b, alpha);
+            looks::modern::draw_modern_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, accent);
+            return;
+        case segment_overlay::ThemeType::LED:
+        case segment_overlay::ThemeType::Cyberpunk: return;
+    }
 }
 
 // Likewise for the result cards and their celebration.

@@ -1,6 +1,7 @@
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 
 #include "compositor/segment_overlay/components/banner.h"
+#include "compositor/segment_overlay/components/result.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -43,14 +44,29 @@ void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::
     }
 }
 
-// Likewise for the result cards and their celebration.
-void draw_segment_result_theme(DrawTarget&, const segment_overlay::state::SegmentOverlayEntry&,
-                               const segment_overlay::state::SegmentResult&, const segment_overlay::ResultConfig& config,
-                               const segment_overlay::SegmentColors&, const RectF& rect, float scale, float alpha,
-                               segment_overlay::ThemeType, const CelebrationPlayer*, double, const Rgba&, const Rgba&,
-                               const std::optional<Font>&) {
+// The card in the theme's look; the celebration is drawn after it.
+void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::SegmentOverlayEntry& segment,
+                               const segment_overlay::state::SegmentResult& result,
+                               const segment_overlay::ResultConfig& config, const segment_overlay::SegmentColors&,
+                               const RectF& rect, float scale, float alpha, segment_overlay::ThemeType type,
+                               const CelebrationPlayer*, double, const Rgba& accent, const Rgba& gradient_accent,
+                               const std::optional<Font>& text_font) {
+    namespace looks = segment_overlay::components::result;
     if (!(alpha > 0.0f)) return;
-    [[maybe_unused]] const auto card = result_card_rect(rect, config, scale);
+    const auto card = result_card_rect(rect, config, scale);
+    switch (type) {
+        case segment_overlay::ThemeType::Gradient:
+            looks::draw_gradient_result(frame, segment, result, config, card, alpha,
+                                        AccentPalette::from_accent(gradient_accent), text_font);
+            return;
+        case segment_overlay::ThemeType::LED:
+        case segment_overlay::ThemeType::Cyberpunk: return;
+        case segment_overlay::ThemeType::Modern:
+        case segment_overlay::ThemeType::Minimal:
+        case segment_overlay::ThemeType::RetroPixel:
+            looks::draw_modern_result(frame, segment, result, config, card, alpha, accent, text_font);
+            return;
+    }
 }
 
 }  // namespace corvanta::compositor::drawing

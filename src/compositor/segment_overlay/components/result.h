@@ -1,0 +1,48 @@
+#pragma once
+// The looks of the segment result card shown when a segment is finished. Every routine draws one
+// card into its rectangle and keeps nothing between frames.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "compositor/drawing/draw_target.h"
+#include "compositor/palettes/accent_palette.h"
+#include "compositor/segment_overlay/state.h"
+
+namespace corvanta::compositor::segment_overlay::components::result {
+
+using drawing::DrawTarget;
+using drawing::Font;
+using drawing::RectF;
+using drawing::Rgba;
+using state::SegmentOverlayEntry;
+using state::SegmentResult;
+
+// Our icons: one path each on a 256-unit box.
+extern const std::string_view kCrownIcon;
+extern const std::string_view kTrophyIcon;
+extern const std::string_view kTargetIcon;
+extern const std::string_view kRocketIcon;
+
+// The comparison pill a result shows, if any.
+struct Pill {
+    enum class Kind { Delta, Matched, FirstAttempt } kind = Kind::Delta;
+    std::string_view label;  // "vs KOM" / "vs PR" for a delta pill
+    float delta = 0.0f;
+    bool operator==(const Pill&) const = default;
+};
+// KOM delta for a KOM when known, else the PR delta, else the first attempt; below a millisecond is a match.
+[[nodiscard]] std::optional<Pill> choose_pill(const SegmentResult& result);
+// A row value with no decimals (ties to even); the delta form leads positive values with "+".
+[[nodiscard]] std::string whole_text(float v);
+[[nodiscard]] std::string whole_delta_text(float d);
+
+void draw_gradient_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result,
+                          const ResultConfig& config, const RectF& card, float opacity,
+                          const drawing::AccentPalette& palette, const std::optional<Font>& font);
+
+void draw_modern_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result,
+                        const ResultConfig& config, const RectF& card, float opacity, const Rgba& accent,
+                        const std::optional<Font>& font);
+
+}  // namespace corvanta::compositor::segment_overlay::components::result

@@ -218,3 +218,149 @@ TEST(BannerDispatch, MinimalAndRetroDrawTheModernLookAndTheSlideMovesTheBanner) 
 
 }  // namespace
 }  // namespace corvanta::compositor::segment_overlay::components::banner
+
+namespace corvanta::compositor::segment_overlay::components::banner::cyberpunk {
+namespace {
+
+using drawing::FillOp;
+using drawing::RecordingFrame;
+using drawing::StrokeOp;
+using drawing::TextOp;
+
+constexpr float kW = 1000.0f;
+constexpr float kH = 130.0f;
+
+RecordingFrame draw(const SegmentOverlayEntry& e, bool category = true, bool distance = true, bool grade = true) {
+    BannerConfig c;
+    c.show_climb_category = category;
+    c.show_distance = distance;
+    c.show_gradient = grade;
+    RecordingFrame f;
+    draw_cyberpunk_banner(f, e, c, 0, 0, kW, kH, 1.0f, true, std::nullopt);
+    return f;
+}
+SegmentOverlayEntry entry(float grade, std::uint8_t category = 0,
+                          std::optional<std::vector<float>> profile = std::nullopt) {
+    auto e = test::segments::entry();
+    e.average_grade = grade;
+    e.climb_category = category;
+    e.gradient_profile = std::move(profile);
+    return e;
+}
+// The profile bars: fills whose top edge is above the baseline and are 0.0119 W wide.
+std::vector<FillOp> bars(const RecordingFrame& f) {
+    std::vector<FillOp> out;
+    for (const auto& op : f.ops_of<FillOp>()) {
+        const auto pts = op.path.points();
+        const auto [lo, hi] = std::minmax_element(pts.begin(), pts.end(), [](auto& p, auto& q) { return p.y < q.y; });
+        if (std::fabs(hi->y - (0.723f + 0.169f) * kH) < 1e-3f && lo->y < hi->y) out.push_back(op);
+    }
+    return out;
+}
+float height(const FillOp& op) {
+    const auto pts = op.path.points();
+    const auto [lo, hi] = std::minmax_element(pts.begin(), pts.end(), [](auto& p, auto& q) { return p.y < q.y; });
+    return hi->y - lo->y;
+}
+
+TEST(CyberpunkBanner, GradeTextOnlyWithDistanceAndAboveATenth) {
+    const struct {
+        float g;
+        bool distance;
+        const char* want;  // nullptr: no grade text
+    } cases[] = {{0.12f, true, "0.1% avg"}, {0.1f, true, nullptr}, {-0.1f, true, nullptr}, {-3.0f, true, "-3.0% avg"},
+                 {6.0f, false, nullptr}};
+    for (const auto& c : cases) {
+        const auto texts = draw(entry(c.g), true, c.distance).ops_of<TextOp>();
+        const auto it = std::find_if(texts.begin(), texts.end(), [](auto& t) { return t.run.content.ends_with("avg"); });
+        if (!c.want) {
+            EXPECT_EQ(it, texts.end()) << c.g;
+            continue;
+        }
+        ASSERT_NE(it, texts.end()) << c.g;
+        EXPECT_EQ(it->run.content, c.want);
+        // "1.0 km" is six characters: x = L + 0.45705 H + l / 2.
+        const float l = 0.0381f * kW;
+        EXPECT_NEAR(it->run.position.x, l + 0.45705f * kH + 0.5f * l, 1e-3f);
+    }
+}
+
+TEST(CyberpunkBanner, CategoryTagOnlyForKnownCategoriesWhenSwitchedOn) {
+    const struct {
+        std::uint8_t cat;
+        bool on;
+        const char* tag;
+    } cases[] = {{1, true, "CAT 4"}, {4, true, "CAT 1"}, {5, true, "HC"}, {0, true, nullptr}, {6, true, nullptr},
+                 {255, true, nullptr}, {5, false, nullptr}};
+    for (const auto& c : cases) {
+        const auto f = draw(entry(3.0f, c.cat), c.on);
+        const auto texts = f.ops_of<TextOp>();
+        const bool has = std::any_of(texts.begin(), texts.end(), [&](auto& t) { return c.tag && t.run.content == c.tag; });
+        EXPECT_EQ(has, c.tag != nullptr) << int(c.cat);
+        EXPECT_EQ(f.ops_of<StrokeOp>().size(), c.tag ? 1u : 0u) << int(c.cat);
+    }
+}
+
+TEST(CyberpunkBanner, ProfileBarsAndTheRampWithoutOne) {
+    const float F = 0.169f * kH;
+    const float pitch = 0.0119f * kW + 0.00476f * kW;
+    const auto expected_bars = static_cast<std::size_t>(std::floor((kW - 2 * 0.0381f * kW - 0.1077f * kH) / pitch));
+    // One sample and a flat profile both stand every bar at 0.2 F.
+    for (const auto& profile : {std::vector<float>{4.0f}, std::vector<float>{2.0f, 2.0f, 2.0f}}) {
+        const auto b = bars(draw(entry(3.0f, 0, profile)));
+        ASSERT_EQ(b.size(), expected_bars);
+        for (const auto& op : b) EXPECT_NEAR(height(op), 0.2f * F, 1e-3f);
+    }
+    // -0.5 is orange, -0.51 cyan; a span under a unit keeps its true scale.
+    const auto split = bars(draw(entry(3.0f, 0, std::vector<float>{-0.5f, -0.51f})));
+    EXPECT_EQ(split.front().colour.r, 1.0f);
+    EXPECT_NEAR(height(split.front()), (0.01f * 0.8f + 0.2f) * F, 1e-3f);
+    // Not-a-number samples never make a broken bar.
+    for (const auto& op : bars(draw(entry(3.0f, 0, std::vector<float>{NAN, 1.0f, NAN}))))
+        EXPECT_TRUE(std::isfinite(height(op)));
+    // Without a profile: -8 % gives cyan bars falling from 0.52 F.
+    const auto down = bars(draw(entry(-8.0f)));
+    ASSERT_EQ(down.size(), expected_bars);
+    EXPECT_NEAR(height(down.front()), 0.52f * F, 1e-3f);
+    EXPECT_LT(height(down.back()), height(down.front()));
+    EXPECT_EQ(down.front().colour.g, 0.83f);
+    EXPECT_NEAR(down.front().colour.a, 0.3f, 1e-6f);
+    // 20 and 35 % share the full ramp; 0 % is a flat orange row.
+    EXPECT_NEAR(height(bars(draw(entry(35.0f))).back()), height(bars(draw(entry(20.0f))).back()), 1e-4f);
+    for (const auto& op : bars(draw(entry(0.0f)))) EXPECT_NEAR(height(op), 0.2f * F, 1e-3f);
+}
+
+TEST(CyberpunkBanner, NarrowStripsDrawNoDashesOrBars) {
+    RecordingFrame f;
+    draw_dash_row(f, 0, 0, 0.019f * kW, kW, 1.0f, {1, 0, 0, 1});
+    EXPECT_TRUE(f.ops().empty());
+    draw_dash_row(f, 0, 0, -5.0f, kW, 1.0f, {1, 0, 0, 1});
+    EXPECT_TRUE(f.ops().empty());
+    draw_dash_row(f, 0, 0, 0.04f * kW, kW, 0.5f, {1, 0, 0, 0.4f});
+    ASSERT_EQ(f.ops().size(), 2u);
+    EXPECT_FLOAT_EQ(f.ops_of<FillOp>()[0].colour.a, 0.2f);
+}
+
+TEST(CyberpunkBackdrop, CutCornersAndAccentStrip) {
+    RecordingFrame f;
+    draw_cyberpunk_banner_backdrop(f, {10, 20, 420, 130}, 0.5f);
+    const auto fills = f.ops_of<FillOp>();
+    ASSERT_EQ(fills.size(), 3u);
+    const float c = 0.1077f * 130;
+    EXPECT_NEAR(c, 14.0f, 0.01f);
+    const auto pts = fills[0].path.points();
+    const std::vector<drawing::PointF> want{{10, 20}, {10 + 420 - c, 20}, {430, 20 + c}, {430, 150}, {10 + c, 150}, {10, 150 - c}};
+    ASSERT_EQ(pts.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(pts[i].x, want[i].x, 1e-3f) << i;
+        EXPECT_NEAR(pts[i].y, want[i].y, 1e-3f) << i;
+    }
+    EXPECT_FLOAT_EQ(fills[0].colour.a, 0.25f);
+    EXPECT_FLOAT_EQ(fills[1].colour.a, 0.35f);
+    const auto strip = fills[1].path.points();
+    const auto [top, bottom] = std::minmax_element(strip.begin(), strip.end(), [](auto& p, auto& q) { return p.y < q.y; });
+    EXPECT_NEAR(bottom->y - top->y, 130 - c, 1e-3f);  // stops where the cut begins
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::segment_overlay::components::banner::cyberpunk

@@ -1,6 +1,7 @@
 #pragma once
 // The looks of the segment banner that announces a segment while the rider is on it. Every routine
 // draws one entry and keeps nothing between frames.
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,3 +40,17 @@ void draw_modern_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, con
 }  // namespace modern
 
 }  // namespace corvanta::compositor::segment_overlay::components::banner
+
+namespace corvanta::compositor::segment_overlay::components::banner::cyberpunk {
+
+// The dark panel with two cut corners, its orange outline and the accent strip down the left edge.
+void draw_cyberpunk_banner_backdrop(DrawTarget& frame, const RectF& rect, float alpha);
+// Dashes 2 px high of width 0.0119 s every 0.0191 s across `width`.
+void draw_dash_row(DrawTarget& frame, float x, float y, float width, float s, float alpha, const Rgba& colour);
+// "CAT 4" .. "CAT 1", "HC" for categories 1..5; empty otherwise.
+[[nodiscard]] std::string_view category_text(std::uint8_t category);
+void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config, float x,
+                           float y, float w, float h, float alpha, bool metric,
+                           const std::optional<drawing::Font>& font);
+
+}  // namespace corvanta::compositor::segment_overlay::components::banner::cyberpunk

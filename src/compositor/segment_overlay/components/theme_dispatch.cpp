@@ -22,7 +22,7 @@ void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::
                                const segment_overlay::BannerConfig& banner, const segment_overlay::SegmentColors&,
                                const RectF& rect, float progress, float alpha, bool metric,
                                segment_overlay::ThemeType type, const Rgba& accent, const Rgba& gradient_accent,
-                               const std::optional<Font>&) {
+                               const std::optional<Font>& text_font) {
     namespace looks = segment_overlay::components::banner;
     if (!(progress > 0.0f) || !(alpha > 0.0f)) return;
     const auto [b, c] = banner_placement(rect, progress, banner.slide_from);
@@ -39,8 +39,11 @@ void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::
             looks::modern::draw_modern_banner_background(frame, b, alpha);
             looks::modern::draw_modern_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, accent);
             return;
-        case segment_overlay::ThemeType::LED:
-        case segment_overlay::ThemeType::Cyberpunk: return;
+        case segment_overlay::ThemeType::Cyberpunk:
+            looks::cyberpunk::draw_cyberpunk_banner_backdrop(frame, b, alpha);
+            looks::cyberpunk::draw_cyberpunk_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, text_font);
+            return;
+        case segment_overlay::ThemeType::LED: return;
     }
 }
 

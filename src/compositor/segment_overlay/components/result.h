@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compositor/drawing/draw_target.h"
 #include "compositor/palettes/accent_palette.h"
@@ -46,3 +47,34 @@ void draw_modern_result(DrawTarget& frame, const SegmentOverlayEntry& entry, con
                         const std::optional<Font>& font);
 
 }  // namespace corvanta::compositor::segment_overlay::components::result
+
+namespace corvanta::compositor::segment_overlay::components::result::cyberpunk {
+
+struct StatBar {
+    enum class Kind { Comparison, Gradient, Fraction } kind = Kind::Comparison;
+    float value = 0.0f;      // Comparison: this effort; Gradient: the grade; Fraction: 0..1
+    float reference = 0.0f;  // Comparison only
+    bool operator==(const StatBar&) const = default;
+};
+
+struct CyberpunkStat {
+    std::string value;
+    std::string sub_text;
+    std::string_view label;
+    std::string_view unit;
+    StatBar bar;
+    bool operator==(const CyberpunkStat&) const = default;
+};
+
+// POWER, GRADIENT and ELEV GAIN. The gain is estimated from average grade x distance and is always
+// shown in feet, with metres below.
+[[nodiscard]] std::vector<CyberpunkStat> build_stat_columns(const SegmentOverlayEntry& entry,
+                                                            const SegmentResult& result);
+// The card fitted to 1.75 : 1 and centred in the rectangle.
+[[nodiscard]] RectF fit_card(const RectF& rect);
+// Dashes 5 s long every 8 s, 2 px high; no partial dash at the end.
+void draw_dashed_line(DrawTarget& frame, float x, float y, float length, float s, float alpha, const Rgba& colour);
+void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result,
+                           const RectF& rect, float alpha, const std::optional<Font>& font);
+
+}  // namespace corvanta::compositor::segment_overlay::components::result::cyberpunk

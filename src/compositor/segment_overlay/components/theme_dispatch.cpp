@@ -62,8 +62,10 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
             looks::draw_gradient_result(frame, segment, result, config, card, alpha,
                                         AccentPalette::from_accent(gradient_accent), text_font);
             return;
-        case segment_overlay::ThemeType::LED:
-        case segment_overlay::ThemeType::Cyberpunk: return;
+        case segment_overlay::ThemeType::Cyberpunk:
+            looks::cyberpunk::draw_cyberpunk_result(frame, segment, result, card, alpha, text_font);
+            return;
+        case segment_overlay::ThemeType::LED: return;
         case segment_overlay::ThemeType::Modern:
         case segment_overlay::ThemeType::Minimal:
         case segment_overlay::ThemeType::RetroPixel:

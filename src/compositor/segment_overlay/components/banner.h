@@ -54,3 +54,15 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
                            const std::optional<drawing::Font>& font);
 
 }  // namespace corvanta::compositor::segment_overlay::components::banner::cyberpunk
+
+namespace corvanta::compositor::segment_overlay::components::banner::led {
+
+// "CAT4" .. "HC" from the average grade (above 3 %); empty otherwise.
+[[nodiscard]] std::string_view category_from_grade(float grade);
+// At most 28 characters whole, else the first 25 and "...".
+[[nodiscard]] std::string banner_name(std::string_view name);
+void draw_led_banner_background(DrawTarget& frame, const RectF& rect, const SegmentColors& colours, float alpha);
+void draw_led_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const BannerConfig& config,
+                     const SegmentColors& colours, float x, float y, float w, float h, float alpha, bool metric);
+
+}  // namespace corvanta::compositor::segment_overlay::components::banner::led

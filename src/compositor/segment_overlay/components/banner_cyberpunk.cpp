@@ -8,6 +8,7 @@
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "core/numeric.h"
+#include "core/text_helpers.h"
 
 namespace corvanta::compositor::segment_overlay::components::banner::cyberpunk {
 
@@ -17,10 +18,6 @@ using drawing::VAlign;
 namespace {
 constexpr Rgba kOrange = rgb(1.0f, 0.42f, 0.165f, 1);
 constexpr Rgba kCyan = rgb(0.4f, 0.83f, 0.88f, 1);
-
-std::size_t scalar_count(std::string_view s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
 }  // namespace
 
 void draw_cyberpunk_banner_backdrop(DrawTarget& frame, const RectF& rect, float a) {
@@ -83,7 +80,7 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
              body_font);
         if (config.show_gradient && std::fabs(entry.average_grade) > 0.1f) {
             // The distance's width is estimated, never measured.
-            const float gx = L + 0.55f * 0.1385f * H * static_cast<float>(scalar_count(distance)) + 0.5f * l;
+            const float gx = L + 0.55f * 0.1385f * H * static_cast<float>(utf8_scalar_count(distance)) + 0.5f * l;
             text(frame, fmt::format("{:.1f}% avg", entry.average_grade), gx, Y + 0.585f * H, rgb(1, 1, 1, 0.55f * a),
                  0.1385f * H, HAlign::Left, VAlign::Top, body_font);
         }

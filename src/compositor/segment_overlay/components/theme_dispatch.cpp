@@ -19,7 +19,7 @@ RectF result_card_rect(const RectF& rect, const segment_overlay::ResultConfig& c
 }
 
 void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::SegmentOverlayEntry& segment,
-                               const segment_overlay::BannerConfig& banner, const segment_overlay::SegmentColors&,
+                               const segment_overlay::BannerConfig& banner, const segment_overlay::SegmentColors& colours,
                                const RectF& rect, float progress, float alpha, bool metric,
                                segment_overlay::ThemeType type, const Rgba& accent, const Rgba& gradient_accent,
                                const std::optional<Font>& text_font) {
@@ -43,7 +43,10 @@ void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::
             looks::cyberpunk::draw_cyberpunk_banner_backdrop(frame, b, alpha);
             looks::cyberpunk::draw_cyberpunk_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, text_font);
             return;
-        case segment_overlay::ThemeType::LED: return;
+        case segment_overlay::ThemeType::LED:
+            looks::led::draw_led_banner_background(frame, b, colours, alpha);
+            looks::led::draw_led_banner(frame, segment, banner, colours, c.x, c.y, c.w, c.h, alpha, metric);
+            return;
     }
 }
 

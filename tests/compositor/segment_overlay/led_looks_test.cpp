@@ -5,6 +5,7 @@
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/led_meter.h"
+#include "compositor/segment_overlay/components/result.h"
 #include "compositor/segment_overlay/fixtures.h"
 #include "core/text_helpers.h"
 
@@ -94,3 +95,74 @@ TEST(LedMeter, LightsCeilingOfEightTimesLevel) {
 
 }  // namespace
 }  // namespace corvanta::compositor::segment_overlay::components
+
+namespace corvanta::compositor::segment_overlay::components::result {
+namespace {
+
+using drawing::FillOp;
+using drawing::RecordingFrame;
+using drawing::Rgba;
+using drawing::TextOp;
+
+RecordingFrame draw_led(const SegmentResult& r, std::string name = "Col du Galibier", bool improvement = true) {
+    auto e = test::segments::entry();
+    e.name = std::move(name);
+    ResultConfig c;
+    c.show_improvement = improvement;
+    RecordingFrame f;
+    draw_led_result(f, e, r, c, {0, 0, 1000, 1000}, 1.0f, std::nullopt);
+    return f;
+}
+// The last (full-alpha) copy of a text.
+const TextOp* last(const std::vector<TextOp>& ops, std::string_view s) {
+    const auto it = std::find_if(ops.rbegin(), ops.rend(), [&](const TextOp& t) { return t.run.content == s; });
+    return it == ops.rend() ? nullptr : &*it;
+}
+
+TEST(LedResult, UpperCasesTheNameInFull) {
+    EXPECT_TRUE(last(draw_led({}).ops_of<TextOp>(), "COL DU GALIBIER"));
+    EXPECT_TRUE(last(draw_led({}, "Stra\xC3\x9F" "e").ops_of<TextOp>(), "STRASSE"));
+}
+
+TEST(LedResult, KomWinsAndPlainCardsLeaveTheBandOut) {
+    SegmentResult both;
+    both.is_pr = true;
+    both.is_kom = true;
+    const auto texts = draw_led(both).ops_of<TextOp>();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](auto& t) { return t.run.content == "KING OF THE MOUNTAIN"; }),
+              4 + 2);  // glowing headline, then the band text and its shadow
+    EXPECT_FALSE(last(texts, "PERSONAL BEST"));
+
+    const auto plain = draw_led({});
+    const auto* head = last(plain.ops_of<TextOp>(), "SEGMENT COMPLETE");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->run.h_align, drawing::HAlign::Center);
+    EXPECT_EQ(head->run.colour, (Rgba{0.6f, 0.5f, 0.2f, 0.7f}));
+    // Scanlines reach the bottom edge: the last fill is the line at y = 999.
+    EXPECT_FLOAT_EQ(plain.ops_of<FillOp>().back().path.points()[0].y, 999.0f);
+}
+
+TEST(LedResult, PillsAndRows) {
+    SegmentResult r;
+    r.delta_vs_previous_pr = -0.0005f;
+    EXPECT_TRUE(last(draw_led(r).ops_of<TextOp>(), "MATCHED PR!"));
+    r.delta_vs_previous_pr = 3.0f;
+    const auto* value = last(draw_led(r).ops_of<TextOp>(), "+0:03");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->run.colour, (Rgba{1.0f, 0.35f, 0.3f, 1}));
+
+    r.comparison = state::SegmentResultSummary{};
+    r.comparison->power = {500.0f, std::nullopt};
+    r.comparison->cadence = {90.6f, 90.4f};
+    const auto f = draw_led(r, "x", false);
+    const auto texts = f.ops_of<TextOp>();
+    EXPECT_FALSE(last(texts, "HR"));
+    EXPECT_EQ(last(texts, "+0")->run.colour.g, 0.4f);  // neutral
+    // 500 W fills all eight power segments; 90.6 rpm of 120 lights seven cadence ones, five of them amber.
+    const auto fills = f.ops_of<FillOp>();
+    EXPECT_EQ(std::count_if(fills.begin(), fills.end(), [](auto& o) { return o.colour == Rgba{1.0f, 0.78f, 0.2f, 0.3f}; }),
+              5 + 5);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::segment_overlay::components::result

@@ -78,3 +78,15 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
                            const RectF& rect, float alpha, const std::optional<Font>& font);
 
 }  // namespace corvanta::compositor::segment_overlay::components::result::cyberpunk
+
+namespace corvanta::compositor::segment_overlay::components::result {
+
+// The run three times lower by 1.8, 1.2 and 0.6 px in fading copies (0.08, 0.15, 0.25 x glow x alpha),
+// then itself at its own alpha x alpha.
+void draw_glow_text(DrawTarget& frame, std::string_view text, float x, float y, const Rgba& colour, float size,
+                    float alpha, drawing::HAlign align, const Font& font, float glow);
+
+void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& result,
+                     const ResultConfig& config, const RectF& card, float opacity, const std::optional<Font>& font);
+
+}  // namespace corvanta::compositor::segment_overlay::components::result

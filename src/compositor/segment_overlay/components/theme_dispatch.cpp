@@ -68,7 +68,9 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
         case segment_overlay::ThemeType::Cyberpunk:
             looks::cyberpunk::draw_cyberpunk_result(frame, segment, result, card, alpha, text_font);
             return;
-        case segment_overlay::ThemeType::LED: return;
+        case segment_overlay::ThemeType::LED:
+            looks::draw_led_result(frame, segment, result, config, card, alpha, text_font);
+            return;
         case segment_overlay::ThemeType::Modern:
         case segment_overlay::ThemeType::Minimal:
         case segment_overlay::ThemeType::RetroPixel:

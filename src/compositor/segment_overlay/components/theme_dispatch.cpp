@@ -1,6 +1,7 @@
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 
 #include "compositor/segment_overlay/components/banner.h"
+#include "compositor/segment_overlay/components/celebration.h"
 #include "compositor/segment_overlay/components/result.h"
 
 namespace corvanta::compositor::drawing {
@@ -55,8 +56,8 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
                                const segment_overlay::state::SegmentResult& result,
                                const segment_overlay::ResultConfig& config, const segment_overlay::SegmentColors&,
                                const RectF& rect, float scale, float alpha, segment_overlay::ThemeType type,
-                               const CelebrationPlayer*, double, const Rgba& accent, const Rgba& gradient_accent,
-                               const std::optional<Font>& text_font) {
+                               const CelebrationPlayer* celebration, double since_finish, const Rgba& accent,
+                               const Rgba& gradient_accent, const std::optional<Font>& text_font) {
     namespace looks = segment_overlay::components::result;
     if (!(alpha > 0.0f)) return;
     const auto card = result_card_rect(rect, config, scale);
@@ -64,19 +65,21 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
         case segment_overlay::ThemeType::Gradient:
             looks::draw_gradient_result(frame, segment, result, config, card, alpha,
                                         AccentPalette::from_accent(gradient_accent), text_font);
-            return;
+            break;
         case segment_overlay::ThemeType::Cyberpunk:
             looks::cyberpunk::draw_cyberpunk_result(frame, segment, result, card, alpha, text_font);
-            return;
+            break;
         case segment_overlay::ThemeType::LED:
             looks::draw_led_result(frame, segment, result, config, card, alpha, text_font);
-            return;
+            break;
         case segment_overlay::ThemeType::Modern:
         case segment_overlay::ThemeType::Minimal:
         case segment_overlay::ThemeType::RetroPixel:
             looks::draw_modern_result(frame, segment, result, config, card, alpha, accent, text_font);
-            return;
+            break;
     }
+    segment_overlay::components::result::celebration::draw_celebration(
+        frame, result, card, alpha, celebration, since_finish);
 }
 
 }  // namespace corvanta::compositor::drawing

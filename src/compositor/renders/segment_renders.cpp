@@ -2,6 +2,7 @@
 
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
+#include "compositor/renders/celebration_player.h"
 
 namespace corvanta::compositor::renders {
 
@@ -24,7 +25,7 @@ bool render_segment_element(drawing::DrawTarget& frame, const layout::OverlayEle
                                            in.style);
             return true;
         case OverlayType::SegmentResult:
-            drawing::draw_segment_result(frame, in.state, rect, in.time, opacity, nullptr, choice, in.style);
+            drawing::draw_segment_result(frame, in.state, rect, in.time, opacity, in.celebration, choice, in.style);
             return true;
         default: return false;
     }
@@ -37,8 +38,10 @@ void render(const overlay::ElementRenderArgs& a) {
     if (!c.segment_state) return;
     std::optional<double> distance;
     if (c.current_sample) distance = c.current_sample->distance_m;
+    const LottieCelebrationPlayer celebration(c.lottie_cache);
     const SegmentElementInputs in{*c.segment_state, c.current_time, distance, c.unit_system != 1,
-                                  {a.context.accent_color, a.context.gradient_accent_color, a.context.font}};
+                                  {a.context.accent_color, a.context.gradient_accent_color, a.context.font},
+                                  &celebration};
     render_segment_element(a.frame, a.element, a.rect, a.opacity, in);
 }
 }  // namespace

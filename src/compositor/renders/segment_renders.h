@@ -15,6 +15,7 @@ struct SegmentElementInputs {
     std::optional<double> current_distance;  // metres along the track
     bool metric = true;
     drawing::SegmentDrawStyle style;
+    const drawing::CelebrationPlayer* celebration = nullptr;  // none: cards without their celebration
 };
 
 // The element's own theme type when it has a segment theme override, else the state's theme.

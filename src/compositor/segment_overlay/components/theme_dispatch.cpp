@@ -1,5 +1,9 @@
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 
+#include "compositor/segment_overlay/components/banner.h"
+#include "compositor/segment_overlay/components/celebration.h"
+#include "compositor/segment_overlay/components/result.h"
+
 namespace corvanta::compositor::drawing {
 
 BannerPlacement banner_placement(const RectF& rect, float progress, segment_overlay::SlideDirection slide_from) {
@@ -15,24 +19,67 @@ RectF result_card_rect(const RectF& rect, const segment_overlay::ResultConfig& c
     return {rect.x + (rect.w - w) / 2.0f, rect.y + (rect.h - h) / 2.0f, w, h};
 }
 
-// The banner backgrounds and contents of the six looks are painted by the banner painters; until
-// they exist the placement is computed and nothing is drawn.
-void draw_segment_banner_theme(DrawTarget&, const segment_overlay::state::SegmentOverlayEntry&,
-                               const segment_overlay::BannerConfig& banner, const segment_overlay::SegmentColors&,
-                               const RectF& rect, float progress, float alpha, bool, segment_overlay::ThemeType,
-                               const Rgba&, const Rgba&, const std::optional<Font>&) {
+void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::SegmentOverlayEntry& segment,
+                               const segment_overlay::BannerConfig& banner, const segment_overlay::SegmentColors& colours,
+                               const RectF& rect, float progress, float alpha, bool metric,
+                               segment_overlay::ThemeType type, const Rgba& accent, const Rgba& gradient_accent,
+                               const std::optional<Font>& text_font) {
+    namespace looks = segment_overlay::components::banner;
     if (!(progress > 0.0f) || !(alpha > 0.0f)) return;
-    [[maybe_unused]] const auto placement = banner_placement(rect, progress, banner.slide_from);
+    const auto [b, c] = banner_placement(rect, progress, banner.slide_from);
+    switch (type) {
+        case segment_overlay::ThemeType::Gradient: {
+            const auto palette = AccentPalette::from_accent(gradient_accent);
+            looks::gradient::draw_gradient_banner_background(frame, b, alpha, palette);
+            looks::gradient::draw_gradient_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, palette);
+            return;
+        }
+        case segment_overlay::ThemeType::Modern:
+        case segment_overlay::ThemeType::Minimal:
+        case segment_overlay::ThemeType::RetroPixel:
+            looks::modern::draw_modern_banner_background(frame, b, alpha);
+            looks::modern::draw_modern_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, accent);
+            return;
+        case segment_overlay::ThemeType::Cyberpunk:
+            looks::cyberpunk::draw_cyberpunk_banner_backdrop(frame, b, alpha);
+            looks::cyberpunk::draw_cyberpunk_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, text_font);
+            return;
+        case segment_overlay::ThemeType::LED:
+            looks::led::draw_led_banner_background(frame, b, colours, alpha);
+            looks::led::draw_led_banner(frame, segment, banner, colours, c.x, c.y, c.w, c.h, alpha, metric);
+            return;
+    }
 }
 
-// Likewise for the result cards and their celebration.
-void draw_segment_result_theme(DrawTarget&, const segment_overlay::state::SegmentOverlayEntry&,
-                               const segment_overlay::state::SegmentResult&, const segment_overlay::ResultConfig& config,
-                               const segment_overlay::SegmentColors&, const RectF& rect, float scale, float alpha,
-                               segment_overlay::ThemeType, const CelebrationPlayer*, double, const Rgba&, const Rgba&,
-                               const std::optional<Font>&) {
+// The card in the theme's look; the celebration is drawn after it.
+void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::SegmentOverlayEntry& segment,
+                               const segment_overlay::state::SegmentResult& result,
+                               const segment_overlay::ResultConfig& config, const segment_overlay::SegmentColors&,
+                               const RectF& rect, float scale, float alpha, segment_overlay::ThemeType type,
+                               const CelebrationPlayer* celebration, double since_finish, const Rgba& accent,
+                               const Rgba& gradient_accent, const std::optional<Font>& text_font) {
+    namespace looks = segment_overlay::components::result;
     if (!(alpha > 0.0f)) return;
-    [[maybe_unused]] const auto card = result_card_rect(rect, config, scale);
+    const auto card = result_card_rect(rect, config, scale);
+    switch (type) {
+        case segment_overlay::ThemeType::Gradient:
+            looks::draw_gradient_result(frame, segment, result, config, card, alpha,
+                                        AccentPalette::from_accent(gradient_accent), text_font);
+            break;
+        case segment_overlay::ThemeType::Cyberpunk:
+            looks::cyberpunk::draw_cyberpunk_result(frame, segment, result, card, alpha, text_font);
+            break;
+        case segment_overlay::ThemeType::LED:
+            looks::draw_led_result(frame, segment, result, config, card, alpha, text_font);
+            break;
+        case segment_overlay::ThemeType::Modern:
+        case segment_overlay::ThemeType::Minimal:
+        case segment_overlay::ThemeType::RetroPixel:
+            looks::draw_modern_result(frame, segment, result, config, card, alpha, accent, text_font);
+            break;
+    }
+    segment_overlay::components::result::celebration::draw_celebration(
+        frame, result, card, alpha, celebration, since_finish);
 }
 
 }  // namespace corvanta::compositor::drawing

@@ -1,0 +1,190 @@
+#include <algorithm>
+#include <cmath>
+
+#include "compositor/drawing/segment_shapes.h"
+#include "compositor/segment_overlay/components/led_meter.h"
+#include "compositor/segment_overlay/components/look_helpers.h"
+#include "compositor/segment_overlay/components/progress.h"
+#include "compositor/segment_overlay/components/result.h"
+#include "compositor/widgets/svg_icons/icon_path.h"
+#include "core/text_helpers.h"
+#include "text_format/time_text.h"
+
+namespace corvanta::compositor::segment_overlay::components::result {
+
+using drawing::HAlign;
+using drawing::VAlign;
+
+namespace {
+constexpr Rgba kGold = rgb(1.0f, 0.85f, 0.3f, 1);
+constexpr Rgba kTeal = rgb(0.2f, 0.95f, 0.85f, 1);
+constexpr Rgba kAmber = rgb(1.0f, 0.78f, 0.2f, 1);
+constexpr Rgba kDimAmber = rgb(0.6f, 0.5f, 0.2f, 1);
+constexpr Rgba kGreen = rgb(0.3f, 1.0f, 0.5f, 1);
+constexpr Rgba kRed = rgb(1.0f, 0.35f, 0.3f, 1);
+constexpr Rgba kPanel = rgb(0.02f, 0.02f, 0.018f, 1);
+constexpr Rgba kHeader = rgb(0.5f, 0.4f, 0.15f, 0.5f);
+}  // namespace
+
+void draw_glow_text(DrawTarget& frame, std::string_view s, float x, float y, const Rgba& c, float size, float a,
+                    HAlign align, const Font& font, float glow) {
+    const float dy[3] = {1.8f, 1.2f, 0.6f};
+    const float k[3] = {0.08f, 0.15f, 0.25f};
+    for (int i = 0; i < 3; ++i)
+        drawing::draw_text(frame, s, x, y + dy[i], with_alpha(c, k[i] * glow * a), size, font, align, VAlign::Top);
+    drawing::draw_text(frame, s, x, y, with_alpha(c, c.a * a), size, font, align, VAlign::Top);
+}
+
+void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const SegmentResult& r,
+                     const ResultConfig& config, const RectF& card, float a, const std::optional<Font>& font) {
+    const Font regular = font ? *font : Font::named("Inter");
+    Font bold = regular;
+    if (!font || font->weight == drawing::FontWeight::Normal) bold.weight = drawing::FontWeight::Bold;
+    const auto plain = [&](std::string_view s, float x, float y, const Rgba& c, float size, HAlign h, const Font& f) {
+        drawing::draw_text(frame, s, x, y, c, size, f, h, VAlign::Top);
+    };
+    const auto [x, y, w, h] = card;
+    const float r0 = 0.052f * h;
+    const bool badge = r.is_pr || r.is_kom;
+    const float bh = badge ? 0.1f * h : 0.0f;
+    const std::string_view headline = r.is_kom ? "KING OF THE MOUNTAIN" : (r.is_pr ? "PERSONAL RECORD" : "SEGMENT COMPLETE");
+    const Rgba accent = r.is_kom ? kGold : (r.is_pr ? kTeal : with_alpha(kDimAmber, 0.7f));
+
+    // 1-2. Body and top highlight.
+    const auto body = drawing::rounded_rect_clamped(x, y, w, h, r0);
+    frame.fill(body, rgb(0.04f, 0.04f, 0.035f, 0.92f * a));
+    frame.stroke(body, drawing::Stroke(rgb(0.25f, 0.24f, 0.22f, 0.6f * a), 0.003f * h));
+    frame.fill(drawing::rect_path(x + r0, y, w - 2.0f * r0, 1.0f), rgb(0.4f, 0.38f, 0.35f, 0.3f * a));
+
+    // 3. Headline.
+    const float yh = y + 0.048f * h;
+    const float s1 = 0.029f * h;
+    if (badge) {
+        const float gw = r0 + 0.024f * h + static_cast<float>(utf8_scalar_count(headline)) * 0.45f * s1;
+        const float gl = x + (w - gw) / 2.0f;
+        const drawing::PointF ic{gl + r0 / 2.0f, yh + 0.6f * s1};
+        frame.fill(drawing::Path::circle(ic, 0.9f * r0), with_alpha(accent, 0.25f * a));
+        frame.fill(svg_icons::parse_path(r.is_kom ? kCrownIcon : kTrophyIcon, ic.x, ic.y, r0),
+                   r.is_kom ? with_alpha(accent, accent.a * a) : rgb(1.0f, 0.88f, 0.35f, a));
+        draw_glow_text(frame, headline, gl + r0 + 0.024f * h, yh, accent, s1, a, HAlign::Left, regular, 1.0f);
+    } else {
+        draw_glow_text(frame, headline, x + w / 2.0f, yh, accent, s1, a, HAlign::Center, regular, 0.5f);
+    }
+
+    // 4. Name, upper-cased in full and never cut.
+    const float yn = yh + s1 + 0.036f * h;
+    draw_glow_text(frame, upper_full(entry.name), x + w / 2.0f, yn, kAmber, 0.043f * h, a, HAlign::Center, bold, 0.8f);
+
+    // 5. Time panel.
+    const float yt = yn + 0.043f * h + 0.036f * h;
+    const float s3 = 0.155f * h;
+    const auto time_panel = drawing::rounded_rect_clamped(x + 0.125f * w, yt - 0.15f * s3, 0.75f * w, 1.4f * s3, r0 / 2.0f);
+    frame.fill(time_panel, with_alpha(kPanel, 0.95f * a));
+    frame.stroke(time_panel, drawing::Stroke(rgb(0.15f, 0.14f, 0.12f, 0.5f * a), 1.0f));
+    draw_glow_text(frame, progress::elapsed_text(r.elapsed), x + w / 2.0f, yt, r.is_kom ? kGold : (r.is_pr ? kTeal : kAmber),
+                   s3, a, HAlign::Center, bold, badge ? 1.5f : 1.0f);
+    float top = yt - 0.15f * s3 + 1.4f * s3 + 0.036f * h;
+
+    // 7. Improvement pill.
+    if (const auto pill = config.show_improvement ? choose_pill(r) : std::nullopt) {
+        const float L = 0.069f * h;
+        const float M = 0.35f * w;
+        const float R = 0.04f * w;
+        const float mw = pill->kind == Pill::Kind::Matched ? 1.15f * M
+                         : pill->kind == Pill::Kind::FirstAttempt ? 1.1f * M
+                                                                  : M;
+        const Rgba c = pill->kind == Pill::Kind::FirstAttempt ? kTeal
+                       : (pill->kind == Pill::Kind::Matched || pill->delta < 0.0f) ? kGreen
+                                                                                  : kRed;
+        const float g = x + (w - mw) / 2.0f;
+        fill_rounded(frame, g - 3.0f, top - 2.0f, mw + 6.0f, L + 4.0f, 2.0f + L / 2.0f, with_alpha(c, 0.2f * a));
+        fill_rounded(frame, g, top, mw, L, L / 2.0f, with_alpha(c, 0.15f * a));
+        if (pill->kind == Pill::Kind::Delta) {
+            plain(pill->label == "vs KOM" ? "VS KOM" : "VS PR", g + R, top + (L - 0.029f * h) / 2.0f,
+                  with_alpha(c, 0.7f * a), 0.029f * h, HAlign::Left, regular);
+            draw_glow_text(frame, text_format::format_signed_delta(pill->delta), g + M - R, top + (L - 0.036f * h) / 2.0f, c,
+                           0.036f * h, a, HAlign::Right, bold, 0.8f);
+        } else {
+            const bool matched = pill->kind == Pill::Kind::Matched;
+            const float q = 0.6f * L;
+            frame.fill(svg_icons::parse_path(matched ? kTargetIcon : kRocketIcon, g + R + q / 2.0f, top + L / 2.0f, q),
+                       with_alpha(c, a));
+            draw_glow_text(frame, matched ? "MATCHED PR!" : "FIRST ATTEMPT", g + R + q + R / 2.0f,
+                           top + (L - 0.036f * h) / 2.0f, c, 0.036f * h, a, HAlign::Left, regular, 0.8f);
+        }
+        top += L + 1.2f * 0.036f * h;
+    }
+
+    // 8. Statistics.
+    if (r.comparison) {
+        const float ph = std::fmax(y + h - top - 0.048f * h - (badge ? 0.1f * h : 0.048f * h), 4.0f * 0.074f * h);
+        const auto panel = drawing::rounded_rect_clamped(x + 0.06f * w, top, 0.88f * w, ph, 0.038f * h);
+        frame.fill(panel, with_alpha(kPanel, 0.95f * a));
+        frame.stroke(panel, drawing::Stroke(rgb(0.2f, 0.2f, 0.18f, 0.4f * a), 1.0f));
+        const float N = x + 0.105f * w;
+        const float S = 0.79f * w;
+        const float ends[3] = {N + 0.56f * S, N + 0.82f * S, N + S};
+        const char* heads[3] = {"THIS RIDE", "PR", "DELTA"};
+        for (int i = 0; i < 3; ++i)
+            plain(heads[i], ends[i], top + 0.036f * h, with_alpha(kHeader, 0.5f * a), 0.024f * h, HAlign::Right, regular);
+        frame.fill(drawing::rect_path(N, top + 0.078f * h, S, 1.0f), rgb(0.2f, 0.2f, 0.18f, 0.4f * a));
+        const struct {
+            const char* label;
+            const char* unit;
+            const std::pair<std::optional<float>, std::optional<float>>& values;
+            float full_scale;
+            bool lower_is_better;
+        } rows[] = {{"POWER", "W", r.comparison->power, 400.0f, false},
+                    {"HR", "BPM", r.comparison->heart_rate, 200.0f, true},
+                    {"CADENCE", "RPM", r.comparison->cadence, 120.0f, false}};
+        for (int i = 0; i < 3; ++i) {
+            const auto& [current, previous] = rows[i].values;
+            if (!current && !previous) continue;  // the slot stays empty
+            const float v = top + 0.096f * h + static_cast<float>(i) * 0.074f * h;
+            const float ti = v + (0.074f * h - 0.033f * h) / 2.0f;
+            if (i < 2) frame.fill(drawing::rect_path(N, v + 0.074f * h, S, 1.0f), rgb(0.2f, 0.2f, 0.18f, 0.2f * a));
+            plain(rows[i].label, N, ti, with_alpha(kDimAmber, 0.7f * a), 0.029f * h, HAlign::Left, regular);
+            if (current) {
+                const float f = *current / rows[i].full_scale;
+                drawing::draw_led_meter(frame, N, ti + 0.029f * h + 2.0f, 0.21f * S, 3.0f,
+                                        std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f), kAmber, a);
+                draw_glow_text(frame, whole_text(*current) + " " + rows[i].unit, ends[0], ti, kAmber, 0.033f * h, a,
+                               HAlign::Right, bold, 0.6f);
+            }
+            if (previous)
+                plain(whole_text(*previous) + " " + rows[i].unit, ends[1], ti, with_alpha(kDimAmber, 0.7f * a), 0.033f * h,
+                      HAlign::Right, regular);
+            if (current && previous) {
+                const float d = *current - *previous;
+                const bool better = rows[i].lower_is_better ? d < 0.0f : d > 0.0f;
+                const Rgba dc = std::fabs(d) < 0.5f ? kHeader : (better ? kGreen : kRed);
+                draw_glow_text(frame, whole_delta_text(d), ends[2], ti, dc, 0.031f * h, a, HAlign::Right, bold, 0.7f);
+            }
+        }
+    }
+
+    // 9. Badge band.
+    if (badge) {
+        const Rgba band = r.is_kom ? kGold : kTeal;
+        const float bt = y + h - bh;
+        frame.fill(drawing::bottom_rounded_rect_path(x - 2.0f, bt - 2.0f, w + 4.0f, bh + 2.0f,
+                                                     std::fmin(r0, std::fmin((w + 4.0f) / 2.0f, (bh + 2.0f) / 2.0f))),
+                   with_alpha(band, 0.3f * a));
+        frame.fill(drawing::bottom_rounded_rect_path(x, bt, w, bh, std::fmin(r0, std::fmin(w / 2.0f, bh / 2.0f))),
+                   with_alpha(band, a));
+        const std::string_view t = r.is_kom ? "KING OF THE MOUNTAIN" : "PERSONAL BEST";
+        const float ty = bt + (bh - 0.038f * h) / 2.0f;
+        plain(t, x + w / 2.0f + 1.0f, ty + 1.0f, rgb(0, 0, 0, 0.4f * a), 0.038f * h, HAlign::Center, bold);
+        plain(t, x + w / 2.0f, ty, rgb(0.05f, 0.04f, 0.02f, 0.95f * a), 0.038f * h, HAlign::Center, bold);
+    }
+
+    // 10. Scanlines over everything above the band; bounded so a huge card cannot stall a frame.
+    const float end = y + h - bh;
+    for (int i = 0; i < 100'000; ++i) {
+        const float yy = y + 3.0f * static_cast<float>(i);
+        if (!(yy < end)) break;
+        frame.fill(drawing::rect_path(x, yy, w, 1.0f), rgb(0, 0, 0, 0.04f * a));
+    }
+}
+
+}  // namespace corvanta::compositor::segment_overlay::components::result

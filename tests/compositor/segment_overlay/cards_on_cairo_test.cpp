@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/shapes.h"
+#include "compositor/segment_overlay/components/theme_dispatch.h"
+#include "compositor/segment_overlay/fixtures.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+namespace so = segment_overlay;
+
+// Every banner and result-card look on the real target, side by side; the PNG is kept for a look
+// by eye. A hostile name (long, invalid UTF-8) and NaN profile samples ride along.
+TEST(SegmentCardsOnCairo, EveryLookPaintsBannerAndCard) {
+    const so::ThemeType types[] = {so::ThemeType::Modern, so::ThemeType::Gradient, so::ThemeType::LED,
+                                   so::ThemeType::Cyberpunk};
+    auto frame = PreviewFrame::create(1600, 720);
+    ASSERT_TRUE(frame);
+    frame->fill(rect_path(0, 0, 1600, 720), {0.25f, 0.3f, 0.35f, 1});
+    auto e = test::segments::entry();
+    e.name = "Col du Galibier \xFF" + std::string(300, 'x');
+    e.average_grade = 6.4f;
+    e.maximum_grade = 9.8f;
+    e.climb_category = 3;
+    e.gradient_profile = std::vector<float>{1, 3, NAN, 6, 8, 7, 9, 12, 10, 6, 4};
+    so::state::SegmentResult r;
+    r.elapsed = 754.0f;
+    r.is_pr = true;
+    r.delta_vs_previous_pr = -4.0f;
+    r.comparison = so::state::SegmentResultSummary{};
+    r.comparison->power = {312.0f, 298.0f};
+    r.comparison->heart_rate = {160.0f, 163.0f};
+    for (std::size_t i = 0; i < std::size(types); ++i) {
+        const float x = 400.0f * static_cast<float>(i);
+        const auto& preset = so::theme_preset(types[i]);
+        auto banner = preset.banner;
+        banner.show_distance = banner.show_gradient = banner.show_climb_category = true;
+        const auto before = frame->pixels();
+        const std::uint8_t probe = before.data[60 * before.stride + static_cast<std::size_t>(x + 40) * 4];
+        draw_segment_banner_theme(*frame, e, banner, preset.colors, {x + 10, 10, 380, 130}, 1.0f, 1.0f, true, types[i],
+                                  {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+        auto result = preset.result;
+        result.width_fraction = result.height_fraction = 1.0f;
+        result.show_improvement = true;
+        draw_segment_result_theme(*frame, e, r, result, preset.colors, {x + 10, 160, 380, 540}, 1.0f, 1.0f, types[i],
+                                  nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+        const auto after = frame->pixels();
+        EXPECT_NE(after.data[60 * after.stride + static_cast<std::size_t>(x + 40) * 4], probe) << i;
+    }
+    const auto path = std::filesystem::path(::testing::TempDir()) / "corvanta_segment_cards.png";
+    ASSERT_TRUE(frame->write_png(path.string()));
+    std::printf("segment banners and cards: %s\n", path.c_str());
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

@@ -285,17 +285,25 @@ TelemetryTrack merge_tracks(const std::vector<const TelemetryTrack*>& tracks) {
     for (const TelemetryTrack* t : tracks) {
         for (const TelemetryPoint& p : t->points) all.push_back({p, p.timestamp});
     }
-    return build(std::move(all), tracks);
+    TelemetryTrack track = build(std::move(all), tracks);
+    // Ordered by times of which some are no dates: the merged times are none either.
+    track.start_time_unknown = std::any_of(tracks.begin(), tracks.end(), [](const TelemetryTrack* t) { return t->start_time_unknown; });
+    return track;
 }
 
 TelemetryTrack merge_tracks_with_offsets(const std::vector<MergeInput>& inputs, double reference_offset) {
     if (inputs.empty()) return empty_track();
     std::vector<const TelemetryTrack*> tracks;
-    std::optional<UtcTime> base;
+    // The merged times are dates from the first dated start; a track whose start is unknown gives
+    // them only when no input is dated.
+    std::optional<UtcTime> base, unknown_base;
     for (const MergeInput& in : inputs) {
         tracks.push_back(in.track);
-        if (in.track->start_time && (!base || *in.track->start_time < *base)) base = in.track->start_time;
+        std::optional<UtcTime>& b = in.track->start_time_unknown ? unknown_base : base;
+        if (in.track->start_time && (!b || *in.track->start_time < *b)) b = in.track->start_time;
     }
+    const bool start_unknown = !base && unknown_base;
+    if (start_unknown) base = unknown_base;
     if (!base) return merge_tracks(tracks);
 
     std::vector<Collected> all;
@@ -311,7 +319,9 @@ TelemetryTrack merge_tracks_with_offsets(const std::vector<MergeInput>& inputs, 
             all.push_back(std::move(c));
         }
     }
-    return build(std::move(all), tracks);
+    TelemetryTrack track = build(std::move(all), tracks);
+    track.start_time_unknown = start_unknown;
+    return track;
 }
 
 }  // namespace corvanta::telemetry::track::merge

@@ -36,7 +36,7 @@ template <class Point>
 [[nodiscard]] TelemetryTrack merge_tracks(const std::vector<const TelemetryTrack*>& tracks);
 
 // Merges with each track shifted by (offset_seconds - reference_offset) relative to the earliest
-// start among the inputs. Falls back to merge_tracks when no input has a start time.
+// start among the inputs (among those with a known start, when any). Falls back to merge_tracks when no input has a start time.
 [[nodiscard]] TelemetryTrack merge_tracks_with_offsets(const std::vector<MergeInput>& inputs, double reference_offset);
 
 // Indices at which a new segment starts after a GPS dropout (never 0), ascending. `recorded` holds

@@ -86,6 +86,9 @@ struct TelemetryTrack {
     std::optional<UtcTime> start_time;
     std::optional<UtcTime> end_time;
     std::optional<UtcTime> recording_start;
+    // The points' times count from an unknown moment (a device clock that was never set): their
+    // intervals hold, but start_time and end_time are no dates to show, store or sync by.
+    bool start_time_unknown = false;
     std::optional<std::uint8_t> max_heart_rate;
     bool has_speed_sensor = false;
     std::optional<SportConfidence> sport_confidence;

@@ -249,6 +249,7 @@ std::optional<SpeedOverrideTrack> TrackManager::active_track_with_speed_override
     out.name = t.name;
     out.source_name = t.source_name;
     out.recording_start = t.recording_start;
+    out.start_time_unknown = t.start_time_unknown;
     out.sport = t.sport;
     out.gaps = t.gaps;
     // The gaps are known only now: integrate again so nothing crosses them.

@@ -96,6 +96,31 @@ TEST(MergeTracksWithOffsets, ShiftsEachInputByItsOffset) {
     EXPECT_EQ(times_of(shifted.points), times_of(t.points));
 }
 
+// A track whose times are no dates (a device clock never set) must not date the merged ride.
+TEST(MergeTracksWithOffsets, AStartTimeUnknownDatesTheMergeOnlyWhenNoInputIsDated) {
+    const auto dated = TelemetryTrack::from_points({timed(1000), timed(1001)});
+    auto undated = TelemetryTrack::from_points({timed(0), timed(1)});
+    undated.start_time_unknown = true;
+    struct Case {
+        std::string name;
+        std::vector<MergeInput> inputs;
+        UtcTime start;
+        bool unknown;
+    };
+    const Case cases[] = {
+        {"dated input gives the dates", {{&undated, 0.0}, {&dated, 0.0}}, at_s(1000), false},
+        {"only undated inputs", {{&undated, 0.0}}, at_s(0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto t = merge_tracks_with_offsets(c.inputs, 0.0);
+        EXPECT_EQ(t.start_time, c.start);
+        EXPECT_EQ(t.start_time_unknown, c.unknown);
+    }
+    EXPECT_TRUE(merge_tracks({&dated, &undated}).start_time_unknown);
+    EXPECT_FALSE(merge_tracks({&dated}).start_time_unknown);
+}
+
 TEST(MergeTracksWithOffsets, WithoutStartTimesFallsBackToThePlainMerge) {
     TelemetryPoint p;
     p.heart_rate_bpm = 100;

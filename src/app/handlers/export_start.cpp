@@ -212,6 +212,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.w_prime = canvas.w_prime;
     draw.rider_weight_kg = canvas.rider_weight_kg;
     draw.ride_start = canvas.ride_start;
+    draw.ride_clock_unknown = canvas.ride_clock_unknown;
     draw.ride_total_distance_m = canvas.total_distance;
     draw.ride_total_duration_s = canvas.ride_duration;
     draw.race_goal_distance_m = canvas.target_distance_m;

@@ -100,6 +100,7 @@ void rebuild_route_map_paths(AppState& state) {
     canvas.set_total_distance(track.total_distance_m);
     canvas.ride_duration = track.duration_seconds();
     canvas.ride_start = track.start_time;
+    canvas.ride_clock_unknown = track.start_time_unknown;
     canvas.invalidate();
 }
 

@@ -85,6 +85,7 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
         canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));
     canvas.set_total_distance(track.total_distance_m);
     canvas.ride_start = track.start_time;
+    canvas.ride_clock_unknown = track.start_time_unknown;
     canvas.ride_duration = track.duration_seconds();
     canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
     if (!state.project_sport_type) {

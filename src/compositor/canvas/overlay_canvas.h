@@ -132,6 +132,7 @@ public:
     std::optional<double> total_distance;
     std::optional<double> ride_duration;
     std::optional<telemetry::UtcTime> ride_start;
+    bool ride_clock_unknown = false;  // the track's times are no dates: the clock shows none
     std::uint8_t activity_sport = 7;  // SportType number, 7 none
     std::uint8_t track_sport = 7;
     std::optional<double> max_abs_lean_angle;

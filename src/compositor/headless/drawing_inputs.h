@@ -111,6 +111,7 @@ struct DrawingInputs {
     bool has_heart_rate_series = false;
     std::optional<EditorialGaugeMaxima> editorial_maxima;
     std::optional<telemetry::UtcTime> ride_start;
+    bool ride_clock_unknown = false;  // the track's times are no dates: the clock shows none
     std::optional<double> ride_total_distance_m;
     std::optional<double> ride_total_duration_s;
     std::optional<double> route_total_distance_m;

@@ -124,6 +124,7 @@ renders::ReadoutInputs readout_inputs(const ElementContext& c) {
     r.target_distance_m = in.race_goal_distance_m;
     r.max_speed_mps = L.speed_gauge_max_mps;
     r.ride_start = in.ride_start;
+    r.ride_clock_unknown = in.ride_clock_unknown;
     if (in.export_start) r.export_start = renders::ExportStart{in.export_start->elapsed_s, in.export_start->distance_m};
     r.total_distance_m = in.ride_total_distance_m ? in.ride_total_distance_m : in.route_total_distance_m;
     r.ride_duration_s = in.ride_total_duration_s;
@@ -257,7 +258,7 @@ ClockReadout clock_readout(const ElementContext& c) {
         athlete = it == c.state.frame_samples.end() ? nullptr : &it->second;
     }
     ClockReadout r;
-    if (athlete) r.time = athlete->timestamp;
+    if (athlete && !c.inputs.ride_clock_unknown) r.time = athlete->timestamp;
     set_common(r, c, res);
     r.style = res.target.style;
     r.use_24h = c.style.use_24h_clock.value_or(c.inputs.styles.use_24h_clock);

@@ -39,6 +39,7 @@ ReadoutInputs canvas_readout_inputs(const overlay::OverlayCanvas& c) {
     in.target_distance_m = c.target_distance_m;
     in.max_speed_mps = c.styles.speed_gauge_max_mps;
     in.ride_start = c.ride_start;
+    in.ride_clock_unknown = c.ride_clock_unknown;
     if (c.export_range_start) in.export_start = ExportStart{c.export_range_start->elapsed_s, c.export_range_start->distance_m};
     in.total_distance_m = c.total_distance;
     in.ride_duration_s = c.ride_duration;

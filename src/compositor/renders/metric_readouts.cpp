@@ -603,7 +603,7 @@ bool render_readout(const ReadoutInputs& in, const ReadoutTarget& t) {
         }
         case OverlayType::Clock: {
             const TelemetryPoint* s = athlete_sample(in, e);
-            drawing::draw_clock(t.frame, t.rect, s ? s->timestamp : std::nullopt, t.opacity, t.style,
+            drawing::draw_clock(t.frame, t.rect, s && !in.ride_clock_unknown ? s->timestamp : std::nullopt, t.opacity, t.style,
                                 e.style.use_24h_clock.value_or(st.use_24h_clock), element_text_context(t.kind_context, e),
                                 theme_background(in, e), bold_of(in, e), icon_of(in, e),
                                 drawing::VoxelLuxeControls::from_element(e));

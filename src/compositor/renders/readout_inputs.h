@@ -59,6 +59,7 @@ struct ReadoutInputs {
     // Ride and profile samples at the playhead.
     std::optional<double> max_speed_mps;
     std::optional<telemetry::UtcTime> ride_start;
+    bool ride_clock_unknown = false;  // the track's times are no dates: the clock shows none
     std::optional<ExportStart> export_start;
     std::optional<double> total_distance_m;
     std::optional<double> ride_duration_s;

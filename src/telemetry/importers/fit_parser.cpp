@@ -212,12 +212,16 @@ void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Fi
     }
 }
 
-void ActivityBuilder::anchor_relative_times() {
+bool ActivityBuilder::anchor_relative_times() {
     const std::optional<std::int64_t> offset = correlation_offset_ ? correlation_offset_ : activity_offset_;
-    if (!offset) return;
     const UtcTime first_date(std::chrono::seconds(fit::kFitEpochUnixSeconds + fit::kMinAbsoluteTimestamp));
-    for (TelemetryPoint& p : points_)
-        if (p.timestamp && *p.timestamp < first_date) *p.timestamp += std::chrono::seconds(*offset);
+    bool anchored = true;
+    for (TelemetryPoint& p : points_) {
+        if (!p.timestamp || *p.timestamp >= first_date) continue;
+        if (offset) *p.timestamp += std::chrono::seconds(*offset);
+        else anchored = false;
+    }
+    return anchored;
 }
 
 std::size_t ActivityBuilder::drop_implausible_times() {
@@ -241,7 +245,7 @@ std::size_t ActivityBuilder::drop_implausible_times() {
 }
 
 ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path& path) && {
-    anchor_relative_times();
+    const bool anchored = anchor_relative_times();
     std::optional<std::string> warning;
     if (damage_) {
         const std::size_t dropped = drop_implausible_times();
@@ -258,6 +262,8 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
     track.max_heart_rate = max_heart_rate_;
     track.has_speed_sensor = speed_sensor_ && any_speed;
     track.sport = sport_;
+    // Left as seconds since the switch-on: the intervals are right, the 1990 dates are not.
+    track.start_time_unknown = !anchored;
     if (warning) track.import_warnings.push_back(std::move(*warning));
     if (sport_) track.sport_confidence = SportConfidence::Explicit;
     const bool cadence_doubled = sport_ == SportType::Running || sport_ == SportType::Walking;

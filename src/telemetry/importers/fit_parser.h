@@ -38,8 +38,9 @@ private:
     std::optional<std::uint8_t> max_heart_rate_;
     bool speed_sensor_ = false;
     std::size_t drop_implausible_times();
-    // Record times counted from the device's switch-on become dates when the file says how.
-    void anchor_relative_times();
+    // Record times counted from the device's switch-on become dates when the file says how;
+    // false when some stay counted from the switch-on.
+    [[nodiscard]] bool anchor_relative_times();
 
     std::optional<std::string> damage_;
     std::optional<std::int64_t> correlation_offset_, activity_offset_;  // seconds from system time

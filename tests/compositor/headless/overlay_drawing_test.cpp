@@ -157,6 +157,17 @@ std::shared_ptr<const telemetry::TrainingStressProfile> work_profile(std::vector
     return p;
 }
 
+// Times of a track whose start is unknown are no dates: the clock shows none rather than 1990.
+TEST(ExportReadouts, ClockShowsNoTimeWhenTheRideClockIsUnknown) {
+    Readouts r;
+    const auto e = element(OverlayType::Clock);
+    r.sample.timestamp = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
+    r.frame.sample = r.sample;
+    EXPECT_EQ(clock_readout(r.context(e)).time, r.sample.timestamp);
+    r.inputs.ride_clock_unknown = true;
+    EXPECT_FALSE(clock_readout(r.context(e)).time);
+}
+
 TEST(ExportReadouts, KilojoulesReadTheSnapshotOfTheScopeAtTheFrame) {
     Readouts r;
     r.inputs.profiles.power_whole_ride = work_profile({0.0f, 0.4f, 4999.5f, 12345.4f});

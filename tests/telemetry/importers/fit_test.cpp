@@ -346,27 +346,35 @@ TEST(FitReader, DamagedFilesKeepTheRecordsBeforeTheDamage) {
 
 // Times below 0x10000000 count from the device's switch-on; the file's correlation of system
 // time to UTC, or an activity stamped in system time with its local date, makes them dates.
+// Without either the intervals stay and the track says its start is unknown.
 TEST(FitReader, DeviceRelativeTimesAreAnchored) {
     constexpr std::uint32_t kOn = 100;  // record times: seconds since switch-on
+    using Pair = std::pair<std::uint32_t, std::uint32_t>;
     struct Case {
         std::string name;
-        std::optional<std::pair<std::uint32_t, std::uint32_t>> correlation;  // UTC, system time
-        std::optional<std::pair<std::uint32_t, std::uint32_t>> activity;     // system time, local date
+        std::optional<Pair> correlation;  // UTC, system time
+        std::optional<Pair> activity;     // system time, local date
         std::uint32_t first_record;
         std::uint32_t expected_first;  // seconds since the FIT epoch
+        bool start_unknown;
     };
     const Case cases[] = {
-        {"correlation", std::pair{kT0 + 1000, 50u}, std::nullopt, kOn, kT0 + 1050},
-        {"activity local date", std::nullopt, std::pair{200u, kT0 + 5000}, kOn, kT0 + 4900},
-        {"correlation before activity", std::pair{kT0 + 1000, 50u}, std::pair{200u, kT0 + 5000}, kOn, kT0 + 1050},
-        {"dates stay dates", std::pair{kT0 + 1000, 50u}, std::nullopt, kT0, kT0},
+        {"correlation", Pair{kT0 + 1000, 50u}, std::nullopt, kOn, kT0 + 1050, false},
+        {"activity local date", std::nullopt, Pair{200u, kT0 + 5000}, kOn, kT0 + 4900, false},
+        {"correlation before activity", Pair{kT0 + 1000, 50u}, Pair{200u, kT0 + 5000}, kOn, kT0 + 1050, false},
+        {"dates stay dates", Pair{kT0 + 1000, 50u}, std::nullopt, kT0, kT0, false},
+        {"dates need no anchor", std::nullopt, std::nullopt, kT0, kT0, false},
+        {"no anchor", std::nullopt, std::nullopt, kOn, kOn, true},
+        // Both halves relative (or both dates) say nothing about the clock.
+        {"correlation without a date", Pair{500u, 50u}, std::nullopt, kOn, kOn, true},
+        {"activity stamped as a date", std::nullopt, Pair{kT0 + 200, kT0 + 5000}, kOn, kOn, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FitEncoder e;
         e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {3, 1, bt::kUInt8}});
         e.data(0, {c.first_record, 120});
-        e.data(0, {c.first_record + 1, 121});
+        e.data(0, {c.first_record + 7, 121});
         if (c.correlation) {
             e.define(1, fit::mesg_num::kTimestampCorrelation, {{253, 4, bt::kUInt32}, {1, 4, bt::kUInt32}});
             e.data(1, {c.correlation->first, c.correlation->second});
@@ -380,8 +388,10 @@ TEST(FitReader, DeviceRelativeTimesAreAnchored) {
         ASSERT_EQ(track->points.size(), 2u);
         const UtcTime expected(std::chrono::seconds(fit::kFitEpochUnixSeconds + c.expected_first));
         EXPECT_EQ(track->points[0].timestamp, expected);
-        EXPECT_EQ(track->points[1].timestamp, expected + std::chrono::seconds(1));
+        EXPECT_EQ(track->points[1].timestamp, expected + std::chrono::seconds(7));
         EXPECT_EQ(track->start_time, expected);
+        EXPECT_EQ(track->duration_seconds(), 7.0);
+        EXPECT_EQ(track->start_time_unknown, c.start_unknown);
     }
 }
 

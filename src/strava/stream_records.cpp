@@ -28,21 +28,30 @@ const json::RecordSpec<SegmentStreamsResponse>& record_spec(const SegmentStreams
     return spec;
 }
 
+namespace {
+
+// The ten activity streams, by the same keys in the wire form and in the cache.
+template <class S>
+json::RecordSpec<S> activity_stream_fields(const char* name) {
+    return json::RecordSpec<S>{name,
+                               {
+                                   field<&S::time>("time", optional),
+                                   field<&S::latlng>("latlng", optional),
+                                   field<&S::distance>("distance", optional),
+                                   field<&S::altitude>("altitude", optional),
+                                   field<&S::heartrate>("heartrate", optional),
+                                   field<&S::cadence>("cadence", optional),
+                                   field<&S::watts>("watts", optional),
+                                   field<&S::temp>("temp", optional),
+                                   field<&S::grade_smooth>("grade_smooth", optional),
+                                   field<&S::velocity_smooth>("velocity_smooth", optional),
+                               }};
+}
+
+}  // namespace
+
 const json::RecordSpec<StreamsResponse>& record_spec(const StreamsResponse*) {
-    using S = StreamsResponse;
-    static const json::RecordSpec<S> spec{"StreamsResponse",
-                                          {
-                                              field<&S::time>("time", optional),
-                                              field<&S::latlng>("latlng", optional),
-                                              field<&S::distance>("distance", optional),
-                                              field<&S::altitude>("altitude", optional),
-                                              field<&S::heartrate>("heartrate", optional),
-                                              field<&S::cadence>("cadence", optional),
-                                              field<&S::watts>("watts", optional),
-                                              field<&S::temp>("temp", optional),
-                                              field<&S::grade_smooth>("grade_smooth", optional),
-                                              field<&S::velocity_smooth>("velocity_smooth", optional),
-                                          }};
+    static const auto spec = activity_stream_fields<StreamsResponse>("StreamsResponse");
     return spec;
 }
 
@@ -64,20 +73,7 @@ ActivityStreams ActivityStreams::from_response(StreamsResponse r) {
 }
 
 const json::RecordSpec<ActivityStreams>& record_spec(const ActivityStreams*) {
-    using S = ActivityStreams;
-    static const json::RecordSpec<S> spec{"ActivityStreams",
-                                          {
-                                              field<&S::time>("time", optional),
-                                              field<&S::latlng>("latlng", optional),
-                                              field<&S::distance>("distance", optional),
-                                              field<&S::altitude>("altitude", optional),
-                                              field<&S::heartrate>("heartrate", optional),
-                                              field<&S::cadence>("cadence", optional),
-                                              field<&S::watts>("watts", optional),
-                                              field<&S::temp>("temp", optional),
-                                              field<&S::grade_smooth>("grade_smooth", optional),
-                                              field<&S::velocity_smooth>("velocity_smooth", optional),
-                                          }};
+    static const auto spec = activity_stream_fields<ActivityStreams>("ActivityStreams");
     return spec;
 }
 

@@ -134,8 +134,9 @@ void refresh_overlay_canvas_at(AppState& state, double t) {
     batch.zone_sample = d.zones ? d.zones->sample_at(profile_t) : std::nullopt;
     for (std::size_t i = 0; i < d.training.size(); ++i)
         batch.training_samples[i] = d.training[i] ? d.training[i]->sample_at(profile_t) : std::nullopt;
+    // The two training values are slots 1 and 2 as just sampled.
     const auto value_of = [&](std::size_t i) {
-        const auto r = d.training[i] ? d.training[i]->sample_at(profile_t) : std::nullopt;
+        const auto& r = *batch.training_samples[i];
         return r ? compositor::overlay::TrainingValue{r->normalized_power, r->average_power, true}
                  : compositor::overlay::TrainingValue{};
     };

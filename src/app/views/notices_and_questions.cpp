@@ -64,9 +64,9 @@ namespace {
 // A centred question card over a dimmed window that swallows every press.
 ui::Element question_card(const std::string& title, const std::string& detail, ui::Element buttons, std::string id) {
     buttons.align_y(ui::Align::Center).width(ui::Length::fill());
-    auto col = ui::column({look::label(title, 16, look::kBright), ui::space(ui::Length::shrink(), ui::Length::fixed(8)),
+    auto col = ui::column({look::label(title, 16, look::kBright), vgap(8),
                            look::label(detail, 12, look::kSecondary),
-                           ui::space(ui::Length::shrink(), ui::Length::fixed(24)), buttons});
+                           vgap(24), buttons});
     col.padding(24).width(ui::Length::fill());
     auto card = ui::container(col);
     card.width(420).background(look::kSurface).border({look::kHairline, 1, 8}).id(std::move(id));

@@ -9,6 +9,7 @@
 #include "app/views/look.h"
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/reframe_layer.h"
+#include "app/views/kit/spacing.h"
 #include "compositor/canvas/render_plan.h"
 #include "compositor/canvas/ui/canvas_layer_programs.h"
 #include "video/mpv/primitive.h"
@@ -26,7 +27,7 @@ ui::Element filled(ui::Element child) {
 }
 
 ui::Element empty_state() {
-    auto col = ui::column({look::icon(Icon::FilmStrip, 64, look::kMuted), ui::space(ui::Length::shrink(), ui::Length::fixed(16)),
+    auto col = ui::column({look::icon(Icon::FilmStrip, 64, look::kMuted), vgap(16),
                            look::label("Video Preview", 16, look::kSecondary),
                            look::label("Drop a video file or click Open Video", 13, look::kMuted)});
     col.align_x(ui::Align::Center);

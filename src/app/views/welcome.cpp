@@ -76,8 +76,8 @@ ui::Element header() {
     lower.font({"Inter", 400});
     auto wordmark = ui::column({upper, lower});
     wordmark.align_x(ui::Align::Center);
-    auto col = ui::column({logo, ui::space(ui::Length::shrink(), ui::Length::fixed(16)), wordmark,
-                           ui::space(ui::Length::shrink(), ui::Length::fixed(8)),
+    auto col = ui::column({logo, vgap(16), wordmark,
+                           vgap(8),
                            look::label("Telemetry overlays for any motion", 16, look::kSecondary)});
     col.align_x(ui::Align::Center);
     return col;
@@ -137,7 +137,7 @@ ui::Element recent_project_row(const preferences::RecentProject& project) {
     const std::string detail = folder + " \u2022 " + relative_date_text(project.last_opened, std::chrono::system_clock::now());
     auto texts = ui::column({look::label(project.name, 12, look::kBright), look::label(detail, 10, look::kMuted)});
     texts.spacing(2);
-    auto row = ui::row({look::icon(Icon::Folder, 20, look::kMuted), ui::space(ui::Length::fixed(8), ui::Length::shrink()),
+    auto row = ui::row({look::icon(Icon::Folder, 20, look::kMuted), hgap(8),
                         texts, ui::horizontal_space()});
     row.padding(ui::Padding(8, 16)).align_y(ui::Align::Center);
     auto b = ui::button(row);

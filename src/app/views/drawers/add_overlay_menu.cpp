@@ -6,6 +6,7 @@
 #include "app/views/drawers/drawers.h"
 #include "app/views/kit/drawer.h"
 #include "app/views/kit/icons.h"
+#include "app/views/kit/spacing.h"
 
 namespace corvanta::app::views {
 
@@ -65,12 +66,12 @@ ui::Element add_overlay_menu(const AppState& state) {
         content.push_back(ui::text("No overlays to add").size(12).color({0.45f, 0.45f, 0.48f, 1.0f}));
     }
     for (std::size_t s = 0; s < sections.size(); ++s) {
-        if (s > 0) content.push_back(ui::space(ui::Length::shrink(), ui::Length::fixed(24)));
+        if (s > 0) content.push_back(vgap(24));
         content.push_back(section_caption(sections[s].caption));
-        content.push_back(ui::space(ui::Length::shrink(), ui::Length::fixed(8)));
+        content.push_back(vgap(8));
         for (std::size_t k = 0; k < sections[s].kinds.size(); ++k) {
             const OverlayType kind = sections[s].kinds[k];
-            if (k > 0) content.push_back(ui::space(ui::Length::shrink(), ui::Length::fixed(1)));
+            if (k > 0) content.push_back(vgap(1));
             content.push_back(add_overlay_row(overlay_kind_icon(kind), compositor::layout::display_name(kind), "Add",
                                               sidebar(SidebarMessage::AddOverlay{kind})));
         }

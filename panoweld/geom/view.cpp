@@ -16,7 +16,10 @@ Vec3 View::ray(double u, double v, double width, double height) const {
 }
 
 Vec3 View::local_ray(double u, double v, double width, double height) const {
-    const double r_half = edge_radius(*this);
+    return local_ray(u, v, width, height, edge_radius(*this));
+}
+
+Vec3 View::local_ray(double u, double v, double width, double height, double r_half) const {
     const double x = (u / width * 2.0 - 1.0) * r_half;
     const double y = (v / height * 2.0 - 1.0) * r_half * height / width;
     const double r = std::sqrt(x * x + y * y);

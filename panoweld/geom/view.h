@@ -16,6 +16,8 @@ struct View {
     Vec3 ray(double u, double v, double width, double height) const;
     // The same before the view rotation (the view axis is +z).
     Vec3 local_ray(double u, double v, double width, double height) const;
+    // The same with the edge radius already known (per-pixel loops compute it once).
+    Vec3 local_ray(double u, double v, double width, double height, double r_half) const;
     bool operator==(const View&) const = default;
 };
 

@@ -48,9 +48,10 @@ public:
 
     calib::RecordingMeta meta;
     std::optional<Mat3> alignment;
-    std::vector<std::array<float, 3>> up;
-    std::vector<float> yaw_fix;
-    std::vector<std::array<float, 3>> gyro;
+    // A rig without motion until built from IMU rows.
+    std::vector<std::array<float, 3>> up{{0.f, -1.f, 0.f}};
+    std::vector<float> yaw_fix{0.f};
+    std::vector<std::array<float, 3>> gyro{{0.f, 0.f, 0.f}};
     std::optional<insv::FrameTimes> frame_times;
     double t_start = 0;
     Vec3 forward{0, 0, 1};

@@ -68,7 +68,8 @@ RgbImage stitch_cpu(const LensView& a, const LensView& b, const geom::Mat3& orie
                     std::uint32_t width, std::uint32_t height) {
     const double w = width, h = height;
     const geom::Mat3 to_rig = orientation * geom::view_rotation(view);
-    return stitch_rays(a, b, width, height, [&](double u, double v) { return to_rig * view.local_ray(u, v, w, h); });
+    const double r_half = geom::edge_radius(view);
+    return stitch_rays(a, b, width, height, [&](double u, double v) { return to_rig * view.local_ray(u, v, w, h, r_half); });
 }
 
 }  // namespace panoweld::stitch

@@ -10,6 +10,7 @@
 #include "kelvo/overlay_dsl/layers.h"
 #include "kelvo/overlay_dsl/parameters.h"
 #include "kelvo/overlay_dsl/timelines.h"
+#include "kelvo/overlay_dsl/vfx.h"
 
 namespace kelvo::overlay_dsl {
 
@@ -39,9 +40,8 @@ struct OverlayDslDocument {
     std::vector<TransitionPreset> transitions;
     std::vector<OverlayLayer> layers;
     std::vector<OverlayTimeline> timelines;
-    // Particle systems and the 2-D layout are kept as the values they were given until their
-    // records are read here too.
-    std::vector<json::Value> systems;
+    std::vector<VfxSystem> systems;
+    // The 2-D layout is kept as the value it was given until its records are read here too.
     std::optional<json::Value> layout;
     bool operator==(const OverlayDslDocument&) const = default;
 };

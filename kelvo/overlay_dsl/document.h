@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvo/layout/layout_spec.h"
 #include "kelvo/overlay_dsl/assets.h"
 #include "kelvo/overlay_dsl/layers.h"
 #include "kelvo/overlay_dsl/parameters.h"
@@ -41,8 +42,7 @@ struct OverlayDslDocument {
     std::vector<OverlayLayer> layers;
     std::vector<OverlayTimeline> timelines;
     std::vector<VfxSystem> systems;
-    // The 2-D layout is kept as the value it was given until its records are read here too.
-    std::optional<json::Value> layout;
+    std::optional<layout::KelvoLayoutSpec> layout;
     bool operator==(const OverlayDslDocument&) const = default;
 };
 

@@ -42,7 +42,7 @@ TEST(ParameterValues, FormsByKindAndTheirWrittenText) {
         }
         const auto p = test::read_ok<OverlayParameter>(text);
         ASSERT_TRUE(p.default_value) << c.value;
-        EXPECT_EQ(static_cast<int>(p.default_value->form.index()), c.form) << c.value;
+        EXPECT_EQ(static_cast<int>(p.default_value->value.index()), c.form) << c.value;
         const std::string written = round_trip<OverlayParameter>(text);
         EXPECT_NE(written.find(std::string("\"default\":") + c.written + ","), std::string::npos) << written;
     }

@@ -377,7 +377,7 @@ bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
     return detail::type_error(r, s, spec.expecting());
 }
 
-// Rule 1 of record reading over a map's entries: each key identified before its value is read, a
+// A record from a map's entries: each key identified before its value is read, a
 // repeated key refused before its value is looked at, missing keys settled in declared order.
 // A record with a merged enumeration sets aside every entry it does not declare and hands them
 // over after its own keys are settled.
@@ -426,7 +426,7 @@ bool read_record_entries(TreeReader& t, const EntryView& entries, const RecordSp
     return true;
 }
 
-// Rule 2, the array form: elements in declared order, defaulted keys may be left off the end.
+// A record from its array form: elements in declared order, defaulted keys may be left off the end.
 template <typename T>
 bool read_record_elements(TreeReader& t, std::span<const Value> a, const RecordSpec<T>& spec, T& out) {
     const auto& fields = spec.fields();

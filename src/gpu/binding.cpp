@@ -123,3 +123,30 @@ GlStateGuard::~GlStateGuard() {
 }
 
 }  // namespace corvanta::gpu
+
+namespace corvanta::gpu {
+
+Result<VertexArray> VertexArray::create(std::string_view label) {
+    GLuint name = 0;
+    glCreateVertexArrays(1, &name);
+    VertexArray v;
+    v.handle_ = GlHandle(name, [](GlName n) { glDeleteVertexArrays(1, &n); });
+    set_label(GL_VERTEX_ARRAY, name, label);
+    if (auto s = check_gl("Vertex array create"); !s) return tl::unexpected(s.error());
+    return v;
+}
+
+void VertexArray::attribute(std::uint32_t location, std::uint32_t slot, int components, std::uint32_t offset) {
+    glEnableVertexArrayAttrib(handle_.get(), location);
+    glVertexArrayAttribFormat(handle_.get(), location, components, GL_FLOAT, GL_FALSE, offset);
+    glVertexArrayAttribBinding(handle_.get(), location, slot);
+}
+
+void VertexArray::buffer(std::uint32_t slot, const Buffer& buffer, std::uint32_t stride, bool per_instance) {
+    glVertexArrayVertexBuffer(handle_.get(), slot, buffer.id(), 0, static_cast<GLsizei>(stride));
+    glVertexArrayBindingDivisor(handle_.get(), slot, per_instance ? 1 : 0);
+}
+
+void VertexArray::bind() const { glBindVertexArray(handle_.get()); }
+
+}  // namespace corvanta::gpu

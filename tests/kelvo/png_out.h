@@ -3,6 +3,7 @@
 // ARGB32 out).
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,22 @@ inline bool write_png(const std::filesystem::path& path, const std::vector<std::
     const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(s);
     return ok;
+}
+
+}  // namespace kelvo::testing
+
+namespace kelvo::testing {
+
+// The same picture composited over an opaque backdrop, for looking at light looks.
+inline bool write_png_over(const std::filesystem::path& path, const std::vector<std::uint8_t>& rgba, int w, int h,
+                           std::array<std::uint8_t, 3> backdrop) {
+    std::vector<std::uint8_t> out(rgba.size());
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const int a = rgba[i + 3];
+        for (int c = 0; c < 3; ++c) out[i + c] = static_cast<std::uint8_t>((rgba[i + c] * a + backdrop[c] * (255 - a) + 127) / 255);
+        out[i + 3] = 255;
+    }
+    return write_png(path, out, w, h);
 }
 
 }  // namespace kelvo::testing

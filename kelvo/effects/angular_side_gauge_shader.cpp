@@ -8,16 +8,13 @@ std::string_view angular_side_gauge_glsl() {
 #ifndef ANGULAR_CUSTOM_FILL_ENABLED
 #define ANGULAR_CUSTOM_FILL_ENABLED 0
 #endif
-
-#ifdef KELVO_VERTEX_STAGE
-layout(location = 0) out vec2 v_uv;
-void main() {
-    // One triangle covering the viewport.
-    vec2 pos = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 0 ? -3.0 : 1.0);
-    v_uv = pos * 0.5 + 0.5;
-    gl_Position = vec4(pos, 0.0, 1.0);
-}
+// Skips of work that cannot reach a pixel; ANGULAR_NO_EARLY_OUT evaluates everything everywhere
+// (the reference the skips are checked against).
+#ifdef ANGULAR_NO_EARLY_OUT
+const bool EARLY_OUT_OFF = true;
 #else
+const bool EARLY_OUT_OFF = false;
+#endif
 
 layout(std140, binding = 8) uniform AngularSideGaugeBlock {
     vec4 values;
@@ -35,6 +32,82 @@ layout(std140, binding = 8) uniform AngularSideGaugeBlock {
     vec4 power_surge;
     vec4 power_surge_event;
 } u;
+
+// Layout of a number: decimals, digits and slots.
+struct NumberLayout {
+    uint scaled;
+    int decimals;
+    int int_digits;
+    bool negative;
+    int slots;
+};
+
+int digit_count(uint v) {
+    int n = 1;
+    while (v >= 10u && n < 10) {
+        v /= 10u;
+        ++n;
+    }
+    return n;
+}
+
+NumberLayout layout_number(float value, uint requested) {
+    NumberLayout nl;
+    float av = abs(value);
+    int dp = min(int(requested), 4);
+    int id0 = digit_count(uint(min(floor(av), 4.0e9)));
+    dp = min(dp, max(0, 7 - id0));
+    float scaled = min(floor(av * pow(10.0, float(dp)) + 0.5), 9999999.0);
+    uint s = uint(scaled);
+    uint p10 = uint(pow(10.0, float(dp)) + 0.5);
+    int id = digit_count(s / p10);
+    while (id + dp > 7 && dp > 0) {
+        s = (s + 5u) / 10u;
+        --dp;
+        p10 /= 10u;
+        id = digit_count(s / p10);
+    }
+    nl.scaled = s;
+    nl.decimals = dp;
+    nl.int_digits = id;
+    nl.negative = value < 0.0 && s > 0u;
+    nl.slots = (nl.negative ? 1 : 0) + id + dp + (dp > 0 ? 1 : 0);
+    return nl;
+}
+
+// A number's layout packed for a flat varying: (scaled, decimals, integer digits + 256 x negative, slots).
+uvec4 pack_layout(NumberLayout nl) {
+    return uvec4(nl.scaled, uint(nl.decimals), uint(nl.int_digits) + (nl.negative ? 256u : 0u), uint(nl.slots));
+}
+NumberLayout unpack_layout(uvec4 v) {
+    NumberLayout nl;
+    nl.scaled = v.x;
+    nl.decimals = int(v.y);
+    nl.int_digits = int(v.z & 255u);
+    nl.negative = (v.z & 256u) != 0u;
+    nl.slots = int(v.w);
+    return nl;
+}
+
+#ifdef KELVO_VERTEX_STAGE
+layout(location = 0) out vec2 v_uv;
+// The layouts of the eight tick labels and of the value are the same for every pixel: worked out
+// once per vertex instead of once per pixel.
+layout(location = 1) flat out uvec4 v_layouts[9];
+void main() {
+    // One triangle covering the viewport.
+    vec2 pos = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 0 ? -3.0 : 1.0);
+    v_uv = pos * 0.5 + 0.5;
+    gl_Position = vec4(pos, 0.0, 1.0);
+    for (int k = 0; k < 8; ++k) {
+        float v = k < 4 ? u.ticks_0_3[k] : u.ticks_4_7[k - 4];
+        v_layouts[k] = pack_layout(layout_number(v, u.format.z));
+    }
+    v_layouts[8] = pack_layout(layout_number(u.values.x, u.format.x));
+}
+#else
+layout(location = 1) flat in uvec4 v_layouts[9];
+
 
 layout(location = 0) in vec2 v_uv;
 layout(location = 0) out vec4 out_color;
@@ -131,31 +204,26 @@ float body_ratio(vec2 c) {
 
 // Perimeter of the closed border: the outer rail P0..P4, then the inner border P3'..P1'.
 float LO, LI;
+// Keeps the nearest segment's distance and its arc-length position.
+void track_segment(vec2 c, vec2 a, vec2 b, inout float run, inout float best, inout float at) {
+    float t = seg_t(c, a, b);
+    float sl = length(b - a);
+    float d = length(c - mix(a, b, t));
+    if (d < best) {
+        best = d;
+        at = run + t * sl;
+    }
+    run += sl;
+}
 float perimeter_ratio(vec2 c, out float dist) {
-    vec2 pts[5] = vec2[5](P0, P1, P2, P3, P4);
     float best = 1e9, at = 0.0, run = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        float t = seg_t(c, pts[i], pts[i + 1]);
-        float sl = length(pts[i + 1] - pts[i]);
-        float d = length(c - mix(pts[i], pts[i + 1], t));
-        if (d < best) {
-            best = d;
-            at = run + t * sl;
-        }
-        run += sl;
-    }
-    vec2 ins[3] = vec2[3](Q3, Q2, Q1);
+    track_segment(c, P0, P1, run, best, at);
+    track_segment(c, P1, P2, run, best, at);
+    track_segment(c, P2, P3, run, best, at);
+    track_segment(c, P3, P4, run, best, at);
     run = LO;
-    for (int i = 0; i < 2; ++i) {
-        float t = seg_t(c, ins[i], ins[i + 1]);
-        float sl = length(ins[i + 1] - ins[i]);
-        float d = length(c - mix(ins[i], ins[i + 1], t));
-        if (d < best) {
-            best = d;
-            at = run + t * sl;
-        }
-        run += sl;
-    }
+    track_segment(c, Q3, Q2, run, best, at);
+    track_segment(c, Q2, Q1, run, best, at);
     dist = best;
     return at / (LO + LI);
 }
@@ -170,11 +238,11 @@ float pocket_sd(vec2 c) {
     float xa = max(inner_x_at(top), inner_x_at(bot)) + A_OFF;
     float xr = 0.955 * W + B_OFF;
     float ch = max(8.0, 0.035 * M);
-    vec2 v[7] = vec2[7](vec2(xa, top), vec2(xr - ch, top), vec2(xr, top + ch), vec2(xr, bot - ch), vec2(xr - ch, bot),
-                        vec2(xa, bot), vec2(Q2.x + A_OFF, POCKET_C.y));
+    vec2 v0 = vec2(xa, top), v1 = vec2(xr - ch, top), v2 = vec2(xr, top + ch), v3 = vec2(xr, bot - ch);
+    vec2 v4 = vec2(xr - ch, bot), v5 = vec2(xa, bot), v6 = vec2(Q2.x + A_OFF, POCKET_C.y);
     // Clockwise on screen (y down): the inside lies on the right of each edge.
-    float d = 1e9;
-    for (int i = 0; i < 7; ++i) d = min(d, edge_sd(c, v[i], v[(i + 1) % 7], 1.0));
+    float d = min(min(edge_sd(c, v0, v1, 1.0), edge_sd(c, v1, v2, 1.0)), min(edge_sd(c, v2, v3, 1.0), edge_sd(c, v3, v4, 1.0)));
+    d = min(d, min(min(edge_sd(c, v4, v5, 1.0), edge_sd(c, v5, v6, 1.0)), edge_sd(c, v6, v0, 1.0)));
     return d;
 }
 
@@ -192,7 +260,13 @@ float seg_glyph_dist(vec2 lp, float h, int mask) {
     return d;
 }
 
-const int DIGIT_MASKS[10] = int[10](63, 6, 91, 79, 102, 109, 125, 7, 127, 111);
+// Segment masks of the digits 0 to 9, seven bits each: 63, 6, 91, 79, 102 | 109, 125, 7, 127, 111.
+int digit_mask(uint d) {
+    uint lo = 63u | (6u << 7) | (91u << 14) | (79u << 21);
+    uint hi = 109u | (125u << 7) | (7u << 14) | (127u << 21);
+    if (d == 4u) return 102;
+    return int(((d < 4u ? lo : hi) >> (7u * (d < 4u ? d : d - 5u))) & 127u);
+}
 
 float letter_dist(vec2 lp, float h, int code) {
     float bx = 0.255 * h, by = 0.405 * h;
@@ -238,58 +312,24 @@ float letter_dist(vec2 lp, float h, int code) {
     return d;
 }
 
-// A word as glyph codes, centred on its anchor; only the glyph under the pixel is evaluated.
-float word_cov(vec2 p, vec2 anchor, float h, int codes[5], int n) {
+// A word as glyph codes of six bits each, first glyph lowest (no arrays: indexing a local array
+// per pixel is slow on software rasterisers), centred on its anchor; only the glyph under the
+// pixel is evaluated.
+uint word_code(uint word, int i) { return (word >> uint(6 * i)) & 63u; }
+
+float word_cov(vec2 p, vec2 anchor, float h, uint codes, int n) {
     float half_stroke = max(0.8, 0.043 * h);
     float adv = 0.68 * h;
     float fi = (p.x - anchor.x) / adv + float(n - 1) * 0.5;
     int i = int(floor(fi + 0.5));
     if (i < 0 || i >= n) return 0.0;
     vec2 lp = p - vec2(anchor.x + (float(i) - float(n - 1) * 0.5) * adv, anchor.y);
-    if (abs(lp.y) > 0.405 * h + half_stroke + 2.0) return 0.0;
-    return line_cov(letter_dist(lp, h, codes[i]), half_stroke);
+    if (!EARLY_OUT_OFF && abs(lp.y) > 0.405 * h + half_stroke + 2.0) return 0.0;
+    return line_cov(letter_dist(lp, h, int(word_code(codes, i))), half_stroke);
 }
 
-// Layout of a number: decimals, digits and slots.
-struct NumberLayout {
-    uint scaled;
-    int decimals;
-    int int_digits;
-    bool negative;
-    int slots;
-};
-
-int digit_count(uint v) {
-    int n = 1;
-    while (v >= 10u && n < 10) {
-        v /= 10u;
-        ++n;
-    }
-    return n;
-}
-
-NumberLayout layout_number(float value, uint requested) {
-    NumberLayout nl;
-    float av = abs(value);
-    int dp = min(int(requested), 4);
-    int id0 = digit_count(uint(min(floor(av), 4.0e9)));
-    dp = min(dp, max(0, 7 - id0));
-    float scaled = min(floor(av * pow(10.0, float(dp)) + 0.5), 9999999.0);
-    uint s = uint(scaled);
-    uint p10 = uint(pow(10.0, float(dp)) + 0.5);
-    int id = digit_count(s / p10);
-    while (id + dp > 7 && dp > 0) {
-        s = (s + 5u) / 10u;
-        --dp;
-        p10 /= 10u;
-        id = digit_count(s / p10);
-    }
-    nl.scaled = s;
-    nl.decimals = dp;
-    nl.int_digits = id;
-    nl.negative = value < 0.0 && s > 0u;
-    nl.slots = (nl.negative ? 1 : 0) + id + dp + (dp > 0 ? 1 : 0);
-    return nl;
+uint pack_word(int a, int b, int c, int d, int e) {
+    return uint(a) | (uint(b) << 6) | (uint(c) << 12) | (uint(d) << 18) | (uint(e) << 24);
 }
 
 uint pow10u(int e) {
@@ -305,7 +345,7 @@ float number_cov_at(vec2 p, vec2 anchor, float h, NumberLayout nl, float extra) 
     int i = int(floor(fi + 0.5));
     if (i < 0 || i >= nl.slots) return 0.0;
     vec2 lp = p - vec2(anchor.x + (float(i) - float(nl.slots - 1) * 0.5) * adv, anchor.y);
-    if (abs(lp.y) > 0.405 * h + half_stroke + 2.0) return 0.0;
+    if (!EARLY_OUT_OFF && abs(lp.y) > 0.405 * h + half_stroke + 2.0) return 0.0;
     int k = i;
     if (nl.negative) {
         if (k == 0) return line_cov(letter_dist(lp, h, 10), half_stroke);
@@ -321,7 +361,7 @@ float number_cov_at(vec2 p, vec2 anchor, float h, NumberLayout nl, float extra) 
     }
     int total = nl.int_digits + nl.decimals;
     uint digit = (nl.scaled / pow10u(total - 1 - digit_index)) % 10u;
-    return line_cov(seg_glyph_dist(lp, h, DIGIT_MASKS[digit]), half_stroke);
+    return line_cov(seg_glyph_dist(lp, h, digit_mask(digit)), half_stroke);
 }
 
 // Half size of a number box of `slots` glyphs at height h.
@@ -351,12 +391,17 @@ vec3 reaction_colour() {
     if (s <= 2.0) return vec3(0.32, 0.55, 1.00);
     return vec3(1.00, 0.28, 0.58);
 }
+vec3 palette_entry(int i) {
+    if (i == 0) return vec3(0.02, 1.00, 0.82);
+    if (i == 1) return vec3(0.16, 0.48, 1.00);
+    if (i == 2) return vec3(0.66, 0.20, 1.00);
+    if (i == 3) return vec3(1.00, 0.16, 0.58);
+    return vec3(1.00, 0.72, 0.10);
+}
 vec3 tracer_palette(float v) {
-    vec3 pal[5] = vec3[5](vec3(0.02, 1.00, 0.82), vec3(0.16, 0.48, 1.00), vec3(0.66, 0.20, 1.00), vec3(1.00, 0.16, 0.58),
-                          vec3(1.00, 0.72, 0.10));
     float x = fract(v) * 5.0;
     int i = int(floor(x)) % 5;
-    vec3 c = mix(pal[i], pal[(i + 1) % 5], smoothstep(0.0, 1.0, fract(x)));
+    vec3 c = mix(palette_entry(i), palette_entry((i + 1) % 5), smoothstep(0.0, 1.0, fract(x)));
     return mix(c, reaction_colour(), 0.14);
 }
 vec3 surge_colour(float s) {
@@ -411,56 +456,65 @@ vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
     float end_ext = max(4.0, 0.014 * M);
     float gapm = max(4.0, 0.014 * M);
     float label_gap = max(5.0, 0.016 * M);
-    // Per major tick: its ratio and its label's slots, once per pixel.
-    float ratios[8];
-    NumberLayout layouts[8];
-    for (uint k = 0u; k < count; ++k) {
-        float v = k < 4u ? u.ticks_0_3[k] : u.ticks_4_7[k - 4u];
-        ratios[k] = clamp(v / maxv, 0.0, 1.0);
-        layouts[k] = layout_number(v, u.format.z);
-    }
-    // Minor ticks, hidden near a major tick's label.
+    // Bands around the value path beyond which minor ticks, major ticks and labels cannot reach:
+    // pixels outside skip that work (conservative, no pixel changes).
+    float widest = lp * (0.34 * 7.0 + 0.31);
+    float path_dist = min(seg_dist(f.c, P1, P2), seg_dist(f.c, P2, P3));
+#ifndef ANGULAR_NO_EARLY_OUT
+    if (path_dist > RW + 1.5 + major_len + end_ext + label_gap + 2.0 * widest + 8.0) return o;
+#endif
+    // Minor ticks, hidden near a major tick's label; the hiding test runs only where a tick is near.
     float minor_len = max(8.0, 0.027 * M);
-    for (int i = 1; i <= 11; ++i) {
-        float x = float(i) / 12.0;
-        bool hidden = false;
-        for (uint k = 0u; k < count; ++k) {
+    if (EARLY_OUT_OFF || path_dist < RW + minor_len + 0.55 * TW + 4.0) {
+        for (int i = 1; i <= 11; ++i) {
+            float x = float(i) / 12.0;
             vec2 pt, tn;
-            path_sample(ratios[k], pt, tn);
-            vec2 hs = number_half_size(layouts[k].slots, lp);
-            float tangential = abs(tn.x) * hs.x + abs(tn.y) * hs.y;
-            if (abs(x - ratios[k]) * L < tangential + gapm) hidden = true;
+            path_sample(x, pt, tn);
+            vec2 n = inward_normal(x, tn);
+            float d = seg_dist(f.c, pt + n * (RW + 2.0), pt + n * (RW + minor_len));
+            if (!EARLY_OUT_OFF && d > 0.55 * TW + 3.5) continue;
+            bool hidden = false;
+            for (uint k = 0u; k < 8u; ++k) {
+                if (k >= count) break;
+                float v = k < 4u ? u.ticks_0_3[k] : u.ticks_4_7[k - 4u];
+                float rk = clamp(v / maxv, 0.0, 1.0);
+                vec2 kpt, ktn;
+                path_sample(rk, kpt, ktn);
+                vec2 hs = number_half_size(int(v_layouts[k].w), lp);
+                float tangential = abs(ktn.x) * hs.x + abs(ktn.y) * hs.y;
+                if (abs(x - rk) * L < tangential + gapm) hidden = true;
+            }
+            if (hidden) continue;
+            o = compose(o, vec3(0.0), 0.30 * line_cov(d, 0.55 * TW + 1.15));
+            o = compose(o, tick_col, 0.52 * f.emphasis * line_cov(d, 0.55 * TW));
         }
-        if (hidden) continue;
-        vec2 pt, tn;
-        path_sample(x, pt, tn);
-        vec2 n = inward_normal(x, tn);
-        float d = seg_dist(f.c, pt + n * (RW + 2.0), pt + n * (RW + minor_len));
-        if (d > 0.55 * TW + 3.5) continue;
-        o = compose(o, vec3(0.0), 0.30 * line_cov(d, 0.55 * TW + 1.15));
-        o = compose(o, tick_col, 0.52 * f.emphasis * line_cov(d, 0.55 * TW));
     }
     // Major ticks and their labels.
-    for (uint k = 0u; k < count; ++k) {
-        float r = ratios[k];
+    bool near_ticks = EARLY_OUT_OFF || path_dist < RW + 1.5 + major_len + end_ext + 1.15 * TW + 6.0;
+    for (uint k = 0u; k < 8u; ++k) {
+        if (k >= count) break;
+        float v = k < 4u ? u.ticks_0_3[k] : u.ticks_4_7[k - 4u];
+        float r = clamp(v / maxv, 0.0, 1.0);
         bool at_end = r <= 0.0001 || r >= 0.9999;
         vec2 pt, tn;
         path_sample(r, pt, tn);
         vec2 n = inward_normal(r, tn);
         float len = major_len + (at_end ? end_ext : 0.0);
-        float hw = TW * (at_end ? 1.15 : 1.0);
-        float d = seg_dist(f.c, pt + n * (RW + 1.5), pt + n * (RW + 1.5 + len));
-        if (d < hw + 4.0) {
-            o = compose(o, vec3(0.0), (at_end ? 0.62 : 0.42) * line_cov(d, hw + 1.35));
-            o = compose(o, tick_col, (at_end ? 1.0 : 0.92) * f.emphasis * line_cov(d, hw));
+        if (near_ticks) {
+            float hw = TW * (at_end ? 1.15 : 1.0);
+            float d = seg_dist(f.c, pt + n * (RW + 1.5), pt + n * (RW + 1.5 + len));
+            if (EARLY_OUT_OFF || d < hw + 4.0) {
+                o = compose(o, vec3(0.0), (at_end ? 0.62 : 0.42) * line_cov(d, hw + 1.35));
+                o = compose(o, tick_col, (at_end ? 1.0 : 0.92) * f.emphasis * line_cov(d, hw));
+            }
         }
-        NumberLayout nl = layouts[k];
+        NumberLayout nl = unpack_layout(v_layouts[k]);
         vec2 hs = number_half_size(nl.slots, lp);
         float proj = abs(n.x) * hs.x + abs(n.y) * hs.y;
         vec2 centre = pt + n * (RW + len + label_gap + proj);
         vec2 anchor = vec2(mirror_x(centre.x), centre.y);
         vec2 rel = abs(f.q - anchor);
-        if (rel.x > hs.x + 4.0 || rel.y > hs.y + 4.0) continue;  // far from this label: no glyph work
+        if (!EARLY_OUT_OFF && (rel.x > hs.x + 4.0 || rel.y > hs.y + 4.0)) continue;  // far from this label: no glyph work
         o = compose(o, vec3(0.0), 0.78 * number_cov_at(f.q, anchor, lp, nl, 0.6));
         o = compose(o, label_col, 0.88 * f.emphasis * number_cov_at(f.q, anchor, l, nl, 0.0));
     }
@@ -498,6 +552,11 @@ Reactions reactions_of(Frame f) {
     R.a_surge = R.a_dis = R.a_neon = R.a_tr = 0.0;
     R.core_dis = R.core_neon = R.core_tr = 0.0;
     R.col_surge = R.col_dis = R.col_neon = R.col_tr = vec3(0.0);
+    // Every reaction is drawn within the widest glow of the border.
+    float near = min(outer_rail_dist(f.c), inner_border_dist(f.c));
+    R.rail_dist = near;
+    R.at = 0.0;
+    if (!EARLY_OUT_OFF && near > (3.0 * SW + 1.5) * 1.35 + 4.0) return R;
     R.at = perimeter_ratio(f.c, R.rail_dist);
     float intensity = u.reaction.z;
     bool reactions = (f.flags & 64u) != 0u;
@@ -603,6 +662,7 @@ vec4 sparks_layer(vec4 o, Frame f) {
     vec2 base = pt + n * (RW + 0.032 * M);
     vec2 along = ratio > 0.82 ? -tn : tn;
     uint seed = uint(max(u.reaction.w, 0.0));
+    if (!EARLY_OUT_OFF && length(f.c - base) > M * 0.35 + 0.014 * M + 16.0) return o;
     vec3 col = reaction_colour();
     for (uint i = 0u; i < 8u; ++i) {
         float j = spark_random(seed, i, 1u), speed = spark_random(seed, i, 2u), bright = spark_random(seed, i, 3u),
@@ -622,38 +682,35 @@ vec4 sparks_layer(vec4 o, Frame f) {
     return o;
 }
 
-const int SPEED_CODES[5] = int[5](31, 29, 23, 23, 22);
-const int POWER_CODES[5] = int[5](29, 28, 32, 23, 30);
-
-void unit_codes(uint unit, out int codes[5], out int n) {
-    codes = int[5](32, 0, 0, 0, 0);
+// SPEED, POWER and the unit words.
+void unit_codes(uint unit, out uint codes, out int n) {
+    codes = pack_word(32, 0, 0, 0, 0);
     n = 1;
-    if (unit == 0u) { codes = int[5](25, 26, 33, 24, 0); n = 4; }
-    else if (unit == 1u) { codes = int[5](26, 29, 24, 0, 0); n = 3; }
-    else if (unit == 2u) { codes = int[5](25, 27, 0, 0, 0); n = 2; }
-    else if (unit == 3u) { codes = int[5](26, 33, 31, 0, 0); n = 3; }
-    else if (unit == 4u) { codes = int[5](26, 20, 21, 24, 0); n = 4; }
+    if (unit == 0u) { codes = pack_word(25, 26, 33, 24, 0); n = 4; }
+    else if (unit == 1u) { codes = pack_word(26, 29, 24, 0, 0); n = 3; }
+    else if (unit == 2u) { codes = pack_word(25, 27, 0, 0, 0); n = 2; }
+    else if (unit == 3u) { codes = pack_word(26, 33, 31, 0, 0); n = 3; }
+    else if (unit == 4u) { codes = pack_word(26, 20, 21, 24, 0); n = 4; }
 }
 
 vec4 readout_layer(vec4 o, Frame f, vec3 title_col, vec3 value_col, float value_alpha, vec3 dash_col, float dash_alpha,
                    float title_alpha, float unit_alpha) {
     vec2 centre = vec2(mirror_x(POCKET_C.x), POCKET_C.y);
     // Nothing of the readout lies outside the pocket's box.
-    if (abs(f.q.x - centre.x) > POCKET_HW + 8.0 || abs(f.q.y - centre.y) > POCKET_HH + 8.0) return o;
+    if (!EARLY_OUT_OFF && (abs(f.q.x - centre.x) > POCKET_HW + 8.0 || abs(f.q.y - centre.y) > POCKET_HH + 8.0)) return o;
     bool power = u.kinds.x != 0u;
     float th = max(8.0, min(0.021 * H, 0.055 * W));
     o = compose(o, title_col, title_alpha * word_cov(f.q, centre + vec2(0.0, -0.58 * POCKET_HH), th,
-                                                     power ? POWER_CODES : SPEED_CODES, 5));
-    NumberLayout nl = layout_number(u.values.x, u.format.x);
+                                                     power ? pack_word(29, 28, 32, 23, 30) : pack_word(31, 29, 23, 23, 22), 5));
+    NumberLayout nl = unpack_layout(v_layouts[8]);
     float vh = max(14.0, min(min(0.086 * H, 0.185 * W), 1.66 * POCKET_HW / (0.68 * float(nl.slots))));
     vec2 va = centre + vec2(0.0, -0.02 * POCKET_HH);
     if (f.valid) {
         o = compose(o, value_col, value_alpha * number_cov_at(f.q, va, vh, nl, 0.0));
     } else {
-        int dashes[5] = int[5](10, 10, 0, 0, 0);
-        o = compose(o, dash_col, dash_alpha * word_cov(f.q, va, 0.72 * vh, dashes, 2));
+        o = compose(o, dash_col, dash_alpha * word_cov(f.q, va, 0.72 * vh, pack_word(10, 10, 0, 0, 0), 2));
     }
-    int codes[5];
+    uint codes;
     int n;
     unit_codes(u.kinds.w, codes, n);
     float uh = max(8.0, min(0.022 * H, 0.058 * W));

@@ -116,10 +116,13 @@ GlStateGuard::~GlStateGuard() {
     glBlendFuncSeparate(static_cast<GLenum>(blend_src_rgb_), static_cast<GLenum>(blend_dst_rgb_),
                         static_cast<GLenum>(blend_src_alpha_), static_cast<GLenum>(blend_dst_alpha_));
     if (depth_test_) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_fb_));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_fb_));
-    glUseProgram(static_cast<GLuint>(program_));
-    glBindVertexArray(static_cast<GLuint>(vertex_array_));
+    // An object that was only kept alive by being bound may have died during the pass (deleted
+    // while current, then replaced): binding its name again would be an error.
+    auto alive_fb = [](int n) { return n == 0 || glIsFramebuffer(static_cast<GLuint>(n)) ? static_cast<GLuint>(n) : 0u; };
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, alive_fb(draw_fb_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, alive_fb(read_fb_));
+    glUseProgram(program_ != 0 && glIsProgram(static_cast<GLuint>(program_)) ? static_cast<GLuint>(program_) : 0u);
+    glBindVertexArray(vertex_array_ != 0 && glIsVertexArray(static_cast<GLuint>(vertex_array_)) ? static_cast<GLuint>(vertex_array_) : 0u);
 }
 
 }  // namespace corvanta::gpu

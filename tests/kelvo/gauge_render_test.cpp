@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "gl_fixture.h"
+#include "gpu/binding.h"
 #include "kelvo/effects/angular_side_gauge.h"
+#include "kelvo/effects/angular_side_gauge_shader.h"
+#include "kelvo/engine/shader_assembly.h"
 #include "kelvo/engine/engine.h"
+#include "kelvo/engine/globals.h"
 #include "png_out.h"
 
 namespace kelvo {
@@ -133,6 +137,56 @@ TEST_F(KelvoGaugeRender, NanFrameDrawsTheDimmedDashes) {
     EXPECT_NEAR(dash[0], 0.72 * 255, 30);
     // No body: the middle of the lower facet stays clear.
     EXPECT_EQ(at(250, 700)[3], 0);
+}
+
+TEST_F(KelvoGaugeRender, SkippedWorkChangesNoPixel) {
+    // Everything on at once: overflow, a running milestone with sparks and tracer, the neon.
+    auto p = speed_gauge(70, 1.0f);
+    p.display_precision = 1;
+    p.overflow = true;
+    p.reactions = p.sparks = p.border_flash = p.reaction_active = p.continuous_neon = true;
+    p.reaction_milestone_ratio = 40.0f / 60.0f;
+    p.reaction_age = 0.3f;
+    p.reaction_seed = 2;
+    p.neon_phase = 0.3f;
+    p.neon_excess = 0.5f;
+    p.neon_activation = 0.8f;
+    p.ratio_velocity = 2.0f;
+    AngularSideGauge gauge(p);
+    const auto fast = render(gauge);
+
+    // The same uniforms through a program compiled without the skips.
+    auto layout = GlobalBindGroup::layout();
+    auto globals = GlobalBindGroup::create(*layout);
+    ASSERT_TRUE(globals);
+    FrameTarget f;
+    f.resolution = {float(W), float(H)};
+    f.viewport = {0, 0, float(W), float(H)};
+    globals->write(make_globals({}, f));
+    const auto block = pack_uniform(p.sanitized());
+    auto uniform = gpu::Buffer::create(sizeof block, {reinterpret_cast<const std::uint8_t*>(&block), sizeof block});
+    const std::string_view vdefs[] = {"#define KELVO_VERTEX_STAGE 1"};
+    const std::string_view fdefs[] = {"#define ANGULAR_NO_EARLY_OUT 1"};
+    auto program = gpu::Program::graphics("test::gauge_reference", compose_effect_shader(angular_side_gauge_glsl(), {}, vdefs),
+                                          compose_effect_shader(angular_side_gauge_glsl(), {}, fdefs));
+    ASSERT_TRUE(program) << program.error().message;
+    auto vao = gpu::VertexArray::create();
+    auto target = testing::make_target(W, H);
+    target.framebuffer.bind();
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    const auto over = gpu::BlendState::straight_over();
+    gpu::set_blend(0, &over);
+    program->use();
+    globals->bind();
+    gpu::bind_uniform_buffer(8, *uniform);
+    vao->bind();
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const auto reference = target.read();
+    testing::write_png(testing::looks_dir() / "gauge_all_reactions.png", fast, W, H);
+    ASSERT_EQ(fast.size(), reference.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < fast.size(); i += 4) differing += std::memcmp(&fast[i], &reference[i], 4) != 0;
+    EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

@@ -196,6 +196,31 @@ TEST_F(KelvoCurlNoise, ParameterDocumentsAreCheckedAndCountsBounded) {
     EXPECT_EQ(effect.live_count(), 1u);
 }
 
+TEST_F(KelvoCurlNoise, NullVelocityFieldHalvesTheCurlAtHalfBlend) {
+    CurlParams params = speed_trail_start_params(512);
+    params.fluid_blend = 0.5f;
+    CurlNoise standalone(1, params, 77, SpawnRect{{-1, -1}, {1, 1}});
+    CurlNoise role(2, params, 77, SpawnRect{{-1, -1}, {1, 1}}, true);
+    FrameTarget f;
+    f.resolution = {32, 32};
+    f.viewport = {0, 0, 32, 32};
+    auto target = testing::make_target(32, 32);
+    std::vector<std::array<float, 4>> velocities[2];
+    CurlNoise* effects[] = {&standalone, &role};
+    for (int i = 0; i < 2; ++i) {
+        engine_->invalidate();
+        const EffectSlot slots[] = {{true, effects[i]}};
+        auto prepared = engine_->prepare(slots, {32, 32});
+        ASSERT_TRUE(prepared) << prepared.error().to_string();
+        ASSERT_TRUE(engine_->run(slots, target.view(), {0.5, 1, 1.0f / 60.0f}, f));
+        velocities[i] = read_as<std::array<float, 4>>(effects[i]->particles()->velocity, 512);
+    }
+    for (std::size_t i = 0; i < 512; ++i) {
+        ASSERT_NEAR(velocities[1][i][0], 0.5f * velocities[0][i][0], 1e-5) << i;
+        ASSERT_NEAR(velocities[1][i][1], 0.5f * velocities[0][i][1], 1e-5) << i;
+    }
+}
+
 TEST(KelvoCurlParams, ReadingRules) {
     const auto base = write_curl_params(speed_trail_start_params(20000));
     struct Case {

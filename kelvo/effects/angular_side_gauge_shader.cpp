@@ -547,13 +547,12 @@ struct Reactions {
     vec3 col_tr; float a_tr; float core_tr;
 };
 
-Reactions reactions_of(Frame f) {
+Reactions reactions_of(Frame f, float near) {
     Reactions R;
     R.a_surge = R.a_dis = R.a_neon = R.a_tr = 0.0;
     R.core_dis = R.core_neon = R.core_tr = 0.0;
     R.col_surge = R.col_dis = R.col_neon = R.col_tr = vec3(0.0);
     // Every reaction is drawn within the widest glow of the border.
-    float near = min(outer_rail_dist(f.c), inner_border_dist(f.c));
     R.rail_dist = near;
     R.at = 0.0;
     if (!EARLY_OUT_OFF && near > (3.0 * SW + 1.5) * 1.35 + 4.0) return R;
@@ -748,6 +747,8 @@ struct Body {
     float active_mask;
     float edge;
     float sweep;
+    float outer_dist;  // to the outer rail and the inner border, reused by later layers
+    float inner_dist;
 };
 
 Body body_of(Frame f) {
@@ -756,7 +757,9 @@ Body body_of(Frame f) {
     b.sd_lo = quad_sd(f.c, P2, Q2, Q1, P1);
     b.upper = poly_fill(b.sd_up);
     b.lower = poly_fill(b.sd_lo);
-    float rails = max(line_cov(outer_rail_dist(f.c), SW), line_cov(inner_border_dist(f.c), SW));
+    b.outer_dist = outer_rail_dist(f.c);
+    b.inner_dist = inner_border_dist(f.c);
+    float rails = max(line_cov(b.outer_dist, SW), line_cov(b.inner_dist, SW));
     b.mask = max(b.upper, b.lower) * (1.0 - rails);
     b.ratio = body_ratio(f.c);
     float e = 1.25 / max(L, 1.0);
@@ -852,12 +855,12 @@ vec4 fs_main() {
     bool any_reaction = (f.flags & (256u | 1024u | 2048u | 4096u)) != 0u;
     Reactions R;
     if (any_reaction) {
-        R = reactions_of(f);
+        R = reactions_of(f, min(b.outer_dist, b.inner_dist));
         o = glow_layer(o, R, 1.0);
     }
     // 6. Structural rails.
-    float outer = 1.0 - smoothstep(SW, SW + 1.2, outer_rail_dist(f.c));
-    float inner = (1.0 - smoothstep(SW, SW + 1.2, inner_border_dist(f.c))) * inner_hidden;
+    float outer = 1.0 - smoothstep(SW, SW + 1.2, b.outer_dist);
+    float inner = (1.0 - smoothstep(SW, SW + 1.2, b.inner_dist)) * inner_hidden;
     float rail = max(outer, inner);
     vec3 rail_col = variant == 1u ? vec3(0.93, 0.95, 0.92) : variant == 2u ? vec3(0.82, 0.84, 0.82) : vec3(0.74, 0.80, 0.82);
     float rail_a = variant == 1u ? 0.94 : variant == 2u ? 0.92 : 0.82;
@@ -913,11 +916,11 @@ vec4 fs_prismatic() {
     bool any_reaction = (f.flags & (256u | 1024u | 2048u | 4096u)) != 0u;
     Reactions R;
     if (any_reaction) {
-        R = reactions_of(f);
+        R = reactions_of(f, min(b.outer_dist, b.inner_dist));
         o = glow_layer(o, R, 1.0);
     }
-    float outer = 1.0 - smoothstep(SW, SW + 1.2, outer_rail_dist(f.c));
-    float inner = (1.0 - smoothstep(SW, SW + 1.2, inner_border_dist(f.c))) * outside_pocket;
+    float outer = 1.0 - smoothstep(SW, SW + 1.2, b.outer_dist);
+    float inner = (1.0 - smoothstep(SW, SW + 1.2, b.inner_dist)) * outside_pocket;
     float rail = max(outer, inner);
     o = compose(o, off_white, 0.92 * rail);
     if (any_reaction) o = overlay_layer(o, R, rail);

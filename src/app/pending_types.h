@@ -15,6 +15,7 @@
 #include "app/message/payload_types.h"
 #include "app/message/shared_rig.h"
 #include "app/message/overlay_option_toggle.h"
+#include "compositor/graphs/composed_tile_map.h"
 #include "compositor/style_records/style_override.h"
 #include "compositor/style_records/theme_type.h"
 #include "kelvo/overlay_dsl/parameter_value.h"
@@ -53,11 +54,8 @@ struct PreviewImage {
     std::vector<std::uint8_t> pixels;
 };
 
-// A composed map picture of the sync-to-map modal.
-struct ComposedMapImage {
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-};
+// A composed raster map (the sync-to-map modal's map).
+using ComposedTileMap = compositor::drawing::tilemap::ComposedTileMap;
 
 // A map snapshot record. A copy keeps the leading bytes, centre, bearing, sizes and zoom and
 // starts with its decoded buffers and optional parts empty.
@@ -68,7 +66,7 @@ struct MapSnapshot {
     std::uint32_t width = 0, height = 0;
     std::uint8_t zoom = 0;
     std::vector<std::uint8_t> decoded;             // not copied
-    std::optional<ComposedMapImage> route_overlay;  // not copied
+    std::optional<ComposedTileMap> route_overlay;   // not copied
 
     MapSnapshot() = default;
     MapSnapshot(const MapSnapshot& o)

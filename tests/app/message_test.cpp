@@ -114,7 +114,7 @@ TEST(MessageCopy, MapSnapshotCopyStartsWithoutDecodedBuffers) {
     snap.center_lon = 7.5;
     snap.zoom = 12;
     snap.decoded = {9, 9, 9, 9};
-    snap.route_overlay = ComposedMapImage{2, 2, {}};
+    snap.route_overlay = ComposedTileMap{};
     const Message original = Message::Sync{SyncMessage::OverviewMapReady{std::move(snap)}};
     ASSERT_EQ(std::get<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(original).message).snapshot.decoded.size(), 4u);
     const Message copy = original;

@@ -1,5 +1,9 @@
 #include "maps/raster_service.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <cstdlib>
 #include <thread>
 
@@ -7,6 +11,7 @@
 
 #include "common/log_capture.h"
 #include "common/loopback_server.h"
+#include "maps/config.h"
 #include "maps/tile_fixtures.h"
 
 namespace corvanta::maps {
@@ -217,6 +222,45 @@ TEST(TileLru, TheLeastRecentlyUsedTileLeavesFirst) {
     EXPECT_TRUE(cache.get(key(1)));
     cache.poison();
     EXPECT_FALSE(cache.get(key(1)));
+}
+
+}  // namespace
+}  // namespace corvanta::maps
+
+namespace corvanta::maps {
+namespace {
+
+TEST(MapboxConfig, TheTokenIsRequiredAndTheHostMustBeSafe) {
+    unsetenv("MAPBOX_API_KEY");
+    unsetenv("MAPBOX_API_HOST");
+    auto missing = config::mapbox_config();
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(MapError{MapError::Configuration{missing.error()}}.display(),
+              "Configuration error: Missing environment variable: MAPBOX_API_KEY");
+
+    setenv("MAPBOX_API_KEY", "pk.abc", 1);
+    auto defaults = config::mapbox_config();
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->api_host, "https://api.mapbox.com");
+
+    // The token rides in every address: a plain-http host elsewhere would show it to the network.
+    setenv("MAPBOX_API_HOST", "http://tiles.example.com/", 1);
+    auto plain = config::mapbox_config();
+    ASSERT_FALSE(plain);
+    EXPECT_EQ(plain.error().display().rfind("Invalid configuration: MAPBOX_API_HOST: ", 0), 0u);
+
+    // The export's check creates the (unused) disk folder and keeps the configuration.
+    const auto state = std::filesystem::temp_directory_path() / ("cv-maps-state-" + std::to_string(::getpid()));
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    setenv("MAPBOX_API_HOST", "https://tiles.example.com/", 1);
+    auto service = MapboxService::create(*config::mapbox_config());
+    ASSERT_TRUE(service);
+    EXPECT_EQ(service->config.api_host, "https://tiles.example.com");
+    EXPECT_TRUE(std::filesystem::is_directory(state / "corvanta" / "map-tiles"));
+    std::filesystem::remove_all(state);
+    unsetenv("XDG_STATE_HOME");
+    unsetenv("MAPBOX_API_KEY");
+    unsetenv("MAPBOX_API_HOST");
 }
 
 }  // namespace

@@ -160,7 +160,6 @@ struct AppState {
     bool show_recovery_prompt = false;
     bool show_crash_notice = false;
     float window_width = 1400, window_height = 900;  // the size the window opens at
-    bool analytics_enabled = false;
     std::unique_ptr<updater::Updater> updater;
     std::shared_ptr<updater::EventChannel> updater_events;  // drained by the updater poll
     UpdateStatus update_status;

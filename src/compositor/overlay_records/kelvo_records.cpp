@@ -7,6 +7,7 @@
 
 #include "core/json/record.h"
 #include "core/log.h"
+#include "kelvo/overlay_dsl/document.h"
 
 namespace corvanta::project::overlay {
 
@@ -184,6 +185,8 @@ KelvoOverlayList read_kelvo_overlays(const json::Value& value) {
         std::string reason;
         if (!overlay) reason = overlay.error().message;
         else if (is_blank(overlay->id)) reason = "blank id";
+        else if (auto doc = ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::OverlayDslDocument>(overlay->definition); !doc)
+            reason = "its document does not read: " + doc.error().message;
         else if (!document_is_valid(overlay->definition)) reason = "its document does not validate";
         else if (!ids.insert(overlay->id).second) reason = "an earlier overlay has the same id";
         if (reason.empty()) {
@@ -211,17 +214,19 @@ KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
         rename_key(v, "timeline_clip", "clip");
         auto clip = read_kelvo_timeline_clip(v);
         std::string reason;
-        const json::Value* id = clip && clip->clip.is_object() ? clip->clip.find("id") : nullptr;
-        const json::Value* start = clip && clip->clip.is_object() ? clip->clip.find("start_seconds") : nullptr;
-        const json::Value* duration = clip && clip->clip.is_object() ? clip->clip.find("duration_seconds") : nullptr;
+        // The clip is checked as the Kelvo timeline clip it is; the stored value is kept as read so
+        // that a save writes back the same bytes.
+        auto typed = clip ? ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::TimelineClip>(clip->clip)
+                          : json::ReadResult<::kelvo::overlay_dsl::TimelineClip>(tl::unexpected(clip.error()));
         if (!clip) reason = clip.error().message;
+        else if (!typed) reason = "its clip does not read: " + typed.error().message;
         else if (is_blank(clip->overlay_id)) reason = "blank overlay id";
-        else if (!id || !id->is_string() || is_blank(id->as_string())) reason = "blank clip id";
-        else if (!start || !start->is_number() || !std::isfinite(start->as_double()) || start->as_double() < 0.0)
-            reason = "start is not a time";
-        else if (!duration || !duration->is_number() || !std::isfinite(duration->as_double()) || duration->as_double() <= 0.0)
+        else if (is_blank(typed->id)) reason = "blank clip id";
+        // -0.0 is a start at zero.
+        else if (!std::isfinite(typed->start_seconds) || typed->start_seconds < 0.0) reason = "start is not a time";
+        else if (!std::isfinite(typed->duration_seconds) || typed->duration_seconds <= 0.0)
             reason = "duration is not positive";
-        else if (!ids.insert(id->as_string()).second) reason = "an earlier clip has the same id";
+        else if (!ids.insert(typed->id).second) reason = "an earlier clip has the same id";
         if (reason.empty()) {
             list.items.push_back(std::move(*clip));
         } else {

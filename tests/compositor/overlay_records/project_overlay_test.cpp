@@ -171,6 +171,31 @@ TEST(KelvoOverlays, OnlyEntriesWhoseDocumentReadsAreOffered) {
     EXPECT_EQ(again, list);
 }
 
+TEST(KelvoOverlays, RecordTexts) {
+    const auto message = [](auto result) { return result ? std::string("ok") : result.error().message; };
+    const auto value = [](std::string_view text) { return json::parse(text).value(); };
+    EXPECT_EQ(message(read_preset_source(value(R"({"preset_id":"p","preset_name":"n","mode":"copied_snapshot",
+        "source":"user","root_id":"r","relative_path":"a","schema_version":1,"comment":"x"})"))),
+              "unknown field `comment`, expected one of `preset_id`, `preset_name`, `mode`, `source`, `root_id`, "
+              "`relative_path`, `schema_version`, `document_hash`");
+    EXPECT_EQ(message(read_kelvo_timeline_clip(value(R"(["id", false])"))),
+              "invalid length 2, expected struct ProjectKelvoTimelineClip with 3 elements");
+    EXPECT_EQ(message(read_kelvo_overlay(value(R"({"id":"a","definition":{},"parameter_overrides":[]})"))),
+              "invalid type: sequence, expected a map");
+    auto minimal = read_kelvo_overlay(value(R"({"id":"a","definition":{}})"));
+    ASSERT_TRUE(minimal);
+    EXPECT_FALSE(minimal->name);
+    EXPECT_TRUE(minimal->enabled);
+    EXPECT_FALSE(minimal->preset_source);
+    EXPECT_TRUE(minimal->parameter_overrides.empty());
+
+    // An entry that does not read takes no id: a later entry with the same id is offered.
+    auto list = overlays(R"([{"id": "a", "definition": {"metadata": {"name": "n"}, "layers": [{"id": "l", "type": "sphere"}]}},
+                             {"id": "a", "definition": {"metadata": {"name": "n"}}}])");
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.set_aside.size(), 1u);
+}
+
 TEST(KelvoOverlays, WrittenFormLeavesOutAnAbsentPresetSource) {
     ProjectKelvoOverlayConfig o;
     o.id = "k";

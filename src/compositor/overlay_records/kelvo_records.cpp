@@ -7,7 +7,7 @@
 
 #include "core/json/record.h"
 #include "core/log.h"
-#include "kelvo/overlay_dsl/document.h"
+#include "compositor/overlay_records/kelvo_documents.h"
 
 namespace corvanta::project::overlay {
 
@@ -108,6 +108,14 @@ const json::RecordSpec<ProjectKelvoTimelineClip>& record_spec(const ProjectKelvo
     return spec;
 }
 
+json::ReadResult<::kelvo::overlay_dsl::OverlayDslDocument> overlay_document(const ProjectKelvoOverlayConfig& overlay) {
+    return ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::OverlayDslDocument>(overlay.definition);
+}
+
+json::ReadResult<::kelvo::overlay_dsl::TimelineClip> timeline_clip(const ProjectKelvoTimelineClip& clip) {
+    return ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::TimelineClip>(clip.clip);
+}
+
 void set_kelvo_document_validator(KelvoDocumentValidator validator) {
     std::lock_guard lock(validator_slot().mutex);
     validator_slot().validator = std::move(validator);
@@ -185,7 +193,7 @@ KelvoOverlayList read_kelvo_overlays(const json::Value& value) {
         std::string reason;
         if (!overlay) reason = overlay.error().message;
         else if (is_blank(overlay->id)) reason = "blank id";
-        else if (auto doc = ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::OverlayDslDocument>(overlay->definition); !doc)
+        else if (auto doc = overlay_document(*overlay); !doc)
             reason = "its document does not read: " + doc.error().message;
         else if (!document_is_valid(overlay->definition)) reason = "its document does not validate";
         else if (!ids.insert(overlay->id).second) reason = "an earlier overlay has the same id";
@@ -216,7 +224,7 @@ KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
         std::string reason;
         // The clip is checked as the Kelvo timeline clip it is; the stored value is kept as read so
         // that a save writes back the same bytes.
-        auto typed = clip ? ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::TimelineClip>(clip->clip)
+        auto typed = clip ? timeline_clip(*clip)
                           : json::ReadResult<::kelvo::overlay_dsl::TimelineClip>(tl::unexpected(clip.error()));
         if (!clip) reason = clip.error().message;
         else if (!typed) reason = "its clip does not read: " + typed.error().message;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compositor/overlay_records/kelvo_documents.h"
 #include "compositor/overlay_records/project_overlay.h"
 #include "core/json/json.h"
 
@@ -155,6 +156,11 @@ TEST(KelvoOverlays, OnlyEntriesWhoseDocumentReadsAreOffered) {
     EXPECT_EQ(list.items[0].id, "legacy");
     EXPECT_EQ(list.items[0].definition.find("schema_version")->as_uint(), 1u);
     EXPECT_EQ(list.items[0].definition.find("metadata")->find("name")->as_string(), "Old");
+    const auto doc = overlay_document(list.items[0]);
+    ASSERT_TRUE(doc) << doc.error().message;
+    EXPECT_EQ(doc->metadata.name, "Old");
+    ASSERT_EQ(doc->layers.size(), 1u);
+    EXPECT_EQ(doc->layers[0].id, "t1");
     ASSERT_EQ(list.set_aside.size(), 3u);
     EXPECT_EQ(list.set_aside[0], stored.as_array()[0]);
     EXPECT_EQ(list.set_aside[1], stored.as_array()[1]);
@@ -230,6 +236,10 @@ TEST(KelvoTimelineClips, ChecksAndLegacyKeys) {
     EXPECT_EQ(list.items[0].overlay_id, "a");
     EXPECT_EQ(list.items[0].clip.find("id")->as_string(), "c1");
     EXPECT_EQ(list.items[1].overlay_id, "ghost");
+    const auto typed = timeline_clip(list.items[1]);
+    ASSERT_TRUE(typed) << typed.error().message;
+    EXPECT_EQ(typed->id, "c6");
+    EXPECT_EQ(std::get<::kelvo::overlay_dsl::LayerTarget>(typed->target).layer, "l");
     EXPECT_FALSE(list.items[1].enabled);
     // A clip without a target is no Kelvo clip.
     ASSERT_EQ(list.set_aside.size(), 6u);

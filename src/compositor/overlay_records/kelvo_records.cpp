@@ -63,6 +63,20 @@ json::ReadResult<T> read_closed(const json::Value& v, const json::RecordSpec<T>&
     return out;
 }
 
+// NaN and infinities would be saved as null, which no parameter reads back; they stay out of the
+// model.
+bool holds_non_finite(const json::Value& v) {
+    if (v.is_number()) return !std::isfinite(v.as_double());
+    if (v.is_array()) {
+        for (const auto& e : v.as_array())
+            if (holds_non_finite(e)) return true;
+    } else if (v.is_object()) {
+        for (const auto& m : v.as_object())
+            if (holds_non_finite(m.value)) return true;
+    }
+    return false;
+}
+
 std::string entry_label(const json::Value& v, std::string_view key) {
     const json::Value* id = v.is_object() ? v.find(key) : nullptr;
     return id && id->is_string() ? "\"" + id->as_string() + "\"" : std::string("without id");
@@ -246,7 +260,12 @@ KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
 }
 
 void write_preset_source(json::Writer& w, const ProjectKelvoOverlayPresetSource& v) { json::Codec<ProjectKelvoOverlayPresetSource>::write(w, v); }
-void write_kelvo_overlay(json::Writer& w, const ProjectKelvoOverlayConfig& v) { json::Codec<ProjectKelvoOverlayConfig>::write(w, v); }
+void write_kelvo_overlay(json::Writer& w, const ProjectKelvoOverlayConfig& v) {
+    for (const auto& [name, value] : v.parameter_overrides)
+        if (holds_non_finite(value))
+            log::warn(kLogTarget, "Kelvo overlay \"{}\": parameter {} is not a finite number; written as null", v.id, name);
+    json::Codec<ProjectKelvoOverlayConfig>::write(w, v);
+}
 void write_kelvo_timeline_clip(json::Writer& w, const ProjectKelvoTimelineClip& v) { json::Codec<ProjectKelvoTimelineClip>::write(w, v); }
 
 void write_kelvo_overlays(json::Writer& w, const KelvoOverlayList& list) {
@@ -310,6 +329,10 @@ ProjectKelvoOverlayConfig kelvo_overlay_from_preset(std::string id, const KelvoP
 }
 
 bool set_parameter_override(ProjectKelvoOverlayConfig& overlay, const std::string& name, json::Value value) {
+    if (holds_non_finite(value)) {
+        log::warn(kLogTarget, "Kelvo overlay \"{}\": parameter {} not set: the value is not a finite number", overlay.id, name);
+        return false;
+    }
     auto it = overlay.parameter_overrides.find(name);
     // Value equality keeps integer and float kinds apart and never finds NaN equal.
     if (it != overlay.parameter_overrides.end() && it->second == value) return false;

@@ -252,8 +252,14 @@ TEST(KelvoOverlays, ParameterOverridesAndPresets) {
     EXPECT_FALSE(set_parameter_override(o, "speed", json::Value(1.0)));
     EXPECT_TRUE(set_parameter_override(o, "speed", json::Value(1)));
     EXPECT_EQ(o.parameter_overrides.at("speed"), json::Value(1));
-    EXPECT_TRUE(set_parameter_override(o, "nan", json::Value(std::nan(""))));
-    EXPECT_TRUE(set_parameter_override(o, "nan", json::Value(std::nan(""))));
+    // Non-finite numbers, also inside lists and maps, are kept out: saved as null they would not read back.
+    EXPECT_FALSE(set_parameter_override(o, "nan", json::Value(std::nan(""))));
+    json::Value nested = json::parse(R"({"v": [1, 2]})").value();
+    nested.find("v")->as_array()[1] = json::Value(HUGE_VAL);
+    EXPECT_FALSE(set_parameter_override(o, "nested", nested));
+    EXPECT_FALSE(set_parameter_override(o, "speed", json::Value(-HUGE_VAL)));
+    EXPECT_EQ(o.parameter_overrides.count("nan") + o.parameter_overrides.count("nested"), 0u);
+    EXPECT_EQ(o.parameter_overrides.at("speed"), json::Value(1));
     EXPECT_TRUE(set_parameter_override(o, "list", json::parse("[1, \"a\"]").value()));
     EXPECT_FALSE(set_parameter_override(o, "list", json::parse("[1, \"a\"]").value()));
 

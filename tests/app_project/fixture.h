@@ -140,6 +140,7 @@ inline FixtureProject make_fixture_project() {
     kelvo.name = "Gauge";
     kelvo.definition = json::Value::object();
     kelvo.definition.set("schema_version", json::Value(1));
+    kelvo.definition.set("metadata", json::parse(R"({"name": "Gauge"})").value());
     overlay.kelvo_overlays.items.push_back(kelvo);
     p.overlay = overlay;
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "panoweld/rig/rig.h"
 #include "app/message/message.h"
 #include "message_access.h"
 

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/handlers/reframe_jobs.h"
+#include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
 #include "telemetry/importers/temp_dir.h"
 

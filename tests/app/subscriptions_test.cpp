@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "panoweld/rig/rig.h"
 #include "common/scripted_player.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"

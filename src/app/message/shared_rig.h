@@ -1,8 +1,11 @@
 #pragma once
-// A loaded 360 recording: its rig, shared read-only by messages, state and background jobs.
+// A loaded 360 recording: its rig, shared read-only by messages, state and background jobs. Only
+// declared here; code that looks inside includes "panoweld/rig/rig.h".
 #include <memory>
 
-#include "panoweld/rig/rig.h"
+namespace panoweld::rig {
+class Rig;
+}
 
 namespace corvanta::app {
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "kelvo/layout/layout_spec.h"
 #include "kelvo/overlay_dsl/assets.h"
 #include "kelvo/overlay_dsl/layers.h"
 #include "kelvo/overlay_dsl/parameters.h"
 #include "kelvo/overlay_dsl/timelines.h"
+#include "kelvo/overlay_dsl/vfx.h"
 
 namespace kelvo::overlay_dsl {
 
@@ -39,10 +41,8 @@ struct OverlayDslDocument {
     std::vector<TransitionPreset> transitions;
     std::vector<OverlayLayer> layers;
     std::vector<OverlayTimeline> timelines;
-    // Particle systems and the 2-D layout are kept as the values they were given until their
-    // records are read here too.
-    std::vector<json::Value> systems;
-    std::optional<json::Value> layout;
+    std::vector<VfxSystem> systems;
+    std::optional<layout::KelvoLayoutSpec> layout;
     bool operator==(const OverlayDslDocument&) const = default;
 };
 

@@ -14,14 +14,14 @@ bool read_value(json::TreeReader& t, const json::Value& v, ParameterValue& out) 
     switch (v.kind()) {
         case K::UInt:
             if (v.as_uint() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                out.form = static_cast<std::int64_t>(v.as_uint());
+                out.value = static_cast<std::int64_t>(v.as_uint());
             else
-                out.form = static_cast<double>(v.as_uint());
+                out.value = static_cast<double>(v.as_uint());
             return true;
-        case K::Int: out.form = v.as_int(); return true;
-        case K::Float: out.form = v.as_double(); return true;
-        case K::Bool: out.form = v.as_bool(); return true;
-        case K::String: out.form = v.as_string(); return true;
+        case K::Int: out.value = v.as_int(); return true;
+        case K::Float: out.value = v.as_double(); return true;
+        case K::Bool: out.value = v.as_bool(); return true;
+        case K::String: out.value = v.as_string(); return true;
         case K::Array: {
             if (!t.enter()) return false;
             ParameterValue::List list;
@@ -31,7 +31,7 @@ bool read_value(json::TreeReader& t, const json::Value& v, ParameterValue& out) 
                 if (!read_value(t, e, list.back())) return false;
             }
             t.leave();
-            out.form = std::move(list);
+            out.value = std::move(list);
             return true;
         }
         case K::Object: {
@@ -43,7 +43,7 @@ bool read_value(json::TreeReader& t, const json::Value& v, ParameterValue& out) 
                 map.insert_or_assign(m.key, std::move(e));
             }
             t.leave();
-            out.form = std::move(map);
+            out.value = std::move(map);
             return true;
         }
         case K::Null: break;
@@ -74,7 +74,7 @@ void ParameterValueCodec::write(json::Writer& w, const ParameterValue& v) {
                 ParameterMapCodec::write(w, f);
             }
         },
-        v.form);
+        v.value);
 }
 
 bool ParameterMapCodec::read_tree(json::TreeReader& t, const json::Value& v, ParameterValue::Map& out) {

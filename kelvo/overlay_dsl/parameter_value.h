@@ -17,15 +17,16 @@ namespace json = corvanta::json;
 struct ParameterValue {
     using List = std::vector<ParameterValue>;
     using Map = std::map<std::string, ParameterValue>;
-    std::variant<std::int64_t, double, bool, std::string, List, Map> form;
+    std::variant<std::int64_t, double, bool, std::string, List, Map> value = std::int64_t{0};
 
     static ParameterValue integer(std::int64_t v) { return {v}; }
     static ParameterValue number(double v) { return {v}; }
     static ParameterValue boolean(bool v) { return {v}; }
     static ParameterValue text(std::string v) { return {std::move(v)}; }
 
-    bool is_integer() const { return form.index() == 0; }
-    bool is_number() const { return form.index() == 1; }
+    bool is_integer() const { return value.index() == 0; }
+    bool is_number() const { return value.index() == 1; }
+    const std::string* as_text() const { return std::get_if<std::string>(&value); }
     bool operator==(const ParameterValue&) const = default;
 };
 

@@ -1,16 +1,12 @@
 #pragma once
-// Shared rules of the document's field tables: every record rejects unknown keys, and a float
-// that is not finite is written as null.
-#include "core/json/record.h"
-#include "core/json/tagged.h"
+// The field-table rules of the document's records (shared with the layout records).
+#include "kelvo/layout/record_rules.h"
 
 namespace kelvo::overlay_dsl {
 
 namespace json = corvanta::json;
-
-inline constexpr json::RecordOptions kRecord{.reject_unknown = true, .map_only = false, .non_finite_as_null = true};
-inline constexpr json::RecordOptions kMapRecord{.reject_unknown = true, .map_only = true, .non_finite_as_null = true};
-// A tagged member without keys: any further map entries are ignored.
-inline constexpr json::RecordOptions kUnitMember{.reject_unknown = false, .map_only = false, .non_finite_as_null = true};
+using layout::kMapRecord;
+using layout::kRecord;
+using layout::kUnitMember;
 
 }  // namespace kelvo::overlay_dsl

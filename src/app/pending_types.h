@@ -17,6 +17,7 @@
 #include "app/message/overlay_option_toggle.h"
 #include "compositor/style_records/style_override.h"
 #include "compositor/style_records/theme_type.h"
+#include "kelvo/overlay_dsl/parameter_value.h"
 #include "strava/oauth/config.h"
 #include "strava/token_records.h"
 #include "telemetry/point.h"
@@ -108,20 +109,8 @@ struct ListViewport {
     float offset = 0, content_height = 0;
 };
 
-// A Kelvo parameter value as a document or an override holds it: an integer, a number, a
-// boolean, a text, a list of values or a map from names to values (sorted by name).
-struct KelvoParameterValue {
-    using List = std::vector<KelvoParameterValue>;
-    using Map = std::map<std::string, KelvoParameterValue>;
-    std::variant<std::int64_t, double, bool, std::string, List, Map> value = std::int64_t{0};
-
-    static KelvoParameterValue integer(std::int64_t v) { return {v}; }
-    static KelvoParameterValue number(double v) { return {v}; }
-    static KelvoParameterValue boolean(bool v) { return {v}; }
-    static KelvoParameterValue text(std::string v) { return {std::move(v)}; }
-    const std::string* as_text() const { return std::get_if<std::string>(&value); }
-    bool operator==(const KelvoParameterValue&) const = default;
-};
+// The payload of a Kelvo parameter change: the document's own parameter value.
+using KelvoParameterValue = ::kelvo::overlay_dsl::ParameterValue;
 
 // ---- AppState members -------------------------------------------------------------------
 

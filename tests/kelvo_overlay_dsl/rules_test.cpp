@@ -1,6 +1,8 @@
 // The common reading rules and message forms, through small records of the document.
 #include "forms.h"
 
+#include "kelvo/overlay_dsl/vfx.h"
+
 #include <cmath>
 #include <limits>
 
@@ -152,6 +154,29 @@ TEST(DocumentRules, DeepValuesFailAtTheNestingLimit) {
     while (deep->is_array() && !deep->as_array().empty()) {
         json::Value inner = std::move(deep->as_array()[0]);
         *deep = std::move(inner);
+    }
+    // An input nested as deep in maps fails too; both of its forms give up at the limit.
+    json::Value input = json::Value(0.5);
+    for (int i = 0; i < 10000; ++i) {
+        json::Value m = json::Value::object();
+        m.set("source", "telemetry");
+        m.set("fallback", std::move(input));
+        input = std::move(m);
+    }
+    json::Value module = json::Value::object();
+    module.set("id", "m");
+    module.set("phase", "render");
+    module.set("kind", "k");
+    json::Value inputs = json::Value::object();
+    inputs.set("x", std::move(input));
+    module.set("inputs", std::move(inputs));
+    auto m = read_value<VfxModule>(module);
+    ASSERT_FALSE(m);
+    EXPECT_EQ(m.error().message, "data did not match any variant of untagged enum VfxInput");
+    json::Value* top = module.find("inputs")->find("x");
+    while (top->is_object() && top->find("fallback")) {
+        json::Value inner = std::move(*top->find("fallback"));
+        *top = std::move(inner);
     }
 }
 

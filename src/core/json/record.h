@@ -377,7 +377,7 @@ bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
     return detail::type_error(r, s, spec.expecting());
 }
 
-// Rule 1 of record reading over a map's entries: each key identified before its value is read, a
+// A record from a map's entries: each key identified before its value is read, a
 // repeated key refused before its value is looked at, missing keys settled in declared order.
 // A record with a merged enumeration sets aside every entry it does not declare and hands them
 // over after its own keys are settled.
@@ -386,12 +386,21 @@ bool read_record_entries(TreeReader& t, const EntryView& entries, const RecordSp
     const auto& fields = spec.fields();
     const int merged = spec.merged();
     detail::SeenSet seen;
-    std::vector<const Member*> pool;
+    // Entries set aside for a merged enumeration: a few inline, more on the heap.
+    std::array<const Member*, 16> inline_pool;
+    std::vector<const Member*> heap_pool;
+    std::size_t pooled = 0;
     const bool ok = entries.each([&](const Member& m) {
         const int idx = spec.find(m.key);
         if (idx < 0 || idx == merged) {
             if (merged >= 0) {
-                pool.push_back(&m);
+                if (pooled < inline_pool.size()) {
+                    inline_pool[pooled] = &m;
+                } else {
+                    if (heap_pool.empty()) heap_pool.assign(inline_pool.begin(), inline_pool.end());
+                    heap_pool.push_back(&m);
+                }
+                ++pooled;
                 return true;
             }
             if (spec.options().reject_unknown) return t.fail_unknown_field(m.key, spec.key_names());
@@ -409,11 +418,15 @@ bool read_record_entries(TreeReader& t, const EntryView& entries, const RecordSp
         if (static_cast<int>(i) == merged) continue;
         if (!seen.test(i) && fields[i].missing == Missing::required) return t.fail_missing(fields[i].key);
     }
-    if (merged >= 0) return fields[static_cast<std::size_t>(merged)].read_merged(t, pool, out);
+    if (merged >= 0) {
+        const std::span<const Member* const> pool =
+            heap_pool.empty() ? std::span<const Member* const>(inline_pool.data(), pooled) : std::span<const Member* const>(heap_pool);
+        return fields[static_cast<std::size_t>(merged)].read_merged(t, pool, out);
+    }
     return true;
 }
 
-// Rule 2, the array form: elements in declared order, defaulted keys may be left off the end.
+// A record from its array form: elements in declared order, defaulted keys may be left off the end.
 template <typename T>
 bool read_record_elements(TreeReader& t, std::span<const Value> a, const RecordSpec<T>& spec, T& out) {
     const auto& fields = spec.fields();

@@ -69,10 +69,10 @@ bool read_payload(TreeReader& t, const Payload& p, const RecordSpec<T>& spec, T&
 // Runs one alternative of an untagged value; on failure its error is dropped and false returned.
 template <typename F>
 bool attempt(TreeReader& t, F&& f) {
-    const auto mark = t.mark();
-    if (f()) return true;
-    t.rewind(mark);
-    return false;
+    const auto mark = t.begin_attempt();
+    const bool ok = f();
+    t.end_attempt(mark, ok);
+    return ok;
 }
 
 template <typename V>

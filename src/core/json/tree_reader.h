@@ -2,10 +2,11 @@
 // Error state and reading context of the readers that work on an already parsed value tree.
 // Their errors carry no position; the first one wins.
 //
-// Errors are kept as their kind and parts and composed only when asked for, so a reader that
-// tries alternatives (an untagged value) can drop a failed attempt's error without having built
-// its text. The parts are views: the found value, keys and expectation texts must outlive the
-// reader's error (the tree being read and the static tables do).
+// Inside an attempt (an untagged value trying its alternatives) errors are kept as their kind and
+// parts and composed only when asked for, so a failed alternative is dropped without building its
+// text; the parts are views into the tree being read and the static tables, which outlive the
+// attempt. Outside attempts the text is composed at once, so an error never refers to a value
+// that a caller may have read from a temporary.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -64,46 +65,51 @@ public:
         return false;
     }
     // A fixed message that outlives the reader (a no-match text).
-    bool fail_text(std::string_view message) { return lazy(Kind::Text, nullptr, message, {}); }
+    bool fail_text(std::string_view message) { return lazy(Kind::Text, nullptr, message, {}) || settle(); }
     // "invalid type: <found>, expected <expected>"
-    bool fail_type(const Value& found, std::string_view expected) { return lazy(Kind::Type, &found, {}, expected); }
+    bool fail_type(const Value& found, std::string_view expected) { return lazy(Kind::Type, &found, {}, expected) || settle(); }
     // "invalid value: <found>, expected <expected>"
-    bool fail_value(const Value& found, std::string_view expected) { return lazy(Kind::Value, &found, {}, expected); }
+    bool fail_value(const Value& found, std::string_view expected) { return lazy(Kind::Value, &found, {}, expected) || settle(); }
     // The same with the found value given in words ("map").
     bool fail_value_words(std::string_view found, std::string_view expected) {
-        return lazy(Kind::ValueWords, nullptr, found, expected);
+        return lazy(Kind::ValueWords, nullptr, found, expected) || settle();
     }
     bool fail_length(std::size_t n, std::string_view expected) {
         if (!failed_) {
             lazy(Kind::Length, nullptr, {}, expected);
             pending_.n = n;
         }
-        return false;
+        return settle();
     }
-    bool fail_missing(std::string_view key) { return lazy(Kind::Missing, nullptr, key, {}); }
-    bool fail_duplicate(std::string_view key) { return lazy(Kind::Duplicate, nullptr, key, {}); }
+    bool fail_missing(std::string_view key) { return lazy(Kind::Missing, nullptr, key, {}) || settle(); }
+    bool fail_duplicate(std::string_view key) { return lazy(Kind::Duplicate, nullptr, key, {}) || settle(); }
     bool fail_unknown_field(std::string_view key, std::span<const std::string_view> names) {
         if (!failed_) {
             lazy(Kind::UnknownField, nullptr, key, {});
             pending_.names = names;
         }
-        return false;
+        return settle();
     }
     bool fail_unknown_variant(std::string_view name, std::span<const std::string_view> names) {
         if (!failed_) {
             lazy(Kind::UnknownVariant, nullptr, name, {});
             pending_.names = names;
         }
-        return false;
+        return settle();
     }
 
-    // Where an attempt starts; rewind() drops the attempt's error and restores the allowance, so
-    // the next alternative starts clean.
+    // An attempt: end_attempt() with ok false drops the attempt's error and restores the
+    // allowance, so the next alternative starts clean. See attempt() in tagged.h.
     struct Mark {
         int depth;
     };
-    Mark mark() const { return Mark{depth_}; }
-    void rewind(Mark m) {
+    Mark begin_attempt() {
+        ++attempts_;
+        return Mark{depth_};
+    }
+    void end_attempt(Mark m, bool ok) {
+        --attempts_;
+        if (ok) return;
         failed_ = false;
         pending_ = Pending{};
         error_ = ReadError{};
@@ -139,11 +145,17 @@ private:
         }
         return false;
     }
+    // The parts are complete: compose now unless inside an attempt.
+    bool settle() {
+        if (attempts_ == 0) compose();
+        return false;
+    }
     void compose() const;
 
     bool failed_ = false;
     Mode mode_ = Mode::Tree;
     int depth_ = kDepthAllowance;
+    int attempts_ = 0;
     mutable Pending pending_;
     mutable ReadError error_;
 };

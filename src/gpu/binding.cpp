@@ -116,10 +116,40 @@ GlStateGuard::~GlStateGuard() {
     glBlendFuncSeparate(static_cast<GLenum>(blend_src_rgb_), static_cast<GLenum>(blend_dst_rgb_),
                         static_cast<GLenum>(blend_src_alpha_), static_cast<GLenum>(blend_dst_alpha_));
     if (depth_test_) glEnable(GL_DEPTH_TEST); else glDisable(GL_DEPTH_TEST);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_fb_));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_fb_));
-    glUseProgram(static_cast<GLuint>(program_));
-    glBindVertexArray(static_cast<GLuint>(vertex_array_));
+    // An object that was only kept alive by being bound may have died during the pass (deleted
+    // while current, then replaced): binding its name again would be an error.
+    auto alive_fb = [](int n) { return n == 0 || glIsFramebuffer(static_cast<GLuint>(n)) ? static_cast<GLuint>(n) : 0u; };
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, alive_fb(draw_fb_));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, alive_fb(read_fb_));
+    glUseProgram(program_ != 0 && glIsProgram(static_cast<GLuint>(program_)) ? static_cast<GLuint>(program_) : 0u);
+    glBindVertexArray(vertex_array_ != 0 && glIsVertexArray(static_cast<GLuint>(vertex_array_)) ? static_cast<GLuint>(vertex_array_) : 0u);
 }
+
+}  // namespace corvanta::gpu
+
+namespace corvanta::gpu {
+
+Result<VertexArray> VertexArray::create(std::string_view label) {
+    GLuint name = 0;
+    glCreateVertexArrays(1, &name);
+    VertexArray v;
+    v.handle_ = GlHandle(name, [](GlName n) { glDeleteVertexArrays(1, &n); });
+    set_label(GL_VERTEX_ARRAY, name, label);
+    if (auto s = check_gl("Vertex array create"); !s) return tl::unexpected(s.error());
+    return v;
+}
+
+void VertexArray::attribute(std::uint32_t location, std::uint32_t slot, int components, std::uint32_t offset) {
+    glEnableVertexArrayAttrib(handle_.get(), location);
+    glVertexArrayAttribFormat(handle_.get(), location, components, GL_FLOAT, GL_FALSE, offset);
+    glVertexArrayAttribBinding(handle_.get(), location, slot);
+}
+
+void VertexArray::buffer(std::uint32_t slot, const Buffer& buffer, std::uint32_t stride, bool per_instance) {
+    glVertexArrayVertexBuffer(handle_.get(), slot, buffer.id(), 0, static_cast<GLsizei>(stride));
+    glVertexArrayBindingDivisor(handle_.get(), slot, per_instance ? 1 : 0);
+}
+
+void VertexArray::bind() const { glBindVertexArray(handle_.get()); }
 
 }  // namespace corvanta::gpu

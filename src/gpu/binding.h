@@ -74,3 +74,23 @@ private:
 };
 
 }  // namespace corvanta::gpu
+
+namespace corvanta::gpu {
+
+// A vertex array: which buffers feed which attributes. Core GL draws need one bound even when
+// the vertex stage reads no buffer.
+class VertexArray {
+public:
+    [[nodiscard]] static Result<VertexArray> create(std::string_view label = {});
+    // Float attribute `location` of `components` floats at `offset` within buffer slot `slot`.
+    void attribute(std::uint32_t location, std::uint32_t slot, int components, std::uint32_t offset);
+    // Buffer for slot `slot` with its stride; `per_instance` steps it once per instance.
+    void buffer(std::uint32_t slot, const Buffer& buffer, std::uint32_t stride, bool per_instance = false);
+    void bind() const;
+    [[nodiscard]] GlName id() const { return handle_.get(); }
+
+private:
+    GlHandle handle_;
+};
+
+}  // namespace corvanta::gpu

@@ -170,10 +170,7 @@ Task handle_legal_action(AppState& state, LegalAction action) {
             // The runtime's orderly close: the log is flushed and the program ends normally.
             return Task::close_window();
         case position_of<LegalAction, LegalAction::Accept>: {
-            auto& legal = state.preferences.legal;
-            legal.accepted = true;
-            legal.accepted_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-            legal.accepted_version = std::string(preferences::kLegalVersion);
+            state.preferences.legal.accept();
             state.show_legal_dialog = false;
             (void)preferences::save_preferences(state.preferences);
             json::Value props = json::Value::object();

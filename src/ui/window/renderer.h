@@ -36,6 +36,7 @@ public:
     // Fills `dl` for one frame; GPU primitives get `prepare` now and `render` during the GL pass.
     void draw(Node& root, WidgetStore& store, const Theme& theme, const FrameInfo& frame, ImDrawList* dl);
     std::size_t canvas_repaints() const { return canvas_repaints_; }
+    [[nodiscard]] GpuPipelineStore& pipelines() { return pipelines_; }
 
 private:
     struct Ctx;
@@ -54,6 +55,7 @@ private:
         GpuViewport viewport;
     };
     std::vector<std::unique_ptr<PrimitiveCall>> calls_;
+    GpuPipelineStore pipelines_;
     std::size_t canvas_repaints_ = 0;
 };
 

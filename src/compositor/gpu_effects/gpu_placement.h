@@ -7,7 +7,7 @@
 #include "compositor/drawing/geometry.h"
 #include "compositor/layout/overlay_element.h"
 
-namespace corvanta::compositor::overlay::gpu_overlay {
+namespace corvanta::compositor::gpu_effects {
 
 inline constexpr float kDefaultVideoAspect = 16.0f / 9.0f;
 
@@ -34,4 +34,4 @@ struct ClipPlacement {
 [[nodiscard]] std::optional<ClipPlacement> clip_placement(const drawing::RectF& bounds, std::uint32_t W,
                                                           std::uint32_t H, float scale);
 
-}  // namespace corvanta::compositor::overlay::gpu_overlay
+}  // namespace corvanta::compositor::gpu_effects

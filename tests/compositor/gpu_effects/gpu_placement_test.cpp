@@ -1,4 +1,4 @@
-#include "compositor/canvas/gpu_placement.h"
+#include "compositor/gpu_effects/gpu_placement.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace corvanta::compositor::overlay::gpu_overlay {
+namespace corvanta::compositor::gpu_effects {
 namespace {
 
 TEST(FittedVideoRect, BandsAndFallbackAspect) {
@@ -63,4 +63,4 @@ TEST(ClipPlacement, PhysicalTargetAndClipRectangle) {
 }
 
 }  // namespace
-}  // namespace corvanta::compositor::overlay::gpu_overlay
+}  // namespace corvanta::compositor::gpu_effects

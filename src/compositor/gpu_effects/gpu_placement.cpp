@@ -1,11 +1,11 @@
-#include "compositor/canvas/gpu_placement.h"
+#include "compositor/gpu_effects/gpu_placement.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/numeric.h"
 
-namespace corvanta::compositor::overlay::gpu_overlay {
+namespace corvanta::compositor::gpu_effects {
 
 float usable_video_aspect(float aspect) {
     return std::isfinite(aspect) && aspect > 0.0f ? aspect : kDefaultVideoAspect;
@@ -49,4 +49,4 @@ std::optional<ClipPlacement> clip_placement(const drawing::RectF& b, std::uint32
     return p;
 }
 
-}  // namespace corvanta::compositor::overlay::gpu_overlay
+}  // namespace corvanta::compositor::gpu_effects

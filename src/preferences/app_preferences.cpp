@@ -1,6 +1,5 @@
 #include "preferences/app_preferences.h"
 
-#include <chrono>
 #include <cmath>
 
 #include "core/log.h"
@@ -124,13 +123,6 @@ Result<std::string> write_preferences(const AppPreferences& prefs) {
         out = &cleaned;
     }
     return json::write_document(*out);
-}
-
-void LegalAcceptance::accept() {
-    using Tick = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
-    accepted = true;
-    accepted_at = std::chrono::floor<Tick>(std::chrono::system_clock::now());
-    accepted_version = std::string(kLegalVersion);
 }
 
 }  // namespace corvanta::preferences

@@ -55,8 +55,6 @@ struct LegalAcceptance {
     bool accepted = false;
     std::optional<json::DateTime> accepted_at;
     std::string accepted_version;
-    // Accepted now (system clock, 100 ns steps), for the current terms version.
-    void accept();
     bool operator==(const LegalAcceptance&) const = default;
 };
 

@@ -3,10 +3,7 @@
 // 2-D frame (premultiplied ARGB32, Cairo's layout) that the layer shows as a texture.
 #include <any>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <typeindex>
-#include <unordered_map>
 
 #include "ui/input.h"
 #include "ui/theme.h"
@@ -70,48 +67,11 @@ struct GpuViewport {
     int target_width = 0, target_height = 0;   // the whole framebuffer
 };
 
-// GL objects shared by every primitive of one type (programs, offscreen targets), kept by the
-// renderer for its lifetime and trimmed once per frame, after the frame's primitives were prepared.
-class GpuPipeline {
-public:
-    virtual ~GpuPipeline() = default;
-    virtual void trim() {}
-};
-
-class GpuPipelineStore {
-public:
-    // The stored pipeline of type P, made by `make` (returning a unique_ptr<P>, maybe empty) the
-    // first time; null while it cannot be made.
-    template <typename P, typename Make>
-    P* get_or_create(Make&& make) {
-        auto& slot = pipelines_[std::type_index(typeid(P))];
-        if (!slot) slot = make();
-        return static_cast<P*>(slot.get());
-    }
-    template <typename P>
-    [[nodiscard]] P* find() const {
-        const auto it = pipelines_.find(std::type_index(typeid(P)));
-        return it == pipelines_.end() ? nullptr : static_cast<P*>(it->second.get());
-    }
-    void trim() {
-        for (auto& [type, pipeline] : pipelines_)
-            if (pipeline) pipeline->trim();
-    }
-
-private:
-    std::unordered_map<std::type_index, std::unique_ptr<GpuPipeline>> pipelines_;
-};
-
 class GpuPrimitive {
 public:
     virtual ~GpuPrimitive() = default;
     // Called before the frame is drawn, with the GL context current: upload what changed.
     virtual void prepare(const GpuViewport& viewport) { (void)viewport; }
-    // The same with the renderer's pipelines at hand; by default the plain form.
-    virtual void prepare(const GpuViewport& viewport, GpuPipelineStore& pipelines) {
-        (void)pipelines;
-        prepare(viewport);
-    }
     // Called with the viewport and scissor set to the widget's bounds.
     virtual void render(const GpuViewport& viewport) = 0;
     // Whether this primitive draws exactly what `shown` (the primitive of the view on screen, maybe

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "preferences/app_preferences.h"
+#include "preferences/legal_acceptance.h"
 
 namespace corvanta::preferences {
 namespace {
@@ -215,14 +216,14 @@ TEST(Preferences, WriteFailsOnNonUtf8PathAndKeepsNonFiniteFloatsReadable) {
 
 TEST(LegalAcceptanceRecord, AcceptingAgainKeepsTheLaterTime) {
     LegalAcceptance legal;
-    legal.accept();
+    accept_terms(legal);
     ASSERT_TRUE(legal.accepted_at);
     const auto first = *legal.accepted_at;
     EXPECT_EQ(first.time_since_epoch().count() % 100, 0);  // 100 ns steps
     while (std::chrono::system_clock::now() < first + std::chrono::microseconds(5)) {
     }
     legal.accepted_version = "0.9";
-    legal.accept();
+    accept_terms(legal);
     EXPECT_TRUE(legal.accepted);
     EXPECT_EQ(legal.accepted_version, "1.0");
     EXPECT_GT(*legal.accepted_at, first);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/canvas.h"
+#include "ui/gpu_pipelines.h"
 
 namespace corvanta::ui {
 namespace {

@@ -20,7 +20,7 @@
 #include "kelvo/capabilities/capabilities.h"
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
 #include "telemetry/track_id.h"
-#include "ui/canvas.h"
+#include "ui/gpu_pipelines.h"
 
 namespace corvanta::compositor::gpu_effects {
 

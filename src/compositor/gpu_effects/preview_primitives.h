@@ -9,7 +9,7 @@
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/speed_trail_pipeline.h"
 #include "compositor/layout/overlay_element.h"
-#include "ui/canvas.h"
+#include "ui/gpu_pipelines.h"
 
 namespace corvanta::compositor::gpu_effects {
 
@@ -17,7 +17,7 @@ inline constexpr std::uint8_t kEditorSlot = 0;
 inline constexpr std::uint8_t kExportDialogSlot = 1;
 inline constexpr std::uint8_t kExportSlot = 2;
 
-class AngularSideGaugePrimitive final : public ui::GpuPrimitive {
+class AngularSideGaugePrimitive final : public ui::PipelinePrimitive {
 public:
     struct Draw {
         GaugeFrame frame;  // its opacity includes the element's fades
@@ -36,7 +36,7 @@ private:
 };
 
 // Once per view and frame: the ids of every gauge element of the layout, shown or not.
-class AngularSideGaugePrunePrimitive final : public ui::GpuPrimitive {
+class AngularSideGaugePrunePrimitive final : public ui::PipelinePrimitive {
 public:
     AngularSideGaugePrunePrimitive(std::uint8_t slot, std::shared_ptr<const std::vector<telemetry::Uuid>> live)
         : slot_(slot), live_(std::move(live)) {}
@@ -48,7 +48,7 @@ private:
     std::shared_ptr<const std::vector<telemetry::Uuid>> live_;
 };
 
-class SpeedTrailPrimitive final : public ui::GpuPrimitive {
+class SpeedTrailPrimitive final : public ui::PipelinePrimitive {
 public:
     struct Draw {
         layout::OverlayElement element;

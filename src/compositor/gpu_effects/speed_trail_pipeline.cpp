@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <exception>
 
 #include "compositor/recipe_support/recipe_support.h"
@@ -58,13 +59,16 @@ Result<std::unique_ptr<SpeedTrailPipeline>> SpeedTrailPipeline::create(gpu::Form
 
 SpeedTrailPipeline::SpeedTrailPipeline(gpu::Format output_format, kelvo::GpuCapabilities host,
                                        TrailRendererFactory renderers, EffectBlit blit)
-    : output_format_(output_format), host_(std::move(host)), renderers_(std::move(renderers)), blit_(std::move(blit)) {
+    : output_format_(output_format),
+      owner_(std::this_thread::get_id()),
+      host_(std::move(host)), renderers_(std::move(renderers)), blit_(std::move(blit)) {
     host_.backend.reset();
     host_.target_format = gpu::Format::Rgba8Unorm;
 }
 
 void SpeedTrailPipeline::render(std::uint32_t width, std::uint32_t height, float speed_ratio, float intensity,
                                 float opacity, const FrameCtx& ctx, drawing::PointF rect_min, drawing::PointF rect_max) {
+    assert(std::this_thread::get_id() == owner_);
     const std::uint32_t w = std::clamp(width, kTrailMinTarget, kTrailMaxTarget);
     const std::uint32_t h = std::clamp(height, kTrailMinTarget, kTrailMaxTarget);
     if (!effect_) {
@@ -141,6 +145,7 @@ void SpeedTrailPipeline::render(std::uint32_t width, std::uint32_t height, float
 }
 
 bool SpeedTrailPipeline::blit() const {
+    assert(std::this_thread::get_id() == owner_);
     if (!effect_) return false;
     blit_.draw(effect_->target.texture, rect_min_, rect_max_, opacity_, encode_srgb_flag(output_format_));
     return true;

@@ -6,13 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "compositor/drawing/geometry.h"
 #include "compositor/gpu_effects/effect_blit.h"
 #include "compositor/gpu_effects/frame_ctx.h"
 #include "compositor/gpu_effects/offscreen_target.h"
 #include "kelvo/capabilities/capabilities.h"
-#include "ui/canvas.h"
+#include "ui/gpu_pipelines.h"
 
 namespace corvanta::compositor::gpu_effects {
 
@@ -64,6 +65,7 @@ private:
                        EffectBlit blit);
 
     gpu::Format output_format_;
+    std::thread::id owner_;  // GL objects belong to the context of the thread that made them
     kelvo::GpuCapabilities host_;
     TrailRendererFactory renderers_;
     EffectBlit blit_;

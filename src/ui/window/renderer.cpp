@@ -109,7 +109,10 @@ void Renderer::draw(Node& root, WidgetStore& store, const Theme& theme, const Fr
     node(c, root, Transform{}, frame.screen, theme.palette.text);
     for (auto& o : c.overlays) o();
     dl->PopClipRect();
-    for (auto& call : calls_) call->primitive->prepare(call->viewport, pipelines_);
+    for (auto& call : calls_) {
+        if (auto* p = dynamic_cast<PipelinePrimitive*>(call->primitive.get())) p->prepare(call->viewport, pipelines_);
+        else call->primitive->prepare(call->viewport);
+    }
     std::erase_if(canvases_, [&](const auto& kv) { return !store.find(kv.first); });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/canvas.h"
+#include "ui/gpu_pipelines.h"
 #include "ui/element.h"
 #include "ui/theme.h"
 #include "ui/widget_store.h"

@@ -69,6 +69,17 @@ void BM_PausedGaugeBlitOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PausedGaugeBlitOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What a frame costs without any gauge: binding the 1080p frame and waiting for the GL.
+void BM_FrameWithoutGauge(benchmark::State& state) {
+    context();
+    auto frame = std::move(*make_offscreen_target(1920, 1080, "bench::frame"));
+    for (auto _ : state) {
+        frame.framebuffer.bind();
+        glFinish();
+    }
+}
+BENCHMARK(BM_FrameWithoutGauge)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PlayingGaugeKelvoRecipe(benchmark::State& state) {
     run(state, kelvo_gauge_renderers(), true);
 }

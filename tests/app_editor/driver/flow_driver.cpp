@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
     const bool gpu_looks = argc > 3 && std::string_view(argv[3]) == "gpu-looks";
     compositor::renders::register_readout_renders();
     ui::Application<app::AppState, app::Message> application;
-    application.boot = [clip, gpx, export_running] {
+    application.boot = [clip, gpx, export_running, gpu_looks] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
+        if (gpu_looks) state.tour_manager.mark_completed("editor");  // keep the preview in sight
         if (export_running) {
             state.export_status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
             state.tour_manager.mark_completed("editor");  // the tour card would sit above the question
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     if (gpu_looks) {
         application.update = [added = false](app::AppState& state, app::Message message) mutable {
             auto task = app::update_dispatch(state, std::move(message));
+            state.show_legal_dialog = false;
             if (!added && state.overlay_canvas.current_sample) {
                 namespace layout = compositor::layout;
                 auto gauge = layout::OverlayElement::create(layout::OverlayType::Power);

@@ -49,6 +49,8 @@ struct AngularSideGaugeSettings {
     bool power_surge_enabled = false;
     float power_surge_threshold_watts = 0.0f;
     bool snap_motion = false;
+    // Float fields compare as numbers: a NaN never equals, so such a frame always renders again.
+    bool operator==(const AngularSideGaugeSettings&) const = default;
 };
 
 // The CPU side of the recipe, pure of GL: one call per frame.

@@ -210,8 +210,30 @@ TEST(ResolveExportedFile, OutputOrComparisonSibling) {
     fs::create_directories(dir / "ride");
     EXPECT_EQ(resolve_exported_file(d), dir / "ride");
 
-    EXPECT_EQ(file_stem_with_comparison_suffix(dir / "ride"), dir / "ride_comparison");
-    EXPECT_EQ(file_stem_with_comparison_suffix(dir / "ride.mov"), dir / "ride_comparison.mov");
+    // a sequence folder with a dot in its name takes the suffix after the whole name
+    d.set_file_name("ride.v2");
+    fs::create_directories(dir / "ride.v2_comparison");
+    d.separate_comparison = true;
+    EXPECT_EQ(resolve_exported_file(d), dir / "ride.v2_comparison");
+}
+
+TEST(ComparisonFileName, SuffixBeforeTheLastExtensionOrAfterTheWholeName) {
+    const std::tuple<const char*, bool, const char*> rows[] = {
+        {"exports/ride.mov", false, "exports/ride_comparison.mov"},
+        {"exports/ride.mov", true, "exports/ride.mov_comparison"},
+        {"ride", false, "ride_comparison"},
+        {"ride", true, "ride_comparison"},
+        {"a/archive.tar.gz", false, "a/archive.tar_comparison.gz"},
+        {"a/.hidden", false, "a/.hidden_comparison"},
+        {"a/name.", false, "a/name_comparison."},
+        {"exports/frames/", true, "exports/frames_comparison"},
+        {"/ride.mov", false, "/ride_comparison.mov"},
+        {"", false, ""},
+        {"/", true, "/"},
+        {"a/..", false, "a/.."},
+    };
+    for (const auto& [in, whole, out] : rows)
+        EXPECT_EQ(file_stem_with_comparison_suffix(in, whole), fs::path(out)) << in << " " << whole;
 }
 
 TEST(SaveExportPreferences, WritesFolderAndSettingsWithTheProjectAudio) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "preferences/app_preferences.h"
+#include "preferences/legal_acceptance.h"
 
 namespace corvanta::preferences {
 namespace {
@@ -210,6 +212,29 @@ TEST(Preferences, WriteFailsOnNonUtf8PathAndKeepsNonFiniteFloatsReadable) {
     ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(back->ui.left_sidebar_width, 280.0f);
     EXPECT_FALSE(back->ui.rider_weight_kg);
+}
+
+TEST(LegalAcceptanceRecord, AcceptingAgainKeepsTheLaterTime) {
+    LegalAcceptance legal;
+    accept_terms(legal);
+    ASSERT_TRUE(legal.accepted_at);
+    const auto first = *legal.accepted_at;
+    EXPECT_EQ(first.time_since_epoch().count() % 100, 0);  // 100 ns steps
+    while (std::chrono::system_clock::now() < first + std::chrono::microseconds(5)) {
+    }
+    legal.accepted_version = "0.9";
+    accept_terms(legal);
+    EXPECT_TRUE(legal.accepted);
+    EXPECT_EQ(legal.accepted_version, "1.0");
+    EXPECT_GT(*legal.accepted_at, first);
+    // the stamp survives the preferences file
+    AppPreferences prefs;
+    prefs.legal = legal;
+    const auto text = write_preferences(prefs);
+    ASSERT_TRUE(text);
+    const auto back = read_preferences(*text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->legal, legal);
 }
 
 }  // namespace

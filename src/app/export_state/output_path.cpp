@@ -42,17 +42,28 @@ std::optional<fs::path> export_output_path(const ExportDialogState& dialog) {
     return export_output_path(dialog.output_folder, dialog.file_name, dialog.format);
 }
 
-fs::path file_stem_with_comparison_suffix(const fs::path& output) {
-    const fs::path name = output.filename();
-    if (!name.has_extension()) return output.parent_path() / (name.string() + "_comparison");
-    return output.parent_path() / (name.stem().string() + "_comparison" + name.extension().string());
+fs::path file_stem_with_comparison_suffix(const fs::path& output, bool whole_name) {
+    std::string path = output.native();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string name = path.substr(start);
+    if (name.empty() || name == "." || name == "..") return output;
+    const std::size_t dot = name.rfind('.');
+    std::string renamed;
+    if (whole_name || dot == std::string::npos || dot == 0)
+        renamed = name + "_comparison";
+    else
+        renamed = name.substr(0, dot) + "_comparison" + name.substr(dot);
+    return fs::path(path.substr(0, start) + renamed);
 }
 
 std::optional<fs::path> resolve_exported_file(const ExportDialogState& dialog) {
     if (!dialog.output_path) return std::nullopt;
     if (entry_exists(*dialog.output_path)) return dialog.output_path;
     if (is_overlay_only(dialog.format) && dialog.separate_comparison) {
-        fs::path sibling = file_stem_with_comparison_suffix(*dialog.output_path);
+        fs::path sibling = file_stem_with_comparison_suffix(
+            *dialog.output_path, dialog.format == project::ExportFormat::OverlayOnlyPngSequence);
         if (entry_exists(sibling)) return sibling;
     }
     return std::nullopt;

@@ -24,9 +24,11 @@ struct ExportDialogState;
     const std::optional<std::filesystem::path>& folder, std::string_view file_name, project::ExportFormat format);
 [[nodiscard]] std::optional<std::filesystem::path> export_output_path(const ExportDialogState& dialog);
 
-// Same folder, "_comparison" before the extension (after the whole name for a folder or a name
-// without extension).
-[[nodiscard]] std::filesystem::path file_stem_with_comparison_suffix(const std::filesystem::path& output);
+// Same folder, "_comparison" before the last extension, or after the whole name with `whole_name`
+// (the PNG sequence's folder) or without an extension. A path without a last name ("", "/",
+// "a/..") comes back unchanged.
+[[nodiscard]] std::filesystem::path file_stem_with_comparison_suffix(const std::filesystem::path& output,
+                                                                     bool whole_name);
 
 // The output already on disk: the output path, else for overlay-only exports with the separate
 // comparison layer its sibling; none when neither exists.

@@ -12,6 +12,7 @@
 #include "app/project_io/handler_calls.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
+#include "preferences/legal_acceptance.h"
 #include "preferences/preferences_file.h"
 
 namespace corvanta::app::handlers {
@@ -170,10 +171,7 @@ Task handle_legal_action(AppState& state, LegalAction action) {
             // The runtime's orderly close: the log is flushed and the program ends normally.
             return Task::close_window();
         case position_of<LegalAction, LegalAction::Accept>: {
-            auto& legal = state.preferences.legal;
-            legal.accepted = true;
-            legal.accepted_at = std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
-            legal.accepted_version = std::string(preferences::kLegalVersion);
+            preferences::accept_terms(state.preferences.legal);
             state.show_legal_dialog = false;
             (void)preferences::save_preferences(state.preferences);
             json::Value props = json::Value::object();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/views/editor_views.h"
+#include "app/views/gpu_layers.h"
 #include "app/views/look.h"
 #include "app/views/inspector/clip_controls.h"
 #include "app/views/reframe_layer.h"
@@ -100,13 +101,18 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
     const auto plan = overlay::render_plan::build_render_plan(canvas, compositor::segment_overlay::ThemeType{},
                                                               canvas.layout.elements.size());
     std::size_t run = 0;
+    constexpr std::uint8_t kEditorSlot = 0;
     for (const auto& step : plan) {
-        // GPU-drawn looks have no preview layer here yet; their elements stay undrawn.
-        if (step.variant != overlay::RenderPlanStep::Variant::Canvas) continue;
+        if (step.variant != overlay::RenderPlanStep::Variant::Canvas) {
+            // Looks whose renderer is still to come stay undrawn.
+            if (auto gpu = gpu_step_layer(canvas, step.gpu_kind, step.element, kEditorSlot)) layers.push_back(std::move(*gpu));
+            continue;
+        }
         auto layer = ui::canvas(std::make_shared<overlay::CanvasRunLayer>(canvas, step.start, step.end));
         layer.width(ui::Length::fill()).height(ui::Length::fill()).id(fmt::format("preview.run.{}", run++));
         layers.push_back(layer);
     }
+    if (auto prune = gauge_prune_layer(canvas, kEditorSlot)) layers.push_back(std::move(*prune));
     if (canvas.aspect_ratio != 0) {
         auto mask = ui::canvas(std::make_shared<overlay::AspectMaskLayer>(canvas));
         mask.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.aspect_mask");

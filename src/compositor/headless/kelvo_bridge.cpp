@@ -7,13 +7,12 @@
 #include <fmt/format.h>
 
 #include "compositor/headless/overlay_drawing.h"
+#include "compositor/recipe_support/recipe_support.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::headless {
 
 namespace {
-
-constexpr std::array<gpu::Backend, 1> kBackends{gpu::Backend::Gl};
 
 // Groups in the order the list is built; each maps to its recipe.
 enum class Group : std::uint8_t { Angular, VoxelSpeedometer, ApexAnime, SpeedTrail, ElevationLooks, VoxelMetric, Splits, PixelSegment };
@@ -49,15 +48,15 @@ bool counts(const layout::OverlayElement& e) {
 }  // namespace
 
 const RecipeDescriptor& angular_side_gauge_recipe() {
-    static const RecipeDescriptor r{"kelvo.recipe.angular_side_gauge.v1", "Angular Side Gauge", kBackends};
+    static const RecipeDescriptor r{&kelvo::angular_side_gauge_manifest()};
     return r;
 }
 const RecipeDescriptor& voxel_luxe_recipe() {
-    static const RecipeDescriptor r{"kelvo.recipe.voxel_luxe_speedometer.v1", "Voxel Luxe Speedometer", kBackends};
+    static const RecipeDescriptor r{&kelvo::voxel_luxe_manifest()};
     return r;
 }
 const RecipeDescriptor& speed_trail_recipe() {
-    static const RecipeDescriptor r{"kelvo.recipe.speed_trail.v1", "Speed Trail", kBackends};
+    static const RecipeDescriptor r{&kelvo::speed_trail_manifest()};
     return r;
 }
 
@@ -73,20 +72,23 @@ std::vector<RecipeDescriptor> required_recipes(const DrawingInputs& inputs, std:
     return out;
 }
 
-std::vector<std::string> backend_capabilities_missing(const RecipeDescriptor& recipe, gpu::Backend backend) {
-    if (std::find(recipe.backends.begin(), recipe.backends.end(), backend) != recipe.backends.end()) return {};
-    return {fmt::format("backend {}", gpu::backend_name(backend))};
+std::optional<std::string> host_capabilities_missing(const RecipeDescriptor& recipe, kelvo::GpuCapabilities host) {
+    host.target_format = recipe.target_format;
+    return recipe_unsupported_message(*recipe.manifest, host);
+}
+
+std::optional<std::string> backend_capabilities_missing(const RecipeDescriptor& recipe, gpu::Backend backend) {
+    kelvo::GpuCapabilities host;
+    host.backend = backend;
+    host.max_bind_groups = 4;
+    return host_capabilities_missing(recipe, host);
 }
 
 std::optional<std::string> support_error(std::span<const RecipeDescriptor> recipes, std::string_view adapter_name,
                                          gpu::Backend backend, const RecipeCapabilityCheck& check) {
     std::string details;
-    for (const auto& r : recipes) {
-        const auto missing = check(r);
-        if (missing.empty()) continue;
-        details += fmt::format("\n\n{} ({}) is unsupported by this GPU host:\n", r.display_name, r.id);
-        for (const auto& m : missing) details += fmt::format("  - {}\n", m);
-    }
+    for (const auto& r : recipes)
+        if (auto reason = check(r)) details += "\n\n" + *reason;
     if (details.empty()) return std::nullopt;
     return fmt::format("Kelvo export cannot render the selected GPU effects on adapter '{}' ({}).{}", adapter_name,
                        gpu::backend_name(backend), details);
@@ -99,6 +101,28 @@ std::optional<std::string> check_gpu_effect_support(const DrawingInputs& inputs,
     const auto recipes = required_recipes(inputs, elements);
     if (recipes.empty()) return std::nullopt;
     return support_error(recipes, adapter_name, backend, check);
+}
+
+std::string format_pace(double speed_mps, std::string_view unit_label) {
+    return drawing::splits::format_pace(speed_mps, unit_label);
+}
+
+SplitRows split_rows(const std::optional<drawing::SplitsView>& view) {
+    SplitRows out;
+    if (!view || (view->recent.empty() && !view->current)) {
+        out.rows.push_back({"1", "0:00"});
+        return out;
+    }
+    const auto row = [&](const telemetry::Split& s) {
+        return SplitRow{std::to_string(s.number), format_pace(s.speed_mps, view->unit_label)};
+    };
+    for (const auto& s : view->recent) out.rows.push_back(row(s));
+    if (view->current) {
+        out.current_index = out.rows.size();
+        out.rows.push_back(row(*view->current));
+        out.has_current = true;
+    }
+    return out;
 }
 
 EffectGlobals effect_globals(double t) {

@@ -13,15 +13,20 @@
 #include "compositor/drawing/geometry.h"
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/widgets/splits.h"
 #include "gpu/adapter.h"
+#include "gpu/format_names.h"
+#include "kelvo/capabilities/capabilities.h"
 
 namespace corvanta::compositor::headless {
 
+// A recipe the layout needs and the format it renders into (the overlay texture's).
 struct RecipeDescriptor {
-    std::string_view id;
-    std::string_view display_name;
-    std::span<const gpu::Backend> backends;  // OpenGL is on every list: it is the only back-end here
-    bool operator==(const RecipeDescriptor& o) const { return id == o.id; }
+    const kelvo::RecipeManifest* manifest = nullptr;
+    gpu::Format target_format = gpu::Format::Rgba8Unorm;
+    [[nodiscard]] std::string_view id() const { return manifest->id; }
+    [[nodiscard]] std::string_view display_name() const { return manifest->name; }
+    bool operator==(const RecipeDescriptor& o) const { return manifest == o.manifest && target_format == o.target_format; }
 };
 
 [[nodiscard]] const RecipeDescriptor& angular_side_gauge_recipe();
@@ -33,14 +38,18 @@ struct RecipeDescriptor {
 [[nodiscard]] std::vector<RecipeDescriptor> required_recipes(const DrawingInputs& inputs,
                                                              std::span<const layout::OverlayElement> elements);
 
-// What the device lacks for a recipe (empty when it can run it).
-using RecipeCapabilityCheck = std::function<std::vector<std::string>(const RecipeDescriptor&)>;
+// The reason text when the device cannot run a recipe; none when it can.
+using RecipeCapabilityCheck = std::function<std::optional<std::string>(const RecipeDescriptor&)>;
 
-// The back-end test of the recipe lists, as far as it can be made without the effect engine.
-[[nodiscard]] std::vector<std::string> backend_capabilities_missing(const RecipeDescriptor& recipe,
-                                                                    gpu::Backend backend);
+// The recipe check against a host's capabilities, with the entry's target format filled in.
+[[nodiscard]] std::optional<std::string> host_capabilities_missing(const RecipeDescriptor& recipe,
+                                                                   kelvo::GpuCapabilities host);
 
-// "Kelvo export cannot render ..." naming every unsupported recipe, or none.
+// Our GL host on `backend`: no optional features, four bind groups.
+[[nodiscard]] std::optional<std::string> backend_capabilities_missing(const RecipeDescriptor& recipe,
+                                                                      gpu::Backend backend);
+
+// "Kelvo export cannot render ..." with every reason after a blank line, or none.
 [[nodiscard]] std::optional<std::string> support_error(std::span<const RecipeDescriptor> recipes,
                                                        std::string_view adapter_name, gpu::Backend backend,
                                                        const RecipeCapabilityCheck& check);
@@ -59,6 +68,22 @@ struct EffectGlobals {
     bool operator==(const EffectGlobals&) const = default;
 };
 [[nodiscard]] EffectGlobals effect_globals(double t);
+
+// The pace of a split per unit ("4:05"), as the 2-D splits panel shows it.
+[[nodiscard]] std::string format_pace(double speed_mps, std::string_view unit_label);
+
+// The rows of the 3D Digital splits panel: finished splits, then the one in progress.
+struct SplitRow {
+    std::string number;
+    std::string pace;
+    bool operator==(const SplitRow&) const = default;
+};
+struct SplitRows {
+    std::vector<SplitRow> rows;
+    bool has_current = false;
+    std::size_t current_index = 0;  // the number of finished rows when has_current
+};
+[[nodiscard]] SplitRows split_rows(const std::optional<drawing::SplitsView>& view);
 
 // Device corners and whole-pixel target size of an effect rectangle in a W x H frame; none when
 // the frame or the rectangle is below one pixel.

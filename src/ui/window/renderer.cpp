@@ -101,13 +101,18 @@ Renderer::Renderer(FontLibrary& fonts, TextureCache& textures) : fonts_(fonts), 
 Renderer::~Renderer() = default;
 
 void Renderer::draw(Node& root, WidgetStore& store, const Theme& theme, const FrameInfo& frame, ImDrawList* dl) {
+    // The end of the previous frame (it has been drawn): pipelines drop what it did not ask for.
+    pipelines_.trim();
     calls_.clear();
     Ctx c{dl, store, theme, frame, {}};
     dl->PushClipRect(v({frame.screen.x, frame.screen.y}), v({frame.screen.right(), frame.screen.bottom()}));
     node(c, root, Transform{}, frame.screen, theme.palette.text);
     for (auto& o : c.overlays) o();
     dl->PopClipRect();
-    for (auto& call : calls_) call->primitive->prepare(call->viewport);
+    for (auto& call : calls_) {
+        if (auto* p = dynamic_cast<PipelinePrimitive*>(call->primitive.get())) p->prepare(call->viewport, pipelines_);
+        else call->primitive->prepare(call->viewport);
+    }
     std::erase_if(canvases_, [&](const auto& kv) { return !store.find(kv.first); });
 }
 

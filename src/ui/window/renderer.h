@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/canvas.h"
+#include "ui/gpu_pipelines.h"
 #include "ui/element.h"
 #include "ui/theme.h"
 #include "ui/widget_store.h"
@@ -36,6 +37,7 @@ public:
     // Fills `dl` for one frame; GPU primitives get `prepare` now and `render` during the GL pass.
     void draw(Node& root, WidgetStore& store, const Theme& theme, const FrameInfo& frame, ImDrawList* dl);
     std::size_t canvas_repaints() const { return canvas_repaints_; }
+    [[nodiscard]] GpuPipelineStore& pipelines() { return pipelines_; }
 
 private:
     struct Ctx;
@@ -54,6 +56,7 @@ private:
         GpuViewport viewport;
     };
     std::vector<std::unique_ptr<PrimitiveCall>> calls_;
+    GpuPipelineStore pipelines_;
     std::size_t canvas_repaints_ = 0;
 };
 

@@ -1,6 +1,8 @@
 // The editor as a user sees it, with the file dialogs answered by the command line: at 1.5 s the
 // clip is opened, at 3 s the ride is imported, at 4.5 s playback starts. With "export-running" as
-// the third argument an export counts as running and New Project is asked for at 6 s.
+// the third argument an export counts as running and New Project is asked for at 6 s; with
+// "gpu-looks" a power gauge in the angular side gauge look and a speed trail join the layout once
+// the ride is in.
 #include <chrono>
 #include <cstdio>
 #include <string_view>
@@ -25,11 +27,13 @@ int main(int argc, char** argv) {
     }
     const app::Path clip = argv[1], gpx = argv[2];
     const bool export_running = argc > 3 && std::string_view(argv[3]) == "export-running";
+    const bool gpu_looks = argc > 3 && std::string_view(argv[3]) == "gpu-looks";
     compositor::renders::register_readout_renders();
     ui::Application<app::AppState, app::Message> application;
-    application.boot = [clip, gpx, export_running] {
+    application.boot = [clip, gpx, export_running, gpu_looks] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
+        if (gpu_looks) state.tour_manager.mark_completed("editor");  // keep the preview in sight
         if (export_running) {
             state.export_status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
             state.tour_manager.mark_completed("editor");  // the tour card would sit above the question
@@ -44,6 +48,27 @@ int main(int argc, char** argv) {
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };
     application.update = app::update_dispatch;
+    if (gpu_looks) {
+        application.update = [added = false](app::AppState& state, app::Message message) mutable {
+            auto task = app::update_dispatch(state, std::move(message));
+            state.show_legal_dialog = false;
+            if (!added && state.overlay_canvas.current_sample) {
+                namespace layout = compositor::layout;
+                auto gauge = layout::OverlayElement::create(layout::OverlayType::Power);
+                gauge.position = {0.04f, 0.12f};
+                gauge.size = {0.12f, 0.6f};
+                gauge.style_override = compositor::style::StyleOverride{compositor::style::AngularSideGaugeLook{}};
+                auto trail = layout::OverlayElement::create(layout::OverlayType::SpeedTrail);
+                trail.position = {0.3f, 0.55f};
+                trail.size = {0.45f, 0.3f};
+                auto& elements = state.overlay_canvas.layout_mut().elements;
+                elements.push_back(std::move(trail));
+                elements.push_back(std::move(gauge));
+                added = true;
+            }
+            return task;
+        };
+    }
     application.view = app::views::view_root;
     application.subscription = app::subscriptions::build_subscriptions;
     application.title = app::window_title;

@@ -42,12 +42,36 @@ TEST(GpuEffectSupport, RecipesPerGroupInTheirOrder) {
     EXPECT_TRUE(required_recipes(in, std::vector{hidden, clear, hidden_mode}).empty());
 }
 
+TEST(GpuEffectSupport, InstrumentLooksEachAddAVoxelEntry) {
+    DrawingInputs in;
+    auto chrono = OverlayElement::create(OverlayType::SpeedGauge);
+    chrono.style.speedometer_style = style::SpeedometerStyle::ApexChronograph;
+    auto anime = OverlayElement::create(OverlayType::ElevationGraph);
+    anime.style.elevation_graph_style = style::ElevationGraphStyle::Anime;
+    EXPECT_EQ(required_recipes(in, std::vector{chrono, anime}),
+              (std::vector<RecipeDescriptor>{voxel_luxe_recipe(), voxel_luxe_recipe()}));
+
+    auto power = OverlayElement::create(OverlayType::Power);
+    power.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
+    auto hidden = power;
+    hidden.visible = false;
+    auto clear = power;
+    clear.opacity = 0.0f;
+    EXPECT_TRUE(required_recipes(in, std::vector{hidden, clear}).empty());
+}
+
 TEST(GpuEffectSupport, UnsupportedHostNamesEveryRecipe) {
     DrawingInputs in;
     int asked = 0;
-    const RecipeCapabilityCheck refuse = [&](const RecipeDescriptor&) {
+    kelvo::GpuCapabilities vulkan;  // a backend no recipe of ours lists
+    vulkan.backend = gpu::Backend::Vulkan;
+    vulkan.max_bind_groups = 4;
+    vulkan.target_format = gpu::Format::Rgba8Unorm;
+    kelvo::RecipeManifest mac_only = kelvo::speed_trail_manifest();
+    mac_only.backends = {gpu::Backend::Metal};
+    const RecipeCapabilityCheck refuse = [&](const RecipeDescriptor& r) {
         ++asked;
-        return std::vector<std::string>{"feature TIMESTAMP_QUERY", "limit max_bind_groups >= 8"};
+        return host_capabilities_missing({&mac_only, r.target_format}, vulkan);
     };
     // no GPU looks: the device is never asked
     EXPECT_EQ(check_gpu_effect_support(in, std::vector{OverlayElement::create(OverlayType::Clock)}, "llvmpipe",
@@ -56,19 +80,33 @@ TEST(GpuEffectSupport, UnsupportedHostNamesEveryRecipe) {
     EXPECT_EQ(asked, 0);
 
     const auto text = check_gpu_effect_support(in, std::vector{voxel_speedometer(), retro_heart_rate()}, "llvmpipe",
-                                               gpu::Backend::Gl, refuse);
-    const std::string recipe =
-        "Voxel Luxe Speedometer (kelvo.recipe.voxel_luxe_speedometer.v1) is unsupported by this GPU host:\n"
-        "  - feature TIMESTAMP_QUERY\n  - limit max_bind_groups >= 8\n";
-    EXPECT_EQ(text, "Kelvo export cannot render the selected GPU effects on adapter 'llvmpipe' (Gl).\n\n" + recipe +
-                        "\n\n" + recipe);
+                                               gpu::Backend::Vulkan, refuse);
+    const std::string reason =
+        "Speed Trail (kelvo.recipe.speed_trail.v1) is unsupported by this GPU host:\n"
+        "  - backend Vulkan is unsupported; supported backends: Metal";
+    EXPECT_EQ(text, "Kelvo export cannot render the selected GPU effects on adapter 'llvmpipe' (Vulkan).\n\n" + reason +
+                        "\n\n" + reason);
+    EXPECT_EQ(asked, 2);
+}
 
-    // our recipes list OpenGL, so the back-end test passes here
-    const RecipeCapabilityCheck backend = [](const RecipeDescriptor& r) {
+TEST(GpuEffectSupport, OurGlHostRunsEveryRecipe) {
+    DrawingInputs in;
+    auto trail = OverlayElement::create(OverlayType::SpeedTrail);
+    auto angular = OverlayElement::create(OverlayType::Power);
+    angular.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
+    const RecipeCapabilityCheck gl = [](const RecipeDescriptor& r) {
         return backend_capabilities_missing(r, gpu::Backend::Gl);
     };
-    EXPECT_EQ(check_gpu_effect_support(in, std::vector{voxel_speedometer()}, "llvmpipe", gpu::Backend::Gl, backend),
+    EXPECT_EQ(check_gpu_effect_support(in, std::vector{voxel_speedometer(), trail, angular}, "llvmpipe",
+                                       gpu::Backend::Gl, gl),
               std::nullopt);
+    // a backend no recipe lists gives one reason naming the recipe, its id and the back-end problem
+    const auto noop = check_gpu_effect_support(in, std::vector{trail}, "null", gpu::Backend::Noop, [](const RecipeDescriptor& r) {
+        return backend_capabilities_missing(r, gpu::Backend::Noop);
+    });
+    EXPECT_EQ(noop, "Kelvo export cannot render the selected GPU effects on adapter 'null' (Noop).\n\n"
+                    "Speed Trail (kelvo.recipe.speed_trail.v1) is unsupported by this GPU host:\n"
+                    "  - backend Noop is unsupported; supported backends: Metal, Dx12, Vulkan, Gl");
 }
 
 TEST(EffectClock, SixtyHertzFromTheFrameTime) {
@@ -94,6 +132,53 @@ TEST(EffectPlacement, GrownVoxelRectAndDeviceCorners) {
     EXPECT_NEAR(p->bottom_right.y, 1 - 165.0f / 1080.0f * 2, 1e-6);
     EXPECT_FALSE(effect_placement({0, 0, 0.5f, 10}, 1920, 1080));
     EXPECT_FALSE(effect_placement(r, 0, 1080));
+}
+
+TEST(EffectPlacement, CornersAndRoundedTargetSize) {
+    const auto full = effect_placement({0, 0, 1920, 1080}, 1920, 1080);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(std::make_tuple(full->top_left.x, full->top_left.y, full->bottom_right.x, full->bottom_right.y),
+              std::make_tuple(-1.0f, 1.0f, 1.0f, -1.0f));
+    EXPECT_EQ(std::make_pair(full->width, full->height), std::make_pair(1920u, 1080u));
+    const std::pair<float, std::uint32_t> widths[] = {{99.5f, 100u}, {1.4f, 1u}, {1.0f, 1u}, {3e10f, 4294967295u}};
+    for (const auto& [w, px] : widths) {
+        const auto p = effect_placement({10, 10, w, 20}, 1920, 1080);
+        ASSERT_TRUE(p) << w;
+        EXPECT_EQ(p->width, px) << w;
+    }
+    EXPECT_FALSE(effect_placement({0, 0, 10, 0.5f}, 1920, 1080));
+    EXPECT_FALSE(effect_placement({0, 0, 10, 10}, 1920, 0));
+}
+
+telemetry::Split split(std::uint32_t number, double speed_mps) {
+    telemetry::Split s;
+    s.number = number;
+    s.speed_mps = speed_mps;
+    return s;
+}
+
+TEST(SplitRows, FinishedThenRunning) {
+    const auto none = split_rows(std::nullopt);
+    EXPECT_EQ(none.rows, (std::vector<SplitRow>{{"1", "0:00"}}));
+    EXPECT_FALSE(none.has_current);
+    EXPECT_EQ(split_rows(drawing::SplitsView{{}, std::nullopt, "KM"}).rows, none.rows);
+
+    const drawing::SplitsView view{{split(3, 1000.0 / 245), split(4, 1000.0 / 1200)}, split(5, 0.4), "KM"};
+    const auto rows = split_rows(view);
+    EXPECT_EQ(rows.rows, (std::vector<SplitRow>{{"3", "4:05"}, {"4", "20:00"}, {"5", "--:--"}}));
+    EXPECT_TRUE(rows.has_current);
+    EXPECT_EQ(rows.current_index, 2u);
+
+    const auto finished = split_rows(drawing::SplitsView{{split(1, 4.0)}, std::nullopt, "MI"});
+    EXPECT_EQ(finished.rows, (std::vector<SplitRow>{{"1", "6:42"}}));
+    EXPECT_FALSE(finished.has_current);
+}
+
+TEST(SplitRows, PaceTexts) {
+    const std::tuple<double, const char*, const char*> rows[] = {
+        {0.4, "KM", "--:--"}, {0.8, "KM", "--:--"}, {1000.0 / 1200, "KM", "20:00"}, {1000.0 / 1201, "KM", "--:--"},
+        {std::nan(""), "KM", "--:--"}, {1609.344 / 300, "MI", "5:00"}, {1609.344 / 300, "mi", "3:06"}};
+    for (const auto& [mps, unit, text] : rows) EXPECT_EQ(format_pace(mps, unit), text) << mps << unit;
 }
 
 TEST(EffectDurationText, Rows) {

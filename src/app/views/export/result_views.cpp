@@ -59,7 +59,9 @@ Element complete_view(const AppState& state, const std::filesystem::path& output
     const std::string name = display_file_name(output, "exported_video.mp4");
     Element names = label(name, 14, palette::primary);
     if (const auto& d = state.export_dialog; d && is_overlay_only(d->format) && d->separate_comparison) {
-        const std::string comparison = display_file_name(file_stem_with_comparison_suffix(output), "comparison overlay layer");
+        const bool folder = d->format == project::ExportFormat::OverlayOnlyPngSequence;
+        const std::string comparison =
+            display_file_name(file_stem_with_comparison_suffix(output, folder), "comparison overlay layer");
         auto col = ui::column({label("2 transparent overlay files", 14, palette::primary), gap_v(4),
                                label("Regular \u00b7 " + name, 12, palette::secondary),
                                label("Comparison \u00b7 " + comparison, 12, palette::secondary)});

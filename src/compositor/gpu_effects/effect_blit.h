@@ -1,0 +1,35 @@
+#pragma once
+// Composites an effect's offscreen target over the bound framebuffer at a clip-space rectangle
+// with premultiplied-alpha blending. Six vertices from the vertex index, no buffers.
+#include <string_view>
+
+#include "compositor/drawing/geometry.h"
+#include "core/result.h"
+#include "gpu/format_names.h"
+#include "gpu/resources.h"
+
+namespace corvanta::compositor::gpu_effects {
+
+// 1 when the output format stores linear values the blit must encode, else 0.
+[[nodiscard]] float encode_srgb_flag(gpu::Format output_format);
+
+class EffectBlit {
+public:
+    enum class Encoding : std::uint8_t {
+        Unpremultiplied,  // un-premultiply, encode, premultiply again: an edge keeps its hue
+        AsStored,         // encode the premultiplied values as they are
+    };
+    [[nodiscard]] static Result<EffectBlit> create(std::string_view name, Encoding encoding);
+
+    // rect_min: left and top, rect_max: right and bottom, clip space with y up.
+    void draw(const gpu::Texture& source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity,
+              float encode_srgb) const;
+
+private:
+    gpu::Program program_;
+    gpu::Sampler sampler_;
+    gpu::Buffer uniforms_;
+    gpu::GlHandle vertex_array_;
+};
+
+}  // namespace corvanta::compositor::gpu_effects

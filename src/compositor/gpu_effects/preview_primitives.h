@@ -1,0 +1,74 @@
+#pragma once
+// The preview's GPU primitives of the gauge and the trail: each covers the preview area, finds
+// its element on the fitted video picture and hands the pipeline kept by the renderer its target
+// size and clip rectangle; the blit follows in draw order.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
+#include "compositor/gpu_effects/speed_trail_pipeline.h"
+#include "compositor/layout/overlay_element.h"
+#include "ui/gpu_pipelines.h"
+
+namespace corvanta::compositor::gpu_effects {
+
+inline constexpr std::uint8_t kEditorSlot = 0;
+inline constexpr std::uint8_t kExportDialogSlot = 1;
+inline constexpr std::uint8_t kExportSlot = 2;
+
+class AngularSideGaugePrimitive final : public ui::PipelinePrimitive {
+public:
+    struct Draw {
+        GaugeFrame frame;  // its opacity includes the element's fades
+        layout::OverlayElement element;
+        FrameCtx ctx;
+        float video_aspect = 16.0f / 9.0f;
+        std::uint8_t slot = kEditorSlot;
+    };
+    explicit AngularSideGaugePrimitive(Draw draw) : draw_(std::move(draw)) {}
+    void prepare(const ui::GpuViewport& viewport, ui::GpuPipelineStore& pipelines) override;
+    void render(const ui::GpuViewport& viewport) override;
+
+private:
+    Draw draw_;
+    AngularSideGaugePipeline* pipeline_ = nullptr;
+};
+
+// Once per view and frame: the ids of every gauge element of the layout, shown or not.
+class AngularSideGaugePrunePrimitive final : public ui::PipelinePrimitive {
+public:
+    AngularSideGaugePrunePrimitive(std::uint8_t slot, std::shared_ptr<const std::vector<telemetry::Uuid>> live)
+        : slot_(slot), live_(std::move(live)) {}
+    void prepare(const ui::GpuViewport& viewport, ui::GpuPipelineStore& pipelines) override;
+    void render(const ui::GpuViewport&) override {}
+
+private:
+    std::uint8_t slot_;
+    std::shared_ptr<const std::vector<telemetry::Uuid>> live_;
+};
+
+class SpeedTrailPrimitive final : public ui::PipelinePrimitive {
+public:
+    struct Draw {
+        layout::OverlayElement element;
+        FrameCtx ctx;
+        float speed_ratio = 0.0f;
+        float intensity = 0.0f;
+        float opacity = 1.0f;
+        float video_aspect = 16.0f / 9.0f;
+    };
+    explicit SpeedTrailPrimitive(Draw draw) : draw_(std::move(draw)) {}
+    void prepare(const ui::GpuViewport& viewport, ui::GpuPipelineStore& pipelines) override;
+    void render(const ui::GpuViewport& viewport) override;
+
+private:
+    Draw draw_;
+    SpeedTrailPipeline* pipeline_ = nullptr;
+};
+
+// The pipelines of the window's renderer: the window's framebuffer stores plain 8-bit values.
+[[nodiscard]] AngularSideGaugePipeline* window_gauge_pipeline(ui::GpuPipelineStore& pipelines);
+[[nodiscard]] SpeedTrailPipeline* window_trail_pipeline(ui::GpuPipelineStore& pipelines);
+
+}  // namespace corvanta::compositor::gpu_effects

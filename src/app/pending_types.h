@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/message/payload_types.h"
+#include "app/message/shared_rig.h"
 #include "app/message/overlay_option_toggle.h"
 #include "compositor/style_records/style_override.h"
 #include "compositor/style_records/theme_type.h"
@@ -33,13 +34,8 @@ class Message;
 // The ride graph metric of the sync-to-map modal.
 enum class SyncGraphMetric : std::uint8_t {};
 
-// A loaded 360 recording (rig and lens models). Messages and state share it.
-struct Recording360 {
-    std::filesystem::path path;
-};
-using SharedRecording360 = std::shared_ptr<const Recording360>;
-
-// The outcome of lining up the two lenses of a recording: an alignment of plain numbers.
+// The outcome of lining up the two lenses of a recording: an alignment of plain numbers (lens B's
+// extra turn Rx(pitch) * Ry(yaw) * Rz(roll), degrees).
 struct LensAlignment {
     double yaw = 0, pitch = 0, roll = 0;
 };

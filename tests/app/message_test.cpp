@@ -90,9 +90,9 @@ TEST(MessageCopy, TextsAndListsKeepEmptyAndAbsentApart) {
 }
 
 TEST(MessageCopy, RecordingIsSharedAndLivesWhileAnyHolderDoes) {
-    std::weak_ptr<const Recording360> watch;
+    std::weak_ptr<const panoweld::rig::Rig> watch;
     {
-        auto rec = std::make_shared<const Recording360>(Recording360{"/rides/VID_1.insv"});
+        auto rec = std::make_shared<const panoweld::rig::Rig>();
         watch = rec;
         auto first = std::make_unique<Message>(Message::Recording360Read{"/rides/VID_1.insv", rec});
         rec.reset();

@@ -70,12 +70,6 @@ void cancel_strava_operation(AppState&) { pending("app::handlers::strava::cancel
 }  // namespace handlers::strava
 
 
-namespace reframe {
-void read_recording_job(const Path&, const Send&, std::stop_token) { pending("app::reframe::read_recording_job"); }
-void align_lenses_job(const Path&, SharedRecording360, const Send&, std::stop_token) {
-    pending("app::reframe::align_lenses_job");
-}
-}  // namespace reframe
 
 // ---- handlers applying a project calls ----
 

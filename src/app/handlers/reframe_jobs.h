@@ -12,8 +12,12 @@ namespace corvanta::app::reframe {
 
 using Send = std::function<void(Message)>;
 
+// Loads the recording's rig (Recording360Read); an unusable calibration is an error.
 void read_recording_job(const Path& path, const Send& send, std::stop_token stop);
+Recording360Outcome read_recording(const Path& path);
+// Lines up the lenses from six frames of the recording (LensAlignmentFinished).
 void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send, std::stop_token stop);
+LensAlignmentOutcome align_lenses(const Path& path, const panoweld::rig::Rig& rig, const std::function<bool()>& cancelled);
 // Draws the Moves panel's pictures from the recording's frame at source time t and sends them in one
 // CameraMovePreviewsRendered with the signature (also when none could be drawn, so the same
 // request is not made again). Stops between pictures when asked.
@@ -28,5 +32,8 @@ std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& s
 using MoveStitcherSource = std::function<camera_moves::StitchView(const Path& path, const SharedRecording360& rig, double t,
                                                                    std::uint8_t flag)>;
 void set_move_stitcher_source(MoveStitcherSource source);
+// The stitcher drawn from the recording itself: lens frames of 480 pixels at t, the rig's
+// orientation (levelled when `flag` is 1). The source in use until a test installs its own.
+camera_moves::StitchView recording_stitcher(const Path& path, const SharedRecording360& rig, double t, std::uint8_t flag);
 
 }  // namespace corvanta::app::reframe

@@ -85,13 +85,6 @@ void strava::sync::request_athlete_sync(AppState&) { pending("app::handlers::str
 
 
 
-// ---- telemetry.h ----
-namespace handlers::telemetry::tracks {
-void write_telemetry_diagnostics(AppState&, std::optional<Path>) {
-    pending("app::handlers::telemetry::tracks::write_telemetry_diagnostics");
-}
-
-}  // namespace handlers::telemetry::tracks
 
 
 

@@ -9,6 +9,7 @@
 #include "app/handlers/sync.h"
 #include "app/player/media_probe.h"
 #include "app/tasks/embedded_gps.h"
+#include "video/metadata/metadata.h"
 #include "app/player/mpv_player.h"
 #include "app/video_analytics/video_properties.h"
 #include "app/state/defaults.h"
@@ -140,6 +141,12 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             continue;
         }
         const auto id = register_clip(state, path, *opened, rotation);
+        // Where and when the camera recorded: what auto-sync matches against the ride.
+        if (const auto meta = video::metadata::extract_video_metadata(path.string()); meta.location || meta.creation_time) {
+            auto& stored = state.clip_metadata[id];
+            stored.location = meta.location;
+            stored.recording_time = meta.creation_time;
+        }
         if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, std::move(*opened));
         else {
             std::optional<VideoPlayer> spare(std::move(*opened));

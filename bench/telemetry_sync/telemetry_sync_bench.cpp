@@ -4,6 +4,7 @@
 
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"
+#include "telemetry/merge.h"
 #include "app_sync/sync_fixtures.h"
 
 namespace {
@@ -60,5 +61,15 @@ void BM_MergeThreeLongTracks(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MergeThreeLongTracks)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The track model's own merge, for comparison with the handler above.
+void BM_MergeCoreOnly(benchmark::State& state) {
+    std::vector<telemetry::TelemetryTrack> rides;
+    for (int i = 0; i < 3; ++i) rides.push_back(ride(kStart + std::chrono::seconds(i * 7), 36'000));
+    std::vector<telemetry::track::merge::MergeInput> inputs;
+    for (const auto& r : rides) inputs.push_back({&r, 0.0});
+    for (auto _ : state) benchmark::DoNotOptimize(telemetry::track::merge::merge_tracks_with_offsets(inputs, 0.0));
+}
+BENCHMARK(BM_MergeCoreOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

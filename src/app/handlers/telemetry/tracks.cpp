@@ -199,12 +199,19 @@ void toggle_track(AppState& state, TelemetryTrackId id) {
 
 void merge_tracks(AppState& state, bool with_undo) {
     auto& tm = state.track_manager;
-    std::vector<const Entry*> eligible;
-    for (const auto& e : tm.entries)
-        if (e.enabled) eligible.push_back(&e);
-    if (eligible.size() < 2) return;
+    const auto enabled = std::count_if(tm.entries.begin(), tm.entries.end(), [](const Entry& e) { return e.enabled; });
+    if (enabled < 2) return;
     if (with_undo) undo::push_undo_snapshot(state, "Merge Telemetry");
-    corvanta::telemetry::TrackManager snapshot = tm;
+    // The tracks as they were become the pre-merge set as they are (no copy of the long tracks);
+    // only the disabled ones, which keep their places, are copied back.
+    corvanta::telemetry::TrackManager snapshot = std::move(tm);
+    tm = corvanta::telemetry::TrackManager{};
+    tm.speed_source_track_id = snapshot.speed_source_track_id;
+    std::vector<const Entry*> eligible;
+    for (const auto& e : snapshot.entries) {
+        if (e.enabled) eligible.push_back(&e);
+        else tm.entries.push_back(e);
+    }
 
     double base = std::numeric_limits<double>::infinity();
     std::vector<corvanta::telemetry::track::merge::MergeInput> inputs;
@@ -215,19 +222,12 @@ void merge_tracks(AppState& state, bool with_undo) {
     if (!std::isfinite(base)) base = 0.0;
     auto merged = corvanta::telemetry::track::merge::merge_tracks_with_offsets(inputs, base);
     merged.name = "Merged ride";
-    const Source first_source = eligible.front()->source;
-    const auto first_color = eligible.front()->color;
+    for (const Entry* e : eligible) state.expanded_track_ids.erase(e->id);
 
-    std::vector<TelemetryTrackId> ids;
-    for (const Entry* e : eligible) ids.push_back(e->id);
-    for (const auto& id : ids) {
-        tm.entries.erase(find_entry(state, id));
-        state.expanded_track_ids.erase(id);
-    }
-    auto entry = Entry::create(std::move(merged), first_source);
+    auto entry = Entry::create(std::move(merged), eligible.front()->source);
     entry.name = "Merged ride";
     entry.offset_seconds = base;
-    entry.color = first_color.value_or(embedded_telemetry::palette_color(0));
+    entry.color = eligible.front()->color.value_or(embedded_telemetry::palette_color(0));
     const TelemetryTrackId id = entry.id;
     tm.entries.push_back(std::move(entry));
     tm.primary_track_id = id;

@@ -177,8 +177,11 @@ TEST(PanelArms, ComparisonMessagesAreDroppedWholeWhileTheBetaIsOff) {
         AppState s = settled(beta);
         Task t = update_dispatch(s, Message::Compare{CompareMessage::RiderFilesSelected{
                                         PathList{Path("a.fit"), Path("b.fit"), Path("c.gpx")}}});
-        EXPECT_EQ(handler_called(log, "app::handlers::compare::add_rider_files"), beta);
-        if (!beta) {
+        if (beta) {
+            // The files do not exist: the handler ran and says so.
+            ASSERT_TRUE(s.status_notice);
+            EXPECT_EQ(s.status_notice->text, "Couldn't load 3 files");
+        } else {
             EXPECT_TRUE(t.is_none());
             EXPECT_FALSE(s.status_notice);
         }

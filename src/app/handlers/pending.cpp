@@ -85,59 +85,6 @@ void strava::sync::request_athlete_sync(AppState&) { pending("app::handlers::str
 
 
 
-// ---- telemetry.h ----
-namespace handlers::telemetry::tracks {
-Task request_add_track_dialog(AppState&) {
-    return pending_task("app::handlers::telemetry::tracks::request_add_track_dialog");
-}
-
-void add_track_from_file(AppState&, std::optional<Path>) {
-    pending("app::handlers::telemetry::tracks::add_track_from_file");
-}
-
-void refresh_after_track_change(AppState&, TelemetryTrackId) {
-    pending("app::handlers::telemetry::tracks::refresh_after_track_change");
-}
-
-void merge_tracks(AppState&, bool) { pending("app::handlers::telemetry::tracks::merge_tracks"); }
-
-void auto_sort_by_time(AppState&) { pending("app::handlers::telemetry::tracks::auto_sort_by_time"); }
-
-void write_telemetry_diagnostics(AppState&, std::optional<Path>) {
-    pending("app::handlers::telemetry::tracks::write_telemetry_diagnostics");
-}
-
-Task request_export_track_dialog(AppState&) {
-    return pending_task("app::handlers::telemetry::tracks::request_export_track_dialog");
-}
-
-void finish_telemetry_export(AppState&, std::optional<Path>) {
-    pending("app::handlers::telemetry::tracks::finish_telemetry_export");
-}
-
-void set_primary_track(AppState&, TelemetryTrackId) { pending("app::handlers::telemetry::tracks::set_primary_track"); }
-
-void undo_set_primary_track(AppState&, std::optional<TelemetryTrackId>) {
-    pending("app::handlers::telemetry::tracks::undo_set_primary_track");
-}
-
-void change_speed_source(AppState&, TelemetryTrackId) {
-    pending("app::handlers::telemetry::tracks::change_speed_source");
-}
-
-void toggle_track(AppState&, TelemetryTrackId) { pending("app::handlers::telemetry::tracks::toggle_track"); }
-
-void set_active_rider(AppState&, std::optional<TelemetryTrackId>) {
-    pending("app::handlers::telemetry::tracks::set_active_rider");
-}
-
-void toggle_track_id_in_set(AppState&, TelemetryTrackId) {
-    pending("app::handlers::telemetry::tracks::toggle_track_id_in_set");
-}
-
-void remove_track(AppState&, TelemetryTrackId) { pending("app::handlers::telemetry::tracks::remove_track"); }
-
-}  // namespace handlers::telemetry::tracks
 
 
 
@@ -148,27 +95,7 @@ Task handle_sync_message(AppState&, SyncMessage) { return pending_task("app::han
 
 }  // namespace handlers::sync
 
-// ---- compare.h ----
-namespace handlers::compare {
-Task request_rider_files_dialog(AppState&) {
-    return pending_task("app::handlers::compare::request_rider_files_dialog");
-}
 
-void add_rider_files(AppState&, std::optional<PathList>) { pending("app::handlers::compare::add_rider_files"); }
-
-void remove_athlete(AppState&, TelemetryTrackId) { pending("app::handlers::compare::remove_athlete"); }
-
-void begin_rename_athlete(AppState&, TelemetryTrackId) { pending("app::handlers::compare::begin_rename_athlete"); }
-
-void edit_athlete_name(AppState&, std::string) { pending("app::handlers::compare::edit_athlete_name"); }
-
-void commit_athlete_rename(AppState&) { pending("app::handlers::compare::commit_athlete_rename"); }
-
-void reset_athlete_color(AppState&, TelemetryTrackId) { pending("app::handlers::compare::reset_athlete_color"); }
-
-void select_primary_athlete(AppState&, TelemetryTrackId) { pending("app::handlers::compare::select_primary_athlete"); }
-
-}  // namespace handlers::compare
 
 // ---- tilemap.h ----
 namespace handlers::tilemap {

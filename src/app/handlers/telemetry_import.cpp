@@ -5,6 +5,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/refresh.h"
+#include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/state/defaults.h"
@@ -71,6 +72,7 @@ void import_telemetry_file(AppState& state, std::optional<Path> path) {
         state.timeline_canvas.set_export_range(0, state.duration_seconds);
     }
     state.screen = Screen::Editor;
+    handlers::sync::auto_sync_on_import(state);
     start_editor_tour(state);
     log::info(kTarget, "telemetry imported from {}", corvanta::project::paths::display_text(*path));
 }

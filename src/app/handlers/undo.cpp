@@ -174,6 +174,9 @@ UndoSnapshot capture_snapshot(AppState& state, std::string label) {
                c.target_finish_seconds, c.target_distance_m};
     s.timeline = state.timeline;
     s.tracks = shared_tracks(state);
+    s.tracks_merged = state.tracks_merged;
+    if (state.pre_merge_snapshot)
+        s.pre_merge = std::make_shared<const corvanta::telemetry::TrackManager>(*state.pre_merge_snapshot);
     s.telemetry_offset = state.telemetry_offset;
     s.segments = state.segments;
     s.animation_tracks = state.animation_tracks;
@@ -206,6 +209,9 @@ void restore_snapshot(AppState& state, UndoSnapshot s) {
         if (!unchanged) state.track_manager = *s.tracks;  // the snapshot's copy stays immutable
         state.undo_tracks_cache = s.tracks;
     }
+    state.tracks_merged = s.tracks_merged;
+    state.pre_merge_snapshot.reset();
+    if (s.pre_merge) state.pre_merge_snapshot = *s.pre_merge;
     state.telemetry_offset = s.telemetry_offset;
     state.segments = std::move(s.segments);
     state.animation_tracks = std::move(s.animation_tracks);

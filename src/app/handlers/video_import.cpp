@@ -6,7 +6,10 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/refresh.h"
+#include "app/handlers/sync.h"
 #include "app/player/media_probe.h"
+#include "app/tasks/embedded_gps.h"
+#include "video/metadata/metadata.h"
 #include "app/player/mpv_player.h"
 #include "app/video_analytics/video_properties.h"
 #include "app/state/defaults.h"
@@ -83,6 +86,17 @@ void make_preview(AppState& state, timeline::ClipId id, VideoPlayer player) {
 
 }  // namespace
 
+namespace {
+// The clip's own GPS, read in the background; the answer names the clip and the file it read.
+Task embedded_gps_probe(const Path& path, timeline::ClipId id) {
+    return tasks::embedded_gps_task<Message>(
+        path, id, tasks::video_embedded_gps_extractor(),
+        [](const std::filesystem::path& p, std::optional<DecodedEmbeddedTelemetry> decoded, std::uint64_t clip) {
+            return Message::EmbeddedGpsDecoded{p, std::move(decoded), clip};
+        });
+}
+}  // namespace
+
 PlayerOpener default_player_opener() { return player::open_preview_player; }
 
 void pause_for_dialog(AppState& state) {
@@ -94,6 +108,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     if (!paths) return Task::none();
     if (!state.open_player) state.open_player = default_player_opener();
     bool added = false;
+    std::vector<Task> gps_probes;
     for (const Path& path : *paths) {
         const auto started = std::chrono::steady_clock::now();
         log::info(kTarget, "[VIDEO-OPEN] begin import path={:?}", path.string());
@@ -125,12 +140,19 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             continue;
         }
         const auto id = register_clip(state, path, *opened, rotation);
+        // Where and when the camera recorded: what auto-sync matches against the ride.
+        if (const auto meta = video::metadata::extract_video_metadata(path.string()); meta.location || meta.creation_time) {
+            auto& stored = state.clip_metadata[id];
+            stored.location = meta.location;
+            stored.recording_time = meta.creation_time;
+        }
         if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, std::move(*opened));
         else {
             std::optional<VideoPlayer> spare(std::move(*opened));
             release_player_in_background(spare);
         }
         added = true;
+        gps_probes.push_back(embedded_gps_probe(path, id));
         log::info(kTarget, "[VIDEO-OPEN] import end total_ms={}", elapsed_ms(started));
     }
     if (!added) return Task::none();
@@ -141,7 +163,8 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     handlers::refresh_training_stress_profile(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     state.has_unsaved_changes = true;
-    return Task::none();
+    handlers::sync::auto_sync_on_import(state);
+    return Task::batch(std::move(gps_probes));
 }
 
 }  // namespace corvanta::app::video_loading

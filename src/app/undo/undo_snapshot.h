@@ -36,6 +36,9 @@ struct UndoSnapshot {
     RiderAndRaceSettings rider;
     timeline::Timeline timeline;
     std::shared_ptr<const telemetry::TrackManager> tracks;
+    // The automatic merge: its flag and the tracks as they were before it.
+    bool tracks_merged = false;
+    std::shared_ptr<const telemetry::TrackManager> pre_merge;
     double telemetry_offset = 0.0;
     std::vector<strava_types::StravaSegment> segments;
     project::AnimationTrackStore animation_tracks;  // with its id counters

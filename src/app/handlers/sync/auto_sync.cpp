@@ -17,6 +17,7 @@
 #include "telemetry/geo.h"
 #include "telemetry/time_math.h"
 #include "timeline/operations.h"
+#include "video/motion_sync/motion_sync.h"
 
 namespace corvanta::app::handlers::sync {
 
@@ -97,9 +98,15 @@ bool is_drone_track(const AppState& state) {
 
 AutoSyncMatchers& auto_sync_matchers() {
     static AutoSyncMatchers matchers{
-        // The 360 turn matcher is not linked in yet: no recording syncs by its turns.
-        [](const AppState&, const timeline::Clip&, const corvanta::telemetry::TelemetryTrack&, std::optional<double>,
-           double) -> std::optional<double> { return std::nullopt; },
+        [](const AppState& state, const timeline::Clip& clip, const corvanta::telemetry::TelemetryTrack& ride,
+           std::optional<double> hint, double window) -> std::optional<double> {
+            const auto rig = state.recording_rigs.find(clip.path);
+            if (rig == state.recording_rigs.end() || !rig->second) return std::nullopt;
+            const auto motion = rig->second->sample_motion_series(0.1);
+            const auto match = video::motion_sync::match_turns(motion, ride, hint, window);
+            if (!match) return std::nullopt;
+            return match->offset;
+        },
         [](const corvanta::telemetry::TelemetryTrack& video, const corvanta::telemetry::TelemetryTrack& ride, double max_lag) {
             return xc::align_speed(video, ride, max_lag);
         }};

@@ -1,0 +1,188 @@
+// The Compare panel: other riders' files added as athletes, renamed, recoloured, removed, and the
+// main athlete whose track is the primary track.
+#include "app/handlers/compare/athletes.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/handlers/compare.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/telemetry.h"
+#include "app/handlers/telemetry/primary_track.h"
+#include "app/project_io/handler_calls.h"
+#include "app/tasks/file_dialogs.h"
+#include "core/log.h"
+#include "project/paths.h"
+#include "telemetry/importers/parse_telemetry_file.h"
+
+namespace corvanta::app::handlers::compare {
+
+namespace {
+constexpr std::string_view kTarget = "corvanta::app::handlers::compare";
+using Entry = corvanta::telemetry::TelemetryTrackEntry;
+using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
+
+std::size_t eligible_count(const AppState& state) {
+    return static_cast<std::size_t>(std::count_if(state.track_manager.entries.begin(), state.track_manager.entries.end(),
+                                                  [](const Entry& e) { return is_eligible_athlete(e); }));
+}
+
+const Entry* effective_primary_athlete(const AppState& state) {
+    const Entry* primary = effective_primary_entry(state);
+    if (primary && is_eligible_athlete(*primary)) return primary;
+    for (const auto& e : state.track_manager.entries)
+        if (is_eligible_athlete(e)) return &e;
+    return nullptr;
+}
+
+void athlete_refresh(AppState& state) {
+    refresh_overlay_canvas_at(state, state.playhead_time);
+    refresh_timeline_rows(state);
+    state.overlay_canvas.invalidate();
+}
+
+void ensure_primary_athlete(AppState& state) {
+    const Entry* primary = effective_primary_entry(state);
+    if (!primary || is_eligible_athlete(*primary)) return;
+    const auto& entries = state.track_manager.entries;
+    const auto first = std::find_if(entries.begin(), entries.end(), [](const Entry& e) { return is_eligible_athlete(e); });
+    if (first == entries.end()) return;
+    state.track_manager.primary_track_id = first->id;
+    telemetry::tracks::refresh_after_primary_change(state);
+}
+
+const char* plural(std::size_t n, const char* one, const char* many) { return n == 1 ? one : many; }
+}  // namespace
+
+corvanta::telemetry::TrackColor athlete_color(std::size_t index) {
+    static constexpr std::uint32_t kPalette[8] = {0xE69F00, 0x56B4E9, 0x009E73, 0xF0E442,
+                                                  0x0072B2, 0xD55E00, 0xCC79A7, 0xBBBBBB};
+    const std::uint32_t rgb = kPalette[index % 8];
+    float factor = 1.0F;
+    if (index >= 8) factor = std::clamp(1.0F - 0.12F * static_cast<float>(index / 8), 0.5F, 1.0F);
+    auto channel = [&](int shift) { return static_cast<float>((rgb >> shift) & 0xFF) / 255.0F * factor; };
+    return {channel(16), channel(8), channel(0), 1.0F};
+}
+
+bool is_eligible_athlete(const Entry& entry) {
+    return std::holds_alternative<Source::File>(entry.source.kind) ||
+           std::holds_alternative<Source::Strava>(entry.source.kind);
+}
+
+Task request_rider_files_dialog(AppState& state) {
+    if (state.video_player) state.video_player->set_paused(true);
+    state.playback_state = PlaybackState::Paused;
+    return tasks::dialog_task<Message>(tasks::rider_files_dialog(), [](std::optional<PathList> paths) {
+        return Message::Compare{CompareMessage::RiderFilesSelected{std::move(paths)}};
+    });
+}
+
+void add_rider_files(AppState& state, std::optional<PathList> paths) {
+    if (!paths || paths->empty()) return;
+    std::size_t added = 0, failed = 0;
+    auto& tm = state.track_manager;
+    for (const Path& path : *paths) {
+        auto parsed = corvanta::telemetry::parse_telemetry_file(path);
+        if (!parsed) {
+            log::event(log::Level::Error, kTarget, "Failed to load rider telemetry file",
+                       {{"path", corvanta::project::paths::display_text(path)},
+                        {"error", corvanta::telemetry::import_error_message(parsed.error())}});
+            ++failed;
+            continue;
+        }
+        const std::size_t k = eligible_count(state);
+        auto entry = Entry::create(std::move(*parsed),
+                                   Source{Source::File{corvanta::project::paths::display_text(path),
+                                                       corvanta::telemetry::telemetry_extension(path).value_or("gpx")}});
+        entry.rider_id = corvanta::telemetry::RiderId::new_v4();
+        entry.color = athlete_color(k);
+        tm.add_track(std::move(entry));
+        ++added;
+    }
+    if (added == 0) {
+        if (failed > 0) notices::set_notice(state, fmt::format("Couldn't load {} {}", failed, plural(failed, "file", "files")),
+                                            NoticeKind::Error);
+        return;
+    }
+    ensure_primary_athlete(state);
+    athlete_refresh(state);
+    state.has_unsaved_changes = true;
+    const char* athletes = plural(added, "athlete", "athletes");
+    if (failed > 0)
+        notices::set_notice(state,
+                            fmt::format("Added {} {} \u00b7 {} {} couldn't be loaded", added, athletes, failed,
+                                        plural(failed, "file", "files")),
+                            NoticeKind::Warning);
+    else if (eligible_count(state) == 1)
+        notices::set_notice(state, "Athlete added \u00b7 add one more to compare", NoticeKind::Success);
+    else
+        notices::set_notice(state,
+                            fmt::format("Added {} {} \u00b7 adjust offsets on the timeline if needed", added, athletes),
+                            NoticeKind::Success);
+}
+
+void remove_athlete(AppState& state, TelemetryTrackId id) {
+    const Entry* before = effective_primary_athlete(state);
+    const bool was_main = before && before->id == id;
+    auto& tm = state.track_manager;
+    const auto it = std::find_if(tm.entries.begin(), tm.entries.end(), [&](const Entry& e) { return e.id == id; });
+    if (it != tm.entries.end()) {
+        tm.entries.erase(it);
+        const auto first = tm.entries.empty() ? std::nullopt : std::optional(tm.entries.front().id);
+        if (tm.primary_track_id == id) tm.primary_track_id = first;
+        if (tm.active_track_id == id) tm.active_track_id = first;
+    }
+    if (was_main) ensure_primary_athlete(state);
+    athlete_refresh(state);
+    state.has_unsaved_changes = true;
+}
+
+void begin_rename_athlete(AppState& state, TelemetryTrackId id) {
+    state.athlete_rename = id;
+    const Entry* e = state.track_manager.find(id);
+    state.athlete_name_edit = e ? e->name : std::string();
+}
+
+void edit_athlete_name(AppState& state, std::string name) { state.athlete_name_edit = std::move(name); }
+
+void commit_athlete_rename(AppState& state) {
+    const auto id = std::exchange(state.athlete_rename, std::nullopt);
+    std::string draft = std::exchange(state.athlete_name_edit, std::string());
+    if (!id) return;
+    const auto first = draft.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos) return;
+    draft = draft.substr(first, draft.find_last_not_of(" \t\r\n\v\f") - first + 1);
+    auto& entries = state.track_manager.entries;
+    const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == *id; });
+    if (it == entries.end()) return;
+    it->name = std::move(draft);
+    state.has_unsaved_changes = true;
+    athlete_refresh(state);
+}
+
+void reset_athlete_color(AppState& state, TelemetryTrackId id) {
+    std::size_t count = 0;
+    for (auto& e : state.track_manager.entries) {
+        if (!is_eligible_athlete(e)) continue;
+        ++count;
+        if (e.id != id) continue;
+        e.color = athlete_color(count);
+        state.has_unsaved_changes = true;
+        athlete_refresh(state);
+        return;
+    }
+}
+
+void select_primary_athlete(AppState& state, TelemetryTrackId id) {
+    const Entry* main = effective_primary_athlete(state);
+    if (main && main->id == id) return;
+    const Entry* target = state.track_manager.find(id);
+    if (!target || !is_eligible_athlete(*target)) return;
+    telemetry::tracks::set_primary_track(state, id);
+    athlete_refresh(state);
+    notices::set_notice(state, "Main athlete updated \u00b7 manual offsets unchanged", NoticeKind::Success);
+}
+
+}  // namespace corvanta::app::handlers::compare

@@ -1,0 +1,17 @@
+#pragma once
+// The telemetry diagnostics document: every track with every sample, the roles of the tracks, the
+// clips and the tracks before the last merge, for support and debugging.
+#include <cstddef>
+
+#include "app/state/app_state.h"
+#include "core/json/value.h"
+
+namespace corvanta::app::handlers::telemetry::tracks {
+
+[[nodiscard]] json::Value telemetry_point_diagnostics(const corvanta::telemetry::TelemetryPoint& point,
+                                                      std::size_t index);
+[[nodiscard]] json::Value track_entry_diagnostics(const corvanta::telemetry::TelemetryTrackEntry& entry);
+[[nodiscard]] json::Value track_manager_diagnostics(const corvanta::telemetry::TrackManager& manager);
+[[nodiscard]] json::Value telemetry_diagnostics_document(const AppState& state);
+
+}  // namespace corvanta::app::handlers::telemetry::tracks

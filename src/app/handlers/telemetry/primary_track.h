@@ -1,0 +1,19 @@
+#pragma once
+// The single-track state (the primary copy, its name and file, the route, the timeline's
+// telemetry bar and the derived profiles) kept in line with the effective primary track.
+#include "app/state/app_state.h"
+
+namespace corvanta::app::handlers::telemetry::tracks {
+
+// Copies the effective primary track into the single-track state, or clears that state when
+// there are no tracks. Profiles are not touched.
+void install_primary_copies(AppState& state);
+
+// install_primary_copies, then every derived profile, the timeline rows and segment markers;
+// marks the project dirty.
+void refresh_after_primary_change(AppState& state);
+
+// The automatic merge is given up: the next change of the track set is not a merge.
+void abandon_merge(AppState& state);
+
+}  // namespace corvanta::app::handlers::telemetry::tracks

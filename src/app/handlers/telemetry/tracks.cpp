@@ -1,0 +1,373 @@
+// The project's telemetry tracks: add from a file, remove, switch on and off, the primary track,
+// the speed source, the merge of all enabled tracks and the order of clips by recording time.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/embedded_telemetry/track_entries.h"
+#include "app/handlers/derived_profiles.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/playback_controls.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/sidebar.h"
+#include "app/handlers/sync.h"
+#include "app/handlers/telemetry.h"
+#include "app/handlers/telemetry/primary_track.h"
+#include "app/handlers/undo.h"
+#include "app/project_io/handler_calls.h"
+#include "app/segments/segment_tracking.h"
+#include "app/tasks/file_dialogs.h"
+#include "compositor/layout/overlay_layout.h"
+#include "core/log.h"
+#include "crash/report_client.h"
+#include "project/paths.h"
+#include "telemetry/importers/parse_telemetry_file.h"
+#include "telemetry/leading_gap.h"
+#include "telemetry/merge.h"
+#include "timeline/operations.h"
+
+namespace corvanta::app::handlers::telemetry::tracks {
+
+namespace {
+constexpr std::string_view kTarget = "corvanta::app::handlers::telemetry::tracks";
+using Entry = corvanta::telemetry::TelemetryTrackEntry;
+using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
+
+bool came_with_video(const Entry& e) {
+    return std::holds_alternative<Source::EmbeddedVideo>(e.source.kind) ||
+           std::holds_alternative<Source::DjiMp4Metadata>(e.source.kind);
+}
+
+std::vector<Entry>::iterator find_entry(AppState& state, const TelemetryTrackId& id) {
+    auto& entries = state.track_manager.entries;
+    return std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
+}
+
+void refresh_averaged_readouts(AppState& state) {
+    refresh_display_averaging(state);
+    state.overlay_canvas.averaged_values =
+        averaged_value_at(state, playback::telemetry::telemetry_time_at(state, state.playhead_time));
+}
+
+std::string malformed_file_notice(const AppState& state) {
+    std::string text = "Couldn't load this telemetry file. It may be corrupted or use an unsupported format.";
+    // Only say it was reported when a report can actually be sent.
+    if (crash::current_client()) text += " The issue has been reported \u2014 please try a different file";
+    else text += " Please try a different file";
+    if (!state.support_email.empty()) text += " or email " + state.support_email;
+    return text + ".";
+}
+
+// Everything that was read from telemetry goes when the last track goes.
+void clear_telemetry_readouts(AppState& state) {
+    install_primary_copies(state);
+    state.telemetry_offset = 0.0;
+    state.current_sample.reset();
+    auto& canvas = state.overlay_canvas;
+    canvas.elevation_series.reset();
+    canvas.route_series.reset();
+    canvas.set_current_sample(corvanta::telemetry::TelemetryPoint{});
+    canvas.set_ride_progress(0.0F);
+    canvas.track_sport = 7;
+    state.timeline_canvas.telemetry_offset = 0.0;
+    state.np_calculator = NpCalculator{};
+    refresh_all_derived_profiles(state);
+    compositor::layout::overlay_layout::disable_telemetry_overlays(canvas.layout_mut());
+    canvas.invalidate();
+}
+
+// The clip whose video carries the track.
+const timeline::Clip* linked_clip(const AppState& state, const Entry& e) {
+    std::string video;
+    if (const auto* v = std::get_if<Source::EmbeddedVideo>(&e.source.kind)) video = v->path;
+    else if (const auto* d = std::get_if<Source::DjiMp4Metadata>(&e.source.kind)) video = d->path;
+    else return nullptr;
+    for (const auto& c : state.timeline.clips)
+        if (corvanta::project::paths::display_text(c.path) == video) return &c;
+    return nullptr;
+}
+}  // namespace
+
+Task request_add_track_dialog(AppState& state) {
+    if (state.video_player) state.video_player->set_paused(true);
+    state.playback_state = PlaybackState::Paused;
+    return tasks::dialog_task<Message>(tasks::add_telemetry_track_dialog(), [](std::optional<Path> path) {
+        return Message::Track{TrackMessage::AddTelemetryTrack{std::move(path)}};
+    });
+}
+
+void add_track_from_file(AppState& state, std::optional<Path> path) {
+    if (!path) return;
+    auto parsed = corvanta::telemetry::parse_telemetry_file(*path);
+    if (!parsed) {
+        notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
+        return;
+    }
+    abandon_merge(state);
+    auto& tm = state.track_manager;
+    const Entry* previous_primary = effective_primary_entry(state);
+    const std::optional<TelemetryTrackId> previous_id =
+        previous_primary ? std::optional(previous_primary->id) : std::nullopt;
+    const std::string previous_name = previous_primary ? previous_primary->name : std::string();
+    const bool take_over = previous_primary && came_with_video(*previous_primary);
+
+    const std::string name =
+        path->has_filename() ? corvanta::project::paths::display_text(path->filename()) : std::string("Unknown");
+    auto entry = Entry::create(std::move(*parsed),
+                               Source{Source::File{corvanta::project::paths::display_text(*path),
+                                                   corvanta::telemetry::telemetry_extension(*path).value_or("gpx")}});
+    entry.color = embedded_telemetry::palette_color(tm.entries.size());
+    double earliest = std::numeric_limits<double>::infinity();
+    for (const auto& c : state.timeline.clips)
+        if (c.timeline_start < earliest) earliest = c.timeline_start;  // a NaN start never wins
+    if (std::isfinite(earliest)) entry.offset_seconds = earliest;
+    const TelemetryTrackId id = tm.add_track(std::move(entry));
+    const bool only_track = tm.entries.size() == 1;
+
+    if (take_over) {
+        tm.primary_track_id = id;
+        notices::set_notice_with_action(
+            state, tm.entries.back().name + " set as primary telemetry. " + previous_name + " kept as backup.",
+            NoticeKind::Success, "Undo", Message::Track{TrackMessage::UndoSetPrimaryTrack{previous_id}});
+    }
+    const bool is_primary = only_track || take_over;
+    if (is_primary) {
+        install_primary_copies(state);
+        state.primary_telemetry_name = name;
+        const auto& track = tm.entries.back().track;
+        state.project_sport_type = track.sport;
+        state.overlay_canvas.activity_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
+        state.overlay_canvas.track_sport = state.overlay_canvas.activity_sport;
+    }
+    refresh_timeline_rows(state);
+    try {
+        refresh_display_averaging(state);
+        if (is_primary) refresh_all_derived_profiles(state);
+        if (only_track)
+            compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
+                                                                          state.project_sport_type);
+        sync::auto_sync_on_import(state);
+        state.has_unsaved_changes = true;
+    } catch (const std::exception& e) {
+        log::event(log::Level::Error, kTarget, "Panic while adding telemetry track \u2014 file may be malformed",
+                   {{"error", e.what()}});
+        notices::set_notice(state, malformed_file_notice(state), NoticeKind::Error);
+        state.has_unsaved_changes = true;
+    }
+}
+
+void refresh_after_track_change(AppState& state, TelemetryTrackId) { refresh_after_primary_change(state); }
+
+void remove_track(AppState& state, TelemetryTrackId id) {
+    if (find_entry(state, id) == state.track_manager.entries.end()) return;
+    const bool had_segments = std::any_of(state.segments.begin(), state.segments.end(), [&](const auto& s) {
+        return s.source_track_id == id;
+    });
+    // Other riders' files are not kept anywhere else: removing one can be taken back.
+    undo::push_undo_snapshot(state, "Remove Track");
+    auto& tm = state.track_manager;
+    tm.entries.erase(find_entry(state, id));
+    const auto first = tm.entries.empty() ? std::nullopt : std::optional(tm.entries.front().id);
+    if (tm.primary_track_id == id) tm.primary_track_id = first;
+    if (tm.active_track_id == id) tm.active_track_id = first;
+    abandon_merge(state);
+    if (had_segments) segment_tracking::remove_segments_for_track(state, id);
+    if (state.selected_telemetry_track == id) state.selected_telemetry_track.reset();
+    state.expanded_track_ids.erase(id);
+    if (tm.entries.empty()) {
+        clear_telemetry_readouts(state);
+    } else {
+        install_primary_copies(state);
+        refresh_all_derived_profiles(state);
+        refresh_averaged_readouts(state);
+    }
+    refresh_timeline_rows(state);
+    state.has_unsaved_changes = true;
+}
+
+void toggle_track(AppState& state, TelemetryTrackId id) {
+    undo::push_undo_snapshot(state, "Toggle Track");
+    auto it = find_entry(state, id);
+    if (it == state.track_manager.entries.end()) return;
+    it->enabled = !it->enabled;
+    abandon_merge(state);
+    refresh_averaged_readouts(state);
+    refresh_timeline_rows(state);
+    segment_tracking::sync_segments_to_timeline(state);
+    state.has_unsaved_changes = true;
+}
+
+void merge_tracks(AppState& state, bool with_undo) {
+    auto& tm = state.track_manager;
+    const auto enabled = std::count_if(tm.entries.begin(), tm.entries.end(), [](const Entry& e) { return e.enabled; });
+    if (enabled < 2) return;
+    if (with_undo) undo::push_undo_snapshot(state, "Merge Telemetry");
+    // The tracks as they were become the pre-merge set as they are (no copy of the long tracks);
+    // only the disabled ones, which keep their places, are copied back.
+    corvanta::telemetry::TrackManager snapshot = std::move(tm);
+    tm = corvanta::telemetry::TrackManager{};
+    tm.speed_source_track_id = snapshot.speed_source_track_id;
+    std::vector<const Entry*> eligible;
+    for (const auto& e : snapshot.entries) {
+        if (e.enabled) eligible.push_back(&e);
+        else tm.entries.push_back(e);
+    }
+
+    double base = std::numeric_limits<double>::infinity();
+    std::vector<corvanta::telemetry::track::merge::MergeInput> inputs;
+    for (const Entry* e : eligible) {
+        if (e->offset_seconds < base) base = e->offset_seconds;  // NaN never becomes the minimum
+        inputs.push_back({&e->track, e->offset_seconds});
+    }
+    if (!std::isfinite(base)) base = 0.0;
+    auto merged = corvanta::telemetry::track::merge::merge_tracks_with_offsets(inputs, base);
+    merged.name = "Merged ride";
+    for (const Entry* e : eligible) state.expanded_track_ids.erase(e->id);
+
+    auto entry = Entry::create(std::move(merged), eligible.front()->source);
+    entry.name = "Merged ride";
+    entry.offset_seconds = base;
+    entry.color = eligible.front()->color.value_or(embedded_telemetry::palette_color(0));
+    const TelemetryTrackId id = entry.id;
+    tm.entries.push_back(std::move(entry));
+    tm.primary_track_id = id;
+    tm.active_track_id = id;
+    state.selected_telemetry_track = id;
+    state.tracks_merged = true;
+    state.pre_merge_snapshot = std::move(snapshot);
+    refresh_after_primary_change(state);
+}
+
+void set_primary_track(AppState& state, TelemetryTrackId id) {
+    const Entry* primary = effective_primary_entry(state);
+    if (primary && primary->id == id) {
+        state.selected_telemetry_track = id;
+        sidebar::clear_selection(state);
+        state.selected_telemetry_track = id;
+        return;
+    }
+    undo::push_undo_snapshot(state, "Set Primary Track");
+    if (state.track_manager.find(id)) state.track_manager.primary_track_id = id;
+    sidebar::clear_selection(state);
+    state.selected_telemetry_track = id;
+    refresh_after_primary_change(state);
+}
+
+void undo_set_primary_track(AppState& state, std::optional<TelemetryTrackId> id) {
+    undo::push_undo_snapshot(state, "Undo Set Primary Track");
+    if (!id || state.track_manager.find(*id)) state.track_manager.primary_track_id = id;
+    refresh_after_primary_change(state);
+    state.status_notice.reset();
+}
+
+void change_speed_source(AppState& state, TelemetryTrackId id) {
+    if (state.track_manager.resolved_speed_source_track_id() == id) return;
+    undo::push_undo_snapshot(state, "Change Speed Source");
+    state.track_manager.speed_source_track_id = id;
+    refresh_speed_summary(state);
+    refresh_display_averaging(state);
+    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    state.overlay_canvas.invalidate();
+    refresh_overlay_canvas_at(state, state.playhead_time);
+    state.has_unsaved_changes = true;
+}
+
+void set_active_rider(AppState& state, std::optional<TelemetryTrackId> id) {
+    (void)state.track_manager.set_active_track_id(id);
+    refresh_all_derived_profiles(state);
+    refresh_timeline_rows(state);
+    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+}
+
+void toggle_track_id_in_set(AppState& state, TelemetryTrackId id) {
+    if (!state.expanded_track_ids.erase(id)) state.expanded_track_ids.insert(id);
+}
+
+void auto_sort_by_time(AppState& state) {
+    auto& clips = state.timeline.clips;
+    if (clips.size() < 2) return;
+    const bool merged = state.tracks_merged && state.pre_merge_snapshot;
+    const std::vector<Entry>& list = merged ? state.pre_merge_snapshot->entries : state.track_manager.entries;
+
+    std::map<ClipId, corvanta::telemetry::UtcTime> clip_time;
+    for (const auto& e : list) {
+        const timeline::Clip* clip = linked_clip(state, e);
+        if (!clip) continue;
+        const auto t = e.track.recording_start ? e.track.recording_start : e.track.start_time;
+        if (!t) continue;
+        auto [it, inserted] = clip_time.emplace(clip->id, *t);
+        if (!inserted && *t < it->second) it->second = *t;
+    }
+    std::vector<std::pair<std::size_t, ClipId>> timed, untimed;
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        (clip_time.contains(clips[i].id) ? timed : untimed).emplace_back(i, clips[i].id);
+    std::stable_sort(timed.begin(), timed.end(),
+                     [&](const auto& a, const auto& b) { return clip_time[a.second] < clip_time[b.second]; });
+    std::vector<ClipId> order;
+    for (const auto& [_, id] : timed) order.push_back(id);
+    for (const auto& [_, id] : untimed) order.push_back(id);
+    auto position = [&](ClipId id) { return std::find(order.begin(), order.end(), id) - order.begin(); };
+
+    std::vector<std::pair<std::size_t, std::ptrdiff_t>> linked;  // (index in list, clip position)
+    std::vector<std::size_t> rest;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const timeline::Clip* clip = linked_clip(state, list[i]);
+        if (clip) linked.emplace_back(i, position(clip->id));
+        else rest.push_back(i);
+    }
+    std::stable_sort(linked.begin(), linked.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::vector<TelemetryTrackId> track_order;
+    for (const auto& [i, _] : linked) track_order.push_back(list[i].id);
+    for (const std::size_t i : rest) track_order.push_back(list[i].id);
+
+    bool same = true;
+    for (std::size_t i = 0; i < clips.size(); ++i) same = same && clips[i].id == order[i];
+    for (std::size_t i = 0; i < list.size(); ++i) same = same && list[i].id == track_order[i];
+    for (const auto& e : list)
+        if (const timeline::Clip* clip = linked_clip(state, e))
+            same = same && std::fabs(e.offset_seconds - corvanta::telemetry::add_leading_gap(e.track, clip->timeline_start)) <=
+                               std::numeric_limits<double>::epsilon();
+    if (same) return;
+
+    undo::push_undo_snapshot(state, "Auto-Sort by Time");
+    for (std::size_t i = 0; i < order.size(); ++i) timeline::operations::move_clip_to_index(state.timeline, order[i], i);
+
+    auto reorder = [&](std::vector<Entry>& entries) {
+        std::vector<Entry> sorted;
+        for (const auto& id : track_order) {
+            auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
+            sorted.push_back(std::move(*it));
+        }
+        entries = std::move(sorted);
+        for (auto& e : entries)
+            if (const timeline::Clip* clip = linked_clip(state, e))
+                e.offset_seconds = corvanta::telemetry::add_leading_gap(e.track, clip->timeline_start);
+    };
+    if (merged) {
+        reorder(state.pre_merge_snapshot->entries);
+        state.track_manager = *state.pre_merge_snapshot;
+        merge_tracks(state, false);
+    } else {
+        reorder(state.track_manager.entries);
+        refresh_after_primary_change(state);
+    }
+    if (state.active_clip && state.video_player)
+        if (const timeline::Clip* clip = state.find_clip(*state.active_clip))
+            state.playhead_time = clip->timeline_start +
+                                  std::fmax(0.0, state.video_player->position() - clip->source_in.value_or(0.0));
+    const double end = clips.empty() ? 0.0 : clips.back().end();
+    state.duration_seconds = end;
+    auto& tc = state.timeline_canvas;
+    tc.set_video_duration(end);
+    tc.set_export_range(0.0, end);
+    tc.set_playhead(state.playhead_time);
+    refresh_timeline_rows(state);
+    refresh_export_range(state);
+    rebuild_route_map_paths(state);
+    refresh_training_stress_profile(state);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+    state.has_unsaved_changes = true;
+}
+
+}  // namespace corvanta::app::handlers::telemetry::tracks

@@ -133,8 +133,9 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             if (auto* clip = timeline::find_clip(state.timeline, id)) clip->is_hdr = true;
         }
         if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, std::move(*opened));
-        else if (!state.next_player && handlers::overlay::clip_after_active(state) == id) {
-            // Already open and at its start: it is the player the next clip needs.
+        else if (!state.next_player && request.software_decode == state.preview_software_decode &&
+                 handlers::overlay::clip_after_active(state) == id) {
+            // Already open, at its start and decoding as the preview does: the next clip's player.
             opened->set_paused(true);
             state.next_player = std::move(*opened);
             state.next_player_clip = id;

@@ -128,7 +128,9 @@ TEST_F(ClipEdits, RemovingTheActiveClipOpensTheFirstRemaining) {
     ASSERT_EQ(s.timeline.clips.size(), 2u);
     EXPECT_EQ(s.active_clip, id(0));
     EXPECT_DOUBLE_EQ(s.playhead_time, 0);
-    EXPECT_EQ(opener->opened, opened + 1);
+    // The first remaining clip, and the one after it ahead of time.
+    EXPECT_EQ(opener->opened, opened + 2);
+    EXPECT_EQ(s.next_player_clip, id(1));
     EXPECT_EQ(s.playback_state, PlaybackState::Paused);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/state/app_state.h"
 #include "compositor/canvas/canvas_records.h"
+#include "compositor/widgets/splits.h"
 
 namespace corvanta::app::handlers {
 
@@ -39,5 +40,13 @@ void refresh_elevation_summary(AppState& state);
 void refresh_splits_profile(AppState& state);
 void refresh_lap_profile(AppState& state);
 // refresh_all_derived_profiles is declared with the project-apply calls.
+
+// The splits widgets' rows at a track time in the canvas's units; none without a splits profile.
+[[nodiscard]] std::optional<compositor::drawing::SplitsView> recent_split_rows(const AppState& state, double track_time);
+// The lap sample of a lap state at the track time it was taken.
+[[nodiscard]] LapSample lap_sample_of(const corvanta::telemetry::LapState& lap, double track_time);
+// Compares a sample taken while playing with the remembered one and raises the lap-completed event
+// and the lap-change marker; no sample forgets everything.
+void record_lap_transition(AppState& state, std::optional<LapSample> sample);
 
 }  // namespace corvanta::app::handlers

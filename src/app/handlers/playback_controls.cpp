@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/handlers/audio.h"
+#include "app/handlers/decode_errors.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/scrub.h"
 #include "core/log.h"
@@ -27,6 +28,7 @@ std::optional<VideoPlayer> open_for_clip(AppState& state, const timeline::Clip& 
     auto opened = state.open_player({clip.path.string(), clip.rotation, state.preview_software_decode});
     if (!opened) {
         log::warn(kTarget, "could not open the clip's player: {}", opened.error().message);
+        project::record_decode_error(state, opened.error().message, clip.path);
         return std::nullopt;
     }
     return std::move(*opened);
@@ -160,6 +162,28 @@ void select_clip_at_playhead(AppState& state) {
     state.timeline_canvas.set_active_clip(state.active_clip);
 }
 
+std::optional<corvanta::timeline::ClipId> clip_after_active(const AppState& state) {
+    if (!state.active_clip) return std::nullopt;
+    const auto& clips = state.timeline.clips;
+    for (std::size_t i = 0; i + 1 < clips.size(); ++i)
+        if (clips[i].id == *state.active_clip) return clips[i + 1].id;
+    return std::nullopt;
+}
+
+void preload_next_clip_player(AppState& state) {
+    if (!state.video_player) return;
+    const auto next_id = clip_after_active(state);
+    if (!next_id || (state.next_player && state.next_player_clip == next_id)) return;
+    const auto* next = state.find_clip(*next_id);
+    auto opened = playback::open_for_clip(state, *next);
+    if (!opened) return;
+    opened->set_paused(true);
+    if (next->source_in_or_zero() > 0) (void)opened->seek(next->source_in_or_zero());
+    release_player_in_background(state.next_player);
+    state.next_player = std::move(*opened);
+    state.next_player_clip = next_id;
+}
+
 }  // namespace corvanta::app::handlers::overlay
 
 namespace corvanta::app::handlers::playback::controls {
@@ -204,6 +228,7 @@ void toggle_playback(AppState& state) {
         return;
     }
     const bool was_paused = state.video_player->paused();
+    if (was_paused) overlay::preload_next_clip_player(state);  // no file opens while playing
     state.video_player->set_paused(!was_paused);
     state.playback_state = was_paused ? PlaybackState::Playing : PlaybackState::Paused;
     log::info("play_debug", "video branch taken — set_paused called was_paused={}", was_paused);
@@ -317,7 +342,7 @@ Task playback_tick(AppState& state) {
         state.overlay_canvas.set_current_time(state.playhead_time);
         return Task::none();
     }
-    refresh_playhead_state(state, state.playhead_time);
+    refresh_overlay_canvas_while_playing(state, state.playhead_time);
     return Task::none();
 }
 

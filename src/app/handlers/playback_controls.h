@@ -36,6 +36,11 @@ namespace corvanta::app::handlers::overlay {
 
 // Makes the clip under the playhead the active clip, switching the preview player to it.
 void select_clip_at_playhead(AppState& state);
+// The clip right after the active one; none without an active clip or when it is the last.
+[[nodiscard]] std::optional<corvanta::timeline::ClipId> clip_after_active(const AppState& state);
+// Opens the clip after the active one ahead of time, paused at its in-point, so that crossing into
+// it swaps players instead of opening a file. Failures leave the slot as it was.
+void preload_next_clip_player(AppState& state);
 
 }  // namespace corvanta::app::handlers::overlay
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "app/handlers/decode_errors.h"
 #include "app/handlers/export_start.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/project.h"
@@ -121,6 +122,7 @@ Task continue_pending_action(AppState& state, bool saved) {
             if (action->project) load::load_project_from_path(state, *action->project);
             return Task::none();
         case UnsavedChangesAction::Kind::CloseWindow: {
+            report_decode_errors(state);
             log::info(kTarget, "app_closed saved={}", saved);
             startup::remove_crash_lock();
             auto window = state.pending_close_window;
@@ -254,6 +256,7 @@ Task handle_close_requested(AppState& state, std::uint64_t window_id) {
         show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::CloseWindow, {}});
         return Task::none();
     }
+    report_decode_errors(state);
     log::info(kTarget, "app_closed saved=false");
     startup::remove_crash_lock();
     log::info(kTarget, "Window closing");

@@ -104,7 +104,9 @@ void rebuild_route_map_paths(AppState& state) {
     canvas.invalidate();
 }
 
-void refresh_overlay_canvas_at(AppState& state, double t) {
+namespace {
+
+void refresh_canvas(AppState& state, double t, bool playing) {
     auto& canvas = state.overlay_canvas;
     if (state.track_manager.entries.empty() && !state.telemetry_track) {
         canvas.set_current_time(t);
@@ -149,7 +151,16 @@ void refresh_overlay_canvas_at(AppState& state, double t) {
         if (auto stats = d.section_stats->stats_at(track_t, static_cast<std::uint8_t>(canvas.styles.section_window_unit),
                                                    canvas.unit_system))
             batch.section_stats = std::move(stats);
+    batch.lap_time = track_t;
     batch.lap_state = d.laps ? d.laps->state_at(track_t) : std::nullopt;
+    std::optional<LapSample> lap;
+    if (*batch.lap_state) lap = lap_sample_of(**batch.lap_state, track_t);
+    if (playing) {
+        record_lap_transition(state, std::move(lap));
+    } else {
+        // A jump starts the comparison afresh, so it never raises a lap event.
+        state.derived_profiles.lap_memory = LapMemory{std::move(lap), std::nullopt, std::nullopt};
+    }
     batch.elevation_summary_sample = d.elevation_summary ? d.elevation_summary->sample_at(profile_t) : std::nullopt;
     // Segments entered or left at this playhead come first; the canvas then draws a copy of the
     // editor's segment state, with the playhead time it belongs to.
@@ -157,5 +168,11 @@ void refresh_overlay_canvas_at(AppState& state, double t) {
     batch.segment_frame = compositor::overlay::SegmentFrame{state.segment_overlay, t};
     canvas.batch_update_playback(std::move(batch));
 }
+
+}  // namespace
+
+void refresh_overlay_canvas_at(AppState& state, double t) { refresh_canvas(state, t, false); }
+
+void refresh_overlay_canvas_while_playing(AppState& state, double t) { refresh_canvas(state, t, true); }
 
 }  // namespace corvanta::app::handlers

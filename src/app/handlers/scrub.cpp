@@ -63,6 +63,7 @@ void end_scrub(AppState& state, std::optional<double> t) {
     }
     state.seek.pending_target.reset();
     overlay::select_clip_at_playhead(state);
+    overlay::preload_next_clip_player(state);
     state.seek.in_flight = true;
     state.seek.in_flight_target = state.playhead_time;
     (void)playback::controls::seek_active_clip(state, state.playhead_time, true, false);

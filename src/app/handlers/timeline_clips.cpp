@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/handlers/audio.h"
+#include "app/handlers/decode_errors.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
@@ -32,9 +33,13 @@ void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     if (move_playhead) tc.set_playhead(state.playhead_time);
     tc.clear_cache();
     refresh_export_range(state);
-    // The player opened ahead for the next clip may now belong to another clip.
-    release_player_in_background(state.next_player);
-    state.next_player_clip.reset();
+    // The player opened ahead may now belong to a clip that no longer follows the active one; a
+    // drag step that changed nothing for it must not reopen a file.
+    if (state.next_player_clip != overlay::clip_after_active(state)) {
+        release_player_in_background(state.next_player);
+        state.next_player_clip.reset();
+    }
+    if (!state.is_playing()) overlay::preload_next_clip_player(state);
 }
 
 }  // namespace corvanta::app::handlers::timeline
@@ -72,6 +77,7 @@ std::optional<VideoPlayer> open_player(AppState& state, const Path& path, std::i
     auto opened = state.open_player({path.string(), rotation, state.preview_software_decode});
     if (!opened) {
         log::warn(kTarget, "could not open a player for {}: {}", path.filename().string(), opened.error().message);
+        project::record_decode_error(state, opened.error().message, path);
         return std::nullopt;
     }
     return std::move(*opened);
@@ -176,6 +182,10 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
     if (clip->source_out && *clip->source_out > length) clip->source_out = length;
     clip->flip_horizontal = clip->flip_vertical = false;
     corvanta::timeline::operations::recompute_positions(state.timeline);
+    if (state.next_player_clip == id) {  // opened on the old file
+        release_player_in_background(state.next_player);
+        state.next_player_clip.reset();
+    }
     if (state.active_clip == id) {
         release_player_in_background(state.video_player);
         state.video_player = std::move(*player);

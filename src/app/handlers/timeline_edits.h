@@ -15,7 +15,8 @@ namespace corvanta::app::handlers::timeline {
 std::optional<Task> handle_edit_message(AppState& state, TimelineMessage& message);
 
 // After a clip edit: duration, the widget's clips with In/Out reset to the whole timeline, the
-// export range, and the preloaded player dropped. `move_playhead` hands the playhead over too.
+// export range, and the preloaded player kept only while its clip still follows the active one
+// (a fresh one is opened unless playing). `move_playhead` hands the playhead over too.
 void refresh_clip_list(AppState& state, double duration, bool move_playhead = true);
 
 }  // namespace corvanta::app::handlers::timeline

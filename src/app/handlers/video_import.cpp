@@ -3,8 +3,10 @@
 #include <chrono>
 
 #include "app/handlers/audio.h"
+#include "app/handlers/decode_errors.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
+#include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
 #include "app/player/media_probe.h"
@@ -127,6 +129,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
                   opened.has_value());
         if (!opened) {
             const std::string& error = opened.error().message;
+            handlers::project::record_decode_error(state, error, path);
             // The report is tagged with the file's extension and the platform, never its name.
             const VideoImportContext context = video_file_analytics_base(path, first_clip, std::string(kVideoPipeline));
             const json::Value report = video_import_failure_properties(context, error);
@@ -146,8 +149,17 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             stored.location = meta.location;
             stored.recording_time = meta.creation_time;
         }
+        if (player::probe_is_hdr(path)) {
+            if (auto* clip = timeline::find_clip(state.timeline, id)) clip->is_hdr = true;
+        }
         if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, std::move(*opened));
-        else {
+        else if (!state.next_player && request.software_decode == state.preview_software_decode &&
+                 handlers::overlay::clip_after_active(state) == id) {
+            // Already open, at its start and decoding as the preview does: the next clip's player.
+            opened->set_paused(true);
+            state.next_player = std::move(*opened);
+            state.next_player_clip = id;
+        } else {
             std::optional<VideoPlayer> spare(std::move(*opened));
             release_player_in_background(spare);
         }
@@ -162,6 +174,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     handlers::refresh_export_range(state);
     handlers::refresh_training_stress_profile(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
+    if (!state.is_playing()) handlers::overlay::preload_next_clip_player(state);
     state.has_unsaved_changes = true;
     handlers::sync::auto_sync_on_import(state);
     return Task::batch(std::move(gps_probes));

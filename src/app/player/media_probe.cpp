@@ -142,6 +142,16 @@ std::int32_t detect_video_transform(const std::filesystem::path& path) {
     return result;
 }
 
+bool probe_is_hdr(const std::filesystem::path& path) {
+    auto input = open_local(path, true);
+    if (!input) return false;
+    const int index = av_find_best_stream(input->get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) return false;
+    std::unique_ptr<AVCodecContext, CodecCloser> codec(avcodec_alloc_context3(nullptr));
+    if (!codec || avcodec_parameters_to_context(codec.get(), (*input)->streams[index]->codecpar) < 0) return false;
+    return codec->color_trc == AVCOL_TRC_SMPTE2084 || codec->color_trc == AVCOL_TRC_ARIB_STD_B67;
+}
+
 Result<ClipProbe> probe_clip(const std::filesystem::path& path) {
     auto input = open_local(path, true);
     if (!input) return fail(input.error().message);

@@ -26,6 +26,10 @@ struct ClipProbe {
     std::uint32_t width = 0, height = 0;
     double fps = 0;
 };
+// True when the best video stream's transfer is PQ (SMPTE ST 2084) or HLG (ARIB STD-B67); any
+// failure is false.
+[[nodiscard]] bool probe_is_hdr(const std::filesystem::path& path);
+
 // Duration, display size and frame rate of the best video stream.
 [[nodiscard]] Result<ClipProbe> probe_clip(const std::filesystem::path& path);
 

@@ -99,9 +99,15 @@ struct TourOverlayStyle {
     bool flag_a = false, flag_b = true;
 };
 
+enum class DecodeErrorKind : std::uint8_t {
+    UnsupportedCodec, CorruptContainer, MissingMoov, IoError, FormatNegotiation, Unknown
+};
+
+// The video decode errors of this run, summed up in one event when the program closes.
 struct DecodeErrorStats {
-    std::map<std::string, std::uint32_t> counts;  // per error kind
-    std::uint8_t last_kind = 0;
+    std::uint32_t total = 0;
+    std::optional<DecodeErrorKind> first_kind;
+    std::optional<std::string> first_container;  // the first failing file's extension
     MonoClock::time_point session_start{};
     std::optional<MonoClock::time_point> first_error, last_error;
 };

@@ -89,6 +89,7 @@ public:
     // ---- playhead and telemetry ---------------------------------------------------------
     double current_time = 0.0;
     double telemetry_time = 0.0;
+    std::optional<double> lap_time;  // the active track's time of the playhead (offset and drift)
     std::optional<double> in_point_telemetry_time;
     std::optional<ExportRangeStart> export_range_start;
     ExportRangeFraction export_range_fraction;

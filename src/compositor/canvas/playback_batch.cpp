@@ -112,6 +112,7 @@ void OverlayCanvas::batch_update_playback(PlaybackBatch batch) {
         changed = true;
     }
     if (batch.telemetry_time) telemetry_time = *batch.telemetry_time;
+    if (batch.lap_time) lap_time = *batch.lap_time;
     changed |= take(batch.in_point_telemetry_time, in_point_telemetry_time);
     for (auto [given, field] : {std::pair{&batch.training_stress_value, &training_stress_value},
                                 std::pair{&batch.second_training_value, &second_training_value}}) {

@@ -32,6 +32,7 @@ struct SegmentFrame {
 
 struct PlaybackBatch {
     std::optional<double> telemetry_time;
+    std::optional<double> lap_time;
     std::optional<telemetry::TelemetryPoint> sample;  // always given: empty or a sample
     std::optional<AveragedValues> averaged_values;
     GivenOrEmpty<double> in_point_telemetry_time;

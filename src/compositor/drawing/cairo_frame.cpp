@@ -103,6 +103,104 @@ bool apply_stroke(cairo_t* cr, const Stroke& s) {
     return true;
 }
 
+// A stroke of a colour that is not opaque is blended over its whole bounding box, even where it
+// covers nothing; for a card-sized outline (a card's rim) that is most of its cost. An outline
+// made of a top part, a bottom part and straight vertical sides between them (a rectangle,
+// rounded or not) is stroked in four pieces instead, each clipped to one pixel-aligned band along
+// the top, the bottom and down each side. The bands do not overlap and their edges only ever cut
+// vertical edges of the stroke or empty space, so every pixel's coverage and blend come out
+// exactly as one plain stroke gives them. (Fills gain nothing this way: their middle must be
+// blended anyway and the clipped pieces cost more than they save.) `reach` is how far ink can
+// lie from the outline. False when the outline does not qualify; the current path is then
+// untouched.
+bool stroke_in_bands(cairo_t* cr, double reach) {
+    // Only where a user unit is one pixel: band edges at whole pixels then map back exactly.
+    double ux = 1, uy = 0, vx = 0, vy = 1;
+    cairo_user_to_device_distance(cr, &ux, &uy);
+    cairo_user_to_device_distance(cr, &vx, &vy);
+    if (ux != 1.0 || uy != 0.0 || vx != 0.0 || vy != 1.0) return false;
+    double scale_x = 0, scale_y = 0, offset_x = 0, offset_y = 0;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &scale_x, &scale_y);
+    cairo_surface_get_device_offset(cairo_get_target(cr), &offset_x, &offset_y);
+    if (scale_x != 1.0 || scale_y != 1.0 || offset_x != std::floor(offset_x) || offset_y != std::floor(offset_y))
+        return false;
+    cairo_path_t* flat = cairo_copy_path_flat(cr);
+    if (!flat || flat->status != CAIRO_STATUS_SUCCESS || flat->num_data == 0) {
+        cairo_path_destroy(flat);
+        return false;
+    }
+    // Device coordinates of the flattened outline as segments.
+    struct Segment {
+        double ax, ay, bx, by;
+    };
+    std::vector<Segment> segments;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    double sx = 0, sy = 0, cx = 0, cy = 0;
+    bool have_point = false;
+    for (int i = 0; i < flat->num_data; i += flat->data[i].header.length) {
+        const auto& h = flat->data[i].header;
+        if (h.type == CAIRO_PATH_CLOSE_PATH) {
+            if (have_point) segments.push_back({cx, cy, sx, sy});
+            cx = sx, cy = sy;
+            continue;
+        }
+        double x = flat->data[i + 1].point.x, y = flat->data[i + 1].point.y;
+        cairo_user_to_device(cr, &x, &y);
+        if (h.type == CAIRO_PATH_MOVE_TO || !have_point) {
+            // A fill closes an open sub-path; counting that edge for strokes too only refuses more.
+            if (have_point && (cx != sx || cy != sy)) segments.push_back({cx, cy, sx, sy});
+            sx = x, sy = y;
+        } else {
+            segments.push_back({cx, cy, x, y});
+        }
+        cx = x, cy = y;
+        have_point = true;
+        x0 = std::fmin(x0, x), y0 = std::fmin(y0, y), x1 = std::fmax(x1, x), y1 = std::fmax(y1, y);
+    }
+    cairo_path_destroy(flat);
+    if (have_point && (cx != sx || cy != sy)) segments.push_back({cx, cy, sx, sy});
+    if (segments.empty()) return false;
+    // Every segment is vertical, or keeps to the upper or the lower half of the box.
+    const double mid_x = 0.5 * (x0 + x1), mid_y = 0.5 * (y0 + y1);
+    double top = y0, bottom = y1, left = x0, right = x1;
+    for (const auto& g : segments) {
+        if (g.ax == g.bx) {
+            if (g.ax < mid_x) left = std::fmax(left, g.ax);
+            else right = std::fmin(right, g.ax);
+        } else if (g.ay < mid_y && g.by < mid_y) {
+            top = std::fmax(top, std::fmax(g.ay, g.by));
+        } else if (g.ay > mid_y && g.by > mid_y) {
+            bottom = std::fmin(bottom, std::fmin(g.ay, g.by));
+        } else {
+            return false;
+        }
+    }
+    const double ox0 = std::floor(x0 - reach), oy0 = std::floor(y0 - reach);
+    const double ox1 = std::ceil(x1 + reach), oy1 = std::ceil(y1 + reach);
+    const double ix0 = std::ceil(left + reach), iy0 = std::ceil(top + reach);
+    const double ix1 = std::floor(right - reach), iy1 = std::floor(bottom - reach);
+    // Smaller middles (a banner's is wide and low) are not worth four strokes.
+    if (!(ix1 - ix0 >= 8.0 && iy1 - iy0 >= 8.0 && (ix1 - ix0) * (iy1 - iy0) >= 4096.0)) return false;
+
+    cairo_path_t* path = cairo_copy_path(cr);
+    const double bands[4][4] = {{ox0, oy0, ox1, iy0}, {ox0, iy1, ox1, oy1}, {ox0, iy0, ix0, iy1}, {ix1, iy0, ox1, iy1}};
+    for (const auto& b : bands) {
+        double bx0 = b[0], by0 = b[1], bx1 = b[2], by1 = b[3];
+        cairo_device_to_user(cr, &bx0, &by0);
+        cairo_device_to_user(cr, &bx1, &by1);
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, bx0, by0, bx1 - bx0, by1 - by0);
+        cairo_clip(cr);
+        cairo_append_path(cr, path);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+    cairo_path_destroy(path);
+    cairo_new_path(cr);
+    return true;
+}
+
 }  // namespace
 
 struct CairoFrame::Impl {
@@ -184,6 +282,14 @@ void CairoFrame::stroke(const Path& path, const Stroke& s) {
         emit_path(cr, reduce_long_polylines(path, k_polyline_tolerance / impl_->scale));
     else
         emit_path(cr, path);
+    // An opaque stroke is already cheap; a dashed one has gaps the bands need not know about.
+    // Ink reaches half the width past the outline, a miter up to its limit of 4, plus the
+    // flattening tolerance and a pixel of anti-aliasing.
+    const double reach = 0.5 * s.width * (s.join == LineJoin::Miter ? 4.0 : 1.5) + 1.5;
+    if (channel(s.colour.a) < 1.0 && s.dash.empty() && stroke_in_bands(cr, reach)) {
+        impl_->check();
+        return;
+    }
     cairo_stroke(cr);
     impl_->check();
 }

@@ -95,7 +95,8 @@ Result<PendingGpuFrame> HeadlessRenderer::composite_frame_gpu(const VideoPlanes&
     PendingGpuFrame frame;
     frame.has_token = token.has_value();
     frame.token = token.value_or(0);
-    frame.fence = gpu::Fence::insert_flushed();
+    const gl::Buffer* staged[6] = {&out.y, &out.u, &out.v, &up.y, &up.u, &up.v};
+    frame.readbacks = rendering::request_readback(staged);
     frame.buffer_set = s;
     frame.submission_index = ++submission_index_;
     frame.sequence = submission_sequence_++;
@@ -115,32 +116,30 @@ Result<PendingGpuFrame> HeadlessRenderer::submit_frame_gpu(const VideoPlanes& pl
 Status HeadlessRenderer::retrieve_frame_planes(PendingGpuFrame& frame, std::vector<std::uint8_t>& y,
                                                std::vector<std::uint8_t>& u, std::vector<std::uint8_t>& v,
                                                const std::atomic<bool>* cancel) {
-    // 1. The composite submission.
+    // 1. The composite submission: the first wait covers all six read-backs of the frame.
+    if (frame.readbacks.size() != 6) return fail(fmt::format("GPU submission {} has no read-back", frame.sequence));
+    const auto failed_wait = [&] {
+        return fail(fmt::format("GPU submission {} poll failed: glClientWaitSync failed", frame.sequence));
+    };
+    auto& first = frame.readbacks.front();
     if (cancel) {
         for (;;) {
             if (cancel->load()) return fail(std::string(kRetirementCancelled));
-            const auto r = frame.fence.wait_for(kSliceNs);
-            if (r == gpu::FenceWait::Signalled) {
+            if (const auto r = first.wait(kSliceNs)) {
                 if (cancel->load()) return fail(std::string(kRetirementCancelled));
+                if (*r == StagingPollOutcome::ChannelClosed) return failed_wait();
                 break;
             }
-            if (r == gpu::FenceWait::Failed)
-                return fail(fmt::format("GPU submission {} poll failed: glClientWaitSync failed", frame.sequence));
         }
     } else {
-        const auto r = wait_idle(frame.fence);
-        if (r == gpu::FenceWait::TimedOut)
+        const auto r = first.wait(static_cast<std::uint64_t>(settings_.gpu_wait_limit.count()) * 1'000'000ull);
+        if (!r)
             return fail(fmt::format("GPU submission {} poll failed: timed out after {} ms", frame.sequence,
                                     settings_.gpu_wait_limit.count()));
-        if (r == gpu::FenceWait::Failed)
-            return fail(fmt::format("GPU submission {} poll failed: glClientWaitSync failed", frame.sequence));
+        if (*r == StagingPollOutcome::ChannelClosed) return failed_wait();
     }
 
-    // 2.-5. The six staging buffers of the set: once the fence is signalled, a live buffer's
-    // mapping holds the frame; a destroyed one has none.
-    const auto& out = output_staging_[frame.buffer_set];
-    const auto& up = upload_staging_[frame.buffer_set];
-    const gl::Buffer* buffers[6] = {&out.y, &out.u, &out.v, &up.y, &up.u, &up.v};
+    // 2.-5. Each buffer's outcome: a live buffer's mapping holds the frame; a destroyed one has none.
     static constexpr std::string_view labels[6] = {"Y output", "U output", "V output", "Y upload", "U upload", "V upload"};
     y.clear();
     u.clear();
@@ -151,13 +150,14 @@ Status HeadlessRenderer::retrieve_frame_planes(PendingGpuFrame& frame, std::vect
     const std::size_t rows[3] = {H, H / 2, H / 2};
     const std::size_t pitches[3] = {frame.y_pitch, frame.uv_pitch, frame.uv_pitch};
     for (std::size_t i = 0; i < 3; ++i) {
-        const auto& b = *buffers[i];
-        if (!b || !b.mapped()) continue;
-        pack_plane_rows(*dst[i], {b.mapped(), b.size()}, widths[i], rows[i], pitches[i]);
+        auto& request = frame.readbacks[i];
+        if (request.wait(0) != StagingPollOutcome::Success) continue;
+        pack_plane_rows(*dst[i], request.bytes(), widths[i], rows[i], pitches[i]);
     }
     for (std::size_t i = 0; i < 6; ++i) {
-        const auto outcome = (*buffers[i] && buffers[i]->mapped()) ? StagingPollOutcome::Success : StagingPollOutcome::MapFailed;
-        if (auto e = staging_poll_error(labels[i], outcome, kMapFailedText)) return fail(*e);
+        const auto outcome = frame.readbacks[i].wait(0).value_or(StagingPollOutcome::ChannelClosed);
+        const auto detail = outcome == StagingPollOutcome::ChannelClosed ? kChannelClosedText : kMapFailedText;
+        if (auto e = staging_poll_error(labels[i], outcome, detail)) return fail(*e);
     }
     log::trace(kLog, "GPU retrieve complete (submission {}, buffer set {}): Y={} bytes, U={} bytes, V={} bytes", frame.sequence,
                frame.buffer_set, y.size(), u.size(), v.size());

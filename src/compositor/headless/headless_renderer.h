@@ -21,6 +21,7 @@
 #include "compositor/headless/frame_inputs.h"
 #include "compositor/headless/gl_objects.h"
 #include "compositor/headless/overlay_drawing.h"
+#include "compositor/headless/readback_request.h"
 #include "compositor/headless/staging_layout.h"
 #include "core/result.h"
 #include "gpu/adapter.h"
@@ -75,12 +76,12 @@ struct VideoPlanes {
     PlaneRef v;
 };
 
-// One submitted composite frame; move-only. The fence stands for the completions of the six
-// staging buffers of its set.
+// One submitted composite frame; move-only. Its read-backs are the six staging buffers of its set
+// (Y, U, V output, then Y, U, V upload), all completed by the frame's one fence.
 struct PendingGpuFrame {
     bool has_token = false;
     std::uint64_t token = 0;
-    gpu::Fence fence;
+    std::vector<rendering::ReadbackRequest> readbacks;
     std::uint32_t buffer_set = 0;
     std::uint64_t submission_index = 0;
     std::uint64_t sequence = 0;

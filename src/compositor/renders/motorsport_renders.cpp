@@ -11,6 +11,7 @@
 #include "compositor/widgets/lean_angle.h"
 #include "compositor/widgets/sector_times.h"
 #include "compositor/widgets/splits.h"
+#include "telemetry/profiles/profile_time.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -79,11 +80,9 @@ void render_sector_times(const ElementRenderArgs& a) {
 void render_splits(const ElementRenderArgs& a) {
     std::optional<drawing::SplitsView> view;
     const bool imperial = a.canvas.unit_system == 1;
-    if (a.canvas.splits) {
-        const auto& profile = *a.canvas.splits;
-        view = drawing::recent_splits_view(profile.splits_at(splits_elapsed_at(profile, a.canvas.telemetry_time), imperial),
-                                           imperial ? "MI" : "KM");
-    }
+    // Read at the track time the laps use, in the units drawn now.
+    if (a.canvas.splits)
+        view = recent_splits_at(*a.canvas.splits, a.canvas.lap_time.value_or(a.canvas.telemetry_time), imperial);
     const auto context = context_of(a);
     drawing::draw_splits(a.frame, a.rect, view, a.opacity, splits_style_of(a.element, a.canvas.styles.splits_style), context.gradient_accent_color,
                          dark_background(a.canvas, a.element), context);
@@ -97,10 +96,17 @@ drawing::GForceReading g_force_reading(const telemetry::TelemetryPoint* sample) 
     return {true, g->lateral, g->longitudinal};
 }
 
+drawing::SplitsView recent_splits_at(const telemetry::SplitsProfile& profile, double track_seconds, bool imperial) {
+    return drawing::recent_splits_view(profile.splits_at(splits_elapsed_at(profile, track_seconds), imperial),
+                                       imperial ? "MI" : "KM");
+}
+
 double splits_elapsed_at(const telemetry::SplitsProfile& profile, double track_seconds) {
     const auto& s = profile.series;
     if (s.empty() || !std::isfinite(track_seconds)) return 0.0;
-    const double ms = track_seconds * 1000.0;
+    // The series keeps wall-clock milliseconds; track seconds count from the track's start.
+    const auto origin = profile.start_time ? telemetry::profile_time::epoch_ms(*profile.start_time) : s.front().time_ms;
+    const double ms = static_cast<double>(origin) + track_seconds * 1000.0;
     const auto it = std::upper_bound(s.begin(), s.end(), ms,
                                      [](double v, const telemetry::SplitsSeriesSample& p) { return v < p.time_ms; });
     if (it == s.begin()) return s.front().elapsed_s;

@@ -5,6 +5,7 @@
 
 #include "compositor/layout/overlay_element.h"
 #include "compositor/widgets/g_force.h"
+#include "compositor/widgets/splits.h"
 #include "telemetry/point.h"
 #include "telemetry/profiles/splits_profile.h"
 
@@ -14,6 +15,10 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] drawing::GForceReading g_force_reading(const telemetry::TelemetryPoint* sample);
 // The splits series' elapsed clock at a track time (seconds since the track's start).
 [[nodiscard]] double splits_elapsed_at(const telemetry::SplitsProfile& profile, double track_seconds);
+// The splits widgets' rows at a track time: the recent completed splits, the one in progress and
+// the unit label ("MI" or "KM").
+[[nodiscard]] drawing::SplitsView recent_splits_at(const telemetry::SplitsProfile& profile, double track_seconds,
+                                                   bool imperial);
 
 // Registers the renders of g_force, lean_angle, splits, lap_timer, lap_times and sector_times
 // (UI thread, at start-up).

@@ -1,0 +1,123 @@
+// Lap events come only from playing across a lap's end, never from a jump; the splits rows are read
+// at the track's own time.
+#include <gtest/gtest.h>
+
+#include "app/handlers/derived_profiles.h"
+#include "app/handlers/refresh.h"
+#include "app_editor/editor_fixtures.h"
+
+namespace corvanta::app {
+namespace {
+
+using editor_testing::editor_state;
+
+// Twenty minutes at 1 Hz covering exactly 10 m a second: a kilometre every 100 s, twelve in all.
+telemetry::TelemetryTrack northward_ride() {
+    std::vector<telemetry::TelemetryPoint> points;
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
+    for (int i = 0; i <= 1200; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = start + std::chrono::seconds(i);
+        p.latitude = 46.0 + i * 0.00009;
+        p.longitude = 7.0;
+        p.distance_m = 10.0 * i;
+        points.push_back(p);
+    }
+    return telemetry::TelemetryTrack::from_points(std::move(points));
+}
+
+class LapsAndSplits : public ::testing::Test {
+public:
+    AppState s = editor_state();
+    void SetUp() override {
+        auto track = northward_ride();
+        const auto start = track.start_time;
+        s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(std::move(track), {}));
+        s.overlay_canvas.set_units(0);
+        handlers::refresh_all_derived_profiles(s);
+        // Four numbered laps of a minute each.
+        std::vector<telemetry::LapProfileLap> laps;
+        for (std::uint16_t n = 1; n <= 4; ++n)
+            laps.push_back({{}, 60.0, 60.0 * (n - 1), 60.0 * n, n, true});
+        s.derived_profiles.laps =
+            std::make_shared<const telemetry::LapProfile>(telemetry::LapProfile::from_laps(std::move(laps), start));
+    }
+    void play_to(double t) {
+        s.playhead_time = t;
+        handlers::refresh_overlay_canvas_while_playing(s, t);
+    }
+    void seek_to(double t) {
+        s.playhead_time = t;
+        handlers::refresh_overlay_canvas_at(s, t);
+    }
+    const LapMemory& memory() const { return s.derived_profiles.lap_memory; }
+};
+
+TEST_F(LapsAndSplits, OnlyPlayingAcrossALapEndRaisesTheEvent) {
+    seek_to(150);  // into the middle of lap 3
+    EXPECT_FALSE(memory().lap_event);
+    EXPECT_FALSE(memory().lap_change);
+    play_to(170);
+    EXPECT_FALSE(memory().lap_event);
+    EXPECT_FALSE(memory().lap_change);
+
+    play_to(181);  // lap 3 ends at 180
+    ASSERT_TRUE(memory().lap_event);
+    EXPECT_EQ(memory().lap_event->kind, LapEvent::Kind::Completed);
+    EXPECT_DOUBLE_EQ(memory().lap_event->time, 181);
+    EXPECT_EQ(memory().lap_event->previous_completed + 1, memory().lap_event->completed);
+    ASSERT_TRUE(memory().lap_change);
+    EXPECT_TRUE(memory().lap_change->has_lap);
+    EXPECT_NEAR(*memory().lap_change->lap_start, 180, 1e-9);
+    EXPECT_NEAR(*memory().lap_change->previous_lap_start, 120, 1e-9);
+    EXPECT_EQ(memory().lap_change->lap.lap_number, 4);
+
+    play_to(182);  // the next tick in the same lap takes both back
+    EXPECT_FALSE(memory().lap_event);
+    EXPECT_FALSE(memory().lap_change);
+
+    seek_to(30);  // a jump back across three lap ends raises nothing
+    play_to(31);
+    EXPECT_FALSE(memory().lap_event);
+    EXPECT_FALSE(memory().lap_change);
+
+    play_to(300);  // past the last lap: no sample, everything forgotten
+    EXPECT_FALSE(memory().previous);
+    EXPECT_FALSE(memory().lap_event);
+}
+
+TEST_F(LapsAndSplits, RecentSplitsKeepFourWithOneInProgressElseFive) {
+    struct Case {
+        double track_time;
+        std::vector<std::uint32_t> recent;
+        std::optional<std::uint32_t> current;
+    };
+    const Case cases[] = {{350, {1, 2, 3}, 4}, {750, {4, 5, 6, 7}, 8}, {5000, {8, 9, 10, 11, 12}, std::nullopt}};
+    for (const auto& c : cases) {
+        const auto rows = handlers::recent_split_rows(s, c.track_time);
+        ASSERT_TRUE(rows) << c.track_time;
+        std::vector<std::uint32_t> numbers;
+        for (const auto& split : rows->recent) numbers.push_back(split.number);
+        EXPECT_EQ(numbers, c.recent) << c.track_time;
+        EXPECT_EQ(rows->current ? std::optional(rows->current->number) : std::nullopt, c.current) << c.track_time;
+        EXPECT_EQ(rows->unit_label, "KM");
+    }
+    s.overlay_canvas.set_units(1);
+    EXPECT_EQ(handlers::recent_split_rows(s, 350)->unit_label, "MI");
+    s.derived_profiles.splits.reset();
+    EXPECT_FALSE(handlers::recent_split_rows(s, 350));
+}
+
+TEST_F(LapsAndSplits, TheCanvasReadsSplitsAtTheTracksOwnTime) {
+    s.track_manager.entries.front().offset_seconds = 50;  // the ride starts 50 s into the timeline
+    seek_to(400);
+    ASSERT_TRUE(s.overlay_canvas.lap_time);
+    EXPECT_DOUBLE_EQ(*s.overlay_canvas.lap_time, 350);  // where the laps, pace and grade are read
+    EXPECT_FALSE(s.overlay_canvas.lap_state);          // the four laps ended at 240 s
+    seek_to(200);
+    ASSERT_TRUE(s.overlay_canvas.lap_state);
+    EXPECT_EQ(s.overlay_canvas.lap_state->lap_number, 3);
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -14,6 +14,7 @@
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "core/log.h"
+#include "panoweld/rig/rig.h"
 #include "telemetry/geo.h"
 #include "telemetry/time_math.h"
 #include "timeline/operations.h"

@@ -20,6 +20,7 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include "compositor/headless/readouts.h"
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/thread_setup.h"
@@ -90,6 +91,7 @@ struct ScopeState {
     std::int32_t rotation = 0;
     bool gpu_transform = true;  // false: the filter graph rotates, flips, crops and scales
     std::optional<double> route_length_m;
+    bool rider_samples = false;
     std::uint64_t output_frames = 0;
     double cumulative = 0;
     // The continuous audio track, when the export uses one.
@@ -231,6 +233,7 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.converter_key = &s.converter_key;
     ctx.output_frames = &s.output_frames;
     ctx.route_length_m = s.route_length_m;
+    ctx.rider_samples = s.rider_samples;
     ctx.frame_tx = s.frame_tx;
     ctx.plane_return = s.plane_return;
     ctx.timings = s.timings.get();
@@ -648,6 +651,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.audio_output_index = streams->has_audio ? streams->audio_index : -1;
     s.frame_step = frame_step;
     s.route_length_m = job.total_distance_m;
+    s.rider_samples = compositor::headless::needs_rider_samples(job.overlay_drawing, job.overlay_elements);
     s.continuous = continuous ? &*continuous : nullptr;
     s.fps = encoder_frame_rate;
     // The probe's input is not read again; the audio re-encoder keeps its own decoder.

@@ -20,14 +20,14 @@ using corvanta::testing::solid_png;
 ComposedTileMap map_of(std::string png, std::uint32_t w, std::uint32_t h, std::uint32_t margin = 8) {
     ComposedTileMap m;
     m.png = std::make_shared<const std::string>(std::move(png));
-    m.width = w;
-    m.height = h;
-    m.base_width = w;
-    m.base_height = h;
+    m.canvas_width = w;
+    m.canvas_height = h;
+    m.logical_width = w;
+    m.logical_height = h;
     m.margin = margin;
     m.zoom = 12;
-    m.centre_longitude = 7.0;
-    m.centre_latitude = 46.0;
+    m.center_lon = 7.0;
+    m.center_lat = 46.0;
     return m;
 }
 
@@ -79,8 +79,8 @@ TEST(ComposedTileMap, FailedDecodesRetryAndFreshCopiesDecodeOnTheirOwn) {
 TEST(ComposedTileMap, ProjectionRoundTripsAndKeepsThePolesFinite) {
     auto m = map_of("", 1024, 1024);
     m.zoom = 0;
-    m.centre_longitude = 0.0;
-    m.centre_latitude = 0.0;
+    m.center_lon = 0.0;
+    m.center_lat = 0.0;
     const auto p = tile_map_projection(m);
     EXPECT_EQ(p.world_size, 512.0);
     EXPECT_DOUBLE_EQ(p.centre_world_x, 256.0);

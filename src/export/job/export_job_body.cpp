@@ -27,6 +27,7 @@ extern "C" {
 #include "crash/diagnostics.h"
 #include "export/job/adapter_probe.h"
 #include "export/job/clip_decoder.h"
+#include "export/service/tiles/raster_backend.h"
 #include "export/job/transform_placement.h"
 #include "export/service/continuous_audio/continuous_audio.h"
 #include "export/service/encode_thread/encode_thread.h"
@@ -398,8 +399,31 @@ std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_
     return to_u64(duration * bitrate * 0.125 * 1.2);
 }
 
+void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
+                        const FullExportOptions& options) {
+    if (!job.include_map) return;
+    const telemetry::TelemetryTrack* track = job.telemetry_track ? &*job.telemetry_track : nullptr;
+    if (!track)
+        if (const auto* active = job.tracks.active_entry()) track = &active->track;
+    if (!track) return;
+    std::optional<double> start, end;
+    if (!job.clips.empty()) {
+        const auto& last = job.clips.back();
+        start = job.clips.front().timeline_start;
+        end = last.timeline_start + (last.source_end - last.source_start);
+    }
+    service::tiles::RasterTileBackend raster;
+    service::tiles::TileBackend& backend = options.tile_backend ? *options.tile_backend : raster;
+    auto maps = service::tiles::prefetch_tile_composites(job.overlay_elements, job.overlay_drawing.styles, *track, start,
+                                                          end, job.telemetry_offset, backend, events, cancel_flag,
+                                                          options.tile_limits);
+    for (auto& [key, list] : maps) job.overlay_drawing.tile_composites[key] = std::move(list);
+}
+
 ExportResult run_full_export(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
                              const SharedFlag& pause_flag, const FullExportOptions& options) {
+    if (cancel_flag->load()) return export_fail(ExportError::cancelled());
+    prefetch_job_tiles(job, events, cancel_flag, options);
     if (cancel_flag->load()) return export_fail(ExportError::cancelled());
     if (job.overlay_only) return service::export_thread::overlay::run_overlay_only_export(job, events, cancel_flag, pause_flag);
     if (auto checked = check_job_clips(job); !checked) return checked;

@@ -40,14 +40,14 @@ struct PrefetchPoint {
 
 struct ComposedMap {
     std::vector<std::uint8_t> rgba;  // empty when the backend gives the drawing's record instead
-    // The map as the tile-map drawing takes it, when the backend composed one.
-    std::optional<compositor::drawing::tilemap::ComposedTileMap> tile_map;
     double center_lon = 0;
     double center_lat = 0;
     std::uint32_t canvas_width = 0;
     std::uint32_t canvas_height = 0;
     std::uint32_t margin = 512;
     std::uint8_t zoom = 0;
+    // The map as the tile-map drawing takes it, when the backend composed one.
+    std::optional<compositor::drawing::tilemap::ComposedTileMap> tile_map;
 };
 
 struct TileKey {

@@ -311,11 +311,14 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
 }
 
 bool needs_rider_samples(const DrawingInputs& inputs, std::span<const OverlayElement> elements) {
+    const auto shown = [](const OverlayElement& e) { return e.visible && e.opacity > 0.0f; };
+    // An element that follows one rider's track reads that track's sample, riders compared or not.
+    if (std::any_of(elements.begin(), elements.end(),
+                    [&](const OverlayElement& e) { return shown(e) && e.style.telemetry_track_id.has_value(); }))
+        return true;
     if (inputs.athletes.size() < 2) return false;
-    return std::any_of(elements.begin(), elements.end(), [](const OverlayElement& e) {
-        if (!e.visible || !(e.opacity > 0.0f)) return false;
-        return layout::is_comparison(e.overlay_type) || e.overlay_type == OverlayType::MiniMap ||
-               e.style.telemetry_track_id.has_value();
+    return std::any_of(elements.begin(), elements.end(), [&](const OverlayElement& e) {
+        return shown(e) && (layout::is_comparison(e.overlay_type) || e.overlay_type == OverlayType::MiniMap);
     });
 }
 

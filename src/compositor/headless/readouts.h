@@ -82,8 +82,8 @@ struct ReadoutFlags {
 // What the graph, map and compass renders read, at the frame.
 [[nodiscard]] renders::GraphInputs graph_inputs(const ElementContext& c);
 
-// Whether the frame's samples of the riders' tracks are read: at least two riders and a visible
-// element that compares them or follows one rider's track.
+// Whether the frame's samples of the riders' tracks are read: a visible element that follows one
+// rider's track, or two riders or more and a visible element that compares them.
 [[nodiscard]] bool needs_rider_samples(const DrawingInputs& inputs, std::span<const layout::OverlayElement> elements);
 
 // Draws one element through the readout routines; kinds whose routines are not available here

@@ -167,7 +167,8 @@ TEST(RiderWidgetsExport, RiderSamplesAreReadOnlyWhenSomethingComparesOrFollowsAR
     followed.style.telemetry_track_id = in.athletes[1].track_id;
     EXPECT_TRUE(needs_rider_samples(in, std::vector<OverlayElement>{followed}));
     in.athletes.pop_back();
-    EXPECT_FALSE(needs_rider_samples(in, std::vector<OverlayElement>{board, map, followed}));
+    EXPECT_FALSE(needs_rider_samples(in, std::vector<OverlayElement>{board, map}));
+    EXPECT_TRUE(needs_rider_samples(in, std::vector<OverlayElement>{followed})) << "one track followed";
 }
 
 TEST(RiderWidgetsExport, TrackMapUsesTheExportRangeRouteAndTheRidersPlace) {

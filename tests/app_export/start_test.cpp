@@ -106,6 +106,67 @@ TEST(ExportJobMapping, SpeedMutesAndHdrForcesHevc) {
     EXPECT_EQ(overlay.overlay_fps, 50.0);
 }
 
+TEST(ExportJobMapping, AnimationSourcesAreTheCatalogueDocumentsInUseEachOnce) {
+    using handlers::export_::execution::export_animation_sources;
+    namespace so = compositor::segment_overlay;
+    auto track_with = [](std::vector<std::string> ids) {
+        project::AnimationTrack t;
+        for (auto& id : ids) {
+            project::AnimationClip c;
+            c.animation_id = std::move(id);
+            t.clips.push_back(c);
+        }
+        return t;
+    };
+    so::CelebrationMode lottie;
+    lottie.kind = so::CelebrationMode::Kind::Lottie;
+    lottie.lottie = so::LottieCelebrationConfig{"success", {}, 1.0f};
+    const std::vector<project::AnimationTrack> tracks{track_with({"star", "not-in-catalogue", "star"}),
+                                                      track_with({"confetti", "success"})};
+    const auto sources = export_animation_sources(tracks, lottie);
+    std::vector<std::string> keys;
+    for (const auto& s : sources) {
+        keys.push_back(s.key);
+        ASSERT_TRUE(s.bytes);
+        EXPECT_FALSE(s.bytes->empty());
+        EXPECT_EQ(std::pair(s.width, s.height), std::pair(1024u, 1024u));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"star", "confetti", "success"}));
+    // The celebration alone, and nothing without a Lottie celebration.
+    EXPECT_EQ(export_animation_sources({}, lottie).size(), 1u);
+    EXPECT_TRUE(export_animation_sources({}, so::CelebrationMode{so::CelebrationMode::Kind::Full, std::nullopt}).empty());
+}
+
+TEST(ExportJobMapping, RidersClimbLeanAndRangeRouteGoToTheDrawing) {
+    AppState s = base_state();
+    s.timeline.clips.push_back(clip_at(0, 10));
+    auto& c = s.overlay_canvas;
+    compositor::overlay::AthleteRow a;
+    a.name = "Anna";
+    a.track_id = telemetry::TelemetryTrackId::new_v4();
+    c.athlete_rows = {a, a};
+    c.climb_profile_points = {{0, 100, 0}, {1000, 150, 5}};
+    c.max_abs_lean_angle = 38.0;
+    std::vector<telemetry::TelemetryPoint> points(11);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i].latitude = 50.0 + 0.001 * static_cast<double>(i);
+        points[i].longitude = 6.0;
+        points[i].distance_m = 100.0 * static_cast<double>(i);
+    }
+    c.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(
+        *compositor::overlay::profiles::RouteProfile::build(points, {}));
+    ExportDialogState d;
+    auto job = build_export_job(s, d, 0, 10);
+    EXPECT_EQ(job.overlay_drawing.athletes.size(), 2u);
+    EXPECT_EQ(job.overlay_drawing.climb_profile_points.size(), 2u);
+    EXPECT_EQ(job.overlay_drawing.max_abs_lean_angle, 38.0);
+    EXPECT_FALSE(job.overlay_drawing.series.export_range_route) << "no export range: the whole route";
+    c.export_range_fraction = {true, 0.5f, 1.0f};
+    job = build_export_job(s, d, 0, 10);
+    ASSERT_TRUE(job.overlay_drawing.series.export_range_route);
+    EXPECT_LT(job.overlay_drawing.series.export_range_route->points.size(), c.route_series->points.size());
+}
+
 // A state with an open dialog writing into `dir`.
 AppState dialog_state(const fs::path& dir, ExportFormat format = ExportFormat::Mp4H264) {
     AppState s = base_state();

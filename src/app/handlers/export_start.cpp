@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/animation_library/catalogue.h"
 #include "app/export_state/export_options.h"
 #include "app/export_state/layout_access.h"
 #include "app/export_state/output_path.h"
@@ -129,6 +130,24 @@ std::vector<ex::ExportSegment> export_segments(std::span<const strava_types::Str
     return out;
 }
 
+std::vector<ex::AnimationSource> export_animation_sources(std::span<const corvanta::project::AnimationTrack> tracks,
+                                                          const corvanta::compositor::segment_overlay::CelebrationMode& celebration) {
+    namespace lib = animation_library;
+    std::vector<ex::AnimationSource> out;
+    const auto add = [&](const std::string& id) {
+        if (std::any_of(out.begin(), out.end(), [&](const auto& s) { return s.key == id; })) return;
+        const auto* entry = lib::find(lib::catalogue(), id);
+        if (!entry) return;
+        // The size the editor loads catalogue animations at, so both targets scale the same frames.
+        out.push_back({id, std::make_shared<const std::string>(entry->data), 1024, 1024});
+    };
+    for (const auto& track : tracks)
+        for (const auto& clip : track.clips) add(clip.animation_id);
+    if (celebration.kind == compositor::segment_overlay::CelebrationMode::Kind::Lottie && celebration.lottie)
+        add(celebration.lottie->animation_id);
+    return out;
+}
+
 EncodingChoice encoding_choice(const ExportDialogState& d, bool has_360_clip) {
     EncodingChoice c;
     switch (d.quality) {
@@ -200,6 +219,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.telemetry_offset = state.telemetry_offset;
     job.overlay_elements = elements;
     job.animation_tracks = canvas.animation_tracks;
+    job.animation_sources = export_animation_sources(job.animation_tracks, job.segment_theme.result.celebration);
     // The canvas's drawing settings, copied unchanged.
     auto& draw = job.overlay_drawing;
     draw.styles = canvas.styles;
@@ -226,6 +246,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     draw.profiles.grade = derived.grade;
     draw.profiles.pace = derived.pace;
     draw.profiles.laps = derived.laps;
+    draw.profiles.splits = derived.splits;
     draw.profiles.power_whole_ride = derived.training[0];
     draw.profiles.power_exported_range = derived.training[1];
     draw.profiles.power_with_zeros_whole_ride = derived.training[2];
@@ -238,6 +259,13 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
         draw.export_range = std::pair{canvas.export_range_fraction.start, canvas.export_range_fraction.end};
     draw.series = {canvas.route_series, canvas.elevation_series, canvas.power_series, canvas.heart_rate_series,
                    canvas.speed_series, {}};
+    // The track map shows the part of the route the export covers.
+    if (draw.export_range && canvas.route_series)
+        if (auto part = canvas.route_series->sub_path(draw.export_range->first, draw.export_range->second))
+            draw.series.export_range_route = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*part));
+    draw.athletes = canvas.athlete_rows;
+    draw.climb_profile_points = canvas.climb_profile_points;
+    draw.max_abs_lean_angle = canvas.max_abs_lean_angle;
     for (const auto& row : canvas.athlete_rows) {
         auto& rider = draw.series.riders.emplace_back();
         rider.track_id = row.track_id;

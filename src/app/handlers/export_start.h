@@ -30,6 +30,12 @@ corvanta::export_::ExportClip export_clip_window(const timeline::Clip& clip, dou
 // The visible segments, in list order, as the job carries them.
 std::vector<corvanta::export_::ExportSegment> export_segments(std::span<const strava_types::StravaSegment> segments);
 
+// The catalogue documents the export plays, each once, in order of first use: the animation
+// clips' and the segment result celebration's. Ids the catalogue does not hold are left out (their
+// clips draw nothing).
+std::vector<corvanta::export_::AnimationSource> export_animation_sources(
+    std::span<const corvanta::project::AnimationTrack> tracks, const corvanta::compositor::segment_overlay::CelebrationMode& celebration);
+
 // The clips that overlap (a, b), in timeline order, with their source windows.
 std::vector<corvanta::export_::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b);
 

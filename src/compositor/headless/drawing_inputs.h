@@ -23,6 +23,7 @@
 #include "telemetry/profiles/lap_profile.h"
 #include "telemetry/profiles/pace_profile.h"
 #include "telemetry/profiles/section_stats_profile.h"
+#include "telemetry/profiles/splits_profile.h"
 #include "telemetry/profiles/training_stress_profile.h"
 #include "telemetry/profiles/wbal_profile.h"
 #include "telemetry/profiles/zone_profile.h"
@@ -64,6 +65,7 @@ struct RideProfiles {
     std::shared_ptr<const telemetry::GradeProfile> grade;
     std::shared_ptr<const telemetry::PaceProfile> pace;
     std::shared_ptr<const telemetry::LapProfile> laps;
+    std::shared_ptr<const telemetry::SplitsProfile> splits;
     // Power metrics of the main series over the whole ride and from the export start.
     std::shared_ptr<const telemetry::TrainingStressProfile> power_whole_ride;
     std::shared_ptr<const telemetry::TrainingStressProfile> power_exported_range;
@@ -92,6 +94,8 @@ struct RideSeries {
     std::shared_ptr<const telemetry::HeartRateSparkline> heart_rate;
     std::shared_ptr<const telemetry::SpeedSparkline> speed;
     std::vector<ComparedRider> riders;
+    // The part of the route inside the export range, when the range is set: the track map's route.
+    std::shared_ptr<const overlay::profiles::RouteProfile> export_range_route;
 };
 
 struct DrawingInputs {
@@ -126,6 +130,11 @@ struct DrawingInputs {
     std::optional<std::uint32_t> w_prime;
     RideProfiles profiles;
     RideSeries series;
+    // The riders the multi-rider widgets compare, in display order, and the climb they share. The
+    // frame's sample of each rider's track comes per frame (HeadlessRenderer::set_frame_samples).
+    std::vector<overlay::AthleteRow> athletes;
+    std::vector<overlay::ClimbProfilePoint> climb_profile_points;
+    std::optional<double> max_abs_lean_angle;  // of the ride, for the lean-angle widget
     // Composed maps prefetched for the tile map elements, by key; several places per key.
     std::map<overlay::TileKey, std::vector<drawing::tilemap::ComposedTileMap>> tile_composites;
     // The widget routines the readouts draw through.

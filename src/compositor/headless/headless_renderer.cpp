@@ -6,6 +6,7 @@
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/animation_clips.h"
+#include "compositor/renders/celebration_player.h"
 #include "core/log.h"
 #include "gpu/context.h"
 
@@ -266,7 +267,9 @@ void HeadlessRenderer::set_animation_clips(std::vector<project::AnimationTrack> 
 
 void HeadlessRenderer::draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass) {
     overlay_frame_->clear();
-    draw_export_overlays(drawing_, frame_state_, inputs, *overlay_frame_, pass);
+    // The segment result's celebration plays from the export's own Lottie cache.
+    const renders::LottieCelebrationPlayer celebration(lottie_cache_);
+    draw_export_overlays(drawing_, frame_state_, inputs, *overlay_frame_, pass, lottie_cache_.empty() ? nullptr : &celebration);
     // on top of every element
     if (!animation_tracks_.empty()) {
         draw_animation_clips(*overlay_frame_, animation_tracks_, inputs.timeline_time, lottie_cache_,

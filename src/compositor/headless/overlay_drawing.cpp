@@ -114,7 +114,8 @@ std::optional<OverlayElement> lap_times_sized(const DrawingInputs& inputs, const
 }  // namespace
 
 void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
-                          drawing::DrawTarget& target, OverlayPass pass) {
+                          drawing::DrawTarget& target, OverlayPass pass,
+                          const drawing::CelebrationPlayer* celebration) {
     const auto size = target.size();
     const float W = size.w, H = size.h;
     const double t = frame.timeline_time;
@@ -142,7 +143,8 @@ void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& 
                                export_element_rect(inputs, *e, W, H),
                                alpha,
                                resolve_element_text_context(inputs, base, *e, style),
-                               base};
+                               base,
+                               celebration};
             draw_element(target, ctx);
         }
     }

@@ -15,6 +15,7 @@
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/headless/frame_inputs.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/segment_overlay/components/celebration.h"
 #include "telemetry/track_id.h"
 
 namespace corvanta::compositor::headless {
@@ -65,7 +66,9 @@ struct RenderPlanStep {
 
 // Draws every element of the frame onto the target (size W x H from the target). The target is
 // not cleared here.
+// `celebration` plays the segment result celebration; none leaves it out.
 void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
-                          drawing::DrawTarget& target, OverlayPass pass);
+                          drawing::DrawTarget& target, OverlayPass pass,
+                          const drawing::CelebrationPlayer* celebration = nullptr);
 
 }  // namespace corvanta::compositor::headless

@@ -10,6 +10,7 @@
 
 #include "compositor/canvas/style_tables.h"
 #include "compositor/drawing/recording_frame.h"
+#include "compositor/renders/athlete_rows.h"
 #include "compositor/renders/drone_instruments.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/motorsport_renders.h"
@@ -277,6 +278,7 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
     g.heart_rate = s.heart_rate.get();
     g.speed = s.speed.get();
     g.route = s.route.get();
+    g.track_outline = s.export_range_route.get();
     const auto& L = c.inputs.styles;
     auto colour = [](const std::optional<std::string>& t) {
         return t ? minimal_text::parse_hex_color(*t) : std::nullopt;
@@ -308,22 +310,55 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
     return g;
 }
 
+bool needs_rider_samples(const DrawingInputs& inputs, std::span<const OverlayElement> elements) {
+    const auto shown = [](const OverlayElement& e) { return e.visible && e.opacity > 0.0f; };
+    // An element that follows one rider's track reads that track's sample, riders compared or not.
+    if (std::any_of(elements.begin(), elements.end(),
+                    [&](const OverlayElement& e) { return shown(e) && e.style.telemetry_track_id.has_value(); }))
+        return true;
+    if (inputs.athletes.size() < 2) return false;
+    return std::any_of(elements.begin(), elements.end(), [&](const OverlayElement& e) {
+        return shown(e) && (layout::is_comparison(e.overlay_type) || e.overlay_type == OverlayType::MiniMap);
+    });
+}
+
 void draw_element(drawing::DrawTarget& target, const ElementContext& c) {
     using enum OverlayType;
     const auto* routines = c.inputs.routines.get();
     if (!routines) return;
     const auto& e = c.element;
-    // The track map joins the export with the motorsport widgets.
-    if (e.overlay_type != OverlayType::TrackMap &&
-        renders::render_graph(target, graph_inputs(c), e, c.rect, c.alpha, c.kind_text))
-        return;
+    if (renders::render_graph(target, graph_inputs(c), e, c.rect, c.alpha, c.kind_text)) return;
+    if (layout::is_comparison(e.overlay_type)) {
+        // The export compares riders only with two or more of them, the climb profile included.
+        const auto& in = c.inputs;
+        if (in.athletes.size() < 2) return;
+        const renders::AthleteInputs athletes{in.athletes, &c.state.frame_samples, in.rider_weight_kg,
+                                              in.climb_profile_points, in.imperial};
+        if (renders::render_athlete_element(target, athletes, e, c.rect, c.alpha)) return;
+    }
+    {
+        const auto& in = c.inputs;
+        std::optional<telemetry::LapState> lap;
+        if (in.profiles.laps && (e.overlay_type == LapTimer || e.overlay_type == LapTimes || e.overlay_type == SectorTimes))
+            lap = in.profiles.laps->state_at(c.frame.timing_time);
+        renders::MotorsportInputs m;
+        m.styles = &in.styles;
+        m.sample = c.frame.sample ? &*c.frame.sample : nullptr;
+        m.lap_state = lap ? &*lap : nullptr;
+        m.splits = in.profiles.splits.get();
+        m.telemetry_time = c.frame.timing_time;
+        m.imperial = in.imperial;
+        m.max_abs_lean_angle = in.max_abs_lean_angle;
+        if (renders::render_motorsport_element(target, m, e, c.rect, c.alpha, c.kind_text)) return;
+    }
     if (c.frame.segment_state && c.frame.segment_state->state) {
         std::optional<double> distance;
         if (c.frame.sample) distance = c.frame.sample->distance_m;
         // The tracker's entries are on the telemetry clock the frame's timing time uses.
         const renders::SegmentElementInputs in{*c.frame.segment_state->state, c.frame.timing_time, distance,
                                                !c.inputs.imperial,
-                                               {c.text.accent_color, c.kind_text.gradient_accent_color, c.text.font}};
+                                               {c.text.accent_color, c.kind_text.gradient_accent_color, c.text.font},
+                                               c.celebration};
         if (renders::render_segment_element(target, e, c.rect, c.alpha, in)) return;
     }
     const bool angular = layout::has_angular_side_gauge_override(e);

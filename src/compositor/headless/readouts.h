@@ -17,6 +17,7 @@
 #include "compositor/layout/overlay_element.h"
 #include "compositor/renders/graph_renders.h"
 #include "compositor/renders/readout_inputs.h"
+#include "compositor/segment_overlay/components/celebration.h"
 #include "compositor/style_records/instance_style.h"
 
 namespace corvanta::compositor::headless {
@@ -34,6 +35,8 @@ struct ElementContext {
     // The layout's context with the kind's gradient accent and palette, before the element's own
     // settings: what the preview's readout renders start from.
     drawing::ElementStyleContext kind_text = text;
+    // Plays the segment result's celebration; none draws the cards without it.
+    const drawing::CelebrationPlayer* celebration = nullptr;
 };
 
 // The element's own style settings.
@@ -78,6 +81,10 @@ struct ReadoutFlags {
 
 // What the graph, map and compass renders read, at the frame.
 [[nodiscard]] renders::GraphInputs graph_inputs(const ElementContext& c);
+
+// Whether the frame's samples of the riders' tracks are read: a visible element that follows one
+// rider's track, or two riders or more and a visible element that compares them.
+[[nodiscard]] bool needs_rider_samples(const DrawingInputs& inputs, std::span<const layout::OverlayElement> elements);
 
 // Draws one element through the readout routines; kinds whose routines are not available here
 // draw nothing.

@@ -20,10 +20,10 @@ using layout::OverlayElement;
 using layout::OverlayType;
 using overlay::ElementRenderArgs;
 
-bool dark_background(const overlay::OverlayCanvas& c, const OverlayElement& e) {
+bool dark_background(const style::OverlayStyles& styles, const OverlayElement& e) {
     if (e.style.theme_bg_visible) return *e.style.theme_bg_visible;
-    const auto it = c.styles.theme_bg_visible.find(e.overlay_type);
-    return it == c.styles.theme_bg_visible.end() || it->second;
+    const auto it = styles.theme_bg_visible.find(e.overlay_type);
+    return it == styles.theme_bg_visible.end() || it->second;
 }
 
 bool outline_panel(const OverlayElement& e) {
@@ -43,49 +43,40 @@ void render_g_force(const ElementRenderArgs& a) {
                           a.element.style.g_force_style.value_or(style::GForceStyle::Modern), context_of(a));
 }
 
-void render_lean_angle(const ElementRenderArgs& a) {
-    const auto* sample = sample_of(a.canvas);
+void render_lean_angle(const MotorsportInputs& in, drawing::DrawTarget& frame, const OverlayElement& e,
+                       const drawing::RectF& rect, float opacity, const drawing::ElementStyleContext& context) {
+    if (!(opacity > 0.0f)) return;
     std::optional<double> lean;
-    if (sample && sample->motorsport) lean = sample->motorsport->lean_angle;
-    const std::optional<double> max =
-        a.element.style.lean_angle_show_max.value_or(true) ? a.canvas.max_abs_lean_angle : std::nullopt;
-    drawing::lean_angle::draw_lean_angle(a.frame, a.rect, lean, max, a.opacity,
-                                         a.element.style.lean_angle_style.value_or(style::LeanAngleStyle::Modern),
-                                         context_of(a), dark_background(a.canvas, a.element));
+    if (in.sample && in.sample->motorsport) lean = in.sample->motorsport->lean_angle;
+    const std::optional<double> max = e.style.lean_angle_show_max.value_or(true) ? in.max_abs_lean_angle : std::nullopt;
+    drawing::lean_angle::draw_lean_angle(frame, rect, lean, max, opacity,
+                                         e.style.lean_angle_style.value_or(style::LeanAngleStyle::Modern), context,
+                                         dark_background(*in.styles, e));
 }
 
-void render_lap_timer(const ElementRenderArgs& a) {
-    drawing::draw_lap_timer(a.frame, a.rect, a.canvas.lap_state, a.opacity, context_of(a),
-                            dark_background(a.canvas, a.element), outline_panel(a.element));
-}
-
-void render_lap_times(const ElementRenderArgs& a) {
-    const auto& s = a.element.style;
-    drawing::lap_times::draw_lap_times(a.frame, a.rect, a.canvas.lap_state, a.opacity, context_of(a),
-                                       dark_background(a.canvas, a.element), lap_rows_limit(a.element),
-                                       s.lap_times_show_current_row_highlight.value_or(true), outline_panel(a.element));
-}
-
-void render_sector_times(const ElementRenderArgs& a) {
-    const auto& s = a.element.style;
-    drawing::SectorTimesOptions o;
-    o.show_panel = dark_background(a.canvas, a.element);
-    o.outline = outline_panel(a.element);
-    o.reference_last = s.sector_reference == style::SectorReference::Last;
-    o.show_delta = s.show_sector_delta.value_or(true);
-    o.hold_seconds = sector_hold_seconds(a.element);
-    drawing::draw_sector_times(a.frame, a.rect, a.canvas.lap_state, a.opacity, context_of(a), o);
-}
-
-void render_splits(const ElementRenderArgs& a) {
+void render_splits(const MotorsportInputs& in, drawing::DrawTarget& frame, const OverlayElement& e,
+                   const drawing::RectF& rect, float opacity, const drawing::ElementStyleContext& context) {
     std::optional<drawing::SplitsView> view;
-    const bool imperial = a.canvas.unit_system == 1;
     // Read at the track time the laps use, in the units drawn now.
-    if (a.canvas.splits)
-        view = recent_splits_at(*a.canvas.splits, a.canvas.lap_time.value_or(a.canvas.telemetry_time), imperial);
-    const auto context = context_of(a);
-    drawing::draw_splits(a.frame, a.rect, view, a.opacity, splits_style_of(a.element, a.canvas.styles.splits_style), context.gradient_accent_color,
-                         dark_background(a.canvas, a.element), context);
+    if (in.splits) view = recent_splits_at(*in.splits, in.telemetry_time, in.imperial);
+    drawing::draw_splits(frame, rect, view, opacity, splits_style_of(e, in.styles->splits_style),
+                         context.gradient_accent_color, dark_background(*in.styles, e), context);
+}
+
+MotorsportInputs canvas_inputs(const overlay::OverlayCanvas& c) {
+    MotorsportInputs in;
+    in.styles = &c.styles;
+    in.sample = sample_of(c);
+    in.lap_state = c.lap_state ? &*c.lap_state : nullptr;
+    in.splits = c.splits.get();
+    in.telemetry_time = c.lap_time.value_or(c.telemetry_time);
+    in.imperial = c.unit_system == 1;
+    in.max_abs_lean_angle = c.max_abs_lean_angle;
+    return in;
+}
+
+void render_on_canvas(const ElementRenderArgs& a) {
+    render_motorsport_element(a.frame, canvas_inputs(a.canvas), a.element, a.rect, a.opacity, context_of(a));
 }
 
 }  // namespace
@@ -119,13 +110,43 @@ double splits_elapsed_at(const telemetry::SplitsProfile& profile, double track_s
     return a.elapsed_s + (b.elapsed_s - a.elapsed_s) * f;
 }
 
+bool render_motorsport_element(drawing::DrawTarget& frame, const MotorsportInputs& in, const OverlayElement& e,
+                               const drawing::RectF& rect, float opacity, const drawing::ElementStyleContext& context) {
+    if (!in.styles) return false;
+    // A copy only for the lap kinds, which take the state by optional.
+    const auto lap_state = [&] {
+        return in.lap_state ? std::optional<telemetry::LapState>(*in.lap_state) : std::nullopt;
+    };
+    switch (e.overlay_type) {
+        case OverlayType::LeanAngle: render_lean_angle(in, frame, e, rect, opacity, context); return true;
+        case OverlayType::Splits: render_splits(in, frame, e, rect, opacity, context); return true;
+        case OverlayType::LapTimer:
+            drawing::draw_lap_timer(frame, rect, lap_state(), opacity, context, dark_background(*in.styles, e), outline_panel(e));
+            return true;
+        case OverlayType::LapTimes:
+            drawing::lap_times::draw_lap_times(frame, rect, lap_state(), opacity, context, dark_background(*in.styles, e),
+                                               lap_rows_limit(e), e.style.lap_times_show_current_row_highlight.value_or(true),
+                                               outline_panel(e));
+            return true;
+        case OverlayType::SectorTimes: {
+            drawing::SectorTimesOptions o;
+            o.show_panel = dark_background(*in.styles, e);
+            o.outline = outline_panel(e);
+            o.reference_last = e.style.sector_reference == style::SectorReference::Last;
+            o.show_delta = e.style.show_sector_delta.value_or(true);
+            o.hold_seconds = sector_hold_seconds(e);
+            drawing::draw_sector_times(frame, rect, lap_state(), opacity, context, o);
+            return true;
+        }
+        default: return false;
+    }
+}
+
 void register_motorsport_renders() {
     overlay::register_element_render(OverlayType::GForce, render_g_force);
-    overlay::register_element_render(OverlayType::LeanAngle, render_lean_angle);
-    overlay::register_element_render(OverlayType::LapTimer, render_lap_timer);
-    overlay::register_element_render(OverlayType::LapTimes, render_lap_times);
-    overlay::register_element_render(OverlayType::SectorTimes, render_sector_times);
-    overlay::register_element_render(OverlayType::Splits, render_splits);
+    for (const auto kind : {OverlayType::LeanAngle, OverlayType::LapTimer, OverlayType::LapTimes, OverlayType::SectorTimes,
+                            OverlayType::Splits})
+        overlay::register_element_render(kind, render_on_canvas);
 }
 
 }  // namespace corvanta::compositor::renders

@@ -291,6 +291,7 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
     if (in_.before_composite) in_.before_composite(f.pts);
     // Every frame advances the segments, drawn or not, so the banners and results keep time.
     if (tracker_) tracker_->update(f.telemetry_time);
+    if (f.track_samples) renderer_->set_frame_samples(std::move(*f.track_samples));
     if (!last_rotation_ || *last_rotation_ != f.rotation) {
         renderer_->set_rotation(f.rotation);
         last_rotation_ = f.rotation;

@@ -26,7 +26,8 @@ Result<std::unique_ptr<compositor::headless::HeadlessRenderer>> create_gpu_rende
     compositor::headless::DrawingInputs drawing = overlay.drawing;
     auto renderer = compositor::headless::create_headless_renderer(
         renderer_settings(output_width, output_height, source, backend), std::move(drawing));
-    if (renderer && !overlay.animation_tracks.empty()) {
+    // The cache also serves the segment result's celebration, with or without animation tracks.
+    if (renderer && !overlay.animation_sources.empty()) {
         (*renderer)->set_animation_clips(overlay.animation_tracks, load_animation_cache(overlay.animation_sources));
     }
     return renderer;

@@ -295,6 +295,7 @@ ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, double t) 
     if (vf.sample && vf.sample->distance_m && ctx.route_length_m && *ctx.route_length_m > 0)
         vf.route_progress = static_cast<float>(std::clamp(*vf.sample->distance_m / *ctx.route_length_m, 0.0, 1.0));
     vf.rotation = ctx.rotation;
+    if (ctx.rider_samples) vf.track_samples = sampling::track_samples_at(job, vf.timeline_time);
 
     // Recycled plane buffers: they carry the packed picture or receive the composited one.
     if (ctx.plane_return != nullptr) {

@@ -20,12 +20,14 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include "compositor/headless/readouts.h"
 #include "core/log.h"
 #include "core/numeric.h"
 #include "core/thread_setup.h"
 #include "crash/diagnostics.h"
 #include "export/job/adapter_probe.h"
 #include "export/job/clip_decoder.h"
+#include "export/service/tiles/raster_backend.h"
 #include "export/job/transform_placement.h"
 #include "export/service/continuous_audio/continuous_audio.h"
 #include "export/service/encode_thread/encode_thread.h"
@@ -90,6 +92,7 @@ struct ScopeState {
     std::int32_t rotation = 0;
     bool gpu_transform = true;  // false: the filter graph rotates, flips, crops and scales
     std::optional<double> route_length_m;
+    bool rider_samples = false;
     std::uint64_t output_frames = 0;
     double cumulative = 0;
     // The continuous audio track, when the export uses one.
@@ -231,6 +234,7 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.converter_key = &s.converter_key;
     ctx.output_frames = &s.output_frames;
     ctx.route_length_m = s.route_length_m;
+    ctx.rider_samples = s.rider_samples;
     ctx.frame_tx = s.frame_tx;
     ctx.plane_return = s.plane_return;
     ctx.timings = s.timings.get();
@@ -395,8 +399,31 @@ std::uint64_t estimated_output_bytes(const ExportJob& job, std::uint32_t output_
     return to_u64(duration * bitrate * 0.125 * 1.2);
 }
 
+void prefetch_job_tiles(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
+                        const FullExportOptions& options) {
+    if (!job.include_map) return;
+    const telemetry::TelemetryTrack* track = job.telemetry_track ? &*job.telemetry_track : nullptr;
+    if (!track)
+        if (const auto* active = job.tracks.active_entry()) track = &active->track;
+    if (!track) return;
+    std::optional<double> start, end;
+    if (!job.clips.empty()) {
+        const auto& last = job.clips.back();
+        start = job.clips.front().timeline_start;
+        end = last.timeline_start + (last.source_end - last.source_start);
+    }
+    service::tiles::RasterTileBackend raster;
+    service::tiles::TileBackend& backend = options.tile_backend ? *options.tile_backend : raster;
+    auto maps = service::tiles::prefetch_tile_composites(job.overlay_elements, job.overlay_drawing.styles, *track, start,
+                                                          end, job.telemetry_offset, backend, events, cancel_flag,
+                                                          options.tile_limits);
+    for (auto& [key, list] : maps) job.overlay_drawing.tile_composites[key] = std::move(list);
+}
+
 ExportResult run_full_export(ExportJob& job, const EventSender& events, const SharedFlag& cancel_flag,
                              const SharedFlag& pause_flag, const FullExportOptions& options) {
+    if (cancel_flag->load()) return export_fail(ExportError::cancelled());
+    prefetch_job_tiles(job, events, cancel_flag, options);
     if (cancel_flag->load()) return export_fail(ExportError::cancelled());
     if (job.overlay_only) return service::export_thread::overlay::run_overlay_only_export(job, events, cancel_flag, pause_flag);
     if (auto checked = check_job_clips(job); !checked) return checked;
@@ -648,6 +675,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     s.audio_output_index = streams->has_audio ? streams->audio_index : -1;
     s.frame_step = frame_step;
     s.route_length_m = job.total_distance_m;
+    s.rider_samples = compositor::headless::needs_rider_samples(job.overlay_drawing, job.overlay_elements);
     s.continuous = continuous ? &*continuous : nullptr;
     s.fps = encoder_frame_rate;
     // The probe's input is not read again; the audio re-encoder keeps its own decoder.

@@ -7,6 +7,7 @@
 #include "export/gpu_thread/gpu_thread.h"
 #include "export/job/adapter_probe.h"
 #include "export/service/export_event.h"
+#include "export/service/tiles/tile_prefetch.h"
 
 namespace corvanta::export_::job {
 
@@ -14,7 +15,14 @@ struct FullExportOptions {
     gpu_thread::RendererFactory renderer_factory;  // tests: a factory that fails
     std::function<void(std::int64_t pts)> before_composite;  // tests: runs on the GPU thread per frame
     AdapterProbe adapter_probe;  // empty: the GL adapter of the job's backend
+    std::shared_ptr<service::tiles::TileBackend> tile_backend;  // empty: the raster tile service
+    service::tiles::PrefetchLimits tile_limits;
 };
+
+// Before anything else, when the job wants map tiles: the composed maps of the layout's tile map
+// views along the job's track, into the job's drawing inputs. Never fails the export.
+void prefetch_job_tiles(ExportJob& job, const service::EventSender& events, const service::SharedFlag& cancel_flag,
+                        const FullExportOptions& options);
 
 // The export service's default job body: draws the job's overlay elements with its drawing inputs.
 ExportResult run_full_export(ExportJob& job, const service::EventSender& events, const service::SharedFlag& cancel_flag,

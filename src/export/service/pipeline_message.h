@@ -3,6 +3,7 @@
 // decode -> GPU thread (frame channel) and GPU thread -> encode thread (encode channel).
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "export/ffmpeg/av_ptr.h"
 #include "export/service/pipe.h"
 #include "telemetry/point.h"
+#include "telemetry/track_id.h"
 
 namespace corvanta::export_::service {
 
@@ -55,6 +57,8 @@ struct PipelineMessage {
         std::optional<double> heading;
         std::optional<std::size_t> tile_index;
         std::optional<telemetry::TelemetryPoint> sample;
+        // Each rider track's sample at the frame, when the overlay compares riders.
+        std::optional<std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint>> track_samples;
         av::FramePtr frame;  // when present its planes are read in place; y/u/v are not read
         Bytes y, u, v;       // tightly packed 4:2:0 planes when frame is absent
         std::size_t y_stride = 0;

@@ -10,6 +10,7 @@
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 #include "compositor/segment_overlay/fixtures.h"
+#include "common/log_capture.h"
 
 namespace corvanta::compositor::segment_overlay::components::banner {
 namespace {
@@ -299,6 +300,41 @@ TEST(CyberpunkBanner, CategoryTagOnlyForKnownCategoriesWhenSwitchedOn) {
         EXPECT_EQ(has, c.tag != nullptr) << int(c.cat);
         EXPECT_EQ(f.ops_of<StrokeOp>().size(), c.tag ? 1u : 0u) << int(c.cat);
     }
+}
+
+TEST(ModernBanner, OneDebugEventPerDrawnFrameAboutTheProfile) {
+    const std::string target = "corvanta::compositor::segment_overlay::components::banner::modern";
+    struct Case {
+        std::optional<std::vector<float>> profile;
+        std::string message;
+        std::string length;  // "<missing>" where the event has no length
+    } cases[] = {
+        {std::nullopt, "GRADIENT DEBUG: Banner draw_gradient_profile - no gradient_profile data", "<missing>"},
+        {std::vector<float>{}, "GRADIENT DEBUG: Banner draw_gradient_profile - profile is empty", "<missing>"},
+        {std::vector<float>{0, 1, 2, 3, 4}, "GRADIENT DEBUG: Banner drawing gradient profile", "5"},
+    };
+    for (const auto& c : cases) {
+        test::LogCapture logs;
+        for (int frame = 0; frame < 2; ++frame) {
+            RecordingFrame f;
+            modern::draw_modern_banner(f, graded(3.0f, c.profile), shown(), 0, 0, 1000, 100, 1.0f, true, {1, 0, 0, 1});
+        }
+        const auto events = logs.starting_with("GRADIENT DEBUG:");
+        ASSERT_EQ(events.size(), 2u) << c.message;  // every drawn frame
+        for (const auto& e : events) {
+            EXPECT_EQ(e.message, c.message);
+            EXPECT_EQ(e.level, log::Level::Debug);
+            EXPECT_EQ(e.target, target);
+            EXPECT_EQ(e.field("segment_name"), "Col");
+            EXPECT_EQ(e.field("profile_len"), c.length);
+        }
+    }
+    // The gradient look makes the same checks silently.
+    test::LogCapture logs;
+    RecordingFrame f;
+    gradient::draw_gradient_banner(f, graded(3.0f, std::nullopt), shown(), 0, 0, 1000, 100, 1.0f, true,
+                                   drawing::AccentPalette::from_accent({0.2f, 0.5f, 0.9f, 1.0f}));
+    EXPECT_TRUE(logs.starting_with("GRADIENT DEBUG:").empty());
 }
 
 TEST(CyberpunkBanner, ProfileBarsAndTheRampWithoutOne) {

@@ -21,6 +21,7 @@ extern "C" {
 #include "compositor/canvas/lottie_cache.h"
 #include "compositor/headless/headless_renderer.h"
 #include "compositor/headless/kelvo_bridge.h"
+#include "compositor/headless/readouts.h"
 #include "core/log.h"
 #include "core/numeric.h"
 #include "export/ffmpeg/av_ptr.h"
@@ -30,6 +31,7 @@ extern "C" {
 #include "export/service/export_thread/png_sequence.h"
 #include "export/service/output_checks.h"
 #include "export/service/pipeline_stats.h"
+#include "export/service/segment_tracker/segment_tracker.h"
 
 namespace corvanta::export_::service::export_thread::overlay {
 
@@ -174,6 +176,17 @@ ExportOutcome<ProResWriter> open_prores(const std::filesystem::path& path, std::
     return w;
 }
 
+// What a pass keeps from frame to frame beside the renderer.
+struct FrameExtras {
+    std::optional<segment_tracker::SegmentTracker> segments;
+    bool rider_samples = false;
+
+    explicit FrameExtras(const ExportJob& job)
+        : rider_samples(compositor::headless::needs_rider_samples(job.overlay_drawing, job.overlay_elements)) {
+        if (!job.segments.empty()) segments.emplace(job.segments, job.segment_theme);
+    }
+};
+
 // Waits while paused; true when the export was cancelled.
 bool cancelled_or_paused(const SharedFlag& cancel, const SharedFlag& pause) {
     if (cancel && cancel->load()) return true;
@@ -185,7 +198,8 @@ bool cancelled_or_paused(const SharedFlag& cancel, const SharedFlag& pause) {
 }
 
 // What the renderer draws for frame i of a pass.
-compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, const OverlayTiming& timing, std::uint64_t i) {
+compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, const OverlayTiming& timing, std::uint64_t i,
+                                                       FrameExtras& extras, compositor::headless::HeadlessRenderer& r) {
     namespace sampling = ::corvanta::export_::job::sampling;
     const double t = timing.start_seconds + static_cast<double>(i) * timing.speed / timing.fps;
     compositor::headless::FrameInputs in;
@@ -202,6 +216,13 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
         const auto times = sampling::frame_track_times(job, t, a);
         in.heading = active->track.heading_at(times.track_time, 2.0);
     }
+    // As the full export's frame loop: every frame advances the segments and samples the riders.
+    if (extras.segments) {
+        extras.segments->update(a);
+        const auto& s = extras.segments->state();
+        in.segment_state = compositor::headless::SegmentStateRef{s.active.size(), s.completed.size(), s.enabled, &s};
+    }
+    if (extras.rider_samples) r.set_frame_samples(sampling::track_samples_at(job, t));
     return in;
 }
 
@@ -336,6 +357,7 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
 
     std::uint64_t pending = 0, written = 0;
     std::vector<std::vector<std::uint8_t>> pool;
+    FrameExtras extras(job);
     auto last_progress = std::chrono::steady_clock::now();
     const auto wait_one = [&]() -> ExportResult {
         auto c = done_rx.recv();
@@ -358,7 +380,7 @@ ExportOutcome<OverlayPassResult> png_pass(const ExportJob& job, const OverlayTim
             if (pending > 2) {
                 if (auto w = wait_one(); !w) return w;
             }
-            auto image = r.render_frame_to_rgba(overlay_frame_inputs(job, timing, i));
+            auto image = r.render_frame_to_rgba(overlay_frame_inputs(job, timing, i, extras, r));
             if (!image) return encoding_fail("GPU compositing error: " + image.error().message);
             std::vector<std::uint8_t> buffer;
             if (!pool.empty()) {
@@ -428,7 +450,8 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
             }))
         return encoding_fail(*unsupported);
     send(events, ExportEvent::GpuInfo{adapter.name, gpu::backend_name(adapter.backend)});
-    if (!job.animation_tracks.empty() && !job.animation_sources.empty()) {
+    // The cache also plays the segment result's celebration.
+    if (!job.animation_sources.empty()) {
         std::vector<AnimationSource> sources = job.animation_sources;
         for (auto& s : sources) s.width = s.height = 1024;
         r.set_animation_clips(job.animation_tracks, gpu_thread::load_animation_cache(sources));
@@ -444,9 +467,10 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
     OverlayPassResult result{"prores_ks", 0, 0, W, H};
     auto last_progress = std::chrono::steady_clock::now();
     const std::size_t row = static_cast<std::size_t>(W) * 2;
+    FrameExtras extras(job);
     for (std::uint64_t i = 0; i < timing.frame_count; ++i) {
         if (cancelled_or_paused(cancel, pause)) return export_fail(ExportError::cancelled());
-        const auto in = overlay_frame_inputs(job, timing, i);
+        const auto in = overlay_frame_inputs(job, timing, i, extras, r);
         auto planes = r.read_back_yuva_frame(in);
         if (!planes) return encoding_fail("GPU compositing error: " + planes.error().message);
         AVFrame* f = writer->frame.get();

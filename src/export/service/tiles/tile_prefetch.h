@@ -12,6 +12,7 @@
 
 #include <tl/expected.hpp>
 
+#include "compositor/graphs/composed_tile_map.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/style/style_enums.h"
 #include "compositor/style_records/overlay_styles.h"
@@ -38,13 +39,15 @@ struct PrefetchPoint {
 };
 
 struct ComposedMap {
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> rgba;  // empty when the backend gives the drawing's record instead
     double center_lon = 0;
     double center_lat = 0;
     std::uint32_t canvas_width = 0;
     std::uint32_t canvas_height = 0;
     std::uint32_t margin = 512;
     std::uint8_t zoom = 0;
+    // The map as the tile-map drawing takes it, when the backend composed one.
+    std::optional<compositor::drawing::tilemap::ComposedTileMap> tile_map;
 };
 
 struct TileKey {

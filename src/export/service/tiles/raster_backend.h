@@ -1,0 +1,30 @@
+#pragma once
+// The export's tile backend over the raster tile service and its composer: each prefetch opens its
+// own service (the access token is checked first) and composes maps from the service's tiles.
+#include <optional>
+
+#include "compositor/graphs/composed_tile_map.h"
+#include "compositor/layout/overlay_element.h"
+#include "compositor/headless/drawing_inputs.h"
+#include "export/service/tiles/tile_prefetch.h"
+
+namespace corvanta::export_::service::tiles {
+
+class RasterTileBackend final : public TileBackend {
+public:
+    // Config: "Missing environment variable: MAPBOX_API_KEY" and the like; Service: the
+    // service's own start-up text.
+    [[nodiscard]] tl::expected<std::unique_ptr<TileSession>, TileSetupError> open() override;
+};
+
+// The composed maps of every visible tile map view of the layout, prefetched along the track
+// between the window's ends (telemetry seconds), by the key the drawing looks them up under.
+// Views without any map are left out; nothing fails.
+[[nodiscard]] std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>>
+prefetch_tile_composites(std::span<const compositor::layout::OverlayElement> elements,
+                         const compositor::style::OverlayStyles& styles, const telemetry::TelemetryTrack& track,
+                         std::optional<double> window_start, std::optional<double> window_end, double offset,
+                         TileBackend& backend, const Sender<ExportEvent>& events, const SharedFlag& cancel,
+                         const PrefetchLimits& limits = {});
+
+}  // namespace corvanta::export_::service::tiles

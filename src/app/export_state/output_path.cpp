@@ -7,6 +7,7 @@
 #include "app/export_state/export_options.h"
 #include "app/export_state/export_state.h"
 #include "core/text_helpers.h"
+#include "export/service/export_thread/overlay_only.h"
 
 namespace corvanta::app {
 
@@ -43,19 +44,7 @@ std::optional<fs::path> export_output_path(const ExportDialogState& dialog) {
 }
 
 fs::path file_stem_with_comparison_suffix(const fs::path& output, bool whole_name) {
-    std::string path = output.native();
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const std::size_t slash = path.rfind('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::string name = path.substr(start);
-    if (name.empty() || name == "." || name == "..") return output;
-    const std::size_t dot = name.rfind('.');
-    std::string renamed;
-    if (whole_name || dot == std::string::npos || dot == 0)
-        renamed = name + "_comparison";
-    else
-        renamed = name.substr(0, dot) + "_comparison" + name.substr(dot);
-    return fs::path(path.substr(0, start) + renamed);
+    return export_::service::export_thread::overlay::comparison_path(output, whole_name);
 }
 
 std::optional<fs::path> resolve_exported_file(const ExportDialogState& dialog) {

@@ -317,12 +317,17 @@ FrameRate prores_frame_rate(double fps) {
 }
 
 std::filesystem::path comparison_path(const std::filesystem::path& primary, bool folder) {
-    if (folder) {
-        std::filesystem::path p = primary;
-        if (!p.has_filename()) p = p.parent_path();  // "ride/" names the folder ride
-        return p.parent_path() / (p.filename().string() + "_comparison");
-    }
-    return primary.parent_path() / (primary.stem().string() + "_comparison" + primary.extension().string());
+    std::string path = primary.native();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::size_t slash = path.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string name = path.substr(start);
+    if (name.empty() || name == "." || name == "..") return primary;
+    // A folder keeps its whole name, dots included; a dot at the start is part of the name.
+    const std::size_t dot = name.rfind('.');
+    const bool whole = folder || dot == std::string::npos || dot == 0;
+    const std::string renamed = whole ? name + "_comparison" : name.substr(0, dot) + "_comparison" + name.substr(dot);
+    return std::filesystem::path(path.substr(0, start) + renamed);
 }
 
 namespace {

@@ -53,7 +53,8 @@ struct FrameRate {
 };
 [[nodiscard]] FrameRate prores_frame_rate(double fps);
 
-// "ride.mov" -> "ride_comparison.mov"; a folder "ride" -> "ride_comparison".
+// "ride.mov" -> "ride_comparison.mov"; a folder "ride.v2" -> "ride.v2_comparison"; "", "/" and
+// names ending in "." or ".." come back unchanged.
 [[nodiscard]] std::filesystem::path comparison_path(const std::filesystem::path& primary, bool folder);
 
 // One pass into job.output_path.

@@ -18,21 +18,28 @@ void validate_finite(Findings& out, const std::string& path, float v) {
 
 const char* kAxis[3] = {"x", "y", "z"};
 
-void check_ids(Findings& out, const char* collection, const std::vector<std::string>& ids) {
-    std::set<std::string> seen;
-    for (const auto& id : ids) {
+template <typename T>
+void check_ids(Findings& out, const char* collection, const std::vector<T>& items) {
+    std::set<std::string_view> seen;
+    for (const auto& item : items) {
+        const std::string& id = item.id;
         if (is_blank(id)) add(out, collection, "id is required", "set a stable non-empty id");
         else if (!seen.insert(id).second)
             add(out, collection, "duplicate id '" + id + "'", "make ids unique within this collection");
     }
 }
 
-template <typename T>
-std::vector<std::string> ids_of(const std::vector<T>& items) {
-    std::vector<std::string> ids;
-    ids.reserve(items.size());
-    for (const auto& i : items) ids.push_back(i.id);
-    return ids;
+bool all_finite(const float* v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+// Path texts are built only for values that fail, so a clean scene costs little.
+bool material_ok(const SceneMaterial& m) {
+    return all_finite(m.base_color.data(), 4) && std::isfinite(m.metallic) && m.metallic >= 0.0f &&
+           std::isfinite(m.roughness) && m.roughness >= 0.0f && all_finite(m.emissive.data(), 3) &&
+           m.emissive[0] >= 0.0f && m.emissive[1] >= 0.0f && m.emissive[2] >= 0.0f;
 }
 
 void blank_id(Findings& out, const std::string& prefix, const std::string& id) {
@@ -50,7 +57,9 @@ void validate_source(Findings& out, const std::string& p, const SceneMeshSource&
         [&](const auto& s) {
             using T = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<T, CuboidShape>) {
-                for (int a = 0; a < 3; ++a) validate_positive(out, p + ".size." + kAxis[a], s.size[a]);
+                for (int a = 0; a < 3; ++a)
+                    if (!(std::isfinite(s.size[a]) && s.size[a] > 0.0f))
+                        validate_positive(out, p + ".size." + kAxis[a], s.size[a]);
             } else if constexpr (std::is_same_v<T, SphereShape>) {
                 validate_positive(out, p + ".radius", s.radius);
             } else if constexpr (std::is_same_v<T, CylinderShape>) {
@@ -131,6 +140,9 @@ void validate_direction(Findings& out, const std::string& path, const Vec3& d) {
 }
 
 void validate_transform(Findings& out, const std::string& path, const SceneTransform& t) {
+    if (all_finite(t.translation.data(), 3) && all_finite(t.rotation_degrees.data(), 3) &&
+        all_finite(t.scale.data(), 3) && t.scale[0] != 0.0f && t.scale[1] != 0.0f && t.scale[2] != 0.0f)
+        return;
     for (int a = 0; a < 3; ++a) validate_finite(out, path + ".translation." + kAxis[a], t.translation[a]);
     for (int a = 0; a < 3; ++a) validate_finite(out, path + ".rotation_degrees." + kAxis[a], t.rotation_degrees[a]);
     for (int a = 0; a < 3; ++a) validate_finite(out, path + ".scale." + kAxis[a], t.scale[a]);
@@ -140,13 +152,14 @@ void validate_transform(Findings& out, const std::string& path, const SceneTrans
 }
 
 void validate_matrix(Findings& out, const std::string& path, const Mat4& m) {
+    if (all_finite(m.data(), 16)) return;
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             validate_finite(out, path + "." + std::to_string(c) + "." + std::to_string(r), m[c * 4 + r]);
 }
 
 void validate_node_reference(Findings& out, const std::string& path, const std::string& node,
-                             const std::set<std::string>& declared) {
+                             const std::set<std::string, std::less<>>& declared) {
     if (is_blank(node)) add(out, path, "node reference is required", "set node to one of the declared node ids");
     else if (!declared.count(node))
         add(out, path, "node '" + node + "' does not exist", "add the node or update the reference");
@@ -169,10 +182,10 @@ void validate_shadow_map(Findings& out, const std::string& s, const SceneShadowM
 tl::expected<void, SceneError> RenderableScene::validate() const {
     Findings out;
     if (is_blank(id)) add(out, "id", "scene id is required", "set a stable non-empty scene id");
-    check_ids(out, "nodes", ids_of(nodes));
-    check_ids(out, "cameras", ids_of(cameras));
-    check_ids(out, "meshes", ids_of(meshes));
-    check_ids(out, "lights", ids_of(lights));
+    check_ids(out, "nodes", nodes);
+    check_ids(out, "cameras", cameras);
+    check_ids(out, "meshes", meshes);
+    check_ids(out, "lights", lights);
     if (cameras.empty())
         add(out, "cameras", "at least one camera is required", "add a camera or use RenderableScene::new");
     if (active_camera) {
@@ -182,7 +195,7 @@ tl::expected<void, SceneError> RenderableScene::validate() const {
             add(out, "active_camera", "active camera '" + *active_camera + "' does not exist",
                 "set active_camera to one of the declared camera ids");
     }
-    std::set<std::string> declared;
+    std::set<std::string, std::less<>> declared;
     for (const auto& n : nodes) declared.insert(n.id);
 
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -226,9 +239,9 @@ tl::expected<void, SceneError> RenderableScene::validate() const {
         const auto& m = meshes[i];
         const std::string p = "meshes[" + std::to_string(i) + "]";
         blank_id(out, p, m.id);
-        validate_node_reference(out, p + ".node", m.node, declared);
+        if (is_blank(m.node) || !declared.count(m.node)) validate_node_reference(out, p + ".node", m.node, declared);
         validate_source(out, p + ".mesh", m.mesh);
-        if (m.material) {
+        if (m.material && !material_ok(*m.material)) {
             const std::string mp = p + ".material";
             const char* rgba[4] = {"r", "g", "b", "a"};
             for (int k = 0; k < 4; ++k) validate_finite(out, mp + ".base_color." + rgba[k], m.material->base_color[k]);

@@ -17,7 +17,7 @@ void validate_direction(Findings& out, const std::string& path, const Vec3& d);
 void validate_transform(Findings& out, const std::string& path, const SceneTransform& t);
 void validate_matrix(Findings& out, const std::string& path, const Mat4& m);
 void validate_node_reference(Findings& out, const std::string& path, const std::string& node,
-                             const std::set<std::string>& declared);
+                             const std::set<std::string, std::less<>>& declared);
 void validate_shadow_map(Findings& out, const std::string& path, const SceneShadowMap& s);
 
 }  // namespace kelvo::scene

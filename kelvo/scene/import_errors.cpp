@@ -22,8 +22,8 @@ std::string MeshError::to_string() const {
     case Kind::LengthMismatch:
         return "mesh attribute length mismatch for " + first(attributes) + ": expected " + to_string(a) + ", got " +
                to_string(b);
-    case Kind::NonFinite: return first(attributes) + "[" + to_string(a) + "][" + to_string(b) + "] must be finite";
-    case Kind::ZeroLengthVector: return first(attributes) + "[" + to_string(a) + "] cannot be zero length";
+    case Kind::NotFinite: return first(attributes) + "[" + to_string(a) + "][" + to_string(b) + "] must be finite";
+    case Kind::ZeroLength: return first(attributes) + "[" + to_string(a) + "] cannot be zero length";
     case Kind::IndexOutOfRange:
         return "mesh index " + to_string(a) + " references vertex " + to_string(b) + ", but vertex count is " +
                to_string(c);
@@ -34,7 +34,7 @@ std::string MeshError::to_string() const {
 
 GltfImportError GltfImportError::unsupported_data(std::string text) {
     GltfImportError e;
-    e.kind = Kind::UnsupportedData;
+    e.kind = Kind::Unsupported;
     e.text = std::move(text);
     return e;
 }
@@ -58,11 +58,11 @@ std::string GltfImportError::to_string() const {
     using std::to_string;
     const std::string mp = "mesh " + to_string(index) + " primitive " + to_string(primitive);
     switch (kind) {
-    case Kind::Read: return "failed to read glTF asset '" + text + "': " + detail;
-    case Kind::Parse: return "failed to parse glTF/GLB: " + text;
+    case Kind::ReadFailed: return "failed to read glTF asset '" + text + "': " + detail;
+    case Kind::ParseFailed: return "failed to parse glTF/GLB: " + text;
     case Kind::MissingBinChunk:
         return "glTF buffer " + to_string(index) + " references BIN data, but the GLB has no BIN chunk";
-    case Kind::ExternalUriWithoutBaseDir:
+    case Kind::NoBaseDir:
         return "glTF buffer " + to_string(index) + " references external uri '" + text + "', but no base_dir was supplied";
     case Kind::UnsupportedUri:
         return "glTF buffer " + to_string(index) + " uses unsupported uri '" + text +
@@ -70,15 +70,15 @@ std::string GltfImportError::to_string() const {
     case Kind::BufferTooShort:
         return "glTF buffer " + to_string(index) + " byte length mismatch: expected at least " + to_string(expected) +
                ", got " + to_string(actual);
-    case Kind::UnsupportedData: return "unsupported glTF data: " + text;
-    case Kind::UnsupportedPrimitiveMode:
+    case Kind::Unsupported: return "unsupported glTF data: " + text;
+    case Kind::UnsupportedMode:
         return mp + " uses unsupported mode " + detail + "; only triangles are supported";
     case Kind::UnsupportedAttributes: return mp + " uses unsupported attributes: " + joined(attributes);
     case Kind::MissingAttribute: return mp + " missing required attribute " + text;
-    case Kind::MeshData: return mp + " import failed: " + mesh_error.to_string();
-    case Kind::SceneIndexNotFound: return "glTF scene " + to_string(index) + " does not exist";
-    case Kind::NodeIndexNotFound: return "glTF node " + to_string(index) + " does not exist";
-    case Kind::MeshIndexNotFound: return "glTF mesh " + to_string(index) + " does not exist";
+    case Kind::MeshFailed: return mp + " import failed: " + mesh_error.to_string();
+    case Kind::MissingScene: return "glTF scene " + to_string(index) + " does not exist";
+    case Kind::MissingNode: return "glTF node " + to_string(index) + " does not exist";
+    case Kind::MissingMesh: return "glTF mesh " + to_string(index) + " does not exist";
     case Kind::InvalidScene: return "imported glTF scene is invalid: " + SceneError{scene_error}.to_string();
     }
     return {};

@@ -14,8 +14,8 @@ struct MeshError {
         MissingAttribute,
         EmptyAttribute,
         LengthMismatch,
-        NonFinite,
-        ZeroLengthVector,
+        NotFinite,
+        ZeroLength,
         IndexOutOfRange,
         InvalidBounds,
     };
@@ -30,23 +30,23 @@ struct MeshError {
 
 struct GltfImportError {
     enum class Kind {
-        Read,
-        Parse,
+        ReadFailed,
+        ParseFailed,
         MissingBinChunk,
-        ExternalUriWithoutBaseDir,
+        NoBaseDir,
         UnsupportedUri,
         BufferTooShort,
-        UnsupportedData,
-        UnsupportedPrimitiveMode,
+        Unsupported,
+        UnsupportedMode,
         UnsupportedAttributes,
         MissingAttribute,
-        MeshData,
-        SceneIndexNotFound,
-        NodeIndexNotFound,
-        MeshIndexNotFound,
+        MeshFailed,
+        MissingScene,
+        MissingNode,
+        MissingMesh,
         InvalidScene,
     };
-    Kind kind = Kind::UnsupportedData;
+    Kind kind = Kind::Unsupported;
     std::string text;  // path, reader error, uri, data text or attribute name
     std::string detail;  // operating-system error of a read failure; mode name of a primitive
     std::uint64_t index = 0;  // buffer, scene, node or mesh index

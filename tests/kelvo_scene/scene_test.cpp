@@ -326,17 +326,17 @@ TEST(KelvoSceneImportErrors, Texts) {
     GltfImportError bin;
     bin.kind = GltfImportError::Kind::MissingBinChunk;
     GltfImportError mode;
-    mode.kind = GltfImportError::Kind::UnsupportedPrimitiveMode;
+    mode.kind = GltfImportError::Kind::UnsupportedMode;
     mode.index = 2;
     mode.detail = "LINES (1)";
     GltfImportError attrs;
     attrs.kind = GltfImportError::Kind::UnsupportedAttributes;
     attrs.attributes = {"COLOR_1", "JOINTS_0"};
     GltfImportError data;
-    data.kind = GltfImportError::Kind::MeshData;
+    data.kind = GltfImportError::Kind::MeshFailed;
     data.index = 1;
     data.primitive = 3;
-    data.mesh_error = MeshError{MeshError::Kind::ZeroLengthVector, {"NORMAL"}, 5};
+    data.mesh_error = MeshError{MeshError::Kind::ZeroLength, {"NORMAL"}, 5};
     SceneError se;
     se.diagnostics.emplace_back("id", "scene id is required", "set a stable non-empty scene id");
 
@@ -356,7 +356,7 @@ TEST(KelvoSceneImportErrors, Texts) {
          "mesh index 7 references vertex 9, but vertex count is 4"},
         {MeshError{MeshError::Kind::LengthMismatch, {"TEXCOORD_0"}, 4, 3}.to_string(),
          "mesh attribute length mismatch for TEXCOORD_0: expected 4, got 3"},
-        {MeshError{MeshError::Kind::NonFinite, {"POSITION"}, 2, 1}.to_string(), "POSITION[2][1] must be finite"},
+        {MeshError{MeshError::Kind::NotFinite, {"POSITION"}, 2, 1}.to_string(), "POSITION[2][1] must be finite"},
     };
     for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
 }

@@ -1,0 +1,520 @@
+#include "kelvo/assets/gltf_import.h"
+
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include <tiny_gltf.h>
+
+#include "kelvo/assets/gltf_source.h"
+
+namespace kelvo::assets {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = GltfImportError::Kind;
+using mesh::Vec2;
+using mesh::Vec3;
+using mesh::Vec4;
+
+GltfImportError error(Kind kind, std::string text = {}, std::uint64_t index = 0, std::uint64_t primitive = 0) {
+    GltfImportError e;
+    e.kind = kind;
+    e.text = std::move(text);
+    e.index = index;
+    e.primitive = primitive;
+    return e;
+}
+
+std::string shortest(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v));
+    return std::string(buf, r.ptr);
+}
+
+// The glTF reader's own decoding of buffer URIs, so the files it asks for can be matched.
+std::string url_decoded(std::string_view s) {
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return 0;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') out += ' ';
+        else if (s[i] == '%' && s.size() > i + 2) {
+            out += static_cast<char>((hex(s[i + 1]) << 4) | hex(s[i + 2]));
+            i += 2;
+        } else out += s[i];
+    }
+    return out;
+}
+
+// Files the reader may ask for: only the buffers we already checked and read, cut to their
+// declared length (the reader wants exact sizes; the whole data is put back after parsing).
+struct ServedFiles {
+    std::map<std::string, std::string> files;
+};
+
+bool served_exists(const std::string& name, void* user) {
+    return static_cast<ServedFiles*>(user)->files.count(name) > 0;
+}
+std::string served_expand(const std::string& name, void*) { return name; }
+bool served_read(std::vector<unsigned char>* out, std::string* err, const std::string& name, void* user) {
+    const auto& files = static_cast<ServedFiles*>(user)->files;
+    auto it = files.find(name);
+    if (it == files.end()) {
+        if (err) *err += "file '" + name + "' is not available\n";
+        return false;
+    }
+    out->assign(it->second.begin(), it->second.end());
+    return true;
+}
+bool served_write(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
+    if (err) *err += "writing is not available\n";
+    return false;
+}
+
+// Images are recorded, never decoded.
+bool record_image(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+    return true;
+}
+
+const char* mode_name(int mode) {
+    switch (mode) {
+    case 0: return "Points";
+    case 1: return "Lines";
+    case 2: return "LineLoop";
+    case 3: return "LineStrip";
+    case 5: return "TriangleStrip";
+    case 6: return "TriangleFan";
+    default: return nullptr;
+    }
+}
+
+mesh::MeshError range_error(const std::string& name, std::uint64_t expected, std::uint64_t actual) {
+    mesh::MeshError e;
+    e.kind = mesh::MeshError::Kind::LengthMismatch;
+    e.attributes = {name};
+    e.a = expected;
+    e.b = actual;
+    return e;
+}
+
+std::size_t component_size(int type) {
+    switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+    case TINYGLTF_COMPONENT_TYPE_INT:
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+    default: return 0;
+    }
+}
+
+// The checked byte span of an accessor's elements. Nothing: the accessor cannot be read as asked.
+struct Span {
+    const unsigned char* base;
+    std::size_t stride;
+    std::size_t count;
+    int component_type;
+};
+
+tl::expected<std::optional<Span>, mesh::MeshError> accessor_span(const tinygltf::Model& model, int index,
+                                                                int type, const std::string& name,
+                                                                std::uint64_t max_count) {
+    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return std::nullopt;
+    const auto& acc = model.accessors[static_cast<std::size_t>(index)];
+    if (acc.type != type || acc.sparse.isSparse || acc.bufferView < 0 ||
+        static_cast<std::size_t>(acc.bufferView) >= model.bufferViews.size())
+        return std::nullopt;
+    const std::size_t csize = component_size(acc.componentType);
+    if (csize == 0) return std::nullopt;
+    if (acc.count > max_count) return tl::unexpected(range_error(name, max_count, acc.count));
+    const auto& view = model.bufferViews[static_cast<std::size_t>(acc.bufferView)];
+    if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size()) return std::nullopt;
+    const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
+    const std::uint64_t components = type == TINYGLTF_TYPE_SCALAR ? 1 : static_cast<std::uint64_t>(type);
+    const std::uint64_t elem = components * csize;
+    const std::uint64_t stride = view.byteStride ? view.byteStride : elem;
+    if (stride < elem) return tl::unexpected(range_error(name, elem, stride));
+    std::uint64_t view_end = 0;
+    if (__builtin_add_overflow(static_cast<std::uint64_t>(view.byteOffset), static_cast<std::uint64_t>(view.byteLength),
+                               &view_end) ||
+        view_end > buffer.size())
+        return tl::unexpected(range_error(name, view_end, buffer.size()));
+    std::uint64_t need = 0;
+    if (acc.count > 0) {
+        std::uint64_t span = 0;
+        if (__builtin_mul_overflow(static_cast<std::uint64_t>(acc.count - 1), stride, &span) ||
+            __builtin_add_overflow(span, elem, &span) ||
+            __builtin_add_overflow(span, static_cast<std::uint64_t>(acc.byteOffset), &need) || need > view.byteLength)
+            return tl::unexpected(range_error(name, need, view.byteLength));
+    }
+    return Span{buffer.data() + view.byteOffset + acc.byteOffset, stride, acc.count, acc.componentType};
+}
+
+float component(const unsigned char* p, int type, bool normalized) {
+    auto load = [&](auto v) {
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return load(float{});
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? load(std::uint8_t{}) / 255.0f : load(std::uint8_t{});
+    case TINYGLTF_COMPONENT_TYPE_BYTE: return normalized ? std::max(load(std::int8_t{}) / 127.0f, -1.0f) : load(std::int8_t{});
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+        return normalized ? load(std::uint16_t{}) / 65535.0f : load(std::uint16_t{});
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
+        return normalized ? std::max(load(std::int16_t{}) / 32767.0f, -1.0f) : load(std::int16_t{});
+    default: return 0.0f;
+    }
+}
+
+template <std::size_t N>
+tl::expected<std::optional<std::vector<std::array<float, N>>>, mesh::MeshError> read_floats(
+    const tinygltf::Model& model, const std::map<std::string, int>& attrs, const std::string& name, bool allow_ints) {
+    auto it = attrs.find(name);
+    if (it == attrs.end()) return std::nullopt;
+    const int type = N == 2 ? TINYGLTF_TYPE_VEC2 : N == 3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4;
+    auto span = accessor_span(model, it->second, type, name, kMaxPrimitiveVertices);
+    if (!span) return tl::unexpected(span.error());
+    if (!*span) return std::nullopt;
+    const auto& acc = model.accessors[static_cast<std::size_t>(it->second)];
+    const int ct = (*span)->component_type;
+    if (ct != TINYGLTF_COMPONENT_TYPE_FLOAT && !(allow_ints && acc.normalized && ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT &&
+                                                 ct != TINYGLTF_COMPONENT_TYPE_INT))
+        return std::nullopt;
+    const std::size_t csize = component_size(ct);
+    std::vector<std::array<float, N>> out((*span)->count);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const unsigned char* p = (*span)->base + i * (*span)->stride;
+        for (std::size_t k = 0; k < N; ++k) out[i][k] = component(p + k * csize, ct, acc.normalized);
+    }
+    return out;
+}
+
+tl::expected<std::optional<std::vector<std::uint32_t>>, mesh::MeshError> read_indices(const tinygltf::Model& model,
+                                                                                     int index) {
+    if (index < 0) return std::nullopt;
+    auto span = accessor_span(model, index, TINYGLTF_TYPE_SCALAR, "indices", kMaxPrimitiveIndices);
+    if (!span) return tl::unexpected(span.error());
+    if (!*span) return std::nullopt;
+    const int ct = (*span)->component_type;
+    std::vector<std::uint32_t> out((*span)->count);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const unsigned char* p = (*span)->base + i * (*span)->stride;
+        if (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) out[i] = *p;
+        else if (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) {
+            std::uint16_t v;
+            std::memcpy(&v, p, 2);
+            out[i] = v;
+        } else if (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) std::memcpy(&out[i], p, 4);
+        else return std::nullopt;
+    }
+    return out;
+}
+
+scene::Mat4 node_matrix(const tinygltf::Node& n) {
+    scene::Mat4 m{};
+    if (n.matrix.size() == 16) {
+        for (int i = 0; i < 16; ++i) m[static_cast<std::size_t>(i)] = static_cast<float>(n.matrix[static_cast<std::size_t>(i)]);
+        return m;
+    }
+    const double tx = n.translation.size() == 3 ? n.translation[0] : 0, ty = n.translation.size() == 3 ? n.translation[1] : 0,
+                 tz = n.translation.size() == 3 ? n.translation[2] : 0;
+    const double qx = n.rotation.size() == 4 ? n.rotation[0] : 0, qy = n.rotation.size() == 4 ? n.rotation[1] : 0,
+                 qz = n.rotation.size() == 4 ? n.rotation[2] : 0, qw = n.rotation.size() == 4 ? n.rotation[3] : 1;
+    const double sx = n.scale.size() == 3 ? n.scale[0] : 1, sy = n.scale.size() == 3 ? n.scale[1] : 1,
+                 sz = n.scale.size() == 3 ? n.scale[2] : 1;
+    const double r[9] = {1 - 2 * (qy * qy + qz * qz), 2 * (qx * qy + qz * qw),     2 * (qx * qz - qy * qw),
+                         2 * (qx * qy - qz * qw),     1 - 2 * (qx * qx + qz * qz), 2 * (qy * qz + qx * qw),
+                         2 * (qx * qz + qy * qw),     2 * (qy * qz - qx * qw),     1 - 2 * (qx * qx + qy * qy)};
+    const double s[3] = {sx, sy, sz};
+    for (int c = 0; c < 3; ++c)
+        for (int row = 0; row < 3; ++row) m[static_cast<std::size_t>(c * 4 + row)] = static_cast<float>(r[c * 3 + row] * s[c]);
+    m[12] = static_cast<float>(tx);
+    m[13] = static_cast<float>(ty);
+    m[14] = static_cast<float>(tz);
+    m[15] = 1.0f;
+    return m;
+}
+
+std::optional<std::string> named(const std::string& s) { return s.empty() ? std::nullopt : std::optional(s); }
+
+std::optional<std::string> texture_key(const tinygltf::Model& model, const std::vector<ImportedImage>& images, int texture) {
+    if (texture < 0 || static_cast<std::size_t>(texture) >= model.textures.size()) return std::nullopt;
+    const int source = model.textures[static_cast<std::size_t>(texture)].source;
+    if (source < 0 || static_cast<std::size_t>(source) >= images.size()) return std::nullopt;
+    return images[static_cast<std::size_t>(source)].key;
+}
+
+ImportedMaterial reduce_material(const tinygltf::Model& model, const std::vector<ImportedImage>& images, int index,
+                                 const std::string& prim_path, std::vector<GltfDiagnostic>& notes) {
+    ImportedMaterial out;
+    if (index < 0 || static_cast<std::size_t>(index) >= model.materials.size()) {
+        // The glTF default material: every slot empty.
+        for (const char* slot : {"baseColorTexture", "metallicRoughnessTexture", "normalTexture", "occlusionTexture",
+                                 "emissiveTexture"})
+            notes.push_back({prim_path + ".material." + slot,
+                             std::string(slot) + " is missing; Kelvo will use the deterministic glTF fallback texture",
+                             GltfDiagnostic::Severity::Info});
+        return out;
+    }
+    const auto& m = model.materials[static_cast<std::size_t>(index)];
+    const std::string mp = "materials[" + std::to_string(index) + "]";
+    const auto& pbr = m.pbrMetallicRoughness;
+    struct Slot {
+        const char* name;
+        int texture;
+        int tex_coord;
+        std::optional<std::string>* key;
+    };
+    const Slot slots[] = {
+        {"baseColorTexture", pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord, &out.base_color_texture},
+        {"metallicRoughnessTexture", pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord,
+         &out.metallic_roughness_texture},
+        {"normalTexture", m.normalTexture.index, m.normalTexture.texCoord, &out.normal_texture},
+        {"occlusionTexture", m.occlusionTexture.index, m.occlusionTexture.texCoord, &out.occlusion_texture},
+        {"emissiveTexture", m.emissiveTexture.index, m.emissiveTexture.texCoord, &out.emissive_texture},
+    };
+    for (const auto& s : slots) {
+        if (s.texture >= 0) {
+            if (s.tex_coord != 0)
+                notes.push_back({mp + "." + s.name + ".texCoord",
+                                 "uses TEXCOORD_" + std::to_string(s.tex_coord) +
+                                     "; Kelvo currently imports TEXCOORD_0 and will sample this texture with TEXCOORD_0"});
+            *s.key = texture_key(model, images, s.texture);
+        } else {
+            notes.push_back({mp + "." + s.name,
+                             std::string(s.name) + " is missing; Kelvo will use the deterministic glTF fallback texture",
+                             GltfDiagnostic::Severity::Info});
+        }
+    }
+    if (m.normalTexture.index >= 0 && std::fabs(m.normalTexture.scale - 1.0) > 1e-6)
+        notes.push_back({mp + ".normalTexture.scale", "normal texture scale " + shortest(m.normalTexture.scale) +
+                                                          " is recorded but not applied by the current mesh pass"});
+    if (m.occlusionTexture.index >= 0 && std::fabs(m.occlusionTexture.strength - 1.0) > 1e-6)
+        notes.push_back({mp + ".occlusionTexture.strength", "occlusion texture strength " +
+                                                                shortest(m.occlusionTexture.strength) +
+                                                                " is recorded but not applied by the current mesh pass"});
+    if (m.alphaMode == "MASK" || m.alphaMode == "BLEND") {
+        out.alpha_mode = m.alphaMode == "MASK" ? AlphaMode::Mask : AlphaMode::Blend;
+        out.alpha_cutoff = static_cast<float>(m.alphaCutoff);
+        notes.push_back({mp + ".alphaMode", std::string(m.alphaMode == "MASK" ? "Mask" : "Blend") +
+                                                " alpha mode is recorded but not rendered by the current mesh pass"});
+    }
+    if (m.doubleSided)
+        notes.push_back({mp + ".doubleSided", "double-sided rendering is recorded but not rendered by the current mesh pass"});
+    out.index = static_cast<std::size_t>(index);
+    out.name = named(m.name);
+    for (std::size_t k = 0; k < 4 && k < pbr.baseColorFactor.size(); ++k)
+        out.base_color_factor[k] = static_cast<float>(pbr.baseColorFactor[k]);
+    out.metallic_factor = static_cast<float>(pbr.metallicFactor);
+    out.roughness_factor = static_cast<float>(pbr.roughnessFactor);
+    for (std::size_t k = 0; k < 3 && k < m.emissiveFactor.size(); ++k)
+        out.emissive_factor[k] = static_cast<float>(m.emissiveFactor[k]);
+    out.double_sided = m.doubleSided;
+    return out;
+}
+
+tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf::Model& model,
+                                                                 const std::vector<ImportedImage>& images,
+                                                                 std::size_t mi, std::size_t pi,
+                                                                 std::vector<GltfDiagnostic>& notes) {
+    const auto& prim = model.meshes[mi].primitives[pi];
+    const std::string L = "meshes[" + std::to_string(mi) + "].primitives[" + std::to_string(pi) + "]";
+    if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) {
+        GltfImportError e = error(Kind::UnsupportedMode, {}, mi, pi);
+        const char* name = mode_name(prim.mode);
+        e.detail = name ? name : std::to_string(prim.mode);
+        return tl::unexpected(std::move(e));
+    }
+    if (!prim.targets.empty())
+        return tl::unexpected(error(Kind::Unsupported, "mesh " + std::to_string(mi) + " primitive " + std::to_string(pi) +
+                                                           " uses morph targets"));
+    std::vector<std::string> unsupported;
+    for (const auto& [name, _] : prim.attributes)
+        if (name != "POSITION" && name != "NORMAL" && name != "TANGENT" && name != "TEXCOORD_0") unsupported.push_back(name);
+    if (!unsupported.empty()) {
+        GltfImportError e = error(Kind::UnsupportedAttributes, {}, mi, pi);
+        e.attributes = std::move(unsupported);  // map keys: sorted and unique
+        return tl::unexpected(std::move(e));
+    }
+    auto mesh_failed = [&](mesh::MeshError me) {
+        GltfImportError e = error(Kind::MeshFailed, {}, mi, pi);
+        e.mesh_error = std::move(me);
+        return tl::unexpected(std::move(e));
+    };
+    auto positions = read_floats<3>(model, prim.attributes, "POSITION", false);
+    if (!positions) return mesh_failed(positions.error());
+    if (!*positions) return tl::unexpected(error(Kind::MissingAttribute, "POSITION", mi, pi));
+    const std::size_t n = (*positions)->size();
+    const std::string count = std::to_string(n);
+
+    auto indices = read_indices(model, prim.indices);
+    if (!indices) return mesh_failed(indices.error());
+    std::vector<std::uint32_t> idx;
+    if (*indices) idx = std::move(**indices);
+    else {
+        idx = mesh::sequential_indices(n);
+        notes.push_back({L + ".indices", "indices are missing; generated sequential triangle indices for " + count + " vertices"});
+    }
+    auto normals = read_floats<3>(model, prim.attributes, "NORMAL", false);
+    if (!normals) return mesh_failed(normals.error());
+    std::vector<Vec3> nrm;
+    if (*normals) nrm = std::move(**normals);
+    else {
+        nrm = mesh::generated_normals(**positions, idx);
+        notes.push_back({L + ".attributes.NORMAL",
+                         "NORMAL is missing; generated deterministic vertex normals for " + count + " vertices"});
+    }
+    auto tangents = read_floats<4>(model, prim.attributes, "TANGENT", false);
+    if (!tangents) return mesh_failed(tangents.error());
+    std::vector<Vec4> tan;
+    if (*tangents) tan = std::move(**tangents);
+    else {
+        tan = mesh::fallback_tangents(nrm);
+        notes.push_back({L + ".attributes.TANGENT",
+                         "TANGENT is missing; generated deterministic tangent frames for " + count + " vertices"});
+    }
+    if (const std::size_t k = mesh::repair_tangents(tan, nrm); k > 0)
+        notes.push_back({L + ".attributes.TANGENT", "TANGENT contains " + std::to_string(k) +
+                                                        " degenerate vertex tangent(s); regenerated deterministic "
+                                                        "tangent frames for those vertices"});
+    auto uvs = read_floats<2>(model, prim.attributes, "TEXCOORD_0", true);
+    if (!uvs) return mesh_failed(uvs.error());
+    std::vector<Vec2> uv;
+    if (*uvs) uv = std::move(**uvs);
+    else {
+        uv.assign(n, Vec2{0, 0});
+        notes.push_back({L + ".attributes.TEXCOORD_0", "TEXCOORD_0 is missing; filled [0, 0] UVs for " + count + " vertices"});
+    }
+    if (n == 0) return tl::unexpected(error(Kind::MissingAttribute, "POSITION", mi, pi));
+    mesh::MeshAttributes attrs;
+    attrs.bounds = mesh::position_bounds(**positions);
+    attrs.positions = std::move(**positions);
+    attrs.normals = std::move(nrm);
+    attrs.tangents = std::move(tan);
+    attrs.tex_coords_0 = std::move(uv);
+    attrs.indices = std::move(idx);
+    auto built = std::move(attrs).build();
+    if (!built) return mesh_failed(built.error());
+    ImportedPrimitive out;
+    out.mesh = std::move(*built);
+    out.mesh_index = mi;
+    out.primitive_index = pi;
+    out.material = reduce_material(model, images, prim.material, L, notes);
+    return out;
+}
+
+}  // namespace
+
+std::string image_key(std::size_t index, const std::optional<std::string>& name, const std::optional<std::string>& uri) {
+    if (name && !scene::is_blank(*name)) return *name;
+    if (uri) {
+        const auto slash = uri->find_last_of("/\\");
+        std::string last = slash == std::string::npos ? *uri : uri->substr(slash + 1);
+        std::string stem = last;
+        const auto dot = last.rfind('.');
+        if (last != ".." && dot != std::string::npos && dot != 0) stem = last.substr(0, dot);
+        if (!scene::is_blank(stem)) return stem;
+    }
+    return "image_" + std::to_string(index);
+}
+
+tl::expected<ImportedGltf, GltfImportError> import_gltf_file(const fs::path& path) {
+    auto bytes = read_asset_file(path);
+    if (!bytes) return tl::unexpected(bytes.error());
+    fs::path base = path.parent_path();
+    if (base.empty()) base = ".";
+    return import_gltf_bytes(*bytes, base, path);
+}
+
+tl::expected<ImportedGltf, GltfImportError> import_gltf_bytes(std::string_view bytes, const std::optional<fs::path>& base_dir,
+                                                             const fs::path& source_path) {
+    if (bytes.size() > kMaxGltfFileBytes)
+        return tl::unexpected(error(Kind::ParseFailed, "glTF data is larger than 256 MiB"));
+    auto container = split_container(bytes);
+    if (!container) return tl::unexpected(container.error());
+    auto refs = scan_buffers(container->json);
+    if (!refs) return tl::unexpected(refs.error());
+    auto data = load_buffers(*container, *refs, base_dir);
+    if (!data) return tl::unexpected(data.error());
+
+    ServedFiles served;
+    for (std::size_t i = 0; i < refs->size(); ++i)
+        if ((*refs)[i].uri)
+            served.files[url_decoded(*(*refs)[i].uri)] = (*data)[i].substr(0, (*refs)[i].byte_length);
+    tinygltf::TinyGLTF reader;
+    reader.SetImageLoader(record_image, nullptr);
+    tinygltf::FsCallbacks fs_cb{served_exists, served_expand, served_read, served_write, &served};
+    reader.SetFsCallbacks(fs_cb);
+    tinygltf::Model model;
+    std::string err, warn;
+    bool parsed = false;
+    if (container->is_glb)
+        parsed = reader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             static_cast<unsigned int>(bytes.size()), "");
+    else
+        parsed = reader.LoadASCIIFromString(&model, &err, &warn, container->json.data(),
+                                            static_cast<unsigned int>(container->json.size()), "");
+    if (!parsed) {
+        while (!err.empty() && err.back() == '\n') err.pop_back();
+        return tl::unexpected(error(Kind::ParseFailed, err.empty() ? "the glTF reader refused the document" : err));
+    }
+    if (!model.extensionsRequired.empty())
+        return tl::unexpected(error(Kind::Unsupported, "required glTF extension '" + model.extensionsRequired.front() + "'"));
+    if (!model.animations.empty())
+        return tl::unexpected(error(Kind::Unsupported, "animations are not supported by Kelvo static glTF import"));
+    if (!model.skins.empty())
+        return tl::unexpected(error(Kind::Unsupported, "skins are not supported by Kelvo static glTF import"));
+    // Our checked copies replace whatever the reader holds, longer data included.
+    for (std::size_t i = 0; i < model.buffers.size() && i < data->size(); ++i)
+        model.buffers[i].data.assign((*data)[i].begin(), (*data)[i].end());
+
+    ImportedGltf out;
+    out.source_path = source_path;
+    if (model.defaultScene >= 0) out.default_scene = static_cast<std::size_t>(model.defaultScene);
+    for (std::size_t i = 0; i < model.scenes.size(); ++i) {
+        ImportedScene s{i, named(model.scenes[i].name), {}};
+        for (int n : model.scenes[i].nodes) s.nodes.push_back(static_cast<std::size_t>(n));
+        out.scenes.push_back(std::move(s));
+    }
+    for (std::size_t i = 0; i < model.nodes.size(); ++i) {
+        const auto& n = model.nodes[i];
+        ImportedNode node{i, named(n.name), std::nullopt, {}, node_matrix(n)};
+        if (n.mesh >= 0) node.mesh = static_cast<std::size_t>(n.mesh);
+        for (int c : n.children) node.children.push_back(static_cast<std::size_t>(c));
+        out.nodes.push_back(std::move(node));
+    }
+    for (std::size_t i = 0; i < model.images.size(); ++i) {
+        const auto& im = model.images[i];
+        ImportedImage img;
+        img.index = i;
+        img.name = named(im.name);
+        if (im.bufferView >= 0) img.buffer_view = static_cast<std::size_t>(im.bufferView);
+        else img.uri = im.uri;
+        img.mime_type = named(im.mimeType);
+        img.key = image_key(i, img.name, img.uri);
+        out.images.push_back(std::move(img));
+    }
+    for (const auto& ext : model.extensionsUsed)
+        out.diagnostics.push_back({"extensionsUsed", "optional glTF extension '" + ext + "' is not interpreted by Kelvo static import"});
+    for (std::size_t mi = 0; mi < model.meshes.size(); ++mi) {
+        ImportedMesh m{mi, named(model.meshes[mi].name), {}};
+        for (std::size_t pi = 0; pi < model.meshes[mi].primitives.size(); ++pi) {
+            auto prim = import_primitive(model, out.images, mi, pi, out.diagnostics);
+            if (!prim) return tl::unexpected(prim.error());
+            m.primitives.push_back(std::move(*prim));
+        }
+        out.meshes.push_back(std::move(m));
+    }
+    return out;
+}
+
+}  // namespace kelvo::assets

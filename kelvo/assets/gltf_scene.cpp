@@ -1,0 +1,91 @@
+#include "kelvo/assets/gltf_scene.h"
+
+#include <set>
+
+namespace kelvo::assets {
+namespace {
+
+using Kind = GltfImportError::Kind;
+
+GltfImportError error(Kind kind, std::string text = {}, std::uint64_t index = 0) {
+    GltfImportError e;
+    e.kind = kind;
+    e.text = std::move(text);
+    e.index = index;
+    return e;
+}
+
+struct Converter {
+    const ImportedGltf& doc;
+    const std::string& prefix;
+    const std::string& scene_label;
+    scene::RenderableScene& out;
+    std::set<std::size_t> visited;
+
+    tl::expected<void, GltfImportError> visit(std::size_t n, const std::optional<std::string>& parent) {
+        if (!visited.insert(n).second)
+            return tl::unexpected(error(Kind::Unsupported, "scene references glTF node " + std::to_string(n) + " more than once"));
+        if (n >= doc.nodes.size()) return tl::unexpected(error(Kind::MissingNode, {}, n));
+        const auto& node = doc.nodes[n];
+        const std::string id = prefix + "::node::" + std::to_string(n);
+        scene::SceneNode sn;
+        sn.id = id;
+        sn.name = node.name;
+        sn.parent = parent;
+        sn.matrix = node.matrix;
+        out.nodes.push_back(std::move(sn));
+        if (node.mesh) {
+            const std::size_t m = *node.mesh;
+            if (m >= doc.meshes.size()) return tl::unexpected(error(Kind::MissingMesh, {}, m));
+            const auto& mesh = doc.meshes[m];
+            for (std::size_t p = 0; p < mesh.primitives.size(); ++p) {
+                const auto& prim = mesh.primitives[p];
+                scene::SceneMesh entry;
+                entry.id = id + "::primitive::" + std::to_string(p);
+                entry.node = id;
+                entry.name = mesh.name;
+                entry.mesh = scene::GltfAssetSource{prefix + "::mesh::" + std::to_string(m) + "::primitive::" + std::to_string(p),
+                                                    scene_label, node.name ? *node.name : id};
+                const auto& mat = prim.material;
+                entry.material = scene::SceneMaterial{mat.base_color_factor, mat.metallic_factor, mat.roughness_factor,
+                                                      mat.emissive_factor};
+                entry.bounds = prim.mesh.bounds;
+                out.meshes.push_back(std::move(entry));
+            }
+        }
+        for (std::size_t c : node.children) {
+            auto r = visit(c, id);
+            if (!r) return r;
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
+tl::expected<scene::RenderableScene, GltfImportError> renderable_scene_from_gltf(const ImportedGltf& doc,
+                                                                                 const std::string& id_prefix,
+                                                                                 std::optional<std::size_t> scene_index,
+                                                                                 scene::SceneCamera camera) {
+    std::size_t index = 0;
+    if (scene_index) {
+        if (*scene_index >= doc.scenes.size()) return tl::unexpected(error(Kind::MissingScene, {}, *scene_index));
+        index = *scene_index;
+    } else {
+        if (doc.scenes.empty()) return tl::unexpected(error(Kind::Unsupported, "glTF asset has no scenes"));
+        index = doc.default_scene && *doc.default_scene < doc.scenes.size() ? *doc.default_scene : 0;
+    }
+    const auto& gs = doc.scenes[index];
+    scene::RenderableScene out(id_prefix + "::scene::" + std::to_string(index), std::move(camera));
+    out.name = gs.name;
+    const std::string label = gs.name ? *gs.name : "scene_" + std::to_string(index);
+    Converter conv{doc, id_prefix, label, out, {}};
+    for (std::size_t root : gs.nodes) {
+        auto r = conv.visit(root, std::nullopt);
+        if (!r) return tl::unexpected(r.error());
+    }
+    if (auto valid = out.validate(); !valid) return tl::unexpected(GltfImportError::invalid_scene(valid.error()));
+    return out;
+}
+
+}  // namespace kelvo::assets

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <tiny_gltf.h>
+
+#include "common/process_temp_dir.h"
+#include "kelvo/assets/gltf_import.h"
+
+namespace kelvo::assets {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = GltfImportError::Kind;
+
+// One mesh "Box" of one triangle primitive on node "Needle" (translated by 1, 2, 3) in scene "Main".
+tinygltf::Model triangle_model(bool with_indices = true) {
+    tinygltf::Model m;
+    const float pos[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const std::uint16_t idx[] = {0, 1, 2, 0};  // padded to 4 bytes
+    tinygltf::Buffer buf;
+    buf.data.resize(sizeof pos + sizeof idx);
+    std::memcpy(buf.data.data(), pos, sizeof pos);
+    std::memcpy(buf.data.data() + sizeof pos, idx, sizeof idx);
+    m.buffers.push_back(buf);
+    tinygltf::BufferView pv;
+    pv.buffer = 0;
+    pv.byteLength = sizeof pos;
+    tinygltf::BufferView iv;
+    iv.buffer = 0;
+    iv.byteOffset = sizeof pos;
+    iv.byteLength = 6;
+    m.bufferViews = {pv, iv};
+    tinygltf::Accessor pa;
+    pa.bufferView = 0;
+    pa.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+    pa.count = 3;
+    pa.type = TINYGLTF_TYPE_VEC3;
+    pa.minValues = {0, 0, 0};
+    pa.maxValues = {1, 1, 0};
+    tinygltf::Accessor ia;
+    ia.bufferView = 1;
+    ia.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+    ia.count = 3;
+    ia.type = TINYGLTF_TYPE_SCALAR;
+    m.accessors = {pa, ia};
+    tinygltf::Primitive prim;
+    prim.attributes["POSITION"] = 0;
+    prim.indices = with_indices ? 1 : -1;
+    prim.mode = TINYGLTF_MODE_TRIANGLES;
+    tinygltf::Mesh mesh;
+    mesh.name = "Box";
+    mesh.primitives.push_back(prim);
+    m.meshes.push_back(mesh);
+    tinygltf::Node node;
+    node.name = "Needle";
+    node.mesh = 0;
+    node.translation = {1, 2, 3};
+    m.nodes.push_back(node);
+    tinygltf::Scene scene;
+    scene.name = "Main";
+    scene.nodes = {0};
+    m.scenes.push_back(scene);
+    m.defaultScene = 0;
+    m.asset.version = "2.0";
+    return m;
+}
+
+std::string glb_bytes(const tinygltf::Model& m) {
+    tinygltf::TinyGLTF writer;
+    std::ostringstream out;
+    EXPECT_TRUE(writer.WriteGltfSceneToStream(&m, out, false, true));
+    return out.str();
+}
+
+// The model as a .gltf whose buffer lies in `bin_name` beside it (or wherever `uri` says).
+std::string gltf_text(tinygltf::Model m, const std::string& uri) {
+    m.buffers[0].uri = "placeholder.bin";
+    tinygltf::TinyGLTF writer;
+    std::ostringstream out;
+    EXPECT_TRUE(writer.WriteGltfSceneToStream(&m, out, false, false));
+    std::string text = out.str();
+    // The stream writer embeds buffers as data; point the buffer at the file instead.
+    const auto start = text.find("\"uri\":\"data:");
+    EXPECT_NE(start, std::string::npos);
+    const auto end = text.find('"', start + 7);
+    text.replace(start, end - start + 1, "\"uri\":\"" + uri + "\"");
+    return text;
+}
+
+void write_file(const fs::path& p, std::string_view bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string buffer_bytes(const tinygltf::Model& m) { return std::string(m.buffers[0].data.begin(), m.buffers[0].data.end()); }
+
+TEST(KelvoGltfImport, GlbTriangleWithGeneratedAttributes) {
+    auto doc = import_gltf_bytes(glb_bytes(triangle_model(false)), std::nullopt, "mem.glb");
+    ASSERT_TRUE(doc) << doc.error().to_string();
+    ASSERT_EQ(doc->meshes.size(), 1u);
+    EXPECT_EQ(doc->meshes[0].name, "Box");
+    const auto& prim = doc->meshes[0].primitives.at(0);
+    EXPECT_EQ(prim.mesh.indices, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(prim.mesh.vertices[0].normal, (mesh::Vec3{0, 0, 1}));
+    EXPECT_EQ(prim.mesh.bounds.max, (mesh::Vec3{1, 1, 0}));
+    EXPECT_EQ(doc->nodes.at(0).matrix[12], 1.0f);
+    EXPECT_EQ(doc->nodes.at(0).matrix[14], 3.0f);
+    EXPECT_EQ(doc->scenes.at(0).name, "Main");
+    ASSERT_GE(doc->diagnostics.size(), 4u);
+    EXPECT_EQ(doc->diagnostics[0].path, "meshes[0].primitives[0].indices");
+    EXPECT_EQ(doc->diagnostics[0].message, "indices are missing; generated sequential triangle indices for 3 vertices");
+    EXPECT_EQ(doc->diagnostics[1].message, "NORMAL is missing; generated deterministic vertex normals for 3 vertices");
+    EXPECT_EQ(doc->diagnostics[3].message, "TEXCOORD_0 is missing; filled [0, 0] UVs for 3 vertices");
+    // No material: five info notes for the default material's empty slots.
+    EXPECT_EQ(doc->diagnostics.size(), 9u);
+    EXPECT_EQ(doc->diagnostics.back().severity, GltfDiagnostic::Severity::Info);
+}
+
+TEST(KelvoGltfImport, RefusedAssets) {
+    struct Case {
+        const char* name;
+        void (*edit)(tinygltf::Model&);
+        std::string want;
+    };
+    const std::vector<Case> cases = {
+        {"lines", [](tinygltf::Model& m) { m.meshes[0].primitives[0].mode = TINYGLTF_MODE_LINE; },
+         "mesh 0 primitive 0 uses unsupported mode Lines; only triangles are supported"},
+        {"colour and joints",
+         [](tinygltf::Model& m) {
+             m.meshes[0].primitives[0].attributes["JOINTS_0"] = 0;
+             m.meshes[0].primitives[0].attributes["COLOR_0"] = 0;
+         },
+         "mesh 0 primitive 0 uses unsupported attributes: COLOR_0, JOINTS_0"},
+        {"draco",
+         [](tinygltf::Model& m) {
+             m.extensionsRequired = {"KHR_draco_mesh_compression"};
+             m.extensionsUsed = {"KHR_draco_mesh_compression"};
+         },
+         "unsupported glTF data: required glTF extension 'KHR_draco_mesh_compression'"},
+        {"accessor past its view", [](tinygltf::Model& m) { m.accessors[0].count = 1000000; },
+         "mesh 0 primitive 0 import failed: mesh attribute length mismatch for POSITION: expected 12000000, got 36"},
+        {"index out of range",
+         [](tinygltf::Model& m) {
+             m.buffers[0].data[36] = 9;
+         },
+         "mesh 0 primitive 0 import failed: mesh index 0 references vertex 9, but vertex count is 3"},
+        {"morph targets", [](tinygltf::Model& m) { m.meshes[0].primitives[0].targets.push_back({{"POSITION", 0}}); },
+         "unsupported glTF data: mesh 0 primitive 0 uses morph targets"},
+    };
+    for (const auto& c : cases) {
+        auto m = triangle_model();
+        c.edit(m);
+        auto r = import_gltf_bytes(glb_bytes(m), std::nullopt, "mem.glb");
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().to_string(), c.want) << c.name;
+    }
+    // Garbage never crashes.
+    for (std::string_view junk : {std::string_view("glTF\x02\0\0\0", 8), std::string_view("not json"), std::string_view("")}) {
+        auto r = import_gltf_bytes(junk, std::nullopt, "junk");
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().kind, Kind::ParseFailed);
+    }
+}
+
+TEST(KelvoGltfImport, ExternalBuffers) {
+    corvanta::testing::ProcessTempDir tmp("kelvo_gltf_import_");
+    const auto m = triangle_model();
+    const fs::path dir = tmp.path() / "model";
+    write_file(dir / "bin" / "mesh.bin", buffer_bytes(m));
+    write_file(dir / "ok.gltf", gltf_text(m, "bin/mesh.bin"));
+    auto ok = import_gltf_file(dir / "ok.gltf");
+    ASSERT_TRUE(ok) << ok.error().to_string();
+    EXPECT_EQ(ok->meshes[0].primitives[0].mesh.indices.size(), 3u);
+    EXPECT_EQ(ok->source_path, dir / "ok.gltf");
+
+    write_file(tmp.path() / "x.bin", buffer_bytes(m));
+    for (std::string uri : {"../x.bin", "data:application/octet-stream;base64,AAAA", "/etc/hostname"}) {
+        write_file(dir / "bad.gltf", gltf_text(m, uri));
+        auto bad = import_gltf_file(dir / "bad.gltf");
+        ASSERT_FALSE(bad) << uri;
+        EXPECT_EQ(bad.error().to_string(),
+                  "glTF buffer 0 uses unsupported uri '" + uri + "'; use project-relative .bin or GLB BIN data");
+    }
+    auto missing = import_gltf_file(dir / "none.gltf");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, Kind::ReadFailed);
+}
+
+TEST(KelvoGltfImport, ImageKeys) {
+    const std::vector<std::tuple<std::optional<std::string>, std::optional<std::string>, std::string>> cases = {
+        {"Albedo", "tex/a.png", "Albedo"}, {" ", "tex/wood.final.png", "wood.final"}, {std::nullopt, "dir\\.hidden", ".hidden"},
+        {std::nullopt, "..", ".."},         {std::nullopt, "tex/", "image_3"},           {std::nullopt, std::nullopt, "image_3"},
+    };
+    for (const auto& [name, uri, want] : cases) EXPECT_EQ(image_key(3, name, uri), want);
+}
+
+}  // namespace
+}  // namespace kelvo::assets

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include "gpu/context.h"
+#include "kelvo/environment/environment_map.h"
+
+namespace kelvo::environment {
+namespace {
+
+std::vector<float> texel(const corvanta::gpu::Texture& cube, std::uint32_t level, std::uint32_t face, std::uint32_t x,
+                         std::uint32_t y) {
+    std::vector<float> out(4);
+    glGetTextureSubImage(cube.id(), static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
+                         static_cast<GLint>(face), 1, 1, 1, GL_RGBA, GL_FLOAT, 16, out.data());
+    return out;
+}
+
+// A W x H Radiance image whose colour encodes its position: r = column / W, g = row / H, b = 0.25.
+std::vector<std::uint8_t> gradient_hdr(int w, int h) {
+    std::vector<float> px(static_cast<std::size_t>(w * h * 3));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float* p = &px[static_cast<std::size_t>((y * w + x) * 3)];
+            p[0] = (x + 0.5f) / static_cast<float>(w);
+            p[1] = (y + 0.5f) / static_cast<float>(h);
+            p[2] = 0.25f;
+        }
+    std::vector<std::uint8_t> out;
+    stbi_write_hdr_to_func(
+        [](void* ctx, void* data, int size) {
+            auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+            v->insert(v->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        },
+        &out, w, h, 3, px.data());
+    return out;
+}
+
+TEST(KelvoEnvironment, MipChainAndRoughness) {
+    struct Case {
+        std::uint32_t face;
+        std::uint32_t mips;
+        std::vector<float> roughness;  // levels 1 and up
+    };
+    const std::vector<Case> cases = {
+        {128, 5, {0.25f, 0.5f, 0.75f, 1.0f}}, {256, 6, {0.2f, 0.4f, 0.6f, 0.8f, 1.0f}},
+        {9, 2, {1.0f}}, {8, 1, {}}, {17, 2, {1.0f}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(environment_mip_count(c.face), c.mips) << c.face;
+        for (std::uint32_t k = 0; k < c.roughness.size(); ++k)
+            EXPECT_FLOAT_EQ(level_roughness(k + 1, c.mips), c.roughness[k]) << c.face << " level " << k + 1;
+    }
+}
+
+TEST(KelvoEnvironment, SkyFormulaAndHalfFloats) {
+    SkySettings sky;
+    sky.sun_dir = {0, 0, 1};
+    sky.sun_color = {0, 0, 0};
+    const Vec3 top = sky_radiance(sky, {0, 0.6f, 0.8f});
+    EXPECT_FLOAT_EQ(top[0], 0.55f);
+    EXPECT_FLOAT_EQ(sky_radiance(sky, {0, -0.3f, 0.95f})[2], 0.28f);
+    EXPECT_FLOAT_EQ(sky_radiance(sky, {0, 0, 1})[0], sky_radiance(sky, {1, 0, 0})[0]) << "sun off";
+    sky.sun_color = {1, 1, 1};
+    const float near = sky_radiance(sky, {std::sin(0.01f), 0, std::cos(0.01f)})[0];
+    const float base = sky_radiance(SkySettings{}, {std::sin(0.01f), 0, std::cos(0.01f)})[0];
+    EXPECT_NEAR(near - base, 1.15f, 1e-4f);
+    EXPECT_NEAR(sky_radiance(sky, {std::sin(0.3f), 0, std::cos(0.3f)})[0], base, 1e-6f);
+
+    const std::vector<std::pair<float, std::uint16_t>> halves = {
+        {1.0f, 0x3C00}, {65520.0f, 0x7C00}, {-2.0f, 0xC000}, {5.96046448e-8f, 0x0001}, {0.0f, 0x0000}};
+    for (const auto& [f, h] : halves) EXPECT_EQ(half_from_float(f), h) << f;
+    EXPECT_EQ(half_from_float(std::numeric_limits<float>::quiet_NaN()) & 0x7C00, 0x7C00);
+    EXPECT_NE(half_from_float(std::numeric_limits<float>::quiet_NaN()) & 0x3FF, 0);
+}
+
+TEST(KelvoEnvironment, HdrDecodeErrors) {
+    const std::string junk = "this is not an image";
+    auto bad = decode_hdr({reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()});
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().to_string().rfind("HDR decode failed: ", 0), 0u);
+
+    // A header promising 20000 x 20000 texels is refused before any pixel is decoded.
+    const std::string huge = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 20000 +X 20000\n";
+    auto big = decode_hdr({reinterpret_cast<const std::uint8_t*>(huge.data()), huge.size()});
+    ASSERT_FALSE(big);
+    EXPECT_EQ(big.error().to_string(), "HDR decode failed: image of 20000 x 20000 exceeds the 512 MiB decode limit");
+
+    auto good = gradient_hdr(4, 2);
+    auto img = decode_hdr(good);
+    ASSERT_TRUE(img) << img.error().to_string();
+    EXPECT_EQ(img->width, 4u);
+    EXPECT_EQ(img->rgb.size(), 24u);
+}
+
+class KelvoEnvironmentGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        auto ctx = corvanta::gpu::HeadlessContext::create();
+        ASSERT_TRUE(ctx) << ctx.error().message;
+        context_ = std::move(*ctx);
+    }
+    std::unique_ptr<corvanta::gpu::HeadlessContext> context_;
+};
+
+TEST_F(KelvoEnvironmentGl, SkyFacesMatchTheFormula) {
+    SkySettings sky;
+    sky.resolution = 16;
+    auto map = build_sky_environment(sky);
+    ASSERT_TRUE(map) << map.error().message;
+    EXPECT_EQ(map->mip_count, 2u);
+    for (std::uint32_t face : {2u, 3u, 0u}) {
+        const Vec3 want = sky_radiance(sky, face_direction(face, 8, 8, 16));
+        const auto got = texel(*map->texture, 0, face, 8, 8);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], 1e-3f) << "face " << face << " channel " << c;
+    }
+    EXPECT_NEAR(texel(*map->texture, 0, 2, 8, 8)[0], 0.55f, 1e-3f);
+    EXPECT_NEAR(texel(*map->texture, 0, 3, 8, 8)[0], 0.35f, 1e-3f);
+    // The prefiltered level of the zenith face leans towards the horizon but stays within the gradient.
+    const auto rough = texel(*map->texture, 1, 2, 4, 4);
+    EXPECT_LE(rough[0], 0.5501f);
+    EXPECT_GE(rough[0], 0.35f);
+}
+
+TEST_F(KelvoEnvironmentGl, EquirectCentreAndErrors) {
+    const auto hdr = gradient_hdr(64, 32);
+    auto map = equirect_to_cubemap(hdr, 16);
+    ASSERT_TRUE(map) << map.error();
+    // +X at its centre looks at the image centre: r and g near 0.5 (RGBE keeps about 1 % precision).
+    const auto c = texel(*map->texture, 0, 0, 8, 8);
+    EXPECT_NEAR(c[0], 0.5f, 0.03f);
+    EXPECT_NEAR(c[1], 0.5f, 0.03f);
+    EXPECT_NEAR(c[2], 0.25f, 0.01f);
+    // +Y looks at the top rows.
+    EXPECT_LT(texel(*map->texture, 0, 2, 8, 8)[1], 0.1f);
+
+    const std::string junk = "garbage";
+    auto bad = equirect_to_cubemap({reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()}, 16);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().rfind("HDR decode failed: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kelvo::environment

@@ -1,0 +1,55 @@
+// Glyph meshing on one core: the twelve readout characters by the bevel route and the block digits.
+#include <cstdlib>
+
+#include <benchmark/benchmark.h>
+
+#include "kelvo/text/block_digits.h"
+#include "kelvo/text/glyph_extrude.h"
+
+namespace {
+
+using namespace kelvo::text;
+
+FT_Face bench_face() {
+    static FT_Face face = [] {
+        FT_Library lib = nullptr;
+        FT_Face f = nullptr;
+        const char* path = std::getenv("KELVO_BENCH_FONT");
+        if (FT_Init_FreeType(&lib) != 0 ||
+            FT_New_Face(lib, path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0, &f) != 0) {
+            std::abort();
+        }
+        return f;
+    }();
+    return face;
+}
+
+void BM_BevelRouteTwelveCharacters(benchmark::State& state) {
+    FT_Face face = bench_face();
+    ExtrudeSettings settings;
+    settings.depth = 0.3f;
+    std::size_t triangles = 0;
+    for (auto _ : state) {
+        triangles = 0;
+        for (const char32_t c : U"0123456789.:") {
+            if (c == 0) break;
+            auto g = extrude_glyph(face, c, settings);
+            if (!g) state.SkipWithError(g.error().message.c_str());
+            else triangles += g->indices.size() / 3;
+        }
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_BevelRouteTwelveCharacters)->Unit(benchmark::kMillisecond);
+
+void BM_BlockDigitSet(benchmark::State& state) {
+    for (auto _ : state) {
+        auto set = build_block_digit_set(0.54f);
+        if (!set) state.SkipWithError(set.error().message.c_str());
+        benchmark::DoNotOptimize(set);
+    }
+}
+BENCHMARK(BM_BlockDigitSet)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -53,3 +53,38 @@ void BM_BlockDigitSet(benchmark::State& state) {
 BENCHMARK(BM_BlockDigitSet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Bloom at 1200 x 600 with stretch 1.8 on the GL of this machine, by wall clock after glFinish.
+#include <epoxy/gl.h>
+
+#include "gpu/context.h"
+#include "kelvo/text_gl/bloom.h"
+
+namespace {
+
+void BM_Bloom1200x600Stretch(benchmark::State& state) {
+    namespace gpu = corvanta::gpu;
+    unsetenv("DISPLAY");
+    auto ctx = gpu::HeadlessContext::create();
+    if (!ctx) {
+        state.SkipWithError(ctx.error().message.c_str());
+        return;
+    }
+    auto bloom = kelvo::text::LiquidTextBloom::create(gpu::TextureFormat::Rgba8, 1200, 600);
+    auto out = gpu::Texture::create_2d(1200, 600, gpu::TextureFormat::Rgba8, "bench::out");
+    auto fb = gpu::Framebuffer::create(*out);
+    if (!bloom || !out || !fb) {
+        state.SkipWithError("bloom setup failed");
+        return;
+    }
+    kelvo::text::BloomParams p;
+    p.radius_px = 6.0f;
+    p.horizontal_stretch = 1.8f;
+    for (auto _ : state) {
+        if (!bloom->encode(bloom->silhouette(), *fb, p)) state.SkipWithError("encode failed");
+        glFinish();
+    }
+}
+BENCHMARK(BM_Bloom1200x600Stretch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

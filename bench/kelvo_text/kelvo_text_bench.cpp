@@ -88,3 +88,37 @@ void BM_Bloom1200x600Stretch(benchmark::State& state) {
 BENCHMARK(BM_Bloom1200x600Stretch)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+#include "kelvo/text_gl/taa_resolve.h"
+
+namespace {
+
+// One TAA resolve (two draws) at the width and height given as arguments.
+void BM_TaaResolve(benchmark::State& state) {
+    namespace gpu = corvanta::gpu;
+    unsetenv("DISPLAY");
+    auto ctx = gpu::HeadlessContext::create();
+    if (!ctx) {
+        state.SkipWithError(ctx.error().message.c_str());
+        return;
+    }
+    const auto w = static_cast<std::uint32_t>(state.range(0)), h = static_cast<std::uint32_t>(state.range(1));
+    auto current = gpu::Texture::create_2d(w, h, gpu::TextureFormat::Rgba16F, "bench::current");
+    auto out = gpu::Texture::create_2d(w, h, gpu::TextureFormat::Rgba16F, "bench::out");
+    auto fb = gpu::Framebuffer::create(*out);
+    auto taa = kelvo::text::TaaResolve::create(*current, w, h);
+    if (!current || !out || !fb || !taa) {
+        state.SkipWithError("taa setup failed");
+        return;
+    }
+    kelvo::text::TaaSettings s;
+    (void)taa->encode(nullptr, *fb, s);
+    glFinish();
+    for (auto _ : state) {
+        if (!taa->encode(nullptr, *fb, s)) state.SkipWithError("encode failed");
+        glFinish();
+    }
+}
+BENCHMARK(BM_TaaResolve)->Args({640, 360})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

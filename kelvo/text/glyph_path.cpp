@@ -34,7 +34,7 @@ int pieces_for(float deviation, float tolerance) {
 
 }  // namespace
 
-Polyline flatten_contour(const SubPath& subpath, float tolerance) {
+Polyline flatten_subpath(const SubPath& subpath, float tolerance) {
     Polyline out{subpath.start};
     Vec2 current = subpath.start;
     for (const auto& s : subpath.segments) {
@@ -73,7 +73,7 @@ Polyline flatten_contour(const SubPath& subpath, float tolerance) {
 std::vector<Polyline> flatten_path(const GlyphPath& path, float tolerance) {
     std::vector<Polyline> out;
     for (const auto& sp : path.subpaths) {
-        auto c = flatten_contour(sp, tolerance);
+        auto c = flatten_subpath(sp, tolerance);
         if (c.size() >= 3) out.push_back(std::move(c));
     }
     return out;

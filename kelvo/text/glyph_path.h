@@ -31,7 +31,7 @@ using Polyline = std::vector<Vec2>;
 
 // One polyline per sub-path: its start, then the end of every flattened piece. Curves are split until
 // they lie within tolerance of their chords; the closing edge adds no point and nothing is de-duplicated.
-Polyline flatten_contour(const SubPath& subpath, float tolerance);
+Polyline flatten_subpath(const SubPath& subpath, float tolerance);
 
 // Flattens every sub-path and drops those with fewer than three points.
 std::vector<Polyline> flatten_path(const GlyphPath& path, float tolerance);

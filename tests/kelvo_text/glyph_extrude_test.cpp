@@ -158,10 +158,10 @@ TEST(KelvoGlyphExtrude, ErrorTexts) {
 
 TEST(KelvoGlyphPath, FlatteningStaysWithinToleranceAndKeepsLines) {
     SubPath line{{0, 0}, {{PathSegment::Line, {}, {}, {1, 0}}, {PathSegment::Line, {}, {}, {0, 0}}}};
-    EXPECT_EQ(flatten_contour(line, 0.005f).size(), 3u);  // the return to the start is kept
+    EXPECT_EQ(flatten_subpath(line, 0.005f).size(), 3u);  // the return to the start is kept
 
     SubPath quad{{0, 0}, {{PathSegment::Quad, {0.5f, 1.0f}, {}, {1, 0}}}};
-    const auto q = flatten_contour(quad, 0.005f);
+    const auto q = flatten_subpath(quad, 0.005f);
     ASSERT_GT(q.size(), 4u);
     EXPECT_FLOAT_EQ(q.back().x, 1.0f);
     // Every chord midpoint lies within tolerance of the curve y = 2x(1-x).
@@ -170,9 +170,9 @@ TEST(KelvoGlyphPath, FlatteningStaysWithinToleranceAndKeepsLines) {
         EXPECT_LE(std::fabs(2 * mx * (1 - mx) - my), 0.005f + 1e-5f);
     }
     SubPath cubic{{0, 0}, {{PathSegment::Cubic, {0, 1}, {1, 1}, {1, 0}}}};
-    const auto c = flatten_contour(cubic, 0.005f);
+    const auto c = flatten_subpath(cubic, 0.005f);
     EXPECT_GT(c.size(), 4u);
-    EXPECT_GT(flatten_contour(cubic, 0.0005f).size(), c.size());
+    EXPECT_GT(flatten_subpath(cubic, 0.0005f).size(), c.size());
 }
 
 TEST(KelvoTessellate, OrientsEveryTriangleCounterClockwise) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <map>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -21,10 +22,11 @@ constexpr const char* kVertex = R"(#version 450
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 0) uniform vec4 u_place;  // x offset (em), centre x, scale, aspect
+layout(location = 1) uniform float u_lift;  // em, brings the ink's middle to the centre
 out vec3 v_normal;
 void main() {
     const float ry = 0.35, rx = 0.2;
-    vec3 p = a_position + vec3(u_place.x - u_place.y, 0.0, 0.0);
+    vec3 p = a_position + vec3(u_place.x - u_place.y, u_lift, 0.0);
     mat3 yaw = mat3(cos(ry), 0.0, -sin(ry), 0.0, 1.0, 0.0, sin(ry), 0.0, cos(ry));
     mat3 pitch = mat3(1.0, 0.0, 0.0, 0.0, cos(rx), sin(rx), 0.0, -sin(rx), cos(rx));
     vec3 w = pitch * yaw * p;
@@ -43,15 +45,9 @@ void main() {
 }
 )";
 
-// Block digits drawn with plain diffuse light and bloomed: a look at the meshes as a person sees them.
-TEST(KelvoBlockDigitRender, ReadoutDrawsCentredWithClearCorners) {
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    auto ctx = gpu::HeadlessContext::create();
-    ASSERT_TRUE(ctx) << ctx.error().message;
+// Glyph meshes drawn with plain diffuse light and bloomed: a look at the meshes as a person sees them.
+void draw_readout(const std::map<char, GlyphMesh>* set, float lift, const char* picture) {
     constexpr std::uint32_t W = 320, H = 120;
-    auto set = build_block_digit_meshes(0.54f);
-    ASSERT_TRUE(set) << set.error().message;
     auto program = gpu::Program::graphics("test::digits", kVertex, kFragment);
     ASSERT_TRUE(program) << program.error().message;
     auto bloom = LiquidTextBloom::create(gpu::TextureFormat::Rgba8, W, H);
@@ -89,6 +85,7 @@ TEST(KelvoBlockDigitRender, ReadoutDrawsCentredWithClearCorners) {
         glVertexArrayElementBuffer(vao->id(), m.index_buffer.id());
         vao->bind();
         glProgramUniform4f(program->id(), 0, x, run / 2, 0.48f, float(W) / H);
+        glProgramUniform1f(program->id(), 1, lift);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.index_count), GL_UNSIGNED_INT, nullptr);
         x += m.advance;
     }
@@ -101,7 +98,7 @@ TEST(KelvoBlockDigitRender, ReadoutDrawsCentredWithClearCorners) {
     p.horizontal_stretch = 1.8f;
     ASSERT_TRUE(bloom->encode(bloom->silhouette(), *out_fb, p));
     const auto pixels = gpu::read_texture(*out).value();
-    testing::write_png(testing::looks_dir() / "block_digits_123_4.png", pixels, W, H);
+    testing::write_png(testing::looks_dir() / picture, pixels, W, H);
 
     const auto silhouette = gpu::read_texture(bloom->silhouette()).value();
     std::size_t ink = 0;
@@ -118,6 +115,43 @@ TEST(KelvoBlockDigitRender, ReadoutDrawsCentredWithClearCorners) {
     EXPECT_GT(coverage, 0.10);
     EXPECT_LT(coverage, 0.60);
     EXPECT_NEAR(sum_x / ink, W / 2.0, 12.0);
+}
+
+class KelvoReadoutRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        auto ctx = gpu::HeadlessContext::create();
+        ASSERT_TRUE(ctx) << ctx.error().message;
+        context_ = std::move(*ctx);
+    }
+    std::unique_ptr<gpu::HeadlessContext> context_;
+};
+
+TEST_F(KelvoReadoutRender, BlockDigitsDrawCentredWithClearCorners) {
+    auto set = build_block_digit_meshes(0.54f);
+    ASSERT_TRUE(set) << set.error().message;
+    draw_readout(&*set, 0.0f, "block_digits_123_4.png");
+}
+
+TEST_F(KelvoReadoutRender, FontGlyphsDrawCentredWithClearCorners) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    if (FT_New_Face(library, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0, &face) != 0) {
+        FT_Done_FreeType(library);
+        GTEST_SKIP() << "DejaVu Sans Bold is not installed";
+    }
+    std::map<char, GlyphMesh> set;
+    for (char c : std::string("123.4")) {
+        auto m = build_glyph_gpu_mesh(face, static_cast<char32_t>(c), 0.3f, 0.0f, 64);
+        ASSERT_TRUE(m) << m.error().message;
+        set.emplace(c, std::move(*m));
+    }
+    draw_readout(&set, -0.36f, "font_glyphs_123_4.png");
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
 }
 
 }  // namespace

@@ -52,6 +52,21 @@ void BM_BlockDigitSet(benchmark::State& state) {
 }
 BENCHMARK(BM_BlockDigitSet)->Unit(benchmark::kMillisecond);
 
+// The rounded route for one glyph ("8") at the lattice size given.
+void BM_RoundedGlyph(benchmark::State& state) {
+    FT_Face face = bench_face();
+    ExtrudeSettings settings;
+    settings.depth = 0.3f;
+    settings.inflation = 0.03f;
+    settings.sdf_resolution = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        auto g = extrude_glyph(face, U'8', settings);
+        if (!g) state.SkipWithError(g.error().message.c_str());
+        benchmark::DoNotOptimize(g);
+    }
+}
+BENCHMARK(BM_RoundedGlyph)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // Bloom at 1200 x 600 with stretch 1.8 on the GL of this machine, by wall clock after glFinish.

@@ -6,6 +6,8 @@
 
 #include FT_OUTLINE_H
 
+#include "kelvo/text/glyph_sdf.h"
+#include "kelvo/text/glyph_sdf_mesh.h"
 #include "kelvo/text/tessellate.h"
 
 namespace kelvo::text {
@@ -100,7 +102,10 @@ Result<GlyphGeometry> extrude_outline(const GlyphPath& path, float advance, cons
     const auto contours = flatten_path(path, kFlattenTolerance);
     if (contours.empty()) return fail("no contours for '" + character + "'");
     if (st.inflation > kSdfInflationThreshold) {
-        return fail("signed-distance meshing is not available for '" + character + "'");
+        std::vector<GlyphPolygon> polygons;
+        for (const auto& c : contours) polygons.push_back({c, 0});
+        const auto field = build_glyph_sdf(polygons, 96, std::max(2.5f * st.inflation, 0.15f));
+        return mesh_glyph_sdf(field, st.depth, st.inflation, advance, st.sdf_resolution);
     }
 
     const float depth = st.depth;

@@ -29,7 +29,7 @@ struct GlyphPath {
 
 using Polyline = std::vector<Vec2>;
 
-// One polyline per sub-path: its start, then the end of every flattened piece. Curves are split until
+// One polyline per sub-path: its start, then the end of every flattened segment. Curves are split until
 // they lie within tolerance of their chords; the closing edge adds no point and nothing is de-duplicated.
 Polyline flatten_subpath(const SubPath& subpath, float tolerance);
 

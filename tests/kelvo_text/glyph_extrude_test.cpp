@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "kelvo/text/glyph_extrude.h"
+#include "kelvo/text/glyph_sdf_mesh.h"
 #include "kelvo/text/tessellate.h"
 #include "mesh_test_util.h"
 
@@ -136,8 +139,6 @@ TEST(KelvoGlyphExtrude, ErrorTexts) {
     GlyphPath two_points;
     two_points.move_to({0, 0});
     two_points.line_to({1, 0});
-    auto sdf = straight();
-    sdf.inflation = 0.02f;
     struct Case {
         const char* name;
         GlyphPath path;
@@ -147,13 +148,55 @@ TEST(KelvoGlyphExtrude, ErrorTexts) {
     const Case cases[] = {
         {"empty path", GlyphPath{}, straight(), "no contours for 'x'"},
         {"two-point contour", two_points, straight(), "no contours for 'x'"},
-        {"signed-distance route", square(0, 0, 1, 1, true), sdf, "signed-distance meshing is not available for 'x'"},
     };
     for (const auto& c : cases) {
         auto g = extrude_outline(c.path, 0.5f, "x", c.settings);
         ASSERT_FALSE(g) << c.name;
         EXPECT_EQ(g.error().message, c.error) << c.name;
     }
+}
+
+TEST(KelvoGlyphExtrude, RoundedRouteAboveTheThreshold) {
+    struct Case {
+        float depth;
+        float inflation;
+        unsigned resolution;
+    };
+    const Case cases[] = {{0.3f, 0.02f, 0}, {0.0f, 0.05f, 24}, {-1.0f, 0.03f, 300}};
+    for (const auto& c : cases) {
+        auto s = straight(c.depth);
+        s.inflation = c.inflation;
+        s.sdf_resolution = c.resolution;
+        auto g = extrude_outline(square(0, 0, 1, 1, true), 0.9f, "x", s);
+        ASSERT_TRUE(g) << g.error().message;
+        EXPECT_EQ(g->advance, 0.9f);
+        const float hd = std::max(c.depth * 0.5f, 0.0001f);
+        float zmax = 0, xmax = -9;
+        for (const auto& v : g->vertices) {
+            EXPECT_EQ(v.face_id_pad[0], float(FaceSdf));
+            zmax = std::max(zmax, std::fabs(v.position[2]));
+            xmax = std::max(xmax, v.position[0]);
+        }
+        // The rounded slab reaches half the depth plus the inflation, and no further than the sampled extent.
+        EXPECT_NEAR(zmax, hd + c.inflation, 0.1f * (hd + c.inflation) + 0.01f) << c.depth;
+        EXPECT_LE(zmax, 1.05f * c.inflation + hd + 1e-5f);
+        EXPECT_NEAR(xmax, 1.0f + c.inflation, 0.02f);
+        // Closed surface: every edge is shared by exactly two triangles, in opposite directions.
+        std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+        for (std::size_t t = 0; t < g->indices.size(); t += 3) {
+            for (int k = 0; k < 3; ++k) ++edges[{g->indices[t + k], g->indices[t + (k + 1) % 3]}];
+        }
+        int open = 0;
+        for (const auto& [e, count] : edges) open += (count != 1 || !edges.count({e.second, e.first}));
+        EXPECT_EQ(open, 0) << c.depth;
+    }
+}
+
+TEST(KelvoGlyphExtrude, RoundedRouteOfAnEmptyFieldFails) {
+    GlyphSdf2d empty = build_glyph_sdf({}, 96, 0.15f);
+    auto g = mesh_glyph_sdf(empty, 0.3f, 0.02f, 0.5f, 64);
+    ASSERT_FALSE(g);
+    EXPECT_EQ(g.error().message, "SDF marching cubes produced empty mesh (glyph bounds collapsed? inflation=0.02, depth=0.3)");
 }
 
 TEST(KelvoGlyphPath, FlatteningStaysWithinToleranceAndKeepsLines) {

@@ -54,9 +54,8 @@ TEST_F(KelvoGlyphUpload, BuffersHoldTheMeshAndItsSplitCopy) {
     EXPECT_NEAR(local.position[2] + mesh->split.centroids[0].z, original.position[2], 1e-5f);
 }
 
-TEST_F(KelvoGlyphUpload, MesherFailureFallsBackToStraightExtrusion) {
-    // The rounded route is not available here, so the straight extrusion takes over.
-    auto mesh = build_glyph_gpu_mesh(face_, U'7', 0.3f, 0.05f, 64);
+TEST_F(KelvoGlyphUpload, RoundedGlyphAndMissingOutline) {
+    auto mesh = build_glyph_gpu_mesh(face_, U'7', 0.3f, 0.05f, 32);
     ASSERT_TRUE(mesh) << mesh.error().message;
     EXPECT_GT(mesh->index_count, 0u);
 

@@ -102,13 +102,14 @@ GlyphSdf2d build_glyph_sdf(const std::vector<GlyphPolygon>& polygons, std::uint3
                     const float len2 = ex * ex + ey * ey;
                     float t = 0;
                     if (len2 >= 1e-12f) t = std::clamp(((q.x - a.x) * ex + (q.y - a.y) * ey) / len2, 0.0f, 1.0f);
-                    best = std::min(best, std::hypot(q.x - (a.x + t * ex), q.y - (a.y + t * ey)));
+                    const float dx = q.x - (a.x + t * ex), dy = q.y - (a.y + t * ey);
+                    best = std::min(best, dx * dx + dy * dy);  // squared until the end
                     if ((q.y < b.y) != (q.y < a.y) && q.x < (a.x - b.x) * (q.y - b.y) / (a.y - b.y) + b.x) {
                         inside = !inside;
                     }
                 }
             }
-            const float value = std::isfinite(best) ? best : 0.0f;
+            const float value = std::isfinite(best) ? std::sqrt(best) : 0.0f;
             f.values[i + static_cast<std::size_t>(f.columns) * j] = inside ? -value : value;
         }
     }

@@ -30,7 +30,8 @@ float ExtrudedGlyphSdf::sample(Vec3 q) const {
     auto v = [&](std::uint32_t x, std::uint32_t y) { return f.values[x + static_cast<std::size_t>(f.columns) * y]; };
     const float d2 = (v(ix, iy) * (1 - fx) + v(ix1, iy) * fx) * (1 - fy) + (v(ix, iy1) * (1 - fx) + v(ix1, iy1) * fx) * fy;
     const float dz = std::fabs(z_extent * (2 * q.z - 1)) - half_depth;
-    const float outside = std::hypot(std::max(d2, 0.0f), std::max(dz, 0.0f));
+    const float ox = std::max(d2, 0.0f), oz = std::max(dz, 0.0f);
+    const float outside = std::sqrt(ox * ox + oz * oz);  // hypotf's overflow care costs a third of the mesher
     return std::min(std::max(d2, dz), 0.0f) + outside - inflation;
 }
 
@@ -56,6 +57,7 @@ corvanta::Result<GlyphGeometry> mesh_glyph_sdf(const GlyphSdf2d& field, float de
     g.advance = advance;
     std::vector<Vec3> cube_positions;
     std::unordered_map<std::uint64_t, std::uint32_t> edge_vertex;  // one vertex per crossed lattice edge
+    edge_vertex.reserve(static_cast<std::size_t>(n) * n * 8);
     auto vertex_on = [&](std::size_t a, std::size_t b, Vec3 pa, Vec3 pb) {
         if (a > b) std::swap(a, b), std::swap(pa, pb);
         const std::uint64_t key = static_cast<std::uint64_t>(a) * values.size() + b;
@@ -99,12 +101,14 @@ corvanta::Result<GlyphGeometry> mesh_glyph_sdf(const GlyphSdf2d& field, float de
         for (std::uint32_t j = 0; j + 1 < n; ++j) {
             for (std::uint32_t i = 0; i + 1 < n; ++i) {
                 std::size_t ids[8];
-                Vec3 pos[8];
+                int inside = 0;
                 for (int c = 0; c < 8; ++c) {
-                    const auto ci = i + kCorner[c][0], cj = j + kCorner[c][1], ck = k + kCorner[c][2];
-                    ids[c] = id(ci, cj, ck);
-                    pos[c] = at(ci, cj, ck);
+                    ids[c] = id(i + kCorner[c][0], j + kCorner[c][1], k + kCorner[c][2]);
+                    inside += values[ids[c]] < 0.0f;
                 }
+                if (inside == 0 || inside == 8) continue;  // most cells: no crossing
+                Vec3 pos[8];
+                for (int c = 0; c < 8; ++c) pos[c] = at(i + kCorner[c][0], j + kCorner[c][1], k + kCorner[c][2]);
                 for (const auto& tet : kTets) {
                     int in[4], out[4], n_in = 0, n_out = 0;
                     for (int c : tet) (values[ids[c]] < 0.0f ? in[n_in++] : out[n_out++]) = c;

@@ -34,15 +34,20 @@ class Message;
 enum class SyncGraphMetric : std::uint8_t {};
 
 // A loaded 360 recording (rig and lens models). Messages and state share it.
-struct Recording360 {
-    std::filesystem::path path;
-};
-using SharedRecording360 = std::shared_ptr<const Recording360>;
-
-// The outcome of lining up the two lenses of a recording: an alignment of plain numbers.
+// The outcome of lining up the two lenses of a recording: the corrected lens orientation, the
+// size of the correction in degrees and how well the seam matched before and after.
 struct LensAlignment {
     double yaw = 0, pitch = 0, roll = 0;
+    double degrees = 0, overlap_before = 0, overlap_after = 0;
 };
+
+struct Recording360 {
+    std::filesystem::path path;
+    std::optional<std::int64_t> first_gps_time_ms;  // milliseconds since the Unix epoch
+    bool has_motion = false;
+    std::optional<LensAlignment> lens_correction;  // set once the lenses were lined up
+};
+using SharedRecording360 = std::shared_ptr<const Recording360>;
 
 // Embedded GPS of a clip and the DJI MP4 probe's outcome (its two variants keep the names the
 // messages use).

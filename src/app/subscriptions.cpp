@@ -124,7 +124,7 @@ KeyContext key_context(const AppState& s) {
     if (auto e = s.timeline_canvas.key_message(ui::KeyPressed{ui::keys::Delete, {}}))
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};
     c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.steer_take.has_value();
-    c.steering = s.steer_take.has_value() || s.steer_again_pending;
+    c.steering = s.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     c.editor_open = s.screen == Screen::Editor;
     return c;
 }
@@ -212,7 +212,7 @@ Subscription build_subscriptions(const AppState& s) {
     subs.push_back(Subscription::keyboard(
         [context = key_context(s)](const ui::KeyEvent& k) { return keyboard_message(k, context); }, "shortcuts"));
     if (s.sidebar_resize) subs.push_back(Subscription::events(map_sidebar_resize_input, "sidebar_resize"));
-    const bool steering = s.steer_take.has_value() || s.steer_again_pending;
+    const bool steering = s.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     if (steering) {
         subs.push_back(Subscription::events(map_steering_input, "steering"));
         subs.push_back(Subscription::frames([](ui::Clock::time_point) -> Message {

@@ -1,5 +1,7 @@
 #include "app/handlers/playback_controls.h"
 
+#include "app/handlers/steer.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -169,7 +171,16 @@ double end_of_clip_threshold(double fps) {
     return std::fmin(std::fmax(t, 0.02), 0.08);
 }
 
+void toggle_playback_only(AppState& state);
+
 void toggle_playback(AppState& state) {
+    // Playing or pausing ends a steering take and keeps what it recorded.
+    steer::commit_steer_take(state, true);
+    toggle_playback_only(state);
+    if (!state.is_playing()) steer::stop_steering(state, true);
+}
+
+void toggle_playback_only(AppState& state) {
     if (!state.video_player && state.duration_seconds < 0.01) {
         double candidate = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.back().end();
         if (candidate < 0.01) {

@@ -7,12 +7,15 @@
 
 #include "app/message/message.h"
 #include "app/state/app_state.h"
+#include "core/result.h"
 
 namespace corvanta::app::reframe {
 
 using Send = std::function<void(Message)>;
 
+// Reads the rig of a recording and sends Recording360Read.
 void read_recording_job(const Path& path, const Send& send, std::stop_token stop);
+// Lines up the lenses of a loaded rig and sends LensAlignmentFinished.
 void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send, std::stop_token stop);
 // Draws the Moves panel's pictures from the recording's frame at source time t and sends them in one
 // CameraMovePreviewsRendered with the signature (also when none could be drawn, so the same
@@ -28,5 +31,13 @@ std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& s
 using MoveStitcherSource = std::function<camera_moves::StitchView(const Path& path, const SharedRecording360& rig, double t,
                                                                    std::uint8_t flag)>;
 void set_move_stitcher_source(MoveStitcherSource source);
+
+// The rig loading and lens alignment of the stitching library, reached through these seams; until
+// they are installed both answer "not available". An alignment answers nothing when the lenses
+// already line up.
+using RigLoader = std::function<Result<SharedRecording360>(const Path& path)>;
+using LensAligner = std::function<Result<std::optional<LensAlignment>>(const Path& path, const SharedRecording360& rig)>;
+void set_rig_loader(RigLoader loader);
+void set_lens_aligner(LensAligner aligner);
 
 }  // namespace corvanta::app::reframe

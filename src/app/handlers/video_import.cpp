@@ -5,15 +5,18 @@
 #include "app/handlers/audio.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
+#include "app/handlers/reframe.h"
 #include "app/handlers/refresh.h"
 #include "app/player/media_probe.h"
 #include "app/player/mpv_player.h"
 #include "app/video_analytics/video_properties.h"
 #include "app/state/defaults.h"
+#include "app/tasks/reframe.h"
 #include "core/log.h"
 #include "crash/diagnostics.h"
 #include "project/paths.h"
 #include "timeline/operations.h"
+#include "timeline/reframe_setup.h"
 
 namespace corvanta::app::handlers {
 
@@ -126,6 +129,8 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             continue;
         }
         const auto id = register_clip(state, path, *opened, rotation);
+        if (tasks::path_has_extension(path, "insv"))
+            timeline::reframe::prepare_360_clip(state.timeline.clips, id, path, app::reframe::same_recording);
         if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, std::move(*opened));
         else {
             std::optional<VideoPlayer> spare(std::move(*opened));

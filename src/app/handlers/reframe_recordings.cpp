@@ -1,0 +1,181 @@
+// 360 recordings: the background jobs that read a rig and line up its lenses (through the
+// stitching seams), and what their answers change on the UI thread.
+#include <limits>
+#include <mutex>
+
+#include "app/handlers/notices.h"
+#include "app/handlers/reframe.h"
+#include "app/handlers/reframe_jobs.h"
+#include "app/tasks/reframe.h"
+#include "core/log.h"
+
+namespace corvanta::app::reframe {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::reframe";
+
+// Set once at start-up or by a test, read by each job.
+std::mutex seam_mutex;
+RigLoader& rig_loader_slot() {
+    static RigLoader loader;
+    return loader;
+}
+LensAligner& aligner_slot() {
+    static LensAligner aligner;
+    return aligner;
+}
+PictureRay& picture_ray_slot() {
+    static PictureRay ray;
+    return ray;
+}
+SameRecording& same_recording_slot() {
+    static SameRecording test;
+    return test;
+}
+
+template <class T>
+T read_slot(T& slot) {
+    std::lock_guard lock(seam_mutex);
+    return slot;
+}
+
+// The recording name a file stands for: a proxy's markers become the full recording's.
+std::string recording_name(const Path& p) {
+    return tasks::paired_file(p).stem().string();
+}
+
+}  // namespace
+
+void set_rig_loader(RigLoader loader) {
+    std::lock_guard lock(seam_mutex);
+    rig_loader_slot() = std::move(loader);
+}
+
+void set_lens_aligner(LensAligner aligner) {
+    std::lock_guard lock(seam_mutex);
+    aligner_slot() = std::move(aligner);
+}
+
+void set_same_recording(SameRecording test) {
+    std::lock_guard lock(seam_mutex);
+    same_recording_slot() = std::move(test);
+}
+
+void set_picture_ray(PictureRay ray) {
+    std::lock_guard lock(seam_mutex);
+    picture_ray_slot() = std::move(ray);
+}
+
+std::optional<std::pair<double, double>> direction_under_point(const AppState& state, const Path& recording,
+                                                               const ::corvanta::timeline::CameraView& view, double x, double y,
+                                                               double width, double height) {
+    const auto rig = state.recording_rigs.find(recording);
+    const auto ray = read_slot(picture_ray_slot());
+    if (rig == state.recording_rigs.end() || !rig->second || !ray) return std::nullopt;
+    const auto shared = rig->second;
+    return tasks::preview_point_to_yaw_pitch(
+        [&](double px, double py, double w, double h) { return ray(shared, view, px, py, w, h); }, x, y, width, height);
+}
+
+bool same_recording(const Path& a, const Path& b) {
+    if (auto test = read_slot(same_recording_slot())) return test(a, b);
+    if (a == b) return true;
+    return a.parent_path() == b.parent_path() && !a.filename().empty() && recording_name(a) == recording_name(b);
+}
+
+void read_recording_job(const Path& path, const Send& send, std::stop_token stop) {
+    const auto loader = read_slot(rig_loader_slot());
+    auto rig = tasks::run_job_work<SharedRecording360>([&]() -> Result<SharedRecording360> {
+        if (!loader) return tasks::not_available<SharedRecording360>();
+        return loader(path);
+    });
+    if (stop.stop_requested()) return;
+    Recording360Outcome outcome;
+    if (rig && *rig) outcome = *rig;
+    else outcome = rig ? std::string("the rig is empty") : rig.error().message;
+    send(Message{Message::Recording360Read{path, std::move(outcome)}});
+}
+
+void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send, std::stop_token stop) {
+    const auto aligner = read_slot(aligner_slot());
+    auto result = tasks::run_job_work<std::optional<LensAlignment>>([&]() -> Result<std::optional<LensAlignment>> {
+        if (!aligner) return tasks::not_available<std::optional<LensAlignment>>();
+        return aligner(path, rig);
+    });
+    if (stop.stop_requested()) return;
+    LensAlignmentOutcome outcome;
+    if (!result) outcome = result.error().message;
+    else if (*result) outcome = **result;
+    send(Message{Message::LensAlignmentFinished{std::move(outcome), path}});
+}
+
+std::optional<Path> next_360_recording(const AppState& state, const std::function<bool(const Path&)>& accept) {
+    if (state.active_clip)
+        if (const auto* c = state.find_clip(*state.active_clip); c && c->reframe && accept(c->reframe->original))
+            return c->reframe->original;
+    for (const auto& c : state.timeline.clips)
+        if (c.reframe && accept(c.reframe->original)) return c.reframe->original;
+    return std::nullopt;
+}
+
+bool needs_rig(const AppState& state, const Path& path) {
+    return !state.recording_rigs.count(path) && !state.failed_recordings.count(path);
+}
+
+bool needs_alignment(const AppState& state, const Path& path) {
+    return state.recording_rigs.count(path) && !state.aligned_recordings.count(path);
+}
+
+Task handle_recording_read(AppState& state, Path path, Recording360Outcome outcome) {
+    if (auto* error = std::get_if<std::string>(&outcome)) {
+        log::event(log::Level::Error, kTarget, "could not read 360 recording", {{"path", path.string()}, {"error", *error}});
+        // Once per recording: a failed path is never tried again.
+        if (state.failed_recordings.insert(path).second)
+            handlers::notices::set_notice(state, "Couldn't read the 360 camera data in \"" + path.filename().string() + "\"",
+                                NoticeKind::Error);
+        return Task::none();
+    }
+    auto rig = std::get<SharedRecording360>(std::move(outcome));
+    if (!rig) return Task::none();
+    log::event(log::Level::Info, kTarget, "360 recording ready",
+               {{"path", path.string()}, {"motion", rig->has_motion ? "true" : "false"}});
+    if (rig->first_gps_time_ms) {
+        using Ms = std::chrono::milliseconds;
+        const std::int64_t ms = *rig->first_gps_time_ms;
+        // sys_time in milliseconds holds every int64 value; keep only years a calendar can show.
+        constexpr std::int64_t kLimit = 253402300799999;  // 9999-12-31T23:59:59.999Z
+        if (ms >= -62135596800000 && ms <= kLimit) {
+            const std::chrono::sys_time<Ms> when{Ms{ms}};
+            for (const auto& c : state.timeline.clips)
+                if (c.reframe && c.reframe->original == path) state.camera.recording_times[c.id] = when;
+        }
+    }
+    state.recording_rigs[path] = std::move(rig);
+    return Task::none();
+}
+
+void handle_lens_alignment(AppState& state, LensAlignmentOutcome outcome, Path path) {
+    state.aligned_recordings.insert(path);
+    if (const auto* error = std::get_if<std::string>(&outcome)) {
+        log::event(log::Level::Warn, kTarget, "could not line up the 360 lenses", {{"path", path.string()}, {"error", *error}});
+        return;
+    }
+    if (const auto* a = std::get_if<LensAlignment>(&outcome)) {
+        log::event(log::Level::Info, kTarget, "360 lenses lined up",
+                   {{"path", path.string()},
+                    {"degrees", std::to_string(a->degrees)},
+                    {"overlap_before", std::to_string(a->overlap_before)},
+                    {"overlap_after", std::to_string(a->overlap_after)}});
+        if (auto it = state.recording_rigs.find(path); it != state.recording_rigs.end() && it->second) {
+            // A new copy: the preview or an export holding the old rig keeps it unchanged.
+            auto corrected = std::make_shared<Recording360>(*it->second);
+            corrected->lens_correction = *a;
+            it->second = std::move(corrected);
+        }
+        return;
+    }
+    log::event(log::Level::Info, kTarget, "360 lenses already line up", {{"path", path.string()}});
+}
+
+}  // namespace corvanta::app::reframe

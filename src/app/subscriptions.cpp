@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
 #include "app/views/timeline_adapter.h"
 #include "core/numeric.h"
@@ -19,16 +20,6 @@ namespace {
 constexpr float kAutoscrollMargin = 32.0f;
 
 bool has_360(const timeline::Clip& c) { return c.reframe.has_value(); }
-
-// The active clip when it qualifies, else the first clip in timeline order that does.
-template <class Pred>
-const timeline::Clip* choose_clip(const AppState& s, Pred qualifies) {
-    if (s.active_clip)
-        if (const auto* c = s.find_clip(*s.active_clip); c && has_360(*c) && qualifies(*c)) return c;
-    for (const auto& c : s.timeline.clips)
-        if (has_360(c) && qualifies(c)) return &c;
-    return nullptr;
-}
 
 std::uint64_t hash_mix(std::uint64_t h, std::uint64_t v) {
     return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
@@ -51,23 +42,16 @@ bool strava_busy(const AppState& s) {
 bool has_telemetry(const AppState& s) { return !s.track_manager.entries.empty() || s.telemetry_track.has_value(); }
 
 void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
-    const auto* unread = choose_clip(s, [&](const timeline::Clip& c) {
-        const auto& path = c.reframe->original;
-        return !s.recording_rigs.count(path) && !s.failed_recordings.count(path);
-    });
-    if (unread) {
-        Path path = unread->reframe->original;
+    // The active clip's recording first, and one job at a time: rigs before alignments.
+    if (auto unread = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s, p); })) {
+        Path path = *unread;
         out.push_back(Subscription::run(path_hash("read_recording", path), [path](auto send, std::stop_token stop) {
             reframe::read_recording_job(path, [&](Message m) { send(std::move(m)); }, stop);
         }));
-        return;  // one recording job at a time
+        return;
     }
-    const auto* unaligned = choose_clip(s, [&](const timeline::Clip& c) {
-        const auto& path = c.reframe->original;
-        return s.recording_rigs.count(path) && !s.aligned_recordings.count(path);
-    });
-    if (unaligned) {
-        Path path = unaligned->reframe->original;
+    if (auto unaligned = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_alignment(s, p); })) {
+        Path path = *unaligned;
         SharedRecording360 rig = s.recording_rigs.at(path);
         out.push_back(Subscription::run(path_hash("align_lenses", path), [path, rig](auto send, std::stop_token stop) {
             reframe::align_lenses_job(path, rig, [&](Message m) { send(std::move(m)); }, stop);

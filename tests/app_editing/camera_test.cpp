@@ -10,6 +10,7 @@
 #include "app/handlers/undo.h"
 #include "editing_fixture.h"
 #include "timeline/reframe_setup.h"
+#include "ui/testing/harness.h"
 
 namespace corvanta::app::editing_testing {
 namespace {
@@ -639,6 +640,79 @@ TEST_F(Recordings, TheActiveClipsRecordingIsPreparedFirst) {
     s.active_clip = id(2);
     const auto next = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s, p); });
     EXPECT_EQ(next, Path("/rides/VID_20240601_120000_00_009.insv"));
+}
+
+
+// ---- through the running program ----
+
+ui::Application<AppState, Message> camera_app() {
+    ui::Application<AppState, Message> app;
+    app.boot = [] {
+        AppState s = editor_state(std::make_shared<ScriptedOpener>());
+        video_loading::handle_video_files_selected(s, PathList{make_clip("a.mp4", 1)});
+        s.timeline.clips.at(0).reframe = timeline::ClipReframe{"/rides/VID_1_00_1.insv", {}, true, std::nullopt, {}};
+        return std::pair{std::move(s), Task::none()};
+    };
+    app.update = update_dispatch;
+    app.view = [](const AppState&) { return ui::text("camera"); };
+    return app;
+}
+
+TEST(CameraDriven, ATakeIsOneGlideShotAndSteerAgainWithATakeIsOneUndo) {
+    ui::testing::AppDriver<AppState, Message> d(camera_app());
+    auto camera = [&](CameraMessage m) { d.send(Message::Camera{std::move(m)}); };
+    auto scrub = [&](double t) { d.send(Message::Timeline{TimelineMessage::ScrubTo{t}}); };
+    auto take = [&](double from, double seconds) {
+        camera(C::PointerPressed{0, 0, 1920, 1080});
+        camera(C::PointerMoved{600, 40});
+        for (int i = 1; i <= static_cast<int>(seconds * 10); ++i) {
+            scrub(from + 0.1 * i);
+            camera(C::SteeringTick{});
+        }
+        camera(C::PointerReleased{});
+    };
+    const auto& shots = [&]() -> const std::vector<CameraShot>& { return d.state().timeline.clips.at(0).reframe->shots; };
+    scrub(2);
+    d.send(Message::Playback{PlaybackMessage::TogglePlayback{}});
+    ASSERT_TRUE(d.state().is_playing());
+    take(2, 2);
+    ASSERT_EQ(shots().size(), 1u);
+    EXPECT_EQ(shots()[0].style, timeline::ShotCurve::Glide);
+    EXPECT_FALSE(shots()[0].stops.empty());
+    EXPECT_EQ(d.state().undo_manager.undo_depth(), 1u);
+    const auto first_take = shots();
+
+    const ClipId clip = d.state().timeline.clips.at(0).id;
+    d.send(Message::Timeline{TimelineMessage::Camera{L::SteerAgain{ShotRef{clip, 0}}}});
+    EXPECT_TRUE(shots().empty());
+    const double from = d.state().playhead_time;
+    camera(C::PointerMoved{0, 0});
+    take(from, 1.5);
+    ASSERT_EQ(shots().size(), 1u);
+    EXPECT_NE(shots(), first_take);
+    EXPECT_EQ(d.state().undo_manager.undo_depth(), 2u);
+    d.send(Message::Undo{});
+    EXPECT_EQ(shots(), first_take);
+}
+
+TEST_F(Camera360, ThePreviewFollowsTheTakeThenTheLoopingMoveThenTheShots) {
+    shots(0) = {shot("Left", 5, 2)};
+    playhead(6);
+    EXPECT_EQ(reframe::preview_view(s, 6)->yaw_deg, -90);  // inside the Shot's hold
+    MonoClock::time_point now{};
+    s.now = [&] { return now; };
+    playhead(1);
+    camera(s, C::PreviewMove{timeline::NamedMove::LookBack, true});
+    ASSERT_TRUE(s.camera.move_preview);
+    const auto& previewed = s.camera.move_preview->shot;
+    const double length = previewed.end() + 0.9 - (previewed.start() - 0.4);
+    const auto at_start = reframe::preview_view(s, 1);
+    now += std::chrono::duration_cast<MonoClock::duration>(std::chrono::duration<double>(length));
+    EXPECT_EQ(reframe::preview_view(s, 1), at_start);  // one loop later: the same picture
+    camera(s, C::PreviewMove{timeline::NamedMove::Glance, false});  // another Move: stays
+    EXPECT_TRUE(s.camera.move_preview);
+    camera(s, C::PreviewMove{timeline::NamedMove::LookBack, false});
+    EXPECT_FALSE(s.camera.move_preview);
 }
 
 }  // namespace

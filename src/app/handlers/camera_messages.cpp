@@ -466,7 +466,9 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
         },
         static_cast<CameraMessage::variant&>(message));
     // A view change shows at once: the lane's graphs and the preview read the clips.
-    if (!holds<C::SteeringTick>(message) && !holds<C::PointerMoved>(message)) state.timeline_canvas.set_clips(state.timeline.clips);
+    const bool passing = holds<C::SteeringTick>(message) || holds<C::PointerMoved>(message) || holds<C::PreviewHoverChanged>(message) ||
+                         holds<C::PreviewMove>(message) || holds<C::MoveDragMoved>(message);
+    if (!passing) state.timeline_canvas.set_clips(state.timeline.clips);
     return Task::none();
 }
 

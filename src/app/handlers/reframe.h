@@ -23,6 +23,11 @@ std::optional<Path> next_360_recording(const AppState& state, const std::functio
 bool needs_rig(const AppState& state, const Path& path);
 bool needs_alignment(const AppState& state, const Path& path);
 
+// The view the 360 preview shows at a source time of the active clip: the steering view while a
+// take runs; while a Move is previewed, its Shot looping from 0.4 s before its swing-in to 0.9 s
+// after its swing-out on the wall clock; else the clip's camera view. Nothing without a 360 clip.
+std::optional<timeline::CameraView> preview_view(const AppState& state, double source_time);
+
 // Two files of one dual-lens recording (the full recording and its proxy match). Reached through a
 // seam that the stitching library fills; until then files of one folder whose names give the same
 // recording name after the proxy's markers are replaced.

@@ -1,5 +1,7 @@
 // 360 recordings: the background jobs that read a rig and line up its lenses (through the
 // stitching seams), and what their answers change on the UI thread.
+#include <chrono>
+#include <cmath>
 #include <limits>
 #include <mutex>
 
@@ -8,6 +10,7 @@
 #include "app/handlers/reframe_jobs.h"
 #include "app/tasks/reframe.h"
 #include "core/log.h"
+#include "timeline/camera_view_at.h"
 
 namespace corvanta::app::reframe {
 
@@ -108,6 +111,22 @@ void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send
     if (!result) outcome = result.error().message;
     else if (*result) outcome = **result;
     send(Message{Message::LensAlignmentFinished{std::move(outcome), path}});
+}
+
+std::optional<timeline::CameraView> preview_view(const AppState& state, double source_time) {
+    if (!state.active_clip) return std::nullopt;
+    const auto* clip = state.find_clip(*state.active_clip);
+    if (!clip || !clip->reframe) return std::nullopt;
+    const auto& r = *clip->reframe;
+    if (state.steer_take && state.steer_take->clip_id == clip->id) return state.steer_take->follower.current;
+    if (const auto& preview = state.camera.move_preview; preview && preview->clip == clip->id) {
+        const double from = preview->shot.start() - 0.4;
+        const double length = preview->shot.end() + 0.9 - from;
+        const double elapsed = std::chrono::duration<double>(state.now() - preview->began).count();
+        const double t = from + (length > 0 ? std::fmod(std::max(elapsed, 0.0), length) : 0.0);
+        return timeline::camera::view_at_time(r.base, r.me, {preview->shot}, t);
+    }
+    return timeline::camera::view_at_time(r.base, r.me, r.shots, source_time);
 }
 
 std::optional<Path> next_360_recording(const AppState& state, const std::function<bool(const Path&)>& accept) {

@@ -1,6 +1,7 @@
 // 360 camera editing through the update function: Shots and stops, lane drags, aiming and zooming
 // on the picture, steering, Moves and My Moves, and the recordings' rigs and alignments.
 #include <cmath>
+#include <functional>
 
 #include "app/handlers/camera.h"
 #include "app/handlers/playback_controls.h"
@@ -314,6 +315,53 @@ TEST_F(Camera360, ResetViewDeletesTheShotUnderThePlayheadOrResetsTheBase) {
     EXPECT_EQ(undo_label(s), "Reset view");
 }
 
+TEST_F(Camera360, BaseViewEditsKeepTheirLabelsAndLeaveShotsAlone) {
+    struct Case {
+        CameraMessage message;
+        const char* label;
+        std::function<void(const timeline::ClipReframe&)> check;
+    };
+    const Case cases[] = {
+        {C::SetBaseLens{2}, "Change lens", [](const auto& r) { EXPECT_EQ(r.base, (CameraView{0, -90, 0, 300, 1})); }},
+        {C::SetBaseZoom{500}, "Zoom", [](const auto& r) { EXPECT_EQ(r.base.hfov_deg, 150); }},
+        {C::SetLevelHorizon{false}, "Level horizon", [](const auto& r) { EXPECT_FALSE(r.level_horizon); }},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        shots(0) = {shot("Left", 5, 2)};
+        camera(s, c.message);
+        EXPECT_EQ(undo_label(s), c.label);
+        c.check(reframe(0));
+        EXPECT_EQ(shots(0).size(), 1u);
+    }
+
+    SetUp();
+    reframe(0).base = {40, 5, 0, 120, 0};
+    reframe(0).level_horizon = false;
+    reframe(1).me = timeline::MeDirection{1, 2};
+    shots(1) = {shot("Left", 5, 2)};
+    camera(s, C::ApplyCameraToAll360Clips{});
+    EXPECT_EQ(undo_label(s), "Apply camera to all 360 clips");
+    EXPECT_EQ(reframe(1).base, reframe(0).base);
+    EXPECT_FALSE(reframe(2).level_horizon);
+    EXPECT_EQ(shots(1).size(), 1u);
+    EXPECT_EQ(reframe(1).me, (timeline::MeDirection{1, 2}));
+}
+
+TEST_F(Camera360, CopyAndPasteAShotAtThePlayhead) {
+    shots(0) = {shot("Left", 2, 2)};
+    select(0);
+    camera(s, C::CopySelectedShot{});
+    EXPECT_EQ(notice(s), "Copied \u201cLeft\u201d. Paste it at the playhead with Ctrl+V.");
+    EXPECT_EQ(undo_depth(s), 0u);
+    playhead(6);
+    camera(s, C::PasteShotAtPlayhead{});
+    ASSERT_EQ(shots(0).size(), 2u);
+    EXPECT_EQ(shots(0)[1].name, "Left");
+    EXPECT_DOUBLE_EQ(shots(0)[1].start(), 6);
+    EXPECT_EQ(undo_label(s), "Paste Shot");
+}
+
 TEST_F(Camera360, NextShotSkipsAShotJustAhead) {
     shots(0) = {shot("A", 3, 1), shot("B", 6, 1)};
     playhead(2.8);
@@ -531,6 +579,9 @@ TEST_F(Camera360, AMoveOnAShotReplacesItFromItsWindowStart) {
 TEST_F(Camera360, TransitionsNeedTwo360ClipsAndPickTheNearestCut) {
     s.timeline.clips[1].reframe.reset();
     s.timeline.clips[2].reframe.reset();
+    playhead(15);
+    camera(s, C::ApplyMove{timeline::NamedMove::Glance});  // an ordinary clip
+    EXPECT_EQ(notice(s), "Put the playhead on a 360 clip to add a move");
     playhead(9);
     camera(s, C::ApplyMove{timeline::NamedMove::DiveThrough});
     EXPECT_EQ(notice(s), "Transitions go across the cut between two 360 clips. Split the clip first.");

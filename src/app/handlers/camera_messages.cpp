@@ -43,8 +43,8 @@ void pause_if_playing(AppState& state) {
 
 // Degrees of view per pixel: the picture is letterboxed to 16:9.
 double degrees_per_pixel(double hfov, double width, double height) {
-    const double effective = width / std::max(height, 1.0) > 16.0 / 9.0 ? height * 16.0 / 9.0 : width;
-    return hfov / std::max(effective, 1.0);
+    const double effective = width / std::fmax(height, 1.0) > 16.0 / 9.0 ? height * 16.0 / 9.0 : width;
+    return hfov / std::fmax(effective, 1.0);
 }
 
 void lens_preset(CameraView& v, LensKind lens) {
@@ -210,7 +210,7 @@ void jump_to_shot(AppState& state, bool next) {
         state.camera.selection = {pick->clip, pick->shot, CameraSelectionKind::Shot, 0};
         const Clip* clip = find_360_clip(state, pick->clip);
         const auto& shot = clip->reframe->shots[pick->shot];
-        seek_playhead(state, clip->timeline_start + shot.at + std::min(shot.hold * 0.5, 0.3) + 0.01 - clip->source_in_or_zero());
+        seek_playhead(state, clip->timeline_start + shot.at + std::fmin(shot.hold * 0.5, 0.3) + 0.01 - clip->source_in_or_zero());
     }
     refresh_camera_lane(state);
 }
@@ -272,8 +272,8 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
                 if (!shots[sel.shot].made_from) return;
                 auto copy = shots[sel.shot];
                 tc::set_move_pace(copy, e.pace);
-                const double lower = std::max(bounds.lo, sel.shot > 0 ? shots[sel.shot - 1].end() : bounds.lo);
-                const double upper = std::min(bounds.hi, sel.shot + 1 < shots.size() ? shots[sel.shot + 1].start() : bounds.hi);
+                const double lower = std::fmax(bounds.lo, sel.shot > 0 ? shots[sel.shot - 1].end() : bounds.lo);
+                const double upper = std::fmin(bounds.hi, sel.shot + 1 < shots.size() ? shots[sel.shot + 1].start() : bounds.hi);
                 if (lower - 1e-9 > copy.start() || copy.end() > upper + 1e-9) {
                     notices::set_notice(state, "No room to slow it down: the next Shot is too close", NoticeKind::Warning);
                     return;

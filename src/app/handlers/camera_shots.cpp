@@ -144,7 +144,7 @@ std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const AppState
 
 void seek_playhead(AppState& state, double time) {
     if (!std::isfinite(time)) return;
-    const double t = std::clamp(time, 0.0, std::max(state.timeline_canvas.video_duration, 0.0));
+    const double t = std::clamp(time, 0.0, std::fmax(state.timeline_canvas.video_duration, 0.0));
     state.playhead_time = t;
     state.timeline_canvas.set_playhead(t);
     state.segment_overlay.clear();
@@ -158,7 +158,7 @@ void seek_to_selected_key(AppState& state, ClipId clip_id, std::size_t shot_inde
     if (!clip || shot_index >= clip->reframe->shots.size()) return;
     const auto& shot = clip->reframe->shots[shot_index];
     const auto& sel = state.camera.selection;
-    double k = std::min(shot.hold * 0.5, 0.3);
+    double k = std::fmin(shot.hold * 0.5, 0.3);
     if (sel.kind == CameraSelectionKind::Stop && sel.clip == clip_id && sel.shot == shot_index && sel.stop < shot.stops.size())
         k = shot.stops[sel.stop].after;
     seek_playhead(state, to_timeline(*clip, shot.at + k + 0.01));
@@ -233,7 +233,7 @@ std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, do
         warn(state, kNoClipNotice);
         return std::nullopt;
     }
-    shot.at = std::max(time - clip->timeline_start, 0.0) + clip->source_in_or_zero() + shot.swing_in;
+    shot.at = std::fmax(time - clip->timeline_start, 0.0) + clip->source_in_or_zero() + shot.swing_in;
     const auto bounds = tc::clip_source_bounds(*clip);
     auto fitted = tc::fit_shot_in_gap(clip->reframe->shots, std::move(shot), bounds.lo, bounds.hi);
     if (!fitted) {
@@ -246,7 +246,7 @@ std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, do
     const std::size_t index = tc::insert_shot_sorted(clip->reframe->shots, std::move(*fitted));
     select(state, id, index);
     const auto& placed = clip->reframe->shots[index];
-    seek_playhead(state, to_timeline(*clip, placed.at + std::min(placed.hold * 0.5, 0.3) + 0.01));
+    seek_playhead(state, to_timeline(*clip, placed.at + std::fmin(placed.hold * 0.5, 0.3) + 0.01));
     return std::pair{id, index};
 }
 
@@ -258,7 +258,7 @@ std::optional<std::pair<ClipId, std::size_t>> add_look_shot(AppState& state, dou
     shot.view.yaw_deg = yaw;
     shot.view.pitch_deg = pitch;
     shot.view.roll_deg = 0;
-    return place_new_shot(state, std::max(clip->timeline_start, time - shot.swing_in), std::move(shot), "Add Shot");
+    return place_new_shot(state, std::fmax(clip->timeline_start, time - shot.swing_in), std::move(shot), "Add Shot");
 }
 
 void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double time,
@@ -278,8 +278,8 @@ void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double ti
     CameraShot copy = shots[shot_index];
     const std::size_t stop = tc::add_stop(copy, s, stop_view);
     const auto bounds = tc::clip_source_bounds(*clip);
-    const double lower = std::max(bounds.lo, shot_index > 0 ? shots[shot_index - 1].end() : bounds.lo);
-    const double upper = std::min(bounds.hi, shot_index + 1 < shots.size() ? shots[shot_index + 1].start() : bounds.hi);
+    const double lower = std::fmax(bounds.lo, shot_index > 0 ? shots[shot_index - 1].end() : bounds.lo);
+    const double upper = std::fmin(bounds.hi, shot_index + 1 < shots.size() ? shots[shot_index + 1].start() : bounds.hi);
     if (lower - 1e-9 > copy.start() || copy.end() > upper + 1e-9) {
         warn(state, "No room for another stop: the next Shot is too close");
         return;
@@ -363,7 +363,7 @@ void set_zoom(AppState& state, double hfov) {
     }
     const double old = key.shot->view.hfov_deg;
     key.shot->view.hfov_deg = clamp_hfov(hfov, key.shot->view.lens);
-    const double factor = hfov / std::max(old, 1.0);
+    const double factor = hfov / std::fmax(old, 1.0);
     for (auto& stop : key.shot->stops) stop.view.hfov_deg = clamp_hfov(stop.view.hfov_deg * factor, stop.view.lens);
 }
 

@@ -287,6 +287,8 @@ void refresh_playhead_state(AppState& state, double position) { refresh_overlay_
 
 Task playback_tick(AppState& state) {
     if (state.retired_player) release_player_in_background(state.retired_player);
+    // A clip change under half-speed steering gets the speed its clip calls for.
+    if (state.camera.half_speed && state.camera.steer_mode) steer::set_playback_speed(state);
 
     auto& seek = state.seek;
     if (seek.in_flight && state.video_player && seek.in_flight_target) {

@@ -123,7 +123,7 @@ std::optional<timeline::CameraView> preview_view(const AppState& state, double s
         const double from = preview->shot.start() - 0.4;
         const double length = preview->shot.end() + 0.9 - from;
         const double elapsed = std::chrono::duration<double>(state.now() - preview->began).count();
-        const double t = from + (length > 0 ? std::fmod(std::max(elapsed, 0.0), length) : 0.0);
+        const double t = from + (length > 0 ? std::fmod(std::fmax(elapsed, 0.0), length) : 0.0);
         return timeline::camera::view_at_time(r.base, r.me, {preview->shot}, t);
     }
     return timeline::camera::view_at_time(r.base, r.me, r.shots, source_time);

@@ -50,7 +50,7 @@ SteerStart begin_steering(AppState& state, float x, float y, float width, float 
     state.camera.steer_x = x;
     state.camera.steer_y = y;
     state.camera.picture.pointer_down = true;
-    state.camera.steer_width = width / std::max(height, 1.0f) > 16.0f / 9.0f ? height * 16.0f / 9.0f : width;
+    state.camera.steer_width = width / std::fmax(height, 1.0f) > 16.0f / 9.0f ? height * 16.0f / 9.0f : width;
     return SteerStart::Started;
 }
 
@@ -59,7 +59,7 @@ void steer_drag(AppState& state, float x, float y) {
     const double dx = x - state.camera.steer_x, dy = y - state.camera.steer_y;
     state.camera.steer_x = x;
     state.camera.steer_y = y;
-    const double width = std::max(static_cast<double>(state.camera.steer_width), 1.0);
+    const double width = std::fmax(static_cast<double>(state.camera.steer_width), 1.0);
     // The effective width is already the letterboxed one: a square height never narrows it.
     cs::steer_drag(*state.steer_take, dx, dy, width, width);
 }
@@ -105,7 +105,7 @@ bool commit_steer_take(AppState& state, bool keep) {
     auto* clip = camera::find_360_clip(state, take.clip_id);
     if (!clip || take.samples.empty()) return false;
     const double first = take.samples.front().t, last = take.samples.back().t;
-    const double swing_out = std::max(0.1, std::min(take.limit - last, 0.8));
+    const double swing_out = std::fmax(0.1, std::fmin(take.limit - last, 0.8));
     auto shot = cs::take_to_shot(take.samples, clip->reframe->base, swing_out);
     if (!shot) {
         if (last - first < 0.8) notices::set_notice(state, std::string(cs::steer_too_short_notice), NoticeKind::Warning);
@@ -157,7 +157,7 @@ void steer_again(AppState& state, ClipId clip_id, std::size_t shot_index) {
     state.camera.pending_steer_again = PendingSteerAgain{shot, clip_id, to_timeline(*clip, shot.end()) + 1.5};
     state.camera.selection = {};
     state.camera.steer_mode = true;
-    camera::seek_playhead(state, std::max(clip_start, window_start - 2.0));
+    camera::seek_playhead(state, std::fmax(clip_start, window_start - 2.0));
     if (!state.is_playing()) playback::controls::toggle_playback(state);
     camera::refresh_camera_lane(state);
 }

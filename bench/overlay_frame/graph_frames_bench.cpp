@@ -51,11 +51,11 @@ const telemetry::TelemetryTrack& long_ride() {
 drawing::tilemap::ComposedTileMap composed_map(int side) {
     drawing::tilemap::ComposedTileMap m;
     m.png = std::make_shared<const std::string>(corvanta::testing::solid_png(side, side, 0.55, 0.6, 0.5));
-    m.width = m.height = m.base_width = m.base_height = static_cast<std::uint32_t>(side);
+    m.canvas_width = m.canvas_height = m.logical_width = m.logical_height = static_cast<std::uint32_t>(side);
     m.margin = 512;
     m.zoom = 9;
-    m.centre_longitude = 7.0;
-    m.centre_latitude = 46.0;
+    m.center_lon = 7.0;
+    m.center_lat = 46.0;
     return m;
 }
 

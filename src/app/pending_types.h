@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "app/message/payload_types.h"
+#include "app/message/shared_rig.h"
 #include "app/message/overlay_option_toggle.h"
+#include "compositor/graphs/composed_tile_map.h"
 #include "compositor/style_records/style_override.h"
 #include "compositor/style_records/theme_type.h"
+#include "kelvo/overlay_dsl/parameter_value.h"
 #include "strava/oauth/config.h"
 #include "strava/token_records.h"
 #include "telemetry/point.h"
@@ -33,21 +36,13 @@ class Message;
 // The ride graph metric of the sync-to-map modal.
 enum class SyncGraphMetric : std::uint8_t {};
 
-// A loaded 360 recording (rig and lens models). Messages and state share it.
-// The outcome of lining up the two lenses of a recording: the corrected lens orientation, the
-// size of the correction in degrees and how well the seam matched before and after.
+// The outcome of lining up the two lenses of a recording: lens B's extra turn
+// Rx(pitch) * Ry(yaw) * Rz(roll) in degrees, the size of the correction in degrees and how well the
+// seam matched before and after.
 struct LensAlignment {
     double yaw = 0, pitch = 0, roll = 0;
     double degrees = 0, overlap_before = 0, overlap_after = 0;
 };
-
-struct Recording360 {
-    std::filesystem::path path;
-    std::optional<std::int64_t> first_gps_time_ms;  // milliseconds since the Unix epoch
-    bool has_motion = false;
-    std::optional<LensAlignment> lens_correction;  // set once the lenses were lined up
-};
-using SharedRecording360 = std::shared_ptr<const Recording360>;
 
 // Embedded GPS of a clip and the DJI MP4 probe's outcome (its two variants keep the names the
 // messages use).
@@ -61,11 +56,8 @@ struct PreviewImage {
     std::vector<std::uint8_t> pixels;
 };
 
-// A composed map picture of the sync-to-map modal.
-struct ComposedMapImage {
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-};
+// A composed raster map (the sync-to-map modal's map).
+using ComposedTileMap = compositor::drawing::tilemap::ComposedTileMap;
 
 // A map snapshot record. A copy keeps the leading bytes, centre, bearing, sizes and zoom and
 // starts with its decoded buffers and optional parts empty.
@@ -76,7 +68,7 @@ struct MapSnapshot {
     std::uint32_t width = 0, height = 0;
     std::uint8_t zoom = 0;
     std::vector<std::uint8_t> decoded;             // not copied
-    std::optional<ComposedMapImage> route_overlay;  // not copied
+    std::optional<ComposedTileMap> route_overlay;   // not copied
 
     MapSnapshot() = default;
     MapSnapshot(const MapSnapshot& o)
@@ -117,20 +109,8 @@ struct ListViewport {
     float offset = 0, content_height = 0;
 };
 
-// A Kelvo parameter value as a document or an override holds it: an integer, a number, a
-// boolean, a text, a list of values or a map from names to values (sorted by name).
-struct KelvoParameterValue {
-    using List = std::vector<KelvoParameterValue>;
-    using Map = std::map<std::string, KelvoParameterValue>;
-    std::variant<std::int64_t, double, bool, std::string, List, Map> value = std::int64_t{0};
-
-    static KelvoParameterValue integer(std::int64_t v) { return {v}; }
-    static KelvoParameterValue number(double v) { return {v}; }
-    static KelvoParameterValue boolean(bool v) { return {v}; }
-    static KelvoParameterValue text(std::string v) { return {std::move(v)}; }
-    const std::string* as_text() const { return std::get_if<std::string>(&value); }
-    bool operator==(const KelvoParameterValue&) const = default;
-};
+// The payload of a Kelvo parameter change: the document's own parameter value.
+using KelvoParameterValue = ::kelvo::overlay_dsl::ParameterValue;
 
 // ---- AppState members -------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/json/writer.h"
 #include "core/log.h"
 #include "crash/report_client.h"
 
@@ -10,17 +11,16 @@ namespace corvanta::crash {
 namespace {
 constexpr const char* kVideoLoadingTarget = "corvanta::app::video_loading";
 
-void report_with_scope(std::string_view prefix, ImportFailureReport report) {
-    const std::string line = std::string(prefix) + report.error;
-    if (current_client()) {
-        ScopedTags scope({{"event.kind", "video_import_failure"},
-                          {"video.platform", report.platform},
-                          {"video.import_branch", report.import_branch},
-                          {"video.extension", report.extension}});
-        log::event(log::Level::Error, kVideoLoadingTarget, line, {});
-        return;
-    }
-    log::event(log::Level::Error, kVideoLoadingTarget, line, {});
+void report_with_scope(std::string_view prefix, const json::Value& properties, std::string_view error) {
+    Scope scope;
+    scope.set_tag("event.kind", "video_import_failure");
+    for (const auto& [property, tag] : {std::pair{"platform", "video.platform"}, std::pair{"import_branch", "video.import_branch"},
+                                        std::pair{"extension", "video.extension"}})
+        if (const json::Value* v = properties.find(property); v && v->is_string()) scope.set_tag(tag, v->as_string());
+    json::Writer w = json::Writer::compact();
+    json::write_value(w, properties.is_object() ? properties : json::Value::object());
+    scope.set_context("video_import", w.take().value_or("{}"));
+    log::event(log::Level::Error, kVideoLoadingTarget, std::string(prefix) + std::string(error), {});
 }
 }  // namespace
 
@@ -37,19 +37,21 @@ void add_breadcrumb(std::string_view category, std::string_view message, std::ma
     client->add_breadcrumb(std::move(b));
 }
 
-std::optional<std::string> capture_export_failure(std::string_view message, std::string_view stage) {
+std::optional<std::string> report_export_failure(std::optional<std::string_view> stage, std::string_view message) {
+    Scope scope;
+    if (stage) scope.set_tag("export.stage", std::string(*stage));
+    scope.set_tag("event.kind", "export_failure");
     auto client = current_client();
     if (!client) return std::nullopt;
-    Event e;
-    e.message = std::string(message);
-    e.tags = {{"event.kind", "export_failure"}, {"export.stage", std::string(stage)}};
-    return client->capture(std::move(e));
+    return client->capture_message(message, "error");
 }
 
-void report_import_failure(ImportFailureReport report) { report_with_scope("Failed to import clip: ", std::move(report)); }
+void report_import_failure(const json::Value& properties, std::string_view error) {
+    report_with_scope("Failed to import clip: ", properties, error);
+}
 
-void report_pipeline_failure(ImportFailureReport report) {
-    report_with_scope("Failed to create video pipeline: ", std::move(report));
+void report_pipeline_failure(const json::Value& properties, std::string_view error) {
+    report_with_scope("Failed to create video pipeline: ", properties, error);
 }
 
 void log_reporting_status() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/json/value.h"
 #include "crash/report_client.h"
 
 namespace corvanta::crash {
@@ -17,21 +18,17 @@ void add_breadcrumb(std::string_view category, std::string_view message);
 // The same with a data map (written in key order).
 void add_breadcrumb(std::string_view category, std::string_view message, std::map<std::string, BreadcrumbValue> data);
 
-// Captures the message with the tags event.kind=export_failure and export.stage=<stage>; the
-// event id as a 36-character UUID text, or none when no client is bound.
-std::optional<std::string> capture_export_failure(std::string_view message, std::string_view stage);
-
-struct ImportFailureReport {
-    std::string error;
-    std::string platform;
-    std::string import_branch;
-    std::string extension;
-};
+// Captures the message inside a scope of its own tagged export.stage=<stage> (when given) and
+// event.kind=export_failure; the event id as a 36-character UUID text, or none when no client is
+// bound.
+std::optional<std::string> report_export_failure(std::optional<std::string_view> stage, std::string_view message);
 
 // "Failed to import clip: <error>" / "Failed to create video pipeline: <error>" at error level,
-// inside a scope tagged event.kind=video_import_failure and the report's values when a client is bound.
-void report_import_failure(ImportFailureReport report);
-void report_pipeline_failure(ImportFailureReport report);
+// inside a scope of its own: tag event.kind=video_import_failure, the string properties platform,
+// import_branch and extension as video.* tags, and the context "video_import" holding every
+// property. The scope is popped before returning.
+void report_import_failure(const json::Value& properties, std::string_view error);
+void report_pipeline_failure(const json::Value& properties, std::string_view error);
 
 // Logs whether crash reporting is on (never the DSN); called once logging exists.
 void log_reporting_status();

@@ -36,7 +36,11 @@ std::atomic<std::shared_ptr<Client>>& bound() {
     return client;
 }
 
-thread_local std::vector<std::map<std::string, std::string>> scope_stack;
+struct ScopeFrame {
+    std::map<std::string, std::string> tags;
+    std::map<std::string, std::string> contexts;
+};
+thread_local std::vector<ScopeFrame> scope_stack;
 
 void quote(std::string& out, std::string_view s) {
     out.push_back('"');
@@ -109,6 +113,15 @@ std::string envelope_text(const Event& e, const std::vector<Breadcrumb>& crumbs,
         quote(payload, k);
         payload += ':';
         quote(payload, v);
+    }
+    payload += "},\"contexts\":{";
+    first = true;
+    for (const auto& [k, v] : e.contexts) {
+        if (!first) payload += ',';
+        first = false;
+        quote(payload, k);
+        payload += ':';
+        payload += v;
     }
     payload += "},\"extra\":{";
     first = true;
@@ -291,6 +304,7 @@ std::optional<std::string> Client::capture(Event event) {
     event.event_id = hex_id(uuid);
     if (event.timestamp == std::chrono::system_clock::time_point{}) event.timestamp = std::chrono::system_clock::now();
     for (const auto& [k, v] : current_scope_tags()) event.tags.emplace(k, v);
+    for (const auto& [k, v] : current_scope_contexts()) event.contexts.emplace(k, v);
     const std::string text = envelope_text(event, breadcrumbs(), options_);
     const auto path = options_.outbox / (event.event_id + ".envelope");
     if (auto stored = platform::atomic_write(path, text); !stored) {
@@ -327,15 +341,30 @@ void Client::close(std::chrono::milliseconds timeout) {
 std::shared_ptr<Client> current_client() { return bound().load(); }
 void bind_client(std::shared_ptr<Client> client) { bound().store(std::move(client)); }
 
-ScopedTags::ScopedTags(std::map<std::string, std::string> tags) { scope_stack.push_back(std::move(tags)); }
+ScopedTags::ScopedTags(std::map<std::string, std::string> tags) { scope_stack.push_back({std::move(tags), {}}); }
 ScopedTags::~ScopedTags() { scope_stack.pop_back(); }
 
 std::map<std::string, std::string> current_scope_tags() {
     std::map<std::string, std::string> all;
     for (const auto& scope : scope_stack)
-        for (const auto& [k, v] : scope) all[k] = v;
+        for (const auto& [k, v] : scope.tags) all[k] = v;
     return all;
 }
+
+std::map<std::string, std::string> current_scope_contexts() {
+    std::map<std::string, std::string> all;
+    for (const auto& scope : scope_stack)
+        for (const auto& [k, v] : scope.contexts) all[k] = v;
+    return all;
+}
+
+Scope::Scope() { scope_stack.push_back(scope_stack.empty() ? ScopeFrame{} : scope_stack.back()); }
+Scope::~Scope() { scope_stack.pop_back(); }
+void Scope::set_tag(std::string key, std::string value) { scope_stack.back().tags[std::move(key)] = std::move(value); }
+void Scope::set_context(std::string name, std::string json_object) {
+    scope_stack.back().contexts[std::move(name)] = std::move(json_object);
+}
+std::size_t scope_depth() { return scope_stack.size(); }
 
 std::filesystem::path crash_outbox_dir() { return platform::local_data_dir() / "corvanta" / "crash-reports"; }
 

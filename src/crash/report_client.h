@@ -49,6 +49,7 @@ struct Event {
     std::string message;
     std::string logger;
     std::map<std::string, std::string> tags;
+    std::map<std::string, std::string> contexts;  // name -> compact JSON object text
     std::vector<std::pair<std::string, std::string>> extra;
     std::chrono::system_clock::time_point timestamp;
 };
@@ -109,6 +110,22 @@ public:
     ScopedTags& operator=(const ScopedTags&) = delete;
 };
 std::map<std::string, std::string> current_scope_tags();
+
+// A scope pushed on this thread as a copy of the current one: tags and named contexts set on it
+// apply to events captured on this thread until it is popped (when it goes out of scope).
+class Scope {
+public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    void set_tag(std::string key, std::string value);
+    // `json_object` is a compact JSON object text, written into reports as it is.
+    void set_context(std::string name, std::string json_object);
+};
+std::map<std::string, std::string> current_scope_contexts();
+// Scopes pushed and not yet popped on this thread.
+std::size_t scope_depth();
 
 // `corvanta/crash-reports` under the local data folder.
 std::filesystem::path crash_outbox_dir();

@@ -31,7 +31,17 @@ bool is_software_renderer(const std::string& renderer) {
     return false;
 }
 
-const char* backend_name(Backend) { return "Gl"; }
+const char* backend_name(Backend backend) {
+    switch (backend) {
+        case Backend::Gl: return "Gl";
+        case Backend::Noop: return "Noop";
+        case Backend::Vulkan: return "Vulkan";
+        case Backend::Metal: return "Metal";
+        case Backend::Dx12: return "Dx12";
+        case Backend::BrowserWebGpu: return "BrowserWebGpu";
+    }
+    return "Gl";
+}
 
 AdapterInfo query_adapter() {
     AdapterInfo a;
@@ -56,6 +66,15 @@ AdapterInfo query_adapter() {
     l.max_uniform_block_size = gl_uint(GL_MAX_UNIFORM_BLOCK_SIZE);
     l.max_image_units = gl_uint(GL_MAX_IMAGE_UNITS);
     l.max_texture_units = gl_uint(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
+    l.max_uniform_buffer_bindings = gl_uint(GL_MAX_UNIFORM_BUFFER_BINDINGS);
+    l.max_storage_buffer_bindings = gl_uint(GL_MAX_SHADER_STORAGE_BUFFER_BINDINGS);
+    l.max_vertex_storage_blocks = gl_uint(GL_MAX_VERTEX_SHADER_STORAGE_BLOCKS);
+    l.max_fragment_storage_blocks = gl_uint(GL_MAX_FRAGMENT_SHADER_STORAGE_BLOCKS);
+    l.max_color_attachments = gl_uint(GL_MAX_COLOR_ATTACHMENTS);
+    l.max_draw_buffers = gl_uint(GL_MAX_DRAW_BUFFERS);
+    l.max_label_length = gl_uint(GL_MAX_LABEL_LENGTH);
+    l.max_cube_map_size = gl_uint(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
+    l.max_3d_texture_size = gl_uint(GL_MAX_3D_TEXTURE_SIZE);
     return a;
 }
 

@@ -6,8 +6,9 @@
 
 namespace corvanta::gpu {
 
-// Our GPU layer is OpenGL on every machine.
-enum class Backend : std::uint8_t { Gl };
+// Our GPU layer is OpenGL on every machine; the other names are those capability reports use for
+// the back-ends effect recipes list.
+enum class Backend : std::uint8_t { Gl, Noop, Vulkan, Metal, Dx12, BrowserWebGpu };
 
 struct AdapterLimits {
     std::uint32_t max_texture_size = 0;
@@ -19,6 +20,15 @@ struct AdapterLimits {
     std::uint32_t max_uniform_block_size = 0;
     std::uint32_t max_image_units = 0;
     std::uint32_t max_texture_units = 0;
+    std::uint32_t max_uniform_buffer_bindings = 0;
+    std::uint32_t max_storage_buffer_bindings = 0;
+    std::uint32_t max_vertex_storage_blocks = 0;  // GL guarantees none; vertex-stage storage reads need them
+    std::uint32_t max_fragment_storage_blocks = 0;
+    std::uint32_t max_color_attachments = 0;
+    std::uint32_t max_draw_buffers = 0;
+    std::uint32_t max_label_length = 0;
+    std::uint32_t max_cube_map_size = 0;
+    std::uint32_t max_3d_texture_size = 0;
 };
 
 struct AdapterInfo {

@@ -1,5 +1,8 @@
 #include "gpu/resources.h"
 
+#include "gpu/binding.h"
+
+#include <algorithm>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -9,8 +12,27 @@ namespace corvanta::gpu {
 
 namespace {
 
-void label_object(GLenum kind, GLuint name, std::string_view label) {
-    if (!label.empty()) glObjectLabel(kind, name, static_cast<GLsizei>(label.size()), label.data());
+void label_object(GLenum kind, GLuint name, std::string_view label) { set_label(kind, name, label); }
+
+// Integer textures are incomplete (and read as 0) with any filter but nearest.
+void set_default_filters(GLuint name, TextureFormat format) {
+    const GLint f = is_integer(format) || is_depth(format) ? GL_NEAREST : GL_LINEAR;
+    glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, f);
+    glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, f);
+    glTextureParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTextureParameteri(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTextureParameteri(name, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    if (format == TextureFormat::Depth24Stencil8 || format == TextureFormat::Depth32FStencil8)
+        glTextureParameteri(name, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_DEPTH_COMPONENT);
+}
+
+GLenum gl_target(TextureKind kind) {
+    switch (kind) {
+        case TextureKind::Tex2d: return GL_TEXTURE_2D;
+        case TextureKind::Cube: return GL_TEXTURE_CUBE_MAP;
+        case TextureKind::Tex3d: return GL_TEXTURE_3D;
+    }
+    return GL_TEXTURE_2D;
 }
 
 struct FormatInfo {
@@ -26,6 +48,15 @@ FormatInfo info(TextureFormat f) {
         case TextureFormat::R8: return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, 1};
         case TextureFormat::Rg8: return {GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 2};
         case TextureFormat::Rgba16F: return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, 8};
+        case TextureFormat::Rgba8Srgb: return {GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, 4};
+        case TextureFormat::R16F: return {GL_R16F, GL_RED, GL_HALF_FLOAT, 2};
+        case TextureFormat::Rg16F: return {GL_RG16F, GL_RG, GL_HALF_FLOAT, 4};
+        case TextureFormat::Rgba32F: return {GL_RGBA32F, GL_RGBA, GL_FLOAT, 16};
+        case TextureFormat::R8UI: return {GL_R8UI, GL_RED_INTEGER, GL_UNSIGNED_BYTE, 1};
+        case TextureFormat::Depth32F: return {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, 4};
+        case TextureFormat::Depth24Stencil8: return {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, 4};
+        case TextureFormat::Depth32FStencil8:
+            return {GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV, 8};
     }
     return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4};
 }
@@ -137,7 +168,14 @@ std::vector<std::uint8_t> Buffer::read(std::size_t offset, std::size_t size) con
     return out;
 }
 
-Result<Texture> Texture::create_2d(std::uint32_t width, std::uint32_t height, TextureFormat format, std::string_view label) {
+bool is_depth(TextureFormat f) {
+    return f == TextureFormat::Depth32F || f == TextureFormat::Depth24Stencil8 || f == TextureFormat::Depth32FStencil8;
+}
+
+bool is_integer(TextureFormat f) { return f == TextureFormat::R8UI; }
+
+Result<Texture> Texture::create_2d(std::uint32_t width, std::uint32_t height, TextureFormat format, std::string_view label,
+                                   std::uint32_t levels) {
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
     if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(max_size) || height > static_cast<std::uint32_t>(max_size))
@@ -146,17 +184,108 @@ Result<Texture> Texture::create_2d(std::uint32_t width, std::uint32_t height, Te
     glCreateTextures(GL_TEXTURE_2D, 1, &name);
     Texture t;
     t.handle_ = GlHandle(name, [](GlName n) { glDeleteTextures(1, &n); });
-    glTextureStorage2D(name, 1, info(format).internal, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTextureParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTextureParameteri(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (levels == 0) levels = 1;
+    glTextureStorage2D(name, static_cast<GLsizei>(levels), info(format).internal, static_cast<GLsizei>(width),
+                       static_cast<GLsizei>(height));
+    set_default_filters(name, format);
+    if (levels > 1) glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     label_object(GL_TEXTURE, name, label);
     if (auto s = check_gl("Texture create"); !s) return tl::unexpected(s.error());
     t.width_ = width;
     t.height_ = height;
+    t.levels_ = levels;
     t.format_ = format;
     return t;
+}
+
+Result<Texture> Texture::create_cube(std::uint32_t size, std::uint32_t levels, TextureFormat format, std::string_view label) {
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &max_size);
+    if (size == 0 || size > static_cast<std::uint32_t>(max_size)) return fail(fmt::format("Invalid cube map size {}", size));
+    if (levels == 0) levels = 1;
+    GLuint name = 0;
+    glCreateTextures(GL_TEXTURE_CUBE_MAP, 1, &name);
+    Texture t;
+    t.handle_ = GlHandle(name, [](GlName n) { glDeleteTextures(1, &n); });
+    glTextureStorage2D(name, static_cast<GLsizei>(levels), info(format).internal, static_cast<GLsizei>(size),
+                       static_cast<GLsizei>(size));
+    set_default_filters(name, format);
+    if (levels > 1) glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    label_object(GL_TEXTURE, name, label);
+    if (auto s = check_gl("Cube map create"); !s) return tl::unexpected(s.error());
+    t.width_ = t.height_ = size;
+    t.depth_ = 6;
+    t.levels_ = levels;
+    t.format_ = format;
+    t.kind_ = TextureKind::Cube;
+    return t;
+}
+
+Result<Texture> Texture::create_3d(std::uint32_t width, std::uint32_t height, std::uint32_t depth, TextureFormat format,
+                                   std::string_view label) {
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &max_size);
+    const auto limit = static_cast<std::uint32_t>(max_size);
+    if (width == 0 || height == 0 || depth == 0 || width > limit || height > limit || depth > limit)
+        return fail(fmt::format("Invalid volume size {}x{}x{}", width, height, depth));
+    GLuint name = 0;
+    glCreateTextures(GL_TEXTURE_3D, 1, &name);
+    Texture t;
+    t.handle_ = GlHandle(name, [](GlName n) { glDeleteTextures(1, &n); });
+    glTextureStorage3D(name, 1, info(format).internal, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                       static_cast<GLsizei>(depth));
+    set_default_filters(name, format);
+    label_object(GL_TEXTURE, name, label);
+    if (auto s = check_gl("Volume create"); !s) return tl::unexpected(s.error());
+    t.width_ = width;
+    t.height_ = height;
+    t.depth_ = depth;
+    t.format_ = format;
+    t.kind_ = TextureKind::Tex3d;
+    return t;
+}
+
+Result<Texture> Texture::create_view(const Texture& source, TextureKind kind, std::uint32_t first_level, std::uint32_t levels,
+                                     std::uint32_t first_layer, std::uint32_t layers, std::string_view label) {
+    if (levels == 0 || first_level + levels > source.levels_) return fail("Texture view: level range outside the texture");
+    if (first_layer + layers > source.depth_ || layers == 0) return fail("Texture view: layer range outside the texture");
+    if (kind == TextureKind::Cube && layers != 6) return fail("Texture view: a cube view needs six layers");
+    if (kind == TextureKind::Tex3d && source.kind_ != TextureKind::Tex3d) return fail("Texture view: not a volume");
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glTextureView(name, gl_target(kind), source.id(), info(source.format_).internal, first_level, levels, first_layer,
+                  layers);
+    Texture t;
+    t.handle_ = GlHandle(name, [](GlName n) { glDeleteTextures(1, &n); });
+    label_object(GL_TEXTURE, name, label);
+    if (auto s = check_gl("Texture view"); !s) return tl::unexpected(s.error());
+    t.width_ = std::max(1u, source.width_ >> first_level);
+    t.height_ = std::max(1u, source.height_ >> first_level);
+    t.depth_ = kind == TextureKind::Tex3d ? source.depth_ : layers;
+    t.levels_ = levels;
+    t.format_ = source.format_;
+    t.kind_ = kind;
+    return t;
+}
+
+Status Texture::upload_region(std::uint32_t level, std::uint32_t x, std::uint32_t y, std::uint32_t z, std::uint32_t width,
+                              std::uint32_t height, std::uint32_t depth, std::span<const std::uint8_t> pixels) {
+    const auto fi = info(format_);
+    if (level >= levels_) return fail("Upload: level outside the texture");
+    const std::uint32_t lw = std::max(1u, width_ >> level), lh = std::max(1u, height_ >> level);
+    const std::uint32_t ld = kind_ == TextureKind::Tex3d ? std::max(1u, depth_ >> level) : depth_;
+    if (x + width > lw || y + height > lh || z + depth > ld) return fail("Upload: region outside the texture");
+    if (pixels.size() < static_cast<std::size_t>(width) * height * depth * fi.bpp) return fail("Upload data is too short");
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (kind_ == TextureKind::Tex2d)
+        glTextureSubImage2D(handle_.get(), static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
+                            static_cast<GLsizei>(width), static_cast<GLsizei>(height), fi.format, fi.type, pixels.data());
+    else
+        glTextureSubImage3D(handle_.get(), static_cast<GLint>(level), static_cast<GLint>(x), static_cast<GLint>(y),
+                            static_cast<GLint>(z), static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+                            static_cast<GLsizei>(depth), fi.format, fi.type, pixels.data());
+    return check_gl("Texture upload");
 }
 
 Status Texture::upload(std::span<const std::uint8_t> pixels, UploadLayout layout, std::uint32_t stride) {
@@ -187,6 +316,52 @@ Result<Sampler> Sampler::create(Filter filter, Wrap wrap) {
     glSamplerParameteri(name, GL_TEXTURE_WRAP_T, w);
     if (auto st = check_gl("Sampler create"); !st) return tl::unexpected(st.error());
     return s;
+}
+
+Result<Sampler> Sampler::create_comparison() {
+    GLuint name = 0;
+    glCreateSamplers(1, &name);
+    Sampler s;
+    s.handle_ = GlHandle(name, [](GlName n) { glDeleteSamplers(1, &n); });
+    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(name, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(name, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (auto st = check_gl("Comparison sampler create"); !st) return tl::unexpected(st.error());
+    return s;
+}
+
+Result<Framebuffer> Framebuffer::create_targets(std::span<const Texture* const> colours, const Texture* depth,
+                                                std::string_view label) {
+    GLint max_attachments = 0;
+    glGetIntegerv(GL_MAX_COLOR_ATTACHMENTS, &max_attachments);
+    if (colours.size() > static_cast<std::size_t>(max_attachments))
+        return fail(fmt::format("Framebuffer: {} colour targets, the GPU allows {}", colours.size(), max_attachments));
+    GLuint name = 0;
+    glCreateFramebuffers(1, &name);
+    Framebuffer fb;
+    fb.handle_ = GlHandle(name, [](GlName n) { glDeleteFramebuffers(1, &n); });
+    std::vector<GLenum> draw_buffers;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        glNamedFramebufferTexture(name, static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i), colours[i]->id(), 0);
+        draw_buffers.push_back(static_cast<GLenum>(GL_COLOR_ATTACHMENT0 + i));
+    }
+    glNamedFramebufferDrawBuffers(name, static_cast<GLsizei>(draw_buffers.size()), draw_buffers.data());
+    if (depth) {
+        const bool stencil = depth->format() != TextureFormat::Depth32F;
+        glNamedFramebufferTexture(name, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth->id(), 0);
+    }
+    const GLenum status = glCheckNamedFramebufferStatus(name, GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) return fail(fmt::format("Framebuffer incomplete (0x{:04X})", status));
+    label_object(GL_FRAMEBUFFER, name, label);
+    const Texture* first = colours.empty() ? depth : colours.front();
+    if (first) {
+        fb.width_ = first->width();
+        fb.height_ = first->height();
+    }
+    return fb;
 }
 
 Result<Framebuffer> Framebuffer::create(const Texture& colour, std::string_view label) {

@@ -62,7 +62,26 @@ private:
     std::size_t size_ = 0;
 };
 
-enum class TextureFormat : std::uint8_t { Rgba8, R8, Rg8, Rgba16F };
+enum class TextureFormat : std::uint8_t {
+    Rgba8,
+    R8,
+    Rg8,
+    Rgba16F,
+    Rgba8Srgb,
+    R16F,
+    Rg16F,
+    Rgba32F,
+    R8UI,  // integer: nearest filtering only, read with texelFetch
+    Depth32F,
+    Depth24Stencil8,
+    Depth32FStencil8,
+};
+
+[[nodiscard]] bool is_depth(TextureFormat format);
+[[nodiscard]] bool is_integer(TextureFormat format);
+
+// How a texture is laid out: a plain 2-D image, six cube faces, or a volume.
+enum class TextureKind : std::uint8_t { Tex2d, Cube, Tex3d };
 
 // Bytes per pixel of a format as read back.
 [[nodiscard]] std::size_t bytes_per_pixel(TextureFormat format);
@@ -76,7 +95,20 @@ enum class UploadLayout : std::uint8_t {
 class Texture {
 public:
     [[nodiscard]] static Result<Texture> create_2d(std::uint32_t width, std::uint32_t height, TextureFormat format,
-                                                   std::string_view label = {});
+                                                   std::string_view label = {}, std::uint32_t levels = 1);
+    // Six square faces (layers +X, -X, +Y, -Y, +Z, -Z) with `levels` mip levels.
+    [[nodiscard]] static Result<Texture> create_cube(std::uint32_t size, std::uint32_t levels, TextureFormat format,
+                                                     std::string_view label = {});
+    [[nodiscard]] static Result<Texture> create_3d(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                                   TextureFormat format, std::string_view label = {});
+    // A view of a level and layer range of `source` (same format); a cube view needs six layers.
+    [[nodiscard]] static Result<Texture> create_view(const Texture& source, TextureKind kind, std::uint32_t first_level,
+                                                     std::uint32_t levels, std::uint32_t first_layer,
+                                                     std::uint32_t layers, std::string_view label = {});
+    // Upload of one level (and one cube face or volume slice range when `depth` > 1).
+    [[nodiscard]] Status upload_region(std::uint32_t level, std::uint32_t x, std::uint32_t y, std::uint32_t z,
+                                       std::uint32_t width, std::uint32_t height, std::uint32_t depth,
+                                       std::span<const std::uint8_t> pixels);
     // Whole-texture upload; `stride` in bytes (0 = tightly packed).
     [[nodiscard]] Status upload(std::span<const std::uint8_t> pixels, UploadLayout layout = UploadLayout::Native,
                                 std::uint32_t stride = 0);
@@ -84,12 +116,18 @@ public:
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
     [[nodiscard]] TextureFormat format() const { return format_; }
+    [[nodiscard]] TextureKind kind() const { return kind_; }
+    [[nodiscard]] std::uint32_t depth() const { return depth_; }
+    [[nodiscard]] std::uint32_t levels() const { return levels_; }
 
 private:
     GlHandle handle_;
     std::uint32_t width_ = 0;
     std::uint32_t height_ = 0;
+    std::uint32_t depth_ = 1;
+    std::uint32_t levels_ = 1;
     TextureFormat format_ = TextureFormat::Rgba8;
+    TextureKind kind_ = TextureKind::Tex2d;
 };
 
 enum class Filter : std::uint8_t { Nearest, Linear };
@@ -98,6 +136,8 @@ enum class Wrap : std::uint8_t { ClampToEdge, Repeat };
 class Sampler {
 public:
     [[nodiscard]] static Result<Sampler> create(Filter filter = Filter::Linear, Wrap wrap = Wrap::ClampToEdge);
+    // Depth comparison (passes when the reference is at most the stored depth), linear filtering.
+    [[nodiscard]] static Result<Sampler> create_comparison();
     [[nodiscard]] GlName id() const { return handle_.get(); }
 
 private:
@@ -108,9 +148,14 @@ class Framebuffer {
 public:
     // A framebuffer drawing into the texture (level 0); fails when GL calls it incomplete.
     [[nodiscard]] static Result<Framebuffer> create(const Texture& colour, std::string_view label = {});
+    // Several colour targets (attachment i = colours[i], level 0) and an optional depth texture.
+    [[nodiscard]] static Result<Framebuffer> create_targets(std::span<const Texture* const> colours,
+                                                            const Texture* depth, std::string_view label = {});
     // Binds it for drawing and sets the viewport to the texture's size.
     void bind() const;
     [[nodiscard]] GlName id() const { return handle_.get(); }
+    [[nodiscard]] std::uint32_t width() const { return width_; }
+    [[nodiscard]] std::uint32_t height() const { return height_; }
 
 private:
     GlHandle handle_;

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <list>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -146,8 +148,8 @@ struct Client::Pool {
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-        t.max_body = options.max_body_bytes;
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
+        t.max_body = std::min(options.max_body_bytes, request.max_body_bytes.value_or(options.max_body_bytes));
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.max_body));
         if (share) curl_easy_setopt(e, CURLOPT_SHARE, share);
         curl_slist* list = nullptr;
         for (const auto& h : request.headers) list = curl_slist_append(list, h.c_str());
@@ -221,6 +223,87 @@ std::vector<Result<Response>> Client::perform_all(std::span<const Request> reque
     }
     return out;
 }
+
+struct MultiSession::State {
+    const Client& client;
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi{curl_multi_init(), &curl_multi_cleanup};
+    struct Entry {
+        std::uint64_t id = 0;
+        Transfer transfer;
+        bool added = false;
+    };
+    std::list<Entry> entries;  // stable addresses: curl keeps pointers into each transfer
+    std::uint64_t next_id = 1;
+
+    explicit State(const Client& c) : client(c) {}
+    ~State() {
+        for (auto& e : entries)
+            if (e.added) curl_multi_remove_handle(multi.get(), e.transfer.easy.get());
+    }
+
+    Finished finish(std::list<Entry>::iterator it, CURLcode code) {
+        Transfer& t = it->transfer;
+        Finished f{it->id, tl::unexpected(Error("")), false};
+        if (it->added) curl_multi_remove_handle(multi.get(), t.easy.get());
+        if (t.setup_error) {
+            f.result = tl::unexpected(*t.setup_error);
+        } else if (code != CURLE_OK) {
+            f.body_too_large = t.too_large || code == CURLE_FILESIZE_EXCEEDED;
+            f.result = tl::unexpected(transfer_error(t, code));
+        } else {
+            curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &t.response.status);
+            f.result = std::move(t.response);
+        }
+        entries.erase(it);
+        return f;
+    }
+};
+
+MultiSession::MultiSession(const Client& client, long max_host_connections)
+    : state_(std::make_unique<State>(client)) {
+    if (state_->multi) curl_multi_setopt(state_->multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, max_host_connections);
+}
+MultiSession::~MultiSession() = default;
+
+std::uint64_t MultiSession::start(const Request& request) {
+    auto& e = state_->entries.emplace_back();
+    e.id = state_->next_id++;
+    state_->client.pool_->prepare(state_->client.options_, request, e.transfer);
+    if (!e.transfer.setup_error) {
+        if (state_->multi && curl_multi_add_handle(state_->multi.get(), e.transfer.easy.get()) == CURLM_OK)
+            e.added = true;
+        else
+            e.transfer.setup_error = Error("curl_multi_add_handle failed");
+    }
+    return e.id;
+}
+
+std::vector<MultiSession::Finished> MultiSession::run(std::chrono::milliseconds wait) {
+    std::vector<Finished> out;
+    for (auto it = state_->entries.begin(); it != state_->entries.end();) {
+        auto next = std::next(it);
+        if (!it->added) out.push_back(state_->finish(it, CURLE_FAILED_INIT));
+        it = next;
+    }
+    if (!state_->multi || state_->entries.empty()) return out;
+    int running = 0;
+    curl_multi_perform(state_->multi.get(), &running);
+    if (running > 0 && out.empty()) {
+        curl_multi_poll(state_->multi.get(), nullptr, 0, static_cast<int>(wait.count()), nullptr);
+        curl_multi_perform(state_->multi.get(), &running);
+    }
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(state_->multi.get(), &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        const CURLcode code = msg->data.result;
+        auto it = std::find_if(state_->entries.begin(), state_->entries.end(),
+                               [&](const State::Entry& e) { return e.transfer.easy.get() == msg->easy_handle; });
+        if (it != state_->entries.end()) out.push_back(state_->finish(it, code));
+    }
+    return out;
+}
+
+std::size_t MultiSession::active() const { return state_->entries.size(); }
 
 std::string status_text(long status) {
     const char* phrase = nullptr;

@@ -6,6 +6,7 @@
 // request headers may carry credentials.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,6 +26,7 @@ struct Request {
     std::string url;
     std::vector<std::string> headers;  // "Name: value"
     std::string body;                  // POST only
+    std::optional<std::size_t> max_body_bytes;  // a tighter limit than the client's
 };
 
 struct Response {
@@ -42,6 +44,8 @@ struct ClientOptions {
     std::size_t max_body_bytes = kMaxBodyBytes;  // a longer answer fails
 };
 
+class MultiSession;
+
 class Client {
 public:
     explicit Client(ClientOptions options);
@@ -57,9 +61,38 @@ public:
     [[nodiscard]] const ClientOptions& options() const { return options_; }
 
 private:
+    friend class MultiSession;
     struct Pool;
     ClientOptions options_;
     std::unique_ptr<Pool> pool_;
+};
+
+// Requests that run side by side on the caller's thread, which drives them with run(): for a
+// service thread that keeps taking commands while its transfers proceed. At most
+// `max_host_connections` connections go to one host; further requests wait for a free one.
+// A response body above the request's limit fails with a text that says so (see body_too_large).
+class MultiSession {
+public:
+    explicit MultiSession(const Client& client, long max_host_connections = 6);
+    ~MultiSession();
+    MultiSession(const MultiSession&) = delete;
+    MultiSession& operator=(const MultiSession&) = delete;
+
+    // Starts a request and returns its id; a request that cannot start finishes at the next run().
+    std::uint64_t start(const Request& request);
+    // Drives the transfers, waiting at most `wait` for progress, and returns those that ended.
+    struct Finished {
+        std::uint64_t id = 0;
+        Result<Response> result;
+        bool body_too_large = false;
+    };
+    [[nodiscard]] std::vector<Finished> run(std::chrono::milliseconds wait);
+    // Requests started and not yet returned by run().
+    [[nodiscard]] std::size_t active() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // "404 Not Found"; "599 <unknown status code>" for a code without a standard phrase.

@@ -363,10 +363,36 @@ bool TrackSourceCodec::read(json::Reader& r, ProjectTelemetryTrackSource& out) {
         if (!r.read_scalar(s)) return false;
         return json::detail::type_error(r, s, kExpected);
     }
-    // The tag may come last, so the whole object is taken first; errors of its members are placed
-    // after it.
     json::Value v;
-    if (!json::read_value(r, v)) return false;
+    if (c == '[') {
+        if (!json::read_value(r, v)) return false;
+    } else {
+        // Members are gathered one at a time so that a repeated key and a bad tag are reported
+        // where they stand; the variant's keys are read once the whole object is in, as the tag may
+        // come last, and their errors are placed after it.
+        json::Scalar open;
+        if (!r.read_scalar(open) || !r.enter()) return false;
+        v = json::Value::object();
+        bool first = true;
+        std::string_view key;
+        for (;;) {
+            const int k = r.next_key(first, key);
+            if (k < 0) return false;
+            if (k == 0) break;
+            std::string owned(key);
+            if (v.find(owned)) return r.fail_here(json::duplicate_field(owned));
+            if (!r.colon()) return false;
+            json::Value member;
+            if (!json::read_value(r, member)) return false;
+            if (owned == "type") {
+                if (!member.is_string()) return r.fail_here(json::invalid_type(member.describe(), "variant identifier"));
+                if (std::find(std::begin(kSourceTags), std::end(kSourceTags), member.as_string()) == std::end(kSourceTags))
+                    return r.fail_here(json::unknown_variant(member.as_string(), kSourceTags));
+            }
+            v.set(std::move(owned), std::move(member));
+        }
+        r.leave();
+    }
     json::TreeReader t;
     if (!read_tree(t, v, out)) return r.fail_here(t.take_error().message);
     return true;
@@ -388,6 +414,8 @@ bool TrackSourceCodec::read_tree(json::TreeReader& t, const json::Value& v, Proj
         return t.fail(json::invalid_type(v.describe(), kExpected));
     }
     if (!tag->is_string()) return t.fail(json::invalid_type(tag->describe(), "variant identifier"));
+    // What follows the tag is read as a tagged value's members are.
+    json::TreeReader::BufferedScope buffered(t);
     const std::string& name = tag->as_string();
     if (name == kSourceTags[0]) return read_variant<File>(t, rest, out);
     if (name == kSourceTags[1]) return read_variant<Strava>(t, rest, out);

@@ -39,3 +39,10 @@ struct GeoStep {
 [[nodiscard]] GeoStep geo_step(const PreparedPosition& a, const PreparedPosition& b) noexcept;
 
 }  // namespace corvanta::telemetry::geo
+
+namespace corvanta::telemetry {
+// Great-circle distance in metres between two positions in degrees (Earth radius 6,371,000 m).
+[[nodiscard]] inline double haversine_distance_m(double lat1, double lon1, double lat2, double lon2) noexcept {
+    return geo::haversine_m(lat1, lon1, lat2, lon2);
+}
+}  // namespace corvanta::telemetry

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "panoweld/rig/rig.h"
 #include "app/message/message.h"
 #include "message_access.h"
 
@@ -90,9 +91,9 @@ TEST(MessageCopy, TextsAndListsKeepEmptyAndAbsentApart) {
 }
 
 TEST(MessageCopy, RecordingIsSharedAndLivesWhileAnyHolderDoes) {
-    std::weak_ptr<const Recording360> watch;
+    std::weak_ptr<const panoweld::rig::Rig> watch;
     {
-        auto rec = std::make_shared<const Recording360>(Recording360{"/rides/VID_1.insv"});
+        auto rec = std::make_shared<const panoweld::rig::Rig>();
         watch = rec;
         auto first = std::make_unique<Message>(Message::Recording360Read{"/rides/VID_1.insv", rec});
         rec.reset();
@@ -114,7 +115,7 @@ TEST(MessageCopy, MapSnapshotCopyStartsWithoutDecodedBuffers) {
     snap.center_lon = 7.5;
     snap.zoom = 12;
     snap.decoded = {9, 9, 9, 9};
-    snap.route_overlay = ComposedMapImage{2, 2, {}};
+    snap.route_overlay = ComposedTileMap{};
     const Message original = Message::Sync{SyncMessage::OverviewMapReady{std::move(snap)}};
     ASSERT_EQ(std::get<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(original).message).snapshot.decoded.size(), 4u);
     const Message copy = original;

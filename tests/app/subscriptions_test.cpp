@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "panoweld/rig/rig.h"
 #include "common/scripted_player.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
@@ -159,11 +160,11 @@ TEST(Subscriptions, RecordingJobsOneAtATime) {
     EXPECT_EQ(jobs(), 1);
     const auto read_b = keys();
     // The active clip's recording is read; another clip's unread recording still gets its read job.
-    s.recording_rigs["/r/b.insv"] = std::make_shared<Recording360>(Recording360{"/r/b.insv"});
+    s.recording_rigs["/r/b.insv"] = std::make_shared<const panoweld::rig::Rig>();
     EXPECT_EQ(jobs(), 1);
     EXPECT_NE(keys(), read_b);
     // Every rig stored: the lens job for the active clip.
-    s.recording_rigs["/r/a.insv"] = std::make_shared<Recording360>(Recording360{"/r/a.insv"});
+    s.recording_rigs["/r/a.insv"] = std::make_shared<const panoweld::rig::Rig>();
     const auto align_b = keys();
     EXPECT_EQ(align_b.size(), 1u);
     s.aligned_recordings.insert("/r/b.insv");

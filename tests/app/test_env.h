@@ -1,5 +1,6 @@
 #pragma once
 // Every test process works in its own folders, so nothing touches the user's preferences.
+#include "common/process_temp_dir.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,9 +11,8 @@ namespace corvanta::app::testing {
 
 inline std::filesystem::path test_home() {
     static const std::filesystem::path home = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("cv_app_test_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        static const corvanta::testing::ProcessTempDir owned("cv_app_test_");
+        const auto& dir = owned.path();
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);

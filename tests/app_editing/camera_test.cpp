@@ -10,6 +10,7 @@
 #include "app/handlers/steer.h"
 #include "app/handlers/undo.h"
 #include "editing_fixture.h"
+#include "panoweld/align/align.h"
 #include "timeline/reframe_setup.h"
 #include "ui/testing/harness.h"
 
@@ -635,7 +636,7 @@ public:
 };
 
 TEST_F(Recordings, AFailingRigShowsOneNoticeAndIsNeverRetried) {
-    reframe::set_rig_loader([](const Path&) -> Result<SharedRecording360> { return fail("no calibration block"); });
+    reframe::set_rig_loader([](const Path&) -> Recording360Outcome { return std::string("no calibration block"); });
     for (int i = 0; i < 2; ++i) {
         s.status_notice.reset();
         run([&](auto send) { reframe::read_recording_job(recording, send, {}); });
@@ -663,14 +664,13 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
     };
     for (const auto& c : cases) {
         SetUp();
-        reframe::set_rig_loader([gps = c.gps](const Path& p) -> Result<SharedRecording360> {
-            return std::make_shared<const Recording360>(Recording360{p, gps, true, std::nullopt});
+        reframe::set_rig_loader([gps = c.gps](const Path&) -> Recording360Outcome {
+            panoweld::rig::Rig rig;
+            rig.meta.first_gps_timestamp = gps;
+            rig.has_motion = true;
+            return std::make_shared<const panoweld::rig::Rig>(std::move(rig));
         });
-        reframe::set_lens_aligner([a = c.alignment](const Path&, const SharedRecording360&) -> Result<std::optional<LensAlignment>> {
-            if (auto* e = std::get_if<std::string>(&a)) return fail(*e);
-            if (auto* l = std::get_if<LensAlignment>(&a)) return std::optional<LensAlignment>(*l);
-            return std::optional<LensAlignment>();
-        });
+        reframe::set_lens_aligner([a = c.alignment](const Path&, const panoweld::rig::Rig&, const std::function<bool()>&) { return a; });
         run([&](auto send) { reframe::read_recording_job(recording, send, {}); });
         ASSERT_TRUE(s.recording_rigs.count(recording));
         EXPECT_EQ(s.camera.recording_times.size(), c.gps ? 3u : 0u);
@@ -681,8 +681,11 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
         const auto before = s.recording_rigs.at(recording);
         run([&](auto send) { reframe::align_lenses_job(recording, before, send, {}); });
         EXPECT_FALSE(reframe::needs_alignment(s, recording));
-        EXPECT_EQ(s.recording_rigs.at(recording)->lens_correction.has_value(), c.corrected);
-        EXPECT_FALSE(before->lens_correction);  // a holder of the old rig keeps it unchanged
+        const auto& after = s.recording_rigs.at(recording)->alignment;
+        ASSERT_EQ(after.has_value(), c.corrected);
+        // Lens B turns by Rx(pitch) * Ry(yaw) * Rz(roll).
+        if (after) EXPECT_EQ(after->m, panoweld::align::rotation_of({2, 1, 3}).m);
+        EXPECT_FALSE(before->alignment);  // a holder of the old rig keeps it unchanged
     }
 }
 

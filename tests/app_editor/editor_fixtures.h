@@ -1,6 +1,7 @@
 #pragma once
 // Small media made at test time, a state with a scripted player, and the folders every test
 // process keeps to itself.
+#include "common/process_temp_dir.h"
 #include <unistd.h>
 
 #include <chrono>
@@ -20,9 +21,8 @@ namespace fs = std::filesystem;
 
 inline fs::path test_home() {
     static const fs::path home = [] {
-        auto dir = fs::temp_directory_path() / ("cv_editor_test_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        static const corvanta::testing::ProcessTempDir owned("cv_editor_test_");
+        const auto& dir = owned.path();
         ::setenv("HOME", dir.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);

@@ -20,6 +20,8 @@ TEST(ExportPerfFigures, PercentilesMinimumAndBuckets) {
     EXPECT_EQ(progress::percentile(four, 0.5f), 30.0f);   // index 1.5 -> 2
     EXPECT_EQ(progress::percentile(four, 0.95f), 40.0f);  // index 2.85 -> 3
     EXPECT_EQ(progress::min_fps(four), 10.0f);
+    EXPECT_EQ(progress::percentile(four, 1.5f), 40.0f);  // fractions are clamped to 0..1
+    EXPECT_EQ(progress::percentile(four, -1.0f), 10.0f);
     EXPECT_EQ(four, (std::vector<float>{40, 10, 30, 20}));  // the record's samples are never reordered
     for (float f : {0.0f, 0.5f, 0.95f}) EXPECT_EQ(progress::percentile({7}, f), 7.0f);
     EXPECT_EQ(progress::min_fps({NAN, 12, 9}), 9.0f);

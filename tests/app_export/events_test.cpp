@@ -176,7 +176,11 @@ TEST(ClassifyTileError, FirstMatchingCode) {
         {"HTTP 429 Too Many Requests", "rate_limited"},
         {"tokio runtime failed", "runtime_error"},
         {"DNS lookup failed", "network_error"},
+        {"runtime lost its connection", "runtime_error"},  // the earlier rule wins
+        {"Mapbox API key not configured: Configuration error: Missing environment variable: MAPBOX_API_KEY",
+         "api_key_missing"},
         {"something else", "unknown"},
+        {"", "unknown"},
     };
     for (const auto& [text, code] : cases) EXPECT_EQ(classify_tile_error(text), code) << text;
 }

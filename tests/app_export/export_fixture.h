@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the export tests: a settled state in private folders, clips, a recording
 // analytics client and a dialog environment on a fixed date.
+#include "common/process_temp_dir.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,9 +21,8 @@ namespace fs = std::filesystem;
 
 inline fs::path test_home() {
     static const fs::path home = [] {
-        auto dir = fs::temp_directory_path() / ("cv_export_test_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        static const corvanta::testing::ProcessTempDir owned("cv_export_test_");
+        const auto& dir = owned.path();
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);

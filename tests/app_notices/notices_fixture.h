@@ -1,5 +1,6 @@
 #pragma once
 // A state in folders of the test's own, a scripted update manager and a recording analytics client.
+#include "common/process_temp_dir.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,9 +18,8 @@ namespace fs = std::filesystem;
 
 inline fs::path test_home() {
     static const fs::path home = [] {
-        auto dir = fs::temp_directory_path() / ("cv_notices_test_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        static const corvanta::testing::ProcessTempDir owned("cv_notices_test_");
+        const auto& dir = owned.path();
         ::setenv("HOME", dir.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);

@@ -111,6 +111,25 @@ TEST(Updater, RefusalsWithoutAManager) {
     EXPECT_EQ(describe(none.update_status), "Error Updates not available");
 }
 
+TEST(Updater, WithoutAManagerEveryRequestIsRefusedOnTheChannelAndNoThreadStarts) {
+    (void)updater::join_workers(5000ms);
+    auto events = std::make_shared<updater::EventChannel>();
+    updater::Updater u(events);
+    u.start_check();
+    u.start_check();
+    u.set_pending_release(release("1.8.0"));
+    u.start_download();
+    u.apply_update_and_restart();
+    EXPECT_EQ(updater::join_workers(100ms).joined, 0u);
+    std::vector<std::string> texts;
+    while (auto e = events->try_recv()) {
+        auto* failed = std::get_if<updater::event::Failed>(&*e);
+        texts.push_back(failed ? failed->message : "other");
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Updates not available in development mode",
+                                               "Updates not available in development mode", "Updates not available"}));
+}
+
 TEST(Updater, DownloadWithoutAFoundReleaseIsRefused) {
     AppState s = fresh_state();
     install_updater(s, std::make_shared<FakeUpdateManager>());

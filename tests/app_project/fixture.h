@@ -2,6 +2,7 @@
 // A project on disk with what the editor restores: two clips that open and one that is missing,
 // a group, a GPX track and a Strava track with a switch point, styles with accent colours, a
 // layout lacking some kinds, a Kelvo overlay, animation tracks and Strava segments.
+#include "common/process_temp_dir.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,11 +22,15 @@ namespace corvanta::app::testing {
 
 namespace fs = std::filesystem;
 
+inline const fs::path& process_dir() {
+    static const corvanta::testing::ProcessTempDir dir("cv_app_project_");
+    return dir.path();
+}
+
 // Preferences, autosaves and logs of the test process go to a folder of its own.
 inline void home_for_test() {
     static const bool once = [] {
-        auto dir = fs::temp_directory_path() / ("cv_app_project_home_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
+        const auto dir = process_dir() / "home";
         fs::create_directories(dir);
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
@@ -37,8 +42,7 @@ inline void home_for_test() {
 
 inline fs::path temp_folder(const std::string& name) {
     static int counter = 0;
-    auto dir = fs::temp_directory_path() /
-               ("cv_app_project_" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + name);
+    auto dir = process_dir() / (std::to_string(counter++) + "_" + name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
@@ -136,6 +140,7 @@ inline FixtureProject make_fixture_project() {
     kelvo.name = "Gauge";
     kelvo.definition = json::Value::object();
     kelvo.definition.set("schema_version", json::Value(1));
+    kelvo.definition.set("metadata", json::parse(R"({"name": "Gauge"})").value());
     overlay.kelvo_overlays.items.push_back(kelvo);
     p.overlay = overlay;
 

@@ -12,6 +12,14 @@
 namespace corvanta::crash {
 namespace {
 
+json::Value import_properties(const char* extension) {
+    json::Value p = json::Value::object();
+    p.set("platform", "linux");
+    p.set("import_branch", "plain");
+    p.set("extension", extension);
+    return p;
+}
+
 struct DsnCase {
     const char* text;
     bool valid;
@@ -161,11 +169,11 @@ TEST_F(InitTest, NoDsnBindsNothingAndReportsAreNoOps) {
     ASSERT_TRUE(guard);
     EXPECT_FALSE(guard->enabled());
     EXPECT_EQ(current_client(), nullptr);
-    EXPECT_EQ(capture_export_failure("encoder died", "encode"), std::nullopt);
+    EXPECT_EQ(report_export_failure("encode", "encoder died"), std::nullopt);
     add_breadcrumb("export", "started");  // nothing to add to, nothing breaks
 
     testing::ScopedCapture capture;
-    report_import_failure({"no video stream", "linux", "plain", "mp4"});
+    report_import_failure(import_properties("mp4"), "no video stream");
     log_reporting_status();
     const auto events = capture.events();
     ASSERT_EQ(events.size(), 2u);
@@ -203,7 +211,7 @@ TEST_F(InitTest, EnvironmentDsnWinsAndLogLayerFeedsClient) {
             layer(log::Record{log::Level::Error, "corvanta::app::video_loading", "Failed to import clip: x", token,
                               std::chrono::system_clock::now()});
         }
-        const auto id = capture_export_failure("encoder died", "encode");
+        const auto id = report_export_failure("encode", "encoder died");
         ASSERT_TRUE(id);
         EXPECT_EQ(id->size(), 36u);
         ASSERT_TRUE(client->flush(std::chrono::seconds(5)));
@@ -216,6 +224,42 @@ TEST_F(InitTest, EnvironmentDsnWinsAndLogLayerFeedsClient) {
     EXPECT_NE(rec.sent[0].find("\"access_token\":\"[redacted]\""), std::string::npos);
     EXPECT_EQ(rec.sent[0].find("s3cr3t"), std::string::npos);
     EXPECT_NE(rec.sent[1].find("\"export.stage\":\"encode\""), std::string::npos);
+}
+
+TEST_F(InitTest, ReportsTagOnlyTextPropertiesKeepEveryPropertyAsContextAndPopTheirScope) {
+    Recorder rec;
+    ::setenv(kDsnVariable, "https://envkey@reports.example.com/9", 1);
+    auto guard = init_crash_reporting(CrashReportingOptions{"", rec.transport(), outbox_});
+    ASSERT_TRUE(guard && guard->enabled());
+    // The error record becomes a report through the log layer, as at run time.
+    struct LayerSink : testing::CaptureSink {
+        std::function<void(const log::Record&)> layer = report_layer();
+        void write(const log::Record& r) override {
+            layer(r);
+            CaptureSink::write(r);
+        }
+    };
+    log::uninstall_sink();
+    log::install_sink(std::make_shared<LayerSink>());
+    json::Value numeric = import_properties("mp4");
+    numeric.set("extension", 4);
+    report_import_failure(numeric, "no video stream");
+    log::uninstall_sink();
+    EXPECT_EQ(scope_depth(), 0u);
+    ASSERT_TRUE(report_export_failure(std::nullopt, "muxer failed"));
+    EXPECT_EQ(scope_depth(), 0u);
+    ASSERT_TRUE(current_client()->flush(std::chrono::seconds(5)));
+    ASSERT_EQ(rec.sent.size(), 2u);
+    const std::string& import = rec.sent[0];
+    EXPECT_NE(import.find("\"video.platform\":\"linux\""), std::string::npos);
+    EXPECT_EQ(import.find("video.extension"), std::string::npos);
+    EXPECT_NE(import.find("\"contexts\":{\"video_import\":{\"platform\":\"linux\",\"import_branch\":\"plain\",\"extension\":4}}"),
+              std::string::npos)
+        << import;
+    const std::string& exported = rec.sent[1];
+    EXPECT_NE(exported.find("\"tags\":{\"event.kind\":\"export_failure\"}"), std::string::npos) << exported;
+    EXPECT_NE(exported.find("muxer failed"), std::string::npos);
+    EXPECT_EQ(exported.find("video_import"), std::string::npos);  // nothing left over from the import's scope
 }
 
 TEST_F(InitTest, ImportFailureWithClientIsLoggedOnceInsideTaggedScope) {
@@ -233,7 +277,7 @@ TEST_F(InitTest, ImportFailureWithClientIsLoggedOnceInsideTaggedScope) {
     auto sink = std::make_shared<TagSink>();
     log::uninstall_sink();
     log::install_sink(sink);
-    report_pipeline_failure({"shader failed", "linux", "360", "insv"});
+    report_pipeline_failure(import_properties("insv"), "shader failed");
     log::uninstall_sink();
     ASSERT_EQ(sink->events().size(), 1u);
     EXPECT_EQ(sink->events()[0].message, "Failed to create video pipeline: shader failed");

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "common/process_temp_dir.h"
 #include "compositor/layout/overlay_layout.h"
 #include "export/job/export_job_body.h"
 #include "platform/process.h"
@@ -18,9 +19,8 @@
 namespace corvanta::export_::job::testing {
 
 inline std::filesystem::path temp_dir() {
-    auto dir = std::filesystem::temp_directory_path() / fmt::format("cv_export_job_{}", ::getpid());
-    std::filesystem::create_directories(dir);
-    return dir;
+    static const corvanta::testing::ProcessTempDir dir("cv_export_job_");
+    return dir.path();
 }
 
 inline std::string run(const std::vector<std::string>& argv) {

@@ -114,6 +114,57 @@ TEST(ProjectFile, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(read_bytes(target), first);
 }
 
+// A project carrying Kelvo overlays: what reads is offered, what does not is written back as it was.
+TEST(ProjectFile, KelvoOverlaysAreOfferedOrKeptAsideAndSavedAgainByteIdentically) {
+    TempDir dir;
+    const auto target = dir / "k.cvproj";
+    Project p = full_project(dir.path());
+    using compositor::layout::OverlayElement;
+    using compositor::layout::OverlayType;
+    OverlayElement gauge = OverlayElement::create(OverlayType::Power);
+    gauge.style_override = compositor::style::StyleOverride{compositor::style::AngularSideGaugeLook{}};
+    gauge.style.angular_side_gauge = compositor::style::AngularSideGaugeConfig{};
+    OverlayElement speed = OverlayElement::create(OverlayType::SpeedGauge);
+    speed.style.speedometer_style = compositor::style::SpeedometerStyle{};
+    speed.style.rider_board_decimals = 2;
+    p.overlay.layout.elements = {gauge, speed, OverlayElement::create(OverlayType::Clock)};
+    const char* overlays = R"([
+        {"id": "good", "definition": {"schema_version": 1, "metadata": {"name": "Good"},
+                                      "layers": [{"id": "t1", "type": "text", "text": "Hi"}]}},
+        {"id": "odd", "definition": {"schema_version": 1, "metadata": {"name": "Odd"},
+                                     "layers": [{"id": "s", "type": "sphere", "radius": 2.5}]}}])";
+    const char* clips = R"([{"overlay_id": "good", "clip": {"id": "c1", "target_type": "layer", "layer": "t1",
+                                                         "start_seconds": 0.5, "duration_seconds": 2}}])";
+    // The lists are written as a hand-edited file would hold them, then opened from disk.
+    ASSERT_TRUE(p.save(target, at("2025-03-05T15:07:00Z")));
+    std::string text = read_bytes(target);
+    const std::string section = "\"overlay\": {";
+    const auto overlay_at = text.find(section);
+    ASSERT_NE(overlay_at, std::string::npos);
+    text.insert(overlay_at + section.size(), std::string("\"kelvo_overlays\": ") + overlays + ", \"kelvo_timeline_clips\": " + clips + ",");
+    write_bytes(target, text);
+
+    auto loaded = Project::load(target);
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    const auto& kelvo = loaded->project.overlay.kelvo_overlays;
+    ASSERT_EQ(kelvo.items.size(), 1u);
+    EXPECT_EQ(kelvo.items[0].id, "good");
+    ASSERT_EQ(kelvo.set_aside.size(), 1u);
+    EXPECT_EQ(kelvo.set_aside[0], json::parse(overlays).value().as_array()[1]);
+    ASSERT_EQ(loaded->project.overlay.kelvo_timeline_clips.items.size(), 1u);
+    EXPECT_EQ(loaded->project.overlay.layout.elements.size(), 3u);
+    EXPECT_EQ(loaded->project.telemetry_v2->tracks[1], p.telemetry_v2->tracks[1]);
+
+    ASSERT_TRUE(loaded->project.save(target, at("2025-03-05T15:08:00Z")));
+    const std::string first = read_bytes(target);
+    EXPECT_NE(first.find("\"sphere\""), std::string::npos);
+    auto again = Project::load(target);
+    ASSERT_TRUE(again) << again.error().display();
+    EXPECT_EQ(again->project.overlay, loaded->project.overlay);
+    ASSERT_TRUE(again->project.save(target, at("2025-03-05T15:08:00Z")));
+    EXPECT_EQ(read_bytes(target), first);
+}
+
 TEST(ProjectFile, PathsUnderTheFolderAreRelativeAndResolveWhereLoaded) {
     TempDir dir;
     Project p = full_project(dir / "P");

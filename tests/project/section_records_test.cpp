@@ -137,6 +137,40 @@ TEST(TelemetryRecords, LegacySection) {
               "invalid length 3, expected struct EmbeddedTelemetry with 4 elements");
 }
 
+// A track's source read on its own from text: the messages of the tag and of the variants, with
+// the position the pull reader reports.
+TEST(TelemetryRecords, TrackSourceTextsAndPositions) {
+    const auto read = [](std::string_view text) { return json::read_document<ProjectTelemetryTrackSource, TrackSourceCodec>(text); };
+    const auto message = [&](std::string_view text) {
+        auto r = read(text);
+        return r ? std::string("ok") : r.error().message;
+    };
+    const auto positioned_error = [&](std::string_view text) {
+        auto r = read(text);
+        return r ? std::string("ok") : r.error().to_string();
+    };
+    auto file = read(R"({"path":"a.gpx","type":"file","format":"gpx","note":{"x":[1]}})");
+    ASSERT_TRUE(file) << file.error().to_string();
+    EXPECT_EQ(std::get<ProjectTelemetryTrackSource::File>(file->kind).path, "a.gpx");
+    const ErrorCase messages[] = {
+        {R"({"type":"strava","activity_id":1.0,"activity_name":"x"})", "invalid type: floating point `1.0`, expected i64"},
+        {R"({"type":"strava","activity_id":9223372036854775808,"activity_name":"x"})",
+         "invalid value: integer `9223372036854775808`, expected i64"},
+        {R"({"type":"embedded_video"})", "missing field `path`"},
+        {R"(["strava",5])", "invalid length 1, expected struct variant ProjectTelemetryTrackSource::Strava with 2 elements"},
+        {R"(["dji_mp4_metadata","a","b"])", "invalid length 2, expected 1 element in sequence"},
+        {R"({"type":"file","path":"a","path":"b","format":"gpx"})", "duplicate field `path`"},
+        {R"({"type":1,"path":"a"})", "invalid type: integer `1`, expected variant identifier"},
+    };
+    for (const auto& c : messages) EXPECT_EQ(message(c.text), c.message) << c.text;
+    const ErrorCase positioned[] = {
+        {R"({"type":"strava","activity_name":"x"})", "missing field `activity_id` at line 1 column 37"},
+        {R"({"type":"File","path":"a"})",
+         "unknown variant `File`, expected one of `file`, `strava`, `embedded_video`, `dji_mp4_metadata` at line 1 column 14"},
+    };
+    for (const auto& c : positioned) EXPECT_EQ(positioned_error(c.text), c.message) << c.text;
+}
+
 constexpr const char* kTrackMinimal = R"({"id": "t1", "name": "Ride", "source": {"path": "a.gpx", "type": "file", "format": "gpx"}})";
 
 TEST(TelemetryRecords, TrackDefaultsAndSourceForms) {

@@ -56,6 +56,40 @@ TEST_F(Endpoints, StreamsAnswersThatDoNotFitFail) {
     EXPECT_EQ(logs.with_message("[STRAVA API] Activity streams raw response keys").at(0).field("returned_keys"), "[]");
 }
 
+TEST_F(Endpoints, LoggedKeysAreBoundedAndEscaped) {
+    std::string many = R"({"a\"b": {"data": []}, "line\nbreak": 1, ")" + std::string(70, 'k') + R"(": 1)";
+    for (int i = 0; i < 30; ++i) many += ", \"x" + std::to_string(i) + "\": 1";
+    answer(many + "}");
+    ASSERT_TRUE(client::activities::get_activity_streams(client(), 3));
+    const std::string keys = logs.with_message("[STRAVA API] Activity streams raw response keys").at(0).field("returned_keys");
+    EXPECT_EQ(keys.rfind(R"(["a\"b", "line\u000abreak", ")" + std::string(64, 'k') + R"(", "x0", )", 0), 0u) << keys;
+    EXPECT_NE(keys.find(R"("x16", ... 13 more])"), std::string::npos) << keys;
+    EXPECT_EQ(keys.find('\n'), std::string::npos);
+}
+
+TEST_F(Endpoints, ANullSampleLosesTheStreamsAndIsNamed) {
+    const struct {
+        const char* body;
+        const char* stream;
+        const char* index;
+    } cases[] = {
+        {R"({"time": {"data": [0, 1]}, "watts": {"data": [100, null, 120]}})", "\"watts\"", "1"},
+        {R"({"latlng": {"data": [[1, 2], [3, null]]}})", "\"latlng\"", "1"},
+    };
+    std::size_t seen = 0;
+    for (const auto& c : cases) {
+        answer(c.body);
+        auto r = client::activities::get_activity_streams(client(), 9);
+        ASSERT_FALSE(r) << c.body;
+        EXPECT_EQ(r.error().display().rfind("API error: Failed to parse streams response: invalid type: null", 0), 0u)
+            << r.error().display();
+        auto lines = logs.with_message("[STRAVA API] Activity stream has a null sample; the streams are not used");
+        ASSERT_EQ(lines.size(), ++seen) << c.body;
+        EXPECT_EQ(lines.back().field("stream"), c.stream);
+        EXPECT_EQ(lines.back().field("index"), c.index);
+    }
+}
+
 TEST_F(Endpoints, SegmentEffortsAndStreams) {
     EXPECT_EQ(client::segments::efforts_endpoint(42), "/segments/42/all_efforts?per_page=200");
     EXPECT_EQ(client::segments::streams_endpoint(42), "/segments/42/streams?keys=distance,altitude,grade_smooth&key_by_type=true");

@@ -63,6 +63,32 @@ TEST(ActivityStreams, CacheReadErrors) {
     EXPECT_EQ(empty->streams, ActivityStreams{});
 }
 
+// The activity answer read from its tree, as the client reads it.
+TEST(ActivityStreamsAnswer, TreeReadingTexts) {
+    const auto tree_message = [](std::string_view text) {
+        auto r = json::read_tree<StreamsResponse>(json::parse(text).value());
+        return r ? std::string("ok") : r.error().message;
+    };
+    auto empty = json::read_tree<StreamsResponse>(json::parse("{}").value());
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(*empty, StreamsResponse{});
+    const ErrorCase cases[] = {
+        {R"({"heartrate":{"data":[71.5]}})", "invalid type: floating point `71.5`, expected i32"},
+        {R"({"latlng":{"data":[[1,2,3]]}})", "invalid length 3, expected fewer elements in array"},
+        {R"({"latlng":{"data":[[1]]}})", "invalid length 1, expected an array of length 2"},
+        {"[]", "invalid length 0, expected struct StreamsResponse with 10 elements"},
+        {R"("x")", R"(invalid type: string "x", expected struct StreamsResponse)"},
+        {R"({"time":null,"other":{"data":"skipped"}})", "ok"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tree_message(c.text), c.message) << c.text;
+    // A repeated key: the tree keeps the last value, the text read refuses it.
+    const char* twice = R"({"watts":null,"watts":{"data":[1]}})";
+    EXPECT_EQ(json::read_tree<StreamsResponse>(json::parse(twice).value())->watts->data, std::vector<std::int32_t>{1});
+    auto text = read_streams_response(twice);
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().message, "duplicate field `watts`");
+}
+
 TEST(SegmentStreams, ResponseKeepsOnlyItsThreeStreams) {
     auto r = read_segment_streams_response(
         R"({"distance": {"data": [0, 10.5], "series_type": "distance", "original_size": 2, "resolution": "high"},

@@ -108,7 +108,18 @@ TEST(PreviewFallback, DecisionTable) {
     };
     for (const auto& r : rows)
         EXPECT_EQ(preview_fallback_decision(r.hwdec_off, r.software, r.error), r.decision) << r.error;
-    EXPECT_EQ(classify_preview_error("glClientWaitSync failed during frame readback"), "readback_failed");
+}
+
+TEST(PreviewFallback, ErrorCodesByFirstMatchingRule) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"glClientWaitSync failed during frame readback", "readback_failed"},
+        {"GLMAPBUFFERRANGE returned null", "readback_failed"},
+        {"OpenGL Error 0x505", "opengl_error"},
+        {"opengl error while waiting in glClientWaitSync", "opengl_error"},  // the earlier rule wins
+        {"MPV render failed: -1", "mpv_render_failed"},
+        {"", "unknown"},
+    };
+    for (const auto& [text, code] : cases) EXPECT_EQ(classify_preview_error(text), code) << text;
 }
 
 TEST(DriverCheck, OldIntelRuleAndSoftwareGl) {

@@ -158,6 +158,42 @@ TEST(Player, LandscapeClipScalesTo2560By1440) {
     EXPECT_NE((*v)->filter_chain().find("2560"), std::string::npos) << (*v)->filter_chain();
 }
 
+TEST(ClipOpener, CapsTheWidthAndMirrorsOnlyWhenAsked) {
+    struct Case {
+        int w, h;
+        bool flip_h, flip_v;
+        std::pair<std::uint32_t, std::uint32_t> size;
+        bool filters;  // whether the filter chain was touched
+    };
+    const Case cases[] = {
+        {3840, 2160, false, false, {2560, 1440}, true},
+        {2560, 1440, false, false, {2560, 1440}, false},
+        {640, 360, true, false, {640, 360}, true},
+    };
+    for (const Case& c : cases) {
+        const auto clip = test::generated_clip(c.w, c.h, 1);
+        for (bool software : {true, false}) {
+            auto v = software ? MpvVideo::open_clip_software(clip, c.flip_h, c.flip_v, 0, quiet())
+                              : MpvVideo::open_clip(clip, c.flip_h, c.flip_v, 0, true, quiet());
+            ASSERT_TRUE(v) << v.error().message;
+            EXPECT_EQ((*v)->render_size(), c.size) << c.w;
+            EXPECT_EQ((*v)->filter_chain().empty(), !c.filters) << c.w << " " << (*v)->filter_chain();
+            EXPECT_EQ((*v)->current_flips(), std::make_pair(c.flip_h, c.flip_v));
+            if (software) EXPECT_TRUE((*v)->is_software());
+        }
+    }
+}
+
+TEST(ClipOpener, AMissingFileGivesTheConstructorsText) {
+    const auto missing = test::scratch_dir() / "no-such-clip.mp4";
+    auto opened = MpvVideo::open_clip_software(missing, false, false, 0, quiet());
+    auto created = MpvVideo::create_software(path_to_file_url(missing.string()), true, 0, quiet());
+    ASSERT_FALSE(opened);
+    ASSERT_FALSE(created);
+    EXPECT_EQ(opened.error().message, created.error().message);
+    EXPECT_FALSE(MpvVideo::open_clip(missing, true, true, 90, false, quiet()));
+}
+
 TEST(Player, PlaysToTheEndAndReportsPositionChanges) {
     auto clip = test::generated_clip(640, 360, 1);
     auto v = MpvVideo::create_software(path_to_file_url(clip.string()), true, 0, quiet());

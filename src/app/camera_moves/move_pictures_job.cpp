@@ -14,7 +14,7 @@ constexpr std::string_view kTarget = "corvanta::app::reframe";
 // Guarded by source_mutex: set once at start-up or by a test, read by each job.
 std::mutex source_mutex;
 MoveStitcherSource& source_slot() {
-    static MoveStitcherSource source;
+    static MoveStitcherSource source = recording_stitcher;
     return source;
 }
 

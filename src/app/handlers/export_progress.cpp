@@ -66,8 +66,9 @@ void on_completed(AppState& s, ExportEvent::Completed& e, Clock::time_point now)
 
 void on_failed(AppState& s, ExportEvent::Failed& e, Clock::time_point now) {
     // Captured whenever a crash-report client is bound, analytics or not.
-    const std::string stage = e.stage ? std::string(corvanta::export_::service::failure_stage_name(*e.stage)) : "";
-    const std::optional<std::string> event_id = crash::capture_export_failure(redact_free_text(e.message), stage);
+    std::optional<std::string_view> stage;
+    if (e.stage) stage = corvanta::export_::service::failure_stage_name(*e.stage);
+    const std::optional<std::string> event_id = crash::report_export_failure(stage, redact_free_text(e.message));
     if (s.analytics) s.analytics->track("export_failed", export_failed_properties(s, e, event_id, now));
     s.export_status = ExportRunStatus::Failed{e.message};
     set_phase(s, ExportJobState::Failed{std::move(e.message)});

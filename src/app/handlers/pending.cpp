@@ -75,15 +75,7 @@ void rebuild_kelvo_overlays(AppState&) { pending("app::handlers::rebuild_kelvo_o
 void strava::sync::request_athlete_sync(AppState&) { pending("app::handlers::strava::sync::request_athlete_sync"); }
 }  // namespace handlers
 
-namespace embedded_telemetry {
-void add_embedded_gps_track(AppState&, ClipId, const Path&, corvanta::telemetry::TelemetryTrack,
-                            project::conversions::EmbeddedGps::Source) {
-    pending("app::embedded_telemetry::add_embedded_gps_track");
-}
-void install_embedded_track(AppState&, corvanta::telemetry::TelemetryTrackEntry) {
-    pending("app::embedded_telemetry::install_embedded_track");
-}
-}  // namespace embedded_telemetry
+
 
 
 
@@ -147,20 +139,6 @@ void remove_track(AppState&, TelemetryTrackId) { pending("app::handlers::telemet
 
 
 // ---- sync.h ----
-namespace handlers::sync::drift {
-void set_start_drift(AppState&, TelemetryTrackId) { pending("app::handlers::sync::drift::set_start_drift"); }
-
-void set_end_drift(AppState&, TelemetryTrackId) { pending("app::handlers::sync::drift::set_end_drift"); }
-
-void adjust_end_drift(AppState&, TelemetryTrackId, double) { pending("app::handlers::sync::drift::adjust_end_drift"); }
-
-void reset_drift(AppState&, TelemetryTrackId) { pending("app::handlers::sync::drift::reset_drift"); }
-
-void remove_drift_correction(AppState&, TelemetryTrackId) {
-    pending("app::handlers::sync::drift::remove_drift_correction");
-}
-
-}  // namespace handlers::sync::drift
 
 namespace handlers::sync {
 Task handle_sync_message(AppState&, SyncMessage) { return pending_task("app::handlers::sync::handle_sync_message"); }
@@ -213,17 +191,7 @@ namespace handlers::clips {}  // namespace handlers::clips
 
 
 
-// ---- embedded_telemetry.h ----
-namespace embedded_telemetry {
-Task handle_embedded_gps_result(AppState&, ClipId, const Path&, std::optional<DecodedEmbeddedTelemetry>) {
-    return pending_task("app::embedded_telemetry::handle_embedded_gps_result");
-}
 
-void handle_dji_mp4_probe_result(AppState&, ClipId, const Path&, DjiProbeOutcome) {
-    pending("app::embedded_telemetry::handle_dji_mp4_probe_result");
-}
-
-}  // namespace embedded_telemetry
 
 // ---- strava.h ----
 namespace handlers::strava {

@@ -13,10 +13,13 @@ namespace corvanta::app::reframe {
 
 using Send = std::function<void(Message)>;
 
-// Reads the rig of a recording and sends Recording360Read.
+// Loads the recording's rig through the rig loader and sends Recording360Read.
 void read_recording_job(const Path& path, const Send& send, std::stop_token stop);
-// Lines up the lenses of a loaded rig and sends LensAlignmentFinished.
+// The stitching library's reading: an unusable calibration is an error.
+Recording360Outcome read_recording(const Path& path);
+// Lines up the lenses through the lens aligner and sends LensAlignmentFinished.
 void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send, std::stop_token stop);
+LensAlignmentOutcome align_lenses(const Path& path, const panoweld::rig::Rig& rig, const std::function<bool()>& cancelled);
 // Draws the Moves panel's pictures from the recording's frame at source time t and sends them in one
 // CameraMovePreviewsRendered with the signature (also when none could be drawn, so the same
 // request is not made again). Stops between pictures when asked.
@@ -31,12 +34,15 @@ std::vector<camera_moves::MovePreviewRequest> camera_moves_for(const AppState& s
 using MoveStitcherSource = std::function<camera_moves::StitchView(const Path& path, const SharedRecording360& rig, double t,
                                                                    std::uint8_t flag)>;
 void set_move_stitcher_source(MoveStitcherSource source);
+// The stitcher drawn from the recording itself: lens frames of 480 pixels at t, the rig's
+// orientation (levelled when `flag` is 1). The source in use until a test installs its own.
+camera_moves::StitchView recording_stitcher(const Path& path, const SharedRecording360& rig, double t, std::uint8_t flag);
 
-// The rig loading and lens alignment of the stitching library, reached through these seams; until
-// they are installed both answer "not available". An alignment answers nothing when the lenses
-// already line up.
-using RigLoader = std::function<Result<SharedRecording360>(const Path& path)>;
-using LensAligner = std::function<Result<std::optional<LensAlignment>>(const Path& path, const SharedRecording360& rig)>;
+// The rig loader and lens aligner the jobs use: `read_recording` and `align_lenses` unless a test
+// installs its own; installing an empty one brings the library's back.
+using RigLoader = std::function<Recording360Outcome(const Path& path)>;
+using LensAligner = std::function<LensAlignmentOutcome(const Path& path, const panoweld::rig::Rig& rig,
+                                                       const std::function<bool()>& cancelled)>;
 void set_rig_loader(RigLoader loader);
 void set_lens_aligner(LensAligner aligner);
 

@@ -1,5 +1,5 @@
-// 360 recordings: the background jobs that read a rig and line up its lenses (through the
-// stitching seams), and what their answers change on the UI thread.
+// 360 recordings: the background jobs that read a rig and line up its lenses, and what their
+// answers change on the UI thread.
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -10,6 +10,7 @@
 #include "app/handlers/reframe_jobs.h"
 #include "app/tasks/reframe.h"
 #include "core/log.h"
+#include "panoweld/align/align.h"
 #include "timeline/camera_view_at.h"
 
 namespace corvanta::app::reframe {
@@ -21,11 +22,11 @@ constexpr std::string_view kTarget = "corvanta::app::reframe";
 // Set once at start-up or by a test, read by each job.
 std::mutex seam_mutex;
 RigLoader& rig_loader_slot() {
-    static RigLoader loader;
+    static RigLoader loader = read_recording;
     return loader;
 }
 LensAligner& aligner_slot() {
-    static LensAligner aligner;
+    static LensAligner aligner = align_lenses;
     return aligner;
 }
 PictureRay& picture_ray_slot() {
@@ -52,12 +53,12 @@ std::string recording_name(const Path& p) {
 
 void set_rig_loader(RigLoader loader) {
     std::lock_guard lock(seam_mutex);
-    rig_loader_slot() = std::move(loader);
+    rig_loader_slot() = loader ? std::move(loader) : RigLoader(read_recording);
 }
 
 void set_lens_aligner(LensAligner aligner) {
     std::lock_guard lock(seam_mutex);
-    aligner_slot() = std::move(aligner);
+    aligner_slot() = aligner ? std::move(aligner) : LensAligner(align_lenses);
 }
 
 void set_same_recording(SameRecording test) {
@@ -89,27 +90,20 @@ bool same_recording(const Path& a, const Path& b) {
 
 void read_recording_job(const Path& path, const Send& send, std::stop_token stop) {
     const auto loader = read_slot(rig_loader_slot());
-    auto rig = tasks::run_job_work<SharedRecording360>([&]() -> Result<SharedRecording360> {
-        if (!loader) return tasks::not_available<SharedRecording360>();
-        return loader(path);
-    });
+    auto rig = tasks::run_job_work<Recording360Outcome>([&]() -> Result<Recording360Outcome> { return loader(path); });
     if (stop.stop_requested()) return;
-    Recording360Outcome outcome;
-    if (rig && *rig) outcome = *rig;
-    else outcome = rig ? std::string("the rig is empty") : rig.error().message;
+    Recording360Outcome outcome = rig ? std::move(*rig) : Recording360Outcome(rig.error().message);
+    if (const auto* r = std::get_if<SharedRecording360>(&outcome); r && !*r) outcome = std::string("the rig is empty");
     send(Message{Message::Recording360Read{path, std::move(outcome)}});
 }
 
 void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send, std::stop_token stop) {
+    if (!rig) return;
     const auto aligner = read_slot(aligner_slot());
-    auto result = tasks::run_job_work<std::optional<LensAlignment>>([&]() -> Result<std::optional<LensAlignment>> {
-        if (!aligner) return tasks::not_available<std::optional<LensAlignment>>();
-        return aligner(path, rig);
-    });
+    const auto cancelled = [&stop] { return stop.stop_requested(); };
+    auto result = tasks::run_job_work<LensAlignmentOutcome>([&]() -> Result<LensAlignmentOutcome> { return aligner(path, *rig, cancelled); });
     if (stop.stop_requested()) return;
-    LensAlignmentOutcome outcome;
-    if (!result) outcome = result.error().message;
-    else if (*result) outcome = **result;
+    LensAlignmentOutcome outcome = result ? std::move(*result) : LensAlignmentOutcome(result.error().message);
     send(Message{Message::LensAlignmentFinished{std::move(outcome), path}});
 }
 
@@ -159,9 +153,9 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
     if (!rig) return Task::none();
     log::event(log::Level::Info, kTarget, "360 recording ready",
                {{"path", path.string()}, {"motion", rig->has_motion ? "true" : "false"}});
-    if (rig->first_gps_time_ms) {
+    if (rig->meta.first_gps_timestamp) {
         using Ms = std::chrono::milliseconds;
-        const std::int64_t ms = *rig->first_gps_time_ms;
+        const std::int64_t ms = *rig->meta.first_gps_timestamp;
         // sys_time in milliseconds holds every int64 value; keep only years a calendar can show.
         constexpr std::int64_t kLimit = 253402300799999;  // 9999-12-31T23:59:59.999Z
         if (ms >= -62135596800000 && ms <= kLimit) {
@@ -188,8 +182,8 @@ void handle_lens_alignment(AppState& state, LensAlignmentOutcome outcome, Path p
                     {"overlap_after", std::to_string(a->overlap_after)}});
         if (auto it = state.recording_rigs.find(path); it != state.recording_rigs.end() && it->second) {
             // A new copy: the preview or an export holding the old rig keeps it unchanged.
-            auto corrected = std::make_shared<Recording360>(*it->second);
-            corrected->lens_correction = *a;
+            auto corrected = std::make_shared<panoweld::rig::Rig>(*it->second);
+            corrected->alignment = panoweld::align::rotation_of({a->pitch, a->yaw, a->roll});
             it->second = std::move(corrected);
         }
         return;

@@ -41,7 +41,7 @@ void refresh_export_range(AppState& state) {
 
 void refresh_timeline_rows(AppState& state) {
     auto& tc = state.timeline_canvas;
-    tc.set_clips(state.timeline.clips);
+    tc.set_clips(state.timeline.clips, &state.clip_sync_status);
     tc.set_groups(state.timeline.groups);
     tc.set_active_clip(state.active_clip);
     // Rows share the undo copy of the tracks: it is immutable, so the widget's pointers stay

@@ -86,11 +86,14 @@ Task handle_updater_message(AppState& state, UpdaterMessage message) {
         case position_of<U, U::CheckForUpdates>: check_for_updates(state); break;
         case position_of<U, U::DownloadUpdate>:
             state.update_status = st::Downloading{0};
-            if (state.updater) state.updater->download();
+            if (state.updater) state.updater->start_download();
             break;
         case position_of<U, U::RestartToUpdate>:
-            if (auto applied = state.updater ? state.updater->apply_and_restart() : ok(); !applied)
-                state.update_status = st::Error{"Failed to apply update: " + applied.error().message};
+            // A failed apply reports on the channel; no poll runs in the Ready state, so drain now.
+            if (state.updater) {
+                state.updater->apply_update_and_restart();
+                poll_updater(state);
+            }
             break;
         case position_of<U, U::DismissUpdateDialog>: state.show_update_dialog = false; break;
         case position_of<U, U::Poll>: poll_updater(state); break;

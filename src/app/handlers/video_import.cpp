@@ -117,13 +117,12 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             const std::string& error = opened.error().message;
             // The report is tagged with the file's extension and the platform, never its name.
             const VideoImportContext context = video_file_analytics_base(path, first_clip, std::string(kVideoPipeline));
-            crash::ImportFailureReport report{error, context.platform, context.import_branch,
-                                              context.extension.value_or("")};
+            const json::Value report = video_import_failure_properties(context, error);
             if (first_clip) {
-                crash::report_pipeline_failure(std::move(report));
+                crash::report_pipeline_failure(report, error);
                 handlers::notices::set_notice(state, pipeline_failure_notice(error), NoticeKind::Error);
             } else {
-                crash::report_import_failure(std::move(report));
+                crash::report_import_failure(report, error);
                 handlers::notices::set_notice(state, "Failed to import clip: " + error, NoticeKind::Error);
             }
             continue;

@@ -385,9 +385,11 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     state.audio_muted = project.audio.muted;
 
     std::map<std::uint64_t, ClipId> id_map;
+    state.keep_project_layout = true;
     load_clips(state, project, services, id_map);
     place_timeline(state, project, id_map);
     steps::restore_telemetry(state, project, services);
+    state.keep_project_layout = false;
     show_missing_notice(state);
     settle_duration(state);
 

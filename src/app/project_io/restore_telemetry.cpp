@@ -5,6 +5,7 @@
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/parallel.h"
 #include "core/log.h"
+#include "telemetry/leading_gap.h"
 #include "project/paths.h"
 
 namespace corvanta::app::project_io::steps {
@@ -199,14 +200,6 @@ void restore_legacy(AppState& state, const project::ProjectTelemetry& legacy,
                 legacy.offset_seconds);
 }
 
-// The seconds between a track's recording start and its first sample, when that makes sense.
-double add_leading_gap(const telemetry::TelemetryTrack& track, double time) {
-    if (!track.recording_start || !track.start_time) return time;
-    const double gap = std::chrono::duration<double>(*track.start_time - *track.recording_start).count();
-    const double duration = track.duration_seconds().value_or(0.0);
-    return gap > 0.0 && gap <= duration ? time + gap : time;
-}
-
 bool has_srt_beside(const Path& video) {
     for (const char* ext : {".SRT", ".srt"}) {
         Path srt = video;
@@ -226,7 +219,7 @@ void restore_from_embedded_gps(AppState& state) {
         auto entry = telemetry::TelemetryTrackEntry::create(
             it->second, Source{Source::EmbeddedVideo{clip.path.string(), dji ? "dji_srt" : "unknown"}});
         entry.name = dji ? "DJI embedded telemetry" : "Embedded telemetry";
-        entry.offset_seconds = add_leading_gap(entry.track, clip.timeline_start);
+        entry.offset_seconds = telemetry::add_leading_gap(entry.track, clip.timeline_start);
         log::event(log::Level::Info, kTarget, "telemetry taken from a clip's embedded GPS",
                    {{"filename", clip.filename}, {"clip_id", clip.id}, {"offset_seconds", entry.offset_seconds}});
         embedded_telemetry::install_embedded_track(state, std::move(entry));

@@ -42,6 +42,7 @@
 #include "ui/timeline/canvas.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
+#include "timeline/sync_confidence.h"
 #include "timeline/timeline.h"
 #include "ui/tour.h"
 
@@ -160,7 +161,6 @@ struct AppState {
     bool show_recovery_prompt = false;
     bool show_crash_notice = false;
     float window_width = 1400, window_height = 900;  // the size the window opens at
-    bool analytics_enabled = false;
     std::unique_ptr<updater::Updater> updater;
     std::shared_ptr<updater::EventChannel> updater_events;  // drained by the updater poll
     UpdateStatus update_status;
@@ -298,6 +298,7 @@ struct AppState {
     std::vector<project::ProjectClip> kept_missing_clips;
     std::optional<Path> active_video_path;
     std::map<ClipId, project_io::ClipMetadata> clip_metadata;
+    std::map<ClipId, timeline::SyncConfidence> clip_sync_status;  // of each clip's latest sync
     std::map<ClipId, telemetry::TelemetryTrack> embedded_gps_tracks;
     // The current single-track telemetry is telemetry_track with telemetry_offset; this is where
     // it came from.
@@ -311,6 +312,9 @@ struct AppState {
     std::optional<bool> pending_segment_visibility;  // segments-on-import choice of a user's load
     bool strava_loading = false;       // a Strava request of the project load is under way
     bool strava_project_load = false;  // an arriving activity keeps the project's layout
+    // Set while a project is applied: a first track completes the project's layout instead of
+    // switching the telemetry overlays on.
+    bool keep_project_layout = false;
     project::overlay::KelvoOverlayList kelvo_overlays;
     project::overlay::KelvoClipList kelvo_timeline_clips;
     // The texts of the Kelvo inspector's text fields, by overlay id + U+001F + override key.

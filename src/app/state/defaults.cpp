@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/export_state/analytics_session.h"
 #include "app/project_io/autosave.h"
 #include "app/tour/onboarding_tours.h"
 #include "compositor/canvas/overlay_routines.h"
@@ -121,8 +122,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 
     s.legal_pages = handlers::legal::legal_pages_from_environment();
 
-    // No analytics client exists yet: no launch event.
-    s.analytics_enabled = false;
+    s.analytics = start_analytics();
 
     s.timeline_canvas.set_playhead_centiseconds(ui.show_playhead_centiseconds);
     s.timeline_canvas.camera_keyframes = ui.camera_keyframes;

@@ -51,21 +51,22 @@ void Updater::start_check() {
     spawn_worker([manager = manager_, events = sender_] { check_thread(manager, events); });
 }
 
-void Updater::download() {
-    if (!pending_) {
-        (void)sender_->try_send(event::Failed{"No update available to download"});
-        return;
-    }
+void Updater::start_download() {
     if (!manager_) {
         (void)sender_->try_send(event::Failed{"Updates not available"});
+        return;
+    }
+    if (!pending_) {
+        (void)sender_->try_send(event::Failed{"No update available to download"});
         return;
     }
     spawn_worker([release = *pending_, manager = manager_, events = sender_] { download_thread(release, manager, events); });
 }
 
-Status Updater::apply_and_restart() {
-    if (!manager_ || !pending_) return ok();
-    return manager_->apply_and_restart(*pending_);
+void Updater::apply_update_and_restart() {
+    if (!manager_ || !pending_) return;
+    if (auto applied = manager_->apply_and_restart(*pending_); !applied)
+        (void)sender_->try_send(event::Failed{"Failed to apply update: " + applied.error().message});
 }
 
 }  // namespace corvanta::app::updater

@@ -24,9 +24,10 @@ public:
     // Starts a check thread; without a manager sends Failed at once.
     void start_check();
     // Starts a download thread for the release found last; refusals arrive as Failed.
-    void download();
-    // Applies the release found last and restarts. Nothing (no error) without a manager or release.
-    [[nodiscard]] Status apply_and_restart();
+    void start_download();
+    // Applies the release found last and restarts; a failure arrives as Failed "Failed to apply
+    // update: ...". Nothing at all without a manager or release.
+    void apply_update_and_restart();
 
     void set_pending_release(ReleaseDescriptor release) { pending_ = std::move(release); }
     [[nodiscard]] const std::optional<ReleaseDescriptor>& pending_release() const { return pending_; }

@@ -31,14 +31,15 @@ ComposedTileMap fresh_copy_with_empty_buffers(const ComposedTileMap& map) {
 
 TileMapProjection tile_map_projection(const ComposedTileMap& map) {
     TileMapProjection p;
-    p.centre_longitude = map.centre_longitude;
-    p.centre_latitude = std::fmax(-k_max_latitude, std::fmin(k_max_latitude, map.centre_latitude));
-    p.pixel_scale = map.base_width > 0 ? static_cast<double>(map.width) / map.base_width : 1.0;
+    p.centre_longitude = map.center_lon;
+    p.centre_latitude = std::fmax(-k_max_latitude, std::fmin(k_max_latitude, map.center_lat));
+    p.rotation = map.bearing;
+    p.pixel_scale = map.logical_width > 0 ? static_cast<double>(map.canvas_width) / map.logical_width : 1.0;
     p.world_size = 512.0 * std::ldexp(1.0, map.zoom & 63);
     p.centre_world_x = world_x(p.centre_longitude, p.world_size);
     p.centre_world_y = world_y(p.centre_latitude, p.world_size);
-    p.image_width = map.width;
-    p.image_height = map.height;
+    p.image_width = map.canvas_width;
+    p.image_height = map.canvas_height;
     return p;
 }
 
@@ -58,6 +59,22 @@ std::pair<double, double> TileMapProjection::place_of(double px, double py) cons
     const double pi = std::numbers::pi;
     const double lat = (2.0 * std::atan(std::exp((1.0 - 2.0 * (centre_world_y + dy) / world_size) * pi)) - pi / 2.0) * 180.0 / pi;
     return {lon, lat};
+}
+
+std::pair<double, double> TileMapProjection::pixel_to_lat_lon(double px, double py) const {
+    double dx = (px - image_width / 2.0) / pixel_scale;
+    double dy = (py - image_height / 2.0) / pixel_scale;
+    if (std::fabs(rotation) > 0.01) {
+        const double r = rotation * std::numbers::pi / 180.0;
+        const double rx = std::cos(r) * dx - std::sin(r) * dy;
+        const double ry = std::cos(r) * dy + std::sin(r) * dx;
+        dx = rx;
+        dy = ry;
+    }
+    const double pi = std::numbers::pi;
+    const double lat = (2.0 * std::atan(std::exp((1.0 - 2.0 * (centre_world_y + dy) / world_size) * pi)) - pi / 2.0) * 180.0 / pi;
+    const double lon = (centre_world_x + dx) * 360.0 / world_size - 180.0;
+    return {lat, lon};
 }
 
 Result<DecodedMap> decode_map_png(const std::string& png, std::uint32_t width, std::uint32_t height) {
@@ -99,7 +116,7 @@ std::shared_ptr<const DecodedMap> decoded_pixels(const ComposedTileMap& map) {
     auto got = map.slots->decoded.with([&](std::optional<std::shared_ptr<const DecodedMap>>& slot) {
         if (slot && *slot) return *slot;
         if (!map.png) return std::shared_ptr<const DecodedMap>{};
-        auto decoded = decode_map_png(*map.png, map.width, map.height);
+        auto decoded = decode_map_png(*map.png, map.canvas_width, map.canvas_height);
         if (!decoded) {
             log::event(log::Level::Warn, k_target, "Failed to decode tile PNG", {{"error", decoded.error().message}});
             return std::shared_ptr<const DecodedMap>{};

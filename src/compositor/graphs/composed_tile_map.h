@@ -32,14 +32,16 @@ struct TileMapSlots {
 };
 
 struct ComposedTileMap {
-    std::shared_ptr<const std::string> png;
-    double centre_longitude = 0.0;
-    double centre_latitude = 0.0;
-    std::uint32_t width = 0;        // W
-    std::uint32_t height = 0;       // H
-    std::uint32_t base_width = 0;   // V: view width + 1024 before the scale factor
-    std::uint32_t base_height = 0;  // view height + 1024 before the scale factor
-    std::uint32_t margin = 0;
+    std::shared_ptr<const std::string> png;  // RGBA, canvas_width x canvas_height
+    double center_lon = 0.0;
+    double center_lat = 0.0;
+    double bearing = 0.0;              // degrees; readers rotate by it above 0.01
+    std::uint32_t canvas_width = 0;    // W: logical_width << scale shift
+    std::uint32_t canvas_height = 0;   // H
+    std::uint32_t logical_width = 0;   // V: view width + 1024 before the scale shift
+    std::uint32_t logical_height = 0;  // view height + 1024 before the scale shift
+    std::uint32_t tile_pixels = 512;   // 512, or 1024 for double-resolution tiles
+    std::uint32_t margin = 0;          // map beyond the view on each side, in canvas pixels
     std::uint8_t zoom = 0;
     std::shared_ptr<TileMapSlots> slots = std::make_shared<TileMapSlots>();
 };
@@ -50,6 +52,7 @@ struct ComposedTileMap {
 struct TileMapProjection {
     double centre_longitude = 0.0;
     double centre_latitude = 0.0;
+    double rotation = 0.0;     // degrees, the map's bearing
     double pixel_scale = 1.0;  // W / V
     double world_size = 512.0;
     double centre_world_x = 0.0;
@@ -60,10 +63,16 @@ struct TileMapProjection {
     // Pixel of the composed image of a place; none for a NaN place. Latitudes are kept inside
     // the Web Mercator range so the poles give finite pixels.
     [[nodiscard]] std::optional<PointF> pixel_of(double longitude, double latitude) const;
-    // The place under a pixel of the composed image: (longitude, latitude).
+    // The place under a pixel of the composed image: (longitude, latitude), ignoring the rotation.
     [[nodiscard]] std::pair<double, double> place_of(double px, double py) const;
+    // The place under a pixel with the map's rotation applied when it exceeds 0.01 degree:
+    // (latitude, longitude).
+    [[nodiscard]] std::pair<double, double> pixel_to_lat_lon(double px, double py) const;
 };
 [[nodiscard]] TileMapProjection tile_map_projection(const ComposedTileMap& map);
+
+// The view of a composed map that converts its pixels to places.
+using MapViewTransform = TileMapProjection;
 
 // The decoded pixels of the map, decoding them on first use (PNG only, size checked against the
 // record). None when decoding fails (logged; the next call tries again) or the slot is poisoned.

@@ -309,8 +309,8 @@ void draw_tile_map(DrawTarget& frame, const TileMapArgs& a) {
                {0.08f, 0.08f, 0.10f, 0.85f * o * d});
     if (!a.map) return draw_offline(frame, a);
     const auto& m = *a.map;
-    const float Wv = std::fmax(static_cast<float>(m.width) - 2.0f * static_cast<float>(m.margin), 0.0f);
-    const float Hv = std::fmax(static_cast<float>(m.height) - 2.0f * static_cast<float>(m.margin), 0.0f);
+    const float Wv = std::fmax(static_cast<float>(m.canvas_width) - 2.0f * static_cast<float>(m.margin), 0.0f);
+    const float Hv = std::fmax(static_cast<float>(m.canvas_height) - 2.0f * static_cast<float>(m.margin), 0.0f);
     const float ar = Wv / Hv;
     RectF draw = ar > w / h ? RectF{x, y + (h - w / ar) / 2.0f, w, w / ar} : RectF{x + (w - ar * h) / 2.0f, y, ar * h, h};
     if (!(draw.w > 0.0f && draw.h > 0.0f)) draw = a.rect;
@@ -322,11 +322,11 @@ void draw_tile_map(DrawTarget& frame, const TileMapArgs& a) {
             const auto [lon, lat] = place_of(*a.route, {q->first, q->second, a.progress});
             focus = proj.pixel_of(lon, lat);
         }
-    const PointF f = focus.value_or(PointF{static_cast<float>(m.width) / 2.0f, static_cast<float>(m.height) / 2.0f});
-    if (m.width > 2 * m.margin && m.height > 0 && Wv > 0.0f) {
+    const PointF f = focus.value_or(PointF{static_cast<float>(m.canvas_width) / 2.0f, static_cast<float>(m.canvas_height) / 2.0f});
+    if (m.canvas_width > 2 * m.margin && m.canvas_height > 0 && Wv > 0.0f) {
         const float s = draw.w / Wv;
         auto bound = [](float v, float lo, float hi) { return std::isnan(v) ? hi : clamp_to(v, lo, hi); };
-        const float lo_x = draw.x + draw.w - static_cast<float>(m.width) * s, lo_y = draw.y + draw.h - static_cast<float>(m.height) * s;
+        const float lo_x = draw.x + draw.w - static_cast<float>(m.canvas_width) * s, lo_y = draw.y + draw.h - static_cast<float>(m.canvas_height) * s;
         const PointF target{bound(draw.x + draw.w / 2.0f - f.x * s, lo_x, draw.x),
                             bound(draw.y + draw.h / 2.0f - f.y * s, lo_y, draw.y)};
         PointF origin = target;

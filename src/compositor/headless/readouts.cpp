@@ -294,7 +294,7 @@ renders::GraphInputs graph_inputs(const ElementContext& c) {
             const overlay::ComposedTileMap* best = nullptr;
             double best_d = 0.0;
             for (const auto& m : it->second) {
-                const double dx = m.centre_longitude - place->first, dy = m.centre_latitude - place->second;
+                const double dx = m.center_lon - place->first, dy = m.center_lat - place->second;
                 const double d = dx * dx + dy * dy;
                 if (!best || d < best_d) best = &m, best_d = d;
             }

@@ -7,6 +7,7 @@
 
 #include "core/json/record.h"
 #include "core/log.h"
+#include "compositor/overlay_records/kelvo_documents.h"
 
 namespace corvanta::project::overlay {
 
@@ -62,6 +63,20 @@ json::ReadResult<T> read_closed(const json::Value& v, const json::RecordSpec<T>&
     return out;
 }
 
+// NaN and infinities would be saved as null, which no parameter reads back; they stay out of the
+// model.
+bool holds_non_finite(const json::Value& v) {
+    if (v.is_number()) return !std::isfinite(v.as_double());
+    if (v.is_array()) {
+        for (const auto& e : v.as_array())
+            if (holds_non_finite(e)) return true;
+    } else if (v.is_object()) {
+        for (const auto& m : v.as_object())
+            if (holds_non_finite(m.value)) return true;
+    }
+    return false;
+}
+
 std::string entry_label(const json::Value& v, std::string_view key) {
     const json::Value* id = v.is_object() ? v.find(key) : nullptr;
     return id && id->is_string() ? "\"" + id->as_string() + "\"" : std::string("without id");
@@ -105,6 +120,14 @@ const json::RecordSpec<ProjectKelvoTimelineClip>& record_spec(const ProjectKelvo
         field<&C::clip>("clip"),
     }};
     return spec;
+}
+
+json::ReadResult<::kelvo::overlay_dsl::OverlayDslDocument> overlay_document(const ProjectKelvoOverlayConfig& overlay) {
+    return ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::OverlayDslDocument>(overlay.definition);
+}
+
+json::ReadResult<::kelvo::overlay_dsl::TimelineClip> timeline_clip(const ProjectKelvoTimelineClip& clip) {
+    return ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::TimelineClip>(clip.clip);
 }
 
 void set_kelvo_document_validator(KelvoDocumentValidator validator) {
@@ -184,6 +207,8 @@ KelvoOverlayList read_kelvo_overlays(const json::Value& value) {
         std::string reason;
         if (!overlay) reason = overlay.error().message;
         else if (is_blank(overlay->id)) reason = "blank id";
+        else if (auto doc = overlay_document(*overlay); !doc)
+            reason = "its document does not read: " + doc.error().message;
         else if (!document_is_valid(overlay->definition)) reason = "its document does not validate";
         else if (!ids.insert(overlay->id).second) reason = "an earlier overlay has the same id";
         if (reason.empty()) {
@@ -211,17 +236,19 @@ KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
         rename_key(v, "timeline_clip", "clip");
         auto clip = read_kelvo_timeline_clip(v);
         std::string reason;
-        const json::Value* id = clip && clip->clip.is_object() ? clip->clip.find("id") : nullptr;
-        const json::Value* start = clip && clip->clip.is_object() ? clip->clip.find("start_seconds") : nullptr;
-        const json::Value* duration = clip && clip->clip.is_object() ? clip->clip.find("duration_seconds") : nullptr;
+        // The clip is checked as the Kelvo timeline clip it is; the stored value is kept as read so
+        // that a save writes back the same bytes.
+        auto typed = clip ? timeline_clip(*clip)
+                          : json::ReadResult<::kelvo::overlay_dsl::TimelineClip>(tl::unexpected(clip.error()));
         if (!clip) reason = clip.error().message;
+        else if (!typed) reason = "its clip does not read: " + typed.error().message;
         else if (is_blank(clip->overlay_id)) reason = "blank overlay id";
-        else if (!id || !id->is_string() || is_blank(id->as_string())) reason = "blank clip id";
-        else if (!start || !start->is_number() || !std::isfinite(start->as_double()) || start->as_double() < 0.0)
-            reason = "start is not a time";
-        else if (!duration || !duration->is_number() || !std::isfinite(duration->as_double()) || duration->as_double() <= 0.0)
+        else if (is_blank(typed->id)) reason = "blank clip id";
+        // -0.0 is a start at zero.
+        else if (!std::isfinite(typed->start_seconds) || typed->start_seconds < 0.0) reason = "start is not a time";
+        else if (!std::isfinite(typed->duration_seconds) || typed->duration_seconds <= 0.0)
             reason = "duration is not positive";
-        else if (!ids.insert(id->as_string()).second) reason = "an earlier clip has the same id";
+        else if (!ids.insert(typed->id).second) reason = "an earlier clip has the same id";
         if (reason.empty()) {
             list.items.push_back(std::move(*clip));
         } else {
@@ -233,7 +260,12 @@ KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
 }
 
 void write_preset_source(json::Writer& w, const ProjectKelvoOverlayPresetSource& v) { json::Codec<ProjectKelvoOverlayPresetSource>::write(w, v); }
-void write_kelvo_overlay(json::Writer& w, const ProjectKelvoOverlayConfig& v) { json::Codec<ProjectKelvoOverlayConfig>::write(w, v); }
+void write_kelvo_overlay(json::Writer& w, const ProjectKelvoOverlayConfig& v) {
+    for (const auto& [name, value] : v.parameter_overrides)
+        if (holds_non_finite(value))
+            log::warn(kLogTarget, "Kelvo overlay \"{}\": parameter {} is not a finite number; written as null", v.id, name);
+    json::Codec<ProjectKelvoOverlayConfig>::write(w, v);
+}
 void write_kelvo_timeline_clip(json::Writer& w, const ProjectKelvoTimelineClip& v) { json::Codec<ProjectKelvoTimelineClip>::write(w, v); }
 
 void write_kelvo_overlays(json::Writer& w, const KelvoOverlayList& list) {
@@ -297,6 +329,10 @@ ProjectKelvoOverlayConfig kelvo_overlay_from_preset(std::string id, const KelvoP
 }
 
 bool set_parameter_override(ProjectKelvoOverlayConfig& overlay, const std::string& name, json::Value value) {
+    if (holds_non_finite(value)) {
+        log::warn(kLogTarget, "Kelvo overlay \"{}\": parameter {} not set: the value is not a finite number", overlay.id, name);
+        return false;
+    }
     auto it = overlay.parameter_overrides.find(name);
     // Value equality keeps integer and float kinds apart and never finds NaN equal.
     if (it != overlay.parameter_overrides.end() && it->second == value) return false;

@@ -7,6 +7,7 @@
 //   array), std::pair<A, B> (pair), std::map<std::string, T> and std::map<Enum, T> (maps),
 //   enumerations with an enum_table(), and records with a record_spec() (record.h).
 // A field may name another codec explicitly (see record.h).
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -81,7 +82,7 @@ struct Codec<bool> {
         return true;
     }
     static bool read_tree(TreeReader& t, const Value& v, bool& out) {
-        if (!v.is_bool()) return t.fail(invalid_type(v.describe(), "a boolean"));
+        if (!v.is_bool()) return t.fail_type(v, "a boolean");
         out = v.as_bool();
         return true;
     }
@@ -109,16 +110,16 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
     static bool read_tree(TreeReader& t, const Value& v, I& out) {
         constexpr auto name = detail::int_name<I>();
         if (v.kind() == Value::Kind::UInt) {
-            if (!detail::int_in_range_u<I>(v.as_uint())) return t.fail(invalid_value(v.describe(), name));
+            if (!detail::int_in_range_u<I>(v.as_uint())) return t.fail_value(v, name);
             out = static_cast<I>(v.as_uint());
             return true;
         }
         if (v.kind() == Value::Kind::Int) {
-            if (!detail::int_in_range_i<I>(v.as_int())) return t.fail(invalid_value(v.describe(), name));
+            if (!detail::int_in_range_i<I>(v.as_int())) return t.fail_value(v, name);
             out = static_cast<I>(v.as_int());
             return true;
         }
-        return t.fail(invalid_type(v.describe(), name));
+        return t.fail_type(v, name);
     }
     static void write(Writer& w, I v) {
         if constexpr (std::is_signed_v<I>) w.i64(v);
@@ -137,7 +138,7 @@ struct Codec<double> {
         return true;
     }
     static bool read_tree(TreeReader& t, const Value& v, double& out) {
-        if (!v.is_number()) return t.fail(invalid_type(v.describe(), "f64"));
+        if (!v.is_number()) return t.fail_type(v, "f64");
         out = v.as_double();
         return true;
     }
@@ -155,7 +156,7 @@ struct Codec<float> {
         return true;
     }
     static bool read_tree(TreeReader& t, const Value& v, float& out) {
-        if (!v.is_number()) return t.fail(invalid_type(v.describe(), "f32"));
+        if (!v.is_number()) return t.fail_type(v, "f32");
         out = to_f32(v.as_double());
         return true;
     }
@@ -172,7 +173,7 @@ struct Codec<std::string> {
         return true;
     }
     static bool read_tree(TreeReader& t, const Value& v, std::string& out) {
-        if (!v.is_string()) return t.fail(invalid_type(v.describe(), "a string"));
+        if (!v.is_string()) return t.fail_type(v, "a string");
         out = v.as_string();
         return true;
     }
@@ -189,7 +190,7 @@ struct Codec<std::filesystem::path> {
         return true;
     }
     static bool read_tree(TreeReader& t, const Value& v, std::filesystem::path& out) {
-        if (!v.is_string()) return t.fail(invalid_type(v.describe(), "path string"));
+        if (!v.is_string()) return t.fail_type(v, "path string");
         out = std::filesystem::path(v.as_string());
         return true;
     }
@@ -209,7 +210,7 @@ struct Codec<DateTime> {
         return true;
     }
     static bool read_tree(TreeReader& tr, const Value& v, DateTime& out) {
-        if (!v.is_string()) return tr.fail(invalid_type(v.describe(), kExpected));
+        if (!v.is_string()) return tr.fail_type(v, kExpected);
         auto t = parse_rfc3339(v.as_string());
         if (!t) return tr.fail(t.error().message);
         out = *t;
@@ -286,15 +287,15 @@ struct Codec<E> {
             out = *m;
             return true;
         }
-        if (table.form == EnumForm::StringOnly) return t.fail(invalid_type(v.describe(), "a string"));
-        if (!v.is_object()) return t.fail(invalid_type(v.describe(), "string or map"));
+        if (table.form == EnumForm::StringOnly) return t.fail_type(v, "a string");
+        if (!v.is_object()) return t.fail_type(v, "string or map");
         const auto& obj = v.as_object();
-        if (obj.size() != 1) return t.fail(invalid_value("map", "map with a single key"));
+        if (obj.size() != 1) return t.fail_value_words("map", "map with a single key");
         auto m = table.match(obj[0].key);
         if (!m) return t.fail(unknown_variant(obj[0].key, table.expected()));
         const Value& inner = obj[0].value;
         bool empty_object = inner.is_object() && inner.as_object().empty();
-        if (!inner.is_null() && !(buffered && empty_object)) return t.fail(invalid_type(inner.describe(), "unit"));
+        if (!inner.is_null() && !((buffered || t.buffered()) && empty_object)) return t.fail_type(inner, "unit");
         out = *m;
         return true;
     }
@@ -344,6 +345,8 @@ struct Codec<std::optional<T>> : OptionalCodec<Codec<T>, T> {};
 
 template <typename T>
 struct Codec<std::vector<T>> {
+    // A list's claimed length is not trusted for the reservation.
+    static constexpr std::size_t kMaxReserve = 4096;
     static bool read(Reader& r, std::vector<T>& out) {
         Scalar s;
         if (r.peek_ws() != '[') {
@@ -364,13 +367,15 @@ struct Codec<std::vector<T>> {
         return true;
     }
     static bool read_tree(TreeReader& t, const Value& v, std::vector<T>& out) {
-        if (!v.is_array()) return t.fail(invalid_type(v.describe(), "a sequence"));
+        if (!v.is_array()) return t.fail_type(v, "a sequence");
+        if (!t.enter()) return false;
         out.clear();
-        out.reserve(v.as_array().size());
+        out.reserve(std::min<std::size_t>(v.as_array().size(), kMaxReserve));
         for (const auto& e : v.as_array()) {
             out.emplace_back();
             if (!Codec<T>::read_tree(t, e, out.back())) return false;
         }
+        t.leave();
         return true;
     }
     static void write(Writer& w, const std::vector<T>& v) {
@@ -403,12 +408,24 @@ bool read_fixed(Reader& r, std::size_t n, std::string_view expected, Each&& each
     return true;
 }
 
+// "N elements in sequence" for the over-long lists of buffered reading. The texts live as long
+// as the program, so errors can refer to them.
+inline std::string_view in_sequence(std::size_t n) {
+    static const auto texts = [] {
+        std::array<std::string, 65> t;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            t[i] = std::to_string(i) + (i == 1 ? " element in sequence" : " elements in sequence");
+        return t;
+    }();
+    return texts[std::min(n, texts.size() - 1)];
+}
+
 template <typename Each>
 bool read_fixed_tree(TreeReader& t, const Value& v, std::size_t n, std::string_view expected, Each&& each) {
-    if (!v.is_array()) return t.fail(invalid_type(v.describe(), expected));
+    if (!v.is_array()) return t.fail_type(v, expected);
     const auto& a = v.as_array();
-    if (a.size() < n) return t.fail(invalid_length(a.size(), expected));
-    if (a.size() > n) return t.fail(invalid_length(a.size(), "fewer elements in array"));
+    if (a.size() < n) return t.fail_length(a.size(), expected);
+    if (a.size() > n) return t.fail_length(a.size(), t.buffered() ? in_sequence(n) : "fewer elements in array");
     for (std::size_t i = 0; i < n; ++i) {
         if (!each(i, a[i])) return false;
     }
@@ -419,7 +436,10 @@ bool read_fixed_tree(TreeReader& t, const Value& v, std::size_t n, std::string_v
 
 template <typename T, std::size_t N>
 struct Codec<std::array<T, N>> {
-    static std::string expected() { return "an array of length " + std::to_string(N); }
+    static const std::string& expected() {
+        static const std::string text = "an array of length " + std::to_string(N);
+        return text;
+    }
     static bool read(Reader& r, std::array<T, N>& out) {
         return detail::read_fixed(r, N, expected(), [&](std::size_t i) { return Codec<T>::read(r, out[i]); });
     }
@@ -492,7 +512,8 @@ struct Codec<std::map<K, T>> {
         return true;
     }
     static bool read_tree(TreeReader& t, const Value& v, std::map<K, T>& out) {
-        if (!v.is_object()) return t.fail(invalid_type(v.describe(), "a map"));
+        if (!v.is_object()) return t.fail_type(v, "a map");
+        if (!t.enter()) return false;
         out.clear();
         for (const auto& m : v.as_object()) {
             K map_key{};
@@ -507,6 +528,7 @@ struct Codec<std::map<K, T>> {
             if (!Codec<T>::read_tree(t, m.value, val)) return false;
             out.insert_or_assign(std::move(map_key), std::move(val));
         }
+        t.leave();
         return true;
     }
     static void write(Writer& w, const std::map<K, T>& v) {

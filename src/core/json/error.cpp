@@ -50,7 +50,7 @@ std::string invalid_length(std::size_t n, std::string_view expected) {
 }
 
 std::string struct_with_elements(std::string_view name, std::size_t n) {
-    return fmt::format("struct {} with {} elements", name, n);
+    return fmt::format("struct {} with {} {}", name, n, n == 1 ? "element" : "elements");
 }
 
 std::string describe_string(std::string_view s) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,6 +48,39 @@ struct FieldSpec {
     // so the writer puts the member's default there instead.
     bool (*non_finite)(const T&) = nullptr;
     void (*write_default)(Writer&) = nullptr;
+    // A tagged enumeration merged into the record's own map (see merged_field): it reads the
+    // entries the record does not declare, in their order, and writes its tag and keys into the
+    // record's map at this row's place.
+    bool (*read_merged)(TreeReader&, std::span<const Member* const>, T&) = nullptr;
+};
+
+// Record-wide rules of a field table.
+struct RecordOptions {
+    bool reject_unknown = false;   // an undeclared key fails with the declared keys listed
+    bool map_only = false;         // no array form
+    bool non_finite_as_null = false;  // NaN and infinities are written as null, not as the default
+};
+
+// The entries of a map as a record reads them: all of one map but one (a tag taken out), or a
+// pool of entries set aside by an enclosing record.
+struct EntryView {
+    const Value::Object* object = nullptr;
+    std::size_t skip = static_cast<std::size_t>(-1);
+    std::span<const Member* const> pool;
+
+    template <typename F>
+    bool each(F&& f) const {
+        if (object) {
+            for (std::size_t i = 0; i < object->size(); ++i) {
+                if (i != skip && !f((*object)[i])) return false;
+            }
+            return true;
+        }
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            if (i != skip && !f(*pool[i])) return false;
+        }
+        return true;
+    }
 };
 
 template <typename T>
@@ -54,9 +88,15 @@ class RecordSpec {
 public:
     static constexpr std::size_t kMaxFields = 256;
 
-    RecordSpec(std::string_view name, std::initializer_list<FieldSpec<T>> fields) : name_(name), fields_(fields) {
+    RecordSpec(std::string_view name, std::initializer_list<FieldSpec<T>> fields, RecordOptions options = {})
+        : name_(name), fields_(fields), options_(options) {
         expecting_ = "struct " + std::string(name_);
         with_elements_ = struct_with_elements(name_, fields_.size());
+        in_sequence_ = std::to_string(fields_.size()) + (fields_.size() == 1 ? " element in sequence" : " elements in sequence");
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].read_merged) merged_ = static_cast<int>(i);
+            else key_names_.push_back(fields_[i].key);
+        }
         std::vector<std::string_view> names;
         for (const auto& f : fields_) {
             names.push_back(f.key);
@@ -77,6 +117,13 @@ public:
     // "struct Name" and "struct Name with N elements".
     const std::string& expecting() const { return expecting_; }
     const std::string& with_elements() const { return with_elements_; }
+    // "N elements in sequence": an over-long array form read in buffered mode.
+    const std::string& in_sequence() const { return in_sequence_; }
+    const RecordOptions& options() const { return options_; }
+    // Declared keys in order (a merged enumeration's row left out), for unknown-key messages.
+    std::span<const std::string_view> key_names() const { return key_names_; }
+    // The row of the merged enumeration, or -1.
+    int merged() const { return merged_; }
 
     int find(std::string_view key) const {
         if (!index_.empty()) {
@@ -107,8 +154,12 @@ public:
 private:
     std::string_view name_;
     std::vector<FieldSpec<T>> fields_;
+    RecordOptions options_;
     std::string expecting_;
     std::string with_elements_;
+    std::string in_sequence_;
+    std::vector<std::string_view> key_names_;
+    int merged_ = -1;
     std::unordered_map<std::string_view, int> index_;
     // No key or alias names two fields, so any match is the one find() gives.
     bool names_unique_ = false;
@@ -223,6 +274,43 @@ FieldSpec<typename detail::member_traits<decltype(Member)>::owner> field(std::st
     return f;
 }
 
+namespace detail {
+
+template <auto Member, typename C>
+bool field_read_merged(TreeReader& t, std::span<const corvanta::json::Member* const> pool,
+                       typename member_traits<decltype(Member)>::owner& o) {
+    return C::read_merged(t, pool, o.*Member);
+}
+
+template <auto Member, typename C>
+void field_write_merged(Writer& w, const typename member_traits<decltype(Member)>::owner& o) {
+    C::write_merged(w, o.*Member);
+}
+
+template <typename O>
+bool merged_from_text(Reader& r, O&) {
+    return r.fail_here("a record with a merged tagged value is read from a value tree only");
+}
+
+}  // namespace detail
+
+// The row of a tagged enumeration merged into the record's map, tag key `tag_key`. Its codec C
+// has read_merged(TreeReader&, span<const Member* const>, V&) and write_merged(Writer&, const V&).
+// Such a record has no array form.
+template <auto Member, typename C>
+FieldSpec<typename detail::member_traits<decltype(Member)>::owner> merged_field(std::string_view tag_key) {
+    using O = typename detail::member_traits<decltype(Member)>::owner;
+    FieldSpec<O> f;
+    f.key = tag_key;
+    f.missing = Missing::required;
+    f.read = &detail::merged_from_text<O>;
+    f.read_tree = nullptr;
+    f.write = &detail::field_write_merged<Member, C>;
+    f.omit = [](const O&, Written) { return false; };
+    f.read_merged = &detail::field_read_merged<Member, C>;
+    return f;
+}
+
 // ---- reading and writing one record ---------------------------------------------------------
 
 template <typename T>
@@ -289,55 +377,111 @@ bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
     return detail::type_error(r, s, spec.expecting());
 }
 
+// A record from a map's entries: each key identified before its value is read, a
+// repeated key refused before its value is looked at, missing keys settled in declared order.
+// A record with a merged enumeration sets aside every entry it does not declare and hands them
+// over after its own keys are settled.
 template <typename T>
-bool read_record_tree(TreeReader& t, const Value& v, const RecordSpec<T>& spec, T& out) {
+bool read_record_entries(TreeReader& t, const EntryView& entries, const RecordSpec<T>& spec, T& out) {
     const auto& fields = spec.fields();
-    if (v.is_object()) {
-        detail::SeenSet seen;
-        for (const auto& m : v.as_object()) {
-            int idx = spec.find(m.key);
-            if (idx < 0) continue;
-            auto i = static_cast<std::size_t>(idx);
-            // A key and its alias both present: the tree already lost the order of equal keys,
-            // so the alias counts as a repetition.
-            if (seen.test(i)) return t.fail(duplicate_field(fields[i].key));
-            seen.set(i);
-            if (!fields[i].read_tree(t, m.value, out)) return false;
-        }
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (!seen.test(i) && fields[i].missing == Missing::required) return t.fail(missing_field(fields[i].key));
-        }
-        return true;
-    }
-    if (v.is_array()) {
-        const auto& a = v.as_array();
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i >= a.size()) {
-                if (fields[i].missing != Missing::defaulted)
-                    return t.fail(invalid_length(i, spec.with_elements()));
-                continue;
+    const int merged = spec.merged();
+    detail::SeenSet seen;
+    // Entries set aside for a merged enumeration: a few inline, more on the heap.
+    std::array<const Member*, 16> inline_pool;
+    std::vector<const Member*> heap_pool;
+    std::size_t pooled = 0;
+    const bool ok = entries.each([&](const Member& m) {
+        const int idx = spec.find(m.key);
+        if (idx < 0 || idx == merged) {
+            if (merged >= 0) {
+                if (pooled < inline_pool.size()) {
+                    inline_pool[pooled] = &m;
+                } else {
+                    if (heap_pool.empty()) heap_pool.assign(inline_pool.begin(), inline_pool.end());
+                    heap_pool.push_back(&m);
+                }
+                ++pooled;
+                return true;
             }
-            if (!fields[i].read_tree(t, a[i], out)) return false;
+            if (spec.options().reject_unknown) return t.fail_unknown_field(m.key, spec.key_names());
+            return true;
         }
-        if (a.size() > fields.size()) return t.fail(invalid_length(a.size(), "fewer elements in array"));
-        return true;
+        const auto i = static_cast<std::size_t>(idx);
+        // A key and its alias both present: the tree already lost the order of equal keys,
+        // so the alias counts as a repetition.
+        if (seen.test(i)) return t.fail_duplicate(fields[i].key);
+        seen.set(i);
+        return fields[i].read_tree(t, m.value, out);
+    });
+    if (!ok) return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (static_cast<int>(i) == merged) continue;
+        if (!seen.test(i) && fields[i].missing == Missing::required) return t.fail_missing(fields[i].key);
     }
-    return t.fail(invalid_type(v.describe(), spec.expecting()));
+    if (merged >= 0) {
+        const std::span<const Member* const> pool =
+            heap_pool.empty() ? std::span<const Member* const>(inline_pool.data(), pooled) : std::span<const Member* const>(heap_pool);
+        return fields[static_cast<std::size_t>(merged)].read_merged(t, pool, out);
+    }
+    return true;
+}
+
+// A record from its array form: elements in declared order, defaulted keys may be left off the end.
+template <typename T>
+bool read_record_elements(TreeReader& t, std::span<const Value> a, const RecordSpec<T>& spec, T& out) {
+    const auto& fields = spec.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i >= a.size()) {
+            if (fields[i].missing != Missing::defaulted) return t.fail_length(i, spec.with_elements());
+            continue;
+        }
+        if (!fields[i].read_tree(t, a[i], out)) return false;
+    }
+    if (a.size() > fields.size())
+        return t.fail_length(a.size(), t.buffered() ? std::string_view(spec.in_sequence()) : "fewer elements in array");
+    return true;
 }
 
 template <typename T>
-void write_record(Writer& w, const RecordSpec<T>& spec, const T& v) {
-    w.begin_object();
+bool read_record_tree(TreeReader& t, const Value& v, const RecordSpec<T>& spec, T& out) {
+    if (v.is_object()) {
+        if (!t.enter()) return false;
+        if (!read_record_entries(t, EntryView{&v.as_object(), static_cast<std::size_t>(-1), {}}, spec, out)) return false;
+        t.leave();
+        return true;
+    }
+    if (v.is_array() && !spec.options().map_only && spec.merged() < 0) {
+        if (!t.enter()) return false;
+        if (!read_record_elements(t, std::span<const Value>(v.as_array()), spec, out)) return false;
+        t.leave();
+        return true;
+    }
+    return t.fail_type(v, spec.expecting());
+}
+
+// The record's keys and values into an object the caller has opened.
+template <typename T>
+void write_record_fields(Writer& w, const RecordSpec<T>& spec, const T& v) {
     for (const auto& f : spec.fields()) {
         if (f.omit(v, f.written)) continue;
+        if (f.read_merged) {
+            f.write(w, v);
+            continue;
+        }
         w.key(f.key);
-        if (f.non_finite && f.non_finite(v)) {
+        if (f.non_finite && !spec.options().non_finite_as_null && f.non_finite(v)) {
             log::warn("corvanta::json", "{}.{} is not a finite number; writing its default", spec.name(), f.key);
             f.write_default(w);
             continue;
         }
         f.write(w, v);
     }
+}
+
+template <typename T>
+void write_record(Writer& w, const RecordSpec<T>& spec, const T& v) {
+    w.begin_object();
+    write_record_fields(w, spec, v);
     w.end_object();
 }
 

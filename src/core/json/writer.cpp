@@ -1,5 +1,6 @@
 #include "core/json/writer.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/json/number_format.h"
@@ -28,7 +29,24 @@ void Writer::before_value() {
     }
 }
 
+void Writer::put(Value v) {
+    if (open_.empty()) {
+        tree_root_ = std::move(v);
+        return;
+    }
+    Value& parent = open_.back().second;
+    if (parent.is_array()) parent.as_array().push_back(std::move(v));
+    else parent.as_object().push_back(Member{std::move(tree_key_), std::move(v)});
+    tree_key_.clear();
+}
+
+Value Writer::take_tree() { return std::move(tree_root_); }
+
 void Writer::key(std::string_view k) {
+    if (tree_) {
+        tree_key_.assign(k);
+        return;
+    }
     if (compact_) {
         if (has_member_.back()) out_.push_back(',');
     } else {
@@ -42,12 +60,24 @@ void Writer::key(std::string_view k) {
 }
 
 void Writer::open(char bracket) {
+    if (tree_) {
+        open_.emplace_back(std::move(tree_key_), bracket == '{' ? Value::object() : Value::array());
+        tree_key_.clear();
+        return;
+    }
     before_value();
     out_.push_back(bracket);
     has_member_.push_back(false);
 }
 
 void Writer::close(char bracket) {
+    if (tree_) {
+        auto [k, v] = std::move(open_.back());
+        open_.pop_back();
+        tree_key_ = std::move(k);
+        put(std::move(v));
+        return;
+    }
     bool had = has_member_.back();
     has_member_.pop_back();
     if (had && !compact_) {
@@ -58,36 +88,64 @@ void Writer::close(char bracket) {
 }
 
 void Writer::null() {
+    if (tree_) {
+        put(Value());
+        return;
+    }
     before_value();
     out_.append("null");
 }
 
 void Writer::boolean(bool v) {
+    if (tree_) {
+        put(Value(v));
+        return;
+    }
     before_value();
     out_.append(v ? "true" : "false");
 }
 
 void Writer::i64(std::int64_t v) {
+    if (tree_) {
+        put(Value(v));
+        return;
+    }
     before_value();
     append_i64(out_, v);
 }
 
 void Writer::u64(std::uint64_t v) {
+    if (tree_) {
+        put(Value(v));
+        return;
+    }
     before_value();
     append_u64(out_, v);
 }
 
 void Writer::f64(double v) {
+    if (tree_) {
+        put(std::isfinite(v) ? Value(v) : Value());
+        return;
+    }
     before_value();
     if (!append_f64(out_, v)) out_.append("null");
 }
 
 void Writer::f32(float v) {
+    if (tree_) {
+        put(std::isfinite(v) ? Value(static_cast<double>(v)) : Value());
+        return;
+    }
     before_value();
     if (!append_f32(out_, v)) out_.append("null");
 }
 
 void Writer::string(std::string_view s) {
+    if (tree_) {
+        put(Value(std::string(s)));
+        return;
+    }
     before_value();
     escaped(s);
 }
@@ -103,6 +161,11 @@ void Writer::path(const std::filesystem::path& p) {
 }
 
 void Writer::raw_value(std::string_view json_text) {
+    if (tree_) {
+        auto v = parse(json_text);
+        put(v ? std::move(*v) : Value());
+        return;
+    }
     before_value();
     out_.append(json_text);
 }
@@ -114,6 +177,10 @@ void Writer::set_error(std::string message) {
 }
 
 void Writer::raw_piece(std::string json_text) {
+    if (tree_) {
+        raw_value(json_text);
+        return;
+    }
     before_value();
     pieces_.push_back(std::move(out_));
     pieces_.push_back(std::move(json_text));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/json/value.h"
 #include "core/result.h"
 
 namespace corvanta::json {
@@ -26,6 +27,17 @@ public:
         w.compact_ = true;
         return w;
     }
+
+    // Value-tree form: the same calls build a value tree instead of text (take_tree()). Floats
+    // become 64-bit float numbers (a 32-bit float widened), non-finite ones null.
+    static Writer tree() {
+        Writer w;
+        w.tree_ = true;
+        return w;
+    }
+    bool is_tree() const { return tree_; }
+    // The tree built by a tree writer.
+    Value take_tree();
 
     void begin_object() { open('{'); }
     void end_object() { close('}'); }
@@ -75,6 +87,12 @@ private:
     bool failed_ = false;
     bool compact_ = false;
     std::string error_;
+    // Tree form: the open containers, each with the key it will stand under in its parent.
+    bool tree_ = false;
+    std::vector<std::pair<std::string, Value>> open_;
+    std::string tree_key_;
+    Value tree_root_;
+    void put(Value v);
 };
 
 // True when s is well-formed UTF-8.

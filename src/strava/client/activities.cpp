@@ -1,7 +1,8 @@
 #include "strava/client/activities.h"
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
+
+#include <algorithm>
 
 #include "core/json/json.h"
 #include "core/log.h"
@@ -65,9 +66,62 @@ std::vector<std::string> top_level_keys(std::string_view text) {
     return keys;
 }
 
+// The keys come from the server: the line shows a bounded number of them, each cut short and
+// with quotes, backslashes and control characters escaped, so that they cannot forge log lines.
+constexpr std::size_t kLoggedKeys = 20;
+constexpr std::size_t kLoggedKeyBytes = 64;
+
+std::string quoted_key(std::string_view key) {
+    if (key.size() > kLoggedKeyBytes) {
+        std::size_t cut = kLoggedKeyBytes;
+        while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+        key = key.substr(0, cut);
+    }
+    std::string out = "\"";
+    for (const char c : key) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string keys_text(const std::vector<std::string>& keys) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < keys.size() && i < kLoggedKeys; ++i) out += (i ? ", " : "") + quoted_key(keys[i]);
+    if (keys.size() > kLoggedKeys) out += fmt::format(", ... {} more", keys.size() - kLoggedKeys);
+    return out + "]";
+}
+
 void log_keys(std::int64_t activity_id, const std::vector<std::string>& keys) {
     log::event(log::Level::Info, "corvanta::strava::client::activities", "[STRAVA API] Activity streams raw response keys",
-               {{"activity_id", activity_id}, {"requested_keys", kStreamKeys}, {"returned_keys", fmt::format("{}", keys)}});
+               {{"activity_id", activity_id}, {"requested_keys", kStreamKeys}, {"returned_keys", keys_text(keys)}});
+}
+
+// A stream with a null sample fails the whole set; the log names the first such sample.
+void log_null_sample(std::int64_t activity_id, const json::Value& tree) {
+    if (!tree.is_object()) return;
+    for (const auto& m : tree.as_object()) {
+        const json::Value* data = m.value.is_object() ? m.value.find("data") : nullptr;
+        if (!data || !data->is_array()) continue;
+        const auto& samples = data->as_array();
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const bool null_pair = samples[i].is_array() &&
+                                   std::any_of(samples[i].as_array().begin(), samples[i].as_array().end(),
+                                               [](const json::Value& x) { return x.is_null(); });
+            if (samples[i].is_null() || null_pair) {
+                log::event(log::Level::Warn, "corvanta::strava::client::activities",
+                           "[STRAVA API] Activity stream has a null sample; the streams are not used",
+                           {{"activity_id", activity_id}, {"stream", quoted_key(m.key)}, {"index", i}});
+                return;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -85,6 +139,7 @@ StravaResult<ActivityStreams> read_activity_streams_body(std::string_view body, 
     if (tree->is_object())
         for (const auto& m : tree->as_object()) keys.push_back(m.key);
     log_keys(activity_id, keys);
+    log_null_sample(activity_id, *tree);
     auto shaped = json::read_tree<StreamsResponse>(*tree);
     const std::string message = shaped ? streams.error().to_string() : shaped.error().to_string();
     return tl::unexpected(StravaError::api("Failed to parse streams response: " + message));

@@ -159,8 +159,9 @@ std::vector<TimelineClipRow> video_clip_rows(const std::vector<corvanta::timelin
     return rows;
 }
 
-void TimelineCanvas::set_clips(const std::vector<corvanta::timeline::Clip>& clips) {
-    clip_rows = video_clip_rows(clips);
+void TimelineCanvas::set_clips(const std::vector<corvanta::timeline::Clip>& clips,
+                               const std::map<ClipId, corvanta::timeline::SyncConfidence>* confidence) {
+    clip_rows = video_clip_rows(clips, confidence);
     const bool any_360 = std::any_of(clips.begin(), clips.end(), [](const auto& c) { return c.reframe.has_value(); });
     auto lane = corvanta::timeline::camera::build_camera_lane_rows(clips);
     camera_shots = std::move(lane.shots);

@@ -133,7 +133,8 @@ public:
 
     // ---- setters ----
     void set_playhead(double t);
-    void set_clips(const std::vector<corvanta::timeline::Clip>& clips);
+    void set_clips(const std::vector<corvanta::timeline::Clip>& clips,
+                   const std::map<ClipId, corvanta::timeline::SyncConfidence>* confidence = nullptr);
     void set_groups(std::vector<ClipGroup> groups);
     void set_active_clip(std::optional<ClipId> clip);
     void set_selection(ClipSelection selection);

@@ -1,5 +1,7 @@
 #include "video/mpv/video.h"
 
+#include "video/mpv/driver_check.h"
+
 #include <mpv/client.h>
 
 #include <cmath>
@@ -79,6 +81,32 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::create_software(std::string_view url
     auto backend = make_backend<SoftwareRenderer>(hwdec_off, options);
     if (!backend) return tl::unexpected(backend.error());
     return open(std::move(*backend), *path, rotation, true);
+}
+
+Result<std::unique_ptr<MpvVideo>> MpvVideo::open_clip(const std::filesystem::path& path, bool flip_h, bool flip_v,
+                                                      int rotation, bool hwdec_off, const PlayerOptions& options) {
+    if (software_preview_required()) return open_clip_software(path, flip_h, flip_v, rotation, options);
+    auto backend = make_backend<MpvRenderer>(hwdec_off, options);
+    if (!backend) return tl::unexpected(backend.error());
+    return finish_clip(open(std::move(*backend), path.string(), rotation, false), flip_h, flip_v, rotation);
+}
+
+Result<std::unique_ptr<MpvVideo>> MpvVideo::open_clip_software(const std::filesystem::path& path, bool flip_h,
+                                                               bool flip_v, int rotation, const PlayerOptions& options) {
+    auto backend = make_backend<SoftwareRenderer>(true, options);
+    if (!backend) return tl::unexpected(backend.error());
+    return finish_clip(open(std::move(*backend), path.string(), rotation, true), flip_h, flip_v, rotation);
+}
+
+Result<std::unique_ptr<MpvVideo>> MpvVideo::finish_clip(Result<std::unique_ptr<MpvVideo>> opened, bool flip_h,
+                                                        bool flip_v, int rotation) {
+    if (!opened) return opened;
+    MpvVideo& v = **opened;
+    v.rotation_ = rotation;
+    if (flip_h || flip_v) v.set_flip(flip_h, flip_v);
+    // Previews wider than 2560 pixels cost more than they show.
+    if (v.render_size().first > 2560) (void)v.set_output_size(2560);
+    return opened;
 }
 
 Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> renderer, const std::string& path,

@@ -17,6 +17,7 @@
 #include "app/update.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_registration.h"
+#include "panoweld/rig/rig.h"
 #include "ui/window.h"
 
 using namespace corvanta;
@@ -56,8 +57,11 @@ int main(int argc, char** argv) {
     compositor::renders::register_readout_renders();
     compositor::lottie::register_lottie_player();
     // No real 360 recording: a made-up rig with a GPS time and motion data.
-    app::reframe::set_rig_loader([](const app::Path& p) -> Result<app::SharedRecording360> {
-        return std::make_shared<const app::Recording360>(app::Recording360{p, 1717236900000, true, std::nullopt});
+    app::reframe::set_rig_loader([](const app::Path&) -> app::Recording360Outcome {
+        panoweld::rig::Rig rig;
+        rig.meta.first_gps_timestamp = 1717236900000;
+        rig.has_motion = true;
+        return std::make_shared<const panoweld::rig::Rig>(std::move(rig));
     });
     ui::Application<app::AppState, app::Message> application;
     application.boot = [clip, gpx, view] {

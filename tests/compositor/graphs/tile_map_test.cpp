@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "telemetry/geo.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -20,14 +22,14 @@ using corvanta::testing::solid_png;
 ComposedTileMap map_of(std::string png, std::uint32_t w, std::uint32_t h, std::uint32_t margin = 8) {
     ComposedTileMap m;
     m.png = std::make_shared<const std::string>(std::move(png));
-    m.width = w;
-    m.height = h;
-    m.base_width = w;
-    m.base_height = h;
+    m.canvas_width = w;
+    m.canvas_height = h;
+    m.logical_width = w;
+    m.logical_height = h;
     m.margin = margin;
     m.zoom = 12;
-    m.centre_longitude = 7.0;
-    m.centre_latitude = 46.0;
+    m.center_lon = 7.0;
+    m.center_lat = 46.0;
     return m;
 }
 
@@ -79,8 +81,8 @@ TEST(ComposedTileMap, FailedDecodesRetryAndFreshCopiesDecodeOnTheirOwn) {
 TEST(ComposedTileMap, ProjectionRoundTripsAndKeepsThePolesFinite) {
     auto m = map_of("", 1024, 1024);
     m.zoom = 0;
-    m.centre_longitude = 0.0;
-    m.centre_latitude = 0.0;
+    m.center_lon = 0.0;
+    m.center_lat = 0.0;
     const auto p = tile_map_projection(m);
     EXPECT_EQ(p.world_size, 512.0);
     EXPECT_DOUBLE_EQ(p.centre_world_x, 256.0);
@@ -95,6 +97,37 @@ TEST(ComposedTileMap, ProjectionRoundTripsAndKeepsThePolesFinite) {
     ASSERT_TRUE(pole);
     EXPECT_TRUE(std::isfinite(pole->y));
     EXPECT_FALSE(q.pixel_of(std::nan(""), 46.0));
+}
+
+TEST(MapViewTransform, PixelsBackToPlacesWithTheBearing) {
+    auto m = map_of("", 1024, 1024);
+    m.zoom = 0;
+    m.center_lon = 0.0;
+    m.center_lat = 0.0;
+    const auto flat = tile_map_projection(m);
+    const auto [lat180, lon180] = flat.pixel_to_lat_lon(512.0 + 256.0, 512.0);
+    EXPECT_NEAR(lon180, 180.0, 1e-9);
+    EXPECT_NEAR(lat180, 0.0, 1e-9);
+    // The centre stays put at any rotation; tiny bearings are ignored, small ones are not.
+    struct Case {
+        double bearing;
+        bool rotated;
+    };
+    for (const Case c : {Case{0.005, false}, Case{0.02, true}, Case{90.0, true}}) {
+        m.bearing = c.bearing;
+        const auto p = tile_map_projection(m);
+        const auto [clat, clon] = p.pixel_to_lat_lon(512.0, 512.0);
+        EXPECT_NEAR(clat, 0.0, 1e-9);
+        EXPECT_NEAR(clon, 0.0, 1e-9);
+        const auto [lat, lon] = p.pixel_to_lat_lon(512.0 + 200.0, 512.0);
+        EXPECT_EQ(std::fabs(lat) > 1e-9, c.rotated) << c.bearing;
+        if (!c.rotated) EXPECT_EQ(lon, flat.pixel_to_lat_lon(712.0, 512.0).second);
+    }
+}
+
+TEST(MapViewTransform, HaversineOfOneDegreeOfLatitude) {
+    EXPECT_NEAR(telemetry::haversine_distance_m(45.0, 7.0, 46.0, 7.0), 111'195.0, 1.0);
+    EXPECT_EQ(telemetry::haversine_distance_m(45.0, 7.0, 45.0, 7.0), 0.0);
 }
 
 TEST(VisibleMap, OutputSizesAndOpacity) {

@@ -71,11 +71,11 @@ TEST(GraphParity, EveryGraphAndMapKindDrawsAlikeOnBothTargets) {
 
     drawing::tilemap::ComposedTileMap map;
     map.png = std::make_shared<const std::string>(corvanta::testing::solid_png(1448, 1448, 0.5, 0.55, 0.5));
-    map.width = map.height = map.base_width = map.base_height = 1448;
+    map.canvas_width = map.canvas_height = map.logical_width = map.logical_height = 1448;
     map.margin = 512;
     map.zoom = 12;
-    map.centre_longitude = 7.0;
-    map.centre_latitude = 46.0;
+    map.center_lon = 7.0;
+    map.center_lat = 46.0;
 
     const auto sample = track.points[1000];
     overlay::OverlayCanvas canvas(layout);

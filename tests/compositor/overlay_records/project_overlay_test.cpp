@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "compositor/overlay_records/kelvo_documents.h"
 #include "compositor/overlay_records/project_overlay.h"
 #include "core/json/json.h"
 
@@ -82,26 +83,26 @@ KelvoOverlayList overlays(std::string_view text) { return read_kelvo_overlays(js
 KelvoClipList clips(std::string_view text) { return read_kelvo_timeline_clips(json::parse(text).value()); }
 
 TEST(KelvoOverlays, LegacyKeysAreRenamedWithoutOverwriting) {
-    auto list = overlays(R"([{"id": "a", "display_name": "Old", "document": {"layout": {}}, "overrides": {"speed": 2}},
-                             {"id": "b", "name": "New", "display_name": "Old", "definition": {"schema_version": 3},
-                              "document": {"x": 1}}])");
+    auto list = overlays(R"([{"id": "a", "display_name": "Old", "document": {"metadata": {"name": "n"}, "layout": {}}, "overrides": {"speed": 2}},
+                             {"id": "b", "name": "New", "display_name": "Old", "definition": {"schema_version": 3, "metadata": {"name": "n"}},
+                              "document": {"metadata": {"name": "x"}}}])");
     ASSERT_EQ(list.items.size(), 2u);
     EXPECT_EQ(list.items[0].name, "Old");
     EXPECT_EQ(list.items[0].definition.find("schema_version")->as_uint(), 1u);
     EXPECT_EQ(list.items[0].parameter_overrides.at("speed"), json::Value(2));
     EXPECT_EQ(list.items[1].name, "New");
     EXPECT_EQ(list.items[1].definition.find("schema_version")->as_uint(), 3u);
-    EXPECT_EQ(list.items[1].definition.find("x"), nullptr);
+    EXPECT_EQ(json::to_text(*list.items[1].definition.find("metadata")), json::to_text(json::parse(R"({"name": "n"})").value()));
     EXPECT_TRUE(list.set_aside.empty());
 }
 
 TEST(KelvoOverlays, PresetSourcesAreRepairedOrDroppedAlone) {
     auto list = overlays(R"([
-        {"id": "a", "definition": {}, "preset": {"kind": "user", "id": "p1", "name": "Preset", "root": "r",
+        {"id": "a", "definition": {"metadata": {"name": "n"}}, "preset": {"kind": "user", "id": "p1", "name": "Preset", "root": "r",
                                                  "path": "x/y.json", "schema": 2, "hash": "abc"}},
-        {"id": "b", "definition": {}, "preset_source": {"preset_id": "p", "preset_name": "n", "source": "bundled",
+        {"id": "b", "definition": {"metadata": {"name": "n"}}, "preset_source": {"preset_id": "p", "preset_name": "n", "source": "bundled",
                                                         "root_id": "r", "relative_path": "p", "schema_version": 1, "colour": 1}},
-        {"id": "c", "definition": {}, "preset_source": null}])");
+        {"id": "c", "definition": {"metadata": {"name": "n"}}, "preset_source": null}])");
     ASSERT_EQ(list.items.size(), 3u);
     ASSERT_TRUE(list.items[0].preset_source);
     const auto& source = *list.items[0].preset_source;
@@ -125,38 +126,124 @@ TEST(KelvoOverlays, FaultyEntriesAreLeftOutButKeptForTheNextSave) {
     std::vector<std::string> validated;
     set_kelvo_document_validator([&](const json::Value& d) {
         validated.push_back(json::to_text(d));
-        return d.is_object() && !d.find("broken");
+        return json::to_text(d).find("broken") == std::string::npos;
     });
-    auto list = overlays(R"([{"id": "a", "definition": {}}, {"id": "   ", "definition": {}}, {"id": "a", "definition": {"v": 2}},
-                             {"id": "d", "definition": {"broken": true}}, {"name": "no id", "definition": {}}, 7,
-                             {"id": "e", "definition": {}}])");
+    auto list = overlays(R"([{"id": "a", "definition": {"metadata": {"name": "n"}}}, {"id": "   ", "definition": {"metadata": {"name": "n"}}}, {"id": "a", "definition": {"metadata": {"name": "second"}}},
+                             {"id": "d", "definition": {"metadata": {"name": "broken"}}}, {"name": "no id", "definition": {"metadata": {"name": "n"}}}, 7,
+                             {"id": "e", "definition": {"metadata": {"name": "n"}}}])");
     set_kelvo_document_validator(nullptr);
     ASSERT_EQ(list.items.size(), 2u);
     EXPECT_EQ(list.items[0].id, "a");
-    EXPECT_EQ(list.items[0].definition.find("v"), nullptr);  // the first of two equal ids wins
+    EXPECT_EQ(json::to_text(list.items[0].definition).find("second"), std::string::npos);  // the first of two equal ids wins
     EXPECT_EQ(list.items[1].id, "e");
     ASSERT_EQ(list.set_aside.size(), 5u);
-    EXPECT_EQ(list.set_aside[0], json::parse(R"({"id": "   ", "definition": {}})").value());
+    EXPECT_EQ(list.set_aside[0], json::parse(R"({"id": "   ", "definition": {"metadata": {"name": "n"}}})").value());
     EXPECT_EQ(list.set_aside[4], json::Value(7));
     EXPECT_FALSE(validated.empty());
     EXPECT_TRUE(overlays("null").empty());
 }
 
+TEST(KelvoOverlays, OnlyEntriesWhoseDocumentReadsAreOffered) {
+    const char* text = R"([
+        {"id": "sphere", "definition": {"schema_version": 1, "metadata": {"name": "s"},
+                                        "layers": [{"id": "l1", "type": "sphere"}]}},
+        {"id": "   ", "definition": {"schema_version": 1, "metadata": {"name": "blank"}}},
+        {"id": "legacy", "document": {"metadata": {"name": "Old"}, "layers": [{"id": "t1", "type": "text", "text": "Hi"}]}},
+        {"id": "root", "definition": {"schema_version": 1, "metadata": {"name": "r"}, "Metadata": {}}}])";
+    const json::Value stored = json::parse(text).value();
+    auto list = read_kelvo_overlays(stored);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].id, "legacy");
+    EXPECT_EQ(list.items[0].definition.find("schema_version")->as_uint(), 1u);
+    EXPECT_EQ(list.items[0].definition.find("metadata")->find("name")->as_string(), "Old");
+    const auto doc = overlay_document(list.items[0]);
+    ASSERT_TRUE(doc) << doc.error().message;
+    EXPECT_EQ(doc->metadata.name, "Old");
+    ASSERT_EQ(doc->layers.size(), 1u);
+    EXPECT_EQ(doc->layers[0].id, "t1");
+    ASSERT_EQ(list.set_aside.size(), 3u);
+    EXPECT_EQ(list.set_aside[0], stored.as_array()[0]);
+    EXPECT_EQ(list.set_aside[1], stored.as_array()[1]);
+    EXPECT_EQ(list.set_aside[2], stored.as_array()[3]);
+
+    // Saved: the offered overlay under its current key, then the others exactly as they were.
+    json::Writer w;
+    write_kelvo_overlays(w, list);
+    const std::string saved = w.take().value();
+    EXPECT_EQ(saved.find("\"document\""), std::string::npos);
+    EXPECT_EQ(saved.find("\"preset_source\""), std::string::npos);
+    EXPECT_LT(saved.find("\"legacy\""), saved.find("\"sphere\""));
+    auto again = read_kelvo_overlays(json::parse(saved).value());
+    EXPECT_EQ(again, list);
+}
+
+TEST(KelvoOverlays, RecordTexts) {
+    const auto message = [](auto result) { return result ? std::string("ok") : result.error().message; };
+    const auto value = [](std::string_view text) { return json::parse(text).value(); };
+    EXPECT_EQ(message(read_preset_source(value(R"({"preset_id":"p","preset_name":"n","mode":"copied_snapshot",
+        "source":"user","root_id":"r","relative_path":"a","schema_version":1,"comment":"x"})"))),
+              "unknown field `comment`, expected one of `preset_id`, `preset_name`, `mode`, `source`, `root_id`, "
+              "`relative_path`, `schema_version`, `document_hash`");
+    EXPECT_EQ(message(read_kelvo_timeline_clip(value(R"(["id", false])"))),
+              "invalid length 2, expected struct ProjectKelvoTimelineClip with 3 elements");
+    EXPECT_EQ(message(read_kelvo_overlay(value(R"({"id":"a","definition":{},"parameter_overrides":[]})"))),
+              "invalid type: sequence, expected a map");
+    auto minimal = read_kelvo_overlay(value(R"({"id":"a","definition":{}})"));
+    ASSERT_TRUE(minimal);
+    EXPECT_FALSE(minimal->name);
+    EXPECT_TRUE(minimal->enabled);
+    EXPECT_FALSE(minimal->preset_source);
+    EXPECT_TRUE(minimal->parameter_overrides.empty());
+
+    // An entry that does not read takes no id: a later entry with the same id is offered.
+    auto list = overlays(R"([{"id": "a", "definition": {"metadata": {"name": "n"}, "layers": [{"id": "l", "type": "sphere"}]}},
+                             {"id": "a", "definition": {"metadata": {"name": "n"}}}])");
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.set_aside.size(), 1u);
+}
+
+TEST(KelvoOverlays, WrittenFormLeavesOutAnAbsentPresetSource) {
+    ProjectKelvoOverlayConfig o;
+    o.id = "k";
+    o.definition = json::parse(R"({"schema_version": 1, "metadata": {"name": "n"}})").value();
+    json::Writer w;
+    write_kelvo_overlay(w, o);
+    EXPECT_EQ(w.take().value(), R"({
+  "id": "k",
+  "name": null,
+  "enabled": true,
+  "definition": {
+    "schema_version": 1,
+    "metadata": {
+      "name": "n"
+    }
+  },
+  "parameter_overrides": {}
+})");
+}
+
 TEST(KelvoTimelineClips, ChecksAndLegacyKeys) {
     auto list = clips(R"([
-        {"target_overlay_id": "a", "timeline_clip": {"id": "c1", "start_seconds": 0, "duration_seconds": 2}},
-        {"overlay_id": "a", "clip": {"id": "c2", "start_seconds": -0.5, "duration_seconds": 2}},
-        {"overlay_id": "a", "clip": {"id": "c3", "start_seconds": 1, "duration_seconds": 0}},
-        {"overlay_id": "a", "clip": {"id": "c4", "start_seconds": 1, "duration_seconds": 1}, "extra": true},
-        {"overlay_id": "a", "clip": {"id": "c1", "start_seconds": 5, "duration_seconds": 1}},
-        {"overlay_id": "  ", "clip": {"id": "c5", "start_seconds": 5, "duration_seconds": 1}},
-        {"overlay_id": "ghost", "enabled": false, "clip": {"id": "c6", "start_seconds": -0.0, "duration_seconds": 1e-3}}])");
+        {"target_overlay_id": "a", "timeline_clip": {"id": "c1", "target_type": "layer", "layer": "l", "start_seconds": 0, "duration_seconds": 2}},
+        {"overlay_id": "a", "clip": {"id": "c2", "target_type": "layer", "layer": "l", "start_seconds": -0.5, "duration_seconds": 2}},
+        {"overlay_id": "a", "clip": {"id": "c3", "target_type": "layer", "layer": "l", "start_seconds": 1, "duration_seconds": 0}},
+        {"overlay_id": "a", "clip": {"id": "c4", "target_type": "layer", "layer": "l", "start_seconds": 1, "duration_seconds": 1}, "extra": true},
+        {"overlay_id": "a", "clip": {"id": "c1", "target_type": "layer", "layer": "l", "start_seconds": 5, "duration_seconds": 1}},
+        {"overlay_id": "  ", "clip": {"id": "c5", "target_type": "layer", "layer": "l", "start_seconds": 5, "duration_seconds": 1}},
+        {"overlay_id": "a", "clip": {"id": "c7", "start_seconds": 1, "duration_seconds": 1}},
+        {"overlay_id": "ghost", "enabled": false, "clip": {"id": "c6", "target_type": "layer", "layer": "l", "start_seconds": -0.0, "duration_seconds": 1e-3}}])");
     ASSERT_EQ(list.items.size(), 2u);
     EXPECT_EQ(list.items[0].overlay_id, "a");
     EXPECT_EQ(list.items[0].clip.find("id")->as_string(), "c1");
     EXPECT_EQ(list.items[1].overlay_id, "ghost");
+    const auto typed = timeline_clip(list.items[1]);
+    ASSERT_TRUE(typed) << typed.error().message;
+    EXPECT_EQ(typed->id, "c6");
+    EXPECT_EQ(std::get<::kelvo::overlay_dsl::LayerTarget>(typed->target).layer, "l");
     EXPECT_FALSE(list.items[1].enabled);
-    EXPECT_EQ(list.set_aside.size(), 5u);
+    // A clip without a target is no Kelvo clip.
+    ASSERT_EQ(list.set_aside.size(), 6u);
+    EXPECT_EQ(list.set_aside[5].find("clip")->find("id")->as_string(), "c7");
 }
 
 TEST(KelvoOverlays, ParameterOverridesAndPresets) {
@@ -165,8 +252,14 @@ TEST(KelvoOverlays, ParameterOverridesAndPresets) {
     EXPECT_FALSE(set_parameter_override(o, "speed", json::Value(1.0)));
     EXPECT_TRUE(set_parameter_override(o, "speed", json::Value(1)));
     EXPECT_EQ(o.parameter_overrides.at("speed"), json::Value(1));
-    EXPECT_TRUE(set_parameter_override(o, "nan", json::Value(std::nan(""))));
-    EXPECT_TRUE(set_parameter_override(o, "nan", json::Value(std::nan(""))));
+    // Non-finite numbers, also inside lists and maps, are kept out: saved as null they would not read back.
+    EXPECT_FALSE(set_parameter_override(o, "nan", json::Value(std::nan(""))));
+    json::Value nested = json::parse(R"({"v": [1, 2]})").value();
+    nested.find("v")->as_array()[1] = json::Value(HUGE_VAL);
+    EXPECT_FALSE(set_parameter_override(o, "nested", nested));
+    EXPECT_FALSE(set_parameter_override(o, "speed", json::Value(-HUGE_VAL)));
+    EXPECT_EQ(o.parameter_overrides.count("nan") + o.parameter_overrides.count("nested"), 0u);
+    EXPECT_EQ(o.parameter_overrides.at("speed"), json::Value(1));
     EXPECT_TRUE(set_parameter_override(o, "list", json::parse("[1, \"a\"]").value()));
     EXPECT_FALSE(set_parameter_override(o, "list", json::parse("[1, \"a\"]").value()));
 
@@ -174,7 +267,7 @@ TEST(KelvoOverlays, ParameterOverridesAndPresets) {
     EXPECT_EQ(preset_relative_path_text("/root/./x/../y.json"), "root/x/y.json");
     EXPECT_EQ(preset_relative_path_text("C:\\presets\\z.json"), "presets/z.json");
 
-    KelvoPresetRecord preset{"p1", "Gauge", json::parse(R"({"layout": {}})").value(), "h", "root", "dir\\g.json",
+    KelvoPresetRecord preset{"p1", "Gauge", json::parse(R"({"schema_version": 1, "metadata": {"name": "g"}})").value(), "h", "root", "dir\\g.json",
                              ProjectKelvoPresetSourceKind::User, 4};
     auto made = kelvo_overlay_from_preset("o1", preset, ProjectKelvoOverlayPresetMode::ExternalReference, {});
     EXPECT_EQ(made.name, "Gauge");
@@ -212,14 +305,15 @@ ProjectOverlay full_section() {
     s.styles.minimal_text.overlay_style_mut(OverlayType::Power).outline_width = 1.25f;
     s.styles.snap_config.snap_to_guides = false;
     s.kelvo_overlays = read_kelvo_overlays(json::parse(R"([
-        {"id": "k1", "name": null, "definition": {"schema_version": 1, "layout": {"b": 1, "a": [1.5, 2, "x"]}},
+        {"id": "k1", "name": null, "definition": {"schema_version": 1, "metadata": {"name": "n"},
+                                                  "layers": [{"id": "t1", "type": "text", "text": "Hi", "parameters": {"b": 1, "a": 2}}]},
          "parameter_overrides": {"z": 1, "a": {"y": null, "b": true}},
          "preset_source": {"preset_id": "p", "preset_name": "n", "mode": "external_reference", "source": "user",
                            "root_id": "r", "relative_path": "a/b.json", "schema_version": 2}},
-        {"id": "k1", "definition": {}}])").value());
+        {"id": "k1", "definition": {"metadata": {"name": "n"}}}])").value());
     s.kelvo_timeline_clips = read_kelvo_timeline_clips(json::parse(R"([
-        {"overlay_id": "k1", "clip": {"id": "c1", "start_seconds": 0.5, "duration_seconds": 3, "keyframes": []}},
-        {"overlay_id": "k1", "clip": {"id": "c2", "start_seconds": 1, "duration_seconds": 0}}])").value());
+        {"overlay_id": "k1", "clip": {"id": "c1", "target_type": "layer", "layer": "l", "start_seconds": 0.5, "duration_seconds": 3, "keyframes": []}},
+        {"overlay_id": "k1", "clip": {"id": "c2", "target_type": "layer", "layer": "l", "start_seconds": 1, "duration_seconds": 0}}])").value());
     return s;
 }
 

@@ -1,21 +1,22 @@
-#include "maps/tile_errors.h"
+#include "maps/map_error.h"
 
 #include <gtest/gtest.h>
 
 namespace corvanta::maps {
 namespace {
 
-TEST(TileErrors, Texts) {
-    using E = TileServiceError;
-    const std::pair<TileServiceError, std::string> cases[] = {
-        {E{E::Config{TileConfigError{TileConfigError::MissingEnvVar{"MAPBOX_TOKEN"}}}},
+TEST(MapError, Texts) {
+    using E = MapError;
+    using C = MapConfigError;
+    const std::pair<MapError, std::string> cases[] = {
+        {E{E::Configuration{C{C::MissingEnvVar{"MAPBOX_TOKEN"}}}},
          "Configuration error: Missing environment variable: MAPBOX_TOKEN"},
-        {E{E::Config{TileConfigError{TileConfigError::Invalid{"bad style"}}}},
+        {E{E::Configuration{C{C::InvalidConfig{"bad style"}}}},
          "Configuration error: Invalid configuration: bad style"},
-        {E{E::Http{"timed out"}}, "HTTP request failed: timed out"},
+        {E{E::HttpRequest{"timed out"}}, "HTTP request failed: timed out"},
         {E{E::RateLimited{}}, "Rate limited - too many requests"},
         {E{E::InvalidApiKey{}}, "Invalid API key"},
-        {E{E::Server{503}}, "Server error: 503"},
+        {E{E::ServerError{503}}, "Server error: 503"},
         {E{E::InvalidResponse{""}}, "Invalid response: "},  // an empty text keeps the trailing space
         {E{E::ServiceInit{"no thread"}}, "Service initialization failed: no thread"},
     };

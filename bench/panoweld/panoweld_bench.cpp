@@ -1,0 +1,130 @@
+// 360 stitching figures: CPU and GPU stitches, rig building, stitch parameters, motion sync.
+#include <cmath>
+#include <map>
+
+#include <benchmark/benchmark.h>
+
+#include "panoweld/nv12/nv12_stitcher.h"
+#include "panoweld/rig/rig.h"
+#include "panoweld/scene/scene.h"
+#include "panoweld/stitch/stitch_cpu.h"
+#include "video/motion_sync/motion_sync.h"
+
+namespace {
+
+using namespace panoweld;
+
+struct Lenses {
+    calib::RecordingMeta meta;
+    stitch::RgbImage image;
+    std::array<std::pair<int, lens::LensModel>, 2> models;
+};
+
+const Lenses& lenses(std::uint32_t L) {
+    static std::map<std::uint32_t, Lenses> made;
+    auto it = made.find(L);
+    if (it == made.end()) {
+        Lenses l;
+        l.meta = scene::ideal_meta(L);
+        l.image = scene::render_side_by_side(l.meta, L, scene::disc_scene);
+        l.models = lens::LensModel::from_calibration(l.meta, true, L, 0);
+        it = made.emplace(L, std::move(l)).first;
+    }
+    return it->second;
+}
+
+void stitch_cpu(benchmark::State& state) {
+    const auto L = static_cast<std::uint32_t>(state.range(0));
+    const auto W = static_cast<std::uint32_t>(state.range(1)), H = static_cast<std::uint32_t>(state.range(2));
+    const auto& l = lenses(L);
+    const stitch::LensView a{l.models[0].second, l.image}, b{l.models[1].second, l.image};
+    for (auto _ : state) benchmark::DoNotOptimize(stitch::stitch_cpu(a, b, geom::Mat3::identity(), {30, -10, 0, 100, 0}, W, H));
+}
+BENCHMARK(stitch_cpu)->Args({2880, 1920, 1080})->Args({480, 144, 80})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::vector<insv::ImuRow> hour_of_imu() {
+    std::vector<insv::ImuRow> rows(3'600'000);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double t = double(i) * 0.001;
+        rows[i] = {t, {2 * std::sin(t), 20 * std::sin(0.1 * t), 1.5}, {0.5 * std::sin(0.3 * t), -9.81, 0.3}};
+    }
+    return rows;
+}
+
+void rig_build_hour(benchmark::State& state) {
+    const auto rows = hour_of_imu();
+    for (auto _ : state) benchmark::DoNotOptimize(rig::Rig::build(scene::ideal_meta(2880), rows));
+}
+BENCHMARK(rig_build_hour)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void stitch_params(benchmark::State& state) {
+    static const rig::Rig rig = [] {
+        auto rows = hour_of_imu();
+        rows.resize(600'000);
+        return rig::Rig::build(scene::ideal_meta(2880), rows);
+    }();
+    double t = 0;
+    const bool levelled = state.range(0) != 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(rig.stitch_params(1, 2880, t, levelled, {20, 5, 0, 100, 0}));
+        t = t > 500 ? 0 : t + 0.033;
+    }
+}
+BENCHMARK(stitch_params)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void match_turns(benchmark::State& state) {
+    using namespace corvanta;
+    telemetry::TelemetryTrack ride;
+    const auto start = telemetry::UtcTime{} + std::chrono::seconds(1'700'000'000);
+    ride.start_time = start;
+    double lat = 0.8, lon = 0.1, heading = 0;
+    auto rate = [](double t) {
+        const double k = std::floor(t / 4), f = t / 4 - k;
+        auto knot = [](double n) {
+            const double x = std::sin(n * 12.9898) * 43758.5453;
+            return (x - std::floor(x)) * 60 - 30;
+        };
+        return knot(k) * (1 - f) + knot(k + 1) * f;
+    };
+    for (int i = 0; i < 7200; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = start + std::chrono::seconds(i);
+        p.latitude = lat * 180 / M_PI;
+        p.longitude = lon * 180 / M_PI;
+        ride.points.push_back(p);
+        heading += rate(i + 0.5) * M_PI / 180;
+        lat += 10 * std::cos(heading) / 6371000.0;
+        lon += 10 * std::sin(heading) / (6371000.0 * std::cos(lat));
+    }
+    const auto grid = video::motion_sync::ride_turn_grid(ride).grid;
+    const std::vector<double> motion(grid.begin() + 30000, grid.begin() + 48000);
+    for (auto _ : state) benchmark::DoNotOptimize(video::motion_sync::match_turns(motion, ride, std::nullopt, 0));
+}
+BENCHMARK(match_turns)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void stitch_gpu(benchmark::State& state) {
+    const auto L = static_cast<std::uint32_t>(state.range(0));
+    const auto W = static_cast<std::uint32_t>(state.range(1)), H = static_cast<std::uint32_t>(state.range(2));
+    const auto& l = lenses(L);
+    const auto frame = scene::to_nv12(l.image);
+    auto s = nv12::Nv12Stitcher::create(L, W, H);
+    if (!s) {
+        state.SkipWithError(s.error().message.c_str());
+        return;
+    }
+    const auto rig = rig::Rig::build(l.meta, {});
+    const auto params = rig.stitch_params(1, L, 0, false, {30, -10, 0, 100, 0});
+    std::vector<std::uint8_t> y(std::size_t(W) * H), uv(std::size_t(W) * H / 2);
+    for (auto _ : state) {
+        // Uploads and read-back included, as in an export.
+        for (int lens = 0; lens < 2; ++lens) {
+            (void)(*s)->upload_luma(lens, frame.y.data() + lens * L, frame.width);
+            (void)(*s)->upload_chroma(lens, frame.uv.data() + lens * L, frame.width);
+        }
+        (void)(*s)->stitch_frame(params, true, {y.data(), y.size(), W}, {uv.data(), uv.size(), W});
+    }
+    state.SetLabel((*s)->renderer());
+}
+BENCHMARK(stitch_gpu)->Args({2880, 1920, 1080})->Args({2880, 3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

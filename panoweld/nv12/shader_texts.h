@@ -1,0 +1,13 @@
+#pragma once
+// GLSL 450 texts of the stitch. Hosts put "#version 450 core" first, then stitch_core() unchanged.
+#include <string>
+#include <string_view>
+
+namespace panoweld::nv12 {
+
+std::string_view stitch_core();
+std::string_view nv12_host();
+// "#version 450 core", the core, one line feed, the host text.
+std::string with_core(std::string_view host);
+
+}  // namespace panoweld::nv12

@@ -1,0 +1,29 @@
+#include "panoweld/rig/preview_source.h"
+
+#include <cmath>
+
+#include "timeline/camera_view_at.h"
+
+namespace panoweld::rig {
+
+namespace cam = corvanta::timeline::camera;
+
+geom::View to_view(const corvanta::timeline::CameraView& v) {
+    return geom::View{v.yaw_deg, v.pitch_deg, v.roll_deg, v.hfov_deg, v.lens};
+}
+
+geom::View PreviewSource::view_at(double t) const {
+    if (fixed_view) return *fixed_view;
+    if (!previewed_shot) return to_view(cam::view_at_time(reframe.base, me, shots, t));
+    const auto& shot = *previewed_shot;
+    const double elapsed = std::chrono::duration<double>(now() - preview_started).count();
+    const double loop = shot.hold + shot.swing_in + shot.swing_out + kShotLead + kShotTrail;
+    const double at = (shot.at - shot.swing_in) - kShotLead + std::fmod(elapsed, loop);
+    return to_view(cam::view_at_time(reframe.base, me, {shot}, at));
+}
+
+StitchParams PreviewSource::operator()(double t) const {
+    return rig->stitch_params(arrangement, lens_size, t, reframe.level_horizon, view_at(t));
+}
+
+}  // namespace panoweld::rig

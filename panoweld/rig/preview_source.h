@@ -1,0 +1,40 @@
+#pragma once
+// The preview's per-frame stitch parameters of a 360 clip: the camera view at t from the clip's
+// shots (or a fixed view, or one shot looping while it is previewed), the rig's pose at t.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "panoweld/rig/rig.h"
+#include "timeline/camera_types.h"
+#include "timeline/clip_reframe.h"
+
+namespace panoweld::rig {
+
+struct PreviewSource {
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    std::optional<geom::View> fixed_view;
+    std::optional<corvanta::timeline::MeDirection> me;
+    std::vector<corvanta::timeline::CameraShot> shots;
+    corvanta::timeline::ClipReframe reframe;
+    std::uint8_t arrangement = 1;
+    double lens_size = 0;
+    std::optional<corvanta::timeline::CameraShot> previewed_shot;
+    std::chrono::steady_clock::time_point preview_started{};
+    std::shared_ptr<const Rig> rig;
+    Clock now = [] { return std::chrono::steady_clock::now(); };
+
+    // The view at video time t.
+    geom::View view_at(double t) const;
+    StitchParams operator()(double t) const;
+};
+
+inline constexpr double kShotLead = 0.4;   // a previewed shot starts this long before its window
+inline constexpr double kShotTrail = 0.9;  // and plays this long after it
+
+geom::View to_view(const corvanta::timeline::CameraView& v);
+
+}  // namespace panoweld::rig

@@ -1,0 +1,193 @@
+// The GPS decoded from an imported clip, or the DJI MP4 metadata probed after it, becomes a track.
+#include <fmt/format.h>
+
+#include "app/embedded_telemetry/track_entries.h"
+#include "app/handlers/derived_profiles.h"
+#include "app/handlers/embedded_telemetry.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/sync.h"
+#include "app/project_io/handler_calls.h"
+#include "app/tasks/embedded_gps.h"
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/presets/builtin_presets.h"
+#include "core/log.h"
+#include "project/paths.h"
+#include "telemetry/leading_gap.h"
+
+namespace corvanta::app::embedded_telemetry {
+
+namespace {
+constexpr std::string_view kTarget = "corvanta::app::embedded_telemetry";
+using telemetry::EmbeddedTelemetrySource;
+using Source = telemetry::ProjectTelemetryTrackSource;
+
+std::string file_name(const Path& path) { return corvanta::project::paths::display_text(path.filename()); }
+
+std::string source_text(EmbeddedTelemetrySource s) {
+    return std::string(telemetry::kEmbeddedTelemetrySourceTexts[static_cast<std::size_t>(s)]);
+}
+
+std::string streams_text(const std::vector<video::embedded_gps::dji_mp4::DjiMp4MetadataStream>& streams) {
+    std::string out = "[";
+    for (const auto& s : streams) {
+        if (out.size() > 1) out += ", ";
+        out += fmt::format("{}:{}", s.index, s.codec_tag);
+        if (s.handler_name) out += fmt::format("({})", *s.handler_name);
+    }
+    return out + "]";
+}
+
+EmbeddedTelemetrySource from_project_source(project::conversions::EmbeddedGps::Source s) {
+    return s == project::conversions::EmbeddedGps::Source::DjiSrt ? EmbeddedTelemetrySource::DjiSrt
+                                                                   : EmbeddedTelemetrySource::GoproGpmf;
+}
+
+bool wants_drone_layout(const telemetry::TelemetryTrackEntry& entry) {
+    if (entry.track.sport != telemetry::SportType::Drone) return false;
+    if (!entry.capabilities.has_gps || !entry.capabilities.has_altitude) return false;
+    if (std::holds_alternative<Source::DjiMp4Metadata>(entry.source.kind)) return true;
+    const auto* video = std::get_if<Source::EmbeddedVideo>(&entry.source.kind);
+    return video && video->format == "dji_srt";
+}
+
+// The single-track state follows the first track of a project.
+void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& entry) {
+    const bool drone_layout = wants_drone_layout(entry);
+    state.track_manager.primary_track_id = entry.id;
+    state.track_manager.active_track_id = entry.id;
+    state.telemetry_track = entry.track;
+    const auto* file = std::get_if<Source::File>(&entry.source.kind);
+    const auto* strava = std::get_if<Source::Strava>(&entry.source.kind);
+    state.primary_telemetry_file = file ? std::optional<Path>(Path(file->path)) : std::nullopt;
+    state.telemetry_source = {entry.name, state.primary_telemetry_file,
+                              strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
+    state.telemetry_offset = entry.offset_seconds;
+    state.timeline_canvas.telemetry_offset = entry.offset_seconds;
+    state.primary_telemetry_name = entry.name;
+    if (entry.track.sport) state.project_sport_type = entry.track.sport;
+    auto& canvas = state.overlay_canvas;
+    if (entry.track.sport) canvas.activity_sport = static_cast<std::uint8_t>(*entry.track.sport);
+    canvas.track_sport = entry.track.sport ? static_cast<std::uint8_t>(*entry.track.sport) : 7;
+
+    auto& tc = state.timeline_canvas;
+    tc.telemetry_duration = entry.track.duration_seconds();
+    tc.set_telemetry_trim(0.0, tc.telemetry_duration.value_or(0.0));
+    tc.clear_cache();
+    handlers::telemetry::load::rebuild_route_profile(state, entry.track);
+
+    namespace ol = compositor::layout::overlay_layout;
+    if (state.keep_project_layout) ol::add_missing_elements(canvas.layout_mut(), ol::cycling_default_layout());
+    else ol::enable_telemetry_overlays(canvas.layout_mut(), state.project_sport_type);
+    if (drone_layout) {
+        if (auto preset = compositor::layout::preset::builtin::builtin_preset_by_id(kDronePresetId)) {
+            canvas.apply_layout_preset(*preset);
+            state.has_unsaved_changes = true;
+        } else {
+            log::warn(kTarget, "Built-in drone telemetry preset was not found");
+        }
+    }
+}
+}  // namespace
+
+Task handle_embedded_gps_result(AppState& state, ClipId clip_id, const Path& path,
+                                std::optional<DecodedEmbeddedTelemetry> decoded) {
+    const timeline::Clip* clip = state.find_clip(clip_id);
+    if (!clip) {
+        log::event(log::Level::Debug, kTarget, "Embedded GPS result dropped: clip no longer in timeline",
+                   {{"source", "embedded_gps"}, {"path", file_name(path)}});
+        return Task::none();
+    }
+    if (clip->path != path) {
+        log::event(log::Level::Debug, kTarget, "Embedded GPS result dropped: clip file was replaced",
+                   {{"source", "embedded_gps"}, {"path", file_name(path)}, {"current_path", file_name(clip->path)}});
+        return Task::none();
+    }
+    if (!decoded) {
+        return tasks::dji_mp4_probe_task<Message, std::optional<DjiProbeOutcome>>(
+            path, clip_id,
+            [](const std::filesystem::path& p) -> std::optional<DjiProbeOutcome> { return tasks::probe_dji_mp4(p); },
+            std::nullopt, [](std::optional<DjiProbeOutcome> outcome, const std::filesystem::path& p, std::uint64_t id) {
+                // No DJI metadata at all: nothing to tell the user.
+                if (!outcome) return Message(Message::Noop{});
+                return Message(Message::DjiMp4Probed{std::move(*outcome), p, id});
+            });
+    }
+    auto track = telemetry::TelemetryTrack::from_points(std::move(decoded->points));
+    track.recording_start = decoded->recording_start;
+    log::event(log::Level::Debug, kTarget, "Decoded embedded GPS telemetry",
+               {{"source", source_text(decoded->source)}, {"points", track.points.size()}, {"path", file_name(path)}});
+    add_embedded_gps_track(state, clip_id, path, std::move(track),
+                           decoded->source == EmbeddedTelemetrySource::DjiSrt
+                               ? project::conversions::EmbeddedGps::Source::DjiSrt
+                               : project::conversions::EmbeddedGps::Source::GoproGpmf);
+    if (!state.track_manager.entries.empty()) handlers::sync::auto_sync_on_import(state);
+    return Task::none();
+}
+
+void add_embedded_gps_track(AppState& state, ClipId clip_id, const Path& path, telemetry::TelemetryTrack track,
+                            project::conversions::EmbeddedGps::Source project_source) {
+    const EmbeddedTelemetrySource source = from_project_source(project_source);
+    if (source == EmbeddedTelemetrySource::DjiSrt) mark_as_drone(track);
+    state.embedded_gps_tracks.insert_or_assign(clip_id, track);
+    auto entry = make_embedded_track_entry(std::move(track), path, source);
+    const timeline::Clip* clip = state.find_clip(clip_id);
+    entry.offset_seconds = telemetry::add_leading_gap(entry.track, clip ? clip->timeline_start : 0.0);
+    install_embedded_track(state, std::move(entry));
+}
+
+void handle_dji_mp4_probe_result(AppState& state, ClipId clip_id, const Path& path, DjiProbeOutcome outcome) {
+    const timeline::Clip* clip = state.find_clip(clip_id);
+    if (!clip) {
+        log::event(log::Level::Debug, kTarget, "DJI MP4 probe result dropped: clip no longer in timeline",
+                   {{"source", "dji_mp4_metadata"}, {"path", file_name(path)}});
+        return;
+    }
+    if (auto* metadata = std::get_if<DjiMetadata>(&outcome)) {
+        static constexpr std::string_view kReason =
+            "DJI MP4 metadata streams were present, but no supported GPS or altitude route fields were decoded.";
+        log::event(log::Level::Info, kTarget, "DJI MP4 metadata found but not usable for route telemetry",
+                   {{"source", "dji_mp4_metadata"},
+                    {"reason", kReason},
+                    {"streams", streams_text(metadata->streams)},
+                    {"parser_summary", video::embedded_gps::dji_mp4::summary_text(metadata->summary)},
+                    {"path", file_name(path)}});
+        handlers::notices::set_notice(
+            state, std::string(kReason) + " Import a matching GPX file or GPS-bearing DJI SRT for drone overlays.",
+            NoticeKind::Warning);
+        return;
+    }
+    auto& route = std::get<DjiRoute>(outcome);
+    auto track = telemetry::TelemetryTrack::from_points(std::move(route.points));
+    log::event(log::Level::Debug, kTarget, "Decoded DJI MP4 metadata telemetry",
+               {{"source", "dji_mp4_metadata"},
+                {"points", track.points.size()},
+                {"streams", streams_text(route.streams)},
+                {"path", file_name(path)}});
+    if (!route.is_osmo) mark_as_drone(track);
+    state.embedded_gps_tracks.insert_or_assign(clip_id, track);
+    auto entry = make_dji_mp4_track_entry(std::move(track), path);
+    // The metadata is frame-synchronous: the track starts with the clip.
+    entry.offset_seconds = clip->timeline_start;
+    install_embedded_track(state, std::move(entry));
+}
+
+void install_embedded_track(AppState& state, telemetry::TelemetryTrackEntry entry) {
+    state.tracks_merged = false;
+    state.pre_merge_snapshot.reset();
+    const std::size_t n = state.track_manager.entries.size();
+    entry.color = palette_color(n);
+    if (n == 0) {
+        state.track_manager.entries.push_back(std::move(entry));
+        install_first_track(state, state.track_manager.entries.back());
+    } else {
+        state.track_manager.entries.push_back(std::move(entry));
+    }
+    handlers::refresh_timeline_rows(state);
+    handlers::refresh_display_averaging(state);
+    if (n == 0) handlers::refresh_all_derived_profiles(state);
+    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    handlers::refresh_overlay_canvas_at(state, state.playhead_time);
+}
+
+}  // namespace corvanta::app::embedded_telemetry

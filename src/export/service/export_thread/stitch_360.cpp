@@ -1,0 +1,157 @@
+#include "export/service/export_thread/stitch_360.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <cstring>
+
+namespace corvanta::export_::service::export_thread::stitch_360 {
+
+namespace {
+std::uint32_t ceil_div(std::uint64_t a, std::uint64_t b) { return static_cast<std::uint32_t>((a + b - 1) / b); }
+
+std::optional<std::int64_t> pts_of(const AVFrame& f) {
+    if (f.pts == AV_NOPTS_VALUE) return std::nullopt;
+    return f.pts;
+}
+
+ExportOutcome<bool> upload_lens(Lens360& s, int lens, const AVFrame& f) {
+    auto& st = *s.stitcher;
+    const auto S = s.lens_size;
+    auto failed = [&](const Status& r) -> ExportOutcome<bool> { return encoding_fail("360 stitch failed: " + r.error().message); };
+    switch (f.format) {
+        case AV_PIX_FMT_YUV420P:
+        case AV_PIX_FMT_YUVJ420P: {
+            if (auto r = st.upload_luma(lens, f.data[0], static_cast<std::size_t>(f.linesize[0])); !r) return failed(r);
+            const std::uint32_t even = S + (S & 1);
+            s.staging.resize(std::size_t(even) * (S / 2));
+            for (std::uint32_t y = 0; y < S / 2; ++y) {
+                const std::uint8_t* u = f.data[1] + std::ptrdiff_t(y) * f.linesize[1];
+                const std::uint8_t* v = f.data[2] + std::ptrdiff_t(y) * f.linesize[2];
+                std::uint8_t* out = &s.staging[std::size_t(y) * even];
+                for (std::uint32_t x = 0; x < S / 2; ++x) {
+                    out[2 * x] = u[x];
+                    out[2 * x + 1] = v[x];
+                }
+            }
+            if (auto r = st.upload_chroma(lens, s.staging.data(), even); !r) return failed(r);
+            return true;
+        }
+        case AV_PIX_FMT_NV12:
+            if (auto r = st.upload_luma(lens, f.data[0], static_cast<std::size_t>(f.linesize[0])); !r) return failed(r);
+            if (auto r = st.upload_chroma(lens, f.data[1], static_cast<std::size_t>(f.linesize[1])); !r) return failed(r);
+            return true;
+        default: {
+            const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(f.format));
+            return encoding_fail(unsupported_format_text(name ? name : "unknown"));
+        }
+    }
+}
+}  // namespace
+
+StitchedSize stitched_frame_size(std::uint32_t w, std::uint32_t h) {
+    const std::uint32_t c = ceil_div(std::uint64_t(w) * 9, 16);
+    std::uint32_t H = std::max(h, c);
+    if (H % 2) ++H;
+    const std::uint32_t d = ceil_div(std::uint64_t(H) * 16, 9);
+    const std::uint32_t W = (d + 7) / 8 * 8;
+    return {W, H};
+}
+
+std::string setup_text(std::string_view stage, std::string_view reason) {
+    return "360 clip: " + std::string(stage) + ": " + std::string(reason);
+}
+
+ExportError lens_decoder_count_error() { return ExportError::encoding(setup_text("decoding", "lens decoders")); }
+
+std::string unsupported_format_text(std::string_view name) {
+    return "This 360 recording's video format (" + std::string(name) + ") can't be exported yet. 8-bit recordings can.";
+}
+
+FrontStep pair_fronts(std::optional<std::int64_t> a, std::optional<std::int64_t> b) {
+    if (!a && !b) return FrontStep::Pair;
+    if (!a) return FrontStep::DropLens0;
+    if (!b || *b < *a) return FrontStep::DropLens1;
+    if (*a == *b) return FrontStep::Pair;
+    return FrontStep::DropLens0;
+}
+
+AVPixelFormat lens_get_format(AVCodecContext*, const AVPixelFormat* formats) {
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f)
+        if (*f == AV_PIX_FMT_VAAPI) return *f;
+    for (const AVPixelFormat* f = formats; *f != AV_PIX_FMT_NONE; ++f) {
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(*f);
+        if (desc && !(desc->flags & AV_PIX_FMT_FLAG_HWACCEL)) return *f;
+    }
+    return AV_PIX_FMT_NONE;
+}
+
+ExportOutcome<bool> drain_lens(Lens360& s, int lens) {
+    auto& dec = s.decoders[static_cast<std::size_t>(lens)];
+    for (;;) {
+        av::FramePtr frame(av_frame_alloc());
+        if (!frame) return encoding_fail("360 lens: out of memory");
+        if (avcodec_receive_frame(dec.get(), frame.get()) < 0) return true;
+        if (frame->hw_frames_ctx) {
+            av::FramePtr sw(av_frame_alloc());
+            if (const int rc = av_hwframe_transfer_data(sw.get(), frame.get(), 0); rc < 0)
+                return encoding_fail("HW frame transfer failed (360 lens " + std::to_string(lens) + "): " + av::error_text(rc));
+            av_frame_copy_props(sw.get(), frame.get());
+            frame = std::move(sw);
+        }
+        s.queues[static_cast<std::size_t>(lens)].push_back(std::move(frame));
+    }
+}
+
+ExportOutcome<bool> flush_lenses(Lens360& s) {
+    for (int lens = 0; lens < 2; ++lens) {
+        if (avcodec_send_packet(s.decoders[static_cast<std::size_t>(lens)].get(), nullptr) < 0) continue;
+        if (auto d = drain_lens(s, lens); !d) return d;
+    }
+    return true;
+}
+
+ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
+    auto& q0 = s.queues[0];
+    auto& q1 = s.queues[1];
+    for (;;) {
+        if (q0.empty() || q1.empty()) return PairResult::NoPair;
+        const auto step = pair_fronts(pts_of(*q0.front()), pts_of(*q1.front()));
+        if (step == FrontStep::Pair) break;
+        (step == FrontStep::DropLens0 ? q0 : q1).pop_front();
+    }
+    av::FramePtr f0 = std::move(q0.front());
+    av::FramePtr f1 = std::move(q1.front());
+    q0.pop_front();
+    q1.pop_front();
+    const bool full_range = f0->color_range == AVCOL_RANGE_JPEG || f0->format == AV_PIX_FMT_YUVJ420P;
+    if (auto r = upload_lens(s, 0, *f0); !r) return tl::unexpected(r.error());
+    if (auto r = upload_lens(s, 1, *f1); !r) return tl::unexpected(r.error());
+
+    const double t = static_cast<double>(pts_of(*f0).value_or(0)) * s.time_base.num / s.time_base.den;
+    const panoweld::geom::View view = s.camera ? s.camera(t) : panoweld::geom::View{};
+    const auto params = s.rig->stitch_params(1, s.lens_size, t, s.levelled, view);
+
+    av::FramePtr out(av_frame_alloc());
+    if (!out) return encoding_fail("360 stitch failed: out of memory");
+    out->format = AV_PIX_FMT_NV12;
+    out->width = static_cast<int>(s.width);
+    out->height = static_cast<int>(s.height);
+    if (const int rc = av_frame_get_buffer(out.get(), 32); rc < 0) return encoding_fail("360 stitch failed: " + av::error_text(rc));
+    const panoweld::nv12::Plane luma{out->data[0], std::size_t(out->linesize[0]) * s.height, std::size_t(out->linesize[0])};
+    const panoweld::nv12::Plane chroma{out->data[1], std::size_t(out->linesize[1]) * (s.height / 2), std::size_t(out->linesize[1])};
+    if (auto r = s.stitcher->stitch_frame(params, full_range, luma, chroma, s.cancelled); !r)
+        return encoding_fail("360 stitch failed: " + r.error().message);
+    out->pts = f0->pts;
+    out->color_range = AVCOL_RANGE_MPEG;
+    out->color_primaries = AVCOL_PRI_BT709;
+    out->color_trc = AVCOL_TRC_BT709;
+    out->colorspace = AVCOL_SPC_BT709;
+    s.output = std::move(out);
+    return PairResult::Stitched;
+}
+
+}  // namespace corvanta::export_::service::export_thread::stitch_360

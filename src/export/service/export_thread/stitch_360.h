@@ -1,0 +1,69 @@
+#pragma once
+// 360 clips in export: the stitched frame size, the two lens decoders' frame queues, pairing the
+// lenses' frames by timestamp and stitching each pair on the GPU into one NV12 frame.
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include "export/export_error.h"
+#include "export/ffmpeg/av_ptr.h"
+#include "panoweld/geom/view.h"
+#include "panoweld/nv12/nv12_stitcher.h"
+#include "panoweld/rig/rig.h"
+
+namespace corvanta::export_::service::export_thread::stitch_360 {
+
+struct StitchedSize {
+    std::uint32_t width = 0, height = 0;
+    bool operator==(const StitchedSize&) const = default;
+};
+// At least 16:9 wide and at least as tall as the output (w x h reframed for a 1920 x 1080 source).
+StitchedSize stitched_frame_size(std::uint32_t w, std::uint32_t h);
+
+// "360 clip: <stage>: <reason>".
+std::string setup_text(std::string_view stage, std::string_view reason);
+ExportError lens_decoder_count_error();
+std::string unsupported_format_text(std::string_view format_name);
+
+// What to do with the two queue fronts, by their timestamps.
+enum class FrontStep : std::uint8_t { Pair, DropLens0, DropLens1 };
+FrontStep pair_fronts(std::optional<std::int64_t> lens0, std::optional<std::int64_t> lens1);
+
+// Hardware lens decoders: VAAPI when offered, else the first software format.
+AVPixelFormat lens_get_format(struct AVCodecContext* ctx, const AVPixelFormat* formats);
+
+// One 360 clip's lens state, owned by the pipeline for the clip.
+struct Lens360 {
+    std::shared_ptr<const panoweld::rig::Rig> rig;
+    std::array<av::CodecContextPtr, 2> decoders;
+    std::array<std::deque<av::FramePtr>, 2> queues;
+    std::unique_ptr<panoweld::nv12::Nv12Stitcher> stitcher;
+    std::vector<std::uint8_t> staging;  // chroma interleaving, reused
+    av::Rational time_base{1, 90000};
+    std::function<panoweld::geom::View(double)> camera;  // the timeline's 360 camera at clip time t
+    bool levelled = false;
+    std::uint32_t lens_size = 0, width = 0, height = 0;
+    av::FramePtr output;  // the last stitched frame
+    std::function<bool()> cancelled;
+};
+
+// Receives every ready frame of one lens into its queue.
+ExportOutcome<bool> drain_lens(Lens360& state, int lens);
+// End of the clip: end-of-stream to both decoders, then drain them.
+ExportOutcome<bool> flush_lenses(Lens360& state);
+
+enum class PairResult : std::uint8_t { NoPair, Stitched };
+// Pairs the queue fronts and stitches one pair into `state.output`.
+ExportOutcome<PairResult> stitch_next_pair(Lens360& state);
+
+}  // namespace corvanta::export_::service::export_thread::stitch_360

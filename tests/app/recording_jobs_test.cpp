@@ -1,0 +1,85 @@
+// The 360 recording jobs: reading a rig from a recording's sidecars, and what they answer on
+// recordings that cannot be used.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "app/handlers/reframe_jobs.h"
+#include "panoweld/rig/rig.h"
+#include "panoweld/scene/scene.h"
+#include "telemetry/importers/temp_dir.h"
+
+namespace corvanta::app::reframe {
+namespace {
+
+std::string meta_json(double fx) {
+    auto values = panoweld::scene::ideal_offset_v3(960);
+    values[2] = fx;
+    std::string list;
+    for (double v : values) list += (list.empty() ? "" : ",") + fmt::format("{}", v);
+    return fmt::format(R"({{"offset_v3":[{}],"window_crop_info":{{"dst_width":960}}}})", list);
+}
+
+TEST(RecordingJobs, ReadsTheRigFromTheSidecars) {
+    test::TempDir dir;
+    const auto vid = dir.write("VID_20240101_120000_00_001.insv", "x");
+    dir.write("VID_20240101_120000_00_001.meta.json", meta_json(422.4));
+    auto outcome = read_recording(vid);
+    ASSERT_TRUE(std::holds_alternative<SharedRecording360>(outcome)) << std::get<std::string>(outcome);
+    const auto& rig = std::get<SharedRecording360>(outcome);
+    EXPECT_EQ(rig->meta.dst_width, 960);
+    EXPECT_FALSE(rig->has_motion);
+
+    std::vector<Message> sent;
+    read_recording_job(vid, [&](Message m) { sent.push_back(std::move(m)); }, {});
+    ASSERT_EQ(sent.size(), 1u);
+}
+
+TEST(RecordingJobs, AnEmptyLoaderOrAlignerBringsTheLibraryBack) {
+    test::TempDir dir;
+    const auto vid = dir.write("VID_20240101_120000_00_001.insv", "x");
+    dir.write("VID_20240101_120000_00_001.meta.json", meta_json(422.4));
+    set_rig_loader([](const Path&) -> Recording360Outcome { return std::string("fake"); });
+    set_lens_aligner([](const Path&, const panoweld::rig::Rig&, const std::function<bool()>&) -> LensAlignmentOutcome {
+        return std::string("fake");
+    });
+    set_rig_loader({});
+    set_lens_aligner({});
+    std::vector<Message> sent;
+    const auto send = [&](Message m) { sent.push_back(std::move(m)); };
+    read_recording_job(vid, send, {});
+    ASSERT_EQ(sent.size(), 1u);
+    const auto* read = alternative_if<Message::Recording360Read>(sent[0]);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(std::holds_alternative<SharedRecording360>(read->outcome));
+    // The file is no video: the library's lining up says so.
+    align_lenses_job(vid, std::get<SharedRecording360>(read->outcome), send, {});
+    ASSERT_EQ(sent.size(), 2u);
+    const auto* aligned = alternative_if<Message::LensAlignmentFinished>(sent[1]);
+    ASSERT_TRUE(aligned);
+    ASSERT_TRUE(std::holds_alternative<std::string>(aligned->outcome));
+    EXPECT_EQ(std::get<std::string>(aligned->outcome).rfind("open ", 0), 0u);
+}
+
+TEST(RecordingJobs, UnusableRecordingsBecomeErrorTexts) {
+    test::TempDir dir;
+    const auto vid = dir.write("VID_20240101_120000_00_001.insv", "x");
+    dir.write("VID_20240101_120000_00_001.meta.json", meta_json(0));
+    auto zero = read_recording(vid);
+    ASSERT_TRUE(std::holds_alternative<std::string>(zero));
+    EXPECT_EQ(std::get<std::string>(zero), "360 recording has an unusable lens calibration");
+
+    auto missing = read_recording(dir.path() / "VID_20240101_130000_00_001.insv");
+    ASSERT_TRUE(std::holds_alternative<std::string>(missing));
+    EXPECT_EQ(std::get<std::string>(missing).rfind("open ", 0), 0u);
+
+    // Lining up needs two lens streams; a file that is no video says so as an error text.
+    const auto rig = std::make_shared<const panoweld::rig::Rig>();
+    auto aligned = align_lenses(vid, *rig, {});
+    ASSERT_TRUE(std::holds_alternative<std::string>(aligned));
+    EXPECT_EQ(std::get<std::string>(aligned).rfind("open ", 0), 0u);
+    EXPECT_FALSE(recording_stitcher(vid, rig, 0.0, 0));
+}
+
+}  // namespace
+}  // namespace corvanta::app::reframe

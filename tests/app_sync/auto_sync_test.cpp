@@ -1,0 +1,245 @@
+// Clips placed on the ride's clock by turns, speed, position, recording time or an anchor clip.
+#include <gtest/gtest.h>
+
+#include "app/handlers/sync.h"
+#include "sync_fixtures.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace sync_testing;
+using editor_testing::editor_state;
+using handlers::sync::AutoSyncCounts;
+using timeline::SyncConfidence;
+namespace xc = video::embedded_gps::cross_correlation;
+
+// Puts the program's matchers back after a test replaced one.
+struct MatcherGuard {
+    handlers::sync::AutoSyncMatchers saved = handlers::sync::auto_sync_matchers();
+    ~MatcherGuard() { handlers::sync::auto_sync_matchers() = saved; }
+};
+
+const UtcTime kRideStart = utc(1'700'000'000);
+
+AppState ride_state(int ride_seconds = 601) {
+    AppState s = editor_state();
+    add_ride_track(s, ride(kRideStart, ride_seconds));
+    return s;
+}
+
+void set_recording(AppState& s, ClipId clip, UtcTime t) { s.clip_metadata[clip].recording_time = t; }
+
+TEST(AutoSyncCascade, CrossCorrelationScoreThresholds) {
+    MatcherGuard guard;
+    struct Case {
+        double score;
+        std::optional<SyncConfidence> want;
+    };
+    const Case cases[] = {{5.0, std::nullopt},
+                          {5.01, SyncConfidence::Medium},
+                          {10.0, SyncConfidence::Medium},
+                          {10.01, SyncConfidence::High}};
+    for (const auto& c : cases) {
+        handlers::sync::auto_sync_matchers().align_speed = [&](const auto&, const auto&, double max_lag) {
+            EXPECT_DOUBLE_EQ(max_lag, 120.0);
+            return std::optional<xc::Alignment>(xc::Alignment{42.0, c.score});
+        };
+        AppState s = ride_state();
+        const ClipId clip = add_clip(s, "a.mp4", 30);
+        s.embedded_gps_tracks[clip] = ride(kRideStart, 60);
+        const AutoSyncCounts counts = handlers::sync::auto_sync_cascade(s, std::nullopt);
+        const timeline::Clip* placed = s.find_clip(clip);
+        if (c.want) {
+            EXPECT_EQ(counts, (AutoSyncCounts{1, 0, 0})) << c.score;
+            EXPECT_EQ(s.clip_sync_status[clip], *c.want) << c.score;
+            EXPECT_DOUBLE_EQ(placed->telemetry_sync_time.value_or(-1), 42.0);
+            EXPECT_DOUBLE_EQ(placed->timeline_start, 42.0);
+        } else {
+            EXPECT_EQ(counts, (AutoSyncCounts{0, 1, 0})) << c.score;
+            EXPECT_EQ(s.clip_sync_status[clip], SyncConfidence::Unsynced);
+            EXPECT_FALSE(placed->telemetry_sync_time);
+        }
+    }
+}
+
+// The real speed alignment, on a clip whose GPS is the ride from second 90 with its first fix 4 s
+// into the clip: the clip's first frame is ride time 86, never -86 or 94.
+TEST(AutoSyncCascade, SpeedAlignmentGivesTheRideTimeAtTheClipsFirstFrame) {
+    AppState s = ride_state(601);
+    const ClipId clip = add_clip(s, "a.mp4", 300);
+    auto video = telemetry::TelemetryTrack::from_points(ride_points(kRideStart, 300, 90));
+    video.recording_start = kRideStart + std::chrono::seconds(86);
+    s.embedded_gps_tracks[clip] = video;
+    handlers::sync::auto_sync_cascade(s, std::nullopt);
+    ASSERT_TRUE(s.find_clip(clip)->telemetry_sync_time);
+    EXPECT_NEAR(*s.find_clip(clip)->telemetry_sync_time, 86.0, 0.2);
+    EXPECT_NE(s.clip_sync_status[clip], SyncConfidence::Unsynced);
+}
+
+TEST(AutoSyncCascade, TimestampAndAnchorCases) {
+    struct Case {
+        const char* name;
+        std::vector<double> recorded_after_start;  // per clip, in timeline order
+        std::optional<double> anchor_sync;         // the first clip is already synced at this time
+        std::vector<std::optional<double>> want;   // sync time per clip, none: Unsynced
+    };
+    const Case cases[] = {
+        {"4 s before the ride", {-4.0}, std::nullopt, {0.0}},
+        {"just out of range", {-5.001}, std::nullopt, {std::nullopt}},
+        {"3 s after the end", {603.0}, std::nullopt, {600.0}},
+        {"second clip by the first's clock", {100.0, 430.25}, std::nullopt, {100.0, 430.25}},
+        {"anchor puts it before the ride", {500.0, 470.0}, 20.0, {20.0, std::nullopt}},
+        {"anchor places it", {500.0, 470.0}, 40.0, {40.0, 10.0}},
+    };
+    for (const auto& c : cases) {
+        AppState s = ride_state(601);
+        std::vector<ClipId> clips;
+        for (std::size_t i = 0; i < c.recorded_after_start.size(); ++i) {
+            clips.push_back(add_clip(s, "c" + std::to_string(i) + ".mp4", 5));
+            const auto ms = static_cast<std::int64_t>(std::llround(c.recorded_after_start[i] * 1000));
+            set_recording(s, clips.back(), kRideStart + std::chrono::milliseconds(ms));
+        }
+        if (c.anchor_sync) timeline::find_clip(s.timeline, clips[0])->telemetry_sync_time = *c.anchor_sync;
+        handlers::sync::auto_sync_cascade(s, std::nullopt);
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            const auto got = s.find_clip(clips[i])->telemetry_sync_time;
+            if (c.want[i]) {
+                ASSERT_TRUE(got) << c.name << " clip " << i;
+                EXPECT_NEAR(*got, *c.want[i], 1e-9) << c.name << " clip " << i;
+            } else {
+                EXPECT_FALSE(got) << c.name << " clip " << i;
+                EXPECT_EQ(s.clip_sync_status[clips[i]], SyncConfidence::Unsynced) << c.name;
+            }
+        }
+    }
+}
+
+TEST(AutoSyncCascade, FarAwayPositionStillSyncsAtTheNearestPoint) {
+    AppState s = ride_state(601);
+    const ClipId clip = add_clip(s, "a.mp4", 5);
+    // Nearest to the fix of second 200, but 770 m to the east.
+    s.clip_metadata[clip].location = std::pair{46.0 + 200 * 0.00009, 7.01};
+    handlers::sync::auto_sync_cascade(s, std::nullopt);
+    EXPECT_DOUBLE_EQ(s.find_clip(clip)->telemetry_sync_time.value_or(-1), 200.0);
+    EXPECT_EQ(s.clip_sync_status[clip], SyncConfidence::High);
+}
+
+TEST(AutoSyncCascade, RepositionMovesInRideOrderAndResetsInAndOut) {
+    AppState s = ride_state(601);
+    const double times[] = {300, 100, 200};
+    std::vector<ClipId> clips;
+    for (double t : times) {
+        clips.push_back(add_clip(s, "c" + std::to_string(clips.size()) + ".mp4", 20));
+        timeline::find_clip(s.timeline, clips.back())->telemetry_sync_time = t;
+    }
+    handlers::sync::reposition_synced_clips(s);
+    ASSERT_EQ(s.timeline.clips.size(), 3u);
+    EXPECT_EQ(s.timeline.clips[0].id, clips[1]);
+    EXPECT_EQ(s.timeline.clips[1].id, clips[2]);
+    EXPECT_EQ(s.timeline.clips[2].id, clips[0]);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(s.find_clip(clips[i])->timeline_start, times[i]);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 0.0);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 320.0);
+    EXPECT_DOUBLE_EQ(s.duration_seconds, 320.0);
+}
+
+TEST(AutoSyncOnImport, NoticesAndHints) {
+    struct Case {
+        std::vector<std::optional<double>> recorded_after_start;  // none: no metadata
+        const char* text;                                         // nullptr: no notice
+        NoticeKind kind;
+        bool hint, failure_hint;
+    };
+    const Case cases[] = {
+        {{100.0, 250.0}, "Synced to telemetry \u2014 nudge with [ ] if needed", NoticeKind::Success, true, false},
+        {{100.0, std::nullopt}, "1 of 2 clips synced \u2014 use Sync to Map for the rest", NoticeKind::Warning, true,
+         false},
+        {{std::nullopt}, "Could not auto-sync \u2014 use Sync to Map", NoticeKind::Warning, false, true},
+    };
+    for (const auto& c : cases) {
+        AppState s = ride_state(601);
+        s.preferences.ui.auto_sync_on_import = true;
+        for (std::size_t i = 0; i < c.recorded_after_start.size(); ++i) {
+            const ClipId id = add_clip(s, "c" + std::to_string(i) + ".mp4", 10);
+            if (c.recorded_after_start[i])
+                set_recording(s, id, kRideStart + std::chrono::seconds(static_cast<int>(*c.recorded_after_start[i])));
+        }
+        handlers::sync::auto_sync_on_import(s);
+        ASSERT_TRUE(s.status_notice) << c.text;
+        EXPECT_EQ(s.status_notice->text, c.text);
+        EXPECT_EQ(s.status_notice->kind, c.kind);
+        EXPECT_EQ(s.show_auto_sync_hint, c.hint) << c.text;
+        EXPECT_EQ(s.show_auto_sync_failure_hint, c.failure_hint) << c.text;
+    }
+}
+
+TEST(AutoSyncOnImport, QuietWhenOffDroneOrEverythingSynced) {
+    {
+        AppState s = ride_state();
+        const ClipId id = add_clip(s, "a.mp4", 10);
+        set_recording(s, id, kRideStart + std::chrono::seconds(10));
+        handlers::sync::auto_sync_on_import(s);  // the setting is off
+        EXPECT_FALSE(s.find_clip(id)->telemetry_sync_time);
+        s.preferences.ui.auto_sync_on_import = true;
+        s.project_sport_type = telemetry::SportType::Drone;
+        handlers::sync::auto_sync_on_import(s);
+        EXPECT_FALSE(s.find_clip(id)->telemetry_sync_time);
+        s.project_sport_type.reset();
+        timeline::find_clip(s.timeline, id)->telemetry_sync_time = 3.0;
+        handlers::sync::auto_sync_on_import(s);
+        EXPECT_FALSE(s.status_notice);
+        EXPECT_FALSE(s.show_auto_sync_hint);
+    }
+    {
+        AppState s = editor_state();  // no track at all
+        s.preferences.ui.auto_sync_on_import = true;
+        add_clip(s, "a.mp4", 10);
+        handlers::sync::auto_sync_on_import(s);
+        EXPECT_FALSE(s.status_notice);
+    }
+}
+
+TEST(AutoSyncClip, SyncsOneClipAgainAndIsUndoable) {
+    AppState s = ride_state(601);
+    const ClipId id = add_clip(s, "a.mp4", 10);
+    set_recording(s, id, kRideStart + std::chrono::seconds(120));
+    timeline::find_clip(s.timeline, id)->telemetry_sync_time = 5.0;
+    handlers::sync::auto_sync_clip(s, id);
+    EXPECT_DOUBLE_EQ(s.find_clip(id)->telemetry_sync_time.value_or(-1), 120.0);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Auto sync clip");
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->text, "Auto-synced via timestamps \u2014 nudge with [ ] if needed");
+
+    s.clip_metadata.clear();
+    handlers::sync::auto_sync_clip(s, id);
+    EXPECT_EQ(s.status_notice->text, "Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment");
+    EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
+    EXPECT_EQ(s.undo_manager.undo_depth(), 2u);  // the failed attempt's step stays
+}
+
+TEST(AutoSyncClip, WithoutTelemetryOnlyExplains) {
+    AppState s = editor_state();
+    const ClipId id = add_clip(s, "a.mp4", 10);
+    handlers::sync::auto_sync_clip(s, id);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->text, "Import a GPX or FIT file first to enable auto sync");
+    EXPECT_FALSE(s.undo_manager.can_undo());
+}
+
+TEST(PlacePlayheadInClip, KeepsTheSameMomentOfTheClip) {
+    AppState s = ride_state(601);
+    add_clip(s, "a.mp4", 10);
+    const ClipId b = add_clip(s, "b.mp4", 10);
+    add_clip(s, "c.mp4", 10);
+    const timeline::Clip* clip = s.find_clip(b);
+    const struct {
+        double offset, want;
+    } cases[] = {{4.0, clip->timeline_start + 4.0}, {-3.0, clip->timeline_start}, {25.0, clip->end()}};
+    for (const auto& c : cases) {
+        handlers::sync::place_playhead_in_clip(s, b, c.offset);
+        EXPECT_DOUBLE_EQ(s.playhead_time, c.want) << c.offset;
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,89 @@
+// Drift markers set at the playhead in telemetry time, adjustments and their undo steps.
+#include <gtest/gtest.h>
+
+#include "app/handlers/sync.h"
+#include "app/handlers/undo.h"
+#include "sync_fixtures.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace sync_testing;
+using editor_testing::editor_state;
+namespace drift = handlers::sync::drift;
+using Correction = telemetry::TelemetryDriftCorrection;
+
+struct DriftFixture {
+    AppState s = editor_state();
+    telemetry::TelemetryTrackId id;
+    DriftFixture() { id = add_ride_track(s, ride(utc(1'700'000'000), 900)); }
+    std::optional<Correction> correction() const { return s.track_manager.find(id)->drift_correction; }
+};
+
+TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
+    using Step = std::function<void(DriftFixture&)>;
+    auto at = [](double t, Step step) { return Step([t, step](DriftFixture& f) { f.s.playhead_time = t; step(f); }); };
+    const Step start = [](DriftFixture& f) { drift::set_start_drift(f.s, f.id); };
+    const Step end = [](DriftFixture& f) { drift::set_end_drift(f.s, f.id); };
+    auto adjust = [](double d) { return Step([d](DriftFixture& f) { drift::adjust_end_drift(f.s, f.id, d); }); };
+    const Step reset = [](DriftFixture& f) { drift::reset_drift(f.s, f.id); };
+    const Step remove = [](DriftFixture& f) { drift::remove_drift_correction(f.s, f.id); };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::optional<Correction> want;
+        const char* last_label;
+    };
+    const Case cases[] = {
+        {"start on a new correction", {at(50, start)}, Correction{50, 50, 0}, "Set Start Drift"},
+        {"end first, then start", {at(80, end), at(20, start)}, Correction{20, 80, 0}, "Set Start Drift"},
+        {"two adjustments add up", {at(10, adjust(0.5)), adjust(-0.2)}, Correction{10, 10, 0.3}, "Adjust End Drift"},
+        {"reset keeps the markers", {at(100, start), at(700, end), adjust(3), reset}, Correction{100, 700, 0},
+         "Reset Drift"},
+        {"remove drops everything", {at(100, start), adjust(3), remove}, std::nullopt, "Remove Drift Correction"},
+    };
+    for (const auto& c : cases) {
+        DriftFixture f;
+        for (const auto& step : c.steps) step(f);
+        const auto got = f.correction();
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
+        if (got) {
+            EXPECT_DOUBLE_EQ(got->start_timeline_seconds, c.want->start_timeline_seconds) << c.name;
+            EXPECT_DOUBLE_EQ(got->end_timeline_seconds, c.want->end_timeline_seconds) << c.name;
+            EXPECT_NEAR(got->end_adjustment_seconds, c.want->end_adjustment_seconds, 1e-12) << c.name;
+        }
+        EXPECT_EQ(f.s.undo_manager.undo_label(), c.last_label) << c.name;
+        EXPECT_EQ(f.s.undo_manager.undo_depth(), c.steps.size()) << c.name;
+        EXPECT_TRUE(f.s.has_unsaved_changes);
+    }
+}
+
+TEST(DriftHandlers, UnknownTrackChangesNothing) {
+    DriftFixture f;
+    drift::set_start_drift(f.s, telemetry::TelemetryTrackId::new_v4());
+    drift::remove_drift_correction(f.s, telemetry::TelemetryTrackId::new_v4());
+    EXPECT_FALSE(f.s.undo_manager.can_undo());
+    EXPECT_FALSE(f.correction());
+}
+
+// Inside a clip synced to the ride the marker is the ride time, where the track is read.
+TEST(DriftHandlers, MarkersAreInTelemetryTime) {
+    DriftFixture f;
+    const ClipId clip = add_clip(f.s, "a.mp4", 60);
+    timeline::find_clip(f.s.timeline, clip)->telemetry_sync_time = 105.0;
+    f.s.playhead_time = 20.0;
+    drift::set_start_drift(f.s, f.id);
+    EXPECT_DOUBLE_EQ(f.correction()->start_timeline_seconds, 125.0);
+}
+
+TEST(DriftHandlers, UndoRestoresTheTrackWithoutCorrection) {
+    DriftFixture f;
+    f.s.playhead_time = 30;
+    drift::adjust_end_drift(f.s, f.id, 2.0);
+    ASSERT_TRUE(f.correction());
+    handlers::undo::undo(f.s);
+    EXPECT_FALSE(f.correction());
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,210 @@
+// The sync-to-map column and time bars, driven with synthetic pointer events.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/message/message.h"
+#include "app/views/sync_modal/map_column.h"
+#include "app/views/sync_modal/scrub_bar.h"
+#include "common/log_capture.h"
+#include "common/png_fixture.h"
+
+namespace corvanta::app::views::sync_modal {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A zoom-14 map around (46.0, 7.0): a 400 x 400 view (1424 x 1424 canvas with its margins).
+ComposedTileMap map_around(double lat, double lon) {
+    ComposedTileMap m;
+    m.png = std::make_shared<const std::string>(corvanta::testing::solid_png(1424, 1424, 0.9, 0.9, 0.85));
+    m.center_lat = lat;
+    m.center_lon = lon;
+    m.zoom = 14;
+    m.canvas_width = m.canvas_height = m.logical_width = m.logical_height = 1424;
+    m.tile_pixels = m.margin = 512;
+    return m;
+}
+
+telemetry::TrackManager ride_along_the_meridian() {
+    std::vector<telemetry::TelemetryPoint> points;
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
+    for (int i = 0; i < 50; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = start + std::chrono::seconds(i);
+        p.latitude = 45.99 + i * 0.0004;  // about 44 m a second, north
+        p.longitude = 7.0;
+        points.push_back(p);
+    }
+    telemetry::TrackManager tracks;
+    tracks.add_track(telemetry::TelemetryTrackEntry::create(telemetry::TelemetryTrack::from_points(std::move(points)),
+                                                            telemetry::ProjectTelemetryTrackSource{}));
+    return tracks;
+}
+
+const SyncMessage* sync_of(const ui::CanvasResponse& r) {
+    if (!r.message) return nullptr;
+    const auto* m = std::any_cast<Message>(&*r.message);
+    if (!m) return nullptr;
+    const auto* s = m->get_if<Message::Sync>();
+    return s ? &s->message : nullptr;
+}
+
+struct ColumnFixture {
+    telemetry::TrackManager tracks = ride_along_the_meridian();
+    MapColumn column;
+    MapColumnState state;
+    ui::Size bounds{400, 400};
+    ColumnFixture() {
+        column.map = map_around(46.0, 7.0);
+        column.tracks = &tracks;
+    }
+    ui::CanvasResponse send(const ui::InputEvent& e, ui::Point at) { return column.update(state, e, bounds, at); }
+    ui::CanvasResponse press_drag_release(ui::Point from, float dx) {
+        send(ui::PointerPressed{from}, from);
+        const ui::Point to{from.x + dx, from.y};
+        send(ui::PointerMoved{to}, to);
+        return send(ui::PointerReleased{to}, to);
+    }
+};
+
+TEST(MapColumn, AShortDragIsAClickOnTheNearestPointAndALongOneAPan) {
+    ColumnFixture f;
+    // The map fills the square canvas; its centre is (46.0, 7.0), i.e. point 25 of the ride.
+    test::LogCapture logs;
+    const auto click = f.press_drag_release({198, 200}, 4);
+    const auto* picked = sync_of(click);
+    ASSERT_TRUE(picked);
+    const auto* clicked = std::get_if<SyncMessage::MapClicked>(picked);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(clicked->point_index, 25u);
+    EXPECT_DOUBLE_EQ(clicked->ride_offset, 25.0);
+    ASSERT_EQ(logs.starting_with("[SYNC MAP CLICK] clicked=(").size(), 1u);
+    EXPECT_NE(logs.starting_with("[SYNC MAP CLICK]")[0].message.find("→ nearest point #25: (46.000000, 7.000000)"),
+              std::string::npos);
+
+    const auto pan = f.press_drag_release({200, 200}, 6);
+    const auto* panned = sync_of(pan) ? std::get_if<SyncMessage::PanTo>(sync_of(pan)) : nullptr;
+    ASSERT_TRUE(panned);
+    EXPECT_LT(panned->lon, 7.0);  // dragging right brings the west into view
+    EXPECT_NEAR(panned->lat, 46.0, 1e-9);
+    EXPECT_FALSE(f.state.dragging);
+}
+
+TEST(MapColumn, ClicksNeedATrackWithTimes) {
+    ColumnFixture f;
+    telemetry::TrackManager none;
+    f.column.tracks = &none;
+    EXPECT_FALSE(sync_of(f.press_drag_release({200, 200}, 0)));
+    // An active id that is not found falls back to the first track.
+    f.column.tracks = &f.tracks;
+    f.tracks.active_track_id = telemetry::TelemetryTrackId{};
+    EXPECT_TRUE(sync_of(f.press_drag_release({200, 200}, 0)));
+    // Points without timestamps give no ride time.
+    for (auto& p : f.tracks.entries[0].track.points) p.timestamp.reset();
+    f.tracks.entries[0].track.start_time.reset();
+    EXPECT_FALSE(sync_of(f.press_drag_release({200, 200}, 0)));
+}
+
+TEST(MapColumn, WheelZoomsAtThePointerOrByWholeLevels) {
+    ColumnFixture f;
+    const auto at = ui::Point{300, 100};
+    const auto* zoom = sync_of(f.send(ui::WheelScrolled{at, 0, 120, true}, at));
+    ASSERT_TRUE(zoom);
+    const auto* wheel = std::get_if<SyncMessage::WheelZoom>(zoom);
+    ASSERT_TRUE(wheel);
+    EXPECT_NEAR(wheel->delta, 120.0 / 28.0 * 0.25, 1e-6);
+    EXPECT_NEAR(wheel->px, 0.75, 1e-9);
+    EXPECT_NEAR(wheel->py, 0.25, 1e-9);
+    EXPECT_GT(wheel->lon, 7.0);
+    EXPECT_GT(wheel->lat, 46.0);
+    EXPECT_FALSE(f.send(ui::WheelScrolled{at, 0, 5, true}, at).message);  // 0.18 line
+
+    // A wide canvas letterboxes the square map: the bands zoom by whole levels.
+    f.bounds = {800, 400};
+    const ui::Point band{50, 200};
+    const auto* in = sync_of(f.send(ui::WheelScrolled{band, 0, 1, false}, band));
+    ASSERT_TRUE(in);
+    EXPECT_TRUE(std::holds_alternative<SyncMessage::ZoomIn>(*in));
+    const auto* out = sync_of(f.send(ui::WheelScrolled{band, 0, -1, false}, band));
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(std::holds_alternative<SyncMessage::ZoomOut>(*out));
+}
+
+TEST(MapColumn, MarkersFollowTheBearingAndTheGeometryRoundTrips) {
+    auto map = map_around(46.0, 7.0);
+    const auto rect = map_rect(400, 400, map, std::nullopt);
+    ASSERT_TRUE(rect);
+    for (double bearing : {0.0, 0.005, 0.02, 30.0}) {
+        map.bearing = bearing;
+        const auto place = canvas_to_lat_lon(320, 90, *rect, map);
+        ASSERT_TRUE(place);
+        const auto back = lat_lon_to_canvas(place->first, place->second, *rect, map);
+        ASSERT_TRUE(back);
+        EXPECT_NEAR(back->x, 320.0, 1e-3) << bearing;
+        EXPECT_NEAR(back->y, 90.0, 1e-3) << bearing;
+    }
+    map.tile_pixels = 712;  // margins that leave no picture
+    EXPECT_FALSE(map_rect(400, 400, map, std::nullopt));
+}
+
+TEST(MapColumn, DrawsTheMapOnceAndShowsLoadingWithoutOne) {
+    ColumnFixture f;
+    f.column.marker_a = std::pair{46.0, 7.0};
+    std::vector<std::uint8_t> pixels(400 * 400 * 4);
+    ui::PixelBuffer frame{pixels.data(), 400, 400, 1600, 1};
+    std::any state = f.column.create_state();
+    f.column.draw(state, frame, f.bounds, std::nullopt, ui::Theme{});
+    const auto cached = std::any_cast<MapColumnState&>(state).cache->image;
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->width, 400);  // the 512-px margins are cut off
+    f.column.draw(state, frame, f.bounds, std::nullopt, ui::Theme{});
+    EXPECT_EQ(std::any_cast<MapColumnState&>(state).cache->image, cached);  // reused
+    // Marker A on the map's centre: a red core, and 7 px out its white ring (the map is bluer grey).
+    const std::uint8_t* core = &pixels[(200 * 400 + 200) * 4];
+    EXPECT_GT(core[2], 200);
+    EXPECT_LT(core[0], 120);
+    const std::uint8_t* ring = &pixels[(200 * 400 + 207) * 4];
+    EXPECT_GT(ring[0], 230);  // blue of white, above the map's 217
+
+    MapColumn empty;
+    empty.loading = true;
+    std::any empty_state = empty.create_state();
+    empty.draw(empty_state, frame, f.bounds, std::nullopt, ui::Theme{});
+    EXPECT_NEAR(pixels[0], 23, 1);  // blue of the background
+}
+
+TEST(ScrubBar, PressDragAndReleaseInsideSetTheTime) {
+    EXPECT_EQ(scrub_time_at(60, 100, 0), 0.0);
+    EXPECT_EQ(scrub_time_at(60, 100, 200), 30.0);
+    EXPECT_EQ(scrub_time_at(60, 260, 200), 60.0);
+    EXPECT_EQ(scrub_time_at(60, -5, 200), 0.0);
+    EXPECT_EQ(scrub_time_text(3725.4), "1:02:05");
+    EXPECT_EQ(scrub_time_text(65), "1:05");
+
+    ScrubBar bar;
+    bar.duration = 60;
+    bar.kind = ScrubBar::Kind::Ride;
+    ScrubBarState state;
+    const ui::Size b{200, 36};
+    const auto pressed = bar.update(state, ui::PointerPressed{{100, 10}}, b, ui::Point{100, 10});
+    ASSERT_TRUE(sync_of(pressed));
+    EXPECT_EQ(std::get<SyncMessage::SetRideTime>(*sync_of(pressed)).t, 30.0);
+    EXPECT_TRUE(pressed.captured);
+    const auto moved = bar.update(state, ui::PointerMoved{{50, 10}}, b, ui::Point{50, 10});
+    EXPECT_EQ(std::get<SyncMessage::SetRideTime>(*sync_of(moved)).t, 15.0);
+    // Released outside: the drag ends without a message.
+    EXPECT_FALSE(bar.update(state, ui::PointerReleased{{250, 10}}, b, std::nullopt).message);
+    EXPECT_FALSE(state.dragging);
+    EXPECT_FALSE(bar.update(state, ui::PointerMoved{{50, 10}}, b, ui::Point{50, 10}).message);
+
+    bar.kind = ScrubBar::Kind::Video;
+    bar.update(state, ui::PointerPressed{{20, 10}}, b, ui::Point{20, 10});
+    const auto released = bar.update(state, ui::PointerReleased{{40, 10}}, b, ui::Point{40, 10});
+    ASSERT_TRUE(sync_of(released));
+    EXPECT_EQ(std::get<SyncMessage::SeekVideo>(*sync_of(released)).t, 12.0);
+    EXPECT_FALSE(released.captured);
+}
+
+}  // namespace
+}  // namespace corvanta::app::views::sync_modal

@@ -1,0 +1,164 @@
+// 360 clips in export: sizes, lens pairing, texts, and a two-lens recording decoded, paired and
+// stitched as the export does it.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "export/service/export_thread/stitch_360.h"
+#include "panoweld/scene/scene.h"
+#include "platform/process.h"
+#include "telemetry/importers/temp_dir.h"
+
+namespace corvanta::export_::service::export_thread::stitch_360 {
+namespace {
+
+TEST(Stitch360, StitchedFrameSize) {
+    struct Case {
+        std::uint32_t w, h;
+        StitchedSize want;
+    } cases[] = {{1920, 1080, {1920, 1080}}, {1080, 1920, {3416, 1920}}, {1080, 1080, {1920, 1080}}, {1280, 720, {1280, 720}},
+                 {1921, 1080, {1928, 1082}}};
+    for (const auto& c : cases) EXPECT_EQ(stitched_frame_size(c.w, c.h), c.want) << c.w << "x" << c.h;
+}
+
+TEST(Stitch360, PairingByTimestamp) {
+    using O = std::optional<std::int64_t>;
+    struct Case {
+        O a, b;
+        FrontStep want;
+    } cases[] = {{O{}, O{}, FrontStep::Pair},         {O{}, O{5}, FrontStep::DropLens0}, {O{5}, O{}, FrontStep::DropLens1},
+                 {O{5}, O{4}, FrontStep::DropLens1}, {O{5}, O{5}, FrontStep::Pair},     {O{4}, O{5}, FrontStep::DropLens0}};
+    for (const auto& c : cases) EXPECT_EQ(pair_fronts(c.a, c.b), c.want);
+}
+
+TEST(Stitch360, TextsAndFormatChoice) {
+    EXPECT_EQ(setup_text("reading the recording", "it doesn't have two lens streams"),
+              "360 clip: reading the recording: it doesn't have two lens streams");
+    EXPECT_EQ(unsupported_format_text("yuv420p10le"),
+              "This 360 recording's video format (yuv420p10le) can't be exported yet. 8-bit recordings can.");
+    EXPECT_EQ(lens_decoder_count_error().display(), ExportError::encoding("360 clip: decoding: lens decoders").display());
+    const AVPixelFormat with_vaapi[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_VAAPI, AV_PIX_FMT_NONE};
+    EXPECT_EQ(lens_get_format(nullptr, with_vaapi), AV_PIX_FMT_VAAPI);
+    const AVPixelFormat software[] = {AV_PIX_FMT_CUDA, AV_PIX_FMT_NV12, AV_PIX_FMT_NONE};
+    EXPECT_EQ(lens_get_format(nullptr, software), AV_PIX_FMT_NV12);
+    const AVPixelFormat none[] = {AV_PIX_FMT_NONE};
+    EXPECT_EQ(lens_get_format(nullptr, none), AV_PIX_FMT_NONE);
+}
+
+// Both lenses of the disc scene as a two-stream H.264 recording of `frames` frames at 30 fps.
+std::filesystem::path lens_recording(const test::TempDir& dir, std::uint32_t L, int frames) {
+    const auto sbs = panoweld::scene::render_side_by_side(panoweld::scene::ideal_meta(L), L, panoweld::scene::disc_scene);
+    for (int lens = 0; lens < 2; ++lens) {
+        std::string bytes;
+        for (std::uint32_t y = 0; y < L; ++y)
+            bytes.append(reinterpret_cast<const char*>(sbs.at(lens * L, y)), std::size_t(L) * 3);
+        dir.write(lens == 0 ? "a.rgb" : "b.rgb", bytes);
+    }
+    const auto out = dir.path() / "VID_20240101_120000_00_001.insv.mp4";
+    const std::string size = std::to_string(L) + "x" + std::to_string(L);
+    const std::string loops = std::to_string(frames - 1);
+    auto run = platform::run_process({"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt",
+                                      "rgb24", "-s", size, "-r", "30", "-i", (dir.path() / "a.rgb").string(), "-stream_loop", loops,
+                                      "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "30", "-i",
+                                      (dir.path() / "b.rgb").string(), "-map", "0", "-map", "1", "-c:v", "libx264", "-preset",
+                                      "ultrafast", "-pix_fmt", "yuv420p", out.string()});
+    return run && run->exit_code == 0 ? out : std::filesystem::path{};
+}
+
+struct Centroid {
+    double x = 0, y = 0, n = 0;
+};
+// Chroma blocks of a strongly red (V high) or green (U and V low) picture part.
+Centroid chroma_centroid(const AVFrame& f, bool red) {
+    Centroid c;
+    for (int y = 0; y < f.height / 2; ++y)
+        for (int x = 0; x < f.width / 2; ++x) {
+            const std::uint8_t u = f.data[1][y * f.linesize[1] + 2 * x], v = f.data[1][y * f.linesize[1] + 2 * x + 1];
+            const bool hit = red ? (v > 200 && u < 128) : (v < 80 && u < 80);
+            if (!hit) continue;
+            c.x += x + 0.5;
+            c.y += y + 0.5;
+            c.n += 1;
+        }
+    if (c.n > 0) {
+        c.x /= c.n;
+        c.y /= c.n;
+    }
+    return c;
+}
+
+TEST(Stitch360, DecodesPairsAndStitchesTheCameraView) {
+    test::TempDir dir;
+    constexpr std::uint32_t L = 256, W = 640, H = 360;
+    constexpr int kFrames = 30;
+    const auto path = lens_recording(dir, L, kFrames);
+    ASSERT_FALSE(path.empty());
+
+    AVFormatContext* raw = nullptr;
+    ASSERT_EQ(avformat_open_input(&raw, path.c_str(), nullptr, nullptr), 0);
+    av::InputPtr input(raw);
+    ASSERT_GE(avformat_find_stream_info(raw, nullptr), 0);
+    ASSERT_EQ(raw->nb_streams, 2u);
+
+    Lens360 state;
+    state.rig = std::make_shared<const panoweld::rig::Rig>(panoweld::rig::Rig::build(panoweld::scene::ideal_meta(L), {}));
+    for (int lens = 0; lens < 2; ++lens) {
+        const AVCodecParameters* par = raw->streams[lens]->codecpar;
+        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        av::CodecContextPtr ctx(avcodec_alloc_context3(codec));
+        ASSERT_GE(avcodec_parameters_to_context(ctx.get(), par), 0);
+        ASSERT_GE(avcodec_open2(ctx.get(), codec, nullptr), 0);
+        state.decoders[static_cast<std::size_t>(lens)] = std::move(ctx);
+    }
+    state.time_base = {raw->streams[0]->time_base.num, raw->streams[0]->time_base.den};
+    // The camera looks ahead for half a second, then to the right.
+    state.camera = [](double t) { return panoweld::geom::View{t < 0.5 ? 0.0 : 90.0, 0, 0, 90, 0}; };
+    state.lens_size = L;
+    state.width = W;
+    state.height = H;
+    auto stitcher = panoweld::nv12::Nv12Stitcher::create(L, W, H);
+    ASSERT_TRUE(stitcher) << stitcher.error().message;
+    state.stitcher = std::move(*stitcher);
+
+    std::vector<av::FramePtr> stitched;
+    auto take_pairs = [&] {
+        for (;;) {
+            auto r = stitch_next_pair(state);
+            ASSERT_TRUE(r) << r.error().display();
+            if (*r == PairResult::NoPair) return;
+            stitched.push_back(av::FramePtr(av_frame_clone(state.output.get())));
+        }
+    };
+    av::PacketPtr packet(av_packet_alloc());
+    while (av_read_frame(raw, packet.get()) >= 0) {
+        const int lens = packet->stream_index;
+        ASSERT_GE(avcodec_send_packet(state.decoders[static_cast<std::size_t>(lens)].get(), packet.get()), 0);
+        av_packet_unref(packet.get());
+        ASSERT_TRUE(drain_lens(state, lens));
+        take_pairs();
+    }
+    ASSERT_TRUE(flush_lenses(state));
+    take_pairs();
+
+    ASSERT_EQ(stitched.size(), std::size_t(kFrames));
+    const AVFrame& first = *stitched.front();
+    EXPECT_EQ(first.format, AV_PIX_FMT_NV12);
+    EXPECT_EQ(first.color_range, AVCOL_RANGE_MPEG);
+    const auto red = chroma_centroid(first, true);
+    ASSERT_GT(red.n, 10);
+    EXPECT_NEAR(red.x, W / 4.0, 1.5);
+    EXPECT_NEAR(red.y, H / 4.0, 1.5);
+    const auto green = chroma_centroid(*stitched.back(), false);
+    ASSERT_GT(green.n, 10);
+    EXPECT_NEAR(green.x, W / 4.0, 1.5);
+    EXPECT_NEAR(green.y, H / 4.0, 1.5);
+}
+
+}  // namespace
+}  // namespace corvanta::export_::service::export_thread::stitch_360

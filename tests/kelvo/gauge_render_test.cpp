@@ -1,0 +1,193 @@
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "gl_fixture.h"
+#include "gpu/binding.h"
+#include "kelvo/effects/angular_side_gauge.h"
+#include "kelvo/effects/angular_side_gauge_shader.h"
+#include "kelvo/engine/shader_assembly.h"
+#include "kelvo/engine/engine.h"
+#include "kelvo/engine/globals.h"
+#include "png_out.h"
+
+namespace kelvo {
+namespace {
+
+constexpr std::uint32_t W = 600, H = 900;
+
+// Speed, Reduced Rail, km/h, maximum 60 with ticks 0, 20, 40, 60.
+AngularSideGaugeParams speed_gauge(float value, float ratio, std::uint8_t handedness = 0) {
+    AngularSideGaugeParams p;
+    p.display_value = value;
+    p.display_max = 60.0f;
+    p.target_ratio = ratio;
+    p.displayed_ratio = ratio;
+    p.valid = true;
+    p.handedness = handedness;
+    p.major_tick_count = 4;
+    p.ticks = {0, 20, 40, 60, 0, 0, 0, 0};
+    return p;
+}
+
+class KelvoGaugeRender : public testing::GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        auto e = KelvoEngine::create(gpu::Format::Rgba8Unorm);
+        ASSERT_TRUE(e) << e.error().message;
+        engine_ = std::move(*e);
+    }
+    std::vector<std::uint8_t> render(AngularSideGauge& gauge, std::array<float, 4> viewport = {0, 0, W, H}) {
+        auto target = testing::make_target(W, H);
+        const EffectSlot slots[] = {{true, &gauge}};
+        engine_->invalidate();  // gauges share one id: a new instance needs a fresh prepare
+        auto prepared = engine_->prepare(slots, {float(W), float(H)});
+        EXPECT_TRUE(prepared) << prepared.error().to_string();
+        FrameTarget f;
+        f.resolution = {float(W), float(H)};
+        f.viewport = viewport;
+        f.clear_color = std::array<double, 4>{0, 0, 0, 0};
+        EXPECT_TRUE(engine_->run(slots, target.view(), {}, f));
+        return target.read();
+    }
+    std::unique_ptr<KelvoEngine> engine_;
+};
+
+// Columns where two renders differ.
+std::pair<int, int> difference_columns(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int lo = W, hi = -1;
+    for (std::uint32_t y = 0; y < H; ++y)
+        for (std::uint32_t x = 0; x < W; ++x) {
+            const std::size_t i = (std::size_t(y) * W + x) * 4;
+            if (std::memcmp(&a[i], &b[i], 4) != 0) {
+                lo = std::min(lo, int(x));
+                hi = std::max(hi, int(x));
+            }
+        }
+    return {lo, hi};
+}
+
+TEST_F(KelvoGaugeRender, TheFillChangesOnlyTheBody) {
+    for (std::uint8_t hand : {0, 1}) {
+        SCOPED_TRACE(hand ? "right-handed" : "left-handed");
+        AngularSideGauge empty(speed_gauge(30, 0, hand)), full(speed_gauge(30, 1, hand));
+        const auto a = render(empty);
+        const auto b = render(full);
+        const auto [lo, hi] = difference_columns(a, b);
+        ASSERT_LE(lo, hi) << "the fill drew nothing";
+        const double left = hand ? 0.275 * W : 0.085 * W, right = hand ? 0.915 * W : 0.725 * W;
+        EXPECT_GE(lo, std::floor(left));
+        EXPECT_LE(hi + 1, std::ceil(right));
+        // The body really filled: a spread of columns, not a few stray pixels.
+        EXPECT_GT(hi - lo, int(0.4 * W));
+        testing::write_png(testing::looks_dir() / (hand ? "gauge_ratio_right.png" : "gauge_ratio_left.png"), b, W, H);
+    }
+}
+
+TEST_F(KelvoGaugeRender, EmptyViewportRecordsNoPass) {
+    AngularSideGauge gauge(speed_gauge(30, 0.5f));
+    auto target = testing::make_target(W, H);
+    const EffectSlot slots[] = {{true, &gauge}};
+    auto prepared = engine_->prepare(slots, {float(W), float(H)});
+    ASSERT_TRUE(prepared) << prepared.error().to_string();
+    FrameTarget f;
+    f.resolution = {float(W), float(H)};
+    f.viewport = {0, 0, 0, 100};
+    ASSERT_TRUE(engine_->run(slots, target.view(), {}, f));
+    EXPECT_EQ(gauge.stats().passes, 0u);
+    for (auto byte : target.read()) ASSERT_EQ(byte, 0);
+}
+
+TEST_F(KelvoGaugeRender, ProgramFollowsFillAndVariant) {
+    AngularSideGauge gauge(speed_gauge(30, 0.5f));
+    render(gauge);
+    EXPECT_EQ(gauge.stats().last_program, GaugeProgram::Plain);
+    gauge.params.fill_alpha = 0.5f;
+    render(gauge);
+    EXPECT_EQ(gauge.stats().last_program, GaugeProgram::CustomFill);
+
+    AngularSideGauge prismatic(speed_gauge(30, 0.5f));
+    prismatic.params.variant = 3;
+    render(prismatic);
+    prismatic.params.fill_mode = 1;
+    prismatic.params.fill_start = {1, 0, 0};
+    render(prismatic);
+    const auto& binds = prismatic.stats().program_binds;
+    EXPECT_EQ(binds[0] + binds[1], 0u);
+    EXPECT_EQ(binds[2], 1u);
+    EXPECT_EQ(binds[3], 1u);
+}
+
+TEST_F(KelvoGaugeRender, NanFrameDrawsTheDimmedDashes) {
+    AngularSideGaugeParams nan;
+    const float q = std::numeric_limits<float>::quiet_NaN();
+    nan.display_value = nan.display_max = nan.opacity = nan.target_ratio = nan.displayed_ratio = q;
+    nan.ratio_velocity = q;
+    nan.valid = true;
+    AngularSideGauge gauge(nan);
+    const auto px = render(gauge);
+    testing::write_png(testing::looks_dir() / "gauge_nan.png", px, W, H);
+    // The first dash of the readout sits left of the pocket centre at the value's height.
+    const auto at = [&](int x, int y) { return &px[(std::size_t(y) * W + x) * 4]; };
+    const auto* dash = at(416, 450);
+    EXPECT_GT(dash[3], 150);
+    EXPECT_NEAR(dash[0], 0.72 * 255, 30);
+    // No body: the middle of the lower facet stays clear.
+    EXPECT_EQ(at(250, 700)[3], 0);
+}
+
+TEST_F(KelvoGaugeRender, SkippedWorkChangesNoPixel) {
+    // Everything on at once: overflow, a running milestone with sparks and tracer, the neon.
+    auto p = speed_gauge(70, 1.0f);
+    p.display_precision = 1;
+    p.overflow = true;
+    p.reactions = p.sparks = p.border_flash = p.reaction_active = p.continuous_neon = true;
+    p.reaction_milestone_ratio = 40.0f / 60.0f;
+    p.reaction_age = 0.3f;
+    p.reaction_seed = 2;
+    p.neon_phase = 0.3f;
+    p.neon_excess = 0.5f;
+    p.neon_activation = 0.8f;
+    p.ratio_velocity = 2.0f;
+    AngularSideGauge gauge(p);
+    const auto fast = render(gauge);
+
+    // The same uniforms through a program compiled without the skips.
+    auto layout = GlobalBindGroup::layout();
+    auto globals = GlobalBindGroup::create(*layout);
+    ASSERT_TRUE(globals);
+    FrameTarget f;
+    f.resolution = {float(W), float(H)};
+    f.viewport = {0, 0, float(W), float(H)};
+    globals->write(make_globals({}, f));
+    const auto block = pack_uniform(p.sanitized());
+    auto uniform = gpu::Buffer::create(sizeof block, {reinterpret_cast<const std::uint8_t*>(&block), sizeof block});
+    const std::string_view vdefs[] = {"#define KELVO_VERTEX_STAGE 1"};
+    const std::string_view fdefs[] = {"#define ANGULAR_NO_EARLY_OUT 1"};
+    auto program = gpu::Program::graphics("test::gauge_reference", compose_effect_shader(angular_side_gauge_glsl(), {}, vdefs),
+                                          compose_effect_shader(angular_side_gauge_glsl(), {}, fdefs));
+    ASSERT_TRUE(program) << program.error().message;
+    auto vao = gpu::VertexArray::create();
+    auto target = testing::make_target(W, H);
+    target.framebuffer.bind();
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    const auto over = gpu::BlendState::straight_over();
+    gpu::set_blend(0, &over);
+    program->use();
+    globals->bind();
+    gpu::bind_uniform_buffer(8, *uniform);
+    vao->bind();
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    const auto reference = target.read();
+    testing::write_png(testing::looks_dir() / "gauge_all_reactions.png", fast, W, H);
+    ASSERT_EQ(fast.size(), reference.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < fast.size(); i += 4) differing += std::memcmp(&fast[i], &reference[i], 4) != 0;
+    EXPECT_EQ(differing, 0u);
+}
+
+}  // namespace
+}  // namespace kelvo

@@ -36,10 +36,12 @@ class Message;
 // The ride graph metric of the sync-to-map modal.
 enum class SyncGraphMetric : std::uint8_t {};
 
-// The outcome of lining up the two lenses of a recording: an alignment of plain numbers (lens B's
-// extra turn Rx(pitch) * Ry(yaw) * Rz(roll), degrees).
+// The outcome of lining up the two lenses of a recording: lens B's extra turn
+// Rx(pitch) * Ry(yaw) * Rz(roll) in degrees, the size of the correction in degrees and how well the
+// seam matched before and after.
 struct LensAlignment {
     double yaw = 0, pitch = 0, roll = 0;
+    double degrees = 0, overlap_before = 0, overlap_after = 0;
 };
 
 // Embedded GPS of a clip and the DJI MP4 probe's outcome (its two variants keep the names the

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
 #include "app/views/timeline_adapter.h"
 #include "core/numeric.h"
@@ -19,16 +20,6 @@ namespace {
 constexpr float kAutoscrollMargin = 32.0f;
 
 bool has_360(const timeline::Clip& c) { return c.reframe.has_value(); }
-
-// The active clip when it qualifies, else the first clip in timeline order that does.
-template <class Pred>
-const timeline::Clip* choose_clip(const AppState& s, Pred qualifies) {
-    if (s.active_clip)
-        if (const auto* c = s.find_clip(*s.active_clip); c && has_360(*c) && qualifies(*c)) return c;
-    for (const auto& c : s.timeline.clips)
-        if (has_360(c) && qualifies(c)) return &c;
-    return nullptr;
-}
 
 std::uint64_t hash_mix(std::uint64_t h, std::uint64_t v) {
     return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
@@ -51,23 +42,16 @@ bool strava_busy(const AppState& s) {
 bool has_telemetry(const AppState& s) { return !s.track_manager.entries.empty() || s.telemetry_track.has_value(); }
 
 void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
-    const auto* unread = choose_clip(s, [&](const timeline::Clip& c) {
-        const auto& path = c.reframe->original;
-        return !s.recording_rigs.count(path) && !s.failed_recordings.count(path);
-    });
-    if (unread) {
-        Path path = unread->reframe->original;
+    // The active clip's recording first, and one job at a time: rigs before alignments.
+    if (auto unread = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s, p); })) {
+        Path path = *unread;
         out.push_back(Subscription::run(path_hash("read_recording", path), [path](auto send, std::stop_token stop) {
             reframe::read_recording_job(path, [&](Message m) { send(std::move(m)); }, stop);
         }));
-        return;  // one recording job at a time
+        return;
     }
-    const auto* unaligned = choose_clip(s, [&](const timeline::Clip& c) {
-        const auto& path = c.reframe->original;
-        return s.recording_rigs.count(path) && !s.aligned_recordings.count(path);
-    });
-    if (unaligned) {
-        Path path = unaligned->reframe->original;
+    if (auto unaligned = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_alignment(s, p); })) {
+        Path path = *unaligned;
         SharedRecording360 rig = s.recording_rigs.at(path);
         out.push_back(Subscription::run(path_hash("align_lenses", path), [path, rig](auto send, std::stop_token stop) {
             reframe::align_lenses_job(path, rig, [&](Message m) { send(std::move(m)); }, stop);
@@ -124,7 +108,7 @@ KeyContext key_context(const AppState& s) {
     if (auto e = s.timeline_canvas.key_message(ui::KeyPressed{ui::keys::Delete, {}}))
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};
     c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.steer_take.has_value();
-    c.steering = s.steer_take.has_value() || s.steer_again_pending;
+    c.steering = s.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     c.editor_open = s.screen == Screen::Editor;
     return c;
 }
@@ -212,7 +196,7 @@ Subscription build_subscriptions(const AppState& s) {
     subs.push_back(Subscription::keyboard(
         [context = key_context(s)](const ui::KeyEvent& k) { return keyboard_message(k, context); }, "shortcuts"));
     if (s.sidebar_resize) subs.push_back(Subscription::events(map_sidebar_resize_input, "sidebar_resize"));
-    const bool steering = s.steer_take.has_value() || s.steer_again_pending;
+    const bool steering = s.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     if (steering) {
         subs.push_back(Subscription::events(map_steering_input, "steering"));
         subs.push_back(Subscription::frames([](ui::Clock::time_point) -> Message {

@@ -35,6 +35,32 @@ TEST(RecordingJobs, ReadsTheRigFromTheSidecars) {
     ASSERT_EQ(sent.size(), 1u);
 }
 
+TEST(RecordingJobs, AnEmptyLoaderOrAlignerBringsTheLibraryBack) {
+    test::TempDir dir;
+    const auto vid = dir.write("VID_20240101_120000_00_001.insv", "x");
+    dir.write("VID_20240101_120000_00_001.meta.json", meta_json(422.4));
+    set_rig_loader([](const Path&) -> Recording360Outcome { return std::string("fake"); });
+    set_lens_aligner([](const Path&, const panoweld::rig::Rig&, const std::function<bool()>&) -> LensAlignmentOutcome {
+        return std::string("fake");
+    });
+    set_rig_loader({});
+    set_lens_aligner({});
+    std::vector<Message> sent;
+    const auto send = [&](Message m) { sent.push_back(std::move(m)); };
+    read_recording_job(vid, send, {});
+    ASSERT_EQ(sent.size(), 1u);
+    const auto* read = alternative_if<Message::Recording360Read>(sent[0]);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(std::holds_alternative<SharedRecording360>(read->outcome));
+    // The file is no video: the library's lining up says so.
+    align_lenses_job(vid, std::get<SharedRecording360>(read->outcome), send, {});
+    ASSERT_EQ(sent.size(), 2u);
+    const auto* aligned = alternative_if<Message::LensAlignmentFinished>(sent[1]);
+    ASSERT_TRUE(aligned);
+    ASSERT_TRUE(std::holds_alternative<std::string>(aligned->outcome));
+    EXPECT_EQ(std::get<std::string>(aligned->outcome).rfind("open ", 0), 0u);
+}
+
 TEST(RecordingJobs, UnusableRecordingsBecomeErrorTexts) {
     test::TempDir dir;
     const auto vid = dir.write("VID_20240101_120000_00_001.insv", "x");

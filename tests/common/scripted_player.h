@@ -14,6 +14,8 @@ struct ScriptedPlayerLog {
     std::vector<double> seeks;
     double volume = -1;
     bool muted = false;
+    double speed = 1;
+    bool refuse_speed = false;
 };
 
 class ScriptedPlayer final : public app::PlayerBackend {
@@ -51,6 +53,12 @@ public:
     }
     void set_volume(double v) override { log_->volume = v; }
     void set_mute(bool m) override { log_->muted = m; }
+    std::optional<double> speed() const override { return log_->speed; }
+    Status set_speed(double s) override {
+        if (log_->refuse_speed) return fail("property unavailable");
+        log_->speed = s;
+        return ok();
+    }
 
 private:
     double duration_;

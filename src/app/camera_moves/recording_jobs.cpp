@@ -1,6 +1,9 @@
-// The 360 recording jobs: read a recording's rig, line up its lenses, and the stitcher that draws
-// the Moves pictures from one frame of it.
+// The stitching library's side of the 360 recording jobs: read a recording's rig, line up its
+// lenses, and the stitcher that draws the Moves pictures from one frame of it.
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 
 #include "app/handlers/reframe_jobs.h"
 #include "core/log.h"
@@ -24,6 +27,12 @@ panoweld::stitch::RgbImage to_rgb(video::insv_frames::LensImage img) {
     out.pixels = std::move(img.rgb);
     return out;
 }
+
+// The angle of the whole turn, degrees.
+double turn_degrees(const panoweld::geom::Mat3& r) {
+    const double c = std::clamp((r.at(0, 0) + r.at(1, 1) + r.at(2, 2) - 1.0) / 2.0, -1.0, 1.0);
+    return std::acos(c) * 180.0 / std::numbers::pi;
+}
 }  // namespace
 
 Recording360Outcome read_recording(const Path& path) {
@@ -34,25 +43,12 @@ Recording360Outcome read_recording(const Path& path) {
     return SharedRecording360(std::make_shared<const panoweld::rig::Rig>(std::move(*rig)));
 }
 
-void read_recording_job(const Path& path, const Send& send, std::stop_token stop) {
-    auto outcome = read_recording(path);
-    if (stop.stop_requested()) return;
-    send(Message{Message::Recording360Read{path, std::move(outcome)}});
-}
-
 LensAlignmentOutcome align_lenses(const Path& path, const panoweld::rig::Rig& rig, const std::function<bool()>& cancelled) {
     auto refined = video::insv_frames::refine_alignment_from_recording(path, rig, cancelled);
     if (!refined) return refined.error().message;
     if (!*refined) return std::monostate{};
-    const auto& a = (*refined)->angles;
-    return LensAlignment{a[1], a[0], a[2]};
-}
-
-void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send, std::stop_token stop) {
-    if (!rig) return;
-    auto outcome = align_lenses(path, *rig, [&stop] { return stop.stop_requested(); });
-    if (stop.stop_requested()) return;
-    send(Message{Message::LensAlignmentFinished{std::move(outcome), path}});
+    const auto& r = **refined;
+    return LensAlignment{r.angles[1], r.angles[0], r.angles[2], turn_degrees(r.rotation), r.cost_before, r.cost_after};
 }
 
 camera_moves::StitchView recording_stitcher(const Path& path, const SharedRecording360& rig, double t, std::uint8_t flag) {

@@ -1,5 +1,7 @@
 #include "app/handlers/audio.h"
 
+#include "app/handlers/steer.h"
+
 #include <cmath>
 
 #include "core/log.h"
@@ -15,7 +17,8 @@ void apply_audio_to_player(AppState& state) {
     if (!state.video_player) return;
     const double percent = std::fmin(std::fmax(static_cast<double>(state.audio_volume) * 100.0, 0.0), 100.0);
     state.video_player->set_volume(round_half_away_i32(percent));
-    state.video_player->set_mute(state.audio_muted);
+    // Half-speed steering plays without sound.
+    state.video_player->set_mute(state.audio_muted || steer::half_speed_applies(state));
 }
 
 void set_volume(AppState& state, float volume) {

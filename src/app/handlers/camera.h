@@ -1,8 +1,11 @@
 #pragma once
-// Handler of the 360 camera messages (Shots, moves, lens, steering).
+// Handlers of the 360 camera: Shots and stops, Moves and My Moves, the camera-lane events and the
+// camera messages of the picture, the inspector and the Moves tab. Times are timeline seconds
+// unless named source times; Shots and stops are indices into their clip's lists.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/message/message.h"
 #include "app/state/app_state.h"
@@ -11,5 +14,57 @@
 namespace corvanta::app::handlers::camera {
 
 Task handle_camera_message(AppState& state, CameraMessage message);
+void handle_camera_lane_event(AppState& state, CameraLaneMessage event);
+void handle_shot_command(AppState& state, ShotCommand command);
+
+// ---- Shots and stops ----
+// The one way a single new Shot enters a clip: its swing-in starts at `time`.
+std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, double time, ::corvanta::timeline::CameraShot shot,
+                                                             const std::string& label);
+std::optional<std::pair<ClipId, std::size_t>> add_look_shot(AppState& state, double time, double yaw, double pitch);
+void add_stop(AppState& state, ClipId clip, std::size_t shot, double time, std::optional<std::pair<double, double>> view);
+void delete_shot(AppState& state, ClipId clip, std::size_t shot);
+void delete_stop(AppState& state, ClipId clip, std::size_t shot, std::size_t stop);
+void retime_shot_by(AppState& state, ::corvanta::timeline::ShotKey key, double delta);
+void apply_move_to_other_shots(AppState& state, ClipId clip);
+enum class LensKind : std::uint8_t { Normal = 0, Wide = 1, Planet = 2 };
+void set_lens(AppState& state, bool detach_me, LensKind lens);
+void set_zoom(AppState& state, double hfov);
+void set_tilt(AppState& state, double roll);
+std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const AppState& state);
+void select_key_at_playhead(AppState& state, ClipId clip, std::size_t shot);
+// The view of the selected key; detach_me first gives a Shot that looks at Me Me's direction.
+::corvanta::timeline::CameraView* selected_key_view(AppState& state, bool detach_me);
+void seek_to_selected_key(AppState& state, ClipId clip, std::size_t shot);
+void seek_playhead(AppState& state, double time);
+void refresh_camera_lane(AppState& state);
+
+// A key dragged on the camera lane: deltas count from where the drag began, and the drag records
+// one undo step ("Move Shot" or "Aim Keyframe", whichever comes first).
+enum class LaneKeyChange : std::uint8_t { Retime, Aim, Zoom };
+void lane_key_pressed(AppState& state, ::corvanta::timeline::ShotKey key, std::size_t stop, ClipId clip, std::size_t shot);
+void lane_key_changed(AppState& state, LaneKeyChange change, double value);
+void lane_key_released(AppState& state, bool keep_playhead);
+
+// ---- Moves and My Moves ----
+void save_as_my_move(AppState& state, ClipId clip, std::size_t shot);
+void add_my_move_at(AppState& state, std::size_t index, double time);
+MovePlacement build_move_placement(const AppState& state, const camera_moves::MoveKey& move, double time,
+                                   std::optional<std::pair<ClipId, std::size_t>> target);
+void apply_move_placement(AppState& state, MovePlacement placement);
+void preview_move(AppState& state, const camera_moves::MoveKey& move, bool show);
+void update_move_drag(AppState& state);
+void clear_move_preview(AppState& state);
+
+// ---- helpers shared by the camera and steering handlers ----
+::corvanta::timeline::Clip* find_360_clip(AppState& state, ClipId clip);
+// The 360 clip whose [start, start + duration) holds the time.
+::corvanta::timeline::Clip* clip_360_at(AppState& state, double time);
+// The playhead's source time on the active clip (0 without one).
+double active_clip_source_time(const AppState& state);
+::corvanta::timeline::Clip* active_360_clip(AppState& state);
+// Field-of-view limits of a lens: 30..150 below 0.5, 60..330 from 0.5.
+double clamp_hfov(double hfov, double lens);
+bool is_planet_view(const ::corvanta::timeline::CameraView& v);
 
 }  // namespace corvanta::app::handlers::camera

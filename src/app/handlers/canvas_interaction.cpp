@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/handlers/camera.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/scrub.h"
 #include "app/handlers/timeline_edits.h"
@@ -119,6 +120,7 @@ Task handle_timeline_message(AppState& state, TimelineMessage message) {
     else if (const auto* z = alternative_if<T::SetZoomAndScroll>(message)) state.timeline_canvas.set_zoom_and_scroll(z->scroll, z->zoom);
     else if (const auto* f = alternative_if<T::FitToWidth>(message)) state.timeline_canvas.fit_to_width(f->width);
     else if (const auto* sc = alternative_if<T::SetScroll>(message)) state.timeline_canvas.set_scroll(sc->scroll);
+    else if (auto* camera_lane = alternative_if<T::Camera>(message)) camera::handle_camera_lane_event(state, std::move(camera_lane->message));
     else if (const auto* a = alternative_if<T::AutoSyncClip>(message)) sync::auto_sync_clip(state, a->clip);
     else if (auto edit = handle_edit_message(state, message)) return std::move(*edit);
     else log::debug("corvanta::app::handlers::timeline", "timeline message handled later: {}", TimelineMessage::variant_names[message.index()]);

@@ -3,7 +3,6 @@
 // empty once every handler exists.
 #include "app/handlers/animation_tracks.h"
 #include "app/handlers/audio.h"
-#include "app/handlers/camera.h"
 #include "app/handlers/canvas.h"
 #include "app/handlers/clips.h"
 #include "app/handlers/colors.h"
@@ -15,8 +14,6 @@
 #include "app/handlers/playback.h"
 #include "app/handlers/preset.h"
 #include "app/handlers/project.h"
-#include "app/handlers/reframe.h"
-#include "app/handlers/reframe_jobs.h"
 #include "app/handlers/segments.h"
 #include "app/handlers/settings.h"
 #include "app/handlers/sidebar.h"
@@ -106,13 +103,6 @@ void handle_tile_result(AppState&) { pending("app::handlers::tilemap::handle_til
 
 
 
-// ---- camera.h ----
-namespace handlers::camera {
-Task handle_camera_message(AppState&, CameraMessage) {
-    return pending_task("app::handlers::camera::handle_camera_message");
-}
-
-}  // namespace handlers::camera
 
 // ---- kelvo_inspector.h ----
 namespace handlers::kelvo_inspector {
@@ -127,15 +117,6 @@ void handle_kelvo_message(AppState&, KelvoMessage) { pending("app::handlers::kel
 namespace handlers::clips {}  // namespace handlers::clips
 
 
-// ---- reframe.h ----
-namespace reframe {
-Task handle_recording_read(AppState&, Path, Recording360Outcome) {
-    return pending_task("app::reframe::handle_recording_read");
-}
-
-void handle_lens_alignment(AppState&, LensAlignmentOutcome, Path) { pending("app::reframe::handle_lens_alignment"); }
-
-}  // namespace reframe
 
 
 

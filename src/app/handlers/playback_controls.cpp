@@ -1,5 +1,7 @@
 #include "app/handlers/playback_controls.h"
 
+#include "app/handlers/steer.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -193,7 +195,16 @@ double end_of_clip_threshold(double fps) {
     return std::fmin(std::fmax(t, 0.02), 0.08);
 }
 
+void toggle_playback_only(AppState& state);
+
 void toggle_playback(AppState& state) {
+    // Playing or pausing ends a steering take and keeps what it recorded.
+    steer::commit_steer_take(state, true);
+    toggle_playback_only(state);
+    if (!state.is_playing()) steer::stop_steering(state, true);
+}
+
+void toggle_playback_only(AppState& state) {
     if (!state.video_player && state.duration_seconds < 0.01) {
         double candidate = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.back().end();
         if (candidate < 0.01) {
@@ -301,6 +312,8 @@ void refresh_playhead_state(AppState& state, double position) { refresh_overlay_
 
 Task playback_tick(AppState& state) {
     if (state.retired_player) release_player_in_background(state.retired_player);
+    // A clip change under half-speed steering gets the speed its clip calls for.
+    if (state.camera.half_speed && state.camera.steer_mode) steer::set_playback_speed(state);
 
     auto& seek = state.seek;
     if (seek.in_flight && state.video_player && seek.in_flight_target) {

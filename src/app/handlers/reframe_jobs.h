@@ -7,15 +7,17 @@
 
 #include "app/message/message.h"
 #include "app/state/app_state.h"
+#include "core/result.h"
 
 namespace corvanta::app::reframe {
 
 using Send = std::function<void(Message)>;
 
-// Loads the recording's rig (Recording360Read); an unusable calibration is an error.
+// Loads the recording's rig through the rig loader and sends Recording360Read.
 void read_recording_job(const Path& path, const Send& send, std::stop_token stop);
+// The stitching library's reading: an unusable calibration is an error.
 Recording360Outcome read_recording(const Path& path);
-// Lines up the lenses from six frames of the recording (LensAlignmentFinished).
+// Lines up the lenses through the lens aligner and sends LensAlignmentFinished.
 void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send, std::stop_token stop);
 LensAlignmentOutcome align_lenses(const Path& path, const panoweld::rig::Rig& rig, const std::function<bool()>& cancelled);
 // Draws the Moves panel's pictures from the recording's frame at source time t and sends them in one
@@ -35,5 +37,13 @@ void set_move_stitcher_source(MoveStitcherSource source);
 // The stitcher drawn from the recording itself: lens frames of 480 pixels at t, the rig's
 // orientation (levelled when `flag` is 1). The source in use until a test installs its own.
 camera_moves::StitchView recording_stitcher(const Path& path, const SharedRecording360& rig, double t, std::uint8_t flag);
+
+// The rig loader and lens aligner the jobs use: `read_recording` and `align_lenses` unless a test
+// installs its own; installing an empty one brings the library's back.
+using RigLoader = std::function<Recording360Outcome(const Path& path)>;
+using LensAligner = std::function<LensAlignmentOutcome(const Path& path, const panoweld::rig::Rig& rig,
+                                                       const std::function<bool()>& cancelled)>;
+void set_rig_loader(RigLoader loader);
+void set_lens_aligner(LensAligner aligner);
 
 }  // namespace corvanta::app::reframe

@@ -1,5 +1,6 @@
 // The left sidebar: its two drawers, adding, duplicating and removing overlays, the eye buttons,
 // the Escape cascade, collapsed categories and sections, and the selection operations.
+#include "app/handlers/steer.h"
 #include <algorithm>
 #include <cmath>
 
@@ -227,7 +228,11 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
 }
 
 void escape_pressed(AppState& state) {
-    if (state.list_drag) {
+    // A steering take is discarded and a Shot taken out by Steer Again goes back, before anything else.
+    if (state.steer_take || state.camera.pending_steer_again) {
+        steer::commit_steer_take(state, false);
+        steer::stop_steering(state, true);
+    } else if (state.list_drag) {
         overlay_stacking::cancel_list_drag(state);
     } else if (state.timecode_editing) {
         state.timecode_editing = false;

@@ -1,5 +1,7 @@
 #include "app/handlers/undo.h"
 
+#include "app/handlers/camera.h"
+
 #include "app/handlers/derived_profiles.h"
 
 #include <cmath>
@@ -254,6 +256,7 @@ void undo(AppState& state) {
     if (!restored) return;
     log::debug(kTarget, "Undo");
     restore_snapshot(state, std::move(*restored));
+    camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
 }
 
 void redo(AppState& state) {
@@ -263,6 +266,7 @@ void redo(AppState& state) {
     if (!restored) return;
     log::debug(kTarget, "Redo");
     restore_snapshot(state, std::move(*restored));
+    camera::refresh_camera_lane(state);
 }
 
 }  // namespace corvanta::app::handlers::undo

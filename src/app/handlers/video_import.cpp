@@ -7,6 +7,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
+#include "app/handlers/reframe.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
 #include "app/player/media_probe.h"
@@ -15,10 +16,12 @@
 #include "app/player/mpv_player.h"
 #include "app/video_analytics/video_properties.h"
 #include "app/state/defaults.h"
+#include "app/tasks/reframe.h"
 #include "core/log.h"
 #include "crash/diagnostics.h"
 #include "project/paths.h"
 #include "timeline/operations.h"
+#include "timeline/reframe_setup.h"
 
 namespace corvanta::app::handlers {
 
@@ -152,6 +155,8 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
         if (player::probe_is_hdr(path)) {
             if (auto* clip = timeline::find_clip(state.timeline, id)) clip->is_hdr = true;
         }
+        if (tasks::path_has_extension(path, "insv"))
+            timeline::reframe::prepare_360_clip(state.timeline.clips, id, path, app::reframe::same_recording);
         if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, std::move(*opened));
         else if (!state.next_player && request.software_decode == state.preview_software_decode &&
                  handlers::overlay::clip_after_active(state) == id) {

@@ -58,6 +58,8 @@ public:
     void set_mute(bool muted) override {
         if (auto r = video_->set_muted(muted); !r) log::warn("corvanta::app::player", "Failed to set mpv mute: {}", r.error().message);
     }
+    std::optional<double> speed() const override { return video_->speed(); }
+    Status set_speed(double speed) override { return video_->set_speed(speed); }
     bool software_renderer() const override { return video_->is_software(); }
     bool software_decode() const override { return video_->hwdec_off(); }
 

@@ -41,6 +41,9 @@ public:
     virtual std::vector<PlayerEvent> poll_events() = 0;
     virtual void set_volume(double percent) = 0;
     virtual void set_mute(bool muted) = 0;
+    // The playback speed (1 is normal); players without the control answer nothing and refuse.
+    [[nodiscard]] virtual std::optional<double> speed() const { return std::nullopt; }
+    virtual Status set_speed(double) { return fail("this player has no speed control"); }
     // The pipeline the player runs: libmpv's software renderer, and decoding in software.
     [[nodiscard]] virtual bool software_renderer() const { return false; }
     [[nodiscard]] virtual bool software_decode() const { return false; }
@@ -67,6 +70,8 @@ public:
     std::vector<PlayerEvent> poll_events() { return backend_->poll_events(); }
     void set_volume(double percent) { backend_->set_volume(percent); }
     void set_mute(bool muted) { backend_->set_mute(muted); }
+    [[nodiscard]] std::optional<double> speed() const { return backend_->speed(); }
+    Status set_speed(double speed) { return backend_->set_speed(speed); }
 
     PlayerBackend& backend() { return *backend_; }
     [[nodiscard]] bool software_renderer() const { return backend_->software_renderer(); }

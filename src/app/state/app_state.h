@@ -19,6 +19,7 @@
 #include "app/camera_moves/move_library.h"
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
+#include "app/state/camera_edit_state.h"
 #include "app/state/style_edit_state.h"
 #include "app/project_io/project_state.h"
 #include "app/segments/strava_segment.h"
@@ -263,11 +264,10 @@ struct AppState {
     bool settings_modal_open = false;
     // 360 steering
     std::optional<timeline::camera_steer::SteerTake> steer_take;
-    bool steer_again_pending = false;
-    bool steering_pointer_down = false;
     std::optional<std::uint8_t> camera_view_of_active_clip;
     bool reframing_mode = false;                                    // "Reframe  R" is on
     timeline::ShotCurve default_shot_move = timeline::ShotCurve::Smooth;  // the Move of new Shots
+    CameraEditState camera;
 
     // Online services
     StravaConnection strava_connection;

@@ -1,7 +1,7 @@
 #pragma once
 // 360 recordings: which file an import opens, pointing at the 360 preview, and the background
-// jobs (read the rig, line up lenses, draw the Moves pictures). The rig and lens work is reached
-// through function seams that answer "not available" until the stitching library is linked.
+// jobs (read the rig, line up lenses, draw the Moves pictures). A seam with nothing behind it
+// answers "not available".
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -85,7 +85,7 @@ ui::Task<M> draw_move_pictures_job(W work, std::uint64_t signature, F wrap) {
     });
 }
 
-// The seams until the stitching library lands.
+// The answer of a seam with nothing behind it.
 template <class T>
 Result<T> not_available() {
     return fail("not available");

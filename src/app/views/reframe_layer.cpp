@@ -141,7 +141,7 @@ std::optional<ui::Element> reframe_layer(const AppState& state) {
     auto layer = std::make_shared<ReframeInputLayer>();
     layer->interactive = state.reframing_mode;
     // A steering take reports its drags through its own subscription; the layer reports the others.
-    layer->dragging = state.steering_pointer_down && !state.steer_take;
+    layer->dragging = state.camera.picture.pointer_down && !state.steer_take;
     layer->view = std::pair{clip->reframe->base.yaw_deg, clip->reframe->base.hfov_deg};
     auto e = ui::canvas(layer);
     e.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.reframe");

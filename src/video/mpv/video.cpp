@@ -193,6 +193,8 @@ void MpvVideo::set_paused(bool paused) {
                {{"requested_paused", paused}, {"actual_pause", known ? (actual ? "true" : "false") : "<absent>"}});
 }
 
+std::optional<double> MpvVideo::speed() const { return get_double(renderer_->player(), "speed"); }
+
 Status MpvVideo::set_speed(double speed) {
     if (auto s = set_double(renderer_->player(), "speed", speed); !s)
         return fail("Failed to set mpv speed: " + s.error().message);

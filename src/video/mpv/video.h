@@ -52,6 +52,7 @@ public:
     // Failures are logged; the paused state then stays as it was.
     void set_paused(bool paused);
     [[nodiscard]] Status set_speed(double speed);
+    [[nodiscard]] std::optional<double> speed() const;
     // Exact seek; position() reports the target at once.
     [[nodiscard]] Status seek(Duration target);
     [[nodiscard]] Duration position() const;

@@ -1,17 +1,23 @@
 // Opens a clip three times and a ride, then shows one editing view: the Add Overlay drawer of a
 // Cycling project, the animation library with its thumbnails, or the timeline after a split, a
-// group and a trim.
+// group and a trim. "camera" opens the clip once and treats it as a 360 recording (the player
+// cannot open a real one before the stitching library lands) with a made-up rig, then adds a Shot,
+// a Move and a steering take.
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "app/app.h"
+#include "app/handlers/reframe.h"
+#include "app/handlers/reframe_jobs.h"
+#include "timeline/reframe_setup.h"
 #include "app/project_io/player_disposal.h"
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_registration.h"
+#include "panoweld/rig/rig.h"
 #include "ui/window.h"
 
 using namespace corvanta;
@@ -20,32 +26,62 @@ using namespace std::chrono_literals;
 namespace {
 
 app::Message timeline_message(app::TimelineMessage m) { return app::Message{app::Message::Timeline{std::move(m)}}; }
+app::Message camera_message(app::CameraMessage m) { return app::Message{app::Message::Camera{std::move(m)}}; }
+
+// Add Shot at 1 s, a Glance Move at 8 s, then a steering take from 13 s while the clip plays.
+void camera_steps(std::vector<app::Task>& steps) {
+    using C = app::CameraMessage;
+    auto at = [&](int ms, app::Message m) { steps.push_back(app::Task::after(std::chrono::milliseconds(ms), std::move(m))); };
+    at(1500, timeline_message(app::TimelineMessage::Camera{app::CameraLaneMessage::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}}));
+    at(1600, timeline_message(app::TimelineMessage::ScrubTo{8.0}));
+    at(1650, timeline_message(app::TimelineMessage::ScrubEnded{8.0}));
+    at(1700, camera_message(C::ApplyMove{timeline::NamedMove::Glance}));
+    at(1800, timeline_message(app::TimelineMessage::ScrubTo{13.0}));
+    at(1850, timeline_message(app::TimelineMessage::ScrubEnded{13.0}));
+    at(1900, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}});
+    at(2000, camera_message(C::PointerPressed{400, 300, 800, 450}));
+    for (int i = 1; i <= 12; ++i) at(2000 + 100 * i, camera_message(C::PointerMoved{400.0f + 25.0f * i, 300.0f + 3.0f * i}));
+    at(3400, camera_message(C::PointerReleased{}));
+    at(3500, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}});
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: editing_view_driver CLIP GPX drawer|library|timeline\n");
+        std::fprintf(stderr, "usage: editing_view_driver CLIP GPX drawer|library|timeline|camera\n");
         return 2;
     }
     const app::Path clip = argv[1], gpx = argv[2];
     const std::string view = argv[3];
     compositor::renders::register_readout_renders();
     compositor::lottie::register_lottie_player();
+    // No real 360 recording: a made-up rig with a GPS time and motion data.
+    app::reframe::set_rig_loader([](const app::Path&) -> app::Recording360Outcome {
+        panoweld::rig::Rig rig;
+        rig.meta.first_gps_timestamp = 1717236900000;
+        rig.has_motion = true;
+        return std::make_shared<const panoweld::rig::Rig>(std::move(rig));
+    });
     ui::Application<app::AppState, app::Message> application;
     application.boot = [clip, gpx, view] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
+        state.preferences.legal.accepted = true;
+        state.preferences.legal.accepted_version = std::string(app::kLegalVersion);
         state.tour_manager.mark_completed("editor");
         state.tour_manager.mark_completed("welcome");
         std::vector<app::Task> steps;
-        steps.push_back(app::Task::after(500ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip, clip, clip}}}));
+        const app::PathList clips = view == "camera" ? app::PathList{clip} : app::PathList{clip, clip, clip};
+        steps.push_back(app::Task::after(500ms, app::Message{app::Message::VideoFilesSelected{clips}}));
         steps.push_back(app::Task::after(1000ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
         if (view == "drawer") {
             steps.push_back(app::Task::after(1500ms, app::Message{app::Message::Sidebar{app::SidebarMessage::OpenAddOverlayDrawer{}}}));
         } else if (view == "library") {
             steps.push_back(app::Task::after(1500ms, app::Message{app::Message::OpenAnimationLibrary{}}));
             steps.push_back(app::Task::after(1700ms, app::Message{app::Message::SelectAnimationInLibrary{"confetti"}}));
+        } else if (view == "camera") {
+            camera_steps(steps);
         } else {
             steps.push_back(app::Task::after(1400ms, timeline_message(app::TimelineMessage::ScrubTo{4.0})));
             steps.push_back(app::Task::after(1450ms, timeline_message(app::TimelineMessage::ScrubEnded{4.0})));
@@ -58,7 +94,22 @@ int main(int argc, char** argv) {
         }
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };
-    application.update = app::update_dispatch;
+    if (view == "camera") {
+        application.update = [](app::AppState& state, app::Message message) {
+            const bool import = app::holds<app::Message::VideoFilesSelected>(message);
+            auto task = app::update_dispatch(state, std::move(message));
+            if (import && !state.timeline.clips.empty() && !state.timeline.clips.front().reframe) {
+                auto& clip = state.timeline.clips.front();
+                timeline::reframe::prepare_360_clip(state.timeline.clips, clip.id,
+                                                    clip.path.parent_path() / "VID_20240601_101500_00_007.insv",
+                                                    app::reframe::same_recording);
+                state.timeline_canvas.set_clips(state.timeline.clips);
+            }
+            return task;
+        };
+    } else {
+        application.update = app::update_dispatch;
+    }
     application.view = app::views::view_root;
     application.subscription = app::subscriptions::build_subscriptions;
     application.title = app::window_title;

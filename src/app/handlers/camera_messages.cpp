@@ -1,0 +1,546 @@
+// The 360 camera messages of the picture, the inspector and the Moves tab, and the camera lane's
+// events: aiming and zooming on the picture, the picture menu, the base view, jumps between Shots,
+// edits of the selected Shot, the Moves-tab drag and the steering arms.
+#include <algorithm>
+#include <cmath>
+
+#include "app/handlers/camera.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/playback_controls.h"
+#include "app/handlers/reframe.h"
+#include "app/handlers/steer.h"
+#include "app/handlers/undo.h"
+#include "core/log.h"
+#include "preferences/preferences_file.h"
+#include "timeline/camera.h"
+#include "timeline/camera_moves.h"
+#include "timeline/camera_view_at.h"
+
+namespace corvanta::app::handlers::camera {
+
+namespace tc = ::corvanta::timeline::camera;
+using camera_moves::MoveKey;
+using ::corvanta::timeline::CameraView;
+using ::corvanta::timeline::Clip;
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::handlers::camera";
+
+bool finite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+void push_once_per_gesture(AppState& state, const char* label) {
+    if (state.continuous_edit_snapshot_taken) return;
+    undo::push_undo_snapshot(state, label);
+    state.continuous_edit_snapshot_taken = true;
+}
+
+void pause_if_playing(AppState& state) {
+    if (state.is_playing()) playback::controls::toggle_playback(state);
+}
+
+// Degrees of view per pixel: the picture is letterboxed to 16:9.
+double degrees_per_pixel(double hfov, double width, double height) {
+    const double effective = width / std::fmax(height, 1.0) > 16.0 / 9.0 ? height * 16.0 / 9.0 : width;
+    return hfov / std::fmax(effective, 1.0);
+}
+
+void lens_preset(CameraView& v, LensKind lens) {
+    const bool planet = is_planet_view(v);
+    v.roll_deg = 0;
+    if (lens == LensKind::Normal) {
+        v.pitch_deg = std::clamp(planet ? 0.0 : v.pitch_deg, -60.0, 60.0);
+        v.hfov_deg = 100;
+        v.lens = 0;
+    } else if (lens == LensKind::Wide) {
+        if (planet) v.pitch_deg = -10;
+        v.hfov_deg = 170;
+        v.lens = 1;
+    } else {
+        v.pitch_deg = -90;
+        v.hfov_deg = 300;
+        v.lens = 1;
+    }
+}
+
+LensKind lens_kind(std::uint8_t lens) { return lens == 1 ? LensKind::Wide : lens == 2 ? LensKind::Planet : LensKind::Normal; }
+
+void zoom_base_view(Clip& clip, double steps) {
+    auto& base = clip.reframe->base;
+    base.hfov_deg = clamp_hfov(base.hfov_deg * std::pow(1.1, -steps), base.lens);
+}
+
+// ---- picture ----
+
+void pointer_pressed(AppState& state, const CameraMessage::PointerPressed& m) {
+    if (!finite({m.x, m.y, m.width, m.height})) return;
+    if (state.is_playing()) {
+        const auto started = steer::begin_steering(state, m.x, m.y, m.width, m.height);
+        if (started != steer::SteerStart::NotApplicable) return;  // steering, or refused with its notice
+        pause_if_playing(state);
+    }
+    auto& picture = state.camera.picture;
+    picture.width = m.width;
+    picture.height = m.height;
+    picture.last = std::pair{m.x, m.y};
+    picture.pointer_down = true;
+    state.continuous_edit_snapshot_taken = true;  // the drag records its own step below
+    if (const auto under = shot_under_playhead(state)) {
+        undo::push_undo_snapshot(state, "Aim Shot");
+        select_key_at_playhead(state, under->first, under->second);
+        picture.needs_new_shot = false;
+        refresh_camera_lane(state);
+    } else {
+        picture.needs_new_shot = true;
+    }
+}
+
+void pointer_moved(AppState& state, const CameraMessage::PointerMoved& m) {
+    if (!finite({m.x, m.y})) return;
+    if (state.steer_take) {
+        steer::steer_drag(state, m.x, m.y);
+        return;
+    }
+    auto& picture = state.camera.picture;
+    if (!picture.pointer_down || !picture.last) return;
+    if (picture.needs_new_shot) {
+        picture.needs_new_shot = false;
+        const Clip* clip = active_360_clip(state);
+        const CameraView v = tc::view_at_time(clip->reframe->base, clip->reframe->me, clip->reframe->shots,
+                                              active_clip_source_time(state));
+        if (const auto placed = add_look_shot(state, state.playhead_time, v.yaw_deg, v.pitch_deg))
+            select_key_at_playhead(state, placed->first, placed->second);
+        else
+            picture.pointer_down = false;
+        refresh_camera_lane(state);
+    }
+    if (picture.pointer_down) {
+        if (auto* view = selected_key_view(state, true)) {
+            const double k = degrees_per_pixel(view->hfov_deg, picture.width, picture.height);
+            view->yaw_deg -= (m.x - picture.last->first) * k;
+            if (!is_planet_view(*view)) view->pitch_deg = std::clamp(view->pitch_deg + (m.y - picture.last->second) * k, -89.0, 89.0);
+            state.timeline_canvas.set_clips(state.timeline.clips);
+        }
+    }
+    picture.last = std::pair{m.x, m.y};
+}
+
+void wheel(AppState& state, const CameraMessage::Wheel& m) {
+    if (!std::isfinite(m.delta)) return;
+    const double steps = m.pixels ? m.delta / 40.0 : m.delta;
+    if (state.steer_take) {
+        steer::zoom_steering(state, steps);
+        return;
+    }
+    push_once_per_gesture(state, "Zoom");
+    if (const auto under = shot_under_playhead(state)) {
+        select_key_at_playhead(state, under->first, under->second);
+        if (auto* view = selected_key_view(state, false))
+            view->hfov_deg = clamp_hfov(view->hfov_deg * std::pow(1.1, -steps), view->lens);
+        refresh_camera_lane(state);
+    } else {
+        zoom_base_view(*active_360_clip(state), steps);
+    }
+}
+
+void open_picture_menu(AppState& state, const CameraMessage::OpenPictureMenu& m) {
+    if (!finite({m.x, m.y, m.width, m.height, m.menu_x, m.menu_y})) return;
+    pause_if_playing(state);
+    const Clip* clip = active_360_clip(state);
+    const double s = active_clip_source_time(state);
+    const CameraView v = tc::view_at_time(clip->reframe->base, clip->reframe->me, clip->reframe->shots, s);
+    const auto direction = app::reframe::direction_under_point(state, clip->reframe->original, v, m.x, m.y, m.width, m.height);
+    const auto under = shot_under_playhead(state);
+    const double t = state.playhead_time;
+    std::vector<ShotCommand> items;
+    namespace sc = shot_command;
+    if (direction) {
+        const auto [yaw, pitch] = *direction;
+        if (under) {
+            items.push_back(sc::AimShot{under->first, under->second, yaw, pitch});
+            items.push_back(sc::AddStopWithView{t, under->first, under->second, yaw, pitch});
+        } else {
+            items.push_back(sc::AddLookShot{t, yaw, pitch});
+        }
+        items.push_back(sc::SetMe{clip->id, yaw, pitch});
+        items.push_back(sc::SetAhead{clip->id, yaw});
+    }
+    for (std::uint8_t k = 0; k < 6; ++k) {
+        const auto kind = static_cast<::corvanta::timeline::ShotPresetKind>(k);
+        if (under) items.push_back(sc::ChangeShot{kind, under->first, under->second});
+        else items.push_back(sc::AddShot{kind, t});
+    }
+    if (!under)
+        for (std::size_t i = 0; i < state.preferences.my_shots.size(); ++i) items.push_back(sc::AddMyMove{i, t});
+    state.camera.picture_menu = PictureMenu{true, m.menu_x, m.menu_y, std::move(items)};
+}
+
+// ---- keys and base view ----
+
+void jump_to_shot(AppState& state, bool next) {
+    struct Entry {
+        double time;
+        ClipId clip;
+        std::size_t shot;
+    };
+    std::vector<Entry> entries;
+    for (const auto& c : state.timeline.clips) {
+        if (!c.reframe) continue;
+        for (std::size_t i = 0; i < c.reframe->shots.size(); ++i) {
+            const double t = c.timeline_start + c.reframe->shots[i].at - c.source_in_or_zero();
+            if (t >= c.timeline_start && t < c.timeline_start + c.duration) entries.push_back({t, c.id, i});
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
+    const double p = state.playhead_time;
+    std::optional<Entry> pick;
+    if (next) {
+        for (const auto& e : entries)
+            if (e.time > p + 0.35) {
+                pick = e;
+                break;
+            }
+    } else {
+        for (const auto& e : entries)
+            if (e.time < p - 0.35) pick = e;
+    }
+    if (pick) {
+        state.camera.selection = {pick->clip, pick->shot, CameraSelectionKind::Shot, 0};
+        const Clip* clip = find_360_clip(state, pick->clip);
+        const auto& shot = clip->reframe->shots[pick->shot];
+        seek_playhead(state, clip->timeline_start + shot.at + std::fmin(shot.hold * 0.5, 0.3) + 0.01 - clip->source_in_or_zero());
+    }
+    refresh_camera_lane(state);
+}
+
+void save_steer_feel(AppState& state, SteerFeel feel) {
+    state.preferences.ui.steer_feel = static_cast<project::SteerFeel>(feel);
+    if (auto saved = preferences::save_preferences(state.preferences); !saved)
+        log::event(log::Level::Warn, kTarget, "Failed to save preferences", {{"error", saved.error().display()}});
+}
+
+// ---- the selected Shot ----
+
+void edit_selected_shot(AppState& state, ShotEdit edit) {
+    const auto sel = state.camera.selection;
+    if (sel.kind == CameraSelectionKind::None) return;
+    Clip* clip = find_360_clip(state, sel.clip);
+    if (!clip || sel.shot >= clip->reframe->shots.size()) return;
+    const auto bounds = tc::clip_source_bounds(*clip);
+    auto shot_ref = [&]() -> ::corvanta::timeline::CameraShot& { return find_360_clip(state, sel.clip)->reframe->shots[sel.shot]; };
+    using E = ShotEdit;
+    std::visit(
+        [&](auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, E::Rename>) {
+                push_once_per_gesture(state, "Rename Shot");
+                shot_ref().name = e.name;
+            } else if constexpr (std::is_same_v<T, E::ChangeLens>) {
+                undo::push_undo_snapshot(state, "Change Lens");
+                const auto lens = lens_kind(e.lens);
+                set_lens(state, lens == LensKind::Planet, lens);
+            } else if constexpr (std::is_same_v<T, E::Zoom>) {
+                if (!std::isfinite(e.hfov)) return;
+                push_once_per_gesture(state, "Zoom");
+                set_zoom(state, e.hfov);
+            } else if constexpr (std::is_same_v<T, E::Tilt>) {
+                if (!std::isfinite(e.roll)) return;
+                push_once_per_gesture(state, "Tilt");
+                set_tilt(state, e.roll);
+            } else if constexpr (std::is_same_v<T, E::ChangeMove>) {
+                undo::push_undo_snapshot(state, "Change Move");
+                tc::set_shot_move(find_360_clip(state, sel.clip)->reframe->shots, sel.shot, e.curve, bounds.lo, bounds.hi);
+            } else if constexpr (std::is_same_v<T, E::ChangeCurve>) {
+                const auto highlight = state.camera.key_highlight;
+                if (!highlight) return;
+                undo::push_undo_snapshot(state, "Change Curve");
+                tc::set_segment_curve(shot_ref(), highlight->key, highlight->stop, e.curve);
+            } else if constexpr (std::is_same_v<T, E::LongerSwingIn>) {
+                retime_shot_by(state, ::corvanta::timeline::ShotKey::SwingInStart, -e.step);
+            } else if constexpr (std::is_same_v<T, E::LongerHold>) {
+                retime_shot_by(state, ::corvanta::timeline::ShotKey::HoldEnd, e.step);
+            } else if constexpr (std::is_same_v<T, E::LongerSwingOut>) {
+                retime_shot_by(state, ::corvanta::timeline::ShotKey::SwingOutEnd, e.step);
+            } else if constexpr (std::is_same_v<T, E::ChangeDirection>) {
+                undo::push_undo_snapshot(state, "Change Direction");
+                Clip* c = find_360_clip(state, sel.clip);
+                tc::set_move_side(c->reframe->shots[sel.shot], c->reframe->base.yaw_deg, e.side);
+            } else if constexpr (std::is_same_v<T, E::ChangePace>) {
+                const auto& shots = clip->reframe->shots;
+                if (!shots[sel.shot].made_from) return;
+                auto copy = shots[sel.shot];
+                tc::set_move_pace(copy, e.pace);
+                const double lower = std::fmax(bounds.lo, sel.shot > 0 ? shots[sel.shot - 1].end() : bounds.lo);
+                const double upper = std::fmin(bounds.hi, sel.shot + 1 < shots.size() ? shots[sel.shot + 1].start() : bounds.hi);
+                if (lower - 1e-9 > copy.start() || copy.end() > upper + 1e-9) {
+                    notices::set_notice(state, "No room to slow it down: the next Shot is too close", NoticeKind::Warning);
+                    return;
+                }
+                undo::push_undo_snapshot(state, "Change Pace");
+                shot_ref() = std::move(copy);
+            } else if constexpr (std::is_same_v<T, E::Select>) {
+                state.camera.selection = {sel.clip, sel.shot, CameraSelectionKind::Shot, 0};
+                seek_to_selected_key(state, sel.clip, sel.shot);
+            } else if constexpr (std::is_same_v<T, E::AddStopAtPlayhead>) {
+                add_stop(state, sel.clip, sel.shot, state.playhead_time, std::nullopt);
+            } else if constexpr (std::is_same_v<T, E::SaveAsMyMove>) {
+                save_as_my_move(state, sel.clip, sel.shot);
+            } else if constexpr (std::is_same_v<T, E::SteerAgain>) {
+                steer::steer_again(state, sel.clip, sel.shot);
+            } else if constexpr (std::is_same_v<T, E::DeleteSelectedStop>) {
+                if (sel.kind == CameraSelectionKind::Stop) delete_stop(state, sel.clip, sel.shot, sel.stop);
+            } else if constexpr (std::is_same_v<T, E::DeleteShot>) {
+                delete_shot(state, sel.clip, sel.shot);
+            }
+        },
+        static_cast<ShotEdit::variant&>(edit));
+    refresh_camera_lane(state);
+}
+
+// ---- Moves tab ----
+
+void move_drag_moved(AppState& state, float x, float y) {
+    auto& drag = state.camera.move_drag;
+    if (!drag || !finite({x, y})) return;
+    if (!drag->start) drag->start = std::pair{x, y};
+    if (!drag->dragging) {
+        if (std::hypot(x - drag->start->first, y - drag->start->second) < 5.0) return;
+        pause_if_playing(state);
+        if (!state.camera.move_preview || !(state.camera.move_preview->move == drag->move)) preview_move(state, drag->move, true);
+        drag->dragging = true;
+    }
+    drag->last = std::pair{x, y};
+    update_move_drag(state);
+}
+
+void move_drag_dropped(AppState& state) {
+    auto drag = std::move(state.camera.move_drag);
+    state.camera.move_drag.reset();
+    if (!drag || !drag->dragging) return;
+    if (!drag->placement) {
+        clear_move_preview(state);
+        return;
+    }
+    if (const auto* notice = std::get_if<PlacementNotice>(&*drag->placement)) {
+        clear_move_preview(state);
+        notices::set_notice(state, notice->text, NoticeKind::Warning);
+        return;
+    }
+    apply_move_placement(state, std::move(*drag->placement));
+}
+
+// The arms that act on the active 360 clip.
+bool needs_active_360(const CameraMessage& m) {
+    using C = CameraMessage;
+    return holds<C::ToggleSteerMode>(m) || holds<C::PointerPressed>(m) || holds<C::PointerMoved>(m) ||
+           holds<C::PointerReleased>(m) || holds<C::Wheel>(m) || holds<C::ResetView>(m) || holds<C::OpenPictureMenu>(m) ||
+           holds<C::PresetShot>(m) || holds<C::AddMyMoveAtPlayhead>(m) || holds<C::PasteShotAtPlayhead>(m) ||
+           holds<C::SetBaseLens>(m) || holds<C::SetBaseZoom>(m) || holds<C::SetLevelHorizon>(m) ||
+           holds<C::SetNewShotMove>(m) || holds<C::ApplyMoveToOtherShots>(m) || holds<C::ApplyCameraToAll360Clips>(m);
+}
+
+}  // namespace
+
+Task handle_camera_message(AppState& state, CameraMessage message) {
+    using C = CameraMessage;
+    if (needs_active_360(message) && !active_360_clip(state)) {
+        state.camera.steer_mode = false;
+        state.camera.picture.pointer_down = false;
+        return Task::none();
+    }
+    std::visit(
+        [&](auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, C::ToggleSteerMode>) {
+                steer::commit_steer_take(state, true);
+                state.camera.steer_mode = !state.camera.steer_mode;
+                state.camera.picture.pointer_down = false;
+                steer::set_playback_speed(state);
+            } else if constexpr (std::is_same_v<T, C::PointerPressed>) {
+                pointer_pressed(state, m);
+            } else if constexpr (std::is_same_v<T, C::PointerMoved>) {
+                pointer_moved(state, m);
+            } else if constexpr (std::is_same_v<T, C::PointerReleased>) {
+                if (state.steer_take) steer::commit_steer_take(state, true);
+                state.camera.picture.pointer_down = false;
+                state.camera.picture.needs_new_shot = false;
+            } else if constexpr (std::is_same_v<T, C::Wheel>) {
+                wheel(state, m);
+            } else if constexpr (std::is_same_v<T, C::ResetView>) {
+                if (const auto under = shot_under_playhead(state)) {
+                    delete_shot(state, under->first, under->second);
+                    refresh_camera_lane(state);
+                } else {
+                    undo::push_undo_snapshot(state, "Reset view");
+                    active_360_clip(state)->reframe->base = CameraView{0, 0, 0, 100, 0};
+                }
+            } else if constexpr (std::is_same_v<T, C::OpenPictureMenu>) {
+                open_picture_menu(state, m);
+            } else if constexpr (std::is_same_v<T, C::PresetShot>) {
+                if (const auto under = shot_under_playhead(state))
+                    handle_shot_command(state, shot_command::ChangeShot{m.kind, under->first, under->second});
+                else
+                    handle_shot_command(state, shot_command::AddShot{m.kind, state.playhead_time});
+            } else if constexpr (std::is_same_v<T, C::AddMyMoveAtPlayhead>) {
+                add_my_move_at(state, static_cast<std::size_t>(m.index), state.playhead_time);
+                refresh_camera_lane(state);
+            } else if constexpr (std::is_same_v<T, C::ApplyMove>) {
+                apply_move_placement(state, build_move_placement(state, MoveKey::builtin(m.move), state.playhead_time,
+                                                                 shot_under_playhead(state)));
+            } else if constexpr (std::is_same_v<T, C::PreviewMove>) {
+                preview_move(state, MoveKey::builtin(m.move), m.on);
+            } else if constexpr (std::is_same_v<T, C::MoveDragBegin>) {
+                state.camera.move_drag = MoveDrag{MoveKey::builtin(m.move)};
+            } else if constexpr (std::is_same_v<T, C::MoveDragMoved>) {
+                move_drag_moved(state, m.x, m.y);
+            } else if constexpr (std::is_same_v<T, C::MoveDragOverPicture>) {
+                if (state.camera.move_drag) {
+                    state.camera.move_drag->over_picture = m.over;
+                    update_move_drag(state);
+                }
+            } else if constexpr (std::is_same_v<T, C::MoveDragDropped>) {
+                move_drag_dropped(state);
+            } else if constexpr (std::is_same_v<T, C::MoveDragCancelled>) {
+                auto drag = std::move(state.camera.move_drag);
+                state.camera.move_drag.reset();
+                if (drag && drag->dragging) clear_move_preview(state);
+            } else if constexpr (std::is_same_v<T, C::SteeringTick>) {
+                steer::steering_tick(state);
+            } else if constexpr (std::is_same_v<T, C::ToggleHalfSpeed>) {
+                if (!state.camera.steer_mode) return;
+                state.camera.half_speed = !state.camera.half_speed;
+                steer::set_playback_speed(state);
+                notices::set_notice(state,
+                                    state.camera.half_speed
+                                        ? "Half speed, for steering. Your Shots still play at full speed. H to go back."
+                                        : "Back to full speed",
+                                    NoticeKind::Success);
+            } else if constexpr (std::is_same_v<T, C::SetSteerFeel>) {
+                save_steer_feel(state, m.feel);
+            } else if constexpr (std::is_same_v<T, C::CopySelectedShot>) {
+                const auto& sel = state.camera.selection;
+                const Clip* clip = sel.kind == CameraSelectionKind::None ? nullptr : find_360_clip(state, sel.clip);
+                if (!clip || sel.shot >= clip->reframe->shots.size()) return;
+                state.camera.copied_shot = clip->reframe->shots[sel.shot];
+                notices::set_notice(state, "Copied \u201c" + state.camera.copied_shot->name + "\u201d. Paste it at the playhead with Ctrl+V.",
+                                    NoticeKind::Success);
+                refresh_camera_lane(state);
+            } else if constexpr (std::is_same_v<T, C::PasteShotAtPlayhead>) {
+                handle_shot_command(state, shot_command::PasteShot{state.playhead_time});
+            } else if constexpr (std::is_same_v<T, C::PreviousShot>) {
+                jump_to_shot(state, false);
+            } else if constexpr (std::is_same_v<T, C::NextShot>) {
+                jump_to_shot(state, true);
+            } else if constexpr (std::is_same_v<T, C::SetBaseLens>) {
+                undo::push_undo_snapshot(state, "Change lens");
+                lens_preset(active_360_clip(state)->reframe->base, lens_kind(m.lens));
+            } else if constexpr (std::is_same_v<T, C::SetBaseZoom>) {
+                if (!std::isfinite(m.hfov)) return;
+                push_once_per_gesture(state, "Zoom");
+                auto& base = active_360_clip(state)->reframe->base;
+                base.hfov_deg = clamp_hfov(m.hfov, base.lens);
+            } else if constexpr (std::is_same_v<T, C::SetLevelHorizon>) {
+                undo::push_undo_snapshot(state, "Level horizon");
+                active_360_clip(state)->reframe->level_horizon = m.on;
+            } else if constexpr (std::is_same_v<T, C::EditSelectedShot>) {
+                edit_selected_shot(state, std::move(m.edit));
+                return;
+            } else if constexpr (std::is_same_v<T, C::SetNewShotMove>) {
+                state.default_shot_move = m.curve;
+            } else if constexpr (std::is_same_v<T, C::ApplyMoveToOtherShots>) {
+                apply_move_to_other_shots(state, active_360_clip(state)->id);
+                refresh_camera_lane(state);
+            } else if constexpr (std::is_same_v<T, C::ApplyCameraToAll360Clips>) {
+                undo::push_undo_snapshot(state, "Apply camera to all 360 clips");
+                const auto from = *active_360_clip(state)->reframe;
+                for (auto& c : state.timeline.clips)
+                    if (c.reframe) {
+                        c.reframe->base = from.base;
+                        c.reframe->level_horizon = from.level_horizon;
+                    }
+            } else {
+                log::debug(kTarget, "camera message without an edit: {}", CameraMessage::variant_names[message.index()]);
+            }
+        },
+        static_cast<CameraMessage::variant&>(message));
+    // A view change shows at once: the lane's graphs and the preview read the clips.
+    const bool passing = holds<C::SteeringTick>(message) || holds<C::PointerMoved>(message) || holds<C::PreviewHoverChanged>(message) ||
+                         holds<C::PreviewMove>(message) || holds<C::MoveDragMoved>(message);
+    if (!passing) state.timeline_canvas.set_clips(state.timeline.clips);
+    return Task::none();
+}
+
+// ---- the camera lane ----
+
+void handle_camera_lane_event(AppState& state, CameraLaneMessage event) {
+    using L = CameraLaneMessage;
+    namespace sc = shot_command;
+    auto command = [&](ShotCommand c) {
+        state.camera.picture_menu = {};
+        handle_shot_command(state, std::move(c));
+    };
+    std::visit(
+        [&](auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, L::AddPresetShot>) {
+                command(sc::AddShot{e.kind, e.time});
+            } else if constexpr (std::is_same_v<T, L::AddMoveShot>) {
+                const auto& saved = state.preferences.my_shots;
+                const auto it = std::find_if(saved.begin(), saved.end(), [&](const auto& m) { return m.name == e.name; });
+                command(sc::AddMyMove{static_cast<std::size_t>(it - saved.begin()), e.time});
+            } else if constexpr (std::is_same_v<T, L::SaveAsMyMove>) {
+                command(sc::SaveAsMyMove{e.shot.clip, e.shot.shot});
+            } else if constexpr (std::is_same_v<T, L::SteerAgain>) {
+                command(sc::SteerAgain{e.shot.clip, e.shot.shot});
+            } else if constexpr (std::is_same_v<T, L::AddStopHere>) {
+                command(sc::AddStop{e.time, e.shot.clip, e.shot.shot});
+            } else if constexpr (std::is_same_v<T, L::ChangeShotPreset>) {
+                command(sc::ChangeShot{e.kind, e.shot.clip, e.shot.shot});
+            } else if constexpr (std::is_same_v<T, L::DuplicateShot>) {
+                command(sc::DuplicateShot{e.shot.clip, e.shot.shot});
+            } else if constexpr (std::is_same_v<T, L::CopyShot>) {
+                command(sc::CopyShot{e.shot.clip, e.shot.shot});
+            } else if constexpr (std::is_same_v<T, L::PasteShot>) {
+                command(sc::PasteShot{e.time});
+            } else if constexpr (std::is_same_v<T, L::DeleteShotFromMenu>) {
+                command(sc::DeleteShot{e.shot.clip, e.shot.shot});
+            } else if constexpr (std::is_same_v<T, L::DeleteStopFromMenu>) {
+                command(sc::DeleteStop{e.shot.clip, e.shot.shot, static_cast<std::size_t>(e.stop)});
+            } else if constexpr (std::is_same_v<T, L::LookHere>) {
+                command(sc::AddLookShot{state.playhead_time, e.yaw, e.pitch});
+            } else if constexpr (std::is_same_v<T, L::AimShotHere>) {
+                command(sc::AimShot{e.shot.clip, e.shot.shot, e.yaw, e.pitch});
+            } else if constexpr (std::is_same_v<T, L::AddStopLookingHere>) {
+                command(sc::AddStopWithView{state.playhead_time, e.shot.clip, e.shot.shot, e.yaw, e.pitch});
+            } else if constexpr (std::is_same_v<T, L::ThisIsMe>) {
+                command(sc::SetMe{e.clip, e.yaw, e.pitch});
+            } else if constexpr (std::is_same_v<T, L::ThisIsAhead>) {
+                command(sc::SetAhead{e.clip, e.yaw});
+            } else if constexpr (std::is_same_v<T, L::LaneClicked>) {
+                state.camera.selection = {};
+                seek_playhead(state, e.time);
+                refresh_camera_lane(state);
+            } else if constexpr (std::is_same_v<T, L::KeyPressed>) {
+                lane_key_pressed(state, e.key, static_cast<std::size_t>(e.stop), e.clip, static_cast<std::size_t>(e.shot));
+            } else if constexpr (std::is_same_v<T, L::KeyRetimed>) {
+                lane_key_changed(state, LaneKeyChange::Retime, e.delta);
+            } else if constexpr (std::is_same_v<T, L::KeyPanned>) {
+                lane_key_changed(state, LaneKeyChange::Aim, e.delta);
+            } else if constexpr (std::is_same_v<T, L::KeyZoomed>) {
+                lane_key_changed(state, LaneKeyChange::Zoom, e.factor);
+            } else if constexpr (std::is_same_v<T, L::KeyReleased>) {
+                lane_key_released(state, e.moved);
+            } else if constexpr (std::is_same_v<T, L::DeleteShot>) {
+                delete_shot(state, e.clip, static_cast<std::size_t>(e.shot));
+                refresh_camera_lane(state);
+            } else if constexpr (std::is_same_v<T, L::DeleteStop>) {
+                delete_stop(state, e.clip, static_cast<std::size_t>(e.shot), static_cast<std::size_t>(e.stop));
+                refresh_camera_lane(state);
+            }
+        },
+        static_cast<CameraLaneMessage::variant&>(event));
+}
+
+}  // namespace corvanta::app::handlers::camera

@@ -1,0 +1,565 @@
+// Shots and stops of 360 clips: placing, aiming, retiming and deleting them, the selection of a
+// Shot's key and the camera lane's refresh.
+#include <algorithm>
+#include <cmath>
+
+#include "app/handlers/camera.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/reframe.h"
+#include "app/handlers/scrub.h"
+#include "app/handlers/sidebar.h"
+#include "app/handlers/steer.h"
+#include "app/handlers/undo.h"
+#include "app/project_io/handler_calls.h"
+#include "timeline/camera.h"
+#include "timeline/camera_view_at.h"
+
+namespace corvanta::app::handlers::camera {
+
+namespace tc = ::corvanta::timeline::camera;
+using ::corvanta::timeline::CameraShot;
+using ::corvanta::timeline::CameraView;
+using ::corvanta::timeline::Clip;
+using ::corvanta::timeline::ShotKey;
+
+namespace {
+
+constexpr const char* kNoClipNotice = "Put the playhead on a 360 clip to add a Shot";
+constexpr const char* kNoRoomNotice = "No room for a Shot here. Try between two Shots.";
+
+double to_timeline(const Clip& clip, double source) { return clip.timeline_start + source - clip.source_in_or_zero(); }
+
+void warn(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Warning); }
+void inform(AppState& state, std::string text) { notices::set_notice(state, std::move(text), NoticeKind::Success); }
+
+CameraShot* find_shot(AppState& state, ClipId clip, std::size_t shot) {
+    auto* c = find_360_clip(state, clip);
+    if (!c || shot >= c->reframe->shots.size()) return nullptr;
+    return &c->reframe->shots[shot];
+}
+
+// A Shot that looks at Me takes Me's direction as its own (its own without Me) and stops looking.
+void detach_from_me(CameraShot& shot, const ::corvanta::timeline::ClipReframe& reframe) {
+    if (!shot.looks_at_me) return;
+    if (reframe.me) {
+        shot.view.yaw_deg = reframe.me->yaw_deg;
+        shot.view.pitch_deg = reframe.me->pitch_deg;
+    }
+    shot.looks_at_me = false;
+}
+
+// The selection's Shot and stop, when they still exist.
+struct SelectedKey {
+    Clip* clip = nullptr;
+    CameraShot* shot = nullptr;
+    ::corvanta::timeline::ShotStop* stop = nullptr;
+};
+SelectedKey selected_key(AppState& state) {
+    const auto& sel = state.camera.selection;
+    if (sel.kind == CameraSelectionKind::None) return {};
+    auto* clip = find_360_clip(state, sel.clip);
+    if (!clip || sel.shot >= clip->reframe->shots.size()) return {};
+    auto& shot = clip->reframe->shots[sel.shot];
+    if (sel.kind == CameraSelectionKind::Stop) {
+        if (sel.stop >= shot.stops.size()) return {};
+        return {clip, &shot, &shot.stops[sel.stop]};
+    }
+    return {clip, &shot, nullptr};
+}
+
+void select(AppState& state, ClipId clip, std::size_t shot, CameraSelectionKind kind = CameraSelectionKind::Shot,
+            std::size_t stop = 0) {
+    state.camera.selection = {clip, shot, kind, stop};
+}
+
+void lens_on(CameraView& v, LensKind lens) {
+    const bool planet = is_planet_view(v);
+    v.roll_deg = 0;
+    switch (lens) {
+        case LensKind::Normal:
+            v.pitch_deg = std::clamp(planet ? 0.0 : v.pitch_deg, -60.0, 60.0);
+            v.hfov_deg = 100;
+            v.lens = 0;
+            break;
+        case LensKind::Wide:
+            if (planet) v.pitch_deg = -10;
+            v.hfov_deg = 170;
+            v.lens = 1;
+            break;
+        case LensKind::Planet:
+            v.pitch_deg = -90;
+            v.hfov_deg = 300;
+            v.lens = 1;
+            break;
+    }
+}
+
+std::vector<CameraShot>* shots_of(AppState& state, ClipId clip) {
+    auto* c = find_360_clip(state, clip);
+    return c ? &c->reframe->shots : nullptr;
+}
+
+}  // namespace
+
+// ---- helpers ----
+
+bool is_planet_view(const CameraView& v) { return v.lens >= 0.5 && v.pitch_deg <= -60.0; }
+
+double clamp_hfov(double hfov, double lens) {
+    return lens < 0.5 ? std::clamp(hfov, 30.0, 150.0) : std::clamp(hfov, 60.0, 330.0);
+}
+
+Clip* find_360_clip(AppState& state, ClipId clip) {
+    for (auto& c : state.timeline.clips)
+        if (c.id == clip) return c.reframe ? &c : nullptr;
+    return nullptr;
+}
+
+Clip* clip_360_at(AppState& state, double time) {
+    for (auto& c : state.timeline.clips)
+        if (c.reframe && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
+    return nullptr;
+}
+
+double active_clip_source_time(const AppState& state) {
+    if (!state.active_clip) return 0;
+    const auto* clip = state.find_clip(*state.active_clip);
+    return clip ? tc::source_time_at(*clip, state.playhead_time) : 0;
+}
+
+Clip* active_360_clip(AppState& state) { return state.active_clip ? find_360_clip(state, *state.active_clip) : nullptr; }
+
+std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const AppState& state) {
+    if (!state.active_clip) return std::nullopt;
+    const auto* clip = state.find_clip(*state.active_clip);
+    if (!clip || !clip->reframe) return std::nullopt;
+    const double s = tc::source_time_at(*clip, state.playhead_time);
+    const auto& shots = clip->reframe->shots;
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        if (shots[i].window_holds(s)) return std::pair{clip->id, i};
+    return std::nullopt;
+}
+
+// ---- the playhead ----
+
+void seek_playhead(AppState& state, double time) {
+    if (!std::isfinite(time)) return;
+    const double t = std::clamp(time, 0.0, std::fmax(state.timeline_canvas.video_duration, 0.0));
+    state.playhead_time = t;
+    state.timeline_canvas.set_playhead(t);
+    state.segment_overlay.clear();
+    refresh_overlay_canvas_at(state, t);
+    // Makes the clip under the playhead active, seeks its player and resumes a running playback.
+    timeline_scrub::end_scrub(state, t);
+}
+
+void seek_to_selected_key(AppState& state, ClipId clip_id, std::size_t shot_index) {
+    auto* clip = find_360_clip(state, clip_id);
+    if (!clip || shot_index >= clip->reframe->shots.size()) return;
+    const auto& shot = clip->reframe->shots[shot_index];
+    const auto& sel = state.camera.selection;
+    double k = std::fmin(shot.hold * 0.5, 0.3);
+    if (sel.kind == CameraSelectionKind::Stop && sel.clip == clip_id && sel.shot == shot_index && sel.stop < shot.stops.size())
+        k = shot.stops[sel.stop].after;
+    seek_playhead(state, to_timeline(*clip, shot.at + k + 0.01));
+}
+
+void select_key_at_playhead(AppState& state, ClipId clip_id, std::size_t shot_index) {
+    auto* clip = find_360_clip(state, clip_id);
+    if (!clip || shot_index >= clip->reframe->shots.size()) return;
+    const auto& shot = clip->reframe->shots[shot_index];
+    const double c = tc::source_time_at(*clip, state.playhead_time) - shot.at;
+    const auto& sel = state.camera.selection;
+    std::optional<std::size_t> stop;
+    if (sel.kind == CameraSelectionKind::Stop && sel.clip == clip_id && sel.shot == shot_index && sel.stop < shot.stops.size()) {
+        stop = sel.stop;
+    } else {
+        for (std::size_t i = 0; i < shot.stops.size(); ++i)
+            if (shot.stops[i].after <= c + 0.05) stop = i;
+    }
+    select(state, clip_id, shot_index, stop ? CameraSelectionKind::Stop : CameraSelectionKind::Shot, stop.value_or(0));
+    const double from = stop ? shot.stops[*stop].after : 0.0;
+    const std::size_t next = stop ? *stop + 1 : 0;
+    const double to = next < shot.stops.size() ? shot.stops[next].after : shot.hold;
+    if (!(c >= from && c <= to)) seek_to_selected_key(state, clip_id, shot_index);
+}
+
+CameraView* selected_key_view(AppState& state, bool detach_me) {
+    auto key = selected_key(state);
+    if (!key.shot) return nullptr;
+    if (key.stop) return &key.stop->view;
+    if (detach_me) detach_from_me(*key.shot, *key.clip->reframe);
+    return &key.shot->view;
+}
+
+void refresh_camera_lane(AppState& state) {
+    auto key = selected_key(state);
+    if (!key.shot) state.camera.selection = {};
+    auto& highlight = state.camera.key_highlight;
+    if (highlight) {
+        bool keep = state.preferences.ui.camera_keyframes && key.shot;
+        if (keep) {
+            const auto keys = tc::shot_key_times(*key.shot);
+            keep = std::any_of(keys.begin(), keys.end(), [&](const tc::KeyTime& k) {
+                return k.key == highlight->key && (k.key != ShotKey::Stop || k.stop_index == highlight->stop);
+            });
+        }
+        if (!keep) highlight.reset();
+    }
+    const auto& sel = state.camera.selection;
+    if (sel.kind != CameraSelectionKind::None) {
+        const SelectedClip wanted{SelectedClip::Kind::Video, sel.clip};
+        if (state.selected_clip != wanted) sidebar::select_video_clip(state, sel.clip);
+    }
+    auto& canvas = state.timeline_canvas;
+    canvas.set_clips(state.timeline.clips);
+    if (sel.kind == CameraSelectionKind::None) {
+        canvas.set_camera_selection(std::nullopt, std::nullopt);
+    } else {
+        std::optional<std::size_t> stop;
+        if (sel.kind == CameraSelectionKind::Stop) stop = sel.stop;
+        canvas.set_camera_selection(std::pair{tc::ShotRef{sel.clip, sel.shot}, stop},
+                                    highlight ? std::optional<ShotKey>(highlight->key) : std::nullopt);
+    }
+    canvas.set_shot_clipboard(state.camera.copied_shot.has_value());
+}
+
+// ---- placing ----
+
+std::optional<std::pair<ClipId, std::size_t>> place_new_shot(AppState& state, double time, CameraShot shot,
+                                                             const std::string& label) {
+    auto* clip = std::isfinite(time) ? clip_360_at(state, time) : nullptr;
+    if (!clip) {
+        warn(state, kNoClipNotice);
+        return std::nullopt;
+    }
+    shot.at = std::fmax(time - clip->timeline_start, 0.0) + clip->source_in_or_zero() + shot.swing_in;
+    const auto bounds = tc::clip_source_bounds(*clip);
+    auto fitted = tc::fit_shot_in_gap(clip->reframe->shots, std::move(shot), bounds.lo, bounds.hi);
+    if (!fitted) {
+        warn(state, kNoRoomNotice);
+        return std::nullopt;
+    }
+    const ClipId id = clip->id;
+    undo::push_undo_snapshot(state, label);
+    clip = find_360_clip(state, id);
+    const std::size_t index = tc::insert_shot_sorted(clip->reframe->shots, std::move(*fitted));
+    select(state, id, index);
+    const auto& placed = clip->reframe->shots[index];
+    seek_playhead(state, to_timeline(*clip, placed.at + std::fmin(placed.hold * 0.5, 0.3) + 0.01));
+    return std::pair{id, index};
+}
+
+std::optional<std::pair<ClipId, std::size_t>> add_look_shot(AppState& state, double time, double yaw, double pitch) {
+    auto* clip = std::isfinite(time) ? clip_360_at(state, time) : nullptr;
+    if (!clip || !std::isfinite(yaw) || !std::isfinite(pitch)) return std::nullopt;
+    auto shot = tc::new_preset_shot(::corvanta::timeline::ShotPresetKind::Left, clip->reframe->base, 0, state.default_shot_move);
+    shot.name = "Look";
+    shot.view.yaw_deg = yaw;
+    shot.view.pitch_deg = pitch;
+    shot.view.roll_deg = 0;
+    return place_new_shot(state, std::fmax(clip->timeline_start, time - shot.swing_in), std::move(shot), "Add Shot");
+}
+
+void add_stop(AppState& state, ClipId clip_id, std::size_t shot_index, double time,
+              std::optional<std::pair<double, double>> view) {
+    auto* clip = find_360_clip(state, clip_id);
+    if (!clip || shot_index >= clip->reframe->shots.size() || !std::isfinite(time)) return;
+    auto& shots = clip->reframe->shots;
+    const double s = tc::source_time_at(*clip, time);
+    const CameraView v = tc::view_at_time(clip->reframe->base, clip->reframe->me, shots, s);
+    CameraView stop_view = v;
+    if (view) {
+        stop_view.yaw_deg = view->first;
+        stop_view.pitch_deg = view->second;
+    } else {
+        stop_view.yaw_deg = v.yaw_deg - 40;  // a new stop turns to the left
+    }
+    CameraShot copy = shots[shot_index];
+    const std::size_t stop = tc::add_stop(copy, s, stop_view);
+    const auto bounds = tc::clip_source_bounds(*clip);
+    const double lower = std::fmax(bounds.lo, shot_index > 0 ? shots[shot_index - 1].end() : bounds.lo);
+    const double upper = std::fmin(bounds.hi, shot_index + 1 < shots.size() ? shots[shot_index + 1].start() : bounds.hi);
+    if (lower - 1e-9 > copy.start() || copy.end() > upper + 1e-9) {
+        warn(state, "No room for another stop: the next Shot is too close");
+        return;
+    }
+    undo::push_undo_snapshot(state, "Add Stop");
+    clip = find_360_clip(state, clip_id);
+    clip->reframe->shots[shot_index] = copy;
+    select(state, clip_id, shot_index, CameraSelectionKind::Stop, stop);
+    seek_playhead(state, to_timeline(*clip, copy.at + copy.stops[stop].after + 0.01));
+}
+
+void delete_shot(AppState& state, ClipId clip, std::size_t shot) {
+    if (!find_shot(state, clip, shot)) return;
+    undo::push_undo_snapshot(state, "Delete Shot");
+    auto& shots = *shots_of(state, clip);
+    shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot));
+    state.camera.selection = {};
+}
+
+void delete_stop(AppState& state, ClipId clip, std::size_t shot, std::size_t stop) {
+    auto* s = find_shot(state, clip, shot);
+    if (!s || stop >= s->stops.size()) return;
+    undo::push_undo_snapshot(state, "Delete Stop");
+    s = find_shot(state, clip, shot);
+    s->stops.erase(s->stops.begin() + static_cast<std::ptrdiff_t>(stop));
+    select(state, clip, shot);
+}
+
+void retime_shot_by(AppState& state, ShotKey key, double delta) {
+    auto sel = selected_key(state);
+    if (!sel.shot || !std::isfinite(delta)) return;
+    const ClipId id = sel.clip->id;
+    const std::size_t index = state.camera.selection.shot;
+    undo::push_undo_snapshot(state, "Retime Shot");
+    auto* clip = find_360_clip(state, id);
+    auto& shots = clip->reframe->shots;
+    const auto bounds = tc::clip_source_bounds(*clip);
+    if ((key == ShotKey::SwingInStart || key == ShotKey::SwingOutEnd) && shots[index].style == ::corvanta::timeline::ShotCurve::Cut)
+        tc::set_shot_move(shots, index, ::corvanta::timeline::ShotCurve::Smooth, bounds.lo, bounds.hi);
+    const CameraShot before = shots[index];
+    tc::retime_shot(shots, index, before, key, 0, delta, bounds.lo, bounds.hi);
+}
+
+void apply_move_to_other_shots(AppState& state, ClipId clip_id) {
+    if (!find_360_clip(state, clip_id)) return;
+    undo::push_undo_snapshot(state, "Change Move");
+    auto* clip = find_360_clip(state, clip_id);
+    auto& shots = clip->reframe->shots;
+    const auto bounds = tc::clip_source_bounds(*clip);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        if (shots[i].style == ::corvanta::timeline::ShotCurve::Glide && !shots[i].stops.empty()) {
+            ++kept;
+            continue;
+        }
+        tc::set_shot_move(shots, i, state.default_shot_move, bounds.lo, bounds.hi);
+    }
+    if (kept > 0)
+        inform(state, "Applied to the other Shots. " + std::to_string(kept) + " steered Shot" + (kept > 1 ? "s" : "") +
+                          " kept " + (kept > 1 ? "their" : "its") + " glide.");
+}
+
+void set_lens(AppState& state, bool detach_me, LensKind lens) {
+    auto key = selected_key(state);
+    if (!key.shot) return;
+    if (key.stop) {
+        lens_on(key.stop->view, lens);
+        return;
+    }
+    if (detach_me && lens == LensKind::Planet) detach_from_me(*key.shot, *key.clip->reframe);
+    lens_on(key.shot->view, lens);
+    for (auto& stop : key.shot->stops) lens_on(stop.view, lens);
+}
+
+void set_zoom(AppState& state, double hfov) {
+    auto key = selected_key(state);
+    if (!key.shot || !std::isfinite(hfov)) return;
+    if (key.stop) {
+        key.stop->view.hfov_deg = clamp_hfov(hfov, key.stop->view.lens);
+        return;
+    }
+    const double old = key.shot->view.hfov_deg;
+    key.shot->view.hfov_deg = clamp_hfov(hfov, key.shot->view.lens);
+    const double factor = hfov / std::fmax(old, 1.0);
+    for (auto& stop : key.shot->stops) stop.view.hfov_deg = clamp_hfov(stop.view.hfov_deg * factor, stop.view.lens);
+}
+
+void set_tilt(AppState& state, double roll) {
+    auto key = selected_key(state);
+    if (!key.shot || !std::isfinite(roll)) return;
+    if (key.stop) {
+        key.stop->view.roll_deg = roll;
+        return;
+    }
+    const double change = roll - key.shot->view.roll_deg;
+    key.shot->view.roll_deg = roll;
+    for (auto& stop : key.shot->stops) stop.view.roll_deg += change;
+}
+
+// ---- lane key drags ----
+
+void lane_key_pressed(AppState& state, ShotKey key, std::size_t stop, ClipId clip, std::size_t shot) {
+    const auto* s = find_shot(state, clip, shot);
+    if (!s) return;
+    state.camera.lane_drag = LaneDrag{key, stop, clip, shot, *s, false};
+    select(state, clip, shot, key == ShotKey::Stop ? CameraSelectionKind::Stop : CameraSelectionKind::Shot, stop);
+    if (state.preferences.ui.camera_keyframes && key != ShotKey::Body) state.camera.key_highlight = CameraKeyHighlight{key, stop};
+    else state.camera.key_highlight.reset();
+    refresh_camera_lane(state);
+}
+
+void lane_key_changed(AppState& state, LaneKeyChange change, double value) {
+    auto& drag = state.camera.lane_drag;
+    if (!drag || !std::isfinite(value)) return;
+    auto* clip = find_360_clip(state, drag->clip);
+    if (!clip || drag->shot >= clip->reframe->shots.size()) return;
+    if (!drag->undo_pushed) {
+        undo::push_undo_snapshot(state, change == LaneKeyChange::Retime ? "Move Shot" : "Aim Keyframe");
+        drag->undo_pushed = true;
+        clip = find_360_clip(state, drag->clip);
+    }
+    auto& shots = clip->reframe->shots;
+    if (change == LaneKeyChange::Retime) {
+        const auto bounds = tc::clip_source_bounds(*clip);
+        tc::retime_shot(shots, drag->shot, drag->start, drag->key, drag->stop, value, bounds.lo, bounds.hi);
+    } else {
+        CameraShot copy = drag->start;
+        CameraView* view = nullptr;
+        const bool own = drag->key == ShotKey::At || (drag->key == ShotKey::HoldEnd && copy.stops.empty());
+        if (own) {
+            if (change == LaneKeyChange::Aim) detach_from_me(copy, *clip->reframe);
+            view = &copy.view;
+        } else if (drag->key == ShotKey::HoldEnd) {
+            view = &copy.stops.back().view;
+        } else if (drag->key == ShotKey::Stop && drag->stop < copy.stops.size()) {
+            view = &copy.stops[drag->stop].view;
+        }
+        if (view && change == LaneKeyChange::Aim) view->yaw_deg = ::corvanta::timeline::wrap_degrees(value + view->yaw_deg);
+        if (view && change == LaneKeyChange::Zoom) view->hfov_deg = clamp_hfov(view->hfov_deg * value, view->lens);
+        shots[drag->shot] = std::move(copy);
+    }
+    refresh_camera_lane(state);
+}
+
+void lane_key_released(AppState& state, bool keep_playhead) {
+    auto drag = std::move(state.camera.lane_drag);
+    state.camera.lane_drag.reset();
+    if (!drag || keep_playhead) {
+        refresh_camera_lane(state);
+        return;
+    }
+    const auto* clip = find_360_clip(state, drag->clip);
+    if (!clip || drag->shot >= clip->reframe->shots.size()) {
+        refresh_camera_lane(state);
+        return;
+    }
+    const auto& shot = clip->reframe->shots[drag->shot];
+    if (const auto highlight = state.camera.key_highlight) {
+        const auto keys = tc::shot_key_times(shot);
+        const auto key = std::find_if(keys.begin(), keys.end(), [&](const tc::KeyTime& k) {
+            return k.key == highlight->key && (k.key != ShotKey::Stop || k.stop_index == highlight->stop);
+        });
+        if (key != keys.end()) seek_playhead(state, to_timeline(*clip, key->time + 0.01));
+    } else {
+        seek_to_selected_key(state, drag->clip, drag->shot);
+    }
+    refresh_camera_lane(state);
+}
+
+// ---- commands ----
+
+namespace {
+
+void change_shot(AppState& state, const shot_command::ChangeShot& c) {
+    if (!find_shot(state, c.clip, c.shot)) return;
+    undo::push_undo_snapshot(state, "Change Shot");
+    auto* clip = find_360_clip(state, c.clip);
+    auto& shot = clip->reframe->shots[c.shot];
+    if (c.kind == ::corvanta::timeline::ShotPresetKind::Wide) {
+        if (is_planet_view(shot.view)) shot.view.pitch_deg = -10;
+        shot.view.roll_deg = 0;
+        shot.view.hfov_deg = 170;
+        shot.view.lens = 1;
+    } else {
+        const auto preset = tc::new_preset_shot(c.kind, clip->reframe->base, shot.at, shot.style);
+        shot.name = preset.name;
+        shot.view = preset.view;
+        shot.looks_at_me = preset.looks_at_me;
+        shot.stops.clear();
+    }
+    select(state, c.clip, c.shot);
+}
+
+void aim_shot(AppState& state, const shot_command::AimShot& c) {
+    if (!find_shot(state, c.clip, c.shot) || !std::isfinite(c.yaw) || !std::isfinite(c.pitch)) return;
+    undo::push_undo_snapshot(state, "Aim Shot");
+    select_key_at_playhead(state, c.clip, c.shot);
+    if (auto* view = selected_key_view(state, true)) {
+        view->yaw_deg = c.yaw;
+        if (!is_planet_view(*view)) view->pitch_deg = c.pitch;
+    }
+}
+
+// Applies `edit` to every 360 clip of the same recording as `clip`.
+template <class F>
+void for_same_recording(AppState& state, ClipId clip, F edit) {
+    const auto* chosen = find_360_clip(state, clip);
+    if (!chosen) return;
+    const Path original = chosen->reframe->original;
+    for (auto& c : state.timeline.clips)
+        if (c.reframe && app::reframe::same_recording(c.reframe->original, original)) edit(*c.reframe);
+}
+
+void duplicate_shot(AppState& state, const shot_command::DuplicateShot& c) {
+    const auto* shot = find_shot(state, c.clip, c.shot);
+    if (!shot) return;
+    const auto* clip = find_360_clip(state, c.clip);
+    const double time = to_timeline(*clip, shot->end()) + 1;
+    (void)place_new_shot(state, time, *shot, "Duplicate Shot");
+}
+
+}  // namespace
+
+void handle_shot_command(AppState& state, ShotCommand command) {
+    namespace sc = shot_command;
+    std::visit(
+        [&](auto& c) {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, sc::AddShot>) {
+                auto* clip = std::isfinite(c.time) ? clip_360_at(state, c.time) : nullptr;
+                if (!clip) {
+                    warn(state, kNoClipNotice);
+                    return;
+                }
+                const bool has_me = clip->reframe->me.has_value();
+                auto shot = tc::new_preset_shot(c.kind, clip->reframe->base, 0, state.default_shot_move);
+                const auto placed = place_new_shot(state, c.time, std::move(shot), "Add Shot");
+                if (placed && c.kind == ::corvanta::timeline::ShotPresetKind::Me && !has_me)
+                    inform(state, "Right-click yourself in the picture and choose \u201cThis Is Me\u201d to aim every Me Shot");
+            } else if constexpr (std::is_same_v<T, sc::AddMyMove>) {
+                add_my_move_at(state, c.index, c.time);
+            } else if constexpr (std::is_same_v<T, sc::SaveAsMyMove>) {
+                save_as_my_move(state, c.clip, c.shot);
+            } else if constexpr (std::is_same_v<T, sc::SteerAgain>) {
+                steer::steer_again(state, c.clip, c.shot);
+            } else if constexpr (std::is_same_v<T, sc::AddStop>) {
+                add_stop(state, c.clip, c.shot, c.time, std::nullopt);
+            } else if constexpr (std::is_same_v<T, sc::AddStopWithView>) {
+                if (std::isfinite(c.yaw) && std::isfinite(c.pitch)) add_stop(state, c.clip, c.shot, c.time, std::pair{c.yaw, c.pitch});
+            } else if constexpr (std::is_same_v<T, sc::ChangeShot>) {
+                change_shot(state, c);
+            } else if constexpr (std::is_same_v<T, sc::DuplicateShot>) {
+                duplicate_shot(state, c);
+            } else if constexpr (std::is_same_v<T, sc::CopyShot>) {
+                const auto* shot = find_shot(state, c.clip, c.shot);
+                state.camera.copied_shot = shot ? std::optional<CameraShot>(*shot) : std::nullopt;
+            } else if constexpr (std::is_same_v<T, sc::PasteShot>) {
+                if (state.camera.copied_shot) (void)place_new_shot(state, c.time, *state.camera.copied_shot, "Paste Shot");
+            } else if constexpr (std::is_same_v<T, sc::DeleteShot>) {
+                delete_shot(state, c.clip, c.shot);
+            } else if constexpr (std::is_same_v<T, sc::DeleteStop>) {
+                delete_stop(state, c.clip, c.shot, c.stop);
+            } else if constexpr (std::is_same_v<T, sc::AddLookShot>) {
+                (void)add_look_shot(state, c.time, c.yaw, c.pitch);
+            } else if constexpr (std::is_same_v<T, sc::AimShot>) {
+                aim_shot(state, c);
+            } else if constexpr (std::is_same_v<T, sc::SetMe>) {
+                if (!std::isfinite(c.yaw) || !std::isfinite(c.pitch)) return;
+                undo::push_undo_snapshot(state, "Set Me");
+                for_same_recording(state, c.clip, [&](::corvanta::timeline::ClipReframe& r) { r.me = ::corvanta::timeline::MeDirection{c.yaw, c.pitch}; });
+                inform(state, "Got you. Every \u201cMe\u201d Shot now looks there.");
+            } else if constexpr (std::is_same_v<T, sc::SetAhead>) {
+                if (!std::isfinite(c.yaw)) return;
+                undo::push_undo_snapshot(state, "Set Ahead");
+                for_same_recording(state, c.clip, [&](::corvanta::timeline::ClipReframe& r) { r.base.yaw_deg = c.yaw; });
+                inform(state, "Ahead now looks there, and still follows your turns");
+            }
+        },
+        command);
+    refresh_camera_lane(state);
+}
+
+}  // namespace corvanta::app::handlers::camera

@@ -1,0 +1,194 @@
+// 360 recordings: the background jobs that read a rig and line up its lenses, and what their
+// answers change on the UI thread.
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include "app/handlers/notices.h"
+#include "app/handlers/reframe.h"
+#include "app/handlers/reframe_jobs.h"
+#include "app/tasks/reframe.h"
+#include "core/log.h"
+#include "panoweld/align/align.h"
+#include "timeline/camera_view_at.h"
+
+namespace corvanta::app::reframe {
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::reframe";
+
+// Set once at start-up or by a test, read by each job.
+std::mutex seam_mutex;
+RigLoader& rig_loader_slot() {
+    static RigLoader loader = read_recording;
+    return loader;
+}
+LensAligner& aligner_slot() {
+    static LensAligner aligner = align_lenses;
+    return aligner;
+}
+PictureRay& picture_ray_slot() {
+    static PictureRay ray;
+    return ray;
+}
+SameRecording& same_recording_slot() {
+    static SameRecording test;
+    return test;
+}
+
+template <class T>
+T read_slot(T& slot) {
+    std::lock_guard lock(seam_mutex);
+    return slot;
+}
+
+// The recording name a file stands for: a proxy's markers become the full recording's.
+std::string recording_name(const Path& p) {
+    return tasks::paired_file(p).stem().string();
+}
+
+}  // namespace
+
+void set_rig_loader(RigLoader loader) {
+    std::lock_guard lock(seam_mutex);
+    rig_loader_slot() = loader ? std::move(loader) : RigLoader(read_recording);
+}
+
+void set_lens_aligner(LensAligner aligner) {
+    std::lock_guard lock(seam_mutex);
+    aligner_slot() = aligner ? std::move(aligner) : LensAligner(align_lenses);
+}
+
+void set_same_recording(SameRecording test) {
+    std::lock_guard lock(seam_mutex);
+    same_recording_slot() = std::move(test);
+}
+
+void set_picture_ray(PictureRay ray) {
+    std::lock_guard lock(seam_mutex);
+    picture_ray_slot() = std::move(ray);
+}
+
+std::optional<std::pair<double, double>> direction_under_point(const AppState& state, const Path& recording,
+                                                               const ::corvanta::timeline::CameraView& view, double x, double y,
+                                                               double width, double height) {
+    const auto rig = state.recording_rigs.find(recording);
+    const auto ray = read_slot(picture_ray_slot());
+    if (rig == state.recording_rigs.end() || !rig->second || !ray) return std::nullopt;
+    const auto shared = rig->second;
+    return tasks::preview_point_to_yaw_pitch(
+        [&](double px, double py, double w, double h) { return ray(shared, view, px, py, w, h); }, x, y, width, height);
+}
+
+bool same_recording(const Path& a, const Path& b) {
+    if (auto test = read_slot(same_recording_slot())) return test(a, b);
+    if (a == b) return true;
+    return a.parent_path() == b.parent_path() && !a.filename().empty() && recording_name(a) == recording_name(b);
+}
+
+void read_recording_job(const Path& path, const Send& send, std::stop_token stop) {
+    const auto loader = read_slot(rig_loader_slot());
+    auto rig = tasks::run_job_work<Recording360Outcome>([&]() -> Result<Recording360Outcome> { return loader(path); });
+    if (stop.stop_requested()) return;
+    Recording360Outcome outcome = rig ? std::move(*rig) : Recording360Outcome(rig.error().message);
+    if (const auto* r = std::get_if<SharedRecording360>(&outcome); r && !*r) outcome = std::string("the rig is empty");
+    send(Message{Message::Recording360Read{path, std::move(outcome)}});
+}
+
+void align_lenses_job(const Path& path, SharedRecording360 rig, const Send& send, std::stop_token stop) {
+    if (!rig) return;
+    const auto aligner = read_slot(aligner_slot());
+    const auto cancelled = [&stop] { return stop.stop_requested(); };
+    auto result = tasks::run_job_work<LensAlignmentOutcome>([&]() -> Result<LensAlignmentOutcome> { return aligner(path, *rig, cancelled); });
+    if (stop.stop_requested()) return;
+    LensAlignmentOutcome outcome = result ? std::move(*result) : LensAlignmentOutcome(result.error().message);
+    send(Message{Message::LensAlignmentFinished{std::move(outcome), path}});
+}
+
+std::optional<timeline::CameraView> preview_view(const AppState& state, double source_time) {
+    if (!state.active_clip) return std::nullopt;
+    const auto* clip = state.find_clip(*state.active_clip);
+    if (!clip || !clip->reframe) return std::nullopt;
+    const auto& r = *clip->reframe;
+    if (state.steer_take && state.steer_take->clip_id == clip->id) return state.steer_take->follower.current;
+    if (const auto& preview = state.camera.move_preview; preview && preview->clip == clip->id) {
+        const double from = preview->shot.start() - 0.4;
+        const double length = preview->shot.end() + 0.9 - from;
+        const double elapsed = std::chrono::duration<double>(state.now() - preview->began).count();
+        const double t = from + (length > 0 ? std::fmod(std::fmax(elapsed, 0.0), length) : 0.0);
+        return timeline::camera::view_at_time(r.base, r.me, {preview->shot}, t);
+    }
+    return timeline::camera::view_at_time(r.base, r.me, r.shots, source_time);
+}
+
+std::optional<Path> next_360_recording(const AppState& state, const std::function<bool(const Path&)>& accept) {
+    if (state.active_clip)
+        if (const auto* c = state.find_clip(*state.active_clip); c && c->reframe && accept(c->reframe->original))
+            return c->reframe->original;
+    for (const auto& c : state.timeline.clips)
+        if (c.reframe && accept(c.reframe->original)) return c.reframe->original;
+    return std::nullopt;
+}
+
+bool needs_rig(const AppState& state, const Path& path) {
+    return !state.recording_rigs.count(path) && !state.failed_recordings.count(path);
+}
+
+bool needs_alignment(const AppState& state, const Path& path) {
+    return state.recording_rigs.count(path) && !state.aligned_recordings.count(path);
+}
+
+Task handle_recording_read(AppState& state, Path path, Recording360Outcome outcome) {
+    if (auto* error = std::get_if<std::string>(&outcome)) {
+        log::event(log::Level::Error, kTarget, "could not read 360 recording", {{"path", path.string()}, {"error", *error}});
+        // Once per recording: a failed path is never tried again.
+        if (state.failed_recordings.insert(path).second)
+            handlers::notices::set_notice(state, "Couldn't read the 360 camera data in \"" + path.filename().string() + "\"",
+                                NoticeKind::Error);
+        return Task::none();
+    }
+    auto rig = std::get<SharedRecording360>(std::move(outcome));
+    if (!rig) return Task::none();
+    log::event(log::Level::Info, kTarget, "360 recording ready",
+               {{"path", path.string()}, {"motion", rig->has_motion ? "true" : "false"}});
+    if (rig->meta.first_gps_timestamp) {
+        using Ms = std::chrono::milliseconds;
+        const std::int64_t ms = *rig->meta.first_gps_timestamp;
+        // sys_time in milliseconds holds every int64 value; keep only years a calendar can show.
+        constexpr std::int64_t kLimit = 253402300799999;  // 9999-12-31T23:59:59.999Z
+        if (ms >= -62135596800000 && ms <= kLimit) {
+            const std::chrono::sys_time<Ms> when{Ms{ms}};
+            for (const auto& c : state.timeline.clips)
+                if (c.reframe && c.reframe->original == path) state.camera.recording_times[c.id] = when;
+        }
+    }
+    state.recording_rigs[path] = std::move(rig);
+    return Task::none();
+}
+
+void handle_lens_alignment(AppState& state, LensAlignmentOutcome outcome, Path path) {
+    state.aligned_recordings.insert(path);
+    if (const auto* error = std::get_if<std::string>(&outcome)) {
+        log::event(log::Level::Warn, kTarget, "could not line up the 360 lenses", {{"path", path.string()}, {"error", *error}});
+        return;
+    }
+    if (const auto* a = std::get_if<LensAlignment>(&outcome)) {
+        log::event(log::Level::Info, kTarget, "360 lenses lined up",
+                   {{"path", path.string()},
+                    {"degrees", std::to_string(a->degrees)},
+                    {"overlap_before", std::to_string(a->overlap_before)},
+                    {"overlap_after", std::to_string(a->overlap_after)}});
+        if (auto it = state.recording_rigs.find(path); it != state.recording_rigs.end() && it->second) {
+            // A new copy: the preview or an export holding the old rig keeps it unchanged.
+            auto corrected = std::make_shared<panoweld::rig::Rig>(*it->second);
+            corrected->alignment = panoweld::align::rotation_of({a->pitch, a->yaw, a->roll});
+            it->second = std::move(corrected);
+        }
+        return;
+    }
+    log::event(log::Level::Info, kTarget, "360 lenses already line up", {{"path", path.string()}});
+}
+
+}  // namespace corvanta::app::reframe

@@ -1,0 +1,187 @@
+// Live steering of a 360 clip and Steer Again.
+#include "app/handlers/steer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/handlers/audio.h"
+#include "app/handlers/camera.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/playback_controls.h"
+#include "app/handlers/undo.h"
+#include "core/log.h"
+#include "timeline/camera.h"
+#include "timeline/steering.h"
+
+namespace corvanta::app::handlers::steer {
+
+namespace tc = ::corvanta::timeline::camera;
+namespace cs = ::corvanta::timeline::camera_steer;
+
+namespace {
+
+constexpr std::string_view kTarget = "corvanta::app::handlers::steer";
+
+double to_timeline(const ::corvanta::timeline::Clip& clip, double source) { return clip.timeline_start + source - clip.source_in_or_zero(); }
+
+void remove_ghost(AppState& state) { state.timeline_canvas.set_pending_shot(std::nullopt); }
+
+}  // namespace
+
+bool half_speed_applies(const AppState& state) {
+    if (!state.camera.half_speed || !state.camera.steer_mode || !state.active_clip) return false;
+    const auto* clip = state.find_clip(*state.active_clip);
+    return clip && clip->reframe;
+}
+
+SteerStart begin_steering(AppState& state, float x, float y, float width, float height) {
+    auto* clip = camera::active_360_clip(state);
+    if (!clip) return SteerStart::NotApplicable;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height)) return SteerStart::NotApplicable;
+    const double s = camera::active_clip_source_time(state);
+    const auto feel = static_cast<cs::SteerFeel>(state.preferences.ui.steer_feel);
+    auto start = cs::start_steering(clip->id, *clip->reframe, tc::clip_source_bounds(*clip), s, feel);
+    if (start.status == cs::SteerStartStatus::NotApplicable) return SteerStart::NotApplicable;
+    if (start.status == cs::SteerStartStatus::Refused) {
+        notices::set_notice(state, std::move(start.notice), NoticeKind::Warning);
+        return SteerStart::Refused;
+    }
+    state.steer_take = std::move(start.take);
+    state.camera.steer_x = x;
+    state.camera.steer_y = y;
+    state.camera.picture.pointer_down = true;
+    state.camera.steer_width = width / std::fmax(height, 1.0f) > 16.0f / 9.0f ? height * 16.0f / 9.0f : width;
+    return SteerStart::Started;
+}
+
+void steer_drag(AppState& state, float x, float y) {
+    if (!state.steer_take || !std::isfinite(x) || !std::isfinite(y)) return;
+    const double dx = x - state.camera.steer_x, dy = y - state.camera.steer_y;
+    state.camera.steer_x = x;
+    state.camera.steer_y = y;
+    const double width = std::fmax(static_cast<double>(state.camera.steer_width), 1.0);
+    // The effective width is already the letterboxed one: a square height never narrows it.
+    cs::steer_drag(*state.steer_take, dx, dy, width, width);
+}
+
+void zoom_steering(AppState& state, double steps) {
+    if (!state.steer_take || !std::isfinite(steps)) return;
+    auto& target = state.steer_take->follower.target;
+    target.hfov_deg = camera::clamp_hfov(target.hfov_deg * std::pow(1.1, -steps), target.lens);
+}
+
+void steering_tick(AppState& state) {
+    if (state.steer_take) {
+        const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+        if (!state.is_playing() || !clip || clip->id != state.steer_take->clip_id) {
+            commit_steer_take(state, true);
+            return;
+        }
+        const double now = camera::active_clip_source_time(state);
+        const double last = state.steer_take->samples.back().t;
+        const bool jumped = now < last - 0.05 || now - last > 0.5;
+        if (cs::steer_tick(*state.steer_take, now) != cs::SteerTickResult::Commit) return;
+        const auto next = state.steer_take->next_shot_name;
+        const bool made = commit_steer_take(state, true);
+        if (made && !jumped && next)
+            notices::set_notice(state, "Steering stopped before \u201c" + *next + "\u201d, and became a Shot", NoticeKind::Success);
+        return;
+    }
+    if (const auto& pending = state.camera.pending_steer_again;
+        pending && (!state.is_playing() || state.playhead_time > pending->put_back_after))
+        stop_steering(state, true);
+}
+
+bool commit_steer_take(AppState& state, bool keep) {
+    if (!state.steer_take) return false;
+    const cs::SteerTake take = std::move(*state.steer_take);
+    state.steer_take.reset();
+    state.camera.picture.pointer_down = false;
+    if (!keep) {
+        notices::set_notice(state, std::string(cs::steer_cancelled_notice), NoticeKind::Success);
+        stop_steering(state, false);
+        return false;
+    }
+    auto* clip = camera::find_360_clip(state, take.clip_id);
+    if (!clip || take.samples.empty()) return false;
+    const double first = take.samples.front().t, last = take.samples.back().t;
+    const double swing_out = std::fmax(0.1, std::fmin(take.limit - last, 0.8));
+    auto shot = cs::take_to_shot(take.samples, clip->reframe->base, swing_out);
+    if (!shot) {
+        if (last - first < 0.8) notices::set_notice(state, std::string(cs::steer_too_short_notice), NoticeKind::Warning);
+        return false;
+    }
+    std::optional<std::string> replaced;
+    auto& pending = state.camera.pending_steer_again;
+    if (pending && pending->clip == take.clip_id) {
+        // The snapshot must hold the old Shot, so one Undo brings it back and removes the take.
+        remove_ghost(state);
+        auto old = std::move(*pending);
+        pending.reset();
+        replaced = old.shot.name;
+        const std::size_t at = tc::insert_shot_sorted(clip->reframe->shots, old.shot);
+        undo::push_undo_snapshot(state, "Steer Again");
+        clip = camera::find_360_clip(state, take.clip_id);
+        clip->reframe->shots.erase(clip->reframe->shots.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+        if (pending) stop_steering(state, false);
+        undo::push_undo_snapshot(state, "Steer");
+        clip = camera::find_360_clip(state, take.clip_id);
+    }
+    const std::size_t index = tc::insert_shot_sorted(clip->reframe->shots, std::move(*shot));
+    state.camera.selection = {take.clip_id, index, CameraSelectionKind::Shot, 0};
+    if (replaced)
+        notices::set_notice(state, "Steered again: the new take replaced \u201c" + *replaced + "\u201d. Ctrl+Z brings it back.",
+                            NoticeKind::Success);
+    else
+        notices::set_notice(state, std::string(cs::steer_made_notice), NoticeKind::Success);
+    camera::refresh_camera_lane(state);
+    return true;
+}
+
+void steer_again(AppState& state, ClipId clip_id, std::size_t shot_index) {
+    if (state.steer_take) commit_steer_take(state, true);
+    if (state.camera.pending_steer_again) stop_steering(state, false);
+    auto* clip = camera::find_360_clip(state, clip_id);
+    if (!clip || shot_index >= clip->reframe->shots.size()) return;
+    auto& shots = clip->reframe->shots;
+    ::corvanta::timeline::CameraShot shot = shots[shot_index];
+    shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot_index));
+    state.timeline_canvas.set_pending_shot(ui::timeline::PendingShotPreview{
+        shot.name + " \u00b7 steering again", {}, to_timeline(*clip, shot.start()), to_timeline(*clip, shot.at),
+        to_timeline(*clip, shot.hold_end()), to_timeline(*clip, shot.end())});
+    notices::set_notice(state, "Drag the picture to steer. Your take replaces \u201c" + shot.name + "\u201d; Esc keeps it.",
+                        NoticeKind::Success);
+    const double window_start = to_timeline(*clip, shot.start());
+    const double clip_start = clip->timeline_start;
+    state.camera.pending_steer_again = PendingSteerAgain{shot, clip_id, to_timeline(*clip, shot.end()) + 1.5};
+    state.camera.selection = {};
+    state.camera.steer_mode = true;
+    camera::seek_playhead(state, std::fmax(clip_start, window_start - 2.0));
+    if (!state.is_playing()) playback::controls::toggle_playback(state);
+    camera::refresh_camera_lane(state);
+}
+
+void stop_steering(AppState& state, bool notify) {
+    if (!state.camera.pending_steer_again) return;
+    auto pending = std::move(*state.camera.pending_steer_again);
+    state.camera.pending_steer_again.reset();
+    remove_ghost(state);
+    // No snapshot: the clip returns to the state the last snapshot knew.
+    if (auto* clip = camera::find_360_clip(state, pending.clip)) tc::insert_shot_sorted(clip->reframe->shots, pending.shot);
+    if (notify) notices::set_notice(state, "Kept \u201c" + pending.shot.name + "\u201d", NoticeKind::Success);
+    camera::refresh_camera_lane(state);
+}
+
+void set_playback_speed(AppState& state) {
+    const double speed = half_speed_applies(state) ? 0.5 : 1.0;
+    if (!state.video_player) return;
+    const double current = state.video_player->speed().value_or(1.0);
+    if (std::fabs(current - speed) < 1e-6) return;
+    if (auto set = state.video_player->set_speed(speed); !set)
+        log::event(log::Level::Warn, kTarget, "could not change the playback speed",
+                   {{"error", set.error().message}, {"speed", std::to_string(speed)}});
+    audio::apply_audio_to_player(state);
+}
+
+}  // namespace corvanta::app::handlers::steer

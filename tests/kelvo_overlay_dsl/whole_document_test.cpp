@@ -1,5 +1,6 @@
 // A document using every layer kind, easing, renderer, event kind and layout node kind.
 #include "forms.h"
+#include "kelvo/overlay_dsl/loader.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -116,6 +117,29 @@ TEST(WholeDocument, EveryKindReadsWritesAndReadsBack) {
     EXPECT_EQ(first.timelines.at(0).clips.at(0).keyframes.size(), 17u);
     EXPECT_EQ(first.systems.at(0).emitters.size(), 4u);
     EXPECT_EQ(first.layout->nodes.size(), 11u);
+}
+
+// Absent optional members are written as null; a saved document leaves them out.
+void drop_null_members(json::Value& v) {
+    if (v.is_array()) {
+        for (auto& item : v.as_array()) drop_null_members(item);
+    } else if (v.is_object()) {
+        auto& members = v.as_object();
+        std::erase_if(members, [](const json::Member& m) { return m.value.is_null(); });
+        for (auto& m : members) drop_null_members(m.value);
+    }
+}
+
+// What the writer writes must pass the loader's key check, or a saved document could not load.
+TEST(WholeDocument, WrittenTreePassesTheKeyCheckAndLoads) {
+    const OverlayDslDocument first = test::read_ok<OverlayDslDocument>(kEveryKind);
+    json::Value written = value_tree(first);
+    drop_null_members(written);
+    const auto refused = check_strict_fields(written);
+    EXPECT_FALSE(refused) << (refused ? OverlayDocumentLoadError{*refused}.to_string() : "");
+    auto loaded = load_document_file(json::to_text(written), "every.cvoverlay.json");
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    EXPECT_EQ(*loaded, first);
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ std::string OverlayDocumentLoadError::to_string() const {
             if (!e.extension) return "overlay document has no extension. " + e.hint;
             return "unsupported overlay document extension '" + *e.extension + "'. " + e.hint;
         }
+        std::string operator()(const E::Invalid& e) const { return e.to_string(); }
         std::string operator()(const E::FileRead& e) const { return e.message; }
     };
     return std::visit(Text{}, detail);
@@ -88,6 +89,7 @@ LoadResult<OverlayDslDocument> check_strict_fields_and_deserialize(const json::V
         return tl::unexpected(error(OverlayDocumentLoadError::Shape{
             doc.error().message, "fix the field type, required field, or enum tag shown by the parser", format}));
     }
+    if (auto valid = validate_document(*doc); !valid) return tl::unexpected(error(std::move(valid.error())));
     return std::move(*doc);
 }
 

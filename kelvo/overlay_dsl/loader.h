@@ -1,7 +1,7 @@
 #pragma once
 // Turns the bytes of an overlay document file into a checked document: the format from the file
 // extension, the text into a value tree (YAML converted first), the strict key check, then the
-// record readers. The first thing that is wrong ends the load as one error a user can act on.
+// record readers, then validation. The first thing that is wrong ends the load as one error a user can act on.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,6 +13,7 @@
 #include "core/result.h"
 #include "kelvo/overlay_dsl/document.h"
 #include "kelvo/overlay_dsl/strict_keys.h"
+#include "kelvo/overlay_dsl/validation.h"
 
 namespace kelvo::overlay_dsl {
 
@@ -34,6 +35,7 @@ struct OverlayDocumentLoadError {
         OverlayDocumentFormat format = OverlayDocumentFormat::Json;
     };
     using UnknownField = UnknownFieldError;
+    using Invalid = OverlayDslValidationError;
     struct UnsupportedExtension {
         std::optional<std::string> extension;  // as written in the file name
         std::string hint;
@@ -41,7 +43,7 @@ struct OverlayDocumentLoadError {
     struct FileRead {
         std::string message;
     };
-    std::variant<Json, Yaml, YamlNormalize, Shape, UnknownField, UnsupportedExtension, FileRead> detail;
+    std::variant<Json, Yaml, YamlNormalize, Shape, UnknownField, Invalid, UnsupportedExtension, FileRead> detail;
 
     // The text shown to the user.
     std::string to_string() const;

@@ -109,7 +109,17 @@ LoadResult<OverlayDslDocument> parse_document_text(std::string_view bytes, Overl
     return check_strict_fields_and_deserialize(*tree, format);
 }
 
-LoadResult<OverlayDslDocument> load_document_file(std::string_view bytes, const std::filesystem::path& path) {
+LoadResult<LoadedOverlayDocument> load_document_bytes(std::string_view bytes, OverlayDocumentFormat format,
+                                                      const OverlayAssetRoots& roots) {
+    auto doc = parse_document_text(bytes, format);
+    if (!doc) return tl::unexpected(std::move(doc.error()));
+    auto assets = resolve_gltf_asset_refs(*doc, roots);
+    if (!assets) return tl::unexpected(error(OverlayDslValidationError{std::move(assets.error())}));
+    return LoadedOverlayDocument{std::move(*doc), std::move(*assets)};
+}
+
+LoadResult<LoadedOverlayDocument> load_document_file(std::string_view bytes, const std::filesystem::path& path,
+                                                     const OverlayAssetRoots& roots) {
     const auto ext = document_extension(path);
     if (!ext) {
         return tl::unexpected(error(OverlayDocumentLoadError::UnsupportedExtension{std::nullopt, std::string(kExtensionHint)}));
@@ -118,7 +128,7 @@ LoadResult<OverlayDslDocument> load_document_file(std::string_view bytes, const 
     if (!format) {
         return tl::unexpected(error(OverlayDocumentLoadError::UnsupportedExtension{*ext, std::string(kExtensionHint)}));
     }
-    return parse_document_text(bytes, *format);
+    return load_document_bytes(bytes, *format, roots);
 }
 
 LoadResult<std::string> read_document_file(const std::filesystem::path& path) {

@@ -1,7 +1,7 @@
 #pragma once
 // Turns the bytes of an overlay document file into a checked document: the format from the file
 // extension, the text into a value tree (YAML converted first), the strict key check, then the
-// record readers, then validation. The first thing that is wrong ends the load as one error a user can act on.
+// record readers, validation, then the glTF references. The first thing that is wrong ends the load as one error a user can act on.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,6 +12,7 @@
 #include "core/json/error.h"
 #include "core/result.h"
 #include "kelvo/overlay_dsl/document.h"
+#include "kelvo/overlay_dsl/asset_refs.h"
 #include "kelvo/overlay_dsl/strict_keys.h"
 #include "kelvo/overlay_dsl/validation.h"
 
@@ -67,8 +68,17 @@ std::optional<std::string> document_extension(const std::filesystem::path& path)
 LoadResult<OverlayDslDocument> check_strict_fields_and_deserialize(const json::Value& tree,
                                                                    OverlayDocumentFormat format);
 LoadResult<OverlayDslDocument> parse_document_text(std::string_view bytes, OverlayDocumentFormat format);
-// Picks the format from the path's extension, then parses the bytes.
-LoadResult<OverlayDslDocument> load_document_file(std::string_view bytes, const std::filesystem::path& path);
+struct LoadedOverlayDocument {
+    OverlayDslDocument document;
+    std::vector<ResolvedGltfAsset> gltf_assets;  // in the order of the document's assets
+};
+
+// Parses, then resolves the glTF references against the roots.
+LoadResult<LoadedOverlayDocument> load_document_bytes(std::string_view bytes, OverlayDocumentFormat format,
+                                                      const OverlayAssetRoots& roots);
+// Picks the format from the path's extension, then loads the bytes.
+LoadResult<LoadedOverlayDocument> load_document_file(std::string_view bytes, const std::filesystem::path& path,
+                                                     const OverlayAssetRoots& roots = {});
 
 // Reads a document file's bytes, refusing one above kMaxDocumentFileBytes before reading it all.
 LoadResult<std::string> read_document_file(const std::filesystem::path& path);

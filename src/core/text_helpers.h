@@ -34,6 +34,8 @@ namespace corvanta {
 
 // The 25 code points of the Unicode White_Space property.
 [[nodiscard]] bool is_unicode_space(char32_t cp) noexcept;
+// The text without Unicode white space at either end (bytes of invalid sequences are kept).
+[[nodiscard]] std::string_view trim_space(std::string_view text) noexcept;
 // Empty, or only Unicode white space (bytes of invalid sequences are not white space).
 [[nodiscard]] bool is_blank(std::string_view text) noexcept;
 

@@ -222,6 +222,16 @@ TEST(YamlTree, ExpansionAndDepthAreBounded) {
     std::string deeper(kYamlMaxDepth + 1, '[');
     deeper += std::string(kYamlMaxDepth + 1, ']');
     EXPECT_EQ(yaml_json(deeper), "normalize: document is nested too deeply");
+
+    // Far deeper texts are refused by the parser or the conversion, never by a crash.
+    for (const char* open : {"[", "{a: ", "- "}) {
+        std::string very_deep;
+        for (int i = 0; i < 100'000; ++i) very_deep += open;
+        EXPECT_NE(load_text(very_deep, "deep.yaml").rfind("invalid YAML overlay document: ", 0), std::string::npos)
+            << open;
+    }
+    std::string deep_json(100'000, '[');
+    EXPECT_EQ(load_text(deep_json, "deep.json").rfind("invalid JSON overlay document: ", 0), 0u);
 }
 
 TEST(DocumentLoader, YamlAndJsonGiveTheSameDocument) {

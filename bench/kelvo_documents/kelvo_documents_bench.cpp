@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "kelvo/overlay_dsl/loader.h"
+#include "kelvo/presets/preset_store.h"
 
 namespace {
 
@@ -61,5 +66,44 @@ void BM_RefuseAliasBomb(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefuseAliasBomb)->Unit(benchmark::kMillisecond);
+
+// A preset root in a scratch folder holding `count` saved presets; removed with the object.
+struct PresetFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kelvo_preset_bench_" + std::to_string(::getpid()));
+    kelvo::presets::PresetRoot root{"user", path, kelvo::presets::PresetSource::User};
+    explicit PresetFolder(int count) {
+        std::filesystem::remove_all(path);
+        auto doc = parse_document_text(R"({"schema_version": 1, "metadata": {"name": "x"},
+            "parameters": [{"id": "gain", "label": "Gain", "type": "number", "default": 1.5}],
+            "layers": [{"id": "t", "type": "text", "text": "42"}]})", OverlayDocumentFormat::Json);
+        for (int i = 0; i < count; ++i) {
+            (void)kelvo::presets::save_preset(root, {"Preset " + std::to_string(i), *doc, std::nullopt,
+                                                     std::string(i % 2 ? "road" : "trail")});
+        }
+    }
+    ~PresetFolder() { std::filesystem::remove_all(path); }
+};
+
+void BM_ListHundredPresets(benchmark::State& state) {
+    PresetFolder folder(100);
+    for (auto _ : state) {
+        auto catalog = kelvo::presets::list_presets({folder.root});
+        if (catalog.entries.size() != 100) state.SkipWithError("not all presets listed");
+        benchmark::DoNotOptimize(catalog);
+    }
+}
+BENCHMARK(BM_ListHundredPresets)->Unit(benchmark::kMillisecond);
+
+// Saving includes listing the root twice and both flushes, as a user's save does.
+void BM_SavePreset(benchmark::State& state) {
+    PresetFolder folder(10);
+    auto doc = parse_document_text(R"({"schema_version": 1, "metadata": {"name": "x"}})", OverlayDocumentFormat::Json);
+    for (auto _ : state) {
+        auto saved = kelvo::presets::save_preset(folder.root, {"Saved", *doc, std::nullopt, std::nullopt});
+        if (!saved) state.SkipWithError(saved.error().message.c_str());
+    }
+}
+BENCHMARK(BM_SavePreset)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "kelvo/overlay_dsl/expression.h"
 #include "kelvo/overlay_dsl/loader.h"
 #include "kelvo/presets/preset_store.h"
 
@@ -66,6 +67,19 @@ void BM_RefuseAliasBomb(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefuseAliasBomb)->Unit(benchmark::kMillisecond);
+
+// The syntax check must stay linear in the length of the text.
+void BM_CheckExpression(benchmark::State& state) {
+    std::string text = "a";
+    while (text.size() < static_cast<std::size_t>(state.range(0))) text += " + f(x.y, 2.5) * (b ? -c : 1e3)";
+    for (auto _ : state) {
+        auto e = check_expression(text);
+        if (e) state.SkipWithError(e->message.c_str());
+        benchmark::DoNotOptimize(e);
+    }
+    state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
+}
+BENCHMARK(BM_CheckExpression)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Complexity(benchmark::oN);
 
 // A preset root in a scratch folder holding `count` saved presets; removed with the object.
 struct PresetFolder {

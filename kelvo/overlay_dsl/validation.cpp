@@ -82,6 +82,14 @@ tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDsl
     for (const auto& a : doc.assets) asset_ids.insert(a.id);
     IdSet transition_ids;
     for (const auto& t : doc.transitions) transition_ids.insert(t.id);
+    IdSet parameter_ids;
+    for (const auto& p : doc.parameters) parameter_ids.insert(p.id);
+    IdSet layer_ids;
+    for (const auto& l : doc.layers) layer_ids.insert(l.id);
+    IdSet system_ids;
+    for (const auto& s : doc.systems) system_ids.insert(s.id);
+    AssetsById assets_by_id;
+    for (const auto& a : doc.assets) assets_by_id[a.id] = &a;  // a later duplicate replaces an earlier one
 
     for (std::size_t i = 0; i < doc.assets.size(); ++i) {
         if (is_blank(asset_uri(doc.assets[i]))) {
@@ -106,6 +114,8 @@ tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDsl
             validate_easing(path, t.easing, transition_ids, out);
         }
     }
+    const LayerTables tables{layer_ids, system_ids, parameter_ids, asset_ids, assets_by_id};
+    for (std::size_t i = 0; i < doc.layers.size(); ++i) validate_layer(i, doc.layers[i], tables, out);
     for (std::size_t i = 0; i < doc.timelines.size(); ++i) {
         const auto& t = doc.timelines[i];
         const std::string path = "timelines[" + std::to_string(i) + "]";

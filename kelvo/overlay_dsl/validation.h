@@ -5,10 +5,9 @@
 #include "core/result.h"
 #include "kelvo/overlay_dsl/document.h"
 #include "kelvo/overlay_dsl/findings.h"
+#include "kelvo/overlay_dsl/layer_checks.h"
 
 namespace kelvo::overlay_dsl {
-
-using IdSet = std::set<std::string, std::less<>>;
 
 // An easing at owner path `owner` (a keyframe path or transitions[i]).
 void validate_easing(const std::string& owner, const Easing& easing, const IdSet& transition_ids, Findings& out);

@@ -1,6 +1,9 @@
 #include "kelvo/overlay_dsl/validation.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <set>
 #include <unordered_map>
 
 #include "core/text_helpers.h"
@@ -34,6 +37,52 @@ void check_ids(const std::string& section, const std::vector<T>& items, Findings
 
 const std::string& asset_uri(const OverlayAsset& a) {
     return std::visit([](const auto& k) -> const std::string& { return k.uri; }, a.kind);
+}
+
+std::string seconds_text(double t) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, t);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+// The clip's timing, its target's existence and each keyframe's time, uniqueness, target, value
+// and easing. The grammar of keyframe targets is not checked yet.
+void validate_clip(const std::string& c, const TimelineClip& clip, double timeline_duration, const IdSet& layer_ids,
+                   const IdSet& system_ids, const IdSet& parameter_ids, const IdSet& transition_ids, Findings& out) {
+    check_layer_timing(c, clip.start_seconds, clip.duration_seconds, std::nullopt, out);
+    if (clip.start_seconds + clip.duration_seconds > timeline_duration) {
+        out.push_back({c + ".duration_seconds", "clip extends past the timeline duration",
+                       "shorten the clip or increase timeline duration_seconds"});
+    }
+    if (const auto* l = std::get_if<LayerTarget>(&clip.target); l && !layer_ids.contains(l->layer)) {
+        out.push_back({c + ".layer", "target layer '" + l->layer + "' does not exist", "add the layer or change the clip target"});
+    } else if (const auto* s = std::get_if<SystemTarget>(&clip.target); s && !system_ids.contains(s->system)) {
+        out.push_back({c + ".system", "target system '" + s->system + "' does not exist",
+                       "add the system or change the clip target"});
+    } else if (const auto* p = std::get_if<ParameterTarget>(&clip.target); p && !parameter_ids.contains(p->parameter)) {
+        out.push_back({c + ".parameter", "target parameter '" + p->parameter + "' does not exist",
+                       "add the parameter or change the clip target"});
+    }
+    std::set<std::pair<std::string_view, std::uint64_t>> seen;
+    for (std::size_t k = 0; k < clip.keyframes.size(); ++k) {
+        const auto& kf = clip.keyframes[k];
+        const std::string path = c + ".keyframes[" + std::to_string(k) + "]";
+        if (!std::isfinite(kf.time_seconds) || kf.time_seconds < 0.0 || kf.time_seconds > clip.duration_seconds) {
+            out.push_back({path + ".time_seconds", "keyframe time must be inside the clip",
+                           "set time_seconds between 0 and the clip duration"});
+        }
+        // Times compare by bit pattern, so 0 and -0 are different keys.
+        if (!seen.insert({kf.target, std::bit_cast<std::uint64_t>(kf.time_seconds)}).second) {
+            out.push_back({path, "duplicate keyframe for target '" + kf.target + "' at " + seconds_text(kf.time_seconds) + " seconds",
+                           "keep one keyframe per target at each timestamp"});
+        }
+        if (is_blank(kf.target)) {
+            out.push_back({path + ".target", "keyframe target is required",
+                           "set target to a transform, opacity, or parameter path"});
+        }
+        check_json_numbers_finite(path + ".value", kf.value, out);
+        validate_easing(path, kf.easing, transition_ids, out);
+    }
 }
 
 }  // namespace
@@ -127,6 +176,10 @@ tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDsl
             out.push_back({path + ".fps", "timeline fps must be positive", "set fps to a positive finite number"});
         }
         check_ids(path + ".clips", t.clips, out);
+        for (std::size_t j = 0; j < t.clips.size(); ++j) {
+            validate_clip(path + ".clips[" + std::to_string(j) + "]", t.clips[j], t.duration_seconds, layer_ids,
+                          system_ids, parameter_ids, transition_ids, out);
+        }
         check_ids(path + ".markers", t.markers, out);
         for (std::size_t j = 0; j < t.markers.size(); ++j) {
             const double at = t.markers[j].time_seconds;

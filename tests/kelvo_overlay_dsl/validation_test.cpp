@@ -51,7 +51,7 @@ TEST(Validation, DocumentSteps) {
               "markers": [{"id": "end", "time_seconds": 4}, {"id": "zero", "time_seconds": -0.0},
                           {"id": "early", "time_seconds": -0.5}, {"id": "late", "time_seconds": 4.01}]},
              {"id": "n", "duration_seconds": 4, "clips": [{"id": "c", "target_type": "layer", "layer": "l", "start_seconds": 0, "duration_seconds": 1}]}],
-            "schema_version": 1, "metadata": {"name": "x"},
+            "schema_version": 1, "metadata": {"name": "x"}, "layers": [{"id": "l", "type": "text", "text": ""}],
             "parameters": [{"id": "p", "label": "", "type": "integer", "default": 2.5}]})",
          "parameters[0].label|parameter label is required\n"
          "parameters[0].default|default value does not match parameter type Integer\n"
@@ -106,6 +106,35 @@ TEST(Validation, LoaderRefusesADocumentWithFindings) {
               "  - metadata.name: overlay name is required. add a non-empty metadata.name value\n"
               "  - assets[0].uri: asset uri is required. point the asset at a bundled relative path or supported "
               "external uri\n");
+}
+
+}  // namespace
+}  // namespace kelvo::overlay_dsl
+
+namespace kelvo::overlay_dsl {
+namespace {
+
+TEST(Validation, ClipsAndKeyframes) {
+    const char* text = R"({"schema_version": 1, "metadata": {"name": "x"},
+        "layers": [{"id": "l", "type": "text", "text": ""}],
+        "timelines": [{"id": "m", "duration_seconds": 4, "clips": [
+          {"id": "a", "target_type": "layer", "layer": "l", "start_seconds": 3, "duration_seconds": 2, "keyframes": [
+            {"time_seconds": 2, "target": "opacity", "value": 1},
+            {"time_seconds": 2.0, "target": "opacity", "value": 0},
+            {"time_seconds": 2, "target": " opacity", "value": 0},
+            {"time_seconds": 2.5, "target": " ", "value": 0, "easing": {"type": "transition", "transition": "soft"}}]},
+          {"id": "b", "target_type": "system", "system": "s", "start_seconds": 0, "duration_seconds": 1},
+          {"id": "c", "target_type": "parameter", "parameter": "p", "start_seconds": -1, "duration_seconds": 0}]}]})";
+    EXPECT_EQ(findings_of(text),
+              "timelines[0].clips[0].duration_seconds|clip extends past the timeline duration\n"
+              "timelines[0].clips[0].keyframes[1]|duplicate keyframe for target 'opacity' at 2 seconds\n"
+              "timelines[0].clips[0].keyframes[3].time_seconds|keyframe time must be inside the clip\n"
+              "timelines[0].clips[0].keyframes[3].target|keyframe target is required\n"
+              "timelines[0].clips[0].keyframes[3].easing.transition|transition 'soft' does not exist\n"
+              "timelines[0].clips[1].system|target system 's' does not exist\n"
+              "timelines[0].clips[2].start_seconds|start time must be non-negative\n"
+              "timelines[0].clips[2].duration_seconds|duration must be positive\n"
+              "timelines[0].clips[2].parameter|target parameter 'p' does not exist\n");
 }
 
 }  // namespace

@@ -1,123 +1,152 @@
-// Loading and validating overlay documents: a large document in both formats, and the refusal of
-// an alias bomb.
+// Reading Kelvo documents from their value tree and writing the compact bytes the preset
+// fingerprint is computed over. Run on one core: taskset -c 2 ./bench_kelvo_documents
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include <unistd.h>
-
-#include <filesystem>
-
-#include "kelvo/overlay_dsl/expression.h"
-#include "kelvo/overlay_dsl/loader.h"
-#include "kelvo/presets/preset_store.h"
+#include "../allocation_counter.h"
+#include "core/json/value.h"
+#include "kelvo/overlay_dsl/document.h"
 
 namespace {
 
 using namespace kelvo::overlay_dsl;
+namespace json = corvanta::json;
 
-// 200 layers and 50 systems, each with the members a real preset carries.
-std::string large_document() {
-    std::string s = R"({"schema_version": 1, "metadata": {"name": "Large", "tags": ["bench"]},
-        "parameters": [{"id": "speed", "label": "Speed", "type": "number", "default": 1.5, "range": {"min": 0, "max": 10}}],
-        "layers": [)";
-    for (int i = 0; i < 200; ++i) {
-        if (i) s += ",";
-        s += R"({"id": "l)" + std::to_string(i) + R"(", "type": "text", "text": "42",
-            "transform": {"position": [1, 2, 3], "opacity": 0.5},
-            "timing": {"start_seconds": 0, "duration_seconds": 5},
-            "bindings": [{"target": "transform.opacity", "source": "parameter", "parameter": "speed", "fallback": 1}]})";
-    }
-    s += R"(], "timelines": [{"id": "main", "duration_seconds": 10, "fps": 30,
-        "markers": [{"id": "go", "time_seconds": 1}]}], "systems": [)";
-    for (int i = 0; i < 50; ++i) {
-        if (i) s += ",";
-        s += R"({"id": "s)" + std::to_string(i) + R"(", "timeline": "main", "duration_seconds": 4, "seed": 7,
-            "emitters": [{"id": "e", "max_particles": 100,
-              "spawn": {"mode": "continuous", "rate": {"source": "parameter", "parameter": "speed", "fallback": 3}},
-              "renderer": {"type": "sprite", "size": 0.1, "color": "#ffcc00"},
-              "modules": [{"id": "m", "phase": "particle_update", "kind": "drag", "inputs": {"k": 1}}]}]})";
-    }
-    s += "]}";
-    return s;
+std::string layer_json(int i) {
+    const std::string id = "layer_" + std::to_string(i);
+    return R"({"id":")" + id + R"(","name":"Layer )" + std::to_string(i) +
+           R"(","type":"text","text":"Speed","transform":{"position":[0.25,0.75,0],"scale":[1,1,1],"opacity":0.9},)"
+           R"("timing":{"start_seconds":1.5,"duration_seconds":12},"parameters":{"size":24,"color":"#ffcc00","glow":[0.5,1.0]},)"
+           R"("bindings":[{"target":"transform.opacity","source":"telemetry","field":"telemetry.speed_ratio","fallback":1},)"
+           R"({"target":"text","source":"expression","expression":"speed * 3.6"}]})";
 }
 
-void BM_LoadLargeDocument(benchmark::State& state) {
-    const std::string text = large_document();
-    const char* name = state.range(0) ? "large.yaml" : "large.json";  // JSON text is valid YAML
-    for (auto _ : state) {
-        auto r = load_document_file(text, name);
-        if (!r) state.SkipWithError(r.error().to_string().c_str());
-        benchmark::DoNotOptimize(r);
+std::string timeline_json(int i, int clips) {
+    std::string s = R"({"id":"tl_)" + std::to_string(i) + R"(","duration_seconds":60,"clips":[)";
+    for (int c = 0; c < clips; ++c) {
+        if (c) s += ',';
+        s += R"({"id":"clip_)" + std::to_string(c) + R"(","target_type":"layer","layer":"layer_)" + std::to_string(c) +
+             R"(","start_seconds":0,"duration_seconds":5,"keyframes":[[0,"transform.opacity",0],)"
+             R"([1.5,"transform.opacity",1,["cubic_bezier",0.42,0,0.58,1]],[4,"transform.scale.x",1.25,{"type":"ease_out"}]]})";
     }
+    return s + R"(],"markers":[{"id":"m","time_seconds":3,"moment":"sprint"}]})";
 }
-BENCHMARK(BM_LoadLargeDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_RefuseAliasBomb(benchmark::State& state) {
-    std::string bomb = "a0: &a0 [x, x, x, x, x, x, x, x, x]\n";
-    for (int i = 1; i <= 9; ++i) {
-        bomb += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [";
-        for (int k = 0; k < 9; ++k) bomb += (k ? ", *a" : "*a") + std::to_string(i - 1);
-        bomb += "]\n";
+std::string system_json(int i) {
+    std::string s = R"({"id":"sys_)" + std::to_string(i) + R"(","seed":7,"events":[{"id":"e","source":{"type":"manual","event":"tap"},)"
+                    R"("action":{"type":"spawn_burst","emitter":"em_0","count":12}}],"emitters":[)";
+    for (int e = 0; e < 3; ++e) {
+        if (e) s += ',';
+        s += R"({"id":"em_)" + std::to_string(e) + R"(","max_particles":400,"spawn":{"mode":"continuous","rate":{"source":"telemetry",)"
+             R"("field":"telemetry.speed_ratio","remap":[0,1,10,200]}},"renderer":{"type":"sprite","size":0.02,"color":"#ffffff"},)"
+             R"("modules":[{"id":"drag","phase":"particle_update","kind":"drag","inputs":{"amount":0.3,"axis":[0,1,0]}},)"
+             R"({"id":"life","phase":"particle_spawn","kind":"lifetime","inputs":{"seconds":{"source":"parameter","parameter":"life"}}}]})";
     }
-    for (auto _ : state) {
-        auto r = load_document_file(bomb, "bomb.yaml");
-        if (r) state.SkipWithError("the alias bomb loaded");
-        benchmark::DoNotOptimize(r);
-    }
+    return s + "]}";
 }
-BENCHMARK(BM_RefuseAliasBomb)->Unit(benchmark::kMillisecond);
 
-// The syntax check must stay linear in the length of the text.
-void BM_CheckExpression(benchmark::State& state) {
-    std::string text = "a";
-    while (text.size() < static_cast<std::size_t>(state.range(0))) text += " + f(x.y, 2.5) * (b ? -c : 1e3)";
-    for (auto _ : state) {
-        auto e = check_expression(text);
-        if (e) state.SkipWithError(e->message.c_str());
-        benchmark::DoNotOptimize(e);
-    }
-    state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
-}
-BENCHMARK(BM_CheckExpression)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Complexity(benchmark::oN);
-
-// A preset root in a scratch folder holding `count` saved presets; removed with the object.
-struct PresetFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kelvo_preset_bench_" + std::to_string(::getpid()));
-    kelvo::presets::PresetRoot root{"user", path, kelvo::presets::PresetSource::User};
-    explicit PresetFolder(int count) {
-        std::filesystem::remove_all(path);
-        auto doc = parse_document_text(R"({"schema_version": 1, "metadata": {"name": "x"},
-            "parameters": [{"id": "gain", "label": "Gain", "type": "number", "default": 1.5}],
-            "layers": [{"id": "t", "type": "text", "text": "42"}]})", OverlayDocumentFormat::Json);
-        for (int i = 0; i < count; ++i) {
-            (void)kelvo::presets::save_preset(root, {"Preset " + std::to_string(i), *doc, std::nullopt,
-                                                     std::string(i % 2 ? "road" : "trail")});
+std::string layout_json(int nodes) {
+    std::string s = R"({"view_box":[0,0,1920,1080],"tokens":{"accent":"#ff0000","pad":[4,4]},"nodes":[{"id":"root","type":"canvas"})";
+    for (int n = 0; n < nodes - 1; ++n) {
+        s += ',';
+        const std::string id = "n" + std::to_string(n);
+        switch (n % 4) {
+            case 0: s += R"({"id":")" + id + R"(","parent":"root","type":"row","gap":4,"frame":{"bounds":["rect",0,0,100,40]}})"; break;
+            case 1: s += R"({"id":")" + id + R"(","type":"text","text":{"text":"42","fit":"shrink","font_size":18}})"; break;
+            case 2: s += R"({"id":")" + id + R"(","type":"gauge","gauge":{"rings":[{"id":"r"}],"ticks":{},"needle":{}}})"; break;
+            default: s += R"({"id":")" + id + R"(","type":"progress","progress":{"value":0.5,"direction":"clockwise"}})"; break;
         }
     }
-    ~PresetFolder() { std::filesystem::remove_all(path); }
-};
-
-void BM_ListHundredPresets(benchmark::State& state) {
-    PresetFolder folder(100);
-    for (auto _ : state) {
-        auto catalog = kelvo::presets::list_presets({folder.root});
-        if (catalog.entries.size() != 100) state.SkipWithError("not all presets listed");
-        benchmark::DoNotOptimize(catalog);
-    }
+    return s + "]}";
 }
-BENCHMARK(BM_ListHundredPresets)->Unit(benchmark::kMillisecond);
 
-// Saving includes listing the root twice and both flushes, as a user's save does.
-void BM_SavePreset(benchmark::State& state) {
-    PresetFolder folder(10);
-    auto doc = parse_document_text(R"({"schema_version": 1, "metadata": {"name": "x"}})", OverlayDocumentFormat::Json);
-    for (auto _ : state) {
-        auto saved = kelvo::presets::save_preset(folder.root, {"Saved", *doc, std::nullopt, std::nullopt});
-        if (!saved) state.SkipWithError(saved.error().message.c_str());
-    }
+std::string document_json(int layers, int timelines, int clips, int systems, int layout_nodes) {
+    std::string s = R"({"schema_version":1,"metadata":{"name":"Bench"},"layers":[)";
+    for (int i = 0; i < layers; ++i) s += (i ? "," : "") + layer_json(i);
+    s += R"(],"timelines":[)";
+    for (int i = 0; i < timelines; ++i) s += (i ? "," : "") + timeline_json(i, clips);
+    s += R"(],"systems":[)";
+    for (int i = 0; i < systems; ++i) s += (i ? "," : "") + system_json(i);
+    s += "]";
+    if (layout_nodes > 0) s += R"(,"layout":)" + layout_json(layout_nodes);
+    return s + "}";
 }
-BENCHMARK(BM_SavePreset)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+std::uint64_t fnv1a(const std::string& bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+void read_and_write(benchmark::State& state, const std::string& text) {
+    const json::Value tree = *json::parse(text);
+    std::uint64_t first = 0;
+    for (auto _ : state) {
+        auto doc = read_value<OverlayDslDocument>(tree);
+        if (!doc) {
+            state.SkipWithError(doc.error().message.c_str());
+            return;
+        }
+        const std::string bytes = compact_json(*doc);
+        const std::uint64_t h = fnv1a(bytes);
+        if (first == 0) first = h;
+        if (h != first) {
+            state.SkipWithError("fingerprint bytes differ between runs");
+            return;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
+void BM_LayersAndTimelines1MB(benchmark::State& state) {
+    static const std::string text = document_json(1500, 30, 60, 0, 0);
+    read_and_write(state, text);
+}
+BENCHMARK(BM_LayersAndTimelines1MB)->Unit(benchmark::kMillisecond);
+
+void BM_LayersSystemsLayout(benchmark::State& state) {
+    static const std::string text = document_json(200, 0, 0, 50, 300);
+    read_and_write(state, text);
+}
+BENCHMARK(BM_LayersSystemsLayout)->Unit(benchmark::kMillisecond);
+
+// A constant input goes through the binding attempt first only when it is an object; the
+// dropped attempt must not build an error text. Counts the allocations of one read against those
+// of reading the same value as a plain constant.
+template <typename T>
+std::uint64_t allocations_of_read(json::TreeReader& t, const json::Value& tree, bool& ok) {
+    T out;
+    const std::uint64_t before = g_allocations.load();
+    ok = json::Codec<T>::read_tree(t, tree, out);
+    const std::uint64_t n = g_allocations.load() - before;
+    benchmark::DoNotOptimize(out);
+    return n;
+}
+
+void input_allocations(benchmark::State& state, const char* text) {
+    const json::Value tree = *json::parse(text);
+    json::TreeReader t;
+    std::uint64_t input = 0;
+    std::uint64_t constant = 0;
+    bool ok = true;
+    for (auto _ : state) input = allocations_of_read<VfxInput>(t, tree, ok);
+    if (!ok) state.SkipWithError("input did not read");
+    constant = allocations_of_read<ParameterValue>(t, tree, ok);
+    state.counters["allocations"] = static_cast<double>(input);
+    state.counters["as_constant"] = static_cast<double>(constant);
+}
+
+void BM_ConstantNumberInput(benchmark::State& state) { input_allocations(state, "0.5"); }
+BENCHMARK(BM_ConstantNumberInput);
+
+// The failed binding attempt (no "source") sets its entries aside in a list, but composes no
+// message.
+void BM_ConstantMapInput(benchmark::State& state) { input_allocations(state, R"({"scale":2,"bias":[1,2]})"); }
+BENCHMARK(BM_ConstantMapInput);
 
 }  // namespace

@@ -322,7 +322,7 @@ corvanta::Result<PresetSaveOutcome> save_preset(const PresetRoot& root, const Pr
         return corvanta::fail("saved preset would be invalid: " + valid.error().to_string());
     }
     corvanta::json::Value tree = dsl::value_tree(doc);
-    drop_null_members(tree);
+    dsl::drop_null_members(tree);
     auto text = to_yaml(tree);
     if (!text) return corvanta::fail("could not serialize preset: " + text.error().message);
 

@@ -95,14 +95,4 @@ corvanta::Result<std::string> to_yaml(const Value& tree) {
     return out;
 }
 
-void drop_null_members(Value& v) {
-    if (v.is_array()) {
-        for (auto& item : v.as_array()) drop_null_members(item);
-    } else if (v.is_object()) {
-        auto& members = v.as_object();
-        std::erase_if(members, [](const corvanta::json::Member& m) { return m.value.is_null(); });
-        for (auto& m : members) drop_null_members(m.value);
-    }
-}
-
 }  // namespace kelvo::presets

@@ -11,7 +11,4 @@ namespace kelvo::presets {
 // Fails on a non-finite number, which has no form that reads back.
 corvanta::Result<std::string> to_yaml(const corvanta::json::Value& tree);
 
-// Removes every object member whose value is null, at every depth (null array elements stay).
-void drop_null_members(corvanta::json::Value& tree);
-
 }  // namespace kelvo::presets

@@ -119,17 +119,6 @@ TEST(WholeDocument, EveryKindReadsWritesAndReadsBack) {
     EXPECT_EQ(first.layout->nodes.size(), 11u);
 }
 
-// Absent optional members are written as null; a saved document leaves them out.
-void drop_null_members(json::Value& v) {
-    if (v.is_array()) {
-        for (auto& item : v.as_array()) drop_null_members(item);
-    } else if (v.is_object()) {
-        auto& members = v.as_object();
-        std::erase_if(members, [](const json::Member& m) { return m.value.is_null(); });
-        for (auto& m : members) drop_null_members(m.value);
-    }
-}
-
 // What the writer writes must pass the loader's key check, or a saved document could not load.
 TEST(WholeDocument, WrittenTreePassesTheKeyCheckAndLoads) {
     const OverlayDslDocument first = test::read_ok<OverlayDslDocument>(kEveryKind);

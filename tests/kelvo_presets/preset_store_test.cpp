@@ -191,7 +191,7 @@ TEST(YamlWriter, WritesWhatReadsBack) {
     auto tree = corvanta::json::parse(R"({"a": [1, -2, 2.0, 1e300, "x\n\"y\"", true, null, [], {}, [[1]], {"k": {"z": []}}],
                                           "b": null, "": "empty key", "c": {"d": "é"}})");
     ASSERT_TRUE(tree);
-    drop_null_members(*tree);
+    dsl::drop_null_members(*tree);
     auto text = to_yaml(*tree);
     ASSERT_TRUE(text) << text.error().message;
     auto back = dsl::yaml_to_tree(*text);

@@ -42,4 +42,14 @@ const json::RecordSpec<OverlayDslDocument>& record_spec(const OverlayDslDocument
     return spec;
 }
 
+void drop_null_members(json::Value& v) {
+    if (v.is_array()) {
+        for (auto& item : v.as_array()) drop_null_members(item);
+    } else if (v.is_object()) {
+        auto& members = v.as_object();
+        std::erase_if(members, [](const json::Member& m) { return m.value.is_null(); });
+        for (auto& m : members) drop_null_members(m.value);
+    }
+}
+
 }  // namespace kelvo::overlay_dsl

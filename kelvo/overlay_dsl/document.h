@@ -73,4 +73,8 @@ json::Value value_tree(const T& v) {
     return w.take_tree();
 }
 
+// Removes every object member whose value is null, at every depth (null array elements stay):
+// absent optional members are written as null, and a saved document leaves them out.
+void drop_null_members(json::Value& tree);
+
 }  // namespace kelvo::overlay_dsl

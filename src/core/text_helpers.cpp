@@ -38,6 +38,53 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) noexcept {
     return len;
 }
 
+bool is_unicode_space(char32_t cp) noexcept {
+    if (cp <= 0x20) return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D);
+    if (cp < 0x85) return false;
+    switch (cp) {
+        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+            return true;
+        default: return cp >= 0x2000 && cp <= 0x200A;
+    }
+}
+
+namespace {
+
+// Byte length of the white-space character at i, or 0.
+std::size_t space_length(std::string_view text, std::size_t i) noexcept {
+    const std::size_t len = utf8_sequence_length(text, i);
+    if (len == 0) return 0;
+    char32_t cp = len == 1 ? static_cast<unsigned char>(text[i]) : static_cast<unsigned char>(text[i]) & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    return is_unicode_space(cp) ? len : 0;
+}
+
+}  // namespace
+
+std::string_view trim_space(std::string_view text) noexcept {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t n = space_length(text, begin);
+        if (n == 0) break;
+        begin += n;
+    }
+    // Walk forward from the first kept character, remembering where the last one ends.
+    std::size_t end = begin;
+    for (std::size_t i = begin; i < text.size();) {
+        const std::size_t n = space_length(text, i);
+        if (n != 0) {
+            i += n;
+            continue;
+        }
+        const std::size_t len = utf8_sequence_length(text, i);
+        i += len == 0 ? 1 : len;
+        end = i;
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool is_blank(std::string_view text) noexcept { return trim_space(text).empty(); }
+
 std::size_t utf8_scalar_count(std::string_view text) noexcept {
     std::size_t n = 0;
     for (std::size_t i = 0; i < text.size(); ++n) {

@@ -32,6 +32,13 @@ namespace corvanta {
 // A copy of the text with every byte that does not start a valid sequence replaced by U+FFFD.
 [[nodiscard]] std::string utf8_lossy(std::string_view text);
 
+// The 25 code points of the Unicode White_Space property.
+[[nodiscard]] bool is_unicode_space(char32_t cp) noexcept;
+// The text without Unicode white space at either end (bytes of invalid sequences are kept).
+[[nodiscard]] std::string_view trim_space(std::string_view text) noexcept;
+// Empty, or only Unicode white space (bytes of invalid sequences are not white space).
+[[nodiscard]] bool is_blank(std::string_view text) noexcept;
+
 // Appends the UTF-8 form of a code point (1 to 4 bytes).
 void append_utf8(std::string& out, char32_t cp);
 

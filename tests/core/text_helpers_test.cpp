@@ -52,5 +52,23 @@ TEST(CaseMapping, UsesFullUnicodeMapping) {
     EXPECT_EQ(upper_full("a\xFF"), "A\xEF\xBF\xBD");
 }
 
+TEST(TextHelpers, UnicodeWhiteSpaceTrimAndBlank) {
+    struct Case {
+        const char* text;
+        const char* trimmed;
+    } cases[] = {
+        {"  a b\t", "a b"},
+        {"\xE3\x80\x80x\xC2\xA0", "x"},        // U+3000 and U+00A0
+        {"\xE2\x80\x8B x", "\xE2\x80\x8B x"},  // U+200B is not White_Space
+        {"\xFF ", "\xFF"},                     // invalid bytes are kept
+        {" \n\x0B\x0C\r\xC2\x85", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(trim_space(c.text), c.trimmed) << c.text;
+        EXPECT_EQ(is_blank(c.text), std::string_view(c.trimmed).empty()) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace corvanta

@@ -1,5 +1,6 @@
 // A document using every layer kind, easing, renderer, event kind and layout node kind.
 #include "forms.h"
+#include "kelvo/overlay_dsl/loader.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -116,6 +117,22 @@ TEST(WholeDocument, EveryKindReadsWritesAndReadsBack) {
     EXPECT_EQ(first.timelines.at(0).clips.at(0).keyframes.size(), 17u);
     EXPECT_EQ(first.systems.at(0).emitters.size(), 4u);
     EXPECT_EQ(first.layout->nodes.size(), 11u);
+}
+
+// What the writer writes must pass the loader's key check, or a saved document could not load.
+TEST(WholeDocument, WrittenTreePassesTheKeyCheckAndLoads) {
+    const OverlayDslDocument first = test::read_ok<OverlayDslDocument>(kEveryKind);
+    json::Value written = value_tree(first);
+    drop_null_members(written);
+    const auto refused = check_strict_fields(written);
+    EXPECT_FALSE(refused) << (refused ? OverlayDocumentLoadError{*refused}.to_string() : "");
+    // The loader goes on to validation, which refuses the map among the select options alone.
+    auto loaded = load_document_file(json::to_text(written), "every.cvoverlay.json");
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().to_string(),
+              "Kelvo overlay DSL document is invalid:\n"
+              "  - parameters[1].options[1].value: option value does not match parameter type. change the option "
+              "value to match the parameter type\n");
 }
 
 }  // namespace

@@ -10,15 +10,7 @@
 
 namespace corvanta::telemetry::text {
 
-bool is_unicode_space(char32_t cp) noexcept {
-    if (cp <= 0x20) return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D);
-    if (cp < 0x85) return false;
-    switch (cp) {
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-            return true;
-        default: return cp >= 0x2000 && cp <= 0x200A;
-    }
-}
+bool is_unicode_space(char32_t cp) noexcept { return corvanta::is_unicode_space(cp); }
 
 std::size_t decode_utf8(std::string_view s, std::size_t i, char32_t& cp) noexcept {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -42,15 +34,6 @@ std::size_t decode_utf8(std::string_view s, std::size_t i, char32_t& cp) noexcep
 
 namespace {
 
-// Length of the white-space character ending at byte `end` (exclusive), or 0.
-std::size_t space_before(std::string_view s, std::size_t end) noexcept {
-    for (std::size_t len = 1; len <= 3 && len <= end; ++len) {
-        char32_t cp;
-        if (decode_utf8(s, end - len, cp) == len) return is_unicode_space(cp) ? len : 0;
-    }
-    return 0;
-}
-
 std::size_t space_at(std::string_view s, std::size_t i) noexcept {
     char32_t cp;
     const std::size_t n = decode_utf8(s, i, cp);
@@ -59,21 +42,7 @@ std::size_t space_at(std::string_view s, std::size_t i) noexcept {
 
 }  // namespace
 
-std::string_view trim(std::string_view s) noexcept {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        const std::size_t n = space_at(s, begin);
-        if (n == 0) break;
-        begin += n;
-    }
-    std::size_t end = s.size();
-    while (end > begin) {
-        const std::size_t n = space_before(s, end);
-        if (n == 0) break;
-        end -= n;
-    }
-    return s.substr(begin, end - begin);
-}
+std::string_view trim(std::string_view s) noexcept { return corvanta::trim_space(s); }
 
 std::vector<std::string_view> split_whitespace(std::string_view s) {
     std::vector<std::string_view> words;

@@ -1,0 +1,225 @@
+#include "kelvo/overlay_dsl/yaml_tree.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include "core/json/error.h"
+
+namespace kelvo::overlay_dsl {
+namespace {
+
+using corvanta::json::Value;
+
+struct Normalize {
+    std::string message;
+};
+
+bool all_of(std::string_view s, bool (*pred)(char)) {
+    if (s.empty()) return false;
+    for (char c : s) {
+        if (!pred(c)) return false;
+    }
+    return true;
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_octal(char c) { return c >= '0' && c <= '7'; }
+bool is_hex(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+std::optional<std::uint64_t> unsigned_in_base(std::string_view digits, int base) {
+    std::uint64_t v = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, base);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    return v;
+}
+
+// [-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?
+bool is_core_float(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    std::size_t int_digits = 0;
+    while (i < s.size() && is_digit(s[i])) ++i, ++int_digits;
+    std::size_t frac_digits = 0;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && is_digit(s[i])) ++i, ++frac_digits;
+    }
+    if (int_digits == 0 && frac_digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+        std::size_t exp_digits = 0;
+        while (i < s.size() && is_digit(s[i])) ++i, ++exp_digits;
+        if (exp_digits == 0) return false;
+    }
+    return i == s.size();
+}
+
+double parse_double(std::string_view s) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    double v = 0.0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        // Overflow gives infinity, underflow zero, as a reader of the text would expect.
+        return (s.find_first_of("eE") != std::string_view::npos &&
+                s.find("e-") == std::string_view::npos && s.find("E-") == std::string_view::npos)
+                   ? (s[0] == '-' ? -INFINITY : INFINITY)
+                   : 0.0;
+    }
+    return v;
+}
+
+// A plain scalar typed by the YAML 1.2 core schema.
+Value resolve_plain(const std::string& s) {
+    if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return Value();
+    if (s == "true" || s == "True" || s == "TRUE") return Value(true);
+    if (s == "false" || s == "False" || s == "FALSE") return Value(false);
+    std::string_view t = s;
+    if (t.size() > 2 && t.substr(0, 2) == "0o" && all_of(t.substr(2), is_octal)) {
+        if (auto v = unsigned_in_base(t.substr(2), 8)) return Value(*v);
+    }
+    if (t.size() > 2 && t.substr(0, 2) == "0x" && all_of(t.substr(2), is_hex)) {
+        if (auto v = unsigned_in_base(t.substr(2), 16)) return Value(*v);
+    }
+    {
+        std::string_view digits = t;
+        const bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+        if (all_of(digits, is_digit)) {
+            if (auto v = unsigned_in_base(digits, 10)) {
+                if (!negative) return Value(*v);
+                if (*v <= static_cast<std::uint64_t>(INT64_MAX) + 1) {
+                    return *v == 0 ? Value(std::uint64_t{0})
+                                   : Value(static_cast<std::int64_t>(0 - *v));
+                }
+            }
+            // Too large for 64 bits: kept as a float, like any other reader of the number.
+            const double d = parse_double(t);
+            return std::isfinite(d) ? Value(d) : Value();
+        }
+    }
+    if (s == ".inf" || s == ".Inf" || s == ".INF" || s == "+.inf" || s == "+.Inf" || s == "+.INF" || s == "-.inf" ||
+        s == "-.Inf" || s == "-.INF" || s == ".nan" || s == ".NaN" || s == ".NAN") {
+        return Value();  // non-finite numbers have no JSON form
+    }
+    if (is_core_float(t)) {
+        const double d = parse_double(t);
+        return std::isfinite(d) ? Value(d) : Value();
+    }
+    return Value(s);
+}
+
+// yaml-cpp marks plain scalars "?" and quoted ones "!"; anything else was written as a tag.
+bool is_plain(const YAML::Node& n) { return n.Tag() == "?" || n.Tag().empty(); }
+bool is_quoted(const YAML::Node& n) { return n.Tag() == "!"; }
+
+class Converter {
+public:
+    // Counts nodes as the conversion will see them (aliases expanded) without building anything,
+    // so a text that expands to a huge tree is refused before memory is spent on it.
+    std::optional<Normalize> measure(const YAML::Node& n, std::size_t depth) {
+        if (depth > kYamlMaxDepth) return Normalize{"document is nested too deeply"};
+        if (++nodes_ > kYamlMaxNodes) return Normalize{"document expands to too many nodes"};
+        if (n.IsSequence()) {
+            for (const auto& item : n) {
+                if (auto e = measure(item, depth + 1)) return e;
+            }
+        } else if (n.IsMap()) {
+            for (const auto& kv : n) {
+                if (auto e = measure(kv.second, depth + 1)) return e;
+            }
+        }
+        return std::nullopt;
+    }
+
+    tl::expected<Value, Normalize> convert(const YAML::Node& n) {
+        Value inner;
+        if (n.IsSequence()) {
+            Value::Array items;
+            items.reserve(n.size());
+            for (const auto& item : n) {
+                auto v = convert(item);
+                if (!v) return v;
+                items.push_back(std::move(*v));
+            }
+            inner = Value(std::move(items));
+        } else if (n.IsMap()) {
+            Value::Object members;
+            std::unordered_set<std::string> seen;
+            for (const auto& kv : n) {
+                auto key = key_text(kv.first);
+                if (!key) return tl::unexpected(key.error());
+                if (!seen.insert(*key).second) return tl::unexpected(Normalize{corvanta::json::duplicate_field(*key)});
+                auto v = convert(kv.second);
+                if (!v) return v;
+                members.push_back({std::move(*key), std::move(*v)});
+            }
+            inner = Value(std::move(members));
+        } else if (n.IsScalar()) {
+            inner = is_quoted(n) ? Value(n.Scalar()) : resolve_plain(n.Scalar());
+        }
+        if (is_plain(n) || is_quoted(n)) return inner;
+        const std::string& tag = n.Tag();
+        Value tagged = Value::object();
+        tagged.set(tag.starts_with('!') ? tag : "!" + tag, std::move(inner));
+        return tagged;
+    }
+
+private:
+    static tl::expected<std::string, Normalize> key_text(const YAML::Node& k) {
+        if (k.IsNull() && is_plain(k)) return tl::unexpected(Normalize{"mapping key is null"});
+        if (k.IsSequence()) return tl::unexpected(Normalize{"mapping key is a sequence"});
+        if (k.IsMap()) return tl::unexpected(Normalize{"mapping key is a mapping"});
+        if (!k.IsScalar() && !k.IsNull()) return tl::unexpected(Normalize{"mapping key is not a scalar"});
+        if (is_quoted(k)) return k.Scalar();
+        if (!is_plain(k)) return tl::unexpected(Normalize{"mapping key '" + k.Scalar() + "' is tagged"});
+        const Value v = resolve_plain(k.Scalar());
+        switch (v.kind()) {
+            case Value::Kind::String: return v.as_string();
+            case Value::Kind::Bool: return std::string(v.as_bool() ? "true" : "false");
+            case Value::Kind::UInt: return std::to_string(v.as_uint());
+            case Value::Kind::Int: return std::to_string(v.as_int());
+            case Value::Kind::Float: {
+                char buf[32];
+                auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.as_double());
+                return std::string(buf, end);
+            }
+            default: break;
+        }
+        return tl::unexpected(Normalize{"mapping key '" + k.Scalar() + "' is not a finite number"});
+    }
+
+    std::size_t nodes_ = 0;
+};
+
+}  // namespace
+
+tl::expected<Value, YamlTreeError> yaml_to_tree(std::string_view text) {
+    std::vector<YAML::Node> docs;
+    try {
+        docs = YAML::LoadAll(std::string(text));
+    } catch (const std::exception& e) {
+        return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse, e.what()});
+    }
+    if (docs.size() > 1) {
+        return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse,
+                                            "expected one YAML document, found " + std::to_string(docs.size())});
+    }
+    if (docs.empty()) return Value();
+    try {
+        Converter c;
+        if (auto e = c.measure(docs[0], 1)) return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Normalize, e->message});
+        auto v = c.convert(docs[0]);
+        if (!v) return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Normalize, v.error().message});
+        return std::move(*v);
+    } catch (const std::exception& e) {
+        return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Normalize, e.what()});
+    }
+}
+
+}  // namespace kelvo::overlay_dsl

@@ -1,0 +1,25 @@
+#pragma once
+// A YAML text as a JSON value tree, so YAML documents go through the same checks and readers as
+// JSON ones. Plain scalars are typed by the YAML 1.2 core schema; quoted scalars stay texts.
+#include <string>
+#include <string_view>
+
+#include "core/json/value.h"
+#include "core/result.h"
+
+namespace kelvo::overlay_dsl {
+
+struct YamlTreeError {
+    enum class Stage { Parse, Normalize };
+    Stage stage = Stage::Parse;
+    std::string message;
+};
+
+// Limits of the conversion: aliases are expanded, so a small text can stand for a huge tree.
+inline constexpr std::size_t kYamlMaxDepth = 128;
+inline constexpr std::size_t kYamlMaxNodes = 1'000'000;
+
+// One YAML document (a text with several is refused) converted to a value tree.
+tl::expected<corvanta::json::Value, YamlTreeError> yaml_to_tree(std::string_view text);
+
+}  // namespace kelvo::overlay_dsl

@@ -1,0 +1,206 @@
+// The preset store on real folders: names, files, listing rules and read-back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "common/process_temp_dir.h"
+#include "kelvo/presets/preset_store.h"
+#include "kelvo/overlay_dsl/yaml_tree.h"
+#include "kelvo/presets/yaml_writer.h"
+
+namespace kelvo::presets {
+namespace {
+namespace fs = std::filesystem;
+
+const char* kYamlPreset = R"(schema_version: 1
+metadata:
+  name: Hand Written
+  picker_group: " Speed & Power "
+  thumbnail: thumbs/a.png
+parameters:
+  - {id: count, label: Count, type: integer, default: 3}
+  - {id: gain, label: Gain, type: number, default: 3.0}
+  - {id: title, label: Title, type: text, default: "0x1F"}
+layers:
+  - {id: t, type: text, text: "yes", transform: {opacity: 0.5}}
+timelines:
+  - id: main
+    duration_seconds: 10
+    fps: 30
+    markers: [{id: go, time_seconds: 10}]
+    clips:
+      - {id: c, target_type: layer, layer: t, start_seconds: 0, duration_seconds: 2,
+         keyframes: [{time_seconds: 0, target: transform.opacity, value: 0},
+                     {time_seconds: 1, target: transform.opacity, value: 1, easing: {type: cubic_bezier, x1: 0.2, y1: 0, x2: 0.8, y2: 1}}]}
+systems:
+  - id: sparks
+    timeline: main
+    seed: 9
+    emitters:
+      - id: e
+        spawn: {mode: continuous, rate: {source: parameter, parameter: gain, fallback: 2}}
+        renderer: {type: sprite, size: 0.1, color: "#ffcc00"}
+)";
+
+class PresetStore : public ::testing::Test {
+protected:
+    fs::path root_path() const { return dir_.path() / "Kelvo Presets"; }
+    PresetRoot root() const { return {"user", root_path(), PresetSource::User}; }
+    void write(const fs::path& rel, std::string_view text) {
+        fs::create_directories((root_path() / rel).parent_path());
+        std::ofstream(root_path() / rel) << text;
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    dsl::OverlayDslDocument hand_written() {
+        auto d = dsl::parse_document_text(kYamlPreset, dsl::OverlayDocumentFormat::Yaml);
+        EXPECT_TRUE(d) << d.error().to_string();
+        return d ? *d : dsl::OverlayDslDocument{};
+    }
+    corvanta::testing::ProcessTempDir dir_{"kelvo_presets_"};
+};
+
+TEST(PresetNames, Normalisations) {
+    struct Case {
+        const char* text;
+        const char* slug;
+    } slugs[] = {{"My Ride", "my-ride"}, {"  Speed & Power ", "speed-power"}, {"!!!", "fallback"},
+                 {"   ", "fallback"},   {"Café 2024", "caf-2024"},             {"--a--b--", "a-b"}};
+    for (const auto& c : slugs) EXPECT_EQ(slugify(c.text, "fallback"), c.slug) << c.text;
+    EXPECT_EQ(normalize_preset_key(" A\\\\B//c/ "), "a/b/c");
+    EXPECT_EQ(normalize_relative_path("./Road/../X.cvoverlay"), "road/x.cvoverlay");
+    EXPECT_EQ(category_label("road-racing_2024"), "Road Racing 2024");
+    EXPECT_EQ(preset_id({"User", "/x", PresetSource::User}, "Custom/My-Ride.cvoverlay"),
+              "user:user:custom/my-ride.cvoverlay");
+    EXPECT_EQ(fnv1a_hex(""), "cbf29ce484222325");
+    EXPECT_EQ(fnv1a_hex("a"), "af63dc4c8601ec8c");
+}
+
+TEST_F(PresetStore, SavingNamesAndFiles) {
+    const auto doc = hand_written();
+    struct Case {
+        const char* name;
+        const char* saved_name;
+        const char* file;
+    } cases[] = {
+        {"My Ride", "My Ride", "custom/my-ride.cvoverlay"},
+        {"My Ride", "My Ride 2", "custom/my-ride-2.cvoverlay"},
+        {"my ride", "my ride 3", "custom/my-ride-3.cvoverlay"},
+        {"!!!", "!!!", "custom/preset.cvoverlay"},
+        {"   ", "Untitled Preset", "custom/untitled-preset.cvoverlay"},
+    };
+    for (const auto& c : cases) {
+        auto saved = save_preset(root(), {c.name, doc, std::nullopt, std::nullopt});
+        ASSERT_TRUE(saved) << saved.error().message;
+        EXPECT_EQ(saved->entry.name, c.saved_name);
+        EXPECT_EQ(saved->entry.relative_path, fs::path(c.file));
+        EXPECT_EQ(saved->entry.id, std::string("user:user:") + c.file);
+    }
+    // A file already holding the stem's name moves the save on to the next number; the name is kept.
+    write("custom/new-one.cvoverlay", "not a preset");
+    auto next = save_preset(root(), {"New One", doc, std::string("  about  "), std::nullopt});
+    ASSERT_TRUE(next) << next.error().message;
+    EXPECT_EQ(next->entry.name, "New One");
+    EXPECT_EQ(next->entry.description, "about");
+    EXPECT_EQ(next->entry.relative_path, fs::path("custom/new-one-2.cvoverlay"));
+    EXPECT_EQ(read(root_path() / "custom/new-one.cvoverlay"), "not a preset");
+    // No temporary file is left behind.
+    for (const auto& e : fs::directory_iterator(root_path() / "custom")) {
+        EXPECT_FALSE(e.path().filename().string().starts_with(".")) << e.path();
+    }
+}
+
+TEST_F(PresetStore, SavedPresetReadsBackEqual) {
+    const auto doc = hand_written();
+    auto saved = save_preset(root(), {"Round Trip", doc, std::nullopt, std::string("Road Racing")});
+    ASSERT_TRUE(saved) << saved.error().message;
+    const std::string text = read(saved->entry.path);
+    EXPECT_EQ(text.find("null"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"default\": 3.0"), std::string::npos) << text;  // the float stays a float
+    EXPECT_NE(text.find("\"default\": \"0x1F\""), std::string::npos) << text;
+    EXPECT_EQ(saved->entry.category, "road-racing");
+    EXPECT_EQ(saved->entry.category_label, "Road Racing");
+    EXPECT_EQ(saved->entry.picker_group_label, "Speed & Power");
+    EXPECT_EQ(saved->entry.picker_group, "speed-power");
+    ASSERT_TRUE(saved->entry.thumbnail);
+    EXPECT_EQ(saved->entry.thumbnail->path, root_path() / "thumbs/a.png");
+
+    auto expected = doc;
+    expected.metadata.name = "Round Trip";
+    EXPECT_EQ(saved->entry.document.document, expected);
+    EXPECT_EQ(saved->entry.document_hash, fnv1a_hex(dsl::compact_json(expected)));
+    EXPECT_NE(expected.parameters[0].default_value, expected.parameters[1].default_value);
+}
+
+TEST_F(PresetStore, SavingRefusesAnInvalidDocument) {
+    auto doc = hand_written();
+    doc.layers.push_back(doc.layers[0]);  // duplicate layer id
+    auto refused = save_preset(root(), {"Bad", doc, std::nullopt, std::nullopt});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message.rfind("saved preset would be invalid: Kelvo overlay DSL document is invalid:\n", 0), 0u)
+        << refused.error().message;
+    EXPECT_FALSE(fs::exists(root_path() / "custom/bad.cvoverlay"));
+}
+
+TEST_F(PresetStore, ListingRules) {
+    const std::string ok = "schema_version: 1\nmetadata: {name: N}\n";
+    write("top.yaml", ok);
+    write("Road-Racing/2024/deep.yml", "schema_version: 1\nmetadata: {name: Deep, thumbnail: ../x.png}\n");
+    write(".hidden.yaml", ok);
+    write(".cache/inside.yaml", ok);
+    write("notes.txt", "ignored");
+    write("broken.json", "{\"schema_version\": 1,");
+    write("dup/A.yaml", ok);
+    write("dup/a.YAML", ok);
+    write("thumbs/good.yaml", "schema_version: 1\nmetadata: {name: G, thumbnail: .cover.png}\n");
+    fs::create_directory_symlink(root_path(), root_path() / "loop");
+    std::ofstream(dir_.path() / "file-root") << "x";
+
+    const auto catalog = list_presets({root(), {"gone", dir_.path() / "missing", PresetSource::Bundled},
+                                       {"file", dir_.path() / "file-root", PresetSource::Bundled}});
+    std::string listed;
+    for (const auto& e : catalog.entries) listed += e.category + "|" + e.relative_path.string() + "\n";
+    EXPECT_EQ(listed,
+              "dup|dup/A.yaml\n"
+              "road-racing|Road-Racing/2024/deep.yml\n"
+              "thumbs|thumbs/good.yaml\n"
+              "uncategorized|top.yaml\n");
+    ASSERT_EQ(catalog.missing_roots.size(), 1u);
+    EXPECT_EQ(catalog.missing_roots[0].id, "gone");
+    std::string failures;
+    for (const auto& f : catalog.failures) {
+        failures += std::to_string(static_cast<int>(f.kind)) + "|" + f.path.filename().string() + "|" + f.id + "\n";
+    }
+    EXPECT_EQ(failures,
+              "4|broken.json|\n"
+              "0|file-root|\n"
+              "5|a.YAML|user:user:dup/a.yaml\n");
+    for (const auto& e : catalog.entries) {
+        if (e.name == "Deep") EXPECT_FALSE(e.thumbnail);
+        if (e.name == "G") EXPECT_TRUE(e.thumbnail);
+        if (e.name == "Deep") EXPECT_EQ(e.category_label, "Road Racing");
+    }
+}
+
+TEST(YamlWriter, WritesWhatReadsBack) {
+    auto tree = corvanta::json::parse(R"({"a": [1, -2, 2.0, 1e300, "x\n\"y\"", true, null, [], {}, [[1]], {"k": {"z": []}}],
+                                          "b": null, "": "empty key", "c": {"d": "é"}})");
+    ASSERT_TRUE(tree);
+    dsl::drop_null_members(*tree);
+    auto text = to_yaml(*tree);
+    ASSERT_TRUE(text) << text.error().message;
+    auto back = dsl::yaml_to_tree(*text);
+    ASSERT_TRUE(back) << back.error().message << "\n" << *text;
+    EXPECT_EQ(*back, *tree) << *text;
+    EXPECT_EQ(tree->find("b"), nullptr);
+
+    EXPECT_FALSE(to_yaml(corvanta::json::Value(std::numeric_limits<double>::infinity())));
+}
+
+}  // namespace
+}  // namespace kelvo::presets

@@ -1,3 +1,4 @@
+#include "common/headless_gl_test.h"
 #include <cstdlib>
 #include <cstring>
 
@@ -11,17 +12,8 @@
 namespace corvanta::gpu {
 namespace {
 
-class Gpu : public ::testing::Test {
+class Gpu : public corvanta::testing::HeadlessGlTest {
 protected:
-    void SetUp() override {
-        // Headless must not need a display.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        auto ctx = HeadlessContext::create();
-        ASSERT_TRUE(ctx) << ctx.error().message;
-        context_ = std::move(*ctx);
-    }
-    std::unique_ptr<HeadlessContext> context_;
 };
 
 TEST_F(Gpu, AdapterFacts) {

@@ -1,5 +1,6 @@
 #pragma once
 // A headless GL 4.5 context per test, with no display, and a small RGBA8 target to draw into.
+#include "common/headless_gl_test.h"
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -29,16 +30,8 @@ inline Target make_target(std::uint32_t w, std::uint32_t h) {
     return out;
 }
 
-class GlTest : public ::testing::Test {
+class GlTest : public corvanta::testing::HeadlessGlTest {
 protected:
-    void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        auto ctx = corvanta::gpu::HeadlessContext::create();
-        ASSERT_TRUE(ctx) << ctx.error().message;
-        context_ = std::move(*ctx);
-    }
-    std::unique_ptr<corvanta::gpu::HeadlessContext> context_;
 };
 
 }  // namespace kelvo::testing

@@ -1,3 +1,4 @@
+#include "common/headless_gl_test.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -65,14 +66,11 @@ std::pair<std::string, std::string> triangle_files(const std::string& bin_uri) {
     return {text, std::string(buf.data.begin(), buf.data.end())};
 }
 
-class KelvoGltfCache : public ::testing::Test {
+class KelvoGltfCache : public corvanta::testing::HeadlessGlTest {
 protected:
     void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        auto ctx = corvanta::gpu::HeadlessContext::create();
-        ASSERT_TRUE(ctx) << ctx.error().message;
-        context_ = std::move(*ctx);
+        HeadlessGlTest::SetUp();
+        if (HasFatalFailure()) return;
         root_ = fs::canonical(tmp_.path());
         auto [text, bin] = triangle_files("bin/mesh.bin");
         write_file(root_ / "model" / "m.gltf", text);
@@ -80,7 +78,6 @@ protected:
         bin_ = bin;
     }
     corvanta::testing::ProcessTempDir tmp_{"kelvo_gltf_cache_"};
-    std::unique_ptr<corvanta::gpu::HeadlessContext> context_;
     fs::path root_;
     std::string bin_;
 };

@@ -1,3 +1,4 @@
+#include "common/headless_gl_test.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,16 +99,8 @@ TEST(KelvoEnvironment, HdrDecodeErrors) {
     EXPECT_EQ(img->rgb.size(), 24u);
 }
 
-class KelvoEnvironmentGl : public ::testing::Test {
+class KelvoEnvironmentGl : public corvanta::testing::HeadlessGlTest {
 protected:
-    void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        auto ctx = corvanta::gpu::HeadlessContext::create();
-        ASSERT_TRUE(ctx) << ctx.error().message;
-        context_ = std::move(*ctx);
-    }
-    std::unique_ptr<corvanta::gpu::HeadlessContext> context_;
 };
 
 TEST_F(KelvoEnvironmentGl, SkyFacesMatchTheFormula) {

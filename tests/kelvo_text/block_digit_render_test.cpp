@@ -1,3 +1,4 @@
+#include "common/headless_gl_test.h"
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -117,16 +118,8 @@ void draw_readout(const std::map<char, GlyphMesh>* set, float lift, const char* 
     EXPECT_NEAR(sum_x / ink, W / 2.0, 12.0);
 }
 
-class KelvoReadoutRender : public ::testing::Test {
+class KelvoReadoutRender : public corvanta::testing::HeadlessGlTest {
 protected:
-    void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        auto ctx = gpu::HeadlessContext::create();
-        ASSERT_TRUE(ctx) << ctx.error().message;
-        context_ = std::move(*ctx);
-    }
-    std::unique_ptr<gpu::HeadlessContext> context_;
 };
 
 TEST_F(KelvoReadoutRender, BlockDigitsDrawCentredWithClearCorners) {

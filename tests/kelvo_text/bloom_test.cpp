@@ -1,3 +1,4 @@
+#include "common/headless_gl_test.h"
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -82,15 +83,8 @@ Image blur_reference(const Image& src, float sx, float sy) {
     return out;
 }
 
-class KelvoBloom : public ::testing::Test {
+class KelvoBloom : public corvanta::testing::HeadlessGlTest {
 protected:
-    void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        auto ctx = gpu::HeadlessContext::create();
-        ASSERT_TRUE(ctx) << ctx.error().message;
-        context_ = std::move(*ctx);
-    }
 
     static gpu::Texture upload(const Image& img) {
         auto t = gpu::Texture::create_2d(img.w, img.h, gpu::TextureFormat::Rgba8, "test::source");
@@ -110,7 +104,6 @@ protected:
         return gpu::read_texture(*out).value();
     }
 
-    std::unique_ptr<gpu::HeadlessContext> context_;
 };
 
 Image test_image(int w, int h) {

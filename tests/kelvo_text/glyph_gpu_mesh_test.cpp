@@ -1,3 +1,4 @@
+#include "common/headless_gl_test.h"
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,14 +13,11 @@ namespace {
 
 namespace gpu = corvanta::gpu;
 
-class KelvoGlyphUpload : public ::testing::Test {
+class KelvoGlyphUpload : public corvanta::testing::HeadlessGlTest {
 protected:
     void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        auto ctx = gpu::HeadlessContext::create();
-        ASSERT_TRUE(ctx) << ctx.error().message;
-        context_ = std::move(*ctx);
+        HeadlessGlTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(FT_Init_FreeType(&library_), 0);
         if (FT_New_Face(library_, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0, &face_) != 0) {
             GTEST_SKIP() << "DejaVu Sans Bold is not installed";
@@ -29,7 +27,6 @@ protected:
         if (face_) FT_Done_Face(face_);
         if (library_) FT_Done_FreeType(library_);
     }
-    std::unique_ptr<gpu::HeadlessContext> context_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
 };

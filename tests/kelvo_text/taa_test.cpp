@@ -1,3 +1,4 @@
+#include "common/headless_gl_test.h"
 #include <array>
 #include <cstring>
 #include <cmath>
@@ -35,16 +36,13 @@ TEST(KelvoTaaUniforms, AlphaClampAndFlags) {
     }
 }
 
-class KelvoTaa : public ::testing::Test {
+class KelvoTaa : public corvanta::testing::HeadlessGlTest {
 protected:
     static constexpr std::uint32_t W = 8, H = 4;
 
     void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        auto ctx = gpu::HeadlessContext::create();
-        ASSERT_TRUE(ctx) << ctx.error().message;
-        context_ = std::move(*ctx);
+        HeadlessGlTest::SetUp();
+        if (HasFatalFailure()) return;
         current_ = std::move(*gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba16F, "test::current"));
         output_ = std::move(*gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba16F, "test::output"));
         output_fb_ = std::move(*gpu::Framebuffer::create(output_));
@@ -84,7 +82,6 @@ protected:
         }
     }
 
-    std::unique_ptr<gpu::HeadlessContext> context_;
     gpu::Texture current_, output_;
     gpu::Framebuffer output_fb_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // A headless GL context per test and recipes that fill their target with one premultiplied colour.
+#include "common/headless_gl_test.h"
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -63,16 +64,8 @@ inline kelvo::GpuCapabilities gl_host() {
     return host;
 }
 
-class GlTest : public ::testing::Test {
+class GlTest : public corvanta::testing::HeadlessGlTest {
 protected:
-    void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        auto ctx = gpu::HeadlessContext::create();
-        ASSERT_TRUE(ctx) << ctx.error().message;
-        context_ = std::move(*ctx);
-    }
-    std::unique_ptr<gpu::HeadlessContext> context_;
 };
 
 }  // namespace corvanta::compositor::gpu_effects::testing

@@ -1,5 +1,6 @@
 #pragma once
 // A headless GL context for the compute-pass tests; needs no display.
+#include "common/headless_gl_test.h"
 #include <cstdlib>
 #include <memory>
 
@@ -9,16 +10,8 @@
 
 namespace corvanta::compositor::headless::testing {
 
-class GlTest : public ::testing::Test {
+class GlTest : public corvanta::testing::HeadlessGlTest {
 protected:
-    void SetUp() override {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        auto ctx = gpu::HeadlessContext::create();
-        ASSERT_TRUE(ctx) << ctx.error().message;
-        context_ = std::move(*ctx);
-    }
-    std::unique_ptr<gpu::HeadlessContext> context_;
 };
 
 }  // namespace corvanta::compositor::headless::testing

@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "app/handlers/reframe.h"
 #include "app/handlers/reframe_jobs.h"
+#include "app/state/defaults.h"
 #include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
 #include "telemetry/importers/temp_dir.h"
@@ -79,6 +81,31 @@ TEST(RecordingJobs, UnusableRecordingsBecomeErrorTexts) {
     ASSERT_TRUE(std::holds_alternative<std::string>(aligned));
     EXPECT_EQ(std::get<std::string>(aligned).rfind("open ", 0), 0u);
     EXPECT_FALSE(recording_stitcher(vid, rig, 0.0, 0));
+}
+
+TEST(RecordingJobs, ThePictureShowsTheViewsOwnDirections) {
+    test::TempDir dir;
+    const auto vid = dir.write("VID_20240101_120000_00_001.insv", "x");
+    dir.write("VID_20240101_120000_00_001.meta.json", meta_json(422.4));
+    auto outcome = read_recording(vid);
+    ASSERT_TRUE(std::holds_alternative<SharedRecording360>(outcome));
+    AppState state = state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
+    state.recording_rigs[vid] = std::get<SharedRecording360>(outcome);
+    set_picture_ray({});
+    const timeline::CameraView view{30.0, 10.0, 0.0, 90.0, 0.0};
+    // A 16:9 area: the picture's centre looks where the view looks.
+    const auto centre = direction_under_point(state, vid, view, 800, 450, 1600, 900);
+    ASSERT_TRUE(centre);
+    EXPECT_NEAR(centre->first, 30.0, 1e-6);
+    EXPECT_NEAR(centre->second, 10.0, 1e-6);
+    // The right edge of a level 90 degree view is 45 degrees to the right.
+    const timeline::CameraView level{0.0, 0.0, 0.0, 90.0, 0.0};
+    const auto right = direction_under_point(state, vid, level, 1600, 450, 1600, 900);
+    ASSERT_TRUE(right);
+    EXPECT_NEAR(right->first, 45.0, 0.1);
+    EXPECT_NEAR(right->second, 0.0, 1e-6);
+    // Without a rig nothing is aimed.
+    EXPECT_FALSE(direction_under_point(state, dir.path() / "other.insv", view, 800, 450, 1600, 900));
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ using SameRecording = std::function<bool(const Path&, const Path&)>;
 void set_same_recording(SameRecording test);
 
 // The direction (yaw, pitch) under a point of the preview for a recording's rig seen through a
-// view; nothing outside the usable picture or without a rig. The rig's ray comes through a seam
-// that the stitching library fills.
+// view; nothing outside the usable picture or without a rig. Tests may install their own ray; an
+// empty one brings back the stitching library's.
 using PictureRay = std::function<std::optional<std::array<double, 3>>(const SharedRecording360& rig, const ::corvanta::timeline::CameraView& view,
                                                                       double px, double py, double picture_w, double picture_h)>;
 void set_picture_ray(PictureRay ray);

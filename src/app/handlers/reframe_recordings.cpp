@@ -11,6 +11,7 @@
 #include "app/tasks/reframe.h"
 #include "core/log.h"
 #include "panoweld/align/align.h"
+#include "panoweld/rig/preview_source.h"
 #include "timeline/camera_view_at.h"
 
 namespace corvanta::app::reframe {
@@ -32,6 +33,14 @@ LensAligner& aligner_slot() {
 PictureRay& picture_ray_slot() {
     static PictureRay ray;
     return ray;
+}
+
+// The stitched preview shows the view in the rig's levelled frame, the frame Shots aim in, so the
+// direction under a picture point is the view's own ray.
+std::optional<std::array<double, 3>> library_picture_ray(const SharedRecording360&, const timeline::CameraView& view,
+                                                        double px, double py, double w, double h) {
+    const auto dir = panoweld::rig::to_view(view).ray(px, py, w, h);
+    return std::array<double, 3>{dir[0], dir[1], dir[2]};
 }
 SameRecording& same_recording_slot() {
     static SameRecording test;
@@ -75,8 +84,9 @@ std::optional<std::pair<double, double>> direction_under_point(const AppState& s
                                                                const ::corvanta::timeline::CameraView& view, double x, double y,
                                                                double width, double height) {
     const auto rig = state.recording_rigs.find(recording);
-    const auto ray = read_slot(picture_ray_slot());
-    if (rig == state.recording_rigs.end() || !rig->second || !ray) return std::nullopt;
+    auto ray = read_slot(picture_ray_slot());
+    if (!ray) ray = library_picture_ray;
+    if (rig == state.recording_rigs.end() || !rig->second) return std::nullopt;
     const auto shared = rig->second;
     return tasks::preview_point_to_yaw_pitch(
         [&](double px, double py, double w, double h) { return ray(shared, view, px, py, w, h); }, x, y, width, height);

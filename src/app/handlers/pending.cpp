@@ -35,7 +35,6 @@ namespace corvanta::app {
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::pending";
 void pending(std::string_view what) { log::debug(kTarget, "pending handler {}", what); }
-void pending(std::string_view what, bool flag) { log::debug(kTarget, "pending handler {}({})", what, flag); }
 Task pending_task(std::string_view what) {
     pending(what);
     return Task::none();

@@ -7,6 +7,7 @@
 
 #include "core/json/value.h"
 #include "kelvo/overlay_dsl/document.h"
+#include "kelvo/overlay_dsl/validation.h"
 
 namespace kelvo::overlay_dsl::test {
 
@@ -41,6 +42,15 @@ std::string round_trip(std::string_view text) {
     EXPECT_TRUE(again) << (again ? "" : again.error().message);
     if (again) EXPECT_EQ(*again, first) << text;
     return compact_json(first);
+}
+
+// "path|message" lines of a document's findings, or "valid".
+inline std::string findings_text(const OverlayDslDocument& doc) {
+    auto r = validate_document(doc);
+    if (r) return "valid";
+    std::string out;
+    for (const auto& f : r.error().findings) out += f.path + "|" + f.message + "\n";
+    return out;
 }
 
 struct ErrorCase {

@@ -15,12 +15,7 @@ std::string layer_findings(const std::string& layers) {
         "assets": [{"id": "tex", "type": "texture", "uri": "t.png"}, {"id": "fnt", "type": "font", "uri": "f.ttf", "family": "F"}],
         "parameters": [{"id": "gain", "label": "Gain", "type": "number"}],
         "layers": [)" + layers + "]}";
-    const auto doc = test::read_ok<OverlayDslDocument>(text);
-    auto r = validate_document(doc);
-    if (r) return "valid";
-    std::string out;
-    for (const auto& f : r.error().findings) out += f.path + "|" + f.message + "\n";
-    return out;
+    return test::findings_text(test::read_ok<OverlayDslDocument>(text));
 }
 
 TEST(LayerChecks, FindingsPerLayer) {
@@ -78,11 +73,7 @@ TEST(LayerChecks, NonFiniteFieldsBuiltInCode) {
     layer.transform.scale = {1.0f, nan, INFINITY};
     layer.transform.opacity = nan;
     doc.layers.push_back(layer);
-    auto r = validate_document(doc);
-    ASSERT_FALSE(r);
-    std::string out;
-    for (const auto& f : r.error().findings) out += f.path + "|" + f.message + "\n";
-    EXPECT_EQ(out,
+    EXPECT_EQ(test::findings_text(doc),
               "layers[0].transform.scale|value contains a non-finite number\n"
               "layers[0].transform.opacity|opacity must be between 0 and 1\n"
               "layers[0].light.direction.y|value must be finite\n");

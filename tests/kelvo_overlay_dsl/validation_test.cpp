@@ -12,12 +12,7 @@ namespace {
 
 // "path|message" lines of the findings of a JSON document, or "valid".
 std::string findings_of(std::string_view text) {
-    const auto doc = test::read_ok<OverlayDslDocument>(text);
-    auto r = validate_document(doc);
-    if (r) return "valid";
-    std::string out;
-    for (const auto& f : r.error().findings) out += f.path + "|" + f.message + "\n";
-    return out;
+    return test::findings_text(test::read_ok<OverlayDslDocument>(text));
 }
 
 TEST(Validation, DocumentSteps) {
@@ -75,11 +70,7 @@ TEST(Validation, NonFiniteNumbersBuiltInCode) {
     timeline.duration_seconds = std::numeric_limits<double>::quiet_NaN();
     timeline.markers.push_back({"a", 1e9, std::nullopt, std::nullopt});
     doc.timelines.push_back(timeline);
-    auto r = validate_document(doc);
-    ASSERT_FALSE(r);
-    std::string out;
-    for (const auto& f : r.error().findings) out += f.path + "|" + f.message + "\n";
-    EXPECT_EQ(out,
+    EXPECT_EQ(test::findings_text(doc),
               "transitions[0].easing|cubic bezier control points must be finite\n"
               "transitions[0].easing|cubic bezier x control points must be between 0 and 1\n"
               "transitions[1].easing|cubic bezier control points must be finite\n"

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "common/racebox_laps.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
@@ -22,21 +23,7 @@
 namespace corvanta::compositor::renders {
 namespace {
 
-// Four one-minute laps at 1 Hz, turning 6 degrees a second at 30 m/s (about 0.32 g to the side),
-// braking at 0.4 g and leaning 35.4 degrees left.
-std::string racebox_recording() {
-    std::string text =
-        "Format,RaceBox CSV\r\nTrack,Test Ring\r\nLaps,4\r\n\r\n"
-        "Lap 1,60.0,sectors,20.0,19.5,20.5\r\n"
-        "Lap 2,59.0,sectors,19.6,19.8,19.6\r\n"
-        "Lap 3,61.0,sectors,20.1,20.4,20.5\r\n"
-        "Lap 4,60.5,sectors,20.0,20.0,20.5\r\n"
-        "Record,Time,Lap,Speed (km/h),Latitude,Longitude,Altitude,G Force X,Heading,Lean Angle\r\n";
-    for (int t = 0; t < 240; ++t)
-        text += fmt::format("{},{},{},108,{:.6f},{:.6f},100,0.4,{},-35.4\r\n", t + 1, 1714550000 + t, t / 60 + 1,
-                            50.0 + t * 1e-5, 6.0 + t * 1e-5, (t * 6) % 360);
-    return text;
-}
+std::string racebox_recording() { return corvanta::testing::racebox_laps_recording(1e-5); }
 
 struct Fixture {
     overlay::OverlayCanvas canvas{layout::overlay_layout::motorsport_default_layout()};

@@ -83,7 +83,8 @@ TEST(ChildGroup, TerminateEndsTrackedChildrenAndWhatTheyStarted) {
         return run_process({"sh", "-c", "sleep 60 & echo $! > \"$0\"; echo $$ >> \"$0\"; wait", file.string()});
     });
     ASSERT_TRUE(eventually([&] { return read_pids(file).size() == 2; }));
-    EXPECT_EQ(group.running(), 1u);
+    // The child can write its pids before the parent has recorded it in the group.
+    EXPECT_TRUE(eventually([&] { return group.running() == 1u; }));
     group.terminate_all();
     ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     auto r = run.get();

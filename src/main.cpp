@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/player/mpv_player.h"
 #include "compositor/lottie/canvas_player.h"
+#include "compositor/overlay_records/kelvo_records.h"
 #include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "app/project_io/apply_project.h"
@@ -23,6 +24,8 @@
 #include "crash/panic_hook.h"
 #include "crash/report_client.h"
 #include "gpu_diagnostics/backend_choice.h"
+#include "kelvo/overlay_dsl/validation.h"
+#include "app/handlers/kelvo_documents.h"
 #include "logging/ffmpeg_bridge.h"
 #include "logging/init.h"
 #include "ui/window.h"
@@ -95,6 +98,10 @@ int main(int, char**) {
     compositor::renders::register_readout_renders();
     compositor::renders::register_canvas_editing_routines();
     compositor::lottie::register_lottie_player();
+    // Opened projects offer only the Kelvo overlays whose documents validate.
+    project::overlay::set_kelvo_document_validator(kelvo::overlay_dsl::is_valid_document_value);
+    // The Kelvo inspector reads each overlay's runtime configuration from the Kelvo library.
+    app::handlers::kelvo_inspector::install_runtime_config_builder();
     // Clips of an opened project play in the same player as imported ones.
     app::project_io::apply_services().open_clip = [](const app::project_io::ClipOpenRequest& r) {
         return app::player::open_preview_player({r.path.string(), r.rotation, r.software_preview});
@@ -102,7 +109,9 @@ int main(int, char**) {
     application.boot = [crashed_before] {
         // The first message installs the menu bar and starts the welcome tour; an idle window
         // would otherwise show neither until the user moves the mouse.
-        return std::pair{app::state::defaults::build_initial_state(crashed_before), app::Task::done(app::Message::Noop{})};
+        // The user's Kelvo presets are listed off the UI thread.
+        return std::pair{app::state::defaults::build_initial_state(crashed_before),
+                         app::Task::batch({app::Task::done(app::Message::Noop{}), app::handlers::kelvo_inspector::list_presets_task()})};
     };
     application.update = app::update_dispatch;
     application.view = app::views::view_root;

@@ -62,6 +62,20 @@ void BM_Redo(benchmark::State& state) {
 }
 BENCHMARK(BM_Redo)->Unit(benchmark::kMillisecond);
 
+// Redo of a fresh clip and track edit each time, so the tracks come back with another offset.
+void BM_RedoTrackEdit(benchmark::State& state) {
+    app::AppState& s = bench::editor_bench_state();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit(s, ++i);
+        undo::undo(s);
+        state.ResumeTiming();
+        undo::redo(s);
+    }
+}
+BENCHMARK(BM_RedoTrackEdit)->Unit(benchmark::kMillisecond);
+
 void BM_RefreshPlayheadState(benchmark::State& state) {
     app::AppState& s = bench::editor_bench_state();
     double position = 0;

@@ -6,8 +6,9 @@
 //   gauge added;
 // then source transforms, each against ffmpeg applying the same filter chain (the one our export
 // builds, source rotation not applied by ffmpeg itself) with the same encoder settings:
-//   (d) a horizontal flip, (e) a 4K (3840x2160) clip to 1080p, (f) a 1080p clip rotated 90 degrees.
-// Usage: bench_export [rounds=2] [work folder]
+//   (d) a horizontal flip, (e) a 4K (3840x2160) clip to 1080p, (f) a 1080p clip rotated 90 degrees;
+// and (h) a 1080p export of a synthetic 360 recording with 2880-pixel lenses, the camera turning.
+// Usage: bench_export [rounds=2] [work folder] [360: only the 360 row]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@
 #include "export/service/export_thread/output_container.h"
 #include "export/service/export_thread/output_geometry.h"
 #include "export/service/utils/filter_utils.h"
+#include "panoweld/rig/rig.h"
+#include "panoweld/scene/scene.h"
 #include "platform/process.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 #include "telemetry/track_manager.h"
@@ -149,6 +152,57 @@ std::pair<std::string, std::pair<std::uint32_t, std::uint32_t>> transform_filter
             {geo.output_width, geo.output_height}};
 }
 
+// (h): the disc scene through both 2880-pixel lenses as a two-stream recording, exported to 1080p
+// with the editor's rig while the camera turns from ahead to the right.
+int bench_360(const fs::path& dir, int rounds) {
+    constexpr std::uint32_t L = 2880;
+    constexpr int kSeconds360 = 5;
+    const fs::path recording = dir / "scene_360_2880_5s.mp4";
+    const auto meta = panoweld::scene::ideal_meta(L);
+    if (!fs::exists(recording)) {
+        std::puts("generating the 360 recording ...");
+        const auto sbs = panoweld::scene::render_side_by_side(meta, L, panoweld::scene::disc_scene);
+        for (int lens = 0; lens < 2; ++lens) {
+            std::ofstream out(dir / fmt::format("lens_{}.rgb", lens), std::ios::binary);
+            for (std::uint32_t y = 0; y < L; ++y)
+                out.write(reinterpret_cast<const char*>(sbs.at(static_cast<std::uint32_t>(lens) * L, y)), std::streamsize(L) * 3);
+        }
+        const std::string size = fmt::format("{}x{}", L, L), loops = std::to_string(kSeconds360 * kFps - 1);
+        if (!run({"ffmpeg", "-v", "error", "-y", "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "30",
+                  "-i", (dir / "lens_0.rgb").string(), "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size,
+                  "-r", "30", "-i", (dir / "lens_1.rgb").string(), "-map", "0", "-map", "1", "-c:v", "libx264", "-preset",
+                  "ultrafast", "-threads", "4", "-pix_fmt", "yuv420p", recording.string()}))
+            return 1;
+        fs::remove(dir / "lens_0.rgb");
+        fs::remove(dir / "lens_1.rgb");
+    }
+    export_::ExportJob job = make_job(recording, dir / "ours_360.mp4");
+    auto& clip = job.clips.front();
+    clip.source_end = kSeconds360;
+    clip.kind = export_::ExportClip::Kind::Dual360;
+    clip.recording_path = recording;
+    clip.rig = std::make_shared<const panoweld::rig::Rig>(panoweld::rig::Rig::build(meta, {}));
+    timeline::ClipReframe reframe;
+    reframe.original = recording;
+    timeline::CameraShot turn;
+    turn.style = timeline::ShotCurve::Linear;
+    turn.at = kSeconds360;
+    turn.swing_in = kSeconds360;
+    turn.view.yaw_deg = 90;
+    reframe.shots.push_back(turn);
+    clip.reframe = reframe;
+    double total = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const double s = export_seconds(job);
+        if (s < 0) return 1;
+        std::printf("round %d: 360 export %.2f s\n", r + 1, s);
+        total += s;
+    }
+    std::printf("\n| run | fps |\n|---|---|\n| (h) 360 export, 2880-pixel lenses to 1920x1080 | %.1f |\n",
+                kSeconds360 * kFps * rounds / total);
+    return 0;
+}
+
 long peak_kib(int who) {
     rusage u{};
     getrusage(who, &u);
@@ -161,6 +215,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_export";
     fs::create_directories(dir);
+    if (argc > 3 && std::string(argv[3]) == "360") return bench_360(dir, rounds);
     const fs::path clip = dir / "clip_1080p30_20s.mp4";
     const fs::path gpx = dir / "ride.gpx";
     if (!fs::exists(clip)) {
@@ -290,6 +345,7 @@ int main(int argc, char** argv) {
         std::printf("| %s (%ux%u, %s) | %.1f | %.1f | %.2f |\n", c.name, size.first, size.second, filter.c_str(), n / t_ff,
                     n / t_ours, t_ff / t_ours);
     }
+    if (int rc = bench_360(dir, rounds); rc != 0) return rc;
     std::printf("\npeak resident set: this process %.0f MiB, ffmpeg child %.0f MiB\n", peak_kib(RUSAGE_SELF) / 1024.0,
                 peak_kib(RUSAGE_CHILDREN) / 1024.0);
     return 0;

@@ -1,5 +1,8 @@
 // The gauge pipeline's per-frame cost on this machine's GL, by wall clock after glFinish: a
 // paused playhead (no recipe render, only the blit into a 1080p frame) and the real gauge.
+// Then the export renderer's 1080p overlay read-back (slot 2): without looks, with a paused gauge
+// and trail (the layering alone: canvas runs uploaded and laid over each other, two blits), and
+// with the Kelvo gauge and trail rendering every frame.
 #include <cstdlib>
 
 #include <benchmark/benchmark.h>
@@ -7,6 +10,7 @@
 
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/offscreen_target.h"
+#include "compositor/headless/headless_renderer.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
 
@@ -84,6 +88,81 @@ void BM_PlayingGaugeKelvoRecipe(benchmark::State& state) {
     run(state, kelvo_gauge_renderers(), true);
 }
 BENCHMARK(BM_PlayingGaugeKelvoRecipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace headless = corvanta::compositor::headless;
+using corvanta::compositor::layout::OverlayElement;
+using corvanta::compositor::layout::OverlayType;
+
+// Cycling-like canvas work around the looks: a readout before, one between and one after them.
+std::vector<OverlayElement> export_layout(bool looks) {
+    std::vector<OverlayElement> out;
+    auto readout = [](OverlayType kind, float x) {
+        auto e = OverlayElement::create(kind);
+        e.position = {x, 0.05f};
+        return e;
+    };
+    out.push_back(readout(OverlayType::HeartRate, 0.05f));
+    if (looks) {
+        auto gauge = OverlayElement::create(OverlayType::Power);
+        gauge.style_override = corvanta::compositor::style::StyleOverride{corvanta::compositor::style::AngularSideGaugeLook{}};
+        gauge.position = {0.8f, 0.3f};
+        out.push_back(gauge);
+    }
+    out.push_back(readout(OverlayType::Cadence, 0.3f));
+    if (looks) {
+        auto trail = OverlayElement::create(OverlayType::SpeedTrail);
+        trail.position = {0.3f, 0.5f};
+        trail.size = {0.4f, 0.4f};
+        out.push_back(trail);
+    }
+    out.push_back(readout(OverlayType::AverageSpeed, 0.55f));
+    return out;
+}
+
+void run_export(benchmark::State& state, bool looks, bool moving, bool fake) {
+    headless::RendererSettings s;
+    s.output_width = s.source_width = 1920;
+    s.output_height = s.source_height = 1080;
+    unsetenv("DISPLAY");
+    auto renderer = headless::create_headless_renderer(s, {});
+    if (!renderer) std::abort();
+    auto& r = **renderer;
+    if (fake) {
+        static std::uint64_t renders = 0;
+        r.set_look_renderers({[] { return corvanta::Result<std::unique_ptr<GaugeRenderer>>(std::make_unique<Flat>(&renders)); },
+                              corvanta::compositor::gpu_effects::kelvo_trail_renderers()});
+    }
+    const auto elements = export_layout(looks);
+    corvanta::telemetry::TelemetryPoint sample;
+    sample.speed_mps = 9.0;
+    sample.power_w = 240.0;
+    sample.heart_rate_bpm = 150;
+    sample.cadence_rpm = 90;
+    headless::FrameInputs in;
+    in.elements = elements;
+    in.sample = sample;
+    in.timeline_time = 1.0;
+    for (auto _ : state) {
+        if (moving) in.timeline_time += 1.0 / 30.0;
+        auto rgba = r.render_frame_to_rgba(in);
+        if (!rgba) std::abort();
+        benchmark::DoNotOptimize(rgba->pixels.data());
+    }
+    if (const auto* l = r.looks(); l && l->gauge_pipeline())
+        state.counters["gauge_renders"] = static_cast<double>(l->gauge_pipeline()->recipe_renders());
+    if (const auto* l = r.looks(); l && l->trail_pipeline())
+        state.counters["trail_renders"] = static_cast<double>(l->trail_pipeline()->recipe_renders());
+}
+
+void BM_ExportOverlayWithoutLooks(benchmark::State& state) { run_export(state, false, false, false); }
+BENCHMARK(BM_ExportOverlayWithoutLooks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Paused: neither recipe renders again after the first frame; what is left is the layering.
+void BM_ExportOverlayPausedLooks(benchmark::State& state) { run_export(state, true, false, true); }
+BENCHMARK(BM_ExportOverlayPausedLooks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportOverlayKelvoLooks(benchmark::State& state) { run_export(state, true, true, false); }
+BENCHMARK(BM_ExportOverlayKelvoLooks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

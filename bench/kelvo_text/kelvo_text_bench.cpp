@@ -14,9 +14,10 @@ FT_Face bench_face() {
     static FT_Face face = [] {
         FT_Library lib = nullptr;
         FT_Face f = nullptr;
+        // The readout font of the generated asset root (Inter Bold), unless another is asked for.
         const char* path = std::getenv("KELVO_BENCH_FONT");
         if (FT_Init_FreeType(&lib) != 0 ||
-            FT_New_Face(lib, path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0, &f) != 0) {
+            FT_New_Face(lib, path ? path : KELVO_BENCH_ASSET_ROOT "/fonts/Inter-Bold.ttf", 0, &f) != 0) {
             std::abort();
         }
         return f;
@@ -135,5 +136,82 @@ void BM_TaaResolve(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TaaResolve)->Args({640, 360})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+#include "kelvo/environment/environment_map.h"
+#include "kelvo/liquid_text/extruded_glyph_renderer.h"
+
+namespace {
+
+namespace gpu = corvanta::gpu;
+using kelvo::liquid_text::AreaLighting;
+using kelvo::liquid_text::ExtrudedGlyphRenderer;
+using kelvo::liquid_text::ExtrudedTextMode;
+
+struct RendererInputs {
+    std::unique_ptr<gpu::HeadlessContext> context;
+    kelvo::environment::EnvironmentMap environment;
+    AreaLighting lighting;
+};
+
+std::optional<RendererInputs> renderer_inputs(benchmark::State& state) {
+    unsetenv("DISPLAY");
+    setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0);
+    auto ctx = gpu::HeadlessContext::create();
+    if (!ctx) {
+        state.SkipWithError(ctx.error().message.c_str());
+        return std::nullopt;
+    }
+    kelvo::environment::SkySettings sky;
+    sky.resolution = 32;
+    auto env = kelvo::environment::build_sky_environment(sky);
+    auto lighting = AreaLighting::create({});
+    if (!env || !lighting) {
+        state.SkipWithError("environment or lighting failed");
+        return std::nullopt;
+    }
+    return RendererInputs{std::move(*ctx), *env, *lighting};
+}
+
+// Construction: font read, twelve bevelled glyphs and the block digits meshed and uploaded, programs linked.
+void BM_ExtrudedGlyphRendererConstruction(benchmark::State& state) {
+    auto in = renderer_inputs(state);
+    if (!in) return;
+    for (auto _ : state) {
+        auto r = ExtrudedGlyphRenderer::create(gpu::TextureFormat::Rgba16F, 640, 360, 0.54f, -18.0f, in->environment, in->lighting);
+        if (!r) state.SkipWithError(r.error().message.c_str());
+        glFinish();
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ExtrudedGlyphRendererConstruction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame of "123.4" in block digits at 640 x 360 with outline and shadow: prepare, encode, read back.
+void BM_ReadoutFrame640x360(benchmark::State& state) {
+    auto in = renderer_inputs(state);
+    if (!in) return;
+    auto r = ExtrudedGlyphRenderer::create(gpu::TextureFormat::Rgba16F, 640, 360, 0.54f, -18.0f, in->environment, in->lighting);
+    auto colour = gpu::Texture::create_2d(640, 360, gpu::TextureFormat::Rgba16F, "bench::colour");
+    auto velocity = gpu::Texture::create_2d(640, 360, gpu::TextureFormat::Rg16F, "bench::velocity");
+    if (!r || !colour || !velocity) {
+        state.SkipWithError("renderer setup failed");
+        return;
+    }
+    (*r)->set_mode(ExtrudedTextMode::BlockDigits);
+    (*r)->settings.material = kelvo::text::MaterialParams::preset(30);
+    (*r)->settings.outline_width = 0.012f;
+    (*r)->settings.shadow_offset = {0.038f, -0.03f};
+    (*r)->settings.shadow_opacity = 0.6f;
+    float t = 0.0f;
+    for (auto _ : state) {
+        (*r)->prepare(640, 360, "123.4", t);
+        if (!(*r)->encode(*colour, *velocity, "123.4")) state.SkipWithError("encode failed");
+        auto pixels = gpu::read_texture(*colour);
+        benchmark::DoNotOptimize(pixels);
+        t += 1.0f / 30.0f;
+    }
+}
+BENCHMARK(BM_ReadoutFrame640x360)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The segment banners and result cards on a 1920 x 1080 ExportFrame, one thread: a result card of
 // 1248 x 1026 (goal: under 1 ms), a banner with a 5,000-sample profile (goal: under 1 ms), and
-// the celebration at a 512-pixel side (goal: under 8 ms).
+// the celebration at a 512-pixel side (goal: under 8 ms). Each iteration clears the whole frame.
+// Three cases each: `held` draws the same card every frame (the seconds it stays on screen, from
+// the layer cache), `over` the same but over another element drawn first, `moving` a card whose
+// opacity changes every frame (fading in or out: drawn shape by shape).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -48,7 +51,17 @@ so::state::SegmentResult result() {
     return r;
 }
 
-void BM_ResultCard(benchmark::State& bench, so::ThemeType type) {
+enum class Case { Held, Over, Moving };
+
+// The opacity of iteration i: constant unless moving, where no value repeats within 1,000 frames.
+float opacity_at(Case c, int i) { return c == Case::Moving ? 0.5f + 0.5f * static_cast<float>(i % 1000) / 1000.0f : 1.0f; }
+
+// Something already on the frame under the card: a small gauge-sized block.
+void draw_other_element(dr::ExportFrame& frame, Case c) {
+    if (c == Case::Over) frame.fill(dr::Path::rectangle({40, 900, 200, 120}), {0.1f, 0.1f, 0.1f, 0.6f});
+}
+
+void BM_ResultCard(benchmark::State& bench, so::ThemeType type, Case mode) {
     auto frame = dr::ExportFrame::create(1920, 1080);
     const auto e = entry();
     const auto r = result();
@@ -57,33 +70,45 @@ void BM_ResultCard(benchmark::State& bench, so::ThemeType type) {
     config.height_fraction = 1.0f;
     config.show_improvement = true;
     const auto colours = so::theme_preset(type).colors;
+    int i = 0;
     for (auto _ : bench) {
-        dr::draw_segment_result_theme(*frame, e, r, config, colours, {336, 27, 1248, 1026}, 1.0f, 1.0f, type, nullptr,
-                                      1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+        draw_other_element(*frame, mode);
+        dr::draw_segment_result_theme(*frame, e, r, config, colours, {336, 27, 1248, 1026}, 1.0f, opacity_at(mode, i++),
+                                      type, nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
         frame->clear();
     }
 }
-BENCHMARK_CAPTURE(BM_ResultCard, modern, so::ThemeType::Modern)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ResultCard, gradient, so::ThemeType::Gradient)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ResultCard, led, so::ThemeType::LED)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ResultCard, cyberpunk, so::ThemeType::Cyberpunk)->Unit(benchmark::kMicrosecond);
+#define CARD_CASES(look, type)                                                                              \
+    BENCHMARK_CAPTURE(BM_ResultCard, look##_held, type, Case::Held)->Unit(benchmark::kMicrosecond);     \
+    BENCHMARK_CAPTURE(BM_ResultCard, look##_over, type, Case::Over)->Unit(benchmark::kMicrosecond);     \
+    BENCHMARK_CAPTURE(BM_ResultCard, look##_moving, type, Case::Moving)->Unit(benchmark::kMicrosecond)
+CARD_CASES(modern, so::ThemeType::Modern);
+CARD_CASES(gradient, so::ThemeType::Gradient);
+CARD_CASES(led, so::ThemeType::LED);
+CARD_CASES(cyberpunk, so::ThemeType::Cyberpunk);
 
-void BM_Banner(benchmark::State& bench, so::ThemeType type) {
+void BM_Banner(benchmark::State& bench, so::ThemeType type, Case mode) {
     auto frame = dr::ExportFrame::create(1920, 1080);
     const auto e = entry();
     auto banner = so::theme_preset(type).banner;
     banner.show_distance = banner.show_gradient = banner.show_climb_category = true;
     const auto colours = so::theme_preset(type).colors;
+    int i = 0;
     for (auto _ : bench) {
-        dr::draw_segment_banner_theme(*frame, e, banner, colours, {0, 0, 1920, 160}, 1.0f, 1.0f, true, type,
-                                      {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+        draw_other_element(*frame, mode);
+        dr::draw_segment_banner_theme(*frame, e, banner, colours, {0, 0, 1920, 160}, 1.0f, opacity_at(mode, i++), true,
+                                      type, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
         frame->clear();
     }
 }
-BENCHMARK_CAPTURE(BM_Banner, modern, so::ThemeType::Modern)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Banner, gradient, so::ThemeType::Gradient)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Banner, led, so::ThemeType::LED)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Banner, cyberpunk, so::ThemeType::Cyberpunk)->Unit(benchmark::kMicrosecond);
+#define BANNER_CASES(look, type)                                                                        \
+    BENCHMARK_CAPTURE(BM_Banner, look##_held, type, Case::Held)->Unit(benchmark::kMicrosecond);     \
+    BENCHMARK_CAPTURE(BM_Banner, look##_over, type, Case::Over)->Unit(benchmark::kMicrosecond);     \
+    BENCHMARK_CAPTURE(BM_Banner, look##_moving, type, Case::Moving)->Unit(benchmark::kMicrosecond)
+BANNER_CASES(modern, so::ThemeType::Modern);
+BANNER_CASES(gradient, so::ThemeType::Gradient);
+BANNER_CASES(led, so::ThemeType::LED);
+BANNER_CASES(cyberpunk, so::ThemeType::Cyberpunk);
 
 void BM_Celebration512(benchmark::State& bench) {
     compositor::lottie::register_lottie_player();

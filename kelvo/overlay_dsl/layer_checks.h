@@ -3,7 +3,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
+#include "core/text_helpers.h"
 #include "kelvo/overlay_dsl/document.h"
 #include "kelvo/overlay_dsl/findings.h"
 
@@ -11,6 +13,26 @@ namespace kelvo::overlay_dsl {
 
 using IdSet = std::set<std::string, std::less<>>;
 using AssetsById = std::map<std::string, const OverlayAsset*, std::less<>>;
+
+// Blank ids are required; a repeated id names the most recent earlier position holding it.
+template <typename T>
+inline void check_ids(const std::string& section, const std::vector<T>& items, Findings& out) {
+    std::unordered_map<std::string_view, std::size_t> seen;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string path = section + "[" + std::to_string(i) + "].id";
+        const std::string& id = items[i].id;
+        if (corvanta::is_blank(id)) {
+            out.push_back({path, "id is required", "add a stable non-empty id"});
+            continue;
+        }
+        auto [it, inserted] = seen.try_emplace(id, i);
+        if (!inserted) {
+            out.push_back({path, "duplicate id '" + id + "' also used at " + section + "[" + std::to_string(it->second) + "]",
+                           "rename one of the ids so references resolve unambiguously"});
+            it->second = i;
+        }
+    }
+}
 
 // The asset kinds a reference accepts: image layers take images and textures.
 enum class AssetClass { Image, Lottie, Gltf };

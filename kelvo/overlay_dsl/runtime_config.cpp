@@ -180,17 +180,28 @@ tl::expected<OverlayRuntimeConfig, OverlayDslValidationError> build_runtime_conf
             config.parameters.push_back(std::move(*r));
         }
     }
-    for (const auto& system : document.systems) {
+    config.layers = runtime_layers(document.layers);
+    for (std::size_t i = 0; i < document.systems.size(); ++i) {
+        const auto& system = document.systems[i];
+        std::vector<ResolvedParameter> own;
         for (const auto& p : system.parameters) {
             if (auto r = resolve_parameter(system.id, p, overrides, assets, used, config.override_issues, findings)) {
-                config.parameters.push_back(std::move(*r));
+                own.push_back(std::move(*r));
             }
         }
+        config.parameters.insert(config.parameters.end(), own.begin(), own.end());
+        config.systems.push_back(runtime_system(system, i, std::move(own), document.timelines));
     }
     for (const auto& [key, value] : overrides) {
         if (!used.contains(key)) config.override_issues.push_back({key, {ParameterIssue::Kind::UnknownParameter, {}, {}}});
     }
     if (!findings.empty()) return tl::unexpected(OverlayDslValidationError{std::move(findings)});
+    if (document.layout) {
+        // Validation ran the same checks, so findings here leave the configuration without a layout.
+        if (auto layout = resolve_layout(*document.layout); auto* resolved = std::get_if<ResolvedLayout>(&layout)) {
+            config.layout = std::move(*resolved);
+        }
+    }
     return config;
 }
 

@@ -11,6 +11,8 @@
 
 #include "core/result.h"
 #include "kelvo/overlay_dsl/asset_refs.h"
+#include "kelvo/overlay_dsl/layout_checks.h"
+#include "kelvo/overlay_dsl/runtime_layers.h"
 #include "kelvo/overlay_dsl/validation.h"
 
 namespace kelvo::overlay_dsl {
@@ -76,8 +78,11 @@ struct RuntimeAsset {
 struct OverlayRuntimeConfig {
     OverlayMetadata metadata;
     std::vector<RuntimeAsset> assets;
-    std::vector<ResolvedParameter> parameters;
+    std::vector<ResolvedParameter> parameters;  // the document's, then each system's
+    std::vector<RuntimeLayer> layers;
+    std::vector<RuntimeVfxSystem> systems;
     std::vector<OverrideIssue> override_issues;
+    std::optional<ResolvedLayout> layout;
     std::uint32_t schema_version = 0;
 
     // The keys of overrides that were refused or name no parameter, in issue order.

@@ -7,6 +7,9 @@
 #include <unordered_map>
 
 #include "core/text_helpers.h"
+#include "kelvo/overlay_dsl/keyframe_targets.h"
+#include "kelvo/overlay_dsl/layout_checks.h"
+#include "kelvo/overlay_dsl/vfx_checks.h"
 
 namespace kelvo::overlay_dsl {
 namespace {
@@ -15,40 +18,22 @@ using corvanta::is_blank;
 
 bool positive_finite(double x) { return std::isfinite(x) && x > 0.0; }
 
-// Blank ids are required; a repeated id names the most recent earlier position holding it.
-template <typename T>
-void check_ids(const std::string& section, const std::vector<T>& items, Findings& out) {
-    std::unordered_map<std::string_view, std::size_t> seen;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string path = section + "[" + std::to_string(i) + "].id";
-        const std::string& id = items[i].id;
-        if (is_blank(id)) {
-            out.push_back({path, "id is required", "add a stable non-empty id"});
-            continue;
-        }
-        auto [it, inserted] = seen.try_emplace(id, i);
-        if (!inserted) {
-            out.push_back({path, "duplicate id '" + id + "' also used at " + section + "[" + std::to_string(it->second) + "]",
-                           "rename one of the ids so references resolve unambiguously"});
-            it->second = i;
-        }
-    }
-}
-
 const std::string& asset_uri(const OverlayAsset& a) {
     return std::visit([](const auto& k) -> const std::string& { return k.uri; }, a.kind);
 }
 
+// Shortest round-trip digits, never with an exponent.
 std::string seconds_text(double t) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, t);
+    char buf[400];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, t, std::chars_format::fixed);
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
-// The clip's timing, its target's existence and each keyframe's time, uniqueness, target, value
-// and easing. The grammar of keyframe targets is not checked yet.
+// The clip's timing, its target's existence and each keyframe's time, uniqueness, target, value,
+// easing and target grammar.
 void validate_clip(const std::string& c, const TimelineClip& clip, double timeline_duration, const IdSet& layer_ids,
-                   const IdSet& system_ids, const IdSet& parameter_ids, const IdSet& transition_ids, Findings& out) {
+                   const IdSet& system_ids, const IdSet& parameter_ids, const IdSet& transition_ids,
+                   const ClipTargetTables& targets, Findings& out) {
     check_layer_timing(c, clip.start_seconds, clip.duration_seconds, std::nullopt, out);
     if (clip.start_seconds + clip.duration_seconds > timeline_duration) {
         out.push_back({c + ".duration_seconds", "clip extends past the timeline duration",
@@ -82,6 +67,7 @@ void validate_clip(const std::string& c, const TimelineClip& clip, double timeli
         }
         check_json_numbers_finite(path + ".value", kf.value, out);
         validate_easing(path, kf.easing, transition_ids, out);
+        check_keyframe_target(path, clip.target, kf, targets, out);
     }
 }
 
@@ -139,12 +125,28 @@ tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDsl
     for (const auto& s : doc.systems) system_ids.insert(s.id);
     AssetsById assets_by_id;
     for (const auto& a : doc.assets) assets_by_id[a.id] = &a;  // a later duplicate replaces an earlier one
+    ClipTargetTables clip_targets;  // a later record with the same id replaces an earlier one
+    for (const auto& l : doc.layers) clip_targets.layers[l.id] = &l;
+    for (const auto& s : doc.systems) clip_targets.systems[s.id] = &s;
+    for (const auto& p : doc.parameters) clip_targets.parameters[p.id] = &p;
+    IdSet timeline_ids;
+    IdSetsByTimeline marker_ids_by_timeline;
+    for (const auto& t : doc.timelines) {
+        timeline_ids.insert(t.id);
+        auto& markers = marker_ids_by_timeline[t.id];  // a later timeline with the same id replaces an earlier one
+        markers.clear();
+        for (const auto& m : t.markers) markers.insert(m.id);
+    }
 
     for (std::size_t i = 0; i < doc.assets.size(); ++i) {
         if (is_blank(asset_uri(doc.assets[i]))) {
             out.push_back({"assets[" + std::to_string(i) + "].uri", "asset uri is required",
                            "point the asset at a bundled relative path or supported external uri"});
         }
+    }
+    if (doc.layout) {
+        Findings layout = validate_layout(*doc.layout);
+        out.insert(out.end(), std::make_move_iterator(layout.begin()), std::make_move_iterator(layout.end()));
     }
     for (std::size_t i = 0; i < doc.parameters.size(); ++i) {
         validate_parameter("parameters[" + std::to_string(i) + "]", doc.parameters[i], asset_ids, out);
@@ -178,7 +180,7 @@ tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDsl
         check_ids(path + ".clips", t.clips, out);
         for (std::size_t j = 0; j < t.clips.size(); ++j) {
             validate_clip(path + ".clips[" + std::to_string(j) + "]", t.clips[j], t.duration_seconds, layer_ids,
-                          system_ids, parameter_ids, transition_ids, out);
+                          system_ids, parameter_ids, transition_ids, clip_targets, out);
         }
         check_ids(path + ".markers", t.markers, out);
         for (std::size_t j = 0; j < t.markers.size(); ++j) {
@@ -191,8 +193,15 @@ tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDsl
             }
         }
     }
+    const SystemTables system_tables{assets_by_id, asset_ids, parameter_ids, timeline_ids, marker_ids_by_timeline};
+    for (std::size_t i = 0; i < doc.systems.size(); ++i) validate_vfx_system(i, doc.systems[i], system_tables, out);
     if (out.empty()) return {};
     return tl::unexpected(OverlayDslValidationError{std::move(out)});
+}
+
+bool is_valid_document_value(const json::Value& definition) {
+    const auto document = read_value<OverlayDslDocument>(definition);
+    return document && validate_document(*document).has_value();
 }
 
 }  // namespace kelvo::overlay_dsl

@@ -20,7 +20,8 @@ const char* kAxis[3] = {"x", "y", "z"};
 
 template <typename T>
 void check_ids(Findings& out, const char* collection, const std::vector<T>& items) {
-    std::set<std::string_view> seen;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(items.size());
     for (const auto& item : items) {
         const std::string& id = item.id;
         if (is_blank(id)) add(out, collection, "id is required", "set a stable non-empty id");
@@ -139,10 +140,13 @@ void validate_direction(Findings& out, const std::string& path, const Vec3& d) {
         add(out, path, "direction cannot be zero", "use a non-zero direction vector");
 }
 
+bool transform_is_valid(const SceneTransform& t) {
+    return all_finite(t.translation.data(), 3) && all_finite(t.rotation_degrees.data(), 3) && all_finite(t.scale.data(), 3) &&
+           t.scale[0] != 0.0f && t.scale[1] != 0.0f && t.scale[2] != 0.0f;
+}
+
 void validate_transform(Findings& out, const std::string& path, const SceneTransform& t) {
-    if (all_finite(t.translation.data(), 3) && all_finite(t.rotation_degrees.data(), 3) &&
-        all_finite(t.scale.data(), 3) && t.scale[0] != 0.0f && t.scale[1] != 0.0f && t.scale[2] != 0.0f)
-        return;
+    if (transform_is_valid(t)) return;
     for (int a = 0; a < 3; ++a) validate_finite(out, path + ".translation." + kAxis[a], t.translation[a]);
     for (int a = 0; a < 3; ++a) validate_finite(out, path + ".rotation_degrees." + kAxis[a], t.rotation_degrees[a]);
     for (int a = 0; a < 3; ++a) validate_finite(out, path + ".scale." + kAxis[a], t.scale[a]);
@@ -159,7 +163,7 @@ void validate_matrix(Findings& out, const std::string& path, const Mat4& m) {
 }
 
 void validate_node_reference(Findings& out, const std::string& path, const std::string& node,
-                             const std::set<std::string, std::less<>>& declared) {
+                             const std::unordered_set<std::string_view>& declared) {
     if (is_blank(node)) add(out, path, "node reference is required", "set node to one of the declared node ids");
     else if (!declared.count(node))
         add(out, path, "node '" + node + "' does not exist", "add the node or update the reference");
@@ -195,7 +199,8 @@ tl::expected<void, SceneError> RenderableScene::validate() const {
             add(out, "active_camera", "active camera '" + *active_camera + "' does not exist",
                 "set active_camera to one of the declared camera ids");
     }
-    std::set<std::string, std::less<>> declared;
+    std::unordered_set<std::string_view> declared;
+    declared.reserve(nodes.size());
     for (const auto& n : nodes) declared.insert(n.id);
 
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -209,7 +214,7 @@ tl::expected<void, SceneError> RenderableScene::validate() const {
                 add(out, p + ".parent", "parent node '" + *n.parent + "' does not exist",
                     "add the parent node or update the parent reference");
         }
-        validate_transform(out, p + ".transform", n.transform);
+        if (!transform_is_valid(n.transform)) validate_transform(out, p + ".transform", n.transform);
         if (n.matrix) validate_matrix(out, p + ".matrix", *n.matrix);
     }
     for (std::size_t i = 0; i < cameras.size(); ++i) {
@@ -217,7 +222,7 @@ tl::expected<void, SceneError> RenderableScene::validate() const {
         const std::string p = "cameras[" + std::to_string(i) + "]";
         blank_id(out, p, c.id);
         if (c.node) validate_node_reference(out, p + ".node", *c.node, declared);
-        validate_transform(out, p + ".transform", c.transform);
+        if (!transform_is_valid(c.transform)) validate_transform(out, p + ".transform", c.transform);
         const std::string pp = p + ".projection";
         float near = 0, far = 0;
         if (const auto* persp = std::get_if<PerspectiveProjection>(&c.projection)) {
@@ -265,7 +270,7 @@ tl::expected<void, SceneError> RenderableScene::validate() const {
         const std::string p = "lights[" + std::to_string(i) + "]";
         blank_id(out, p, l.id);
         if (l.node) validate_node_reference(out, p + ".node", *l.node, declared);
-        validate_transform(out, p + ".transform", l.transform);
+        if (!transform_is_valid(l.transform)) validate_transform(out, p + ".transform", l.transform);
         validate_light(out, p + ".light", l.light);
     }
     if (out.empty()) return {};

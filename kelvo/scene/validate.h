@@ -1,7 +1,8 @@
 #pragma once
 // Rule functions of the scene check; each appends its findings and never stops the walk.
-#include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "kelvo/scene/scene.h"
@@ -15,9 +16,11 @@ void validate_non_negative(Findings& out, const std::string& path, float v);
 void validate_color(Findings& out, const std::string& path, const Vec3& c);
 void validate_direction(Findings& out, const std::string& path, const Vec3& d);
 void validate_transform(Findings& out, const std::string& path, const SceneTransform& t);
+// True when validate_transform would find nothing; lets callers skip building the path.
+bool transform_is_valid(const SceneTransform& t);
 void validate_matrix(Findings& out, const std::string& path, const Mat4& m);
 void validate_node_reference(Findings& out, const std::string& path, const std::string& node,
-                             const std::set<std::string, std::less<>>& declared);
+                             const std::unordered_set<std::string_view>& declared);
 void validate_shadow_map(Findings& out, const std::string& path, const SceneShadowMap& s);
 
 }  // namespace kelvo::scene

@@ -1,5 +1,7 @@
 #include "kelvo/scene/world_cache.h"
 
+#include <algorithm>
+
 #include "kelvo/scene/validate.h"
 
 namespace kelvo::scene {
@@ -27,82 +29,81 @@ tl::expected<SceneWorldMatrixCache, SceneError> SceneWorldMatrixCache::create(co
 
 tl::expected<SceneWorldMatrixCache, SceneError> SceneWorldMatrixCache::collect(const RenderableScene& scene) {
     SceneWorldMatrixCache cache;
+    cache.entries_.reserve(scene.nodes.size());
     Findings out;
     for (std::size_t i = 0; i < scene.nodes.size(); ++i) {
         const auto& n = scene.nodes[i];
         const std::string p = "nodes[" + std::to_string(i) + "]";
         const bool blank = is_blank(n.id);
         if (blank) out.emplace_back(p + ".id", "id is required", "set a stable non-empty id");
-        validate_transform(out, p + ".transform", n.transform);
+        if (!transform_is_valid(n.transform)) validate_transform(out, p + ".transform", n.transform);
         if (n.matrix) validate_matrix(out, p + ".matrix", *n.matrix);
         if (blank) continue;
-        if (cache.entries_.count(n.id)) {
+        if (!cache.entries_.try_emplace(n.id, Entry{n.parent, n.transform, n.local_matrix(), identity_matrix()}).second)
             out.emplace_back("nodes", "duplicate id '" + n.id + "'", "make ids unique within this collection");
-            continue;
-        }
-        cache.entries_.emplace(n.id, Entry{n.parent, n.transform, n.local_matrix(), identity_matrix()});
     }
     for (std::size_t i = 0; i < scene.nodes.size(); ++i) {
         const auto& n = scene.nodes[i];
         if (!n.parent) continue;
-        const std::string p = "nodes[" + std::to_string(i) + "].parent";
         if (*n.parent == n.id)
-            out.emplace_back(p, "node cannot parent itself", "remove the parent or choose a different node id");
+            out.emplace_back("nodes[" + std::to_string(i) + "].parent", "node cannot parent itself",
+                             "remove the parent or choose a different node id");
         else if (!cache.entries_.count(*n.parent))
-            out.emplace_back(p, "parent node '" + *n.parent + "' does not exist",
+            out.emplace_back("nodes[" + std::to_string(i) + "].parent", "parent node '" + *n.parent + "' does not exist",
                              "add the parent node or update the parent reference");
     }
     if (!out.empty()) return tl::unexpected(SceneError{std::move(out)});
-    for (const auto& [id, _] : cache.entries_) cache.dirty_.insert(id);
     return cache;
 }
 
 tl::expected<std::vector<std::string>, SceneError> SceneWorldMatrixCache::update_dirty() {
-    const std::vector<std::string> ids(dirty_.begin(), dirty_.end());
-    std::set<std::string> visiting, done;
+    // Dirty nodes are taken in id order, parents first where a parent is dirty too.
+    std::vector<Entries::iterator> dirty;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+        if (it->second.dirty) dirty.push_back(it);
+    std::sort(dirty.begin(), dirty.end(), [](const auto& a, const auto& b) { return a->first < b->first; });
     std::vector<std::string> order;
-    for (const auto& id : ids) {
-        if (!dirty_.count(id)) continue;
-        auto r = update_node(id, visiting, done, order);
-        if (!r) return tl::unexpected(r.error());
+    order.reserve(dirty.size());
+    for (auto it : dirty) {
+        if (!it->second.dirty) continue;
+        auto r = update_node(it, order);
+        if (!r) {
+            for (auto& [_, e] : entries_) e.visiting = false;
+            return tl::unexpected(r.error());
+        }
     }
     return order;
 }
 
-tl::expected<void, SceneError> SceneWorldMatrixCache::update_node(const std::string& id,
-                                                                  std::set<std::string>& visiting,
-                                                                  std::set<std::string>& done,
-                                                                  std::vector<std::string>& order) {
-    if (done.count(id)) return {};
-    auto it = entries_.find(id);
-    if (it == entries_.end()) return missing(id);
-    if (!visiting.insert(id).second)
-        return finding("nodes", "node hierarchy contains a cycle at '" + id + "'", "remove the cyclic parent reference");
-    Mat4 world = it->second.local;
-    if (it->second.parent) {
-        const std::string& parent = *it->second.parent;
-        auto pit = entries_.find(parent);
-        if (pit == entries_.end()) return missing(parent);
-        if (dirty_.count(parent)) {
-            auto r = update_node(parent, visiting, done, order);
+tl::expected<void, SceneError> SceneWorldMatrixCache::update_node(Entries::iterator it, std::vector<std::string>& order) {
+    Entry& e = it->second;
+    if (!e.dirty) return {};
+    if (e.visiting)
+        return finding("nodes", "node hierarchy contains a cycle at '" + it->first + "'", "remove the cyclic parent reference");
+    e.visiting = true;
+    Mat4 world = e.local;
+    if (e.parent) {
+        auto pit = entries_.find(*e.parent);
+        if (pit == entries_.end()) return missing(*e.parent);
+        if (pit->second.dirty) {
+            auto r = update_node(pit, order);
             if (!r) return r;
         }
-        world = multiply(pit->second.world, it->second.local);
+        world = multiply(pit->second.world, e.local);
     }
-    it->second.world = world;
-    dirty_.erase(id);
-    visiting.erase(id);
-    done.insert(id);
-    order.push_back(id);
+    e.world = world;
+    e.dirty = false;
+    e.visiting = false;
+    order.push_back(it->first);
     return {};
 }
 
 tl::expected<Mat4, SceneError> SceneWorldMatrixCache::world_matrix(const std::string& node_id) const {
-    if (dirty_.count(node_id))
-        return finding("nodes", "node '" + node_id + "' world matrix is dirty",
-                       "call SceneWorldMatrixCache::update_dirty before reading it");
     auto it = entries_.find(node_id);
     if (it == entries_.end()) return missing(node_id);
+    if (it->second.dirty)
+        return finding("nodes", "node '" + node_id + "' world matrix is dirty",
+                       "call SceneWorldMatrixCache::update_dirty before reading it");
     return it->second.world;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // World matrices of every node, computed once with parents before children. Building it is also
 // where parent cycles are found.
-#include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kelvo/scene/scene.h"
@@ -27,12 +26,13 @@ private:
         SceneTransform transform;
         Mat4 local;
         Mat4 world;
+        bool dirty = true;
+        bool visiting = false;  // on the parent chain being updated, to find cycles
     };
-    tl::expected<void, SceneError> update_node(const std::string& id, std::set<std::string>& visiting,
-                                               std::set<std::string>& done, std::vector<std::string>& order);
+    using Entries = std::unordered_map<std::string, Entry>;
+    tl::expected<void, SceneError> update_node(Entries::iterator it, std::vector<std::string>& order);
 
-    std::map<std::string, Entry> entries_;
-    std::set<std::string> dirty_;
+    Entries entries_;
 };
 
 }  // namespace kelvo::scene

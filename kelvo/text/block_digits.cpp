@@ -224,6 +224,13 @@ Result<GlyphGeometry> build_block_digit_geometry(char character, float depth) {
     return inner;
 }
 
+Result<GlyphGeometry> build_block_glyph_geometry(const BlockGlyph& glyph, float depth, const std::string& name) {
+    auto inner = block_geometry_inner(glyph, depth, name);
+    if (!inner) return inner;
+    fill_tangents(inner->vertices);
+    return inner;
+}
+
 Result<std::map<char, GlyphGeometry>> build_block_digit_set(float depth) {
     std::map<char, GlyphGeometry> out;
     for (const char* c = kCharacters; *c; ++c) {

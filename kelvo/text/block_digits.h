@@ -2,6 +2,7 @@
 // The built-in angular digits "0123456789.:" drawn from a vector table and extruded with a smooth bevel.
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/result.h"
@@ -43,6 +44,8 @@ void push_bevel_band(std::vector<GlyphVertex>& vertices, std::vector<std::uint32
                      float z_outer);
 
 corvanta::Result<GlyphGeometry> build_block_digit_geometry(char character, float depth);
+// Any contour set extruded the same way (the stand-in asset generator's dot-matrix letters).
+corvanta::Result<GlyphGeometry> build_block_glyph_geometry(const BlockGlyph& glyph, float depth, const std::string& name);
 
 // All twelve characters, or the first failure.
 corvanta::Result<std::map<char, GlyphGeometry>> build_block_digit_set(float depth);

@@ -19,11 +19,16 @@
 #include "compositor/style_records/style_override.h"
 #include "compositor/style_records/theme_type.h"
 #include "kelvo/overlay_dsl/parameter_value.h"
+#include "strava/activity_records.h"
 #include "strava/oauth/config.h"
 #include "strava/token_records.h"
 #include "telemetry/point.h"
 #include "video/embedded_gps/dji_mp4.h"
 #include "video/embedded_gps/embedded_gps.h"
+
+namespace corvanta::project::overlay {
+struct KelvoPresetRecord;  // carried by the Kelvo preset listing's message
+}  // namespace corvanta::project::overlay
 
 namespace corvanta::app {
 
@@ -34,7 +39,7 @@ class Message;
 // ---- message payloads -------------------------------------------------------------------
 
 // The ride graph metric of the sync-to-map modal.
-enum class SyncGraphMetric : std::uint8_t {};
+enum class SyncGraphMetric : std::uint8_t { Elevation = 0, Speed = 1, Power = 2 };
 
 // The outcome of lining up the two lenses of a recording: lens B's extra turn
 // Rx(pitch) * Ry(yaw) * Rz(roll) in degrees, the size of the correction in degrees and how well the
@@ -59,27 +64,10 @@ struct PreviewImage {
 // A composed raster map (the sync-to-map modal's map).
 using ComposedTileMap = compositor::drawing::tilemap::ComposedTileMap;
 
-// A map snapshot record. A copy keeps the leading bytes, centre, bearing, sizes and zoom and
-// starts with its decoded buffers and optional parts empty.
-struct MapSnapshot {
-    std::vector<std::uint8_t> leading;
-    double center_lon = 0, center_lat = 0;
-    float bearing = 0;
-    std::uint32_t width = 0, height = 0;
-    std::uint8_t zoom = 0;
-    std::vector<std::uint8_t> decoded;             // not copied
-    std::optional<ComposedTileMap> route_overlay;   // not copied
-
-    MapSnapshot() = default;
-    MapSnapshot(const MapSnapshot& o)
-        : leading(o.leading), center_lon(o.center_lon), center_lat(o.center_lat), bearing(o.bearing),
-          width(o.width), height(o.height), zoom(o.zoom) {}
-    MapSnapshot& operator=(const MapSnapshot& o) {
-        if (this != &o) *this = MapSnapshot(o);
-        return *this;
-    }
-    MapSnapshot(MapSnapshot&&) noexcept = default;
-    MapSnapshot& operator=(MapSnapshot&&) noexcept = default;
+// A composed sync map and the fetch it answers.
+struct ComposedSyncMap {
+    ComposedTileMap image;
+    std::uint64_t generation = 0;
 };
 
 // The start of a drag in the active-overlays list.
@@ -114,8 +102,8 @@ using KelvoParameterValue = ::kelvo::overlay_dsl::ParameterValue;
 
 // ---- AppState members -------------------------------------------------------------------
 
-// Strava link state; Connected and LoadingActivity count as connected.
-enum class StravaConnectionKind : std::uint8_t { Disconnected, Connecting, Connected, LoadingActivity, Error };
+// Strava link state; Connected and LoadingActivity count as connected. The values are the panel's.
+enum class StravaConnectionKind : std::uint8_t { Connected = 0, LoadingActivity = 1, Disconnected = 2, Connecting = 3, Error = 5 };
 struct StravaConnection {
     StravaConnectionKind kind = StravaConnectionKind::Disconnected;
     bool loading_activities = false;
@@ -126,15 +114,14 @@ struct StravaConnection {
     std::int32_t year = 1970;
     std::uint32_t month = 1;
     std::uint32_t page = 1;
+    // The shown month's activities in the order received; has_more: the last page was full.
+    std::vector<::corvanta::strava::ActivityResponse> activities;
+    bool has_more = false;
+    // The activity picked for loading (LoadingActivity: the one being loaded).
+    std::optional<std::uint64_t> selected_activity;
     bool connected() const {
         return kind == StravaConnectionKind::Connected || kind == StravaConnectionKind::LoadingActivity;
     }
-};
-
-// An eased two-state transition of the sync-to-map view.
-struct ModalTransition {
-    bool moving = false;
-    bool is_moving() const { return moving; }
 };
 
 // The editor's one transient notice: a text, an optional button (label and the message it

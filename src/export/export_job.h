@@ -16,6 +16,11 @@
 #include "telemetry/track.h"
 #include "telemetry/track_id.h"
 #include "telemetry/track_manager.h"
+#include "timeline/clip_reframe.h"
+
+namespace panoweld::rig {
+class Rig;
+}
 
 namespace corvanta::export_ {
 
@@ -68,6 +73,10 @@ struct ExportClip {
     std::uint32_t output_height = 0;
     std::optional<ClipTelemetryMapping> telemetry_mapping;
     std::optional<telemetry::TelemetryTrackId> bound_track;
+    // 360 clips: the timeline's camera and levelling over the recording, and the rig the editor
+    // prepared (absent: the export reads the recording's own).
+    std::optional<::corvanta::timeline::ClipReframe> reframe;
+    std::shared_ptr<const panoweld::rig::Rig> rig;
 };
 
 // A visible Strava segment as the export's segment overlays draw it; the job's own copy, so the

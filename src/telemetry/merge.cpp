@@ -22,9 +22,12 @@ constexpr double glitch_own_speed_mps = 1.0;
 constexpr double climb_limit_mps = 30.0;
 constexpr std::size_t none = static_cast<std::size_t>(-1);
 
-struct Collected {
-    TelemetryPoint point;
-    std::optional<UtcTime> recorded;
+// One input sample, where it lands on the merged clock, and its own recording time. The samples
+// themselves (hundreds of bytes each) stay where they are until the merged order is known.
+struct Source {
+    const TelemetryPoint* point;
+    UtcTime at;
+    UtcTime recorded;
 };
 
 // Completes `into` with the channels it lacks from another sample of the same instant.
@@ -49,24 +52,32 @@ void fill_absent(TelemetryPoint& into, const TelemetryPoint& from) {
     fill_absent_sub_records(into, from);
 }
 
+// The merged samples in time order with their recording times.
+struct Ordered {
+    std::vector<TelemetryPoint> points;
+    std::vector<UtcTime> recorded;
+};
+
 // Sorted, one sample per instant. Samples of the same instant (from different devices) are
 // combined channel by channel, the earlier input's present values winning, so no device's
-// channels are lost. Untimed samples are dropped.
-std::vector<Collected> order_and_combine(std::vector<Collected> all) {
-    std::stable_sort(all.begin(), all.end(), [](const Collected& a, const Collected& b) {
-        if (!b.point.timestamp) return false;
-        if (!a.point.timestamp) return true;
-        return *a.point.timestamp < *b.point.timestamp;
-    });
-    std::vector<Collected> out;
-    out.reserve(all.size());
-    for (Collected& c : all) {
-        if (!c.point.timestamp) continue;
-        if (!out.empty() && out.back().point.timestamp == c.point.timestamp) {
-            fill_absent(out.back().point, c.point);
+// channels are lost. Only the small source records are sorted; each sample is copied once.
+Ordered order_and_combine(std::vector<Source> sources) {
+    std::stable_sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.at < b.at; });
+    std::size_t instants = 0;
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        if (i == 0 || sources[i].at != sources[i - 1].at) ++instants;
+    Ordered out;
+    out.points.reserve(instants);
+    out.recorded.reserve(instants);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const Source& s = sources[i];
+        if (i > 0 && s.at == sources[i - 1].at) {
+            fill_absent(out.points.back(), *s.point);
             continue;
         }
-        out.push_back(std::move(c));
+        out.points.push_back(*s.point);
+        out.points.back().timestamp = s.at;
+        out.recorded.push_back(s.recorded);
     }
     return out;
 }
@@ -78,16 +89,17 @@ struct Position {
 
 // Within each group of samples at most 1 ms apart, keeps one fix: the one nearest to the last
 // kept position, so two receivers do not make the route zigzag.
-std::vector<Collected> choose_positions(std::vector<Collected> sorted) {
+void choose_positions(Ordered& sorted) {
+    const std::vector<TelemetryPoint>& points = sorted.points;
     std::vector<std::size_t> selection;
-    selection.reserve(sorted.size());
+    selection.reserve(points.size());
     std::optional<Position> last;
     std::size_t start = 0;
-    while (start < sorted.size()) {
-        const UtcTime first = *sorted[start].point.timestamp;
+    while (start < points.size()) {
+        const UtcTime first = *points[start].timestamp;
         std::size_t end = start + 1;
-        while (end < sorted.size()) {
-            const auto ms = diff_ms(first, *sorted[end].point.timestamp);
+        while (end < points.size()) {
+            const auto ms = diff_ms(first, *points[end].timestamp);
             if (!ms || *ms > group_window_ms) break;
             ++end;
         }
@@ -95,7 +107,7 @@ std::vector<Collected> choose_positions(std::vector<Collected> sorted) {
         std::optional<std::size_t> chosen;
         double best = 0.0;
         for (std::size_t i = start; i < end; ++i) {
-            const TelemetryPoint& p = sorted[i].point;
+            const TelemetryPoint& p = points[i];
             if (!p.is_fix()) continue;
             ++fixes;
             if (!last) {
@@ -109,7 +121,7 @@ std::vector<Collected> choose_positions(std::vector<Collected> sorted) {
             }
         }
         for (std::size_t i = start; i < end; ++i) {
-            const TelemetryPoint& p = sorted[i].point;
+            const TelemetryPoint& p = points[i];
             if (p.is_fix()) {
                 if (fixes >= 2 && i != *chosen) continue;
                 last = Position{*p.latitude, *p.longitude};
@@ -118,28 +130,31 @@ std::vector<Collected> choose_positions(std::vector<Collected> sorted) {
         }
         start = end;
     }
-    return keep_selected_points(std::move(sorted), 0, selection);
+    if (selection.size() == points.size()) return;  // nothing dropped
+    sorted.points = keep_selected_points(std::move(sorted.points), 0, selection);
+    sorted.recorded = keep_selected_points(std::move(sorted.recorded), 0, selection);
 }
 
 TelemetryTrack empty_track() { return TelemetryTrack{}; }
 
-TelemetryTrack build(std::vector<Collected> collected, const std::vector<const TelemetryTrack*>& inputs) {
-    std::vector<Collected> merged = choose_positions(order_and_combine(std::move(collected)));
-
-    std::vector<TelemetryPoint> points;
-    std::vector<UtcTime> recorded;
-    points.reserve(merged.size());
-    recorded.reserve(merged.size());
-    for (Collected& c : merged) {
-        recorded.push_back(c.recorded.value_or(*c.point.timestamp));
-        points.push_back(std::move(c.point));
-    }
+TelemetryTrack build(std::vector<Source> sources, const std::vector<const TelemetryTrack*>& inputs) {
+    Ordered merged = order_and_combine(std::move(sources));
+    choose_positions(merged);
+    std::vector<TelemetryPoint> points = std::move(merged.points);
+    const std::vector<UtcTime> recorded = std::move(merged.recorded);
 
     const std::vector<std::size_t> starts = find_segment_starts(points, recorded);
     remove_glitches(points, recorded, starts);
     recompute_distances(points, starts);
 
-    TelemetryTrack track = TelemetryTrack::from_points(std::move(points));
+    // What building from the points gives, less its motion pass: the points are already in order
+    // with one per instant, and the pass runs once below, across the gaps.
+    TelemetryTrack track;
+    if (!points.empty()) {
+        track.start_time = points.front().timestamp;
+        track.end_time = points.back().timestamp;
+    }
+    track.points = std::move(points);
     track.name = "Merged ride";
     const TelemetryTrack* first = inputs.front();
     track.max_heart_rate = first->max_heart_rate;
@@ -281,10 +296,11 @@ void recompute_distances(std::vector<TelemetryPoint>& points, const std::vector<
 
 TelemetryTrack merge_tracks(const std::vector<const TelemetryTrack*>& tracks) {
     if (tracks.empty()) return empty_track();
-    std::vector<Collected> all;
-    for (const TelemetryTrack* t : tracks) {
-        for (const TelemetryPoint& p : t->points) all.push_back({p, p.timestamp});
-    }
+    // Untimed samples have no place in the merged order and are dropped.
+    std::vector<Source> all;
+    for (const TelemetryTrack* t : tracks)
+        for (const TelemetryPoint& p : t->points)
+            if (p.timestamp) all.push_back({&p, *p.timestamp, *p.timestamp});
     TelemetryTrack track = build(std::move(all), tracks);
     // Ordered by times of which some are no dates: the merged times are none either.
     track.start_time_unknown = std::any_of(tracks.begin(), tracks.end(), [](const TelemetryTrack* t) { return t->start_time_unknown; });
@@ -306,7 +322,10 @@ TelemetryTrack merge_tracks_with_offsets(const std::vector<MergeInput>& inputs, 
     if (start_unknown) base = unknown_base;
     if (!base) return merge_tracks(tracks);
 
-    std::vector<Collected> all;
+    std::vector<Source> all;
+    std::size_t count = 0;
+    for (const MergeInput& in : inputs) count += in.track->points.size();
+    all.reserve(count);
     for (const MergeInput& in : inputs) {
         const TelemetryTrack& t = *in.track;
         if (!t.start_time) continue;
@@ -314,9 +333,7 @@ TelemetryTrack merge_tracks_with_offsets(const std::vector<MergeInput>& inputs, 
             if (!p.timestamp) continue;
             const double elapsed = static_cast<double>(diff_ns_wide(*t.start_time, *p.timestamp)) / 1e9;
             const double shift = in.offset_seconds - reference_offset + elapsed;
-            Collected c{p, p.timestamp};
-            c.point.timestamp = add_ns_saturating(*base, round_half_away_i64(shift * 1e9));
-            all.push_back(std::move(c));
+            all.push_back({&p, add_ns_saturating(*base, round_half_away_i64(shift * 1e9)), *p.timestamp});
         }
     }
     TelemetryTrack track = build(std::move(all), tracks);

@@ -35,8 +35,8 @@ const std::set<std::string> kTaskArms{
     "Track(ExportDiagnosticsDialog)", "Track(ExportTelemetry)", "Compare(AddRiderFiles)",
 };
 // Inline arms that move the tour themselves, so the anchor test cannot see their ending; their
-// own tests cover them.
-const std::set<std::string> kTourArms{"ShowEditorTour", "TourAnchorBounds"};
+// own tests cover them. ImportFromStrava starts the editor tour.
+const std::set<std::string> kTourArms{"ShowEditorTour", "TourAnchorBounds", "ImportFromStrava"};
 
 bool measures_anchor(const Task& t) {
     for (const auto& a : t.actions())

@@ -33,7 +33,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"CameraMessage", variant_count<CameraMessage>, 32},  // 30 plus the preview double-click and hover
         {"ShotEdit", variant_count<ShotEdit>, 17},
         {"SyncMessage", variant_count<SyncMessage>, 20},
-        {"KelvoMessage", variant_count<KelvoMessage>, 8},
+        {"KelvoMessage", variant_count<KelvoMessage>, 9},  // 8 plus the preset listing's answer
         {"CanvasMessage", variant_count<CanvasMessage>, 10},
         {"TimelineMessage", variant_count<TimelineMessage>, 64},
         {"CameraLaneMessage", variant_count<CameraLaneMessage>, 24},
@@ -109,22 +109,21 @@ TEST(MessageCopy, RecordingIsSharedAndLivesWhileAnyHolderDoes) {
     EXPECT_TRUE(watch.expired());
 }
 
-TEST(MessageCopy, MapSnapshotCopyStartsWithoutDecodedBuffers) {
-    MapSnapshot snap;
-    snap.leading = {1, 2, 3};
-    snap.center_lon = 7.5;
-    snap.zoom = 12;
-    snap.decoded = {9, 9, 9, 9};
-    snap.route_overlay = ComposedTileMap{};
-    const Message original = Message::Sync{SyncMessage::OverviewMapReady{std::move(snap)}};
-    ASSERT_EQ(std::get<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(original).message).snapshot.decoded.size(), 4u);
+// A composed sync map travels in messages without copying its picture.
+TEST(MessageCopy, ComposedSyncMapCopySharesThePicture) {
+    ComposedSyncMap map;
+    map.image.png = std::make_shared<const std::string>(std::string(1024, 'p'));
+    map.image.center_lon = 7.5;
+    map.image.zoom = 12;
+    map.generation = 3;
+    const Message original = Message::Sync{SyncMessage::OverviewMapReady{std::move(map)}};
     const Message copy = original;
-    const auto& copied = std::get<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(copy).message).snapshot;
-    EXPECT_EQ(copied.leading, (std::vector<std::uint8_t>{1, 2, 3}));
-    EXPECT_EQ(copied.center_lon, 7.5);
-    EXPECT_EQ(copied.zoom, 12);
-    EXPECT_TRUE(copied.decoded.empty());
-    EXPECT_FALSE(copied.route_overlay.has_value());
+    const auto& a = std::get<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(original).message).map;
+    const auto& b = std::get<SyncMessage::OverviewMapReady>(get_alt<Message::Sync>(copy).message).map;
+    EXPECT_EQ(a.image.png, b.image.png);
+    EXPECT_EQ(b.image.center_lon, 7.5);
+    EXPECT_EQ(b.image.zoom, 12);
+    EXPECT_EQ(b.generation, 3u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "app/handlers/playback.h"
 #include "app/handlers/playback_controls.h"
+#include "app/handlers/project.h"
+#include "app/project_io/apply_project.h"
 #include "app/handlers/scrub.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/video_import.h"
@@ -105,6 +107,36 @@ TEST(NextClipPlayer, ClipEditsKeepOnlyAPlayerThatStillFits) {
     handlers::timeline::clips::reorder_clip(f.s, third, 1);
     EXPECT_EQ(f.s.next_player_clip, third);
     EXPECT_EQ(f.opener->opened, opened + 1);
+}
+
+// Opening another project straight from this one: its second clip is opened ahead, and the old
+// project's waiting player (same clip id, other file) is not taken for it.
+TEST(NextClipPlayer, OpeningAProjectPreparesItsSecondClip) {
+    ThreeClips f;
+    ASSERT_EQ(f.s.next_player_clip, f.id(1));  // n2.mp4 waits under clip id 1
+    const fs::path m1 = make_clip("m1.mp4", 1), m2 = make_clip("m2.mp4", 1);
+    const fs::path file = test_home() / "other_ride.cvproj";
+    {
+        AppState other = editor_state();
+        video_loading::handle_video_files_selected(other, PathList{m1, m2});
+        (void)project_io::save_project_to_path(other, std::optional<Path>(file));
+        ASSERT_TRUE(fs::exists(file));
+    }
+    project_io::apply_services().open_clip = [o = f.opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
+        return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
+    };
+    std::vector<std::string> preview_opens;
+    f.s.open_player = [&preview_opens, inner = f.s.open_player](const PlayerOpenRequest& r) {
+        preview_opens.push_back(r.path);
+        return inner(r);
+    };
+    handlers::project::load::load_project_from_path(f.s, file);
+    project_io::apply_services() = project_io::ApplyServices::defaults();
+
+    ASSERT_EQ(f.s.timeline.clips.size(), 2u);
+    EXPECT_EQ(f.s.next_player_clip, f.id(1));
+    EXPECT_EQ(preview_opens, std::vector<std::string>{m2.string()});
+    EXPECT_TRUE(f.s.next_player && f.s.next_player->paused());
 }
 
 TEST(HdrProbe, TransferDecides) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/handlers/project_lifecycle.h"
 #include "app/project_io/apply_project.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "common/recording_analytics.h"
 #include "editor_fixtures.h"
+#include "preferences/preferences_file.h"
 #include "ui/testing/harness.h"
 #include "ui/traverse.h"
 
@@ -29,12 +32,19 @@ protected:
     }
     void TearDown() override { project_io::apply_services() = project_io::ApplyServices::defaults(); }
 
-    ui::Application<AppState, Message> application() {
+    // `analytics` receives the events; `saved_preferences` starts from the preferences on disk,
+    // as the program does, so the recent list of an earlier run shows.
+    ui::Application<AppState, Message> application(std::shared_ptr<AnalyticsClient> analytics = nullptr,
+                                                   bool saved_preferences = false) {
         ui::Application<AppState, Message> app;
-        app.boot = [o = opener] {
+        app.boot = [o = opener, analytics, saved_preferences] {
             AppState s = editor_state(o);
             s.show_legal_dialog = false;
             s.tour_manager.mark_completed("editor");
+            s.analytics = analytics;
+            if (saved_preferences)
+                if (auto prefs = preferences::load_preferences()) s.preferences = std::move(*prefs);
+            handlers::project::refresh_recent_existence(s);
             return std::pair{std::move(s), Task::none()};
         };
         app.update = update_dispatch;
@@ -157,6 +167,85 @@ TEST_F(EditorFlow, DraggingAnOverlayOnThePreviewMovesItAsOneUndoStep) {
     EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 1);
     EXPECT_EQ(d.state().undo_manager.undo_label(), "Move Overlay");
     EXPECT_TRUE(d.state().has_unsaved_changes);
+}
+
+// The whole loop in one run: open, import, play, pause, scrub, edit and undo, save, the close
+// question, then a fresh start that reopens the project from the welcome screen's recent list.
+TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
+    auto events = std::make_shared<corvanta::testing::RecordingAnalytics>();
+    const fs::path clip = make_clip("loop.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / "Loop Ride.cvproj";
+    compositor::layout::ElementId id;
+    compositor::layout::NormalizedPosition kept{};
+    {
+        Driver d(application(events), {1400, 900});
+        d.send(Message::VideoFilesSelected{PathList{clip}});
+        d.send(Message::TelemetryFileSelected{make_gpx("loop.gpx", 60)});
+        ASSERT_TRUE(d.state().video_player);
+        // The scripted player stands in for the video library's clock.
+        auto& player = testing::scripted(const_cast<VideoPlayer&>(*d.state().video_player));
+
+        ASSERT_TRUE(d.click("transport.play"));  // the header's play button
+        EXPECT_EQ(d.state().playback_state, PlaybackState::Playing);
+        player.pos = 2.0;
+        d.send(Message::Playback{PlaybackMessage::PlaybackTick{}});
+        EXPECT_DOUBLE_EQ(d.state().playhead_time, 2.0);
+        ASSERT_TRUE(d.state().overlay_canvas.current_sample);
+        const auto distance_at_2s = d.state().overlay_canvas.current_sample->distance_m;
+        ASSERT_TRUE(d.click("transport.play"));
+        EXPECT_EQ(d.state().playback_state, PlaybackState::Paused);
+
+        d.send(Message::Timeline{TimelineMessage::ScrubTo{6.5}});
+        d.send(Message::Timeline{TimelineMessage::ScrubEnded{6.5}});
+        EXPECT_DOUBLE_EQ(d.state().playhead_time, 6.5);
+        EXPECT_DOUBLE_EQ(player.pos, 6.5);
+        ASSERT_TRUE(d.state().overlay_canvas.current_sample);
+        EXPECT_NE(d.state().overlay_canvas.current_sample->distance_m, distance_at_2s);  // readouts followed
+
+        d.send(Message::ToggleLayoutEditing{});
+        id = d.state().overlay_canvas.layout.elements.front().id;
+        const auto start = element_by_id(d.state(), id)->position;
+        d.send(Message::Canvas{CanvasMessage::MoveOverlay{id, 0.2f, 0.2f}});
+        d.send(Message::Undo{});
+        EXPECT_EQ(element_by_id(d.state(), id)->position, start);
+        d.send(Message::Canvas{CanvasMessage::MoveOverlay{id, 0.35f, 0.45f}});
+        d.send(Message::ToggleLayoutEditing{});
+        d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+        ASSERT_TRUE(fs::exists(file));
+        EXPECT_FALSE(d.state().has_unsaved_changes);
+
+        // Unsaved work makes the close ask; Cancel keeps the window, Save writes and closes.
+        d.send(Message::ToggleLayoutEditing{});
+        d.send(Message::Canvas{CanvasMessage::MoveOverlay{id, 0.4f, 0.5f}});
+        d.send(Message::ToggleLayoutEditing{});
+        kept = element_by_id(d.state(), id)->position;
+        d.send(Message::CloseRequested{1});
+        EXPECT_TRUE(d.state().show_unsaved_dialog);
+        d.send(Message::UnsavedCancel{});
+        EXPECT_FALSE(d.state().show_unsaved_dialog);
+        EXPECT_FALSE(d.runtime().close_asked());
+        d.send(Message::CloseRequested{1});
+        d.send(Message::UnsavedSave{});
+        EXPECT_TRUE(d.runtime().close_asked());
+        EXPECT_FALSE(d.state().has_unsaved_changes);
+        ASSERT_FALSE(events->events.empty());
+        EXPECT_EQ(events->events.back().name, "app_closed");
+        EXPECT_TRUE(events->events.back().properties.find("saved")->as_bool());
+    }
+
+    Driver d(application(nullptr, true), {1400, 900});
+    EXPECT_EQ(d.state().screen, Screen::Welcome);
+    ASSERT_TRUE(d.click("Loop Ride"));
+    const AppState& s = d.state();
+    EXPECT_EQ(s.screen, Screen::Editor);
+    ASSERT_EQ(s.timeline.clips.size(), 1u);
+    EXPECT_EQ(s.timeline.clips[0].path, clip);
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    ASSERT_TRUE(element_by_id(s, id));
+    EXPECT_EQ(element_by_id(s, id)->position, kept);
+    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_EQ(window_title(s), "Loop Ride \u2014 loop.mp4 \u2014 Corvanta");
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "app/handlers/export_start.h"
+#include "panoweld/rig/rig.h"
 
 namespace corvanta::app {
 namespace {
 
 using handlers::export_::execution::export_clip_window;
+using handlers::export_::execution::export_clip_window_360;
 using handlers::export_::execution::export_segments;
 
 TEST(ExportClipWindow, SourcePartInsideTheRange) {
@@ -37,11 +39,42 @@ TEST(ExportClipWindow, SourcePartInsideTheRange) {
         EXPECT_EQ(e.source_path, clip.path);
         EXPECT_EQ(e.kind, export_::ExportClip::Kind::Regular);
     }
+}
+
+// A 360 clip keeps its recording and camera and shares the rig prepared for its recording only.
+TEST(ExportClipWindow, ThreeSixtyClipSharesItsRecordingsPreparedRig) {
+    timeline::Clip clip;
+    clip.path = "/v/a.insv";
+    clip.timeline_start = 10.0;
+    clip.duration = 10.0;
+    clip.source_in = 5.0;
     clip.reframe = timeline::ClipReframe{};
     clip.reframe->original = "/v/a.insv";
-    const auto dual = export_clip_window(clip, 12.0, 18.0);
+    clip.reframe->level_horizon = true;
+    clip.reframe->base.yaw_deg = 30.0;
+    const auto rig = std::make_shared<const panoweld::rig::Rig>();
+    const auto other = std::make_shared<const panoweld::rig::Rig>();
+    const handlers::export_::execution::RecordingRigs rigs{{"/v/a.insv", rig}, {"/v/b.insv", other}};
+
+    const auto dual = export_clip_window_360(clip, 12.0, 18.0, rigs);
     EXPECT_EQ(dual.kind, export_::ExportClip::Kind::Dual360);
     EXPECT_EQ(dual.recording_path, std::filesystem::path("/v/a.insv"));
+    EXPECT_EQ(dual.source_start, 7.0);
+    EXPECT_EQ(dual.source_end, 13.0);
+    ASSERT_TRUE(dual.reframe);
+    EXPECT_EQ(*dual.reframe, *clip.reframe);
+    EXPECT_EQ(dual.rig, rig);
+    EXPECT_EQ(export_clip_window_360(clip, 12.0, 18.0, {}).rig, nullptr);  // not read yet: the export reads it
+
+    // The clip list picks the form per clip.
+    timeline::Clip plain = clip;
+    plain.reframe.reset();
+    const auto both = handlers::export_::execution::export_clips({plain, clip}, 0.0, 100.0, rigs);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].kind, export_::ExportClip::Kind::Regular);
+    EXPECT_EQ(both[0].rig, nullptr);
+    EXPECT_FALSE(both[0].reframe);
+    EXPECT_EQ(both[1].rig, rig);
 }
 
 TEST(ExportSegments, VisibleSegmentsWithTheirMarks) {

@@ -74,8 +74,9 @@ TEST(DecodeErrors, CleanCloseSendsTheSummaryOnlyAfterErrors) {
         s.analytics = analytics;
         if (errors) project::record_decode_error(s, "Decoder not found", "clip.mp4");
         (void)project::handle_close_requested(s, 1);
-        EXPECT_EQ(analytics->names(), errors ? std::vector<std::string>{"decode_errors_summary"}
-                                             : std::vector<std::string>{});
+        const std::vector<std::string> expected =
+            errors ? std::vector<std::string>{"decode_errors_summary", "app_closed"} : std::vector<std::string>{"app_closed"};
+        EXPECT_EQ(analytics->names(), expected);
     }
     AppState quiet = fresh_state();  // analytics off: nothing to send to, nothing breaks
     project::record_decode_error(quiet, "Decoder not found", "clip.mp4");
@@ -91,8 +92,9 @@ TEST(DecodeErrors, DontSaveOnCloseSendsTheSummary) {
     (void)project::handle_close_requested(s, 1);
     EXPECT_TRUE(analytics->events.empty());  // the question comes first
     (void)project::unsaved_dialog_dont_save(s);
-    EXPECT_EQ(analytics->names(), std::vector<std::string>{"decode_errors_summary"});
+    EXPECT_EQ(analytics->names(), (std::vector<std::string>{"decode_errors_summary", "app_closed"}));
     EXPECT_EQ(analytics->events[0].properties.find("first_error_kind")->as_string(), "io_error");
+    EXPECT_FALSE(analytics->events[1].properties.find("saved")->as_bool());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/state/defaults.h"
 #include "app/updater/update_manager.h"
 #include "app/updater/updater.h"
+#include "common/recording_analytics.h"
 
 namespace corvanta::app::notices_testing {
 
@@ -58,24 +59,7 @@ inline void install_updater(AppState& s, std::shared_ptr<updater::UpdateManager>
     s.updater = std::make_unique<updater::Updater>(s.updater_events, std::move(manager));
 }
 
-struct TrackedEvent {
-    std::string name;
-    json::Value properties;
-};
-
-struct RecordingAnalytics final : AnalyticsClient {
-    std::vector<TrackedEvent> events;
-    void track(std::string_view event, json::Value properties) override {
-        events.push_back({std::string(event), std::move(properties)});
-    }
-    void set_gpu_info(std::string, std::string) override {}
-    std::optional<std::string> gpu_adapter_name() const override { return std::nullopt; }
-    std::optional<std::string> gpu_backend_name() const override { return std::nullopt; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : events) out.push_back(e.name);
-        return out;
-    }
-};
+using ::corvanta::testing::RecordingAnalytics;
+using ::corvanta::testing::TrackedEvent;
 
 }  // namespace corvanta::app::notices_testing

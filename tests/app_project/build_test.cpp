@@ -111,7 +111,7 @@ TEST(BuildProject, AutoMergedTracksAreWrittenAsBeforeTheMerge) {
     before.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{1, "A"}}));
     before.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{2, "B"}}));
     s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{3, "Merged"}}));
-    s.pre_merge_snapshot = before;
+    s.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(before);
     s.tracks_merged = true;
     auto v2 = project_io::build_project(s).telemetry_v2;
     ASSERT_TRUE(v2);

@@ -87,6 +87,63 @@ TEST(SegmentsPanel, CachedAndEmptyStates) {
               project::SegmentFilter::All);
 }
 
+TEST(SegmentsPanel, LoadingLineCountsTheSegmentBeingFetched) {
+    using Progress = std::optional<std::pair<std::uint64_t, std::string>>;
+    struct Case {
+        Progress progress;
+        std::uint64_t total;
+        const char* label;
+        std::optional<double> filled;
+    };
+    const Case cases[] = {
+        {std::nullopt, 12, "Loading segments...", 0.0},
+        {std::pair{2u, "Col"}, 12, "Col (3/12)", 2.0 / 12.0},
+        {std::pair{11u, "Col"}, 12, "Col (12/12)", 11.0 / 12.0},
+        {std::pair{0u, "Col"}, 0, "Col (1/1)", std::nullopt},  // total unknown: no bar
+        {std::nullopt, 0, "Loading segments...", std::nullopt},
+        {std::pair{0u, std::string(15, 'a')}, 3, "aaaaaaaaaaaaaaa (1/3)", 0.0},
+        {std::pair{0u, std::string(16, 'a')}, 3, "aaaaaaaaaaaa... (1/3)", 0.0},
+        {std::pair{0u, "\xC3\xA9" + std::string(14, 'a')}, 3, "\xC3\xA9" "aaaaaaaaaaaaaa (1/3)", 0.0},  // é counts once
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(segment_loading_label(c.progress, c.total), c.label);
+        EXPECT_EQ(segment_loading_fraction(c.progress, c.total), c.filled);
+    }
+}
+
+// The rows are sorted by time while the load counts in the order the service sent the efforts:
+// the spinner follows the segment, not the row number.
+TEST(SegmentsPanel, TheLoadingBlockShowsTheCountBarAndSpinnerOfTheFetchedSegment) {
+    AppState s;
+    s.strava_connection.kind = StravaConnectionKind::Connected;
+    for (std::size_t i = 0; i < 4; ++i) {
+        s.segments.push_back(segment(static_cast<std::int64_t>(i), "Climb " + std::to_string(i)));
+        s.segments.back().load_index = 3 - i;
+    }
+    s.strava_loading = true;
+    s.strava_segment_total = 4;
+    s.strava_segment_progress = std::pair{std::uint64_t{1}, std::string("Climb 2")};
+    ViewHarness h(strava_segments_panel(s), {320, 2000});
+    EXPECT_TRUE(h.exists("Climb 2 (2/4)"));
+    const auto bar = h.rect("segment_load_bar");
+    const auto fill = h.rect("segment_load_bar_fill");
+    ASSERT_TRUE(bar && fill);
+    EXPECT_NEAR(fill->width / bar->width, 0.25, 0.01);
+    EXPECT_NEAR(bar->height, 3.0, 0.01);
+    const auto spinner = h.rect("segment_row_spinner");
+    const auto row = h.rect("Climb 2");
+    ASSERT_TRUE(spinner && row);
+    EXPECT_NEAR(spinner->y + spinner->height / 2, row->y + row->height / 2, 2.0);
+
+    s.strava_segment_total = 0;  // before the segments are counted: the label, no bar
+    s.strava_segment_progress.reset();
+    ViewHarness counting(strava_segments_panel(s), {320, 2000});
+    EXPECT_TRUE(counting.exists("Loading segments..."));
+    EXPECT_FALSE(counting.exists("segment_load_bar"));
+    EXPECT_FALSE(counting.exists("segment_row_spinner"));
+}
+
 TEST(SegmentsPanel, ToggleDropsAClickBuiltForAnotherList) {
     AppState s;
     s.segments = {segment(1, "A", false), segment(2, "B", false)};

@@ -217,6 +217,59 @@ TEST(AutoSyncClip, SyncsOneClipAgainAndIsUndoable) {
     EXPECT_EQ(s.undo_manager.undo_depth(), 2u);  // the failed attempt's step stays
 }
 
+// A 360 recording split into parts: syncing one part by its turns brings the unsynced parts of
+// the same recording along by their recording times, never parts of another recording or parts
+// that already have a ride time.
+TEST(AutoSyncClip, OtherPartsOfA360RecordingFollow) {
+    MatcherGuard guard;
+    handlers::sync::auto_sync_matchers().match_turns = [](const AppState&, const timeline::Clip&, const auto&,
+                                                          std::optional<double>, double) {
+        return std::optional<double>(50.0);
+    };
+    struct Case {
+        int siblings;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "Synced by matching the camera's turns to your ride"},
+        {1, "Synced by matching the camera's turns to your ride, with the recording's other part"},
+        {2, "Synced by matching the camera's turns to your ride, with the recording's other 2 parts"},
+    };
+    for (const auto& c : cases) {
+        AppState s = ride_state(3600);
+        auto add_360 = [&](const std::string& name, double recorded_after_first) {
+            const ClipId id = add_clip(s, name, 300);
+            auto* clip = timeline::find_clip(s.timeline, id);
+            clip->reframe.emplace();
+            s.recording_rigs[clip->path] = nullptr;
+            set_recording(s, id, kRideStart + std::chrono::seconds(1000 + static_cast<int>(recorded_after_first)));
+            return id;
+        };
+        const ClipId first = add_360("VID_20240101_120000_00_001.insv", 0);
+        std::vector<ClipId> parts;
+        for (int i = 0; i < c.siblings; ++i)
+            parts.push_back(add_360("VID_20240101_120000_00_00" + std::to_string(i + 2) + ".insv", 300.0 * (i + 1)));
+        const ClipId other_recording = add_360("VID_20240101_130000_00_001.insv", 900);
+        const ClipId already = add_360("VID_20240101_120000_00_009.insv", 1500);
+        timeline::find_clip(s.timeline, already)->telemetry_sync_time = 7.0;
+
+        handlers::sync::auto_sync_clip(s, first);
+        EXPECT_DOUBLE_EQ(s.find_clip(first)->telemetry_sync_time.value_or(-1), 50.0) << c.siblings;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const timeline::Clip* part = s.find_clip(parts[i]);
+            EXPECT_DOUBLE_EQ(part->telemetry_sync_time.value_or(-1), 50.0 + 300.0 * (i + 1)) << c.siblings;
+            EXPECT_DOUBLE_EQ(part->timeline_start, 50.0 + 300.0 * (i + 1)) << c.siblings;
+            EXPECT_EQ(part->telemetry_sync_track_id, s.find_clip(first)->telemetry_sync_track_id);
+            EXPECT_EQ(s.clip_sync_status[parts[i]], SyncConfidence::High);
+        }
+        EXPECT_FALSE(s.find_clip(other_recording)->telemetry_sync_time) << c.siblings;
+        EXPECT_DOUBLE_EQ(s.find_clip(already)->telemetry_sync_time.value_or(-1), 7.0) << c.siblings;
+        ASSERT_TRUE(s.status_notice);
+        EXPECT_EQ(s.status_notice->text, c.text);
+        EXPECT_EQ(s.status_notice->kind, NoticeKind::Success);
+    }
+}
+
 TEST(AutoSyncClip, WithoutTelemetryOnlyExplains) {
     AppState s = editor_state();
     const ClipId id = add_clip(s, "a.mp4", 10);

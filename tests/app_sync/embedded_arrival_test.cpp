@@ -145,7 +145,7 @@ TEST(EmbeddedArrival, InstallingAbandonsAMerge) {
     AppState s = editor_state();
     const ClipId clip = add_clip(s, "a.mp4", 20);
     s.tracks_merged = true;
-    s.pre_merge_snapshot = telemetry::TrackManager{};
+    s.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>();
     embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, gopro_gps(utc(1'700'000'000), 0));
     EXPECT_FALSE(s.tracks_merged);
     EXPECT_FALSE(s.pre_merge_snapshot);

@@ -188,7 +188,7 @@ TEST(ToggleTrack, DiscardsTheMergeAndIsUndoable) {
     AppState s = editor_state();
     const auto a = s.track_manager.add_track(file_entry(0));
     s.tracks_merged = true;
-    s.pre_merge_snapshot = telemetry::TrackManager{};
+    s.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>();
     tracks::toggle_track(s, a);
     EXPECT_FALSE(s.track_manager.entries[0].enabled);
     EXPECT_FALSE(s.tracks_merged);

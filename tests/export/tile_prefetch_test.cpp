@@ -48,15 +48,24 @@ TEST(TileViews, SizesStylesAndWhichMapsCount) {
     ASSERT_EQ(views.size(), 3u);
     EXPECT_EQ(views[2], (TileMapView{200, 324, -2, compositor::style::TileMapStyle::Satellite}));
 
-    // hidden, or timed to appear later: not prefetched
+    // hidden ones never; a map timed to appear later whenever its window meets the export's range
     std::vector<OverlayElement> later{tile_map(0.2f), tile_map(0.2f), tile_map(0.2f)};
     later[0].visible = false;
     later[1].visibility_mode = project::VisibilityMode::Timed;
-    later[1].visibility_window = compositor::layout::VisibilityWindow{.start = 5.0, .end = 10.0};
+    later[1].visibility_window = compositor::layout::VisibilityWindow{.start = 5.0, .end = 10.0, .fade_out = 0.0f};
     later[2].visibility_mode = project::VisibilityMode::Hidden;
-    EXPECT_TRUE(tile_map_views(later, styles).empty());
-    later[1].visibility_window->start = 0.0;
-    EXPECT_EQ(tile_map_views(later, styles).size(), 1u);
+    const std::pair<std::optional<TimelineRange>, std::size_t> ranges[] = {
+        {std::nullopt, 1},                     // the whole timeline
+        {TimelineRange{0.0, 20.0}, 1},         // shown from 5 s
+        {TimelineRange{9.5, 12.0}, 1},         // the window's last half second
+        {TimelineRange{0.0, 4.9}, 0},          // the export ends before it
+        {TimelineRange{10.0, 30.0}, 0},        // it ended as the export starts
+    };
+    for (const auto& [range, count] : ranges)
+        EXPECT_EQ(tile_map_views(later, styles, range).size(), count) << (range ? range->start : -1.0);
+    // its fade-out still shows the map
+    later[1].visibility_window->fade_out = 0.5f;
+    EXPECT_EQ(tile_map_views(later, styles, TimelineRange{10.0, 30.0}).size(), 1u);
 }
 
 TEST(TilePoints, ZoomFromAverageSpeedAndThinningByDistance) {

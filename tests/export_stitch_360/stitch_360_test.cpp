@@ -27,6 +27,26 @@ TEST(Stitch360, StitchedFrameSize) {
     for (const auto& c : cases) EXPECT_EQ(stitched_frame_size(c.w, c.h), c.want) << c.w << "x" << c.h;
 }
 
+// The job plans a 360 export with the stitched size of its output for a nominal 1080p source.
+TEST(Stitch360, StitchedSourceSizeOfTheJobsShape) {
+    struct Case {
+        ExportResolution resolution;
+        ExportAspectRatio aspect;
+        StitchedSize want;
+    } cases[] = {{ExportResolution::fhd1080(), ExportAspectRatio::Original, {1920, 1080}},
+                 {ExportResolution::fhd1080(), ExportAspectRatio::Portrait9x16, {3416, 1920}},
+                 {ExportResolution::fhd1080(), ExportAspectRatio::Square1x1, {1920, 1080}},
+                 {ExportResolution::uhd2160(), ExportAspectRatio::Original, {3840, 2160}},
+                 {ExportResolution::custom(320, 180), ExportAspectRatio::Original, {320, 180}}};
+    for (const auto& c : cases) {
+        ExportJob job;
+        job.resolution = c.resolution;
+        job.aspect_ratio = c.aspect;
+        const auto got = stitched_source_size(job);
+        EXPECT_EQ(got, c.want) << got.width << "x" << got.height << " for aspect " << int(c.aspect);
+    }
+}
+
 TEST(Stitch360, PairingByTimestamp) {
     using O = std::optional<std::int64_t>;
     struct Case {

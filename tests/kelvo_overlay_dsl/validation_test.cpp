@@ -130,3 +130,117 @@ TEST(Validation, ClipsAndKeyframes) {
 
 }  // namespace
 }  // namespace kelvo::overlay_dsl
+
+namespace kelvo::overlay_dsl {
+namespace {
+
+// The findings of one keyframe (kind, id, target, value) on a document with one layer, system and
+// parameter of each kind the grammar tells apart.
+std::string keyframe_findings(const char* kind, const char* id, const std::string& target, const char* value) {
+    std::string text = R"({"schema_version": 1, "metadata": {"name": "x"},
+        "assets": [{"id": "m", "type": "gltf", "uri": "m.glb"}],
+        "parameters": [{"id": "col", "label": "C", "type": "color", "default": "#000000"},
+                       {"id": "n", "label": "N", "type": "integer", "default": 1}],
+        "layers": [{"id": "t", "type": "text", "text": ""}, {"id": "g", "type": "gltf_mesh", "asset": "m"},
+          {"id": "pc", "type": "camera", "projection": {"projection": "perspective", "fov_degrees": 50, "near": 0.1, "far": 10}},
+          {"id": "oc", "type": "camera", "projection": {"projection": "orthographic", "height": 2, "near": 0.1, "far": 10}},
+          {"id": "pl", "type": "light", "light": {"kind": "point", "color": [1, 1, 1], "intensity": 1, "radius": 1}},
+          {"id": "rl", "type": "light", "light": {"kind": "rect_area", "color": [1, 1, 1], "intensity": 1, "width": 1, "height": 1}}],
+        "systems": [{"id": "s", "parameters": [{"id": "rate", "label": "R", "type": "number", "default": 1}]}],
+        "timelines": [{"id": "m", "duration_seconds": 4, "clips": [{"id": "c", "target_type": ")";
+    text += std::string(kind) + R"(", ")" + kind + R"(": ")" + id +
+            R"(", "start_seconds": 0, "duration_seconds": 2, "keyframes": [{"time_seconds": 1, "target": )" +
+            "\"" + target + "\"" + R"(, "value": )" + value + "}]}]}]}";
+    std::string out;
+    const std::string all = findings_of(text);
+    const std::string prefix = "timelines[0].clips[0].keyframes[0]";
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = all.find('\n', at);
+        const std::string line = all.substr(at, end - at);
+        if (line.starts_with(prefix)) out += line.substr(prefix.size()) + "\n";
+        at = end == std::string::npos ? all.size() : end + 1;
+    }
+    return out;
+}
+
+TEST(Validation, KeyframeTargetGrammar) {
+    struct Case {
+        const char* kind;
+        const char* id;
+        const char* target;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"layer", "t", "opacity", "0.5", ""},
+        {"layer", "t", " opacity ", "1", ""},
+        {"layer", "t", "transform.position", "[1, 2, 3]", ""},
+        {"layer", "t", "transform.scale.x", "true", ".value|target 'transform.scale.x' requires a numeric value\n"},
+        {"layer", "t", "transform.skew", "1", ".target|layer keyframe target 'transform.skew' is not supported by schema v1\n"},
+        {"layer", "t", "", "1", ".target|keyframe target is required\n"},
+        {"layer", "t", "parameters.", "1", ".target|parameter keyframe target is missing the parameter id\n"},
+        {"layer", "t", "parameters.nothing_here", "\"x\"", ""},
+        {"layer", "t", "effect.", "1", ".target|effect keyframe target is missing the parameter id\n"},
+        {"layer", "t", "effect.intensity", "1", ""},
+        {"layer", "t", "camera.projection.near", "1", ".target|camera keyframe target 'camera.projection.near' requires a camera layer\n"},
+        {"layer", "pc", "camera.projection.height", "1",
+         ".target|camera keyframe target 'camera.projection.height' is not supported by this projection\n"},
+        {"layer", "oc", "camera.projection.fov_degrees", "1",
+         ".target|camera keyframe target 'camera.projection.fov_degrees' is not supported by this projection\n"},
+        {"layer", "oc", "camera.projection.height", "2", ""},
+        {"layer", "pc", "camera.projection.far", "\"far\"", ".value|target 'camera.projection.far' requires a numeric value\n"},
+        {"layer", "pl", "light.range", "1", ".target|light keyframe target 'light.range' is not supported by this light kind\n"},
+        {"layer", "pl", "light.", "1", ".target|light keyframe target 'light.' is not supported by this light kind\n"},
+        {"layer", "pl", "light.radius", "2", ""},
+        {"layer", "rl", "light.two_sided", "1", ".value|target 'light.two_sided' requires a boolean value\n"},
+        {"layer", "rl", "light.two_sided", "true", ""},
+        {"layer", "pl", "light.color", "[1, 0.5]", ".value|target 'light.color' requires a numeric vec3 value\n"},
+        {"layer", "t", "light.color", "[1, 1, 1]", ".target|light keyframe target 'light.color' requires a light layer\n"},
+        {"layer", "g", "material.base_color", "[1, 1, 1]", ".value|target 'material.base_color' requires a numeric vec4 value\n"},
+        {"layer", "g", "material.base_color", "[1, 1, 1, 1]", ""},
+        {"layer", "g", "material.sheen", "1", ".target|material keyframe target 'material.sheen' is not supported by schema v1\n"},
+        {"layer", "t", "material.roughness", "1", ".target|material keyframe target 'material.roughness' requires a glTF mesh layer\n"},
+        {"layer", "missing", "transform.skew", "1", ""},
+        {"parameter", "col", "value", "\"#FF8800\"", ""},
+        {"parameter", "col", "value", "\"ff8800cc\"", ""},
+        {"parameter", "col", "value", "\"#FF88\"", ".value|target 'value' requires a value matching parameter 'col' (Color)\n"},
+        {"parameter", "n", "value", "2.5", ".value|target 'value' requires a value matching parameter 'n' (Integer)\n"},
+        {"parameter", "n", "", "2", ".target|keyframe target is required\n"
+                                     ".target|document parameter keyframe target '' is not supported by schema v1\n"},
+        {"parameter", "n", "opacity", "2", ".target|document parameter keyframe target 'opacity' is not supported by schema v1\n"},
+        {"system", "s", "", "1", ".target|keyframe target is required\n"
+                                 ".target|system keyframe target '' is not supported by schema v1\n"},
+        {"system", "s", "parameters.rate", "3", ""},
+        {"system", "s", "parameters.rate", "\"fast\"", ".value|target 'parameters.rate' requires a value matching parameter 'rate' (Number)\n"},
+        {"system", "s", "parameters. ", "1", ".target|system parameter keyframe target is missing the parameter id\n"},
+        {"system", "s", "parameters. rate", "1", ".target|system parameter ' rate' does not exist\n"},
+        {"system", "s", "rate", "1", ".target|system keyframe target 'rate' is not supported by schema v1\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keyframe_findings(c.kind, c.id, c.target, c.value), c.expected)
+            << c.kind << " " << c.id << " '" << c.target << "' " << c.value;
+    }
+}
+
+TEST(Validation, NonFiniteKeyframeEntryIsReportedOnceByTheFinitenessWalk) {
+    auto doc = test::read_ok<OverlayDslDocument>(R"({"schema_version": 1, "metadata": {"name": "x"},
+        "layers": [{"id": "l", "type": "text", "text": ""}],
+        "timelines": [{"id": "m", "duration_seconds": 4, "clips": [{"id": "a", "target_type": "layer", "layer": "l",
+          "start_seconds": 0, "duration_seconds": 2, "keyframes": [{"time_seconds": 1, "target": "transform.position", "value": [1, 2, 3]}]}]}]})");
+    auto& list = std::get<ParameterValue::List>(doc.timelines[0].clips[0].keyframes[0].value.value);
+    list[1].value = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(test::findings_text(doc), "timelines[0].clips[0].keyframes[0].value[1]|number value must be finite\n");
+}
+
+TEST(Validation, DuplicateKeyframeTimeIsWrittenWithoutExponent) {
+    const char* text = R"({"schema_version": 1, "metadata": {"name": "x"}, "layers": [{"id": "l", "type": "text", "text": ""}],
+        "timelines": [{"id": "m", "duration_seconds": 4, "clips": [
+          {"id": "a", "target_type": "layer", "layer": "l", "start_seconds": 0, "duration_seconds": 2, "keyframes": [
+            {"time_seconds": 1e-7, "target": "opacity", "value": 1}, {"time_seconds": 1e-7, "target": "opacity", "value": 1},
+            {"time_seconds": 0.25, "target": "opacity", "value": 1}, {"time_seconds": 0.25, "target": "opacity", "value": 1}]}]}]})";
+    EXPECT_EQ(findings_of(text),
+              "timelines[0].clips[0].keyframes[1]|duplicate keyframe for target 'opacity' at 0.0000001 seconds\n"
+              "timelines[0].clips[0].keyframes[3]|duplicate keyframe for target 'opacity' at 0.25 seconds\n");
+}
+
+}  // namespace
+}  // namespace kelvo::overlay_dsl

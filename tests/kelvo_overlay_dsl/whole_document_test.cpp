@@ -126,13 +126,18 @@ TEST(WholeDocument, WrittenTreePassesTheKeyCheckAndLoads) {
     drop_null_members(written);
     const auto refused = check_strict_fields(written);
     EXPECT_FALSE(refused) << (refused ? OverlayDocumentLoadError{*refused}.to_string() : "");
-    // The loader goes on to validation, which refuses the map among the select options alone.
+    // The loader goes on to validation: the zero-sized rects of the layout (its step comes before the
+    // parameters), the map among the select options and the trail that sets both decay names.
     auto loaded = load_document_file(json::to_text(written), "every.cvoverlay.json");
     ASSERT_FALSE(loaded);
-    EXPECT_EQ(loaded.error().to_string(),
-              "Kelvo overlay DSL document is invalid:\n"
-              "  - parameters[1].options[1].value: option value does not match parameter type. change the option "
-              "value to match the parameter type\n");
+    std::string paths;
+    for (const auto& f : std::get<OverlayDslValidationError>(loaded.error().detail).findings) paths += f.path + "\n";
+    EXPECT_EQ(paths,
+              "$.layout.nodes[7].progress.track_rect.size[0]\n$.layout.nodes[7].progress.track_rect.size[1]\n"
+              "$.layout.nodes[7].progress.fill_rect.size[0]\n$.layout.nodes[7].progress.fill_rect.size[1]\n"
+              "$.layout.nodes[9].text.rect.size[0]\n$.layout.nodes[9].text.rect.size[1]\n"
+              "parameters[1].options[1].value\n"
+              "systems[0].emitters[2].renderer.decay_seconds\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "common/process_temp_dir.h"
 #include "kelvo/presets/preset_store.h"
+#include "kelvo/overlay_dsl/value_text.h"
 #include "kelvo/overlay_dsl/yaml_tree.h"
 #include "kelvo/presets/yaml_writer.h"
 
@@ -135,6 +136,50 @@ TEST_F(PresetStore, SavedPresetReadsBackEqual) {
     EXPECT_EQ(saved->entry.document.document, expected);
     EXPECT_EQ(saved->entry.document_hash, fnv1a_hex(dsl::compact_json(expected)));
     EXPECT_NE(expected.parameters[0].default_value, expected.parameters[1].default_value);
+}
+
+// A hand-written file goes the whole way: read, validated, configured with one override, saved
+// with the values in force, listed, and read back equal.
+TEST_F(PresetStore, AHandWrittenPresetGoesTheWholeWay) {
+    const fs::path source = dir_.path() / "hand.cvoverlay";
+    std::ofstream(source) << kYamlPreset;
+    auto bytes = dsl::read_document_file(source);
+    ASSERT_TRUE(bytes) << bytes.error().to_string();
+    auto loaded = dsl::load_document_file(*bytes, source);
+    ASSERT_TRUE(loaded) << loaded.error().to_string();
+    const auto& doc = loaded->document;
+    EXPECT_TRUE(dsl::validate_document(doc));
+
+    const dsl::ParameterOverrides overrides{{"gain", dsl::ParameterValue{4.5}}};
+    auto config = dsl::build_runtime_config(doc, loaded->gltf_assets, overrides);
+    ASSERT_TRUE(config) << config.error().to_string();
+    ASSERT_EQ(config->parameters.size(), 3u);
+    EXPECT_TRUE(config->parameters[1].source.is_override());
+    EXPECT_TRUE(config->override_issues.empty());
+    ASSERT_EQ(config->layers.size(), 1u);
+    ASSERT_EQ(config->systems.size(), 1u);
+    EXPECT_EQ(config->systems[0].emitters.at(0).seed, 9u);
+    EXPECT_EQ(config->systems[0].markers.at(0).id, "go");
+
+    auto current = dsl::document_with_current_values(doc, overrides);
+    ASSERT_TRUE(current);
+    auto saved = save_preset(root(), {"My Ride", *current, std::string("hand made"), std::nullopt});
+    ASSERT_TRUE(saved) << saved.error().message;
+
+    const PresetCatalog catalog = list_presets({root()});
+    EXPECT_TRUE(catalog.failures.empty());
+    ASSERT_EQ(catalog.entries.size(), 1u);
+    const PresetEntry& listed = catalog.entries[0];
+    EXPECT_EQ(listed.id, saved->entry.id);
+    EXPECT_EQ(listed.category, "custom");
+    EXPECT_EQ(listed.category_label, "Custom");
+    EXPECT_EQ(listed.description, "hand made");
+    auto expected = *current;
+    expected.metadata.name = "My Ride";
+    expected.metadata.description = "hand made";
+    EXPECT_EQ(listed.document.document, expected);
+    EXPECT_EQ(listed.document.document.parameters[1].default_value, dsl::ParameterValue{4.5});
+    EXPECT_EQ(listed.document_hash, saved->entry.document_hash);
 }
 
 TEST_F(PresetStore, SavingRefusesAnInvalidDocument) {

@@ -9,6 +9,7 @@
 #include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
 #include "panoweld/stitch/stitch_cpu.h"
+#include "panoweld_gpu/grey_scene.h"
 
 namespace panoweld {
 namespace {
@@ -115,81 +116,54 @@ TEST(Nv12Stitcher, CancelledWaitLeavesTheDestinationUntouched) {
     }
 }
 
-// Pixels whose source lies within 3 pixels of a lens rectangle's edge differ by design (the
-// GPU filter reads the neighbour lens there).
-bool near_lens_edge(const lens::LensModel& m, const geom::Vec3& d) {
-    const auto p = m.project_rs(d);
-    if (!p) return false;
-    return p->first - m.rect.x0 < 3 || m.rect.x0 + m.rect.width - p->first < 3 || p->second - m.rect.y0 < 3 ||
-           m.rect.y0 + m.rect.height - p->second < 3;
-}
-
-struct Centroid {
-    double u = 0, v = 0, n = 0;
-};
-Centroid centroid(std::uint32_t w, std::uint32_t h, const std::function<int(std::uint32_t, std::uint32_t)>& luma, int target) {
-    Centroid c;
-    for (std::uint32_t y = 0; y < h; ++y)
-        for (std::uint32_t x = 0; x < w; ++x)
-            if (std::abs(luma(x, y) - target) <= 6) {
-                c.u += x + 0.5;
-                c.v += y + 0.5;
-                c.n += 1;
-            }
-    if (c.n > 0) {
-        c.u /= c.n;
-        c.v /= c.n;
-    }
-    return c;
-}
-
+// The grey scene in full-range NV12 stitched at 1920 x 1080 against the CPU reference in video
+// range, with the disc in the middle of the view where both put it.
 TEST(Nv12Stitcher, MatchesTheCpuReference) {
-    constexpr std::uint32_t L = 1024, W = 1920, H = 1080;
-    const auto meta = scene::ideal_meta(L);
-    const auto rgb = scene::render_side_by_side(meta, L, scene::grey_scene);
-    const auto frame = scene::to_nv12(rgb);
-    auto s = Nv12Stitcher::create(L, W, H);
+    constexpr std::uint32_t W = 1920, H = 1080;
+    const corvanta::testing::GreyScene scene;
+    auto s = Nv12Stitcher::create(scene.L, W, H);
     ASSERT_TRUE(s) << s.error().message;
-    upload(**s, frame, L);
-    const auto rig = rig::Rig::build(meta, {});
-    const auto lenses = lens::LensModel::from_calibration(meta, true, L, 0);
-    const stitch::LensView a{lenses[0].second, rgb}, b{lenses[1].second, rgb};
-    auto video = [](int v) { return 16.0 + v * 219.0 / 255.0; };
+    upload(**s, scene.nv12, scene.L);
 
     struct Case {
-        double yaw;
-        int disc_grey;  // grey of the disc in the middle of the view
-    } cases[] = {{0, 76}, {90, 150}, {180, 29}};
+        geom::View view;
+        int disc_grey;  // grey of the disc nearest the middle of the view
+        bool centred;
+    } cases[] = {{{0, 0, 0, 90, 0}, 76, true},
+                 {{90, 0, 0, 90, 0}, 150, true},
+                 {{180, 0, 0, 90, 0}, 29, true},
+                 // Off the middle and tilted: a mirrored or transposed picture moves the disc.
+                 {{-15, 20, 10, 90, 0}, 76, false}};
     for (const auto& c : cases) {
-        const geom::View view{c.yaw, 0, 0, 90, 0};
+        SCOPED_TRACE(fmt::format("yaw {} pitch {}", c.view.yaw, c.view.pitch));
         Output out(W, H, W);
-        ASSERT_TRUE((*s)->stitch_frame(rig.stitch_params(1, L, 0, false, view), true, out.luma(), out.chroma()));
-        const auto cpu = stitch::stitch_cpu(a, b, geom::Mat3::identity(), view, W, H);
+        ASSERT_TRUE((*s)->stitch_frame(scene.params(c.view), true, out.luma(), out.chroma()));
+        const auto cpu = scene.cpu(c.view, W, H);
+        const corvanta::testing::PixelFn gpu_luma = [&](std::uint32_t x, std::uint32_t y) { return double(out.luma_at(x, y)); };
+        const corvanta::testing::PixelFn cpu_luma = [&](std::uint32_t x, std::uint32_t y) {
+            return corvanta::testing::video_level(cpu.at(x, y)[0]);
+        };
 
-        const geom::Mat3 rot = geom::view_rotation(view);
-        double sum = 0;
-        std::size_t counted = 0, close = 0;
-        for (std::uint32_t y = 0; y < H; ++y)
-            for (std::uint32_t x = 0; x < W; ++x) {
-                const geom::Vec3 d = rot * view.local_ray(x + 0.5, y + 0.5, W, H);
-                if (near_lens_edge(lenses[0].second, d) || near_lens_edge(lenses[1].second, d)) continue;
-                const double diff = std::fabs(out.luma_at(x, y) - video(cpu.at(x, y)[0]));
-                sum += diff;
-                ++counted;
-                close += diff <= 2.0 ? 1 : 0;
-            }
-        EXPECT_LE(sum / double(counted), 1.0) << c.yaw;
-        EXPECT_GE(double(close) / double(counted), 0.995) << c.yaw;
+        const auto agree = corvanta::testing::compare(scene, c.view, W, H, gpu_luma, cpu_luma);
+        EXPECT_GE(agree.compared, 0.99);  // the left-out edge band stays small
+        EXPECT_LE(agree.mean, 1.0);
+        EXPECT_GE(agree.within_two, 0.995);
+        EXPECT_LE(agree.largest, 3.0);  // catches faults that stay on the disc edges
 
-        const int target = static_cast<int>(std::lround(video(c.disc_grey)));
-        const auto g = centroid(W, H, [&](std::uint32_t x, std::uint32_t y) { return int(out.luma_at(x, y)); }, target);
-        const auto r = centroid(W, H, [&](std::uint32_t x, std::uint32_t y) { return int(std::lround(video(cpu.at(x, y)[0]))); },
-                                target);
-        ASSERT_GT(g.n, 100) << c.yaw;
-        EXPECT_NEAR(g.u, r.u, 1.0) << c.yaw;
-        EXPECT_NEAR(g.v, r.v, 1.0) << c.yaw;
-        EXPECT_NEAR(g.u, W / 2.0, 1.5) << c.yaw;
-        EXPECT_NEAR(g.v, H / 2.0, 1.5) << c.yaw;
+        const double target = std::round(corvanta::testing::video_level(c.disc_grey));
+        const auto g = corvanta::testing::centroid(W, H, gpu_luma, target);
+        const auto r = corvanta::testing::centroid(
+            W, H, [&](std::uint32_t x, std::uint32_t y) { return std::round(cpu_luma(x, y)); }, target);
+        ASSERT_GT(g.n, 100);
+        EXPECT_NEAR(g.u, r.u, 1.0);
+        EXPECT_NEAR(g.v, r.v, 1.0);
+        if (c.centred) {
+            EXPECT_NEAR(g.u, W / 2.0, 1.5);
+            EXPECT_NEAR(g.v, H / 2.0, 1.5);
+        } else {  // looking left of and above the disc
+            EXPECT_GT(g.u, W / 2.0 + 100);
+            EXPECT_GT(g.v, H / 2.0 + 100);
+        }
     }
 }
 

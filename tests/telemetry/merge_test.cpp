@@ -162,6 +162,74 @@ TEST(MergeTracks, SamplesOfTheSameInstantAreCombinedChannelByChannel) {
     }
 }
 
+// The merged order: by time, samples of one instant in input order (the first present value of
+// each channel wins), untimed samples dropped, unordered inputs put in order; with offsets each
+// input is moved onto the merged clock first, so shifted samples meet others' instants.
+TEST(MergeTracks, OrderAndCombiningOfInstantsAcrossInputs) {
+    struct Sample {
+        std::optional<double> s;  // none: untimed
+        std::optional<int> hr;
+        std::optional<double> speed;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Sample>> inputs;  // kept as given, not reordered
+        std::vector<double> offsets;              // empty: the plain merge
+        std::vector<Sample> merged;
+    };
+    const Case cases[] = {
+        {"ties keep input order, gaps filled from later inputs",
+         {{{0, 100, {}}, {1, {}, 5}}, {{0, 150, 3}, {1, 120, 4}}},
+         {},
+         {{0, 100, 3}, {1, 120, 5}}},
+        {"untimed samples are dropped", {{{{}, 90, 1}, {0, 100, {}}, {{}, 91, 2}}}, {}, {{0, 100, {}}}},
+        {"unordered inputs are ordered", {{{2, 102, {}}, {0, 100, {}}}, {{1, 101, {}}}}, {}, {{0, 100, {}}, {1, 101, {}}, {2, 102, {}}}},
+        {"one input's repeated instant combines too", {{{0, {}, 4}, {0, 110, 6}}}, {}, {{0, 110, 4}}},
+        {"a later input at an earlier place only fills",
+         {{{0, {}, 1}}, {{0, 130, 2}}, {{0, 140, 3}}},
+         {},
+         {{0, 130, 1}}},
+        {"offsets move samples onto another input's instants",
+         {{{0, 100, {}}, {1, {}, {}}, {2, 102, {}}}, {{0, 150, 7}, {1, 151, 8}}},
+         {0.0, 1.0},
+         {{0, 100, {}}, {1, 150, 7}, {2, 102, 8}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TelemetryTrack> tracks;
+        for (const auto& input : c.inputs) {
+            TelemetryTrack t;
+            for (const auto& smp : input) {
+                TelemetryPoint p;
+                if (smp.s) p.timestamp = at_s(*smp.s);
+                if (smp.hr) p.heart_rate_bpm = static_cast<std::uint8_t>(*smp.hr);
+                p.speed_mps = smp.speed;
+                t.points.push_back(p);
+            }
+            t.start_time = at_s(0);
+            tracks.push_back(std::move(t));
+        }
+        TelemetryTrack merged;
+        if (c.offsets.empty()) {
+            std::vector<const TelemetryTrack*> in;
+            for (const auto& t : tracks) in.push_back(&t);
+            merged = merge_tracks(in);
+        } else {
+            std::vector<MergeInput> in;
+            for (std::size_t i = 0; i < tracks.size(); ++i) in.push_back({&tracks[i], c.offsets[i]});
+            merged = merge_tracks_with_offsets(in, 0.0);
+        }
+        ASSERT_EQ(merged.points.size(), c.merged.size());
+        for (std::size_t i = 0; i < c.merged.size(); ++i) {
+            const auto& got = merged.points[i];
+            const auto& want = c.merged[i];
+            EXPECT_EQ(got.timestamp, at_s(*want.s)) << i;
+            EXPECT_EQ(got.heart_rate_bpm, want.hr ? std::optional<std::uint8_t>(*want.hr) : std::nullopt) << i;
+            EXPECT_EQ(got.speed_mps, want.speed) << i;
+        }
+    }
+}
+
 TEST(MergeTracks, NearlySimultaneousFixesKeepTheOneNearestTheRoute) {
     auto start = fix(0, 0, 0);
     auto near = fix(1, 10 * metre_lat, 0);

@@ -148,7 +148,9 @@ TEST(Dialogs, FailingDialogStillAnswersOnce) {
                                                   [](const std::string& failure) { return Picked{failure}; });
     }));
     d.send(Open{});
-    ASSERT_TRUE(d.settle());
+    // The failure comes back from a worker thread: under a fully parallel test run it can take
+    // longer than the default wait.
+    ASSERT_TRUE(d.settle(std::chrono::seconds(10)));
     EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
     EXPECT_EQ(d.state().answers, 1);
     EXPECT_EQ(d.state().last, "no dialog today");

@@ -3,7 +3,7 @@
 // fx = fy = 0.44 L, centred principal points) and writes, in OUT_DIR:
 //   scene_sbs.rgb   both lenses side by side, 2L x L, RGB24
 //   scene_sbs.nv12  the same in full-range NV12
-//   scene_lenses.mp4  two H.264 streams of L x L (lens A first), SECONDS long at 30 fps
+//   scene_lenses.mp4  two H.264 streams of L x L (lens A first), full-range BT.709, SECONDS long at 30 fps
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -64,8 +64,11 @@ int main(int argc, char** argv) {
     auto run = corvanta::platform::run_process(
         {"ffmpeg", "-nostdin", "-v", "error", "-y", "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "30",
          "-i", (dir / "lens_a.rgb").string(), "-stream_loop", loops, "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", "30",
-         "-i", (dir / "lens_b.rgb").string(), "-map", "0", "-map", "1", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
-         "yuv420p", "-color_range", "pc", (dir / "scene_lenses.mp4").string()});
+         "-i", (dir / "lens_b.rgb").string(), "-map", "0", "-map", "1",
+         // Full-range BT.709 values, tagged so: "-color_range" alone only tags the video-range picture.
+         "-vf", "scale=out_color_matrix=bt709:out_range=full,format=yuv420p", "-c:v", "libx264", "-preset", "veryfast",
+         "-color_range", "pc", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+         (dir / "scene_lenses.mp4").string()});
     std::filesystem::remove(dir / "lens_a.rgb", ec);
     std::filesystem::remove(dir / "lens_b.rgb", ec);
     if (!run || run->exit_code != 0) {

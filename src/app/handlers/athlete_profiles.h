@@ -20,21 +20,21 @@ struct AthleteThresholds {
     std::optional<std::uint16_t> ftp;      // watts
     std::optional<std::uint16_t> cp;       // watts
     // The canvas's options for the training-stress builder; its FTP fields are set from `ftp`.
-    telemetry::TrainingStressParams stress_options;
+    corvanta::telemetry::TrainingStressParams stress_options;
 };
 
 struct AthleteProfiles {
-    telemetry::LapProfile laps;
-    telemetry::PaceProfile pace;
-    telemetry::SplitsProfile splits;
-    telemetry::GradeProfile grade;
-    telemetry::ElevationSummaryProfile elevation;
-    std::optional<telemetry::ZoneProfile> zones;                    // with an FTP above 0
-    std::optional<telemetry::WbalProfile> wbal;                     // with a CP and a W' above 0
-    std::optional<telemetry::TrainingStressProfile> training_stress;  // with an FTP above 0
+    corvanta::telemetry::LapProfile laps;
+    corvanta::telemetry::PaceProfile pace;
+    corvanta::telemetry::SplitsProfile splits;
+    corvanta::telemetry::GradeProfile grade;
+    corvanta::telemetry::ElevationSummaryProfile elevation;
+    std::optional<corvanta::telemetry::ZoneProfile> zones;                    // with an FTP above 0
+    std::optional<corvanta::telemetry::WbalProfile> wbal;                     // with a CP and a W' above 0
+    std::optional<corvanta::telemetry::TrainingStressProfile> training_stress;  // with an FTP above 0
 };
 
 // A threshold of 0 counts as absent.
-AthleteProfiles build_athlete_profiles(const telemetry::TelemetryTrack& track, const AthleteThresholds& thresholds);
+AthleteProfiles build_athlete_profiles(const corvanta::telemetry::TelemetryTrack& track, const AthleteThresholds& thresholds);
 
 }  // namespace corvanta::app::handlers::compare

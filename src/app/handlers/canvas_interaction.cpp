@@ -1,7 +1,10 @@
 #include "app/handlers/sync.h"
 #include "app/handlers/canvas_interaction.h"
 
+#include <cctype>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "app/handlers/camera.h"
 #include "app/handlers/menu_events.h"
@@ -35,6 +38,21 @@ void push_once_per_gesture(AppState& state, const char* label) {
     if (state.continuous_edit_snapshot_taken) return;
     undo::push_undo_snapshot(state, label);
     state.continuous_edit_snapshot_taken = true;
+}
+
+// The kind as analytics names it: "speed_gauge" -> "SpeedGauge".
+std::string overlay_type_event_name(OverlayType kind) {
+    std::string out;
+    bool upper = true;
+    for (const char ch : compositor::layout::stored_name(kind)) {
+        if (ch == '_') {
+            upper = true;
+            continue;
+        }
+        out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        upper = false;
+    }
+    return out;
 }
 
 template <class F>
@@ -81,7 +99,14 @@ Task handle_canvas_message(AppState& state, CanvasMessage message) {
         state.has_unsaved_changes = true;
         state.overlay_canvas.fit_lap_times_element_height();
     } else if (const auto* v = alternative_if<C::ToggleOverlayVisibility>(message)) {
-        toggle_kind(state, v->kind, "Toggle Visibility", [](auto& e) { e.visible = !e.visible; });
+        std::optional<bool> now_visible;
+        toggle_kind(state, v->kind, "Toggle Visibility", [&](auto& e) { now_visible = e.visible = !e.visible; });
+        if (now_visible && state.analytics) {
+            json::Value p = json::Value::object();
+            p.set("overlay_type", overlay_type_event_name(v->kind));
+            p.set("visible", *now_visible);
+            state.analytics->track("overlay_toggled", std::move(p));
+        }
     } else if (const auto* l = alternative_if<C::ToggleOverlayLock>(message)) {
         toggle_kind(state, l->kind, "Toggle Lock", [](auto& e) { e.locked = !e.locked; });
     } else if (const auto* s = alternative_if<C::ToggleOverlaySnap>(message)) {
@@ -122,6 +147,7 @@ Task handle_timeline_message(AppState& state, TimelineMessage message) {
     else if (const auto* sc = alternative_if<T::SetScroll>(message)) state.timeline_canvas.set_scroll(sc->scroll);
     else if (auto* camera_lane = alternative_if<T::Camera>(message)) camera::handle_camera_lane_event(state, std::move(camera_lane->message));
     else if (const auto* a = alternative_if<T::AutoSyncClip>(message)) sync::auto_sync_clip(state, a->clip);
+    else if (const auto* m = alternative_if<T::SyncClipToMap>(message)) return sync::enter_sync_mode(state, m->clip);
     else if (auto edit = handle_edit_message(state, message)) return std::move(*edit);
     else log::debug("corvanta::app::handlers::timeline", "timeline message handled later: {}", TimelineMessage::variant_names[message.index()]);
     return Task::none();

@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "app/handlers/playback_controls.h"
+#include "app/handlers/track_fingerprint.h"
 #include "app/project_io/handler_calls.h"
 #include "compositor/renders/motorsport_renders.h"
 #include "core/numeric.h"
@@ -24,11 +27,14 @@ std::shared_ptr<const T> shared(T value) {
     return std::make_shared<const T>(std::move(value));
 }
 
-// The profile built from the active track's points, or none without one.
+// The profile built from the active track's points, or none without one; kept while the track
+// is unchanged.
 template <class Profile>
-std::shared_ptr<const Profile> built_from_active(const AppState& state) {
+std::shared_ptr<const Profile> built_from_active(const AppState& state, TrackPrints& prints,
+                                                 KeptProfile<TrackPrint, Profile>& kept) {
     const auto* e = state.track_manager.active_entry();
-    return e ? shared(Profile::build(e->track)) : nullptr;
+    if (!e) return nullptr;
+    return kept.get(prints.of(e->track), [&] { return shared(Profile::build(e->track)); });
 }
 
 std::optional<float> ftp_of(const AppState& state) {
@@ -59,6 +65,153 @@ bool export_scope_in_use(const AppState& state) {
         if (own && ranged(*own)) return true;
     }
     return false;
+}
+
+// The parameters of the training-stress series from the export range start; none while no power
+// readout counts from the export range, without an active track or without a track start time.
+std::optional<tm::TrainingStressParams> export_scope_params(const AppState& state, double range_start, bool ftp_known,
+                                                            float ftp, bool zeros_in_average, bool zeros_in_np) {
+    if (!export_scope_in_use(state)) return std::nullopt;
+    const auto* e = state.track_manager.active_entry();
+    if (!e || !e->track.start_time) return std::nullopt;
+    const double x = e->drift_correction
+                         ? e->track_time(playback::telemetry::telemetry_time_at(state, range_start))
+                         : range_start;
+    const std::int64_t ms = saturating_cast<std::int64_t>(std::trunc(x * 1000.0));
+    return tm::TrainingStressParams{ftp_known, ftp, zeros_in_average, zeros_in_np,
+                                    *e->track.start_time + std::chrono::milliseconds(ms)};
+}
+
+// The refreshers, reading each track's print at most once per pass.
+
+void zones_from(AppState& state, TrackPrints& prints) {
+    auto& slot = state.derived_profiles.zones;
+    slot.reset();
+    const auto* e = state.track_manager.active_entry();
+    if (const auto ftp = ftp_of(state); ftp && e)
+        slot = state.derived_profiles.memo.zones.get({prints.of(e->track), *ftp}, [&]() -> std::shared_ptr<const tm::ZoneProfile> {
+            auto profile = tm::ZoneProfile::build(e->track, *ftp);
+            return profile.samples.empty() ? nullptr : shared(std::move(profile));
+        });
+}
+
+void wbal_from(AppState& state, TrackPrints& prints) {
+    auto& slot = state.derived_profiles.wbal;
+    slot.reset();
+    const auto& c = state.overlay_canvas;
+    const auto* e = state.track_manager.active_entry();
+    if (e && c.cp && *c.cp != 0 && c.w_prime && *c.w_prime != 0) {
+        const auto w_prime = static_cast<float>(*c.w_prime);
+        const auto cp = static_cast<float>(*c.cp);
+        slot = state.derived_profiles.memo.wbal.get({prints.of(e->track), {w_prime, cp}},
+                                                    [&] { return shared(tm::WbalProfile::build(e->track, w_prime, cp)); });
+    }
+}
+
+void training_stress_from(AppState& state, TrackPrints& prints) {
+    auto& slots = state.derived_profiles.training;
+    for (auto& s : slots) s.reset();
+    const auto* e = state.track_manager.active_entry();
+    if (!e) return;
+    const auto ftp = ftp_of(state);
+    const bool known = ftp.has_value();
+    const float f = ftp.value_or(0.0f);
+    const bool zeros = state.overlay_canvas.styles.average_power_include_zeros;
+    const double start = state.timeline_canvas.export_start;
+    const TrackPrint print = prints.of(e->track);
+    auto& kept = state.derived_profiles.memo.training;
+    const auto build = [&](std::size_t slot, const std::optional<tm::TrainingStressParams>& p) {
+        if (!p) return;
+        const StressKey key{print, p->has_ftp, p->ftp_w, p->include_zeros_in_average, p->include_zeros_in_np, p->range_start};
+        slots[slot] = kept[slot].get(key, [&] { return shared(tm::TrainingStressProfile::build(e->track, *p)); });
+    };
+    const auto whole = [&](bool a, bool b) { return tm::TrainingStressParams{known, f, a, b, std::nullopt}; };
+    if (known) {
+        build(0, whole(zeros, false));
+        build(1, export_scope_params(state, start, known, f, zeros, false));
+    }
+    build(2, whole(true, true));
+    build(3, export_scope_params(state, start, known, f, true, true));
+    build(4, whole(false, false));
+    build(5, export_scope_params(state, start, known, f, false, false));
+}
+
+void power_sparkline_from(AppState& state, TrackPrints& prints) {
+    auto& c = state.overlay_canvas;
+    c.power_series.reset();
+    if (const auto* e = state.track_manager.active_entry()) {
+        const auto reference = c.ftp && *c.ftp != 0 ? c.ftp : std::nullopt;
+        c.power_series = state.derived_profiles.memo.power_series.get(
+            {prints.of(e->track), reference}, [&]() -> std::shared_ptr<const tm::PowerSparkline> {
+                auto p = e->track.power_sparkline(reference);
+                return p ? shared(std::move(*p)) : nullptr;
+            });
+    }
+    c.invalidate();
+}
+
+void heart_rate_sparkline_from(AppState& state, TrackPrints& prints) {
+    auto& c = state.overlay_canvas;
+    c.heart_rate_series.reset();
+    if (const auto* e = state.track_manager.active_entry()) {
+        std::optional<std::uint8_t> threshold;
+        if (c.max_hr) {
+            const int t = static_cast<int>(*c.max_hr) + (c.max_hr_offset ? *c.max_hr_offset : 0);
+            threshold = static_cast<std::uint8_t>(std::clamp(t, 100, 230));
+        }
+        c.heart_rate_series = state.derived_profiles.memo.heart_rate_series.get(
+            {prints.of(e->track), threshold}, [&]() -> std::shared_ptr<const tm::HeartRateSparkline> {
+                auto h = e->track.heart_rate_sparkline(threshold);
+                return h ? shared(std::move(*h)) : nullptr;
+            });
+    }
+    c.invalidate();
+}
+
+void speed_summary_from(AppState& state, TrackPrints& prints) {
+    auto& c = state.overlay_canvas;
+    c.speed_series.reset();
+    if (const auto speed_track = state.track_manager.active_track_with_speed_override()) {
+        const auto& track = speed_track->get();
+        // A rebuilt track lives only here: its address says nothing about its content.
+        const TrackPrint print = speed_track->is_borrowed() ? prints.of(track) : track_fingerprint(track);
+        c.speed_series = state.derived_profiles.memo.speed_series.get(print, [&]() -> std::shared_ptr<const tm::SpeedSparkline> {
+            auto s = track.speed_sparkline();
+            if (!s) return nullptr;
+            const auto summary = track.summary();
+            // The speed graph scales its average line and reads the speed under its marker with
+            // the ride's top speed; a ride that never moves has none.
+            s->max_value = summary.max_speed_kmh ? *summary.max_speed_kmh / 3.6 : 0.0;
+            if (summary.avg_speed_kmh) s->average_mps = *summary.avg_speed_kmh / 3.6;
+            return shared(std::move(*s));
+        });
+    }
+    c.invalidate();
+}
+
+void splits_from(AppState& state, TrackPrints& prints) {
+    state.derived_profiles.splits = built_from_active(state, prints, state.derived_profiles.memo.splits);
+    state.overlay_canvas.set_splits(state.derived_profiles.splits);
+}
+
+void laps_from(AppState& state, TrackPrints& prints) {
+    auto& d = state.derived_profiles;
+    auto& c = state.overlay_canvas;
+    d.laps.reset();
+    d.max_lean_angle.reset();
+    if (const auto* e = state.track_manager.active_entry()) {
+        std::tie(d.laps, d.max_lean_angle) = d.memo.laps.get(prints.of(e->track), [&] {
+            std::optional<double> lean;
+            for (const auto& p : e->track.points)
+                if (p.motorsport && p.motorsport->lean_angle && std::isfinite(*p.motorsport->lean_angle))
+                    lean = std::fmax(lean.value_or(0.0), std::fabs(*p.motorsport->lean_angle));
+            auto laps = tm::LapProfile::build(e->track);
+            return std::pair{laps.empty() ? nullptr : shared(std::move(laps)), lean};
+        });
+    }
+    c.max_abs_lean_angle = d.max_lean_angle;
+    if (!d.laps) c.set_lap_state(std::nullopt);
+    c.invalidate();
 }
 
 }  // namespace
@@ -103,133 +256,73 @@ void refresh_display_averaging(AppState& state) {
 }
 
 void refresh_zone_profile(AppState& state) {
-    auto& slot = state.derived_profiles.zones;
-    slot.reset();
-    const auto* e = active_track_entry(state);
-    if (const auto ftp = ftp_of(state); ftp && e) {
-        auto profile = tm::ZoneProfile::build(e->track, *ftp);
-        if (!profile.samples.empty()) slot = shared(std::move(profile));
-    }
+    TrackPrints prints;
+    zones_from(state, prints);
 }
 
 void refresh_wbal_profile(AppState& state) {
-    auto& slot = state.derived_profiles.wbal;
-    slot.reset();
-    const auto& c = state.overlay_canvas;
-    const auto* e = active_track_entry(state);
-    if (e && c.cp && *c.cp != 0 && c.w_prime && *c.w_prime != 0)
-        slot = shared(tm::WbalProfile::build(e->track, static_cast<float>(*c.w_prime), static_cast<float>(*c.cp)));
+    TrackPrints prints;
+    wbal_from(state, prints);
 }
 
 std::shared_ptr<const tm::TrainingStressProfile> build_export_scope_training_stress(const AppState& state,
                                                                                     double range_start, bool ftp_known,
                                                                                     float ftp, bool zeros_in_average,
                                                                                     bool zeros_in_np) {
-    if (!export_scope_in_use(state)) return nullptr;
-    const auto* e = active_track_entry(state);
-    if (!e || !e->track.start_time) return nullptr;
-    const double x = e->drift_correction
-                         ? e->track_time(playback::telemetry::telemetry_time_at(state, range_start))
-                         : range_start;
-    const std::int64_t ms = saturating_cast<std::int64_t>(std::trunc(x * 1000.0));
-    tm::TrainingStressParams params{ftp_known, ftp, zeros_in_average, zeros_in_np,
-                                    *e->track.start_time + std::chrono::milliseconds(ms)};
-    return shared(tm::TrainingStressProfile::build(e->track, params));
+    const auto params = export_scope_params(state, range_start, ftp_known, ftp, zeros_in_average, zeros_in_np);
+    if (!params) return nullptr;
+    return shared(tm::TrainingStressProfile::build(state.track_manager.active_entry()->track, *params));
 }
 
 void refresh_training_stress_profile(AppState& state) {
-    auto& slots = state.derived_profiles.training;
-    for (auto& s : slots) s.reset();
-    const auto* e = active_track_entry(state);
-    if (!e) return;
-    const auto ftp = ftp_of(state);
-    const bool known = ftp.has_value();
-    const float f = ftp.value_or(0.0f);
-    const bool zeros = state.overlay_canvas.styles.average_power_include_zeros;
-    const double start = state.timeline_canvas.export_start;
-    const auto whole = [&](bool a, bool b) {
-        return shared(tm::TrainingStressProfile::build(e->track, {known, f, a, b, std::nullopt}));
-    };
-    if (known) {
-        slots[0] = whole(zeros, false);
-        slots[1] = build_export_scope_training_stress(state, start, known, f, zeros, false);
-    }
-    slots[2] = whole(true, true);
-    slots[3] = build_export_scope_training_stress(state, start, known, f, true, true);
-    slots[4] = whole(false, false);
-    slots[5] = build_export_scope_training_stress(state, start, known, f, false, false);
+    TrackPrints prints;
+    training_stress_from(state, prints);
 }
 
 void refresh_power_sparkline(AppState& state) {
-    auto& c = state.overlay_canvas;
-    c.power_series.reset();
-    if (const auto* e = active_track_entry(state))
-        if (auto p = e->track.power_sparkline(c.ftp && *c.ftp != 0 ? c.ftp : std::nullopt))
-            c.power_series = shared(std::move(*p));
-    c.invalidate();
+    TrackPrints prints;
+    power_sparkline_from(state, prints);
 }
 
 void refresh_heart_rate_sparkline(AppState& state) {
-    auto& c = state.overlay_canvas;
-    c.heart_rate_series.reset();
-    if (const auto* e = active_track_entry(state)) {
-        std::optional<std::uint8_t> threshold;
-        if (c.max_hr) {
-            const int t = static_cast<int>(*c.max_hr) + (c.max_hr_offset ? *c.max_hr_offset : 0);
-            threshold = static_cast<std::uint8_t>(std::clamp(t, 100, 230));
-        }
-        if (auto h = e->track.heart_rate_sparkline(threshold)) c.heart_rate_series = shared(std::move(*h));
-    }
-    c.invalidate();
+    TrackPrints prints;
+    heart_rate_sparkline_from(state, prints);
 }
 
 void refresh_speed_summary(AppState& state) {
-    auto& c = state.overlay_canvas;
-    c.speed_series.reset();
-    if (const auto speed_track = state.track_manager.active_track_with_speed_override()) {
-        const auto& track = speed_track->get();
-        if (auto s = track.speed_sparkline()) {
-            const auto summary = track.summary();
-            if (summary.avg_speed_kmh) s->average_mps = *summary.avg_speed_kmh / 3.6;
-            c.speed_series = shared(std::move(*s));
-        }
-    }
-    c.invalidate();
+    TrackPrints prints;
+    speed_summary_from(state, prints);
 }
 
-void refresh_pace_profile(AppState& state) { state.derived_profiles.pace = built_from_active<tm::PaceProfile>(state); }
+void refresh_pace_profile(AppState& state) {
+    TrackPrints prints;
+    state.derived_profiles.pace = built_from_active(state, prints, state.derived_profiles.memo.pace);
+}
 
 void refresh_section_stats_profile(AppState& state) {
-    state.derived_profiles.section_stats = built_from_active<tm::SectionStatsProfile>(state);
+    TrackPrints prints;
+    state.derived_profiles.section_stats = built_from_active(state, prints, state.derived_profiles.memo.section_stats);
 }
 
-void refresh_grade_profile(AppState& state) { state.derived_profiles.grade = built_from_active<tm::GradeProfile>(state); }
+void refresh_grade_profile(AppState& state) {
+    TrackPrints prints;
+    state.derived_profiles.grade = built_from_active(state, prints, state.derived_profiles.memo.grade);
+}
 
 void refresh_elevation_summary(AppState& state) {
-    state.derived_profiles.elevation_summary = built_from_active<tm::ElevationSummaryProfile>(state);
+    TrackPrints prints;
+    state.derived_profiles.elevation_summary =
+        built_from_active(state, prints, state.derived_profiles.memo.elevation_summary);
 }
 
 void refresh_splits_profile(AppState& state) {
-    state.derived_profiles.splits = built_from_active<tm::SplitsProfile>(state);
-    state.overlay_canvas.set_splits(state.derived_profiles.splits);
+    TrackPrints prints;
+    splits_from(state, prints);
 }
 
 void refresh_lap_profile(AppState& state) {
-    auto& d = state.derived_profiles;
-    auto& c = state.overlay_canvas;
-    d.laps.reset();
-    d.max_lean_angle.reset();
-    const auto* e = active_track_entry(state);
-    if (e) {
-        for (const auto& p : e->track.points)
-            if (p.motorsport && p.motorsport->lean_angle && std::isfinite(*p.motorsport->lean_angle))
-                d.max_lean_angle = std::fmax(d.max_lean_angle.value_or(0.0), std::fabs(*p.motorsport->lean_angle));
-        auto laps = tm::LapProfile::build(e->track);
-        if (!laps.empty()) d.laps = shared(std::move(laps));
-    }
-    c.max_abs_lean_angle = d.max_lean_angle;
-    if (!d.laps) c.set_lap_state(std::nullopt);
-    c.invalidate();
+    TrackPrints prints;
+    laps_from(state, prints);
 }
 
 std::optional<compositor::drawing::SplitsView> recent_split_rows(const AppState& state, double track_time) {
@@ -272,19 +365,23 @@ void record_lap_transition(AppState& state, std::optional<LapSample> sample) {
 }
 
 void refresh_all_derived_profiles(AppState& state) {
+    // Each track's print is taken once; every profile whose inputs are unchanged is reused.
+    TrackPrints prints;
+    auto& d = state.derived_profiles;
     refresh_display_averaging(state);
-    refresh_zone_profile(state);
-    refresh_wbal_profile(state);
-    refresh_training_stress_profile(state);
-    refresh_power_sparkline(state);
-    refresh_heart_rate_sparkline(state);
-    refresh_speed_summary(state);
-    refresh_pace_profile(state);
-    refresh_splits_profile(state);
-    refresh_section_stats_profile(state);
-    refresh_lap_profile(state);
-    refresh_grade_profile(state);
-    refresh_elevation_summary(state);
+    zones_from(state, prints);
+    wbal_from(state, prints);
+    training_stress_from(state, prints);
+    power_sparkline_from(state, prints);
+    heart_rate_sparkline_from(state, prints);
+    speed_summary_from(state, prints);
+    d.pace = built_from_active(state, prints, d.memo.pace);
+    splits_from(state, prints);
+    d.section_stats = built_from_active(state, prints, d.memo.section_stats);
+    laps_from(state, prints);
+    d.grade = built_from_active(state, prints, d.memo.grade);
+    d.elevation_summary = built_from_active(state, prints, d.memo.elevation_summary);
+    refresh_athlete_entries(state, prints);
 }
 
 }  // namespace corvanta::app::handlers

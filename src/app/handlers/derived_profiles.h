@@ -1,16 +1,20 @@
 #pragma once
 // The profiles derived from the active track and the rider settings, and the values the canvas
-// shows from them at the playhead. Each refresher rebuilds one slot from every point of the
-// track; sampling them is cheap enough for every seek and tick.
+// shows from them at the playhead. Each refresher fills one slot from every point of the track,
+// reusing the kept profile while the track's print and the settings it reads are unchanged;
+// sampling them is cheap enough for every seek and tick.
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "app/handlers/athlete_profiles.h"
 #include "app/state/app_state.h"
 #include "compositor/canvas/canvas_records.h"
 #include "compositor/widgets/splits.h"
 
 namespace corvanta::app::handlers {
+
+class TrackPrints;
 
 // The entry the profiles are built from: the manager's active one, else the first.
 [[nodiscard]] const corvanta::telemetry::TelemetryTrackEntry* active_track_entry(const AppState& state);
@@ -39,7 +43,19 @@ void refresh_grade_profile(AppState& state);
 void refresh_elevation_summary(AppState& state);
 void refresh_splits_profile(AppState& state);
 void refresh_lap_profile(AppState& state);
+// One profile set per track with the athlete's own thresholds, else the global ones; with an FTP a
+// missing W' is 20000 J and a missing CP 96 % of the FTP.
+void refresh_athlete_entries(AppState& state);
+// The same within a refresh pass that has taken the tracks' prints.
+void refresh_athlete_entries(AppState& state, TrackPrints& prints);
+[[nodiscard]] compare::AthleteThresholds athlete_thresholds(const AppState& state,
+                                                            const corvanta::telemetry::TelemetryTrackEntry& entry);
 // refresh_all_derived_profiles is declared with the project-apply calls.
+
+// Each bound rider's sample at the telemetry time for the canvas. With two or more rider tracks
+// (from files or Strava, switched on) and a multi-rider widget in the layout, every rider takes
+// part and the canvas gets the rider rows, their routes and the climb line; otherwise those go.
+void refresh_overlay_rider_samples(AppState& state, double telemetry_time);
 
 // The splits widgets' rows at a track time in the canvas's units; none without a splits profile.
 [[nodiscard]] std::optional<compositor::drawing::SplitsView> recent_split_rows(const AppState& state, double track_time);
@@ -48,5 +64,10 @@ void refresh_lap_profile(AppState& state);
 // Compares a sample taken while playing with the remembered one and raises the lap-completed event
 // and the lap-change marker; no sample forgets everything.
 void record_lap_transition(AppState& state, std::optional<LapSample> sample);
+
+// Fills the Kelvo inspector's field texts with every parameter's value in force, keyed by
+// overlay id, U+001F and the parameter's override key; overlays whose configuration does not
+// build get none.
+void refresh_kelvo_parameter_values(AppState& state);
 
 }  // namespace corvanta::app::handlers

@@ -60,10 +60,6 @@ void fail_start(AppState& state, ExportDialogState& dialog, std::string message)
 ex::ExportClip export_clip_window(const timeline::Clip& c, double a, double b) {
     const double s = c.timeline_start, d = c.duration, i = c.source_in_or_zero();
     ex::ExportClip e;
-    if (c.reframe) {
-        e.kind = ex::ExportClip::Kind::Dual360;
-        e.recording_path = c.reframe->original;
-    }
     e.source_path = c.path;
     // fmax and fmin take the other value when one is NaN.
     const double v = std::fmax(a, s);
@@ -80,12 +76,22 @@ ex::ExportClip export_clip_window(const timeline::Clip& c, double a, double b) {
     return e;
 }
 
-std::vector<ex::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b) {
+ex::ExportClip export_clip_window_360(const timeline::Clip& c, double a, double b, const RecordingRigs& rigs) {
+    ex::ExportClip e = export_clip_window(c, a, b);
+    if (!c.reframe) return e;
+    e.kind = ex::ExportClip::Kind::Dual360;
+    e.recording_path = c.reframe->original;
+    e.reframe = c.reframe;
+    if (auto it = rigs.find(c.reframe->original); it != rigs.end()) e.rig = it->second;
+    return e;
+}
+
+std::vector<ex::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b, const RecordingRigs& rigs) {
     std::vector<ex::ExportClip> out;
     for (const auto& c : clips) {
         const double s = c.timeline_start, d = c.duration;
         if (!(s < b && s + d > a)) continue;
-        out.push_back(export_clip_window(c, a, b));
+        out.push_back(c.reframe ? export_clip_window_360(c, a, b, rigs) : export_clip_window(c, a, b));
     }
     return out;
 }
@@ -211,7 +217,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.graphics_backend = state.preferences.export_.graphics_backend;
     job.include_map = d.include_map;
     job.time_range = ex::TimeRange{a, b};
-    job.clips = export_clips(state.timeline.clips, a, b);
+    job.clips = export_clips(state.timeline.clips, a, b, state.recording_rigs);
     job.segments = export_segments(state.segments);
     job.segment_theme = state.segment_overlay.theme;
     job.tracks = state.track_manager;

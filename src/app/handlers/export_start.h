@@ -2,11 +2,13 @@
 // Starting an export: the dialog's settings and a copy of the editing state become one
 // ExportJob, handed to the export service (created at the first start).
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/message/shared_rig.h"
 #include "app/state/app_state.h"
 #include "export/export_job.h"
 
@@ -24,8 +26,14 @@ void start_export(AppState& state, std::optional<std::string> adapter_override =
 
 // The part of a clip's source inside the range (a, b) and where it starts on the timeline; a
 // range end that is not a number counts as the clip's end, a start that is not a number as its
-// start. 360 clips keep their recording.
+// start.
 corvanta::export_::ExportClip export_clip_window(const timeline::Clip& clip, double a, double b);
+
+// The prepared rigs of the 360 recordings, by recording.
+using RecordingRigs = std::map<std::filesystem::path, SharedRecording360>;
+// The same window for a 360 clip: it keeps its recording and camera, and shares the rig the editor
+// prepared for the recording (none when it has none yet: the export reads it).
+corvanta::export_::ExportClip export_clip_window_360(const timeline::Clip& clip, double a, double b, const RecordingRigs& rigs);
 
 // The visible segments, in list order, as the job carries them.
 std::vector<corvanta::export_::ExportSegment> export_segments(std::span<const strava_types::StravaSegment> segments);
@@ -36,8 +44,10 @@ std::vector<corvanta::export_::ExportSegment> export_segments(std::span<const st
 std::vector<corvanta::export_::AnimationSource> export_animation_sources(
     std::span<const corvanta::project::AnimationTrack> tracks, const corvanta::compositor::segment_overlay::CelebrationMode& celebration);
 
-// The clips that overlap (a, b), in timeline order, with their source windows.
-std::vector<corvanta::export_::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b);
+// The clips that overlap (a, b), in timeline order, with their source windows (360 clips in
+// their own form).
+std::vector<corvanta::export_::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b,
+                                                        const RecordingRigs& rigs = {});
 
 // Encoder settings of the dialog's choices.
 struct EncodingChoice {

@@ -1,5 +1,6 @@
 #pragma once
-// Handler of the Kelvo parameter inspector and its presets.
+// Handler of the Kelvo parameter inspector and its presets. None of its edits is undoable: the
+// ones that change the project mark it unsaved and redraw the canvas.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,5 +12,9 @@
 namespace corvanta::app::handlers::kelvo_inspector {
 
 void handle_kelvo_message(AppState& state, KelvoMessage message);
+
+// The proposed name of a preset saved from the overlay: the name of the preset it came from, else
+// its own name, followed by " Variant".
+[[nodiscard]] std::string proposed_preset_name(const project::overlay::ProjectKelvoOverlayConfig& overlay);
 
 }  // namespace corvanta::app::handlers::kelvo_inspector

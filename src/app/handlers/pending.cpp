@@ -8,7 +8,6 @@
 #include "app/handlers/colors.h"
 #include "app/handlers/compare.h"
 #include "app/handlers/embedded_telemetry.h"
-#include "app/handlers/kelvo_inspector.h"
 #include "app/handlers/legal.h"
 #include "app/handlers/menu_events.h"
 #include "app/handlers/playback.h"
@@ -17,11 +16,8 @@
 #include "app/handlers/segments.h"
 #include "app/handlers/settings.h"
 #include "app/handlers/sidebar.h"
-#include "app/handlers/strava.h"
 #include "app/handlers/styles.h"
-#include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"
-#include "app/handlers/tilemap.h"
 #include "app/handlers/timeline.h"
 #include "app/handlers/tour.h"
 #include "app/handlers/undo.h"
@@ -44,26 +40,6 @@ Task pending_task(std::string_view what) {
 // ---- handlers called by built arms ----
 
 
-namespace handlers::strava {
-namespace oauth {
-void connect(AppState&) { pending("app::handlers::strava::oauth::connect"); }
-void disconnect(AppState&) { pending("app::handlers::strava::oauth::disconnect"); }
-}  // namespace oauth
-namespace activities {
-void load_activity(AppState&, std::uint64_t) { pending("app::handlers::strava::activities::load_activity"); }
-void previous_month(AppState&) { pending("app::handlers::strava::activities::previous_month"); }
-void next_month(AppState&) { pending("app::handlers::strava::activities::next_month"); }
-void load_more_activities(AppState&) { pending("app::handlers::strava::activities::load_more_activities"); }
-void load_activities_for_month(AppState&) { pending("app::handlers::strava::activities::load_activities_for_month"); }
-}  // namespace activities
-namespace sync {
-void sync_ftp_from_strava(AppState&) { pending("app::handlers::strava::sync::sync_ftp_from_strava"); }
-}  // namespace sync
-namespace progress {
-void poll_strava_events(AppState&) { pending("app::handlers::strava::progress::poll_strava_events"); }
-}  // namespace progress
-void cancel_strava_operation(AppState&) { pending("app::handlers::strava::cancel_strava_operation"); }
-}  // namespace handlers::strava
 
 
 
@@ -71,7 +47,6 @@ void cancel_strava_operation(AppState&) { pending("app::handlers::strava::cancel
 
 namespace handlers {
 void rebuild_kelvo_overlays(AppState&) { pending("app::handlers::rebuild_kelvo_overlays"); }
-void strava::sync::request_athlete_sync(AppState&) { pending("app::handlers::strava::sync::request_athlete_sync"); }
 }  // namespace handlers
 
 
@@ -84,30 +59,12 @@ void strava::sync::request_athlete_sync(AppState&) { pending("app::handlers::str
 
 
 
-// ---- sync.h ----
-
-namespace handlers::sync {
-Task handle_sync_message(AppState&, SyncMessage) { return pending_task("app::handlers::sync::handle_sync_message"); }
-
-}  // namespace handlers::sync
-
-
-
-// ---- tilemap.h ----
-namespace handlers::tilemap {
-void handle_tile_result(AppState&) { pending("app::handlers::tilemap::handle_tile_result"); }
-
-}  // namespace handlers::tilemap
 
 
 
 
 
-// ---- kelvo_inspector.h ----
-namespace handlers::kelvo_inspector {
-void handle_kelvo_message(AppState&, KelvoMessage) { pending("app::handlers::kelvo_inspector::handle_kelvo_message"); }
 
-}  // namespace handlers::kelvo_inspector
 
 
 
@@ -119,11 +76,6 @@ namespace handlers::clips {}  // namespace handlers::clips
 
 
 
-// ---- strava.h ----
-namespace handlers::strava {
-void import_from_strava(AppState&) { pending("app::handlers::strava::import_from_strava"); }
-
-}  // namespace handlers::strava
 
 }  // namespace corvanta::app
 

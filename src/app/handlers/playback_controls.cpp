@@ -9,6 +9,7 @@
 #include "app/handlers/decode_errors.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/scrub.h"
+#include "app/handlers/tilemap.h"
 #include "core/log.h"
 #include "timeline/timeline.h"
 
@@ -356,6 +357,7 @@ Task playback_tick(AppState& state) {
         return Task::none();
     }
     refresh_overlay_canvas_while_playing(state, state.playhead_time);
+    tilemap::request_tiles(state);
     return Task::none();
 }
 

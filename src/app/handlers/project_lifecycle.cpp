@@ -32,6 +32,14 @@ json::DateTime now_utc() {
     return std::chrono::time_point_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now());
 }
 
+void send_app_closed(AppState& state, bool saved) {
+    log::info(kTarget, "app_closed saved={}", saved);
+    if (!state.analytics) return;
+    json::Value p = json::Value::object();
+    p.set("saved", saved);
+    state.analytics->track("app_closed", std::move(p));
+}
+
 void save_preferences_quietly(const AppState& state) {
     if (auto saved = preferences::save_preferences(state.preferences); !saved)
         log::debug(kTarget, "preferences not saved: {}", saved.error().display());
@@ -123,7 +131,7 @@ Task continue_pending_action(AppState& state, bool saved) {
             return Task::none();
         case UnsavedChangesAction::Kind::CloseWindow: {
             report_decode_errors(state);
-            log::info(kTarget, "app_closed saved={}", saved);
+            send_app_closed(state, saved);
             startup::remove_crash_lock();
             auto window = state.pending_close_window;
             state.pending_close_window.reset();
@@ -257,7 +265,7 @@ Task handle_close_requested(AppState& state, std::uint64_t window_id) {
         return Task::none();
     }
     report_decode_errors(state);
-    log::info(kTarget, "app_closed saved=false");
+    send_app_closed(state, false);
     startup::remove_crash_lock();
     log::info(kTarget, "Window closing");
     return Task::close_window();
@@ -316,6 +324,7 @@ void new_project(AppState& state) {
     state.current_sample.reset();
     state.track_manager.clear();
     state.undo_tracks_cache.reset();
+    state.derived_profiles = {};  // the old ride's profiles and athlete entries
 
     timeline::operations::clear_timeline(state.timeline);
     state.active_clip.reset();
@@ -361,7 +370,7 @@ void new_project(AppState& state) {
     refresh_undo_redo_menu(state);
     state.screen = Screen::Welcome;
     refresh_recent_existence(state);
-    log::info(kLoadTarget, "project_created");
+    if (state.analytics) state.analytics->track("project_created", json::Value::object());
 }
 
 Task request_open_project_dialog(AppState& state) {
@@ -406,7 +415,7 @@ void load_project_from_path(AppState& state, Path path) {
     state.has_unsaved_changes = false;
     state.undo_manager.clear();
     refresh_undo_redo_menu(state);
-    log::info(kLoadTarget, "project_opened");
+    if (state.analytics) state.analytics->track("project_opened", json::Value::object());
     remember_recent(state, path);
     if (!missing.empty()) {
         std::string names;

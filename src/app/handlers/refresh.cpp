@@ -68,6 +68,10 @@ void refresh_timeline_rows(AppState& state) {
             }
             row.enabled = e.enabled;
             row.name = e.name;
+            // A row showing the very same copy keeps its summary: the copy never changes, and the
+            // old row holds it, so no other track can sit at that address.
+            for (const auto& old : tc.telemetry_tracks)
+                if (old.track.get() == row.track.get() && old.summary) row.summary = old.summary;
             if (std::isfinite(row.duration))
                 telemetry_end = std::fmax(telemetry_end.value_or(0.0), std::fmax(row.offset, 0.0) + row.duration);
             rows.push_back(std::move(row));
@@ -110,6 +114,7 @@ void refresh_canvas(AppState& state, double t, bool playing) {
     auto& canvas = state.overlay_canvas;
     if (state.track_manager.entries.empty() && !state.telemetry_track) {
         canvas.set_current_time(t);
+        refresh_overlay_rider_samples(state, t);  // drops what the removed tracks left
         return;
     }
     // One batch: the canvas redraws only when a drawn value changed.
@@ -126,6 +131,7 @@ void refresh_canvas(AppState& state, double t, bool playing) {
     batch.averaged_values = averaged_value_at(state, tt);
     batch.in_point_telemetry_time = std::optional<double>(
         playback::telemetry::telemetry_time_at(state, state.timeline_canvas.export_start));
+    refresh_overlay_rider_samples(state, tt);
 
     // The derived profiles at the playhead: track time for the distance-like ones, the
     // drift-corrected time (or the position itself) for the power and ride summaries. A profile

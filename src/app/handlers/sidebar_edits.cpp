@@ -8,6 +8,7 @@
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/preset.h"
 #include "app/handlers/sidebar.h"
+#include "app/handlers/sync.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
 #include "core/log.h"
@@ -234,6 +235,8 @@ void escape_pressed(AppState& state) {
         steer::stop_steering(state, true);
     } else if (state.list_drag) {
         overlay_stacking::cancel_list_drag(state);
+    } else if (state.sync_modal_open) {
+        sync::pause_and_complete_sync_tour(state);
     } else if (state.timecode_editing) {
         state.timecode_editing = false;
         state.timecode_input.clear();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/message/message.h"
 #include "app/state/app_state.h"
@@ -25,7 +26,24 @@ void refresh_after_drift_change(AppState& state);
 
 namespace corvanta::app::handlers::sync {
 
+// ---- sync to map ----
+// Only the zoom messages return their debounce timer; a finished map view returns the task that
+// composes it.
 Task handle_sync_message(AppState& state, SyncMessage message);
+// Opens the modal for a clip (needs a telemetry track) and fetches the route's overview.
+Task enter_sync_mode(AppState& state, ClipId clip);
+// Closes the modal: the playhead goes back, the map images and the modal's tile service go.
+void pause_and_complete_sync_tour(AppState& state);
+Task fetch_overview_map(AppState& state);
+Task fetch_sync_map(AppState& state, double longitude, double latitude, std::uint8_t zoom);
+
+// The largest zoom, 17 down to 2 (else 1), at which the route's box fits into 425 px of a
+// 512-px-tile map; the width is at least 0.001 degrees.
+[[nodiscard]] std::uint8_t overview_zoom(double min_lon, double max_lon, double min_lat, double max_lat);
+// Fractional Web Mercator tile coordinates at zoom z and back (latitudes held within +-85.0511).
+[[nodiscard]] double mercator_x(double longitude, std::uint8_t zoom);
+[[nodiscard]] double mercator_y(double latitude, std::uint8_t zoom);
+[[nodiscard]] std::pair<double, double> mercator_lon_lat(double x, double y, std::uint8_t zoom);
 
 struct AutoSyncCounts {
     std::uint32_t synced = 0, unsynced = 0, timezone_corrected = 0;

@@ -12,6 +12,7 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/layout/route_profile.h"
 #include "core/log.h"
+#include "core/text_helpers.h"
 #include "project/paths.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 
@@ -19,6 +20,14 @@ namespace corvanta::app::handlers::telemetry::load {
 
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::telemetry::load";
+
+// The file's extension as written, or "unknown" without one or when it is not valid text.
+std::string analytics_source(const Path& path) {
+    std::string ext = path.extension().string();
+    if (ext.size() > 1 && ext.front() == '.') ext.erase(0, 1);
+    else ext.clear();
+    return ext.empty() || corvanta::utf8_lossy(ext) != ext ? "unknown" : ext;
+}
 }
 
 void import_telemetry_file(AppState& state, std::optional<Path> path) {
@@ -34,6 +43,7 @@ void import_telemetry_file(AppState& state, std::optional<Path> path) {
     }
     corvanta::telemetry::TelemetryTrack track = std::move(*parsed);
     const auto summary_duration = track.duration_seconds();
+    const auto summary = track.summary();
 
     // Replacing the tracks of a project that has some is an edit the user can take back.
     if (!state.track_manager.entries.empty()) handlers::undo::push_undo_snapshot(state, "Import Telemetry");
@@ -65,6 +75,13 @@ void import_telemetry_file(AppState& state, std::optional<Path> path) {
     refresh_overlay_canvas_at(state, state.playhead_time);
 
     state.has_unsaved_changes = true;
+    if (state.analytics) {
+        json::Value p = json::Value::object();
+        p.set("source", analytics_source(*path));
+        p.set("has_power", summary.has_power);
+        p.set("has_heart_rate", summary.has_heart_rate);
+        state.analytics->track("telemetry_imported", std::move(p));
+    }
     if (!state.video_player) {
         if (summary_duration) state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);
         else if (state.duration_seconds < 0) state.duration_seconds = 0;

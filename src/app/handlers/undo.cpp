@@ -164,7 +164,10 @@ std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState&
     return state.undo_tracks_cache;
 }
 
-UndoSnapshot capture_snapshot(AppState& state, std::string label) {
+namespace {
+
+UndoSnapshot capture_with_tracks(AppState& state, std::string label,
+                                 std::shared_ptr<const corvanta::telemetry::TrackManager> tracks) {
     const auto& c = state.overlay_canvas;
     UndoSnapshot s;
     s.label = std::move(label);
@@ -175,16 +178,31 @@ UndoSnapshot capture_snapshot(AppState& state, std::string label) {
     s.rider = {c.ftp, c.cp, c.w_prime, c.rider_weight_kg, c.max_hr, c.max_hr_source, c.max_hr_offset,
                c.target_finish_seconds, c.target_distance_m};
     s.timeline = state.timeline;
-    s.tracks = shared_tracks(state);
+    s.tracks = std::move(tracks);
     s.tracks_merged = state.tracks_merged;
-    if (state.pre_merge_snapshot)
-        s.pre_merge = std::make_shared<const corvanta::telemetry::TrackManager>(*state.pre_merge_snapshot);
+    s.pre_merge = state.pre_merge_snapshot;  // immutable once made: shared, never copied
     s.telemetry_offset = state.telemetry_offset;
     s.segments = state.segments;
     s.animation_tracks = state.animation_tracks;
     s.in_point = state.timeline_canvas.export_start;
     s.out_point = state.timeline_canvas.export_end;
     return s;
+}
+
+void push(AppState& state, UndoSnapshot snapshot) {
+    log::debug(kTarget, "push undo snapshot");
+    state.undo_manager.push(std::move(snapshot));
+    // Any other edit ends a slider gesture: its next move is a step of its own.
+    state.style_edit.fill_opacity_window = {};
+    state.style_edit.effect_intensity_window = {};
+    state.has_unsaved_changes = true;
+    refresh_undo_redo_menu(state);
+}
+
+}  // namespace
+
+UndoSnapshot capture_snapshot(AppState& state, std::string label) {
+    return capture_with_tracks(state, std::move(label), shared_tracks(state));
 }
 
 void restore_snapshot(AppState& state, UndoSnapshot s) {
@@ -212,8 +230,7 @@ void restore_snapshot(AppState& state, UndoSnapshot s) {
         state.undo_tracks_cache = s.tracks;
     }
     state.tracks_merged = s.tracks_merged;
-    state.pre_merge_snapshot.reset();
-    if (s.pre_merge) state.pre_merge_snapshot = *s.pre_merge;
+    state.pre_merge_snapshot = std::move(s.pre_merge);
     state.telemetry_offset = s.telemetry_offset;
     state.segments = std::move(s.segments);
     state.animation_tracks = std::move(s.animation_tracks);
@@ -239,14 +256,11 @@ void restore_snapshot(AppState& state, UndoSnapshot s) {
     state.has_unsaved_changes = !state.undo_manager.at_saved_state();
 }
 
-void push_undo_snapshot(AppState& state, std::string label) {
-    log::debug(kTarget, "push undo snapshot");
-    state.undo_manager.push(capture_snapshot(state, std::move(label)));
-    // Any other edit ends a slider gesture: its next move is a step of its own.
-    state.style_edit.fill_opacity_window = {};
-    state.style_edit.effect_intensity_window = {};
-    state.has_unsaved_changes = true;
-    refresh_undo_redo_menu(state);
+void push_undo_snapshot(AppState& state, std::string label) { push(state, capture_snapshot(state, std::move(label))); }
+
+void push_undo_snapshot_of_tracks(AppState& state, std::string label,
+                                  std::shared_ptr<const corvanta::telemetry::TrackManager> tracks) {
+    push(state, capture_with_tracks(state, std::move(label), std::move(tracks)));
 }
 
 void undo(AppState& state) {

@@ -8,6 +8,9 @@ namespace corvanta::app::handlers::undo {
 
 // Records the state under `label` before an edit, marks the project changed, refreshes the menu.
 void push_undo_snapshot(AppState& state, std::string label);
+// The same with the tracks as they were given by the caller (moved out of the state, not copied).
+void push_undo_snapshot_of_tracks(AppState& state, std::string label,
+                                  std::shared_ptr<const corvanta::telemetry::TrackManager> tracks);
 // Restores the previous (next) snapshot; the unsaved mark follows the saved position.
 void undo(AppState& state);
 void redo(AppState& state);

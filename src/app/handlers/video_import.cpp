@@ -181,6 +181,11 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     if (!state.is_playing()) handlers::overlay::preload_next_clip_player(state);
     state.has_unsaved_changes = true;
+    if (state.analytics) {
+        json::Value p = json::Value::object();
+        p.set("batch_size", static_cast<std::uint64_t>(paths->size()));  // failed files count too
+        state.analytics->track("video_imported", std::move(p));
+    }
     handlers::sync::auto_sync_on_import(state);
     return Task::batch(std::move(gps_probes));
 }

@@ -9,7 +9,10 @@
 
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/clip_records.h"
+#include "app/handlers/derived_profiles.h"
+#include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
+#include "app/handlers/strava.h"
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/player_disposal.h"
 #include "app/segments/segment_tracking.h"
@@ -135,6 +138,11 @@ void reset_project_state(AppState& state) {
     // The old player stops on a thread of its own: opening a project does not wait for it.
     if (state.video_player) handlers::project::load::drop_player_in_background(std::move(*state.video_player));
     state.video_player.reset();
+    // The waiting players belong to the old clips; clip ids start over, so a kept one could
+    // stand in for a different file of the new project.
+    release_player_in_background(state.next_player);
+    release_player_in_background(state.retired_player);
+    state.next_player_clip.reset();
     state.active_clip.reset();
     timeline::operations::clear_timeline(state.timeline);
     state.clip_metadata.clear();
@@ -341,6 +349,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
+    handlers::refresh_kelvo_parameter_values(state);
     handlers::strava::sync::request_athlete_sync(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     segment_tracking::after_segments_changed(state);
@@ -374,7 +383,17 @@ void show_missing_notice(AppState& state) {
 
 }  // namespace
 
-void apply_project(AppState& state, project::Project project) { apply_project(state, std::move(project), apply_services()); }
+void apply_project(AppState& state, project::Project project) {
+    // The project's Strava requests go to this editor's service unless the caller set its own.
+    auto services = apply_services();
+    if (!services.load_activity)
+        services.load_activity = [&state](std::int64_t id) { return handlers::strava::load_project_activity(state, id); };
+    if (!services.enrich_segments)
+        services.enrich_segments = [&state](std::span<const strava_types::StravaSegment> segments, std::int64_t id) {
+            return handlers::strava::enrich_project_segments(state, segments, id);
+        };
+    apply_project(state, std::move(project), services);
+}
 
 void apply_project(AppState& state, project::Project project, const ApplyServices& services) {
     reset_project_state(state);
@@ -398,6 +417,8 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     handlers::refresh_timeline_rows(state);
     state.timeline_canvas.request_fit();
     open_editor(state);
+    // The clip after the first one is ready before the first play or scrub reaches it.
+    handlers::overlay::preload_next_clip_player(state);
 }
 
 }  // namespace corvanta::app::project_io

@@ -75,6 +75,8 @@ void request_enrichment(AppState& state, const ApplyServices& services) {
                    {{"error", sent.error().message}});
         return;
     }
+    // The results count the segments in the order they were sent: the list as it stands.
+    for (std::size_t i = 0; i < state.segments.size(); ++i) state.segments[i].load_index = i;
     state.strava_loading = true;
     log::event(log::Level::Info, kTarget, "[PROJECT LOAD] Started async segment enrichment",
                {{"missing_gradients", missing.gradients},
@@ -110,7 +112,7 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
 
     if (v2.telemetry_auto_merged) {
         // The snapshot first: the merge keeps it, and the save writes the tracks as they were.
-        state.pre_merge_snapshot = state.track_manager;
+        state.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(state.track_manager);
         state.tracks_merged = true;
         handlers::telemetry::tracks::merge_tracks(state, false);
         state.has_unsaved_changes = false;

@@ -1,6 +1,7 @@
 #pragma once
 // The editor's Strava segments: one effort of the rider on a segment of the loaded activity, with
 // its place on the activity's time line and what the segment overlays compare it with.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -62,6 +63,11 @@ struct StravaSegment {
     std::optional<strava::ProjectCurrentEffortStats> current_effort_stats;
     std::optional<std::vector<float>> gradient_profile;
     std::optional<GhostTrack> ghost_track;
+    bool efforts_loaded = false, gradient_loaded = false, ghost_loaded = false;
+
+    // The effort's place in the list the service sent while its activity loads: the per-segment
+    // results name it, whatever place the time sort gave the segment. Never saved.
+    std::optional<std::size_t> load_index;
 
     bool operator==(const StravaSegment&) const = default;
 };

@@ -10,6 +10,7 @@
 #include <set>
 #include <unordered_map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/message/payload_types.h"
@@ -39,12 +40,18 @@
 #include "telemetry/track.h"
 #include "telemetry/track_manager.h"
 #include "app/state/derived_profiles.h"
+#include "app/state/map_composition.h"
+#include "maps/raster_service.h"
 #include "ui/timeline/canvas.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
 #include "timeline/sync_confidence.h"
 #include "timeline/timeline.h"
 #include "ui/tour.h"
+
+namespace corvanta::strava {
+class StravaService;
+}
 
 namespace corvanta::app {
 
@@ -244,10 +251,26 @@ struct AppState {
     UiAnimations ui_animations;
     ui::TourManager tour_manager;
     TourOverlayStyle tour_overlay;
-    ModalTransition sync_open_transition, sync_zoom_transition;
+    ModalTransition sync_open_transition;
+    SyncZoomTransition sync_zoom_transition;
     std::uint8_t sync_map_zoom = 14;
     float sync_map_zoom_fraction = 0;
     float sync_map_zoom_anchor_x = 0.5f, sync_map_zoom_anchor_y = 0.5f;
+    // Sync-to-map modal: the clip being lined up, the landmark's two times, the map view and its
+    // images, and the modal's own tile service (dropped when the modal closes).
+    bool sync_modal_open = false;
+    std::optional<ClipId> sync_clip;
+    std::optional<std::pair<std::size_t, double>> sync_picked_point;  // point index, ride offset
+    double sync_video_time = 0, sync_ride_time = 0, sync_saved_playhead = 0;
+    std::optional<std::pair<double, double>> sync_map_center;  // longitude, latitude
+    bool sync_point_view = false, sync_map_loading = false;
+    TileMapStyle sync_map_style = TileMapStyle::Streets;
+    SyncGraphMetric sync_graph_metric = SyncGraphMetric::Elevation;
+    std::optional<ComposedSyncMap> sync_overview_image, sync_point_image;
+    std::optional<PendingMapComposition> sync_pending_composer;
+    std::unique_ptr<maps::RasterTileService> sync_tile_service;
+    std::optional<MonoClock::time_point> sync_last_fetch, sync_zoom_deadline;
+    std::uint64_t sync_fetch_generation = 0;
     // Overlay-list drag
     std::optional<OverlayListDrag> list_drag;
     std::optional<ElementId> expanded_overlay_entry;  // the row whose stacking menu is open
@@ -273,7 +296,22 @@ struct AppState {
     StravaConnection strava_connection;
     std::optional<::corvanta::strava::StravaOAuthConfig> strava_oauth_config;  // absent: sign-in shows what is missing
     bool strava_request_pending = false, strava_second_request_pending = false;
+    // The Strava service thread, started on first use and kept until the program ends.
+    std::shared_ptr<::corvanta::strava::StravaService> strava_service;
+    std::optional<std::uint64_t> last_strava_activity_id;  // survives disconnects
+    bool strava_zones_pending = false;                     // a heart-rate zone sync is outstanding
+    std::optional<std::pair<std::uint64_t, std::string>> strava_segment_progress;  // index, name
+    std::uint64_t strava_segment_total = 0;
+    std::uint32_t strava_api_error_count = 0;  // stays at the maximum
     bool tile_requests_pending = false, sync_tile_requests_pending = false;
+    // Tile-map overlays: their tile service (kept once made), the maps waiting for tiles by view
+    // and where each view was last requested (longitude, latitude, zoom).
+    std::unique_ptr<maps::RasterTileService> tile_map_service;
+    std::map<compositor::overlay::TileKey, PendingMapComposition> tile_map_pending;
+    std::map<compositor::overlay::TileKey, std::tuple<double, double, std::uint8_t>> tile_map_last_request;
+    std::optional<compositor::overlay::TileKey> tile_map_current_key;
+    std::optional<std::tuple<double, double, std::uint8_t>> tile_map_requested_view;
+    std::uint64_t tile_map_generation = 0;
     SegmentOverlayState segment_overlay;
     NpCalculator np_calculator;
 
@@ -309,14 +347,16 @@ struct AppState {
     // The current single-track telemetry is telemetry_track with telemetry_offset; this is where
     // it came from.
     project_io::TelemetrySource telemetry_source;
-    std::optional<telemetry::TrackManager> pre_merge_snapshot;  // tracks_merged is the auto-merge flag
+    // The tracks as they were before the automatic merge (tracks_merged); shared with undo steps.
+    std::shared_ptr<const telemetry::TrackManager> pre_merge_snapshot;
     std::map<telemetry::RiderId, project::RiderMetadata> rider_metadata;
     std::vector<project_io::RiderSwitchPoint> rider_switchpoints;
     double telemetry_duration = 0.0;
     project_io::TelemetryTrim telemetry_trim;
     project::SegmentFilter segment_filter = project::SegmentFilter::All;
     std::optional<bool> pending_segment_visibility;  // segments-on-import choice of a user's load
-    bool strava_loading = false;       // a Strava request of the project load is under way
+    // A Strava background job (an activity load, the athlete sync or a project load's requests) runs.
+    bool strava_loading = false;
     bool strava_project_load = false;  // an arriving activity keeps the project's layout
     // Set while a project is applied: a first track completes the project's layout instead of
     // switching the telemetry overlays on.
@@ -325,6 +365,12 @@ struct AppState {
     project::overlay::KelvoClipList kelvo_timeline_clips;
     // The texts of the Kelvo inspector's text fields, by overlay id + U+001F + override key.
     std::unordered_map<std::string, std::string> kelvo_parameter_drafts;
+    // The Kelvo presets known to the editor; overlays that refer to a preset resolve through it.
+    std::vector<project::overlay::KelvoPresetRecord> kelvo_preset_library;
+    // The overlay whose "Save Kelvo Preset" dialog is open, and the dialog's two texts.
+    std::optional<std::string> kelvo_preset_save;
+    std::string kelvo_preset_name_input;
+    std::string kelvo_preset_description_input;
     project::AnimationTrackStore animation_tracks;
     project_io::ProjectCarryOver project_carry_over;
     std::optional<MonoClock::time_point> last_autosave;  // of the last successful autosave

@@ -5,9 +5,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "app/state/profile_memo.h"
 #include "telemetry/profiles/display_averaging.h"
 #include "telemetry/profiles/elevation_summary_profile.h"
 #include "telemetry/profiles/grade_profile.h"
@@ -18,6 +20,11 @@
 #include "telemetry/profiles/training_stress_profile.h"
 #include "telemetry/profiles/wbal_profile.h"
 #include "telemetry/profiles/zone_profile.h"
+#include "telemetry/track_id.h"
+
+namespace corvanta::app::handlers::compare {
+struct AthleteProfiles;
+}
 
 namespace corvanta::app {
 
@@ -68,6 +75,10 @@ struct DerivedProfiles {
     std::shared_ptr<const telemetry::LapProfile> laps;
     std::optional<double> max_lean_angle;
     LapMemory lap_memory;
+    // One profile set per track, for the overlays bound to that athlete.
+    std::map<telemetry::TelemetryTrackId, std::shared_ptr<const handlers::compare::AthleteProfiles>> athletes;
+    // What the slots above were built from, for reuse while it is unchanged.
+    ProfileMemo memo;
 };
 
 }  // namespace corvanta::app

@@ -67,7 +67,7 @@ ui::Element crash_notice(const AppState& state) {
 
     // The dark area swallows presses without an action of its own.
     auto catcher = ui::mouse_area(ui::space(ui::Length::fill(), ui::Length::fill()));
-    catcher.on_press(Message::Noop{});
+    catcher.on_press(Message{Message::Noop{}});
     auto backdrop = ui::container(catcher);
     backdrop.width(ui::Length::fill()).height(ui::Length::fill()).background({0, 0, 0, 0.7f});
     auto layer = ui::stack({backdrop, centre});

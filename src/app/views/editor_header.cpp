@@ -18,7 +18,7 @@ using look::Icon;
 
 ui::Element transport_button(Icon which, float size, PlaybackMessage message, std::string id) {
     auto b = ui::button(look::icon(which, size, which == Icon::Play || which == Icon::Pause ? look::kBright : look::kSecondary));
-    b.padding(8).style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message::Playback{std::move(message)});
+    b.padding(8).style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message{Message::Playback{std::move(message)}});
     b.id(std::move(id));
     return b;
 }
@@ -28,12 +28,12 @@ ui::Element time_group(const AppState& state) {
     if (state.timecode_editing) {
         now = ui::text_input("00:00:00", state.timecode_input);
         now.width(80).padding(ui::Padding(2, 4)).size(13);
-        now.on_input([](const std::string& t) { return Message::Playback{PlaybackMessage::TimecodeInputChanged{t}}; });
-        now.on_submit(Message::Playback{PlaybackMessage::SubmitTimecode{}});
+        now.on_input([](const std::string& t) { return Message{Message::Playback{PlaybackMessage::TimecodeInputChanged{t}}}; });
+        now.on_submit(Message{Message::Playback{PlaybackMessage::SubmitTimecode{}}});
         now.id("header.timecode_input");
     } else {
         now = ui::mouse_area(look::label(time_text(state.playhead_time), 13, look::kBright));
-        now.interaction(ui::CursorShape::Text).on_press(Message::Playback{PlaybackMessage::StartTimecodeEdit{}});
+        now.interaction(ui::CursorShape::Text).on_press(Message{Message::Playback{PlaybackMessage::StartTimecodeEdit{}}});
         now.id("header.playhead");
     }
     auto duration = look::label(time_text(state.duration_seconds), 13, look::kSecondary);

@@ -1,5 +1,6 @@
 #pragma once
-// The preview's layers of the GPU-drawn looks: the angular side gauge and the speed trail.
+// The preview's layers of the GPU-drawn looks: the angular side gauge, the speed trail and the
+// voxel-luxe looks (speedometers, readouts, instruments, splits and segment panels).
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,11 @@ namespace corvanta::app::views::video {
 // (and for a step whose element does not show now).
 [[nodiscard]] std::optional<ui::Element> gpu_step_layer(const compositor::overlay::OverlayCanvas& canvas,
                                                         std::uint8_t kind, std::size_t element, std::uint8_t slot);
+
+// The Pixel Segment panels of a segment progress element, one layer per shown segment in list
+// order (the active segments first); empty when the canvas has no segments now.
+[[nodiscard]] std::vector<ui::Element> segment_panel_layers(const compositor::overlay::OverlayCanvas& canvas,
+                                                            std::size_t element);
 
 // The gauge's prune layer of a view: none when the layout has no gauge element.
 [[nodiscard]] std::optional<ui::Element> gauge_prune_layer(const compositor::overlay::OverlayCanvas& canvas,

@@ -47,7 +47,7 @@ std::optional<ui::Element> toast(const AppState& state) {
         items.push_back(hgap(8));
     }
     auto close = ui::button(look::icon(look::Icon::Cross, 12, look::kMuted));
-    close.padding(4).style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message::DismissNotice{}).id("toast.close");
+    close.padding(4).style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message{Message::DismissNotice{}}).id("toast.close");
     items.push_back(close);
     auto row = ui::row(std::move(items));
     row.padding(ui::Padding(8, 16)).align_y(ui::Align::Center);
@@ -80,7 +80,7 @@ ui::Element dimmed_modal(ui::Element card) {
     centre.width(ui::Length::fill()).height(ui::Length::fill()).center();
     // A press on the backdrop answers nothing; it must not reach the editor below either.
     auto catcher = ui::mouse_area(ui::space(ui::Length::fill(), ui::Length::fill()));
-    catcher.on_press(Message::Noop{});
+    catcher.on_press(Message{Message::Noop{}});
     auto layers = ui::stack({catcher, centre});
     layers.width(ui::Length::fill()).height(ui::Length::fill());
     auto dim = ui::container(layers);

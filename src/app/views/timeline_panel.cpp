@@ -18,7 +18,7 @@ namespace {
 
 ui::Element nudge(const char* text, double seconds) {
     auto b = ui::button(look::label(text, 10, look::kBright));
-    b.padding(ui::Padding(2, 6)).style(ui::ButtonStyleFn(look::secondary_button)).on_press(Message::NudgeOffset{seconds});
+    b.padding(ui::Padding(2, 6)).style(ui::ButtonStyleFn(look::secondary_button)).on_press(Message{Message::NudgeOffset{seconds}});
     return b;
 }
 

@@ -40,7 +40,7 @@ ui::Element empty_state() {
 ui::Element mute_corner(const AppState& state) {
     auto b = ui::button(state.audio_muted ? look::icon(Icon::SpeakerMuted, 18, look::kMuted)
                                           : look::icon(Icon::Speaker, 18, {1, 1, 1, 0.7f}));
-    b.style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message::Audio{AudioMessage::ToggleAudioMute{}});
+    b.style(ui::ButtonStyleFn(look::ghost_button)).on_press(Message{Message::Audio{AudioMessage::ToggleAudioMute{}}});
     b.id("preview.mute");
     auto inner = ui::container(b);
     inner.padding(8);
@@ -104,8 +104,11 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
     constexpr std::uint8_t kEditorSlot = 0;
     for (const auto& step : plan) {
         if (step.variant != overlay::RenderPlanStep::Variant::Canvas) {
-            // Looks whose renderer is still to come stay undrawn.
-            if (auto gpu = gpu_step_layer(canvas, step.gpu_kind, step.element, kEditorSlot)) layers.push_back(std::move(*gpu));
+            if (step.gpu_kind == overlay::render_plan::kPixelSegmentPanel) {
+                for (auto& panel : segment_panel_layers(canvas, step.element)) layers.push_back(std::move(panel));
+            } else if (auto gpu = gpu_step_layer(canvas, step.gpu_kind, step.element, kEditorSlot)) {
+                layers.push_back(std::move(*gpu));
+            }
             continue;
         }
         auto layer = ui::canvas(std::make_shared<overlay::CanvasRunLayer>(canvas, step.start, step.end));

@@ -9,6 +9,7 @@
 #include "app/views/export/export_views.h"
 #include "app/views/shell_layers.h"
 #include "app/views/startup_notices.h"
+#include "app/views/sync_modal/sync_modal.h"
 #include "app/views/look.h"
 
 namespace corvanta::app::views {
@@ -21,14 +22,15 @@ struct ModalRow {
     ui::Element (*view)(const AppState&);
 };
 
-// Precedence, highest first. The Kelvo preset dialog and the sync modal take their rows here as
-// their views land.
+// Precedence, highest first.
 const ModalRow kModalRows[] = {
     {[](const AppState& s) { return s.show_legal_dialog; }, terms_dialog},
     {[](const AppState& s) { return s.show_crash_notice; }, crash_notice},
     {[](const AppState& s) { return s.settings_modal_open; }, settings_modal},
     {[](const AppState& s) { return s.keyboard_shortcuts_visible; }, shortcuts_dialog},
+    {[](const AppState& s) { return s.kelvo_preset_save.has_value(); }, save_kelvo_preset_dialog},
     {[](const AppState& s) { return s.presets.save_dialog_open; }, save_preset_dialog},
+    {[](const AppState& s) { return s.sync_modal_open; }, sync_modal::view},
     {[](const AppState& s) { return export_::export_modal_layer(s).has_value(); },
      [](const AppState& s) { return *export_::export_modal_layer(s); }},
     {[](const AppState& s) { return s.export_stop_question.has_value(); }, export_running_question},

@@ -142,7 +142,8 @@ ui::Element recent_project_row(const preferences::RecentProject& project) {
     row.padding(ui::Padding(8, 16)).align_y(ui::Align::Center);
     auto b = ui::button(row);
     b.padding(0).width(ui::Length::fill()).style(card_look(look::kHairline, 6));
-    b.on_press(Message::Project{ProjectMessage::OpenRecentProject{project.path}});
+    // A whole Message: the runtime only takes those from widgets.
+    b.on_press(Message{Message::Project{ProjectMessage::OpenRecentProject{project.path}}});
     return b;
 }
 

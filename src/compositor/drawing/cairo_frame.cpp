@@ -210,6 +210,7 @@ struct CairoFrame::Impl {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     float scale = 1.0f;
+    bool cleared = false;
 
     // A failed Cairo call leaves the context unusable for good; start a fresh one so one bad
     // operation never blanks the rest of the frame.
@@ -265,6 +266,7 @@ SizeF CairoFrame::size() const {
 }
 
 void CairoFrame::fill(const Path& path, const Rgba& colour) {
+    impl_->cleared = false;
     if (path.empty() || !finite_path(path)) return;
     cairo_t* cr = impl_->cr.get();
     cairo_set_source_rgba(cr, channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a));
@@ -275,6 +277,7 @@ void CairoFrame::fill(const Path& path, const Rgba& colour) {
 }
 
 void CairoFrame::stroke(const Path& path, const Stroke& s) {
+    impl_->cleared = false;
     if (path.empty() || !finite_path(path)) return;
     cairo_t* cr = impl_->cr.get();
     if (!apply_stroke(cr, s)) return;
@@ -295,6 +298,7 @@ void CairoFrame::stroke(const Path& path, const Stroke& s) {
 }
 
 void CairoFrame::fill_text(const TextRun& run) {
+    impl_->cleared = false;
     cairo_t* cr = impl_->cr.get();
     cairo_set_source_rgba(cr, channel(run.colour.r), channel(run.colour.g), channel(run.colour.b), channel(run.colour.a));
     text::draw_text_run(cr, run, nullptr);
@@ -302,6 +306,7 @@ void CairoFrame::fill_text(const TextRun& run) {
 }
 
 void CairoFrame::stroke_text_outlines(const TextRun& run, const Stroke& s) {
+    impl_->cleared = false;
     cairo_t* cr = impl_->cr.get();
     if (!apply_stroke(cr, s)) return;
     text::draw_text_run(cr, run, &s);
@@ -309,6 +314,7 @@ void CairoFrame::stroke_text_outlines(const TextRun& run, const Stroke& s) {
 }
 
 void CairoFrame::draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) {
+    impl_->cleared = false;
     if (!image.data || image.width == 0 || image.height == 0 || image.width > k_max_side || image.height > k_max_side) return;
     if (image.stride < image.width * 4) return;
     if (!std::isfinite(dst.x) || !std::isfinite(dst.y) || !std::isfinite(dst.w) || !std::isfinite(dst.h)) return;
@@ -377,9 +383,13 @@ void CairoFrame::clear() {
     cairo_paint(cr);
     cairo_restore(cr);
     impl_->check();
+    impl_->cleared = true;
 }
 
+bool CairoFrame::cleared() const { return impl_->cleared; }
+
 void CairoFrame::clear_rect(const RectF& r) {
+    impl_->cleared = false;
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return;
     cairo_t* cr = impl_->cr.get();
     cairo_save(cr);
@@ -407,7 +417,10 @@ PixelView CairoFrame::pixels() {
             static_cast<std::uint32_t>(cairo_image_surface_get_stride(s))};
 }
 
-void CairoFrame::mark_dirty() { cairo_surface_mark_dirty(impl_->surface.get()); }
+void CairoFrame::mark_dirty() {
+    impl_->cleared = false;
+    cairo_surface_mark_dirty(impl_->surface.get());
+}
 
 Status CairoFrame::write_png(const std::string& path) {
     cairo_surface_flush(impl_->surface.get());

@@ -35,6 +35,9 @@ public:
 
     // Every pixel transparent.
     void clear();
+    // Nothing drawn since clear(). Cairo composites the first shape on a cleared frame by its own
+    // path, which may round an edge pixel by one; kept drawings are told apart by it.
+    [[nodiscard]] bool cleared() const;
     // Pixels inside the rectangle (logical coordinates) transparent.
     void clear_rect(const RectF& rect);
     // HiDPI: logical pixels times the scale are device pixels. Default 1.

@@ -1,5 +1,7 @@
 #pragma once
-// A drawing target that keeps every operation, for tests that check exact geometry and text.
+// A drawing target that keeps every operation: tests check exact geometry and text with it, and
+// the layer cache compares and replays drawings with it.
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -10,17 +12,21 @@ namespace corvanta::compositor::drawing {
 struct FillOp {
     Path path;
     Rgba colour;
+    bool operator==(const FillOp&) const = default;
 };
 struct StrokeOp {
     Path path;
     Stroke stroke;
+    bool operator==(const StrokeOp&) const = default;
 };
 struct TextOp {
     TextRun run;
+    bool operator==(const TextOp&) const = default;
 };
 struct TextOutlineOp {
     TextRun run;
     Stroke stroke;
+    bool operator==(const TextOutlineOp&) const = default;
 };
 struct ImageOp {
     std::uint32_t width = 0;
@@ -28,6 +34,7 @@ struct ImageOp {
     PixelFormat format = PixelFormat::Rgba8Straight;
     RectF dst;
     ImageOptions options;
+    bool operator==(const ImageOp&) const = default;
 };
 
 using DrawOp = std::variant<FillOp, StrokeOp, TextOp, TextOutlineOp, ImageOp>;
@@ -49,6 +56,8 @@ public:
 
     [[nodiscard]] const std::vector<DrawOp>& ops() const { return ops_; }
     void clear() { ops_.clear(); }
+    // Hands the operations over and starts empty.
+    [[nodiscard]] std::vector<DrawOp> take_ops() { return std::exchange(ops_, {}); }
 
     // The operations of one kind, in order.
     template <typename Op>

@@ -177,7 +177,8 @@ bool AngularSideGaugePipeline::render(std::uint8_t slot, const telemetry::Uuid& 
     std::lock_guard lock(effects_mutex_);
     const auto e = effects_.find(key);
     if (e == effects_.end()) return false;
-    blit_.draw(e->second.target.texture, b->second.rect_min, b->second.rect_max, 1.0f, encode_srgb_flag(output_format_));
+    blit_.draw(e->second.target.texture, b->second.rect_min, b->second.rect_max, 1.0f, encode_srgb_flag(output_format_),
+               stores_bgra(output_format_));
     return true;
 }
 

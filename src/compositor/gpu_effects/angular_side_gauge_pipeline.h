@@ -38,6 +38,10 @@ using GaugeRendererFactory = std::function<Result<std::unique_ptr<GaugeRenderer>
 // The Kelvo recipe behind the renderer interface.
 [[nodiscard]] GaugeRendererFactory kelvo_gauge_renderers();
 
+inline constexpr std::uint8_t kEditorSlot = 0;
+inline constexpr std::uint8_t kExportDialogSlot = 1;
+inline constexpr std::uint8_t kExportSlot = 2;
+
 inline constexpr std::uint32_t kGaugeMinTarget = 16;
 inline constexpr std::uint32_t kGaugeMaxTarget = 4096;
 

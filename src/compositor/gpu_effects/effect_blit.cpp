@@ -17,7 +17,7 @@ layout(std140, binding = 0) uniform Blit {
     vec2 rect_max;
     float opacity;
     float encode_srgb_output;
-    float pad0;
+    float swap_red_blue;
     float pad1;
 };
 layout(location = 0) out vec2 uv;
@@ -35,7 +35,7 @@ layout(std140, binding = 0) uniform Blit {
     vec2 rect_max;
     float opacity;
     float encode_srgb_output;
-    float pad0;
+    float swap_red_blue;
     float pad1;
 };
 layout(binding = 1) uniform sampler2D source;
@@ -52,7 +52,7 @@ vec3 encode(vec3 c) {
 constexpr std::string_view kUnpremultiplied = R"(void main() {
     vec4 s = texture(source, uv);
     if (encode_srgb_output > 0.5 && s.a > 0.0) s.rgb = encode(clamp(s.rgb / s.a, 0.0, 1.0)) * s.a;
-    colour = s;
+    colour = swap_red_blue > 0.5 ? s.bgra : s;
 }
 )";
 
@@ -62,6 +62,7 @@ constexpr std::string_view kAsStored = R"(void main() {
     float o = clamp(opacity, 0.0, 1.0);
     vec3 rgb = encode_srgb_output > 0.5 ? encode(s.rgb) : s.rgb;
     colour = vec4(clamp(rgb, 0.0, 1.0) * o, s.a * o);
+    if (swap_red_blue > 0.5) colour = colour.bgra;
 }
 )";
 
@@ -72,6 +73,8 @@ void delete_vertex_array(gpu::GlName n) { glDeleteVertexArrays(1, &n); }
 float encode_srgb_flag(gpu::Format f) {
     return f == gpu::Format::Rgba8Unorm || f == gpu::Format::Bgra8Unorm ? 1.0f : 0.0f;
 }
+
+bool stores_bgra(gpu::Format f) { return f == gpu::Format::Bgra8Unorm || f == gpu::Format::Bgra8UnormSrgb; }
 
 Result<EffectBlit> EffectBlit::create(std::string_view name, Encoding encoding) {
     const std::string fragment =
@@ -93,14 +96,20 @@ Result<EffectBlit> EffectBlit::create(std::string_view name, Encoding encoding) 
 }
 
 void EffectBlit::draw(const gpu::Texture& source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity,
-                      float encode_srgb) const {
-    const std::array<float, 8> block{rect_min.x, rect_min.y, rect_max.x, rect_max.y, opacity, encode_srgb, 0.0f, 0.0f};
+                      float encode_srgb, bool swap_red_blue) const {
+    draw(source.id(), rect_min, rect_max, opacity, encode_srgb, swap_red_blue);
+}
+
+void EffectBlit::draw(gpu::GlName source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity,
+                      float encode_srgb, bool swap_red_blue) const {
+    const std::array<float, 8> block{rect_min.x, rect_min.y, rect_max.x,  rect_max.y,
+                                     opacity,    encode_srgb, swap_red_blue ? 1.0f : 0.0f, 0.0f};
     std::array<std::uint8_t, sizeof(block)> bytes{};
     std::memcpy(bytes.data(), block.data(), sizeof(block));
     const_cast<gpu::Buffer&>(uniforms_).update(0, bytes);
     program_.use();
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniforms_.id());
-    glBindTextureUnit(1, source.id());
+    glBindTextureUnit(1, source);
     glBindSampler(1, sampler_.id());
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);

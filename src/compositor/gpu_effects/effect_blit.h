@@ -12,6 +12,8 @@ namespace corvanta::compositor::gpu_effects {
 
 // 1 when the output format stores linear values the blit must encode, else 0.
 [[nodiscard]] float encode_srgb_flag(gpu::Format output_format);
+// Whether the output keeps its bytes in B, G, R, A order (the export's overlay does, as Cairo).
+[[nodiscard]] bool stores_bgra(gpu::Format output_format);
 
 class EffectBlit {
 public:
@@ -23,7 +25,9 @@ public:
 
     // rect_min: left and top, rect_max: right and bottom, clip space with y up.
     void draw(const gpu::Texture& source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity,
-              float encode_srgb) const;
+              float encode_srgb, bool swap_red_blue = false) const;
+    void draw(gpu::GlName source, drawing::PointF rect_min, drawing::PointF rect_max, float opacity, float encode_srgb,
+              bool swap_red_blue = false) const;
 
 private:
     gpu::Program program_;

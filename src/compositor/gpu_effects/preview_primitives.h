@@ -13,10 +13,6 @@
 
 namespace corvanta::compositor::gpu_effects {
 
-inline constexpr std::uint8_t kEditorSlot = 0;
-inline constexpr std::uint8_t kExportDialogSlot = 1;
-inline constexpr std::uint8_t kExportSlot = 2;
-
 class AngularSideGaugePrimitive final : public ui::PipelinePrimitive {
 public:
     struct Draw {

@@ -147,7 +147,8 @@ void SpeedTrailPipeline::render(std::uint32_t width, std::uint32_t height, float
 bool SpeedTrailPipeline::blit() const {
     assert(std::this_thread::get_id() == owner_);
     if (!effect_) return false;
-    blit_.draw(effect_->target.texture, rect_min_, rect_max_, opacity_, encode_srgb_flag(output_format_));
+    blit_.draw(effect_->target.texture, rect_min_, rect_max_, opacity_, encode_srgb_flag(output_format_),
+               stores_bgra(output_format_));
     return true;
 }
 

@@ -75,8 +75,7 @@ Result<PendingGpuFrame> HeadlessRenderer::composite_frame_gpu(const VideoPlanes&
         scene_color_ready_ = false;
         if (has_visible_voxel_luxe_gauge(drawing_.styles.speedometer_style, inputs.elements, inputs.timeline_time))
             convert_scene_color(s);
-        draw_overlay_cpu(inputs, OverlayPass::Composite);
-        overlay_texture_.upload(overlay_pixels_.data(), 4 * W);
+        compose_overlay(inputs, OverlayPass::Composite, overlay_texture_);
         overlay_cache_key_ = std::move(key);
     }
 

@@ -101,13 +101,17 @@ void Texture::copy_to_buffer(gpu::GlName buffer, std::size_t offset, std::uint32
 }
 
 std::vector<std::uint8_t> Texture::read() const {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * info(format_).bytes);
+    read_into(out);
+    return out;
+}
+
+void Texture::read_into(std::span<std::uint8_t> out) const {
     const auto fi = info(format_);
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * fi.bytes);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glGetTextureImage(id(), 0, fi.format, fi.type, static_cast<GLsizei>(out.size()), out.data());
-    return out;
 }
 
 void copy_texture(const Texture& src, const Texture& dst) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
 
 #include "core/result.h"
@@ -42,6 +43,8 @@ public:
     void swizzle_bgra();
     // Reads level 0 into memory, rows tightly packed (tests and diagnostics).
     [[nodiscard]] std::vector<std::uint8_t> read() const;
+    // The same into `out`, which holds at least width * height * bytes per pixel.
+    void read_into(std::span<std::uint8_t> out) const;
 
 private:
     gpu::GlHandle handle_;

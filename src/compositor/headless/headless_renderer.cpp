@@ -1,10 +1,14 @@
 #include "compositor/headless/headless_renderer.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <epoxy/gl.h>
 
 #include <fmt/format.h>
 
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/gpu_effects/offscreen_target.h"
 #include "compositor/headless/animation_clips.h"
 #include "compositor/renders/celebration_player.h"
 #include "core/log.h"
@@ -35,6 +39,48 @@ Result<std::unique_ptr<gpu::HeadlessContext>> open_context(std::uint8_t backend)
 }
 
 double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1e6; }
+
+struct PixelBox {
+    std::uint32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// The smallest box holding every pixel that is not fully clear; none for an empty frame.
+std::optional<PixelBox> drawn_bounds(const std::uint8_t* pixels, std::uint32_t W, std::uint32_t H) {
+    // Two pixels a word: each row's first and last drawn pair bound it.
+    const std::size_t pairs = W / 2;
+    const auto word = [](const std::uint8_t* p) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    };
+    const auto pixel = [](const std::uint8_t* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
+    std::uint32_t x0 = W, x1 = 0, y0 = H, y1 = 0;
+    for (std::uint32_t y = 0; y < H; ++y) {
+        const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * W * 4;
+        std::size_t first = 0;
+        while (first < pairs && word(row + first * 8) == 0) ++first;
+        std::optional<std::uint32_t> lo, hi;
+        if (first < pairs) {
+            lo = static_cast<std::uint32_t>(pixel(row + first * 8) != 0 ? 2 * first : 2 * first + 1);
+            std::size_t last = pairs - 1;
+            while (word(row + last * 8) == 0) --last;
+            hi = static_cast<std::uint32_t>(pixel(row + last * 8 + 4) != 0 ? 2 * last + 1 : 2 * last);
+        }
+        if (W % 2 != 0 && pixel(row + (W - 1) * 4) != 0) {
+            if (!lo) lo = W - 1;
+            hi = W - 1;
+        }
+        if (!lo) continue;
+        x0 = std::min(x0, *lo), x1 = std::max(x1, *hi);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    if (x0 > x1 || y0 > y1) return std::nullopt;
+    return PixelBox{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
 
 }  // namespace
 
@@ -265,11 +311,19 @@ void HeadlessRenderer::set_animation_clips(std::vector<project::AnimationTrack> 
     overlay_cache_key_.reset();
 }
 
-void HeadlessRenderer::draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass) {
+void HeadlessRenderer::set_look_renderers(LookRenderers renderers) {
+    if (context_) (void)context_->make_current();
+    looks_.reset();
+    look_renderers_ = std::move(renderers);
+    overlay_cache_key_.reset();
+}
+
+void HeadlessRenderer::draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass, const GpuStepDraw* gpu_step) {
     overlay_frame_->clear();
     // The segment result's celebration plays from the export's own Lottie cache.
     const renders::LottieCelebrationPlayer celebration(lottie_cache_);
-    draw_export_overlays(drawing_, frame_state_, inputs, *overlay_frame_, pass, lottie_cache_.empty() ? nullptr : &celebration);
+    draw_export_overlays(drawing_, frame_state_, inputs, *overlay_frame_, pass, lottie_cache_.empty() ? nullptr : &celebration,
+                         gpu_step);
     // on top of every element
     if (!animation_tracks_.empty()) {
         draw_animation_clips(*overlay_frame_, animation_tracks_, inputs.timeline_time, lottie_cache_,
@@ -279,9 +333,97 @@ void HeadlessRenderer::draw_overlay_cpu(const FrameInputs& inputs, OverlayPass p
 }
 
 std::span<const std::uint8_t> HeadlessRenderer::draw_overlay_bgra(const FrameInputs& inputs) {
+    if (ExportLooks::any_showing(drawing_, inputs)) {
+        // The looks exist only on the GPU: the composed overlay comes back for the CPU blend.
+        compose_overlay(inputs, OverlayPass::Composite, render_target_);
+        render_target_.read_into(overlay_pixels_);
+        overlay_frame_->mark_dirty();
+        return overlay_pixels_;
+    }
     draw_overlay_cpu(inputs, OverlayPass::Composite);
     const auto view = overlay_frame_->pixels();
     return {view.data, static_cast<std::size_t>(view.stride) * view.height};
+}
+
+void HeadlessRenderer::warm_up_looks(std::span<const FrameInputs> frames) {
+    if (frames.empty()) return;
+    if (!looks_) looks_ = std::make_unique<ExportLooks>(look_renderers_);
+    for (const auto& f : frames) looks_->warm_up(drawing_, f, settings_.output_width, settings_.output_height);
+}
+
+bool HeadlessRenderer::ensure_layering() {
+    if (layer_blit_) return true;
+    if (layering_failed_) return false;
+    auto layer = gl::Texture::create(settings_.output_width, settings_.output_height, gl::TexFormat::Rgba8,
+                                     "Overlay Layer Texture");
+    auto blit = layer ? gpu_effects::EffectBlit::create("export overlay layer", gpu_effects::EffectBlit::Encoding::AsStored)
+                      : Result<gpu_effects::EffectBlit>(tl::unexpected(layer.error()));
+    if (!blit) {
+        log::warn(kLog, "GPU looks left out of the export overlay: {}", blit.error().message);
+        layering_failed_ = true;
+        return false;
+    }
+    layer_texture_ = std::move(*layer);
+    layer_blit_ = std::move(*blit);
+    return true;
+}
+
+void HeadlessRenderer::compose_overlay(const FrameInputs& inputs, OverlayPass pass, gl::Texture& into) {
+    const std::uint32_t W = settings_.output_width, H = settings_.output_height;
+    if (!ExportLooks::any_showing(drawing_, inputs) || !ensure_layering()) {
+        draw_overlay_cpu(inputs, pass);
+        into.upload(overlay_pixels_.data(), 4 * W);
+        return;
+    }
+    if (!looks_) looks_ = std::make_unique<ExportLooks>(look_renderers_);
+    looks_->begin_frame(inputs.elements);
+    // The video picture goes aside before anything is drawn: `into` may be the texture holding it.
+    const bool with_scene = scene_color_ready_ && ExportLooks::any_voxel_luxe_showing(drawing_, inputs);
+    looks_->set_scene(with_scene ? std::optional<gpu::GlName>(render_target_.id()) : std::nullopt, W, H);
+    gpu::GlName name = 0;
+    glCreateFramebuffers(1, &name);
+    const gpu::GlHandle framebuffer(name, [](gpu::GlName n) { glDeleteFramebuffers(1, &n); });
+    glNamedFramebufferTexture(name, GL_COLOR_ATTACHMENT0, into.id(), 0);
+    // Everything below draws onto `into` with row 0 at the top, as Cairo's rows were uploaded.
+    const auto onto_overlay = [&](auto&& draw) {
+        const gpu_effects::OffscreenScope scope;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
+        glViewport(0, 0, static_cast<GLsizei>(W), static_cast<GLsizei>(H));
+        draw();
+    };
+    bool first = true;
+    // The canvas drawn so far goes over what the overlay holds; the canvas then starts empty.
+    const auto flush_canvas = [&] {
+        (void)overlay_frame_->pixels();
+        if (first) {
+            into.upload(overlay_pixels_.data(), 4 * W);
+        } else if (const auto box = drawn_bounds(overlay_pixels_.data(), W, H)) {
+            // Only what this run drew is uploaded and laid over: a software GL pays per pixel.
+            glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(W));
+            glTextureSubImage2D(layer_texture_.id(), 0, static_cast<GLint>(box->x), static_cast<GLint>(box->y),
+                                static_cast<GLsizei>(box->w), static_cast<GLsizei>(box->h), GL_RGBA, GL_UNSIGNED_BYTE,
+                                overlay_pixels_.data() + (static_cast<std::size_t>(box->y) * W + box->x) * 4);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            onto_overlay([&] {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(static_cast<GLint>(box->x), static_cast<GLint>(box->y), static_cast<GLsizei>(box->w),
+                          static_cast<GLsizei>(box->h));
+                layer_blit_->draw(layer_texture_.id(), {-1.0f, 1.0f}, {1.0f, -1.0f}, 1.0f, 0.0f);
+            });
+        }
+        first = false;
+        overlay_frame_->clear();
+    };
+    const GpuStepDraw step_draw = [&](const RenderPlanStep& step) {
+        if (step.first >= inputs.elements.size()) return;
+        flush_canvas();
+        onto_overlay(
+            [&] { (void)looks_->draw(drawing_, frame_state_, inputs, step.kind, inputs.elements[step.first], W, H); });
+    };
+    draw_overlay_cpu(inputs, pass, &step_draw);
+    flush_canvas();
 }
 
 void HeadlessRenderer::run(CompositeEntry entry, const gl::BindSet& binds, std::uint32_t x, std::uint32_t y) {

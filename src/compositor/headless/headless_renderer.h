@@ -18,11 +18,13 @@
 #include "compositor/canvas/lottie_cache.h"
 #include "compositor/headless/composite_shaders.h"
 #include "compositor/headless/drawing_inputs.h"
+#include "compositor/headless/export_looks.h"
 #include "compositor/headless/frame_inputs.h"
 #include "compositor/headless/gl_objects.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/readback_request.h"
 #include "compositor/headless/staging_layout.h"
+#include "compositor/gpu_effects/effect_blit.h"
 #include "core/result.h"
 #include "gpu/adapter.h"
 #include "project/animation_tracks.h"
@@ -198,6 +200,14 @@ public:
     void set_animation_clips(std::vector<project::AnimationTrack> tracks, overlay::LottieCache cache);
     [[nodiscard]] bool has_animation_clips() const { return !animation_tracks_.empty() && !lottie_cache_.empty(); }
     void set_rotation(std::int32_t degrees);
+    // What renders the GPU looks (the Kelvo recipes unless replaced, in tests); drops the looks'
+    // pipelines made so far.
+    void set_look_renderers(LookRenderers renderers);
+    // Before the first frame: the reactive gauges run over the given earlier frames so their
+    // effects are under way when the export starts. Draws nothing.
+    void warm_up_looks(std::span<const FrameInputs> frames);
+    // The GPU looks' pipelines, made at the first frame showing a look; null before.
+    [[nodiscard]] const ExportLooks* looks() const { return looks_.get(); }
     [[nodiscard]] const std::optional<OverlayCacheKey>& overlay_cache_key() const { return overlay_cache_key_; }
     [[nodiscard]] const OverlayFrameState& frame_state() const { return frame_state_; }
     // How many times the uniform buffer was written (set_rotation writes only on change).
@@ -218,7 +228,11 @@ private:
     void write_transform();
     void encode_plane_uploads(std::uint32_t set);
     void convert_scene_color(std::uint32_t set);
-    void draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass);
+    void draw_overlay_cpu(const FrameInputs& inputs, OverlayPass pass, const GpuStepDraw* gpu_step = nullptr);
+    // The frame's overlay into `into` (Cairo's byte order): one upload, or with GPU looks showing,
+    // the canvas runs and the looks laid over each other in draw order on the GPU.
+    void compose_overlay(const FrameInputs& inputs, OverlayPass pass, gl::Texture& into);
+    [[nodiscard]] bool ensure_layering();
     void run(CompositeEntry entry, const gl::BindSet& binds, std::uint32_t x, std::uint32_t y);
     [[nodiscard]] gpu::FenceWait wait_idle(gpu::Fence& sync);
 
@@ -260,6 +274,12 @@ private:
     std::vector<project::AnimationTrack> animation_tracks_;
     overlay::LottieCache lottie_cache_;
     std::optional<OverlayCacheKey> overlay_cache_key_;
+    // The GPU looks and the canvas layer laid over the overlay between them.
+    LookRenderers look_renderers_ = kelvo_look_renderers();
+    std::unique_ptr<ExportLooks> looks_;
+    gl::Texture layer_texture_;
+    std::optional<gpu_effects::EffectBlit> layer_blit_;
+    bool layering_failed_ = false;
     std::deque<PendingGpuFrame> async_queue_;
     std::uint32_t buffer_set_index_ = 0;
     std::uint64_t submission_sequence_ = 0;

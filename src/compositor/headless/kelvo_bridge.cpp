@@ -125,13 +125,6 @@ SplitRows split_rows(const std::optional<drawing::SplitsView>& view) {
     return out;
 }
 
-EffectGlobals effect_globals(double t) {
-    EffectGlobals g;
-    g.time_seconds = std::isfinite(t) && t > 0.0 ? t : 0.0;
-    g.frame_index = saturating_cast<std::uint64_t>(std::round(60.0 * g.time_seconds));
-    return g;
-}
-
 std::optional<EffectPlacement> effect_placement(const drawing::RectF& r, std::uint32_t W, std::uint32_t H) {
     if (W == 0 || H == 0 || !(r.w >= 1.0f) || !(r.h >= 1.0f)) return std::nullopt;
     const float w = static_cast<float>(W);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compositor/drawing/geometry.h"
+#include "compositor/gpu_effects/frame_ctx.h"
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/layout/overlay_element.h"
 #include "compositor/widgets/splits.h"
@@ -60,14 +61,9 @@ using RecipeCapabilityCheck = std::function<std::optional<std::string>(const Rec
                                                                   std::string_view adapter_name, gpu::Backend backend,
                                                                   const RecipeCapabilityCheck& check);
 
-// The effects run on a fixed 60 Hz clock derived from the frame time.
-struct EffectGlobals {
-    double time_seconds = 0.0;
-    std::uint64_t frame_index = 0;
-    float dt_seconds = 0.016666668f;
-    bool operator==(const EffectGlobals&) const = default;
-};
-[[nodiscard]] EffectGlobals effect_globals(double t);
+// The effects run on a fixed 60 Hz clock derived from the frame time: the engine's frame time.
+using EffectGlobals = gpu_effects::FrameCtx;
+[[nodiscard]] inline EffectGlobals effect_globals(double t) { return gpu_effects::frame_ctx_at(t); }
 
 // The pace of a split per unit ("4:05"), as the 2-D splits panel shows it.
 [[nodiscard]] std::string format_pace(double speed_mps, std::string_view unit_label);

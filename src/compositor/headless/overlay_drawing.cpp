@@ -67,8 +67,13 @@ float visibility_factor(const OverlayElement& e, double t) { return overlay::vis
 
 drawing::RectF export_element_rect(const DrawingInputs& inputs, const OverlayElement& e, float width, float height) {
     const auto& style = instance_style(e);
-    const auto speedometer = effective_speedometer_style(inputs, e, style);
-    const auto metric = metric_style_for(inputs, e, style);
+    return export_element_rect(inputs, e, width, height, effective_speedometer_style(inputs, e, style),
+                               metric_style_for(inputs, e, style));
+}
+
+drawing::RectF export_element_rect(const DrawingInputs& inputs, const OverlayElement& e, float width, float height,
+                                   std::optional<style::SpeedometerStyle> speedometer,
+                                   std::optional<style::MetricStyle> metric) {
     if (!inputs.reference_viewport) return e.pixel_rect(width, height, speedometer, metric);
     const auto& v = *inputs.reference_viewport;
     auto at_least_one = [](float x) { return std::isnan(x) ? 1.0f : std::max(x, 1.0f); };
@@ -115,14 +120,16 @@ std::optional<OverlayElement> lap_times_sized(const DrawingInputs& inputs, const
 
 void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
                           drawing::DrawTarget& target, OverlayPass pass,
-                          const drawing::CelebrationPlayer* celebration) {
+                          const drawing::CelebrationPlayer* celebration, const GpuStepDraw* gpu_step) {
     const auto size = target.size();
     const float W = size.w, H = size.h;
     const double t = frame.timeline_time;
     const auto plan = export_render_plan(inputs, frame.elements);
     for (const auto& step : plan) {
-        // GPU looks have no export bridge here yet: their steps draw nothing.
-        if (step.tag == RenderPlanStep::Tag::Gpu) continue;
+        if (step.tag == RenderPlanStep::Tag::Gpu) {
+            if (gpu_step && *gpu_step) (*gpu_step)(step);
+            continue;
+        }
         for (std::uint64_t i = step.first; i < step.end; ++i) {
             const OverlayElement* e = &frame.elements[i];
             if (!e->visible) continue;

@@ -3,6 +3,7 @@
 // (an ExportFrame in the renderer), in layout order, with the same visibility, placement and
 // per-element text context as the preview. GPU looks are interleaved through the render plan.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,17 +59,26 @@ struct RenderPlanStep {
 // The element's rectangle in a W x H export frame, through the reference viewport when one is set.
 [[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const layout::OverlayElement& element,
                                                  float width, float height);
+// The same with the style hints the rectangle is computed for (the GPU looks name their own).
+[[nodiscard]] drawing::RectF export_element_rect(const DrawingInputs& inputs, const layout::OverlayElement& element,
+                                                 float width, float height,
+                                                 std::optional<style::SpeedometerStyle> speedometer,
+                                                 std::optional<style::MetricStyle> metric);
 
 // Copy of the default context with the kind's gradient accent and built-in cyberpunk palette.
 [[nodiscard]] drawing::ElementStyleContext element_text_context(const DrawingInputs& inputs,
                                                                 const drawing::ElementStyleContext& base,
                                                                 layout::OverlayType kind);
 
+// Called for each GPU step of the plan, in draw order, between the canvas steps around it.
+using GpuStepDraw = std::function<void(const RenderPlanStep& step)>;
+
 // Draws every element of the frame onto the target (size W x H from the target). The target is
 // not cleared here.
-// `celebration` plays the segment result celebration; none leaves it out.
+// `celebration` plays the segment result celebration; none leaves it out. Without `gpu_step` the
+// GPU steps draw nothing.
 void draw_export_overlays(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
                           drawing::DrawTarget& target, OverlayPass pass,
-                          const drawing::CelebrationPlayer* celebration = nullptr);
+                          const drawing::CelebrationPlayer* celebration = nullptr, const GpuStepDraw* gpu_step = nullptr);
 
 }  // namespace corvanta::compositor::headless

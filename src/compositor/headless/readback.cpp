@@ -8,8 +8,7 @@ namespace corvanta::compositor::headless {
 
 Result<RgbaImage> HeadlessRenderer::render_frame_to_rgba(const FrameInputs& inputs) {
     const std::uint32_t W = settings_.output_width, H = settings_.output_height;
-    draw_overlay_cpu(inputs, OverlayPass::ReadBack);
-    render_target_.upload(overlay_pixels_.data(), 4 * W);
+    compose_overlay(inputs, OverlayPass::ReadBack, render_target_);
     render_target_.copy_to_buffer(output_buffer_.id(), 0, layout_.rgba_pitch, output_buffer_.size(), /*bgra=*/true);
     auto sync = gpu::Fence::insert_flushed();
     if (wait_idle(sync) != gpu::FenceWait::Signalled || !output_buffer_.mapped()) return fail("Failed to map buffer");
@@ -21,8 +20,7 @@ Result<RgbaImage> HeadlessRenderer::render_frame_to_rgba(const FrameInputs& inpu
 
 Result<YuvaPlanesView> HeadlessRenderer::read_back_yuva_frame(const FrameInputs& inputs) {
     const std::uint32_t W = settings_.output_width, H = settings_.output_height;
-    draw_overlay_cpu(inputs, OverlayPass::ReadBack);
-    render_target_.upload(overlay_pixels_.data(), 4 * W);
+    compose_overlay(inputs, OverlayPass::ReadBack, render_target_);
     const auto d = dispatch_sizes(W, H);
     run(CompositeEntry::RgbaToYuvaBt709, yuva_binds_, d.rgba_to_yuva.x, d.rgba_to_yuva.y);
     for (std::size_t i = 0; i < 4; ++i)

@@ -319,9 +319,7 @@ bool render_graph(drawing::DrawTarget& frame, const GraphInputs& in, const Overl
     }
 }
 
-namespace {
-
-GraphInputs graph_inputs_of(const overlay::OverlayCanvas& c) {
+GraphInputs canvas_graph_inputs(const overlay::OverlayCanvas& c) {
     GraphInputs in;
     in.readout = canvas_readout_inputs(c);
     in.ride_progress = c.ride_progress;
@@ -344,10 +342,12 @@ GraphInputs graph_inputs_of(const overlay::OverlayCanvas& c) {
     return in;
 }
 
+namespace {
+
 void render(const overlay::ElementRenderArgs& a) {
     const auto& c = a.canvas;
     const auto kind_context = c.kind_text_context(a.context, a.element.overlay_type);
-    GraphInputs in = graph_inputs_of(c);
+    GraphInputs in = canvas_graph_inputs(c);
     if (a.element.overlay_type == OverlayType::Compass) {
         in.heading = c.heading ? c.heading : c.last_known_heading;
         step_compass_needle(c.compass_animation, in.heading, std::chrono::steady_clock::now());

@@ -22,6 +22,10 @@
 #include "compositor/renders/readout_inputs.h"
 #include "telemetry/sparkline.h"
 
+namespace corvanta::compositor::overlay {
+class OverlayCanvas;
+}
+
 namespace corvanta::compositor::renders {
 
 // A compared rider whose route is known.
@@ -60,6 +64,9 @@ struct GraphInputs {
     std::function<const overlay::ComposedTileMap*(const overlay::TileKey&, std::optional<std::pair<double, double>>)>
         tile_map;
 };
+
+// What the graphs read of the preview canvas; valid while the canvas lives unchanged.
+[[nodiscard]] GraphInputs canvas_graph_inputs(const overlay::OverlayCanvas& c);
 
 // The key a tile map element's composed map is stored under: its size at a 1920 x 1080 reference
 // (each side 200..640 pixels), zoom offset and style.

@@ -97,20 +97,42 @@ std::optional<double> window_value(const ReadoutInputs& in, telemetry::DisplayAv
     return std::round(static_cast<double>(sum->sum) / sum->count);
 }
 
+}  // namespace
+
+std::optional<double> element_heart_rate_bpm(const ReadoutInputs& in, const OverlayElement& e) {
+    const auto& st = styles_of(in);
+    const auto window = e.style.heart_rate_display_average_window.value_or(st.heart_rate_display_average_window);
+    if (window == telemetry::DisplayAveragingWindow::Instant) {
+        if (in.current_sample && in.current_sample->heart_rate_bpm) return *in.current_sample->heart_rate_bpm;
+        return std::nullopt;
+    }
+    const auto scope = e.style.heart_rate_display_average_scope.value_or(st.heart_rate_display_average_scope);
+    if (const auto v = window_value(in, window, scope, da::AveragingChannel::HeartRate)) return std::clamp(*v, 0.0, 255.0);
+    if (in.averaged_heart_rate_bpm) return *in.averaged_heart_rate_bpm;
+    return std::nullopt;
+}
+
+std::optional<double> element_power_w(const ReadoutInputs& in, const OverlayElement& e) {
+    const auto& st = styles_of(in);
+    const auto window = e.style.power_display_average_window.value_or(st.power_display_average_window);
+    if (window == telemetry::DisplayAveragingWindow::Instant) {
+        if (in.current_sample && in.current_sample->power_w) return *in.current_sample->power_w;
+        return std::nullopt;
+    }
+    const auto scope = e.style.power_display_average_scope.value_or(st.power_display_average_scope);
+    if (const auto v = window_value(in, window, scope, da::AveragingChannel::Power)) return std::clamp(*v, 0.0, 65535.0);
+    if (in.averaged_power_w) return *in.averaged_power_w;
+    return std::nullopt;
+}
+
+namespace {
+
 MetricText heart_rate(const ReadoutInputs& in, const ReadoutTarget& t, const ElementStyleContext& kc) {
     const auto& st = styles_of(in);
     const auto& e = t.element;
     const auto window = e.style.heart_rate_display_average_window.value_or(st.heart_rate_display_average_window);
     MetricText m{heart_rate_label(window), "--", "bpm", kc.secondary_text_color, 0.0f};
-    std::optional<double> value;
-    if (window == telemetry::DisplayAveragingWindow::Instant) {
-        if (in.current_sample && in.current_sample->heart_rate_bpm) value = *in.current_sample->heart_rate_bpm;
-    } else {
-        const auto scope = e.style.heart_rate_display_average_scope.value_or(st.heart_rate_display_average_scope);
-        value = window_value(in, window, scope, da::AveragingChannel::HeartRate);
-        if (value) value = std::clamp(*value, 0.0, 255.0);
-        else if (in.averaged_heart_rate_bpm) value = *in.averaged_heart_rate_bpm;
-    }
+    const std::optional<double> value = element_heart_rate_bpm(in, e);
     std::optional<double> max;
     if (in.max_hr) max = std::clamp(static_cast<double>(*in.max_hr) + in.max_hr_offset.value_or(0), 100.0, 230.0);
     if (!value) return m;
@@ -136,15 +158,7 @@ MetricText power(const ReadoutInputs& in, const ReadoutTarget& t, const ElementS
     const auto window = e.style.power_display_average_window.value_or(st.power_display_average_window);
     const char* unit = t.style == MetricStyle::Minimal ? "watts" : t.style == MetricStyle::Cyberpunk ? "WATTS" : "W";
     MetricText m{power_label(window), "--", unit, kc.warning, 0.0f};
-    std::optional<double> value;
-    if (window == telemetry::DisplayAveragingWindow::Instant) {
-        if (in.current_sample && in.current_sample->power_w) value = *in.current_sample->power_w;
-    } else {
-        const auto scope = e.style.power_display_average_scope.value_or(st.power_display_average_scope);
-        value = window_value(in, window, scope, da::AveragingChannel::Power);
-        if (value) value = std::clamp(*value, 0.0, 65535.0);
-        else if (in.averaged_power_w) value = *in.averaged_power_w;
-    }
+    const std::optional<double> value = element_power_w(in, e);
     if (!value) return m;
     double max = std::max<double>(e.style.power_gauge_max.value_or(st.max_power_display), 1.0);
     if (t.style == MetricStyle::Editorial && in.averaging && in.averaging->power_p99) max = *in.averaging->power_p99;

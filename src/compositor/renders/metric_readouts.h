@@ -23,6 +23,12 @@ namespace corvanta::compositor::renders {
 [[nodiscard]] bool bold_of(const ReadoutInputs& in, const layout::OverlayElement& e);
 [[nodiscard]] bool icon_of(const ReadoutInputs& in, const layout::OverlayElement& e);
 
+// The element's power (W) and heart rate (bpm) at the playhead as its readout shows them: the
+// sample's value for the Instant window, else the average over the element's window and scope;
+// none without a reading.
+[[nodiscard]] std::optional<double> element_power_w(const ReadoutInputs& in, const layout::OverlayElement& e);
+[[nodiscard]] std::optional<double> element_heart_rate_bpm(const ReadoutInputs& in, const layout::OverlayElement& e);
+
 // What a single-value readout shows.
 struct MetricText {
     std::string label;

@@ -10,11 +10,29 @@ VoxelLuxeControls VoxelLuxeControls::from_element(const layout::OverlayElement& 
     const auto& s = element.style;
     VoxelLuxeControls c;
     c.readability = s.voxel_luxe_readability.value_or(style::VoxelLuxeAmount::Balanced);
+    c.reflection = s.voxel_luxe_reflection.value_or(style::VoxelLuxeAmount::Balanced);
     c.number_color = s.voxel_luxe_number_color;
     c.label_color = s.voxel_luxe_label_color;
     c.side_color = s.voxel_luxe_side_color;
     c.rim_color = s.voxel_luxe_rim_color;
     c.elevation_label_color = s.voxel_luxe_elevation_label_color;
+    c.flame_enabled = s.voxel_luxe_flame_enabled.value_or(false);
+    c.flame_peak_value = s.voxel_luxe_flame_peak_value;
+    c.flame_color = s.voxel_luxe_flame_color;
+    c.wind_enabled = s.voxel_luxe_wind_enabled.value_or(false);
+    c.wind_peak_value = s.voxel_luxe_wind_peak_value;
+    c.wind_color = s.voxel_luxe_wind_color;
+    c.stars_enabled = s.voxel_luxe_stars_enabled.value_or(false);
+    c.stars_min_value = s.voxel_luxe_stars_min_value;
+    c.stars_peak_value = s.voxel_luxe_stars_peak_value;
+    c.stars_color = s.voxel_luxe_stars_color;
+    c.pixel_animations = s.voxel_luxe_pixel_animations.value_or(style::PixelAnimationAmount::Off);
+    c.pixel_fire_enabled = s.voxel_luxe_pixel_fire_enabled.value_or(false);
+    c.pixel_fire_min_value = s.voxel_luxe_pixel_fire_min_value;
+    c.pixel_fire_peak_value = s.voxel_luxe_pixel_fire_peak_value;
+    c.pixel_fire_color = s.voxel_luxe_pixel_fire_color;
+    c.pixel_font = s.voxel_luxe_pixel_font.value_or(style::PixelFontChoice::Upheaval);
+    c.inner_color = s.voxel_luxe_inner_color;
     return c;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the flat voxel-luxe and retro-pixel looks need of the voxel-luxe readouts: the element's
 // colour controls and the metric tag that decides the caption line.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,16 +11,36 @@
 
 namespace corvanta::compositor::drawing::speedometer::voxel_luxe {
 
-// The resolved voxel-luxe controls the 2-D looks read: readability and the "#RRGGBB" colours.
+// The resolved voxel-luxe controls of one element: colours ("#RRGGBB" texts, parsed by the
+// consumer), effect switches and thresholds, readability, reflection and the pixel choices.
 struct VoxelLuxeControls {
     style::VoxelLuxeAmount readability = style::VoxelLuxeAmount::Balanced;
+    style::VoxelLuxeAmount reflection = style::VoxelLuxeAmount::Balanced;
     std::optional<std::string> number_color;
     std::optional<std::string> label_color;
     std::optional<std::string> side_color;
     std::optional<std::string> rim_color;
     std::optional<std::string> elevation_label_color;
+    bool flame_enabled = false;
+    std::optional<std::uint32_t> flame_peak_value;
+    std::optional<std::string> flame_color;
+    bool wind_enabled = false;
+    std::optional<std::uint32_t> wind_peak_value;
+    std::optional<std::string> wind_color;
+    bool stars_enabled = false;
+    std::optional<std::uint32_t> stars_min_value;
+    std::optional<std::uint32_t> stars_peak_value;
+    std::optional<std::string> stars_color;
+    style::PixelAnimationAmount pixel_animations = style::PixelAnimationAmount::Off;
+    bool pixel_fire_enabled = false;
+    std::optional<std::uint32_t> pixel_fire_min_value;
+    std::optional<std::uint32_t> pixel_fire_peak_value;
+    std::optional<std::string> pixel_fire_color;
+    style::PixelFontChoice pixel_font = style::PixelFontChoice::Upheaval;
+    std::optional<std::string> inner_color;
 
-    // The element's colour texts unchanged, readability balanced when it sets none.
+    // Absent amounts are balanced, pixel animations off, the font upheaval; the three switches are
+    // on only when stored as true, the flame switch included.
     [[nodiscard]] static VoxelLuxeControls from_element(const layout::OverlayElement& element);
     bool operator==(const VoxelLuxeControls&) const = default;
 };

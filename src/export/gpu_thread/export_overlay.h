@@ -1,14 +1,55 @@
 #pragma once
 // The GPU thread's own copy of what a full export draws, taken from the job before the thread
 // starts so that nothing borrowed from the job is held while the renderer is created.
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/headless/frame_inputs.h"
+#include "compositor/headless/gpu_look_inputs.h"
 #include "export/export_job.h"
+#include "export/job/sampling.h"
 
 namespace corvanta::export_::gpu_thread {
+
+// An earlier moment the reactive gauges run over before the first frame.
+struct WarmupMoment {
+    double timeline_time = 0.0;
+    double telemetry_time = 0.0;
+    std::optional<telemetry::TelemetryPoint> sample;
+};
+
+// Up to two seconds before the first frame at the effects' 60 Hz, with their samples; none
+// without an angular side gauge in the layout.
+[[nodiscard]] inline std::vector<WarmupMoment> gauge_warmup(const ExportJob& job, double first_frame_time) {
+    std::vector<WarmupMoment> out;
+    const auto& els = job.overlay_elements;
+    if (std::none_of(els.begin(), els.end(), compositor::headless::is_angular_side_gauge)) return out;
+    for (const double t : job::sampling::effect_warmup_times(first_frame_time)) {
+        auto [a, sample] = job::sampling::frame_sample_at(job, t);
+        out.push_back({t, a, std::move(sample)});
+    }
+    return out;
+}
+
+// The renderer's inputs of those moments; valid while `elements` and `moments` are.
+[[nodiscard]] inline std::vector<compositor::headless::FrameInputs> warmup_frames(
+    std::span<const compositor::layout::OverlayElement> elements, std::span<const WarmupMoment> moments) {
+    std::vector<compositor::headless::FrameInputs> out;
+    for (const auto& m : moments) {
+        compositor::headless::FrameInputs in;
+        in.elements = elements;
+        in.sample = m.sample;
+        in.timeline_time = m.timeline_time;
+        in.timing_time = in.profile_time = m.telemetry_time;
+        out.push_back(in);
+    }
+    return out;
+}
 
 struct ExportOverlay {
     std::vector<compositor::layout::OverlayElement> elements;  // drawing order
@@ -21,6 +62,7 @@ struct ExportOverlay {
     compositor::segment_overlay::SegmentOverlayTheme segment_theme;
     std::vector<project::AnimationTrack> animation_tracks;
     std::vector<AnimationSource> animation_sources;
+    std::vector<WarmupMoment> gauge_warmup;
 };
 
 using SharedOverlay = std::shared_ptr<const ExportOverlay>;
@@ -28,7 +70,8 @@ using SharedOverlay = std::shared_ptr<const ExportOverlay>;
 [[nodiscard]] inline SharedOverlay overlay_from_job(const ExportJob& job) {
     return std::make_shared<const ExportOverlay>(ExportOverlay{job.overlay_elements, job.overlay_drawing, job.async_sdr,
                                                                   job.segments, job.segment_theme,
-                                                                  job.animation_tracks, job.animation_sources});
+                                                                  job.animation_tracks, job.animation_sources,
+                                                                  gauge_warmup(job, job.clips.empty() ? 0.0 : job.clips.front().timeline_start)});
 }
 
 }  // namespace corvanta::export_::gpu_thread

@@ -539,6 +539,7 @@ void run_gpu_thread(GpuThreadInputs in) {
         return;
     }
     (void)in.events.send(service::ExportEvent::GpuInfo{adapter.name, "Gl"});
+    (*renderer)->warm_up_looks(warmup_frames(in.overlay->elements, in.overlay->gauge_warmup));
     (void)in.startup.send(service::GpuStartup(ok()));
     in.startup.reset();
     const CompositePath path = choose_composite_path(in);

@@ -37,8 +37,11 @@ extern "C" {
 #include "export/service/export_thread/output_container.h"
 #include "export/service/export_thread/output_geometry.h"
 #include "export/service/export_thread/overlay_only.h"
+#include "export/service/export_thread/stitch_360.h"
 #include "export/service/output_checks.h"
 #include "export/service/utils/filter_utils.h"
+#include "panoweld/rig/preview_source.h"
+#include "timeline/camera_view_at.h"
 
 namespace corvanta::export_::job {
 
@@ -197,6 +200,27 @@ ExportOutcome<bool> handle_audio(ScopeState& s, AVPacket* pkt, AVStream* st, std
     return s.frame_tx->send(std::move(a));
 }
 
+// The lenses of a 360 clip, stitched with the clip's camera (Ahead without one).
+ExportOutcome<std::unique_ptr<service::export_thread::stitch_360::Lens360>> set_up_360(const ScopeState& s,
+                                                                                      const ExportClip& clip,
+                                                                                      AVFormatContext& input) {
+    namespace st = service::export_thread::stitch_360;
+    st::LensSetup setup;
+    setup.prepared_rig = clip.rig;
+    setup.recording = clip.recording_path.value_or(clip.source_path);
+    setup.hw_device = s.hw_device;
+    const auto size = st::stitched_source_size(*s.job);
+    setup.width = size.width;
+    setup.height = size.height;
+    const auto reframe = clip.reframe.value_or(::corvanta::timeline::ClipReframe{});
+    setup.levelled = reframe.level_horizon;
+    setup.camera = [reframe](double t) {
+        return panoweld::rig::to_view(::corvanta::timeline::camera::view_at_time(reframe.base, reframe.me, reframe.shots, t));
+    };
+    setup.cancelled = [cancel = s.cancel] { return cancel->load(); };
+    return st::set_up_lenses(input, std::move(setup));
+}
+
 // Decodes one clip into the pipeline.
 ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     const ExportClip& clip = s.job->clips[clip_index];
@@ -206,6 +230,13 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     if (!opened) return tl::unexpected(opened.error());
     AVFormatContext* input = opened->input.get();
     AVStream* vst = input->streams[opened->video_stream];
+    namespace st = service::export_thread::stitch_360;
+    std::unique_ptr<st::Lens360> lenses;
+    if (clip.kind == ExportClip::Kind::Dual360) {
+        auto set = set_up_360(s, clip, *input);
+        if (!set) return tl::unexpected(set.error());
+        lenses = std::move(*set);
+    }
     const double in = clip.source_start;
     const double out = clip.source_end;
     if (in > 0) {
@@ -217,16 +248,17 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     ctx.job = s.job;
     ctx.clip = &clip;
     ctx.clip_index = clip_index;
-    ctx.time_base = {vst->time_base.num, vst->time_base.den};
+    ctx.time_base = lenses ? lenses->time_base : av::Rational{vst->time_base.num, vst->time_base.den};
     ctx.in_point = in;
     ctx.out_point = out;
     ctx.clip_fps = clip.fps;
     ctx.timeline_offset = clip.timeline_start;
     ctx.frame_step = s.frame_step;
     // Frames the filter graph already turned upright must not be turned again by the compositor.
-    ctx.rotation = s.gpu_transform ? opened->rotation : 0;
-    ctx.filter_expects_nv12 = s.hw_decode;
-    ctx.sw_met_nv12_filter = s.hw_decode && !opened->hw_configured;
+    ctx.rotation = s.gpu_transform && !lenses ? opened->rotation : 0;
+    // Stitched frames are NV12 in memory whatever the lenses were decoded with.
+    ctx.filter_expects_nv12 = s.hw_decode && !lenses;
+    ctx.sw_met_nv12_filter = s.hw_decode && !opened->hw_configured && !lenses;
     ctx.graph = s.graph;
     ctx.filtered = s.filtered.get();
     ctx.nv12 = s.nv12.get();
@@ -287,6 +319,21 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
             }
         }
     };
+    // Stitched pairs of a 360 clip go through the same step as decoded frames.
+    auto stitch_frames = [&]() -> ExportResult {
+        while (!video_finished && !downstream_closed) {
+            auto pair = st::stitch_next_pair(*lenses);
+            // A cancel ends the stitcher's wait with an error; the export was cancelled, not broken.
+            if (!pair && s.cancel->load()) return export_fail(ExportError::cancelled());
+            if (!pair) return tl::unexpected(pair.error());
+            if (*pair == st::PairResult::NoPair) return {};
+            auto step = decode_filter_step(ctx, lenses->output.get());
+            if (!step) return tl::unexpected(step.error());
+            video_finished = *step == DecodeStepOutcome::ClipFinished;
+            downstream_closed = *step == DecodeStepOutcome::DownstreamClosed;
+        }
+        return {};
+    };
     while (!downstream_closed) {
         const int rc = av_read_frame(input, pkt.get());
         if (rc == AVERROR_EOF) break;
@@ -297,7 +344,18 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
         }
         read_errors = 0;
         if (auto r = wait_for_resume(s); !r) return r;
-        if (pkt->stream_index == opened->video_stream) {
+        if (const int lens = lenses ? st::lens_of_stream(*lenses, pkt->stream_index) : -1; lens >= 0) {
+            if (video_finished) {
+                av_packet_unref(pkt.get());
+                break;
+            }
+            const auto start = Clock::now();
+            auto sent = st::send_lens_packet(*lenses, lens, pkt.get());
+            add_duration(s.timings->decode_ns, Clock::now() - start);
+            av_packet_unref(pkt.get());
+            if (!sent) return tl::unexpected(sent.error());
+            if (auto r = stitch_frames(); !r) return r;
+        } else if (pkt->stream_index == opened->video_stream && !lenses) {
             if (video_finished) {
                 av_packet_unref(pkt.get());
                 break;
@@ -318,7 +376,13 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
             av_packet_unref(pkt.get());
         }
     }
-    if (!downstream_closed && !video_finished) {
+    if (lenses && !downstream_closed) {
+        const auto start = Clock::now();
+        auto flushed = st::flush_lenses(*lenses);
+        add_duration(s.timings->decode_ns, Clock::now() - start);
+        if (!flushed) return tl::unexpected(flushed.error());
+        if (auto r = stitch_frames(); !r) return r;
+    } else if (!downstream_closed && !video_finished) {
         if (avcodec_send_packet(dec, nullptr) < 0) {
             log::event(log::Level::Debug, kTarget, "video decoder flush skipped", {{"clip", std::to_string(clip_index)}});
         } else if (auto r = receive_frames(); !r) {
@@ -427,11 +491,20 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     if (cancel_flag->load()) return export_fail(ExportError::cancelled());
     if (job.overlay_only) return service::export_thread::overlay::run_overlay_only_export(job, events, cancel_flag, pause_flag);
     if (auto checked = check_job_clips(job); !checked) return checked;
-    if (job.clips.front().kind == ExportClip::Kind::Dual360)
-        return encoding_fail("360 clip: reading the recording: 360 export is not available in this build yet");
 
     auto probe = open_video_input(job.clips.front().source_path, job.audio_muted);
     if (!probe) return encoding_fail(probe.error().message);
+    if (job.clips.front().kind == ExportClip::Kind::Dual360) {
+        // The export is planned with the stitched frames: upright BT.709 video-range NV12.
+        const auto size = service::export_thread::stitch_360::stitched_source_size(job);
+        probe->width = probe->display_width = size.width;
+        probe->height = probe->display_height = size.height;
+        probe->rotation = 0;
+        probe->pixel_format = AV_PIX_FMT_NV12;
+        probe->color_space = AVCOL_SPC_BT709;
+        probe->color_range = AVCOL_RANGE_MPEG;
+        probe->color_trc = AVCOL_TRC_BT709;
+    }
     const OutputGeometry geo =
         compute_output_geometry(probe->width, probe->height, probe->display_width, probe->display_height,
                                 probe->rotation, job.aspect_ratio, job.reframe_x, job.reframe_y, job.resolution);

@@ -41,7 +41,7 @@ void report(const LoadContext& ctx, SegmentLoadResult r) {
         ctx.send(event::SegmentWarning{
             fmt::format("Failed to load efforts for segment {}: {}", r.name, r.efforts_error.value_or(""))});
     if (r.gradient)
-        ctx.send(event::SegmentGradientLoaded{std::move(*r.gradient), r.index});
+        ctx.send(event::SegmentGradientLoaded{std::move(*r.gradient), r.index, r.segment_id});
     else if (r.gradient_error)
         ctx.send(event::SegmentWarning{fmt::format("Failed to load gradient for segment {}: {}", r.name, *r.gradient_error)});
     if (r.ghost)

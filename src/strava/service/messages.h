@@ -130,6 +130,7 @@ struct SegmentEffortsLoaded {
 struct SegmentGradientLoaded {
     std::vector<float> profile;
     std::size_t index = 0;
+    std::int64_t segment_id = 0;
 };
 struct SegmentGhostLoaded {
     GhostTrack ghost;

@@ -9,6 +9,7 @@
 #include "core/c_handle.h"
 #include "core/log.h"
 #include "platform/process.h"
+#include "ui/present_hook.h"
 #include "ui/window.h"
 #include "ui/window/cursors.h"
 #include "ui/window/font_library.h"
@@ -301,6 +302,7 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        run_before_present(fw, fh);
         SDL_GL_SwapWindow(window.get());
         textures.end_frame();
         if (fonts.needs_rebuild()) redraw = true;  // new sizes were asked for: draw again once baked

@@ -26,4 +26,13 @@ Result<std::optional<panoweld::align::AlignmentRefinement>> refine_alignment_fro
     return panoweld::align::refine_alignment(rig, frames, rig.forward, cancelled);
 }
 
+Result<std::optional<panoweld::geom::Mat3>> align_lenses_for_export(const std::filesystem::path& path,
+                                                                    const panoweld::rig::Rig& rig,
+                                                                    const std::function<bool()>& cancelled) {
+    auto refined = refine_alignment_from_recording(path, rig, cancelled);
+    if (!refined) return tl::unexpected(refined.error());
+    if (!*refined) return std::optional<panoweld::geom::Mat3>{};
+    return std::optional<panoweld::geom::Mat3>{(*refined)->rotation};
+}
+
 }  // namespace corvanta::video::insv_frames

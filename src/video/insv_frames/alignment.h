@@ -23,4 +23,10 @@ panoweld::align::FramePair to_frame_pair(LensFramePair pair);
 Result<std::optional<panoweld::align::AlignmentRefinement>> refine_alignment_from_recording(
     const std::filesystem::path& path, const panoweld::rig::Rig& rig, const std::function<bool()>& cancelled = {});
 
+// The export's lens correction of a recording it read itself: the rotation of lens B, or nothing
+// when the lenses already line up.
+Result<std::optional<panoweld::geom::Mat3>> align_lenses_for_export(const std::filesystem::path& path,
+                                                                    const panoweld::rig::Rig& rig,
+                                                                    const std::function<bool()>& cancelled = {});
+
 }  // namespace corvanta::video::insv_frames

@@ -9,6 +9,7 @@
 #include "app/views/inspector/kelvo/kelvo_inspector.h"
 #include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
+#include "common/editor_window.h"
 
 using namespace corvanta;
 
@@ -63,7 +64,7 @@ void show_kelvo(app::AppState& s) {
 int main(int argc, char** argv) {
     const std::string_view which = argc > 1 ? argv[1] : "settings";
     compositor::renders::register_readout_renders();
-    ui::Application<app::AppState, app::Message> application;
+    auto application = testing::editor_application();
     application.boot = [which] {
         auto s = app::state::defaults::build_initial_state(false);
         if (which != "terms") s.preferences.legal = {true, std::nullopt, std::string(preferences::kLegalVersion)};
@@ -87,7 +88,6 @@ int main(int argc, char** argv) {
         if (which == "kelvo") show_kelvo(s);
         return std::pair{std::move(s), app::Task::none()};
     };
-    application.update = app::update_dispatch;
     // The Kelvo cards sit at the foot of a long panel: shown on their own, at the panel's width.
     if (which == "kelvo")
         application.view = [](const app::AppState& s) {
@@ -95,15 +95,7 @@ int main(int argc, char** argv) {
             panel.width(360).padding(16).background({0.11f, 0.11f, 0.12f, 1});
             return ui::Element(panel);
         };
-    else
-        application.view = app::views::view_root;
-    application.subscription = app::subscriptions::build_subscriptions;
-    application.title = app::window_title;
-    application.theme = app::app_theme;
-    ui::AppSettings settings;
-    settings.title = "Corvanta dialogs";
-    settings.window_size = {1400, 900};
-    settings.default_text_size = 16;
+    const auto settings = testing::editor_window_settings("Corvanta dialogs");
     const Status result = ui::run(std::move(application), settings);
     return result ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include "compositor/renders/canvas_registration.h"
 #include "panoweld/rig/rig.h"
 #include "ui/window.h"
+#include "common/editor_window.h"
 
 using namespace corvanta;
 using namespace std::chrono_literals;
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
         rig.has_motion = true;
         return std::make_shared<const panoweld::rig::Rig>(std::move(rig));
     });
-    ui::Application<app::AppState, app::Message> application;
+    auto application = testing::editor_application();
     application.boot = [clip, gpx, view] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
@@ -107,17 +108,8 @@ int main(int argc, char** argv) {
             }
             return task;
         };
-    } else {
-        application.update = app::update_dispatch;
     }
-    application.view = app::views::view_root;
-    application.subscription = app::subscriptions::build_subscriptions;
-    application.title = app::window_title;
-    application.theme = app::app_theme;
-    ui::AppSettings settings;
-    settings.title = "Corvanta";
-    settings.window_size = {1400, 900};
-    settings.default_text_size = 16;
+    const auto settings = testing::editor_window_settings("Corvanta");
     const Status result = ui::run(std::move(application), settings);
     app::handlers::project::load::join_disposal_threads(std::chrono::seconds(5));
     return result ? 0 : 1;

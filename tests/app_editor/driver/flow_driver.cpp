@@ -2,7 +2,9 @@
 // clip is opened, at 3 s the ride is imported, at 4.5 s playback starts. With "export-running" as
 // the third argument an export counts as running and New Project is asked for at 6 s; with
 // "gpu-looks" a power gauge in the angular side gauge look and a speed trail join the layout once
-// the ride is in.
+// the ride is in; with "voxel-luxe" a speed gauge in the voxel-luxe look; with "instruments" an
+// Apex power gauge, an anime heart-rate instrument, the 3D Digital splits and a voxel-luxe
+// elevation graph.
 #include <chrono>
 #include <cstdio>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "app/update.h"
 #include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
+#include "common/editor_window.h"
 
 using namespace corvanta;
 using namespace std::chrono_literals;
@@ -28,12 +31,14 @@ int main(int argc, char** argv) {
     const app::Path clip = argv[1], gpx = argv[2];
     const bool export_running = argc > 3 && std::string_view(argv[3]) == "export-running";
     const bool gpu_looks = argc > 3 && std::string_view(argv[3]) == "gpu-looks";
+    const bool voxel_luxe = argc > 3 && std::string_view(argv[3]) == "voxel-luxe";
+    const bool instruments = argc > 3 && std::string_view(argv[3]) == "instruments";
     compositor::renders::register_readout_renders();
-    ui::Application<app::AppState, app::Message> application;
-    application.boot = [clip, gpx, export_running, gpu_looks] {
+    auto application = testing::editor_application();
+    application.boot = [clip, gpx, export_running, gpu_looks, voxel_luxe, instruments] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
-        if (gpu_looks) state.tour_manager.mark_completed("editor");  // keep the preview in sight
+        if (gpu_looks || voxel_luxe || instruments) state.tour_manager.mark_completed("editor");  // keep the preview in sight
         if (export_running) {
             state.export_status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
             state.tour_manager.mark_completed("editor");  // the tour card would sit above the question
@@ -47,7 +52,6 @@ int main(int argc, char** argv) {
             steps.push_back(app::Task::after(6000ms, app::Message{app::Message::Project{app::ProjectMessage::NewProject{}}}));
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };
-    application.update = app::update_dispatch;
     if (gpu_looks) {
         application.update = [added = false](app::AppState& state, app::Message message) mutable {
             auto task = app::update_dispatch(state, std::move(message));
@@ -69,14 +73,57 @@ int main(int argc, char** argv) {
             return task;
         };
     }
-    application.view = app::views::view_root;
-    application.subscription = app::subscriptions::build_subscriptions;
-    application.title = app::window_title;
-    application.theme = app::app_theme;
-    ui::AppSettings settings;
-    settings.title = "Untitled \u2014 Corvanta";
-    settings.window_size = {1400, 900};
-    settings.default_text_size = 16;
+    if (voxel_luxe) {
+        application.update = [added = false](app::AppState& state, app::Message message) mutable {
+            auto task = app::update_dispatch(state, std::move(message));
+            state.show_legal_dialog = false;
+            if (!added && state.overlay_canvas.current_sample) {
+                namespace layout = compositor::layout;
+                auto speed = layout::OverlayElement::create(layout::OverlayType::SpeedGauge);
+                speed.position = {0.55f, 0.62f};
+                speed.size = {0.3f, 0.15f};
+                speed.style_override = compositor::style::StyleOverride{compositor::style::SpeedometerStyle::VoxelLuxe};
+                auto elevation = layout::OverlayElement::create(layout::OverlayType::Elevation);
+                elevation.position = {0.08f, 0.62f};
+                elevation.size = {0.22f, 0.15f};
+                elevation.style_override = compositor::style::StyleOverride{compositor::style::MetricStyle::VoxelLuxe};
+                auto& elements = state.overlay_canvas.layout_mut().elements;
+                elements.push_back(std::move(speed));
+                elements.push_back(std::move(elevation));
+                added = true;
+            }
+            return task;
+        };
+    }
+    if (instruments) {
+        application.update = [added = false](app::AppState& state, app::Message message) mutable {
+            auto task = app::update_dispatch(state, std::move(message));
+            state.show_legal_dialog = false;
+            if (!added && state.overlay_canvas.current_sample) {
+                namespace layout = compositor::layout;
+                namespace style = compositor::style;
+                const auto place = [](layout::OverlayType kind, float x, float y, float w, float h) {
+                    auto e = layout::OverlayElement::create(kind);
+                    e.position = {x, y};
+                    e.size = {w, h};
+                    return e;
+                };
+                auto power = place(layout::OverlayType::Power, 0.03f, 0.06f, 0.16f, 0.28f);
+                power.style_override = style::StyleOverride{style::MetricStyle::Apex};
+                auto heart = place(layout::OverlayType::HeartRate, 0.24f, 0.06f, 0.24f, 0.28f);
+                heart.style_override = style::StyleOverride{style::MetricStyle::Anime};
+                auto splits = place(layout::OverlayType::Splits, 0.74f, 0.06f, 0.22f, 0.3f);
+                splits.style_override = style::StyleOverride{style::SplitsStyle::ThreeDDigital};
+                auto elevation = place(layout::OverlayType::ElevationGraph, 0.05f, 0.6f, 0.4f, 0.3f);
+                elevation.style.elevation_graph_style = style::ElevationGraphStyle::VoxelLuxe;
+                auto& elements = state.overlay_canvas.layout_mut().elements;
+                for (auto* e : {&power, &heart, &splits, &elevation}) elements.push_back(std::move(*e));
+                added = true;
+            }
+            return task;
+        };
+    }
+    const auto settings = testing::editor_window_settings("Untitled \u2014 Corvanta");
     const Status result = ui::run(std::move(application), settings);
     app::handlers::project::load::join_disposal_threads(std::chrono::seconds(5));
     return result ? 0 : 1;

@@ -15,6 +15,7 @@
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
+#include "common/editor_window.h"
 
 using namespace corvanta;
 using namespace std::chrono_literals;
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     const std::string view = argv[1];
     compositor::renders::register_readout_renders();
     compositor::lottie::register_lottie_player();
-    ui::Application<app::AppState, app::Message> application;
+    auto application = testing::editor_application();
     application.boot = [view] {
         // "copied": the crash notice of an unclean end, then its copy button.
         auto state = app::state::defaults::build_initial_state(view == "copied");
@@ -68,15 +69,7 @@ int main(int argc, char** argv) {
         if (view == "downloading") steps.push_back(app::Task::after(900ms, updater(app::UpdaterMessage::DownloadUpdate{})));
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };
-    application.update = app::update_dispatch;
-    application.view = app::views::view_root;
-    application.subscription = app::subscriptions::build_subscriptions;
-    application.title = app::window_title;
-    application.theme = app::app_theme;
-    ui::AppSettings settings;
-    settings.title = "Corvanta";
-    settings.window_size = {1400, 900};
-    settings.default_text_size = 16;
+    const auto settings = testing::editor_window_settings("Corvanta");
     const Status result = ui::run(std::move(application), settings);
     std::_Exit(result ? 0 : 1);  // scripted workers may still sleep
 }

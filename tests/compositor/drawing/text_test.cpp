@@ -100,6 +100,16 @@ TEST(Text, LongRunNeverWraps) {
     EXPECT_NEAR(ink.x1, text::layout_text(run)->width, 3);
 }
 
+TEST(Text, HugeRunsAreShapedOnlyAsFarAsAnyLineCanShow) {
+    // Past a few thousand characters a run is cut: its advance stops growing.
+    const auto width_of = [](std::size_t n) {
+        return text::layout_text(run_of(std::string(n, 'a'), {0, 0}, 1, HAlign::Left, VAlign::Top))->width;
+    };
+    EXPECT_GT(width_of(2000), width_of(1000));
+    EXPECT_FLOAT_EQ(width_of(1'000'000), width_of(2048));
+    EXPECT_FLOAT_EQ(width_of(4096), width_of(2048));
+}
+
 // Runs of painted pixels along one row.
 int painted_runs(CairoFrame& frame, int y) {
     int runs = 0;

@@ -5,6 +5,7 @@
 #include "compositor/overlay_records/kelvo_documents.h"
 #include "compositor/overlay_records/project_overlay.h"
 #include "core/json/json.h"
+#include "kelvo/overlay_dsl/validation.h"
 
 namespace corvanta::project::overlay {
 namespace {
@@ -141,6 +142,19 @@ TEST(KelvoOverlays, FaultyEntriesAreLeftOutButKeptForTheNextSave) {
     EXPECT_EQ(list.set_aside[4], json::Value(7));
     EXPECT_FALSE(validated.empty());
     EXPECT_TRUE(overlays("null").empty());
+}
+
+// The editor installs the document validator: a document that reads but has findings is set aside.
+TEST(KelvoOverlays, TheDocumentValidatorSetsAsideDocumentsWithFindings) {
+    set_kelvo_document_validator(kelvo::overlay_dsl::is_valid_document_value);
+    auto list = overlays(R"([{"id": "ok", "definition": {"metadata": {"name": "n"}}},
+                             {"id": "v2", "definition": {"schema_version": 2, "metadata": {"name": "n"}}},
+                             {"id": "sys", "definition": {"metadata": {"name": "n"},
+                                                          "systems": [{"id": "s", "emitters": [{"id": "e", "max_particles": 0}]}]}}])");
+    set_kelvo_document_validator(nullptr);
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].id, "ok");
+    EXPECT_EQ(list.set_aside.size(), 2u);
 }
 
 TEST(KelvoOverlays, OnlyEntriesWhoseDocumentReadsAreOffered) {

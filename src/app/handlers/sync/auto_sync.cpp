@@ -14,6 +14,7 @@
 #include "app/handlers/undo.h"
 #include "app/project_io/handler_calls.h"
 #include "core/log.h"
+#include "panoweld/insv/pairing.h"
 #include "panoweld/rig/rig.h"
 #include "telemetry/geo.h"
 #include "telemetry/time_math.h"
@@ -83,6 +84,32 @@ std::optional<double> clip_offset_under_playhead(const AppState& state, ClipId* 
             return state.playhead_time - c.timeline_start;
         }
     return std::nullopt;
+}
+
+// The other parts of a 360 recording follow a clip that was just synced, by their recording times.
+// Returns how many got a ride time.
+std::uint32_t sync_other_parts_of_recording(AppState& state, const timeline::Clip& clip) {
+    if (!clip.reframe || !clip.telemetry_sync_time || state.clip_metadata.empty()) return 0;
+    const auto own = state.clip_metadata.find(clip.id);
+    if (own == state.clip_metadata.end() || !own->second.recording_time) return 0;
+    const double t0 = *clip.telemetry_sync_time;
+    const UtcTime r0 = *own->second.recording_time;
+    const auto track = clip.telemetry_sync_track_id;
+    const std::filesystem::path path = clip.path;
+    const ClipId id = clip.id;
+    std::uint32_t n = 0;
+    for (auto& other : state.timeline.clips) {
+        if (other.id == id || !other.reframe || other.telemetry_sync_time) continue;
+        if (!panoweld::insv::same_recording(path, other.path)) continue;
+        const auto meta = state.clip_metadata.find(other.id);
+        if (meta == state.clip_metadata.end() || !meta->second.recording_time) continue;
+        other.telemetry_sync_time = t0 + seconds_between(r0, *meta->second.recording_time);
+        other.telemetry_sync_track_id = track;
+        state.clip_sync_status[other.id] = SyncConfidence::High;
+        ++n;
+    }
+    if (n > 0) reposition_synced_clips(state);
+    return n;
 }
 
 bool is_drone_track(const AppState& state) {
@@ -350,14 +377,20 @@ void auto_sync_clip(AppState& state, ClipId clip_id) {
     }
     const timeline::Clip* clip = state.find_clip(clip_id);
     const bool is_360 = clip->reframe.has_value();
+    const std::uint32_t parts = sync_other_parts_of_recording(state, *clip);
+    clip = state.find_clip(clip_id);  // repositioning may have reordered the clips
     tc.set_clips(state.timeline.clips, &state.clip_sync_status);
     state.has_unsaved_changes = true;
     place_playhead_in_clip(state, clip_id, offset);
     const auto status = state.clip_sync_status.find(clip_id);
     std::string text = "Auto-synced \u2014 nudge with [ ] if needed";
     if (status != state.clip_sync_status.end() && status->second == SyncConfidence::High)
-        text = is_360 ? "Synced by matching the camera's turns to your ride"
-                      : "Auto-synced via GPS \u2014 nudge with [ ] if needed";
+        text = !is_360      ? "Auto-synced via GPS \u2014 nudge with [ ] if needed"
+               : parts == 1 ? "Synced by matching the camera's turns to your ride, with the recording's other part"
+               : parts > 1  ? fmt::format("Synced by matching the camera's turns to your ride, with the recording's "
+                                           "other {} parts",
+                                           parts)
+                            : "Synced by matching the camera's turns to your ride";
     else if (status != state.clip_sync_status.end() && status->second == SyncConfidence::Medium)
         text = "Auto-synced via timestamps \u2014 nudge with [ ] if needed";
     notices::set_notice(state, std::move(text), NoticeKind::Success);

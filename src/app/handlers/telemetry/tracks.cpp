@@ -201,14 +201,14 @@ void merge_tracks(AppState& state, bool with_undo) {
     auto& tm = state.track_manager;
     const auto enabled = std::count_if(tm.entries.begin(), tm.entries.end(), [](const Entry& e) { return e.enabled; });
     if (enabled < 2) return;
-    if (with_undo) undo::push_undo_snapshot(state, "Merge Telemetry");
-    // The tracks as they were become the pre-merge set as they are (no copy of the long tracks);
-    // only the disabled ones, which keep their places, are copied back.
-    corvanta::telemetry::TrackManager snapshot = std::move(tm);
+    // The tracks as they were become the pre-merge set and the undo step's tracks as they are (no
+    // copy of the long tracks); only the disabled ones, which keep their places, are copied back.
+    auto snapshot = std::make_shared<const corvanta::telemetry::TrackManager>(std::move(tm));
     tm = corvanta::telemetry::TrackManager{};
-    tm.speed_source_track_id = snapshot.speed_source_track_id;
+    if (with_undo) undo::push_undo_snapshot_of_tracks(state, "Merge Telemetry", snapshot);
+    tm.speed_source_track_id = snapshot->speed_source_track_id;
     std::vector<const Entry*> eligible;
-    for (const auto& e : snapshot.entries) {
+    for (const auto& e : snapshot->entries) {
         if (e.enabled) eligible.push_back(&e);
         else tm.entries.push_back(e);
     }
@@ -345,8 +345,9 @@ void auto_sort_by_time(AppState& state) {
                 e.offset_seconds = corvanta::telemetry::add_leading_gap(e.track, clip->timeline_start);
     };
     if (merged) {
-        reorder(state.pre_merge_snapshot->entries);
+        // The shared pre-merge set is never edited in place: reorder a copy.
         state.track_manager = *state.pre_merge_snapshot;
+        reorder(state.track_manager.entries);
         merge_tracks(state, false);
     } else {
         reorder(state.track_manager.entries);

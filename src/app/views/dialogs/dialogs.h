@@ -33,6 +33,8 @@ ui::Element terms_dialog(const AppState& state);
 
 // ---- presets -------------------------------------------------------------------------------
 ui::Element save_preset_dialog(const AppState& state);
+// The Save Kelvo Preset dialog, open while a Kelvo overlay is being saved as a user preset.
+ui::Element save_kelvo_preset_dialog(const AppState& state);
 ui::Element preset_library(const AppState& state);
 ui::Element preset_row(std::string name, Message apply, Message duplicate, std::optional<Message> export_message,
                        std::optional<Message> delete_message);

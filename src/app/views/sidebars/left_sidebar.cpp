@@ -13,6 +13,7 @@
 #include "app/views/sidebars/files_panel.h"
 #include "app/views/sidebars/moves_tab.h"
 #include "app/views/sidebars/overlays_tab.h"
+#include "app/views/sidebars/strava_panel.h"
 #include "app/views/sidebars/sidebar_icons.h"
 #include "ui/timeline/rail_looks.h"
 
@@ -50,7 +51,7 @@ ui::Element tab_content(const AppState& state, RailTab tab) {
         case RailTab::Files: return files_panel(state);
         case RailTab::Overlays: return overlays_tab(state);
         case RailTab::Animations: return animations_panel(state);
-        case RailTab::Strava: return panel_placeholder("Strava");
+        case RailTab::Strava: return strava_panel::panel(state);
         case RailTab::Compare: return compare_panel(state);
         case RailTab::Moves: return moves_panel(state);
     }

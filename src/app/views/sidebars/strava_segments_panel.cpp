@@ -1,6 +1,7 @@
 #include "app/views/sidebars/strava_segments_panel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -82,16 +83,40 @@ ui::Element connect_image() {
     return area;
 }
 
+// A 3 px accent bar whose filled part is `fraction` of the width.
+ui::Element loading_bar(double fraction) {
+    constexpr int kSteps = 1000;
+    const auto filled = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * kSteps));
+    const auto part = [](int portion, std::optional<ui::Color> fill, std::string_view id) {
+        auto c = ui::container(ui::space(Length::fill(), Length::fill()));
+        c.width(Length::fill_portion(static_cast<std::uint16_t>(portion))).height(Length::fill()).id(std::string(id));
+        if (fill) c.background(*fill).border({ui::Color::transparent(), 0, ui::Radius(2)});
+        return c;
+    };
+    std::vector<ui::Element> parts;
+    if (filled > 0) parts.push_back(part(filled, bs::ACCENT, "segment_load_bar_fill"));
+    if (filled < kSteps) parts.push_back(part(kSteps - filled, std::nullopt, "segment_load_bar_rest"));
+    auto track = ui::container(ui::row(std::move(parts)).width(Length::fill()).height(Length::fill()));
+    track.width(Length::fill()).height(3).border({ui::Color::transparent(), 0, ui::Radius(2)});
+    track.id("segment_load_bar");
+    return track;
+}
+
 ui::Element loading_block(const AppState& state) {
     auto cancel_content = centred_row({svg_icon(icons::close(), 10, bs::TEXT_DISABLED), hgap(2), label("Cancel", 10, bs::TEXT_DISABLED)});
     auto cancel = padded_button(cancel_content, ui::Padding(2, 6), ui::ButtonStyleFn(bs::icon),
                                 strava_message(StravaMessage{StravaMessage::Cancel{}}));
-    // The load reports no per-segment progress yet: the label is the generic one, without a bar.
-    auto top = centred_row({svg_icon(kSpinner, 14, bs::ACCENT), hgap(4), label("Loading segments...", 10, bs::ACCENT),
+    const auto& progress = state.strava_segment_progress;
+    auto top = centred_row({svg_icon(kSpinner, 14, bs::ACCENT), hgap(4),
+                            label(segment_loading_label(progress, state.strava_segment_total), 10, bs::ACCENT),
                             ui::horizontal_space(), cancel});
     top.width(Length::fill());
-    (void)state;
-    auto box = ui::container(column({top}, 0));
+    std::vector<ui::Element> lines{top};
+    if (const auto fraction = segment_loading_fraction(progress, state.strava_segment_total)) {
+        lines.push_back(gap(4));
+        lines.push_back(loading_bar(*fraction));
+    }
+    auto box = ui::container(column(std::move(lines), 0));
     box.width(Length::fill()).padding(ui::Padding(4, 8)).style(ui::ContainerStyle{kBadgeFill, std::nullopt, ui::Border{{}, 0, ui::Radius(8)}, {}});
     return box;
 }
@@ -130,8 +155,12 @@ ui::Element segment_row(const AppState& state, std::size_t index) {
     const bool enabled = !s.source_track_id || (track && track->enabled);
     const bool named_track = track && state.track_manager.entries.size() >= 2;
 
+    // The progress names the effort by the service's count, which the segment keeps as it sorts.
+    const auto& progress = state.strava_segment_progress;
+    const bool loading_this = state.strava_loading && progress && s.load_index == progress->first;
+    auto status = loading_this ? svg_icon(kSpinner, 12, bs::ACCENT).id("segment_row_spinner") : label("", 12, bs::TEXT);
     auto top = centred_row({row_icon(s, enabled), hgap(4), label(segment_row_name(s.name), 12, s.visible && enabled ? bs::TEXT : bs::TEXT_DISABLED),
-                            ui::horizontal_space(), label("", 12, bs::TEXT)});
+                            ui::horizontal_space(), std::move(status)});
     top.width(Length::fill());
     std::vector<ui::Element> stats{caption(segment_distance(s.distance, imperial(state))), hgap(8),
                                    caption(fmt::format("{:.1f}%", s.average_grade)), hgap(8), caption(segment_elapsed(s.elapsed_time))};
@@ -161,6 +190,19 @@ std::string segment_distance(float metres, bool imperial_units) {
     }
     if (m >= 1000.0) return fmt::format("{:.1f}km", m / 1000.0);
     return fmt::format("{:.1f}m", m);
+}
+
+std::string segment_loading_label(const std::optional<std::pair<std::uint64_t, std::string>>& progress,
+                                  std::uint64_t total) {
+    if (!progress) return "Loading segments...";
+    return fmt::format("{} ({}/{})", cut(progress->second, 15, 12), progress->first + 1, std::max<std::uint64_t>(total, 1));
+}
+
+std::optional<double> segment_loading_fraction(const std::optional<std::pair<std::uint64_t, std::string>>& progress,
+                                               std::uint64_t total) {
+    if (total == 0) return std::nullopt;
+    if (!progress) return 0.0;
+    return static_cast<double>(progress->first) / static_cast<double>(total);
 }
 
 std::string segment_elapsed(std::uint32_t seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }

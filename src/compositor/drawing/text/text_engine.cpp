@@ -13,6 +13,9 @@ namespace {
 
 constexpr float k_max_size = 8192.0f;
 constexpr size_t k_cache_capacity = 2048;
+// No frame shows more characters than this on one line; shaping a hostile name of a million
+// characters would stall the frame that first draws it.
+constexpr size_t k_max_shaped_scalars = 2048;
 
 struct Glyph {
     std::uint32_t index = 0;
@@ -91,7 +94,8 @@ Shaped shape_run(std::string_view content, const FontChain& chain) {
     const Face* primary = chain.faces.front();
     out.ascent = primary->ascent;
     out.descent = primary->descent;
-    const std::u32string cps = decode_utf8(content);
+    std::u32string cps = decode_utf8(content);
+    if (cps.size() > k_max_shaped_scalars) cps.resize(k_max_shaped_scalars);
     if (cps.empty()) return out;
 
     // Each character goes to the first face of the chain that has it, else to a system face.

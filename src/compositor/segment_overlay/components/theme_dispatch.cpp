@@ -1,10 +1,27 @@
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 
+#include "compositor/drawing/layer_cache.h"
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/celebration.h"
 #include "compositor/segment_overlay/components/result.h"
 
 namespace corvanta::compositor::drawing {
+
+namespace {
+
+// A banner or card stays unchanged for seconds once it has moved in; each drawing thread keeps
+// the pixels of its own recent ones.
+LayerCache& banner_layers() {
+    thread_local LayerCache cache(3);
+    return cache;
+}
+
+LayerCache& card_layers() {
+    thread_local LayerCache cache(3);
+    return cache;
+}
+
+}  // namespace
 
 BannerPlacement banner_placement(const RectF& rect, float progress, segment_overlay::SlideDirection slide_from) {
     float dy = 0.0f;
@@ -27,28 +44,31 @@ void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::
     namespace looks = segment_overlay::components::banner;
     if (!(progress > 0.0f) || !(alpha > 0.0f)) return;
     const auto [b, c] = banner_placement(rect, progress, banner.slide_from);
-    switch (type) {
-        case segment_overlay::ThemeType::Gradient: {
-            const auto palette = AccentPalette::from_accent(gradient_accent);
-            looks::gradient::draw_gradient_banner_background(frame, b, alpha, palette);
-            looks::gradient::draw_gradient_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, palette);
-            return;
+    banner_layers().draw(frame, [&](DrawTarget& target) {
+        switch (type) {
+            case segment_overlay::ThemeType::Gradient: {
+                const auto palette = AccentPalette::from_accent(gradient_accent);
+                looks::gradient::draw_gradient_banner_background(target, b, alpha, palette);
+                looks::gradient::draw_gradient_banner(target, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, palette);
+                return;
+            }
+            case segment_overlay::ThemeType::Modern:
+            case segment_overlay::ThemeType::Minimal:
+            case segment_overlay::ThemeType::RetroPixel:
+                looks::modern::draw_modern_banner_background(target, b, alpha);
+                looks::modern::draw_modern_banner(target, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, accent);
+                return;
+            case segment_overlay::ThemeType::Cyberpunk:
+                looks::cyberpunk::draw_cyberpunk_banner_backdrop(target, b, alpha);
+                looks::cyberpunk::draw_cyberpunk_banner(target, segment, banner, c.x, c.y, c.w, c.h, alpha, metric,
+                                                        text_font);
+                return;
+            case segment_overlay::ThemeType::LED:
+                looks::led::draw_led_banner_background(target, b, colours, alpha);
+                looks::led::draw_led_banner(target, segment, banner, colours, c.x, c.y, c.w, c.h, alpha, metric);
+                return;
         }
-        case segment_overlay::ThemeType::Modern:
-        case segment_overlay::ThemeType::Minimal:
-        case segment_overlay::ThemeType::RetroPixel:
-            looks::modern::draw_modern_banner_background(frame, b, alpha);
-            looks::modern::draw_modern_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, accent);
-            return;
-        case segment_overlay::ThemeType::Cyberpunk:
-            looks::cyberpunk::draw_cyberpunk_banner_backdrop(frame, b, alpha);
-            looks::cyberpunk::draw_cyberpunk_banner(frame, segment, banner, c.x, c.y, c.w, c.h, alpha, metric, text_font);
-            return;
-        case segment_overlay::ThemeType::LED:
-            looks::led::draw_led_banner_background(frame, b, colours, alpha);
-            looks::led::draw_led_banner(frame, segment, banner, colours, c.x, c.y, c.w, c.h, alpha, metric);
-            return;
-    }
+    });
 }
 
 // The card in the theme's look; the celebration is drawn after it.
@@ -61,23 +81,25 @@ void draw_segment_result_theme(DrawTarget& frame, const segment_overlay::state::
     namespace looks = segment_overlay::components::result;
     if (!(alpha > 0.0f)) return;
     const auto card = result_card_rect(rect, config, scale);
-    switch (type) {
-        case segment_overlay::ThemeType::Gradient:
-            looks::draw_gradient_result(frame, segment, result, config, card, alpha,
-                                        AccentPalette::from_accent(gradient_accent), text_font);
-            break;
-        case segment_overlay::ThemeType::Cyberpunk:
-            looks::cyberpunk::draw_cyberpunk_result(frame, segment, result, card, alpha, text_font);
-            break;
-        case segment_overlay::ThemeType::LED:
-            looks::draw_led_result(frame, segment, result, config, card, alpha, text_font);
-            break;
-        case segment_overlay::ThemeType::Modern:
-        case segment_overlay::ThemeType::Minimal:
-        case segment_overlay::ThemeType::RetroPixel:
-            looks::draw_modern_result(frame, segment, result, config, card, alpha, accent, text_font);
-            break;
-    }
+    card_layers().draw(frame, [&](DrawTarget& target) {
+        switch (type) {
+            case segment_overlay::ThemeType::Gradient:
+                looks::draw_gradient_result(target, segment, result, config, card, alpha,
+                                            AccentPalette::from_accent(gradient_accent), text_font);
+                return;
+            case segment_overlay::ThemeType::Cyberpunk:
+                looks::cyberpunk::draw_cyberpunk_result(target, segment, result, card, alpha, text_font);
+                return;
+            case segment_overlay::ThemeType::LED:
+                looks::draw_led_result(target, segment, result, config, card, alpha, text_font);
+                return;
+            case segment_overlay::ThemeType::Modern:
+            case segment_overlay::ThemeType::Minimal:
+            case segment_overlay::ThemeType::RetroPixel:
+                looks::draw_modern_result(target, segment, result, config, card, alpha, accent, text_font);
+                return;
+        }
+    });
     segment_overlay::components::result::celebration::draw_celebration(
         frame, result, card, alpha, celebration, since_finish);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Places a segment banner or result card in its element for the current animation and hands it
-// to the painters of the theme's look.
+// to the painters of the theme's look. A banner or card that stays unchanged from frame to frame is
+// put back from pixels each drawing thread keeps (see LayerCache); the celebration is always drawn.
 #include <optional>
 
 #include "compositor/drawing/draw_target.h"

@@ -455,6 +455,8 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
             }))
         return encoding_fail(*unsupported);
     send(events, ExportEvent::GpuInfo{adapter.name, gpu::backend_name(adapter.backend)});
+    const auto warmup = gpu_thread::gauge_warmup(job, timing.start_seconds);
+    r.warm_up_looks(gpu_thread::warmup_frames(job.overlay_elements, warmup));
     // The cache also plays the segment result's celebration.
     if (!job.animation_sources.empty()) {
         std::vector<AnimationSource> sources = job.animation_sources;

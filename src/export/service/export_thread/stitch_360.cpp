@@ -2,15 +2,88 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libavutil/hwcontext.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <cstring>
 
+#include "core/log.h"
+#include "export/job/hw_decode.h"
+#include "export/service/export_thread/output_geometry.h"
+#include "panoweld/calib/calibration.h"
+#include "video/insv_frames/alignment.h"
+
 namespace corvanta::export_::service::export_thread::stitch_360 {
 
 namespace {
+constexpr std::string_view kTarget = "corvanta::export::service::export_thread::stitch_360";
+
+tl::unexpected<ExportError> setup_fail(std::string_view stage, std::string_view reason) {
+    return encoding_fail(setup_text(stage, reason));
+}
+
+// Attaches the export's VAAPI device when the decoder can use one; false leaves it in software.
+bool attach_hardware(AVCodecContext& ctx, const AVCodec& codec, AVBufferRef* device) {
+    if (!export_::job::decoder_supports_vaapi(&codec)) return false;
+    ctx.hw_device_ctx = av_buffer_ref(device);
+    if (ctx.hw_device_ctx == nullptr) {
+        corvanta::log::event(corvanta::log::Level::Warn, kTarget, "360 lens: hardware decoder setup failed; using software decode",
+                             {{"error", av::error_text(AVERROR(ENOMEM))}});
+        return false;
+    }
+    ctx.get_format = lens_get_format;
+    return true;
+}
+
+ExportOutcome<av::CodecContextPtr> open_lens_decoder(const AVStream& stream, AVBufferRef* hw_device) {
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (codec == nullptr) return setup_fail("decoding", "no decoder for its video");
+    auto make = [&]() -> ExportOutcome<av::CodecContextPtr> {
+        av::CodecContextPtr ctx(avcodec_alloc_context3(codec));
+        const int rc = ctx ? avcodec_parameters_to_context(ctx.get(), stream.codecpar) : AVERROR(ENOMEM);
+        if (rc < 0) return setup_fail("decoding", av::error_text(rc));
+        ctx->pkt_timebase = stream.time_base;
+        ctx->thread_count = 0;
+        return ctx;
+    };
+    auto ctx = make();
+    if (!ctx) return ctx;
+    const bool hardware = hw_device != nullptr && attach_hardware(**ctx, *codec, hw_device);
+    int rc = avcodec_open2(ctx->get(), codec, nullptr);
+    if (rc < 0 && hardware) {
+        corvanta::log::event(corvanta::log::Level::Warn, kTarget, "360 lens: hardware decoder setup failed; using software decode",
+                             {{"error", av::error_text(rc)}});
+        ctx = make();
+        if (!ctx) return ctx;
+        rc = avcodec_open2(ctx->get(), codec, nullptr);
+    }
+    if (rc < 0) return setup_fail("decoding", av::error_text(rc));
+    if ((*ctx)->codec_type != AVMEDIA_TYPE_VIDEO) return setup_fail("decoding", av::error_text(AVERROR_INVALIDDATA));
+    return ctx;
+}
+
+// The rig the clip is stitched with: the editor's, else the recording's own with its lenses lined up.
+ExportOutcome<std::shared_ptr<const panoweld::rig::Rig>> clip_rig(const LensSetup& setup) {
+    if (setup.prepared_rig) {
+        if (!setup.prepared_rig->calibration_usable()) return setup_fail("reading the camera data", panoweld::calib::kUnusableCalibration);
+        return setup.prepared_rig;
+    }
+    auto loaded = panoweld::rig::Rig::load(setup.recording);
+    if (!loaded) return setup_fail("reading the camera data", loaded.error().message);
+    // Zero or non-finite sizes would stitch every frame black without a word.
+    if (!loaded->calibration_usable()) return setup_fail("reading the camera data", panoweld::calib::kUnusableCalibration);
+    auto aligned = corvanta::video::insv_frames::align_lenses_for_export(setup.recording, *loaded, setup.cancelled);
+    if (!aligned)
+        corvanta::log::event(corvanta::log::Level::Warn, kTarget, "could not line up the 360 lenses for export",
+                             {{"error", aligned.error().message}});
+    else if (*aligned)
+        loaded->alignment = **aligned;
+    return std::make_shared<const panoweld::rig::Rig>(std::move(*loaded));
+}
+
 std::uint32_t ceil_div(std::uint64_t a, std::uint64_t b) { return static_cast<std::uint32_t>((a + b - 1) / b); }
 
 std::optional<std::int64_t> pts_of(const AVFrame& f) {
@@ -152,6 +225,70 @@ ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
     out->colorspace = AVCOL_SPC_BT709;
     s.output = std::move(out);
     return PairResult::Stitched;
+}
+
+int lens_of_stream(const Lens360& s, int stream_index) {
+    if (stream_index < 0) return -1;
+    if (s.streams[0] == stream_index) return 0;
+    if (s.streams[1] == stream_index) return 1;
+    return -1;
+}
+
+ExportOutcome<bool> send_lens_packet(Lens360& s, int lens, const AVPacket* packet) {
+    AVCodecContext* dec = s.decoders[static_cast<std::size_t>(lens)].get();
+    int rc = avcodec_send_packet(dec, packet);
+    if (rc == AVERROR(EAGAIN)) {
+        // A full decoder takes the packet once its ready frames are out.
+        if (auto d = drain_lens(s, lens); !d) return d;
+        rc = avcodec_send_packet(dec, packet);
+    }
+    if (rc < 0) return encoding_fail("Decode error (360 lens " + std::to_string(lens) + "): " + av::error_text(rc));
+    return drain_lens(s, lens);
+}
+
+StitchedSize stitched_source_size(const ExportJob& job) {
+    const auto nominal = corvanta::export_::service::export_thread::job::compute_output_geometry(
+        1920, 1080, 1920, 1080, 0, job.aspect_ratio, job.reframe_x, job.reframe_y, job.resolution);
+    return stitched_frame_size(nominal.output_width, nominal.output_height);
+}
+
+ExportOutcome<std::unique_ptr<Lens360>> set_up_lenses(AVFormatContext& input, LensSetup setup) {
+    auto state = std::make_unique<Lens360>();
+    auto rig = clip_rig(setup);
+    if (!rig) return tl::unexpected(rig.error());
+    state->rig = std::move(*rig);
+
+    std::vector<int> video;
+    for (unsigned i = 0; i < input.nb_streams; ++i) {
+        const AVStream* st = input.streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            video.push_back(static_cast<int>(i));
+    }
+    if (video.size() != 2) return setup_fail("reading the recording", "it doesn't have two lens streams");
+    for (std::size_t lens = 0; lens < 2; ++lens) {
+        auto dec = open_lens_decoder(*input.streams[video[lens]], setup.hw_device);
+        if (!dec) return tl::unexpected(dec.error());
+        state->decoders[lens] = std::move(*dec);
+        state->streams[lens] = video[lens];
+    }
+    const int S = state->decoders[0]->width;
+    for (const auto& dec : state->decoders)
+        if (dec->width != S || dec->height != S) return setup_fail("reading the recording", "its lens streams aren't the same square size");
+    auto stitcher = panoweld::nv12::Nv12Stitcher::create(static_cast<std::uint32_t>(S), setup.width, setup.height);
+    if (!stitcher) return setup_fail("setting up the GPU", stitcher.error().message);
+    corvanta::log::info(kTarget, "360 stitcher ready: lenses {} px, {}x{}, GL_RENDERER {}", S, setup.width, setup.height,
+                        (*stitcher)->renderer());
+    state->stitcher = std::move(*stitcher);
+
+    const AVStream* lens0 = input.streams[video[0]];
+    state->time_base = {lens0->time_base.num, lens0->time_base.den};
+    state->camera = std::move(setup.camera);
+    state->levelled = setup.levelled;
+    state->lens_size = static_cast<std::uint32_t>(S);
+    state->width = setup.width;
+    state->height = setup.height;
+    state->cancelled = std::move(setup.cancelled);
+    return state;
 }
 
 }  // namespace corvanta::export_::service::export_thread::stitch_360

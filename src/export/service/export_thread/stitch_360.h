@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,10 +17,13 @@ extern "C" {
 }
 
 #include "export/export_error.h"
+#include "export/export_job.h"
 #include "export/ffmpeg/av_ptr.h"
 #include "panoweld/geom/view.h"
 #include "panoweld/nv12/nv12_stitcher.h"
 #include "panoweld/rig/rig.h"
+
+struct AVBufferRef;
 
 namespace corvanta::export_::service::export_thread::stitch_360 {
 
@@ -44,6 +48,7 @@ AVPixelFormat lens_get_format(struct AVCodecContext* ctx, const AVPixelFormat* f
 
 // One 360 clip's lens state, owned by the pipeline for the clip.
 struct Lens360 {
+    std::array<int, 2> streams{-1, -1};  // the recording's lens streams, lens 0 first
     std::shared_ptr<const panoweld::rig::Rig> rig;
     std::array<av::CodecContextPtr, 2> decoders;
     std::array<std::deque<av::FramePtr>, 2> queues;
@@ -62,8 +67,32 @@ ExportOutcome<bool> drain_lens(Lens360& state, int lens);
 // End of the clip: end-of-stream to both decoders, then drain them.
 ExportOutcome<bool> flush_lenses(Lens360& state);
 
+// The lens of a packet's stream, or -1 for a stream that is not a lens.
+int lens_of_stream(const Lens360& state, int stream_index);
+// Sends one lens packet to its decoder and receives that lens's ready frames.
+ExportOutcome<bool> send_lens_packet(Lens360& state, int lens, const AVPacket* packet);
+
 enum class PairResult : std::uint8_t { NoPair, Stitched };
 // Pairs the queue fronts and stitches one pair into `state.output`.
 ExportOutcome<PairResult> stitch_next_pair(Lens360& state);
+
+// The source size a 360 job is planned with: the job's output for a nominal 1920 x 1080 source,
+// as stitched_frame_size widens it.
+StitchedSize stitched_source_size(const ExportJob& job);
+
+// What the per-clip set-up needs besides the opened recording.
+struct LensSetup {
+    std::shared_ptr<const panoweld::rig::Rig> prepared_rig;  // the editor's; null: read from `recording`
+    std::filesystem::path recording;
+    AVBufferRef* hw_device = nullptr;  // present when the export may decode in hardware
+    std::uint32_t width = 0, height = 0;  // the stitched size
+    std::function<panoweld::geom::View(double)> camera;
+    bool levelled = false;
+    std::function<bool()> cancelled;
+};
+
+// Rig, alignment, one decoder per lens stream, the square-size check and the GPU stitcher, in that
+// order; "360 clip: <stage>: <reason>" on the first failure.
+ExportOutcome<std::unique_ptr<Lens360>> set_up_lenses(AVFormatContext& input, LensSetup setup);
 
 }  // namespace corvanta::export_::service::export_thread::stitch_360

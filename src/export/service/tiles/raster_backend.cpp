@@ -107,7 +107,9 @@ std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap:
     double offset, TileBackend& backend, const Sender<ExportEvent>& events, const SharedFlag& cancel,
     const PrefetchLimits& limits) {
     std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>> out;
-    for (const auto& view : tile_map_views(elements, styles)) {
+    std::optional<TimelineRange> range;
+    if (window_start && window_end) range = TimelineRange{*window_start, *window_end};
+    for (const auto& view : tile_map_views(elements, styles, range)) {
         if (cancel && cancel->load()) break;
         const auto points = prefetch_points(track, window_start, window_end, offset, view.zoom_offset);
         auto maps = prefetch_tiles(points, view.style, view.width, view.height, backend, events, cancel, limits);

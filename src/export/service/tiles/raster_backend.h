@@ -17,8 +17,8 @@ public:
     [[nodiscard]] tl::expected<std::unique_ptr<TileSession>, TileSetupError> open() override;
 };
 
-// The composed maps of every visible tile map view of the layout, prefetched along the track
-// between the window's ends (telemetry seconds), by the key the drawing looks them up under.
+// The composed maps of every tile map view the layout shows between the window's ends (timeline
+// seconds; the track is sampled there plus the offset), by the key the drawing looks them up under.
 // Views without any map are left out; nothing fails.
 [[nodiscard]] std::map<compositor::overlay::TileKey, std::vector<compositor::drawing::tilemap::ComposedTileMap>>
 prefetch_tile_composites(std::span<const compositor::layout::OverlayElement> elements,

@@ -15,15 +15,21 @@ using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 using project::VisibilityMode;
 
-bool shown_at_start(const OverlayElement& e) {
+// Shown at some time of the export: a map first shown later needs its images as much as one
+// shown from the start.
+bool shown_during(const OverlayElement& e, std::optional<TimelineRange> range) {
     if (!e.visible) return false;
     switch (e.visibility_mode) {
         case VisibilityMode::AlwaysOn: return true;
         case VisibilityMode::Hidden: return false;
-        case VisibilityMode::Timed:
+        case VisibilityMode::Timed: {
             if (!e.visibility_window) return true;
-            return e.visibility_window->start <= 0.0 &&
-                   e.visibility_window->end + static_cast<double>(e.visibility_window->fade_out) > 0.0;
+            const auto& w = *e.visibility_window;
+            const double until = w.end + static_cast<double>(w.fade_out);
+            if (!(until > w.start)) return false;
+            if (!range) return true;
+            return w.start <= range->end && until > range->start;
+        }
     }
     return false;
 }
@@ -37,10 +43,10 @@ void send(const Sender<ExportEvent>& events, ExportEvent event) {
 }  // namespace
 
 std::vector<TileMapView> tile_map_views(std::span<const OverlayElement> elements,
-                                        const compositor::style::OverlayStyles& styles) {
+                                        const compositor::style::OverlayStyles& styles, std::optional<TimelineRange> range) {
     std::vector<TileMapView> views;
     for (const auto& e : elements) {
-        if (e.overlay_type != OverlayType::TileMap || !shown_at_start(e)) continue;
+        if (e.overlay_type != OverlayType::TileMap || !shown_during(e, range)) continue;
         const double width_px = static_cast<double>(e.size.width) * 1920.0;
         TileMapView view;
         view.width = view_side(width_px);

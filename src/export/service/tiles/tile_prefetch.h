@@ -101,9 +101,17 @@ public:
     [[nodiscard]] virtual tl::expected<std::unique_ptr<TileSession>, TileSetupError> open() = 0;
 };
 
-// The distinct views of the visible tile maps shown at time 0, in layout order.
+// The export's timeline seconds, first clip's start to last clip's end.
+struct TimelineRange {
+    double start = 0;
+    double end = 0;
+};
+
+// The distinct views of the visible tile maps shown at any time of the range (of the whole
+// timeline without one), in layout order.
 [[nodiscard]] std::vector<TileMapView> tile_map_views(std::span<const compositor::layout::OverlayElement> elements,
-                                                      const compositor::style::OverlayStyles& styles);
+                                                      const compositor::style::OverlayStyles& styles,
+                                                      std::optional<TimelineRange> range = std::nullopt);
 
 // Zoom from the track's average speed plus the offset, clamped to 10..20.
 [[nodiscard]] std::uint8_t prefetch_zoom(const telemetry::TelemetryTrack& track, std::int8_t zoom_offset);

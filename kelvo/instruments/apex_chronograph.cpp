@@ -1,0 +1,69 @@
+#include "kelvo/instruments/apex_chronograph.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/text_helpers.h"
+#include "kelvo/instruments/apex_text.h"
+
+namespace kelvo::apex_chronograph {
+
+using apex_instruments::code_points;
+using apex_instruments::place_glyph;
+using apex_instruments::place_monospace_text;
+
+float effective_maximum(float maximum) { return maximum > 0.0f && std::isfinite(maximum) ? maximum : 60.0f; }
+
+std::string speed_text(std::optional<float> speed) {
+    if (!speed || !std::isfinite(*speed)) return "--.-";
+    return corvanta::fixed(*speed > 0.0f ? *speed : 0.0f, 1);
+}
+
+std::string scale_label_text(double value) {
+    if (value == std::floor(value)) return apex_instruments::whole_number(value);
+    std::string s = corvanta::fixed(value, 2);
+    while (s.ends_with('0')) s.pop_back();
+    if (s.ends_with('.')) s.pop_back();
+    return s;
+}
+
+std::vector<std::uint64_t> needle_entries(const scene::RenderableScene& scene) {
+    std::vector<std::uint64_t> out;
+    for (std::size_t p = 0; p < scene.meshes.size(); ++p) {
+        const auto& m = scene.meshes[p];
+        for (const auto& n : scene.nodes)
+            if (n.id == m.node) {
+                if (n.name && *n.name == "Needle") out.push_back(p);
+                break;
+            }
+    }
+    return out;
+}
+
+tl::expected<void, std::string> place_dial_text(scene::RenderableScene& scene, const scene::RenderableScene& model,
+                                                const std::string& speed, const std::string& unit, float maximum) {
+    const auto dot = speed.find('.');
+    const auto integer = code_points(std::string_view(speed).substr(0, dot));
+    auto decimals = dot == std::string::npos ? std::vector<char32_t>{} : code_points(std::string_view(speed).substr(dot + 1));
+    const auto n = static_cast<float>(integer.size());
+    const float k = std::min(1.8f / std::max(n, 1.0f), 1.0f);
+    for (std::size_t d = 0; d < integer.size(); ++d) {
+        const float x = (0.55f * k * static_cast<float>(d) - 0.55f * k * n + 0.2f - 0.9f) * 1.15f + 0.9f;
+        if (auto r = place_glyph(scene, model, integer[d], {x, -1.14f, 0.36f}, 1.1845f, 0.84f * k); !r) return r;
+    }
+    if (auto r = place_glyph(scene, model, U'.', {0.1295f, -1.14f, 0.36f}, 0.7705f, 0.84f); !r) return r;
+    const char32_t first = decimals.empty() ? U'0' : decimals.front();
+    if (auto r = place_glyph(scene, model, first, {0.3365f, -1.14f, 0.36f}, 1.1845f, 0.84f); !r) return r;
+    if (auto r = place_monospace_text(scene, model, unit, {0.0f, -1.45f, 0.38f}, 0.18f); !r) return r;
+    for (int i = 0; i < 4; ++i) {
+        const double value = static_cast<double>(maximum) * i / 4.0;
+        const float th = (220.0f - 47.5f * static_cast<float>(i)) * scene::kDegToRad;
+        const float r = i == 0 ? 1.68f : 1.43f;
+        if (auto t = place_monospace_text(scene, model, scale_label_text(value), {r * std::cos(th), r * std::sin(th) - 0.1f, 0.044f}, 0.24f);
+            !t)
+            return t;
+    }
+    return {};
+}
+
+}  // namespace kelvo::apex_chronograph

@@ -1,0 +1,268 @@
+#include "kelvo/instruments/apex_gauges.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kelvo/instruments/apex_text.h"
+
+namespace kelvo::apex_instruments {
+namespace {
+
+using scene::MeshBounds;
+using scene::SceneMaterial;
+
+constexpr float k_deg = 0.017453292519943295f;
+const SceneMaterial k_accent{{0.86f, 0.092f, 0.012f, 1.0f}, 0.32f, 0.23f, {0, 0, 0}};
+
+SceneMaterial label_ink(float metallic, float roughness) { return {{0.012f, 0.013f, 0.014f, 1.0f}, metallic, roughness, {0, 0, 0}}; }
+
+// A generated mesh as a node and a mesh entry that both carry its name.
+void add_generated(scene::RenderableScene& s, const std::string& name, const SceneMaterial& material, const MeshBounds& bounds,
+                   bool visible = true) {
+    scene::SceneNode node;
+    node.id = name;
+    s.nodes.push_back(std::move(node));
+    scene::SceneMesh m(name, name, name);
+    m.material = material;
+    m.bounds = bounds;
+    m.visible = visible;
+    s.meshes.push_back(std::move(m));
+}
+
+void paint_from(scene::RenderableScene& s, std::size_t first, const SceneMaterial& material) {
+    for (std::size_t i = first; i < s.meshes.size(); ++i) s.meshes[i].material = material;
+}
+
+using Result = tl::expected<void, std::string>;
+
+// Runs the placements in order; the first failure ends the list.
+template <typename... F>
+Result all(F&&... steps) {
+    Result r;
+    ((r ? (r = steps(), 0) : 0), ...);
+    return r;
+}
+
+// Non-finite inputs count as 0, so no NaN reaches a vertex or an override.
+float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+float map_x(float x) { return 7.09f * finite_or_zero(x) - 4.1f; }
+float map_y(float y) { return 1.75f * finite_or_zero(y) - 0.6f; }
+constexpr float k_floor = -0.74f;
+
+}  // namespace
+
+const char* asset_folder(ApexInstrumentKind kind) {
+    switch (kind) {
+        case ApexInstrumentKind::Elevation: return "gltf/apex_instruments/elevation";
+        case ApexInstrumentKind::Power: return "gltf/apex_instruments/power";
+        case ApexInstrumentKind::HeartRate: return "gltf/apex_instruments/heart_rate";
+        case ApexInstrumentKind::Cadence: return "gltf/apex_instruments/cadence";
+    }
+    return "";
+}
+
+float effective_maximum(const ApexMetricFrame& m) { return m.maximum > 0.0f && std::isfinite(m.maximum) ? m.maximum : 600.0f; }
+
+float metric_fraction(const ApexMetricFrame& m) {
+    if (!m.value || !std::isfinite(*m.value)) return 0.0f;
+    return std::clamp(*m.value / effective_maximum(m), 0.0f, 1.0f);
+}
+
+std::string metric_value_text(const ApexMetricFrame& m) {
+    if (!m.value || !std::isfinite(*m.value)) return "--";
+    return whole_number(std::max(*m.value, 0.0f));
+}
+
+std::vector<std::string> metric_text_key(const ApexMetricFrame& m) {
+    return {metric_value_text(m), shortest_float(effective_maximum(m))};
+}
+
+MeshBuilder progress_arc(float fraction, std::uint32_t count, float start_degrees, float inner, float outer, float z) {
+    MeshBuilder b;
+    const float A = fraction * static_cast<float>(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const float a0 = (start_degrees - std::min(A, static_cast<float>(i))) * k_deg;
+        const float a1 = (start_degrees - std::min(A, static_cast<float>(i + 1))) * k_deg;
+        const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+        b.push_quad({{{inner * c0, inner * s0, z}, {inner * c1, inner * s1, z}, {outer * c1, outer * s1, z}, {outer * c0, outer * s0, z}}},
+                    {0, 0, 1});
+    }
+    return b;
+}
+
+namespace power {
+NamedMesh progress_geometry(const ApexMetricFrame& m) {
+    return {"apex_power_progress", progress_arc(metric_fraction(m), 180, 205.0f, 1.755f, 1.805f, 0.045f)};
+}
+}  // namespace power
+
+namespace cadence {
+NamedMesh progress_geometry(const ApexMetricFrame& m) {
+    return {"apex_cadence_progress", progress_arc(metric_fraction(m), 80, 90.0f, 1.51f, 1.535f, 0.105f)};
+}
+}  // namespace cadence
+
+namespace elevation {
+
+std::vector<NamedMesh> terrain_geometry(const ApexElevationFrame& f) {
+    std::vector<std::array<float, 2>> pts = f.points;
+    if (pts.size() < 2) pts = {{0, 0}, {1, 0}};
+    const float p = std::clamp(finite_or_zero(f.progress), 0.0f, 1.0f);
+    NamedMesh terrain{"apex_terrain", {}}, complete{"apex_complete", {}}, upcoming{"apex_upcoming", {}};
+    for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+        const auto& a = pts[k];
+        const auto& b = pts[k + 1];
+        const Vec2 A{map_x(a[0]), map_y(a[1])};
+        const bool starts = std::binary_search(f.segment_starts.begin(), f.segment_starts.end(), static_cast<std::uint32_t>(k + 1));
+        const Vec2 B = starts ? A : Vec2{map_x(b[0]), map_y(b[1])};
+        terrain.mesh.push_profile_slab(A, B, k_floor);
+        const float ax = finite_or_zero(a[0]), dx = finite_or_zero(b[0]) - ax;
+        const float t = dx > 0.0f ? std::clamp((p - ax) / dx, 0.0f, 1.0f) : 0.0f;
+        const Vec2 U{A[0] + (B[0] - A[0]) * t, A[1] + (B[1] - A[1]) * t};
+        complete.mesh.push_raised_line(A, U);
+        upcoming.mesh.push_raised_line(U, B);
+    }
+    std::vector<NamedMesh> out;
+    out.push_back(std::move(terrain));
+    out.push_back(std::move(complete));
+    out.push_back(std::move(upcoming));
+    return out;
+}
+
+std::vector<std::string> text_key(const ApexElevationFrame& f) {
+    std::vector<std::string> key{format_elevation(f.elevation), f.elevation_unit, f.distance_unit,
+                                 f.points.size() >= 2 ? "true" : "false"};
+    key.insert(key.end(), f.axis_labels.begin(), f.axis_labels.end());
+    return key;
+}
+
+Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexElevationFrame& f) {
+    const bool visible = f.points.size() >= 2;
+    const MeshBounds bounds{{-4.1f, k_floor, -0.06f}, {2.99f, 1.15f, 0.115f}};
+    add_generated(s, "apex_terrain", {{0.008f, 0.009f, 0.01f, 1.0f}, 0.12f, 0.8f, {0, 0, 0}}, bounds, visible);
+    add_generated(s, "apex_complete", k_accent, bounds, visible);
+    add_generated(s, "apex_upcoming", {{0.86f, 0.82f, 0.73f, 1.0f}, 0.28f, 0.28f, {0, 0, 0}}, bounds, visible);
+    auto r = all([&] { return place_text(s, model, format_elevation(f.elevation), {4.02f, -0.12f, 0.105f}, 0.62f, 1.52f); },
+                 [&] { return place_text(s, model, f.elevation_unit, {4.38f, -0.49f, 0.105f}, 0.25f, 0.6f); },
+                 [&] { return place_text(s, model, "ELEVATION", {4.03f, -0.87f, 0.215f}, 0.155f, 1.05f); });
+    if (!r) return r;
+    const std::size_t axis_first = s.meshes.size();
+    for (std::size_t i = 0; i < std::min<std::size_t>(f.axis_labels.size(), 4); ++i) {
+        const float x = 7.09f * static_cast<float>(i) / 4.0f - 4.1f;
+        if (auto t = place_text(s, model, f.axis_labels[i], {x, -1.035f, 0.105f}, 0.18f, 1.15f); !t) return t;
+    }
+    if (auto t = place_text(s, model, f.distance_unit, {2.99f, -1.035f, 0.105f}, 0.18f, 0.5f); !t) return t;
+    paint_from(s, axis_first, {{0.018f, 0.019f, 0.02f, 1.0f}, 0.25f, 0.4f, {0, 0, 0}});
+    return {};
+}
+
+std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s, const ApexElevationFrame& f) {
+    const bool placed = f.position && std::isfinite(*f.position);
+    const float X = placed ? map_x(*f.position) : -4.1f;
+    const float Y = map_y(f.marker_height);
+    const float c = f.points.size() >= 2 && placed ? 1.0f : 0.0f;
+    auto out = render::collect_matching_nodes(s, "Live_marker", {X, Y, 0}, {c, c, c});
+    auto cursor = render::collect_matching_nodes(s, "Live_cursor", {X, k_floor, 0}, {c, std::max(Y - k_floor, 0.0f) * c, c});
+    out.insert(out.end(), cursor.begin(), cursor.end());
+    return out;
+}
+
+}  // namespace elevation
+
+std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame) {
+    std::vector<NamedMesh> out;
+    if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) out.push_back(power::progress_geometry(p->metric));
+    else if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) out.push_back(cadence::progress_geometry(c->metric));
+    else if (const auto* e = std::get_if<ApexElevationFrame>(&frame)) out = elevation::terrain_geometry(*e);
+    return out;
+}
+
+std::vector<std::string> text_key(const ApexInstrumentFrame& frame) {
+    if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) return metric_text_key(p->metric);
+    if (const auto* h = std::get_if<ApexHeartRateFrame>(&frame)) return metric_text_key(h->metric);
+    if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) {
+        auto key = metric_text_key(c->metric);
+        key.push_back(c->unit);
+        return key;
+    }
+    return elevation::text_key(std::get<ApexElevationFrame>(frame));
+}
+
+Result build_scene(scene::RenderableScene& s, const scene::RenderableScene& model, const ApexInstrumentFrame& frame) {
+    if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) {
+        const float M = effective_maximum(p->metric);
+        add_generated(s, "apex_power_progress", k_accent, {{-1.81f, -1.81f, 0.04f}, {1.81f, 1.81f, 0.05f}});
+        for (int c = 0; c < 4; ++c) {
+            const float th = (205.0f - 60.0f * static_cast<float>(c)) * k_deg;
+            const std::string label = whole_number(static_cast<double>(M) * c / 3.0);
+            if (auto r = place_text(s, model, label, {1.43f * std::cos(th), 1.43f * std::sin(th) - 0.08f, 0.06f}, 0.205f, 0.59f); !r)
+                return r;
+        }
+        auto r = all([&] { return place_text(s, model, metric_value_text(p->metric), {0.43f, -1.46f, 0.15f}, 1.3f, 2.3f); },
+                     [&] { return place_text(s, model, "W", {0.32f, -1.88f, 0.235f}, 0.28f, 0.5f); });
+        if (!r) return r;
+        const std::size_t first = s.meshes.size();
+        if (auto t = place_text(s, model, "POWER", {1.97f, 0.28f, 0.15f}, 0.13f, 0.48f); !t) return t;
+        paint_from(s, first, label_ink(0.2f, 0.5f));
+        return {};
+    }
+    if (const auto* h = std::get_if<ApexHeartRateFrame>(&frame)) {
+        auto r = all([&] { return place_text(s, model, metric_value_text(h->metric), {0.25f, -0.65f, 0.11f}, 1.45f, 2.7f); },
+                     [&] { return place_text(s, model, "BPM", {0.25f, -0.965f, 0.18f}, 0.18f, 0.68f); });
+        if (!r) return r;
+        const std::size_t first = s.meshes.size();
+        if (auto t = place_text(s, model, "HEART RATE", {-0.2f, -1.21f, 0.2f}, 0.15f, 2.4f); !t) return t;
+        paint_from(s, first, label_ink(0.2f, 0.45f));
+        return {};
+    }
+    if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) {
+        add_generated(s, "apex_cadence_progress", k_accent, {{0, 0, 0.1f}, {1.54f, 1.54f, 0.11f}});
+        auto r = all([&] { return place_text(s, model, metric_value_text(c->metric), {0.13f, -0.38f, 0.12f}, 1.65f, 2.15f); },
+                     [&] { return place_text(s, model, c->unit, {0.11f, -0.91f, 0.12f}, 0.32f, 0.9f); });
+        if (!r) return r;
+        const std::size_t first = s.meshes.size();
+        const std::string_view label = "CADENCE";
+        for (std::size_t k = 0; k < label.size(); ++k) {
+            const float deg = 289.0f + 5.5f * static_cast<float>(k);
+            const float th = deg * k_deg;
+            if (auto t = place_glyph(s, model, static_cast<char32_t>(label[k]), {2.12f * std::cos(th), 2.12f * std::sin(th), 0.18f}, 0.23f, 0.84f); !t)
+                return t;
+            s.nodes.back().transform.rotation_degrees[2] = deg + 90.0f;
+        }
+        paint_from(s, first, label_ink(0.25f, 0.4f));
+        return {};
+    }
+    return elevation::build_scene(s, model, std::get<ApexElevationFrame>(frame));
+}
+
+std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& s, const ApexInstrumentFrame& frame) {
+    auto turned = [](std::vector<MeshInstanceOverride> list, float degrees) {
+        for (auto& o : list) o.rotation_z = degrees * k_deg;
+        return list;
+    };
+    if (const auto* p = std::get_if<ApexPowerFrame>(&frame)) {
+        const float v = p->metric.value && std::isfinite(*p->metric.value) ? 1.0f : 0.0f;
+        return turned(render::collect_matching_nodes(s, "Live_needle", {0, 0, 0}, {v, v, v}), 205.0f - 180.0f * metric_fraction(p->metric));
+    }
+    if (const auto* c = std::get_if<ApexCadenceFrame>(&frame)) {
+        const float v = c->metric.value && std::isfinite(*c->metric.value) ? 1.0f : 0.0f;
+        return turned(render::collect_matching_nodes(s, "Live_marker", {0, 0, 0}, {v, v, v}), 220.0f - 90.0f * metric_fraction(c->metric));
+    }
+    if (const auto* h = std::get_if<ApexHeartRateFrame>(&frame)) {
+        const float f = metric_fraction(h->metric);
+        const float v = h->metric.value && std::isfinite(*h->metric.value) ? 1.0f : 0.0f;
+        std::vector<MeshInstanceOverride> out;
+        for (int i = 0; i < 6; ++i) {
+            const float fi = static_cast<float>(i);
+            auto bar = render::collect_matching_nodes(s, "Live_bar_" + std::to_string(i), {0.54f * fi - 1.385f, 0.625f, 0},
+                                                      {std::clamp(6.0f * f - fi, 0.0f, 1.0f), 1, 1});
+            out.insert(out.end(), bar.begin(), bar.end());
+        }
+        auto marker = render::collect_matching_nodes(s, "Live_marker", {3.24f * f - 1.4f, 0.61f, 0}, {v, v, v});
+        out.insert(out.end(), marker.begin(), marker.end());
+        return out;
+    }
+    return elevation::live_overrides(s, std::get<ApexElevationFrame>(frame));
+}
+
+}  // namespace kelvo::apex_instruments

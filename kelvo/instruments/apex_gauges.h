@@ -1,0 +1,64 @@
+#pragma once
+// What the Apex gauges show for a frame: generated progress and terrain meshes, the texts that key a
+// scene rebuild, the glyph text and generated entries added to the scene, and the per-frame moves
+// of the model's "Live_" nodes.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "kelvo/instruments/apex_frames.h"
+#include "kelvo/instruments/mesh_builder.h"
+#include "kelvo/render/mesh_instances.h"
+#include "kelvo/scene/scene.h"
+
+namespace kelvo::apex_instruments {
+
+using instruments::MeshBuilder;
+using instruments::Vec2;
+using render::MeshInstanceOverride;
+
+// "gltf/apex_instruments/<kind>".
+const char* asset_folder(ApexInstrumentKind kind);
+
+struct NamedMesh {
+    std::string name;
+    MeshBuilder mesh;
+};
+
+// M: the maximum when above zero and finite, else 600.
+float effective_maximum(const ApexMetricFrame& m);
+// clamp(value / M, 0, 1) for a finite value, else 0.
+float metric_fraction(const ApexMetricFrame& m);
+// Whole number of max(value, 0), or "--".
+std::string metric_value_text(const ApexMetricFrame& m);
+// [value text, M in shortest form].
+std::vector<std::string> metric_text_key(const ApexMetricFrame& m);
+
+// The generated meshes of a frame (power and cadence arcs, elevation terrain and lines; none for
+// heart rate). Counts depend only on the kind and the number of points.
+std::vector<NamedMesh> generate_geometry(const ApexInstrumentFrame& frame);
+std::vector<std::string> text_key(const ApexInstrumentFrame& frame);
+// Adds generated entries and glyph text; the only failure is a missing glyph.
+tl::expected<void, std::string> build_scene(scene::RenderableScene& scene, const scene::RenderableScene& model,
+                                            const ApexInstrumentFrame& frame);
+std::vector<MeshInstanceOverride> live_overrides(const scene::RenderableScene& scene, const ApexInstrumentFrame& frame);
+
+namespace power {
+NamedMesh progress_geometry(const ApexMetricFrame& m);
+}
+namespace cadence {
+NamedMesh progress_geometry(const ApexMetricFrame& m);
+}
+namespace elevation {
+// Terrain, completed line, upcoming line.
+std::vector<NamedMesh> terrain_geometry(const ApexElevationFrame& f);
+std::vector<std::string> text_key(const ApexElevationFrame& f);
+}  // namespace elevation
+
+// The arc of `count` quads from `start` degrees clockwise by fraction x count degrees.
+MeshBuilder progress_arc(float fraction, std::uint32_t count, float start_degrees, float inner, float outer, float z);
+
+}  // namespace kelvo::apex_instruments

@@ -1,0 +1,356 @@
+#include "kelvo/instruments/apex_renderer.h"
+
+#include <bit>
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include <epoxy/gl.h>
+#include <stb/stb_image.h>
+
+#include "kelvo/assets/gltf_scene.h"
+#include "kelvo/instruments/apex_text.h"
+#include "kelvo/mesh/gpu_mesh.h"
+
+namespace kelvo::apex_instruments {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t k_max_file_bytes = 256ull << 20;
+// RGBA8 pixels of an occlusion image, checked from its header before decoding.
+constexpr std::uint64_t k_max_occlusion_pixels = 64ull << 20;
+
+tl::expected<std::vector<std::uint8_t>, std::string> read_whole(const fs::path& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) return tl::unexpected(path.string() + ": " + ec.message());
+    if (size > k_max_file_bytes) return tl::unexpected(path.string() + ": file is larger than 256 MiB");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return tl::unexpected(path.string() + ": cannot open");
+    std::vector<std::uint8_t> bytes(size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size) return tl::unexpected(path.string() + ": short read");
+    return bytes;
+}
+
+struct LoadTexts {
+    const char* model;
+    const char* hdr_read;
+    const char* hdr_build;  // prefix of the conversion's own text ("" keeps it as is)
+    const char* occlusion_label;
+};
+
+tl::expected<std::shared_ptr<const gpu::Texture>, std::string> load_occlusion(const fs::path& path, const char* label) {
+    auto fail = [](std::string why) { return tl::unexpected("load Apex occlusion: " + std::move(why)); };
+    auto bytes = read_whole(path);
+    if (!bytes) return fail(bytes.error());
+    const int len = static_cast<int>(bytes->size());
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(bytes->data(), len, &w, &h, &comp)) return fail(stbi_failure_reason());
+    if (w <= 0 || h <= 0 || static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) > k_max_occlusion_pixels)
+        return fail("image " + std::to_string(w) + " x " + std::to_string(h) + " is too large");
+    std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load_from_memory(bytes->data(), len, &w, &h, &comp, 4), stbi_image_free);
+    if (!px) return fail(stbi_failure_reason());
+    auto tex = gpu::Texture::create_2d(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), gpu::TextureFormat::Rgba8, label);
+    if (!tex) return fail(tex.error().message);
+    if (auto s = tex->upload({px.get(), static_cast<std::size_t>(w) * h * 4}); !s) return fail(s.error().message);
+    return std::make_shared<const gpu::Texture>(std::move(*tex));
+}
+
+tl::expected<ApexAssets, std::string> load_assets(assets::GltfCache& cache, const fs::path& model, const std::string& label,
+                                                  const fs::path& hdr, const fs::path& occlusion, const LoadTexts& texts) {
+    ApexAssets out;
+    auto loaded = cache.load(model, label);
+    if (!loaded) return tl::unexpected(texts.model + loaded.error().to_string());
+    out.model = std::move(*loaded);
+    auto bytes = read_whole(hdr);
+    if (!bytes) return tl::unexpected(texts.hdr_read + bytes.error());
+    auto env = environment::equirect_to_cubemap(*bytes, 256);
+    if (!env) return tl::unexpected(texts.hdr_build + env.error());
+    out.environment = std::move(*env);
+    auto occ = load_occlusion(occlusion, texts.occlusion_label);
+    if (!occ) return tl::unexpected(occ.error());
+    out.occlusion = std::move(*occ);
+    return out;
+}
+
+scene::SceneCamera apex_camera(float c, float m, std::uint32_t w, std::uint32_t h) {
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    scene::SceneCamera cam;
+    cam.id = "apex_camera";
+    cam.transform.translation = {0.867f, 1.045f, 9.907f};
+    cam.transform.rotation_degrees = {-6.0f, 5.0f, 0.0f};
+    cam.projection = scene::OrthographicProjection{std::max(c / aspect, m), 0.01f, 100.0f};
+    return cam;
+}
+
+std::vector<scene::SceneLight> apex_lights(float shadow_strength, float shadow_extent) {
+    scene::SceneShadowMap shadow;
+    shadow.enabled = true;
+    shadow.resolution = 2048;
+    shadow.strength = shadow_strength;
+    shadow.extent = shadow_extent;
+    shadow.depth_range = 12.0f;
+    shadow.bias_constant = 2;
+    shadow.bias_slope_scale = 1.5f;
+    shadow.bias_clamp = 0.0f;
+    shadow.receiver_bias = 0.0004f;
+    scene::SceneLight key;
+    key.id = "apex_key";
+    key.light = scene::DirectionalLight{{-0.7f, 0.8f, 1.6f}, {1.0f, 0.95f, 0.86f}, 3.4f, shadow};
+    scene::SceneLight fill;
+    fill.id = "apex_fill";
+    fill.light = scene::DirectionalLight{{1.0f, 0.2f, 1.0f}, {0.78f, 0.85f, 1.0f}, 0.5f, std::nullopt};
+    return {key, fill};
+}
+
+// (c, m) of the orthographic height max(c / aspect, m).
+std::pair<float, float> camera_fit(ApexInstrumentKind kind) {
+    switch (kind) {
+        case ApexInstrumentKind::Elevation: return {10.6f, 3.0f};
+        case ApexInstrumentKind::HeartRate: return {5.8f, 2.9f};
+        default: return {4.9f, 4.6f};
+    }
+}
+
+std::unique_ptr<render::MeshRenderPass> new_pass(scene::RenderableScene scene, const ApexOutput& output, std::uint32_t w,
+                                                 std::uint32_t h, const ApexAssets& assets) {
+    auto pass = std::make_unique<render::MeshRenderPass>(
+        std::move(scene), render::MeshPassTargets{output.color_format, output.depth_format, w, h, output.motion_vectors});
+    pass->set_lighting(assets.environment);
+    pass->set_occlusion(assets.occlusion);
+    for (const auto& [name, mesh] : assets.model.meshes) pass->set_uploaded_mesh(name, mesh);
+    return pass;
+}
+
+tl::expected<void, std::string> prepare(KelvoEngine& engine, render::MeshRenderPass& pass, const FrameTarget& frame) {
+    const EffectSlot slots[] = {{true, &pass}};
+    if (auto p = engine.prepare(slots, frame.resolution); !p) return tl::unexpected(p.error().to_string());
+    return {};
+}
+
+tl::expected<void, std::string> run(KelvoEngine& engine, render::MeshRenderPass& pass, const TargetView& target,
+                                    const FrameTime& time, const FrameTarget& frame) {
+    const EffectSlot slots[] = {{true, &pass}};
+    if (auto r = engine.run(slots, target, time, frame); !r) return tl::unexpected(r.error().message);
+    return {};
+}
+
+// The model as a scene and its copy without the glyph library.
+tl::expected<std::pair<scene::RenderableScene, scene::RenderableScene>, std::string> model_scenes(const ApexAssets& assets,
+                                                                                                 const std::string& id,
+                                                                                                 scene::SceneCamera camera) {
+    auto model = assets::renderable_scene_from_gltf(*assets.model.scene, id, std::nullopt, std::move(camera));
+    if (!model) return tl::unexpected(model.error().to_string());
+    auto scene = *model;
+    remove_glyph_library(scene);
+    return std::pair{std::move(*model), std::move(scene)};
+}
+
+}  // namespace
+
+std::uint32_t output_extent(float pixels) {
+    if (!(pixels >= 1.0f)) return 1;  // NaN too
+    if (pixels >= 4294967295.0f) return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(pixels);
+}
+
+ApexInstrumentRenderer::ApexInstrumentRenderer(ApexInstrumentKind kind, ApexOutput output, std::unique_ptr<assets::GltfCache> cache,
+                                               ApexAssets assets, std::unique_ptr<KelvoEngine> engine)
+    : kind_(kind), output_(output), cache_(std::move(cache)), assets_(std::move(assets)), engine_(std::move(engine)) {}
+
+tl::expected<std::unique_ptr<ApexInstrumentRenderer>, std::string> ApexInstrumentRenderer::create(const fs::path& asset_root,
+                                                                                                  ApexOutput output,
+                                                                                                  ApexInstrumentKind kind) {
+    const fs::path folder = asset_root / asset_folder(kind);
+    auto cache = std::make_unique<assets::GltfCache>(asset_root);
+    auto loaded = load_assets(*cache, folder / "Instrument.glb", "apex_instrument", folder / "Studio.hdr", folder / "Occlusion.png",
+                              {"load Apex instrument: ", "load Apex lighting: ", "", "apex_instrument_occlusion"});
+    if (!loaded) return tl::unexpected(loaded.error());
+    auto engine = KelvoEngine::create(output.color_format);
+    if (!engine) return tl::unexpected(engine.error().message);
+    return std::unique_ptr<ApexInstrumentRenderer>(
+        new ApexInstrumentRenderer(kind, output, std::move(cache), std::move(*loaded), std::move(*engine)));
+}
+
+std::shared_ptr<const mesh::GpuMesh> ApexInstrumentRenderer::generated_mesh(const std::string& name) const {
+    auto it = generated_.find(name);
+    return it == generated_.end() ? nullptr : it->second;
+}
+
+tl::expected<bool, std::string> ApexInstrumentRenderer::upload_geometry(const std::vector<NamedMesh>& meshes) {
+    bool created = false;
+    for (const auto& named : meshes) {
+        const auto& src = named.mesh.vertices();
+        if (src.empty()) return tl::unexpected(std::string("Apex geometry is empty"));
+        std::vector<mesh::GpuVertex> vertices;
+        vertices.reserve(src.size());
+        scene::MeshBounds bounds{src[0].position, src[0].position};
+        for (const auto& v : src) {
+            mesh::GpuVertex g{};
+            g.position = v.position;
+            g.normal = v.normal;
+            g.tangent = v.tangent;
+            g.uv = v.uv;
+            vertices.push_back(g);
+            for (int k = 0; k < 3; ++k) {
+                bounds.min[k] = std::min(bounds.min[k], v.position[k]);
+                bounds.max[k] = std::max(bounds.max[k], v.position[k]);
+            }
+        }
+        const auto& indices = named.mesh.indices();
+        auto it = generated_.find(named.name);
+        if (it != generated_.end() && it->second->vertex_count == vertices.size() && it->second->index_count == indices.size()) {
+            // Same counts: rewrite the buffers the pass already draws.
+            glNamedBufferSubData(it->second->vertex_buffer.id(), 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(mesh::GpuVertex)),
+                                 vertices.data());
+            glNamedBufferSubData(it->second->index_buffer.id(), 0, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                                 indices.data());
+            ++stats_.meshes_rewritten;
+            continue;
+        }
+        auto gpu_mesh = mesh::upload_gpu_mesh(named.name, vertices, indices, bounds);
+        if (!gpu_mesh) return tl::unexpected(gpu_mesh.error().message);
+        generated_[named.name] = std::move(*gpu_mesh);
+        ++stats_.meshes_created;
+        created = true;
+    }
+    return created;
+}
+
+tl::expected<void, std::string> ApexInstrumentRenderer::rebuild(const ApexInstrumentFrame& data, std::uint32_t w, std::uint32_t h,
+                                                                bool resized, const FrameTarget& frame) {
+    const auto [c, m] = camera_fit(kind_);
+    auto scenes = model_scenes(assets_, "apex_instrument", apex_camera(c, m, w, h));
+    if (!scenes) return tl::unexpected(scenes.error());
+    auto& [model, scene] = *scenes;
+    scene.lights = apex_lights(0.78f, 5.7f);
+    if (auto b = build_scene(scene, model, data); !b) return b;
+    if (auto v = scene.validate(); !v) return tl::unexpected(v.error().to_string());
+
+    if (resized) {
+        // Made aside and kept only when prepared, so a failure leaves the last pass drawing.
+        auto pass = new_pass(std::move(scene), output_, w, h, assets_);
+        for (const auto& [name, mesh] : generated_) pass->set_uploaded_mesh(name, mesh);
+        auto engine = KelvoEngine::create(output_.color_format);
+        if (!engine) return tl::unexpected(engine.error().message);
+        if (auto p = prepare(**engine, *pass, frame); !p) return p;
+        pass_ = std::move(pass);
+        engine_ = std::move(*engine);
+        width_ = w;
+        height_ = h;
+        ++stats_.passes_created;
+    } else {
+        pass_->set_scene(std::move(scene));
+        engine_->invalidate();
+        for (const auto& [name, mesh] : generated_) pass_->set_uploaded_mesh(name, mesh);
+        if (auto p = prepare(*engine_, *pass_, frame); !p) return p;
+    }
+    ++stats_.rebuilds;
+    return {};
+}
+
+tl::expected<void, std::string> ApexInstrumentRenderer::render_frame(const TargetView& target, const FrameTime& time,
+                                                                     const FrameTarget& frame, const ApexInstrumentFrame& data) {
+    if (kind_of(data) != kind_) return tl::unexpected(std::string("Apex frame does not match its instrument asset"));
+    const std::uint32_t w = output_extent(frame.resolution[0]), h = output_extent(frame.resolution[1]);
+    const bool resized = !pass_ || w != width_ || h != height_;
+
+    bool new_meshes = false;
+    if (!geometry_key_ || !(*geometry_key_ == data)) {
+        auto up = upload_geometry(generate_geometry(data));
+        if (!up) return tl::unexpected(up.error());
+        new_meshes = *up;
+        geometry_key_ = data;
+    }
+    auto key = text_key(data);
+    // Rewritten meshes never rebuild: only new texts, new meshes or a new size do.
+    if (new_meshes || resized || !text_key_ || *text_key_ != key) {
+        if (auto r = rebuild(data, w, h, resized, frame); !r) {
+            // New meshes may not be registered in the pass yet: the next frame rebuilds.
+            text_key_.reset();
+            return r;
+        }
+        text_key_ = std::move(key);
+    }
+    if (!pass_) return tl::unexpected(std::string("Apex mesh missing"));
+    pass_->set_instance_overrides(live_overrides(pass_->scene(), data));
+    return run(*engine_, *pass_, target, time, frame);
+}
+
+}  // namespace kelvo::apex_instruments
+
+namespace kelvo::apex_chronograph {
+
+using apex_instruments::ApexAssets;
+using apex_instruments::ApexOutput;
+using apex_instruments::output_extent;
+namespace fs = std::filesystem;
+
+ApexChronographRenderer::ApexChronographRenderer(ApexOutput output, std::unique_ptr<assets::GltfCache> cache, ApexAssets assets,
+                                                 std::unique_ptr<KelvoEngine> engine)
+    : output_(output), cache_(std::move(cache)), assets_(std::move(assets)), engine_(std::move(engine)) {}
+
+tl::expected<std::unique_ptr<ApexChronographRenderer>, std::string> ApexChronographRenderer::create(const fs::path& asset_root,
+                                                                                                    ApexOutput output) {
+    const fs::path folder = asset_root / "gltf" / "apex_chronograph";
+    auto cache = std::make_unique<assets::GltfCache>(asset_root);
+    auto loaded = apex_instruments::load_assets(*cache, folder / "ApexChronograph.glb", "apex_chronograph", folder / "ApexStudio.hdr",
+                                                folder / "ApexOcclusion.png",
+                                                {"load Apex Chronograph: ", "load Apex studio environment: ",
+                                                 "build Apex studio environment: ", "apex_occlusion"});
+    if (!loaded) return tl::unexpected(loaded.error());
+    auto engine = KelvoEngine::create(output.color_format);
+    if (!engine) return tl::unexpected(engine.error().message);
+    return std::unique_ptr<ApexChronographRenderer>(
+        new ApexChronographRenderer(output, std::move(cache), std::move(*loaded), std::move(*engine)));
+}
+
+tl::expected<void, std::string> ApexChronographRenderer::rebuild(const Key& key, float maximum, const FrameTarget& frame) {
+    auto camera = apex_instruments::apex_camera(4.45f, 4.45f, key.width, key.height);
+    auto scenes = apex_instruments::model_scenes(assets_, "apex_chronograph", std::move(camera));
+    if (!scenes) return tl::unexpected(scenes.error());
+    auto& [model, scene] = *scenes;
+    needle_ = needle_entries(scene);
+    if (needle_.empty()) return tl::unexpected(std::string("Apex asset has no Needle node"));
+    scene.lights = apex_instruments::apex_lights(0.88f, 2.5f);
+    if (auto t = place_dial_text(scene, model, key.speed, key.unit, maximum); !t) return t;
+    if (auto v = scene.validate(); !v) return tl::unexpected(v.error().to_string());
+
+    if (pass_ && pass_width_ == key.width && pass_height_ == key.height) {
+        pass_->set_scene(std::move(scene));
+        engine_->invalidate();
+        if (auto p = apex_instruments::prepare(*engine_, *pass_, frame); !p) {
+            key_.reset();
+            return p;
+        }
+    } else {
+        auto pass = apex_instruments::new_pass(std::move(scene), output_, key.width, key.height, assets_);
+        auto engine = KelvoEngine::create(output_.color_format);
+        if (!engine) return tl::unexpected(engine.error().message);
+        if (auto p = apex_instruments::prepare(**engine, *pass, frame); !p) return p;
+        pass_ = std::move(pass);
+        engine_ = std::move(*engine);
+        pass_width_ = key.width;
+        pass_height_ = key.height;
+    }
+    ++rebuilds_;
+    return {};
+}
+
+tl::expected<void, std::string> ApexChronographRenderer::render_frame(const TargetView& target, const FrameTime& time,
+                                                                      const FrameTarget& frame, const ApexFrame& data) {
+    const float M = effective_maximum(data.maximum);
+    Key key{speed_text(data.speed), data.unit, std::bit_cast<std::uint32_t>(M), output_extent(frame.resolution[0]),
+            output_extent(frame.resolution[1])};
+    if (!key_ || !(*key_ == key)) {
+        if (auto r = rebuild(key, M, frame); !r) return r;
+        key_ = std::move(key);
+    }
+    if (!pass_) return tl::unexpected(std::string("Apex mesh missing"));
+    pass_->set_instance_overrides(render::chronograph_needle_overrides(needle_, data.speed, data.maximum));
+    return apex_instruments::run(*engine_, *pass_, target, time, frame);
+}
+
+}  // namespace kelvo::apex_chronograph

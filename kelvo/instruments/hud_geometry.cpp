@@ -1,0 +1,443 @@
+#include "kelvo/instruments/hud_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/text_helpers.h"
+#include "kelvo/instruments/apex_text.h"
+
+namespace kelvo::holographic {
+namespace {
+
+constexpr float k_deg = 0.017453292f;
+
+std::array<float, 4> rgba(const Stroke& s) { return {s.color[0], s.color[1], s.color[2], s.alpha}; }
+
+Stroke st(float w, float g, Rgb c, float a, bool fade = false) { return {w, g, c, a, fade}; }
+
+float smooth(float u) { return (3.0f - 2.0f * u) * u * u; }
+
+const instruments::GlyphInfo* glyph(const HudFont& f, char32_t ch) {
+    if (!f.glyphs) return nullptr;
+    auto it = f.glyphs->find(ch);
+    return it == f.glyphs->end() ? nullptr : &it->second;
+}
+
+bool present(std::optional<float> v) { return v && std::isfinite(*v); }
+
+}  // namespace
+
+std::string hud_whole(std::optional<float> value) {
+    if (!present(value)) return "--";
+    return apex_instruments::whole_number(*value > 0.0f ? *value : 0.0f);
+}
+
+void HudGeometry::segment(float x0, float y0, float x1, float y1, const Stroke& s) {
+    instances.push_back({{x0, y0, x1, y1}, {s.width, s.glow, 0.0f, s.fade ? 1.0f : 0.0f}, rgba(s), {0, 0, 0, 0}});
+}
+
+void HudGeometry::polyline(std::initializer_list<std::array<float, 2>> points, const Stroke& s) {
+    const std::array<float, 2>* prev = nullptr;
+    for (const auto& p : points) {
+        if (prev) segment((*prev)[0], (*prev)[1], p[0], p[1], s);
+        prev = &p;
+    }
+}
+
+void HudGeometry::arc(float cx, float cy, float rx, float ry, float start_rad, float end_rad, const Stroke& s) {
+    const float m = s.width * 0.5f + s.glow * 2.5f + 2.0f;
+    instances.push_back({{cx - (rx + m), cy - (ry + m), cx + (rx + m), cy + (ry + m)},
+                         {s.width, s.glow, 5.0f, s.fade ? 1.0f : 0.0f},
+                         rgba(s),
+                         {start_rad, end_rad, 0, 0}});
+}
+
+void HudGeometry::shape(HudPrimitiveKind kind, std::array<float, 4> bounds, float width, float glow, const Stroke& s) {
+    instances.push_back({bounds, {width, glow, static_cast<float>(kind), s.fade ? 1.0f : 0.0f}, rgba(s), {0, 0, 0, 0}});
+}
+
+void HudGeometry::push_text(const HudFont& font, std::string_view text, float anchor_x, float anchor_y, float size,
+                            float max_width, Rgb color, float alpha, bool tabular, std::uint32_t min_cells) {
+    const auto chars = apex_instruments::code_points(text);
+    if (chars.empty()) return;
+    const auto* zero = glyph(font, U'0');
+    const float h = zero ? -zero->offset[1] - font.sdf_range_px : 70.0f;
+    const float sy = size / h;
+    float digit = 0.0f;
+    for (char32_t d = U'0'; d <= U'9'; ++d)
+        if (const auto* g = glyph(font, d)) digit = std::max(digit, g->advance);
+    float width = 0.0f;
+    if (tabular) {
+        std::uint32_t cells = 0;
+        for (char32_t c : chars) cells += c != U'.';
+        width = static_cast<float>(std::max(cells, min_cells)) * digit;
+        if (const auto* dot = glyph(font, U'.')) width += dot->advance;
+    } else {
+        for (char32_t c : chars)
+            if (const auto* g = glyph(font, c)) width += g->advance;
+    }
+    const float fit = max_width / std::max(width, 1.0f);
+    const float sx = std::isnan(sy) ? fit : std::min(sy, fit);
+    float pen = anchor_x;
+    for (auto it = chars.rbegin(); it != chars.rend(); ++it) {
+        const auto* g = glyph(font, *it);
+        if (!g) continue;
+        const bool cell = tabular && ((*it >= U'0' && *it <= U'9') || *it == U'-');
+        const float c = cell ? digit : g->advance;
+        pen -= c * sx;
+        const float x0 = pen + ((c - g->advance) * 0.5f + g->offset[0]) * sx;
+        const float y0 = anchor_y + g->offset[1] * sy;
+        instances.push_back({{x0, y0, x0 + static_cast<float>(g->size[0]) * sx, y0 + static_cast<float>(g->size[1]) * sy},
+                             {0, 0, 1.0f, 0},
+                             {color[0], color[1], color[2], alpha},
+                             {g->uv_min[0], g->uv_min[1], g->uv_max[0], g->uv_max[1]}});
+    }
+}
+
+void HudGeometry::center_range(std::size_t mark) {
+    if (mark >= instances.size()) return;
+    float lo = instances[mark].bounds[0], hi = instances[mark].bounds[2];
+    for (std::size_t i = mark; i < instances.size(); ++i) {
+        lo = std::min(lo, instances[i].bounds[0]);
+        hi = std::max(hi, instances[i].bounds[2]);
+    }
+    const float shift = 500.0f - (lo + hi) / 2.0f;
+    for (std::size_t i = mark; i < instances.size(); ++i) {
+        instances[i].bounds[0] += shift;
+        instances[i].bounds[2] += shift;
+    }
+}
+
+void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFrame& f) {
+    const float S = std::isfinite(f.maximum) && f.maximum > 0.0f ? f.maximum : 80.0f;
+    const bool finite_distance = std::isfinite(f.distance_m);
+    const double d = finite_distance ? std::max(f.distance_m, 0.0) : 0.0;
+    // 1-3: horizon, ground fan, rails.
+    g.polyline({{48, 252}, {280, 239}, {500, 236}, {720, 239}, {952, 252}}, st(1.1f, 4, HUD_CYAN, 0.7f, true));
+    for (int k = 0; k <= 24; ++k) g.segment(500, 236, 62.5f * float(k) - 250.0f, 438, st(0.6f, 0.3f, HUD_CYAN, 0.11f, true));
+    for (float x : {65.0f, 170.0f, 830.0f, 935.0f}) g.segment(500, 236, x, 421, st(1.25f, 4, HUD_CYAN, 0.74f, true));
+    // 4: ground rows, far to near.
+    const double row = 80.0 / 27.0;
+    const float q = finite_distance ? static_cast<float>(std::fmod(d, row) / row) : 0.0f;
+    for (int k = 21; k >= 0; --k) {
+        const float z = float(k) + 1.0f - q;
+        const float u = std::clamp((z - 16.0f) / 6.0f, 0.0f, 1.0f), v = std::clamp(z / 0.6f, 0.0f, 1.0f);
+        const float V = (1.0f - smooth(u)) * smooth(v);
+        const float p = 1.0f / (0.23f * z + 0.55f);
+        std::array<float, 2> prev{};
+        for (int j = 0; j <= 24; ++j) {
+            const float gx = (float(j) / 24.0f - 0.5f) * 960.0f;
+            const float b = (std::fabs(gx) - 285.0f) / 88.0f;
+            const std::array<float, 2> pt{500.0f + gx * p, 236.0f + (178.0f - 19.0f * std::exp(-b * b)) * p};
+            if (j > 0) g.segment(prev[0], prev[1], pt[0], pt[1], st(0.6f, 0.7f, HUD_CYAN, std::min(p, 1.0f) * V * 0.2f, true));
+            prev = pt;
+        }
+        g.segment(500, 236 + 178 * p, 500, 236 + 186 * p, st(std::min(p, 1.2f) * 2.3f, 3, HUD_CYAN, V, true));
+    }
+    // 5: gates, far to near.
+    const double gate = 80.0 / 9.0;
+    const float e = finite_distance ? static_cast<float>(std::fmod(d, gate) / gate) + 0.15f : 0.15f;
+    for (int n = 5; n >= 0; --n) {
+        const float z = float(n) + 1.0f - (e - std::floor(e));
+        const float u = std::clamp((z - 4.8f) / 1.2f, 0.0f, 1.0f), v = std::clamp((z - 0.08f) / 0.37f, 0.0f, 1.0f);
+        const float V = (1.0f - smooth(u)) * smooth(v);
+        const float p = 1.0f / (0.75f * z + 0.4f);
+        const std::array<float, 2> BL{500 - 412 * p, 236 + 163 * p}, BR{500 + 412 * p, 236 + 163 * p}, TL{500 - 222 * p, 236 - 170 * p},
+            TR{500 + 222 * p, 236 - 170 * p};
+        for (const auto& s : {st(2.2f * p + 1.2f, 8, HUD_ORANGE, V, true), st(0.6f * p + 0.7f, 0.2f, HUD_CORE_WHITE, V, true)}) {
+            g.segment(BL[0], BL[1], TL[0], TL[1], s);
+            g.segment(TL[0], TL[1], TR[0], TR[1], s);
+            g.segment(TR[0], TR[1], BR[0], BR[1], s);
+        }
+        g.segment(BL[0], BL[1], 500 - 359 * p, 236 + 163 * p, st(2.6f, 6, HUD_ORANGE, V, true));
+        g.segment(BR[0], BR[1], 500 + 359 * p, 236 + 163 * p, st(2.6f, 6, HUD_ORANGE, V, true));
+        g.segment(500 - 215 * p, 236 - 175 * p, 500, 236, st(0.55f, 2, HUD_ORANGE, 0.44f * V, true));
+    }
+    // 6-9: flight-path marker, side scales, panel rules and corners.
+    g.shape(HudPrimitiveKind::Chevron, {452, 349, 548, 392}, 1, 5, st(1, 5, HUD_CYAN, 1, true));
+    for (float x : {58.0f, 125.0f, 875.0f, 942.0f}) {
+        g.segment(x, 227, x, 329, st(0.65f, 1.2f, HUD_CYAN, 0.45f, true));
+        g.segment(x - 3, 227, x + 3, 227, st(1.6f, 3, HUD_CYAN, 1, true));
+    }
+    g.segment(146, 457, 854, 457, st(1.5f, 4.5f, HUD_CYAN, 1));
+    g.segment(146, 641, 854, 641, st(1.5f, 4.5f, HUD_CYAN, 1));
+    const Stroke corner = st(2.1f, 4, HUD_ORANGE, 1);
+    g.segment(138, 457, 123, 457, corner);
+    g.segment(123, 457, 99, 484, corner);
+    g.segment(862, 457, 877, 457, corner);
+    g.segment(877, 457, 901, 484, corner);
+    g.segment(138, 641, 123, 641, corner);
+    g.segment(123, 641, 99, 614, corner);
+    g.segment(862, 641, 877, 641, corner);
+    g.segment(877, 641, 901, 614, corner);
+    // 10-11: speed and unit.
+    const bool shown = present(f.speed);
+    const std::string speed = shown ? corvanta::fixed(*f.speed > 0.0f ? *f.speed : 0.0f, 1) : "--.-";
+    g.push_text(font, speed, 747, 619, 150, 610, HUD_WARM_WHITE, 1, true, 4);
+    g.push_text(font, corvanta::upper_full(f.unit), 862, 610, 38, 98, HUD_WARM_WHITE, 1, false, 0);
+    // 12-13: bar frame, ticks and the level.
+    g.polyline({{134, 697}, {147, 674}, {853, 674}, {866, 697}, {134, 697}}, st(1.4f, 3, HUD_ORANGE, 1));
+    for (int i = 1; i <= 15; ++i) {
+        const float x = 147.0f + 706.0f * float(i) / 16.0f;
+        g.segment(x, 682, x, 689, st(1.05f, 1, HUD_ORANGE, 0.72f));
+    }
+    if (shown) {
+        const float X = 147.0f + 706.0f * std::clamp(*f.speed / S, 0.0f, 1.0f);
+        for (int m = 0; m < 32; ++m) {
+            const float x0 = 147.0f + 706.0f * float(m) / 32.0f, x1 = std::min(x0 + 19.0625f, X);
+            if (x0 < x1) g.segment(x0, 685.5f, x1, 685.5f, st(8, 2.5f, HUD_ORANGE, 1));
+        }
+        g.segment(X, 671, X, 699, st(2, 3.5f, HUD_CYAN, 1));
+        g.shape(HudPrimitiveKind::Triangle, {X - 13, 653, X + 13, 674}, 1, 2, st(1, 2, HUD_CYAN, 1));
+    }
+    // 14: scale labels.
+    g.push_text(font, "0", 119, 695, 25, 35, HUD_ORANGE, 1, false, 0);
+    g.push_text(font, corvanta::fixed(S, S < 1.0f ? 2 : 0), 946, 695, 25, 62, HUD_ORANGE, 1, false, 0);
+}
+
+void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f) {
+    const std::size_t mark = g.instances.size();
+    g.push_text(font, f.label, 0, 109, 22, 330, HUD_CYAN, 1, false, 0);
+    g.center_range(mark);
+    g.segment(202, 101, 318, 101, st(1, 3, HUD_CYAN, 1));
+    g.segment(682, 101, 798, 101, st(1, 3, HUD_CYAN, 1));
+    g.polyline({{203, 96}, {178, 96}, {153, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
+    g.polyline({{797, 96}, {822, 96}, {847, 124}}, st(2.2f, 5, HUD_ORANGE, 1));
+    g.push_text(font, hud_whole(f.value), 698, 315, 169, 590, HUD_WARM_WHITE, 1, true, 4);
+    g.push_text(font, "BPM", 833, 312, 36, 130, HUD_WARM_WHITE, 1, false, 0);
+    for (float x : {148.0f, 852.0f}) {
+        g.segment(x, 174, x, 311, st(1, 3, HUD_CYAN, 0.8f));
+        g.segment(x - 8, 244, x + 8, 244, st(1, 3, HUD_ORANGE, 1));
+    }
+    auto valid = [](const std::optional<float>& v) { return v && std::isfinite(*v) && *v > 0.0f; };
+    float lo = INFINITY, hi = -INFINITY;
+    for (const auto& s : f.history)
+        if (valid(s)) lo = std::min(lo, *s), hi = std::max(hi, *s);
+    const float range = std::max(hi - lo, 5.0f);
+    const float low = lo - (range - (hi - lo)) / 2.0f;
+    auto t_of = [&](float v) { return std::clamp((v - low) / range, 0.0f, 1.0f); };
+    g.segment(159, 359, 159, 530, st(0.8f, 2, HUD_CYAN, 0.6f));
+    g.segment(159, 530, 841, 530, st(0.7f, 2, HUD_CYAN, 0.5f));
+    for (int k = 0; k < 8; ++k) {
+        const float y = 360.0f + 24.0f * float(k);
+        g.segment(159, y, 169, y, st(0.7f, 1, HUD_CYAN, 0.6f));
+        g.segment(831, y, 841, y, st(0.7f, 1, HUD_CYAN, 0.6f));
+    }
+    for (int j = 1; j <= 5; ++j)
+        for (int m = 0; m <= 21; ++m) {
+            const float x = 159.0f + float(j) * 682.0f / 6.0f, y = 360.0f + 8.0f * float(m);
+            g.segment(x, y, x, y + 1, st(0.4f, 0, HUD_CYAN, 0.13f));
+        }
+    for (int i = 0; i < 60; ++i) {
+        if (!valid(f.history[i]) || !valid(f.history[i + 1])) continue;
+        const float x0 = 178.0f + float(i) * 632.0f / 60.0f, x1 = 178.0f + float(i + 1) * 632.0f / 60.0f;
+        const float t0 = t_of(*f.history[i]), t1 = t_of(*f.history[i + 1]);
+        g.segment(x0, 512 - 119 * t0, x1, 512 - 119 * t1, st(0.7f, 2, HUD_CYAN, 0.5f));
+        g.segment(x0, 506 - 119 * t0, x1, 506 - 119 * t1, st(2.3f, 5.5f, HUD_ORANGE, 1));
+    }
+    if (valid(f.history[60])) {
+        const float y = 506 - 119 * t_of(*f.history[60]);
+        g.dot(810, y, st(9, 8, HUD_ORANGE, 1));
+        for (auto [sx, sy] : {std::pair{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}}) {
+            const float cx = 810 + 17 * sx, cy = y + 17 * sy;
+            g.segment(cx - 7 * sx, cy, cx, cy, st(0.8f, 2, HUD_CYAN, 1));
+            g.segment(cx, cy, cx, cy - 7 * sy, st(0.8f, 2, HUD_CYAN, 1));
+        }
+    }
+    g.polyline({{159, 550}, {183, 576}, {216, 576}}, st(2.2f, 5, HUD_ORANGE, 1));
+    g.polyline({{841, 550}, {817, 576}, {784, 576}}, st(2.2f, 5, HUD_ORANGE, 1));
+    const bool value_on = present(f.value) && *f.value > 0.0f;
+    for (int z = 1; z <= 5; ++z) {
+        const float x = 230.0f + 109.0f * float(z - 1);
+        const bool lit = value_on && f.zone && *f.zone == z;
+        g.polyline({{x, 585}, {x + 9, 570}, {x + 104, 570}, {x + 95, 585}, {x, 585}},
+                   lit ? st(2, 6, HUD_ORANGE, 1) : st(0.8f, 2, HUD_CYAN, 0.7f));
+    }
+}
+
+void power(HudGeometry& g, const HudFont& font, const PowerFrame& f) {
+    const float M = std::isfinite(f.maximum) && f.maximum > 0.0f ? f.maximum : 1400.0f;
+    const bool shown = present(f.value);
+    const float frac = shown ? std::clamp(std::max(*f.value, 0.0f) / M, 0.0f, 1.0f) : 0.0f;
+    const std::size_t mark = g.instances.size();
+    g.push_text(font, f.label, 0, 145, 23, 255, HUD_CYAN, 1, false, 0);
+    g.center_range(mark);
+    g.segment(130, 138, 350, 138, st(1, 3.5f, HUD_CYAN, 1));
+    g.segment(650, 138, 868, 138, st(1, 3.5f, HUD_CYAN, 1));
+    g.polyline({{136, 138}, {121, 138}, {105, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
+    g.polyline({{864, 138}, {879, 138}, {895, 155}}, st(2.3f, 5.5f, HUD_ORANGE, 1));
+    g.push_text(font, hud_whole(f.value), 727, 355, 169, 590, HUD_WARM_WHITE, 1, true, 4);
+    g.push_text(font, "W", 853, 352, 48, 102, HUD_WARM_WHITE, 1, false, 0);
+    for (float x : {114.0f, 886.0f})
+        for (int k = 0; k < 12; ++k) g.segment(x, 235.0f + 8.0f * float(k), x, 237.0f + 8.0f * float(k), st(0.65f, 1.4f, HUD_CYAN, 0.58f));
+    for (float y : {385.0f, 407.0f, 429.0f}) g.segment(138, y, 862, y, st(0.4f, 0, HUD_CYAN, 0.18f));
+    g.segment(138, 382, 138, 433, st(0.8f, 2.5f, HUD_CYAN, 0.7f));
+    auto valid = [](const std::optional<float>& v) { return v && std::isfinite(*v); };
+    auto t_of = [&](float v) { return std::clamp(v / M, 0.0f, 1.0f); };
+    for (int i = 0; i < 60; ++i) {
+        if (!valid(f.history[i]) || !valid(f.history[i + 1])) continue;
+        const float x0 = 138.0f + float(i) * 724.0f / 60.0f, x1 = 138.0f + float(i + 1) * 724.0f / 60.0f;
+        g.segment(x0, 427 - 46 * t_of(*f.history[i]), x1, 427 - 46 * t_of(*f.history[i + 1]), st(1.6f, 4, HUD_CYAN, 1));
+    }
+    if (valid(f.history[60])) g.dot(862, 427 - 46 * t_of(*f.history[60]), st(5.5f, 5, HUD_CYAN, 1));
+    auto top_of = [](float b) { return 504.0f - 46.0f * std::min(b / 0.64f, 1.0f) + 10.0f * std::max((b - 0.64f) / 0.36f, 0.0f); };
+    for (int n = 0; n < 48; ++n) {
+        const float b = float(n) / 48.0f;
+        const float x = 113.0f + 756.0f * b, top = top_of(b), s = 18.0f * (1.0f - 0.8f * b);
+        g.polyline({{x, 548}, {x + s, top}, {x + s + 10, top}, {x + 10, 548}, {x, 548}}, st(0.65f, 1, HUD_CYAN, 0.55f));
+        if (shown) {
+            const float k = std::clamp(48.0f * frac - float(n), 0.0f, 1.0f);
+            if (k > 0.0f) g.shape(HudPrimitiveKind::EnergyCell, {x, top, x + s + 10, 548}, s, 2, st(s, 2, HUD_ORANGE, k));
+        }
+    }
+    g.polyline({{93, 557}, {130, 495}, {609, 448}, {879, 461}, {914, 557}, {93, 557}}, st(1.1f, 3, HUD_CYAN, 0.8f));
+    g.segment(98, 561, 909, 561, st(0.65f, 2, HUD_CYAN, 0.35f));
+    g.polyline({{102, 550}, {82, 550}, {66, 567}}, st(2.2f, 5, HUD_ORANGE, 1));
+    g.polyline({{903, 550}, {925, 550}, {941, 567}}, st(2.2f, 5, HUD_ORANGE, 1));
+    if (shown) {
+        const float X = 118.0f + 756.0f * frac, T = top_of(frac);
+        g.shape(HudPrimitiveKind::Triangle, {X - 10, T - 32, X + 10, T - 15}, 1, 3, st(1, 3, HUD_CYAN, 1));
+        g.segment(X, T - 15, X, 554, st(1.6f, 5, HUD_CYAN, 1));
+    }
+    g.push_text(font, "0", 116, 596, 25, 40, HUD_ORANGE, 1, false, 0);
+    g.push_text(font, apex_instruments::whole_number(M), 914, 596, 25, 145, HUD_ORANGE, 1, false, 0);
+}
+
+}  // namespace kelvo::holographic
+
+namespace kelvo::holographic {
+
+void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f) {
+    const float C[2] = {500, 352};
+    const float F = f.running ? 200.0f : 140.0f;
+    const bool shown = present(f.value);
+    const float A = shown ? 140.0f + 280.0f * std::clamp(std::max(*f.value, 0.0f) / F, 0.0f, 1.0f) : 140.0f;
+    auto at = [&](float deg, float rx, float ry) {
+        const float a = deg * k_deg;
+        return std::array<float, 2>{C[0] + rx * std::cos(a), C[1] + ry * std::sin(a)};
+    };
+    // 1: outer ring.
+    for (auto [s, e] : {std::pair{2.3212879f, 3.2114058f}, {3.8397243f, 5.6723199f}, {6.0388393f, 7.3827429f}})
+        g.arc(490, 355, 332, 287, s, e, st(0.8f, 2, HUD_CYAN, 0.62f));
+    // 2: track pieces with the value drawn over them.
+    struct Piece {
+        float start, end, r;
+    };
+    for (const auto& p : {Piece{140, 218, 0}, Piece{224, 244, 0}, Piece{244, 298, 7}, Piece{298, 354, 0}, Piece{362, 364, 0},
+                          Piece{364, 400, 7}, Piece{400, 420, 0}}) {
+        g.arc(C[0], C[1], 315 + p.r, 270 + p.r, p.start * k_deg, p.end * k_deg, st(1, 2.5f, HUD_CYAN, 0.35f));
+        const float to = std::min(p.end, A);
+        if (p.start < to) g.arc(C[0], C[1], 315 + p.r, 270 + p.r, p.start * k_deg, to * k_deg, st(2.8f, 6, HUD_ORANGE, 1));
+    }
+    // 3: step marks.
+    for (float deg : {244.0f, 298.0f, 364.0f, 400.0f}) {
+        const auto a = at(deg, 315, 270), b = at(deg, 322, 277);
+        g.segment(a[0], a[1], b[0], b[1], st(1, 2.5f, HUD_CYAN, 0.35f));
+        if (A >= deg) g.segment(a[0], a[1], b[0], b[1], st(2.8f, 6, HUD_ORANGE, 1));
+    }
+    // 4: ticks.
+    for (int k = 0; k <= 70; ++k) {
+        const float deg = 140.0f + 4.0f * float(k);
+        const bool major = k % 10 == 0;
+        const auto a = at(deg, 298, 253);
+        const auto b = major ? at(deg, 286, 241) : at(deg, 295.5f, 250.5f);
+        g.segment(a[0], a[1], b[0], b[1], major ? st(1.3f, 2, HUD_CYAN, 0.95f) : st(0.7f, 2, HUD_CYAN, 0.65f));
+    }
+    // 5-6: title and its accents.
+    const std::size_t mark = g.instances.size();
+    g.push_text(font, "CADENCE", 0, 195, 23, 250, HUD_CYAN, 1, false, 0);
+    g.center_range(mark);
+    for (const auto& a : {std::array<float, 4>{340, 188, 332, 188}, {332, 188, 326, 194}, {660, 188, 668, 188}, {668, 188, 674, 194}})
+        g.segment(a[0], a[1], a[2], a[3], st(1, 3, HUD_ORANGE, 1));
+    g.segment(340, 188, 403, 188, st(0.8f, 2, HUD_CYAN, 1));
+    g.segment(597, 188, 660, 188, st(0.8f, 2, HUD_CYAN, 1));
+    // 7: value and unit.
+    g.push_text(font, hud_whole(f.value), 650, 440, 210, 465, HUD_WARM_WHITE, 1, true, 3);
+    g.push_text(font, f.running ? "SPM" : "RPM", 737, 432, 36, 85, HUD_WARM_WHITE, 1, false, 0);
+    // 8-10: ruler, labels, accents.
+    g.segment(363, 512, 637, 512, st(1, 3, HUD_CYAN, 1));
+    for (int k = 0; k <= 6; ++k) {
+        const float x = 363.0f + 274.0f * float(k) / 6.0f;
+        g.segment(x, 510, x, 517, st(0.8f, 1.5f, HUD_CYAN, 1));
+    }
+    g.push_text(font, "0", 348, 523, 25, 45, HUD_ORANGE, 1, false, 0);
+    g.push_text(font, apex_instruments::whole_number(F), 711, 523, 25, 65, HUD_ORANGE, 1, false, 0);
+    g.polyline({{317, 530}, {341, 553}, {370, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
+    g.polyline({{683, 530}, {659, 553}, {630, 553}}, st(1.5f, 3.5f, HUD_ORANGE, 1));
+    // 11: revolution marker.
+    if (shown) {
+        const double r = f.revolutions && std::isfinite(*f.revolutions) && *f.revolutions >= 0.0 ? *f.revolutions : 0.0;
+        const float phase = static_cast<float>(r - std::floor(r));
+        const float a = (140.0f + 360.0f * phase) * k_deg;
+        const float U[2] = {C[0] + 335.0f * std::cos(a), C[1] + 290.0f * std::sin(a)};
+        const float t[2] = {-std::sin(a), std::cos(a)}, n[2] = {std::cos(a), std::sin(a)};
+        const std::array<float, 2> p0{U[0] + 10 * t[0], U[1] + 10 * t[1]}, p1{U[0] - 7 * t[0] + 6 * n[0], U[1] - 7 * t[1] + 6 * n[1]},
+            p2{U[0] - 7 * t[0] - 6 * n[0], U[1] - 7 * t[1] - 6 * n[1]};
+        g.polyline({p0, p1, p2, p0}, st(2.8f, 6, HUD_ORANGE, 1));
+        g.dot(U[0], U[1], st(5.5f, 3, HUD_ORANGE, 1));
+    }
+}
+
+void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfileFrame& f) {
+    auto X = [](float x) { return 55.0f + 890.0f * std::clamp(x, 0.0f, 1.0f); };
+    auto H = [](float y) { return 24.0f + 194.0f * std::clamp(y, 0.0f, 1.0f); };
+    g.push_text(font, "ELEVATION PROFILE", 434, 79, 19, 350, HUD_CYAN, 1, false, 0);
+    g.segment(454, 73, 945, 73, st(0.75f, 2, HUD_CYAN, 1));
+    const Stroke corner = st(1.8f, 5, HUD_ORANGE, 1);
+    for (const auto& s : {std::array<float, 4>{62, 73, 48, 73}, {48, 73, 32, 90}, {949, 73, 962, 73}, {962, 73, 978, 90},
+                          {62, 578, 48, 578}, {48, 578, 32, 561}, {949, 578, 962, 578}, {962, 578, 978, 561}})
+        g.segment(s[0], s[1], s[2], s[3], corner);
+    g.segment(65, 578, 945, 578, st(0.7f, 1.5f, HUD_CYAN, 0.75f));
+    const std::string value = present(f.value) ? apex_instruments::whole_number(*f.value) : "--";
+    g.push_text(font, value, 695, 255, 137, 640, HUD_WARM_WHITE, 1, true, 5);
+    g.push_text(font, f.value_unit, 777, 255, 39, 69, HUD_WARM_WHITE, 1, false, 0);
+    const auto& pts = f.points;
+    for (int L = 9; L >= 0; --L) {
+        const float squash = 1.0f - 0.095f * float(L);
+        const Stroke s = L == 0 ? st(2.4f, 7, HUD_ORANGE, 1) : st(0.8f, 2.6f, HUD_CYAN, 0.82f - 0.035f * float(L));
+        for (std::size_t j = 1; j < pts.size(); ++j) {
+            if (std::binary_search(f.gaps.begin(), f.gaps.end(), static_cast<std::uint32_t>(j))) continue;
+            const auto& a = pts[j - 1];
+            const auto& b = pts[j];
+            if (!std::isfinite(a[0]) || !std::isfinite(a[1]) || !std::isfinite(b[0]) || !std::isfinite(b[1])) continue;
+            g.segment(X(a[0]), 487 - H(a[1]) * squash, X(b[0]), 487 - H(b[1]) * squash, s);
+        }
+    }
+    g.segment(55, 498, 945, 498, st(1.3f, 4, HUD_CYAN, 1));
+    for (int k = 0; k <= 8; ++k) {
+        const float x = 55.0f + 890.0f * float(k) / 8.0f;
+        g.segment(x, 494, x, 502, st(1.2f, 3, HUD_CYAN, 1));
+    }
+    g.segment(55, 498, 72, 498, st(2.5f, 4.5f, HUD_ORANGE, 1));
+    g.segment(928, 498, 945, 498, st(2.5f, 4.5f, HUD_ORANGE, 1));
+    if (pts.size() >= 2 && present(f.position)) {
+        const float height = std::isfinite(f.position_height) ? f.position_height : 0.0f;
+        const float x = X(*f.position), y = 487 - H(height);
+        g.segment(x, y - 20, x, 510, st(1.5f, 5.5f, HUD_CYAN, 1));
+        for (int i = 0; i < 32; ++i) {
+            const float a0 = 6.2831853f * float(i) / 32.0f, a1 = 6.2831853f * float(i + 1) / 32.0f;
+            g.segment(x + 5.5f * std::cos(a0), y + 5.5f * std::sin(a0), x + 5.5f * std::cos(a1), y + 5.5f * std::sin(a1),
+                      st(2.8f, 6, HUD_ORANGE, 1));
+        }
+        g.dot(x, y, st(5, 2, HUD_WARM_WHITE, 1));
+        g.segment(x - 6, 498, x + 6, 498, st(2.8f, 5, HUD_ORANGE, 1));
+    }
+    const std::string left = f.distance_labels.empty() ? "--" : f.distance_labels[0];
+    const std::string right = f.distance_labels.size() < 5 ? "--" : f.distance_labels[4];
+    g.push_text(font, left + " " + f.distance_unit, 220, 550, 28, 170, HUD_WARM_WHITE, 1, false, 0);
+    g.push_text(font, right + " " + f.distance_unit, 944, 550, 28, 170, HUD_WARM_WHITE, 1, false, 0);
+}
+
+void anime_instrument(HudGeometry& g, const HudFont& font, const AnimeInstrumentFrame& f) {
+    std::visit(
+        [&](const auto& frame) {
+            using T = std::decay_t<decltype(frame)>;
+            if constexpr (std::is_same_v<T, ElevationProfileFrame>) elevation_profile(g, font, frame);
+            else if constexpr (std::is_same_v<T, PowerFrame>) power(g, font, frame);
+            else if constexpr (std::is_same_v<T, HeartRateFrame>) heart_rate(g, font, frame);
+            else cadence(g, font, frame);
+        },
+        f);
+}
+
+}  // namespace kelvo::holographic

@@ -1,0 +1,75 @@
+#pragma once
+// The holographic heads-up looks as lists of 64-byte instances (segments, arcs, distance-field
+// glyphs, chevrons, triangles and energy cells) in design pixels, y down; one instanced pass
+// draws them.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "kelvo/instruments/font_atlas.h"
+#include "kelvo/instruments/hud_frames.h"
+
+namespace kelvo::holographic {
+
+using Rgb = std::array<float, 3>;
+inline constexpr Rgb HUD_CYAN{0.015f, 0.77f, 1.0f};
+inline constexpr Rgb HUD_ORANGE{1.0f, 0.43f, 0.025f};
+inline constexpr Rgb HUD_WARM_WHITE{1.0f, 0.94f, 0.69f};
+inline constexpr Rgb HUD_CORE_WHITE{1.0f, 0.94f, 0.65f};
+
+enum class HudPrimitiveKind : std::uint8_t { Segment = 0, Glyph = 1, Chevron = 2, Triangle = 3, EnergyCell = 4, Arc = 5 };
+
+struct HudInstance {
+    std::array<float, 4> bounds{};    // segment: two end points; else x0, y0, x1, y1
+    std::array<float, 4> style{};     // width (cell: slant), glow, kind, fade flag
+    std::array<float, 4> color{};     // straight rgb, alpha
+    std::array<float, 4> atlas_uv{};  // glyph rectangle, or arc start and end in radians
+};
+static_assert(sizeof(HudInstance) == 64);
+
+// What text layout reads from the atlas.
+struct HudFont {
+    const std::unordered_map<char32_t, instruments::GlyphInfo>* glyphs = nullptr;
+    float sdf_range_px = 0.0f;
+};
+
+struct Stroke {
+    float width = 1.0f, glow = 0.0f;
+    Rgb color = HUD_CYAN;
+    float alpha = 1.0f;
+    bool fade = false;
+};
+
+struct HudGeometry {
+    std::vector<HudInstance> instances;
+    HudGeometry() { instances.reserve(2048); }
+
+    void segment(float x0, float y0, float x1, float y1, const Stroke& s);
+    void dot(float x, float y, const Stroke& s) { segment(x, y, x, y, s); }
+    void polyline(std::initializer_list<std::array<float, 2>> points, const Stroke& s);
+    void arc(float cx, float cy, float rx, float ry, float start_rad, float end_rad, const Stroke& s);
+    void shape(HudPrimitiveKind kind, std::array<float, 4> bounds, float width, float glow, const Stroke& s);
+    // Right-aligned at the anchor on the baseline; `size` is the digit height.
+    void push_text(const HudFont& font, std::string_view text, float anchor_x, float anchor_y, float size, float max_width,
+                   Rgb color, float alpha, bool tabular, std::uint32_t min_cells);
+    // Centres the instances appended since `mark` on x = 500.
+    void center_range(std::size_t mark);
+};
+
+// No decimals of max(value, 0), ties to even; "--" when absent or not finite.
+std::string hud_whole(std::optional<float> value);
+
+void flight_corridor(HudGeometry& g, const HudFont& font, const FlightCorridorFrame& f);
+
+void heart_rate(HudGeometry& g, const HudFont& font, const HeartRateFrame& f);
+void cadence(HudGeometry& g, const HudFont& font, const CadenceFrame& f);
+void elevation_profile(HudGeometry& g, const HudFont& font, const ElevationProfileFrame& f);
+void anime_instrument(HudGeometry& g, const HudFont& font, const AnimeInstrumentFrame& f);
+void power(HudGeometry& g, const HudFont& font, const PowerFrame& f);
+
+}  // namespace kelvo::holographic

@@ -1,0 +1,66 @@
+#include "kelvo/liquid_text/area_lighting.h"
+
+#include <string>
+#include <vector>
+
+namespace kelvo::liquid_text {
+
+using corvanta::fail;
+using corvanta::Result;
+namespace gpu = corvanta::gpu;
+
+namespace {
+
+constexpr std::size_t kTableFloats = kLtcSize * kLtcSize * 4;
+
+std::vector<float> stand_in(float a, float b, float c, float d) {
+    std::vector<float> t(kTableFloats);
+    for (std::size_t i = 0; i < t.size(); i += 4) t[i] = a, t[i + 1] = b, t[i + 2] = c, t[i + 3] = d;
+    return t;
+}
+
+}  // namespace
+
+std::span<const float> ltc1_table() {
+    static const std::vector<float> t = stand_in(1, 0, 1, 0);  // m11, m13, m22, m31 of the identity
+    return t;
+}
+
+std::span<const float> ltc2_table() {
+    static const std::vector<float> t = stand_in(1, 0, 0, 0);
+    return t;
+}
+
+Result<gpu::Texture> create_ltc_texture(std::string_view name, std::span<const float> table) {
+    if (table.size() != kTableFloats)
+        return fail("LTC table " + std::string(name) + " has " + std::to_string(table.size()) + " values, not " +
+                    std::to_string(kTableFloats));
+    std::vector<std::uint16_t> half(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) half[i] = kelvo::text::float_to_half(table[i]);
+    auto tex = gpu::Texture::create_2d(kLtcSize, kLtcSize, gpu::TextureFormat::Rgba16F, "kelvo::lighting::" + std::string(name));
+    if (!tex) return tl::unexpected(tex.error());
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(half.data()), half.size() * 2);
+    if (auto s = tex->upload(bytes); !s) return tl::unexpected(s.error());
+    return tex;
+}
+
+Result<AreaLighting> AreaLighting::create(const std::array<kelvo::text::AreaLight, 4>& lights) {
+    auto t1 = create_ltc_texture("ltc1", ltc1_table());
+    if (!t1) return tl::unexpected(t1.error());
+    auto t2 = create_ltc_texture("ltc2", ltc2_table());
+    if (!t2) return tl::unexpected(t2.error());
+    auto sampler = gpu::Sampler::create(gpu::Filter::Linear, gpu::Wrap::ClampToEdge);
+    if (!sampler) return tl::unexpected(sampler.error());
+    const auto block = kelvo::text::pack_lighting_uniform(lights);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(block.data()), sizeof(block));
+    auto buffer = gpu::Buffer::create(sizeof(block), bytes, gpu::BufferUsage::Static, "kelvo::lighting::uniform");
+    if (!buffer) return tl::unexpected(buffer.error());
+    AreaLighting out;
+    out.ltc1 = std::make_shared<const gpu::Texture>(std::move(*t1));
+    out.ltc2 = std::make_shared<const gpu::Texture>(std::move(*t2));
+    out.sampler = std::make_shared<const gpu::Sampler>(std::move(*sampler));
+    out.uniform_buffer = std::make_shared<const gpu::Buffer>(std::move(*buffer));
+    return out;
+}
+
+}  // namespace kelvo::liquid_text

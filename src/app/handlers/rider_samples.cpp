@@ -1,0 +1,173 @@
+// Compared riders: one profile set per athlete track, and each rider's sample at the playhead
+// for the overlays bound to a rider and the multi-rider widgets.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "app/handlers/athlete_profiles.h"
+#include "app/handlers/compare/athletes.h"
+#include "app/handlers/derived_profiles.h"
+#include "app/handlers/track_fingerprint.h"
+#include "app/views/sidebars/tracks_panel.h"
+#include "compositor/layout/route_profile.h"
+
+namespace corvanta::app::handlers {
+
+namespace tm = corvanta::telemetry;
+using compositor::layout::OverlayType;
+
+namespace {
+
+template <class T>
+std::optional<T> own_or_global(const std::optional<T>& own, const std::optional<T>& global) {
+    return own ? own : global;
+}
+
+bool is_rider_track(const tm::TelemetryTrackEntry& e) { return compare::is_eligible_athlete(e) && e.enabled; }
+
+bool layout_has_multi_rider_widget(const AppState& state) {
+    return std::any_of(state.overlay_canvas.layout.elements.begin(), state.overlay_canvas.layout.elements.end(),
+                       [](const auto& e) {
+                           switch (e.overlay_type) {
+                               case OverlayType::MiniMap:
+                               case OverlayType::GhostDelta:
+                               case OverlayType::ClimbProfile:
+                               case OverlayType::SprintCallout:
+                               case OverlayType::StatCard:
+                               case OverlayType::RiderBoard: return true;
+                               default: return false;
+                           }
+                       });
+}
+
+bool layout_has(const AppState& state, OverlayType kind) {
+    return std::any_of(state.overlay_canvas.layout.elements.begin(), state.overlay_canvas.layout.elements.end(),
+                       [kind](const auto& e) { return e.overlay_type == kind; });
+}
+
+// Every (count / 200)-th point that has a distance and an elevation; none below two points.
+std::vector<compositor::overlay::ClimbProfilePoint> climb_line(const tm::TelemetryTrack& track) {
+    std::vector<compositor::overlay::ClimbProfilePoint> out;
+    const std::size_t step = std::max<std::size_t>(1, track.points.size() / 200);
+    for (std::size_t i = 0; i < track.points.size(); i += step) {
+        const auto& p = track.points[i];
+        if (!p.distance_m || !p.elevation_m || !std::isfinite(*p.distance_m) || !std::isfinite(*p.elevation_m)) continue;
+        const double grade = p.gradient_pct && std::isfinite(*p.gradient_pct) ? *p.gradient_pct : 0.0;
+        out.push_back({*p.distance_m, *p.elevation_m, grade});
+    }
+    if (out.size() < 2) out.clear();
+    return out;
+}
+
+void leave_multi_rider_mode(compositor::overlay::OverlayCanvas& c) {
+    if (c.athlete_rows.empty() && c.climb_profile_points.empty() && c.rider_routes.empty()) return;
+    c.athlete_rows.clear();
+    c.climb_profile_points.clear();
+    c.rider_routes.clear();
+    c.invalidate();
+}
+
+}  // namespace
+
+compare::AthleteThresholds athlete_thresholds(const AppState& state, const tm::TelemetryTrackEntry& entry) {
+    const auto& c = state.overlay_canvas;
+    const corvanta::project::RiderMetadata* own = nullptr;
+    if (entry.rider_id)
+        if (const auto it = state.rider_metadata.find(*entry.rider_id); it != state.rider_metadata.end()) own = &it->second;
+    compare::AthleteThresholds t;
+    t.ftp = own_or_global(own ? own->ftp : std::nullopt, c.ftp);
+    t.cp = own_or_global(own ? own->cp : std::nullopt, c.cp);
+    t.w_prime = own_or_global(own ? own->w_prime : std::nullopt, c.w_prime);
+    if (t.ftp) {
+        if (!t.w_prime) t.w_prime = 20000;
+        if (!t.cp) t.cp = static_cast<std::uint16_t>(std::clamp(std::round(0.96 * *t.ftp), 0.0, 65535.0));
+    }
+    t.stress_options.include_zeros_in_average = c.styles.average_power_include_zeros;
+    return t;
+}
+
+void refresh_athlete_entries(AppState& state) {
+    TrackPrints prints;
+    refresh_athlete_entries(state, prints);
+}
+
+void refresh_athlete_entries(AppState& state, TrackPrints& prints) {
+    auto& athletes = state.derived_profiles.athletes;
+    auto& kept = state.derived_profiles.memo.athletes;
+    athletes.clear();
+    std::erase_if(kept, [&](const auto& item) { return !state.track_manager.find(item.first); });
+    for (const auto& e : state.track_manager.entries) {
+        const auto t = athlete_thresholds(state, e);
+        const auto& o = t.stress_options;
+        const AthleteKey key{prints.of(e.track), t.w_prime, t.ftp, t.cp,
+                             {{}, o.has_ftp, o.ftp_w, o.include_zeros_in_average, o.include_zeros_in_np, o.range_start}};
+        athletes[e.id] = kept[e.id].get(key, [&] {
+            return std::make_shared<const compare::AthleteProfiles>(compare::build_athlete_profiles(e.track, t));
+        });
+    }
+}
+
+void refresh_overlay_rider_samples(AppState& state, double u) {
+    auto& c = state.overlay_canvas;
+    const auto& entries = state.track_manager.entries;
+    std::set<tm::TelemetryTrackId> ids;
+    for (const auto& e : c.layout.elements)
+        if (e.style.telemetry_track_id) ids.insert(*e.style.telemetry_track_id);
+
+    const auto riders = std::count_if(entries.begin(), entries.end(), is_rider_track);
+    const bool multi = riders >= 2 && layout_has_multi_rider_widget(state);
+    if (multi)
+        for (const auto& e : entries)
+            if (is_rider_track(e)) ids.insert(e.id);
+
+    if (ids.empty()) {
+        if (!c.rider_samples.empty()) c.set_rider_samples({});
+        leave_multi_rider_mode(c);
+        return;
+    }
+
+    std::map<tm::TelemetryTrackId, tm::TelemetryPoint> samples;
+    for (const auto& id : ids) {
+        const auto* e = state.track_manager.find(id);
+        if (!e || !e->covers_time(u)) continue;
+        if (auto p = e->sample_at_timeline(u)) samples.emplace(id, std::move(*p));
+    }
+    // Unchanged samples keep the drawing caches: this runs on every playing tick.
+    if (samples != c.rider_samples) c.set_rider_samples(std::move(samples));
+
+    if (!multi) {
+        leave_multi_rider_mode(c);
+        return;
+    }
+    std::vector<compositor::overlay::AthleteRow> rows;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& e = entries[i];
+        if (!is_rider_track(e) || !c.rider_samples.contains(e.id)) continue;
+        std::optional<float> weight;
+        if (e.rider_id)
+            if (const auto it = state.rider_metadata.find(*e.rider_id); it != state.rider_metadata.end())
+                weight = it->second.rider_weight_kg;
+        const ui::Color colour = views::track_display_colour(e, i);
+        rows.push_back({e.name, weight, e.id, {colour.r, colour.g, colour.b, colour.a}});
+    }
+    if (rows != c.athlete_rows) {
+        c.athlete_rows = std::move(rows);
+        c.invalidate();
+    }
+    if (c.rider_routes.empty()) {
+        for (const auto& e : entries) {
+            if (!is_rider_track(e)) continue;
+            if (auto route = compositor::overlay::profiles::RouteProfile::build(e.track.points, e.track.gaps))
+                c.rider_routes[e.id] = {std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route)),
+                                        e.track.total_distance_m.value_or(0.0)};
+        }
+        c.invalidate();
+    }
+    if (c.climb_profile_points.empty() && layout_has(state, OverlayType::ClimbProfile))
+        if (const auto* active = active_track_entry(state)) {
+            c.climb_profile_points = climb_line(active->track);
+            c.invalidate();
+        }
+}
+
+}  // namespace corvanta::app::handlers

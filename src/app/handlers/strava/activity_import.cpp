@@ -1,0 +1,251 @@
+// A loaded Strava activity becomes the project's only track; its segment efforts become the
+// project's segment list, filled in place as the per-segment results arrive.
+// First: its declarations name ::telemetry types the way only the outer namespace sees them.
+#include "app/segments/segment_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "app/handlers/derived_profiles.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/strava/strava_internal.h"
+#include "app/handlers/sync.h"
+#include "app/handlers/undo.h"
+#include "app/project_io/handler_calls.h"
+#include "app/segments/segment_tracking.h"
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/layout/route_profile.h"
+#include "core/log.h"
+#include "crash/report_client.h"
+#include "strava/streams_track.h"
+
+namespace corvanta::app::handlers::strava::import {
+
+namespace cs = ::corvanta::strava;
+namespace ol = compositor::layout::overlay_layout;
+using compositor::layout::OverlayType;
+
+namespace {
+
+constexpr std::size_t kCollapseAt = 9;
+
+// An activity that brings nothing: the panel leaves its loading state, nothing else changes.
+void drop_activity(AppState& state) {
+    if (state.strava_connection.kind == StravaConnectionKind::LoadingActivity)
+        state.strava_connection.kind = StravaConnectionKind::Connected;
+    state.keep_project_layout = false;
+    state.strava_project_load = false;
+    state.pending_segment_visibility.reset();
+}
+
+void set_map_aspects(AppState& state, float route_aspect) {
+    auto& layout = state.overlay_canvas.layout_mut();
+    bool mini = false, tile = false;
+    for (auto& e : layout.elements) {
+        if (!mini && e.overlay_type == OverlayType::MiniMap) {
+            e.aspect_ratio_override = route_aspect;
+            mini = true;
+        } else if (!tile && e.overlay_type == OverlayType::TileMap) {
+            e.aspect_ratio_override.reset();
+            tile = true;
+        }
+    }
+}
+
+// Steps that only derive views from the installed track; a fault here leaves the track in place.
+void set_up_overlays(AppState& state, bool keep_layout) {
+    refresh_export_range(state);
+    rebuild_route_map_paths(state);
+    refresh_all_derived_profiles(state);
+    auto& layout = state.overlay_canvas.layout_mut();
+    if (keep_layout) ol::add_missing_elements(layout, ol::cycling_default_layout());
+    else ol::enable_telemetry_overlays(layout, state.project_sport_type);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+    handlers::sync::auto_sync_on_import(state);
+}
+
+strava_types::GhostTrack ghost_of(const cs::GhostTrack& rider) {
+    strava_types::GhostTrack g;
+    g.points.reserve(rider.points.size());
+    for (const auto& [distance, time] : rider.points) g.points.push_back({time, distance});
+    g.total_time = rider.total_time;
+    g.total_distance = rider.total_distance;
+    return g;
+}
+
+// The segment a per-segment result is for: the one the running load counts at that place (the
+// list is sorted by time, the service counts in the order it sent). A result naming a segment
+// must name that segment's; nothing else is guessed, so a result never lands on a neighbour.
+std::optional<std::size_t> segment_for(const AppState& state, std::size_t index, std::int64_t segment_id) {
+    const auto& list = state.segments;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].load_index != index) continue;
+        if (segment_id != 0 && list[i].segment_id != segment_id) return std::nullopt;
+        return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string activity_fault_notice(const AppState& state) {
+    std::string text = "Couldn't load this activity's telemetry.";
+    // Only say it was reported when a report can actually be sent.
+    if (crash::current_client()) text += " The issue has been reported \u2014 please try a different activity";
+    else text += " Please try a different activity";
+    if (!state.support_email.empty()) text += " or email " + state.support_email;
+    return text + ".";
+}
+
+void activity_loaded(AppState& state, const cs::ActivityResponse& activity, const cs::ActivityStreams& streams) {
+    if (!streams.time || streams.time->empty()) return drop_activity(state);
+    auto track = cs::streams_to_telemetry_track(streams, activity);
+    if (track.points.empty()) return drop_activity(state);
+    const bool keep_layout = state.keep_project_layout || state.strava_project_load;
+
+    // The activity replaces every track, file tracks included: the user can take that back.
+    if (!state.track_manager.entries.empty()) handlers::undo::push_undo_snapshot(state, "Load Strava Activity");
+
+    const auto duration = track.duration_seconds();
+    state.primary_telemetry_name = "Strava: " + activity.name;
+    if (!state.video_player) {
+        state.duration_seconds = std::fmax(state.duration_seconds, duration.value_or(0.0));
+        state.timeline_canvas.set_video_duration(state.duration_seconds);
+        state.timeline_canvas.set_export_range(0, state.duration_seconds);
+    }
+    state.timeline_canvas.telemetry_duration = duration;
+    state.timeline_canvas.clear_cache();
+
+    auto& canvas = state.overlay_canvas;
+    canvas.power_series.reset();
+    if (auto p = track.power_sparkline(canvas.ftp))
+        canvas.power_series = std::make_shared<const corvanta::telemetry::PowerSparkline>(std::move(*p));
+    canvas.elevation_series.reset();
+    canvas.route_series.reset();
+    if (streams.latlng && !streams.latlng->empty()) {
+        if (auto e = track.elevation_sparkline(); e && !e->points.empty() && e->max_value - e->min_value > 0)
+            canvas.elevation_series = std::make_shared<const corvanta::telemetry::ElevationSparkline>(std::move(*e));
+        if (auto route = compositor::overlay::profiles::RouteProfile::build(track.points, track.gaps)) {
+            set_map_aspects(state, route->aspect);
+            canvas.route_series = std::make_shared<const compositor::overlay::profiles::RouteProfile>(std::move(*route));
+        }
+    }
+    canvas.set_total_distance(track.total_distance_m);
+    canvas.ride_start = track.start_time;
+    canvas.ride_clock_unknown = track.start_time_unknown;
+    canvas.ride_duration = duration;
+    canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
+    canvas.activity_sport = canvas.track_sport;
+    state.project_sport_type = track.sport;
+
+    state.telemetry_track = track;
+    state.last_strava_activity_id = static_cast<std::uint64_t>(activity.id);
+    state.telemetry_source.strava_activity_id = activity.id;
+    state.primary_telemetry_file.reset();
+
+    state.track_manager.clear();
+    corvanta::telemetry::ProjectTelemetryTrackSource source;
+    source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::Strava{activity.id, activity.name};
+    state.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
+    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    refresh_timeline_rows(state);
+    state.timeline_canvas.request_fit();
+
+    if (state.strava_connection.kind == StravaConnectionKind::LoadingActivity)
+        state.strava_connection.kind = StravaConnectionKind::Connected;
+    state.np_calculator = NpCalculator{};
+    canvas.set_training_stress_value(0, 0, false);
+    canvas.set_training_stress_sample(std::nullopt);
+
+    try {
+        set_up_overlays(state, keep_layout);
+    } catch (const std::exception& e) {
+        log::event(log::Level::Error, kTarget,
+                   "Panic while setting up telemetry overlays for Strava activity \u2014 activity data may be malformed",
+                   {{"error", e.what()}, {"activity_id", activity.id}});
+        state.keep_project_layout = false;
+        state.status_notice = StatusNotice{activity_fault_notice(state), std::nullopt, nullptr, NoticeKind::Error,
+                                           ++state.notice_sequence};
+    }
+    state.keep_project_layout = false;
+    state.strava_project_load = false;
+    state.has_unsaved_changes = true;
+    state.screen = Screen::Editor;
+}
+
+void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
+    std::optional<TelemetryTrackId> source_track;
+    if (const auto id = state.last_strava_activity_id)
+        for (const auto& e : state.track_manager.entries)
+            if (const auto* s = std::get_if<corvanta::telemetry::ProjectTelemetryTrackSource::Strava>(&e.source.kind);
+                s && static_cast<std::uint64_t>(s->activity_id) == *id) {
+                source_track = e.id;
+                break;
+            }
+
+    const auto pending = std::exchange(state.pending_segment_visibility, std::nullopt);
+    auto list = progress::build_segments_from_efforts(
+        found.efforts, found.time, found.distance, source_track, pending,
+        pending ? std::map<strava_types::SegmentKey, bool>{} : progress::visibility_by_key(state.segments));
+    for (std::size_t i = 0; i < list.size(); ++i) list[i].load_index = i;
+    state.segments = std::move(list);
+    state.active_segment_indices.clear();
+    state.segment_overlay.clear();
+    if (state.segments.size() > 1)
+        std::stable_sort(state.segments.begin(), state.segments.end(),
+                         [](const auto& a, const auto& b) { return a.start_time_seconds < b.start_time_seconds; });
+    if (state.segments.size() >= kCollapseAt) state.segments_collapsed = true;
+
+    segment_tracking::update_segment_tracking(state);
+    segment_tracking::sync_segments_to_timeline(state);
+    clear_segment_selection(state);
+    if (state.analytics) {
+        json::Value props = json::Value::object();
+        props.set("segment_count", static_cast<std::uint64_t>(state.segments.size()));
+        state.analytics->track("segments_loaded", std::move(props));
+    }
+}
+
+void segment_efforts_loaded(AppState& state, const cs::event::SegmentEffortsLoaded& loaded) {
+    const auto at = segment_for(state, loaded.index, loaded.segment_id);
+    if (!at) return;
+    auto& s = state.segments[*at];
+    const auto& sum = loaded.summary;
+    if (const auto& prev = sum.previous_record) {
+        cs::ProjectPreviousPrStats p;
+        p.average_watts = prev->average_watts;
+        p.average_heartrate = prev->average_heartrate;
+        p.max_heartrate = prev->max_heartrate;
+        p.average_cadence = prev->average_cadence;
+        p.distance = prev->distance;
+        p.moving_time = prev->moving_time;
+        p.elapsed_time = prev->elapsed_time;
+        p.date = json::format_rfc3339(prev->start_date);
+        s.previous_pr_stats = std::move(p);
+    }
+    if (const auto& cur = sum.current)
+        s.current_effort_stats = cs::ProjectCurrentEffortStats{cur->average_watts, cur->average_heartrate,
+                                                               cur->max_heartrate, cur->average_cadence};
+    s.pr_elapsed_time = sum.pr_elapsed_time;
+    s.efforts_loaded = true;
+}
+
+// The overlay state keys its entries by place in the list, so it hears of the gradient under the
+// segment's place; a gradient matching no segment has nowhere to go.
+void segment_gradient_loaded(AppState& state, const cs::event::SegmentGradientLoaded& loaded) {
+    const auto at = segment_for(state, loaded.index, loaded.segment_id);
+    if (!at) return;
+    state.segments[*at].gradient_profile = loaded.profile;
+    state.segments[*at].gradient_loaded = true;
+    state.segment_overlay.update_gradient_profile(*at, loaded.profile);
+}
+
+void segment_ghost_loaded(AppState& state, const cs::event::SegmentGhostLoaded& loaded) {
+    const auto at = segment_for(state, loaded.index, loaded.segment_id);
+    if (!at) return;
+    state.segments[*at].ghost_track = ghost_of(loaded.ghost);
+    state.segments[*at].ghost_loaded = true;
+}
+
+}  // namespace corvanta::app::handlers::strava::import

@@ -1,0 +1,379 @@
+// The Strava panel's commands: they turn panel messages into service commands and never wait for
+// an answer; the answers come back as service events on the poll tick.
+#include <limits>
+
+#include "app/handlers/strava.h"
+#include "app/handlers/menu_legal.h"
+#include "app/handlers/strava/strava_internal.h"
+#include "app/state/defaults.h"
+#include "app/segments/segment_tracking.h"
+#include "core/log.h"
+#include "strava/analytics.h"
+#include "strava/cache/caches.h"
+#include "strava/clock.h"
+#include "strava/oauth/config.h"
+#include "strava/service/service.h"
+#include "strava/token_store.h"
+
+namespace corvanta::app::handlers::strava {
+
+namespace cs = ::corvanta::strava;
+
+namespace {
+
+constexpr std::uint32_t kPerPage = 200;
+constexpr std::string_view kSendPrefix = "Failed to send command: ";
+
+// The channel's own words ("channel full", "channel closed") of a failed send.
+std::string channel_error(const cs::StravaError& e) {
+    std::string_view t = e.text;
+    if (t.starts_with(kSendPrefix)) t.remove_prefix(kSendPrefix.size());
+    return std::string(t);
+}
+
+bool after_current_month(std::int32_t year, std::uint32_t month) {
+    return YearMonth{year, month} > current_utc_month();
+}
+
+cs::command::LoadActivities page_request(const StravaConnection& c) {
+    cs::command::LoadActivities r;
+    r.page = c.page;
+    r.per_page = kPerPage;
+    if (auto b = month_bounds(c.year, c.month)) std::tie(r.after, r.before) = *b;
+    r.year = c.year;
+    r.month = c.month;
+    r.tokens = *c.tokens;
+    return r;
+}
+
+}  // namespace
+
+// ---- shared -----------------------------------------------------------------------------------
+
+std::string_view endpoint_text(StravaEndpoint endpoint) {
+    switch (endpoint) {
+        case StravaEndpoint::Activities: return "activities";
+        case StravaEndpoint::ActivityDetail: return "activity_detail";
+        case StravaEndpoint::Segment: return "segment";
+        case StravaEndpoint::Athlete: return "athlete";
+        case StravaEndpoint::OAuthRefresh: return "oauth_refresh";
+        case StravaEndpoint::OAuth: return "oauth";
+        case StravaEndpoint::Unknown: return "unknown";
+    }
+    return "unknown";
+}
+
+void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view message) {
+    if (state.strava_api_error_count < std::numeric_limits<std::uint32_t>::max()) ++state.strava_api_error_count;
+    if (!state.analytics) return;
+    const auto status = cs::analytics::api_error_status(message);
+    json::Value props = json::Value::object();
+    props.set("endpoint", std::string(endpoint_text(endpoint)));
+    props.set("http_status", status ? json::Value(static_cast<std::uint64_t>(*status)) : json::Value());
+    props.set("is_rate_limit", status && *status == 429);
+    props.set("is_network_error", !status && cs::analytics::classify_network_error(message));
+    props.set("is_auth_error", status && (*status == 401 || *status == 403));
+    props.set("retry_count", static_cast<std::uint64_t>(0));
+    props.set("session_error_count", static_cast<std::uint64_t>(state.strava_api_error_count));
+    state.analytics->track("strava_api_error", std::move(props));
+}
+
+bool ensure_service(AppState& state) {
+    if (state.strava_service) return true;
+    auto spawned = cs::spawn_strava_service();
+    if (!spawned) {
+        log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start Strava service", {{"error", spawned.error().display()}});
+        return false;
+    }
+    state.strava_service = std::shared_ptr<cs::StravaService>(std::move(*spawned));
+    return true;
+}
+
+YearMonth current_utc_month() {
+    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(cs::now())};
+    return {static_cast<std::int32_t>(day.year()), static_cast<std::uint32_t>(day.month())};
+}
+
+std::optional<std::pair<cs::UtcSeconds, cs::UtcSeconds>> month_bounds(std::int32_t year, std::uint32_t month) {
+    using namespace std::chrono;
+    if (month < 1 || month > 12) return std::nullopt;
+    const std::chrono::year y{year};
+    if (!y.ok() || year >= static_cast<int>(std::chrono::year::max())) return std::nullopt;
+    const year_month first = y / std::chrono::month{month};
+    const year_month next = first + months{1};
+    return std::pair{cs::UtcSeconds{sys_days{first / 1}.time_since_epoch()}, cs::UtcSeconds{sys_days{next / 1}.time_since_epoch()}};
+}
+
+StravaConnection connected_panel(const cs::TokenResponse& tokens) {
+    StravaConnection c;
+    c.kind = StravaConnectionKind::Connected;
+    c.athlete_firstname = tokens.athlete.firstname;
+    c.athlete_lastname = tokens.athlete.lastname;
+    const auto now = current_utc_month();
+    c.year = now.year;
+    c.month = now.month;
+    c.page = 1;
+    c.tokens = tokens;
+    return c;
+}
+
+void clear_segment_selection(AppState& state) {
+    const bool had = state.selected_overlay.has_value();
+    segment_tracking::after_segments_changed(state);
+    if (had && !state.selected_overlay) state.expanded_overlay_entry.reset();
+}
+
+// ---- sign-in ----------------------------------------------------------------------------------
+
+namespace oauth {
+
+void connect(AppState& state) {
+    auto& panel = state.strava_connection;
+    panel = StravaConnection{};
+    panel.kind = StravaConnectionKind::Connecting;
+
+    if (!state.strava_oauth_config) {
+        // No client id or broker is built in: without the settings nothing is sent anywhere.
+        auto config = cs::oauth_config();
+        if (!config) {
+            panel.kind = StravaConnectionKind::Error;
+            panel.error = config.error().kind == cs::StravaConfigError::Kind::MissingEnvVar
+                              ? "Missing Strava credentials. Please check your .env file: " + config.error().display()
+                              : "Strava settings are not usable: " + config.error().display();
+            log::event(log::Level::Warn, kTarget, "[OAUTH] Sign-in not configured", {{"error", config.error().display()}});
+            return;
+        }
+        state.strava_oauth_config = std::move(*config);
+    }
+    if (!state.strava_service) {
+        auto spawned = cs::spawn_strava_service();
+        if (!spawned) {
+            panel.kind = StravaConnectionKind::Error;
+            panel.error = "Failed to start Strava service: " + spawned.error().display();
+            return;
+        }
+        state.strava_service = std::shared_ptr<cs::StravaService>(std::move(*spawned));
+    }
+    if (auto sent = state.strava_service->send(cs::command::StartOAuth{*state.strava_oauth_config}); !sent) {
+        panel.kind = StravaConnectionKind::Error;
+        panel.error = "Failed to start OAuth: " +
+                      cs::StravaError::api("Failed to send OAuth command: " + channel_error(sent.error())).display();
+    }
+}
+
+void disconnect(AppState& state) {
+    (void)cs::token_store::delete_tokens();  // a refusing store does not keep the user signed in here
+    cs::clear_all_caches();
+    state.strava_connection = StravaConnection{};
+    if (state.segment_overlay.theme.progress.show_ghost_bar) {
+        state.segment_overlay.theme.progress.show_ghost_bar = false;
+        state.overlay_canvas.set_ghost_bar(false);
+    }
+    segment_tracking::sync_segments_to_timeline(state);
+    clear_segment_selection(state);
+}
+
+}  // namespace oauth
+
+// ---- the activity browser ---------------------------------------------------------------------
+
+namespace activities {
+
+void load_activities_for_month(AppState& state) {
+    auto& c = state.strava_connection;
+    if (!c.connected() || c.loading_activities || !c.tokens) return;
+    if (after_current_month(c.year, c.month)) {
+        log::event(log::Level::Info, kTarget, fmt::format("[STRAVA] Skipping future activity month {}/{}", c.year, c.month),
+                   {{"year", c.year}, {"month", c.month}});
+        c.activities.clear();
+        c.has_more = false;
+        return;
+    }
+    c.loading_activities = true;
+    log::event(log::Level::Info, kTarget, fmt::format("[STRAVA] Loading activities for {}/{}", c.year, c.month),
+               {{"year", c.year}, {"month", c.month}});
+    if (!ensure_service(state)) {
+        c.loading_activities = false;
+        return;
+    }
+    if (auto sent = state.strava_service->send(page_request(c)); !sent) {
+        log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start activity loading",
+                   {{"error", std::string(kSendPrefix) + channel_error(sent.error())}});
+        c.loading_activities = false;
+    }
+}
+
+void show_month(AppState& state, std::int32_t year, std::uint32_t month) {
+    const auto now = current_utc_month();
+    if (YearMonth{year, month} > now) std::tie(year, month) = std::pair{now.year, now.month};
+    auto& c = state.strava_connection;
+    if (!c.connected() || (c.year == year && c.month == month)) return;
+    c.year = year;
+    c.month = month;
+    c.activities.clear();
+    c.loading_activities = false;
+    c.page = 1;
+    c.selected_activity.reset();
+    load_activities_for_month(state);
+}
+
+void previous_month(AppState& state) {
+    const auto& c = state.strava_connection;
+    if (!c.connected()) return;
+    if (c.month <= 1) show_month(state, c.year - 1, 12);
+    else show_month(state, c.year, c.month - 1);
+}
+
+void next_month(AppState& state) {
+    const auto& c = state.strava_connection;
+    if (!c.connected() || YearMonth{c.year, c.month} >= current_utc_month()) return;
+    if (c.month >= 12) show_month(state, c.year + 1, 1);
+    else show_month(state, c.year, c.month + 1);
+}
+
+void load_more_activities(AppState& state) {
+    auto& c = state.strava_connection;
+    if (!c.connected() || c.loading_activities || !c.tokens) return;
+    if (after_current_month(c.year, c.month)) {
+        log::event(log::Level::Info, kTarget,
+                   fmt::format("[STRAVA] Skipping future activity pagination month {}/{}", c.year, c.month),
+                   {{"year", c.year}, {"month", c.month}});
+        c.has_more = false;
+        return;
+    }
+    c.loading_activities = true;
+    ++c.page;
+    log::event(log::Level::Info, kTarget, fmt::format("[STRAVA] Loading more activities (page {})", c.page), {{"page", c.page}});
+    const auto undo = [&c] {
+        --c.page;
+        c.loading_activities = false;
+    };
+    if (!ensure_service(state)) return undo();
+    if (auto sent = state.strava_service->send(cs::command::LoadMoreActivities{page_request(c)}); !sent) {
+        log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start pagination loading",
+                   {{"error", std::string(kSendPrefix) + channel_error(sent.error())}});
+        undo();
+    }
+}
+
+void load_activity(AppState& state, std::uint64_t activity_id) {
+    state.keep_project_layout = false;
+    state.strava_project_load = false;
+    state.pending_segment_visibility = state.preferences.ui.auto_enable_strava_segments_on_import;
+    auto& c = state.strava_connection;
+    if (!c.connected() || !c.tokens) {
+        state.pending_segment_visibility.reset();
+        return;
+    }
+    // Ids are plain numbers; one that does not fit the service's id is no activity of Strava's.
+    if (activity_id > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        state.pending_segment_visibility.reset();
+        return;
+    }
+    c.selected_activity = activity_id;
+    c.kind = StravaConnectionKind::LoadingActivity;
+    state.last_strava_activity_id = activity_id;
+    const auto fail = [&](std::optional<std::string> error) {
+        c.kind = StravaConnectionKind::Connected;
+        state.pending_segment_visibility.reset();
+        if (error) {
+            c.kind = StravaConnectionKind::Error;
+            c.error = std::move(*error);
+        }
+    };
+    if (!ensure_service(state)) return fail(std::nullopt);
+    if (auto sent = state.strava_service->load_activity(static_cast<std::int64_t>(activity_id), *c.tokens); !sent)
+        return fail(sent.error().display());
+    state.strava_loading = true;
+}
+
+}  // namespace activities
+
+// ---- cancel, FTP, athlete sync ----------------------------------------------------------------
+
+void cancel_strava_operation(AppState& state) {
+    if (state.strava_service) state.strava_service->cancel();  // raises the flag and sends Cancel
+    state.strava_loading = false;
+    state.strava_segment_progress.reset();
+}
+
+namespace sync {
+
+void sync_ftp_from_strava(AppState& state) {
+    state.ftp_sync_status.reset();
+    const auto& c = state.strava_connection;
+    if (!c.connected() || !c.tokens) {
+        state.ftp_sync_status = "Not connected to Strava";
+        return;
+    }
+    state.ftp_sync_status = "Syncing from Strava...";
+    if (!ensure_service(state)) return;
+    if (auto sent = state.strava_service->send(cs::command::SyncAthleteFtp{*c.tokens}); !sent) {
+        log::event(log::Level::Error, kTarget, "[STRAVA] Failed to start FTP sync",
+                   {{"error", std::string(kSendPrefix) + channel_error(sent.error())}});
+        state.ftp_sync_status = "Failed to sync from Strava";
+    }
+}
+
+void request_athlete_sync(AppState& state) {
+    const auto& c = state.strava_connection;
+    if (!c.connected() || !c.tokens || !ensure_service(state)) return;
+    // Only the zones flag: its answer lowers nothing else, so the busy flag would stay up for good
+    // (and with it the segment list's loading line).
+    if (state.strava_service->send(cs::command::SyncAthleteProfile{*c.tokens})) state.strava_zones_pending = true;
+}
+
+}  // namespace sync
+
+// ---- an opened project's requests --------------------------------------------------------------
+
+Status load_project_activity(AppState& state, std::int64_t activity_id) {
+    const auto& c = state.strava_connection;
+    if (!c.connected() || !c.tokens) return fail("Strava is not connected");
+    if (activity_id <= 0) return fail("no Strava activity");
+    if (!ensure_service(state)) return fail("Failed to start Strava service");
+    if (auto sent = state.strava_service->load_activity(activity_id, *c.tokens); !sent) return fail(sent.error().display());
+    return ok();
+}
+
+Status enrich_project_segments(AppState& state, std::span<const strava_types::StravaSegment> segments,
+                               std::int64_t activity_id) {
+    const auto& c = state.strava_connection;
+    if (!c.connected() || !c.tokens) return fail("Strava is not connected");
+    if (!ensure_service(state)) return fail("Failed to start Strava service");
+    std::vector<cs::activities::EffortResponse> efforts;
+    efforts.reserve(segments.size());
+    for (const auto& s : segments) {
+        cs::activities::EffortResponse e;
+        e.segment.id = s.segment_id;
+        e.segment.name = s.name;
+        e.segment.distance = s.distance;
+        e.segment.average_grade = s.average_grade;
+        e.segment.maximum_grade = s.max_grade;
+        if (s.climb_category) e.segment.climb_category = s.climb_category;
+        e.start_index = s.start_index;
+        e.end_index = s.end_index;
+        e.elapsed_time = s.elapsed_time;
+        e.start_date = strava_types::effort_start_time(s);
+        e.pr_rank = s.pr_rank;
+        e.kom_rank = s.kom_rank;
+        efforts.push_back(std::move(e));
+    }
+    if (auto sent = state.strava_service->enrich_project_segments(activity_id, std::move(efforts), *c.tokens); !sent)
+        return fail(sent.error().display());
+    return ok();
+}
+
+// ---- the welcome screen's entry ---------------------------------------------------------------
+
+void import_from_strava(AppState& state) {
+    state.screen = Screen::Editor;
+    state.left_panel = 3;  // the rail's Strava tab
+    state.left_sidebar_collapsed = false;
+    refresh_project_menu(state);
+    start_editor_tour(state);
+    if (state.strava_connection.connected()) activities::load_activities_for_month(state);
+    else if (state.strava_connection.kind != StravaConnectionKind::Connecting) oauth::connect(state);
+}
+
+}  // namespace corvanta::app::handlers::strava

@@ -1,0 +1,235 @@
+// The Strava service's answers, drained on the poll tick and applied in the order they were sent.
+#include <cmath>
+
+#include "app/handlers/derived_profiles.h"
+#include "app/handlers/strava.h"
+#include "app/handlers/strava/strava_internal.h"
+#include "app/handlers/styles.h"
+#include "app/project_io/handler_calls.h"
+#include "app/segments/segment_tracking.h"
+#include "core/log.h"
+#include "strava/analytics.h"
+#include "strava/service/service.h"
+#include "strava/token_store.h"
+
+namespace corvanta::app::handlers::strava {
+
+namespace cs = ::corvanta::strava;
+namespace ev = ::corvanta::strava::event;
+
+namespace {
+
+constexpr std::size_t kFullPage = 200;
+constexpr std::uint8_t kMaxHrFromStrava = 0, kMaxHrManual = 2;
+
+bool shown_month(const StravaConnection& c, std::int32_t year, std::uint32_t month) {
+    return c.year == year && c.month == month;
+}
+
+void end_activity_load(AppState& state) {
+    // No result of the ended load may arrive after it: later answers find no segment.
+    for (auto& s : state.segments) s.load_index.reset();
+    state.strava_loading = false;
+    state.strava_segment_progress.reset();
+    state.pending_segment_visibility.reset();
+}
+
+void on_oauth(AppState& state, ev::OAuthCompleted& e) {
+    if (auto* error = std::get_if<std::string>(&e.result)) {
+        report_api_error(state, StravaEndpoint::OAuth, *error);
+        state.strava_connection = StravaConnection{};
+        state.strava_connection.kind = StravaConnectionKind::Error;
+        state.strava_connection.error = std::move(*error);
+        return;
+    }
+    const auto tokens = std::get<cs::TokenResponse>(std::move(e.result));
+    (void)cs::token_store::save_tokens(tokens);  // a refusing store keeps the sign-in for this run only
+    if (state.analytics) state.analytics->track("strava_connected", json::Value::object());
+    const auto pending = state.last_strava_activity_id ? fmt::format("{}", *state.last_strava_activity_id) : "none";
+    log::event(log::Level::Info, kTarget, "[OAUTH] Connection complete",
+               {{"athlete_id", tokens.athlete.id}, {"pending_activity_id", pending}});
+    state.strava_connection = connected_panel(tokens);
+    clear_segment_selection(state);
+
+    if (const auto id = state.last_strava_activity_id) {
+        log::event(log::Level::Info, kTarget,
+                   "[OAUTH] Refetching previously-loaded activity after connect. If this 404s, the activity likely "
+                   "belongs to a different Strava account or was deleted/privatized.",
+                   {{"activity_id", *id}, {"athlete_id", tokens.athlete.id}});
+        if (state.strava_service && *id <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
+            state.strava_service->load_activity(static_cast<std::int64_t>(*id), tokens)) {
+            state.strava_loading = true;
+            if (!state.segment_overlay.theme.progress.show_ghost_bar) {
+                state.segment_overlay.theme.progress.show_ghost_bar = true;
+                state.overlay_canvas.set_ghost_bar(true);
+            }
+        }
+    } else {
+        log::info(kTarget, "[OAUTH] No previously-loaded activity to refetch");
+    }
+    activities::load_activities_for_month(state);
+    sync::request_athlete_sync(state);
+}
+
+void on_first_page(AppState& state, ev::ActivitiesLoaded& e) {
+    auto& c = state.strava_connection;
+    if (!c.connected()) return;
+    if (!shown_month(c, e.year, e.month)) {
+        log::event(log::Level::Info, kTarget,
+                   fmt::format("[STRAVA] Discarding stale activities (requested {}/{}, now viewing {}/{})", e.year, e.month,
+                               c.year, c.month),
+                   {{"requested_year", e.year}, {"requested_month", e.month}, {"current_year", c.year}, {"current_month", c.month}});
+        return;
+    }
+    const bool more = e.activities.size() >= kFullPage;
+    log::event(log::Level::Info, kTarget, fmt::format("[STRAVA] Activities loaded: {} activities", e.activities.size()),
+               {{"count", e.activities.size()}, {"has_more", more}});
+    c.has_more = more;
+    c.activities = std::move(e.activities);
+    c.loading_activities = false;
+}
+
+void on_more_page(AppState& state, ev::ActivitiesPageLoaded& e) {
+    auto& c = state.strava_connection;
+    if (!c.connected()) return;
+    if (!shown_month(c, e.year, e.month)) {
+        log::info(kTarget, "[STRAVA] Discarding stale pagination (requested {}/{}, now viewing {}/{})", e.year, e.month,
+                  c.year, c.month);
+        return;
+    }
+    const auto total = c.activities.size() + e.activities.size();
+    log::event(log::Level::Info, kTarget,
+               fmt::format("[STRAVA] Page {} loaded: {} activities (total: {})", e.page, e.activities.size(), total),
+               {{"page", e.page}, {"count", e.activities.size()}, {"total", total}});
+    c.has_more = e.activities.size() >= kFullPage;
+    c.activities.insert(c.activities.end(), std::make_move_iterator(e.activities.begin()),
+                        std::make_move_iterator(e.activities.end()));
+    c.loading_activities = false;
+}
+
+void on_page_failed(AppState& state, const ev::ActivitiesLoadFailed& e) {
+    auto& c = state.strava_connection;
+    if (c.connected() && !shown_month(c, e.year, e.month)) {
+        log::event(log::Level::Info, kTarget,
+                   fmt::format("[STRAVA] Discarding stale activity load failure (requested {}/{}, now viewing {}/{})", e.year,
+                               e.month, c.year, c.month),
+                   {{"requested_year", e.year}, {"requested_month", e.month}, {"current_year", c.year}, {"current_month", c.month}});
+        return;
+    }
+    log::event(log::Level::Error, kTarget, "[STRAVA] Activity load failed", {{"error", e.message}});
+    report_api_error(state, StravaEndpoint::Activities, e.message);
+    if (!c.connected()) return;
+    if (c.page > 1) --c.page;
+    c.loading_activities = false;
+}
+
+void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {
+    if (e.ftp) {
+        handlers::ui::styles::set_ftp(state, *e.ftp);
+        state.ftp_sync_status = fmt::format("FTP set to {}W", *e.ftp);
+    } else {
+        state.ftp_sync_status = "No FTP set in Strava profile";
+    }
+    if (!state.overlay_canvas.rider_weight_kg && e.weight_kg && std::isfinite(*e.weight_kg)) {
+        log::event(log::Level::Info, kTarget, "Auto-populated rider weight from Strava athlete profile",
+                   {{"weight_kg", *e.weight_kg}});
+        handlers::ui::styles::set_rider_weight(state, *e.weight_kg);
+    }
+}
+
+void on_zones(AppState& state, const ev::MaxHeartRateLoaded& e) {
+    state.strava_zones_pending = false;
+    auto& canvas = state.overlay_canvas;
+    if (!e.max_hr || canvas.max_hr_source == kMaxHrManual) return;
+    canvas.max_hr = *e.max_hr;
+    canvas.max_hr_source = kMaxHrFromStrava;
+    state.has_unsaved_changes = true;
+    refresh_heart_rate_sparkline(state);  // its zone threshold follows max_hr
+    refresh_speed_summary(state);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+}
+
+void on_segment_warning(AppState& state, const ev::SegmentWarning& e) {
+    const bool http = cs::analytics::api_error_status(e.message).has_value();
+    if (http || cs::analytics::classify_network_error(e.message)) {
+        report_api_error(state, StravaEndpoint::Segment, e.message);
+        return;
+    }
+    log::event(log::Level::Warn, kTarget, "[STRAVA] Segment warning suppressed from PostHog", {{"message", e.message}});
+}
+
+}  // namespace
+
+namespace progress {
+
+void handle_strava_event(AppState& state, cs::StravaEvent event) {
+    std::visit(
+        [&state](auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, ev::ActivityLoadStarted>) {
+                state.strava_loading = true;
+                state.strava_segment_progress.reset();
+                state.strava_segment_total = 0;
+            } else if constexpr (std::is_same_v<E, ev::ActivityLoaded>) {
+                import::activity_loaded(state, e.activity, e.streams);
+            } else if constexpr (std::is_same_v<E, ev::SegmentsFound>) {
+                state.strava_segment_total = e.count;
+                import::segments_loaded(state, e);
+            } else if constexpr (std::is_same_v<E, ev::SegmentLoading>) {
+                state.strava_segment_progress = std::pair{static_cast<std::uint64_t>(e.index), std::move(e.name)};
+            } else if constexpr (std::is_same_v<E, ev::SegmentEffortsLoaded>) {
+                import::segment_efforts_loaded(state, e);
+            } else if constexpr (std::is_same_v<E, ev::SegmentGradientLoaded>) {
+                import::segment_gradient_loaded(state, e);
+            } else if constexpr (std::is_same_v<E, ev::SegmentGhostLoaded>) {
+                import::segment_ghost_loaded(state, e);
+            } else if constexpr (std::is_same_v<E, ev::SegmentLoaded>) {
+                // a finished segment changes nothing here
+            } else if constexpr (std::is_same_v<E, ev::SegmentsComplete>) {
+                end_activity_load(state);
+                segment_tracking::sync_segments_to_timeline(state);
+                state.has_unsaved_changes = true;
+            } else if constexpr (std::is_same_v<E, ev::SegmentWarning>) {
+                on_segment_warning(state, e);
+            } else if constexpr (std::is_same_v<E, ev::ActivityLoadFailed>) {
+                report_api_error(state, StravaEndpoint::Unknown, e.message);
+                end_activity_load(state);
+                state.strava_connection.kind = StravaConnectionKind::Error;
+                state.strava_connection.error = e.message;
+            } else if constexpr (std::is_same_v<E, ev::ActivityLoadCancelled>) {
+                end_activity_load(state);
+                if (state.strava_connection.kind == StravaConnectionKind::LoadingActivity)
+                    state.strava_connection.kind = StravaConnectionKind::Connected;
+            } else if constexpr (std::is_same_v<E, ev::TokensRefreshed>) {
+                if (state.strava_connection.connected()) state.strava_connection.tokens = std::move(e.tokens);
+            } else if constexpr (std::is_same_v<E, ev::OAuthCompleted>) {
+                on_oauth(state, e);
+            } else if constexpr (std::is_same_v<E, ev::ActivitiesLoaded>) {
+                on_first_page(state, e);
+            } else if constexpr (std::is_same_v<E, ev::ActivitiesPageLoaded>) {
+                on_more_page(state, e);
+            } else if constexpr (std::is_same_v<E, ev::AthleteFtpLoaded>) {
+                on_profile(state, e);
+            } else if constexpr (std::is_same_v<E, ev::MaxHeartRateLoaded>) {
+                on_zones(state, e);
+            } else if constexpr (std::is_same_v<E, ev::ActivitiesLoadFailed>) {
+                on_page_failed(state, e);
+            } else if constexpr (std::is_same_v<E, ev::AthleteFtpFailed>) {
+                log::event(log::Level::Error, kTarget, "[STRAVA] Athlete FTP load failed", {{"error", e.message}});
+                report_api_error(state, StravaEndpoint::Athlete, e.message);
+                if (state.ftp_sync_status == "Syncing from Strava...") state.ftp_sync_status = "Failed to fetch from Strava";
+            }
+        },
+        event);
+}
+
+void poll_strava_events(AppState& state) {
+    if (!state.strava_service) return;
+    // The service may be dropped by a handler below; the drained batch is ours.
+    auto events = state.strava_service->drain_events();
+    for (auto& e : events) handle_strava_event(state, std::move(e));
+}
+
+}  // namespace progress
+
+}  // namespace corvanta::app::handlers::strava

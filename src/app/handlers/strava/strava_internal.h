@@ -1,0 +1,61 @@
+#pragma once
+// What the Strava panel commands, the service events and the activity import share.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "app/state/app_state.h"
+#include "strava/service/messages.h"
+
+namespace corvanta::app::handlers::strava {
+
+inline constexpr std::string_view kTarget = "corvanta::app::handlers::strava";
+
+// Which request failed, as the failure report names it.
+enum class StravaEndpoint : std::uint8_t { Activities, ActivityDetail, Segment, Athlete, OAuthRefresh, OAuth, Unknown };
+[[nodiscard]] std::string_view endpoint_text(StravaEndpoint endpoint);
+
+// Counts the failure (saturating) and, with analytics on, sends "strava_api_error".
+void report_api_error(AppState& state, StravaEndpoint endpoint, std::string_view message);
+
+// The service handle, started when absent; false when it cannot be started (logged).
+[[nodiscard]] bool ensure_service(AppState& state);
+
+// Today's year and month in UTC (the Strava clock, replaceable in tests).
+struct YearMonth {
+    std::int32_t year = 1970;
+    std::uint32_t month = 1;
+    auto operator<=>(const YearMonth&) const = default;
+};
+[[nodiscard]] YearMonth current_utc_month();
+// Midnight of the first day of the month and of the next; none outside 1..12 or the calendar.
+[[nodiscard]] std::optional<std::pair<::corvanta::strava::UtcSeconds, ::corvanta::strava::UtcSeconds>> month_bounds(
+    std::int32_t year, std::uint32_t month);
+
+// A fresh connected panel for the signed-in athlete, on the current UTC month.
+[[nodiscard]] StravaConnection connected_panel(const ::corvanta::strava::TokenResponse& tokens);
+
+// Drops a selected segment element once no segment is left.
+void clear_segment_selection(AppState& state);
+
+namespace activities {
+void show_month(AppState& state, std::int32_t year, std::uint32_t month);
+}
+namespace progress {
+void handle_strava_event(AppState& state, ::corvanta::strava::StravaEvent event);
+}
+
+// The activity and its segments into the project.
+namespace import {
+void activity_loaded(AppState& state, const ::corvanta::strava::ActivityResponse& activity,
+                     const ::corvanta::strava::ActivityStreams& streams);
+void segments_loaded(AppState& state, const ::corvanta::strava::event::SegmentsFound& found);
+void segment_efforts_loaded(AppState& state, const ::corvanta::strava::event::SegmentEffortsLoaded& loaded);
+void segment_gradient_loaded(AppState& state, const ::corvanta::strava::event::SegmentGradientLoaded& loaded);
+void segment_ghost_loaded(AppState& state, const ::corvanta::strava::event::SegmentGhostLoaded& loaded);
+// The error notice after a fault while the overlays were set up.
+[[nodiscard]] std::string activity_fault_notice(const AppState& state);
+}  // namespace import
+
+}  // namespace corvanta::app::handlers::strava

@@ -1,0 +1,441 @@
+// The sync-to-map modal: the user finds a landmark in the clip's video and the same place on a
+// map of the route; confirming gives the clip the ride time of its first frame.
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <variant>
+
+#include "app/handlers/playback_controls.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/scrub.h"
+#include "app/handlers/sync.h"
+#include "app/handlers/tilemap.h"
+#include "app/handlers/undo.h"
+#include "app/project_io/handler_calls.h"
+#include "app/tour/onboarding_tours.h"
+#include "core/log.h"
+#include "maps/slippy.h"
+#include "preferences/preferences_file.h"
+
+namespace corvanta::app::handlers::sync {
+
+namespace {
+constexpr std::string_view kTarget = "corvanta::app::handlers::sync";
+using maps::RasterTileCommand;
+using maps::RasterTileKey;
+using timeline::SyncConfidence;
+
+constexpr double kMaxMercatorLatitude = 85.05112878;
+constexpr double kViewTiles = 500.0 / 512.0;  // the map view spans this many tile widths
+constexpr std::uint32_t kTileSize = 1024;     // double-resolution tiles
+constexpr std::uint32_t kViewSide = 500;
+constexpr std::uint32_t kCanvasSide = (kViewSide + 1024) * 2;
+constexpr auto kPrefetchInterval = std::chrono::milliseconds(300);
+constexpr auto kZoomDebounce = std::chrono::milliseconds(80);
+
+const corvanta::telemetry::TelemetryTrackEntry* active_entry(const AppState& state) {
+    return state.track_manager.active_entry();
+}
+
+void sample_ride_at(AppState& state, double t) {
+    if (!state.track_manager.entries.empty()) state.current_sample = state.track_manager.merged_point_at(t);
+}
+
+void send(const maps::RasterTileService& service, bool prefetch, const RasterTileKey& key) {
+    if (prefetch) (void)service.send(RasterTileCommand{RasterTileCommand::Prefetch{key}});
+    else (void)service.send(RasterTileCommand{RasterTileCommand::Request{key}});
+}
+
+// The composed view ends the zoom's visual transition.
+void end_zoom_transition(AppState& state) {
+    auto& zt = state.sync_zoom_transition;
+    zt.active = false;
+    if (zt.transition.heads_on()) zt.transition.start(false, state.now());
+}
+
+void start_zoom_transition(AppState& state, float anchor_x, float anchor_y) {
+    auto& zt = state.sync_zoom_transition;
+    zt.active = true;
+    zt.anchor_x = anchor_x;
+    zt.anchor_y = anchor_y;
+    zt.scale = 1.0f;
+    if (!zt.transition.heads_on()) zt.transition.start(true, state.now());
+}
+
+// Takes the pending view, whose tiles are all at hand, out of the state and composes it on a
+// worker; its message swaps the image in.
+Task compose_pending_view(AppState& state) {
+    PendingMapComposition pending = std::move(*state.sync_pending_composer);
+    state.sync_pending_composer.reset();
+    state.sync_tile_requests_pending = false;
+    const bool point = state.sync_point_view;
+    const std::uint64_t generation = pending.generation;
+    return Task::perform([pending = std::make_shared<PendingMapComposition>(std::move(pending)), point,
+                          generation]() -> Message {
+        ComposedSyncMap out;
+        out.generation = generation;
+        if (auto map = compose_map(*pending)) out.image = std::move(*map);
+        if (point) return Message::Sync{SyncMessage{SyncMessage::PointMapReady{std::move(out)}}};
+        return Message::Sync{SyncMessage{SyncMessage::OverviewMapReady{std::move(out)}}};
+    });
+}
+
+void take_composed(AppState& state, ComposedSyncMap map, bool point) {
+    const std::uint64_t generation = map.generation;
+    if (!map.image.png) {
+        log::error(kTarget, "compose_to_tilemap returned None despite complete set");
+    } else {
+        auto& slot = point ? state.sync_point_image : state.sync_overview_image;
+        // An older view finishing late never replaces a newer image.
+        if (!slot || slot->generation <= map.generation) slot = std::move(map);
+    }
+    if (generation == state.sync_fetch_generation) {
+        state.sync_map_loading = false;
+        end_zoom_transition(state);
+    }
+}
+
+// The pending view is given up: the map keeps its image and a later fetch tries again.
+void drop_pending_view(AppState& state) {
+    state.sync_pending_composer.reset();
+    state.sync_tile_requests_pending = false;
+    state.sync_map_loading = false;
+    end_zoom_transition(state);
+}
+
+Task tile_poll(AppState& state) {
+    if (!state.sync_tile_service) return Task::none();
+    const auto& service = *state.sync_tile_service;
+    while (auto result = service.try_result()) {
+        auto& pending = state.sync_pending_composer;
+        const bool ours = pending && pending->view.zoom == result->zoom && pending->view.style == result->style &&
+                          pending->needs({result->x, result->y});
+        if (const auto* failure = result->failure()) {
+            log::warn(kTarget, "raster tile fetch failed z={} ({}, {}): {}", result->zoom, result->x, result->y,
+                      failure->message);
+            if (ours) drop_pending_view(state);
+            continue;
+        }
+        if (ours) pending->tiles.insert_or_assign(TileXY{result->x, result->y}, result->tile()->bytes);
+    }
+    auto& pending = state.sync_pending_composer;
+    if (!pending) return Task::none();
+    // A result the full channel could not take is in the service's cache all the same.
+    for (const auto& xy : pending->needed)
+        if (!pending->tiles.contains(xy))
+            if (auto bytes = service.cached_tile(pending->view.zoom, xy.first, xy.second, pending->view.style, true))
+                pending->tiles.emplace(xy, std::move(bytes));
+    if (!pending->complete()) return Task::none();
+    return compose_pending_view(state);
+}
+
+Task zoom_debounce(AppState& state) {
+    state.sync_zoom_deadline = state.now() + kZoomDebounce;
+    return Task::after(kZoomDebounce, Message::Sync{SyncMessage{SyncMessage::ZoomSettled{}}});
+}
+
+// Moves the centre so that the place (lon, lat) stays under the pointer at the new zoom.
+void keep_place_under_pointer(AppState& state, double lon, double lat, double fx, double fy) {
+    const std::uint8_t z = state.sync_map_zoom;
+    const double x = mercator_x(lon, z) + (0.5 - fx) * kViewTiles;
+    const double y = mercator_y(lat, z) + (0.5 - fy) * kViewTiles;
+    state.sync_map_center = mercator_lon_lat(x, y, z);
+}
+
+Task zoom_by_step(AppState& state, int step, std::optional<std::pair<double, double>> place, double fx, double fy) {
+    if ((step > 0 && state.sync_map_zoom >= 20) || (step < 0 && state.sync_map_zoom <= 1)) return Task::none();
+    state.sync_map_zoom = static_cast<std::uint8_t>(state.sync_map_zoom + step);
+    if (place) keep_place_under_pointer(state, place->first, place->second, fx, fy);
+    start_zoom_transition(state, static_cast<float>(fx), static_cast<float>(fy));
+    return zoom_debounce(state);
+}
+
+Task wheel_zoom(AppState& state, float delta, double lon, double lat, double fx, double fy) {
+    state.sync_map_zoom_anchor_x = static_cast<float>(fx);
+    state.sync_map_zoom_anchor_y = static_cast<float>(fy);
+    const std::uint8_t before = state.sync_map_zoom;
+    std::uint8_t zoom = before;
+    float a = state.sync_map_zoom_fraction + delta;
+    if (std::isnan(a)) a = 0;
+    while (a >= 1) {
+        if (zoom >= 20) {
+            a = 0;
+            break;
+        }
+        ++zoom;
+        a -= 1;
+    }
+    while (a <= -1) {
+        if (zoom <= 1) {
+            a = 0;
+            break;
+        }
+        --zoom;
+        a += 1;
+    }
+    if ((zoom >= 20 && a > 0) || (zoom <= 1 && a < 0)) a = 0;
+    state.sync_map_zoom_fraction = a;
+    state.sync_map_zoom = zoom;
+    if (zoom == before) return Task::none();
+    keep_place_under_pointer(state, lon, lat, fx, fy);
+    return zoom_debounce(state);
+}
+
+Task zoom_settled(AppState& state) {
+    if (!state.sync_zoom_deadline || state.now() < *state.sync_zoom_deadline) return Task::none();
+    state.sync_zoom_deadline.reset();
+    if (!state.sync_map_center) return Task::none();
+    return fetch_sync_map(state, state.sync_map_center->first, state.sync_map_center->second, state.sync_map_zoom);
+}
+
+Task map_clicked(AppState& state, std::size_t index, double ride_offset) {
+    log::info(kTarget, "[SYNC HANDLER] map clicked: point_index={}, ride_offset={}s, current video_time={}s", index,
+              ride_offset, state.sync_video_time);
+    state.sync_picked_point = std::pair{index, ride_offset};
+    state.sync_ride_time = ride_offset;
+    sample_ride_at(state, ride_offset);
+    if (state.sync_point_view) return Task::none();
+    const auto* entry = active_entry(state);
+    if (!entry || index >= entry->track.points.size()) return Task::none();
+    const auto& p = entry->track.points[index];
+    if (!p.latitude || !p.longitude) return Task::none();
+    state.sync_point_view = true;
+    state.sync_map_zoom = std::max<std::uint8_t>(state.sync_map_zoom, 15);
+    state.sync_map_zoom_fraction = 0;
+    state.sync_map_zoom_anchor_x = state.sync_map_zoom_anchor_y = 0.5f;
+    state.sync_map_center = std::pair{*p.longitude, *p.latitude};
+    return fetch_sync_map(state, *p.longitude, *p.latitude, state.sync_map_zoom);
+}
+
+Task confirm(AppState& state) {
+    if (!state.sync_clip) return Task::none();
+    const ClipId id = *state.sync_clip;
+    const double offset = state.sync_ride_time - state.sync_video_time;
+    log::info(kTarget, "[SYNC CONFIRM] ride_time={}s - video_time={}s = sync_offset={}s (clip {})",
+              state.sync_ride_time, state.sync_video_time, offset, id);
+    undo::push_undo_snapshot(state, "Sync clip to telemetry");
+    if (auto* clip = timeline::find_clip(state.timeline, id)) {
+        clip->telemetry_sync_time = offset;
+        if (const auto* entry = active_entry(state)) clip->telemetry_sync_track_id = timeline::TelemetryTrackId{entry->id.bytes};
+        else clip->telemetry_sync_track_id.reset();
+    }
+    reposition_synced_clips(state);
+    state.clip_sync_status[id] = SyncConfidence::Manual;
+    state.has_unsaved_changes = true;
+    state.sync_picked_point.reset();
+    // Clips still without a ride time may now be placed from this one by the camera's clock.
+    (void)auto_sync_cascade(state, std::nullopt);
+    state.timeline_canvas.set_clips(state.timeline.clips, &state.clip_sync_status);
+    for (const auto& c : state.timeline.clips)
+        if (!c.telemetry_sync_time) {
+            state.sync_clip = c.id;
+            return Task::none();
+        }
+    const double landmark = state.sync_video_time;
+    pause_and_complete_sync_tour(state);
+    place_playhead_in_clip(state, id, landmark);
+    return Task::none();
+}
+
+// Lands the playhead on the clip's start as a one-shot scrub does, and ends the scrub at once
+// so that the playback tick follows the player again.
+void select_clip(AppState& state, ClipId id) {
+    state.sync_clip = id;
+    state.sync_picked_point.reset();
+    const timeline::Clip* clip = state.find_clip(id);
+    if (!clip) return;
+    const double t = clip->timeline_start;
+    state.segment_overlay.clear();
+    timeline_scrub::scrub_to(state, t);
+    timeline_scrub::end_scrub(state, t);
+}
+
+}  // namespace
+
+double mercator_x(double longitude, std::uint8_t zoom) { return (longitude + 180.0) / 360.0 * std::ldexp(1.0, zoom); }
+
+double mercator_y(double latitude, std::uint8_t zoom) {
+    const double lat = std::clamp(latitude, -kMaxMercatorLatitude, kMaxMercatorLatitude) * M_PI / 180.0;
+    return (1.0 - std::log(std::tan(lat) + 1.0 / std::cos(lat)) / M_PI) / 2.0 * std::ldexp(1.0, zoom);
+}
+
+std::pair<double, double> mercator_lon_lat(double x, double y, std::uint8_t zoom) {
+    const double n = std::ldexp(1.0, zoom);
+    const double lon = x / n * 360.0 - 180.0;
+    const double lat = std::atan(std::sinh(M_PI * (1.0 - 2.0 * y / n))) * 180.0 / M_PI;
+    return {lon, lat};
+}
+
+std::uint8_t overview_zoom(double min_lon, double max_lon, double min_lat, double max_lat) {
+    const double dlon = std::fmax(max_lon - min_lon, 0.001);
+    auto m = [](double lat) {
+        const double l = std::clamp(lat, -kMaxMercatorLatitude, kMaxMercatorLatitude);
+        return (1.0 - std::log(std::tan(l * M_PI / 360.0 + M_PI / 4.0)) / M_PI) / 2.0;
+    };
+    const double dy = std::fabs(m(min_lat) - m(max_lat));
+    for (int z = 17; z >= 2; --z) {
+        const double world = 512.0 * std::ldexp(1.0, z);
+        if (dlon / 360.0 * world <= 425.0 && world * dy <= 425.0) return static_cast<std::uint8_t>(z);
+    }
+    return 1;
+}
+
+Task enter_sync_mode(AppState& state, ClipId clip) {
+    if (state.track_manager.entries.empty()) {
+        log::debug(kTarget, "Cannot enter sync mode: no telemetry loaded");
+        return Task::none();
+    }
+    state.sync_saved_playhead = state.playhead_time;
+    if (state.video_player) state.video_player->set_paused(true);
+    state.playback_state = PlaybackState::Paused;
+    state.sync_modal_open = true;
+    if (!state.sync_open_transition.heads_on()) state.sync_open_transition.start(true, state.now());
+    state.sync_clip = clip;
+    state.sync_picked_point.reset();
+    state.sync_video_time = state.playhead_time;
+    state.sync_ride_time = 0;
+    state.sync_point_view = false;
+    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    Task fetch = fetch_overview_map(state);
+    if (!state.tour_manager.is_completed(std::string(tour::kSyncTourId)))
+        (void)state.tour_manager.start(std::string(tour::kSyncTourId));
+    return fetch;
+}
+
+void pause_and_complete_sync_tour(AppState& state) {
+    if (state.playback_state == PlaybackState::Playing) {
+        if (state.video_player) state.video_player->set_paused(true);
+        state.playback_state = PlaybackState::Paused;
+    }
+    if (state.tour_manager.active() && state.tour_manager.active_tour() == tour::kSyncTourId) {
+        (void)state.tour_manager.apply(::corvanta::ui::TourAction::Skip);
+        state.preferences.ui.sync_tour_completed = true;
+        if (auto saved = preferences::save_preferences(state.preferences); !saved)
+            log::debug(kTarget, "could not save the sync tour's completion: {}", saved.error().display());
+    }
+    state.sync_modal_open = false;
+    state.sync_clip.reset();
+    state.sync_picked_point.reset();
+    state.sync_video_time = 0;
+    state.sync_ride_time = 0;
+    state.sync_overview_image.reset();
+    state.sync_point_image.reset();
+    state.sync_map_loading = false;
+    state.sync_pending_composer.reset();
+    state.sync_tile_requests_pending = false;
+    state.sync_tile_service.reset();  // joins the service thread
+    state.playhead_time = state.sync_saved_playhead;
+    state.timeline_canvas.set_playhead(state.playhead_time);
+    overlay::select_clip_at_playhead(state);
+}
+
+Task fetch_overview_map(AppState& state) {
+    const auto& route = state.overlay_canvas.route_series;
+    if (!route) {
+        log::warn(kTarget, "Sync: no route_profile available, cannot fetch overview tile");
+        return Task::none();
+    }
+    const std::uint8_t z = overview_zoom(route->min_lon, route->max_lon, route->min_lat, route->max_lat);
+    state.sync_map_zoom = z;
+    state.sync_map_zoom_fraction = 0;
+    state.sync_map_zoom_anchor_x = state.sync_map_zoom_anchor_y = 0.5f;
+    state.sync_map_center = std::pair{(route->min_lon + route->max_lon) / 2.0, (route->min_lat + route->max_lat) / 2.0};
+    return fetch_sync_map(state, state.sync_map_center->first, state.sync_map_center->second, z);
+}
+
+Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
+    if (!state.sync_tile_service) {
+        auto service = tilemap::tile_service_spawner()();
+        if (!service) {
+            log::error(kTarget, "failed to create raster tile service: {}", service.error().display());
+            return Task::none();
+        }
+        state.sync_tile_service = std::move(*service);
+    }
+    const auto& service = *state.sync_tile_service;
+    const auto style = state.sync_map_style;
+
+    PendingMapComposition pending;
+    pending.view.center_lon = lon;
+    pending.view.center_lat = lat;
+    pending.view.zoom = z;
+    pending.view.style = style;
+    pending.view.scale_shift = 1;
+    pending.view.tile_size = kTileSize;
+    pending.view.width = pending.view.height = kViewSide;
+    pending.generation = ++state.sync_fetch_generation;
+    pending.needed = maps::slippy::tiles_covering_view(lon, lat, z, kCanvasSide, kCanvasSide, kTileSize, 0);
+    for (const auto& xy : pending.needed) {
+        if (auto bytes = service.cached_tile(z, xy.first, xy.second, style, true)) pending.tiles.emplace(xy, bytes);
+        else send(service, false, {z, xy.first, xy.second, style, true});
+    }
+
+    const auto now = state.now();
+    const bool recent = state.sync_last_fetch && now - *state.sync_last_fetch < kPrefetchInterval;
+    state.sync_last_fetch = now;
+    if (!recent) {
+        for (const auto& xy : maps::slippy::tiles_covering_view(lon, lat, z, 1000, 1000, kTileSize, 1))
+            if (!pending.needs(xy)) send(service, true, {z, xy.first, xy.second, style, true});
+        if (z <= 19)
+            for (const auto& xy : maps::slippy::tiles_covering_view(lon, lat, z + 1, 1000, 1000, kTileSize, 0))
+                send(service, true, {static_cast<std::uint8_t>(z + 1), xy.first, xy.second, style, true});
+        if (z >= 2)
+            for (const auto& xy : maps::slippy::tiles_covering_view(lon, lat, z - 1, 1000, 1000, kTileSize, 0))
+                send(service, true, {static_cast<std::uint8_t>(z - 1), xy.first, xy.second, style, true});
+    }
+
+    state.sync_pending_composer = std::move(pending);
+    state.sync_map_loading = true;
+    if (state.sync_pending_composer->complete()) return compose_pending_view(state);
+    state.sync_tile_requests_pending = true;
+    return Task::none();
+}
+
+Task handle_sync_message(AppState& state, SyncMessage message) {
+    using S = SyncMessage;
+    return std::visit(
+        [&](auto&& m) -> Task {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, S::EnterSyncMode>) return enter_sync_mode(state, m.clip);
+            else if constexpr (std::is_same_v<T, S::Cancel>) pause_and_complete_sync_tour(state);
+            else if constexpr (std::is_same_v<T, S::MapClicked>)
+                return map_clicked(state, static_cast<std::size_t>(m.point_index), m.ride_offset);
+            else if constexpr (std::is_same_v<T, S::Confirm>) return confirm(state);
+            else if constexpr (std::is_same_v<T, S::SelectClip>) select_clip(state, m.clip);
+            else if constexpr (std::is_same_v<T, S::OverviewMapReady>) take_composed(state, std::move(m.map), false);
+            else if constexpr (std::is_same_v<T, S::PointMapReady>) take_composed(state, std::move(m.map), true);
+            else if constexpr (std::is_same_v<T, S::ShowOverview>) {
+                state.sync_point_view = false;
+                if (!state.sync_overview_image) return fetch_overview_map(state);
+            } else if constexpr (std::is_same_v<T, S::SetMapStyle>) {
+                state.sync_map_style = m.style;
+                state.sync_point_view = false;
+                if (state.sync_map_center)
+                    return fetch_sync_map(state, state.sync_map_center->first, state.sync_map_center->second,
+                                          state.sync_map_zoom);
+            } else if constexpr (std::is_same_v<T, S::ZoomIn>) return zoom_by_step(state, 1, std::nullopt, 0.5, 0.5);
+            else if constexpr (std::is_same_v<T, S::ZoomOut>) return zoom_by_step(state, -1, std::nullopt, 0.5, 0.5);
+            else if constexpr (std::is_same_v<T, S::ZoomInAt>)
+                return zoom_by_step(state, 1, std::pair{m.lon, m.lat}, m.px, m.py);
+            else if constexpr (std::is_same_v<T, S::ZoomOutAt>)
+                return zoom_by_step(state, -1, std::pair{m.lon, m.lat}, m.px, m.py);
+            else if constexpr (std::is_same_v<T, S::WheelZoom>) return wheel_zoom(state, m.delta, m.lon, m.lat, m.px, m.py);
+            else if constexpr (std::is_same_v<T, S::TileTick>) return tile_poll(state);
+            else if constexpr (std::is_same_v<T, S::ZoomSettled>) return zoom_settled(state);
+            else if constexpr (std::is_same_v<T, S::SeekVideo>) {
+                state.sync_video_time = m.t;
+                if (state.video_player) (void)state.video_player->seek(std::fmax(0.0, m.t));
+            } else if constexpr (std::is_same_v<T, S::SetRideTime>) {
+                state.sync_ride_time = m.t;
+                sample_ride_at(state, m.t);
+            } else if constexpr (std::is_same_v<T, S::PanTo>) {
+                state.sync_map_center = std::pair{m.lon, m.lat};
+                state.sync_point_view = false;
+                return fetch_sync_map(state, m.lon, m.lat, state.sync_map_zoom);
+            } else if constexpr (std::is_same_v<T, S::SetGraphMetric>) state.sync_graph_metric = m.metric;
+            return Task::none();
+        },
+        static_cast<SyncMessage::variant&&>(message));
+}
+
+}  // namespace corvanta::app::handlers::sync

@@ -1,0 +1,258 @@
+#include "compositor/headless/export_looks.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "compositor/canvas/render_plan.h"
+#include "compositor/gpu_effects/preview_primitives.h"
+#include "compositor/headless/gpu_look_inputs.h"
+#include "compositor/headless/instrument_looks.h"
+#include "compositor/headless/kelvo_bridge.h"
+#include "compositor/headless/overlay_drawing.h"
+#include "compositor/headless/readouts.h"
+#include "compositor/headless/voxel_luxe_looks.h"
+#include "compositor/renders/motorsport_renders.h"
+#include "compositor/voxel_luxe/export_frame.h"
+#include "core/log.h"
+#include "gpu/adapter.h"
+
+namespace corvanta::compositor::headless {
+
+namespace {
+
+namespace fx = gpu_effects;
+namespace plan = overlay::render_plan;
+
+constexpr std::string_view kTarget = "corvanta::kelvo";
+// The export frame keeps Cairo's byte order.
+constexpr gpu::Format kOverlayFormat = gpu::Format::Bgra8Unorm;
+
+kelvo::GpuCapabilities host() { return kelvo::gl_host_capabilities(gpu::query_adapter()); }
+
+float shown_opacity(const layout::OverlayElement& e, double t) {
+    if (!e.visible) return 0.0f;
+    return visibility_factor(e, t) * std::clamp(e.opacity, 0.0f, 1.0f);
+}
+
+GpuLookSource look_source(const DrawingInputs& inputs, const FrameInputs& frame) {
+    GpuLookSource s;
+    s.sample = frame.sample ? &*frame.sample : nullptr;
+    s.telemetry_time = frame.timing_time;
+    s.imperial = inputs.imperial;
+    s.speed_max_mps = inputs.styles.speed_gauge_max_mps;
+    s.max_power_display = inputs.styles.max_power_display;
+    return s;
+}
+
+}  // namespace
+
+ExportLooks::ExportLooks(LookRenderers renderers) : renderers_(std::move(renderers)) {}
+ExportLooks::~ExportLooks() = default;
+
+const voxel_luxe::VoxelLuxePipeline* ExportLooks::voxel_luxe_pipeline() const {
+    return voxel_ ? &voxel_->pipeline() : nullptr;
+}
+
+LookRenderers kelvo_look_renderers() { return {fx::kelvo_gauge_renderers(), fx::kelvo_trail_renderers()}; }
+
+bool ExportLooks::draws_kind(std::uint8_t kind) {
+    return kind == plan::kAngularSideGauge || kind == plan::kSpeedTrail || is_voxel_luxe_kind(kind);
+}
+
+bool ExportLooks::is_voxel_luxe_kind(std::uint8_t kind) {
+    switch (kind) {
+        case plan::kVoxelLuxeSpeedometer:
+        case plan::kVoxelLuxeReadout:
+        case plan::kVoxelLuxeElevationGraph:
+        case plan::kThreeDDigitalSplits:
+        case plan::kPixelSegmentPanel:
+        case plan::kApexInstrument:
+        case plan::kAnimeInstrument: return true;
+        default: return false;
+    }
+}
+
+bool ExportLooks::any_showing(const DrawingInputs& inputs, const FrameInputs& frame) {
+    return std::any_of(frame.elements.begin(), frame.elements.end(), [&](const layout::OverlayElement& e) {
+        return shown_opacity(e, frame.timeline_time) > 0.0f && draws_kind(gpu_layer_kind(inputs, e));
+    });
+}
+
+bool ExportLooks::any_voxel_luxe_showing(const DrawingInputs& inputs, const FrameInputs& frame) {
+    return std::any_of(frame.elements.begin(), frame.elements.end(), [&](const layout::OverlayElement& e) {
+        return shown_opacity(e, frame.timeline_time) > 0.0f && is_voxel_luxe_kind(gpu_layer_kind(inputs, e));
+    });
+}
+
+fx::AngularSideGaugePipeline* ExportLooks::gauge() {
+    if (gauge_ || gauge_failed_) return gauge_.get();
+    auto p = fx::AngularSideGaugePipeline::create(kOverlayFormat, host(), renderers_.gauges);
+    if (!p) {
+        log::warn(kTarget, "export angular side gauge pipeline unavailable: {}", p.error().message);
+        gauge_failed_ = true;
+        return nullptr;
+    }
+    gauge_ = std::move(*p);
+    return gauge_.get();
+}
+
+fx::SpeedTrailPipeline* ExportLooks::trail() {
+    if (trail_ || trail_failed_) return trail_.get();
+    auto p = fx::SpeedTrailPipeline::create(kOverlayFormat, host(), renderers_.trails);
+    if (!p) {
+        log::warn(kTarget, "export speed trail pipeline unavailable: {}", p.error().message);
+        trail_failed_ = true;
+        return nullptr;
+    }
+    trail_ = std::move(*p);
+    return trail_.get();
+}
+
+voxel_luxe::ExportVoxelLuxe* ExportLooks::voxel_luxe() {
+    if (voxel_ || voxel_failed_) return voxel_.get();
+    auto p = voxel_luxe::ExportVoxelLuxe::create(host(), kOverlayFormat);
+    if (!p) {
+        log::warn(kTarget, "export voxel-luxe pipeline unavailable: {}", p.error().message);
+        voxel_failed_ = true;
+        return nullptr;
+    }
+    voxel_ = std::make_unique<voxel_luxe::ExportVoxelLuxe>(std::move(*p));
+    return voxel_.get();
+}
+
+void ExportLooks::set_scene(std::optional<gpu::GlName> picture, std::uint32_t W, std::uint32_t H) {
+    scene_ready_ = false;
+    if (!picture || *picture == 0 || W == 0 || H == 0) return;
+    if (!scene_texture_ || scene_texture_->width() != W || scene_texture_->height() != H) {
+        scene_texture_.reset();
+        auto t = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba8, "kelvo::voxel_luxe::export_scene");
+        if (!t) {
+            log::warn(kTarget, "export voxel-luxe scene copy unavailable: {}", t.error().message);
+            return;
+        }
+        scene_texture_ = std::make_shared<gpu::Texture>(std::move(*t));
+    }
+    glCopyImageSubData(*picture, GL_TEXTURE_2D, 0, 0, 0, 0, scene_texture_->id(), GL_TEXTURE_2D, 0, 0, 0, 0,
+                       static_cast<GLsizei>(W), static_cast<GLsizei>(H), 1);
+    scene_ready_ = true;
+}
+
+void ExportLooks::begin_frame(std::span<const layout::OverlayElement> elements) {
+    if (!gauge_) return;
+    std::vector<telemetry::Uuid> live;
+    for (const auto& e : elements)
+        if (is_angular_side_gauge(e)) live.push_back(e.id);
+    gauge_->prune(fx::kExportSlot, live);
+}
+
+void ExportLooks::warm_up(const DrawingInputs& inputs, const FrameInputs& frame, std::uint32_t W, std::uint32_t H) {
+    const auto source = look_source(inputs, frame);
+    for (const auto& e : frame.elements) {
+        if (!is_reactive_gauge(e)) continue;
+        const float opacity = shown_opacity(e, frame.timeline_time);
+        if (!(opacity > 0.0f)) continue;
+        const auto place =
+            effect_placement(export_element_rect(inputs, e, static_cast<float>(W), static_cast<float>(H)), W, H);
+        if (!place) continue;
+        auto* p = gauge();
+        if (!p) return;
+        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height,
+                            angular_side_gauge_frame(e, opacity, source), fx::frame_ctx_at(frame.timeline_time),
+                            place->top_left, place->bottom_right);
+    }
+}
+
+bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
+                                  std::uint8_t kind, const layout::OverlayElement& e, float opacity, std::uint32_t W,
+                                  std::uint32_t H) {
+    const auto& style = instance_style(e);
+    const auto base = element_text_context(inputs, inputs.default_text_context, e.overlay_type);
+    const ElementContext c{inputs, state, frame, e, style, {}, opacity, resolve_element_text_context(inputs, base, e, style),
+                           base, nullptr};
+    const auto in = readout_inputs(c);
+    const float w = static_cast<float>(W), h = static_cast<float>(H);
+    std::optional<VoxelLuxeLook> look;
+    drawing::RectF rect;
+    std::optional<voxel_luxe::CapturedScene> scene;
+    if (scene_ready_) scene = voxel_luxe::CapturedScene{scene_texture_, W, H, gpu::TextureFormat::Rgba8};
+    const auto blit = [&](VoxelLuxeLook l, const telemetry::Uuid& id, float alpha) {
+        const auto placed = place_voxel_luxe_look(std::move(l), id, rect, alpha, effect_globals(frame.timeline_time));
+        if (!placed) return false;
+        auto* v = voxel_luxe();
+        return v && v->draw_bound(placed->data, placed->rect, W, H, scene);
+    };
+    if (kind == plan::kPixelSegmentPanel) {
+        const auto& seg = frame.segment_state;
+        if (!seg || !seg->display || !seg->state) return false;
+        rect = export_element_rect(inputs, e, w, h, std::nullopt, std::nullopt);
+        std::optional<double> distance;
+        if (frame.sample) distance = frame.sample->distance_m;
+        // The tracker's entries are on the telemetry clock the frame's timing time uses.
+        bool drawn = false;
+        for (auto& p : segment_panel_looks(*seg->state, e, frame.timing_time, distance, !inputs.imperial)) {
+            const float alpha = opacity * p.opacity;
+            if (alpha > 0.0f) drawn = blit(std::move(p.look), p.id, alpha) || drawn;
+        }
+        return drawn;
+    }
+    if (kind == plan::kThreeDDigitalSplits) {
+        std::optional<drawing::SplitsView> view;
+        if (inputs.profiles.splits)
+            view = renders::recent_splits_at(*inputs.profiles.splits, frame.timing_time, inputs.imperial);
+        rect = export_element_rect(inputs, e, w, h, std::nullopt, std::nullopt);
+        return blit(splits_panel_look(view, e), e.id, opacity);
+    }
+    if (kind == plan::kVoxelLuxeElevationGraph || kind == plan::kApexInstrument || kind == plan::kAnimeInstrument) {
+        const auto graph = graph_inputs(c);
+        rect = export_element_rect(inputs, e, w, h, std::nullopt, instrument_rect_style(kind));
+        if (kind == plan::kApexInstrument) look = apex_instrument_look(graph, e);
+        else if (kind == plan::kAnimeInstrument) look = anime_instrument_look(graph, e);
+        else
+            look = elevation_panel_look(graph, e,
+                                        style.elevation_graph_style.value_or(inputs.styles.elevation_graph_style) ==
+                                            style::ElevationGraphStyle::RetroPixel);
+        return look && blit(std::move(*look), e.id, opacity);
+    }
+    if (kind == plan::kVoxelLuxeSpeedometer) {
+        using S = style::SpeedometerStyle;
+        const auto s = effective_speedometer_style(inputs, e, style);
+        const auto ratio = speed_trail_ratio(look_source(inputs, frame));
+        // The readout looks show the frame's speed; the dial looks draw without one.
+        if ((s == S::VoxelLuxe || s == S::PixelGlow) && !ratio) return false;
+        look = voxel_luxe_speedometer_look(in, e, s, ratio.value_or(0.0f));
+        rect = export_element_rect(inputs, e, w, h, s, std::nullopt);
+    } else {
+        look = voxel_luxe_metric_look(in, e, metric_style_for(inputs, e, style), base);
+        rect = export_element_rect(inputs, e, w, h, std::nullopt, std::nullopt);
+    }
+    return look && blit(std::move(*look), e.id, opacity);
+}
+
+bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
+                       std::uint8_t kind, const layout::OverlayElement& e, std::uint32_t W, std::uint32_t H) {
+    const float opacity = shown_opacity(e, frame.timeline_time);
+    if (!(opacity > 0.0f) || !draws_kind(kind)) return false;
+    if (is_voxel_luxe_kind(kind)) return draw_voxel_luxe(inputs, state, frame, kind, e, opacity, W, H);
+    const auto place =
+        effect_placement(export_element_rect(inputs, e, static_cast<float>(W), static_cast<float>(H)), W, H);
+    if (!place) return false;
+    const auto ctx = fx::frame_ctx_at(frame.timeline_time);
+    const auto source = look_source(inputs, frame);
+    if (kind == plan::kAngularSideGauge) {
+        auto* p = gauge();
+        if (!p) return false;
+        p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height,
+                            angular_side_gauge_frame(e, opacity, source), ctx, place->top_left, place->bottom_right);
+        return p->render(fx::kExportSlot, e.id);
+    }
+    const auto ratio = speed_trail_ratio(source);
+    if (!ratio) return false;
+    auto* p = trail();
+    if (!p) return false;
+    p->render(place->width, place->height, *ratio, *ratio, opacity, ctx, place->top_left, place->bottom_right);
+    return p->blit();
+}
+
+}  // namespace corvanta::compositor::headless

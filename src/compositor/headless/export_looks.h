@@ -1,0 +1,86 @@
+#pragma once
+// The export's GPU-drawn looks, the angular side gauge, the speed trail and the voxel-luxe looks
+// (speedometers, readouts, instruments and panels), in their own pipelines (slot 2) in the renderer's context: each look
+// is rendered offscreen at its element's place on the export frame and blitted over the overlay in
+// the render plan's order.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
+#include "compositor/gpu_effects/speed_trail_pipeline.h"
+#include "compositor/headless/drawing_inputs.h"
+#include "compositor/headless/frame_inputs.h"
+#include "compositor/headless/overlay_drawing.h"
+#include "compositor/layout/overlay_element.h"
+#include "gpu/resources.h"
+
+namespace corvanta::compositor::voxel_luxe {
+class ExportVoxelLuxe;
+class VoxelLuxePipeline;
+}  // namespace corvanta::compositor::voxel_luxe
+
+namespace corvanta::compositor::headless {
+
+// What renders the looks: the Kelvo recipes in the product, fakes in tests.
+struct LookRenderers {
+    gpu_effects::GaugeRendererFactory gauges;
+    gpu_effects::TrailRendererFactory trails;
+};
+[[nodiscard]] LookRenderers kelvo_look_renderers();
+
+class ExportLooks {
+public:
+    explicit ExportLooks(LookRenderers renderers);
+    ~ExportLooks();
+
+    // Whether the export draws GPU steps of this kind.
+    [[nodiscard]] static bool draws_kind(std::uint8_t kind);
+    // The looks the voxel-luxe pipeline draws: speedometers, metric readouts, the elevation panel,
+    // the 3D Digital splits, the Pixel Segment panels and the Apex and anime instruments.
+    [[nodiscard]] static bool is_voxel_luxe_kind(std::uint8_t kind);
+    // Whether some element of the frame is such a look and shows now.
+    [[nodiscard]] static bool any_showing(const DrawingInputs& inputs, const FrameInputs& frame);
+    [[nodiscard]] static bool any_voxel_luxe_showing(const DrawingInputs& inputs, const FrameInputs& frame);
+
+    // Once per frame, before its steps: gauges no longer in the layout let go of their targets.
+    void begin_frame(std::span<const layout::OverlayElement> elements);
+    // The frame's video picture under the overlays (a W x H texture holding R, G, B, A bytes), for
+    // the voxel-luxe reflections: copied here, since the overlay may be drawn into the same
+    // texture. None when the frame has no picture ready.
+    void set_scene(std::optional<gpu::GlName> picture, std::uint32_t W, std::uint32_t H);
+    // Renders the element's look and blits it over the bound W x H framebuffer, which holds
+    // B, G, R, A bytes and is drawn with the upper-left clip origin. False when nothing was drawn.
+    bool draw(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame, std::uint8_t kind,
+              const layout::OverlayElement& element, std::uint32_t W, std::uint32_t H);
+
+    // Before the first frame: advances the reactive gauges' state to an earlier time of the frame's
+    // inputs. Renders offscreen only; nothing is blitted.
+    void warm_up(const DrawingInputs& inputs, const FrameInputs& frame, std::uint32_t W, std::uint32_t H);
+
+    // The pipelines once made (tests and figures); null before the first look of their kind.
+    [[nodiscard]] const gpu_effects::AngularSideGaugePipeline* gauge_pipeline() const { return gauge_.get(); }
+    [[nodiscard]] const gpu_effects::SpeedTrailPipeline* trail_pipeline() const { return trail_.get(); }
+    [[nodiscard]] const voxel_luxe::VoxelLuxePipeline* voxel_luxe_pipeline() const;
+
+private:
+    gpu_effects::AngularSideGaugePipeline* gauge();
+    gpu_effects::SpeedTrailPipeline* trail();
+    voxel_luxe::ExportVoxelLuxe* voxel_luxe();
+    bool draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
+                         std::uint8_t kind, const layout::OverlayElement& e, float opacity, std::uint32_t W,
+                         std::uint32_t H);
+
+    LookRenderers renderers_;
+    std::unique_ptr<gpu_effects::AngularSideGaugePipeline> gauge_;
+    std::unique_ptr<gpu_effects::SpeedTrailPipeline> trail_;
+    std::unique_ptr<voxel_luxe::ExportVoxelLuxe> voxel_;
+    std::shared_ptr<gpu::Texture> scene_texture_;  // the frame's picture when `scene_ready_`
+    bool scene_ready_ = false;
+    bool gauge_failed_ = false;
+    bool trail_failed_ = false;
+    bool voxel_failed_ = false;
+};
+
+}  // namespace corvanta::compositor::headless

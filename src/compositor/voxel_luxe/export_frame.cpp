@@ -1,0 +1,46 @@
+#include "compositor/voxel_luxe/export_frame.h"
+
+#include <epoxy/gl.h>
+
+#include "compositor/voxel_luxe/gl_state.h"
+#include "compositor/voxel_luxe/primitive.h"
+
+namespace corvanta::compositor::voxel_luxe {
+
+Result<ExportVoxelLuxe> ExportVoxelLuxe::create(kelvo::GpuCapabilities host, gpu::Format output) {
+    auto p = VoxelLuxePipeline::create_blit_pipeline(output, std::move(host));
+    if (!p) return tl::unexpected(p.error());
+    (*p)->set_lookdev_override(lookdev_from_environment());
+    (*p)->set_debug_view_override(debug_view_from_environment());
+    ExportVoxelLuxe e;
+    e.pipeline_ = std::move(*p);
+    return e;
+}
+
+void ExportVoxelLuxe::draw(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, const gpu::Framebuffer& frame,
+                           std::optional<CapturedScene> scene) {
+    GlStateScope keep;
+    frame.bind();
+    glViewport(0, 0, static_cast<GLsizei>(frame.width()), static_cast<GLsizei>(frame.height()));
+    (void)draw_bound(data, rect, frame.width(), frame.height(), std::move(scene));
+}
+
+bool ExportVoxelLuxe::draw_bound(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width,
+                                 std::uint32_t height, std::optional<CapturedScene> scene) {
+    if (width == 0 || height == 0) return false;
+    auto request = primitive_request(data, rect, {width, height, 1.0f});
+    if (!request) return false;
+    request->force = true;
+    request->scene = std::move(scene);
+    // The effect renders offscreen and may bind its own targets: the frame's binding comes back.
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    pipeline_->prepare(std::move(*request));
+    GlStateScope keep;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    return pipeline_->render_blit(data.overlay_id);
+}
+
+}  // namespace corvanta::compositor::voxel_luxe

@@ -1,0 +1,36 @@
+#pragma once
+// The export's own voxel-luxe pipeline: the look-development and debug-view settings read once
+// when it is made, the force flag on every prepare (resizes at once), and the blit into the
+// export's frame target (row 0 at the top).
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "compositor/voxel_luxe/pipeline.h"
+
+namespace corvanta::compositor::voxel_luxe {
+
+class ExportVoxelLuxe {
+public:
+    // Needs the export's current GL context. `output` is how the frame target stores its pixels:
+    // Rgba8Unorm, or Bgra8Unorm for a target holding Cairo's B, G, R, A bytes.
+    [[nodiscard]] static Result<ExportVoxelLuxe> create(kelvo::GpuCapabilities host,
+                                                        gpu::Format output = gpu::Format::Rgba8Unorm);
+
+    // Draws one primitive at `rect` (frame pixels, top-left origin) into `frame`, a target of
+    // width x height pixels, over what it holds; `scene` is the picture under the overlays.
+    void draw(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, const gpu::Framebuffer& frame,
+              std::optional<CapturedScene> scene);
+    // The same into the bound draw framebuffer of width x height pixels. False when nothing was
+    // drawn (a rectangle under one pixel, or an overlay its effect skipped).
+    bool draw_bound(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width,
+                    std::uint32_t height, std::optional<CapturedScene> scene);
+
+    [[nodiscard]] VoxelLuxePipeline& pipeline() { return *pipeline_; }
+    [[nodiscard]] const VoxelLuxePipeline& pipeline() const { return *pipeline_; }
+
+private:
+    std::unique_ptr<VoxelLuxePipeline> pipeline_;
+};
+
+}  // namespace corvanta::compositor::voxel_luxe

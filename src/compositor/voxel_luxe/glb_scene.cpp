@@ -1,0 +1,409 @@
+#include "compositor/voxel_luxe/glb_scene.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+
+#include "compositor/layout/minimal_text_theme.h"
+#include "core/log.h"
+#include "core/panic.h"
+#include "core/utf8_scalars.h"
+#include "compositor/widgets/voxel_luxe_readout.h"
+
+namespace corvanta::compositor::voxel_luxe {
+
+namespace {
+
+namespace vl = kelvo::voxel_luxe;
+namespace ps = kelvo::pixel_segment;
+using Rgb = vl::Rgb;
+
+constexpr std::string_view kPerf = "corvanta::kelvo::perf";
+constexpr const char* kSplitsFile = "gltf/voxel_luxe/VoxelLuxe_SplitsExtension.glb";
+constexpr const char* kPanelFile = "gltf/pixel_glow/PixelSegment_Panel.glb";
+
+float elapsed_ms(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::optional<Rgb> color_of(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    const auto c = minimal_text::parse_hex_color(*text);
+    if (!c) return std::nullopt;
+    return Rgb{c->r, c->g, c->b};
+}
+
+std::string load_failure(const char* file, const kelvo::assets::AssetRoot& root, const kelvo::assets::AssetError& e) {
+    return "load " + std::string(file) + " from " + root.path.string() + " (" + kelvo::assets::to_string(root.source) +
+           "): " + e.to_string();
+}
+
+tl::expected<kelvo::scene::RenderableScene, std::string> metric_scene(VoxelLuxeScene& s, const MetricContent& m,
+                                                                      const VoxelLuxeControls& controls, float aspect) {
+    const auto metrics = s.pixel_look() ? vl::VoxelLuxeValueMetrics::pixel_glow() : vl::VoxelLuxeValueMetrics::luxe();
+    auto layout = vl::layout_value(s.glyphs, metrics, m.value, unit_label_text(m.unit_label));
+    if (!layout) return tl::unexpected("layout Voxel Luxe GLB glyphs for '" + m.value + "': " + layout.error().to_string());
+    auto scene = vl::build_glyph_scene(*layout, aspect, true, glyph_colors(controls, s.pixel_look()));
+    // Each character's mesh entries: the nodes of the value glyphs come first, in order. The digit
+    // overrides address entries by position, which holds only while every entry is visible.
+    std::map<std::string, std::size_t> per_node;
+    for (const auto& mesh : scene.meshes) {
+        if (!mesh.visible) panic("voxel_luxe glyph scene holds a hidden mesh entry");
+        ++per_node[mesh.node];
+    }
+    s.character_ranges.clear();
+    const std::size_t chars = utf8_scalar_count(m.value);
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < chars && k < layout->instances.size(); ++k) {
+        const auto& inst = layout->instances[k];
+        if (inst.secondary) break;
+        const std::size_t n = per_node["glyph_" + std::to_string(k) + "_" + inst.key.text()];
+        s.character_ranges.emplace_back(start, start + n);
+        start += n;
+    }
+    return scene;
+}
+
+tl::expected<kelvo::scene::RenderableScene, std::string> splits_scene(VoxelLuxeScene& s, const SplitsContent& c,
+                                                                      float aspect) {
+    std::vector<vl::VoxelLuxeSplitsRow> rows;
+    for (const auto& r : c.rows) rows.push_back({r.label, r.time});
+    auto layout = vl::layout_splits({}, s.glyphs, s.splits, rows, c.active_row.has_value(), c.active_row.value_or(0));
+    if (!layout) return tl::unexpected("layout Voxel Luxe splits GLB glyphs: " + layout.error().to_string());
+    s.character_ranges.clear();
+    return vl::build_splits_scene(*layout, aspect, splits_colors(c.controls));
+}
+
+tl::expected<kelvo::scene::RenderableScene, std::string> panel_scene(VoxelLuxeScene& s, const PixelSegmentPanelContent& c,
+                                                                     const VoxelLuxeControls& controls, float aspect) {
+    if (!s.panel_parts) {
+        auto loaded = s.cache->load(s.root.path / kPanelFile, std::string(ps::kPanelLabel));
+        if (!loaded)
+            return tl::unexpected("load " + std::string(kPanelFile) + " from " + s.root.path.string() + ": " +
+                                  loaded.error().to_string());
+        auto parts = ps::build_part_registry(*loaded->scene);
+        if (!parts) return tl::unexpected("build Pixel Segment part registry: " + parts.error().to_string());
+        s.panel_asset = std::move(*loaded);
+        s.panel_parts = std::move(*parts);
+    }
+    s.character_ranges.clear();
+    const auto in = panel_layout_input(c);
+    auto layout = ps::layout_panel({}, *s.panel_parts, s.glyphs, in);
+    if (!layout) return tl::unexpected("layout Pixel Segment panel: " + layout.error().to_string());
+    auto scene = ps::build_panel_scene(*layout, *s.panel_parts, aspect, panel_colors(controls));
+    if (!scene) return tl::unexpected("build Pixel Segment panel scene: " + scene.error().to_string());
+    return std::move(*scene);
+}
+
+void register_meshes(kelvo::render::MeshRenderPass& pass, const VoxelLuxeScene& s) {
+    for (const auto& [name, mesh] : s.main_asset.meshes) pass.set_uploaded_mesh(name, mesh);
+    for (const auto& [name, mesh] : s.splits_asset.meshes) pass.set_uploaded_mesh(name, mesh);
+    if (s.panel_asset)
+        for (const auto& [name, mesh] : s.panel_asset->meshes) pass.set_uploaded_mesh(name, mesh);
+}
+
+void ensure_mesh_pass(VoxelLuxeScene& s, kelvo::scene::RenderableScene scene, Size2 size,
+                      const kelvo::environment::EnvironmentMap* lighting) {
+    if (s.mesh_pass && s.pass_size == size) {
+        s.mesh_pass->set_scene(std::move(scene));
+        s.mesh_pass->set_instance_overrides({});
+        if (s.panel_asset) register_meshes(*s.mesh_pass, s);
+        return;
+    }
+    auto pass = std::make_unique<kelvo::render::MeshRenderPass>(
+        std::move(scene), kelvo::render::MeshPassTargets{gpu::Format::Rgba16Float, gpu::Format::Depth32Float,
+                                                          size.width, size.height, true});
+    if (lighting) pass->set_lighting(*lighting);
+    register_meshes(*pass, s);
+    s.mesh_pass = std::move(pass);
+    s.pass_size = size;
+}
+
+}  // namespace
+
+std::string main_model_file(VoxelLuxeAssetPack pack) {
+    if (pack.kind != VoxelLuxeAssetPack::Kind::PixelGlow) return "gltf/voxel_luxe/VoxelLuxe_FullSet.glb";
+    switch (pack.payload) {
+        case 1: return "gltf/pixel_glow/PixelGlow_Brixelon.glb";
+        case 2: return "gltf/pixel_glow/PixelGlow_Upheaval.glb";
+        default: return "gltf/pixel_glow/PixelGlow_FullSet.glb";
+    }
+}
+
+tl::expected<std::unique_ptr<VoxelLuxeScene>, std::string> build_voxel_luxe_scene(
+    std::shared_ptr<kelvo::assets::GltfCache> cache, const kelvo::assets::AssetRoot& root, VoxelLuxeAssetPack pack) {
+    auto s = std::make_unique<VoxelLuxeScene>();
+    s->pack = pack;
+    s->cache = std::move(cache);
+    s->root = root;
+    const std::string main_file = main_model_file(pack);
+    const auto start = std::chrono::steady_clock::now();
+    auto main = s->cache->load(root.path / main_file, std::string(vl::kFullSetLabel));
+    if (!main) return tl::unexpected(load_failure(main_file.c_str(), root, main.error()));
+    log::event(log::Level::Info, kPerf, "voxel_luxe FullSet GLB loaded/parsed",
+               {{"glb_parse_ms", std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count()}});
+    s->main_asset = std::move(*main);
+    auto glyphs = vl::build_glyph_registry(*s->main_asset.scene);
+    if (!glyphs) return tl::unexpected("build Voxel Luxe glyph registry: " + glyphs.error().to_string());
+    s->glyphs = std::move(*glyphs);
+    auto splits = s->cache->load(root.path / kSplitsFile, std::string(vl::kSplitsExtensionLabel));
+    if (!splits) return tl::unexpected(load_failure(kSplitsFile, root, splits.error()));
+    s->splits_asset = std::move(*splits);
+    auto ext = vl::build_splits_extension(*s->splits_asset.scene);
+    if (!ext) return tl::unexpected("build Voxel Luxe splits extension registry: " + ext.error().to_string());
+    s->splits = std::move(*ext);
+    if (s->pixel_look()) {
+        if (auto m = vl::merge_letter_glyphs(s->glyphs, *s->main_asset.scene, vl::kFullSetLabel); !m)
+            return tl::unexpected("merge Pixel Glow letter glyphs: " + m.error().to_string());
+    } else if (auto m = vl::merge_splits_glyphs(s->glyphs, s->splits); !m) {
+        return tl::unexpected("merge Voxel Luxe splits glyphs: " + m.error().to_string());
+    }
+    s->bake_glyphs = std::make_shared<const vl::VoxelLuxeGlyphRegistry>(s->glyphs);
+    auto engine = kelvo::KelvoEngine::create(gpu::Format::Rgba16Float);
+    if (!engine) return tl::unexpected(engine.error().message);
+    s->engine = std::move(*engine);
+    return s;
+}
+
+vl::VoxelLuxeGlyphColors glyph_colors(const VoxelLuxeControls& c, bool pixel) {
+    auto pick = [&](const std::optional<std::string>& text, const char* builtin) {
+        if (text) return color_of(text);
+        return pixel && builtin ? color_of(std::string(builtin)) : std::nullopt;
+    };
+    return {pick(c.number_color, "#35E0FF"), pick(c.label_color, nullptr), pick(c.side_color, "#15181D"),
+            pick(c.rim_color, "#7AF0FF"), pick(c.inner_color, nullptr)};
+}
+
+vl::VoxelLuxeSplitsColors splits_colors(const ThreeDigitalSplitsControls& c) {
+    vl::VoxelLuxeSplitsColors out;
+    out.panel = color_of(c.panel_color);
+    out.panel_opacity = c.panel_opacity;
+    out.title = color_of(c.title_color);
+    out.label = color_of(c.row_label_color);
+    out.time = color_of(c.row_time_color);
+    out.divider = color_of(c.divider_color);
+    out.highlight = color_of(c.active_row_color);
+    // Shown unless switched off.
+    out.panel_mode = c.show_panel ? (*c.show_panel ? 1 : 0) : 2;
+    return out;
+}
+
+ps::PixelSegmentColors panel_colors(const VoxelLuxeControls& c) {
+    ps::PixelSegmentColors out;
+    out.slots[0] = color_of(c.number_color);
+    out.slots[2] = color_of(c.side_color);
+    out.slots[3] = color_of(c.rim_color);
+    out.slots[4] = color_of(c.label_color);
+    return out;
+}
+
+VoxelLuxeLayoutKey layout_key_of(const VoxelLuxeContent& content, const VoxelLuxeControls& c, std::uint32_t w,
+                                 std::uint32_t h) {
+    return {content, c.number_color, c.label_color, c.side_color, c.rim_color, c.inner_color, w, h};
+}
+
+float clamped_flame(float v, const VoxelLuxeControls& c) {
+    return c.flame_enabled && std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+
+ps::PixelSegmentLayoutInput panel_layout_input(const PixelSegmentPanelContent& c) {
+    ps::PixelSegmentLayoutInput in;
+    in.has_pr = c.pr_columns.has_value();
+    in.pr_progress = static_cast<float>(c.pr_columns.value_or(0)) / 56.0f;
+    in.motion = {static_cast<ps::PixelSegmentMotion::Kind>(c.motion.kind), c.motion.frame};
+    in.name = c.name;
+    in.distance_text = c.distance_text;
+    in.percent_text = c.percent_text;
+    in.elapsed_text = c.elapsed_text;
+    if (c.delta_text) in.delta_text = *c.delta_text;
+    in.marquee_seconds = static_cast<double>(c.marquee_step) / 12.0;
+    in.you_progress = static_cast<float>(c.you_columns) / 56.0f;
+    return in;
+}
+
+bool needs_relayout(const VoxelLuxeScene& s, const VoxelLuxeLayoutKey& key) {
+    return !s.layout_key || !(*s.layout_key == key) || !s.mesh_pass;
+}
+
+tl::expected<kelvo::scene::RenderableScene, std::string> build_content_scene(VoxelLuxeScene& s,
+                                                                             const VoxelLuxeContent& content,
+                                                                             const VoxelLuxeControls& controls,
+                                                                             float aspect) {
+    if (const auto* m = std::get_if<MetricContent>(&content)) return metric_scene(s, *m, controls, aspect);
+    if (const auto* c = std::get_if<SplitsContent>(&content)) return splits_scene(s, *c, aspect);
+    if (const auto* p = std::get_if<PixelSegmentPanelContent>(&content)) return panel_scene(s, *p, controls, aspect);
+    return tl::unexpected(std::string("Instrument content uses its dedicated renderer"));
+}
+
+tl::expected<kelvo::flame::SdfBakeInput, std::string> glb_sdf_input(const vl::VoxelLuxeValueLayout& layout,
+                                                                     const kelvo::assets::ImportedGltf& model) {
+    kelvo::flame::SdfBakeInput in;
+    for (const auto& inst : layout.instances) {
+        in.layout.instances.push_back({inst.mesh_index, {inst.scale, inst.scale, inst.scale}, inst.translation, inst.secondary});
+        if (inst.secondary) continue;
+        const bool known = std::any_of(in.source.meshes.begin(), in.source.meshes.end(),
+                                       [&](const kelvo::flame::SdfMesh& m) { return m.mesh_index == inst.mesh_index; });
+        if (known) continue;
+        const auto found = std::find_if(model.meshes.begin(), model.meshes.end(),
+                                        [&](const kelvo::assets::ImportedMesh& m) { return m.index == inst.mesh_index; });
+        // A mesh the model lacks is left to the bake, which names it.
+        if (found == model.meshes.end()) continue;
+        kelvo::flame::SdfMesh mesh;
+        mesh.mesh_index = inst.mesh_index;
+        for (const auto& prim : found->primitives) {
+            kelvo::flame::SdfPrimitive p;
+            p.positions.reserve(prim.mesh.vertices.size());
+            for (const auto& v : prim.mesh.vertices) p.positions.push_back(v.position);
+            for (std::size_t i = 0; i + 2 < prim.mesh.indices.size(); i += 3)
+                p.triangles.push_back({prim.mesh.indices[i], prim.mesh.indices[i + 1], prim.mesh.indices[i + 2]});
+            mesh.primitives.push_back(std::move(p));
+        }
+        in.source.meshes.push_back(std::move(mesh));
+    }
+    // Framed by the whole layout, unit included, as the glyph scene is.
+    in.layout.bounds_min = layout.total_bounds.min;
+    in.layout.bounds_max = layout.total_bounds.max;
+    return in;
+}
+
+FlameBakeSource glb_flame_source(const VoxelLuxeScene& s, std::string unit_text) {
+    const auto metrics = s.pixel_look() ? vl::VoxelLuxeValueMetrics::pixel_glow() : vl::VoxelLuxeValueMetrics::luxe();
+    return [glyphs = s.bake_glyphs, model = s.main_asset.scene, metrics,
+            unit = std::move(unit_text)](std::string_view value) -> tl::expected<kelvo::flame::SdfBakeInput, std::string> {
+        if (!glyphs || !model) return tl::unexpected(std::string("Voxel Luxe glyph model missing"));
+        auto layout = vl::layout_value(*glyphs, metrics, value, unit);
+        if (!layout) return tl::unexpected(layout.error().to_string());
+        return glb_sdf_input(*layout, *model);
+    };
+}
+
+tl::expected<void, std::string> layout_voxel_luxe_scene(VoxelLuxeScene& s, const VoxelLuxeFrame& f,
+                                                        const kelvo::environment::EnvironmentMap* lighting) {
+    const Size2 size{std::max(f.width, 1u), std::max(f.height, 1u)};
+    const auto gated = gate_ambient_controls(f.controls, s.pack.kind);
+    const float flame = feature_intensity(gated.flame_enabled, f.flame_intensity);
+    const auto* metric = std::get_if<MetricContent>(&f.content);
+    const std::uint64_t generation = s.generation;
+    s.timings = {};
+    s.timings.flame_intensity = flame;
+    if (gated.flame_enabled) {
+        check_flame_target(s.flame, size.width, size.height);
+        s.flame.sync_bake = f.sync_bake;
+    }
+    const kelvo::FrameTime clock{f.frame.time_seconds, f.frame.frame_index, f.frame.dt_seconds};
+    auto start = std::chrono::steady_clock::now();
+    step_wind_ribbons(s.ambient, gated, feature_intensity(gated.wind_enabled, f.wind_intensity), size.width, size.height, clock);
+    s.timings.prepare_wind_ms = elapsed_ms(start);
+    start = std::chrono::steady_clock::now();
+    step_shooting_stars(s.ambient, gated, feature_intensity(gated.stars_enabled, f.stars_intensity), size.width, size.height,
+                        clock);
+    step_pixel_fire(s.ambient, gated, feature_intensity(gated.pixel_fire_enabled, f.fire_intensity), size.width, size.height,
+                    clock);
+    s.timings.prepare_stars_ms = elapsed_ms(start);
+    start = std::chrono::steady_clock::now();
+
+    const float time = static_cast<float>(f.frame.time_seconds);
+    std::vector<DigitChangeView> views;
+    if (metric) views = track_digit_changes(s.digits, metric->value, metric->unit_label, time);
+
+    auto key = layout_key_of(f.content, f.controls, f.width, f.height);
+    if (needs_relayout(s, key)) {
+        const float aspect = static_cast<float>(size.width) / static_cast<float>(size.height);
+        const auto ranges = s.character_ranges;
+        auto scene = build_content_scene(s, f.content, f.controls, aspect);
+        if (!scene) {
+            s.character_ranges = ranges;
+            return tl::unexpected(scene.error());
+        }
+        ensure_mesh_pass(s, std::move(*scene), size, lighting);
+        s.layout_key = std::move(key);
+        s.engine->invalidate();
+        ++s.generation;
+        log::event(log::Level::Debug, kPerf, "voxel_luxe mesh pass rebuilt (engine re-prepared)", {{"rebuild", s.generation}});
+    }
+    apply_glyph_overrides(*s.mesh_pass,
+                          glyph_overrides(s.pixel_look(), f.content, f.controls, views, s.character_ranges,
+                                          f.frame.time_seconds),
+                          clamped_flame(f.flame_intensity, f.controls));
+    s.timings.ensure_mesh_ms = elapsed_ms(start);
+    start = std::chrono::steady_clock::now();
+
+    // The flame burns out of the value's glyphs only. Asked every frame rather than only on a
+    // relayout, so switching the flame on shows it without waiting for the value to change.
+    bool with_flame = false;
+    if (metric && gated.flame_enabled) {
+        const std::string unit(unit_label_text(metric->unit_label));
+        if (s.flame_unit != unit) {
+            // Another unit frames the value differently: bake again.
+            s.flame.source = glb_flame_source(s, unit);
+            s.flame_unit = unit;
+            forget_flame_bakes(s.flame);
+        }
+        request_flame_bake(s.flame, metric->value, size.width, size.height);
+        step_flame(s.flame, gated, flame, size.width, size.height, &s.mesh_pass->scene());
+        with_flame = flame_runs(s.flame, flame);
+    }
+    s.timings.prepare_flame_ms = elapsed_ms(start);
+    s.timings.did_rebuild = s.generation != generation;
+    s.chain_flags = {with_flame, gated.wind_enabled && s.ambient.ribbons != nullptr,
+                     gated.stars_enabled && s.ambient.stars != nullptr, gated.pixel_fire_enabled && s.ambient.fire != nullptr};
+    return {};
+}
+
+namespace {
+
+// The chain in its order; the flame only when asked for.
+std::size_t build_chain(VoxelLuxeScene& s, bool flame, std::array<kelvo::Effect*, 5>& set) {
+    set = {};
+    std::size_t n = 0;
+    set[n++] = s.mesh_pass.get();
+    if (flame) set[n++] = s.flame.effect.get();
+    if (s.chain_flags[1]) set[n++] = s.ambient.ribbons.get();
+    if (s.chain_flags[2]) set[n++] = s.ambient.stars.get();
+    if (s.chain_flags[3]) set[n++] = s.ambient.fire.get();
+    return n;
+}
+
+}  // namespace
+
+tl::expected<void, std::string> draw_voxel_luxe_scene(VoxelLuxeScene& s, const kelvo::TargetView& target,
+                                                      const FrameCtx& frame) {
+    if (!s.mesh_pass) return tl::unexpected(std::string("voxel_luxe mesh pass missing"));
+    const std::array<float, 2> resolution{static_cast<float>(s.pass_size.width), static_cast<float>(s.pass_size.height)};
+    std::array<kelvo::Effect*, 5> set{};
+    std::array<kelvo::EffectSlot, 5> slots{};
+    auto prepare = [&](bool flame) -> std::pair<std::size_t, kelvo::EngineStatus> {
+        const std::size_t n = build_chain(s, flame, set);
+        for (std::size_t i = 0; i < n; ++i) slots[i] = {true, set[i]};
+        if (s.engine->prepared() && set == s.prepared_chain) return {n, {}};
+        s.engine->invalidate();
+        s.prepared_chain = {};
+        auto st = s.engine->prepare(std::span<const kelvo::EffectSlot>(slots.data(), n), resolution);
+        if (st) s.prepared_chain = set;
+        return {n, st};
+    };
+    auto start = std::chrono::steady_clock::now();
+    auto [n, st] = prepare(s.chain_flags[0]);
+    if (!st && s.chain_flags[0]) {
+        log::event(log::Level::Warn, "corvanta::kelvo", "Voxel Luxe flame engine prepare failed; rendering digits without flame",
+                   {{"error", st.error().to_string()}});
+        s.flame.ready = false;
+        s.chain_flags[0] = false;
+        std::tie(n, st) = prepare(false);
+    }
+    if (!st) return tl::unexpected("prepare Voxel Luxe GLB mesh scene: " + st.error().to_string());
+    s.timings.engine_prepare_ms = elapsed_ms(start);
+    start = std::chrono::steady_clock::now();
+    kelvo::FrameTarget ft;
+    ft.clear_color = std::array<double, 4>{0, 0, 0, 0};
+    ft.resolution = resolution;
+    ft.viewport = {0, 0, resolution[0], resolution[1]};
+    const kelvo::FrameTime time{frame.time_seconds, frame.frame_index, frame.dt_seconds};
+    if (auto r = s.engine->run(std::span<const kelvo::EffectSlot>(slots.data(), n), target, time, ft); !r)
+        return tl::unexpected(r.error().message);
+    s.timings.engine_run_ms = elapsed_ms(start);
+    return {};
+}
+
+}  // namespace corvanta::compositor::voxel_luxe

@@ -1,0 +1,76 @@
+#pragma once
+// The two GPU passes that finish a voxel-luxe frame: FXAA between offscreen targets, and the blit
+// that composites the finished image with shadow, reflection, aura and label into the overlay's
+// rectangle of the frame being drawn.
+#include <array>
+#include <cstdint>
+
+#include "compositor/drawing/geometry.h"
+#include "compositor/voxel_luxe/content.h"
+#include "compositor/voxel_luxe/lookdev.h"
+#include "core/result.h"
+#include "gpu/format_names.h"
+#include "gpu/binding.h"
+#include "gpu/resources.h"
+
+namespace corvanta::compositor::voxel_luxe {
+
+// The blit's 112-byte uniform block, in field order.
+struct BlitUniforms {
+    float rect_min[2];
+    float rect_max[2];
+    float compositing[4];  // opacity, encode sRGB, unit-label kind, debug mode
+    float controls[4];     // shadow, reflection, accent, scene bound
+    float uv_mapping[4];   // height fraction, width fraction, dedicated, un-premultiply
+    float lookdev_projection[4];
+    float lookdev_reflection[4];
+    float lookdev_material[4];
+};
+static_assert(sizeof(BlitUniforms) == 112);
+
+struct BlitInputs {
+    drawing::PointF rect_min, rect_max;  // clip space, left/top and right/bottom
+    float opacity = 1.0f;
+    gpu::Format output_format = gpu::Format::Rgba8Unorm;
+    std::uint8_t unit_label_kind = 0;  // 0 none .. 7 W
+    std::uint8_t debug_mode = 0;
+    style::VoxelLuxeAmount readability = style::VoxelLuxeAmount::Balanced;
+    style::VoxelLuxeAmount reflection = style::VoxelLuxeAmount::Balanced;
+    bool scene_bound = false;
+    float height_fraction = 1.0f;
+    float width_fraction = 1.0f;
+    VoxelLuxeAssetPack::Kind pack = VoxelLuxeAssetPack::Kind::Luxe;
+    LookdevGains gains = reflection_factors(std::nullopt);
+};
+[[nodiscard]] BlitUniforms make_blit_uniforms(const BlitInputs& in);
+// The label kind the blit draws for a Metric's unit (0 for a free-text label and no label).
+[[nodiscard]] std::uint8_t blit_label_kind(const VoxelLuxeUnitLabel& label);
+
+class FxaaPass {
+public:
+    [[nodiscard]] static Result<FxaaPass> create();
+    // Clears `output` and draws the smoothed `input` over all of it; GL state is left as found.
+    void encode(const gpu::Texture& input, const gpu::Framebuffer& output) const;
+
+private:
+    gpu::Program program_;
+    gpu::Sampler sampler_;
+    gpu::VertexArray vao_;
+};
+
+class BlitPass {
+public:
+    [[nodiscard]] static Result<BlitPass> create();
+    // Draws into the bound draw framebuffer with the caller's viewport and clip origin; only the
+    // rectangle of the uniforms is covered. Other GL state is left as found. `store_bgra` writes
+    // red and blue exchanged, for a target that holds B, G, R, A bytes.
+    void draw(const gpu::Buffer& uniforms, const gpu::Texture& source, const gpu::Texture& scene,
+              bool store_bgra = false) const;
+
+private:
+    gpu::Program program_;
+    gpu::Sampler sampler_;
+    gpu::VertexArray vao_;
+};
+
+}  // namespace corvanta::compositor::voxel_luxe

@@ -1,0 +1,331 @@
+#include "compositor/voxel_luxe/pipeline.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include <epoxy/gl.h>
+
+#include "compositor/gpu_effects/effect_blit.h"
+#include "compositor/voxel_luxe/ambient.h"
+#include "compositor/voxel_luxe/gl_state.h"
+#include "compositor/voxel_luxe/glb_effect.h"
+#include "core/log.h"
+#include "core/panic.h"
+#include "kelvo/instruments/apex_renderer.h"
+#include "kelvo/instruments/holographic_hud.h"
+
+namespace corvanta::compositor::voxel_luxe {
+
+namespace {
+
+constexpr std::string_view kLog = "corvanta::kelvo";
+constexpr std::string_view kPerf = "corvanta::kelvo::perf";
+constexpr const char* kEffectName = "Voxel Luxe Speedometer";
+
+float unit_intensity(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+
+// The design canvases of the two heads-up looks.
+constexpr std::array<float, 2> kAnimeCanvas{1000.0f, 667.0f};
+constexpr std::array<float, 2> kCorridorCanvas{1000.0f, 714.0f};
+
+kelvo::holographic::FlightCorridorFrame corridor_frame(const FlightCorridorFrame& f) {
+    // An unknown distance keeps the corridor still, as a distance of zero does.
+    return {f.speed, f.maximum, f.unit, f.distance_m ? static_cast<double>(*f.distance_m) : 0.0};
+}
+
+tl::expected<const gpu::Texture*, std::string> scene_color_of(kelvo::KelvoEngine& engine,
+                                                              const tl::expected<void, std::string>& drawn) {
+    if (!drawn) return tl::unexpected(drawn.error());
+    return engine.pool().texture("scene_color");
+}
+
+std::span<const std::uint8_t> bytes_of(const BlitUniforms& u) {
+    return {reinterpret_cast<const std::uint8_t*>(&u), sizeof(u)};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<VoxelLuxePipeline>> VoxelLuxePipeline::create_blit_pipeline(gpu::Format output_format,
+                                                                                  kelvo::GpuCapabilities host) {
+    GlStateScope keep;
+    auto blit = BlitPass::create();
+    if (!blit) return tl::unexpected(blit.error());
+    return std::unique_ptr<VoxelLuxePipeline>(new VoxelLuxePipeline(output_format, std::move(host), std::move(*blit)));
+}
+
+void VoxelLuxePipeline::prepare(PrepareRequest r) {
+    bool good = false;
+    {
+        std::unique_lock lock(effects_mutex_);
+        if (effects_poisoned_) panic("VoxelLuxeEffect mutex poisoned");
+        try {
+            if (!prepare_locked(r, good)) return;
+        } catch (...) {
+            effects_poisoned_ = true;
+            throw;
+        }
+    }
+    const auto gains = lookdev_override_ ? *lookdev_override_ : lookdev_from_environment();
+    const auto debug = debug_override_ ? *debug_override_ : debug_view_from_environment();
+    std::uint8_t label = 0;
+    if (!good) {
+        if (const auto* m = std::get_if<MetricContent>(&r.content)) label = blit_label_kind(m->unit_label);
+    }
+    auto it = bindings_.find(r.overlay_id);
+    if (it == bindings_.end()) return;
+    BlitInputs in;
+    in.rect_min = r.ndc_min;
+    in.rect_max = r.ndc_max;
+    in.opacity = r.opacity;
+    in.output_format = output_format_;
+    in.unit_label_kind = label;
+    in.debug_mode = debug;
+    in.readability = r.controls.readability;
+    in.reflection = r.controls.reflection;
+    in.scene_bound = r.scene.has_value();
+    in.height_fraction = r.height_fraction;
+    in.width_fraction = r.width_fraction;
+    in.pack = r.pack.kind;
+    in.gains = gains;
+    it->second.last = make_blit_uniforms(in);
+    it->second.uniforms.update(0, bytes_of(it->second.last));
+}
+
+bool VoxelLuxePipeline::prepare_locked(PrepareRequest& r, bool& good) {
+    auto found = effects_.find(r.overlay_id);
+    if (found != effects_.end() && !found->second->pack.matches(r.pack)) {
+        effects_.erase(found);
+        found = effects_.end();
+    }
+    if (found == effects_.end()) {
+        const auto start = std::chrono::steady_clock::now();
+        auto built = build_voxel_luxe_effect(host_, r.content_size.width, r.content_size.height, r.pack, &gltf_cache_);
+        if (!built) {
+            if (last_effect_error_ != built.error()) {
+                log::event(log::Level::Warn, kLog, "Kelvo effect unavailable; skipping GPU overlay",
+                           {{"effect", kEffectName}, {"error", built.error()}});
+                last_effect_error_ = built.error();
+            }
+            return false;
+        }
+        const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+        log::event(log::Level::Info, kPerf, "voxel_luxe effect constructed (first build for overlay)",
+                   {{"effect_new_ms", ms}});
+        ++builds_;
+        found = effects_.emplace(r.overlay_id, std::move(*built)).first;
+        last_effect_error_.reset();
+    }
+    VoxelLuxeEffect& e = *found->second;
+    const bool segment = is_segment_panel(r.content);
+    e.segment = segment;
+    e.temporal = !segment;
+    if (segment) {
+        e.bloom_radius = 3.0f;
+        e.bloom_intensity = 0.3f;
+    }
+    const Size2 target = voxel_luxe::target_size(r.content_size.width, r.content_size.height, segment);
+    if (resize_now(e.pending, e.size, target, r.force)) {
+        GlStateScope keep;
+        if (auto st = e.resize(target); !st) {
+            log::event(log::Level::Warn, kLog, "Voxel Luxe target resize failed",
+                       {{"effect", kEffectName}, {"error", st.error().message}});
+            return false;
+        }
+        e.render_key.reset();
+        e.good_frame = false;
+    }
+    if (!render_dedicated(e, r, good)) render_voxel(e, r, good);
+    update_binding(e, r);
+    return true;
+}
+
+bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareRequest& r, bool& good) {
+    const float w = static_cast<float>(e.size.width), h = static_cast<float>(e.size.height);
+    const std::array<float, 2> viewport{w, h};
+    const kelvo::FrameTime time{r.frame.time_seconds, r.frame.frame_index, r.frame.dt_seconds};
+    kelvo::FrameTarget frame;
+    frame.clear_color = std::array<double, 4>{0, 0, 0, 0};
+    frame.resolution = viewport;
+    frame.viewport = {0, 0, w, h};
+    const kelvo::TargetView target{e.render.framebuffer.id(), e.size.width, e.size.height};
+
+    GlStateScope keep;
+    const char* failure = nullptr;
+    tl::expected<const gpu::Texture*, std::string> image = tl::unexpected(std::string());
+    if (const auto* a = std::get_if<AnimeInstrumentContent>(&r.content); a && e.anime_hud) {
+        failure = "Anime instrument rendering failed";
+        e.anime_hud->draw_anime_instrument(viewport, kAnimeCanvas, a->frame);
+        image = &e.anime_hud->color();
+    } else if (const auto* c = std::get_if<FlightCorridorFrame>(&r.content); c && e.corridor_hud) {
+        failure = "Flight Corridor rendering failed";
+        e.corridor_hud->draw_flight_corridor(viewport, kCorridorCanvas, corridor_frame(*c));
+        image = &e.corridor_hud->color();
+    } else if (const auto* x = std::get_if<ApexFrame>(&r.content); x && e.chronograph) {
+        failure = "Apex rendering failed";
+        const kelvo::apex_chronograph::ApexFrame data{x->speed, x->maximum, x->unit};
+        image = scene_color_of(e.chronograph->engine(), e.chronograph->render_frame(target, time, frame, data));
+    } else if (const auto* i = std::get_if<InstrumentContent>(&r.content); i && e.instrument) {
+        failure = "Apex instrument rendering failed";
+        image = scene_color_of(e.instrument->engine(), e.instrument->render_frame(target, time, frame, i->frame));
+    } else {
+        return false;
+    }
+    // The blit samples the render target: no temporal resolve after a dedicated renderer.
+    e.temporal = false;
+    if (!image) {
+        log::event(log::Level::Error, kLog, failure, {{"error", image.error()}});
+        good = e.good_frame;
+        return true;
+    }
+    if (e.fxaa) e.fxaa->encode(**image, e.render.framebuffer);
+    ++renders_;
+    e.good_frame = true;
+    good = true;
+    return true;
+}
+
+void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool& good) {
+    const bool segment = e.segment;
+    RenderKey key{r.content,
+                  r.controls,
+                  e.size,
+                  r.scene.has_value(),
+                  {unit_intensity(r.intensities[0]), unit_intensity(r.intensities[1]), unit_intensity(r.intensities[2]),
+                   unit_intensity(r.intensities[3])},
+                  segment ? 0.0 : r.frame.time_seconds,
+                  segment ? 0.0f : r.frame.dt_seconds,
+                  segment ? 0 : r.frame.frame_index};
+    if (e.render_key && *e.render_key == key) {
+        good = e.good_frame;
+        return;
+    }
+    LayoutKey layout{r.content, r.controls, e.size, r.scene.has_value()};
+    if (e.glb) {
+        auto drawn = render_glb_frame(e, r.content, r.controls, r.intensities, r.frame, r.force);
+        if (drawn) {
+            ++renders_;
+            e.render_error.reset();
+            e.render_key = std::move(key);
+            e.layout_key = std::move(layout);
+            e.good_frame = true;
+            good = true;
+            return;
+        }
+        if (e.render_error != drawn.error()) {
+            e.render_error = drawn.error();
+            log::event(log::Level::Warn, kLog,
+                       e.good_frame ? "Voxel Luxe GLB render failed; keeping last good frame"
+                                    : "Voxel Luxe GLB render failed before first success; using procedural fallback",
+                       {{"effect", kEffectName}, {"error", drawn.error()}});
+        }
+        if (e.good_frame) {
+            good = true;
+            return;
+        }
+    }
+    e.layout_key = std::move(layout);
+    // Without a GLB scene only a Metric draws, by the procedural readout.
+    const auto* metric = std::get_if<MetricContent>(&r.content);
+    if (!metric || !e.text) {
+        good = false;
+        return;
+    }
+    GlStateScope keep;
+    // Row 0 of the glyph image at the top, with the depth range the glyph renderer projects for.
+    glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    glDisable(GL_SCISSOR_TEST);
+    auto& text = *e.text;
+    text.set_scene_texture(r.scene ? r.scene->texture : nullptr);
+    apply_voxel_luxe_glyph_look(text, r.controls);
+    text.prepare(e.size.width, e.size.height, metric->value, static_cast<float>(r.frame.time_seconds));
+    Status st = text.encode(*e.glyphs.texture, *e.velocity.texture, metric->value);
+    if (st && e.bloom) {
+        kelvo::text::BloomParams bloom;
+        bloom.radius_px = e.bloom_radius;
+        bloom.glow_intensity = e.bloom_intensity;
+        bloom.glow_tint[0] = 0.34f;
+        bloom.glow_tint[1] = 0.90f;
+        bloom.glow_tint[2] = 1.00f;
+        bloom.horizontal_stretch = 1.8f;
+        st = e.bloom->encode(*e.glyphs.texture, e.render.framebuffer, bloom);
+    }
+    if (st && e.temporal && e.temporal_resolve) st = e.temporal_resolve->encode(e.velocity.texture.get(), e.resolve.framebuffer, e.taa);
+    // After the temporal resolve, so moving stars and streaks leave no history trails.
+    if (st && e.ambient)
+        draw_ambient_frame(*e.ambient, e.ambient_layer, e.flame.get(),
+                           {r.controls, r.pack.kind, r.intensities, e.size, r.frame, &metric->value, r.force},
+                           e.temporal || segment ? e.resolve.framebuffer : e.render.framebuffer);
+    if (!st) {
+        if (!e.glb && e.render_error != st.error().message) {
+            e.render_error = st.error().message;
+            log::event(log::Level::Warn, kLog, "Voxel Luxe procedural readout failed",
+                       {{"effect", kEffectName}, {"error", st.error().message}});
+        }
+        good = false;
+        return;
+    }
+    ++renders_;
+    if (!e.glb) e.render_error.reset();
+    e.render_key = std::move(key);
+    e.good_frame = false;
+    good = false;
+}
+
+void VoxelLuxePipeline::update_binding(const VoxelLuxeEffect& e, const PrepareRequest& r) {
+    const auto& source = e.blit_source();
+    auto it = bindings_.find(r.overlay_id);
+    if (!r.scene && it != bindings_.end() && it->second.size == e.size && !it->second.scene_flag &&
+        it->second.source == source)
+        return;
+    std::optional<gpu::Buffer> buffer;
+    if (it != bindings_.end()) {
+        buffer = std::move(it->second.uniforms);
+        bindings_.erase(it);
+    } else {
+        auto b = gpu::Buffer::create(sizeof(BlitUniforms), {}, gpu::BufferUsage::Dynamic,
+                                     "kelvo::voxel_luxe::blit_uniforms");
+        if (!b) {
+            log::event(log::Level::Warn, kLog, "Voxel Luxe blit uniforms unavailable",
+                       {{"effect", kEffectName}, {"error", b.error().message}});
+            return;
+        }
+        buffer = std::move(*b);
+    }
+    Binding binding{std::move(*buffer), source, r.scene ? r.scene->texture : nullptr, e.size, r.scene.has_value(), {}};
+    bindings_.emplace(r.overlay_id, std::move(binding));
+}
+
+bool VoxelLuxePipeline::render_blit(const telemetry::Uuid& id) const {
+    const auto it = bindings_.find(id);
+    if (it == bindings_.end()) return false;
+    const auto& b = it->second;
+    blit_.draw(b.uniforms, *b.source, b.scene ? *b.scene : *b.source, gpu_effects::stores_bgra(output_format_));
+    return true;
+}
+
+std::size_t VoxelLuxePipeline::effect_count() const {
+    std::lock_guard lock(effects_mutex_);
+    return effects_.size();
+}
+
+std::optional<Size2> VoxelLuxePipeline::target_size(const telemetry::Uuid& id) const {
+    std::lock_guard lock(effects_mutex_);
+    const auto it = effects_.find(id);
+    if (it == effects_.end()) return std::nullopt;
+    return it->second->size;
+}
+
+std::optional<BlitUniforms> VoxelLuxePipeline::uniforms(const telemetry::Uuid& id) const {
+    const auto it = bindings_.find(id);
+    if (it == bindings_.end()) return std::nullopt;
+    return it->second.last;
+}
+
+void VoxelLuxePipeline::poison_effects_for_tests() {
+    std::lock_guard lock(effects_mutex_);
+    effects_poisoned_ = true;
+}
+
+}  // namespace corvanta::compositor::voxel_luxe

@@ -1,0 +1,98 @@
+#pragma once
+// One voxel-luxe pipeline per drawing target (the window's renderer, each export): one effect
+// per overlay behind a lock, rendered again only when its inputs change, and one blit binding per
+// overlay. Failures are logged and the overlay is skipped.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "compositor/voxel_luxe/content.h"
+#include "compositor/voxel_luxe/effect.h"
+#include "compositor/voxel_luxe/lookdev.h"
+#include "compositor/voxel_luxe/passes.h"
+#include "compositor/voxel_luxe/scene_capture.h"
+#include "compositor/voxel_luxe/sizing.h"
+#include "kelvo/capabilities/capabilities.h"
+#include "ui/gpu_pipelines.h"
+
+namespace corvanta::compositor::voxel_luxe {
+
+struct PrepareRequest {
+    telemetry::Uuid overlay_id;
+    Size2 content_size;  // physical pixels
+    VoxelLuxeContent content;
+    VoxelLuxeControls controls;
+    float opacity = 1.0f;
+    std::array<float, 4> intensities{};  // flame, wind, stars, fire; unclamped
+    bool force = false;                  // the export: resizes at once
+    FrameCtx frame;
+    std::optional<CapturedScene> scene;
+    drawing::PointF ndc_min, ndc_max;  // left/top, right/bottom
+    float height_fraction = 1.0f;
+    float width_fraction = 1.0f;
+    VoxelLuxeAssetPack pack;
+};
+
+class VoxelLuxePipeline final : public ui::GpuPipeline {
+public:
+    // `host` is what the recipe is checked against; needs a current GL context.
+    [[nodiscard]] static Result<std::unique_ptr<VoxelLuxePipeline>> create_blit_pipeline(gpu::Format output_format,
+                                                                                         kelvo::GpuCapabilities host);
+
+    void prepare(PrepareRequest request);
+    // Composites the overlay into the bound draw framebuffer; false when it has no binding.
+    bool render_blit(const telemetry::Uuid& overlay_id) const;
+
+    // The export's fixed look: set once, in place of the environment variables.
+    void set_lookdev_override(LookdevGains gains) { lookdev_override_ = gains; }
+    void set_debug_view_override(std::uint8_t mode) { debug_override_ = mode; }
+
+    [[nodiscard]] std::size_t effect_count() const;
+    [[nodiscard]] std::optional<Size2> target_size(const telemetry::Uuid& id) const;
+    [[nodiscard]] std::optional<BlitUniforms> uniforms(const telemetry::Uuid& id) const;
+    [[nodiscard]] std::uint64_t renders() const { return renders_; }
+    [[nodiscard]] std::uint64_t builds() const { return builds_; }
+    // Tests: leave the effect map as a failure under its lock would.
+    void poison_effects_for_tests();
+
+private:
+    struct Binding {
+        gpu::Buffer uniforms;
+        std::shared_ptr<gpu::Texture> source;
+        std::shared_ptr<const gpu::Texture> scene;
+        Size2 size;
+        bool scene_flag = false;
+        BlitUniforms last{};
+    };
+
+    VoxelLuxePipeline(gpu::Format output_format, kelvo::GpuCapabilities host, BlitPass blit)
+        : output_format_(output_format), host_(std::move(host)), blit_(std::move(blit)) {}
+    // Under the effect lock; false when the overlay is skipped this frame.
+    bool prepare_locked(PrepareRequest& r, bool& good);
+    // False when the content has no dedicated renderer in the effect (it takes the voxel path).
+    bool render_dedicated(VoxelLuxeEffect& e, const PrepareRequest& r, bool& good);
+    void render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool& good);
+    void update_binding(const VoxelLuxeEffect& e, const PrepareRequest& r);
+
+    gpu::Format output_format_;
+    kelvo::GpuCapabilities host_;
+    BlitPass blit_;
+    std::optional<std::string> last_effect_error_;
+    std::optional<LookdevGains> lookdev_override_;
+    std::optional<std::uint8_t> debug_override_;
+    std::map<telemetry::Uuid, Binding> bindings_;
+    std::uint64_t renders_ = 0;
+    std::uint64_t builds_ = 0;
+
+    mutable std::mutex effects_mutex_;
+    bool effects_poisoned_ = false;                                        // guarded by effects_mutex_
+    std::map<telemetry::Uuid, std::unique_ptr<VoxelLuxeEffect>> effects_;  // guarded by effects_mutex_
+    // One per GL context: every effect's models are parsed and uploaded once.
+    std::shared_ptr<kelvo::assets::GltfCache> gltf_cache_;  // guarded by effects_mutex_
+};
+
+}  // namespace corvanta::compositor::voxel_luxe

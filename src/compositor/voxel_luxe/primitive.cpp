@@ -1,0 +1,85 @@
+#include "compositor/voxel_luxe/primitive.h"
+
+#include <epoxy/gl.h>
+
+#include "core/log.h"
+#include "gpu/adapter.h"
+#include "ui/present_hook.h"
+
+namespace corvanta::compositor::voxel_luxe {
+
+VoxelLuxePipeline* window_voxel_luxe_pipeline(ui::GpuPipelineStore& pipelines) {
+    return pipelines.get_or_create<VoxelLuxePipeline>([] {
+        // The window copies each presented frame while a voxel-luxe look asks for it.
+        ui::set_before_present([](int w, int h) {
+            if (w <= 0 || h <= 0) return;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            scene_capture::capture_frame(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                                         gpu::TextureFormat::Rgba8);
+        });
+        auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm,
+                                                         kelvo::gl_host_capabilities(gpu::query_adapter()));
+        if (!p) {
+            log::warn("corvanta::kelvo", "voxel-luxe pipeline unavailable: {}", p.error().message);
+            return std::unique_ptr<VoxelLuxePipeline>();
+        }
+        return std::move(*p);
+    });
+}
+
+std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d, const drawing::RectF& bounds,
+                                                const Viewport& viewport) {
+    const auto placed = place(bounds, viewport, d.content_height_fraction, d.content_width_fraction,
+                              is_segment_panel(d.content));
+    if (!placed) return std::nullopt;
+    PrepareRequest r;
+    r.overlay_id = d.overlay_id;
+    r.content_size = placed->content;
+    r.content = d.content;
+    r.controls = d.controls;
+    r.opacity = d.opacity;
+    r.intensities = {d.flame_intensity, d.wind_intensity, d.stars_intensity, d.fire_intensity};
+    r.frame = d.frame;
+    r.ndc_min = placed->ndc_min;
+    r.ndc_max = placed->ndc_max;
+    r.height_fraction = placed->height_fraction;
+    r.width_fraction = placed->width_fraction;
+    r.pack = d.asset_pack;
+    return r;
+}
+
+void VoxelLuxePrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipelineStore& pipelines) {
+    pipeline_ = nullptr;
+    const Viewport viewport{static_cast<std::uint32_t>(std::max(vp.target_width, 1)),
+                            static_cast<std::uint32_t>(std::max(vp.target_height, 1)), 1.0f};
+    auto request = primitive_request(data_, bounds_, viewport);
+    if (!request) return;
+    pipeline_ = window_voxel_luxe_pipeline(pipelines);
+    if (!pipeline_) return;
+    scene_capture::request();
+    request->scene = scene_capture::latest();
+    pipeline_->prepare(std::move(*request));
+}
+
+void VoxelLuxePrimitive::render(const ui::GpuViewport& vp) {
+    if (!pipeline_) return;
+    // The rectangle comes from the uniforms alone: draw over the whole drawable.
+    glViewport(0, 0, vp.target_width, vp.target_height);
+    (void)pipeline_->render_blit(data_.overlay_id);
+}
+
+void VoxelLuxeWidgetPrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipelineStore& pipelines) {
+    drawn_.reset();
+    const drawing::RectF layout{static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.width),
+                                static_cast<float>(vp.height)};
+    auto w = make_ ? make_(layout) : std::nullopt;
+    if (!w) return;
+    drawn_.emplace(std::move(w->data), w->rect);
+    drawn_->prepare(vp, pipelines);
+}
+
+void VoxelLuxeWidgetPrimitive::render(const ui::GpuViewport& vp) {
+    if (drawn_) drawn_->render(vp);
+}
+
+}  // namespace corvanta::compositor::voxel_luxe

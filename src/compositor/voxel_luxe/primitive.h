@@ -1,0 +1,49 @@
+#pragma once
+// The GUI renderer's voxel-luxe primitive: prepares the overlay in the window's pipeline (asking
+// for the presented frame) and blits it in the render step.
+#include "compositor/drawing/geometry.h"
+#include <functional>
+
+#include "compositor/voxel_luxe/pipeline.h"
+#include "compositor/voxel_luxe/widgets.h"
+#include "ui/gpu_pipelines.h"
+
+namespace corvanta::compositor::voxel_luxe {
+
+// The window's pipeline: the window's framebuffer stores plain 8-bit values.
+[[nodiscard]] VoxelLuxePipeline* window_voxel_luxe_pipeline(ui::GpuPipelineStore& pipelines);
+
+// What prepare hands the pipeline for bounds (logical, top-left origin) on a viewport; none for
+// bounds under one logical unit.
+[[nodiscard]] std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& data,
+                                                              const drawing::RectF& bounds, const Viewport& viewport);
+
+class VoxelLuxePrimitive final : public ui::PipelinePrimitive {
+public:
+    // `bounds` in the framebuffer's physical pixels, top-left origin.
+    VoxelLuxePrimitive(VoxelLuxePrimitiveData data, drawing::RectF bounds)
+        : data_(std::move(data)), bounds_(bounds) {}
+    void prepare(const ui::GpuViewport& viewport, ui::GpuPipelineStore& pipelines) override;
+    void render(const ui::GpuViewport& viewport) override;
+
+private:
+    VoxelLuxePrimitiveData data_;
+    drawing::RectF bounds_;
+    VoxelLuxePipeline* pipeline_ = nullptr;
+};
+
+// A widget's primitive: covers the preview area and places itself in the widget's bounds each
+// frame (the rectangle depends on the area's size).
+class VoxelLuxeWidgetPrimitive final : public ui::PipelinePrimitive {
+public:
+    using Make = std::function<std::optional<WidgetPrimitive>(const drawing::RectF& layout)>;
+    explicit VoxelLuxeWidgetPrimitive(Make make) : make_(std::move(make)) {}
+    void prepare(const ui::GpuViewport& viewport, ui::GpuPipelineStore& pipelines) override;
+    void render(const ui::GpuViewport& viewport) override;
+
+private:
+    Make make_;
+    std::optional<VoxelLuxePrimitive> drawn_;
+};
+
+}  // namespace corvanta::compositor::voxel_luxe

@@ -1,0 +1,94 @@
+#include "compositor/voxel_luxe/sizing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/numeric.h"
+
+namespace corvanta::compositor::voxel_luxe {
+
+namespace {
+
+std::uint32_t round_u32(float v) { return saturating_cast<std::uint32_t>(std::round(static_cast<double>(v))); }
+
+float clamp_fraction(float f) { return std::isnan(f) ? 0.05f : std::clamp(f, 0.05f, 1.0f); }
+
+}  // namespace
+
+Size2 effect_render_size(std::uint32_t width, std::uint32_t height) {
+    const float w = static_cast<float>(std::max(width, 16u));
+    const float h = static_cast<float>(std::max(height, 16u));
+    const float m = std::max(w, h);
+    const float s = 2.0f * std::min(1.0f, std::min(4096.0f, std::max(2048.0f, m)) / (2.0f * m));
+    return {std::max(round_u32(w * s), 16u), std::max(round_u32(h * s), 16u)};
+}
+
+Size2 target_size(std::uint32_t width, std::uint32_t height, bool segment_panel) {
+    float w, h, scale;
+    if (segment_panel) {
+        w = static_cast<float>(std::max(width, 1u));
+        h = static_cast<float>(std::max(height, 1u));
+        const float m = std::max(w, h);
+        const float sel = 2.0f * m <= 4096.0f ? 2.0f : 1.0f;
+        scale = std::min(4096.0f / (m * sel), 1.0f) * sel;
+    } else {
+        w = static_cast<float>(std::max(width, 16u));
+        h = static_cast<float>(std::max(height, 16u));
+        const float m = std::max(w, h);
+        scale = 2.0f * std::min(1.0f, std::min(4096.0f, std::max(2048.0f, m)) / (2.0f * m));
+    }
+    return {std::max(round_u32(w * scale), 16u), std::max(round_u32(h * scale), 16u)};
+}
+
+std::optional<Placement> place(const drawing::RectF& b, const Viewport& vp, float height_fraction,
+                               float width_fraction, bool segment_panel) {
+    if (!(b.w >= 1.0f) || !(b.h >= 1.0f)) return std::nullopt;
+    const float s = vp.scale_factor;
+    Placement p;
+    p.height_fraction = clamp_fraction(height_fraction);
+    p.width_fraction = clamp_fraction(width_fraction);
+    auto side = [](float v) {
+        const double r = std::round(static_cast<double>(v));
+        return std::isnan(r) ? 1u : std::max(saturating_cast<std::uint32_t>(r), 1u);
+    };
+    p.content = {side(p.width_fraction * b.w * s), side(p.height_fraction * b.h * s)};
+    const float vw = static_cast<float>(std::max(vp.width, 1u));
+    const float vh = static_cast<float>(std::max(vp.height, 1u));
+    float left, top, right, bottom;
+    if (segment_panel) {
+        left = std::round(b.x * s);
+        top = std::round(b.y * s);
+        right = left + static_cast<float>(p.content.width);
+        bottom = top + static_cast<float>(p.content.height);
+    } else {
+        left = b.x * s;
+        top = b.y * s;
+        right = (b.x + b.w) * s;
+        bottom = (b.y + b.h) * s;
+    }
+    p.ndc_min = {left / vw * 2.0f - 1.0f, 1.0f - top / vh * 2.0f};
+    p.ndc_max = {right / vw * 2.0f - 1.0f, 1.0f - bottom / vh * 2.0f};
+    return p;
+}
+
+bool resize_now(PendingResize& pending, Size2 current, Size2 target, bool force) {
+    if (target == current) {
+        pending.pending = false;
+        return false;
+    }
+    if (force) {
+        pending.pending = false;
+        return true;
+    }
+    if (pending.pending && pending.size == target) {
+        if (++pending.count >= 3) {
+            pending.pending = false;
+            return true;
+        }
+        return false;
+    }
+    pending = {true, target, 1};
+    return false;
+}
+
+}  // namespace corvanta::compositor::voxel_luxe

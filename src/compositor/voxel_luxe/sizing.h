@@ -1,0 +1,49 @@
+#pragma once
+// The voxel-luxe primitive's geometry: content pixels and the clip rectangle from the logical
+// bounds, the supersampled offscreen target size, and the resize hysteresis.
+#include <cstdint>
+#include <optional>
+
+#include "compositor/drawing/geometry.h"
+
+namespace corvanta::compositor::voxel_luxe {
+
+struct Size2 {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool operator==(const Size2&) const = default;
+};
+
+// The size an effect is first built at: at least 16, twice the content up to a long side of
+// 1024, 2048 up to 2048, 1:1 up to 4096, then scaled down to 4096.
+[[nodiscard]] Size2 effect_render_size(std::uint32_t width, std::uint32_t height);
+// The pipeline's target size for the content; the segment panel supersamples by two up to 2048.
+[[nodiscard]] Size2 target_size(std::uint32_t width, std::uint32_t height, bool segment_panel);
+
+struct Viewport {
+    std::uint32_t width = 0, height = 0;  // physical pixels
+    float scale_factor = 1.0f;
+};
+
+struct Placement {
+    Size2 content;
+    drawing::PointF ndc_min;  // left, top
+    drawing::PointF ndc_max;  // right, bottom
+    float height_fraction = 1.0f;
+    float width_fraction = 1.0f;
+};
+
+// None for bounds under one logical unit on either side.
+[[nodiscard]] std::optional<Placement> place(const drawing::RectF& bounds, const Viewport& viewport,
+                                             float height_fraction, float width_fraction, bool segment_panel);
+
+// Three prepares asking for the same new size re-create the targets; the force flag at once.
+struct PendingResize {
+    bool pending = false;
+    Size2 size;
+    std::uint32_t count = 0;
+};
+// True when the targets are re-created at `target` now.
+[[nodiscard]] bool resize_now(PendingResize& pending, Size2 current, Size2 target, bool force);
+
+}  // namespace corvanta::compositor::voxel_luxe

@@ -1,0 +1,13 @@
+#pragma once
+// One callback the window runs after ImGui has drawn a frame and before the swap, with the
+// drawable's size in pixels and the window's GL context current (the presented-frame copy).
+#include <functional>
+
+namespace corvanta::ui {
+
+using BeforePresent = std::function<void(int drawable_width, int drawable_height)>;
+// Replaces the callback; an empty one removes it. Call on the window's thread.
+void set_before_present(BeforePresent hook);
+void run_before_present(int drawable_width, int drawable_height);
+
+}  // namespace corvanta::ui

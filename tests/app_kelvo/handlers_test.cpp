@@ -1,0 +1,223 @@
+// The Kelvo inspector's edits and the preset save, with presets written under a temporary home.
+#include <fstream>
+#include <sstream>
+
+#include "../common/log_capture.h"
+#include "kelvo/overlay_dsl/document.h"
+#include "kelvo_fixture.h"
+
+namespace corvanta::app::kelvo_test {
+namespace {
+
+namespace dsl = ::kelvo::overlay_dsl;
+using M = KelvoMessage;
+
+std::size_t files_in(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); ++it)
+        n += it->is_regular_file() ? 1 : 0;
+    return n;
+}
+
+std::string draft(const AppState& s, const std::string& key) {
+    const auto it = s.kelvo_parameter_drafts.find(app::kelvo::draft_key("k1", key));
+    return it == s.kelvo_parameter_drafts.end() ? "<none>" : it->second;
+}
+
+TEST_F(KelvoHandlers, TheProposedNameFollowsThePresetTheOverlayCameFrom) {
+    EXPECT_EQ(handlers::kelvo_inspector::proposed_preset_name(overlay()), "My Overlay Variant");
+    project::overlay::KelvoPresetRecord preset{"user:sunset", "Sunset", document_value(), "h", "user", "sunset.yaml",
+                                               project::overlay::ProjectKelvoPresetSourceKind::User, 1};
+    state.kelvo_overlays.items.push_back(
+        project::overlay::kelvo_overlay_from_preset("k2", preset, project::overlay::ProjectKelvoOverlayPresetMode::CopiedSnapshot, {}));
+    state.kelvo_overlays.items.back().name = "Renamed";
+    send(M::BeginSavePreset{"k2"});
+    EXPECT_EQ(state.kelvo_preset_save, "k2");
+    EXPECT_EQ(state.kelvo_preset_name_input, "Sunset Variant");
+    EXPECT_EQ(state.kelvo_preset_description_input, "warm colours");
+
+    send(M::CancelSavePreset{});
+    EXPECT_FALSE(state.kelvo_preset_save);
+    EXPECT_EQ(state.kelvo_preset_name_input, "");
+    EXPECT_EQ(state.kelvo_preset_description_input, "");
+
+    send(M::BeginSavePreset{"nope"});
+    EXPECT_FALSE(state.kelvo_preset_save);
+    EXPECT_EQ(notice(), "Kelvo overlay not found");
+    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+}
+
+TEST_F(KelvoHandlers, ABlankNameKeepsTheFormAndWritesNothing) {
+    send(M::BeginSavePreset{"k1"});
+    send(M::PresetNameChanged{"  \t\u3000"});
+    send(M::PresetDescriptionChanged{"kept"});
+    send(M::SavePreset{});
+    EXPECT_EQ(notice(), "Preset name cannot be empty");
+    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(state.kelvo_preset_save, "k1");
+    EXPECT_EQ(state.kelvo_preset_name_input, "  \t\u3000");
+    EXPECT_EQ(state.kelvo_preset_description_input, "kept");
+    EXPECT_EQ(files_in(preset_folder()), 0u);
+    EXPECT_FALSE(state.has_unsaved_changes);
+}
+
+TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPreset) {
+    send(M::ToggleEnabled{"k1"});
+    send(M::SetParameter{"k1", "gain", dsl::ParameterValue{5.5}});
+    EXPECT_EQ(draft(state, "gain"), "5.5");
+    state.has_unsaved_changes = false;
+
+    send(M::BeginSavePreset{"k1"});
+    send(M::PresetNameChanged{"  My Ride "});
+    send(M::PresetDescriptionChanged{" fast "});
+    send(M::SavePreset{});
+
+    EXPECT_EQ(notice(), "Saved Kelvo preset \"My Ride\"");
+    EXPECT_EQ(state.status_notice->kind, NoticeKind::Success);
+    EXPECT_FALSE(state.kelvo_preset_save);
+    EXPECT_EQ(state.kelvo_preset_name_input, "");
+    EXPECT_TRUE(state.has_unsaved_changes);
+    EXPECT_FALSE(state.undo_manager.can_undo());
+    const auto& o = overlay();
+    EXPECT_EQ(o.id, "k1");
+    EXPECT_FALSE(o.enabled);  // kept
+    EXPECT_TRUE(o.parameter_overrides.empty());
+    ASSERT_TRUE(o.preset_source);
+    EXPECT_EQ(o.preset_source->preset_name, "My Ride");
+    EXPECT_EQ(o.preset_source->mode, project::overlay::ProjectKelvoOverlayPresetMode::ExternalReference);
+    EXPECT_EQ(o.preset_source->source, project::overlay::ProjectKelvoPresetSourceKind::User);
+    ASSERT_EQ(state.kelvo_preset_library.size(), 1u);
+    EXPECT_EQ(state.kelvo_preset_library[0].id, o.preset_source->preset_id);
+    // The overlay now shows the saved values as the preset's own defaults.
+    EXPECT_EQ(draft(state, "gain"), "5.5");
+    EXPECT_EQ(draft(state, "tint"), "#FF8800");
+    auto saved = dsl::read_value<dsl::OverlayDslDocument>(state.kelvo_preset_library[0].document);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->metadata.name, "My Ride");
+    EXPECT_EQ(saved->metadata.description, "fast");
+    EXPECT_EQ(saved->parameters[0].default_value, dsl::ParameterValue{5.5});
+    EXPECT_EQ(files_in(preset_folder()), 1u);
+
+    // The same name again makes a second preset under a free name; nothing is overwritten.
+    const std::string first_id = o.preset_source->preset_id;
+    send(M::BeginSavePreset{"k1"});
+    EXPECT_EQ(state.kelvo_preset_name_input, "My Ride Variant");
+    send(M::PresetNameChanged{"My Ride"});
+    send(M::SavePreset{});
+    EXPECT_EQ(notice(), "Saved Kelvo preset \"My Ride 2\"");
+    EXPECT_NE(overlay().preset_source->preset_id, first_id);
+    EXPECT_EQ(files_in(preset_folder()), 2u);
+    EXPECT_EQ(state.kelvo_preset_library.size(), 2u);
+}
+
+TEST_F(KelvoHandlers, AnOverlayReferringToALibraryPresetIsSavedFromThatPresetsDocument) {
+    std::string library_text = kDocument;
+    library_text.replace(library_text.find("\"default\": 2"), 12, "\"default\": 7");
+    project::overlay::KelvoPresetRecord preset{"user:sunset", "Sunset", document_value(library_text.c_str()), "h", "user",
+                                               "sunset.yaml", project::overlay::ProjectKelvoPresetSourceKind::User, 1};
+    state.kelvo_preset_library.push_back(preset);
+    // The overlay's own copy still has the old default; the library's document decides.
+    overlay().preset_source = project::overlay::kelvo_preset_source(preset, project::overlay::ProjectKelvoOverlayPresetMode::ExternalReference);
+    send(M::BeginSavePreset{"k1"});
+    EXPECT_EQ(state.kelvo_preset_name_input, "Sunset Variant");
+    send(M::SavePreset{});
+    EXPECT_EQ(notice(), "Saved Kelvo preset \"Sunset Variant\"");
+    auto saved = dsl::read_value<dsl::OverlayDslDocument>(state.kelvo_preset_library.back().document);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->parameters[0].default_value, dsl::ParameterValue{7.0});
+}
+
+TEST_F(KelvoHandlers, WithoutADocumentsFolderTheSaveFailsAtItsStage) {
+    corvanta::test::LogCapture logs;
+    std::filesystem::remove_all(home.path() / "Documents");
+    state.has_unsaved_changes = false;
+    const auto before = overlay();
+    send(M::BeginSavePreset{"k1"});
+    send(M::SavePreset{});
+    EXPECT_EQ(notice(), "Could not determine documents directory");
+    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(state.kelvo_preset_save, "k1");
+    EXPECT_EQ(state.kelvo_preset_name_input, "My Overlay Variant");
+    EXPECT_EQ(overlay(), before);
+    EXPECT_FALSE(state.has_unsaved_changes);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents"));  // never made here
+    const auto failed = logs.with_message("Kelvo preset save failed");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].level, log::Level::Error);
+    EXPECT_EQ(failed[0].target, "corvanta::app::handlers::kelvo_inspector");
+    EXPECT_EQ(failed[0].field("stage"), "documents_dir");
+}
+
+TEST_F(KelvoHandlers, ADocumentThatCannotBeResolvedFailsAtTheWriteStage) {
+    corvanta::test::LogCapture logs;
+    overlay().definition = document_value(R"({"schema_version": 1, "metadata": {"name": "x"}, "surprise": 1})");
+    send(M::BeginSavePreset{"k1"});
+    send(M::SavePreset{});
+    EXPECT_EQ(state.kelvo_preset_save, "k1");
+    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_FALSE(notice().empty());
+    ASSERT_EQ(logs.with_message("Kelvo preset save failed").size(), 1u);
+    EXPECT_EQ(logs.with_message("Kelvo preset save failed")[0].field("stage"), "write_file");
+    EXPECT_EQ(files_in(preset_folder()), 0u);
+}
+
+TEST_F(KelvoHandlers, ParameterEditsMarkTheProjectOnlyWhenSomethingChanged) {
+    struct Step {
+        KelvoMessage message;
+        bool unsaved;
+        const char* gain_text;
+    } steps[] = {
+        {M::ResetParameter{"k1", "gain"}, false, "<none>"},           // no override: nothing to reset
+        {M::SetParameter{"k1", "gain", dsl::ParameterValue{std::int64_t{4}}}, true, "4"},
+        {M::SetParameter{"k1", "gain", dsl::ParameterValue{std::int64_t{4}}}, false, "4"},  // the same value
+        {M::SetParameter{"nope", "gain", dsl::ParameterValue{1.0}}, false, "4"},
+        {M::ResetParameter{"k1", "gain"}, true, "2"},                 // back to the document's default
+        {M::ToggleEnabled{"nope"}, false, "2"},
+        {M::ToggleEnabled{"k1"}, true, "2"},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        state.has_unsaved_changes = false;
+        send(steps[i].message);
+        EXPECT_EQ(state.has_unsaved_changes, steps[i].unsaved) << "step " << i;
+        EXPECT_EQ(draft(state, "gain"), steps[i].gain_text) << "step " << i;
+    }
+    EXPECT_FALSE(overlay().enabled);
+    EXPECT_TRUE(overlay().parameter_overrides.empty());
+    EXPECT_FALSE(state.undo_manager.can_undo());
+}
+
+TEST_F(KelvoHandlers, TheListingTaskReadsTheUserPresetsOffTheUiThread) {
+    send(M::BeginSavePreset{"k1"});
+    send(M::PresetNameChanged{"Listed"});
+    send(M::SavePreset{});
+    ASSERT_EQ(state.kelvo_preset_library.size(), 1u);
+    const auto saved = state.kelvo_preset_library[0];
+    // A bundled entry stays; the user entries are replaced by what the listing found.
+    state.kelvo_preset_library.push_back({"bundled:x", "X", document_value(), "h", "bundled", "x.yaml",
+                                          project::overlay::ProjectKelvoPresetSourceKind::Bundled, 1});
+    auto task = handlers::kelvo_inspector::list_presets_task();
+    ASSERT_EQ(task.actions().size(), 1u);
+    EXPECT_TRUE(task.actions()[0].own_thread);
+    auto answer = task.actions()[0].job();
+    ASSERT_TRUE(answer);
+    Message message = std::any_cast<Message>(*answer);
+    auto* kelvo = message.get_if<Message::Kelvo>();
+    ASSERT_TRUE(kelvo);
+    send(std::move(kelvo->message));
+    ASSERT_EQ(state.kelvo_preset_library.size(), 2u);
+    EXPECT_EQ(state.kelvo_preset_library[0].id, "bundled:x");
+    EXPECT_EQ(state.kelvo_preset_library[1].id, saved.id);
+    EXPECT_EQ(state.kelvo_preset_library[1].document_hash, saved.document_hash);
+
+    // Without a Documents folder the listing finds nothing and fails nothing.
+    std::filesystem::remove_all(home.path() / "Documents");
+    auto none = std::any_cast<Message>(*handlers::kelvo_inspector::list_presets_task().actions()[0].job());
+    send(std::move(none.get_if<Message::Kelvo>()->message));
+    ASSERT_EQ(state.kelvo_preset_library.size(), 1u);
+    EXPECT_EQ(state.kelvo_preset_library[0].id, "bundled:x");
+}
+
+}  // namespace
+}  // namespace corvanta::app::kelvo_test

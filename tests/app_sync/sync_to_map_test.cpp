@@ -1,0 +1,373 @@
+// The sync-to-map modal's handling: opening and closing, the map's fit, zoom and tiles, and the
+// confirmation that gives a clip the ride time of its first frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/handlers/sidebar.h"
+#include "app/handlers/sync.h"
+#include "app/handlers/telemetry/primary_track.h"
+#include "app_tasks/task_runner.h"
+#include "fake_tiles.h"
+#include "sync_fixtures.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace sync_testing;
+using editor_testing::editor_state;
+using handlers::sync::handle_sync_message;
+using tasks::test::run_jobs;
+using timeline::SyncConfidence;
+
+const UtcTime kRideStart = utc(1'700'000'000);
+
+struct FakeClock {
+    MonoClock::time_point t = MonoClock::time_point{} + std::chrono::hours(1);
+    void install(AppState& s) {
+        s.now = [this] { return t; };
+    }
+    void advance(std::chrono::milliseconds d) { t += d; }
+};
+
+AppState ride_state(FakeClock& clock) {
+    AppState s = editor_state();
+    clock.install(s);
+    add_ride_track(s, ride(kRideStart, 600));
+    s.track_manager.entries.front().name = "ride";
+    handlers::telemetry::tracks::install_primary_copies(s);
+    return s;
+}
+
+Task send(AppState& s, SyncMessage m) { return handle_sync_message(s, std::move(m)); }
+
+// Answers every tile asked for, polls, and runs the composing task's message through the handler.
+void deliver_all_tiles(AppState& s, const FakeTileService& tiles) {
+    for (const auto& k : tiles.drain().requests) tiles.answer(k);
+    Task composing = send(s, SyncMessage::TileTick{});
+    for (auto& m : run_jobs(composing)) handle_sync_message(s, std::move(alternative_if<Message::Sync>(m)->message));
+}
+
+TEST(SyncToMapFit, RouteBoxGivesZoom) {
+    const struct {
+        double min_lon, max_lon, min_lat, max_lat;
+        int zoom;
+    } cases[] = {
+        {8.00, 8.02, 47.00, 47.01, 13},  // at 14 the width would be 466 px
+        {8.0, 8.0, 47.0, 47.0, 17},      // one point: the minimum width
+        {8.0, 10.0, 47.0, 49.0, 6},
+        {0.0, 0.001, 89.9, 90.0, 17},    // beyond the Mercator limit: held there, no NaN
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(handlers::sync::overview_zoom(c.min_lon, c.max_lon, c.min_lat, c.max_lat), c.zoom) << c.min_lon;
+}
+
+TEST(SyncToMap, OpensOnlyWithTelemetryAndFetchesTheOverview) {
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState bare = editor_state();
+    const ClipId lonely = add_clip(bare, "clip.mp4", 60);
+    send(bare, SyncMessage::EnterSyncMode{lonely});
+    EXPECT_FALSE(bare.sync_modal_open);
+    EXPECT_EQ(tiles.spawned(), 0u);
+
+    AppState s = ride_state(clock);
+    const ClipId clip = add_clip(s, "clip.mp4", 60);
+    s.playhead_time = 12.5;
+    s.playback_state = PlaybackState::Playing;
+    send(s, SyncMessage::EnterSyncMode{clip});
+    EXPECT_TRUE(s.sync_modal_open);
+    EXPECT_EQ(s.sync_clip, clip);
+    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+    EXPECT_DOUBLE_EQ(s.sync_saved_playhead, 12.5);
+    EXPECT_DOUBLE_EQ(s.sync_video_time, 12.5);
+    EXPECT_DOUBLE_EQ(s.sync_ride_time, 0.0);
+    ASSERT_TRUE(s.sync_map_center);
+    EXPECT_DOUBLE_EQ(s.sync_map_center->first, 7.0);
+    EXPECT_NEAR(s.sync_map_center->second, 46.0 + 599 * 0.00009 / 2, 1e-9);
+    EXPECT_EQ(s.sync_map_zoom, handlers::sync::overview_zoom(7.0, 7.0, 46.0, 46.0 + 599 * 0.00009));
+    EXPECT_TRUE(s.sync_map_loading);
+    EXPECT_TRUE(s.sync_tile_requests_pending);
+    const auto sent = tiles.drain();
+    EXPECT_FALSE(sent.requests.empty());
+    EXPECT_FALSE(sent.prefetches.empty());
+    for (const auto& k : sent.requests) {
+        EXPECT_EQ(k.zoom, s.sync_map_zoom);
+        EXPECT_TRUE(k.high_dpi);
+        EXPECT_EQ(k.style, s.sync_map_style);
+    }
+}
+
+TEST(SyncToMap, TilesAreComposedOffTheUiThreadAndAFailedTileEndsLoading) {
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState s = ride_state(clock);
+    const ClipId clip = add_clip(s, "clip.mp4", 60);
+    send(s, SyncMessage::EnterSyncMode{clip});
+    const auto sent = tiles.drain();
+    ASSERT_GT(sent.requests.size(), 1u);
+
+    // All but one tile: still loading, nothing composed.
+    for (std::size_t i = 1; i < sent.requests.size(); ++i) tiles.answer(sent.requests[i]);
+    EXPECT_TRUE(send(s, SyncMessage::TileTick{}).is_none());
+    EXPECT_TRUE(s.sync_map_loading);
+    // The last one: the poll stops and hands the composition to a worker.
+    tiles.answer(sent.requests[0]);
+    Task composing = send(s, SyncMessage::TileTick{});
+    EXPECT_FALSE(s.sync_tile_requests_pending);
+    EXPECT_TRUE(s.sync_map_loading);
+    EXPECT_FALSE(s.sync_overview_image);
+    auto ready = run_jobs(composing);
+    ASSERT_EQ(ready.size(), 1u);
+    handle_sync_message(s, std::move(alternative_if<Message::Sync>(ready[0])->message));
+    ASSERT_TRUE(s.sync_overview_image);
+    EXPECT_TRUE(s.sync_overview_image->image.png);
+    EXPECT_EQ(s.sync_overview_image->image.zoom, s.sync_map_zoom);
+    EXPECT_EQ(s.sync_overview_image->image.canvas_width, 3048u);
+    EXPECT_FALSE(s.sync_map_loading);
+
+    // A pan whose tile fails for good: the pending view is dropped, the old image stays and the
+    // map stops loading (it would otherwise wait for the whole session).
+    clock.advance(std::chrono::seconds(1));
+    send(s, SyncMessage::PanTo{7.01, 46.01});
+    const auto pan = tiles.drain();
+    ASSERT_FALSE(pan.requests.empty());
+    tiles.fail(pan.requests[0]);
+    EXPECT_TRUE(send(s, SyncMessage::TileTick{}).is_none());
+    EXPECT_FALSE(s.sync_map_loading);
+    EXPECT_FALSE(s.sync_tile_requests_pending);
+    EXPECT_FALSE(s.sync_pending_composer);
+    EXPECT_TRUE(s.sync_overview_image);
+}
+
+TEST(SyncToMap, AnOlderCompositionNeverReplacesANewerImage) {
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState s = ride_state(clock);
+    const ClipId clip = add_clip(s, "clip.mp4", 60);
+    send(s, SyncMessage::EnterSyncMode{clip});
+    for (const auto& k : tiles.drain().requests) tiles.cache(k);
+    Task first = send(s, SyncMessage::TileTick{});
+    send(s, SyncMessage::SetMapStyle{TileMapStyle::Satellite});  // a newer fetch before the first lands
+    for (const auto& k : tiles.drain().requests) tiles.answer(k);
+    Task second = send(s, SyncMessage::TileTick{});
+    auto newer = run_jobs(second), older = run_jobs(first);
+    ASSERT_EQ(newer.size(), 1u);
+    ASSERT_EQ(older.size(), 1u);
+    handle_sync_message(s, std::move(alternative_if<Message::Sync>(newer[0])->message));
+    const auto newest = s.sync_overview_image->generation;
+    handle_sync_message(s, std::move(alternative_if<Message::Sync>(older[0])->message));
+    EXPECT_EQ(s.sync_overview_image->generation, newest);
+    EXPECT_FALSE(s.sync_map_loading);
+}
+
+TEST(SyncToMap, MapClicksZoomIntoThePointOnce) {
+    FakeTileService tiles;
+    FakeClock clock;
+    const struct {
+        std::uint8_t zoom_before, zoom_after;
+    } cases[] = {{12, 15}, {17, 17}};
+    for (const auto& c : cases) {
+        AppState s = ride_state(clock);
+        const ClipId clip = add_clip(s, "clip.mp4", 60);
+        send(s, SyncMessage::EnterSyncMode{clip});
+        tiles.drain();
+        s.sync_map_zoom = c.zoom_before;
+        send(s, SyncMessage::MapClicked{200, 200.0});
+        EXPECT_TRUE(s.sync_point_view);
+        EXPECT_EQ(s.sync_map_zoom, c.zoom_after);
+        EXPECT_DOUBLE_EQ(s.sync_ride_time, 200.0);
+        ASSERT_TRUE(s.current_sample);
+        EXPECT_NEAR(*s.current_sample->latitude, 46.0 + 200 * 0.00009, 1e-9);
+        EXPECT_NEAR(s.sync_map_center->second, 46.0 + 200 * 0.00009, 1e-9);
+        EXPECT_FALSE(tiles.drain().requests.empty());
+
+        // In the point view a click only moves the ride time.
+        const auto center = s.sync_map_center;
+        const auto generation = s.sync_fetch_generation;
+        send(s, SyncMessage::MapClicked{300, 300.0});
+        EXPECT_DOUBLE_EQ(s.sync_ride_time, 300.0);
+        EXPECT_EQ(s.sync_map_center, center);
+        EXPECT_EQ(s.sync_fetch_generation, generation);
+        EXPECT_EQ(s.sync_picked_point, (std::pair<std::size_t, double>{300, 300.0}));
+    }
+}
+
+TEST(SyncToMap, ZoomLimitsWheelFractionsAndTheDebounce) {
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState s = ride_state(clock);
+    const ClipId clip = add_clip(s, "clip.mp4", 60);
+    send(s, SyncMessage::EnterSyncMode{clip});
+    tiles.drain();
+
+    s.sync_map_zoom = 20;
+    EXPECT_TRUE(send(s, SyncMessage::ZoomIn{}).is_none());
+    EXPECT_EQ(s.sync_map_zoom, 20);
+    s.sync_map_zoom = 1;
+    EXPECT_TRUE(send(s, SyncMessage::ZoomOut{}).is_none());
+    EXPECT_EQ(s.sync_map_zoom, 1);
+
+    s.sync_map_zoom = 10;
+    s.sync_map_zoom_fraction = 0;
+    send(s, SyncMessage::WheelZoom{0.4f, 7.0, 46.0, 0.5, 0.5});
+    EXPECT_EQ(s.sync_map_zoom, 10);
+    send(s, SyncMessage::WheelZoom{0.7f, 7.0, 46.0, 0.5, 0.5});
+    EXPECT_EQ(s.sync_map_zoom, 11);
+    EXPECT_NEAR(s.sync_map_zoom_fraction, 0.1f, 1e-5);
+    s.sync_map_zoom = 19;
+    s.sync_map_zoom_fraction = 0;
+    send(s, SyncMessage::WheelZoom{2.5f, 7.0, 46.0, 0.3, 0.6});
+    EXPECT_EQ(s.sync_map_zoom, 20);
+    EXPECT_EQ(s.sync_map_zoom_fraction, 0.0f);
+    EXPECT_FLOAT_EQ(s.sync_map_zoom_anchor_x, 0.3f);
+
+    // Three clicks 20 ms apart: the first two timers find the deadline ahead, the last fetches.
+    s.sync_map_zoom = 12;
+    const auto before = s.sync_fetch_generation;
+    for (int i = 0; i < 3; ++i) {
+        Task timer = send(s, SyncMessage::ZoomIn{});
+        ASSERT_EQ(timer.actions().size(), 1u);
+        EXPECT_EQ(timer.actions()[0].delay, std::chrono::milliseconds(80));
+        clock.advance(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(s.sync_zoom_transition.active);
+    clock.advance(std::chrono::milliseconds(20));  // 80 ms after the first click
+    send(s, SyncMessage::ZoomSettled{});
+    EXPECT_EQ(s.sync_fetch_generation, before);
+    clock.advance(std::chrono::milliseconds(40));  // 80 ms after the last
+    send(s, SyncMessage::ZoomSettled{});
+    send(s, SyncMessage::ZoomSettled{});
+    EXPECT_EQ(s.sync_fetch_generation, before + 1);
+    const auto sent = tiles.drain();
+    ASSERT_FALSE(sent.requests.empty());
+    EXPECT_EQ(sent.requests.front().zoom, 15);
+}
+
+TEST(SyncToMap, ZoomAtKeepsThePlaceUnderThePointer) {
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState s = ride_state(clock);
+    const ClipId clip = add_clip(s, "clip.mp4", 60);
+    send(s, SyncMessage::EnterSyncMode{clip});
+    s.sync_map_zoom = 14;
+    const double lon = 7.003, lat = 46.01, fx = 0.2, fy = 0.8;
+    send(s, SyncMessage::ZoomInAt{lon, lat, fx, fy});
+    ASSERT_EQ(s.sync_map_zoom, 15);
+    const auto& [clon, clat] = *s.sync_map_center;
+    using handlers::sync::mercator_x;
+    using handlers::sync::mercator_y;
+    // The place lies (fx - 0.5, fy - 0.5) of the 500 px view from the centre, in 512 px tiles.
+    EXPECT_NEAR(mercator_x(lon, 15) - mercator_x(clon, 15), (fx - 0.5) * 500.0 / 512.0, 1e-9);
+    EXPECT_NEAR(mercator_y(lat, 15) - mercator_y(clat, 15), (fy - 0.5) * 500.0 / 512.0, 1e-9);
+    EXPECT_FLOAT_EQ(s.sync_zoom_transition.anchor_x, 0.2f);
+    tiles.drain();
+}
+
+TEST(SyncToMap, PrefetchAtMostEvery300Ms) {
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState s = ride_state(clock);
+    const ClipId clip = add_clip(s, "clip.mp4", 60);
+    send(s, SyncMessage::EnterSyncMode{clip});
+    EXPECT_FALSE(tiles.drain().prefetches.empty());
+    clock.advance(std::chrono::milliseconds(250));
+    send(s, SyncMessage::PanTo{7.2, 46.2});
+    auto sent = tiles.drain();
+    EXPECT_FALSE(sent.requests.empty());
+    EXPECT_TRUE(sent.prefetches.empty());
+    clock.advance(std::chrono::milliseconds(300));
+    send(s, SyncMessage::PanTo{7.4, 46.4});
+    sent = tiles.drain();
+    EXPECT_FALSE(sent.prefetches.empty());
+    // Prefetching covers both neighbouring zoom levels.
+    bool above = false, below = false;
+    for (const auto& k : sent.prefetches) {
+        above = above || k.zoom == s.sync_map_zoom + 1;
+        below = below || k.zoom == s.sync_map_zoom - 1;
+    }
+    EXPECT_TRUE(above);
+    EXPECT_TRUE(below);
+}
+
+TEST(SyncToMap, ConfirmGivesTheRideTimeOfTheFirstFrameAndMovesOn) {
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState s = ride_state(clock);
+    const ClipId first = add_clip(s, "a.mp4", 60);
+    const ClipId second = add_clip(s, "b.mp4", 60);
+    send(s, SyncMessage::EnterSyncMode{first});
+    send(s, SyncMessage::SetRideTime{125.0});
+    send(s, SyncMessage::SeekVideo{20.0});
+    send(s, SyncMessage::Confirm{});
+    const timeline::Clip* a = s.find_clip(first);
+    EXPECT_DOUBLE_EQ(a->telemetry_sync_time.value_or(-1), 105.0);
+    EXPECT_DOUBLE_EQ(a->timeline_start, 105.0);
+    EXPECT_EQ(s.clip_sync_status[first], SyncConfidence::Manual);
+    EXPECT_EQ(a->telemetry_sync_track_id, timeline::TelemetryTrackId{s.track_manager.entries.front().id.bytes});
+    EXPECT_EQ(s.undo_manager.undo_label(), "Sync clip to telemetry");
+    EXPECT_TRUE(s.has_unsaved_changes);
+    // Another clip has no ride time: the modal goes on with it, times kept.
+    EXPECT_TRUE(s.sync_modal_open);
+    EXPECT_EQ(s.sync_clip, second);
+    EXPECT_DOUBLE_EQ(s.sync_ride_time, 125.0);
+
+    send(s, SyncMessage::SetRideTime{300.0});
+    send(s, SyncMessage::SeekVideo{10.0});
+    send(s, SyncMessage::Confirm{});
+    EXPECT_DOUBLE_EQ(s.find_clip(second)->timeline_start, 290.0);
+    // The last clip: the modal closes and the playhead stands on the landmark.
+    EXPECT_FALSE(s.sync_modal_open);
+    EXPECT_FALSE(s.sync_tile_service);
+    EXPECT_DOUBLE_EQ(s.playhead_time, 300.0);
+}
+
+// The view keeps "Sync" disabled at ride time 0; the handler itself takes what it is given, and
+// the timeline cannot place a clip before 0.
+TEST(SyncToMap, ConfirmAtTheStartingValuesIsAccepted) {
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState s = ride_state(clock);
+    const ClipId clip = add_clip(s, "clip.mp4", 60);
+    s.playhead_time = 8.0;
+    send(s, SyncMessage::EnterSyncMode{clip});
+    send(s, SyncMessage::Confirm{});
+    EXPECT_DOUBLE_EQ(s.find_clip(clip)->telemetry_sync_time.value_or(0), -8.0);
+    EXPECT_DOUBLE_EQ(s.find_clip(clip)->timeline_start, 0.0);
+}
+
+TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
+    FakeTileService tiles;
+    FakeClock clock;
+    for (const bool escape : {false, true}) {
+        AppState s = ride_state(clock);
+        const ClipId clip = add_clip(s, "clip.mp4", 60);
+        s.playhead_time = 30.0;
+        send(s, SyncMessage::EnterSyncMode{clip});
+        EXPECT_TRUE(s.tour_manager.active());
+        deliver_all_tiles(s, tiles);
+        ASSERT_TRUE(s.sync_overview_image);
+        send(s, SyncMessage::SelectClip{clip});
+        EXPECT_DOUBLE_EQ(s.playhead_time, 0.0);
+        EXPECT_FALSE(s.is_scrubbing);  // the scrub ends with its seek
+        send(s, SyncMessage::SetRideTime{50.0});
+
+        if (escape) handlers::sidebar::escape_pressed(s);
+        else send(s, SyncMessage::Cancel{});
+        EXPECT_FALSE(s.sync_modal_open) << escape;
+        EXPECT_DOUBLE_EQ(s.playhead_time, 30.0);
+        EXPECT_FALSE(s.sync_tile_service);
+        EXPECT_FALSE(s.sync_overview_image);
+        EXPECT_FALSE(s.sync_map_loading);
+        EXPECT_FALSE(s.sync_clip);
+        EXPECT_DOUBLE_EQ(s.sync_ride_time, 0.0);
+        EXPECT_FALSE(s.find_clip(clip)->telemetry_sync_time);
+        EXPECT_FALSE(s.undo_manager.can_undo());
+        // The sync tour ends with the modal and is remembered.
+        EXPECT_FALSE(s.tour_manager.active());
+        EXPECT_TRUE(s.preferences.ui.sync_tour_completed);
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,208 @@
+// The tile-map overlays' map views: their sizes and zoom, when a new view is asked for, and the
+// poll that hands composed maps to the overlay canvas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "app/handlers/playback_controls.h"
+#include "app/handlers/tilemap.h"
+#include "fake_tiles.h"
+#include "sync_fixtures.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace sync_testing;
+using compositor::layout::OverlayElement;
+using compositor::layout::OverlayType;
+using editor_testing::editor_state;
+using handlers::tilemap::handle_tile_result;
+using handlers::tilemap::request_tiles;
+
+const UtcTime kRideStart = utc(1'700'000'000);
+
+OverlayElement tile_map(float width, std::optional<float> height = std::nullopt) {
+    auto e = OverlayElement::create(OverlayType::TileMap);
+    e.size = {width, height};
+    return e;
+}
+
+// The rider at playhead t: the ride's sample there (heading north at 10 m/s).
+void move_rider_to(AppState& s, double t) {
+    s.playhead_time = t;
+    s.current_sample = s.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, t));
+    s.current_sample->speed_mps = 5.0;
+}
+
+AppState map_state(std::vector<OverlayElement> elements) {
+    AppState s = editor_state();
+    add_ride_track(s, ride(kRideStart, 600));
+    s.overlay_canvas.layout_mut().elements = std::move(elements);
+    move_rider_to(s, 100.0);
+    return s;
+}
+
+// Polls until nothing waits any more (the compositions run on workers).
+void poll_until_idle(AppState& s) {
+    for (int i = 0; i < 400 && s.tile_requests_pending; ++i) {
+        handle_tile_result(s);
+        if (s.tile_requests_pending) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST(TileMapRequests, ViewSizesAndZoomFollowTheElementAndTheSpeed) {
+    const struct {
+        float width;
+        std::optional<float> height;
+        std::uint32_t w, h;
+    } sizes[] = {{0.25f, std::nullopt, 480, 480}, {0.05f, std::nullopt, 200, 200}, {0.5f, std::nullopt, 640, 640},
+                 {0.25f, 0.3f, 480, 324}, {-0.1f, std::nullopt, 200, 200}};
+    for (const auto& c : sizes) {
+        AppState s = map_state({tile_map(c.width, c.height)});
+        const auto r = handlers::tilemap::tile_map_requests(s);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].key.width_px, c.w) << c.width;
+        EXPECT_EQ(r[0].key.height_px, c.h) << c.width;
+    }
+
+    const struct {
+        std::optional<double> speed;
+        std::int8_t offset;
+        bool own_offset;
+        int zoom;
+    } zooms[] = {{20.0, -2, true, 13}, {60.0, -5, false, 10}, {0.0, 5, true, 20},
+                 {std::nullopt, 0, false, 16}, {35.0, 0, false, 14}, {15.0, 0, false, 16}};
+    for (const auto& c : zooms) {
+        auto e = tile_map(0.25f);
+        if (c.own_offset) e.style.tilemap_zoom_offset = c.offset;
+        AppState s = map_state({e});
+        if (!c.own_offset) s.overlay_canvas.styles.tilemap_zoom_offset = c.offset;
+        s.current_sample->speed_mps = c.speed;
+        const auto r = handlers::tilemap::tile_map_requests(s);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].zoom, c.zoom) << c.speed.value_or(-1) << " " << int(c.offset);
+    }
+
+    // Hidden elements ask for nothing; an element's own style wins over the layout's.
+    auto hidden = tile_map(0.25f);
+    hidden.visible = false;
+    auto satellite = tile_map(0.25f);
+    satellite.style.tilemap_style = TileMapStyle::Satellite;
+    AppState s = map_state({hidden, satellite, tile_map(0.25f)});
+    s.overlay_canvas.styles.tilemap_style = TileMapStyle::Dark;
+    const auto r = handlers::tilemap::tile_map_requests(s);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].key.style, TileMapStyle::Satellite);
+    EXPECT_EQ(r[1].key.style, TileMapStyle::Dark);
+}
+
+TEST(TileMapRequests, AStillRiderGetsOneMapAndMovingOnAsksAgainAhead) {
+    FakeTileService tiles;
+    AppState s = map_state({tile_map(0.25f)});
+    request_tiles(s);
+    ASSERT_EQ(tiles.spawned(), 1u);
+    EXPECT_TRUE(s.tile_requests_pending);
+    const auto first = tiles.drain();
+    ASSERT_FALSE(first.requests.empty());
+    EXPECT_FALSE(first.prefetches.empty());
+    for (const auto& k : first.requests) {
+        EXPECT_EQ(k.zoom, 16);
+        EXPECT_FALSE(k.high_dpi);
+    }
+    // The map is centred where the rider will be 3 s on.
+    const double ahead_t = handlers::playback::telemetry::telemetry_time_at(s, 103.0);
+    const auto ahead = s.track_manager.merged_point_at(ahead_t);
+    ASSERT_TRUE(s.tile_map_requested_view);
+    EXPECT_DOUBLE_EQ(std::get<0>(*s.tile_map_requested_view), *ahead->longitude);
+    EXPECT_DOUBLE_EQ(std::get<1>(*s.tile_map_requested_view), *ahead->latitude);
+
+    // While the map waits, even a seek elsewhere asks for nothing.
+    move_rider_to(s, 400.0);
+    request_tiles(s);
+    EXPECT_TRUE(tiles.drain().requests.empty());
+    move_rider_to(s, 100.0);
+
+    for (const auto& k : first.requests) tiles.answer(k);
+    poll_until_idle(s);
+    EXPECT_FALSE(s.tile_requests_pending);
+    EXPECT_FALSE(s.tile_map_current_key);
+    const auto key = handlers::tilemap::tile_map_requests(s)[0].key;
+    ASSERT_TRUE(s.overlay_canvas.tile_cache.contains(key));
+    EXPECT_EQ(s.overlay_canvas.tile_cache.at(key).zoom, 16);
+
+    // Standing still: nothing more.
+    request_tiles(s);
+    EXPECT_TRUE(tiles.drain().requests.empty());
+    EXPECT_FALSE(s.tile_requests_pending);
+
+    // A few seconds on the rider is still on the map; most of a tile on, a new view is asked for,
+    // again centred 3 s ahead.
+    move_rider_to(s, 110.0);
+    request_tiles(s);
+    EXPECT_TRUE(tiles.drain().requests.empty());
+    move_rider_to(s, 140.0);  // 0.0036 degrees north: more than 0.7 of a tile at zoom 16
+    request_tiles(s);
+    EXPECT_FALSE(tiles.drain().requests.empty());
+    EXPECT_TRUE(s.tile_requests_pending);
+    const auto next = s.track_manager.merged_point_at(handlers::playback::telemetry::telemetry_time_at(s, 143.0));
+    EXPECT_DOUBLE_EQ(std::get<1>(*s.tile_map_requested_view), *next->latitude);
+}
+
+TEST(TileMapRequests, EqualElementsShareAViewAndOthersAreAskedForInTurn) {
+    FakeTileService tiles;
+    auto satellite = tile_map(0.25f);
+    satellite.style.tilemap_style = TileMapStyle::Satellite;
+    AppState s = map_state({tile_map(0.25f), tile_map(0.25f), satellite});
+    std::set<compositor::overlay::TileKey> asked;
+    for (int call = 0; call < 4; ++call) {
+        request_tiles(s);
+        for (const auto& k : tiles.drain().requests) tiles.answer(k);
+        if (s.tile_map_current_key) asked.insert(*s.tile_map_current_key);
+        poll_until_idle(s);
+    }
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(s.overlay_canvas.tile_cache.size(), 2u);
+}
+
+// A tile that fails for good gives the view up (the shown map stays) instead of blocking every
+// later request; the view is asked for again once the rider has moved on.
+TEST(TileMapRequests, AFailedTileEndsTheWaitUntilTheRiderMovesOn) {
+    FakeTileService tiles;
+    AppState s = map_state({tile_map(0.25f)});
+    request_tiles(s);
+    const auto sent = tiles.drain();
+    ASSERT_GT(sent.requests.size(), 1u);
+    tiles.answer(sent.requests[1]);
+    tiles.fail(sent.requests[0]);
+    handle_tile_result(s);
+    EXPECT_FALSE(s.tile_requests_pending);
+    EXPECT_TRUE(s.tile_map_pending.empty());
+    EXPECT_TRUE(s.overlay_canvas.tile_cache.empty());
+
+    request_tiles(s);
+    EXPECT_TRUE(tiles.drain().requests.empty());
+    move_rider_to(s, 140.0);
+    request_tiles(s);
+    EXPECT_FALSE(tiles.drain().requests.empty());
+}
+
+TEST(TileMapRequests, CachedTilesAreComposedWithoutRequests) {
+    FakeTileService tiles;
+    AppState s = map_state({tile_map(0.25f)});
+    request_tiles(s);
+    const auto sent = tiles.drain();
+    for (const auto& k : sent.requests) tiles.cache(k);
+    poll_until_idle(s);  // the channel never brought them; the cache has them
+    ASSERT_EQ(s.overlay_canvas.tile_cache.size(), 1u);
+
+    // A seek back to a place whose tiles are cached is composed without asking the service.
+    s.tile_map_last_request.clear();
+    request_tiles(s);
+    EXPECT_TRUE(tiles.drain().requests.empty());
+    poll_until_idle(s);
+    EXPECT_FALSE(s.tile_requests_pending);
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,184 @@
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/layer_cache.h"
+#include "compositor/drawing/pixel_blend.h"
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/drawing/shapes.h"
+#include "pixel_support.h"
+
+namespace corvanta::compositor::drawing {
+namespace {
+
+using testing::copy_pixels;
+
+// A small card: see-through panel and rim, a ring, an opaque badge and text in a named family.
+void draw_card(DrawTarget& frame, const std::string& label, const Rgba& panel, std::string_view family) {
+    frame.fill(rounded_rect_path(20.5f, 10.25f, 260, 150, 18), panel);
+    frame.stroke(rounded_rect_path(20.5f, 10.25f, 260, 150, 18), Stroke({1, 1, 1, 0.3f}, 2.0f));
+    frame.stroke(Path::circle({60, 60}, 22), Stroke({1, 0.8f, 0.2f, 0.7f}, 5.0f, LineCap::Round, LineJoin::Round));
+    frame.fill(rect_path(30, 120, 90, 24), {0.9f, 0.3f, 0.2f, 1});
+    TextRun run;
+    run.content = label;
+    run.position = {150, 50};
+    run.size = 30;
+    run.font = Font::named(family, FontWeight::Bold);
+    run.colour = {1, 1, 1, 0.85f};
+    frame.fill_text(run);
+    frame.stroke_text_outlines(run, Stroke({0, 0, 0, 0.5f}, 1.0f));
+}
+
+// What the frame holds after drawing the card shape by shape over `background`.
+std::vector<std::uint8_t> drawn_directly(float scale, const Rgba& background, const std::string& label, const Rgba& panel) {
+    auto frame = ExportFrame::create(static_cast<std::uint32_t>(320 * scale), static_cast<std::uint32_t>(180 * scale));
+    frame->set_device_scale(scale);
+    frame->clear();  // as every frame is before its overlay is drawn
+    if (background.a > 0) frame->fill(rect_path(0, 0, 320, 180), background);
+    draw_card(*frame, label, panel, "Inter");
+    return copy_pixels(*frame);
+}
+
+TEST(LayerCache, HeldDrawingsGiveTheDirectPixelsAndAreReused) {
+    struct Case {
+        const char* name;
+        float scale;
+        Rgba background;
+        int tolerance;  // a kept drawing over other ink blends as one layer: rounding may differ
+        std::size_t budget;
+        std::uint64_t reuses;  // the first draw is direct; from the second on the kept pixels serve
+    };
+    const Case cases[] = {
+        {"clear frame", 1.0f, {0, 0, 0, 0}, 0, std::size_t{64} << 20, 3},
+        {"scaled frame", 1.5f, {0, 0, 0, 0}, 0, std::size_t{64} << 20, 3},
+        {"over other ink", 1.0f, {0.2f, 0.5f, 0.3f, 0.7f}, 2, std::size_t{64} << 20, 3},
+        {"over the pixel budget", 1.0f, {0, 0, 0, 0}, 0, 1024, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rgba panel{0.1f, 0.08f, 0.15f, 0.85f};
+        const auto expected = drawn_directly(c.scale, c.background, "8:32", panel);
+        LayerCache cache(4, c.budget);
+        auto frame = ExportFrame::create(static_cast<std::uint32_t>(320 * c.scale), static_cast<std::uint32_t>(180 * c.scale));
+        frame->set_device_scale(c.scale);
+        for (int i = 0; i < 4; ++i) {
+            frame->clear();
+            if (c.background.a > 0) frame->fill(rect_path(0, 0, 320, 180), c.background);
+            cache.draw(*frame, [&](DrawTarget& t) { draw_card(t, "8:32", panel, "Inter"); });
+            const auto got = copy_pixels(*frame);
+            ASSERT_EQ(got.size(), expected.size());
+            int worst = 0;
+            for (std::size_t k = 0; k < got.size(); ++k) worst = std::max(worst, std::abs(got[k] - expected[k]));
+            EXPECT_LE(worst, c.tolerance) << "draw " << i;
+        }
+        EXPECT_EQ(cache.reuses(), c.reuses);
+    }
+}
+
+TEST(LayerCache, ChangedOperationsAreDrawnAfresh) {
+    LayerCache cache(2);
+    auto frame = ExportFrame::create(320, 180);
+    const Rgba violet{0.4f, 0.2f, 0.7f, 0.8f};
+    const Rgba teal{0.1f, 0.6f, 0.5f, 0.8f};
+    const auto draw = [&](const std::string& label, const Rgba& panel) {
+        // The family name lives only for this draw; a kept drawing must not depend on it.
+        const std::string family = "Inter";
+        frame->clear();
+        cache.draw(*frame, [&](DrawTarget& t) { draw_card(t, label, panel, family); });
+        return copy_pixels(*frame);
+    };
+    struct Step {
+        const char* label;
+        Rgba panel;
+        std::uint64_t reuses_after;
+    };
+    const Step steps[] = {
+        {"8:32", violet, 0}, {"8:32", violet, 1},  // kept from its second time
+        {"8:32", teal, 1},                         // a new colour is a new drawing
+        {"8:32", violet, 2},                       // still kept beside it
+        {"8:32", teal, 3},                         // now kept as well
+        {"8:33", violet, 3},                       // new text; pushes out the least recently used
+        {"8:32", violet, 3},                       // drawn afresh, then kept again
+        {"8:32", violet, 4},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.label));
+        EXPECT_EQ(draw(s.label, s.panel), drawn_directly(1.0f, {0, 0, 0, 0}, s.label, s.panel));
+        EXPECT_EQ(cache.reuses(), s.reuses_after);
+    }
+}
+
+TEST(LayerCache, RecordingTargetsAndImagesGetTheOperations) {
+    LayerCache cache;
+    // A recording frame sees exactly the shapes, every time.
+    RecordingFrame direct;
+    draw_card(direct, "8:32", {0, 0, 0, 0.5f}, "Inter");
+    for (int i = 0; i < 3; ++i) {
+        RecordingFrame through;
+        cache.draw(through, [](DrawTarget& t) { draw_card(t, "8:32", {0, 0, 0, 0.5f}, "Inter"); });
+        EXPECT_EQ(through.ops(), direct.ops());
+    }
+    // An image is never compared by its pixels: a changed image must show.
+    std::vector<std::uint8_t> image(16 * 16 * 4, 255);
+    auto frame = ExportFrame::create(64, 64);
+    for (const std::uint8_t value : {255, 40}) {
+        for (std::size_t k = 0; k < image.size(); k += 4) image[k] = value;
+        frame->clear();
+        cache.draw(*frame, [&](DrawTarget& t) {
+            t.draw_image({image.data(), 16, 16, 64, PixelFormat::Rgba8Straight}, {8, 8, 16, 16}, {});
+        });
+        EXPECT_EQ(testing::pixel(*frame, 12, 12).r, value);
+    }
+    EXPECT_EQ(cache.reuses(), 0u);
+}
+
+// Kept pixels are put back by our own blend; it must round every pixel as Cairo does, for rows of
+// mixed pixels and for runs of one colour (none, see-through, opaque).
+TEST(PixelBlend, OverMatchesCairoForEveryPixel) {
+    std::mt19937 rng(53);
+    const auto premultiplied = [&] {
+        const std::uint32_t a = rng() % 4 == 0 ? (rng() % 2) * 255 : rng() % 256;
+        std::uint32_t p = a << 24;
+        for (int shift = 0; shift < 24; shift += 8) p |= (a ? rng() % (a + 1) : 0) << shift;
+        return rng() % 5 == 0 ? 0u : p;
+    };
+    constexpr int kWidth = 67, kHeight = 9;
+    // Destination rows: empty on the left, random on the right.
+    std::vector<std::uint32_t> under(kWidth * kHeight);
+    for (std::size_t i = 0; i < under.size(); ++i) under[i] = i % kWidth < 20 ? 0u : premultiplied();
+    // What Cairo gives painting `source` over `under`.
+    const auto cairo_over = [&](std::vector<std::uint32_t> source) {
+        auto dst = under;
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(dst.data()),
+                                                                       CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
+        cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(source.data()),
+                                                                     CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_surface(cr, image, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(image);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+        return dst;
+    };
+    std::vector<std::uint32_t> mixed(under.size());
+    for (auto& p : mixed) p = premultiplied();
+    auto ours = under;
+    for (int y = 0; y < kHeight; ++y) over_row(ours.data() + y * kWidth, mixed.data() + y * kWidth, kWidth);
+    EXPECT_EQ(ours, cairo_over(mixed));
+
+    for (const std::uint32_t colour : {0u, 0xff336699u, 0x80204060u, 0x14141414u, 0xfe00fe00u}) {
+        ours = under;
+        for (int y = 0; y < kHeight; ++y) over_constant(ours.data() + y * kWidth, colour, kWidth);
+        EXPECT_EQ(ours, cairo_over(std::vector<std::uint32_t>(under.size(), colour))) << std::hex << colour;
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::drawing

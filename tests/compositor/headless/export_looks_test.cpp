@@ -1,0 +1,403 @@
+// The GPU looks in the export renderer: drawn in their own pipelines and laid over the canvas in
+// draw order, on every read-back path. Fake recipes fill their target with one known colour.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "compositor/headless/export_looks.h"
+#include "compositor/headless/gpu_look_inputs.h"
+#include "compositor/headless/instrument_looks.h"
+#include "compositor/headless/kelvo_bridge.h"
+#include "compositor/headless/voxel_luxe_looks.h"
+#include "compositor/voxel_luxe/export_frame.h"
+#include "gpu/adapter.h"
+#include "renderer_fixture.h"
+
+namespace corvanta::compositor::headless {
+namespace {
+
+using layout::OverlayElement;
+using layout::OverlayType;
+using testing::Frame420;
+
+struct Counts {
+    int gauge_renders = 0;
+    int trail_renders = 0;
+};
+
+// Premultiplied (0.25, 0.125, 0, 0.5): half-transparent orange once un-premultiplied.
+constexpr std::array<float, 4> kFill{0.25f, 0.125f, 0.0f, 0.5f};
+
+void fill(const kelvo::TargetView& t) { glClearNamedFramebufferfv(t.framebuffer, GL_COLOR, 0, kFill.data()); }
+
+struct FakeGauge final : gpu_effects::GaugeRenderer {
+    std::shared_ptr<Counts> counts;
+    explicit FakeGauge(std::shared_ptr<Counts> c) : counts(std::move(c)) {}
+    tl::expected<void, std::string> render(const kelvo::TargetView& t, const gpu_effects::FrameCtx&,
+                                           const gpu_effects::GaugeFrame&) override {
+        ++counts->gauge_renders;
+        fill(t);
+        return {};
+    }
+};
+
+struct FakeTrail final : gpu_effects::TrailRenderer {
+    std::shared_ptr<Counts> counts;
+    explicit FakeTrail(std::shared_ptr<Counts> c) : counts(std::move(c)) {}
+    tl::expected<void, std::string> render(const kelvo::TargetView& t, const gpu_effects::FrameCtx&, float,
+                                           float) override {
+        ++counts->trail_renders;
+        fill(t);
+        return {};
+    }
+    void reset_history() override {}
+};
+
+LookRenderers fakes(const std::shared_ptr<Counts>& counts) {
+    return {[counts]() -> Result<std::unique_ptr<gpu_effects::GaugeRenderer>> {
+                return std::make_unique<FakeGauge>(counts);
+            },
+            [counts]() -> Result<std::unique_ptr<gpu_effects::TrailRenderer>> {
+                return std::make_unique<FakeTrail>(counts);
+            }};
+}
+
+// Elements on a 64 x 32 frame: x from px / 64, the top half of the frame.
+OverlayElement at(OverlayType kind, float x_px, float w_px) {
+    auto e = OverlayElement::create(kind);
+    e.position = {x_px / 64.0f, 0.0f};
+    e.size = {w_px / 64.0f, 0.5f};
+    return e;
+}
+
+OverlayElement gauge(float x_px, float w_px) {
+    auto e = at(OverlayType::SpeedGauge, x_px, w_px);
+    e.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
+    return e;
+}
+
+using Pixel = std::array<int, 4>;  // R, G, B, A, premultiplied
+
+Pixel rgba_at(const std::vector<std::uint8_t>& p, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * 64 + x) * 4;
+    return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+}
+
+void expect_near(const Pixel& got, const Pixel& want, int tolerance, const std::string& where) {
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], want[c], tolerance) << where << " channel " << c;
+}
+
+class ExportLooksTest : public testing::RendererTest {
+protected:
+    std::unique_ptr<HeadlessRenderer> make_with_fakes(std::uint32_t w = 64, std::uint32_t h = 32) {
+        auto r = make(w, h);
+        if (r) r->set_look_renderers(fakes(counts_));
+        return r;
+    }
+    std::shared_ptr<Counts> counts_ = std::make_shared<Counts>();
+};
+
+// The fake's colour through the gauge blit: un-premultiplied (0.5, 0.25, 0), sRGB-encoded, times 0.5.
+const Pixel kGauge{94, 68, 0, 128};
+// White under it: the gauge laid over.
+const Pixel kGaugeOverWhite{221, 196, 128, 255};
+const Pixel kWhite{255, 255, 255, 255};
+const Pixel kClear{0, 0, 0, 0};
+
+TEST_F(ExportLooksTest, GaugeIsLaidOverTheCanvasInDrawOrderOnEveryReadBack) {
+    auto r = make_with_fakes();
+    ASSERT_TRUE(r);
+    // a white square under the gauge (x 0..16), the gauge (8..24), a white square over it (20..36)
+    const std::vector<OverlayElement> elements{at(OverlayType::HeartRate, 0, 16), gauge(8, 16),
+                                               at(OverlayType::HeartRate, 20, 16)};
+    FrameInputs in;
+    in.elements = elements;
+    in.timeline_time = 1.0;
+
+    auto rgba = r->render_frame_to_rgba(in);
+    ASSERT_TRUE(rgba) << rgba.error().message;
+    const auto bgra_span = r->draw_overlay_bgra(in);
+    std::vector<std::uint8_t> from_bgra(bgra_span.begin(), bgra_span.end());
+    for (std::size_t i = 0; i + 3 < from_bgra.size(); i += 4) std::swap(from_bgra[i], from_bgra[i + 2]);
+
+    const std::pair<const char*, const std::vector<std::uint8_t>*> paths[] = {{"rgba read-back", &rgba->pixels},
+                                                                              {"cpu blend overlay", &from_bgra}};
+    const std::tuple<int, Pixel, const char*> cases[] = {{4, kWhite, "square alone"},
+                                                         {12, kGaugeOverWhite, "gauge over the first square"},
+                                                         {18, kGauge, "gauge alone"},
+                                                         {30, kWhite, "second square over the gauge"},
+                                                         {50, kClear, "nothing"}};
+    for (const auto& [name, pixels] : paths)
+        for (const auto& [x, want, what] : cases)
+            expect_near(rgba_at(*pixels, x, 8), want, 2, std::string(name) + ": " + what);
+    // below the elements the frame stays clear
+    expect_near(rgba_at(rgba->pixels, 18, 24), kClear, 0, "below the gauge");
+    ASSERT_TRUE(r->looks());
+    EXPECT_EQ(r->looks()->gauge_pipeline()->instance_count(), 1u);
+
+    // the composite path over black video: Y of the gauge's orange at half alpha
+    const auto black = Frame420::filled(64, 32, 16, 128, 128);
+    auto pending = r->submit_frame_gpu(black.planes(), in);
+    ASSERT_TRUE(pending) << pending.error().message;
+    auto planes = r->retrieve_frame_sync(*pending);
+    ASSERT_TRUE(planes) << planes.error().message;
+    EXPECT_NEAR(planes->y[8 * 64 + 18], 75, 3);
+    EXPECT_EQ(planes->y[8 * 64 + 50], 16);
+    // unchanged inputs: the recipe rendered the gauge once for all of it
+    EXPECT_EQ(counts_->gauge_renders, 1);
+}
+
+TEST_F(ExportLooksTest, TrailNeedsASpeedAndKeepsItsPremultipliedColour) {
+    auto r = make_with_fakes();
+    ASSERT_TRUE(r);
+    const std::vector<OverlayElement> elements{at(OverlayType::SpeedTrail, 32, 16)};
+    FrameInputs in;
+    in.elements = elements;
+    auto rgba = r->render_frame_to_rgba(in);
+    ASSERT_TRUE(rgba);
+    expect_near(rgba_at(rgba->pixels, 40, 8), kClear, 0, "no sample, no trail");
+    EXPECT_EQ(counts_->trail_renders, 0);
+
+    telemetry::TelemetryPoint sample;
+    sample.speed_mps = 10.0;
+    in.sample = sample;
+    in.timeline_time = 0.5;
+    rgba = r->render_frame_to_rgba(in);
+    ASSERT_TRUE(rgba);
+    // encoded as stored: sRGB(0.25) and sRGB(0.125) with alpha 0.5
+    expect_near(rgba_at(rgba->pixels, 40, 8), {137, 99, 0, 128}, 2, "trail");
+    expect_near(rgba_at(rgba->pixels, 20, 8), kClear, 0, "beside the trail");
+    EXPECT_EQ(counts_->trail_renders, 1);
+}
+
+TEST_F(ExportLooksTest, LooksNotShowingNeverMakeAPipeline) {
+    auto r = make_with_fakes();
+    ASSERT_TRUE(r);
+    auto later = gauge(8, 16);
+    later.visibility_mode = project::VisibilityMode::Timed;
+    later.visibility_window = layout::VisibilityWindow{.start = 5.0, .end = 10.0};
+    auto transparent = gauge(40, 16);
+    transparent.opacity = 0.0f;
+    const std::vector<OverlayElement> elements{at(OverlayType::HeartRate, 0, 4), later, transparent};
+    FrameInputs in;
+    in.elements = elements;
+    in.timeline_time = 1.0;
+    auto rgba = r->render_frame_to_rgba(in);
+    ASSERT_TRUE(rgba);
+    expect_near(rgba_at(rgba->pixels, 2, 8), kWhite, 0, "the canvas still draws");
+    expect_near(rgba_at(rgba->pixels, 18, 8), kClear, 0, "the gauge waits for its window");
+    EXPECT_EQ(r->looks(), nullptr);
+    EXPECT_EQ(counts_->gauge_renders, 0);
+
+    // once shown it draws, and a frame whose layout lost it lets its target go
+    in.timeline_time = 6.0;
+    rgba = r->render_frame_to_rgba(in);
+    ASSERT_TRUE(rgba);
+    expect_near(rgba_at(rgba->pixels, 18, 8), kGauge, 2, "shown in its window");
+    ASSERT_TRUE(r->looks());
+    EXPECT_EQ(r->looks()->gauge_pipeline()->instance_count(), 1u);
+    auto moved = gauge(8, 16);  // a new id
+    const std::vector<OverlayElement> replaced{moved};
+    in.elements = replaced;
+    rgba = r->render_frame_to_rgba(in);
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ(r->looks()->gauge_pipeline()->instance_count(), 1u);
+    EXPECT_FALSE(r->looks()->gauge_pipeline()->target_size(gpu_effects::kExportSlot, later.id));
+}
+
+TEST_F(ExportLooksTest, WarmUpRunsOnlyTheReactiveGaugesAndDrawsNothing) {
+    auto r = make_with_fakes();
+    ASSERT_TRUE(r);
+    auto speed = gauge(0, 16);  // reactions on unless turned off
+    auto power = gauge(20, 16);
+    power.overlay_type = OverlayType::Power;  // reactive only with a power-surge threshold
+    auto calm = gauge(40, 16);
+    calm.style.angular_side_gauge = style::AngularSideGaugeConfig{};
+    calm.style.angular_side_gauge->reaction_enabled = false;
+    const std::vector<OverlayElement> elements{speed, power, calm, at(OverlayType::SpeedTrail, 0, 64)};
+    std::vector<FrameInputs> frames(3);
+    telemetry::TelemetryPoint sample;
+    sample.speed_mps = 5.0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].elements = elements;
+        frames[i].sample = sample;
+        frames[i].timeline_time = 1.0 + static_cast<double>(i) / 60.0;
+    }
+    r->warm_up_looks(frames);
+    EXPECT_EQ(counts_->gauge_renders, 3);  // the speed gauge at each moment
+    EXPECT_EQ(counts_->trail_renders, 0);
+    ASSERT_TRUE(r->looks());
+    EXPECT_TRUE(r->looks()->gauge_pipeline()->target_size(gpu_effects::kExportSlot, speed.id));
+    EXPECT_FALSE(r->looks()->gauge_pipeline()->target_size(gpu_effects::kExportSlot, power.id));
+
+    auto surging = power;
+    surging.style.angular_side_gauge = style::AngularSideGaugeConfig{};
+    surging.style.angular_side_gauge->power_surge_enabled = true;
+    surging.style.angular_side_gauge->power_surge_threshold_watts = 400.0f;
+    EXPECT_TRUE(is_reactive_gauge(surging));
+    surging.style.angular_side_gauge->power_surge_threshold_watts = std::nanf("");
+    EXPECT_FALSE(is_reactive_gauge(surging));
+}
+
+// The instrument looks in the export renderer: an Apex power gauge, an anime heart-rate instrument,
+// the 3D Digital splits, the voxel-luxe elevation graph's panel and a Pixel Segment panel each get
+// their own effect and light their own rectangle of the frame.
+TEST_F(ExportLooksTest, InstrumentLooksEachLightTheirOwnRectangle) {
+    constexpr std::uint32_t W = 480, H = 270;
+    setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+    auto r = make(W, H);
+    ASSERT_TRUE(r);
+    const auto placed_at = [](OverlayType kind, float x, float y) {
+        auto e = OverlayElement::create(kind);
+        e.position = {x, y};
+        e.size = {0.22f, 0.4f};
+        return e;
+    };
+    auto apex = placed_at(OverlayType::Power, 0.02f, 0.05f);
+    apex.style_override = style::StyleOverride{style::MetricStyle::Apex};
+    auto anime = placed_at(OverlayType::HeartRate, 0.27f, 0.05f);
+    anime.style_override = style::StyleOverride{style::MetricStyle::Anime};
+    auto splits = placed_at(OverlayType::Splits, 0.52f, 0.05f);
+    splits.style_override = style::StyleOverride{style::SplitsStyle::ThreeDDigital};
+    auto elevation = placed_at(OverlayType::ElevationGraph, 0.76f, 0.5f);
+    elevation.style.elevation_graph_style = style::ElevationGraphStyle::VoxelLuxe;
+    auto segment = placed_at(OverlayType::SegmentProgress, 0.3f, 0.55f);
+    segment.style_override = style::StyleOverride{segment_overlay::ThemeType::RetroPixel};
+    const std::vector<OverlayElement> elements{apex, anime, splits, elevation, segment};
+    segment_overlay::state::SegmentOverlayEntry climb;
+    climb.name = "Col";
+    climb.phase = segment_overlay::state::Active{0.0};
+    climb.end_time = 300.0;
+    climb.end_distance = 1000.0;
+    climb.distance = 1000.0f;
+    segment_overlay::state::SegmentOverlayState segments;
+    segments.active = {climb};
+    telemetry::TelemetryPoint sample;
+    sample.power_w = 240;
+    sample.heart_rate_bpm = 150;
+    sample.elevation_m = 420.0;
+    FrameInputs in;
+    in.elements = elements;
+    in.sample = sample;
+    in.timeline_time = 1.0;
+    in.timing_time = 5.0;
+    in.segment_state = SegmentStateRef{1, 0, true, &segments};
+    auto rgba = r->render_frame_to_rgba(in);
+    unsetenv("KELVO_ASSETS_DIR");
+    ASSERT_TRUE(rgba) << rgba.error().message;
+    ASSERT_TRUE(r->looks() && r->looks()->voxel_luxe_pipeline());
+    EXPECT_EQ(r->looks()->voxel_luxe_pipeline()->effect_count(), 5u);
+
+    const auto lit_in = [&](const drawing::RectF& g) {
+        int lit = 0;
+        for (std::uint32_t y = 0; y < H; ++y)
+            for (std::uint32_t x = 0; x < W; ++x)
+                if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h && rgba->pixels[(y * W + x) * 4 + 3] > 64) ++lit;
+        return lit;
+    };
+    const auto rect_of = [&](const OverlayElement& e, LookArea area, std::optional<style::MetricStyle> metric) {
+        VoxelLuxeLook look;
+        look.area = area;
+        return place_voxel_luxe_look(look, e.id, e.pixel_rect(W, H, std::nullopt, metric), 1.0f, {})->rect;
+    };
+    EXPECT_GT(lit_in(rect_of(apex, LookArea::Element, style::MetricStyle::Apex)), 500) << "apex power";
+    EXPECT_GT(lit_in(rect_of(anime, LookArea::Element, style::MetricStyle::Anime)), 500) << "anime heart rate";
+    EXPECT_GT(lit_in(rect_of(splits, LookArea::Splits, std::nullopt)), 500) << "splits";
+    EXPECT_GT(lit_in(rect_of(segment, LookArea::Element, std::nullopt)), 500) << "segment panel";
+    // The elevation graph's 2-D part lies under its panel: the panel changes what the graph alone shows.
+    auto flat = elevation;
+    flat.style.elevation_graph_style = style::ElevationGraphStyle::Modern;
+    const std::vector<OverlayElement> graph_only{apex, anime, splits, flat, segment};
+    in.elements = graph_only;
+    auto plain = make(W, H);
+    ASSERT_TRUE(plain);
+    const auto base = plain->render_frame_to_rgba(in);
+    ASSERT_TRUE(base) << base.error().message;
+    const auto panel = rect_of(elevation, LookArea::ElevationPanel, std::nullopt);
+    int changed = 0;
+    for (std::uint32_t y = 0; y < H; ++y)
+        for (std::uint32_t x = 0; x < W; ++x) {
+            if (!(x >= panel.x && x < panel.x + panel.w && y >= panel.y && y < panel.y + panel.h)) continue;
+            const std::size_t i = (static_cast<std::size_t>(y) * W + x) * 4;
+            bool differs = false;
+            for (int c = 0; c < 4; ++c) differs = differs || std::abs(rgba->pixels[i + c] - base->pixels[i + c]) > 8;
+            changed += differs;
+        }
+    EXPECT_GT(changed, 200) << "elevation panel";
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::headless
+
+namespace corvanta::compositor::headless {
+namespace {
+
+// A voxel-luxe speedometer in the export renderer: both read-backs show the pixels the plain RGBA
+// voxel-luxe pipeline draws for the same primitive (the overlay's B, G, R, A order undone), and
+// nothing outside its grown rectangle.
+TEST_F(ExportLooksTest, VoxelLuxeSpeedometerMatchesThePlainPipelineOnBothReadBacks) {
+    constexpr std::uint32_t W = 480, H = 270;
+    setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+    auto r = make(W, H);
+    ASSERT_TRUE(r);
+    auto e = OverlayElement::create(OverlayType::SpeedGauge);
+    e.style_override = style::StyleOverride{style::SpeedometerStyle::VoxelLuxe};
+    e.style.speed_unit = style::SpeedUnit::Kmh;
+    e.position = {0.2f, 0.2f};
+    e.size = {0.4f, 0.3f};
+    const std::vector<OverlayElement> elements{e};
+    telemetry::TelemetryPoint sample;
+    sample.speed_mps = 10.0;
+    FrameInputs in;
+    in.elements = elements;
+    in.sample = sample;
+    in.timeline_time = 0.5;
+    auto rgba = r->render_frame_to_rgba(in);
+    ASSERT_TRUE(rgba) << rgba.error().message;
+    ASSERT_TRUE(r->looks() && r->looks()->voxel_luxe_pipeline());
+    const auto bgra_span = r->draw_overlay_bgra(in);
+    std::vector<std::uint8_t> from_bgra(bgra_span.begin(), bgra_span.end());
+    for (std::size_t i = 0; i + 3 < from_bgra.size(); i += 4) std::swap(from_bgra[i], from_bgra[i + 2]);
+
+    // The same primitive through the plain pipeline into an RGBA target.
+    renders::ReadoutInputs readout;
+    readout.current_sample = &sample;
+    auto look = voxel_luxe_speedometer_look(readout, e, style::SpeedometerStyle::VoxelLuxe, 0.36f);
+    ASSERT_TRUE(look);
+    const auto placed = place_voxel_luxe_look(*look, e.id, e.pixel_rect(W, H, style::SpeedometerStyle::VoxelLuxe, std::nullopt),
+                                              1.0f, effect_globals(0.5));
+    ASSERT_TRUE(placed);
+    auto plain = voxel_luxe::ExportVoxelLuxe::create(kelvo::gl_host_capabilities(gpu::query_adapter()));
+    ASSERT_TRUE(plain) << plain.error().message;
+    auto texture = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba8, "test::plain");
+    ASSERT_TRUE(texture);
+    auto framebuffer = gpu::Framebuffer::create(*texture);
+    ASSERT_TRUE(framebuffer);
+    glClearTexImage(texture->id(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    plain->draw(placed->data, placed->rect, *framebuffer, std::nullopt);
+    const auto want = gpu::read_texture(*texture).value();
+    unsetenv("KELVO_ASSETS_DIR");
+
+    const auto& g = placed->rect;
+    for (const auto& [name, got] : {std::pair{"rgba read-back", &rgba->pixels}, std::pair{"cpu blend overlay", &from_bgra}}) {
+        int lit = 0, far = 0, outside = 0;
+        for (std::uint32_t y = 0; y < H; ++y)
+            for (std::uint32_t x = 0; x < W; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * W + x) * 4;
+                const bool in_rect = x + 1 >= g.x && x <= g.x + g.w + 1 && y + 1 >= g.y && y <= g.y + g.h + 1;
+                if (!in_rect && (*got)[i + 3] != 0) ++outside;
+                if (want[i + 3] > 64) ++lit;
+                for (int c = 0; c < 4; ++c) far += std::abs((*got)[i + c] - want[i + c]) > 3;
+            }
+        EXPECT_GT(lit, 2000) << name << ": the readout is lit";
+        EXPECT_EQ(far, 0) << name;
+        EXPECT_EQ(outside, 0) << name;
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

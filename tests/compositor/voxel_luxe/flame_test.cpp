@@ -1,0 +1,215 @@
+// The flame of the voxel-luxe look: the bake worker's latest-wins box and its thread, where bakes
+// run in the preview and in export, failures, and the flame drawn behind the digits.
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "common/headless_gl_test.h"
+#include "common/log_capture.h"
+#include "compositor/voxel_luxe/flame_bake.h"
+#include "compositor/voxel_luxe/flame_frame.h"
+#include "compositor/voxel_luxe/pipeline.h"
+#include "compositor/voxel_luxe/primitive.h"
+#include "gl_fixture.h"
+#include "gpu/adapter.h"
+#include "kelvo/png_out.h"
+#include "thread_probe.h"
+
+namespace corvanta::compositor::voxel_luxe {
+namespace {
+
+using namespace testing;
+
+using corvanta::testing::eventually;
+using corvanta::testing::threads_named;
+
+FlameVolumeResult tagged(std::uint32_t tag) {
+    kelvo::flame::VoxelLuxeSdfVolume v;
+    v.resolution = {tag, 0, 0};
+    return v;
+}
+
+TEST(FlameBakeWorker, LatestRequestWinsAndStaleResultsAreDropped) {
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::atomic<int> ran{0};
+    {
+        FlameBakeWorker worker;
+        EXPECT_FALSE(worker.started());
+        worker.submit([&] {
+            ++ran;
+            gate.wait();
+            return tagged(1);
+        });
+        ASSERT_TRUE(eventually([&] { return ran.load() == 1; }));
+        EXPECT_EQ(threads_named(FlameBakeWorker::k_thread_name), 1);
+        // Two more while the first runs: the second never starts, the first's result is stale.
+        worker.submit([&] {
+            ++ran;
+            return tagged(2);
+        });
+        const auto third = worker.submit([&] {
+            ++ran;
+            return tagged(3);
+        });
+        release.set_value();
+        ASSERT_TRUE(eventually([&] { return !worker.busy(); }));
+        const auto done = worker.take();
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->ticket, third);
+        EXPECT_EQ(done->volume->resolution[0], 3u);
+        EXPECT_EQ(ran.load(), 2);
+        EXPECT_FALSE(worker.take()) << "taken once";
+
+        worker.submit([] { return tagged(4); });
+        worker.abandon();
+        ASSERT_TRUE(eventually([&] { return !worker.busy(); }));
+        EXPECT_FALSE(worker.take()) << "an abandoned request hands nothing back";
+    }
+    // A joined thread can stay listed under /proc for a moment while the kernel reaps it.
+    EXPECT_TRUE(eventually([] { return threads_named(FlameBakeWorker::k_thread_name) == 0; }))
+        << "the destructor joins the worker";
+}
+
+class FlameFrameGl : public corvanta::testing::HeadlessGlTest {};
+
+TEST_F(FlameFrameGl, PreviewBakesInlineFirstThenOnTheWorker) {
+    VoxelLuxeFlame f;
+    check_flame_target(f, 320, 180);
+    f.sync_bake = false;
+    request_flame_bake(f, "42", 320, 180);
+    EXPECT_TRUE(f.ready) << "the first bake of a scene runs inline";
+    EXPECT_EQ(f.baked_text, "42");
+    EXPECT_FALSE(f.worker);
+
+    request_flame_bake(f, "42", 320, 180);  // installed already
+    EXPECT_EQ(f.installs, 1u);
+    request_flame_bake(f, "43", 320, 180);
+    ASSERT_TRUE(f.worker);
+    EXPECT_TRUE(f.worker->started());
+    request_flame_bake(f, "44", 320, 180);  // replaces the outstanding request
+    EXPECT_EQ(f.pending_text, "44");
+    ASSERT_TRUE(eventually([&] {
+        step_flame(f, {}, 1.0f, 320, 180);
+        return f.baked_text == std::optional<std::string>("44");
+    }));
+    EXPECT_EQ(f.installs, 2u) << "the result for 43 was never installed";
+    EXPECT_FALSE(f.pending_text);
+
+    // A resize abandons everything and bakes again for the new size.
+    check_flame_target(f, 400, 200);
+    EXPECT_FALSE(f.ready);
+    EXPECT_FALSE(f.baked_text);
+}
+
+TEST_F(FlameFrameGl, ExportBakesEveryValueInlineAndFailuresAreLogged) {
+    VoxelLuxeFlame f;
+    check_flame_target(f, 320, 180);
+    f.sync_bake = true;
+    for (const char* v : {"1", "2", "3"}) {
+        request_flame_bake(f, v, 320, 180);
+        EXPECT_EQ(f.baked_text, std::optional<std::string>(v));
+    }
+    EXPECT_FALSE(f.worker) << "no bake thread in export";
+    EXPECT_EQ(threads_named(FlameBakeWorker::k_thread_name), 0);
+
+    corvanta::test::LogCapture logs;
+    VoxelLuxeFlame bad;
+    check_flame_target(bad, 320, 180);
+    bad.source = [](std::string_view) -> tl::expected<kelvo::flame::SdfBakeInput, std::string> { return kelvo::flame::SdfBakeInput{}; };
+    request_flame_bake(bad, "", 320, 180);
+    EXPECT_FALSE(bad.ready);
+    const auto failed = logs.with_message("voxel_luxe flame SDF bake failed");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].field("error"), "Voxel Luxe value layout has no non-unit glyph instances");
+    step_flame(bad, {}, 1.0f, 320, 180);
+    EXPECT_FALSE(flame_runs(bad, 1.0f));
+}
+
+TEST_F(FlameFrameGl, CameraAndParameters) {
+    auto camera = flame_camera(400, 200);
+    ASSERT_TRUE(camera) << camera.error();
+    // The view is 2 units high and 2 x aspect wide: clip (1, 1) lies at world (2, 1).
+    const auto& m = *camera;
+    const float x = m[0] + m[4] + m[12], y = m[1] + m[5] + m[13], w = m[3] + m[7] + m[15];
+    EXPECT_NEAR(x / w, 2.0f, 1e-4f);
+    EXPECT_NEAR(y / w, 1.0f, 1e-4f);
+
+    VoxelLuxeFlame f;
+    check_flame_target(f, 320, 180);
+    request_flame_bake(f, "7", 320, 180);
+    VoxelLuxeControls c;
+    c.flame_color = "#FFFFFF";
+    step_flame(f, c, 0.6f, 320, 180);
+    EXPECT_EQ(f.effect->tuning.palette_a, (std::array<float, 3>{0.775f, 0.775f, 0.775f}));
+    EXPECT_EQ(f.effect->tuning.palette_b, (std::array<float, 3>{0.225f, 0.225f, 0.225f}));
+    EXPECT_EQ(f.effect->tuning.intensity, 0.6f);
+    EXPECT_TRUE(flame_runs(f, 0.6f));
+    EXPECT_FALSE(flame_runs(f, 0.001f));
+    EXPECT_EQ(f.effect->bounds_min[1] < f.effect->bounds_max[1], true);
+}
+
+class FlamePipelineTest : public corvanta::testing::HeadlessGlTest {
+protected:
+    void SetUp() override {
+        HeadlessGlTest::SetUp();
+        setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+    }
+    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
+
+    int lit(bool flame) {
+        auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
+        EXPECT_TRUE(p);
+        VoxelLuxePrimitiveData d;
+        d.overlay_id = id_;
+        d.content = MetricContent{"88", {UnitLabelKind::Kmh, {}}};
+        d.controls.flame_enabled = flame;
+        d.flame_intensity = 1.0f;
+        auto target = Rgba8Target::make(kW, kH);
+        target.bind();
+        for (int i = 1; i <= 3; ++i) {
+            d.frame = {i / 30.0, static_cast<std::uint64_t>(i), 1.0f / 30.0f};
+            auto r = primitive_request(d, {0, 0, float(kW), float(kH)}, {kW, kH, 1.0f});
+            EXPECT_TRUE(r);
+            r->force = true;
+            (*p)->prepare(*r);
+        }
+        EXPECT_TRUE((*p)->render_blit(id_));
+        const auto px = target.pixels();
+        if (const char* dir = std::getenv("CORVANTA_LOOKS_DIR"))
+            kelvo::testing::write_png(std::filesystem::path(dir) / (flame ? "flame_on.png" : "flame_off.png"), px, kW, kH);
+        int n = 0;
+        for (std::uint32_t y = 0; y < kH; ++y)
+            for (std::uint32_t x = 0; x < kW; ++x) n += pixel(px, kW, x, y)[3] > 8 ? 1 : 0;
+        return n;
+    }
+    static constexpr std::uint32_t kW = 320, kH = 180;
+    telemetry::Uuid id_ = telemetry::Uuid::new_v4();
+};
+
+TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {
+    corvanta::test::LogCapture logs;
+    const int without = lit(false);
+    const int with = lit(true);
+    EXPECT_GT(with, without + 200);
+    EXPECT_EQ(logs.with_message("voxel_luxe flame SDF baked (inline)").size(), 1u);
+    EXPECT_EQ(threads_named(FlameBakeWorker::k_thread_name), 0);
+    // One frame record per drawn frame; only the first frame of each run lays out.
+    const auto frames = logs.with_message("voxel_luxe frame");
+    ASSERT_EQ(frames.size(), 6u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].field("did_rebuild"), i % 3 == 0 ? "true" : "false") << i;
+        EXPECT_EQ(frames[i].field("flame_intensity"), i < 3 ? "0" : "1") << i;
+        EXPECT_FALSE(frames[i].field("engine_run_ms").empty());
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::voxel_luxe

@@ -1,0 +1,303 @@
+// The pipeline end to end on headless GL: a procedural readout in its rectangle, unchanged input
+// rendering nothing, failures logged once and skipped, the poisoned effect lock.
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "common/log_capture.h"
+#include "common/process_temp_dir.h"
+#include "compositor/voxel_luxe/gl_state.h"
+#include "compositor/voxel_luxe/pipeline.h"
+#include "compositor/voxel_luxe/primitive.h"
+#include "core/panic.h"
+#include "gl_fixture.h"
+#include "gpu/adapter.h"
+
+namespace corvanta::compositor::voxel_luxe {
+namespace {
+
+using namespace testing;
+
+constexpr std::uint32_t kW = 640, kH = 360;
+
+class VoxelLuxePipelineTest : public corvanta::testing::HeadlessGlTest {
+protected:
+    void SetUp() override {
+        HeadlessGlTest::SetUp();
+        setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+        host_ = kelvo::gl_host_capabilities(gpu::query_adapter());
+    }
+    void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
+
+    std::unique_ptr<VoxelLuxePipeline> pipeline(kelvo::GpuCapabilities host) {
+        auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, std::move(host));
+        EXPECT_TRUE(p) << p.error().message;
+        return p ? std::move(*p) : nullptr;
+    }
+
+    // A Metric readout over the rectangle (170, 105) 300 x 150 of the frame.
+    PrepareRequest metric(std::string value, VoxelLuxeAssetPack pack = {}) {
+        VoxelLuxePrimitiveData d;
+        d.overlay_id = id_;
+        d.content = MetricContent{std::move(value), {UnitLabelKind::Kmh, {}}};
+        d.asset_pack = pack;
+        auto r = primitive_request(d, bounds_, {kW, kH, 1.0f});
+        EXPECT_TRUE(r);
+        r->force = true;
+        return *r;
+    }
+
+    kelvo::GpuCapabilities host_;
+    telemetry::Uuid id_ = telemetry::Uuid::new_v4();
+    drawing::RectF bounds_{170, 105, 300, 150};
+};
+
+TEST_F(VoxelLuxePipelineTest, ReadoutLightsItsRectangleOnly) {
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    auto target = Rgba8Target::make(kW, kH);
+    target.bind();
+    const auto before = GlStateSnapshot::take();
+    p->prepare(metric("123.4"));
+    EXPECT_EQ(GlStateSnapshot::take(), before);  // what the window's ImGui draw relies on
+    EXPECT_EQ(p->target_size(id_), (Size2{600, 300}));
+    ASSERT_TRUE(p->render_blit(id_));
+    EXPECT_EQ(GlStateSnapshot::take(), before);
+    const auto px = target.pixels();
+    int inside = 0, outside = 0;
+    for (std::uint32_t y = 0; y < kH; ++y)
+        for (std::uint32_t x = 0; x < kW; ++x) {
+            if (pixel(px, kW, x, y)[3] == 0) continue;
+            const bool in = x >= 170 && x < 470 && y >= 105 && y < 255;
+            (in ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(outside, 0);
+    // The GLB scene drew the readout and its label: the blit adds no label of its own.
+    EXPECT_FLOAT_EQ(p->uniforms(id_)->compositing[2], 0.0f);
+}
+
+TEST_F(VoxelLuxePipelineTest, GlbFailuresKeepTheLastGoodFrameAndLogOncePerText) {
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    test::LogCapture logs;
+    p->prepare(metric("42"));
+    for (int frame = 0; frame < 3; ++frame) p->prepare(metric("4:2"));
+    const auto kept = logs.with_message("Voxel Luxe GLB render failed; keeping last good frame");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].field("error"), "layout Voxel Luxe GLB glyphs for '4:2': unsupported Voxel Luxe speed character ':'");
+    EXPECT_FLOAT_EQ(p->uniforms(id_)->compositing[2], 0.0f);  // still the good GLB frame
+    p->prepare(metric("43"));
+    EXPECT_EQ(p->renders(), 2u);
+
+    // Before any good frame the procedural readout stands in.
+    auto fresh = pipeline(host_);
+    ASSERT_TRUE(fresh);
+    fresh->prepare(metric("4:2"));
+    EXPECT_EQ(logs.with_message("Voxel Luxe GLB render failed before first success; using procedural fallback").size(), 1u);
+}
+
+TEST_F(VoxelLuxePipelineTest, SplitsAndSegmentPanelDrawThroughTheGlbScene) {
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    auto splits = metric("");
+    SplitsContent rows;
+    for (int i = 1; i <= 7; ++i) rows.rows.push_back({std::to_string(i), "1:0" + std::to_string(i) + ".2"});
+    rows.active_row = 6;
+    splits.content = rows;
+    auto panel = metric("");
+    panel.overlay_id = telemetry::Uuid::new_v4();
+    panel.pack = {VoxelLuxeAssetPack::Kind::PixelGlow, 0};
+    PixelSegmentPanelContent seg;
+    seg.name = "Alpe d'Huez";
+    seg.you_columns = 30;
+    seg.pr_columns = 26;
+    seg.distance_text = "6.1 / 13.8";
+    seg.percent_text = "44%";
+    seg.elapsed_text = "31:12";
+    seg.delta_text = "-0:42";
+    panel.content = seg;
+    test::LogCapture logs;
+    for (auto* r : {&splits, &panel}) {
+        p->prepare(*r);
+        auto target = Rgba8Target::make(kW, kH);
+        target.bind();
+        ASSERT_TRUE(p->render_blit(r->overlay_id));
+        const auto px = target.pixels();
+        int lit = 0;
+        for (std::uint32_t y = 0; y < kH; ++y)
+            for (std::uint32_t x = 0; x < kW; ++x) lit += pixel(px, kW, x, y)[3] > 0;
+        EXPECT_GT(lit, 2000);
+    }
+    EXPECT_TRUE(logs.with_message("Voxel Luxe GLB render failed before first success; using procedural fallback").empty());
+}
+
+TEST_F(VoxelLuxePipelineTest, EmptyAssetRootStillDrawsTheReadoutWithTheProgramsFont) {
+    const auto empty = std::filesystem::path(::testing::TempDir()) / "voxel_luxe_empty_assets";
+    std::filesystem::create_directories(empty);
+    setenv("KELVO_ASSETS_DIR", empty.c_str(), 1);
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    test::LogCapture logs;
+    auto r = metric("42");
+    std::get<MetricContent>(r.content).unit_label = {UnitLabelKind::Mph, {}};
+    p->prepare(r);
+    const auto glb = logs.with_message("Voxel Luxe GLB renderer unavailable; using procedural fallback");
+    ASSERT_EQ(glb.size(), 1u);
+    EXPECT_NE(glb[0].field("error"), "Voxel Luxe GLB scene not available in this build");  // the asset-root error
+    EXPECT_TRUE(logs.with_message("Kelvo effect unavailable; skipping GPU overlay").empty());
+
+    auto target = Rgba8Target::make(kW, kH);
+    target.bind();
+    ASSERT_TRUE(p->render_blit(id_));
+    EXPECT_FLOAT_EQ(p->uniforms(id_)->compositing[2], 1.0f);  // MPH drawn by the blit
+    const auto px = target.pixels();
+    int lit = 0, orange = 0;
+    for (std::uint32_t y = 105; y < 255; ++y)
+        for (std::uint32_t x = 170; x < 470; ++x) {
+            const auto c = pixel(px, kW, x, y);
+            if (c[3] < 200) continue;
+            ++lit;
+            // The label band: 0.040..0.146 of the height, drawn in (1.0, 0.54, 0.16).
+            if (y < 105 + 22 && c[0] > 200 && c[1] > 120 && c[1] < 220 && c[2] < 140) ++orange;
+        }
+    EXPECT_GT(lit, 300);
+    EXPECT_GT(orange, 5);
+}
+
+TEST_F(VoxelLuxePipelineTest, BrokenGlyphModelFallsBackToTheProceduralReadout) {
+    // A copy of the asset root whose main glyph model is the splits extension: no digits.
+    corvanta::testing::ProcessTempDir dir("cv_voxel_luxe_broken_root_");
+    namespace fs = std::filesystem;
+    for (const char* sub : {"fonts", "matcaps", "environment", "gltf/voxel_luxe"}) {
+        fs::create_directories((dir.path() / sub).parent_path());
+        fs::copy(fs::path(KELVO_TEST_ASSET_ROOT) / sub, dir.path() / sub, fs::copy_options::recursive);
+    }
+    fs::copy_file(dir.path() / "gltf/voxel_luxe/VoxelLuxe_SplitsExtension.glb",
+                  dir.path() / "gltf/voxel_luxe/VoxelLuxe_FullSet.glb", fs::copy_options::overwrite_existing);
+    setenv("KELVO_ASSETS_DIR", dir.path().c_str(), 1);
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    test::LogCapture logs;
+    p->prepare(metric("42"));
+    const auto glb = logs.with_message("Voxel Luxe GLB renderer unavailable; using procedural fallback");
+    ASSERT_EQ(glb.size(), 1u);
+    EXPECT_EQ(glb[0].field("error"), "build Voxel Luxe glyph registry: missing required Voxel Luxe glyph 'VoxelLuxe_0'");
+    auto target = Rgba8Target::make(kW, kH);
+    target.bind();
+    ASSERT_TRUE(p->render_blit(id_));
+    EXPECT_FLOAT_EQ(p->uniforms(id_)->compositing[2], 2.0f);  // the procedural readout; the blit draws KMH
+}
+
+TEST_F(VoxelLuxePipelineTest, UnchangedInputRendersNothing) {
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    auto r = metric("42");
+    p->prepare(r);
+    p->prepare(r);
+    EXPECT_EQ(p->renders(), 1u);
+    r.frame.time_seconds = 0.5;
+    p->prepare(r);
+    EXPECT_EQ(p->renders(), 2u);
+    EXPECT_EQ(p->builds(), 1u);
+}
+
+TEST_F(VoxelLuxePipelineTest, NeverPreparedOverlayRecordsNoBlit) {
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    auto target = Rgba8Target::make(16, 16);
+    target.bind();
+    EXPECT_FALSE(p->render_blit(id_));
+    EXPECT_FALSE(p->uniforms(id_));
+}
+
+TEST_F(VoxelLuxePipelineTest, UnlistedBackendIsLoggedOnceAndSkipped) {
+    auto fake = host_;
+    fake.backend = gpu::Backend::BrowserWebGpu;
+    auto p = pipeline(fake);
+    ASSERT_TRUE(p);
+    test::LogCapture logs;
+    for (int frame = 0; frame < 10; ++frame) p->prepare(metric("42"));
+    const auto warnings = logs.with_message("Kelvo effect unavailable; skipping GPU overlay");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].field("effect"), "Voxel Luxe Speedometer");
+    EXPECT_NE(warnings[0].field("error").find("Voxel Luxe Speedometer (kelvo.recipe.voxel_luxe_speedometer.v1)"),
+              std::string::npos);
+    EXPECT_EQ(p->effect_count(), 0u);
+    EXPECT_FALSE(p->render_blit(id_));
+}
+
+TEST_F(VoxelLuxePipelineTest, DedicatedPackWithoutAssetRootIsLoggedOncePerText) {
+    const auto empty = std::filesystem::path(::testing::TempDir()) / "voxel_luxe_no_assets";
+    std::filesystem::create_directories(empty);
+    setenv("KELVO_ASSETS_DIR", empty.c_str(), 1);
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    test::LogCapture logs;
+    for (int frame = 0; frame < 3; ++frame) p->prepare(metric("42", {VoxelLuxeAssetPack::Kind::ApexChronograph, 0}));
+    const auto warnings = logs.with_message("Kelvo effect unavailable; skipping GPU overlay");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].field("error").rfind("Kelvo asset root not found", 0), 0u) << warnings[0].field("error");
+    EXPECT_EQ(p->effect_count(), 0u);
+    EXPECT_FALSE(p->render_blit(id_));
+}
+
+TEST_F(VoxelLuxePipelineTest, PackChangeRebuildsContentChangeDoesNot) {
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    test::LogCapture logs;
+    p->prepare(metric("42"));
+    p->prepare(metric("43"));
+    EXPECT_EQ(p->builds(), 1u);
+    EXPECT_TRUE(logs.with_message("Voxel Luxe GLB renderer unavailable; using procedural fallback").empty());
+    p->prepare(metric("43", {VoxelLuxeAssetPack::Kind::PixelGlow, 0}));
+    p->prepare(metric("43", {VoxelLuxeAssetPack::Kind::PixelGlow, 1}));
+    EXPECT_EQ(p->builds(), 3u);
+}
+
+TEST_F(VoxelLuxePipelineTest, PreviewResizeWaitsForTheThirdPrepare) {
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    auto r = metric("42");
+    r.force = false;
+    p->prepare(r);
+    r.content_size = {200, 100};
+    p->prepare(r);
+    p->prepare(r);
+    EXPECT_EQ(p->target_size(id_), (Size2{600, 300}));
+    p->prepare(r);
+    EXPECT_EQ(p->target_size(id_), (Size2{400, 200}));
+}
+
+TEST_F(VoxelLuxePipelineTest, PoisonedEffectLockStopsTheProgram) {
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    p->poison_effects_for_tests();
+    try {
+        p->prepare(metric("42"));
+        ADD_FAILURE() << "no panic";
+    } catch (const Panic& e) {
+        EXPECT_STREQ(e.what(), "VoxelLuxeEffect mutex poisoned");
+    }
+}
+
+TEST_F(VoxelLuxePipelineTest, DebugViewIsReadEveryPrepareUnlessOverridden) {
+    auto p = pipeline(host_);
+    ASSERT_TRUE(p);
+    auto r = metric("42");
+    setenv("VOXEL_LUXE_DEBUG_VIEW", " Reflection ", 1);
+    p->prepare(r);
+    unsetenv("VOXEL_LUXE_DEBUG_VIEW");
+    EXPECT_FLOAT_EQ(p->uniforms(id_)->compositing[3], 4.0f);
+    p->prepare(r);
+    EXPECT_FLOAT_EQ(p->uniforms(id_)->compositing[3], 0.0f);
+    p->set_debug_view_override(3);
+    p->set_lookdev_override(reflection_factors("high"));
+    p->prepare(r);
+    EXPECT_FLOAT_EQ(p->uniforms(id_)->compositing[3], 3.0f);
+    EXPECT_FLOAT_EQ(p->uniforms(id_)->lookdev_projection[0], 1.28f);
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::voxel_luxe

@@ -1,0 +1,64 @@
+// Offscreen sizes, the primitive's rectangle and the resize hysteresis.
+#include <gtest/gtest.h>
+
+#include "compositor/voxel_luxe/sizing.h"
+
+namespace corvanta::compositor::voxel_luxe {
+namespace {
+
+TEST(VoxelLuxeSizing, EffectRenderSize) {
+    const struct {
+        std::uint32_t w, h;
+        Size2 want;
+    } cases[] = {{0, 0, {32, 32}},       {10, 10, {32, 32}},       {1000, 500, {2000, 1000}},
+                 {1500, 300, {2048, 410}}, {3000, 1000, {3000, 1000}}, {8192, 4096, {4096, 2048}}};
+    for (const auto& c : cases) EXPECT_EQ(effect_render_size(c.w, c.h), c.want) << c.w << " x " << c.h;
+}
+
+TEST(VoxelLuxeSizing, PipelineTargetSize) {
+    EXPECT_EQ(target_size(100, 50, false), (Size2{200, 100}));
+    EXPECT_EQ(target_size(3000, 1000, false), (Size2{3000, 1000}));
+    EXPECT_EQ(target_size(6000, 2000, false), (Size2{4096, 1365}));
+    EXPECT_EQ(target_size(2000, 1000, true), (Size2{4000, 2000}));
+    EXPECT_EQ(target_size(3000, 1000, true), (Size2{3000, 1000}));
+}
+
+TEST(VoxelLuxeSizing, PlacementSkipsTinyBoundsAndAlignsThePanel) {
+    const Viewport vp{1000, 500, 2.0f};
+    EXPECT_FALSE(place({0, 0, 0, 0}, vp, 1, 1, false));
+    EXPECT_FALSE(place({0, 0, 0.5f, 40}, vp, 1, 1, false));
+
+    const auto p = place({100.25f, 50.25f, 200, 100}, vp, 0.5f, 0.01f, true);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->content, (Size2{20, 100}));  // width fraction floored at 0.05
+    EXPECT_FLOAT_EQ(p->width_fraction, 0.05f);
+    // Pixel-aligned: left 201 of 1000, right 221.
+    EXPECT_FLOAT_EQ(p->ndc_min.x, 201.0f / 1000.0f * 2.0f - 1.0f);
+    EXPECT_FLOAT_EQ(p->ndc_max.x, 221.0f / 1000.0f * 2.0f - 1.0f);
+
+    const auto q = place({0, 0, 500, 250}, vp, 1, 1, false);
+    ASSERT_TRUE(q);
+    EXPECT_FLOAT_EQ(q->ndc_min.x, -1.0f);
+    EXPECT_FLOAT_EQ(q->ndc_min.y, 1.0f);
+    EXPECT_FLOAT_EQ(q->ndc_max.x, 1.0f);
+    EXPECT_FLOAT_EQ(q->ndc_max.y, -1.0f);
+}
+
+TEST(VoxelLuxeSizing, ResizeWaitsForThreeEqualRequests) {
+    PendingResize p;
+    const Size2 cur{200, 100};
+    // A size that changes every frame never resizes.
+    for (std::uint32_t i = 0; i < 6; ++i) EXPECT_FALSE(resize_now(p, cur, {300 + i, 100}, false));
+    EXPECT_FALSE(resize_now(p, cur, {400, 100}, false));
+    EXPECT_FALSE(resize_now(p, cur, {400, 100}, false));
+    EXPECT_TRUE(resize_now(p, cur, {400, 100}, false));  // the third
+    EXPECT_FALSE(p.pending);
+
+    EXPECT_FALSE(resize_now(p, cur, {400, 100}, false));
+    EXPECT_FALSE(resize_now(p, cur, cur, false));  // back to the current size forgets it
+    EXPECT_FALSE(p.pending);
+    EXPECT_TRUE(resize_now(p, cur, {900, 100}, true));  // the export resizes at once
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::voxel_luxe

@@ -1,0 +1,143 @@
+// The holographic HUD drawn headless: the heart-rate look's pixels, the target and buffer sizes,
+// and the font failures.
+#include <cmath>
+#include <fstream>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "common/headless_gl_test.h"
+#include "kelvo/instruments/holographic_hud.h"
+#include "kelvo/png_out.h"
+
+namespace kelvo::holographic {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HudRender : public corvanta::testing::HeadlessGlTest {
+protected:
+    void SetUp() override {
+        HeadlessGlTest::SetUp();
+        root_ = fs::temp_directory_path() / ("hud_assets_" + std::to_string(::getpid()));
+        fs::create_directories(root_ / "fonts");
+        fs::copy_file(CORVANTA_SOURCE_DIR "/.cache/fonts/node_modules/@fontsource/orbitron/files/orbitron-latin-900-normal.woff2",
+                      root_ / "fonts" / "FlightDisplay-Black.ttf", fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    static std::vector<float> read(const corvanta::gpu::Texture& t) {
+        std::vector<float> px(std::size_t(t.width()) * t.height() * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTextureImage(t.id(), 0, GL_RGBA, GL_FLOAT, GLsizei(px.size() * 4), px.data());
+        return px;
+    }
+    static void save(const char* name, const corvanta::gpu::Texture& t) {
+        const auto px = read(t);
+        std::vector<std::uint8_t> rgba(px.size());
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            const float a = px[i + 3];
+            for (int c = 0; c < 3; ++c) rgba[i + c] = std::uint8_t(std::lround(std::clamp(a > 0 ? px[i + c] / a : 0.0f, 0.0f, 1.0f) * 255));
+            rgba[i + 3] = std::uint8_t(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
+        }
+        testing::write_png_over(testing::looks_dir() / name, rgba, int(t.width()), int(t.height()), {40, 60, 50});
+    }
+    fs::path root_;
+};
+
+TEST_F(HudRender, HeartRateLineIsOrangeAndTheSkyStaysClear) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    HeartRateFrame f;
+    f.label = "HEART RATE";
+    f.value = 120.0f;
+    f.zone = 3;
+    for (auto& s : f.history) s = 120.0f;
+    (*hud)->draw_anime_instrument({1000, 667}, {1000, 667}, f);
+    const auto& t = (*hud)->color();
+    ASSERT_EQ(t.width(), 1000u);
+    ASSERT_EQ(t.height(), 667u);
+    save("hud_heart_rate.png", t);
+    const auto px = read(t);
+    auto at = [&](int x, int y) { return std::array<float, 4>{px[(y * 1000 + x) * 4], px[(y * 1000 + x) * 4 + 1], px[(y * 1000 + x) * 4 + 2], px[(y * 1000 + x) * 4 + 3]}; };
+    const auto line = at(500, 446);
+    EXPECT_GT(line[0], 0.8f);
+    EXPECT_GT(line[1] / line[0], 0.3f);
+    EXPECT_LT(line[1] / line[0], 0.55f);
+    EXPECT_LT(line[2], 0.1f);
+    EXPECT_GT(line[3], 0.9f);
+    EXPECT_EQ(at(10, 10), (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(at(500, 30), (std::array<float, 4>{0, 0, 0, 0}));
+
+    // Same size keeps the texture; a new size replaces it; 0 x 0 draws into 1 x 1.
+    const auto id = t.id();
+    (*hud)->draw_anime_instrument({1000, 667}, {1000, 667}, f);
+    EXPECT_EQ((*hud)->color().id(), id);
+    for (std::array<float, 2> empty : {std::array<float, 2>{0, 0}, {-5, NAN}}) {
+        (*hud)->draw_anime_instrument(empty, {1000, 667}, f);
+        EXPECT_EQ((*hud)->color().width(), 1u);
+        EXPECT_EQ((*hud)->color().height(), 1u);
+    }
+}
+
+TEST_F(HudRender, InstanceBufferGrowsToPowersOfTwoAndKeepsItsSize) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789");
+    ASSERT_TRUE(hud) << hud.error();
+    EXPECT_EQ((*hud)->instance_buffer_size(), 131072u);
+    HudGeometry many;
+    for (int i = 0; i < 3000; ++i) many.dot(float(i % 1000), float(i / 10), {2, 1, HUD_CYAN, 1, false});
+    (*hud)->draw_geometry({200, 200}, {1000, 667}, many);
+    EXPECT_EQ((*hud)->instance_buffer_size(), 262144u);
+    (*hud)->draw_geometry({200, 200}, {1000, 667}, HudGeometry{});
+    EXPECT_EQ((*hud)->instance_buffer_size(), 262144u);
+    // No instances: the target is cleared to transparent.
+    const auto px = read((*hud)->color());
+    EXPECT_EQ(*std::max_element(px.begin(), px.end()), 0.0f);
+}
+
+TEST_F(HudRender, EveryLookDrawsForLooking) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ");
+    ASSERT_TRUE(hud) << hud.error();
+    PowerFrame power;
+    power.label = "POWER";
+    power.value = 710.0f;
+    for (int i = 0; i < 61; ++i) power.history[i] = 300.0f + 400.0f * std::sin(float(i) * 0.2f);
+    ElevationProfileFrame elevation;
+    for (int i = 0; i <= 40; ++i) elevation.points.push_back({float(i) / 40.0f, 0.5f + 0.4f * std::sin(float(i) * 0.3f)});
+    elevation.position = 0.4f;
+    elevation.position_height = 0.5f + 0.4f * std::sin(16 * 0.3f);
+    elevation.value = 1234.0f;
+    elevation.value_unit = "M";
+    elevation.distance_labels = {"0", "5", "10", "15", "20"};
+    elevation.distance_unit = "KM";
+    struct Case {
+        const char* png;
+        AnimeInstrumentFrame frame;
+    };
+    const Case cases[] = {{"hud_power.png", power}, {"hud_cadence.png", CadenceFrame{12.25, 70.0f, false}}, {"hud_elevation.png", elevation}};
+    for (const auto& c : cases) {
+        (*hud)->draw_anime_instrument({1000, 667}, {1000, 667}, c.frame);
+        save(c.png, (*hud)->color());
+    }
+    auto corridor = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789.-MPHKS/ACN");
+    ASSERT_TRUE(corridor) << corridor.error();
+    (*corridor)->draw_flight_corridor({1000, 714}, {1000, 714}, {40.0f, 80.0f, "kmh", 123.4});
+    save("hud_corridor.png", (*corridor)->color());
+    const auto px = read((*corridor)->color());
+    std::size_t lit = 0;
+    for (std::size_t i = 3; i < px.size(); i += 4) lit += px[i] > 0.5f;
+    EXPECT_GT(lit, 1000u);
+}
+
+TEST_F(HudRender, FontFailures) {
+    auto missing = HolographicHud::create(root_ / "nowhere");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().rfind("load holographic HUD font: ", 0), 0u) << missing.error();
+    std::ofstream(root_ / "fonts" / "FlightDisplay-Black.ttf", std::ios::binary | std::ios::trunc) << "not a font";
+    auto broken = HolographicHud::create(root_);
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().rfind("build holographic HUD font: font parse failed: ", 0), 0u) << broken.error();
+}
+
+}  // namespace
+}  // namespace kelvo::holographic

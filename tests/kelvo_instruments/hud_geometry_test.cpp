@@ -1,0 +1,336 @@
+// Holographic HUD geometry on the CPU: text layout, centring and the instrument builders.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "kelvo/instruments/hud_geometry.h"
+
+namespace kelvo::holographic {
+namespace {
+
+using instruments::GlyphInfo;
+
+// Digits advance 100 (60 wide bitmaps), "." 40, letters 80; the digit ink height is 70 - 6 = 64.
+struct SyntheticFont {
+    std::unordered_map<char32_t, GlyphInfo> glyphs;
+    SyntheticFont() {
+        auto add = [&](char32_t c, float advance, std::uint32_t w) {
+            GlyphInfo g;
+            g.advance = advance;
+            g.size = {w, 90};
+            g.offset = {4, -70};
+            g.uv_min = {0.1f, 0.2f};
+            g.uv_max = {0.3f, 0.4f};
+            glyphs[c] = g;
+        };
+        for (char32_t c = U'0'; c <= U'9'; ++c) add(c, 100, 60);
+        for (char32_t c = U'A'; c <= U'Z'; ++c) add(c, 80, 50);
+        add(U'.', 40, 20);
+        add(U'-', 70, 40);
+    }
+    HudFont font() const { return {&glyphs, 6.0f}; }
+};
+
+std::size_t count_kind(const HudGeometry& g, float kind) {
+    std::size_t n = 0;
+    for (const auto& i : g.instances) n += i.style[2] == kind;
+    return n;
+}
+
+TEST(HudText, TabularCellsRightAlignedAndSqueezedWidthOnly) {
+    const SyntheticFont sf;
+    HudGeometry g;
+    // size 64 = the ink height: sy = 1. Width 4 cells + a dot = 440.
+    g.push_text(sf.font(), "72", 1000, 500, 64, 10000, HUD_WARM_WHITE, 1, true, 4);
+    ASSERT_EQ(g.instances.size(), 2u);
+    const auto& two = g.instances[0];
+    const auto& seven = g.instances[1];
+    EXPECT_FLOAT_EQ(two.bounds[0], 1000 - 100 + 4);
+    EXPECT_FLOAT_EQ(seven.bounds[0], 1000 - 200 + 4);
+    EXPECT_FLOAT_EQ(two.bounds[1], 500 - 70);
+    EXPECT_FLOAT_EQ(two.bounds[3] - two.bounds[1], 90);
+    EXPECT_EQ(two.style, (std::array<float, 4>{0, 0, 1, 0}));
+    EXPECT_EQ(two.atlas_uv, (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}));
+
+    HudGeometry narrow;
+    narrow.push_text(sf.font(), "72", 1000, 500, 64, 220, HUD_WARM_WHITE, 1, true, 4);
+    EXPECT_FLOAT_EQ(narrow.instances[1].bounds[0], 1000 - 200 * 0.5f + 4 * 0.5f) << "half width for 220 of 440";
+    EXPECT_FLOAT_EQ(narrow.instances[1].bounds[3] - narrow.instances[1].bounds[1], 90) << "height kept";
+
+    // A missing character leaves no gap; an empty text nothing.
+    HudGeometry gap;
+    gap.push_text(sf.font(), "1°2", 500, 100, 64, 10000, HUD_CYAN, 1, false, 0);
+    ASSERT_EQ(gap.instances.size(), 2u);
+    EXPECT_FLOAT_EQ(gap.instances[0].bounds[0] - gap.instances[1].bounds[0], 100);
+    gap.push_text(sf.font(), "", 500, 100, 64, 10000, HUD_CYAN, 1, false, 0);
+    EXPECT_EQ(gap.instances.size(), 2u);
+
+    // Without a "0" the reference height is 70.
+    std::unordered_map<char32_t, GlyphInfo> letters{{U'A', sf.glyphs.at(U'A')}};
+    HudGeometry l;
+    l.push_text({&letters, 6.0f}, "A", 0, 0, 70, 1000, HUD_CYAN, 1, false, 0);
+    EXPECT_FLOAT_EQ(l.instances[0].bounds[3] - l.instances[0].bounds[1], 90);
+}
+
+TEST(HudText, CentringMovesOnlyTheNewRange) {
+    const SyntheticFont sf;
+    HudGeometry g;
+    g.segment(0, 0, 10, 10, {});
+    const auto mark = g.instances.size();
+    g.push_text(sf.font(), "AB", 0, 100, 64, 1000, HUD_CYAN, 1, false, 0);
+    g.center_range(mark);
+    const float lo = std::min(g.instances[1].bounds[0], g.instances[2].bounds[0]);
+    const float hi = std::max(g.instances[1].bounds[2], g.instances[2].bounds[2]);
+    EXPECT_FLOAT_EQ((lo + hi) / 2, 500.0f);
+    EXPECT_EQ(g.instances[0].bounds, (std::array<float, 4>{0, 0, 10, 10}));
+    g.center_range(g.instances.size());
+    EXPECT_FLOAT_EQ((lo + hi) / 2, 500.0f);
+}
+
+TEST(HudInstruments, HeartRateGraphAndZones) {
+    const SyntheticFont sf;
+    HeartRateFrame f;
+    f.label = "HEART RATE";
+    f.value = 72.0f;
+    f.zone = 2;
+    for (auto& s : f.history) s = 120.0f;
+    HudGeometry g;
+    heart_rate(g, sf.font(), f);
+    std::vector<const HudInstance*> line, shadow;
+    for (const auto& i : g.instances) {
+        if (i.style[0] == 2.3f && i.style[2] == 0) line.push_back(&i);
+        if (i.style[0] == 0.7f && i.style[1] == 2 && i.color[3] == 0.5f && i.bounds[0] >= 178) shadow.push_back(&i);
+    }
+    ASSERT_EQ(line.size(), 60u);
+    for (const auto* s : line) EXPECT_FLOAT_EQ(s->bounds[1], 446.5f);
+    ASSERT_EQ(shadow.size(), 60u + 0u);
+    EXPECT_FLOAT_EQ(shadow[0]->bounds[1], 452.5f);
+    // Zone 2 lit: the cell's five-point outline has width 2.
+    std::size_t lit = 0;
+    for (const auto& i : g.instances) lit += i.style[0] == 2.0f && i.style[1] == 6.0f;
+    EXPECT_EQ(lit, 4u);
+
+    HeartRateFrame none;
+    none.value = 0.0f;
+    none.zone = 2;
+    HudGeometry e;
+    heart_rate(e, sf.font(), none);
+    for (const auto& i : e.instances) {
+        EXPECT_NE(i.style[0], 2.3f) << "no graph without samples";
+        EXPECT_NE(i.style[0], 9.0f) << "no current-sample dot";
+        EXPECT_FALSE(i.style[0] == 2.0f && i.style[1] == 6.0f) << "a zero value lights no cell";
+    }
+}
+
+TEST(HudInstruments, PowerEnergyCellsAndScale) {
+    const SyntheticFont sf;
+    struct Case {
+        float value, maximum;
+        std::size_t cells;
+        float last_alpha;
+        std::size_t max_label_glyphs;
+    };
+    for (const auto& c : {Case{710, 1400, 25, 0.3429f, 4}, Case{700, 1400, 24, 1.0f, 4}, Case{700, 0, 24, 1.0f, 4},
+                          Case{700, NAN, 24, 1.0f, 4}, Case{50, 100, 24, 1.0f, 3}}) {
+        SCOPED_TRACE(c.value);
+        PowerFrame f;
+        f.label = "POWER";
+        f.value = c.value;
+        f.maximum = c.maximum;
+        HudGeometry g;
+        power(g, sf.font(), f);
+        std::vector<const HudInstance*> cells;
+        for (const auto& i : g.instances)
+            if (i.style[2] == 4.0f) cells.push_back(&i);
+        ASSERT_EQ(cells.size(), c.cells);
+        EXPECT_NEAR(cells.back()->color[3], c.last_alpha, 1e-3f);
+        // The full-scale label is the last text: its glyph count.
+        std::size_t tail = 0;
+        for (auto it = g.instances.rbegin(); it != g.instances.rend() && it->style[2] == 1.0f; ++it) ++tail;
+        EXPECT_EQ(tail, c.max_label_glyphs + 1) << "the label and the '0' before it";
+    }
+    PowerFrame neg;
+    neg.history[0] = -50.0f;
+    neg.history[1] = 100.0f;
+    neg.maximum = 1400;
+    HudGeometry g;
+    power(g, sf.font(), neg);
+    for (const auto& i : g.instances)
+        if (i.style[0] == 1.6f && i.style[1] == 4.0f) EXPECT_FLOAT_EQ(i.bounds[1], 427.0f) << "negative plots on the baseline";
+    EXPECT_EQ(count_kind(g, 4.0f), 0u);
+    EXPECT_EQ(count_kind(g, 3.0f), 0u) << "no pointer without a value";
+}
+
+TEST(HudInstruments, CorridorBarDashesAndLabels) {
+    const SyntheticFont sf;
+    FlightCorridorFrame f{40.0f, 80.0f, "kn", 0.0};
+    HudGeometry g;
+    flight_corridor(g, sf.font(), f);
+    std::size_t dashes = 0;
+    for (const auto& i : g.instances)
+        if (i.style[0] == 8.0f) {
+            ++dashes;
+            EXPECT_LE(i.bounds[2], 500.0f);
+        }
+    EXPECT_EQ(dashes, 16u);
+    const HudInstance* cursor = nullptr;
+    for (const auto& i : g.instances)
+        if (i.style[0] == 2.0f && i.style[1] == 3.5f) cursor = &i;
+    ASSERT_TRUE(cursor);
+    EXPECT_FLOAT_EQ(cursor->bounds[0], 500.0f);
+    EXPECT_EQ(count_kind(g, 2.0f), 1u) << "the flight-path chevron";
+
+    struct Label {
+        float maximum;
+        std::size_t glyphs;  // "0.50", "80"
+    };
+    for (const auto& l : {Label{0.5f, 4}, Label{0.0f, 2}, Label{-3.0f, 2}}) {
+        HudGeometry h;
+        flight_corridor(h, sf.font(), {std::nullopt, l.maximum, "mph", NAN});
+        std::size_t tail = 0;
+        for (auto it = h.instances.rbegin(); it != h.instances.rend() && it->style[2] == 1.0f; ++it) ++tail;
+        EXPECT_EQ(tail, l.glyphs + 1) << l.maximum;
+        for (const auto& i : h.instances) EXPECT_NE(i.style[0], 8.0f) << "no dashes without a speed";
+    }
+    // NaN distance draws the rows and gates as at 0.
+    HudGeometry at0, atnan;
+    flight_corridor(at0, sf.font(), {1.0f, 80.0f, "mph", 0.0});
+    flight_corridor(atnan, sf.font(), {1.0f, 80.0f, "mph", INFINITY});
+    ASSERT_EQ(at0.instances.size(), atnan.instances.size());
+    for (std::size_t i = 0; i < at0.instances.size(); ++i) ASSERT_EQ(at0.instances[i].bounds, atnan.instances[i].bounds) << i;
+    for (const auto& i : at0.instances)
+        for (float v : i.bounds) ASSERT_TRUE(std::isfinite(v));
+}
+
+}  // namespace
+}  // namespace kelvo::holographic
+
+namespace kelvo::holographic {
+namespace {
+
+TEST(HudInstruments, CadenceFillStepMarksAndMarker) {
+    const SyntheticFont sf;
+    auto orange_arcs = [](const HudGeometry& g) {
+        std::vector<std::array<float, 2>> out;
+        for (const auto& i : g.instances)
+            if (i.style[2] == 5.0f && i.style[0] == 2.8f) out.push_back({i.atlas_uv[0] / 0.017453292f, i.atlas_uv[1] / 0.017453292f});
+        return out;
+    };
+    auto orange_marks = [](const HudGeometry& g) {
+        std::size_t n = 0;
+        for (const auto& i : g.instances)
+            if (i.style[2] == 0.0f && i.style[0] == 2.8f && i.style[1] == 6.0f && std::hypot(i.bounds[0] - 500, i.bounds[1] - 352) > 250) ++n;
+        return n;
+    };
+    HudGeometry g;
+    cadence(g, sf.font(), {std::nullopt, 70.0f, false});
+    const auto arcs = orange_arcs(g);
+    ASSERT_EQ(arcs.size(), 3u);
+    EXPECT_NEAR(arcs[2][0], 244.0f, 1e-3f);
+    EXPECT_NEAR(arcs[2][1], 280.0f, 1e-3f);
+    // Step marks: the one at 244 turns orange; the revolution marker's three sides and dot are near the ring.
+    std::size_t marks = 0;
+    for (const auto& i : g.instances)
+        if (i.style[2] == 0.0f && i.style[0] == 2.8f && i.style[1] == 6.0f) ++marks;
+    EXPECT_EQ(marks, 1u + 3u);
+    const auto& first_mark = *std::find_if(g.instances.begin(), g.instances.end(),
+                                           [](const HudInstance& i) { return i.style[2] == 0.0f && i.style[0] == 1.0f && i.style[1] == 2.5f; });
+    EXPECT_NEAR(first_mark.bounds[0], 361.913f, 1e-2f);
+    EXPECT_NEAR(first_mark.bounds[3], 103.034f, 1e-2f);
+
+    HudGeometry full;
+    cadence(full, sf.font(), {12.25, 250.0f, true});
+    EXPECT_EQ(orange_arcs(full).size(), 7u);
+    EXPECT_GE(orange_marks(full), 4u);
+    // The marker's dot at 230 degrees.
+    const auto& dot = *std::find_if(full.instances.begin(), full.instances.end(), [](const HudInstance& i) { return i.style[0] == 5.5f; });
+    EXPECT_NEAR(dot.bounds[0], 500 + 335 * std::cos(230 * 0.017453292f), 1e-3f);
+    EXPECT_NEAR(dot.bounds[1], 352 + 290 * std::sin(230 * 0.017453292f), 1e-3f);
+    for (double bad : {-1.0, double(NAN)}) {
+        HudGeometry h;
+        cadence(h, sf.font(), {bad, 10.0f, false});
+        const auto& d = *std::find_if(h.instances.begin(), h.instances.end(), [](const HudInstance& i) { return i.style[0] == 5.5f; });
+        EXPECT_NEAR(d.bounds[0], 500 + 335 * std::cos(140 * 0.017453292f), 1e-3f);
+    }
+
+    HudGeometry absent;
+    cadence(absent, sf.font(), {3.0, std::nullopt, false});
+    EXPECT_TRUE(orange_arcs(absent).empty());
+    for (const auto& i : absent.instances) EXPECT_NE(i.style[0], 5.5f) << "no marker without a value";
+}
+
+TEST(HudInstruments, ElevationEchoesGapsAndLabels) {
+    const SyntheticFont sf;
+    ElevationProfileFrame f;
+    f.points = {{0, 0}, {0.25f, 0.5f}, {0.5f, 1}, {0.75f, 0.2f}, {1, 0.4f}};
+    f.gaps = {3};
+    f.position = 0.5f;
+    f.position_height = 1.0f;
+    f.distance_labels = {"0", "1", "2", "3"};
+    f.distance_unit = "KM";
+    HudGeometry g;
+    elevation_profile(g, sf.font(), f);
+    std::size_t echoes = 0, top = 0;
+    for (const auto& i : g.instances) {
+        if (i.style[0] == 0.8f && i.style[1] == 2.6f) ++echoes;
+        if (i.style[0] == 2.4f && i.style[1] == 7.0f) {
+            ++top;
+            EXPECT_FALSE(i.bounds[0] == 55 + 890 * 0.5f && i.bounds[2] == 55 + 890 * 0.75f) << "gap before point 3";
+        }
+    }
+    EXPECT_EQ(echoes, 9u * 3u);
+    EXPECT_EQ(top, 3u);
+    // The rider's ring: 32 segments of radius 5.5 around (500, 269).
+    std::size_t ring = 0;
+    for (const auto& i : g.instances)
+        if (i.style[0] == 2.8f && i.style[1] == 6.0f && std::fabs(std::hypot(i.bounds[0] - 500, i.bounds[1] - 269) - 5.5f) < 1e-3f) ++ring;
+    EXPECT_EQ(ring, 32u);
+    // Right label "-- KM" (four entries): "--" and "KM" are five scalar values, four with glyphs... the space has none here.
+    std::size_t tail = 0;
+    for (auto it = g.instances.rbegin(); it != g.instances.rend() && it->bounds[1] == 550 - 70 * 28 / 64.0f; ++it) ++tail;
+    EXPECT_EQ(tail, 4u + 3u) << "right: '-', '-', 'K', 'M'; left: '0', 'K', 'M'";
+
+    ElevationProfileFrame one;
+    one.points = {{0.5f, 0.5f}};
+    one.position = 0.5f;
+    HudGeometry h;
+    elevation_profile(h, sf.font(), one);
+    for (const auto& i : h.instances) {
+        EXPECT_NE(i.style[0], 2.4f) << "no echo from one point";
+        EXPECT_NE(i.style[1], 5.5f) << "no rider cursor";
+    }
+}
+
+}  // namespace
+}  // namespace kelvo::holographic
+
+namespace kelvo::holographic {
+namespace {
+
+TEST(HudInstruments, NonFiniteFramesGiveFiniteInstances) {
+    const SyntheticFont sf;
+    ElevationProfileFrame e;
+    e.points = {{0, 0}, {0.5f, NAN}, {1, 1}};
+    e.position = 0.5f;
+    e.position_height = NAN;
+    e.value = INFINITY;
+    HeartRateFrame h;
+    h.value = NAN;
+    h.history[3] = NAN;
+    h.history[4] = INFINITY;
+    PowerFrame p;
+    p.value = -INFINITY;
+    p.maximum = NAN;
+    p.history[10] = NAN;
+    const AnimeInstrumentFrame frames[] = {e, h, p, CadenceFrame{NAN, NAN, true}};
+    for (const auto& f : frames) {
+        HudGeometry g;
+        anime_instrument(g, sf.font(), f);
+        for (const auto& i : g.instances)
+            for (const auto* v : {&i.bounds, &i.style, &i.color, &i.atlas_uv})
+                for (float c : *v) ASSERT_TRUE(std::isfinite(c)) << f.index();
+    }
+}
+
+}  // namespace
+}  // namespace kelvo::holographic

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
+#include <variant>
 
 #include <tiny_gltf.h>
 
@@ -116,46 +118,142 @@ std::size_t component_size(int type) {
     }
 }
 
-// The checked byte span of an accessor's elements. Nothing: the accessor cannot be read as asked.
-struct Span {
-    const unsigned char* base;
-    std::size_t stride;
-    std::size_t count;
-    int component_type;
+// A failed accessor read: a range that does not fit (the mesh's length-mismatch error) or a
+// malformed accessor, described in words.
+using ReadError = std::variant<mesh::MeshError, std::string>;
+
+template <class T>
+using Read = tl::expected<std::optional<T>, ReadError>;
+
+// The checked elements of an accessor: `count` elements `stride` bytes apart from `base`.
+// Sparse accessors are decoded into `owned`, which `base` then points into.
+struct Elements {
+    const unsigned char* base = nullptr;
+    std::size_t stride = 0;
+    std::size_t count = 0;
+    int component_type = 0;
+    std::vector<unsigned char> owned;
 };
 
-tl::expected<std::optional<Span>, mesh::MeshError> accessor_span(const tinygltf::Model& model, int index,
-                                                                int type, const std::string& name,
-                                                                std::uint64_t max_count) {
-    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return std::nullopt;
-    const auto& acc = model.accessors[static_cast<std::size_t>(index)];
-    if (acc.type != type || acc.sparse.isSparse || acc.bufferView < 0 ||
-        static_cast<std::size_t>(acc.bufferView) >= model.bufferViews.size())
-        return std::nullopt;
-    const std::size_t csize = component_size(acc.componentType);
-    if (csize == 0) return std::nullopt;
-    if (acc.count > max_count) return tl::unexpected(range_error(name, max_count, acc.count));
-    const auto& view = model.bufferViews[static_cast<std::size_t>(acc.bufferView)];
+// Start of `count` elements of `elem` bytes, `stride` apart, at `offset` in a buffer view, once every
+// byte of them lies in the view and the view in its buffer. Nothing: no such view or buffer.
+tl::expected<std::optional<const unsigned char*>, mesh::MeshError> view_bytes(const tinygltf::Model& model, int view_index,
+                                                                             std::uint64_t offset, std::uint64_t count,
+                                                                             std::uint64_t elem, std::uint64_t stride,
+                                                                             const std::string& name) {
+    if (view_index < 0 || static_cast<std::size_t>(view_index) >= model.bufferViews.size()) return std::nullopt;
+    const auto& view = model.bufferViews[static_cast<std::size_t>(view_index)];
     if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size()) return std::nullopt;
     const auto& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
-    const std::uint64_t components = type == TINYGLTF_TYPE_SCALAR ? 1 : static_cast<std::uint64_t>(type);
-    const std::uint64_t elem = components * csize;
-    const std::uint64_t stride = view.byteStride ? view.byteStride : elem;
-    if (stride < elem) return tl::unexpected(range_error(name, elem, stride));
     std::uint64_t view_end = 0;
     if (__builtin_add_overflow(static_cast<std::uint64_t>(view.byteOffset), static_cast<std::uint64_t>(view.byteLength),
                                &view_end) ||
         view_end > buffer.size())
         return tl::unexpected(range_error(name, view_end, buffer.size()));
-    std::uint64_t need = 0;
-    if (acc.count > 0) {
-        std::uint64_t span = 0;
-        if (__builtin_mul_overflow(static_cast<std::uint64_t>(acc.count - 1), stride, &span) ||
-            __builtin_add_overflow(span, elem, &span) ||
-            __builtin_add_overflow(span, static_cast<std::uint64_t>(acc.byteOffset), &need) || need > view.byteLength)
-            return tl::unexpected(range_error(name, need, view.byteLength));
+    if (count == 0) return buffer.data() + view.byteOffset;
+    std::uint64_t span = 0, need = 0;
+    if (__builtin_mul_overflow(count - 1, stride, &span) || __builtin_add_overflow(span, elem, &span) ||
+        __builtin_add_overflow(span, offset, &need) || need > view.byteLength)
+        return tl::unexpected(range_error(name, need, view.byteLength));
+    return buffer.data() + view.byteOffset + offset;
+}
+
+std::size_t sparse_index_size(int type) {
+    switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return 4;
+    default: return 0;
     }
-    return Span{buffer.data() + view.byteOffset + acc.byteOffset, stride, acc.count, acc.componentType};
+}
+
+// Substitutes the sparse values into `out`, whose `owned` holds the base elements (or zeros).
+tl::expected<void, ReadError> apply_sparse(const tinygltf::Model& model, int index, const tinygltf::Accessor& acc,
+                                           std::size_t elem, const std::string& name, Elements& out) {
+    const auto& sp = acc.sparse;
+    const std::string what = name + " accessor " + std::to_string(index) + " ";
+    auto fail = [&](std::string text) { return tl::unexpected(ReadError(what + text)); };
+    if (sp.count < 0 || static_cast<std::uint64_t>(sp.count) > acc.count)
+        return fail("has " + std::to_string(sp.count) + " sparse values for " + std::to_string(acc.count) + " elements");
+    const std::size_t isize = sparse_index_size(sp.indices.componentType);
+    if (isize == 0)
+        return fail("uses sparse index component type " + std::to_string(sp.indices.componentType) +
+                    "; only unsigned byte, short and int are allowed");
+    if (sp.indices.byteOffset < 0 || sp.values.byteOffset < 0) return fail("has a negative sparse byte offset");
+    const auto count = static_cast<std::uint64_t>(sp.count);
+    auto indices = view_bytes(model, sp.indices.bufferView, static_cast<std::uint64_t>(sp.indices.byteOffset), count,
+                              isize, isize, name);
+    if (!indices) return tl::unexpected(ReadError(indices.error()));
+    if (!*indices)
+        return fail("names sparse indices in bufferView " + std::to_string(sp.indices.bufferView) + ", which cannot be read");
+    // Sparse views are tightly packed by definition, whatever stride they declare.
+    auto values = view_bytes(model, sp.values.bufferView, static_cast<std::uint64_t>(sp.values.byteOffset), count, elem,
+                             elem, name);
+    if (!values) return tl::unexpected(ReadError(values.error()));
+    if (!*values)
+        return fail("names sparse values in bufferView " + std::to_string(sp.values.bufferView) + ", which cannot be read");
+    std::uint64_t previous = 0;
+    for (std::uint64_t k = 0; k < count; ++k) {
+        const unsigned char* p = **indices + k * isize;
+        std::uint64_t at = 0;
+        if (isize == 1) at = *p;
+        else if (isize == 2) {
+            std::uint16_t v;
+            std::memcpy(&v, p, 2);
+            at = v;
+        } else {
+            std::uint32_t v;
+            std::memcpy(&v, p, 4);
+            at = v;
+        }
+        if (at >= acc.count)
+            return fail("has sparse index " + std::to_string(at) + " at position " + std::to_string(k) +
+                        ", past its " + std::to_string(acc.count) + " elements");
+        // Strictly increasing indices also rule out two values for one element.
+        if (k > 0 && at <= previous)
+            return fail("has sparse index " + std::to_string(at) + " at position " + std::to_string(k) + " after " +
+                        std::to_string(previous) + "; sparse indices must strictly increase");
+        previous = at;
+        std::memcpy(out.owned.data() + at * elem, **values + k * elem, elem);
+    }
+    return {};
+}
+
+// Nothing: the accessor cannot be read as asked (wrong type, unknown component type, no data).
+Read<Elements> accessor_elements(const tinygltf::Model& model, int index, int type, const std::string& name,
+                                 std::uint64_t max_count) {
+    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return std::nullopt;
+    const auto& acc = model.accessors[static_cast<std::size_t>(index)];
+    if (acc.type != type) return std::nullopt;
+    const std::size_t csize = component_size(acc.componentType);
+    if (csize == 0) return std::nullopt;
+    if (acc.count > max_count) return tl::unexpected(ReadError(range_error(name, max_count, acc.count)));
+    const std::uint64_t components = type == TINYGLTF_TYPE_SCALAR ? 1 : static_cast<std::uint64_t>(type);
+    const std::uint64_t elem = components * csize;
+    Elements out;
+    out.count = acc.count;
+    out.component_type = acc.componentType;
+    out.stride = elem;
+    // Without a view a sparse accessor starts from zeros; a dense one has nothing to read.
+    if (acc.bufferView >= 0 || !acc.sparse.isSparse) {
+        if (acc.bufferView < 0 || static_cast<std::size_t>(acc.bufferView) >= model.bufferViews.size()) return std::nullopt;
+        const auto& view = model.bufferViews[static_cast<std::size_t>(acc.bufferView)];
+        const std::uint64_t stride = view.byteStride ? view.byteStride : elem;
+        if (stride < elem) return tl::unexpected(ReadError(range_error(name, elem, stride)));
+        auto base = view_bytes(model, acc.bufferView, acc.byteOffset, acc.count, elem, stride, name);
+        if (!base) return tl::unexpected(ReadError(base.error()));
+        if (!*base) return std::nullopt;
+        out.base = **base;
+        out.stride = stride;
+    }
+    if (!acc.sparse.isSparse) return out;
+    out.owned.assign(acc.count * elem, 0);
+    if (out.base)
+        for (std::size_t i = 0; i < acc.count; ++i) std::memcpy(out.owned.data() + i * elem, out.base + i * out.stride, elem);
+    if (auto applied = apply_sparse(model, index, acc, elem, name, out); !applied) return tl::unexpected(applied.error());
+    out.base = out.owned.data();
+    out.stride = elem;
+    return out;
 }
 
 float component(const unsigned char* p, int type, bool normalized) {
@@ -176,13 +274,13 @@ float component(const unsigned char* p, int type, bool normalized) {
 }
 
 template <std::size_t N>
-tl::expected<std::optional<std::vector<std::array<float, N>>>, mesh::MeshError> read_floats(
+Read<std::vector<std::array<float, N>>> read_floats(
     const tinygltf::Model& model, const std::map<std::string, int>& attrs, const std::string& name, bool allow_ints) {
     auto it = attrs.find(name);
     if (it == attrs.end()) return std::nullopt;
     const int type = N == 2 ? TINYGLTF_TYPE_VEC2 : N == 3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4;
-    auto span = accessor_span(model, it->second, type, name, kMaxPrimitiveVertices);
-    if (!span) return tl::unexpected(span.error());
+    auto span = accessor_elements(model, it->second, type, name, kMaxPrimitiveVertices);
+    if (!span) return tl::unexpected(std::move(span).error());
     if (!*span) return std::nullopt;
     const auto& acc = model.accessors[static_cast<std::size_t>(it->second)];
     const int ct = (*span)->component_type;
@@ -198,11 +296,10 @@ tl::expected<std::optional<std::vector<std::array<float, N>>>, mesh::MeshError> 
     return out;
 }
 
-tl::expected<std::optional<std::vector<std::uint32_t>>, mesh::MeshError> read_indices(const tinygltf::Model& model,
-                                                                                     int index) {
+Read<std::vector<std::uint32_t>> read_indices(const tinygltf::Model& model, int index) {
     if (index < 0) return std::nullopt;
-    auto span = accessor_span(model, index, TINYGLTF_TYPE_SCALAR, "indices", kMaxPrimitiveIndices);
-    if (!span) return tl::unexpected(span.error());
+    auto span = accessor_elements(model, index, TINYGLTF_TYPE_SCALAR, "indices", kMaxPrimitiveIndices);
+    if (!span) return tl::unexpected(std::move(span).error());
     if (!*span) return std::nullopt;
     const int ct = (*span)->component_type;
     std::vector<std::uint32_t> out((*span)->count);
@@ -350,14 +447,19 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
         e.mesh_error = std::move(me);
         return tl::unexpected(std::move(e));
     };
+    // A malformed accessor fails as the reader's own refusal would.
+    auto read_failed = [&](ReadError re) {
+        if (auto* me = std::get_if<mesh::MeshError>(&re)) return mesh_failed(std::move(*me));
+        return tl::unexpected(error(Kind::ParseFailed, std::get<std::string>(std::move(re))));
+    };
     auto positions = read_floats<3>(model, prim.attributes, "POSITION", false);
-    if (!positions) return mesh_failed(positions.error());
+    if (!positions) return read_failed(positions.error());
     if (!*positions) return tl::unexpected(error(Kind::MissingAttribute, "POSITION", mi, pi));
     const std::size_t n = (*positions)->size();
     const std::string count = std::to_string(n);
 
     auto indices = read_indices(model, prim.indices);
-    if (!indices) return mesh_failed(indices.error());
+    if (!indices) return read_failed(indices.error());
     std::vector<std::uint32_t> idx;
     if (*indices) idx = std::move(**indices);
     else {
@@ -365,7 +467,7 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
         notes.push_back({L + ".indices", "indices are missing; generated sequential triangle indices for " + count + " vertices"});
     }
     auto normals = read_floats<3>(model, prim.attributes, "NORMAL", false);
-    if (!normals) return mesh_failed(normals.error());
+    if (!normals) return read_failed(normals.error());
     std::vector<Vec3> nrm;
     if (*normals) nrm = std::move(**normals);
     else {
@@ -374,7 +476,7 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
                          "NORMAL is missing; generated deterministic vertex normals for " + count + " vertices"});
     }
     auto tangents = read_floats<4>(model, prim.attributes, "TANGENT", false);
-    if (!tangents) return mesh_failed(tangents.error());
+    if (!tangents) return read_failed(tangents.error());
     std::vector<Vec4> tan;
     if (*tangents) tan = std::move(**tangents);
     else {
@@ -387,7 +489,7 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
                                                         " degenerate vertex tangent(s); regenerated deterministic "
                                                         "tangent frames for those vertices"});
     auto uvs = read_floats<2>(model, prim.attributes, "TEXCOORD_0", true);
-    if (!uvs) return mesh_failed(uvs.error());
+    if (!uvs) return read_failed(uvs.error());
     std::vector<Vec2> uv;
     if (*uvs) uv = std::move(**uvs);
     else {

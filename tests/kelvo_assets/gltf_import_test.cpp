@@ -165,6 +165,142 @@ TEST(KelvoGltfImport, RefusedAssets) {
     }
 }
 
+// A triangle whose POSITION accessor is sparse: values (2, 0, 0) and (0, 3, 0) at the vertices in
+// `at`, over the base (-1, 0, 0), (1, 0, 0), (0, 1, 0) laid `base_stride` bytes apart, or over zeros
+// without a base view. Views: 0 base, 1 sparse indices, 2 sparse values.
+struct SparseShape {
+    int index_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+    bool base_view = true;
+    std::size_t base_stride = 12;
+    std::vector<std::uint32_t> at = {1, 2};
+};
+
+tinygltf::Model sparse_model(const SparseShape& shape) {
+    tinygltf::Model m;
+    const float base[3][3] = {{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const float values[2][3] = {{2, 0, 0}, {0, 3, 0}};
+    const std::size_t isize = shape.index_type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE    ? 1
+                              : shape.index_type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT ? 4
+                                                                                         : 2;
+    const std::size_t base_len = 3 * shape.base_stride;
+    const std::size_t index_len = shape.at.size() * isize;
+    const std::size_t index_at = base_len, values_at = (index_at + index_len + 3) / 4 * 4;
+    tinygltf::Buffer buf;
+    buf.data.resize(values_at + sizeof values);
+    for (std::size_t v = 0; v < 3; ++v) std::memcpy(buf.data.data() + v * shape.base_stride, base[v], sizeof base[v]);
+    for (std::size_t k = 0; k < shape.at.size(); ++k) {
+        const std::uint32_t i = shape.at[k];
+        const std::uint8_t b = static_cast<std::uint8_t>(i);
+        const std::uint16_t h = static_cast<std::uint16_t>(i);
+        std::memcpy(buf.data.data() + index_at + k * isize, isize == 1 ? static_cast<const void*>(&b)
+                                                            : isize == 2 ? static_cast<const void*>(&h)
+                                                                         : static_cast<const void*>(&i),
+                    isize);
+    }
+    std::memcpy(buf.data.data() + values_at, values, sizeof values);
+    m.buffers.push_back(buf);
+    tinygltf::BufferView bv, iv, vv;
+    bv.buffer = iv.buffer = vv.buffer = 0;
+    bv.byteLength = base_len;
+    if (shape.base_stride != 12) bv.byteStride = shape.base_stride;
+    iv.byteOffset = index_at;
+    iv.byteLength = index_len;
+    vv.byteOffset = values_at;
+    vv.byteLength = sizeof values;
+    m.bufferViews = {bv, iv, vv};
+    tinygltf::Accessor pa;
+    pa.bufferView = shape.base_view ? 0 : -1;
+    pa.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+    pa.count = 3;
+    pa.type = TINYGLTF_TYPE_VEC3;
+    pa.sparse.isSparse = true;
+    pa.sparse.count = static_cast<int>(shape.at.size());
+    pa.sparse.indices.bufferView = 1;
+    pa.sparse.indices.byteOffset = 0;
+    pa.sparse.indices.componentType = shape.index_type;
+    pa.sparse.values.bufferView = 2;
+    pa.sparse.values.byteOffset = 0;
+    m.accessors = {pa};
+    tinygltf::Primitive prim;
+    prim.attributes["POSITION"] = 0;
+    prim.mode = TINYGLTF_MODE_TRIANGLES;
+    tinygltf::Mesh mesh;
+    mesh.primitives.push_back(prim);
+    m.meshes.push_back(mesh);
+    tinygltf::Node node;
+    node.mesh = 0;
+    m.nodes.push_back(node);
+    tinygltf::Scene scene;
+    scene.nodes = {0};
+    m.scenes.push_back(scene);
+    m.asset.version = "2.0";
+    return m;
+}
+
+TEST(KelvoGltfImport, SparsePositionsReplaceTheirBase) {
+    using V = mesh::Vec3;
+    struct Case {
+        const char* name;
+        SparseShape shape;
+        std::vector<V> want;
+    };
+    const std::vector<Case> cases = {
+        {"u16 over a base view", {}, {{-1, 0, 0}, {2, 0, 0}, {0, 3, 0}}},
+        {"u8 over zeros", {TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, false}, {{0, 0, 0}, {2, 0, 0}, {0, 3, 0}}},
+        {"u32 over a strided base", {TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, true, 16, {0, 2}},
+         {{2, 0, 0}, {1, 0, 0}, {0, 3, 0}}},
+    };
+    for (const auto& c : cases) {
+        auto doc = import_gltf_bytes(glb_bytes(sparse_model(c.shape)), std::nullopt, "sparse.glb");
+        ASSERT_TRUE(doc) << c.name << ": " << doc.error().to_string();
+        const auto& mesh = doc->meshes.at(0).primitives.at(0).mesh;
+        ASSERT_EQ(mesh.vertices.size(), c.want.size()) << c.name;
+        for (std::size_t v = 0; v < c.want.size(); ++v) EXPECT_EQ(mesh.vertices[v].position, c.want[v]) << c.name << " " << v;
+        EXPECT_EQ(mesh.bounds.max, (V{2, 3, 0})) << c.name;
+    }
+}
+
+TEST(KelvoGltfImport, HostileSparseAccessorsAreRefused) {
+    struct Case {
+        const char* name;
+        SparseShape shape;
+        void (*edit)(tinygltf::Model&);
+        std::string want;
+    };
+    const std::string parse = "failed to parse glTF/GLB: POSITION accessor 0 ";
+    const std::string mismatch = "mesh 0 primitive 0 import failed: mesh attribute length mismatch for POSITION: ";
+    const std::vector<Case> cases = {
+        {"index past the count", {.at = {1, 3}}, nullptr, parse + "has sparse index 3 at position 1, past its 3 elements"},
+        {"u32 index far past the count", {.index_type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, .at = {0, 0xFFFFFFFFu}},
+         nullptr, parse + "has sparse index 4294967295 at position 1, past its 3 elements"},
+        {"indices not increasing", {.at = {2, 1}}, nullptr,
+         parse + "has sparse index 1 at position 1 after 2; sparse indices must strictly increase"},
+        {"more values than elements", {}, [](tinygltf::Model& m) { m.accessors[0].sparse.count = 4; },
+         parse + "has 4 sparse values for 3 elements"},
+        {"values view too short", {}, [](tinygltf::Model& m) { m.bufferViews[2].byteLength = 12; },
+         mismatch + "expected 24, got 12"},
+        {"values offset past the view", {}, [](tinygltf::Model& m) { m.accessors[0].sparse.values.byteOffset = 0x7FFFFFFF; },
+         mismatch + "expected 2147483671, got 24"},
+        {"indices view too short", {}, [](tinygltf::Model& m) { m.bufferViews[1].byteLength = 2; },
+         mismatch + "expected 4, got 2"},
+        {"negative offset", {}, [](tinygltf::Model& m) { m.accessors[0].sparse.indices.byteOffset = -4; },
+         parse + "has a negative sparse byte offset"},
+        {"missing indices view", {}, [](tinygltf::Model& m) { m.accessors[0].sparse.indices.bufferView = 9; },
+         parse + "names sparse indices in bufferView 9, which cannot be read"},
+        {"float indices", {.index_type = TINYGLTF_COMPONENT_TYPE_FLOAT}, nullptr,
+         parse + "uses sparse index component type 5126; only unsigned byte, short and int are allowed"},
+        {"signed short indices", {.index_type = TINYGLTF_COMPONENT_TYPE_SHORT}, nullptr,
+         parse + "uses sparse index component type 5122; only unsigned byte, short and int are allowed"},
+    };
+    for (const auto& c : cases) {
+        auto m = sparse_model(c.shape);
+        if (c.edit) c.edit(m);
+        auto r = import_gltf_bytes(glb_bytes(m), std::nullopt, "sparse.glb");
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().to_string(), c.want) << c.name;
+    }
+}
+
 TEST(KelvoGltfImport, ExternalBuffers) {
     corvanta::testing::ProcessTempDir tmp("kelvo_gltf_import_");
     const auto m = triangle_model();

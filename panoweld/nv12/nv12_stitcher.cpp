@@ -41,8 +41,10 @@ std::string size_text(std::uint32_t L, std::uint32_t W, std::uint32_t H) {
 }
 }  // namespace
 
-std::string with_core(std::string_view host) {
-    return "#version 450 core\n" + std::string(stitch_core()) + "\n" + std::string(host);
+std::string with_core(std::string_view host) { return with_core(stitch_core(), host); }
+
+std::string with_core(std::string_view core, std::string_view host) {
+    return "#version 450 core\n" + std::string(core) + "\n" + std::string(host);
 }
 
 struct Nv12Stitcher::Gl {

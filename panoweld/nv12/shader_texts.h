@@ -13,5 +13,7 @@ std::string_view video_vertex();
 std::string_view video_stitch_host();
 // "#version 450 core", the core, one line feed, the host text.
 std::string with_core(std::string_view host);
+// The same with another core text (a host tried against a stand-in core).
+std::string with_core(std::string_view core, std::string_view host);
 
 }  // namespace panoweld::nv12

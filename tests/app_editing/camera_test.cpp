@@ -11,6 +11,8 @@
 #include "app/handlers/undo.h"
 #include "editing_fixture.h"
 #include "panoweld/align/align.h"
+#include "panoweld/rig/preview_source.h"
+#include "video/preview360/stitch_source.h"
 #include "timeline/reframe_setup.h"
 #include "ui/testing/harness.h"
 
@@ -767,6 +769,92 @@ TEST_F(Camera360, ThePreviewFollowsTheTakeThenTheLoopingMoveThenTheShots) {
     EXPECT_TRUE(s.camera.move_preview);
     camera(s, C::PreviewMove{timeline::NamedMove::LookBack, false});
     EXPECT_FALSE(s.camera.move_preview);
+}
+
+// A rig of 1000-pixel lenses side by side; an unusable one has zero focal lengths.
+std::shared_ptr<const panoweld::rig::Rig> lens_rig(bool usable) {
+    panoweld::calib::RecordingMeta meta;
+    for (auto& l : meta.lenses) {
+        l.xi = 1;
+        l.fx = l.fy = usable ? 440 : 0;
+        l.cx = l.cy = 500;
+        l.calib_width = 2000;
+    }
+    return std::make_shared<const panoweld::rig::Rig>(panoweld::rig::Rig::build(meta, {}));
+}
+
+void expect_same_params(const video::mpv::StitchParams& got, const video::mpv::StitchParams& want) {
+    EXPECT_EQ(got.lens_a, want.lens_a);
+    EXPECT_EQ(got.lens_b, want.lens_b);
+    EXPECT_EQ(got.columns, want.columns);
+    EXPECT_EQ(got.k, want.k);
+}
+
+TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::uint32_t width, height;
+        bool stitched;
+    } cases[] = {
+        {"no rig yet", [] {}, 2000, 1000, false},
+        {"a usable rig", [&] { s.recording_rigs[recording] = lens_rig(true); }, 2000, 1000, true},
+        {"a frame that is not two lenses", [&] { s.recording_rigs[recording] = lens_rig(true); }, 1920, 1080, false},
+        {"an unusable calibration", [&] { s.recording_rigs[recording] = lens_rig(false); }, 2000, 1000, false},
+        {"a regular clip", [&] {
+             s.recording_rigs[recording] = lens_rig(true);
+             s.timeline.clips[0].reframe.reset();
+         }, 2000, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        s.active_clip = id(0);
+        s.timeline.clips[0].source_in = 2;
+        shots(0) = {shot("Left", 5, 2)};
+        playhead(4);
+        c.arrange();
+        const auto stitch = reframe::preview_stitch(s, c.width, c.height);
+        ASSERT_EQ(stitch.has_value(), c.stitched);
+        if (!stitch) continue;
+        EXPECT_NEAR(stitch->fallback_t, 6.0, 1e-9);  // the media time at the playhead
+        panoweld::rig::PreviewSource want;
+        want.rig = s.recording_rigs.at(recording);
+        want.reframe = reframe(0);
+        want.shots = shots(0);
+        want.lens_size = 1000;
+        for (double t : {1.0, 6.0}) {
+            SCOPED_TRACE(t);
+            expect_same_params(stitch->source->params_at(t), video::preview360::to_primitive_params(want(t)));
+        }
+        // Inside the Shot's hold the view looks left, outside it ahead.
+        EXPECT_NE(stitch->source->params_at(1.0).columns, stitch->source->params_at(6.0).columns);
+    }
+}
+
+TEST_F(Camera360, APreviewedMoveLoopsInTheStitchedPreview) {
+    s.recording_rigs[recording] = lens_rig(true);
+    MonoClock::time_point now{};
+    s.now = [&] { return now; };
+    playhead(1);
+    camera(s, C::PreviewMove{timeline::NamedMove::LookBack, true});
+    ASSERT_TRUE(s.camera.move_preview);
+    panoweld::rig::PreviewSource want;
+    want.rig = s.recording_rigs.at(recording);
+    want.reframe = reframe(0);
+    want.lens_size = 1000;
+    want.previewed_shot = s.camera.move_preview->shot;
+    want.preview_started = s.camera.move_preview->began;
+    want.now = [&] { return now; };
+    for (double elapsed : {0.0, 1.3, 2.9}) {
+        SCOPED_TRACE(elapsed);
+        now = s.camera.move_preview->began + std::chrono::duration_cast<MonoClock::duration>(std::chrono::duration<double>(elapsed));
+        const auto stitch = reframe::preview_stitch(s, 2000, 1000);
+        ASSERT_TRUE(stitch);
+        // The loop follows the wall clock whatever the frame's time.
+        for (double t : {1.0, 8.0})
+            expect_same_params(stitch->source->params_at(t), video::preview360::to_primitive_params(want(t)));
+    }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "core/log.h"
 #include "panoweld/align/align.h"
 #include "panoweld/rig/preview_source.h"
+#include "timeline/camera.h"
 #include "timeline/camera_view_at.h"
+#include "video/preview360/stitch_source.h"
 
 namespace corvanta::app::reframe {
 
@@ -131,6 +133,46 @@ std::optional<timeline::CameraView> preview_view(const AppState& state, double s
         return timeline::camera::view_at_time(r.base, r.me, {preview->shot}, t);
     }
     return timeline::camera::view_at_time(r.base, r.me, r.shots, source_time);
+}
+
+std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppState& state, std::uint32_t frame_width,
+                                                                    std::uint32_t frame_height) {
+    if (!state.active_clip) return std::nullopt;
+    const auto* clip = state.find_clip(*state.active_clip);
+    if (!clip || !clip->reframe) return std::nullopt;
+    // Anything but two square lenses side by side (a regular clip's frame still on screen while the
+    // recording opens) would be stitched into nonsense.
+    if (frame_height == 0 || frame_width != 2 * frame_height) return std::nullopt;
+    const auto rig = state.recording_rigs.find(clip->reframe->original);
+    if (rig == state.recording_rigs.end() || !rig->second) return std::nullopt;
+
+    panoweld::rig::PreviewSource source;
+    source.rig = rig->second;
+    source.reframe = *clip->reframe;
+    source.me = clip->reframe->me;
+    source.shots = clip->reframe->shots;
+    source.arrangement = 1;
+    source.lens_size = frame_height;
+    if (state.steer_take && state.steer_take->clip_id == clip->id)
+        source.fixed_view = panoweld::rig::to_view(state.steer_take->follower.current);
+    if (const auto& preview = state.camera.move_preview; preview && preview->clip == clip->id) {
+        source.previewed_shot = preview->shot;
+        source.preview_started = preview->began;
+    }
+    if (state.now) source.now = state.now;
+    auto stitch = ::corvanta::video::preview360::PreviewStitchSource::create(std::move(source));
+    if (!stitch) {
+        // The picture stays unstitched (an unusable calibration would stitch it black). Views are
+        // built every frame: said once per rig.
+        static const panoweld::rig::Rig* refused = nullptr;
+        if (refused != rig->second.get()) {
+            refused = rig->second.get();
+            log::event(log::Level::Warn, kTarget, "360 preview shows the lenses unstitched",
+                       {{"path", clip->reframe->original.string()}, {"error", stitch.error().message}});
+        }
+        return std::nullopt;
+    }
+    return ::corvanta::video::mpv::PanoweldSource{std::move(*stitch), timeline::camera::source_time_at(*clip, state.playhead_time)};
 }
 
 std::optional<Path> next_360_recording(const AppState& state, const std::function<bool(const Path&)>& accept) {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/handlers/reframe.h"
 #include "app/views/editor_views.h"
 #include "app/views/gpu_layers.h"
 #include "app/views/look.h"
@@ -86,8 +87,11 @@ ui::Element video_surface(const AppState& state) {
         return c;
     }
     const auto& frame = state.current_video_frame;
-    auto view = frame && frame->bgra ? corvanta::video::mpv::video_view(frame->bgra, frame->width, frame->height, frame->position)
-                                     : corvanta::video::mpv::video_view(nullptr, state.video_player->width(), state.video_player->height());
+    // A 360 recording's frame holds both lenses; the primitive stitches the current view from them.
+    auto view = frame && frame->bgra
+                    ? corvanta::video::mpv::video_view(frame->bgra, frame->width, frame->height, frame->position,
+                                                       ::corvanta::app::reframe::preview_stitch(state, frame->width, frame->height))
+                    : corvanta::video::mpv::video_view(nullptr, state.video_player->width(), state.video_player->height());
     view.width(ui::Length::fill()).height(ui::Length::fill());
     auto c = filled(view);
     c.background({0, 0, 0, 1});

@@ -3,6 +3,7 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -10,6 +11,7 @@
 #include "core/log.h"
 #include "gpu/resources.h"
 #include "gpu_diagnostics/backend_choice.h"
+#include "panoweld/nv12/video_uniforms.h"
 #include "video/mpv/video_shaders.h"
 
 namespace corvanta::video::mpv {
@@ -30,16 +32,26 @@ void set_quad(VideoUniforms& u, float x, float y, float w, float h, float s, flo
     r[7] = 0;
 }
 
+namespace {
+panoweld::rig::StitchParams block_params(const StitchParams& p) {
+    panoweld::rig::StitchParams out;
+    std::memcpy(&out.lens_a, p.lens_a.data(), sizeof out.lens_a);
+    std::memcpy(&out.lens_b, p.lens_b.data(), sizeof out.lens_b);
+    std::copy_n(p.columns.begin(), 4, out.c0.begin());
+    std::copy_n(p.columns.begin() + 4, 4, out.c1.begin());
+    std::copy_n(p.columns.begin() + 8, 4, out.c2.begin());
+    out.k = p.k;
+    return out;
+}
+}  // namespace
+
 void set_stitch(VideoUniforms& u, const std::optional<StitchParams>& p) {
-    float* m = u.values.data() + 4;
-    m[0] = p ? 1.0f : 0.0f;
-    m[1] = p ? p->k : 0.0f;
-    float* rest = u.values.data() + 8;
-    std::fill(rest, u.values.data() + u.values.size(), 0.0f);
-    if (!p) return;
-    std::memcpy(rest, p->columns.data(), sizeof(float) * 12);
-    std::memcpy(rest + 12, p->lens_a.data(), sizeof(float) * 32);
-    std::memcpy(rest + 44, p->lens_b.data(), sizeof(float) * 32);
+    // The block's layout belongs to the stitch library's host; only rect and aspect are ours.
+    const std::array<float, 4> rect{u.values[0], u.values[1], u.values[2], u.values[3]};
+    const float aspect = u.values[6];
+    std::optional<panoweld::rig::StitchParams> params;
+    if (p) params = block_params(*p);
+    u.values = panoweld::nv12::pack_video_uniforms(params, rect, aspect);
 }
 
 std::uint32_t aligned_row_bytes(std::uint32_t width) { return (width * 4 + 255) / 256 * 256; }
@@ -100,7 +112,7 @@ unsigned VideoPipeline::texture_id() const { return gl_->texture; }
 Result<std::unique_ptr<VideoPipeline>> VideoPipeline::create(std::uint32_t width, std::uint32_t height) {
     std::unique_ptr<VideoPipeline> p(new VideoPipeline());
     auto program = gpu_diagnostics::build_video_pipeline_guarded(
-        [] { return gpu::Program::graphics("video_pipeline", video_plain_vertex(), video_plain_fragment()); });
+        [] { return gpu::Program::graphics("video_pipeline", video_vertex(), video_plain_fragment()); });
     if (!program) return tl::unexpected(program.error());
     p->gl_->plain = std::make_unique<gpu::Program>(std::move(*program));
     glCreateSamplers(1, &p->gl_->sampler);
@@ -147,7 +159,7 @@ Status VideoPipeline::ensure_stitch_pipeline(std::string_view core) {
     if (gl_->stitch) return ok();
     auto program = gpu_diagnostics::build_video_pipeline_guarded([&] {
         if (on_stitch_build) on_stitch_build();
-        return gpu::Program::graphics("video_stitch_pipeline", video_stitch_vertex(core), video_stitch_fragment(core));
+        return gpu::Program::graphics("video_stitch_pipeline", video_vertex(), video_stitch_fragment(core));
     });
     if (!program) return tl::unexpected(program.error());
     gl_->stitch = std::make_unique<gpu::Program>(std::move(*program));
@@ -248,13 +260,13 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
             params.reset();
         }
     }
-    set_stitch(u, params);
     // The primitive's bounds are the widget's; the picture is placed inside them (the renderer's
     // scissor clips what overflows).
     auto placed = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, float(width_),
                                 float(height_), fit_);
     set_quad(u, placed.x, placed.y, placed.width, placed.height, 1.0f, float(std::max(vp.target_width, 1)),
              float(std::max(vp.target_height, 1)));
+    set_stitch(u, params);
     p->write_uniforms(u, params.has_value());
 }
 

@@ -49,6 +49,8 @@ static_assert(sizeof(VideoUniforms) == 336);
 
 // Bounds (x, y, w, h, logical pixels), scale and viewport (physical) -> rect and mode.z.
 void set_quad(VideoUniforms& u, float x, float y, float w, float h, float scale, float viewport_w, float viewport_h);
+// Keeps rect and mode.z; fills the rest as the stitch host reads it (all zero and mode.x 0 without
+// parameters).
 void set_stitch(VideoUniforms& u, const std::optional<StitchParams>& params);
 
 // Rows of a frame as the staging buffer takes them: padded to 256 bytes when width x 4 is not a

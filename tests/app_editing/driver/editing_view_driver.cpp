@@ -2,7 +2,9 @@
 // Cycling project, the animation library with its thumbnails, or the timeline after a split, a
 // group and a trim. "camera" opens the clip once and treats it as a 360 recording (the player
 // cannot open a real one before the stitching library lands) with a made-up rig, then adds a Shot,
-// a Move and a steering take.
+// a Move and a steering take. "stitch" opens a real two-lens recording once (its calibration from the
+// meta.json beside it) and shows the stitched preview looking ahead; "stitch-left" adds a Left Shot
+// and stops inside its hold.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -50,22 +52,23 @@ void camera_steps(std::vector<app::Task>& steps) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: editing_view_driver CLIP GPX drawer|library|timeline|camera\n");
+        std::fprintf(stderr, "usage: editing_view_driver CLIP GPX drawer|library|timeline|camera|stitch|stitch-left\n");
         return 2;
     }
     const app::Path clip = argv[1], gpx = argv[2];
     const std::string view = argv[3];
     compositor::renders::register_readout_renders();
     compositor::lottie::register_lottie_player();
+    const bool stitch = view == "stitch" || view == "stitch-left";
     // No real 360 recording: a made-up rig with a GPS time and motion data.
-    app::reframe::set_rig_loader([](const app::Path&) -> app::Recording360Outcome {
+    if (!stitch) app::reframe::set_rig_loader([](const app::Path&) -> app::Recording360Outcome {
         panoweld::rig::Rig rig;
         rig.meta.first_gps_timestamp = 1717236900000;
         rig.has_motion = true;
         return std::make_shared<const panoweld::rig::Rig>(std::move(rig));
     });
     auto application = testing::editor_application();
-    application.boot = [clip, gpx, view] {
+    application.boot = [clip, gpx, view, stitch] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
         state.preferences.legal.accepted = true;
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
         state.tour_manager.mark_completed("editor");
         state.tour_manager.mark_completed("welcome");
         std::vector<app::Task> steps;
-        const app::PathList clips = view == "camera" ? app::PathList{clip} : app::PathList{clip, clip, clip};
+        const app::PathList clips = view == "camera" || stitch ? app::PathList{clip} : app::PathList{clip, clip, clip};
         steps.push_back(app::Task::after(500ms, app::Message{app::Message::VideoFilesSelected{clips}}));
         steps.push_back(app::Task::after(1000ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
         if (view == "drawer") {
@@ -83,6 +86,13 @@ int main(int argc, char** argv) {
             steps.push_back(app::Task::after(1700ms, app::Message{app::Message::SelectAnimationInLibrary{"confetti"}}));
         } else if (view == "camera") {
             camera_steps(steps);
+        } else if (view == "stitch-left") {
+            using L = app::CameraLaneMessage;
+            steps.push_back(app::Task::after(2500ms, timeline_message(app::TimelineMessage::Camera{L::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}})));
+            steps.push_back(app::Task::after(2600ms, timeline_message(app::TimelineMessage::ScrubTo{3.5})));
+            steps.push_back(app::Task::after(2650ms, timeline_message(app::TimelineMessage::ScrubEnded{3.5})));
+        } else if (stitch) {
+            // The recording as it opens, looking ahead.
         } else {
             steps.push_back(app::Task::after(1400ms, timeline_message(app::TimelineMessage::ScrubTo{4.0})));
             steps.push_back(app::Task::after(1450ms, timeline_message(app::TimelineMessage::ScrubEnded{4.0})));

@@ -13,22 +13,13 @@
 #include "compositor/headless/headless_renderer.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
+#include "../headless_gl.h"
 
 namespace {
 
 using namespace corvanta::compositor::gpu_effects;
 namespace cgpu = corvanta::gpu;
 
-cgpu::HeadlessContext& context() {
-    static auto ctx = [] {
-        unsetenv("DISPLAY");
-        auto c = cgpu::HeadlessContext::create();
-        if (!c) std::abort();
-        return std::move(*c);
-    }();
-    if (!ctx->make_current()) std::abort();
-    return *ctx;
-}
 
 // Fills its target once per render; counts renders.
 struct Flat final : GaugeRenderer {
@@ -43,7 +34,7 @@ struct Flat final : GaugeRenderer {
 };
 
 void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving) {
-    context();
+    bench::gl_context();
     auto host = kelvo::gl_host_capabilities(cgpu::query_adapter());
     auto pipeline = std::move(*AngularSideGaugePipeline::create(cgpu::Format::Rgba8Unorm, host, std::move(renderers)));
     auto frame = std::move(*make_offscreen_target(1920, 1080, "bench::frame"));
@@ -75,7 +66,7 @@ BENCHMARK(BM_PausedGaugeBlitOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a frame costs without any gauge: binding the 1080p frame and waiting for the GL.
 void BM_FrameWithoutGauge(benchmark::State& state) {
-    context();
+    bench::gl_context();
     auto frame = std::move(*make_offscreen_target(1920, 1080, "bench::frame"));
     for (auto _ : state) {
         frame.framebuffer.bind();

@@ -10,22 +10,13 @@
 #include "kelvo/engine/engine.h"
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
 #include "kelvo/recipes/speed_trail_recipe.h"
+#include "../headless_gl.h"
 
 namespace {
 
 using namespace kelvo;
 namespace cgpu = corvanta::gpu;
 
-cgpu::HeadlessContext& context() {
-    static auto ctx = [] {
-        unsetenv("DISPLAY");
-        auto c = cgpu::HeadlessContext::create();
-        if (!c) std::abort();
-        return std::move(*c);
-    }();
-    if (!ctx->make_current()) std::abort();
-    return *ctx;
-}
 
 struct Target {
     cgpu::Texture texture;
@@ -55,7 +46,7 @@ public:
 };
 
 void BM_PrepareUnchanged(benchmark::State& state) {
-    context();
+    bench::gl_context();
     auto engine = std::move(*KelvoEngine::create(cgpu::Format::Rgba8Unorm));
     Nothing a, b;
     const EffectSlot slots[] = {{true, &a}, {true, &b}};
@@ -67,7 +58,7 @@ void BM_PrepareUnchanged(benchmark::State& state) {
 BENCHMARK(BM_PrepareUnchanged);
 
 void BM_RunEmpty(benchmark::State& state) {
-    context();
+    bench::gl_context();
     auto engine = std::move(*KelvoEngine::create(cgpu::Format::Rgba8Unorm));
     auto target = make_target(64, 64);
     const std::vector<EffectSlot> none;
@@ -83,7 +74,7 @@ void BM_RunEmpty(benchmark::State& state) {
 BENCHMARK(BM_RunEmpty)->Unit(benchmark::kMillisecond);
 
 void BM_Gauge(benchmark::State& state) {
-    context();
+    bench::gl_context();
     const auto w = static_cast<std::uint32_t>(state.range(0)), h = static_cast<std::uint32_t>(state.range(1));
     auto recipe = std::move(*AngularSideGaugeRecipe::create(cgpu::Format::Rgba8Unorm));
     auto target = make_target(w, h);
@@ -114,7 +105,7 @@ BENCHMARK(BM_Gauge)->Args({600, 900})->Args({1920, 1080})->Unit(benchmark::kMill
 
 // The trail's compute pass (its slot disabled: encoded, not drawn) and its draw, separately.
 void BM_Trail(benchmark::State& state) {
-    context();
+    bench::gl_context();
     const bool draw_only = state.range(0) == 1;
     auto created = SpeedTrailRecipe::create(cgpu::Format::Rgba8Unorm, k_speed_trail_seed, k_speed_trail_particles);
     if (!created) {

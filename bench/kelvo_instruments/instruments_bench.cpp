@@ -16,20 +16,13 @@
 #include "kelvo/instruments/apex_renderer.h"
 #include "kelvo/instruments/font_atlas.h"
 #include "kelvo/instruments/holographic_hud.h"
+#include "../headless_gl.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kelvo;
 
-corvanta::gpu::HeadlessContext& context() {
-    static auto ctx = [] {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        return std::move(corvanta::gpu::HeadlessContext::create().value());
-    }();
-    return *ctx;
-}
 
 // About the anime set: digits, capitals and a few signs, 256 px, range 12, padding 14.
 void BM_FontAtlasAnimeSet(benchmark::State& state) {
@@ -56,7 +49,7 @@ struct PowerGauge {
     std::optional<corvanta::gpu::Texture> tex;
     std::optional<corvanta::gpu::Framebuffer> fb;
     PowerGauge() {
-        context();
+        bench::gl_context();
         kelvo_stand_ins::write_apex_instrument(root / "gltf/apex_instruments/power", "power");
         renderer = apex_instruments::ApexInstrumentRenderer::create(root, {}, apex_instruments::ApexInstrumentKind::Power).value();
         tex.emplace(std::move(corvanta::gpu::Texture::create_2d(400, 400, corvanta::gpu::TextureFormat::Rgba8, "bench").value()));
@@ -141,7 +134,7 @@ holographic::PowerFrame busy_power() {
 
 // Geometry of the anime power look and of the corridor, per frame, on the CPU.
 void BM_HudGeometry(benchmark::State& state) {
-    context();
+    bench::gl_context();
     auto hud = holographic::HolographicHud::create(hud_root(), corvanta::gpu::TextureFormat::Rgba8,
                                                    "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ")
                    .value();
@@ -160,7 +153,7 @@ BENCHMARK(BM_HudGeometry)->ArgName("corridor")->Arg(0)->Arg(1)->Unit(benchmark::
 
 // The whole HUD frame at 1000 x 667: geometry, upload and the pass, waited for.
 void BM_HudDraw(benchmark::State& state) {
-    context();
+    bench::gl_context();
     auto hud = holographic::HolographicHud::create(hud_root(), corvanta::gpu::TextureFormat::Rgba8,
                                                    "0123456789.-ABCDEFGHIJKLMNOPQRSTUVWXYZ/ ")
                    .value();

@@ -13,19 +13,12 @@
 #include "gpu/context.h"
 #include "kelvo/assets/gltf_cache.h"
 #include "kelvo/environment/environment_map.h"
+#include "../headless_gl.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-corvanta::gpu::HeadlessContext& context() {
-    static auto ctx = [] {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        return std::move(corvanta::gpu::HeadlessContext::create().value());
-    }();
-    return *ctx;
-}
 
 // A GLB of about 5 MiB: one mesh of 400k positions.
 fs::path big_glb() {
@@ -70,7 +63,7 @@ fs::path big_glb() {
 }
 
 void BM_GltfCacheHit5MiB(benchmark::State& state) {
-    context();
+    bench::gl_context();
     const fs::path path = big_glb();
     kelvo::assets::GltfCache cache(path.parent_path());
     if (!cache.load(path, "bench")) state.SkipWithError("first load failed");
@@ -81,7 +74,7 @@ void BM_GltfCacheHit5MiB(benchmark::State& state) {
 BENCHMARK(BM_GltfCacheHit5MiB)->Unit(benchmark::kMillisecond);
 
 void BM_SkyBake128(benchmark::State& state) {
-    context();
+    bench::gl_context();
     for (auto _ : state) {
         auto map = kelvo::environment::build_sky_environment({});
         glFinish();
@@ -91,7 +84,7 @@ void BM_SkyBake128(benchmark::State& state) {
 BENCHMARK(BM_SkyBake128)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HdrBake256(benchmark::State& state) {
-    context();
+    bench::gl_context();
     std::vector<float> px(512 * 256 * 3, 0.5f);
     std::vector<std::uint8_t> hdr;
     stbi_write_hdr_to_func(

@@ -11,20 +11,13 @@
 #include "kelvo/engine/engine.h"
 #include "kelvo/mesh/primitives.h"
 #include "kelvo/render/mesh_render_pass.h"
+#include "../headless_gl.h"
 
 namespace {
 
 using namespace kelvo;
 namespace gpu = corvanta::gpu;
 
-gpu::HeadlessContext& context() {
-    static auto ctx = [] {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        return std::move(gpu::HeadlessContext::create().value());
-    }();
-    return *ctx;
-}
 
 constexpr const char* k_sphere = "bench::sphere";
 
@@ -73,7 +66,7 @@ scene::RenderableScene forty_spheres(std::uint32_t shadow) {
 
 // Args: width, height, physical model (0/1), shadow map edge (0 = none).
 void BM_MeshPass(benchmark::State& state) {
-    context();
+    bench::gl_context();
     const auto w = std::uint32_t(state.range(0)), h = std::uint32_t(state.range(1));
     auto engine = KelvoEngine::create(gpu::Format::Rgba16Float);
     if (!engine) return state.SkipWithError(engine.error().message.c_str());

@@ -17,22 +17,13 @@
 #include "kelvo/flame/block_digit_source.h"
 #include "kelvo/flame/volumetric_flame.h"
 #include "kelvo/recipes/wind_ribbons.h"
+#include "../headless_gl.h"
 
 namespace {
 
 namespace cgpu = corvanta::gpu;
 using namespace kelvo;
 
-cgpu::HeadlessContext& context() {
-    static auto ctx = [] {
-        unsetenv("DISPLAY");
-        auto c = cgpu::HeadlessContext::create();
-        if (!c) std::abort();
-        return std::move(*c);
-    }();
-    if (!ctx->make_current()) std::abort();
-    return *ctx;
-}
 
 // A UV sphere of 2 x rings x segments triangles.
 flame::SdfBakeInput sphere_input(int rings, int segments) {
@@ -83,7 +74,7 @@ struct Frame {
 };
 
 Frame make_frame(std::uint32_t w, std::uint32_t h) {
-    context();
+    bench::gl_context();
     auto e = KelvoEngine::create(gpu::Format::Rgba16Float);
     auto t = cgpu::Texture::create_2d(w, h, cgpu::TextureFormat::Rgba16F);
     auto f = cgpu::Framebuffer::create(*t);

@@ -16,6 +16,7 @@
 #include "gpu/adapter.h"
 #include "gpu/context.h"
 #include "kelvo/capabilities/capabilities.h"
+#include "../headless_gl.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ const fs::path& models() {
     return dir;
 }
 
-corvanta::gpu::HeadlessContext& context() {
-    static auto ctx = [] {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        return std::move(corvanta::gpu::HeadlessContext::create().value());
-    }();
-    return *ctx;
-}
 
 struct Registries {
     vl::VoxelLuxeGlyphRegistry luxe, pixel;
@@ -105,7 +98,7 @@ void BM_PixelSegmentLayoutAndScene(benchmark::State& state) {
 BENCHMARK(BM_PixelSegmentLayoutAndScene);
 
 std::unique_ptr<VoxelLuxeEffect> effect(std::uint32_t w, std::uint32_t h, VoxelLuxeAssetPack pack = {}) {
-    context();
+    bench::gl_context();
     setenv("KELVO_ASSETS_DIR", models().c_str(), 1);
     auto e = build_voxel_luxe_effect(kelvo::gl_host_capabilities(corvanta::gpu::query_adapter()), w, h, pack);
     if (!e) {

@@ -16,6 +16,7 @@
 #include "compositor/voxel_luxe/scene_capture.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
+#include "../headless_gl.h"
 
 namespace {
 
@@ -23,15 +24,9 @@ using namespace corvanta::compositor::voxel_luxe;
 namespace cgpu = corvanta::gpu;
 
 cgpu::HeadlessContext& context() {
-    static auto ctx = [] {
-        unsetenv("DISPLAY");
-        setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 1);
-        auto c = cgpu::HeadlessContext::create();
-        if (!c) std::abort();
-        return std::move(*c);
-    }();
-    if (!ctx->make_current()) std::abort();
-    return *ctx;
+    static const bool assets = setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 1) == 0;
+    (void)assets;
+    return bench::gl_context();
 }
 
 cgpu::Texture texture(std::uint32_t w, std::uint32_t h, cgpu::TextureFormat f) {

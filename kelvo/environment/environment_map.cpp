@@ -1,4 +1,5 @@
 #include "kelvo/environment/environment_map.h"
+#include "core/half_float.h"
 
 #include <algorithm>
 #include <bit>
@@ -253,30 +254,6 @@ Vec3 sky_radiance(const SkySettings& sky, Vec3 d) {
     return c;
 }
 
-std::uint16_t half_from_float(float v) {
-    const std::uint32_t x = std::bit_cast<std::uint32_t>(v);
-    const std::uint32_t sign = (x >> 16) & 0x8000u;
-    const std::uint32_t exp = (x >> 23) & 0xFFu;
-    std::uint32_t mant = x & 0x7FFFFFu;
-    if (exp == 0xFF) return static_cast<std::uint16_t>(sign | 0x7C00u | (mant ? 0x200u : 0u));
-    const int e = static_cast<int>(exp) - 127 + 15;
-    if (e >= 31) return static_cast<std::uint16_t>(sign | 0x7C00u);
-    if (e <= 0) {
-        if (e < -10) return static_cast<std::uint16_t>(sign);
-        mant |= 0x800000u;
-        const int shift = 14 - e;
-        std::uint32_t half = mant >> shift;
-        const std::uint32_t rem = mant & ((1u << shift) - 1);
-        const std::uint32_t mid = 1u << (shift - 1);
-        if (rem > mid || (rem == mid && (half & 1u))) ++half;
-        return static_cast<std::uint16_t>(sign | half);
-    }
-    std::uint32_t half = (static_cast<std::uint32_t>(e) << 10) | (mant >> 13);
-    const std::uint32_t rem = mant & 0x1FFFu;
-    if (rem > 0x1000u || (rem == 0x1000u && (half & 1u))) ++half;  // may carry into infinity, as it should
-    return static_cast<std::uint16_t>(sign | half);
-}
-
 tl::expected<HdrImage, HdrDecodeError> decode_hdr(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return tl::unexpected(HdrDecodeError{"file is too large"});
@@ -326,7 +303,7 @@ tl::expected<EnvironmentMap, std::string> equirect_to_cubemap(std::span<const st
     if (!img) return tl::unexpected(img.error().to_string());
     std::vector<std::uint16_t> halves(static_cast<std::size_t>(img->width) * img->height * 4);
     for (std::size_t i = 0, n = static_cast<std::size_t>(img->width) * img->height; i < n; ++i) {
-        for (int c = 0; c < 3; ++c) halves[i * 4 + c] = half_from_float(img->rgb[i * 3 + c]);
+        for (int c = 0; c < 3; ++c) halves[i * 4 + c] = corvanta::float_to_half(img->rgb[i * 3 + c]);
         halves[i * 4 + 3] = 0x3C00;  // 1.0
     }
     const std::uint32_t mips = environment_mip_count(face_size);

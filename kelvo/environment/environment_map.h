@@ -54,7 +54,6 @@ struct HdrImage {
     std::vector<float> rgb;  // rows top to bottom
 };
 tl::expected<HdrImage, HdrDecodeError> decode_hdr(std::span<const std::uint8_t> bytes);
-std::uint16_t half_from_float(float v);
 
 // Both bake level 0 with a compute shader and prefilter the rest; they need a current GL 4.5 context.
 corvanta::Result<EnvironmentMap> build_sky_environment(const SkySettings& sky);

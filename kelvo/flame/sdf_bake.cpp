@@ -1,4 +1,5 @@
 #include "kelvo/flame/sdf_bake.h"
+#include "core/half_float.h"
 
 #include <algorithm>
 #include <cmath>
@@ -340,50 +341,6 @@ std::array<float, 16> value_root_transform(const Vec3& bmin, const Vec3& bmax, f
     return t.to_matrix();
 }
 
-std::uint16_t half_bits(float v) {
-    std::uint32_t f = 0;
-    std::memcpy(&f, &v, 4);
-    const std::uint32_t sign = (f >> 16) & 0x8000u;
-    const std::uint32_t exp = (f >> 23) & 0xFFu;
-    std::uint32_t mant = f & 0x7FFFFFu;
-    if (exp == 0xFF) return static_cast<std::uint16_t>(sign | 0x7C00u | (mant ? 0x200u | (mant >> 13) : 0u));
-    const int e = static_cast<int>(exp) - 127 + 15;
-    if (e >= 31) return static_cast<std::uint16_t>(sign | 0x7C00u);
-    if (e <= 0) {
-        if (e < -10) return static_cast<std::uint16_t>(sign);
-        mant |= 0x800000u;
-        const int shift = 14 - e;
-        std::uint32_t half = mant >> shift;
-        const std::uint32_t rem = mant & ((1u << shift) - 1), mid = 1u << (shift - 1);
-        if (rem > mid || (rem == mid && (half & 1u))) ++half;
-        return static_cast<std::uint16_t>(sign | half);
-    }
-    std::uint32_t half = (static_cast<std::uint32_t>(e) << 10) | (mant >> 13);
-    const std::uint32_t rem = mant & 0x1FFFu;
-    if (rem > 0x1000u || (rem == 0x1000u && (half & 1u))) ++half;  // may carry into infinity, as it should
-    return static_cast<std::uint16_t>(sign | half);
-}
-
-float half_to_float(std::uint16_t h) {
-    const std::uint32_t sign = (h & 0x8000u) << 16, exp = (h >> 10) & 0x1Fu, mant = h & 0x3FFu;
-    std::uint32_t f = 0;
-    if (exp == 0) {
-        if (mant == 0) {
-            f = sign;
-        } else {
-            float v = std::ldexp(static_cast<float>(mant), -24);
-            return sign ? -v : v;
-        }
-    } else if (exp == 31) {
-        f = sign | 0x7F800000u | (mant << 13);
-    } else {
-        f = sign | ((exp - 15 + 127) << 23) | (mant << 13);
-    }
-    float out = 0.0f;
-    std::memcpy(&out, &f, 4);
-    return out;
-}
-
 float triangle_distance_squared(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c) {
     const Vec3 ab = sub(b, a), ac = sub(c, a), ap = sub(p, a);
     auto d2 = [&](const Vec3& q) {
@@ -427,7 +384,7 @@ SdfBakeResult bake_value_sdf(const SdfValueLayout& layout, const SdfMeshSource& 
                     hits.clear();
                     bvh.ray_hits(p, hits);
                     volume.samples[x + std::size_t{g.res[0]} * (y + std::size_t{g.res[1]} * z)] =
-                        half_bits(signed_distance(bvh.nearest_squared(p), odd_crossings(hits)));
+                        corvanta::float_to_half(signed_distance(bvh.nearest_squared(p), odd_crossings(hits)));
                 }
     });
     return volume;
@@ -452,7 +409,7 @@ SdfBakeResult bake_value_sdf_brute_force(const SdfValueLayout& layout, const Sdf
                     if (ray_hit(p, t, h)) hits.push_back(h);
                 }
                 volume.samples[x + std::size_t{g.res[0]} * (y + std::size_t{g.res[1]} * z)] =
-                    half_bits(signed_distance(best, odd_crossings(hits)));
+                    corvanta::float_to_half(signed_distance(best, odd_crossings(hits)));
             }
     return volume;
 }

@@ -76,8 +76,6 @@ using SdfBakeResult = tl::expected<VoxelLuxeSdfVolume, VoxelLuxeValueSdfError>;
 // The glyph scene's root transform for the layout's bounds and the aspect.
 [[nodiscard]] std::array<float, 16> value_root_transform(const Vec3& bounds_min, const Vec3& bounds_max, float aspect);
 [[nodiscard]] Vec3 transform_point(const std::array<float, 16>& m, const Vec3& p);
-[[nodiscard]] std::uint16_t half_bits(float v);
-[[nodiscard]] float half_to_float(std::uint16_t h);
 // Squared distance from p to the triangle (a, b, c), by vertex, edge and face regions.
 [[nodiscard]] float triangle_distance_squared(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3& c);
 

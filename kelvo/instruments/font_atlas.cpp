@@ -1,4 +1,5 @@
 #include "kelvo/instruments/font_atlas.h"
+#include "core/half_float.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +137,7 @@ float GlyphRasterizer::line_height() const {
 
 std::uint16_t encode_distance(float distance, float range_px) {
     const float v = std::clamp(0.5f - 0.5f * std::clamp(distance / range_px, -1.0f, 1.0f), 0.0f, 1.0f);
-    return text::float_to_half(v);
+    return corvanta::float_to_half(v);
 }
 
 std::vector<std::uint16_t> coverage_to_sdf(const CoverageBitmap& bitmap, std::uint32_t padding_px, float range_px) {

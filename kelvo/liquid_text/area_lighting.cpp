@@ -1,4 +1,5 @@
 #include "kelvo/liquid_text/area_lighting.h"
+#include "core/half_float.h"
 
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ Result<gpu::Texture> create_ltc_texture(std::string_view name, std::span<const f
         return fail("LTC table " + std::string(name) + " has " + std::to_string(table.size()) + " values, not " +
                     std::to_string(kTableFloats));
     std::vector<std::uint16_t> half(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) half[i] = kelvo::text::float_to_half(table[i]);
+    for (std::size_t i = 0; i < table.size(); ++i) half[i] = corvanta::float_to_half(table[i]);
     auto tex = gpu::Texture::create_2d(kLtcSize, kLtcSize, gpu::TextureFormat::Rgba16F, "kelvo::lighting::" + std::string(name));
     if (!tex) return tl::unexpected(tex.error());
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(half.data()), half.size() * 2);

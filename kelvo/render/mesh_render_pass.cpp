@@ -1,4 +1,5 @@
 #include "kelvo/render/mesh_render_pass.h"
+#include "core/half_float.h"
 
 #include <cstring>
 #include <variant>
@@ -198,8 +199,8 @@ EngineStatus MeshRenderPass::create_gpu_objects(const PrepareContext&) {
     if (!env_view || !env_sampler) {
         auto cube = gpu::Texture::create_cube(1, 1, gpu::TextureFormat::Rgba16F, "kelvo::MeshRenderPass::fallback_environment");
         if (!cube) return failed(cube.error());
-        const std::uint16_t texel[4] = {environment::half_from_float(0.55f), environment::half_from_float(0.62f),
-                                        environment::half_from_float(0.72f), environment::half_from_float(1.0f)};
+        const std::uint16_t texel[4] = {corvanta::float_to_half(0.55f), corvanta::float_to_half(0.62f),
+                                        corvanta::float_to_half(0.72f), corvanta::float_to_half(1.0f)};
         for (std::uint32_t face = 0; face < 6; ++face)
             if (auto s = cube->upload_region(0, 0, 0, face, 1, 1, 1, bytes_of(texel)); !s) return failed(s.error());
         auto view = gpu::Texture::create_view(*cube, gpu::TextureKind::Cube, 0, 1, 0, 6,

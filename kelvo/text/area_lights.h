@@ -25,8 +25,5 @@ inline constexpr bool kLtcTablesEmbedded = false;
 using LightingUniform = std::array<float, 68>;
 LightingUniform pack_lighting_uniform(const std::array<AreaLight, 4>& lights, bool tables_embedded = kLtcTablesEmbedded);
 
-// IEEE binary16 with round-to-nearest-even; overflow gives infinity, NaN stays NaN.
-std::uint16_t float_to_half(float value);
-float half_to_float(std::uint16_t half);
 
 }  // namespace kelvo::text

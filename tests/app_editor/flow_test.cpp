@@ -2,6 +2,7 @@
 // the messages the dialogs would send, and the preview player is scripted.
 #include <gtest/gtest.h>
 
+#include "common/editor_window.h"
 #include "app/app.h"
 #include "app/handlers/project_lifecycle.h"
 #include "app/project_io/apply_project.h"
@@ -36,7 +37,7 @@ protected:
     // as the program does, so the recent list of an earlier run shows.
     ui::Application<AppState, Message> application(std::shared_ptr<AnalyticsClient> analytics = nullptr,
                                                    bool saved_preferences = false) {
-        ui::Application<AppState, Message> app;
+        auto app = corvanta::testing::editor_application();
         app.boot = [o = opener, analytics, saved_preferences] {
             AppState s = editor_state(o);
             s.show_legal_dialog = false;
@@ -47,10 +48,6 @@ protected:
             handlers::project::refresh_recent_existence(s);
             return std::pair{std::move(s), Task::none()};
         };
-        app.update = update_dispatch;
-        app.view = views::view_root;
-        app.subscription = subscriptions::build_subscriptions;
-        app.title = window_title;
         return app;
     }
 };

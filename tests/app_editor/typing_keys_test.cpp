@@ -2,6 +2,7 @@
 // focused text field stays text.
 #include <gtest/gtest.h>
 
+#include "common/editor_window.h"
 #include "app/app.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
@@ -15,17 +16,13 @@ using namespace editor_testing;
 using Driver = ui::testing::AppDriver<AppState, Message>;
 
 ui::Application<AppState, Message> editor_application() {
-    ui::Application<AppState, Message> app;
+    auto app = corvanta::testing::editor_application();
     app.boot = [] {
         AppState s = editor_state();
         s.show_legal_dialog = false;
         s.tour_manager.mark_completed("editor");
         return std::pair{std::move(s), Task::none()};
     };
-    app.update = update_dispatch;
-    app.view = views::view_root;
-    app.subscription = subscriptions::build_subscriptions;
-    app.title = window_title;
     return app;
 }
 

@@ -1,5 +1,6 @@
 // The Strava panel's messages through the editor's runtime against a loopback Strava: the poll
 // subscription drains the real service thread's answers.
+#include "common/editor_window.h"
 #include "strava_app_fixture.h"
 
 #include "app/app.h"
@@ -30,7 +31,7 @@ telemetry::TelemetryTrack small_track() {
 class StravaFlow : public StravaAppTest {
 protected:
     ui::Application<AppState, Message> application(AppState start) {
-        ui::Application<AppState, Message> app;
+        auto app = corvanta::testing::editor_application();
         auto shared = std::make_shared<AppState>(std::move(start));
         app.boot = [shared] {
             AppState s = std::move(*shared);
@@ -39,10 +40,6 @@ protected:
             s.tour_manager.mark_completed("editor");
             return std::pair{std::move(s), Task::none()};
         };
-        app.update = update_dispatch;
-        app.view = views::view_root;
-        app.subscription = subscriptions::build_subscriptions;
-        app.title = window_title;
         return app;
     }
     // Runs the 50 ms poll until `done` holds (the service thread answers in real time).

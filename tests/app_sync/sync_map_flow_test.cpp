@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/editor_window.h"
 #include "app/app.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
@@ -19,7 +20,7 @@ using namespace editor_testing;
 using Driver = ui::testing::AppDriver<AppState, Message>;
 
 ui::Application<AppState, Message> application() {
-    ui::Application<AppState, Message> app;
+    auto app = corvanta::testing::editor_application();
     app.boot = [] {
         auto opener = std::make_shared<ScriptedOpener>();
         opener->duration = 25;
@@ -29,10 +30,6 @@ ui::Application<AppState, Message> application() {
         s.tour_manager.mark_completed("sync");
         return std::pair{std::move(s), Task::none()};
     };
-    app.update = update_dispatch;
-    app.view = views::view_root;
-    app.subscription = subscriptions::build_subscriptions;
-    app.title = window_title;
     return app;
 }
 

@@ -1,4 +1,5 @@
 #include "common/headless_gl_test.h"
+#include "core/half_float.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -75,9 +76,9 @@ TEST(KelvoEnvironment, SkyFormulaAndHalfFloats) {
 
     const std::vector<std::pair<float, std::uint16_t>> halves = {
         {1.0f, 0x3C00}, {65520.0f, 0x7C00}, {-2.0f, 0xC000}, {5.96046448e-8f, 0x0001}, {0.0f, 0x0000}};
-    for (const auto& [f, h] : halves) EXPECT_EQ(half_from_float(f), h) << f;
-    EXPECT_EQ(half_from_float(std::numeric_limits<float>::quiet_NaN()) & 0x7C00, 0x7C00);
-    EXPECT_NE(half_from_float(std::numeric_limits<float>::quiet_NaN()) & 0x3FF, 0);
+    for (const auto& [f, h] : halves) EXPECT_EQ(corvanta::float_to_half(f), h) << f;
+    EXPECT_EQ(corvanta::float_to_half(std::numeric_limits<float>::quiet_NaN()) & 0x7C00, 0x7C00);
+    EXPECT_NE(corvanta::float_to_half(std::numeric_limits<float>::quiet_NaN()) & 0x3FF, 0);
 }
 
 TEST(KelvoEnvironment, HdrDecodeErrors) {

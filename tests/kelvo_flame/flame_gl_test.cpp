@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/headless_gl_test.h"
+#include "core/half_float.h"
 #include "kelvo/engine/engine.h"
 #include "kelvo/flame/volumetric_flame.h"
 
@@ -99,7 +100,7 @@ protected:
             for (std::uint32_t y = 0; y < 32; ++y)
                 for (std::uint32_t x = 0; x < 32; ++x) {
                     const float px = -1.0f + (x + 0.5f) / 16.0f, py = -1.0f + (y + 0.5f) / 16.0f, pz = -1.0f + (z + 0.5f) / 16.0f;
-                    v.samples.push_back(half_bits(std::sqrt(px * px + (py + 0.6f) * (py + 0.6f) + pz * pz) - 0.3f));
+                    v.samples.push_back(corvanta::float_to_half(std::sqrt(px * px + (py + 0.6f) * (py + 0.6f) + pz * pz) - 0.3f));
                 }
         auto up = upload_sdf_volume(v);
         ASSERT_TRUE(up) << up.error().message;
@@ -109,7 +110,7 @@ protected:
     std::vector<float> read() const {
         const auto bytes = gpu::read_texture(*target).value();
         std::vector<float> out(bytes.size() / 2);
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = half_to_float(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = corvanta::half_to_float(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
         return out;
     }
 

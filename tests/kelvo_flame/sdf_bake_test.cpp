@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "kelvo/flame/block_digit_source.h"
+#include "core/half_float.h"
 #include "kelvo/flame/sdf_bake.h"
 
 namespace kelvo::flame {
@@ -121,7 +122,7 @@ TEST(SdfBake, CubeSamplesAreTheirDistancesToTheTiltedCube) {
                 }
                 const float box = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]) + std::fmin(inner, 0.0f);
                 const float want = box * s;
-                const float got = half_to_float(v->samples[x + 16 * (y + 16 * z)]);
+                const float got = corvanta::half_to_float(v->samples[x + 16 * (y + 16 * z)]);
                 ASSERT_NEAR(got, want, cell) << x << "," << y << "," << z;
                 ASSERT_NEAR(got, want, 2e-3f + std::fabs(want) * 1e-3f) << "exact apart from half precision";
                 inside += got < 0.0f ? 1 : 0;
@@ -155,11 +156,11 @@ TEST(SdfBake, HalfFloatConversion) {
     for (const auto& c : {Case{1.0f, 0x3C00}, Case{-2.0f, 0xC000}, Case{65504.0f, 0x7BFF}, Case{65520.0f, 0x7C00},
                           Case{1e9f, 0x7C00}, Case{1.0f + 1.0f / 2048.0f, 0x3C00}, Case{1.0f + 3.0f / 2048.0f, 0x3C02},
                           Case{1e-9f, 0x0000}, Case{std::ldexp(1.0f, -24), 0x0001}, Case{0.0f, 0x0000}})
-        EXPECT_EQ(half_bits(c.v), c.bits) << c.v;
-    const auto nan = half_bits(k_nan);
+        EXPECT_EQ(corvanta::float_to_half(c.v), c.bits) << c.v;
+    const auto nan = corvanta::float_to_half(k_nan);
     EXPECT_EQ(nan & 0x7C00u, 0x7C00u);
     EXPECT_NE(nan & 0x3FFu, 0u);
-    EXPECT_EQ(half_to_float(0x3555), 0.333251953125f);
+    EXPECT_EQ(corvanta::half_to_float(0x3555), 0.333251953125f);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/headless_gl_test.h"
+#include "core/half_float.h"
 #include "core/panic.h"
 #include "kelvo/instruments/font_atlas.h"
 #include "kelvo/text/area_lights.h"
@@ -97,7 +98,7 @@ TEST(DistanceField, ExactTransformEqualsTheWindowSearchOnRenderedGlyphs) {
 }
 
 TEST(DistanceField, SmallFixturesGiveTheDefinedValues) {
-    const auto half = [](float v) { return text::float_to_half(v); };
+    const auto half = [](float v) { return corvanta::float_to_half(v); };
     // One row: outside, inside; padding 2, range 4.
     CoverageBitmap edge{2, 1, {0, 255}, 0, 0, 0.0f};
     const auto f = coverage_to_sdf(edge, 2, 4.0f);

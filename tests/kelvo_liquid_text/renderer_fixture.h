@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/headless_gl_test.h"
+#include "core/half_float.h"
 #include "gpu/resources.h"
 #include "kelvo/liquid_text/extruded_glyph_renderer.h"
 #include "kelvo/text/area_lights.h"
@@ -39,7 +40,7 @@ struct Picture {
 inline std::vector<float> halves(const std::vector<std::uint8_t>& bytes) {
     std::vector<float> out(bytes.size() / 2);
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = kelvo::text::half_to_float(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+        out[i] = corvanta::half_to_float(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kelvo/text/area_lights.h"
+#include "core/half_float.h"
 #include "kelvo/text/material_params.h"
 #include "kelvo/text/text_particles.h"
 
@@ -94,9 +95,9 @@ TEST(KelvoHalfFloat, RoundsToNearestEven) {
         {0x1p-14f, 0x0400},                      // smallest normal
         {0x1p-14f - 0x1p-26f, 0x0400},           // rounds up from the subnormal range
     };
-    for (const auto& c : cases) EXPECT_EQ(float_to_half(c.value), c.half) << c.value;
-    EXPECT_NEAR(half_to_float(0x0150), 2.0027e-05f, 1e-9f);
-    const auto nan = float_to_half(NAN);
+    for (const auto& c : cases) EXPECT_EQ(corvanta::float_to_half(c.value), c.half) << c.value;
+    EXPECT_NEAR(corvanta::half_to_float(0x0150), 2.0027e-05f, 1e-9f);
+    const auto nan = corvanta::float_to_half(NAN);
     EXPECT_EQ(nan & 0x7C00, 0x7C00);
     EXPECT_NE(nan & 0x03FF, 0);
 }

@@ -1,4 +1,5 @@
 #include "common/headless_gl_test.h"
+#include "core/half_float.h"
 #include <array>
 #include <cstring>
 #include <cmath>
@@ -54,7 +55,7 @@ protected:
         for (std::uint32_t y = 0; y < t.height(); ++y) {
             for (std::uint32_t x = 0; x < t.width(); ++x) {
                 const Rgba& c = x < t.width() / 2 ? left : right;
-                for (float v : c) halves.push_back(float_to_half(v));
+                for (float v : c) halves.push_back(corvanta::float_to_half(v));
             }
         }
         ASSERT_TRUE(const_cast<gpu::Texture&>(t).upload(
@@ -68,7 +69,7 @@ protected:
         for (int c = 0; c < 4; ++c) {
             std::uint16_t h;
             std::memcpy(&h, &bytes[((y * W + x) * 4 + c) * 2], 2);
-            out[c] = half_to_float(h);
+            out[c] = corvanta::half_to_float(h);
         }
         return out;
     }

@@ -26,9 +26,8 @@ using telemetry::DisplayAveragingWindow;
 
 // The rider's maximum heart rate with its offset, limited to 100..230; none when not set.
 std::optional<std::uint8_t> max_heart_rate(const renders::ReadoutInputs& in) {
-    if (!in.max_hr) return std::nullopt;
-    const int v = std::clamp(static_cast<int>(*in.max_hr) + in.max_hr_offset.value_or(0), 100, 230);
-    return static_cast<std::uint8_t>(v);
+    if (const auto v = in.effective_max_hr()) return static_cast<std::uint8_t>(*v);
+    return std::nullopt;
 }
 
 bool running_sport(const renders::ReadoutInputs& in) {

@@ -134,7 +134,7 @@ MetricText heart_rate(const ReadoutInputs& in, const ReadoutTarget& t, const Ele
     MetricText m{heart_rate_label(window), "--", "bpm", kc.secondary_text_color, 0.0f};
     const std::optional<double> value = element_heart_rate_bpm(in, e);
     std::optional<double> max;
-    if (in.max_hr) max = std::clamp(static_cast<double>(*in.max_hr) + in.max_hr_offset.value_or(0), 100.0, 230.0);
+    if (const auto m = in.effective_max_hr()) max = *m;
     if (!value) return m;
     const double v = *value;
     m.value = whole(v);

@@ -53,6 +53,12 @@ struct ReadoutInputs {
     // Rider settings.
     std::optional<std::uint8_t> max_hr;
     std::optional<std::int8_t> max_hr_offset;
+    // The maximum with its offset, kept to 100..230 bpm; none when no maximum is set.
+    [[nodiscard]] std::optional<int> effective_max_hr() const {
+        if (!max_hr) return std::nullopt;
+        const int v = static_cast<int>(*max_hr) + max_hr_offset.value_or(0);
+        return v < 100 ? 100 : v > 230 ? 230 : v;
+    }
     std::optional<std::uint32_t> target_finish_seconds;
     std::optional<double> target_distance_m;
 

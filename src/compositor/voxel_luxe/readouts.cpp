@@ -34,18 +34,6 @@ UnitLabelKind tag_for_unit(SpeedUnit unit, bool imperial) {
     return UnitLabelKind::Kmh;
 }
 
-double convert(UnitLabelKind tag, double mps, std::optional<double> altitude_m) {
-    switch (tag) {
-        case UnitLabelKind::Mph: return mps * 2.236936;
-        case UnitLabelKind::Kmh: return mps * 3.6;
-        case UnitLabelKind::Kn: return mps * 1.943844;
-        case UnitLabelKind::Ms: return mps;
-        case UnitLabelKind::Mach:
-            return std::isfinite(mps) ? mps / drawing::speed_of_sound(altitude_m) : std::nan("");
-        default: return mps;
-    }
-}
-
 float default_maximum(UnitLabelKind tag) {
     switch (tag) {
         case UnitLabelKind::Kmh: return 120.0f;
@@ -100,16 +88,17 @@ std::optional<VoxelLuxeReadout> section_average_readout(const layout::OverlayEle
 
 ApexFrame speed_readout_with_unit(const layout::OverlayElement& element, std::optional<double> speed_mps,
                                   std::optional<double> maximum_mps, std::optional<double> altitude_m, bool imperial) {
-    const auto tag = tag_for_unit(element.style.speed_unit.value_or(SpeedUnit::Auto), imperial);
+    const auto unit = element.style.speed_unit.value_or(SpeedUnit::Auto);
+    const auto tag = tag_for_unit(unit, imperial);
     ApexFrame f;
     f.maximum = default_maximum(tag);
     const auto max_source = element.style.speed_gauge_max_mps ? element.style.speed_gauge_max_mps : maximum_mps;
     if (max_source) {
-        const float m = static_cast<float>(convert(tag, *max_source, altitude_m));
+        const float m = static_cast<float>(drawing::speed_in_unit(unit, *max_source, altitude_m, imperial));
         if (std::isfinite(m) && m > 0.0f) f.maximum = m;
     }
     if (speed_mps) {
-        const float s = static_cast<float>(convert(tag, *speed_mps, altitude_m));
+        const float s = static_cast<float>(drawing::speed_in_unit(unit, *speed_mps, altitude_m, imperial));
         if (std::isfinite(s)) f.speed = s;
     }
     f.unit = unit_caps(tag);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/headless_gl_test.h"
+#include "core/half_float.h"
 #include "gpu/resources.h"
 #include "kelvo/environment/environment_map.h"
 #include "kelvo/text/area_lights.h"
@@ -19,7 +20,7 @@ inline gpu::Texture half_texture(std::uint32_t w, std::uint32_t h, const std::ve
     std::vector<std::uint8_t> bytes;
     for (const auto& p : px)
         for (float c : p) {
-            const auto v = kelvo::environment::half_from_float(c);
+            const auto v = corvanta::float_to_half(c);
             bytes.push_back(static_cast<std::uint8_t>(v & 0xff));
             bytes.push_back(static_cast<std::uint8_t>(v >> 8));
         }
@@ -33,7 +34,7 @@ inline std::vector<float> read_halves(const gpu::Texture& t) {
     const auto bytes = gpu::read_texture(t).value();
     std::vector<float> out(bytes.size() / 2);
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = kelvo::text::half_to_float(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+        out[i] = corvanta::half_to_float(static_cast<std::uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
     return out;
 }
 

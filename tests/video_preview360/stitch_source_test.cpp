@@ -223,5 +223,27 @@ TEST_F(PreviewDraw, TheCameraDirectionLandsInTheMiddleOfThePicture) {
     }
 }
 
+// The stitched view has the export's 16:9 shape: fitted into a 16:9 widget it fills it, where the
+// 2:1 frame of lenses would leave bars above and below.
+TEST_F(PreviewDraw, TheStitchedViewFillsASixteenByNineWidget) {
+    rig::PreviewSource source;
+    source.rig = std::make_shared<const rig::Rig>(scene_.rig);
+    source.lens_size = scene_.L;
+    auto stitch = PreviewStitchSource::create(source);
+    ASSERT_TRUE(stitch) << stitch.error().message;
+    mpv::VideoPrimitive stitched(frame_, scene_.rgb.width, scene_.rgb.height, 0.0,
+                                 mpv::PanoweldSource{std::move(*stitch), 0.0}, mpv::ContentFit::Contain);
+    const auto px = draw(stitched);
+    ASSERT_EQ(px.size(), std::size_t(W) * H * 4);
+    const auto alpha = [&](std::uint32_t x, std::uint32_t y) { return px[(std::size_t(y) * W + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(W / 2, 1), 255);
+    EXPECT_EQ(alpha(W / 2, H - 2), 255);
+
+    mpv::VideoPrimitive plain(frame_, scene_.rgb.width, scene_.rgb.height, 0.0, std::nullopt, mpv::ContentFit::Contain);
+    const auto lenses = draw(plain);
+    ASSERT_EQ(lenses.size(), px.size());
+    EXPECT_EQ(lenses[(std::size_t(1) * W + W / 2) * 4 + 3], 0) << "the lens frame is letterboxed";
+}
+
 }  // namespace
 }  // namespace corvanta::video::preview360

@@ -262,7 +262,9 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
     }
     // The primitive's bounds are the widget's; the picture is placed inside them (the renderer's
     // scissor clips what overflows).
-    auto placed = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, float(width_),
+    // A stitched view has the export's 16:9 shape, whatever shape the frame of lenses has.
+    const float content_w = params ? float(height_) * 16.0f / 9.0f : float(width_);
+    auto placed = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, content_w,
                                 float(height_), fit_);
     set_quad(u, placed.x, placed.y, placed.width, placed.height, 1.0f, float(std::max(vp.target_width, 1)),
              float(std::max(vp.target_height, 1)));

@@ -1,6 +1,7 @@
 #include "compositor/overlay_records/kelvo_records.h"
 
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -38,13 +39,29 @@ bool document_is_valid(const dsl::OverlayDslDocument& definition) {
     return !v || v(definition);
 }
 
-// A record is written back as it was read only when what the writer makes of it reads again: a
-// number beyond a float's range reads as an infinity, which is written as null and would leave
-// the entry unreadable at the next open.
-template <typename T>
-bool reads_back(const T& record) {
-    return dsl::read_value<T>(dsl::value_tree(record)).has_value();
+// A number beyond a float's range read into a float member becomes an infinity, which the writer
+// puts down as null and which then leaves the entry unreadable at the next open. Only a stored
+// value holding such a number can give one, so the costly check of writing the record and reading
+// it again runs only then.
+bool holds_beyond_float(const json::Value& v) {
+    if (v.kind() == json::Value::Kind::Float) return std::fabs(v.as_double()) > std::numeric_limits<float>::max();
+    if (v.is_array()) {
+        for (const auto& e : v.as_array())
+            if (holds_beyond_float(e)) return true;
+    } else if (v.is_object()) {
+        for (const auto& m : v.as_object())
+            if (holds_beyond_float(m.value)) return true;
+    }
+    return false;
 }
+
+// `stored` is the member's value as read, or null when the entry was written as an array.
+template <typename T>
+bool reads_back(const T& record, const json::Value* stored) {
+    return (stored && !holds_beyond_float(*stored)) || dsl::read_value<T>(dsl::value_tree(record)).has_value();
+}
+
+const json::Value* member(const json::Value& v, std::string_view key) { return v.is_object() ? v.find(key) : nullptr; }
 
 bool is_blank(std::string_view s) {
     return s.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
@@ -207,13 +224,13 @@ KelvoOverlayList read_kelvo_overlays(const json::Value& value) {
         std::string reason;
         if (!overlay) {
             // Name the document when it is what does not read.
-            const json::Value* definition = v.is_object() ? v.find("definition") : nullptr;
+            const json::Value* definition = member(v, "definition");
             auto doc = definition ? dsl::read_value<dsl::OverlayDslDocument>(*definition)
                                   : json::ReadResult<dsl::OverlayDslDocument>(tl::unexpected(overlay.error()));
             reason = definition && !doc ? "its document does not read: " + doc.error().message : overlay.error().message;
         } else if (is_blank(overlay->id)) reason = "blank id";
         else if (!document_is_valid(overlay->definition)) reason = "its document does not validate";
-        else if (!reads_back(overlay->definition)) reason = "its document holds a number that cannot be saved";
+        else if (!reads_back(overlay->definition, member(v, "definition"))) reason = "its document holds a number that cannot be saved";
         else if (!ids.insert(overlay->id).second) reason = "an earlier overlay has the same id";
         if (reason.empty()) {
             list.items.push_back(std::move(*overlay));
@@ -241,7 +258,7 @@ KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
         auto clip = read_kelvo_timeline_clip(v);
         std::string reason;
         if (!clip) {
-            const json::Value* stored_clip = v.is_object() ? v.find("clip") : nullptr;
+            const json::Value* stored_clip = member(v, "clip");
             auto typed = stored_clip ? dsl::read_value<dsl::TimelineClip>(*stored_clip)
                                      : json::ReadResult<dsl::TimelineClip>(tl::unexpected(clip.error()));
             reason = stored_clip && !typed ? "its clip does not read: " + typed.error().message : clip.error().message;
@@ -251,7 +268,7 @@ KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
         else if (!std::isfinite(clip->clip.start_seconds) || clip->clip.start_seconds < 0.0) reason = "start is not a time";
         else if (!std::isfinite(clip->clip.duration_seconds) || clip->clip.duration_seconds <= 0.0)
             reason = "duration is not positive";
-        else if (!reads_back(clip->clip)) reason = "its clip holds a number that cannot be saved";
+        else if (!reads_back(clip->clip, member(v, "clip"))) reason = "its clip holds a number that cannot be saved";
         else if (!ids.insert(clip->clip.id).second) reason = "an earlier clip has the same id";
         if (reason.empty()) {
             list.items.push_back(std::move(*clip));

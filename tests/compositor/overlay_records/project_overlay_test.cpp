@@ -214,6 +214,12 @@ TEST(KelvoOverlays, NumbersBeyondAFloatKeepTheEntryAside) {
             EXPECT_EQ(o.set_aside, std::vector<json::Value>{stored_overlay}) << c.number;
         }
 
+        // The array form has no member to look at: the record itself is checked.
+        const json::Value positional = json::parse(R"([["p", null, true, null, {"schema_version": 1, "metadata": {"name": "n"},
+            "layers": [{"id": "t", "type": "text", "text": "x", "transform": {"opacity": )" + c.number + "}}]}, {}]]").value();
+        const auto p = read_kelvo_overlays(positional);
+        EXPECT_EQ(p.items.size(), c.offered ? 1u : 0u) << c.number;
+
         const json::Value stored_clip = json::parse(clip_entry(c.number)).value();
         const auto k = read_kelvo_timeline_clips(json::Value(json::Value::Array{stored_clip}));
         EXPECT_EQ(k.items.size(), c.offered ? 1u : 0u) << c.number;

@@ -54,12 +54,16 @@ BENCHMARK(BM_KelvoOverlaysRead)->Unit(benchmark::kMillisecond);
 
 void BM_KelvoOverlaysWrite(benchmark::State& state) {
     const auto list = read_kelvo_overlays(*json::parse(list_text()));
+    std::size_t bytes = 0;
     for (auto _ : state) {
         json::Writer w(2);
         write_kelvo_overlays(w, list);
         auto text = w.take();
+        bytes = text ? text->size() : 0;
         benchmark::DoNotOptimize(text);
     }
+    // The documents are written with every key, so the text is larger than what was read.
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_KelvoOverlaysWrite)->Unit(benchmark::kMillisecond);
 

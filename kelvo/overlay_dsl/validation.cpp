@@ -199,9 +199,6 @@ tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDsl
     return tl::unexpected(OverlayDslValidationError{std::move(out)});
 }
 
-bool is_valid_document_value(const json::Value& definition) {
-    const auto document = read_value<OverlayDslDocument>(definition);
-    return document && validate_document(*document).has_value();
-}
+bool is_valid_document(const OverlayDslDocument& document) { return validate_document(document).has_value(); }
 
 }  // namespace kelvo::overlay_dsl

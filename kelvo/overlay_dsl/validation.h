@@ -14,7 +14,7 @@ void validate_easing(const std::string& owner, const Easing& easing, const IdSet
 
 tl::expected<void, OverlayDslValidationError> validate_document(const OverlayDslDocument& document);
 
-// Whether a document's value tree reads into a document that validates (the project reader's check).
-bool is_valid_document_value(const json::Value& definition);
+// Whether a read document validates (the project reader's check).
+bool is_valid_document(const OverlayDslDocument& document);
 
 }  // namespace kelvo::overlay_dsl

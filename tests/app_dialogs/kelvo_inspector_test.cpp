@@ -33,10 +33,7 @@ protected:
         project::overlay::ProjectKelvoOverlayConfig o;
         o.id = std::move(id);
         o.name = std::move(name);
-        o.definition = json::Value::object();
-        json::Value meta = json::Value::object();
-        meta.set("name", std::string("Doc Name"));
-        o.definition.set("metadata", std::move(meta));
+        o.definition.metadata.name = "Doc Name";
         s.kelvo_overlays.items.push_back(std::move(o));
         return s;
     }

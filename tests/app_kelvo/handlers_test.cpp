@@ -93,8 +93,7 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
     // The overlay now shows the saved values as the preset's own defaults.
     EXPECT_EQ(draft(state, "gain"), "5.5");
     EXPECT_EQ(draft(state, "tint"), "#FF8800");
-    auto saved = dsl::read_value<dsl::OverlayDslDocument>(state.kelvo_preset_library[0].document);
-    ASSERT_TRUE(saved);
+    const auto* saved = &state.kelvo_preset_library[0].document;
     EXPECT_EQ(saved->metadata.name, "My Ride");
     EXPECT_EQ(saved->metadata.description, "fast");
     EXPECT_EQ(saved->parameters[0].default_value, dsl::ParameterValue{5.5});
@@ -124,8 +123,7 @@ TEST_F(KelvoHandlers, AnOverlayReferringToALibraryPresetIsSavedFromThatPresetsDo
     EXPECT_EQ(state.kelvo_preset_name_input, "Sunset Variant");
     send(M::SavePreset{});
     EXPECT_EQ(notice(), "Saved Kelvo preset \"Sunset Variant\"");
-    auto saved = dsl::read_value<dsl::OverlayDslDocument>(state.kelvo_preset_library.back().document);
-    ASSERT_TRUE(saved);
+    const auto* saved = &state.kelvo_preset_library.back().document;
     EXPECT_EQ(saved->parameters[0].default_value, dsl::ParameterValue{7.0});
 }
 
@@ -152,7 +150,8 @@ TEST_F(KelvoHandlers, WithoutADocumentsFolderTheSaveFailsAtItsStage) {
 
 TEST_F(KelvoHandlers, ADocumentThatCannotBeResolvedFailsAtTheWriteStage) {
     corvanta::test::LogCapture logs;
-    overlay().definition = document_value(R"({"schema_version": 1, "metadata": {"name": "x"}, "surprise": 1})");
+    // Read, but no version this editor builds.
+    overlay().definition = document_value(R"({"schema_version": 2, "metadata": {"name": "x"}})");
     send(M::BeginSavePreset{"k1"});
     send(M::SavePreset{});
     EXPECT_EQ(state.kelvo_preset_save, "k1");

@@ -11,7 +11,8 @@
 #include "app/handlers/kelvo_documents.h"
 #include "app/handlers/kelvo_inspector.h"
 #include "app/state/defaults.h"
-#include "core/json/value.h"
+#include "core/json/json.h"
+#include "kelvo/overlay_dsl/document.h"
 
 namespace corvanta::app::kelvo_test {
 
@@ -21,10 +22,13 @@ inline constexpr const char* kDocument = R"({"schema_version": 1,
                  {"id": "tint", "label": "Tint", "type": "color", "default": "#FF8800"}],
   "layers": [{"id": "title", "type": "text", "text": "Hello"}]})";
 
-inline json::Value document_value(const char* text = kDocument) {
-    auto v = json::parse(text);
-    EXPECT_TRUE(v);
-    return v ? std::move(*v) : json::Value();
+inline ::kelvo::overlay_dsl::OverlayDslDocument document_value(const char* text = kDocument) {
+    auto tree = json::parse(text);
+    EXPECT_TRUE(tree);
+    auto v = tree ? ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::OverlayDslDocument>(*tree)
+                  : json::ReadResult<::kelvo::overlay_dsl::OverlayDslDocument>(tl::unexpected(tree.error()));
+    EXPECT_TRUE(v) << v.error().to_string();
+    return v ? std::move(*v) : ::kelvo::overlay_dsl::OverlayDslDocument{};
 }
 
 class KelvoHandlers : public ::testing::Test {

@@ -138,9 +138,8 @@ inline FixtureProject make_fixture_project() {
     project::overlay::ProjectKelvoOverlayConfig kelvo;
     kelvo.id = "k1";
     kelvo.name = "Gauge";
-    kelvo.definition = json::Value::object();
-    kelvo.definition.set("schema_version", json::Value(1));
-    kelvo.definition.set("metadata", json::parse(R"({"name": "Gauge"})").value());
+    kelvo.definition.schema_version = 1;
+    kelvo.definition.metadata.name = "Gauge";
     overlay.kelvo_overlays.items.push_back(kelvo);
     p.overlay = overlay;
 

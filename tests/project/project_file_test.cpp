@@ -132,7 +132,12 @@ TEST(ProjectFile, KelvoOverlaysAreOfferedOrKeptAsideAndSavedAgainByteIdentically
         {"id": "good", "definition": {"schema_version": 1, "metadata": {"name": "Good"},
                                       "layers": [{"id": "t1", "type": "text", "text": "Hi"}]}},
         {"id": "odd", "definition": {"schema_version": 1, "metadata": {"name": "Odd"},
-                                     "layers": [{"id": "s", "type": "sphere", "radius": 2.5}]}}])";
+                                     "layers": [{"id": "s", "type": "sphere", "radius": 2.5}]}},
+        {"id": "old", "document": {"metadata": {"name": "Old", "tags": ["b", "a"]},
+            "parameters": [{"id": "gain", "label": "Gain", "type": "number", "default": 2, "range": {"min": 0, "max": 10}}],
+            "layers": [{"id": "t2", "type": "text", "text": "Lo", "transform": {"opacity": 0.1}}],
+            "timelines": [{"id": "main", "duration_seconds": 10, "clips": [{"id": "k", "target_type": "layer", "layer": "t2",
+                "start_seconds": 0, "duration_seconds": 2, "keyframes": [{"time_seconds": 0.25, "target": "opacity", "value": 0.5}]}]}]}}])";
     const char* clips = R"([{"overlay_id": "good", "clip": {"id": "c1", "target_type": "layer", "layer": "t1",
                                                          "start_seconds": 0.5, "duration_seconds": 2}}])";
     // The lists are written as a hand-edited file would hold them, then opened from disk.
@@ -147,17 +152,26 @@ TEST(ProjectFile, KelvoOverlaysAreOfferedOrKeptAsideAndSavedAgainByteIdentically
     auto loaded = Project::load(target);
     ASSERT_TRUE(loaded) << loaded.error().display();
     const auto& kelvo = loaded->project.overlay.kelvo_overlays;
-    ASSERT_EQ(kelvo.items.size(), 1u);
+    ASSERT_EQ(kelvo.items.size(), 2u);
     EXPECT_EQ(kelvo.items[0].id, "good");
+    // The legacy key is read as the definition, taken as schema version 1.
+    EXPECT_EQ(kelvo.items[1].id, "old");
+    EXPECT_EQ(kelvo.items[1].definition.schema_version, 1u);
+    ASSERT_EQ(kelvo.items[1].definition.timelines.size(), 1u);
+    EXPECT_EQ(kelvo.items[1].definition.timelines[0].clips[0].keyframes[0].time_seconds, 0.25);
     ASSERT_EQ(kelvo.set_aside.size(), 1u);
     EXPECT_EQ(kelvo.set_aside[0], json::parse(overlays).value().as_array()[1]);
     ASSERT_EQ(loaded->project.overlay.kelvo_timeline_clips.items.size(), 1u);
+    EXPECT_EQ(loaded->project.overlay.kelvo_timeline_clips.items[0].clip.start_seconds, 0.5);
     EXPECT_EQ(loaded->project.overlay.layout.elements.size(), 3u);
     EXPECT_EQ(loaded->project.telemetry_v2->tracks[1], p.telemetry_v2->tracks[1]);
 
     ASSERT_TRUE(loaded->project.save(target, at("2025-03-05T15:08:00Z")));
     const std::string first = read_bytes(target);
     EXPECT_NE(first.find("\"sphere\""), std::string::npos);
+    // Offered documents are written from their records: every key, under the current names.
+    EXPECT_EQ(first.find("\"document\""), std::string::npos);
+    EXPECT_NE(first.find("\"picker_group\": null"), std::string::npos);
     auto again = Project::load(target);
     ASSERT_TRUE(again) << again.error().display();
     EXPECT_EQ(again->project.overlay, loaded->project.overlay);

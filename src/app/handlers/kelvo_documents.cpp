@@ -97,15 +97,13 @@ dsl::ParameterOverrides document_overrides(const ProjectKelvoOverlayConfig& over
 }
 
 Result<dsl::OverlayDslDocument> effective_document(const ProjectKelvoOverlayConfig& overlay, const KelvoPresetLibrary& library) {
-    const json::Value* definition = &overlay.definition;
+    const dsl::OverlayDslDocument* definition = &overlay.definition;
     if (overlay.preset_source) {
         const auto it = std::find_if(library.begin(), library.end(),
                                      [&](const KelvoPresetRecord& p) { return p.id == overlay.preset_source->preset_id; });
         if (it != library.end()) definition = &it->document;
     }
-    auto document = dsl::read_value<dsl::OverlayDslDocument>(*definition);
-    if (!document) return fail("Kelvo overlay document could not be read: " + document.error().message);
-    auto current = dsl::document_with_current_values(*document, document_overrides(overlay));
+    auto current = dsl::document_with_current_values(*definition, document_overrides(overlay));
     if (!current) {
         std::string text = current.error().to_string();
         while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -120,9 +118,7 @@ app::kelvo::RuntimeConfigResult inspector_runtime_config(const ProjectKelvoOverl
         for (const auto& f : findings) e.findings.push_back({f.path, f.message, f.hint});
         return tl::unexpected(std::move(e));
     };
-    auto document = dsl::read_value<dsl::OverlayDslDocument>(overlay.definition);
-    if (!document) return to_findings({{"$", document.error().message, "fix the overlay document"}});
-    auto config = dsl::build_runtime_config(*document, {}, document_overrides(overlay));
+    auto config = dsl::build_runtime_config(overlay.definition, {}, document_overrides(overlay));
     if (!config) return to_findings(config.error().findings);
     return inspector_form(*config);
 }
@@ -147,7 +143,7 @@ KelvoPresetRecord preset_record(const presets::PresetEntry& entry) {
     KelvoPresetRecord r;
     r.id = entry.id;
     r.name = entry.name;
-    r.document = dsl::value_tree(entry.document.document);
+    r.document = entry.document.document;
     r.document_hash = entry.document_hash;
     r.root_id = entry.root_id;
     r.relative_path = entry.relative_path;

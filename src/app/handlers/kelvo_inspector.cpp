@@ -52,10 +52,7 @@ void begin_save(AppState& state, const std::string& overlay_id) {
     }
     state.kelvo_preset_save = overlay_id;
     state.kelvo_preset_name_input = proposed_preset_name(*overlay);
-    const auto* metadata = overlay->definition.find("metadata");
-    const auto* description = metadata ? metadata->find("description") : nullptr;
-    state.kelvo_preset_description_input =
-        description && description->is_string() ? description->as_string() : std::string();
+    state.kelvo_preset_description_input = overlay->definition.metadata.description.value_or(std::string());
 }
 
 // Every failure leaves the form open with its texts and the overlays unchanged.

@@ -1,18 +1,19 @@
 #include "compositor/overlay_records/kelvo_records.h"
 
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <utility>
 
 #include "core/json/record.h"
 #include "core/log.h"
-#include "compositor/overlay_records/kelvo_documents.h"
 
 namespace corvanta::project::overlay {
 
 namespace {
 
+namespace dsl = ::kelvo::overlay_dsl;
 using json::field;
 using enum json::Missing;
 using enum json::Written;
@@ -29,14 +30,38 @@ ValidatorSlot& validator_slot() {
     return slot;
 }
 
-bool document_is_valid(const json::Value& definition) {
+bool document_is_valid(const dsl::OverlayDslDocument& definition) {
     KelvoDocumentValidator v;
     {
         std::lock_guard lock(validator_slot().mutex);
         v = validator_slot().validator;
     }
-    return v ? v(definition) : definition.is_object();
+    return !v || v(definition);
 }
+
+// A number beyond a float's range read into a float member becomes an infinity, which the writer
+// puts down as null and which then leaves the entry unreadable at the next open. Only a stored
+// value holding such a number can give one, so the costly check of writing the record and reading
+// it again runs only then.
+bool holds_beyond_float(const json::Value& v) {
+    if (v.kind() == json::Value::Kind::Float) return std::fabs(v.as_double()) > std::numeric_limits<float>::max();
+    if (v.is_array()) {
+        for (const auto& e : v.as_array())
+            if (holds_beyond_float(e)) return true;
+    } else if (v.is_object()) {
+        for (const auto& m : v.as_object())
+            if (holds_beyond_float(m.value)) return true;
+    }
+    return false;
+}
+
+// `stored` is the member's value as read, or null when the entry was written as an array.
+template <typename T>
+bool reads_back(const T& record, const json::Value* stored) {
+    return (stored && !holds_beyond_float(*stored)) || dsl::read_value<T>(dsl::value_tree(record)).has_value();
+}
+
+const json::Value* member(const json::Value& v, std::string_view key) { return v.is_object() ? v.find(key) : nullptr; }
 
 bool is_blank(std::string_view s) {
     return s.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
@@ -122,14 +147,6 @@ const json::RecordSpec<ProjectKelvoTimelineClip>& record_spec(const ProjectKelvo
     return spec;
 }
 
-json::ReadResult<::kelvo::overlay_dsl::OverlayDslDocument> overlay_document(const ProjectKelvoOverlayConfig& overlay) {
-    return ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::OverlayDslDocument>(overlay.definition);
-}
-
-json::ReadResult<::kelvo::overlay_dsl::TimelineClip> timeline_clip(const ProjectKelvoTimelineClip& clip) {
-    return ::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::TimelineClip>(clip.clip);
-}
-
 void set_kelvo_document_validator(KelvoDocumentValidator validator) {
     std::lock_guard lock(validator_slot().mutex);
     validator_slot().validator = std::move(validator);
@@ -205,11 +222,15 @@ KelvoOverlayList read_kelvo_overlays(const json::Value& value) {
         normalize_kelvo_overlay_value(v);
         auto overlay = read_kelvo_overlay(v);
         std::string reason;
-        if (!overlay) reason = overlay.error().message;
-        else if (is_blank(overlay->id)) reason = "blank id";
-        else if (auto doc = overlay_document(*overlay); !doc)
-            reason = "its document does not read: " + doc.error().message;
+        if (!overlay) {
+            // Name the document when it is what does not read.
+            const json::Value* definition = member(v, "definition");
+            auto doc = definition ? dsl::read_value<dsl::OverlayDslDocument>(*definition)
+                                  : json::ReadResult<dsl::OverlayDslDocument>(tl::unexpected(overlay.error()));
+            reason = definition && !doc ? "its document does not read: " + doc.error().message : overlay.error().message;
+        } else if (is_blank(overlay->id)) reason = "blank id";
         else if (!document_is_valid(overlay->definition)) reason = "its document does not validate";
+        else if (!reads_back(overlay->definition, member(v, "definition"))) reason = "its document holds a number that cannot be saved";
         else if (!ids.insert(overlay->id).second) reason = "an earlier overlay has the same id";
         if (reason.empty()) {
             list.items.push_back(std::move(*overlay));
@@ -236,19 +257,19 @@ KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
         rename_key(v, "timeline_clip", "clip");
         auto clip = read_kelvo_timeline_clip(v);
         std::string reason;
-        // The clip is checked as the Kelvo timeline clip it is; the stored value is kept as read so
-        // that a save writes back the same bytes.
-        auto typed = clip ? timeline_clip(*clip)
-                          : json::ReadResult<::kelvo::overlay_dsl::TimelineClip>(tl::unexpected(clip.error()));
-        if (!clip) reason = clip.error().message;
-        else if (!typed) reason = "its clip does not read: " + typed.error().message;
-        else if (is_blank(clip->overlay_id)) reason = "blank overlay id";
-        else if (is_blank(typed->id)) reason = "blank clip id";
+        if (!clip) {
+            const json::Value* stored_clip = member(v, "clip");
+            auto typed = stored_clip ? dsl::read_value<dsl::TimelineClip>(*stored_clip)
+                                     : json::ReadResult<dsl::TimelineClip>(tl::unexpected(clip.error()));
+            reason = stored_clip && !typed ? "its clip does not read: " + typed.error().message : clip.error().message;
+        } else if (is_blank(clip->overlay_id)) reason = "blank overlay id";
+        else if (is_blank(clip->clip.id)) reason = "blank clip id";
         // -0.0 is a start at zero.
-        else if (!std::isfinite(typed->start_seconds) || typed->start_seconds < 0.0) reason = "start is not a time";
-        else if (!std::isfinite(typed->duration_seconds) || typed->duration_seconds <= 0.0)
+        else if (!std::isfinite(clip->clip.start_seconds) || clip->clip.start_seconds < 0.0) reason = "start is not a time";
+        else if (!std::isfinite(clip->clip.duration_seconds) || clip->clip.duration_seconds <= 0.0)
             reason = "duration is not positive";
-        else if (!ids.insert(typed->id).second) reason = "an earlier clip has the same id";
+        else if (!reads_back(clip->clip, member(v, "clip"))) reason = "its clip holds a number that cannot be saved";
+        else if (!ids.insert(clip->clip.id).second) reason = "an earlier clip has the same id";
         if (reason.empty()) {
             list.items.push_back(std::move(*clip));
         } else {

@@ -1,7 +1,7 @@
 #pragma once
-// The Kelvo overlays of a project as stored in its overlay section. The Kelvo document, its
-// timeline clip and the parameter values are kept as order-keeping JSON values here; the Kelvo
-// library reads them itself.
+// The Kelvo overlays of a project as stored in its overlay section. The Kelvo document and its
+// timeline clip are read once, when the project opens, into the Kelvo library's records and written
+// back from them; the parameter values stay order-keeping JSON values.
 //
 // The two lists are read leniently: legacy keys are renamed, an entry that cannot be read or
 // fails its checks is left out of the list (with a warning in the log) and kept aside as the value
@@ -19,6 +19,7 @@
 #include "core/json/enum_table.h"
 #include "core/json/value.h"
 #include "core/json/writer.h"
+#include "kelvo/overlay_dsl/document.h"
 
 namespace corvanta::project::overlay {
 
@@ -53,7 +54,7 @@ struct ProjectKelvoOverlayConfig {
     std::optional<std::string> name;
     bool enabled = true;
     std::optional<ProjectKelvoOverlayPresetSource> preset_source;
-    json::Value definition;                                   // the overlay's Kelvo document
+    ::kelvo::overlay_dsl::OverlayDslDocument definition;
     std::map<std::string, json::Value> parameter_overrides;  // by parameter id
     bool operator==(const ProjectKelvoOverlayConfig&) const = default;
 };
@@ -61,7 +62,7 @@ struct ProjectKelvoOverlayConfig {
 struct ProjectKelvoTimelineClip {
     std::string overlay_id;
     bool enabled = true;
-    json::Value clip;  // the Kelvo timeline clip ("id", "start_seconds", "duration_seconds", ...)
+    ::kelvo::overlay_dsl::TimelineClip clip;
     bool operator==(const ProjectKelvoTimelineClip&) const = default;
 };
 
@@ -76,9 +77,9 @@ struct KelvoList {
 using KelvoOverlayList = KelvoList<ProjectKelvoOverlayConfig>;
 using KelvoClipList = KelvoList<ProjectKelvoTimelineClip>;
 
-// Checks a Kelvo document; returns whether it has no problem. Until the Kelvo library installs
-// its validator, a document must be a JSON object.
-using KelvoDocumentValidator = std::function<bool(const json::Value& definition)>;
+// Checks a Kelvo document that has been read; returns whether it has no problem. Until the editor
+// installs the Kelvo library's validator, every document that reads passes.
+using KelvoDocumentValidator = std::function<bool(const ::kelvo::overlay_dsl::OverlayDslDocument& definition)>;
 void set_kelvo_document_validator(KelvoDocumentValidator validator);
 
 // ---- reading ------------------------------------------------------------------------------------
@@ -113,7 +114,7 @@ void write_kelvo_timeline_clips(json::Writer& w, const KelvoClipList& list);
 struct KelvoPresetRecord {
     std::string id;
     std::string name;
-    json::Value document;
+    ::kelvo::overlay_dsl::OverlayDslDocument document;
     std::string document_hash;
     std::string root_id;
     std::filesystem::path relative_path;

@@ -23,7 +23,7 @@ void show_kelvo(app::AppState& s) {
     project::overlay::ProjectKelvoOverlayConfig o;
     o.id = "speed-ribbon";
     o.name = "Speed Ribbon";
-    o.definition = json::Value::object();
+    o.definition.schema_version = 1;
     s.kelvo_overlays.items.push_back(o);
     s.kelvo_parameter_drafts[k::draft_key(o.id, "tint")] = "#ff6b35";
     k::set_runtime_config_builder([](const project::overlay::ProjectKelvoOverlayConfig&) -> k::RuntimeConfigResult {

@@ -10,6 +10,8 @@
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "core/json/json.h"
+#include "kelvo/overlay_dsl/document.h"
 #include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
 #include "common/editor_window.h"
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
         project::overlay::ProjectKelvoOverlayConfig o;
         o.id = "speed-ribbon";
         o.name = "Speed Ribbon";
-        o.definition = *json::parse(kDocument);
+        o.definition = *::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::OverlayDslDocument>(*json::parse(kDocument));
         s.kelvo_overlays.items.push_back(std::move(o));
         send(s, app::KelvoMessage::SetParameter{"speed-ribbon", "size", app::KelvoParameterValue{4.0}});
         send(s, app::KelvoMessage::BeginSavePreset{"speed-ribbon"});  // the card's "Save as preset"

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "compositor/overlay_records/kelvo_documents.h"
 #include "compositor/overlay_records/project_overlay.h"
 #include "core/json/json.h"
 #include "kelvo/overlay_dsl/validation.h"
@@ -10,6 +9,7 @@
 namespace corvanta::project::overlay {
 namespace {
 
+namespace dsl = ::kelvo::overlay_dsl;
 using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
 
@@ -89,11 +89,12 @@ TEST(KelvoOverlays, LegacyKeysAreRenamedWithoutOverwriting) {
                               "document": {"metadata": {"name": "x"}}}])");
     ASSERT_EQ(list.items.size(), 2u);
     EXPECT_EQ(list.items[0].name, "Old");
-    EXPECT_EQ(list.items[0].definition.find("schema_version")->as_uint(), 1u);
+    EXPECT_EQ(list.items[0].definition.schema_version, 1u);
+    EXPECT_TRUE(list.items[0].definition.layout);
     EXPECT_EQ(list.items[0].parameter_overrides.at("speed"), json::Value(2));
     EXPECT_EQ(list.items[1].name, "New");
-    EXPECT_EQ(list.items[1].definition.find("schema_version")->as_uint(), 3u);
-    EXPECT_EQ(json::to_text(*list.items[1].definition.find("metadata")), json::to_text(json::parse(R"({"name": "n"})").value()));
+    EXPECT_EQ(list.items[1].definition.schema_version, 3u);
+    EXPECT_EQ(list.items[1].definition.metadata.name, "n");
     EXPECT_TRUE(list.set_aside.empty());
 }
 
@@ -125,9 +126,9 @@ TEST(KelvoOverlays, PresetSourcesAreRepairedOrDroppedAlone) {
 
 TEST(KelvoOverlays, FaultyEntriesAreLeftOutButKeptForTheNextSave) {
     std::vector<std::string> validated;
-    set_kelvo_document_validator([&](const json::Value& d) {
-        validated.push_back(json::to_text(d));
-        return json::to_text(d).find("broken") == std::string::npos;
+    set_kelvo_document_validator([&](const dsl::OverlayDslDocument& d) {
+        validated.push_back(d.metadata.name);
+        return d.metadata.name != "broken";
     });
     auto list = overlays(R"([{"id": "a", "definition": {"metadata": {"name": "n"}}}, {"id": "   ", "definition": {"metadata": {"name": "n"}}}, {"id": "a", "definition": {"metadata": {"name": "second"}}},
                              {"id": "d", "definition": {"metadata": {"name": "broken"}}}, {"name": "no id", "definition": {"metadata": {"name": "n"}}}, 7,
@@ -135,18 +136,18 @@ TEST(KelvoOverlays, FaultyEntriesAreLeftOutButKeptForTheNextSave) {
     set_kelvo_document_validator(nullptr);
     ASSERT_EQ(list.items.size(), 2u);
     EXPECT_EQ(list.items[0].id, "a");
-    EXPECT_EQ(json::to_text(list.items[0].definition).find("second"), std::string::npos);  // the first of two equal ids wins
+    EXPECT_EQ(list.items[0].definition.metadata.name, "n");  // the first of two equal ids wins
     EXPECT_EQ(list.items[1].id, "e");
     ASSERT_EQ(list.set_aside.size(), 5u);
     EXPECT_EQ(list.set_aside[0], json::parse(R"({"id": "   ", "definition": {"metadata": {"name": "n"}}})").value());
     EXPECT_EQ(list.set_aside[4], json::Value(7));
-    EXPECT_FALSE(validated.empty());
+    EXPECT_EQ(validated, (std::vector<std::string>{"n", "second", "broken", "n"}));
     EXPECT_TRUE(overlays("null").empty());
 }
 
 // The editor installs the document validator: a document that reads but has findings is set aside.
 TEST(KelvoOverlays, TheDocumentValidatorSetsAsideDocumentsWithFindings) {
-    set_kelvo_document_validator(kelvo::overlay_dsl::is_valid_document_value);
+    set_kelvo_document_validator(dsl::is_valid_document);
     auto list = overlays(R"([{"id": "ok", "definition": {"metadata": {"name": "n"}}},
                              {"id": "v2", "definition": {"schema_version": 2, "metadata": {"name": "n"}}},
                              {"id": "sys", "definition": {"metadata": {"name": "n"},
@@ -168,13 +169,11 @@ TEST(KelvoOverlays, OnlyEntriesWhoseDocumentReadsAreOffered) {
     auto list = read_kelvo_overlays(stored);
     ASSERT_EQ(list.items.size(), 1u);
     EXPECT_EQ(list.items[0].id, "legacy");
-    EXPECT_EQ(list.items[0].definition.find("schema_version")->as_uint(), 1u);
-    EXPECT_EQ(list.items[0].definition.find("metadata")->find("name")->as_string(), "Old");
-    const auto doc = overlay_document(list.items[0]);
-    ASSERT_TRUE(doc) << doc.error().message;
-    EXPECT_EQ(doc->metadata.name, "Old");
-    ASSERT_EQ(doc->layers.size(), 1u);
-    EXPECT_EQ(doc->layers[0].id, "t1");
+    const auto& doc = list.items[0].definition;
+    EXPECT_EQ(doc.schema_version, 1u);
+    EXPECT_EQ(doc.metadata.name, "Old");
+    ASSERT_EQ(doc.layers.size(), 1u);
+    EXPECT_EQ(doc.layers[0].id, "t1");
     ASSERT_EQ(list.set_aside.size(), 3u);
     EXPECT_EQ(list.set_aside[0], stored.as_array()[0]);
     EXPECT_EQ(list.set_aside[1], stored.as_array()[1]);
@@ -191,6 +190,45 @@ TEST(KelvoOverlays, OnlyEntriesWhoseDocumentReadsAreOffered) {
     EXPECT_EQ(again, list);
 }
 
+// A float member given 1e300 reads as an infinity, which the writer can only put down as null:
+// such an entry is kept aside as it was instead of being offered and spoiled by the next save.
+TEST(KelvoOverlays, NumbersBeyondAFloatKeepTheEntryAside) {
+    const auto overlay_entry = [](std::string_view opacity) {
+        return R"({"id": "o", "definition": {"schema_version": 1, "metadata": {"name": "n"},
+                   "layers": [{"id": "t", "type": "text", "text": "x", "transform": {"opacity": )" + std::string(opacity) + "}}]}}";
+    };
+    const auto clip_entry = [](std::string_view x1) {
+        return R"({"overlay_id": "o", "clip": {"id": "c", "target_type": "layer", "layer": "t", "start_seconds": 0,
+                   "duration_seconds": 1, "keyframes": [{"time_seconds": 0, "target": "opacity", "value": 1,
+                   "easing": {"type": "cubic_bezier", "x1": )" + std::string(x1) + R"(, "y1": 0, "x2": 1, "y2": 1}}]}})";
+    };
+    struct Case {
+        std::string number;
+        bool offered;
+    } const cases[] = {{"0.5", true}, {"3.4e38", true}, {"1e300", false}, {"-1e300", false}};
+    for (const auto& c : cases) {
+        const json::Value stored_overlay = json::parse(overlay_entry(c.number)).value();
+        const auto o = read_kelvo_overlays(json::Value(json::Value::Array{stored_overlay}));
+        EXPECT_EQ(o.items.size(), c.offered ? 1u : 0u) << c.number;
+        if (!c.offered) {
+            EXPECT_EQ(o.set_aside, std::vector<json::Value>{stored_overlay}) << c.number;
+        }
+
+        // The array form has no member to look at: the record itself is checked.
+        const json::Value positional = json::parse(R"([["p", null, true, null, {"schema_version": 1, "metadata": {"name": "n"},
+            "layers": [{"id": "t", "type": "text", "text": "x", "transform": {"opacity": )" + c.number + "}}]}, {}]]").value();
+        const auto p = read_kelvo_overlays(positional);
+        EXPECT_EQ(p.items.size(), c.offered ? 1u : 0u) << c.number;
+
+        const json::Value stored_clip = json::parse(clip_entry(c.number)).value();
+        const auto k = read_kelvo_timeline_clips(json::Value(json::Value::Array{stored_clip}));
+        EXPECT_EQ(k.items.size(), c.offered ? 1u : 0u) << c.number;
+        if (!c.offered) {
+            EXPECT_EQ(k.set_aside, std::vector<json::Value>{stored_clip}) << c.number;
+        }
+    }
+}
+
 TEST(KelvoOverlays, RecordTexts) {
     const auto message = [](auto result) { return result ? std::string("ok") : result.error().message; };
     const auto value = [](std::string_view text) { return json::parse(text).value(); };
@@ -200,10 +238,16 @@ TEST(KelvoOverlays, RecordTexts) {
               "`relative_path`, `schema_version`, `document_hash`");
     EXPECT_EQ(message(read_kelvo_timeline_clip(value(R"(["id", false])"))),
               "invalid length 2, expected struct ProjectKelvoTimelineClip with 3 elements");
-    EXPECT_EQ(message(read_kelvo_overlay(value(R"({"id":"a","definition":{},"parameter_overrides":[]})"))),
+    EXPECT_EQ(message(read_kelvo_overlay(value(R"({"id":"a","definition":{"schema_version":1,"metadata":{"name":"n"}},
+                                                      "parameter_overrides":[]})"))),
               "invalid type: sequence, expected a map");
-    auto minimal = read_kelvo_overlay(value(R"({"id":"a","definition":{}})"));
-    ASSERT_TRUE(minimal);
+    // The definition is read as the document it is.
+    EXPECT_EQ(message(read_kelvo_overlay(value(R"({"id":"a","definition":{"metadata":{"name":"n"}}})"))),
+              "missing field `schema_version`");
+    EXPECT_TRUE(message(read_kelvo_overlay(value(R"({"id":"a","definition":{"schema_version":1,"metadata":{"name":"n"},"Metadata":{}}})")))
+                    .starts_with("unknown field `Metadata`, expected one of `schema_version`"));
+    auto minimal = read_kelvo_overlay(value(R"({"id":"a","definition":{"schema_version":1,"metadata":{"name":"n"}}})"));
+    ASSERT_TRUE(minimal) << minimal.error().message;
     EXPECT_FALSE(minimal->name);
     EXPECT_TRUE(minimal->enabled);
     EXPECT_FALSE(minimal->preset_source);
@@ -219,7 +263,7 @@ TEST(KelvoOverlays, RecordTexts) {
 TEST(KelvoOverlays, WrittenFormLeavesOutAnAbsentPresetSource) {
     ProjectKelvoOverlayConfig o;
     o.id = "k";
-    o.definition = json::parse(R"({"schema_version": 1, "metadata": {"name": "n"}})").value();
+    o.definition = json::read_document<dsl::OverlayDslDocument>(R"({"schema_version": 1, "metadata": {"name": "n"}})").value();
     json::Writer w;
     write_kelvo_overlay(w, o);
     EXPECT_EQ(w.take().value(), R"({
@@ -229,8 +273,21 @@ TEST(KelvoOverlays, WrittenFormLeavesOutAnAbsentPresetSource) {
   "definition": {
     "schema_version": 1,
     "metadata": {
-      "name": "n"
-    }
+      "name": "n",
+      "description": null,
+      "author": null,
+      "created_with": null,
+      "tags": [],
+      "thumbnail": null,
+      "picker_group": null
+    },
+    "assets": [],
+    "parameters": [],
+    "transitions": [],
+    "layers": [],
+    "timelines": [],
+    "systems": [],
+    "layout": null
   },
   "parameter_overrides": {}
 })");
@@ -248,12 +305,12 @@ TEST(KelvoTimelineClips, ChecksAndLegacyKeys) {
         {"overlay_id": "ghost", "enabled": false, "clip": {"id": "c6", "target_type": "layer", "layer": "l", "start_seconds": -0.0, "duration_seconds": 1e-3}}])");
     ASSERT_EQ(list.items.size(), 2u);
     EXPECT_EQ(list.items[0].overlay_id, "a");
-    EXPECT_EQ(list.items[0].clip.find("id")->as_string(), "c1");
+    EXPECT_EQ(list.items[0].clip.id, "c1");
     EXPECT_EQ(list.items[1].overlay_id, "ghost");
-    const auto typed = timeline_clip(list.items[1]);
-    ASSERT_TRUE(typed) << typed.error().message;
-    EXPECT_EQ(typed->id, "c6");
-    EXPECT_EQ(std::get<::kelvo::overlay_dsl::LayerTarget>(typed->target).layer, "l");
+    const auto& typed = list.items[1].clip;
+    EXPECT_EQ(typed.id, "c6");
+    EXPECT_EQ(std::get<dsl::LayerTarget>(typed.target).layer, "l");
+    EXPECT_EQ(typed.start_seconds, 0.0);
     EXPECT_FALSE(list.items[1].enabled);
     // A clip without a target is no Kelvo clip.
     ASSERT_EQ(list.set_aside.size(), 6u);
@@ -281,7 +338,8 @@ TEST(KelvoOverlays, ParameterOverridesAndPresets) {
     EXPECT_EQ(preset_relative_path_text("/root/./x/../y.json"), "root/x/y.json");
     EXPECT_EQ(preset_relative_path_text("C:\\presets\\z.json"), "presets/z.json");
 
-    KelvoPresetRecord preset{"p1", "Gauge", json::parse(R"({"schema_version": 1, "metadata": {"name": "g"}})").value(), "h", "root", "dir\\g.json",
+    KelvoPresetRecord preset{"p1", "Gauge", json::read_document<dsl::OverlayDslDocument>(R"({"schema_version": 1, "metadata": {"name": "g"}})").value(),
+                             "h", "root", "dir\\g.json",
                              ProjectKelvoPresetSourceKind::User, 4};
     auto made = kelvo_overlay_from_preset("o1", preset, ProjectKelvoOverlayPresetMode::ExternalReference, {});
     EXPECT_EQ(made.name, "Gauge");
@@ -289,6 +347,7 @@ TEST(KelvoOverlays, ParameterOverridesAndPresets) {
     ASSERT_TRUE(made.preset_source);
     EXPECT_EQ(made.preset_source->relative_path, "dir/g.json");
     EXPECT_EQ(made.preset_source->mode, ProjectKelvoOverlayPresetMode::ExternalReference);
+    EXPECT_EQ(made.definition, preset.document);
     json::Writer w;
     write_kelvo_overlay(w, made);
     const std::string text = w.take().value();

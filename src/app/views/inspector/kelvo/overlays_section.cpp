@@ -14,8 +14,7 @@ using ui::Length;
 
 std::string overlay_title(const project::overlay::ProjectKelvoOverlayConfig& o) {
     if (o.name) return *o.name;
-    if (const auto* meta = o.definition.find("metadata"))
-        if (const auto* name = meta->find("name"); name && name->is_string()) return name->as_string();
+    if (!o.definition.metadata.name.empty()) return o.definition.metadata.name;
     return o.id;
 }
 

@@ -80,6 +80,7 @@ TEST(UndoEdits, RestoresTracksExactlyAndRebuildsTheRouteOnlyForAnotherTrack) {
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("route_a.gpx", 300));
     ASSERT_TRUE(s.overlay_canvas.route_series);
     const auto route_points = s.overlay_canvas.route_series->points.size();
+    const auto points = s.track_manager.entries[0].track.points;
     for (int round = 0; round < 3; ++round) {  // later rounds copy into released copies
         SCOPED_TRACE(round);
         handlers::telemetry::nudge_offset(s, 2.0);  // records its own undo step
@@ -89,7 +90,19 @@ TEST(UndoEdits, RestoresTracksExactlyAndRebuildsTheRouteOnlyForAnotherTrack) {
         EXPECT_EQ(s.overlay_canvas.route_series, drawn);  // an offset does not move the route
         handlers::undo::redo(s);
         EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * (round + 1));
-        EXPECT_EQ(s.track_manager.entries[0].track.points.size(), 300u);
+        EXPECT_EQ(s.track_manager.entries[0].track.points, points);
+    }
+    // Walking the whole history back and forth: the live tracks move onto the other stack at
+    // every step, so each restored state must still hold every point.
+    for (int back = 3; back-- > 0;) {
+        handlers::undo::undo(s);
+        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * back);
+        EXPECT_EQ(s.track_manager.entries[0].track.points, points);
+    }
+    for (int forward = 1; forward <= 3; ++forward) {
+        handlers::undo::redo(s);
+        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * forward);
+        EXPECT_EQ(s.track_manager.entries[0].track.points, points);
     }
 
     // An import that replaced the track comes back with its own route.

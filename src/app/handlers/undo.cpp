@@ -205,9 +205,21 @@ UndoSnapshot capture_snapshot(AppState& state, std::string label) {
     return capture_with_tracks(state, std::move(label), shared_tracks(state));
 }
 
-void restore_snapshot(AppState& state, UndoSnapshot s) {
-    const RouteInputs route_before = route_inputs(state);
-    const DerivedInputs derived_before = derived_inputs(state);
+namespace {
+
+// What a restore compares against to skip rebuilding: taken before the live tracks may move out.
+struct RestoreInputs {
+    RouteInputs route;
+    DerivedInputs derived;
+};
+
+RestoreInputs restore_inputs(const AppState& state) { return {route_inputs(state), derived_inputs(state)}; }
+
+// `live_moved_out`: the live tracks went into the snapshot for the other stack, so the restored
+// copy must be copied back whatever the live manager now holds.
+void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before, bool live_moved_out) {
+    const RouteInputs& route_before = before.route;
+    const DerivedInputs& derived_before = before.derived;
     auto& c = state.overlay_canvas;
     c.layout_mut() = std::move(s.layout);
     if (s.styles) c.apply_styles(*s.styles);
@@ -225,7 +237,8 @@ void restore_snapshot(AppState& state, UndoSnapshot s) {
     state.timeline = std::move(s.timeline);
     if (s.tracks) {
         // Live tracks that still match the very copy being restored need no copying back.
-        const bool unchanged = s.tracks == state.undo_tracks_cache && cache_matches(*s.tracks, state.track_manager);
+        const bool unchanged =
+            !live_moved_out && s.tracks == state.undo_tracks_cache && cache_matches(*s.tracks, state.track_manager);
         if (!unchanged) state.track_manager = *s.tracks;  // the snapshot's copy stays immutable
         state.undo_tracks_cache = s.tracks;
     }
@@ -256,6 +269,41 @@ void restore_snapshot(AppState& state, UndoSnapshot s) {
     state.has_unsaved_changes = !state.undo_manager.at_saved_state();
 }
 
+// The tracks of the snapshot taken just before an undo or redo replaces the live state. When they
+// differ from the cached copy, the live tracks themselves move into it (their memory swapped with a
+// spare copy's) instead of being copied: the restore overwrites them anyway. Sets `moved_out`.
+std::shared_ptr<const corvanta::telemetry::TrackManager> tracks_for_swap(AppState& state, bool& moved_out) {
+    moved_out = false;
+    if (state.undo_tracks_cache && cache_matches(*state.undo_tracks_cache, state.track_manager))
+        return state.undo_tracks_cache;
+    auto holder = copy_pool().take();
+    std::swap(*holder, state.track_manager);
+    moved_out = true;
+    return {holder.release(), [](const corvanta::telemetry::TrackManager* m) {
+                copy_pool().give(const_cast<corvanta::telemetry::TrackManager*>(m));
+            }};
+}
+
+// Undo and Redo: the live state goes onto the other stack and the popped snapshot comes back.
+template <typename Step>
+void step(AppState& state, const std::string& label, Step&& take) {
+    const RestoreInputs before = restore_inputs(state);
+    bool moved_out = false;
+    auto tracks = tracks_for_swap(state, moved_out);
+    const auto live = tracks;
+    auto restored = take(capture_with_tracks(state, label, std::move(tracks)));
+    if (!restored || !restored->tracks) {
+        if (moved_out) state.track_manager = *live;  // nothing replaces them: the live tracks come back
+        if (!restored) return;
+    }
+    restore_with(state, std::move(*restored), before, moved_out);
+    camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
+}
+
+}  // namespace
+
+void restore_snapshot(AppState& state, UndoSnapshot s) { restore_with(state, std::move(s), restore_inputs(state), false); }
+
 void push_undo_snapshot(AppState& state, std::string label) { push(state, capture_snapshot(state, std::move(label))); }
 
 void push_undo_snapshot_of_tracks(AppState& state, std::string label,
@@ -266,21 +314,15 @@ void push_undo_snapshot_of_tracks(AppState& state, std::string label,
 void undo(AppState& state) {
     log::debug("timeline_debug", "undo requested");
     if (!state.undo_manager.can_undo()) return;
-    auto restored = state.undo_manager.undo(capture_snapshot(state, *state.undo_manager.undo_label()));
-    if (!restored) return;
     log::debug(kTarget, "Undo");
-    restore_snapshot(state, std::move(*restored));
-    camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
+    step(state, *state.undo_manager.undo_label(), [&](UndoSnapshot live) { return state.undo_manager.undo(std::move(live)); });
 }
 
 void redo(AppState& state) {
     log::debug("timeline_debug", "redo requested");
     if (!state.undo_manager.can_redo()) return;
-    auto restored = state.undo_manager.redo(capture_snapshot(state, *state.undo_manager.redo_label()));
-    if (!restored) return;
     log::debug(kTarget, "Redo");
-    restore_snapshot(state, std::move(*restored));
-    camera::refresh_camera_lane(state);
+    step(state, *state.undo_manager.redo_label(), [&](UndoSnapshot live) { return state.undo_manager.redo(std::move(live)); });
 }
 
 }  // namespace corvanta::app::handlers::undo

@@ -11,6 +11,7 @@
 #include "common/process_temp_dir.h"
 #include "gpu/context.h"
 #include "kelvo/assets/asset_root.h"
+#include "one_mesh_model.h"
 #include "kelvo/assets/gltf_cache.h"
 
 namespace kelvo::assets {
@@ -41,19 +42,7 @@ std::pair<std::string, std::string> triangle_files(const std::string& bin_uri) {
     a.count = 3;
     a.type = TINYGLTF_TYPE_VEC3;
     m.accessors.push_back(a);
-    tinygltf::Primitive p;
-    p.attributes["POSITION"] = 0;
-    p.mode = TINYGLTF_MODE_TRIANGLES;
-    tinygltf::Mesh mesh;
-    mesh.primitives.push_back(p);
-    m.meshes.push_back(mesh);
-    tinygltf::Node n;
-    n.mesh = 0;
-    m.nodes.push_back(n);
-    tinygltf::Scene s;
-    s.nodes = {0};
-    m.scenes.push_back(s);
-    m.asset.version = "2.0";
+    kelvo::assets::testing::add_one_mesh_scene(m);
     tinygltf::TinyGLTF writer;
     std::ostringstream out;
     EXPECT_TRUE(writer.WriteGltfSceneToStream(&m, out, false, bin_uri.empty()));

@@ -8,6 +8,7 @@
 
 #include "common/process_temp_dir.h"
 #include "kelvo/assets/gltf_import.h"
+#include "one_mesh_model.h"
 
 namespace kelvo::assets {
 namespace {
@@ -221,19 +222,7 @@ tinygltf::Model sparse_model(const SparseShape& shape) {
     pa.sparse.values.bufferView = 2;
     pa.sparse.values.byteOffset = 0;
     m.accessors = {pa};
-    tinygltf::Primitive prim;
-    prim.attributes["POSITION"] = 0;
-    prim.mode = TINYGLTF_MODE_TRIANGLES;
-    tinygltf::Mesh mesh;
-    mesh.primitives.push_back(prim);
-    m.meshes.push_back(mesh);
-    tinygltf::Node node;
-    node.mesh = 0;
-    m.nodes.push_back(node);
-    tinygltf::Scene scene;
-    scene.nodes = {0};
-    m.scenes.push_back(scene);
-    m.asset.version = "2.0";
+    testing::add_one_mesh_scene(m);
     return m;
 }
 

@@ -252,11 +252,11 @@ void select_clip(AppState& state, ClipId id) {
 
 }  // namespace
 
-double mercator_x(double longitude, std::uint8_t zoom) { return (longitude + 180.0) / 360.0 * std::ldexp(1.0, zoom); }
+double mercator_x(double longitude, std::uint8_t zoom) { return maps::slippy::tile_column(longitude, zoom); }
 
+// Kept inside the projection's latitudes: the poles themselves lie at infinity.
 double mercator_y(double latitude, std::uint8_t zoom) {
-    const double lat = std::clamp(latitude, -kMaxMercatorLatitude, kMaxMercatorLatitude) * M_PI / 180.0;
-    return (1.0 - std::log(std::tan(lat) + 1.0 / std::cos(lat)) / M_PI) / 2.0 * std::ldexp(1.0, zoom);
+    return maps::slippy::tile_row(std::clamp(latitude, -kMaxMercatorLatitude, kMaxMercatorLatitude), zoom);
 }
 
 std::pair<double, double> mercator_lon_lat(double x, double y, std::uint8_t zoom) {

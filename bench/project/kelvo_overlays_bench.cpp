@@ -58,9 +58,11 @@ void BM_KelvoOverlaysWrite(benchmark::State& state) {
     for (auto _ : state) {
         json::Writer w(2);
         write_kelvo_overlays(w, list);
-        auto text = w.take();
-        bytes = text ? text->size() : 0;
-        benchmark::DoNotOptimize(text);
+        // Taken in pieces, as a project save writes them to its file.
+        auto pieces = w.take_pieces();
+        bytes = 0;
+        if (pieces) for (const auto& p : *pieces) bytes += p.size();
+        benchmark::DoNotOptimize(pieces);
     }
     // The documents are written with every key, so the text is larger than what was read.
     state.counters["bytes"] = static_cast<double>(bytes);

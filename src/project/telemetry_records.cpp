@@ -295,13 +295,8 @@ void TrackListCodec::write(json::Writer& w, const std::vector<ProjectTelemetryTr
 }
 
 void TrackListCodec::write_parallel(json::Writer& w, const std::vector<ProjectTelemetryTrack>& v) {
-    // Each track is written on its own at the depth of the list's elements: the key "tracks" was
-    // just written, so its line's indentation gives the list's depth.
-    const std::string& buf = w.buffer();
-    const std::size_t line = buf.rfind('\n');
-    std::size_t key_indent = 0;
-    for (std::size_t i = line == std::string::npos ? 0 : line + 1; i < buf.size() && buf[i] == ' '; ++i) ++key_indent;
-    const std::size_t element_depth = key_indent / 2 + 1;
+    // Each track is written on its own at the depth of the list's elements.
+    const std::size_t element_depth = w.depth() + 1;
 
     std::vector<Result<std::string>> texts(v.size(), Result<std::string>(std::string()));
     std::atomic<std::size_t> next{0};

@@ -104,6 +104,7 @@ public:
         }
         std::sort(names.begin(), names.end());
         names_unique_ = std::adjacent_find(names.begin(), names.end()) == names.end();
+        for (const auto& f : fields_) plain_keys_.push_back(Writer::is_plain_key(f.key) ? 1 : 0);
         if (fields_.size() > 12) {
             for (std::size_t i = 0; i < fields_.size(); ++i) {
                 index_.emplace(fields_[i].key, static_cast<int>(i));
@@ -122,6 +123,8 @@ public:
     const RecordOptions& options() const { return options_; }
     // Declared keys in order (a merged enumeration's row left out), for unknown-key messages.
     std::span<const std::string_view> key_names() const { return key_names_; }
+    // Whether row i's key is written as it stands (no character that needs an escape).
+    bool plain_key(std::size_t i) const { return plain_keys_[i] != 0; }
     // The row of the merged enumeration, or -1.
     int merged() const { return merged_; }
 
@@ -163,6 +166,7 @@ private:
     std::unordered_map<std::string_view, int> index_;
     // No key or alias names two fields, so any match is the one find() gives.
     bool names_unique_ = false;
+    std::vector<std::uint8_t> plain_keys_;
 };
 
 template <typename T>
@@ -462,13 +466,16 @@ bool read_record_tree(TreeReader& t, const Value& v, const RecordSpec<T>& spec, 
 // The record's keys and values into an object the caller has opened.
 template <typename T>
 void write_record_fields(Writer& w, const RecordSpec<T>& spec, const T& v) {
-    for (const auto& f : spec.fields()) {
+    const auto& fields = spec.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const auto& f = fields[i];
         if (f.omit(v, f.written)) continue;
         if (f.read_merged) {
             f.write(w, v);
             continue;
         }
-        w.key(f.key);
+        if (spec.plain_key(i)) w.plain_key(f.key);
+        else w.key(f.key);
         if (f.non_finite && !spec.options().non_finite_as_null && f.non_finite(v)) {
             log::warn("corvanta::json", "{}.{} is not a finite number; writing its default", spec.name(), f.key);
             f.write_default(w);

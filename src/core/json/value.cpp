@@ -153,7 +153,8 @@ void write_value(Writer& w, const Value& v) {
 std::string to_text(const Value& v) {
     Writer w;
     write_value(w, v);
-    return w.buffer();
+    auto text = w.take();
+    return text ? std::move(*text) : std::string();
 }
 
 }  // namespace corvanta::json

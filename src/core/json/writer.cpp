@@ -1,15 +1,92 @@
 #include "core/json/writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+
+#include <sys/mman.h>
 
 #include "core/json/number_format.h"
 #include "core/text_helpers.h"
 
 namespace corvanta::json {
 
-void Writer::indent() {
-    if (!compact_) out_.append(2 * (base_depth_ + has_member_.size()), ' ');
+namespace {
+
+// ",\n" and the indentation of the deepest lines, copied in whole blocks (the room asked for
+// always covers the block past the end).
+constexpr std::size_t kBlock = 32;
+constexpr std::size_t kIndentRun = 2 * 160;
+constexpr auto kLineBreaks = [] {
+    std::array<char, 2 + kIndentRun + kBlock> text{};
+    text.fill(' ');
+    text[0] = ',';
+    text[1] = '\n';
+    return text;
+}();
+
+// A large document is kept in pieces of about this size: one growing string would be copied at
+// every doubling and fault in twice its final size of fresh pages.
+constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
+constexpr std::size_t kPieceRoom = kPieceBytes + kPieceBytes / 8;
+// A buffer growing past this size is given a whole piece's room at once.
+constexpr std::size_t kLargeBuffer = std::size_t{256} << 10;
+
+// Asks for huge pages in the whole 2 MiB blocks of a fresh buffer: taking tens of megabytes of
+// fresh 4 KiB pages from the kernel costs about as long as writing the text into them. Only a
+// hint; the contents are not touched.
+void advise_huge_pages(char* data, std::size_t size) {
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kHuge - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+void Writer::reserve_piece() {
+    out_.reserve(kPieceRoom);
+    advise_huge_pages(out_.data(), out_.capacity());
+}
+
+void Writer::grow(std::size_t n) {
+    std::size_t want = std::max({out_.size() * 2, used_ + n, std::size_t{4096}});
+    if (want > kLargeBuffer && out_.capacity() < kPieceRoom) reserve_piece();
+    // Within the reserved room this only zeroes the new part; the pages are taken as they fill.
+    if (used_ + n <= out_.capacity()) want = std::min(want, out_.capacity());
+    out_.resize(want);
+}
+
+void Writer::line_break(bool comma) {
+    const std::size_t spaces = 2 * depth();
+    const std::size_t n = spaces + (comma ? 2 : 1);
+    if (spaces > kIndentRun || out_.size() - used_ < n + kBlock) [[unlikely]] {
+        slow_line_break(comma, spaces);
+        return;
+    }
+    char* p = out_.data() + used_;
+    const char* from = kLineBreaks.data() + (comma ? 0 : 1);
+    for (std::size_t i = 0; i < n; i += kBlock) std::memcpy(p + i, from + i, kBlock);
+    used_ += n;
+}
+
+[[gnu::noinline]] void Writer::slow_line_break(bool comma, std::size_t spaces) {
+    if (spaces <= kIndentRun) {
+        room(spaces + 2 + kBlock);
+        line_break(comma);
+        return;
+    }
+    append(comma ? ",\n" : "\n");
+    std::memset(room(spaces), ' ', spaces);
+    used_ += spaces;
+}
+
+void Writer::separator() {
+    const bool comma = has_member_.back() != 0;
+    has_member_.back() = 1;
+    if (!compact_) line_break(comma);
+    else if (comma) append_char(',');
 }
 
 void Writer::before_value() {
@@ -17,16 +94,7 @@ void Writer::before_value() {
         key_pending_ = false;
         return;
     }
-    if (!has_member_.empty()) {
-        // Array element.
-        if (compact_) {
-            if (has_member_.back()) out_.push_back(',');
-        } else {
-            out_.append(has_member_.back() ? ",\n" : "\n");
-        }
-        has_member_.back() = true;
-        indent();
-    }
+    if (!has_member_.empty()) separator();  // an array element
 }
 
 void Writer::put(Value v) {
@@ -47,15 +115,31 @@ void Writer::key(std::string_view k) {
         tree_key_.assign(k);
         return;
     }
-    if (compact_) {
-        if (has_member_.back()) out_.push_back(',');
-    } else {
-        out_.append(has_member_.back() ? ",\n" : "\n");
-    }
-    has_member_.back() = true;
-    indent();
+    separator();
     escaped(k);
-    out_.append(compact_ ? ":" : ": ");
+    append(compact_ ? ":" : ": ");
+    key_pending_ = true;
+}
+
+bool Writer::is_plain_key(std::string_view k) {
+    for (char ch : k) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
+void Writer::plain_key(std::string_view k) {
+    if (tree_) {
+        tree_key_.assign(k);
+        return;
+    }
+    separator();
+    char* p = room(k.size() + 4);
+    *p++ = '"';
+    std::memcpy(p, k.data(), k.size());
+    std::memcpy(p + k.size(), "\": ", 3);
+    used_ += k.size() + (compact_ ? 3 : 4);
     key_pending_ = true;
 }
 
@@ -66,8 +150,21 @@ void Writer::open(char bracket) {
         return;
     }
     before_value();
-    out_.push_back(bracket);
-    has_member_.push_back(false);
+    append_char(bracket);
+    has_member_.push_back(0);
+}
+
+void Writer::end_piece() {
+    out_.resize(used_);
+    pieces_.push_back(std::move(out_));
+    out_ = std::string();
+    used_ = 0;
+}
+
+void Writer::spill_if_large() {
+    if (used_ < kPieceBytes) return;
+    end_piece();
+    reserve_piece();
 }
 
 void Writer::close(char bracket) {
@@ -78,13 +175,11 @@ void Writer::close(char bracket) {
         put(std::move(v));
         return;
     }
-    bool had = has_member_.back();
+    const bool had = has_member_.back() != 0;
     has_member_.pop_back();
-    if (had && !compact_) {
-        out_.push_back('\n');
-        indent();
-    }
-    out_.push_back(bracket);
+    if (had && !compact_) line_break(false);
+    append_char(bracket);
+    spill_if_large();
 }
 
 void Writer::null() {
@@ -93,7 +188,7 @@ void Writer::null() {
         return;
     }
     before_value();
-    out_.append("null");
+    append("null");
 }
 
 void Writer::boolean(bool v) {
@@ -102,7 +197,7 @@ void Writer::boolean(bool v) {
         return;
     }
     before_value();
-    out_.append(v ? "true" : "false");
+    append(v ? "true" : "false");
 }
 
 void Writer::i64(std::int64_t v) {
@@ -111,7 +206,8 @@ void Writer::i64(std::int64_t v) {
         return;
     }
     before_value();
-    append_i64(out_, v);
+    char* p = room(kMaxNumberText);
+    used_ = static_cast<std::size_t>(write_i64(p, v) - out_.data());
 }
 
 void Writer::u64(std::uint64_t v) {
@@ -120,7 +216,8 @@ void Writer::u64(std::uint64_t v) {
         return;
     }
     before_value();
-    append_u64(out_, v);
+    char* p = room(kMaxNumberText);
+    used_ = static_cast<std::size_t>(write_u64(p, v) - out_.data());
 }
 
 void Writer::f64(double v) {
@@ -129,7 +226,9 @@ void Writer::f64(double v) {
         return;
     }
     before_value();
-    if (!append_f64(out_, v)) out_.append("null");
+    char* p = room(kMaxNumberText);
+    if (char* end = write_f64(p, v)) used_ = static_cast<std::size_t>(end - out_.data());
+    else append("null");
 }
 
 void Writer::f32(float v) {
@@ -138,7 +237,9 @@ void Writer::f32(float v) {
         return;
     }
     before_value();
-    if (!append_f32(out_, v)) out_.append("null");
+    char* p = room(kMaxNumberText);
+    if (char* end = write_f32(p, v)) used_ = static_cast<std::size_t>(end - out_.data());
+    else append("null");
 }
 
 void Writer::string(std::string_view s) {
@@ -167,7 +268,7 @@ void Writer::raw_value(std::string_view json_text) {
         return;
     }
     before_value();
-    out_.append(json_text);
+    append(json_text);
 }
 
 void Writer::set_error(std::string message) {
@@ -182,14 +283,13 @@ void Writer::raw_piece(std::string json_text) {
         return;
     }
     before_value();
-    pieces_.push_back(std::move(out_));
+    end_piece();
     pieces_.push_back(std::move(json_text));
-    out_ = std::string();
-    out_.reserve(4096);
 }
 
 Result<std::string> Writer::take() {
     if (failed_) return fail(error_);
+    out_.resize(used_);
     if (pieces_.empty()) return std::move(out_);
     std::size_t size = out_.size();
     for (const auto& p : pieces_) size += p.size();
@@ -202,36 +302,76 @@ Result<std::string> Writer::take() {
 
 Result<std::vector<std::string>> Writer::take_pieces() {
     if (failed_) return fail(error_);
+    out_.resize(used_);
     std::vector<std::string> pieces = std::move(pieces_);
     pieces.push_back(std::move(out_));
     return pieces;
 }
 
-void Writer::escaped(std::string_view s) {
+namespace {
+
+// True when one of the eight bytes is a control character, a quote or a backslash.
+bool word_needs_escape(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t high = 0x8080808080808080ull;
+    const auto has_zero = [](std::uint64_t v) { return (v - ones) & ~v & high; };
+    const std::uint64_t control = (w - ones * 0x20) & ~w & high;
+    return (control | has_zero(w ^ (ones * '"')) | has_zero(w ^ (ones * '\\'))) != 0;
+}
+
+}  // namespace
+
+// Writes one chunk of a string's bytes escaped at p, which has room for six bytes per input byte
+// and one word more; returns the end.
+char* Writer::escape_chunk(char* p, const char* s, std::size_t n) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out_.push_back('"');
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out_.append(s.data() + run, i - run);
-        run = i + 1;
+    std::size_t i = 0;
+    while (i < n) {
+        // Names and texts rarely need escapes: copy eight plain bytes at a time.
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, sizeof word);
+            if (!word_needs_escape(word)) {
+                std::memcpy(p, &word, sizeof word);
+                p += 8;
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = static_cast<unsigned char>(s[i++]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *p++ = static_cast<char>(c);
+            continue;
+        }
+        *p++ = '\\';
         switch (c) {
-            case '"': out_.append("\\\""); break;
-            case '\\': out_.append("\\\\"); break;
-            case '\b': out_.append("\\b"); break;
-            case '\t': out_.append("\\t"); break;
-            case '\n': out_.append("\\n"); break;
-            case '\f': out_.append("\\f"); break;
-            case '\r': out_.append("\\r"); break;
+            case '"': *p++ = '"'; break;
+            case '\\': *p++ = '\\'; break;
+            case '\b': *p++ = 'b'; break;
+            case '\t': *p++ = 't'; break;
+            case '\n': *p++ = 'n'; break;
+            case '\f': *p++ = 'f'; break;
+            case '\r': *p++ = 'r'; break;
             default:
-                out_.append("\\u00");
-                out_.push_back(kHex[c >> 4]);
-                out_.push_back(kHex[c & 0xF]);
+                std::memcpy(p, "u00", 3);
+                p[3] = kHex[c >> 4];
+                p[4] = kHex[c & 0xF];
+                p += 5;
         }
     }
-    out_.append(s.data() + run, s.size() - run);
-    out_.push_back('"');
+    return p;
+}
+
+void Writer::escaped(std::string_view s) {
+    // Long texts go in chunks, so the room asked for stays small.
+    constexpr std::size_t kChunk = 4096;
+    append_char('"');
+    for (std::size_t at = 0; at < s.size(); at += kChunk) {
+        const std::size_t n = std::min(kChunk, s.size() - at);
+        char* p = room(6 * n + 8);
+        used_ = static_cast<std::size_t>(escape_chunk(p, s.data() + at, n) - out_.data());
+    }
+    append_char('"');
 }
 
 bool is_valid_utf8(std::string_view s) {

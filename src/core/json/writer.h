@@ -3,6 +3,7 @@
 // {} and [], no line feed after the document. The whole document is built in memory; a path that
 // is not valid UTF-8 makes the whole write fail (the error is sticky and reported by take()).
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -15,7 +16,7 @@ namespace corvanta::json {
 
 class Writer {
 public:
-    Writer() { out_.reserve(4096); }
+    Writer() = default;
     // A writer for a value that will stand `depth` containers deep in a larger document: its
     // lines are indented as they will be there.
     explicit Writer(std::size_t depth) : Writer() { base_depth_ = depth; }
@@ -46,6 +47,9 @@ public:
 
     // Member key; the next value written is its value.
     void key(std::string_view k);
+    // The same for a key known to need no escapes (see is_plain_key): the names of field tables.
+    void plain_key(std::string_view k);
+    static bool is_plain_key(std::string_view k);
 
     void null();
     void boolean(bool v);
@@ -69,19 +73,42 @@ public:
     Result<std::string> take();
     // The document text as consecutive pieces (for writing without one joined copy).
     Result<std::vector<std::string>> take_pieces();
-    // The text written since the last piece.
-    const std::string& buffer() const { return out_; }
+    // How many containers deep the next line stands (the writer's own depth included).
+    std::size_t depth() const { return base_depth_ + has_member_.size(); }
 
 private:
     void before_value();
     void open(char bracket);
     void close(char bracket);
-    void indent();
+    // The separator before a member or element: a comma when one came before, then in the pretty
+    // form a line break and the indentation.
+    void separator();
     void escaped(std::string_view s);
+    static char* escape_chunk(char* p, const char* s, std::size_t n);
+    void line_break(bool comma);
+    void slow_line_break(bool comma, std::size_t spaces);
+    // The text goes into out_ up to used_; past it is room already allocated.
+    char* room(std::size_t n) {
+        if (out_.size() - used_ < n) grow(n);
+        return out_.data() + used_;
+    }
+    void grow(std::size_t n);
+    void reserve_piece();
+    void append(std::string_view s) {
+        std::memcpy(room(s.size()), s.data(), s.size());
+        used_ += s.size();
+    }
+    void append_char(char c) {
+        *room(1) = c;
+        ++used_;
+    }
+    void end_piece();
+    void spill_if_large();
 
     std::string out_;
+    std::size_t used_ = 0;
     std::vector<std::string> pieces_;  // the text before out_
-    std::vector<bool> has_member_;  // one per open container
+    std::vector<std::uint8_t> has_member_;  // one per open container: 1 once it holds a member
     std::size_t base_depth_ = 0;
     bool key_pending_ = false;
     bool failed_ = false;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "core/json/number_format.h"
 #include "core/json/sample_records.h"
+#include "core/json/value.h"
 #include "core/json/writer.h"
 
 namespace corvanta::json {
@@ -39,6 +42,31 @@ TEST(NumberFormat, Float32UsesShortestSinglePrecisionDigitsAndItsOwnThresholds) 
         {16777216.0f, "16777216.0"}, {std::numeric_limits<float>::quiet_NaN(), "null"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_f32(c.v), c.text) << c.text;
+}
+
+// The shortest text of a value in plain notation, as the general search gives it.
+template <typename F>
+std::string shortest_plain(F v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    std::string text(buf, r.ptr);
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text;
+}
+
+// Values of a few decimals take a quicker way; it must give the digits of the full search for
+// every thousandth below 1000 and for the values just beside them.
+TEST(NumberFormat, FewDecimalValuesMatchTheShortestDigits) {
+    for (int i = 1; i < 1000000; i += 3) {
+        const double d = i / 1000.0;
+        for (double v : {d, -d, std::nextafter(d, 0.0), std::nextafter(d, 2000.0)}) {
+            ASSERT_EQ(format_f64(v), shortest_plain(v)) << i;
+        }
+        const float f = static_cast<float>(d);
+        for (float v : {f, -f, std::nextafter(f, 0.0f), std::nextafter(f, 2000.0f)}) {
+            ASSERT_EQ(format_f32(v), shortest_plain(v)) << i;
+        }
+    }
 }
 
 TEST(Writer, PrettyLayoutWithoutFinalLineFeed) {
@@ -85,6 +113,94 @@ TEST(Writer, EscapesOnlyWhatJsonRequires) {
     Writer w;
     w.string("q\"b\\t\tc\x01 e\xC3\xA9 / \x7f \b\f\n\r");
     EXPECT_EQ(*w.take(), "\"q\\\"b\\\\t\\tc\\u0001 e\xC3\xA9 / \x7f \\b\\f\\n\\r\"");
+}
+
+std::string reference_escape(const std::string& s) {
+    std::string out = "\"";
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"') out += "\\\"";
+        else if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\b' ? "\\b" : c == '\f' ? "\\f" : buf;
+        } else out += ch;
+    }
+    return out + "\"";
+}
+
+// Escapes found at every place of the eight-byte steps and around the 4096-byte chunks of a long
+// text, and keys written both ways.
+TEST(Writer, EscapesAtEveryPlaceOfALongText) {
+    for (std::size_t at : {0, 1, 7, 8, 9, 15, 16, 4095, 4096, 4097, 9999}) {
+        for (char special : {'"', '\\', '\n', '\x1f', 'x'}) {
+            std::string s(10000, 'a');
+            s[at] = special;
+            s[s.size() - 1 - at % 5] = '\t';
+            Writer w;
+            w.string(s);
+            ASSERT_EQ(*w.take(), reference_escape(s)) << at << " " << int(special);
+        }
+    }
+    Writer w = Writer::compact();
+    w.begin_object();
+    w.plain_key("plain");
+    w.i64(1);
+    w.key("quote\"d");
+    w.i64(2);
+    w.end_object();
+    EXPECT_EQ(*w.take(), "{\"plain\":1,\"quote\\\"d\":2}");
+    EXPECT_TRUE(Writer::is_plain_key("start_seconds"));
+    EXPECT_FALSE(Writer::is_plain_key("a\"b"));
+}
+
+// A document of several mebibytes is kept in pieces; whichever way it is taken, it is the same
+// text, and lines deeper than the usual indentation still get two spaces per level.
+TEST(Writer, LargeAndDeepDocumentsKeepTheirText) {
+    constexpr int kDeep = 170;
+    auto document = [](Writer& w) {
+        w.begin_array();
+        for (int i = 0; i < 200000; ++i) {
+            w.begin_object();
+            w.plain_key("name");
+            w.string("item " + std::to_string(i));
+            w.plain_key("value");
+            w.f64(i * 0.25);
+            w.end_object();
+        }
+        w.end_array();
+    };
+    Writer whole;
+    document(whole);
+    const std::string text = *whole.take();
+    Writer apart;
+    document(apart);
+    const auto pieces = *apart.take_pieces();
+    EXPECT_GT(pieces.size(), 1u);
+    std::string joined;
+    for (const auto& p : pieces) joined += p;
+    EXPECT_EQ(joined, text);
+
+    const auto tree = parse(text);
+    ASSERT_TRUE(tree);
+    const auto& items = tree->as_array();
+    ASSERT_EQ(items.size(), 200000u);
+    EXPECT_EQ(items[123456].find("name")->as_string(), "item 123456");
+    EXPECT_EQ(items[123457].find("value")->as_double(), 123457 * 0.25);
+
+    // Deeper than any reader takes, but the writer must still lay it out.
+    Writer deep;
+    for (int d = 0; d < kDeep; ++d) deep.begin_array();
+    deep.u64(7);
+    for (int d = 0; d < kDeep; ++d) deep.end_array();
+    const std::string deep_text = *deep.take();
+    std::string expected;
+    for (int d = 0; d < kDeep; ++d) expected += (d ? "\n" + std::string(2 * d, ' ') : "") + "[";
+    expected += "\n" + std::string(2 * kDeep, ' ') + "7";
+    for (int d = kDeep - 1; d >= 0; --d) expected += "\n" + std::string(2 * d, ' ') + "]";
+    EXPECT_EQ(deep_text, expected);
 }
 
 TEST(Writer, InvalidUtf8PathFailsTheWholeDocument) {

@@ -1,9 +1,14 @@
 #include "compositor/drawing/pixel_blend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CORVANTA_HAVE_AVX2_PATH 1
 #endif
 
 namespace corvanta::compositor::drawing {
@@ -18,6 +23,14 @@ std::uint32_t over_pixel(std::uint32_t s, std::uint32_t d) {
         out |= std::min<std::uint32_t>(((s >> shift) & 0xff) + m, 255) << shift;
     }
     return out;
+}
+
+void over_row_scalar(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = dst[i] == 0 ? src[i] : over_pixel(src[i], dst[i]);
+}
+
+void over_constant_scalar(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = dst[i] == 0 ? colour : over_pixel(colour, dst[i]);
 }
 
 #if defined(__SSE2__)
@@ -38,13 +51,9 @@ __m128i over4(__m128i s, __m128i d) {
 }
 
 bool all_zero(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xffff; }
-#endif
 
-}  // namespace
-
-void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+void over_row_sse2(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
     std::size_t i = 0;
-#if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         if (all_zero(s)) continue;  // the destination stays as it is
@@ -52,35 +61,173 @@ void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
         // Nothing underneath (most of a card's area): the source is the result.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), all_zero(d) ? s : over4(s, d));
     }
-#endif
-    for (; i < n; ++i) dst[i] = dst[i] == 0 ? src[i] : over_pixel(src[i], dst[i]);
+    over_row_scalar(dst + i, src + i, n - i);
 }
 
-void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
+void fill_row_sse2(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
     std::size_t i = 0;
-#if defined(__SSE2__)
     // Spelled out: the compiler leaves this loop scalar at our optimisation level.
     const __m128i s = _mm_set1_epi32(static_cast<int>(colour));
     for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
-#endif
     for (; i < n; ++i) dst[i] = colour;
 }
 
-void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
-    if (colour == 0) return;
-    if (colour >> 24 == 255) {
-        fill_row(dst, colour, n);
-        return;
-    }
+void over_constant_sse2(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
     std::size_t i = 0;
-#if defined(__SSE2__)
     const __m128i s = _mm_set1_epi32(static_cast<int>(colour));
     for (; i + 4 <= n; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), all_zero(d) ? s : over4(s, d));
     }
+    over_constant_scalar(dst + i, colour, n - i);
+}
 #endif
-    for (; i < n; ++i) dst[i] = dst[i] == 0 ? colour : over_pixel(colour, dst[i]);
+
+#if defined(CORVANTA_HAVE_AVX2_PATH)
+// Eight pixels: s over d. The unpacks and the pack work within each 128-bit half, so the pixels
+// come back in their order.
+__attribute__((target("avx2"))) __m256i over8(__m256i s, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i a = _mm256_srli_epi32(s, 24);
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 8));
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi32(-1));
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i k257 = _mm256_set1_epi16(0x0101);
+    const __m256i lo = _mm256_mulhi_epu16(
+        _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(ia, zero)), half),
+        k257);
+    const __m256i hi = _mm256_mulhi_epu16(
+        _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(ia, zero)), half),
+        k257);
+    return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
+}
+
+__attribute__((target("avx2"))) bool all_zero8(__m256i v) { return _mm256_testz_si256(v, v) != 0; }
+
+__attribute__((target("avx2"))) void over_row_avx2(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (all_zero8(s)) continue;
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), all_zero8(d) ? s : over8(s, d));
+    }
+    over_row_sse2(dst + i, src + i, n - i);
+}
+
+__attribute__((target("avx2"))) void fill_row_avx2(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
+    std::size_t i = 0;
+    const __m256i s = _mm256_set1_epi32(static_cast<int>(colour));
+    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+    fill_row_sse2(dst + i, colour, n - i);
+}
+
+__attribute__((target("avx2"))) void over_constant_avx2(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
+    std::size_t i = 0;
+    const __m256i s = _mm256_set1_epi32(static_cast<int>(colour));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), all_zero8(d) ? s : over8(s, d));
+    }
+    over_constant_sse2(dst + i, colour, n - i);
+}
+#endif
+
+BlendPath usable(BlendPath path) {
+#if defined(CORVANTA_HAVE_AVX2_PATH)
+    __builtin_cpu_init();  // may run before the static constructors that would have done it
+    if (path == BlendPath::Avx2 && !__builtin_cpu_supports("avx2")) path = BlendPath::Sse2;
+#else
+    if (path == BlendPath::Avx2) path = BlendPath::Sse2;
+#endif
+#if !defined(__SSE2__)
+    if (path == BlendPath::Sse2) path = BlendPath::Scalar;
+#endif
+    return path;
+}
+
+// Decided once: the check is not free and the rows are many and short.
+BlendPath widest() {
+    static const BlendPath path = usable(BlendPath::Avx2);
+    return path;
+}
+
+// The path must be usable.
+void over_row_on(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, BlendPath path) {
+    switch (path) {
+#if defined(CORVANTA_HAVE_AVX2_PATH)
+        case BlendPath::Avx2: over_row_avx2(dst, src, n); return;
+#endif
+#if defined(__SSE2__)
+        case BlendPath::Sse2: over_row_sse2(dst, src, n); return;
+#endif
+        default: over_row_scalar(dst, src, n); return;
+    }
+}
+
+void fill_row_on(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
+    switch (path) {
+#if defined(CORVANTA_HAVE_AVX2_PATH)
+        case BlendPath::Avx2: fill_row_avx2(dst, colour, n); return;
+#endif
+#if defined(__SSE2__)
+        case BlendPath::Sse2: fill_row_sse2(dst, colour, n); return;
+#endif
+        default: std::fill_n(dst, n, colour); return;
+    }
+}
+
+void over_constant_on(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
+    if (colour == 0) return;
+    if (colour >> 24 == 255) {
+        fill_row_on(dst, colour, n, path);
+        return;
+    }
+    switch (path) {
+#if defined(CORVANTA_HAVE_AVX2_PATH)
+        case BlendPath::Avx2: over_constant_avx2(dst, colour, n); return;
+#endif
+#if defined(__SSE2__)
+        case BlendPath::Sse2: over_constant_sse2(dst, colour, n); return;
+#endif
+        default: over_constant_scalar(dst, colour, n); return;
+    }
+}
+
+}  // namespace
+
+BlendPath widest_blend_path() { return widest(); }
+
+bool blend_path_available(BlendPath path) { return usable(path) == path; }
+
+void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, BlendPath path) {
+    over_row_on(dst, src, n, usable(path));
+}
+
+void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
+    fill_row_on(dst, colour, n, usable(path));
+}
+
+void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
+    over_constant_on(dst, colour, n, usable(path));
+}
+
+void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) { over_row_on(dst, src, n, widest()); }
+
+void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n) { fill_row_on(dst, colour, n, widest()); }
+
+void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
+    over_constant_on(dst, colour, n, widest());
+}
+
+// Most stretches between runs are a few pixels of anti-aliased edge: a call to memcpy costs more.
+void copy_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(dst, src, n * sizeof(std::uint32_t));
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
 }
 
 }  // namespace corvanta::compositor::drawing

@@ -6,10 +6,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define CORVANTA_HAVE_AVX2_PATH 1
-#endif
 
 namespace corvanta::compositor::drawing {
 
@@ -83,82 +79,20 @@ void over_constant_sse2(std::uint32_t* dst, std::uint32_t colour, std::size_t n)
 }
 #endif
 
-#if defined(CORVANTA_HAVE_AVX2_PATH)
-// Eight pixels: s over d. The unpacks and the pack work within each 128-bit half, so the pixels
-// come back in their order.
-__attribute__((target("avx2"))) __m256i over8(__m256i s, __m256i d) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i a = _mm256_srli_epi32(s, 24);
-    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 8));
-    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-    const __m256i ia = _mm256_xor_si256(a, _mm256_set1_epi32(-1));
-    const __m256i half = _mm256_set1_epi16(0x80);
-    const __m256i k257 = _mm256_set1_epi16(0x0101);
-    const __m256i lo = _mm256_mulhi_epu16(
-        _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(ia, zero)), half),
-        k257);
-    const __m256i hi = _mm256_mulhi_epu16(
-        _mm256_adds_epu16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(ia, zero)), half),
-        k257);
-    return _mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi));
-}
-
-__attribute__((target("avx2"))) bool all_zero8(__m256i v) { return _mm256_testz_si256(v, v) != 0; }
-
-__attribute__((target("avx2"))) void over_row_avx2(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        if (all_zero8(s)) continue;
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), all_zero8(d) ? s : over8(s, d));
-    }
-    over_row_sse2(dst + i, src + i, n - i);
-}
-
-__attribute__((target("avx2"))) void fill_row_avx2(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
-    std::size_t i = 0;
-    const __m256i s = _mm256_set1_epi32(static_cast<int>(colour));
-    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
-    fill_row_sse2(dst + i, colour, n - i);
-}
-
-__attribute__((target("avx2"))) void over_constant_avx2(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
-    std::size_t i = 0;
-    const __m256i s = _mm256_set1_epi32(static_cast<int>(colour));
-    for (; i + 8 <= n; i += 8) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), all_zero8(d) ? s : over8(s, d));
-    }
-    over_constant_sse2(dst + i, colour, n - i);
-}
-#endif
-
-BlendPath usable(BlendPath path) {
-#if defined(CORVANTA_HAVE_AVX2_PATH)
-    __builtin_cpu_init();  // may run before the static constructors that would have done it
-    if (path == BlendPath::Avx2 && !__builtin_cpu_supports("avx2")) path = BlendPath::Sse2;
-#else
-    if (path == BlendPath::Avx2) path = BlendPath::Sse2;
-#endif
+// No 256-bit path: tried, on a Xeon AVX2 lowered the core's clock for a while after, and the
+// Cairo drawing that followed lost far more than the blend gained.
+constexpr BlendPath usable(BlendPath path) {
 #if !defined(__SSE2__)
     if (path == BlendPath::Sse2) path = BlendPath::Scalar;
 #endif
     return path;
 }
 
-// Decided once: the check is not free and the rows are many and short.
-BlendPath widest() {
-    static const BlendPath path = usable(BlendPath::Avx2);
-    return path;
-}
+constexpr BlendPath widest() { return usable(BlendPath::Sse2); }
 
 // The path must be usable.
 void over_row_on(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, BlendPath path) {
     switch (path) {
-#if defined(CORVANTA_HAVE_AVX2_PATH)
-        case BlendPath::Avx2: over_row_avx2(dst, src, n); return;
-#endif
 #if defined(__SSE2__)
         case BlendPath::Sse2: over_row_sse2(dst, src, n); return;
 #endif
@@ -168,9 +102,6 @@ void over_row_on(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, Bl
 
 void fill_row_on(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
     switch (path) {
-#if defined(CORVANTA_HAVE_AVX2_PATH)
-        case BlendPath::Avx2: fill_row_avx2(dst, colour, n); return;
-#endif
 #if defined(__SSE2__)
         case BlendPath::Sse2: fill_row_sse2(dst, colour, n); return;
 #endif
@@ -185,9 +116,6 @@ void over_constant_on(std::uint32_t* dst, std::uint32_t colour, std::size_t n, B
         return;
     }
     switch (path) {
-#if defined(CORVANTA_HAVE_AVX2_PATH)
-        case BlendPath::Avx2: over_constant_avx2(dst, colour, n); return;
-#endif
 #if defined(__SSE2__)
         case BlendPath::Sse2: over_constant_sse2(dst, colour, n); return;
 #endif

@@ -139,8 +139,8 @@ TEST(LayerCache, RecordingTargetsAndImagesGetTheOperations) {
 }
 
 // Kept pixels are put back by our own blend; it must round every pixel as Cairo does, for rows of
-// mixed pixels and for runs of one colour (none, see-through, opaque), on every instruction set
-// this CPU runs. Rows of odd widths reach each path's leftover pixels.
+// mixed pixels and for runs of one colour (none, see-through, opaque), with the vector path and the
+// scalar one. Rows of odd widths reach the vector path's leftover pixels.
 TEST(PixelBlend, OverMatchesCairoForEveryPixel) {
     std::mt19937 rng(53);
     const auto premultiplied = [&] {
@@ -177,9 +177,9 @@ TEST(PixelBlend, OverMatchesCairoForEveryPixel) {
 
     EXPECT_TRUE(blend_path_available(BlendPath::Scalar));
     EXPECT_TRUE(blend_path_available(widest_blend_path()));
-    for (const BlendPath path : {BlendPath::Scalar, BlendPath::Sse2, BlendPath::Avx2}) {
+    for (const BlendPath path : {BlendPath::Scalar, BlendPath::Sse2}) {
         SCOPED_TRACE(static_cast<int>(path));
-        if (!blend_path_available(path)) continue;  // not on this CPU or build
+        if (!blend_path_available(path)) continue;  // not in this build
         auto ours = under;
         for (int y = 0; y < kHeight; ++y) over_row(ours.data() + y * kWidth, mixed.data() + y * kWidth, kWidth, path);
         EXPECT_EQ(ours, expected_mixed);

@@ -5,7 +5,10 @@
 // BM_FrameClear times that clear alone, to add back for a figure that includes it.
 // Three cases each: `held` draws the same card every frame (the seconds it stays on screen, from
 // the layer cache), `over` the same but over another element drawn first, `moving` a card whose
-// opacity changes every frame (fading in or out: drawn shape by shape).
+// opacity changes every frame (fading in or out: drawn shape by shape; each shape's alpha is
+// multiplied by the opacity, so a kept drawing put back at a constant alpha would not be the same
+// picture where shapes overlap). The moving cases restart their opacities on each timing run, so
+// now and then one repeats and is put back from the cache.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,9 +1,14 @@
 // The segment banners and result cards on a 1920 x 1080 ExportFrame, one thread: a result card of
 // 1248 x 1026 (goal: under 1 ms), a banner with a 5,000-sample profile (goal: under 1 ms), and
-// the celebration at a 512-pixel side (goal: under 8 ms). Each iteration clears the whole frame.
+// the celebration at a 512-pixel side (goal: under 8 ms). Each iteration clears the whole frame
+// with the timer paused (PauseTiming/ResumeTiming): the clear is not part of drawing a card.
+// BM_FrameClear times that clear alone, to add back for a figure that includes it.
 // Three cases each: `held` draws the same card every frame (the seconds it stays on screen, from
 // the layer cache), `over` the same but over another element drawn first, `moving` a card whose
-// opacity changes every frame (fading in or out: drawn shape by shape).
+// opacity changes every frame (fading in or out: drawn shape by shape; each shape's alpha is
+// multiplied by the opacity, so a kept drawing put back at a constant alpha would not be the same
+// picture where shapes overlap). The moving cases restart their opacities on each timing run, so
+// now and then one repeats and is put back from the cache.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -61,6 +66,24 @@ void draw_other_element(dr::ExportFrame& frame, Case c) {
     if (c == Case::Over) frame.fill(dr::Path::rectangle({40, 900, 200, 120}), {0.1f, 0.1f, 0.1f, 0.6f});
 }
 
+void clear_untimed(benchmark::State& bench, dr::ExportFrame& frame) {
+    bench.PauseTiming();
+    frame.clear();
+    bench.ResumeTiming();
+}
+
+// The full-frame clear the cases above leave out of their figures.
+void BM_FrameClear(benchmark::State& bench) {
+    auto frame = dr::ExportFrame::create(1920, 1080);
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        frame->mark_dirty();  // Cairo skips clearing a surface it knows is clear
+        bench.ResumeTiming();
+        frame->clear();
+    }
+}
+BENCHMARK(BM_FrameClear)->Unit(benchmark::kMicrosecond);
+
 void BM_ResultCard(benchmark::State& bench, so::ThemeType type, Case mode) {
     auto frame = dr::ExportFrame::create(1920, 1080);
     const auto e = entry();
@@ -75,7 +98,7 @@ void BM_ResultCard(benchmark::State& bench, so::ThemeType type, Case mode) {
         draw_other_element(*frame, mode);
         dr::draw_segment_result_theme(*frame, e, r, config, colours, {336, 27, 1248, 1026}, 1.0f, opacity_at(mode, i++),
                                       type, nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
-        frame->clear();
+        clear_untimed(bench, *frame);
     }
 }
 #define CARD_CASES(look, type)                                                                              \
@@ -98,7 +121,7 @@ void BM_Banner(benchmark::State& bench, so::ThemeType type, Case mode) {
         draw_other_element(*frame, mode);
         dr::draw_segment_banner_theme(*frame, e, banner, colours, {0, 0, 1920, 160}, 1.0f, opacity_at(mode, i++), true,
                                       type, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
-        frame->clear();
+        clear_untimed(bench, *frame);
     }
 }
 #define BANNER_CASES(look, type)                                                                        \
@@ -129,7 +152,7 @@ void BM_Celebration512(benchmark::State& bench) {
     for (auto _ : bench) {
         so::components::result::celebration::draw_celebration(*frame, r, {704, 284, 512, 512}, 1.0f, &player, t);
         t += 1.0 / 30.0;  // a new frame every call
-        frame->clear();
+        clear_untimed(bench, *frame);
     }
 }
 BENCHMARK(BM_Celebration512)->Unit(benchmark::kMicrosecond);

@@ -74,20 +74,23 @@ struct LayerCache::Entry {
     bool cleared = false;  // the target had nothing on it since its clear
     bool kept = false;     // pixels below are valid
     bool refused = false;  // too large to keep: drawn directly every time
-    std::vector<std::uint32_t> pixels;
     std::uint32_t x = 0, y = 0, width = 0, height = 0;  // device pixels
-    // Each row of the pixels as runs in order: long runs of one colour, and the stretches between.
+    // Each row of the drawing as runs in order: long runs of one colour, and the stretches between,
+    // whose pixels lie one after another in `literals`. Only those few pixels are kept, so putting
+    // the drawing back reads a small buffer that stays in cache, not a copy of the whole box.
     struct Run {
         std::uint32_t x = 0, length = 0;
-        std::uint32_t colour = 0;
+        std::uint32_t value = 0;  // the colour of a constant run, else its first pixel in `literals`
         bool constant = false;
     };
     std::vector<Run> runs;
     std::vector<std::uint32_t> row_runs;  // first run of each row, and one past the last
+    std::vector<std::uint32_t> literals;
     std::uint64_t used = 0;
 
     [[nodiscard]] std::size_t bytes() const {
-        return pixels.size() * sizeof(std::uint32_t) + runs.size() * sizeof(Run);
+        return literals.size() * sizeof(std::uint32_t) + runs.size() * sizeof(Run) +
+               row_runs.size() * sizeof(std::uint32_t);
     }
 };
 
@@ -243,19 +246,19 @@ void LayerCache::put_back(CairoFrame& frame, const Entry& entry) {
     if (entry.width == 0) return;
     const PixelView target = frame.pixels();
     const bool clear = frame.cleared();
+    const std::uint32_t* literals = entry.literals.data();
     for (std::uint32_t y = 0; y < entry.height; ++y) {
         auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{entry.y + y} * target.stride) + entry.x;
-        const std::uint32_t* src = entry.pixels.data() + std::size_t{y} * entry.width;
         for (std::uint32_t i = entry.row_runs[y]; i < entry.row_runs[y + 1]; ++i) {
             const auto& run = entry.runs[i];
             if (run.constant && clear) {
-                if (run.colour != 0) fill_row(dst + run.x, run.colour, run.length);
+                if (run.value != 0) fill_row(dst + run.x, run.value, run.length);
             } else if (run.constant) {
-                over_constant(dst + run.x, run.colour, run.length);
+                over_constant(dst + run.x, run.value, run.length);
             } else if (clear) {
-                std::memcpy(dst + run.x, src + run.x, std::size_t{run.length} * 4);
+                copy_row(dst + run.x, literals + run.value, run.length);
             } else {
-                over_row(dst + run.x, src + run.x, run.length);
+                over_row(dst + run.x, literals + run.value, run.length);
             }
         }
     }
@@ -300,14 +303,10 @@ bool LayerCache::keep(Entry& entry) {
         entry.y = box.y0;
         entry.width = box.x1 - box.x0;
         entry.height = box.y1 - box.y0;
-        if (std::size_t{entry.width} * entry.height * 4 > max_bytes_) return false;
-        // A buffer given up earlier has its pages already; a fresh one would fault them all in.
-        entry.pixels = std::exchange(spare_, {});
-        entry.pixels.resize(std::size_t{entry.width} * entry.height);
-        for (std::uint32_t y = 0; y < entry.height; ++y)
-            std::memcpy(entry.pixels.data() + std::size_t{y} * entry.width,
-                        px.data + std::size_t{entry.y + y} * px.stride + std::size_t{entry.x} * 4, entry.width * 4);
-        split_into_runs(entry);
+        if (!split_into_runs(entry, px, max_bytes_)) {
+            give_up_pixels(entry);
+            return false;
+        }
     }
     entry.kept = true;
     // Within the budget: the least recently used other drawings give up their pixels.
@@ -324,31 +323,39 @@ bool LayerCache::keep(Entry& entry) {
     return true;
 }
 
-void LayerCache::split_into_runs(Entry& entry) {
+bool LayerCache::split_into_runs(Entry& entry, const PixelView& px, std::size_t max_bytes) {
     entry.runs.clear();
+    entry.literals.clear();
     entry.row_runs.assign(1, 0);
+    const auto literal = [&](const std::uint32_t* row, std::uint32_t from, std::uint32_t to) {
+        entry.runs.push_back({from, to - from, static_cast<std::uint32_t>(entry.literals.size()), false});
+        entry.literals.insert(entry.literals.end(), row + from, row + to);
+    };
     for (std::uint32_t y = 0; y < entry.height; ++y) {
-        const std::uint32_t* row = entry.pixels.data() + std::size_t{y} * entry.width;
+        const auto* row = reinterpret_cast<const std::uint32_t*>(px.data + std::size_t{entry.y + y} * px.stride) + entry.x;
         std::uint32_t start = 0;  // of the stretch not yet in a run
         for (std::uint32_t x = 0; x < entry.width;) {
             std::uint32_t end = x + 1;
             while (end < entry.width && row[end] == row[x]) ++end;
             if (end - x >= k_min_run) {
-                if (start < x) entry.runs.push_back({start, x - start, 0, false});
+                if (start < x) literal(row, start, x);
                 entry.runs.push_back({x, end - x, row[x], true});
                 start = end;
             }
             x = end;
         }
-        if (start < entry.width) entry.runs.push_back({start, entry.width - start, 0, false});
+        if (start < entry.width) literal(row, start, entry.width);
         entry.row_runs.push_back(static_cast<std::uint32_t>(entry.runs.size()));
+        if (entry.bytes() > max_bytes) return false;  // over the budget: stop before it grows further
     }
+    entry.runs.shrink_to_fit();
+    entry.literals.shrink_to_fit();
+    return true;
 }
 
 void LayerCache::give_up_pixels(Entry& entry) {
     entry.kept = false;
-    if (entry.pixels.capacity() > spare_.capacity()) spare_ = std::move(entry.pixels);
-    entry.pixels = {};
+    entry.literals = {};
     entry.runs = {};
     entry.row_runs = {};
 }

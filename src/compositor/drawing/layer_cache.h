@@ -15,10 +15,11 @@
 namespace corvanta::compositor::drawing {
 
 class CairoFrame;
+struct PixelView;
 
 class LayerCache {
 public:
-    // At most `max_entries` drawings and `max_bytes` of kept pixels (plus one spare buffer).
+    // At most `max_entries` drawings and `max_bytes` of kept pixels and runs.
     explicit LayerCache(std::size_t max_entries = 4, std::size_t max_bytes = std::size_t{64} << 20);
     ~LayerCache();
     LayerCache(const LayerCache&) = delete;
@@ -37,7 +38,8 @@ public:
 private:
     struct Entry;
     bool keep(Entry& entry);
-    static void split_into_runs(Entry& entry);
+    // False when the runs would exceed `max_bytes`.
+    static bool split_into_runs(Entry& entry, const PixelView& px, std::size_t max_bytes);
     static void put_back(CairoFrame& frame, const Entry& entry);
     void give_up_pixels(Entry& entry);
 
@@ -46,7 +48,6 @@ private:
     std::size_t max_bytes_;
     std::uint64_t clock_ = 0;
     std::uint64_t reuses_ = 0;
-    std::vector<std::uint32_t> spare_;  // the largest pixel buffer given up, for the next drawing kept
 };
 
 }  // namespace corvanta::compositor::drawing

@@ -1,6 +1,7 @@
 #include "compositor/drawing/pixel_blend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,6 +19,14 @@ std::uint32_t over_pixel(std::uint32_t s, std::uint32_t d) {
         out |= std::min<std::uint32_t>(((s >> shift) & 0xff) + m, 255) << shift;
     }
     return out;
+}
+
+void over_row_scalar(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = dst[i] == 0 ? src[i] : over_pixel(src[i], dst[i]);
+}
+
+void over_constant_scalar(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) dst[i] = dst[i] == 0 ? colour : over_pixel(colour, dst[i]);
 }
 
 #if defined(__SSE2__)
@@ -38,13 +47,9 @@ __m128i over4(__m128i s, __m128i d) {
 }
 
 bool all_zero(__m128i v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_setzero_si128())) == 0xffff; }
-#endif
 
-}  // namespace
-
-void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+void over_row_sse2(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
     std::size_t i = 0;
-#if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         if (all_zero(s)) continue;  // the destination stays as it is
@@ -52,35 +57,105 @@ void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
         // Nothing underneath (most of a card's area): the source is the result.
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), all_zero(d) ? s : over4(s, d));
     }
-#endif
-    for (; i < n; ++i) dst[i] = dst[i] == 0 ? src[i] : over_pixel(src[i], dst[i]);
+    over_row_scalar(dst + i, src + i, n - i);
 }
 
-void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
+void fill_row_sse2(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
     std::size_t i = 0;
-#if defined(__SSE2__)
     // Spelled out: the compiler leaves this loop scalar at our optimisation level.
     const __m128i s = _mm_set1_epi32(static_cast<int>(colour));
     for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
-#endif
     for (; i < n; ++i) dst[i] = colour;
 }
 
-void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
-    if (colour == 0) return;
-    if (colour >> 24 == 255) {
-        fill_row(dst, colour, n);
-        return;
-    }
+void over_constant_sse2(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
     std::size_t i = 0;
-#if defined(__SSE2__)
     const __m128i s = _mm_set1_epi32(static_cast<int>(colour));
     for (; i + 4 <= n; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), all_zero(d) ? s : over4(s, d));
     }
+    over_constant_scalar(dst + i, colour, n - i);
+}
 #endif
-    for (; i < n; ++i) dst[i] = dst[i] == 0 ? colour : over_pixel(colour, dst[i]);
+
+// No 256-bit path: tried, on a Xeon AVX2 lowered the core's clock for a while after, and the
+// Cairo drawing that followed lost far more than the blend gained.
+constexpr BlendPath usable(BlendPath path) {
+#if !defined(__SSE2__)
+    if (path == BlendPath::Sse2) path = BlendPath::Scalar;
+#endif
+    return path;
+}
+
+constexpr BlendPath widest() { return usable(BlendPath::Sse2); }
+
+// The path must be usable.
+void over_row_on(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, BlendPath path) {
+    switch (path) {
+#if defined(__SSE2__)
+        case BlendPath::Sse2: over_row_sse2(dst, src, n); return;
+#endif
+        default: over_row_scalar(dst, src, n); return;
+    }
+}
+
+void fill_row_on(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
+    switch (path) {
+#if defined(__SSE2__)
+        case BlendPath::Sse2: fill_row_sse2(dst, colour, n); return;
+#endif
+        default: std::fill_n(dst, n, colour); return;
+    }
+}
+
+void over_constant_on(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
+    if (colour == 0) return;
+    if (colour >> 24 == 255) {
+        fill_row_on(dst, colour, n, path);
+        return;
+    }
+    switch (path) {
+#if defined(__SSE2__)
+        case BlendPath::Sse2: over_constant_sse2(dst, colour, n); return;
+#endif
+        default: over_constant_scalar(dst, colour, n); return;
+    }
+}
+
+}  // namespace
+
+BlendPath widest_blend_path() { return widest(); }
+
+bool blend_path_available(BlendPath path) { return usable(path) == path; }
+
+void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, BlendPath path) {
+    over_row_on(dst, src, n, usable(path));
+}
+
+void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
+    fill_row_on(dst, colour, n, usable(path));
+}
+
+void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
+    over_constant_on(dst, colour, n, usable(path));
+}
+
+void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) { over_row_on(dst, src, n, widest()); }
+
+void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n) { fill_row_on(dst, colour, n, widest()); }
+
+void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
+    over_constant_on(dst, colour, n, widest());
+}
+
+// Most stretches between runs are a few pixels of anti-aliased edge: a call to memcpy costs more.
+void copy_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(dst, src, n * sizeof(std::uint32_t));
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
 }
 
 }  // namespace corvanta::compositor::drawing

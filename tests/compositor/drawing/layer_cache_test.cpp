@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -138,7 +139,8 @@ TEST(LayerCache, RecordingTargetsAndImagesGetTheOperations) {
 }
 
 // Kept pixels are put back by our own blend; it must round every pixel as Cairo does, for rows of
-// mixed pixels and for runs of one colour (none, see-through, opaque).
+// mixed pixels and for runs of one colour (none, see-through, opaque), with the vector path and the
+// scalar one. Rows of odd widths reach the vector path's leftover pixels.
 TEST(PixelBlend, OverMatchesCairoForEveryPixel) {
     std::mt19937 rng(53);
     const auto premultiplied = [&] {
@@ -169,14 +171,32 @@ TEST(PixelBlend, OverMatchesCairoForEveryPixel) {
     };
     std::vector<std::uint32_t> mixed(under.size());
     for (auto& p : mixed) p = premultiplied();
-    auto ours = under;
-    for (int y = 0; y < kHeight; ++y) over_row(ours.data() + y * kWidth, mixed.data() + y * kWidth, kWidth);
-    EXPECT_EQ(ours, cairo_over(mixed));
+    // Rows of mixed pixels with whole zero blocks in the source, which are skipped.
+    for (int y = 0; y < kHeight; y += 3) std::fill_n(mixed.begin() + y * kWidth + 8, 16, 0u);
+    const auto expected_mixed = cairo_over(mixed);
 
-    for (const std::uint32_t colour : {0u, 0xff336699u, 0x80204060u, 0x14141414u, 0xfe00fe00u}) {
-        ours = under;
-        for (int y = 0; y < kHeight; ++y) over_constant(ours.data() + y * kWidth, colour, kWidth);
-        EXPECT_EQ(ours, cairo_over(std::vector<std::uint32_t>(under.size(), colour))) << std::hex << colour;
+    EXPECT_TRUE(blend_path_available(BlendPath::Scalar));
+    EXPECT_TRUE(blend_path_available(widest_blend_path()));
+    for (const BlendPath path : {BlendPath::Scalar, BlendPath::Sse2}) {
+        SCOPED_TRACE(static_cast<int>(path));
+        if (!blend_path_available(path)) continue;  // not in this build
+        auto ours = under;
+        for (int y = 0; y < kHeight; ++y) over_row(ours.data() + y * kWidth, mixed.data() + y * kWidth, kWidth, path);
+        EXPECT_EQ(ours, expected_mixed);
+
+        for (const std::uint32_t colour : {0u, 0xff336699u, 0x80204060u, 0x14141414u, 0xfe00fe00u}) {
+            ours = under;
+            for (int y = 0; y < kHeight; ++y) over_constant(ours.data() + y * kWidth, colour, kWidth, path);
+            EXPECT_EQ(ours, cairo_over(std::vector<std::uint32_t>(under.size(), colour))) << std::hex << colour;
+        }
+
+        // A fill stops at its end whatever its length and start.
+        for (const std::size_t start : {0u, 1u, 3u}) {
+            std::vector<std::uint32_t> row(kWidth, 7u);
+            fill_row(row.data() + start, 0x80112233u, kWidth - start - 2, path);
+            for (std::size_t i = 0; i < row.size(); ++i)
+                EXPECT_EQ(row[i], i >= start && i + 2 < row.size() ? 0x80112233u : 7u) << start << " " << i;
+        }
     }
 }
 

@@ -44,7 +44,8 @@ void BM_KelvoOverlaysRead(benchmark::State& state) {
     const std::string& text = list_text();
     for (auto _ : state) {
         auto tree = json::parse(text);
-        auto list = read_kelvo_overlays(*tree);
+        // Handed over, as a project open hands over the list it parsed.
+        auto list = read_kelvo_overlays(std::move(*tree));
         if (list.items.size() != kOverlays) state.SkipWithError("an overlay was not offered");
         benchmark::DoNotOptimize(list);
     }

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <span>
 #include <utility>
 
 #include "core/json/record.h"
@@ -162,24 +164,55 @@ void rename_key(json::Value& object, std::string_view old_key, std::string_view 
     }
 }
 
+namespace {
+
+using Renames = std::span<const std::pair<std::string_view, std::string_view>>;
+
+constexpr std::pair<std::string_view, std::string_view> kOverlayRenames[] = {
+    {"display_name", "name"},    {"overlay_definition", "definition"}, {"document", "definition"},
+    {"overrides", "parameter_overrides"}, {"parameters", "parameter_overrides"}, {"preset", "preset_source"},
+    {"source_preset", "preset_source"},
+};
+constexpr std::pair<std::string_view, std::string_view> kSourceRenames[] = {
+    {"id", "preset_id"},   {"name", "preset_name"},   {"kind", "source"},          {"source_kind", "source"},
+    {"root", "root_id"},   {"path", "relative_path"}, {"file", "relative_path"},   {"schema", "schema_version"},
+    {"hash", "document_hash"},
+};
+constexpr std::pair<std::string_view, std::string_view> kClipRenames[] = {
+    {"target_overlay_id", "overlay_id"},
+    {"target_kelvo_overlay", "overlay_id"},
+    {"timeline_clip", "clip"},
+};
+
+bool renames_apply(const json::Value& v, Renames renames) {
+    for (const auto& [from, to] : renames)
+        if (v.find(from) && !v.find(to)) return true;
+    return false;
+}
+
+// Whether normalizing changes the entry (so its stored form must be kept apart first).
+bool overlay_needs_normalizing(const json::Value& value) {
+    if (!value.is_object()) return false;
+    if (renames_apply(value, kOverlayRenames)) return true;
+    if (const json::Value* d = value.find("definition"); d && d->is_object() && !d->find("schema_version")) return true;
+    const json::Value* source = value.find("preset_source");
+    if (!source) return false;
+    if (!source->is_object()) return true;
+    return renames_apply(*source, kSourceRenames) || !source->find("mode") || !read_preset_source(*source);
+}
+
+bool clip_needs_normalizing(const json::Value& value) { return value.is_object() && renames_apply(value, kClipRenames); }
+
+}  // namespace
+
 void normalize_kelvo_overlay_value(json::Value& value) {
     if (!value.is_object()) return;
-    static constexpr std::pair<std::string_view, std::string_view> kOverlayRenames[] = {
-        {"display_name", "name"},    {"overlay_definition", "definition"}, {"document", "definition"},
-        {"overrides", "parameter_overrides"}, {"parameters", "parameter_overrides"}, {"preset", "preset_source"},
-        {"source_preset", "preset_source"},
-    };
     for (const auto& [from, to] : kOverlayRenames) rename_key(value, from, to);
     if (json::Value* definition = value.find("definition"); definition && definition->is_object() &&
                                                              !definition->find("schema_version"))
         definition->set("schema_version", json::Value(1));
     json::Value* source = value.find("preset_source");
     if (source && source->is_object()) {
-        static constexpr std::pair<std::string_view, std::string_view> kSourceRenames[] = {
-            {"id", "preset_id"},   {"name", "preset_name"},   {"kind", "source"},          {"source_kind", "source"},
-            {"root", "root_id"},   {"path", "relative_path"}, {"file", "relative_path"},   {"schema", "schema_version"},
-            {"hash", "document_hash"},
-        };
         for (const auto& [from, to] : kSourceRenames) rename_key(*source, from, to);
         if (!source->find("mode")) source->set("mode", json::Value("copied_snapshot"));
     }
@@ -209,7 +242,7 @@ json::ReadResult<ProjectKelvoTimelineClip> read_kelvo_timeline_clip(const json::
     return read_closed(value, json::spec_of<ProjectKelvoTimelineClip>());
 }
 
-KelvoOverlayList read_kelvo_overlays(const json::Value& value) {
+KelvoOverlayList read_kelvo_overlays(json::Value value) {
     KelvoOverlayList list;
     if (value.is_null()) return list;
     if (!value.is_array()) {
@@ -217,8 +250,12 @@ KelvoOverlayList read_kelvo_overlays(const json::Value& value) {
         return list;
     }
     std::set<std::string> ids;
-    for (const auto& stored : value.as_array()) {
-        json::Value v = stored;
+    for (auto& v : value.as_array()) {
+        // Entries are read in place; the stored form of one that normalizing changes is kept, in
+        // case the entry is set aside.
+        std::optional<json::Value> copy;
+        if (overlay_needs_normalizing(v)) copy = v;
+        const json::Value& stored = copy ? *copy : v;
         normalize_kelvo_overlay_value(v);
         auto overlay = read_kelvo_overlay(v);
         std::string reason;
@@ -236,13 +273,13 @@ KelvoOverlayList read_kelvo_overlays(const json::Value& value) {
             list.items.push_back(std::move(*overlay));
         } else {
             log::warn(kLogTarget, "Kelvo overlay {} left out: {}", entry_label(stored, "id"), reason);
-            list.set_aside.push_back(stored);
+            list.set_aside.push_back(copy ? std::move(*copy) : std::move(v));
         }
     }
     return list;
 }
 
-KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
+KelvoClipList read_kelvo_timeline_clips(json::Value value) {
     KelvoClipList list;
     if (value.is_null()) return list;
     if (!value.is_array()) {
@@ -250,11 +287,11 @@ KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
         return list;
     }
     std::set<std::string> ids;
-    for (const auto& stored : value.as_array()) {
-        json::Value v = stored;
-        rename_key(v, "target_overlay_id", "overlay_id");
-        rename_key(v, "target_kelvo_overlay", "overlay_id");
-        rename_key(v, "timeline_clip", "clip");
+    for (auto& v : value.as_array()) {
+        std::optional<json::Value> copy;
+        if (clip_needs_normalizing(v)) copy = v;
+        const json::Value& stored = copy ? *copy : v;
+        for (const auto& [from, to] : kClipRenames) rename_key(v, from, to);
         auto clip = read_kelvo_timeline_clip(v);
         std::string reason;
         if (!clip) {
@@ -274,7 +311,7 @@ KelvoClipList read_kelvo_timeline_clips(const json::Value& value) {
             list.items.push_back(std::move(*clip));
         } else {
             log::warn(kLogTarget, "Kelvo timeline clip of overlay {} left out: {}", entry_label(stored, "overlay_id"), reason);
-            list.set_aside.push_back(stored);
+            list.set_aside.push_back(copy ? std::move(*copy) : std::move(v));
         }
     }
     return list;

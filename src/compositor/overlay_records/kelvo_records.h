@@ -92,8 +92,8 @@ void normalize_kelvo_overlay_value(json::Value& value);
 [[nodiscard]] bool is_loadable_kelvo_overlay(const ProjectKelvoOverlayConfig& overlay);
 
 // The values of "kelvo_overlays" / "kelvo_timeline_clips" (null gives an empty list).
-[[nodiscard]] KelvoOverlayList read_kelvo_overlays(const json::Value& value);
-[[nodiscard]] KelvoClipList read_kelvo_timeline_clips(const json::Value& value);
+[[nodiscard]] KelvoOverlayList read_kelvo_overlays(json::Value value);
+[[nodiscard]] KelvoClipList read_kelvo_timeline_clips(json::Value value);
 
 // Record readers from a parsed value; the error text when the value is no such record.
 [[nodiscard]] json::ReadResult<ProjectKelvoOverlayPresetSource> read_preset_source(const json::Value& value);

@@ -42,8 +42,8 @@ void finish(OverlaySectionFile&& file, ProjectOverlay& out) {
     out.aspect_layouts = std::move(file.aspect_layouts);
     out.active_aspect = file.active_aspect;
     out.styles = std::move(file.styles);
-    out.kelvo_overlays = read_kelvo_overlays(file.kelvo_overlays);
-    out.kelvo_timeline_clips = read_kelvo_timeline_clips(file.kelvo_timeline_clips);
+    out.kelvo_overlays = read_kelvo_overlays(std::move(file.kelvo_overlays));
+    out.kelvo_timeline_clips = read_kelvo_timeline_clips(std::move(file.kelvo_timeline_clips));
 }
 
 }  // namespace

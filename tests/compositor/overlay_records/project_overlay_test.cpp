@@ -145,6 +145,27 @@ TEST(KelvoOverlays, FaultyEntriesAreLeftOutButKeptForTheNextSave) {
     EXPECT_TRUE(overlays("null").empty());
 }
 
+// Entries are read in place; one set aside comes back exactly as stored, whether or not its keys
+// needed bringing to their current names first.
+TEST(KelvoOverlays, SetAsideEntriesKeepTheirStoredKeys) {
+    const char* overlay_texts[] = {
+        R"({"id": " ", "document": {"metadata": {"name": "old key"}}})",
+        R"({"id": " ", "definition": {"schema_version": 1, "metadata": {"name": "n"}}, "preset": {"id": "p", "name": "P"}})",
+        R"({"id": " ", "definition": {"schema_version": 1, "metadata": {"name": "n"}}, "preset_source": 3})",
+        R"({"id": " ", "definition": {"schema_version": 1, "metadata": {"name": "current keys"}}})",
+    };
+    for (const char* text : overlay_texts) {
+        const json::Value stored = json::parse(text).value();
+        const auto list = read_kelvo_overlays(json::Value(json::Value::Array{stored}));
+        EXPECT_TRUE(list.items.empty()) << text;
+        EXPECT_EQ(list.set_aside, std::vector<json::Value>{stored}) << text;
+    }
+    const json::Value clip = json::parse(R"({"target_overlay_id": "o", "timeline_clip": {"id": " "}})").value();
+    const auto clips = read_kelvo_timeline_clips(json::Value(json::Value::Array{clip}));
+    EXPECT_TRUE(clips.items.empty());
+    EXPECT_EQ(clips.set_aside, std::vector<json::Value>{clip});
+}
+
 // The editor installs the document validator: a document that reads but has findings is set aside.
 TEST(KelvoOverlays, TheDocumentValidatorSetsAsideDocumentsWithFindings) {
     set_kelvo_document_validator(dsl::is_valid_document);

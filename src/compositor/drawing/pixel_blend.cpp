@@ -88,65 +88,43 @@ constexpr BlendPath usable(BlendPath path) {
     return path;
 }
 
-constexpr BlendPath widest() { return usable(BlendPath::Sse2); }
-
-// The path must be usable.
-void over_row_on(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, BlendPath path) {
-    switch (path) {
-#if defined(__SSE2__)
-        case BlendPath::Sse2: over_row_sse2(dst, src, n); return;
-#endif
-        default: over_row_scalar(dst, src, n); return;
-    }
-}
-
-void fill_row_on(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
-    switch (path) {
-#if defined(__SSE2__)
-        case BlendPath::Sse2: fill_row_sse2(dst, colour, n); return;
-#endif
-        default: std::fill_n(dst, n, colour); return;
-    }
-}
-
-void over_constant_on(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
-    if (colour == 0) return;
-    if (colour >> 24 == 255) {
-        fill_row_on(dst, colour, n, path);
-        return;
-    }
-    switch (path) {
-#if defined(__SSE2__)
-        case BlendPath::Sse2: over_constant_sse2(dst, colour, n); return;
-#endif
-        default: over_constant_scalar(dst, colour, n); return;
-    }
-}
-
 }  // namespace
 
-BlendPath widest_blend_path() { return widest(); }
+BlendPath widest_blend_path() { return usable(BlendPath::Sse2); }
 
 bool blend_path_available(BlendPath path) { return usable(path) == path; }
 
 void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n, BlendPath path) {
-    over_row_on(dst, src, n, usable(path));
+#if defined(__SSE2__)
+    if (usable(path) == BlendPath::Sse2) return over_row_sse2(dst, src, n);
+#endif
+    over_row_scalar(dst, src, n);
 }
 
 void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
-    fill_row_on(dst, colour, n, usable(path));
+#if defined(__SSE2__)
+    if (usable(path) == BlendPath::Sse2) return fill_row_sse2(dst, colour, n);
+#endif
+    std::fill_n(dst, n, colour);
 }
 
 void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n, BlendPath path) {
-    over_constant_on(dst, colour, n, usable(path));
+    if (colour == 0) return;
+    if (colour >> 24 == 255) return fill_row(dst, colour, n, path);
+#if defined(__SSE2__)
+    if (usable(path) == BlendPath::Sse2) return over_constant_sse2(dst, colour, n);
+#endif
+    over_constant_scalar(dst, colour, n);
 }
 
-void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) { over_row_on(dst, src, n, widest()); }
+void over_row(std::uint32_t* dst, const std::uint32_t* src, std::size_t n) {
+    over_row(dst, src, n, widest_blend_path());
+}
 
-void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n) { fill_row_on(dst, colour, n, widest()); }
+void fill_row(std::uint32_t* dst, std::uint32_t colour, std::size_t n) { fill_row(dst, colour, n, widest_blend_path()); }
 
 void over_constant(std::uint32_t* dst, std::uint32_t colour, std::size_t n) {
-    over_constant_on(dst, colour, n, widest());
+    over_constant(dst, colour, n, widest_blend_path());
 }
 
 // Most stretches between runs are a few pixels of anti-aliased edge: a call to memcpy costs more.

@@ -26,6 +26,9 @@ constexpr auto kLineBreaks = [] {
     return text;
 }();
 
+// The bytes a JSON string cannot hold as they are.
+bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
 // A large document is kept in pieces of about this size: one growing string would be copied at
 // every doubling and fault in twice its final size of fresh pages.
 constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
@@ -122,11 +125,7 @@ void Writer::key(std::string_view k) {
 }
 
 bool Writer::is_plain_key(std::string_view k) {
-    for (char ch : k) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == '"' || c == '\\') return false;
-    }
-    return true;
+    return std::none_of(k.begin(), k.end(), [](char c) { return needs_escape(static_cast<unsigned char>(c)); });
 }
 
 void Writer::plain_key(std::string_view k) {
@@ -339,7 +338,7 @@ char* Writer::escape_chunk(char* p, const char* s, std::size_t n) {
             }
         }
         const unsigned char c = static_cast<unsigned char>(s[i++]);
-        if (c >= 0x20 && c != '"' && c != '\\') {
+        if (!needs_escape(c)) {
             *p++ = static_cast<char>(c);
             continue;
         }

@@ -11,33 +11,18 @@
 #include <utility>
 
 #include "compositor/drawing/cairo_frame.h"
-#include "compositor/drawing/pixel_blend.h"
+#include "compositor/drawing/draw_ops.h"
+#include "compositor/drawing/pixel_runs.h"
 #include "compositor/drawing/recording_frame.h"
+#include "compositor/drawing/shape_coverage.h"
 
 namespace corvanta::compositor::drawing {
 
 namespace {
 
-// Runs of one colour at least this long are put back without reading the kept pixels.
-constexpr std::uint32_t k_min_run = 8;
-
 // Keeping a drawing renders it once on a scratch frame of the target's size; larger targets are
 // always drawn directly.
 constexpr std::uint64_t k_max_frame_pixels = std::uint64_t{4096} * 4096;
-
-void replay(DrawTarget& frame, const std::vector<DrawOp>& ops) {
-    for (const auto& op : ops) {
-        std::visit(
-            [&](const auto& o) {
-                using T = std::decay_t<decltype(o)>;
-                if constexpr (std::is_same_v<T, FillOp>) frame.fill(o.path, o.colour);
-                else if constexpr (std::is_same_v<T, StrokeOp>) frame.stroke(o.path, o.stroke);
-                else if constexpr (std::is_same_v<T, TextOp>) frame.fill_text(o.run);
-                else if constexpr (std::is_same_v<T, TextOutlineOp>) frame.stroke_text_outlines(o.run, o.stroke);
-            },
-            op);
-    }
-}
 
 // The rectangle holding every pixel that is not fully transparent; ends exclusive.
 struct InkBox {
@@ -65,33 +50,23 @@ InkBox ink_box(const PixelView& px) {
 }  // namespace
 
 struct LayerCache::Entry {
-    std::uint64_t print = 0;   // fingerprint of the operations
+    std::uint64_t shapes = 0;  // fingerprint of the operations' shapes
+    std::uint64_t print = 0;   // and with their colours: those of `ops` once they are kept
     std::vector<DrawOp> ops;   // empty until the drawing is seen a second time
     std::deque<std::string> families;  // the kept operations' family names point here
     std::uint32_t frame_width = 0;
     std::uint32_t frame_height = 0;
     float scale = 1.0f;
-    bool cleared = false;  // the target had nothing on it since its clear
-    bool kept = false;     // pixels below are valid
-    bool refused = false;  // too large to keep: drawn directly every time
-    std::uint32_t x = 0, y = 0, width = 0, height = 0;  // device pixels
-    // Each row of the drawing as runs in order: long runs of one colour, and the stretches between,
-    // whose pixels lie one after another in `literals`. Only those few pixels are kept, so putting
-    // the drawing back reads a small buffer that stays in cache, not a copy of the whole box.
-    struct Run {
-        std::uint32_t x = 0, length = 0;
-        std::uint32_t value = 0;  // the colour of a constant run, else its first pixel in `literals`
-        bool constant = false;
-    };
-    std::vector<Run> runs;
-    std::vector<std::uint32_t> row_runs;  // first run of each row, and one past the last
-    std::vector<std::uint32_t> literals;
+    bool cleared = false;     // the target had nothing on it since its clear
+    bool kept = false;        // `pixels` hold the drawing in the colours of `ops`
+    bool refused = false;     // too large to keep: drawn directly every time
+    bool unmeasured = false;  // its shapes cannot be measured: other colours are drawn directly
+    PixelRuns pixels;
+    std::unique_ptr<ShapeCoverage> coverage;  // once the shapes come in other colours
+    std::uint64_t recoloured = 0;             // print of the colours last put back from it
     std::uint64_t used = 0;
 
-    [[nodiscard]] std::size_t bytes() const {
-        return literals.size() * sizeof(std::uint32_t) + runs.size() * sizeof(Run) +
-               row_runs.size() * sizeof(std::uint32_t);
-    }
+    [[nodiscard]] std::size_t bytes() const { return pixels.bytes() + (coverage ? coverage->bytes() : 0); }
 };
 
 LayerCache::LayerCache(std::size_t max_entries, std::size_t max_bytes)
@@ -115,22 +90,31 @@ void own_family_names(std::vector<DrawOp>& ops, std::deque<std::string>& names) 
     }
 }
 
-// A fingerprint of the operations. A drawing seen once is remembered by it alone, so a drawing
-// that changes every frame (a card fading in) costs no copy; equal operations always give equal
-// prints, and kept drawings are compared in full.
-std::uint64_t fingerprint(const std::vector<DrawOp>& ops) {
+// Fingerprints of the operations, of their shapes alone and with their colours. A drawing seen once
+// is remembered by them alone, so a drawing that changes every frame (a card moving in) costs no
+// copy; equal operations always give equal prints, and kept drawings are compared in full.
+struct Prints {
+    std::uint64_t shapes = 0;
+    std::uint64_t all = 0;
+};
+
+Prints fingerprints(const std::vector<DrawOp>& ops) {
     std::uint64_t h = 0xcbf29ce484222325ull;
+    std::uint64_t colours = h;
+    const auto mix = [](std::uint64_t& into, std::uint64_t v) { into ^= v + 0x9e3779b97f4a7c15ull + (into << 6) + (into >> 2); };
     const auto bytes = [&](const void* data, std::size_t size) {
-        const std::uint64_t v = std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(data), size));
-        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        mix(h, std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(data), size)));
     };
     const auto value = [&](const auto& v) { bytes(&v, sizeof v); };
+    const auto colour = [&](const Rgba& c) {
+        mix(colours, std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(&c), sizeof c)));
+    };
     const auto path = [&](const Path& p) {
         bytes(p.verbs().data(), p.verbs().size_bytes());
         bytes(p.points().data(), p.points().size_bytes());
     };
     const auto stroke = [&](const Stroke& s) {
-        value(s.colour);
+        colour(s.colour);
         value(s.width);
         value(s.cap);
         value(s.join);
@@ -140,7 +124,6 @@ std::uint64_t fingerprint(const std::vector<DrawOp>& ops) {
     const auto run = [&](const TextRun& r) {
         bytes(r.content.data(), r.content.size());
         value(r.position);
-        value(r.colour);
         value(r.size);
         value(r.line_height);
         if (const auto* name = std::get_if<std::string_view>(&r.font.family)) bytes(name->data(), name->size());
@@ -155,18 +138,40 @@ std::uint64_t fingerprint(const std::vector<DrawOp>& ops) {
         value(op.index());
         if (const auto* f = std::get_if<FillOp>(&op)) {
             path(f->path);
-            value(f->colour);
+            colour(f->colour);
         } else if (const auto* s = std::get_if<StrokeOp>(&op)) {
             path(s->path);
             stroke(s->stroke);
         } else if (const auto* t = std::get_if<TextOp>(&op)) {
             run(t->run);
+            colour(t->run.colour);
         } else if (const auto* o = std::get_if<TextOutlineOp>(&op)) {
             run(o->run);
             stroke(o->stroke);
         }
     }
-    return h;
+    Prints p{h, h};
+    mix(p.all, colours);
+    return p;
+}
+
+// A transparent frame of the given size and scale, cleared by clear() when asked. One per thread,
+// shared by its caches and reused, so keeping a drawing does not fault in a frame of fresh pages.
+CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale, bool cleared) {
+    thread_local std::unique_ptr<ExportFrame> frame;
+    const PixelView old = frame ? frame->pixels() : PixelView{};
+    if (old.width == width && old.height == height) {
+        std::memset(old.data, 0, std::size_t{old.stride} * old.height);
+        frame->mark_dirty();
+    } else {
+        frame.reset();
+        auto made = ExportFrame::create(width, height);
+        if (!made) return nullptr;
+        frame = std::make_unique<ExportFrame>(std::move(*made));
+    }
+    frame->set_device_scale(scale);
+    if (cleared) frame->clear();
+    return frame.get();
 }
 
 }  // namespace
@@ -194,9 +199,9 @@ void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>&
         return;
     }
     ++clock_;
-    const std::uint64_t print = fingerprint(ops);
+    const Prints print = fingerprints(ops);
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) {
-        return e->print == print && e->frame_width == target.width && e->frame_height == target.height &&
+        return e->shapes == print.shapes && e->frame_width == target.width && e->frame_height == target.height &&
                e->scale == scale && e->cleared == cleared;
     });
     if (it == entries_.end()) {
@@ -205,11 +210,11 @@ void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>&
         if (entries_.size() >= max_entries_) {
             const auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                                  [](const auto& a, const auto& b) { return a->used < b->used; });
-            give_up_pixels(**oldest);
             entries_.erase(oldest);
         }
         auto e = std::make_unique<Entry>();
-        e->print = print;
+        e->shapes = print.shapes;
+        e->print = print.all;
         e->frame_width = target.width;
         e->frame_height = target.height;
         e->scale = scale;
@@ -220,73 +225,85 @@ void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>&
     }
     Entry& entry = **it;
     entry.used = clock_;
-    if (entry.refused || (entry.kept && entry.ops != ops)) {
-        // Too large to keep, or another drawing with the same print: drawn as it is.
+    if (entry.refused) {
         replay(frame, ops);
         return;
     }
-    if (!entry.kept) {
-        // Seen again: this frame's operations are kept and compared in full from now on.
-        entry.ops = std::move(ops);
-        entry.families.clear();
-        own_family_names(entry.ops, entry.families);
-        if (!keep(entry)) {
-            entry.refused = true;
-            replay(frame, entry.ops);
-            return;
+    if (entry.ops.empty()) {
+        // Seen again: this frame's operations are kept and compared in full from now on. In the
+        // colours of the first time it is held on screen; in others it is on its way (a fade).
+        const bool held = print.all == entry.print;
+        adopt(entry, std::move(ops), print.all);
+        if (held) {
+            hold(*cairo, entry);
+        } else {
+            entry.recoloured = print.all;
+            recolour(*cairo, entry, entry.ops);
         }
+        return;
     }
-    ++reuses_;
-    put_back(*cairo, entry);
+    if (print.all == entry.print && ops == entry.ops) {
+        hold(*cairo, entry);
+        return;
+    }
+    if (!same_shapes(ops, entry.ops)) {
+        replay(frame, ops);  // another drawing with the same print
+        return;
+    }
+    if (entry.coverage && print.all == entry.recoloured) {
+        // The same new colours twice running: held in these from now on.
+        adopt(entry, std::move(ops), print.all);
+        hold(*cairo, entry);
+        return;
+    }
+    entry.recoloured = print.all;
+    recolour(*cairo, entry, ops);
 }
 
-// Most of a card is a few flat colours: such runs cost only the destination. On a cleared frame
-// nothing lies underneath, so the destination need not even be read.
-void LayerCache::put_back(CairoFrame& frame, const Entry& entry) {
-    if (entry.width == 0) return;
-    const PixelView target = frame.pixels();
-    const bool clear = frame.cleared();
-    const std::uint32_t* literals = entry.literals.data();
-    for (std::uint32_t y = 0; y < entry.height; ++y) {
-        auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{entry.y + y} * target.stride) + entry.x;
-        for (std::uint32_t i = entry.row_runs[y]; i < entry.row_runs[y + 1]; ++i) {
-            const auto& run = entry.runs[i];
-            if (run.constant && clear) {
-                if (run.value != 0) fill_row(dst + run.x, run.value, run.length);
-            } else if (run.constant) {
-                over_constant(dst + run.x, run.value, run.length);
-            } else if (clear) {
-                copy_row(dst + run.x, literals + run.value, run.length);
-            } else {
-                over_row(dst + run.x, literals + run.value, run.length);
-            }
-        }
+void LayerCache::adopt(Entry& entry, std::vector<DrawOp> ops, std::uint64_t print) {
+    entry.ops = std::move(ops);
+    entry.families.clear();
+    own_family_names(entry.ops, entry.families);
+    entry.print = print;
+    entry.kept = false;
+    entry.pixels.clear();
+}
+
+void LayerCache::hold(CairoFrame& frame, Entry& entry) {
+    if (!entry.kept && !keep(entry)) {
+        entry.refused = true;
+        give_up_pixels(entry);
+        replay(frame, entry.ops);
+        return;
     }
+    ++reuses_;
+    struct Source {
+        const std::uint32_t* literals;
+        std::uint32_t constant(std::uint32_t colour) const { return colour; }
+        const std::uint32_t* stretch(std::uint32_t first, std::uint32_t) const { return literals + first; }
+    } source{entry.pixels.literals.data()};
+    if (entry.pixels.width == 0) return;
+    put_runs(frame.pixels(), frame.cleared(), entry.pixels, source);
     frame.mark_dirty();
 }
 
-namespace {
-
-// A transparent frame of the given size and scale, cleared by clear() when asked. One per thread,
-// shared by its caches and reused, so keeping a drawing does not fault in a frame of fresh pages.
-CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale, bool cleared) {
-    thread_local std::unique_ptr<ExportFrame> frame;
-    const PixelView old = frame ? frame->pixels() : PixelView{};
-    if (old.width == width && old.height == height) {
-        std::memset(old.data, 0, std::size_t{old.stride} * old.height);
-        frame->mark_dirty();
-    } else {
-        frame.reset();
-        auto made = ExportFrame::create(width, height);
-        if (!made) return nullptr;
-        frame = std::make_unique<ExportFrame>(std::move(*made));
+void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops) {
+    if (!entry.coverage && !entry.unmeasured) {
+        CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, false);
+        if (scratch) entry.coverage = ShapeCoverage::measure(ops, *scratch, entry.cleared, max_bytes_);
+        if (!entry.coverage) {
+            entry.unmeasured = true;
+        } else {
+            fit_budget(entry);
+        }
     }
-    frame->set_device_scale(scale);
-    if (cleared) frame->clear();
-    return frame.get();
+    if (!entry.coverage) {
+        replay(frame, ops);
+        return;
+    }
+    ++recolours_;
+    entry.coverage->put(frame, ops);
 }
-
-}  // namespace
 
 bool LayerCache::keep(Entry& entry) {
     // The same operations on a transparent frame of the same size and scale, cleared if the target
@@ -296,68 +313,39 @@ bool LayerCache::keep(Entry& entry) {
     replay(*scratch, entry.ops);
     const PixelView px = scratch->pixels();
     const InkBox box = ink_box(px);
-    give_up_pixels(entry);
-    entry.x = entry.y = entry.width = entry.height = 0;
+    entry.pixels.clear();
     if (!box.empty()) {
-        entry.x = box.x0;
-        entry.y = box.y0;
-        entry.width = box.x1 - box.x0;
-        entry.height = box.y1 - box.y0;
-        if (!split_into_runs(entry, px, max_bytes_)) {
-            give_up_pixels(entry);
+        const auto* first = reinterpret_cast<const std::uint32_t*>(px.data + std::size_t{box.y0} * px.stride) + box.x0;
+        const std::size_t budget = max_bytes_ - std::min(max_bytes_, entry.coverage ? entry.coverage->bytes() : 0);
+        if (!entry.pixels.split(first, px.stride / sizeof(std::uint32_t), box.x0, box.y0, box.x1 - box.x0,
+                                box.y1 - box.y0, budget)) {
+            entry.pixels.clear();
             return false;
         }
     }
     entry.kept = true;
-    // Within the budget: the least recently used other drawings give up their pixels.
+    fit_budget(entry);
+    return true;
+}
+
+// Within the budget: the least recently used other drawings give up their pixels.
+void LayerCache::fit_budget(const Entry& entry) {
     for (;;) {
         std::size_t total = 0;
         Entry* oldest = nullptr;
         for (auto& e : entries_) {
             total += e->bytes();
-            if (e.get() != &entry && e->kept && (!oldest || e->used < oldest->used)) oldest = e.get();
+            if (e.get() != &entry && e->bytes() > 0 && (!oldest || e->used < oldest->used)) oldest = e.get();
         }
         if (total <= max_bytes_ || !oldest) break;
         give_up_pixels(*oldest);
     }
-    return true;
-}
-
-bool LayerCache::split_into_runs(Entry& entry, const PixelView& px, std::size_t max_bytes) {
-    entry.runs.clear();
-    entry.literals.clear();
-    entry.row_runs.assign(1, 0);
-    const auto literal = [&](const std::uint32_t* row, std::uint32_t from, std::uint32_t to) {
-        entry.runs.push_back({from, to - from, static_cast<std::uint32_t>(entry.literals.size()), false});
-        entry.literals.insert(entry.literals.end(), row + from, row + to);
-    };
-    for (std::uint32_t y = 0; y < entry.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(px.data + std::size_t{entry.y + y} * px.stride) + entry.x;
-        std::uint32_t start = 0;  // of the stretch not yet in a run
-        for (std::uint32_t x = 0; x < entry.width;) {
-            std::uint32_t end = x + 1;
-            while (end < entry.width && row[end] == row[x]) ++end;
-            if (end - x >= k_min_run) {
-                if (start < x) literal(row, start, x);
-                entry.runs.push_back({x, end - x, row[x], true});
-                start = end;
-            }
-            x = end;
-        }
-        if (start < entry.width) literal(row, start, entry.width);
-        entry.row_runs.push_back(static_cast<std::uint32_t>(entry.runs.size()));
-        if (entry.bytes() > max_bytes) return false;  // over the budget: stop before it grows further
-    }
-    entry.runs.shrink_to_fit();
-    entry.literals.shrink_to_fit();
-    return true;
 }
 
 void LayerCache::give_up_pixels(Entry& entry) {
     entry.kept = false;
-    entry.literals = {};
-    entry.runs = {};
-    entry.row_runs = {};
+    entry.pixels.clear();
+    entry.coverage.reset();
 }
 
 }  // namespace corvanta::compositor::drawing

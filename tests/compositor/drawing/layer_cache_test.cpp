@@ -19,30 +19,40 @@ namespace {
 
 using testing::copy_pixels;
 
-// A small card: see-through panel and rim, a ring, an opaque badge and text in a named family.
-void draw_card(DrawTarget& frame, const std::string& label, const Rgba& panel, std::string_view family) {
-    frame.fill(rounded_rect_path(20.5f, 10.25f, 260, 150, 18), panel);
-    frame.stroke(rounded_rect_path(20.5f, 10.25f, 260, 150, 18), Stroke({1, 1, 1, 0.3f}, 2.0f));
-    frame.stroke(Path::circle({60, 60}, 22), Stroke({1, 0.8f, 0.2f, 0.7f}, 5.0f, LineCap::Round, LineJoin::Round));
-    frame.fill(rect_path(30, 120, 90, 24), {0.9f, 0.3f, 0.2f, 1});
+// A small card: see-through panel and rim, a ring, an opaque badge and text in a named family;
+// every alpha times the opacity, as a fading card draws.
+void draw_card(DrawTarget& frame, const std::string& label, const Rgba& panel, std::string_view family,
+               float opacity = 1.0f) {
+    const auto o = [&](Rgba c) { return times_alpha(c, opacity); };
+    frame.fill(rounded_rect_path(20.5f, 10.25f, 260, 150, 18), o(panel));
+    frame.stroke(rounded_rect_path(20.5f, 10.25f, 260, 150, 18), Stroke(o({1, 1, 1, 0.3f}), 2.0f));
+    frame.stroke(Path::circle({60, 60}, 22), Stroke(o({1, 0.8f, 0.2f, 0.7f}), 5.0f, LineCap::Round, LineJoin::Round));
+    frame.fill(rect_path(30, 120, 90, 24), o({0.9f, 0.3f, 0.2f, 1}));
     TextRun run;
     run.content = label;
     run.position = {150, 50};
     run.size = 30;
     run.font = Font::named(family, FontWeight::Bold);
-    run.colour = {1, 1, 1, 0.85f};
+    run.colour = o({1, 1, 1, 0.85f});
     frame.fill_text(run);
-    frame.stroke_text_outlines(run, Stroke({0, 0, 0, 0.5f}, 1.0f));
+    frame.stroke_text_outlines(run, Stroke(o({0, 0, 0, 0.5f}), 1.0f));
 }
 
 // What the frame holds after drawing the card shape by shape over `background`.
-std::vector<std::uint8_t> drawn_directly(float scale, const Rgba& background, const std::string& label, const Rgba& panel) {
+std::vector<std::uint8_t> drawn_directly(float scale, const Rgba& background, const std::string& label, const Rgba& panel,
+                                         float opacity = 1.0f) {
     auto frame = ExportFrame::create(static_cast<std::uint32_t>(320 * scale), static_cast<std::uint32_t>(180 * scale));
     frame->set_device_scale(scale);
     frame->clear();  // as every frame is before its overlay is drawn
     if (background.a > 0) frame->fill(rect_path(0, 0, 320, 180), background);
-    draw_card(*frame, label, panel, "Inter");
+    draw_card(*frame, label, panel, "Inter", opacity);
     return copy_pixels(*frame);
+}
+
+int worst_difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int worst = a.size() == b.size() ? 0 : 256;
+    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) worst = std::max(worst, std::abs(a[k] - b[k]));
+    return worst;
 }
 
 TEST(LayerCache, HeldDrawingsGiveTheDirectPixelsAndAreReused) {
@@ -71,13 +81,49 @@ TEST(LayerCache, HeldDrawingsGiveTheDirectPixelsAndAreReused) {
             frame->clear();
             if (c.background.a > 0) frame->fill(rect_path(0, 0, 320, 180), c.background);
             cache.draw(*frame, [&](DrawTarget& t) { draw_card(t, "8:32", panel, "Inter"); });
-            const auto got = copy_pixels(*frame);
-            ASSERT_EQ(got.size(), expected.size());
-            int worst = 0;
-            for (std::size_t k = 0; k < got.size(); ++k) worst = std::max(worst, std::abs(got[k] - expected[k]));
-            EXPECT_LE(worst, c.tolerance) << "draw " << i;
+            EXPECT_LE(worst_difference(copy_pixels(*frame), expected), c.tolerance) << "draw " << i;
         }
         EXPECT_EQ(cache.reuses(), c.reuses);
+    }
+}
+
+// A card fading out keeps its shapes while every colour changes: each frame must hold what drawing
+// it shape by shape gives, on a cleared frame to the byte, down to an opacity where colours round to
+// nothing; a pause on one opacity is then held as pixels.
+TEST(LayerCache, FadingDrawingsGiveTheDirectPixels) {
+    struct Case {
+        const char* name;
+        float scale;
+        Rgba background;
+        int tolerance;
+        std::size_t budget;
+        bool recoloured;  // put back from the measured shapes, not drawn
+    };
+    const Case cases[] = {
+        {"clear frame", 1.0f, {0, 0, 0, 0}, 0, std::size_t{64} << 20, true},
+        {"scaled frame", 1.5f, {0, 0, 0, 0}, 0, std::size_t{64} << 20, true},
+        {"over other ink", 1.0f, {0.2f, 0.5f, 0.3f, 0.7f}, 2, std::size_t{64} << 20, true},
+        {"over the budget", 1.0f, {0, 0, 0, 0}, 0, 1024, false},
+    };
+    const float opacities[] = {1.0f, 1.0f, 0.93f, 0.71f, 0.5f, 0.5f, 0.5f, 0.22f, 0.04f, 0.003f, 0.0005f};
+    const Rgba panel{0.1f, 0.08f, 0.15f, 0.85f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerCache cache(4, c.budget);
+        const auto width = static_cast<std::uint32_t>(320 * c.scale), height = static_cast<std::uint32_t>(180 * c.scale);
+        auto frame = ExportFrame::create(width, height);
+        frame->set_device_scale(c.scale);
+        for (const float opacity : opacities) {
+            SCOPED_TRACE(opacity);
+            frame->clear();
+            if (c.background.a > 0) frame->fill(rect_path(0, 0, 320, 180), c.background);
+            cache.draw(*frame, [&](DrawTarget& t) { draw_card(t, "8:32", panel, "Inter", opacity); });
+            EXPECT_LE(worst_difference(copy_pixels(*frame), drawn_directly(c.scale, c.background, "8:32", panel, opacity)),
+                      c.tolerance);
+        }
+        // Each new opacity is put back from the shapes; the held 1 and the paused 0.5 from pixels.
+        EXPECT_EQ(cache.recolours(), c.recoloured ? 7u : 0u);
+        EXPECT_EQ(cache.reuses(), c.recoloured ? 3u : 0u);
     }
 }
 

@@ -61,48 +61,66 @@ std::vector<std::uint8_t> bytes(CairoFrame& frame) {
     return {px.data, px.data + std::size_t{px.stride} * px.height};
 }
 
-// Held on screen, a card or banner is put back from kept pixels: each frame must still hold
-// exactly what drawing it shape by shape gives, and a changed time or name must show at once.
-TEST(SegmentCardsOnCairo, HeldCardsAndBannersMatchTheirShapesFrameAfterFrame) {
+// A banner and a result card of one look at one opacity, as the segment overlay draws them.
+void draw_banner_and_card(DrawTarget& target, so::ThemeType type, const so::state::SegmentOverlayEntry& e,
+                          const so::state::SegmentResult& r, float alpha) {
+    const auto& preset = so::theme_preset(type);
+    auto banner = preset.banner;
+    banner.show_distance = banner.show_gradient = banner.show_climb_category = true;
+    draw_segment_banner_theme(target, e, banner, preset.colors, {20, 10, 760, 120}, 1.0f, alpha, true, type,
+                              {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+    draw_segment_result_theme(target, e, r, preset.result, preset.colors, {20.5f, 150.25f, 760, 560}, 1.0f, alpha, type,
+                              nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+}
+
+// The reference: the recorded shapes drawn one by one on a cleared frame.
+std::vector<std::uint8_t> shape_by_shape(so::ThemeType type, const so::state::SegmentOverlayEntry& e,
+                                         const so::state::SegmentResult& r, float alpha) {
+    RecordingFrame recording({800, 720});
+    draw_banner_and_card(recording, type, e, r, alpha);
+    auto frame = ExportFrame::create(800, 720);
+    frame->clear();
+    for (const auto& op : recording.ops()) {
+        if (const auto* f = std::get_if<FillOp>(&op)) frame->fill(f->path, f->colour);
+        if (const auto* s = std::get_if<StrokeOp>(&op)) frame->stroke(s->path, s->stroke);
+        if (const auto* t = std::get_if<TextOp>(&op)) frame->fill_text(t->run);
+        if (const auto* t = std::get_if<TextOutlineOp>(&op)) frame->stroke_text_outlines(t->run, t->stroke);
+    }
+    return bytes(*frame);
+}
+
+so::state::SegmentOverlayEntry climb_entry() {
     auto e = test::segments::entry();
     e.average_grade = 6.4f;
     e.climb_category = 3;
     e.gradient_profile = std::vector<float>(5000, 6.0f);
+    return e;
+}
+
+so::state::SegmentResult pr_result() {
     so::state::SegmentResult r;
     r.is_pr = true;
     r.delta_vs_previous_pr = -4.0f;
     r.comparison = so::state::SegmentResultSummary{};
     r.comparison->power = {312.0f, 298.0f};
-    const auto draw = [&](DrawTarget& target, so::ThemeType type) {
-        const auto& preset = so::theme_preset(type);
-        auto banner = preset.banner;
-        banner.show_distance = banner.show_gradient = banner.show_climb_category = true;
-        draw_segment_banner_theme(target, e, banner, preset.colors, {20, 10, 760, 120}, 1.0f, 1.0f, true, type,
-                                  {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
-        draw_segment_result_theme(target, e, r, preset.result, preset.colors, {20.5f, 150.25f, 760, 560}, 1.0f, 1.0f,
-                                  type, nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
-    };
-    // The reference: the recorded shapes drawn one by one on a cleared frame.
-    const auto shape_by_shape = [&](so::ThemeType type) {
-        RecordingFrame recording({800, 720});
-        draw(recording, type);
-        auto frame = ExportFrame::create(800, 720);
-        frame->clear();
-        for (const auto& op : recording.ops()) {
-            if (const auto* f = std::get_if<FillOp>(&op)) frame->fill(f->path, f->colour);
-            if (const auto* s = std::get_if<StrokeOp>(&op)) frame->stroke(s->path, s->stroke);
-            if (const auto* t = std::get_if<TextOp>(&op)) frame->fill_text(t->run);
-            if (const auto* t = std::get_if<TextOutlineOp>(&op)) frame->stroke_text_outlines(t->run, t->stroke);
-        }
-        return bytes(*frame);
-    };
+    return r;
+}
+
+constexpr so::ThemeType k_looks[] = {so::ThemeType::Modern, so::ThemeType::Gradient, so::ThemeType::LED,
+                                     so::ThemeType::Cyberpunk};
+
+// Held on screen, a card or banner is put back from kept pixels: each frame must still hold
+// exactly what drawing it shape by shape gives, and a changed time or name must show at once.
+TEST(SegmentCardsOnCairo, HeldCardsAndBannersMatchTheirShapesFrameAfterFrame) {
+    auto e = climb_entry();
+    auto r = pr_result();
     struct Step {
         float elapsed;
         const char* name;
     };
     const Step steps[] = {{754.0f, "Col"}, {754.0f, "Col"}, {754.0f, "Col"}, {755.0f, "Col"}, {755.0f, "Col"},
                           {755.0f, "Alpe"}, {755.0f, "Alpe"}};
-    for (const auto type : {so::ThemeType::Modern, so::ThemeType::Gradient, so::ThemeType::LED, so::ThemeType::Cyberpunk}) {
+    for (const auto type : k_looks) {
         auto frame = ExportFrame::create(800, 720);
         std::vector<std::uint8_t> previous;
         const Step* before = nullptr;
@@ -111,9 +129,9 @@ TEST(SegmentCardsOnCairo, HeldCardsAndBannersMatchTheirShapesFrameAfterFrame) {
             r.elapsed = step.elapsed;
             e.name = step.name;
             frame->clear();
-            draw(*frame, type);
+            draw_banner_and_card(*frame, type, e, r, 1.0f);
             const auto got = bytes(*frame);
-            EXPECT_EQ(got, shape_by_shape(type));
+            EXPECT_EQ(got, shape_by_shape(type, e, r, 1.0f));
             if (before) {
                 if (before->elapsed != step.elapsed || std::string_view(before->name) != step.name) {
                     EXPECT_NE(got, previous);
@@ -123,6 +141,23 @@ TEST(SegmentCardsOnCairo, HeldCardsAndBannersMatchTheirShapesFrameAfterFrame) {
             }
             before = &step;
             previous = got;
+        }
+    }
+}
+
+// Fading out, a card keeps its shapes while its opacity falls every frame: each frame is put back
+// from the shapes' coverage and must still be exactly what drawing it shape by shape gives.
+TEST(SegmentCardsOnCairo, FadingCardsAndBannersMatchTheirShapesAtEveryOpacity) {
+    const auto e = climb_entry();
+    const auto r = pr_result();
+    const float opacities[] = {1.0f, 1.0f, 0.97f, 0.85f, 0.6f, 0.33f, 0.12f, 0.02f};
+    for (const auto type : k_looks) {
+        auto frame = ExportFrame::create(800, 720);
+        for (const float alpha : opacities) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(type) << " " << alpha);
+            frame->clear();
+            draw_banner_and_card(*frame, type, e, r, alpha);
+            EXPECT_EQ(bytes(*frame), shape_by_shape(type, e, r, alpha));
         }
     }
 }

@@ -43,5 +43,7 @@ const cairo_font_options_t* text_font_options();
 
 // Draws the run (outline == nullptr) or strokes its glyph outlines.
 void draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline);
+// Fills glyph number `index` of the run alone, where fill_text draws it.
+void draw_text_glyph(cairo_t* cr, const TextRun& run, int index);
 
 }  // namespace corvanta::compositor::drawing::text

@@ -235,7 +235,10 @@ std::optional<TextLayout> layout_text(const TextRun& run) {
     return place(run, *shaped);
 }
 
-void draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline) {
+namespace {
+
+// The run's glyphs, or only its glyph number `only` (counted across faces) when it is not negative.
+void draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* outline, int only) {
     if (!drawable(run) || run.content.empty()) return;
     const auto chain = chain_for(run.font);
     const auto shaped = shape_cache().get(run.content, chain);
@@ -247,13 +250,19 @@ void draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline) {
     cairo_set_font_options(cr, text_font_options());
     cairo_new_path(cr);
     std::vector<cairo_glyph_t> glyphs;
+    int first = 0;  // number of the segment's first glyph
     for (const auto& seg : shaped->segments) {
-        if (seg.glyphs.empty()) continue;
-        glyphs.resize(seg.glyphs.size());
-        for (size_t i = 0; i < seg.glyphs.size(); ++i) {
-            glyphs[i].index = seg.glyphs[i].index;
-            glyphs[i].x = static_cast<double>(l.left) + static_cast<double>(seg.glyphs[i].x) * size;
-            glyphs[i].y = static_cast<double>(l.baseline) + static_cast<double>(seg.glyphs[i].y) * size;
+        const int count = static_cast<int>(seg.glyphs.size());
+        const int from = only < 0 ? 0 : only - first;
+        const int to = only < 0 ? count : from + 1;
+        first += count;
+        if (from < 0 || from >= count) continue;
+        glyphs.resize(static_cast<size_t>(to - from));
+        for (int i = from; i < to; ++i) {
+            auto& g = glyphs[static_cast<size_t>(i - from)];
+            g.index = seg.glyphs[static_cast<size_t>(i)].index;
+            g.x = static_cast<double>(l.left) + static_cast<double>(seg.glyphs[static_cast<size_t>(i)].x) * size;
+            g.y = static_cast<double>(l.baseline) + static_cast<double>(seg.glyphs[static_cast<size_t>(i)].y) * size;
         }
         cairo_set_font_face(cr, seg.face->cairo);
         cairo_set_font_size(cr, size);
@@ -267,6 +276,14 @@ void draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline) {
         cairo_stroke(cr);
     }
     cairo_restore(cr);
+}
+
+}  // namespace
+
+void draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline) { draw_glyphs(cr, run, outline, -1); }
+
+void draw_text_glyph(cairo_t* cr, const TextRun& run, int index) {
+    if (index >= 0) draw_glyphs(cr, run, nullptr, index);
 }
 
 }  // namespace corvanta::compositor::drawing::text

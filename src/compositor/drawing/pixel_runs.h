@@ -1,0 +1,64 @@
+#pragma once
+// A box of 32-bit values kept as rows of runs: long runs of one value, and the stretches between,
+// whose values lie one after another in `literals`. A held drawing keeps its pixels this way, so
+// putting it back reads a small buffer that stays in cache, not a copy of the whole box; shape
+// coverage keeps its stack numbers this way.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/pixel_blend.h"
+
+namespace corvanta::compositor::drawing {
+
+struct PixelRuns {
+    struct Run {
+        std::uint32_t x = 0, length = 0;
+        std::uint32_t value = 0;  // the value of a constant run, else its first value in `literals`
+        bool constant = false;
+    };
+    std::uint32_t x = 0, y = 0, width = 0, height = 0;  // the box, device pixels
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> row_runs;  // first run of each row, and one past the last
+    std::vector<std::uint32_t> literals;
+
+    [[nodiscard]] std::size_t bytes() const {
+        return literals.size() * sizeof(std::uint32_t) + runs.size() * sizeof(Run) +
+               row_runs.size() * sizeof(std::uint32_t);
+    }
+    void clear() {
+        x = y = width = height = 0;
+        runs = {};
+        row_runs = {};
+        literals = {};
+    }
+    // Takes the box (x, y, width, height) from rows of values `stride` values apart, the first at
+    // `first`. False, stopped part way, once the runs would exceed `max_bytes`.
+    [[nodiscard]] bool split(const std::uint32_t* first, std::size_t stride, std::uint32_t box_x, std::uint32_t box_y,
+                             std::uint32_t box_width, std::uint32_t box_height, std::size_t max_bytes);
+};
+
+// Puts the runs on the target as pixels: `source.constant(value)` gives a constant run's pixel,
+// `source.stretch(first, n)` the n pixels of a stretch from its first literal. On a cleared
+// target nothing lies underneath, so the destination is written without being read.
+template <typename Source>
+void put_runs(const PixelView& target, bool cleared, const PixelRuns& r, Source& source) {
+    for (std::uint32_t y = 0; y < r.height; ++y) {
+        auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{r.y + y} * target.stride) + r.x;
+        for (std::uint32_t i = r.row_runs[y]; i < r.row_runs[y + 1]; ++i) {
+            const auto& run = r.runs[i];
+            if (run.constant) {
+                const std::uint32_t colour = source.constant(run.value);
+                if (!cleared) over_constant(dst + run.x, colour, run.length);
+                else if (colour != 0) fill_row(dst + run.x, colour, run.length);
+            } else if (cleared) {
+                copy_row(dst + run.x, source.stretch(run.value, run.length), run.length);
+            } else {
+                over_row(dst + run.x, source.stretch(run.value, run.length), run.length);
+            }
+        }
+    }
+}
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,380 @@
+#include "compositor/drawing/shape_coverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <cairo.h>
+
+#include "compositor/drawing/draw_ops.h"
+#include "compositor/drawing/text/font_internal.h"
+#include "compositor/drawing/text/text_layout.h"
+#include "core/c_handle.h"
+
+namespace corvanta::compositor::drawing {
+
+namespace {
+
+double channel(float v) {
+    if (!std::isfinite(v)) return 0.0;
+    return v < 0 ? 0.0 : (v > 1 ? 1.0 : v);
+}
+
+// Cairo keeps a colour as 16-bit premultiplied channels rounded to nearest, and paints their high bytes.
+std::uint32_t high_byte(double v) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)) >> 8; }
+
+// Two channels at once (bits 0-7 and 16-23) times a / 255. pixman rounds with a half of 0x80;
+// Cairo's own span fills with 0x7f.
+constexpr std::uint32_t k_rb = 0x00ff00ff;
+std::uint32_t mul2(std::uint32_t x, std::uint32_t a, std::uint32_t half) {
+    const std::uint32_t t = (x & k_rb) * a + half * 0x00010001u;
+    return ((t + ((t >> 8) & k_rb)) >> 8) & k_rb;
+}
+std::uint32_t mul4(std::uint32_t x, std::uint32_t a, std::uint32_t half) {
+    return mul2(x, a, half) | mul2(x >> 8, a, half) << 8;
+}
+std::uint32_t add2(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t t = a + b;
+    t |= 0x01000100u - ((t >> 8) & k_rb);  // saturate each channel
+    return t & k_rb;
+}
+std::uint32_t add4(std::uint32_t a, std::uint32_t b) {
+    return add2(a & k_rb, b & k_rb) | add2((a >> 8) & k_rb, (b >> 8) & k_rb) << 8;
+}
+
+// A shape of colour `c` covering `coverage` of a pixel `d`, as pixman composites it (glyphs, and
+// see-through paths over ink)...
+std::uint32_t over(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
+    const std::uint32_t s = mul4(c, coverage, 0x80);
+    return add4(s, mul4(d, 255 - (s >> 24), 0x80));
+}
+// ...and as Cairo fills spans itself (opaque paths, and any path first on a cleared surface).
+std::uint32_t lerp(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
+    if (coverage == 255) return c;
+    return add4(mul4(c, coverage, 0x7f), mul4(d, 255 - coverage, 0x7f));
+}
+
+// Device pixels, ends exclusive.
+struct Box {
+    std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
+    void add(const Box& b) {
+        if (b.empty()) return;
+        if (empty()) {
+            *this = b;
+            return;
+        }
+        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+    }
+};
+
+// The logical rectangle grown by `margin` on the device's pixels; a pixel more for anti-aliasing.
+Box device_box(double x0, double y0, double x1, double y1, double margin, double scale, const PixelView& px) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !(x1 >= x0) ||
+        !(y1 >= y0) || !std::isfinite(margin))
+        return {};
+    const auto clamp = [](double v, std::uint32_t limit) {
+        return static_cast<std::uint32_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
+    };
+    return {clamp(std::floor((x0 - margin) * scale) - 1, px.width), clamp(std::floor((y0 - margin) * scale) - 1, px.height),
+            clamp(std::ceil((x1 + margin) * scale) + 1, px.width), clamp(std::ceil((y1 + margin) * scale) + 1, px.height)};
+}
+
+Box path_box(const Path& path, double margin, double scale, const PixelView& px) {
+    if (path.points().empty()) return {};
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    // A curve keeps within its control points.
+    for (const auto& p : path.points()) {
+        x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y), x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};  // not drawn
+    }
+    return device_box(x0, y0, x1, y1, margin, scale, px);
+}
+
+// How far a stroke's ink reaches from its outline: half its width, up to a miter of limit 4.
+double stroke_reach(const Stroke& s) {
+    return std::isfinite(s.width) && s.width > 0 ? 0.5 * s.width * (s.join == LineJoin::Miter ? 4.0 : 1.5) + 1.0 : 0.0;
+}
+
+// Glyphs may reach outside the line box (accents, swashes): an em all round. Ink beyond that is
+// caught when the measure is checked.
+Box text_box(const TextRun& run, double margin, double scale, const PixelView& px) {
+    const auto l = text::layout_text(run);
+    if (!l) return {};
+    const double m = margin + run.size;
+    return device_box(l->left, l->top, l->left + l->width, l->top + l->height, m, scale, px);
+}
+
+Box op_box(const DrawOp& op, double scale, const PixelView& px) {
+    if (const auto* f = std::get_if<FillOp>(&op)) return path_box(f->path, 0.0, scale, px);
+    if (const auto* s = std::get_if<StrokeOp>(&op)) return path_box(s->path, stroke_reach(s->stroke), scale, px);
+    if (const auto* t = std::get_if<TextOp>(&op)) return text_box(t->run, 0.0, scale, px);
+    if (const auto* o = std::get_if<TextOutlineOp>(&op)) return text_box(o->run, stroke_reach(o->stroke), scale, px);
+    return {};
+}
+
+// A run (or one glyph of it, `glyph` not negative) painted in white of the given alpha with the
+// given operator on the scratch, behind the frame's back.
+void paint_run(CairoFrame& scratch, const TextRun& run, double alpha, cairo_operator_t op, int glyph) {
+    using SurfacePtr = CHandle<cairo_surface_t, cairo_surface_destroy>;
+    using ContextPtr = CHandle<cairo_t, cairo_destroy>;
+    const PixelView px = scratch.pixels();
+    SurfacePtr surface(cairo_image_surface_create_for_data(px.data, CAIRO_FORMAT_ARGB32, static_cast<int>(px.width),
+                                                           static_cast<int>(px.height), static_cast<int>(px.stride)));
+    cairo_surface_set_device_scale(surface.get(), scratch.device_scale(), scratch.device_scale());
+    {
+        ContextPtr cr(cairo_create(surface.get()));
+        cairo_set_operator(cr.get(), op);
+        cairo_set_source_rgba(cr.get(), 1, 1, 1, alpha);
+        if (glyph < 0) text::draw_text_run(cr.get(), run, nullptr);
+        else text::draw_text_glyph(cr.get(), run, glyph);
+    }
+    cairo_surface_finish(surface.get());
+    scratch.mark_dirty();
+}
+
+// The stack that adds (shape, coverage) to a stack, by an open-addressed table of the stacks made.
+class StackTable {
+public:
+    StackTable() : slots_(1024) {}
+
+    template <typename Make>
+    std::uint32_t find(std::uint32_t below, std::uint32_t shape, std::uint32_t coverage, Make make) {
+        // Never zero: coverage is at least 1.
+        const std::uint64_t key = std::uint64_t{below} << 32 | shape << 8 | coverage;
+        for (std::size_t i = hash(key);; i = (i + 1) & (slots_.size() - 1)) {
+            auto& slot = slots_[i];
+            if (slot.key == key) return slot.value;
+            if (slot.key == 0) {
+                const std::uint32_t value = make();
+                slot = {key, value};
+                if (++used_ * 2 > slots_.size()) grow();
+                return value;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::uint32_t value = 0;
+    };
+    [[nodiscard]] std::size_t hash(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ull) >> 20) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const auto& s : old)
+            if (s.key != 0) slots_[free_slot(s.key)] = s;
+    }
+    [[nodiscard]] std::size_t free_slot(std::uint64_t key) const {
+        std::size_t i = hash(key);
+        while (slots_[i].key != 0) i = (i + 1) & (slots_.size() - 1);
+        return i;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+}  // namespace
+
+std::uint32_t cairo_pixel(const Rgba& colour) {
+    const double a = channel(colour.a);
+    return high_byte(a) << 24 | high_byte(channel(colour.r) * a) << 16 | high_byte(channel(colour.g) * a) << 8 |
+           high_byte(channel(colour.b) * a);
+}
+
+std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>& ops, CairoFrame& scratch, bool cleared,
+                                                      std::size_t max_bytes) {
+    if (ops.size() >= (std::size_t{1} << 24)) return nullptr;
+    for (const auto& op : ops)
+        if (!paint_colour(op)) return nullptr;  // an image has no one colour
+    auto sc = std::unique_ptr<ShapeCoverage>(new ShapeCoverage());
+    sc->cleared_ = cleared;
+    sc->stacks_.push_back({});
+    sc->spans_.resize(ops.size());
+    sc->painted_.resize(ops.size());
+    PixelView px = scratch.pixels();
+    const double scale = scratch.device_scale();
+    std::vector<Box> boxes(ops.size());
+    Box all;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        boxes[i] = op_box(ops[i], scale, px);
+        all.add(boxes[i]);
+        sc->spans_[i] = !std::holds_alternative<TextOp>(ops[i]);
+    }
+    const std::uint32_t bw = all.x1 - all.x0;
+    // Each pixel's stack so far, over the box of every shape.
+    std::vector<std::uint32_t> map(std::size_t{bw} * (all.y1 - all.y0), 0);
+    Box ink;
+    StackTable table;
+    // The scratch's pixels in the box, and clears them.
+    const auto take = [&](const Box& b) {
+        px = scratch.pixels();
+        std::vector<std::uint32_t> out;
+        for (std::uint32_t y = b.y0; y < b.y1; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(px.data + std::size_t{y} * px.stride);
+            out.insert(out.end(), row + b.x0, row + b.x1);
+            std::memset(row + b.x0, 0, std::size_t{b.x1 - b.x0} * sizeof(std::uint32_t));
+        }
+        scratch.mark_dirty();
+        return out;
+    };
+    // What the scratch holds in the box, in white, becomes one more layer of the shape; then it
+    // is cleared.
+    const auto add_layer = [&](std::size_t i, const Box& b) {
+        px = scratch.pixels();
+        const auto shape = static_cast<std::uint32_t>(i);
+        Box painted{b.x1, b.y1, b.x0, b.y0};
+        for (std::uint32_t y = b.y0; y < b.y1; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(px.data + std::size_t{y} * px.stride);
+            std::uint32_t* stacks = map.data() + std::size_t{y - all.y0} * bw - all.x0;
+            std::uint32_t first = b.x1, last = b.x0;
+            for (std::uint32_t x = b.x0; x < b.x1;) {
+                const std::uint32_t coverage = row[x] >> 24;
+                if (coverage == 0) {
+                    ++x;
+                    continue;
+                }
+                // One look-up for a stretch of one coverage over one stack.
+                const std::uint32_t below = stacks[x];
+                const std::uint32_t stack = table.find(below, shape, coverage, [&] {
+                    sc->stacks_.push_back({below, shape, coverage});
+                    return static_cast<std::uint32_t>(sc->stacks_.size() - 1);
+                });
+                first = std::min(first, x);
+                do stacks[x++] = stack;
+                while (x < b.x1 && row[x] >> 24 == coverage && stacks[x] == below);
+                last = x;
+            }
+            if (first < last) {
+                painted.add({first, y, last, y + 1});
+                std::memset(row + b.x0, 0, std::size_t{b.x1 - b.x0} * sizeof(std::uint32_t));
+            }
+        }
+        scratch.mark_dirty();
+        if (!painted.empty()) {
+            sc->painted_[i] = 1;
+            ink.add(painted);
+        }
+    };
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const Box& b = boxes[i];
+        if (b.empty()) continue;
+        const auto* text = std::get_if<TextOp>(&ops[i]);
+        if (!text) {
+            DrawOp white = ops[i];
+            *paint_colour(white) = {1, 1, 1, 1};
+            replay(scratch, white);
+            add_layer(i, b);
+        } else {
+            // Cairo paints a run glyph by glyph over the last. Where glyphs overlap, one layer of
+            // their coverage would blend otherwise: such a run is measured a glyph at a time.
+            paint_run(scratch, text->run, 1.0, CAIRO_OPERATOR_OVER, -1);
+            const auto over = take(b);
+            paint_run(scratch, text->run, 1.0, CAIRO_OPERATOR_ADD, -1);
+            if (take(b) == over) {
+                paint_run(scratch, text->run, 1.0, CAIRO_OPERATOR_OVER, -1);
+                add_layer(i, b);
+            } else {
+                const auto layout = text::layout_text(text->run);
+                for (int g = 0; layout && g < layout->glyph_count; ++g) {
+                    paint_run(scratch, text->run, 1.0, CAIRO_OPERATOR_OVER, g);
+                    add_layer(i, b);
+                }
+            }
+        }
+        if (sc->stacks_.size() * sizeof(Stack) * 2 > max_bytes) {  // kept, and their pixels
+            scratch.clear();
+            return nullptr;
+        }
+    }
+    // The measure must give what Cairo paints for these colours: a shape whose ink strayed outside
+    // its box, or a path of Cairo's the stacks do not follow, shows as a difference.
+    if (cleared) {
+        scratch.clear();
+    } else {
+        std::memset(px.data, 0, std::size_t{px.stride} * px.height);
+        scratch.mark_dirty();
+    }
+    replay(scratch, ops);
+    sc->blend_stacks(sc->colours_of(ops));
+    bool matches = true;
+    px = scratch.pixels();
+    for (std::uint32_t y = 0; y < px.height && matches; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(px.data + std::size_t{y} * px.stride);
+        const bool inside = y >= all.y0 && y < all.y1;
+        const std::uint32_t* stacks = inside ? map.data() + std::size_t{y - all.y0} * bw - all.x0 : nullptr;
+        for (std::uint32_t x = 0; x < px.width; ++x) {
+            const bool measured = inside && x >= all.x0 && x < all.x1;
+            const std::uint32_t expected = measured ? sc->pixels_[stacks[x]] : 0;
+            if (row[x] != expected) {
+                matches = false;
+                break;
+            }
+        }
+    }
+    std::memset(px.data, 0, std::size_t{px.stride} * px.height);
+    scratch.mark_dirty();
+    if (!matches) return nullptr;
+    if (!ink.empty() && !sc->runs_.split(map.data() + std::size_t{ink.y0 - all.y0} * bw + (ink.x0 - all.x0), bw, ink.x0,
+                                          ink.y0, ink.x1 - ink.x0, ink.y1 - ink.y0,
+                                          max_bytes - std::min(max_bytes, sc->bytes())))
+        return nullptr;
+    return sc;
+}
+
+std::vector<std::uint32_t> ShapeCoverage::colours_of(const std::vector<DrawOp>& ops) const {
+    std::vector<std::uint32_t> colours(ops.size());
+    for (std::size_t i = 0; i < ops.size(); ++i) colours[i] = cairo_pixel(*paint_colour(ops[i]));
+    return colours;
+}
+
+void ShapeCoverage::blend_stacks(const std::vector<std::uint32_t>& colours) {
+    // Cairo fills a path by its own spans when the colour is opaque, and when it is the first
+    // thing painted on a cleared surface (a transparent colour paints nothing and is skipped).
+    std::vector<std::uint8_t> own(colours.size());
+    bool first = cleared_;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::uint32_t alpha = colours[i] >> 24;
+        own[i] = spans_[i] && (alpha == 255 || (first && alpha != 0));
+        if (painted_[i] && alpha != 0) first = false;
+    }
+    pixels_.resize(stacks_.size());
+    pixels_[0] = 0;
+    for (std::size_t n = 1; n < stacks_.size(); ++n) {
+        const Stack& s = stacks_[n];
+        const std::uint32_t under = pixels_[s.below];
+        pixels_[n] = own[s.shape] ? lerp(under, colours[s.shape], s.coverage) : over(under, colours[s.shape], s.coverage);
+    }
+    colours_ = colours;
+}
+
+void ShapeCoverage::put(CairoFrame& frame, const std::vector<DrawOp>& ops) {
+    auto colours = colours_of(ops);
+    if (pixels_.empty() || colours != colours_) blend_stacks(colours);
+    struct Source {
+        const std::uint32_t* pixels;
+        const std::uint32_t* stacks;
+        std::vector<std::uint32_t> stretch_pixels;
+        std::uint32_t constant(std::uint32_t stack) const { return pixels[stack]; }
+        const std::uint32_t* stretch(std::uint32_t first, std::uint32_t n) {
+            if (stretch_pixels.size() < n) stretch_pixels.resize(n);
+            for (std::uint32_t k = 0; k < n; ++k) stretch_pixels[k] = pixels[stacks[first + k]];
+            return stretch_pixels.data();
+        }
+    } source{pixels_.data(), runs_.literals.data(), {}};
+    if (runs_.width == 0) return;
+    const bool cleared = frame.cleared();
+    put_runs(frame.pixels(), cleared, runs_, source);
+    frame.mark_dirty();
+}
+
+std::size_t ShapeCoverage::bytes() const {
+    return stacks_.size() * (sizeof(Stack) + sizeof(std::uint32_t)) + runs_.bytes() + 2 * spans_.size() +
+           colours_.size() * sizeof(std::uint32_t);
+}
+
+}  // namespace corvanta::compositor::drawing

@@ -1,0 +1,52 @@
+#pragma once
+// A drawing's shapes measured once, to be put back in any colours: a card fading out keeps its
+// shapes and changes only its alpha from frame to frame. Each pixel of the drawing is kept as the
+// stack of the shapes that touch it, with how much of the pixel each covers. Putting the drawing
+// back blends each distinct stack once, in the shapes' new colours and with Cairo's own rounding
+// for each kind of shape, and writes the pixels from those few colours; on a cleared frame it
+// gives the pixels of drawing the shapes one by one. Not thread-safe.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "compositor/drawing/pixel_runs.h"
+#include "compositor/drawing/recording_frame.h"
+
+namespace corvanta::compositor::drawing {
+
+// The premultiplied ARGB32 pixel Cairo paints for a colour.
+[[nodiscard]] std::uint32_t cairo_pixel(const Rgba& colour);
+
+class ShapeCoverage {
+public:
+    // Draws each operation alone on `scratch`: transparent, of the target's size and scale, and
+    // left transparent. `cleared`: the target is cleared before the drawing, so Cairo paints its
+    // first shape by its own path. Null when the coverage would exceed `max_bytes`, when a shape's
+    // ink strays outside the bounds it was measured in, or for images.
+    [[nodiscard]] static std::unique_ptr<ShapeCoverage> measure(const std::vector<DrawOp>& ops, CairoFrame& scratch,
+                                                                bool cleared, std::size_t max_bytes);
+
+    // Puts the drawing on the frame in the colours of `ops`, whose shapes must be those measured.
+    void put(CairoFrame& frame, const std::vector<DrawOp>& ops);
+    [[nodiscard]] std::size_t bytes() const;
+
+private:
+    struct Stack {
+        std::uint32_t below = 0;     // the stack this one adds a shape to
+        std::uint32_t shape = 0;     // the operation's index
+        std::uint32_t coverage = 0;  // 1..255
+    };
+    [[nodiscard]] std::vector<std::uint32_t> colours_of(const std::vector<DrawOp>& ops) const;
+    void blend_stacks(const std::vector<std::uint32_t>& colours);
+
+    std::vector<Stack> stacks_;           // [0] is empty; each comes after the one below it
+    std::vector<std::uint8_t> spans_;     // per operation: filled as spans (a path), not as glyphs
+    std::vector<std::uint8_t> painted_;   // per operation: covers some pixel
+    bool cleared_ = false;
+    PixelRuns runs_;                      // the box, each pixel's stack
+    std::vector<std::uint32_t> colours_;  // of the last put
+    std::vector<std::uint32_t> pixels_;   // each stack's pixel in those colours
+};
+
+}  // namespace corvanta::compositor::drawing

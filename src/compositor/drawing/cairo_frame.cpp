@@ -1,5 +1,6 @@
 #include "compositor/drawing/cairo_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -211,6 +212,37 @@ struct CairoFrame::Impl {
     std::uint32_t height = 0;
     float scale = 1.0f;
     bool cleared = false;
+    PixelBox ink;  // see ink_bounds()
+
+    void all_ink() { ink = {0, 0, width, height}; }
+    void add_ink(const PixelBox& b) {
+        if (b.empty()) return;
+        if (ink.empty()) {
+            ink = b;
+            return;
+        }
+        ink = {std::min(ink.x0, b.x0), std::min(ink.y0, b.y0), std::max(ink.x1, b.x1), std::max(ink.y1, b.y1)};
+    }
+    // The logical rectangle grown by `margin` logical pixels, and two device pixels more for
+    // anti-aliasing and glyph placement. A rectangle that is not finite counts as everywhere.
+    void add_ink(double x0, double y0, double x1, double y1, double margin) {
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(margin)) {
+            all_ink();
+            return;
+        }
+        const auto device = [&](double v, std::uint32_t limit) {
+            return static_cast<std::uint32_t>(std::clamp(v * scale, 0.0, static_cast<double>(limit)));
+        };
+        add_ink({device(std::floor(x0 - margin - 2.0 / scale), width), device(std::floor(y0 - margin - 2.0 / scale), height),
+                 device(std::ceil(x1 + margin + 2.0 / scale), width), device(std::ceil(y1 + margin + 2.0 / scale), height)});
+    }
+    void add_path_ink(const Path& path, double margin) {
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        // A curve keeps within its control points.
+        for (const auto& p : path.points())
+            x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y), x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
+        add_ink(x0, y0, x1, y1, margin);
+    }
 
     // A failed Cairo call leaves the context unusable for good; start a fresh one so one bad
     // operation never blanks the rest of the frame.
@@ -235,6 +267,7 @@ Result<std::unique_ptr<CairoFrame::Impl>> CairoFrame::make_owned(std::uint32_t w
     impl->cr.reset(cairo_create(impl->surface.get()));
     impl->width = width;
     impl->height = height;
+    impl->all_ink();
     return impl;
 }
 
@@ -253,6 +286,7 @@ Result<std::unique_ptr<CairoFrame::Impl>> CairoFrame::make_wrapped(std::uint8_t*
     impl->cr.reset(cairo_create(impl->surface.get()));
     impl->width = width;
     impl->height = height;
+    impl->all_ink();
     return impl;
 }
 
@@ -274,6 +308,7 @@ void CairoFrame::fill(const Path& path, const Rgba& colour) {
     emit_path(cr, path);
     cairo_fill(cr);
     impl_->check();
+    impl_->add_path_ink(path, 0.0);
 }
 
 void CairoFrame::stroke(const Path& path, const Stroke& s) {
@@ -289,6 +324,7 @@ void CairoFrame::stroke(const Path& path, const Stroke& s) {
     // Ink reaches half the width past the outline, a miter up to its limit of 4, plus the
     // flattening tolerance and a pixel of anti-aliasing.
     const double reach = 0.5 * s.width * (s.join == LineJoin::Miter ? 4.0 : 1.5) + 1.5;
+    impl_->add_path_ink(path, reach);
     if (channel(s.colour.a) < 1.0 && s.dash.empty() && stroke_in_bands(cr, reach)) {
         impl_->check();
         return;
@@ -301,7 +337,7 @@ void CairoFrame::fill_text(const TextRun& run) {
     impl_->cleared = false;
     cairo_t* cr = impl_->cr.get();
     cairo_set_source_rgba(cr, channel(run.colour.r), channel(run.colour.g), channel(run.colour.b), channel(run.colour.a));
-    text::draw_text_run(cr, run, nullptr);
+    if (const auto ink = text::draw_text_run(cr, run, nullptr)) impl_->add_ink(ink->x, ink->y, ink->x + ink->w, ink->y + ink->h, 0.0);
     impl_->check();
 }
 
@@ -309,7 +345,8 @@ void CairoFrame::stroke_text_outlines(const TextRun& run, const Stroke& s) {
     impl_->cleared = false;
     cairo_t* cr = impl_->cr.get();
     if (!apply_stroke(cr, s)) return;
-    text::draw_text_run(cr, run, &s);
+    if (const auto ink = text::draw_text_run(cr, run, &s))
+        impl_->add_ink(ink->x, ink->y, ink->x + ink->w, ink->y + ink->h, 0.5 * s.width * (s.join == LineJoin::Miter ? 4.0 : 1.5));
     impl_->check();
 }
 
@@ -356,6 +393,16 @@ void CairoFrame::draw_image(const ImageRef& image, const RectF& dst, const Image
                                                        static_cast<int>(image.width), static_cast<int>(image.height), stride));
     if (cairo_surface_status(img.get()) != CAIRO_STATUS_SUCCESS) return;
 
+    {
+        // The destination turned about its centre. Filtering blends a source pixel's worth past
+        // its edges.
+        const double angle = std::isfinite(options.rotation_rad) ? options.rotation_rad : 0.0;
+        const double c = std::fabs(std::cos(angle)), sn = std::fabs(std::sin(angle));
+        const double hw = 0.5 * (std::fabs(dst.w) * c + std::fabs(dst.h) * sn), hh = 0.5 * (std::fabs(dst.w) * sn + std::fabs(dst.h) * c);
+        const double cx = dst.x + dst.w / 2.0, cy = dst.y + dst.h / 2.0;
+        const double source_pixel = std::fmax(std::fabs(dst.w) / image.width, std::fabs(dst.h) / image.height);
+        impl_->add_ink(cx - hw, cy - hh, cx + hw, cy + hh, 1.0 + source_pixel);
+    }
     cairo_t* cr = impl_->cr.get();
     cairo_save(cr);
     cairo_translate(cr, dst.x + dst.w / 2.0, dst.y + dst.h / 2.0);
@@ -384,6 +431,7 @@ void CairoFrame::clear() {
     cairo_restore(cr);
     impl_->check();
     impl_->cleared = true;
+    impl_->ink = {};
 }
 
 bool CairoFrame::cleared() const { return impl_->cleared; }
@@ -419,8 +467,18 @@ PixelView CairoFrame::pixels() {
 
 void CairoFrame::mark_dirty() {
     impl_->cleared = false;
+    impl_->all_ink();
     cairo_surface_mark_dirty(impl_->surface.get());
 }
+
+void CairoFrame::mark_dirty(const PixelBox& written) {
+    impl_->cleared = false;
+    impl_->add_ink({std::min(written.x0, impl_->width), std::min(written.y0, impl_->height),
+                    std::min(written.x1, impl_->width), std::min(written.y1, impl_->height)});
+    cairo_surface_mark_dirty(impl_->surface.get());
+}
+
+PixelBox CairoFrame::ink_bounds() const { return impl_->ink; }
 
 Status CairoFrame::write_png(const std::string& path) {
     cairo_surface_flush(impl_->surface.get());

@@ -19,6 +19,13 @@ struct PixelView {
     std::uint32_t stride = 0;  // bytes per row
 };
 
+// Device pixels, ends exclusive.
+struct PixelBox {
+    std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const PixelBox&) const = default;
+};
+
 class CairoFrame : public DrawTarget {
 public:
     ~CairoFrame() override;
@@ -46,6 +53,11 @@ public:
     // The pixels after all drawing so far. After writing them directly, call mark_dirty().
     [[nodiscard]] PixelView pixels();
     void mark_dirty();
+    // The same, when only pixels inside the box were written.
+    void mark_dirty(const PixelBox& written);
+    // Every pixel outside the box is transparent: what was drawn since clear() lies inside it
+    // (a few pixels to spare). The whole frame when not known, before a clear or after mark_dirty().
+    [[nodiscard]] PixelBox ink_bounds() const;
     [[nodiscard]] Status write_png(const std::string& path);
 
     struct Impl;

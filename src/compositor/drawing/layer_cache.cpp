@@ -283,8 +283,8 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry) {
         const std::uint32_t* stretch(std::uint32_t first, std::uint32_t) const { return literals + first; }
     } source{entry.pixels.literals.data()};
     if (entry.pixels.width == 0) return;
-    put_runs(frame.pixels(), frame.cleared(), entry.pixels, source);
-    frame.mark_dirty();
+    put_runs(frame.pixels(), frame.ink_bounds(), entry.pixels, source);
+    frame.mark_dirty(entry.pixels.box());
 }
 
 void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops) {

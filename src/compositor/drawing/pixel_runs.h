@@ -37,17 +37,20 @@ struct PixelRuns {
     // `first`. False, stopped part way, once the runs would exceed `max_bytes`.
     [[nodiscard]] bool split(const std::uint32_t* first, std::size_t stride, std::uint32_t box_x, std::uint32_t box_y,
                              std::uint32_t box_width, std::uint32_t box_height, std::size_t max_bytes);
+    [[nodiscard]] PixelBox box() const { return {x, y, x + width, y + height}; }
 };
 
 // Puts the runs on the target as pixels: `source.constant(value)` gives a constant run's pixel,
-// `source.stretch(first, n)` the n pixels of a stretch from its first literal. On a cleared
-// target nothing lies underneath, so the destination is written without being read.
+// `source.stretch(first, n)` the n pixels of a stretch from its first literal. Outside `ink` (the
+// target's ink bounds) nothing lies underneath, so the destination is written without being read.
 template <typename Source>
-void put_runs(const PixelView& target, bool cleared, const PixelRuns& r, Source& source) {
+void put_runs(const PixelView& target, const PixelBox& ink, const PixelRuns& r, Source& source) {
     for (std::uint32_t y = 0; y < r.height; ++y) {
         auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{r.y + y} * target.stride) + r.x;
+        const bool row_inked = !ink.empty() && r.y + y >= ink.y0 && r.y + y < ink.y1;
         for (std::uint32_t i = r.row_runs[y]; i < r.row_runs[y + 1]; ++i) {
             const auto& run = r.runs[i];
+            const bool cleared = !row_inked || r.x + run.x >= ink.x1 || r.x + run.x + run.length <= ink.x0;
             if (run.constant) {
                 const std::uint32_t colour = source.constant(run.value);
                 if (!cleared) over_constant(dst + run.x, colour, run.length);

@@ -367,9 +367,8 @@ void ShapeCoverage::put(CairoFrame& frame, const std::vector<DrawOp>& ops) {
         }
     } source{pixels_.data(), runs_.literals.data(), {}};
     if (runs_.width == 0) return;
-    const bool cleared = frame.cleared();
-    put_runs(frame.pixels(), cleared, runs_, source);
-    frame.mark_dirty();
+    put_runs(frame.pixels(), frame.ink_bounds(), runs_, source);
+    frame.mark_dirty(runs_.box());
 }
 
 std::size_t ShapeCoverage::bytes() const {

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,73 @@ TEST(Frames, SvgRendersAndBadSvgIsAnError) {
     ASSERT_EQ(rec.ops_of<ImageOp>().size(), 1u);
     EXPECT_EQ(rec.ops_of<ImageOp>()[0].width, 30u);
     EXPECT_EQ(rec.ops_of<ImageOp>()[0].options.opacity, 0.5f);
+}
+
+// Drawings kept as pixels are put back without reading the frame where it is still transparent,
+// so every painted pixel must lie inside the ink bounds: sharp miters, round caps, dashes, glyphs
+// with marks and descenders, outlines, turned images, on a scaled frame too.
+TEST(Frames, InkBoundsHoldEveryPaintedPixel) {
+    std::vector<std::uint8_t> image(8 * 8 * 4, 200);
+    std::vector<std::uint8_t> large(96 * 96 * 4, 255);
+    struct Case {
+        const char* name;
+        std::function<void(DrawTarget&)> draw;
+    };
+    const Case cases[] = {
+        {"fill", [](DrawTarget& f) { f.fill(Path::circle({60.3f, 40.7f}, 20), {1, 0, 0, 0.5f}); }},
+        {"sharp miter", [](DrawTarget& f) {
+             f.stroke(PathBuilder().move_to({20, 60}).line_to({70, 65}).line_to({20, 70}).build(),
+                      Stroke({0, 1, 0, 1}, 6.0f, LineCap::Square, LineJoin::Miter));
+         }},
+        {"dashed round caps", [](DrawTarget& f) {
+             Stroke s({1, 1, 1, 0.7f}, 9.0f, LineCap::Round, LineJoin::Round);
+             s.dash = {4, 12};
+             f.stroke(line_path({30, 20}, {150, 90}), s);
+         }},
+        {"text", [](DrawTarget& f) {
+             TextRun run;
+             run.content = "Qjy\xC3\x85\xCC\x82\xCC\x82\xCC\x82 \xE2\x80\x94 \xE2\x82\xAC";
+             run.position = {40, 50};
+             run.size = 31;
+             run.font = Font::named("Inter", FontWeight::Black);
+             f.fill_text(run);
+             f.stroke_text_outlines(run, Stroke({1, 0, 0, 1}, 5.0f));
+         }},
+        {"turned image", [&](DrawTarget& f) {
+             ImageOptions o;
+             o.rotation_rad = 0.7f;
+             f.draw_image({image.data(), 8, 8, 32, PixelFormat::Rgba8Straight}, {70, 30, 60, 20}, o);
+         }},
+        {"shrunk image", [&](DrawTarget& f) {
+             f.draw_image({large.data(), 96, 96, 384, PixelFormat::Rgba8Straight}, {50.5f, 40.25f, 9, 7}, {});
+         }},
+    };
+    for (const float scale : {1.0f, 1.5f}) {
+        auto frame = ExportFrame::create(static_cast<std::uint32_t>(200 * scale), static_cast<std::uint32_t>(120 * scale));
+        frame->set_device_scale(scale);
+        EXPECT_EQ(frame->ink_bounds(), (PixelBox{0, 0, frame->pixels().width, frame->pixels().height})) << "before a clear";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.name << " at " << scale);
+            frame->clear();
+            EXPECT_TRUE(frame->ink_bounds().empty());
+            c.draw(*frame);
+            const auto ink = ink_box(*frame);
+            ASSERT_FALSE(ink.empty());
+            const PixelBox bounds = frame->ink_bounds();
+            EXPECT_LE(bounds.x0, static_cast<std::uint32_t>(ink.x0));
+            EXPECT_LE(bounds.y0, static_cast<std::uint32_t>(ink.y0));
+            EXPECT_GT(bounds.x1, static_cast<std::uint32_t>(ink.x1));
+            EXPECT_GT(bounds.y1, static_cast<std::uint32_t>(ink.y1));
+            // Not the whole frame: a few pixels to spare, beyond the miter's reach.
+            EXPECT_LT((bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0), 4u * (ink.x1 - ink.x0 + 1) * (ink.y1 - ink.y0 + 1));
+        }
+        // Pixels written directly: anywhere, unless the writer says where.
+        frame->clear();
+        frame->mark_dirty(PixelBox{10, 12, 20, 30});
+        EXPECT_EQ(frame->ink_bounds(), (PixelBox{10, 12, 20, 30}));
+        frame->mark_dirty();
+        EXPECT_EQ(frame->ink_bounds(), (PixelBox{0, 0, frame->pixels().width, frame->pixels().height}));
+    }
 }
 
 TEST(RecordingFrame, KeepsEveryOperationInOrder) {

@@ -38,13 +38,19 @@ void draw_card(DrawTarget& frame, const std::string& label, const Rgba& panel, s
     frame.stroke_text_outlines(run, Stroke(o({0, 0, 0, 0.5f}), 1.0f));
 }
 
+// Another element drawn before the card: under all of it, or under its corner only, where the
+// card must blend over it and put its other pixels back as on a clear frame.
+void draw_under(DrawTarget& frame, const Rgba& background, bool corner) {
+    if (background.a > 0) frame.fill(corner ? rect_path(250.5f, 140, 60, 30) : rect_path(0, 0, 320, 180), background);
+}
+
 // What the frame holds after drawing the card shape by shape over `background`.
 std::vector<std::uint8_t> drawn_directly(float scale, const Rgba& background, const std::string& label, const Rgba& panel,
-                                         float opacity = 1.0f) {
+                                         float opacity = 1.0f, bool corner = false) {
     auto frame = ExportFrame::create(static_cast<std::uint32_t>(320 * scale), static_cast<std::uint32_t>(180 * scale));
     frame->set_device_scale(scale);
     frame->clear();  // as every frame is before its overlay is drawn
-    if (background.a > 0) frame->fill(rect_path(0, 0, 320, 180), background);
+    draw_under(*frame, background, corner);
     draw_card(*frame, label, panel, "Inter", opacity);
     return copy_pixels(*frame);
 }
@@ -63,23 +69,25 @@ TEST(LayerCache, HeldDrawingsGiveTheDirectPixelsAndAreReused) {
         int tolerance;  // a kept drawing over other ink blends as one layer: rounding may differ
         std::size_t budget;
         std::uint64_t reuses;  // the first draw is direct; from the second on the kept pixels serve
+        bool corner = false;   // the other ink lies under the card's corner only
     };
     const Case cases[] = {
         {"clear frame", 1.0f, {0, 0, 0, 0}, 0, std::size_t{64} << 20, 3},
         {"scaled frame", 1.5f, {0, 0, 0, 0}, 0, std::size_t{64} << 20, 3},
         {"over other ink", 1.0f, {0.2f, 0.5f, 0.3f, 0.7f}, 2, std::size_t{64} << 20, 3},
+        {"over other ink at a corner", 1.0f, {0.2f, 0.5f, 0.3f, 0.7f}, 2, std::size_t{64} << 20, 3, true},
         {"over the pixel budget", 1.0f, {0, 0, 0, 0}, 0, 1024, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Rgba panel{0.1f, 0.08f, 0.15f, 0.85f};
-        const auto expected = drawn_directly(c.scale, c.background, "8:32", panel);
+        const auto expected = drawn_directly(c.scale, c.background, "8:32", panel, 1.0f, c.corner);
         LayerCache cache(4, c.budget);
         auto frame = ExportFrame::create(static_cast<std::uint32_t>(320 * c.scale), static_cast<std::uint32_t>(180 * c.scale));
         frame->set_device_scale(c.scale);
         for (int i = 0; i < 4; ++i) {
             frame->clear();
-            if (c.background.a > 0) frame->fill(rect_path(0, 0, 320, 180), c.background);
+            draw_under(*frame, c.background, c.corner);
             cache.draw(*frame, [&](DrawTarget& t) { draw_card(t, "8:32", panel, "Inter"); });
             EXPECT_LE(worst_difference(copy_pixels(*frame), expected), c.tolerance) << "draw " << i;
         }
@@ -98,11 +106,13 @@ TEST(LayerCache, FadingDrawingsGiveTheDirectPixels) {
         int tolerance;
         std::size_t budget;
         bool recoloured;  // put back from the measured shapes, not drawn
+        bool corner = false;
     };
     const Case cases[] = {
         {"clear frame", 1.0f, {0, 0, 0, 0}, 0, std::size_t{64} << 20, true},
         {"scaled frame", 1.5f, {0, 0, 0, 0}, 0, std::size_t{64} << 20, true},
         {"over other ink", 1.0f, {0.2f, 0.5f, 0.3f, 0.7f}, 2, std::size_t{64} << 20, true},
+        {"over other ink at a corner", 1.0f, {0.2f, 0.5f, 0.3f, 0.7f}, 2, std::size_t{64} << 20, true, true},
         {"over the budget", 1.0f, {0, 0, 0, 0}, 0, 1024, false},
     };
     const float opacities[] = {1.0f, 1.0f, 0.93f, 0.71f, 0.5f, 0.5f, 0.5f, 0.22f, 0.04f, 0.003f, 0.0005f};
@@ -116,9 +126,10 @@ TEST(LayerCache, FadingDrawingsGiveTheDirectPixels) {
         for (const float opacity : opacities) {
             SCOPED_TRACE(opacity);
             frame->clear();
-            if (c.background.a > 0) frame->fill(rect_path(0, 0, 320, 180), c.background);
+            draw_under(*frame, c.background, c.corner);
             cache.draw(*frame, [&](DrawTarget& t) { draw_card(t, "8:32", panel, "Inter", opacity); });
-            EXPECT_LE(worst_difference(copy_pixels(*frame), drawn_directly(c.scale, c.background, "8:32", panel, opacity)),
+            EXPECT_LE(worst_difference(copy_pixels(*frame),
+                                       drawn_directly(c.scale, c.background, "8:32", panel, opacity, c.corner)),
                       c.tolerance);
         }
         // Each new opacity is put back from the shapes; the held 1 and the paused 0.5 from pixels.

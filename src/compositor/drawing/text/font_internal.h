@@ -2,6 +2,7 @@
 // Internal to the text engine: faces with their FreeType, HarfBuzz and Cairo handles.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ const Face* fallback_face_for(char32_t cp);
 
 const cairo_font_options_t* text_font_options();
 
-// Draws the run (outline == nullptr) or strokes its glyph outlines.
-void draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline);
+// Draws the run (outline == nullptr) or strokes its glyph outlines. The user-space box of the
+// glyphs' ink (for outlines, before the stroke's width); none when nothing was drawn.
+std::optional<RectF> draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline);
 // Fills glyph number `index` of the run alone, where fill_text draws it.
 void draw_text_glyph(cairo_t* cr, const TextRun& run, int index);
 

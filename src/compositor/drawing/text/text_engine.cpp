@@ -238,11 +238,12 @@ std::optional<TextLayout> layout_text(const TextRun& run) {
 namespace {
 
 // The run's glyphs, or only its glyph number `only` (counted across faces) when it is not negative.
-void draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* outline, int only) {
-    if (!drawable(run) || run.content.empty()) return;
+// The user-space box of their ink (for outlines, of the outlines before stroking).
+std::optional<RectF> draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* outline, int only) {
+    if (!drawable(run) || run.content.empty()) return std::nullopt;
     const auto chain = chain_for(run.font);
     const auto shaped = shape_cache().get(run.content, chain);
-    if (shaped->glyph_count == 0) return;
+    if (shaped->glyph_count == 0) return std::nullopt;
     const TextLayout l = place(run, *shaped);
     const float size = run.size;
 
@@ -250,6 +251,7 @@ void draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* outline, int onl
     cairo_set_font_options(cr, text_font_options());
     cairo_new_path(cr);
     std::vector<cairo_glyph_t> glyphs;
+    std::optional<RectF> ink;
     int first = 0;  // number of the segment's first glyph
     for (const auto& seg : shaped->segments) {
         const int count = static_cast<int>(seg.glyphs.size());
@@ -266,6 +268,22 @@ void draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* outline, int onl
         }
         cairo_set_font_face(cr, seg.face->cairo);
         cairo_set_font_size(cr, size);
+        cairo_text_extents_t e;
+        cairo_glyph_extents(cr, glyphs.data(), static_cast<int>(glyphs.size()), &e);
+        if (e.width > 0 && e.height > 0) {
+            // Bearings count from the first glyph's origin.
+            const RectF box{static_cast<float>(glyphs[0].x + e.x_bearing), static_cast<float>(glyphs[0].y + e.y_bearing),
+                            static_cast<float>(e.width), static_cast<float>(e.height)};
+            if (!ink) {
+                ink = box;
+            } else {
+                const float x1 = std::fmax(ink->x + ink->w, box.x + box.w), y1 = std::fmax(ink->y + ink->h, box.y + box.h);
+                ink->x = std::fmin(ink->x, box.x);
+                ink->y = std::fmin(ink->y, box.y);
+                ink->w = x1 - ink->x;
+                ink->h = y1 - ink->y;
+            }
+        }
         if (outline)
             cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
         else
@@ -276,11 +294,14 @@ void draw_glyphs(cairo_t* cr, const TextRun& run, const Stroke* outline, int onl
         cairo_stroke(cr);
     }
     cairo_restore(cr);
+    return ink;
 }
 
 }  // namespace
 
-void draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline) { draw_glyphs(cr, run, outline, -1); }
+std::optional<RectF> draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline) {
+    return draw_glyphs(cr, run, outline, -1);
+}
 
 void draw_text_glyph(cairo_t* cr, const TextRun& run, int index) {
     if (index >= 0) draw_glyphs(cr, run, nullptr, index);

@@ -29,6 +29,12 @@ double channel(float v) {
     return v < 0 ? 0.0 : (v > 1 ? 1.0 : v);
 }
 
+// How far a stroke's ink reaches past its outline: half its width, up to a miter of the limit of 4.
+double stroke_reach(const Stroke& s) { return 0.5 * s.width * (s.join == LineJoin::Miter ? 4.0 : 1.5); }
+
+// Cairo keeps a colour as 16-bit premultiplied channels rounded to nearest, and paints their high bytes.
+std::uint32_t high_byte(double v) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)) >> 8; }
+
 bool finite_path(const Path& path) {
     for (const auto& p : path.points())
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
@@ -215,14 +221,7 @@ struct CairoFrame::Impl {
     PixelBox ink;  // see ink_bounds()
 
     void all_ink() { ink = {0, 0, width, height}; }
-    void add_ink(const PixelBox& b) {
-        if (b.empty()) return;
-        if (ink.empty()) {
-            ink = b;
-            return;
-        }
-        ink = {std::min(ink.x0, b.x0), std::min(ink.y0, b.y0), std::max(ink.x1, b.x1), std::max(ink.y1, b.y1)};
-    }
+    void add_ink(const PixelBox& b) { ink.add(b); }
     // The logical rectangle grown by `margin` logical pixels, and two device pixels more for
     // anti-aliasing and glyph placement. A rectangle that is not finite counts as everywhere.
     void add_ink(double x0, double y0, double x1, double y1, double margin) {
@@ -253,6 +252,12 @@ struct CairoFrame::Impl {
         cr.reset(cairo_create(surface.get()));
     }
 };
+
+std::uint32_t cairo_pixel(const Rgba& colour) {
+    const double a = channel(colour.a);
+    return high_byte(a) << 24 | high_byte(channel(colour.r) * a) << 16 | high_byte(channel(colour.g) * a) << 8 |
+           high_byte(channel(colour.b) * a);
+}
 
 Result<std::unique_ptr<CairoFrame::Impl>> CairoFrame::make_owned(std::uint32_t width, std::uint32_t height) {
     if (width == 0 || height == 0 || width > k_max_side || height > k_max_side)
@@ -323,7 +328,7 @@ void CairoFrame::stroke(const Path& path, const Stroke& s) {
     // An opaque stroke is already cheap; a dashed one has gaps the bands need not know about.
     // Ink reaches half the width past the outline, a miter up to its limit of 4, plus the
     // flattening tolerance and a pixel of anti-aliasing.
-    const double reach = 0.5 * s.width * (s.join == LineJoin::Miter ? 4.0 : 1.5) + 1.5;
+    const double reach = stroke_reach(s) + 1.5;
     impl_->add_path_ink(path, reach);
     if (channel(s.colour.a) < 1.0 && s.dash.empty() && stroke_in_bands(cr, reach)) {
         impl_->check();
@@ -346,7 +351,7 @@ void CairoFrame::stroke_text_outlines(const TextRun& run, const Stroke& s) {
     cairo_t* cr = impl_->cr.get();
     if (!apply_stroke(cr, s)) return;
     if (const auto ink = text::draw_text_run(cr, run, &s))
-        impl_->add_ink(ink->x, ink->y, ink->x + ink->w, ink->y + ink->h, 0.5 * s.width * (s.join == LineJoin::Miter ? 4.0 : 1.5));
+        impl_->add_ink(ink->x, ink->y, ink->x + ink->w, ink->y + ink->h, stroke_reach(s));
     impl_->check();
 }
 
@@ -475,6 +480,12 @@ void CairoFrame::mark_dirty(const PixelBox& written) {
     impl_->cleared = false;
     impl_->add_ink({std::min(written.x0, impl_->width), std::min(written.y0, impl_->height),
                     std::min(written.x1, impl_->width), std::min(written.y1, impl_->height)});
+    cairo_surface_mark_dirty(impl_->surface.get());
+}
+
+void CairoFrame::mark_transparent() {
+    impl_->cleared = false;
+    impl_->ink = {};
     cairo_surface_mark_dirty(impl_->surface.get());
 }
 

@@ -19,10 +19,23 @@ struct PixelView {
     std::uint32_t stride = 0;  // bytes per row
 };
 
+// The premultiplied pixel both frames paint for a colour.
+[[nodiscard]] std::uint32_t cairo_pixel(const Rgba& colour);
+
 // Device pixels, ends exclusive.
 struct PixelBox {
     std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
+    // Grows to hold the other box too.
+    void add(const PixelBox& b) {
+        if (b.empty()) return;
+        if (empty()) {
+            *this = b;
+            return;
+        }
+        x0 = x0 < b.x0 ? x0 : b.x0, y0 = y0 < b.y0 ? y0 : b.y0;
+        x1 = x1 > b.x1 ? x1 : b.x1, y1 = y1 > b.y1 ? y1 : b.y1;
+    }
     bool operator==(const PixelBox&) const = default;
 };
 
@@ -55,6 +68,8 @@ public:
     void mark_dirty();
     // The same, when only pixels inside the box were written.
     void mark_dirty(const PixelBox& written);
+    // After the caller made every pixel transparent again.
+    void mark_transparent();
     // Every pixel outside the box is transparent: what was drawn since clear() lies inside it
     // (a few pixels to spare). The whole frame when not known, before a clear or after mark_dirty().
     [[nodiscard]] PixelBox ink_bounds() const;

@@ -24,25 +24,17 @@ namespace {
 // always drawn directly.
 constexpr std::uint64_t k_max_frame_pixels = std::uint64_t{4096} * 4096;
 
-// The rectangle holding every pixel that is not fully transparent; ends exclusive.
-struct InkBox {
-    std::uint32_t x0, y0, x1, y1;
-    [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-InkBox ink_box(const PixelView& px) {
-    InkBox box{px.width, px.height, 0, 0};
-    for (std::uint32_t y = 0; y < px.height; ++y) {
+// The box holding every pixel that is not fully transparent, looked for within `bounds`.
+PixelBox ink_box(const PixelView& px, const PixelBox& bounds) {
+    PixelBox box;
+    for (std::uint32_t y = bounds.y0; y < bounds.y1; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(px.data + static_cast<std::size_t>(y) * px.stride);
-        std::uint32_t first = 0;
-        while (first < px.width && row[first] == 0) ++first;
-        if (first == px.width) continue;
-        std::uint32_t last = px.width;
+        std::uint32_t first = bounds.x0;
+        while (first < bounds.x1 && row[first] == 0) ++first;
+        if (first == bounds.x1) continue;
+        std::uint32_t last = bounds.x1;
         while (row[last - 1] == 0) --last;
-        box.x0 = std::min(box.x0, first);
-        box.x1 = std::max(box.x1, last);
-        box.y0 = std::min(box.y0, y);
-        box.y1 = y + 1;
+        box.add({first, y, last, y + 1});
     }
     return box;
 }
@@ -162,12 +154,13 @@ CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale
     const PixelView old = frame ? frame->pixels() : PixelView{};
     if (old.width == width && old.height == height) {
         std::memset(old.data, 0, std::size_t{old.stride} * old.height);
-        frame->mark_dirty();
+        frame->mark_transparent();
     } else {
         frame.reset();
         auto made = ExportFrame::create(width, height);
         if (!made) return nullptr;
         frame = std::make_unique<ExportFrame>(std::move(*made));
+        frame->mark_transparent();  // made of zeros
     }
     frame->set_device_scale(scale);
     if (cleared) frame->clear();
@@ -312,7 +305,7 @@ bool LayerCache::keep(Entry& entry) {
     if (!scratch) return false;
     replay(*scratch, entry.ops);
     const PixelView px = scratch->pixels();
-    const InkBox box = ink_box(px);
+    const PixelBox box = ink_box(px, scratch->ink_bounds());
     entry.pixels.clear();
     if (!box.empty()) {
         const auto* first = reinterpret_cast<const std::uint32_t*>(px.data + std::size_t{box.y0} * px.stride) + box.x0;

@@ -15,14 +15,6 @@ namespace corvanta::compositor::drawing {
 
 namespace {
 
-double channel(float v) {
-    if (!std::isfinite(v)) return 0.0;
-    return v < 0 ? 0.0 : (v > 1 ? 1.0 : v);
-}
-
-// Cairo keeps a colour as 16-bit premultiplied channels rounded to nearest, and paints their high bytes.
-std::uint32_t high_byte(double v) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)) >> 8; }
-
 // Two channels at once (bits 0-7 and 16-23) times a / 255. pixman rounds with a half of 0x80;
 // Cairo's own span fills with 0x7f.
 constexpr std::uint32_t k_rb = 0x00ff00ff;
@@ -52,65 +44,6 @@ std::uint32_t over(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
 std::uint32_t lerp(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
     if (coverage == 255) return c;
     return add4(mul4(c, coverage, 0x7f), mul4(d, 255 - coverage, 0x7f));
-}
-
-// Device pixels, ends exclusive.
-struct Box {
-    std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    [[nodiscard]] bool empty() const { return x1 <= x0 || y1 <= y0; }
-    void add(const Box& b) {
-        if (b.empty()) return;
-        if (empty()) {
-            *this = b;
-            return;
-        }
-        x0 = std::min(x0, b.x0), y0 = std::min(y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
-    }
-};
-
-// The logical rectangle grown by `margin` on the device's pixels; a pixel more for anti-aliasing.
-Box device_box(double x0, double y0, double x1, double y1, double margin, double scale, const PixelView& px) {
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !(x1 >= x0) ||
-        !(y1 >= y0) || !std::isfinite(margin))
-        return {};
-    const auto clamp = [](double v, std::uint32_t limit) {
-        return static_cast<std::uint32_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
-    };
-    return {clamp(std::floor((x0 - margin) * scale) - 1, px.width), clamp(std::floor((y0 - margin) * scale) - 1, px.height),
-            clamp(std::ceil((x1 + margin) * scale) + 1, px.width), clamp(std::ceil((y1 + margin) * scale) + 1, px.height)};
-}
-
-Box path_box(const Path& path, double margin, double scale, const PixelView& px) {
-    if (path.points().empty()) return {};
-    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    // A curve keeps within its control points.
-    for (const auto& p : path.points()) {
-        x0 = std::fmin(x0, p.x), y0 = std::fmin(y0, p.y), x1 = std::fmax(x1, p.x), y1 = std::fmax(y1, p.y);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};  // not drawn
-    }
-    return device_box(x0, y0, x1, y1, margin, scale, px);
-}
-
-// How far a stroke's ink reaches from its outline: half its width, up to a miter of limit 4.
-double stroke_reach(const Stroke& s) {
-    return std::isfinite(s.width) && s.width > 0 ? 0.5 * s.width * (s.join == LineJoin::Miter ? 4.0 : 1.5) + 1.0 : 0.0;
-}
-
-// Glyphs may reach outside the line box (accents, swashes): an em all round. Ink beyond that is
-// caught when the measure is checked.
-Box text_box(const TextRun& run, double margin, double scale, const PixelView& px) {
-    const auto l = text::layout_text(run);
-    if (!l) return {};
-    const double m = margin + run.size;
-    return device_box(l->left, l->top, l->left + l->width, l->top + l->height, m, scale, px);
-}
-
-Box op_box(const DrawOp& op, double scale, const PixelView& px) {
-    if (const auto* f = std::get_if<FillOp>(&op)) return path_box(f->path, 0.0, scale, px);
-    if (const auto* s = std::get_if<StrokeOp>(&op)) return path_box(s->path, stroke_reach(s->stroke), scale, px);
-    if (const auto* t = std::get_if<TextOp>(&op)) return text_box(t->run, 0.0, scale, px);
-    if (const auto* o = std::get_if<TextOutlineOp>(&op)) return text_box(o->run, stroke_reach(o->stroke), scale, px);
-    return {};
 }
 
 // A run (or one glyph of it, `glyph` not negative) painted in white of the given alpha with the
@@ -180,12 +113,6 @@ private:
 
 }  // namespace
 
-std::uint32_t cairo_pixel(const Rgba& colour) {
-    const double a = channel(colour.a);
-    return high_byte(a) << 24 | high_byte(channel(colour.r) * a) << 16 | high_byte(channel(colour.g) * a) << 8 |
-           high_byte(channel(colour.b) * a);
-}
-
 std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>& ops, CairoFrame& scratch, bool cleared,
                                                       std::size_t max_bytes) {
     if (ops.size() >= (std::size_t{1} << 24)) return nullptr;
@@ -196,22 +123,28 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
     sc->stacks_.push_back({});
     sc->spans_.resize(ops.size());
     sc->painted_.resize(ops.size());
+    for (std::size_t i = 0; i < ops.size(); ++i) sc->spans_[i] = !std::holds_alternative<TextOp>(ops[i]);
+    // Drawn together in white first: the box of all the shapes' ink.
     PixelView px = scratch.pixels();
-    const double scale = scratch.device_scale();
-    std::vector<Box> boxes(ops.size());
-    Box all;
-    for (std::size_t i = 0; i < ops.size(); ++i) {
-        boxes[i] = op_box(ops[i], scale, px);
-        all.add(boxes[i]);
-        sc->spans_[i] = !std::holds_alternative<TextOp>(ops[i]);
-    }
+    const auto whites = [&] {
+        std::vector<DrawOp> w = ops;
+        for (auto& op : w) *paint_colour(op) = {1, 1, 1, 1};
+        return w;
+    }();
+    std::memset(px.data, 0, std::size_t{px.stride} * px.height);
+    scratch.mark_transparent();
+    replay(scratch, whites);
+    const PixelBox all = scratch.ink_bounds();
+    px = scratch.pixels();
+    std::memset(px.data, 0, std::size_t{px.stride} * px.height);
+    scratch.mark_transparent();
     const std::uint32_t bw = all.x1 - all.x0;
-    // Each pixel's stack so far, over the box of every shape.
+    // Each pixel's stack so far, over that box.
     std::vector<std::uint32_t> map(std::size_t{bw} * (all.y1 - all.y0), 0);
-    Box ink;
+    PixelBox ink;
     StackTable table;
     // The scratch's pixels in the box, and clears them.
-    const auto take = [&](const Box& b) {
+    const auto take = [&](const PixelBox& b) {
         px = scratch.pixels();
         std::vector<std::uint32_t> out;
         for (std::uint32_t y = b.y0; y < b.y1; ++y) {
@@ -219,15 +152,15 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
             out.insert(out.end(), row + b.x0, row + b.x1);
             std::memset(row + b.x0, 0, std::size_t{b.x1 - b.x0} * sizeof(std::uint32_t));
         }
-        scratch.mark_dirty();
+        scratch.mark_transparent();
         return out;
     };
     // What the scratch holds in the box, in white, becomes one more layer of the shape; then it
     // is cleared.
-    const auto add_layer = [&](std::size_t i, const Box& b) {
+    const auto add_layer = [&](std::size_t i, const PixelBox& b) {
         px = scratch.pixels();
         const auto shape = static_cast<std::uint32_t>(i);
-        Box painted{b.x1, b.y1, b.x0, b.y0};
+        PixelBox painted;
         for (std::uint32_t y = b.y0; y < b.y1; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(px.data + std::size_t{y} * px.stride);
             std::uint32_t* stacks = map.data() + std::size_t{y - all.y0} * bw - all.x0;
@@ -254,29 +187,31 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
                 std::memset(row + b.x0, 0, std::size_t{b.x1 - b.x0} * sizeof(std::uint32_t));
             }
         }
-        scratch.mark_dirty();
+        scratch.mark_transparent();
         if (!painted.empty()) {
             sc->painted_[i] = 1;
             ink.add(painted);
         }
     };
     for (std::size_t i = 0; i < ops.size(); ++i) {
-        const Box& b = boxes[i];
-        if (b.empty()) continue;
+        // The shape's box, from the frame's ink bounds; every other glyph drawing of a run lies in it.
+        replay(scratch, whites[i]);
+        const PixelBox b = scratch.ink_bounds();
+        // Only inside the box of them all, where the stacks are kept (checked at the end).
+        if (b.empty() || b.x0 < all.x0 || b.y0 < all.y0 || b.x1 > all.x1 || b.y1 > all.y1) {
+            take(b);
+            continue;
+        }
         const auto* text = std::get_if<TextOp>(&ops[i]);
         if (!text) {
-            DrawOp white = ops[i];
-            *paint_colour(white) = {1, 1, 1, 1};
-            replay(scratch, white);
             add_layer(i, b);
         } else {
             // Cairo paints a run glyph by glyph over the last. Where glyphs overlap, one layer of
             // their coverage would blend otherwise: such a run is measured a glyph at a time.
-            paint_run(scratch, text->run, 1.0, CAIRO_OPERATOR_OVER, -1);
             const auto over = take(b);
             paint_run(scratch, text->run, 1.0, CAIRO_OPERATOR_ADD, -1);
             if (take(b) == over) {
-                paint_run(scratch, text->run, 1.0, CAIRO_OPERATOR_OVER, -1);
+                replay(scratch, whites[i]);
                 add_layer(i, b);
             } else {
                 const auto layout = text::layout_text(text->run);
@@ -291,13 +226,13 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
             return nullptr;
         }
     }
-    // The measure must give what Cairo paints for these colours: a shape whose ink strayed outside
-    // its box, or a path of Cairo's the stacks do not follow, shows as a difference.
+    // The measure must give what Cairo paints for these colours: a shape whose ink lay outside its
+    // box, or a path of Cairo's the stacks do not follow, shows as a difference.
     if (cleared) {
         scratch.clear();
     } else {
         std::memset(px.data, 0, std::size_t{px.stride} * px.height);
-        scratch.mark_dirty();
+        scratch.mark_transparent();
     }
     replay(scratch, ops);
     sc->blend_stacks(sc->colours_of(ops));
@@ -317,7 +252,7 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
         }
     }
     std::memset(px.data, 0, std::size_t{px.stride} * px.height);
-    scratch.mark_dirty();
+    scratch.mark_transparent();
     if (!matches) return nullptr;
     if (!ink.empty() && !sc->runs_.split(map.data() + std::size_t{ink.y0 - all.y0} * bw + (ink.x0 - all.x0), bw, ink.x0,
                                           ink.y0, ink.x1 - ink.x0, ink.y1 - ink.y0,

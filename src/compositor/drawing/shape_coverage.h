@@ -15,9 +15,6 @@
 
 namespace corvanta::compositor::drawing {
 
-// The premultiplied ARGB32 pixel Cairo paints for a colour.
-[[nodiscard]] std::uint32_t cairo_pixel(const Rgba& colour);
-
 class ShapeCoverage {
 public:
     // Draws each operation alone on `scratch`: transparent, of the target's size and scale, and

@@ -3,12 +3,13 @@
 // the celebration at a 512-pixel side (goal: under 8 ms). Each iteration clears the whole frame
 // with the timer paused (PauseTiming/ResumeTiming): the clear is not part of drawing a card.
 // BM_FrameClear times that clear alone, to add back for a figure that includes it.
-// Three cases each: `held` draws the same card every frame (the seconds it stays on screen, from
+// Four cases each: `held` draws the same card every frame (the seconds it stays on screen, from
 // the layer cache), `over` the same but over another element drawn first, `moving` a card whose
-// opacity changes every frame (fading in or out: drawn shape by shape; each shape's alpha is
-// multiplied by the opacity, so a kept drawing put back at a constant alpha would not be the same
-// picture where shapes overlap). The moving cases restart their opacities on each timing run, so
-// now and then one repeats and is put back from the cache.
+// opacity changes every frame (fading out: put back from the shapes' measured coverage in each
+// frame's colours), `entering` a card growing while it fades in, or a banner sliding in (its shapes
+// change every frame: drawn shape by shape). The moving cases restart their opacities on each
+// timing run, so now and then one repeats and is put back from the cache.
+// BM_MeasureShapes times measuring a card's shapes, once on the first frame of a fade.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,6 +19,8 @@
 #include "compositor/canvas/lottie_cache.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/recording_frame.h"
+#include "compositor/drawing/shape_coverage.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/celebration_player.h"
 #include "compositor/segment_overlay/components/celebration.h"
@@ -56,10 +59,15 @@ so::state::SegmentResult result() {
     return r;
 }
 
-enum class Case { Held, Over, Moving };
+enum class Case { Held, Over, Moving, Entering };
 
 // The opacity of iteration i: constant unless moving, where no value repeats within 1,000 frames.
-float opacity_at(Case c, int i) { return c == Case::Moving ? 0.5f + 0.5f * static_cast<float>(i % 1000) / 1000.0f : 1.0f; }
+float opacity_at(Case c, int i) {
+    return c == Case::Moving || c == Case::Entering ? 0.5f + 0.5f * static_cast<float>(i % 1000) / 1000.0f : 1.0f;
+}
+
+// A card's scale, or a banner's slide, of iteration i: 0.8 to 1 while entering.
+float entrance_at(Case c, int i) { return c == Case::Entering ? 0.8f + 0.2f * static_cast<float>(i % 1000) / 1000.0f : 1.0f; }
 
 // Something already on the frame under the card: a small gauge-sized block.
 void draw_other_element(dr::ExportFrame& frame, Case c) {
@@ -84,27 +92,34 @@ void BM_FrameClear(benchmark::State& bench) {
 }
 BENCHMARK(BM_FrameClear)->Unit(benchmark::kMicrosecond);
 
-void BM_ResultCard(benchmark::State& bench, so::ThemeType type, Case mode) {
-    auto frame = dr::ExportFrame::create(1920, 1080);
-    const auto e = entry();
-    const auto r = result();
+// The look's result card filling its 1248 x 1026 rectangle, at a scale and an opacity.
+void draw_card(dr::DrawTarget& frame, so::ThemeType type, float scale, float opacity) {
+    static const auto e = entry();
+    static const auto r = result();
     auto config = so::theme_preset(type).result;
     config.width_fraction = 1.0f;
     config.height_fraction = 1.0f;
     config.show_improvement = true;
-    const auto colours = so::theme_preset(type).colors;
+    dr::draw_segment_result_theme(frame, e, r, config, so::theme_preset(type).colors, {336, 27, 1248, 1026}, scale,
+                                  opacity, type, nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1},
+                                  std::nullopt);
+}
+
+void BM_ResultCard(benchmark::State& bench, so::ThemeType type, Case mode) {
+    auto frame = dr::ExportFrame::create(1920, 1080);
     int i = 0;
     for (auto _ : bench) {
         draw_other_element(*frame, mode);
-        dr::draw_segment_result_theme(*frame, e, r, config, colours, {336, 27, 1248, 1026}, 1.0f, opacity_at(mode, i++),
-                                      type, nullptr, 1.0, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+        draw_card(*frame, type, entrance_at(mode, i), opacity_at(mode, i));
+        ++i;
         clear_untimed(bench, *frame);
     }
 }
 #define CARD_CASES(look, type)                                                                              \
     BENCHMARK_CAPTURE(BM_ResultCard, look##_held, type, Case::Held)->Unit(benchmark::kMicrosecond);     \
     BENCHMARK_CAPTURE(BM_ResultCard, look##_over, type, Case::Over)->Unit(benchmark::kMicrosecond);     \
-    BENCHMARK_CAPTURE(BM_ResultCard, look##_moving, type, Case::Moving)->Unit(benchmark::kMicrosecond)
+    BENCHMARK_CAPTURE(BM_ResultCard, look##_moving, type, Case::Moving)->Unit(benchmark::kMicrosecond);   \
+    BENCHMARK_CAPTURE(BM_ResultCard, look##_entering, type, Case::Entering)->Unit(benchmark::kMicrosecond)
 CARD_CASES(modern, so::ThemeType::Modern);
 CARD_CASES(gradient, so::ThemeType::Gradient);
 CARD_CASES(led, so::ThemeType::LED);
@@ -119,19 +134,36 @@ void BM_Banner(benchmark::State& bench, so::ThemeType type, Case mode) {
     int i = 0;
     for (auto _ : bench) {
         draw_other_element(*frame, mode);
-        dr::draw_segment_banner_theme(*frame, e, banner, colours, {0, 0, 1920, 160}, 1.0f, opacity_at(mode, i++), true,
-                                      type, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+        dr::draw_segment_banner_theme(*frame, e, banner, colours, {0, 0, 1920, 160}, entrance_at(mode, i),
+                                      opacity_at(mode, i), true, type, {1, 0.42f, 0.208f, 1}, {0.65f, 0.45f, 0.95f, 1},
+                                      std::nullopt);
+        ++i;
         clear_untimed(bench, *frame);
     }
 }
 #define BANNER_CASES(look, type)                                                                        \
     BENCHMARK_CAPTURE(BM_Banner, look##_held, type, Case::Held)->Unit(benchmark::kMicrosecond);     \
     BENCHMARK_CAPTURE(BM_Banner, look##_over, type, Case::Over)->Unit(benchmark::kMicrosecond);     \
-    BENCHMARK_CAPTURE(BM_Banner, look##_moving, type, Case::Moving)->Unit(benchmark::kMicrosecond)
+    BENCHMARK_CAPTURE(BM_Banner, look##_moving, type, Case::Moving)->Unit(benchmark::kMicrosecond);   \
+    BENCHMARK_CAPTURE(BM_Banner, look##_entering, type, Case::Entering)->Unit(benchmark::kMicrosecond)
 BANNER_CASES(modern, so::ThemeType::Modern);
 BANNER_CASES(gradient, so::ThemeType::Gradient);
 BANNER_CASES(led, so::ThemeType::LED);
 BANNER_CASES(cyberpunk, so::ThemeType::Cyberpunk);
+
+void BM_MeasureShapes(benchmark::State& bench, so::ThemeType type) {
+    dr::RecordingFrame recording({1920, 1080});
+    draw_card(recording, type, 1.0f, 0.7f);
+    const auto ops = recording.take_ops();
+    auto scratch = dr::ExportFrame::create(1920, 1080);
+    for (auto _ : bench) {
+        auto coverage = dr::ShapeCoverage::measure(ops, *scratch, true, std::size_t{64} << 20);
+        if (!coverage) bench.SkipWithError("shapes not measured");
+        benchmark::DoNotOptimize(coverage);
+    }
+}
+BENCHMARK_CAPTURE(BM_MeasureShapes, modern, so::ThemeType::Modern)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MeasureShapes, led, so::ThemeType::LED)->Unit(benchmark::kMillisecond);
 
 void BM_Celebration512(benchmark::State& bench) {
     compositor::lottie::register_lottie_player();

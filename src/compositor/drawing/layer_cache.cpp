@@ -283,7 +283,8 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry) {
 void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops) {
     if (!entry.coverage && !entry.unmeasured) {
         CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, false);
-        if (scratch) entry.coverage = ShapeCoverage::measure(ops, *scratch, entry.cleared, max_bytes_);
+        const std::size_t budget = max_bytes_ - std::min(max_bytes_, entry.pixels.bytes());
+        if (scratch) entry.coverage = ShapeCoverage::measure(ops, *scratch, entry.cleared, budget);
         if (!entry.coverage) {
             entry.unmeasured = true;
         } else {

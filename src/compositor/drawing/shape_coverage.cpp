@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cairo.h>
 
 #include "compositor/drawing/draw_ops.h"
@@ -46,9 +50,46 @@ std::uint32_t lerp(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
     return add4(mul4(c, coverage, 0x7f), mul4(d, 255 - coverage, 0x7f));
 }
 
-// A run (or one glyph of it, `glyph` not negative) painted in white of the given alpha with the
-// given operator on the scratch, behind the frame's back.
-void paint_run(CairoFrame& scratch, const TextRun& run, double alpha, cairo_operator_t op, int glyph) {
+// Pixels inside the scratch's ink bounds made transparent again: then all of them are.
+void make_transparent(CairoFrame& scratch) {
+    const PixelBox b = scratch.ink_bounds();
+    const PixelView px = scratch.pixels();
+    for (std::uint32_t y = b.y0; y < b.y1; ++y)
+        std::memset(px.data + std::size_t{y} * px.stride + std::size_t{b.x0} * 4, 0, std::size_t{b.x1 - b.x0} * 4);
+    scratch.mark_transparent();
+}
+
+// The first pixel from x on (before `end`) that is not transparent.
+std::uint32_t skip_transparent(const std::uint32_t* row, std::uint32_t x, std::uint32_t end) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= end; x += 4)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), zero)) != 0xffff)
+            break;
+#endif
+    while (x < end && row[x] == 0) ++x;
+    return x;
+}
+
+// Where, from x on (before `end`), the pixels stop being `value` or the stacks `below`.
+std::uint32_t run_end(const std::uint32_t* row, const std::uint32_t* stacks, std::uint32_t x, std::uint32_t end,
+                      std::uint32_t value, std::uint32_t below) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    const __m128i b = _mm_set1_epi32(static_cast<int>(below));
+    for (; x + 4 <= end; x += 4) {
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), v),
+                                           _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(stacks + x)), b));
+        if (_mm_movemask_epi8(same) != 0xffff) break;
+    }
+#endif
+    while (x < end && row[x] == value && stacks[x] == below) ++x;
+    return x;
+}
+
+// A run (or one glyph of it, `glyph` not negative) painted in opaque white with the given operator
+// on the scratch, behind the frame's back; its ink lies in `within`.
+void paint_run(CairoFrame& scratch, const TextRun& run, cairo_operator_t op, int glyph, const PixelBox& within) {
     using SurfacePtr = CHandle<cairo_surface_t, cairo_surface_destroy>;
     using ContextPtr = CHandle<cairo_t, cairo_destroy>;
     const PixelView px = scratch.pixels();
@@ -58,12 +99,12 @@ void paint_run(CairoFrame& scratch, const TextRun& run, double alpha, cairo_oper
     {
         ContextPtr cr(cairo_create(surface.get()));
         cairo_set_operator(cr.get(), op);
-        cairo_set_source_rgba(cr.get(), 1, 1, 1, alpha);
+        cairo_set_source_rgba(cr.get(), 1, 1, 1, 1);
         if (glyph < 0) text::draw_text_run(cr.get(), run, nullptr);
         else text::draw_text_glyph(cr.get(), run, glyph);
     }
     cairo_surface_finish(surface.get());
-    scratch.mark_dirty();
+    scratch.mark_dirty(within);
 }
 
 // The stack that adds (shape, coverage) to a stack, by an open-addressed table of the stacks made.
@@ -131,13 +172,10 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
         for (auto& op : w) *paint_colour(op) = {1, 1, 1, 1};
         return w;
     }();
-    std::memset(px.data, 0, std::size_t{px.stride} * px.height);
-    scratch.mark_transparent();
+    make_transparent(scratch);
     replay(scratch, whites);
     const PixelBox all = scratch.ink_bounds();
-    px = scratch.pixels();
-    std::memset(px.data, 0, std::size_t{px.stride} * px.height);
-    scratch.mark_transparent();
+    make_transparent(scratch);
     const std::uint32_t bw = all.x1 - all.x0;
     // Each pixel's stack so far, over that box.
     std::vector<std::uint32_t> map(std::size_t{bw} * (all.y1 - all.y0), 0);
@@ -165,22 +203,18 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
             auto* row = reinterpret_cast<std::uint32_t*>(px.data + std::size_t{y} * px.stride);
             std::uint32_t* stacks = map.data() + std::size_t{y - all.y0} * bw - all.x0;
             std::uint32_t first = b.x1, last = b.x0;
-            for (std::uint32_t x = b.x0; x < b.x1;) {
-                const std::uint32_t coverage = row[x] >> 24;
-                if (coverage == 0) {
-                    ++x;
-                    continue;
-                }
-                // One look-up for a stretch of one coverage over one stack.
+            for (std::uint32_t x = skip_transparent(row, b.x0, b.x1); x < b.x1; x = skip_transparent(row, x, b.x1)) {
+                // One look-up for a stretch of one pixel (white: all channels its coverage) over one stack.
+                const std::uint32_t value = row[x];
                 const std::uint32_t below = stacks[x];
-                const std::uint32_t stack = table.find(below, shape, coverage, [&] {
-                    sc->stacks_.push_back({below, shape, coverage});
+                const std::uint32_t stack = table.find(below, shape, value >> 24, [&] {
+                    sc->stacks_.push_back({below, shape, value >> 24});
                     return static_cast<std::uint32_t>(sc->stacks_.size() - 1);
                 });
+                const std::uint32_t end = run_end(row, stacks, x + 1, b.x1, value, below);
                 first = std::min(first, x);
-                do stacks[x++] = stack;
-                while (x < b.x1 && row[x] >> 24 == coverage && stacks[x] == below);
-                last = x;
+                std::fill(stacks + x, stacks + end, stack);
+                x = last = end;
             }
             if (first < last) {
                 painted.add({first, y, last, y + 1});
@@ -209,50 +243,39 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
             // Cairo paints a run glyph by glyph over the last. Where glyphs overlap, one layer of
             // their coverage would blend otherwise: such a run is measured a glyph at a time.
             const auto over = take(b);
-            paint_run(scratch, text->run, 1.0, CAIRO_OPERATOR_ADD, -1);
+            paint_run(scratch, text->run, CAIRO_OPERATOR_ADD, -1, b);
             if (take(b) == over) {
                 replay(scratch, whites[i]);
                 add_layer(i, b);
             } else {
                 const auto layout = text::layout_text(text->run);
                 for (int g = 0; layout && g < layout->glyph_count; ++g) {
-                    paint_run(scratch, text->run, 1.0, CAIRO_OPERATOR_OVER, g);
+                    paint_run(scratch, text->run, CAIRO_OPERATOR_OVER, g, b);
                     add_layer(i, b);
                 }
             }
         }
         if (sc->stacks_.size() * sizeof(Stack) * 2 > max_bytes) {  // kept, and their pixels
-            scratch.clear();
+            make_transparent(scratch);
             return nullptr;
         }
     }
     // The measure must give what Cairo paints for these colours: a shape whose ink lay outside its
     // box, or a path of Cairo's the stacks do not follow, shows as a difference.
-    if (cleared) {
-        scratch.clear();
-    } else {
-        std::memset(px.data, 0, std::size_t{px.stride} * px.height);
-        scratch.mark_transparent();
-    }
+    make_transparent(scratch);
+    if (cleared) scratch.clear();
     replay(scratch, ops);
     sc->blend_stacks(sc->colours_of(ops));
-    bool matches = true;
+    // Nothing lies outside the frame's ink bounds, which are those of the white drawing.
+    const PixelBox drawn = scratch.ink_bounds();
+    bool matches = drawn.empty() || (drawn.x0 >= all.x0 && drawn.y0 >= all.y0 && drawn.x1 <= all.x1 && drawn.y1 <= all.y1);
     px = scratch.pixels();
-    for (std::uint32_t y = 0; y < px.height && matches; ++y) {
+    for (std::uint32_t y = all.y0; y < all.y1 && matches; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(px.data + std::size_t{y} * px.stride);
-        const bool inside = y >= all.y0 && y < all.y1;
-        const std::uint32_t* stacks = inside ? map.data() + std::size_t{y - all.y0} * bw - all.x0 : nullptr;
-        for (std::uint32_t x = 0; x < px.width; ++x) {
-            const bool measured = inside && x >= all.x0 && x < all.x1;
-            const std::uint32_t expected = measured ? sc->pixels_[stacks[x]] : 0;
-            if (row[x] != expected) {
-                matches = false;
-                break;
-            }
-        }
+        const std::uint32_t* stacks = map.data() + std::size_t{y - all.y0} * bw - all.x0;
+        for (std::uint32_t x = all.x0; x < all.x1 && matches; ++x) matches = row[x] == sc->pixels_[stacks[x]];
     }
-    std::memset(px.data, 0, std::size_t{px.stride} * px.height);
-    scratch.mark_transparent();
+    make_transparent(scratch);
     if (!matches) return nullptr;
     if (!ink.empty() && !sc->runs_.split(map.data() + std::size_t{ink.y0 - all.y0} * bw + (ink.x0 - all.x0), bw, ink.x0,
                                           ink.y0, ink.x1 - ink.x0, ink.y1 - ink.y0,

@@ -225,15 +225,9 @@ struct CairoFrame::Impl {
     // The logical rectangle grown by `margin` logical pixels, and two device pixels more for
     // anti-aliasing and glyph placement. A rectangle that is not finite counts as everywhere.
     void add_ink(double x0, double y0, double x1, double y1, double margin) {
-        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(margin)) {
-            all_ink();
-            return;
-        }
-        const auto device = [&](double v, std::uint32_t limit) {
-            return static_cast<std::uint32_t>(std::clamp(v * scale, 0.0, static_cast<double>(limit)));
-        };
-        add_ink({device(std::floor(x0 - margin - 2.0 / scale), width), device(std::floor(y0 - margin - 2.0 / scale), height),
-                 device(std::ceil(x1 + margin + 2.0 / scale), width), device(std::ceil(y1 + margin + 2.0 / scale), height)});
+        add_ink(device_box({static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                            static_cast<float>(y1 - y0)},
+                           margin, scale, width, height));
     }
     void add_path_ink(const Path& path, double margin) {
         double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -252,6 +246,18 @@ struct CairoFrame::Impl {
         cr.reset(cairo_create(surface.get()));
     }
 };
+
+PixelBox device_box(const RectF& r, double margin, double scale, std::uint32_t width, std::uint32_t height) {
+    const double x0 = r.x, y0 = r.y, x1 = static_cast<double>(r.x) + r.w, y1 = static_cast<double>(r.y) + r.h;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(margin) ||
+        !std::isfinite(scale))
+        return {0, 0, width, height};
+    const auto device = [](double v, std::uint32_t limit) {
+        return static_cast<std::uint32_t>(std::clamp(v, 0.0, static_cast<double>(limit)));
+    };
+    return {device(std::floor((x0 - margin) * scale) - 2.0, width), device(std::floor((y0 - margin) * scale) - 2.0, height),
+            device(std::ceil((x1 + margin) * scale) + 2.0, width), device(std::ceil((y1 + margin) * scale) + 2.0, height)};
+}
 
 std::uint32_t cairo_pixel(const Rgba& colour) {
     const double a = channel(colour.a);

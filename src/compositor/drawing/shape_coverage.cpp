@@ -88,23 +88,27 @@ std::uint32_t run_end(const std::uint32_t* row, const std::uint32_t* stacks, std
 }
 
 // A run (or one glyph of it, `glyph` not negative) painted in opaque white with the given operator
-// on the scratch, behind the frame's back; its ink lies in `within`.
-void paint_run(CairoFrame& scratch, const TextRun& run, cairo_operator_t op, int glyph, const PixelBox& within) {
+// on the scratch, behind the frame's back; its ink lies in `within`, and in the box returned.
+PixelBox paint_run(CairoFrame& scratch, const TextRun& run, cairo_operator_t op, int glyph, const PixelBox& within) {
     using SurfacePtr = CHandle<cairo_surface_t, cairo_surface_destroy>;
     using ContextPtr = CHandle<cairo_t, cairo_destroy>;
     const PixelView px = scratch.pixels();
     SurfacePtr surface(cairo_image_surface_create_for_data(px.data, CAIRO_FORMAT_ARGB32, static_cast<int>(px.width),
                                                            static_cast<int>(px.height), static_cast<int>(px.stride)));
     cairo_surface_set_device_scale(surface.get(), scratch.device_scale(), scratch.device_scale());
+    std::optional<RectF> ink;
     {
         ContextPtr cr(cairo_create(surface.get()));
         cairo_set_operator(cr.get(), op);
         cairo_set_source_rgba(cr.get(), 1, 1, 1, 1);
-        if (glyph < 0) text::draw_text_run(cr.get(), run, nullptr);
-        else text::draw_text_glyph(cr.get(), run, glyph);
+        ink = glyph < 0 ? text::draw_text_run(cr.get(), run, nullptr) : text::draw_text_glyph(cr.get(), run, glyph);
     }
     cairo_surface_finish(surface.get());
     scratch.mark_dirty(within);
+    if (!ink) return {};
+    PixelBox box = device_box(*ink, 0.0, scratch.device_scale(), px.width, px.height);
+    box = {std::max(box.x0, within.x0), std::max(box.y0, within.y0), std::min(box.x1, within.x1), std::min(box.y1, within.y1)};
+    return box.empty() ? PixelBox{} : box;
 }
 
 // The stack that adds (shape, coverage) to a stack, by an open-addressed table of the stacks made.
@@ -249,10 +253,8 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
                 add_layer(i, b);
             } else {
                 const auto layout = text::layout_text(text->run);
-                for (int g = 0; layout && g < layout->glyph_count; ++g) {
-                    paint_run(scratch, text->run, CAIRO_OPERATOR_OVER, g, b);
-                    add_layer(i, b);
-                }
+                for (int g = 0; layout && g < layout->glyph_count; ++g)
+                    add_layer(i, paint_run(scratch, text->run, CAIRO_OPERATOR_OVER, g, b));
             }
         }
         if (sc->stacks_.size() * sizeof(Stack) * 2 > max_bytes) {  // kept, and their pixels

@@ -147,17 +147,23 @@ TEST(SegmentCardsOnCairo, HeldCardsAndBannersMatchTheirShapesFrameAfterFrame) {
 
 // Fading out, a card keeps its shapes while its opacity falls every frame: each frame is put back
 // from the shapes' coverage and must still be exactly what drawing it shape by shape gives.
+// A hostile name rides along: invalid UTF-8 and a long run of accented letters, whose marks
+// overlap their letters.
 TEST(SegmentCardsOnCairo, FadingCardsAndBannersMatchTheirShapesAtEveryOpacity) {
-    const auto e = climb_entry();
+    auto hostile = climb_entry();
+    hostile.name = "Col du Galibier \xFF";
+    for (int i = 0; i < 600; ++i) hostile.name += "a\xCC\x82";
     const auto r = pr_result();
     const float opacities[] = {1.0f, 1.0f, 0.97f, 0.85f, 0.6f, 0.33f, 0.12f, 0.02f};
-    for (const auto type : k_looks) {
-        auto frame = ExportFrame::create(800, 720);
-        for (const float alpha : opacities) {
-            SCOPED_TRACE(::testing::Message() << static_cast<int>(type) << " " << alpha);
-            frame->clear();
-            draw_banner_and_card(*frame, type, e, r, alpha);
-            EXPECT_EQ(bytes(*frame), shape_by_shape(type, e, r, alpha));
+    for (const auto& e : {climb_entry(), hostile}) {
+        for (const auto type : k_looks) {
+            auto frame = ExportFrame::create(800, 720);
+            for (const float alpha : opacities) {
+                SCOPED_TRACE(::testing::Message() << static_cast<int>(type) << " " << alpha << " " << e.name.size());
+                frame->clear();
+                draw_banner_and_card(*frame, type, e, r, alpha);
+                EXPECT_EQ(bytes(*frame), shape_by_shape(type, e, r, alpha));
+            }
         }
     }
 }

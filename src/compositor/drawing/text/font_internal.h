@@ -45,7 +45,7 @@ const cairo_font_options_t* text_font_options();
 // Draws the run (outline == nullptr) or strokes its glyph outlines. The user-space box of the
 // glyphs' ink (for outlines, before the stroke's width); none when nothing was drawn.
 std::optional<RectF> draw_text_run(cairo_t* cr, const TextRun& run, const Stroke* outline);
-// Fills glyph number `index` of the run alone, where fill_text draws it.
-void draw_text_glyph(cairo_t* cr, const TextRun& run, int index);
+// Fills glyph number `index` of the run alone, where fill_text draws it; its ink box as above.
+std::optional<RectF> draw_text_glyph(cairo_t* cr, const TextRun& run, int index);
 
 }  // namespace corvanta::compositor::drawing::text

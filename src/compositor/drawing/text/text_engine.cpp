@@ -303,8 +303,9 @@ std::optional<RectF> draw_text_run(cairo_t* cr, const TextRun& run, const Stroke
     return draw_glyphs(cr, run, outline, -1);
 }
 
-void draw_text_glyph(cairo_t* cr, const TextRun& run, int index) {
-    if (index >= 0) draw_glyphs(cr, run, nullptr, index);
+std::optional<RectF> draw_text_glyph(cairo_t* cr, const TextRun& run, int index) {
+    if (index < 0) return std::nullopt;
+    return draw_glyphs(cr, run, nullptr, index);
 }
 
 }  // namespace corvanta::compositor::drawing::text

@@ -22,32 +22,26 @@ namespace {
 // Two channels at once (bits 0-7 and 16-23) times a / 255. pixman rounds with a half of 0x80;
 // Cairo's own span fills with 0x7f.
 constexpr std::uint32_t k_rb = 0x00ff00ff;
-std::uint32_t mul2(std::uint32_t x, std::uint32_t a, std::uint32_t half) {
+inline std::uint32_t mul2(std::uint32_t x, std::uint32_t a, std::uint32_t half) {
     const std::uint32_t t = (x & k_rb) * a + half * 0x00010001u;
     return ((t + ((t >> 8) & k_rb)) >> 8) & k_rb;
 }
-std::uint32_t mul4(std::uint32_t x, std::uint32_t a, std::uint32_t half) {
+inline std::uint32_t mul4(std::uint32_t x, std::uint32_t a, std::uint32_t half) {
     return mul2(x, a, half) | mul2(x >> 8, a, half) << 8;
 }
-std::uint32_t add2(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t t = a + b;
-    t |= 0x01000100u - ((t >> 8) & k_rb);  // saturate each channel
-    return t & k_rb;
-}
-std::uint32_t add4(std::uint32_t a, std::uint32_t b) {
-    return add2(a & k_rb, b & k_rb) | add2((a >> 8) & k_rb, (b >> 8) & k_rb) << 8;
-}
 
+// Both blends add without saturating: on premultiplied pixels no channel passes its alpha, and
+// the alpha stays within 255, so no sum carries into the next channel.
 // A shape of colour `c` covering `coverage` of a pixel `d`, as pixman composites it (glyphs, and
 // see-through paths over ink)...
-std::uint32_t over(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
+inline std::uint32_t over(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
     const std::uint32_t s = mul4(c, coverage, 0x80);
-    return add4(s, mul4(d, 255 - (s >> 24), 0x80));
+    return s + mul4(d, 255 - (s >> 24), 0x80);
 }
 // ...and as Cairo fills spans itself (opaque paths, and any path first on a cleared surface).
-std::uint32_t lerp(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
+inline std::uint32_t lerp(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
     if (coverage == 255) return c;
-    return add4(mul4(c, coverage, 0x7f), mul4(d, 255 - coverage, 0x7f));
+    return mul4(c, coverage, 0x7f) + mul4(d, 255 - coverage, 0x7f);
 }
 
 // Pixels inside the scratch's ink bounds made transparent again: then all of them are.

@@ -19,8 +19,9 @@ class ShapeCoverage {
 public:
     // Draws each operation alone on `scratch`: transparent, of the target's size and scale, and
     // left transparent. `cleared`: the target is cleared before the drawing, so Cairo paints its
-    // first shape by its own path. Null when the coverage would exceed `max_bytes`, when a shape's
-    // ink strays outside the bounds it was measured in, or for images.
+    // first shape by its own path. Null for images, when the coverage would exceed `max_bytes`, or
+    // when putting the drawing back in the colours of `ops` would not give exactly what Cairo
+    // paints (checked on the scratch).
     [[nodiscard]] static std::unique_ptr<ShapeCoverage> measure(const std::vector<DrawOp>& ops, CairoFrame& scratch,
                                                                 bool cleared, std::size_t max_bytes);
 

@@ -40,27 +40,45 @@ struct PixelRuns {
     [[nodiscard]] PixelBox box() const { return {x, y, x + width, y + height}; }
 };
 
+namespace detail {
+
+// One row's runs; `ink` says where the destination must be read: nowhere, everywhere, or per run.
+enum class RowInk : std::uint8_t { None, All, Some };
+
+template <RowInk mode, typename Source>
+void put_row(std::uint32_t* dst, const PixelRuns& r, std::uint32_t row, const PixelBox& ink, Source& source) {
+    for (std::uint32_t i = r.row_runs[row]; i < r.row_runs[row + 1]; ++i) {
+        const auto& run = r.runs[i];
+        bool cleared = mode == RowInk::None;
+        if constexpr (mode == RowInk::Some) cleared = r.x + run.x >= ink.x1 || r.x + run.x + run.length <= ink.x0;
+        if (run.constant) {
+            const std::uint32_t colour = source.constant(run.value);
+            if (!cleared) over_constant(dst + run.x, colour, run.length);
+            else if (colour != 0) fill_row(dst + run.x, colour, run.length);
+        } else if (cleared) {
+            copy_row(dst + run.x, source.stretch(run.value, run.length), run.length);
+        } else {
+            over_row(dst + run.x, source.stretch(run.value, run.length), run.length);
+        }
+    }
+}
+
+}  // namespace detail
+
 // Puts the runs on the target as pixels: `source.constant(value)` gives a constant run's pixel,
 // `source.stretch(first, n)` the n pixels of a stretch from its first literal. Outside `ink` (the
 // target's ink bounds) nothing lies underneath, so the destination is written without being read.
 template <typename Source>
 void put_runs(const PixelView& target, const PixelBox& ink, const PixelRuns& r, Source& source) {
+    using detail::RowInk;
+    const bool across = ink.x0 <= r.x && ink.x1 >= r.x + r.width;  // the ink spans the whole box
     for (std::uint32_t y = 0; y < r.height; ++y) {
         auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{r.y + y} * target.stride) + r.x;
-        const bool row_inked = !ink.empty() && r.y + y >= ink.y0 && r.y + y < ink.y1;
-        for (std::uint32_t i = r.row_runs[y]; i < r.row_runs[y + 1]; ++i) {
-            const auto& run = r.runs[i];
-            const bool cleared = !row_inked || r.x + run.x >= ink.x1 || r.x + run.x + run.length <= ink.x0;
-            if (run.constant) {
-                const std::uint32_t colour = source.constant(run.value);
-                if (!cleared) over_constant(dst + run.x, colour, run.length);
-                else if (colour != 0) fill_row(dst + run.x, colour, run.length);
-            } else if (cleared) {
-                copy_row(dst + run.x, source.stretch(run.value, run.length), run.length);
-            } else {
-                over_row(dst + run.x, source.stretch(run.value, run.length), run.length);
-            }
-        }
+        const bool inked = !ink.empty() && r.y + y >= ink.y0 && r.y + y < ink.y1 && ink.x0 < r.x + r.width &&
+                           ink.x1 > r.x;
+        if (!inked) detail::put_row<RowInk::None>(dst, r, y, ink, source);
+        else if (across) detail::put_row<RowInk::All>(dst, r, y, ink, source);
+        else detail::put_row<RowInk::Some>(dst, r, y, ink, source);
     }
 }
 

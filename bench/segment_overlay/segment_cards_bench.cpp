@@ -6,8 +6,9 @@
 // Four cases each: `held` draws the same card every frame (the seconds it stays on screen, from
 // the layer cache), `over` the same but over another element drawn first, `moving` a card whose
 // opacity changes every frame (fading out: put back from the shapes' measured coverage in each
-// frame's colours), `entering` a card growing while it fades in, or a banner sliding in (its shapes
-// change every frame: drawn shape by shape). The moving cases restart their opacities on each
+// frame's colours), `entering` a card growing while it fades in (its shapes change every frame:
+// drawn shape by shape), or a banner sliding in while it fades (its drawing at rest put back moved
+// by whole pixels, in each frame's colours). The moving cases restart their opacities on each
 // timing run, so now and then one repeats and is put back from the cache.
 // BM_MeasureShapes times measuring a card's shapes, once on the first frame of a fade.
 #include <benchmark/benchmark.h>

@@ -10,6 +10,9 @@ namespace corvanta::compositor::drawing {
 void replay(DrawTarget& frame, const DrawOp& op);
 void replay(DrawTarget& frame, const std::vector<DrawOp>& ops);
 
+// The operations moved down by `dy`.
+void move_down(std::vector<DrawOp>& ops, float dy);
+
 // The one colour the operation paints in; none for an image.
 [[nodiscard]] const Rgba* paint_colour(const DrawOp& op);
 [[nodiscard]] Rgba* paint_colour(DrawOp& op);

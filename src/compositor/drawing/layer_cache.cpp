@@ -4,7 +4,9 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -53,6 +55,7 @@ struct LayerCache::Entry {
     bool kept = false;        // `pixels` hold the drawing in the colours of `ops`
     bool refused = false;     // too large to keep: drawn directly every time
     bool unmeasured = false;  // its shapes cannot be measured: other colours are drawn directly
+    std::optional<PixelBox> rest_ink;  // the frame's ink bounds after the drawing alone, once known
     PixelRuns pixels;
     std::unique_ptr<ShapeCoverage> coverage;  // once the shapes come in other colours
     std::uint64_t recoloured = 0;             // print of the colours last put back from it
@@ -167,28 +170,52 @@ CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale
     return frame.get();
 }
 
+void replay_moved(DrawTarget& frame, const std::vector<DrawOp>& ops, float dy) {
+    if (dy == 0.0f) {
+        replay(frame, ops);
+        return;
+    }
+    auto moved = ops;
+    move_down(moved, dy);
+    replay(frame, moved);
+}
+
+// Ink bounds are a little larger than the ink, never smaller: off the edges they hold all of it.
+// Moved up, the rows cut off at the top stay off; only ink past the bottom would come into view,
+// and the other way round. Columns do not change.
+bool shows_all_moved(const PixelBox& ink, std::int32_t dy, std::uint32_t height) {
+    return ink.empty() || dy == 0 || (dy < 0 ? ink.y1 < height : ink.y0 > 0);
+}
+
 }  // namespace
 
 void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>& draw) {
+    draw_moved(frame, 0.0f, [&](DrawTarget& target, float) { draw(target); });
+}
+
+void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<void(DrawTarget&, float)>& draw) {
     auto* cairo = dynamic_cast<CairoFrame*>(&frame);
+    const float scale = cairo ? cairo->device_scale() : 1.0f;
+    // Far past any frame's height the drawing is off it either way.
+    const double pixels = std::isfinite(dy) ? std::clamp(std::round(double{dy} * scale), -1e6, 1e6) : 0.0;
+    const Move move{static_cast<std::int32_t>(pixels), static_cast<float>(pixels / scale)};
     if (!cairo) {
-        draw(frame);
+        draw(frame, move.units);
         return;
     }
     RecordingFrame recording(frame.size());
-    draw(recording);
+    draw(recording, 0.0f);
     auto ops = recording.take_ops();
     // An image operation does not keep its pixels, so it can neither be compared nor replayed.
     if (std::any_of(ops.begin(), ops.end(), [](const DrawOp& op) { return std::holds_alternative<ImageOp>(op); })) {
-        draw(frame);
+        draw(frame, move.units);
         return;
     }
     const PixelView target = cairo->pixels();
-    const float scale = cairo->device_scale();
     const bool cleared = cairo->cleared();
     if (ops.empty()) return;
     if (std::uint64_t{target.width} * target.height > k_max_frame_pixels) {
-        replay(frame, ops);
+        replay_moved(frame, ops, move.units);
         return;
     }
     ++clock_;
@@ -198,8 +225,9 @@ void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>&
                e->scale == scale && e->cleared == cleared;
     });
     if (it == entries_.end()) {
-        // First time: drawn as it is. Only a drawing seen again is worth a scratch render.
-        replay(frame, ops);
+        // First time: drawn as it is. Only a drawing seen again is worth a scratch render, unless
+        // it moves: then it is kept at once, so every frame of the move shows the same pixels.
+        if (move.pixels == 0) replay(frame, ops);
         if (entries_.size() >= max_entries_) {
             const auto oldest = std::min_element(entries_.begin(), entries_.end(),
                                                  [](const auto& a, const auto& b) { return a->used < b->used; });
@@ -213,13 +241,18 @@ void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>&
         e->scale = scale;
         e->cleared = cleared;
         e->used = clock_;
+        Entry& made = *e;
         entries_.push_back(std::move(e));
+        if (move.pixels != 0) {
+            adopt(made, std::move(ops), print.all);
+            hold(*cairo, made, move);
+        }
         return;
     }
     Entry& entry = **it;
     entry.used = clock_;
     if (entry.refused) {
-        replay(frame, ops);
+        replay_moved(frame, ops, move.units);
         return;
     }
     if (entry.ops.empty()) {
@@ -228,29 +261,29 @@ void LayerCache::draw(DrawTarget& frame, const std::function<void(DrawTarget&)>&
         const bool held = print.all == entry.print;
         adopt(entry, std::move(ops), print.all);
         if (held) {
-            hold(*cairo, entry);
+            hold(*cairo, entry, move);
         } else {
             entry.recoloured = print.all;
-            recolour(*cairo, entry, entry.ops);
+            recolour(*cairo, entry, entry.ops, move);
         }
         return;
     }
     if (print.all == entry.print && ops == entry.ops) {
-        hold(*cairo, entry);
+        hold(*cairo, entry, move);
         return;
     }
     if (!same_shapes(ops, entry.ops)) {
-        replay(frame, ops);  // another drawing with the same print
+        replay_moved(frame, ops, move.units);  // another drawing with the same print
         return;
     }
     if (entry.coverage && print.all == entry.recoloured) {
         // The same new colours twice running: held in these from now on.
         adopt(entry, std::move(ops), print.all);
-        hold(*cairo, entry);
+        hold(*cairo, entry, move);
         return;
     }
     entry.recoloured = print.all;
-    recolour(*cairo, entry, ops);
+    recolour(*cairo, entry, ops, move);
 }
 
 void LayerCache::adopt(Entry& entry, std::vector<DrawOp> ops, std::uint64_t print) {
@@ -262,11 +295,15 @@ void LayerCache::adopt(Entry& entry, std::vector<DrawOp> ops, std::uint64_t prin
     entry.pixels.clear();
 }
 
-void LayerCache::hold(CairoFrame& frame, Entry& entry) {
+void LayerCache::hold(CairoFrame& frame, Entry& entry, Move move) {
     if (!entry.kept && !keep(entry)) {
         entry.refused = true;
         give_up_pixels(entry);
-        replay(frame, entry.ops);
+        replay_moved(frame, entry.ops, move.units);
+        return;
+    }
+    if (!movable(entry, move)) {
+        replay_moved(frame, entry.ops, move.units);
         return;
     }
     ++reuses_;
@@ -276,11 +313,12 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry) {
         const std::uint32_t* stretch(std::uint32_t first, std::uint32_t) const { return literals + first; }
     } source{entry.pixels.literals.data()};
     if (entry.pixels.width == 0) return;
-    put_runs(frame.pixels(), frame.ink_bounds(), entry.pixels, source);
-    frame.mark_dirty(entry.pixels.box());
+    const PixelView target = frame.pixels();
+    put_runs(target, frame.ink_bounds(), entry.pixels, source, move.pixels);
+    frame.mark_dirty(entry.pixels.box_moved(move.pixels, target.height));
 }
 
-void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops) {
+void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops, Move move) {
     if (!entry.coverage && !entry.unmeasured) {
         CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, false);
         const std::size_t budget = max_bytes_ - std::min(max_bytes_, entry.pixels.bytes());
@@ -291,12 +329,23 @@ void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<Dra
             fit_budget(entry);
         }
     }
-    if (!entry.coverage) {
-        replay(frame, ops);
+    if (!entry.coverage || !movable(entry, move)) {
+        replay_moved(frame, ops, move.units);
         return;
     }
     ++recolours_;
-    entry.coverage->put(frame, ops);
+    entry.coverage->put(frame, ops, move.pixels);
+}
+
+bool LayerCache::movable(Entry& entry, Move move) {
+    if (move.pixels == 0) return true;
+    if (!entry.rest_ink) {
+        CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, entry.cleared);
+        if (!scratch) return false;
+        replay(*scratch, entry.ops);
+        entry.rest_ink = scratch->ink_bounds();
+    }
+    return shows_all_moved(*entry.rest_ink, move.pixels, entry.frame_height);
 }
 
 bool LayerCache::keep(Entry& entry) {
@@ -305,6 +354,7 @@ bool LayerCache::keep(Entry& entry) {
     CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, entry.cleared);
     if (!scratch) return false;
     replay(*scratch, entry.ops);
+    entry.rest_ink = scratch->ink_bounds();
     const PixelView px = scratch->pixels();
     const PixelBox box = ink_box(px, scratch->ink_bounds());
     entry.pixels.clear();

@@ -34,6 +34,13 @@ public:
     // directly (`draw` then runs twice).
     void draw(DrawTarget& frame, const std::function<void(DrawTarget&)>& draw);
 
+    // As draw, for a drawing that moves up or down from frame to frame (a banner sliding in):
+    // `draw` draws it moved down by the amount it is given. The move is rounded to whole device
+    // pixels (whole units on other targets), so on a Cairo frame the drawing is recorded at rest,
+    // kept, and put back moved; one with ink at rest past the edge it moves away from (which the
+    // move would bring into view) is drawn moved instead.
+    void draw_moved(DrawTarget& frame, float dy, const std::function<void(DrawTarget&, float dy)>& draw);
+
     // Times kept pixels were composited instead of drawing.
     [[nodiscard]] std::uint64_t reuses() const { return reuses_; }
     // Times kept shapes were composited in new colours instead of drawing.
@@ -43,11 +50,18 @@ private:
     struct Entry;
     // The operations (and the print with their colours) become the kept ones; the pixels go.
     static void adopt(Entry& entry, std::vector<DrawOp> ops, std::uint64_t print);
+    // Where a drawing is put: moved down by `pixels` device pixels, `units` in the frame's units.
+    struct Move {
+        std::int32_t pixels = 0;
+        float units = 0.0f;
+    };
     // Puts back the drawing in its kept colours, keeping its pixels first if needed.
-    void hold(CairoFrame& frame, Entry& entry);
+    void hold(CairoFrame& frame, Entry& entry, Move move);
     // Puts back the kept shapes in the colours of `ops`, measuring them first if needed.
-    void recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops);
+    void recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops, Move move);
     bool keep(Entry& entry);
+    // Moving the drawing's pixels shows all of it: no ink at rest beyond the edge it moves away from.
+    static bool movable(Entry& entry, Move move);
     void fit_budget(const Entry& entry);
     static void give_up_pixels(Entry& entry);
 

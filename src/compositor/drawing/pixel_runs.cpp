@@ -1,5 +1,7 @@
 #include "compositor/drawing/pixel_runs.h"
 
+#include <algorithm>
+
 namespace corvanta::compositor::drawing {
 
 namespace {
@@ -41,6 +43,23 @@ bool PixelRuns::split(const std::uint32_t* first, std::size_t stride, std::uint3
     runs.shrink_to_fit();
     literals.shrink_to_fit();
     return true;
+}
+
+std::uint32_t PixelRuns::first_row_moved(std::int32_t dy) const {
+    const std::int64_t top = std::int64_t{y} + dy;
+    return top >= 0 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(-top, height));
+}
+
+std::uint32_t PixelRuns::end_row_moved(std::int32_t dy, std::uint32_t frame_height) const {
+    const std::int64_t room = std::int64_t{frame_height} - (std::int64_t{y} + dy);
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(room, 0, height));
+}
+
+PixelBox PixelRuns::box_moved(std::int32_t dy, std::uint32_t frame_height) const {
+    const std::uint32_t first = first_row_moved(dy), end = end_row_moved(dy, frame_height);
+    if (first >= end) return {};
+    const std::int64_t top = std::int64_t{y} + dy;
+    return {x, static_cast<std::uint32_t>(top + first), x + width, static_cast<std::uint32_t>(top + end)};
 }
 
 }  // namespace corvanta::compositor::drawing

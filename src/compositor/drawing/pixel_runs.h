@@ -38,6 +38,11 @@ struct PixelRuns {
     [[nodiscard]] bool split(const std::uint32_t* first, std::size_t stride, std::uint32_t box_x, std::uint32_t box_y,
                              std::uint32_t box_width, std::uint32_t box_height, std::size_t max_bytes);
     [[nodiscard]] PixelBox box() const { return {x, y, x + width, y + height}; }
+    // The box moved down by `dy` pixels and cut to a frame of the given height.
+    [[nodiscard]] PixelBox box_moved(std::int32_t dy, std::uint32_t frame_height) const;
+    // The rows that land on a frame of the given height when moved down by `dy`.
+    [[nodiscard]] std::uint32_t first_row_moved(std::int32_t dy) const;
+    [[nodiscard]] std::uint32_t end_row_moved(std::int32_t dy, std::uint32_t frame_height) const;
 };
 
 namespace detail {
@@ -65,17 +70,19 @@ void put_row(std::uint32_t* dst, const PixelRuns& r, std::uint32_t row, const Pi
 
 }  // namespace detail
 
-// Puts the runs on the target as pixels: `source.constant(value)` gives a constant run's pixel,
-// `source.stretch(first, n)` the n pixels of a stretch from its first literal. Outside `ink` (the
-// target's ink bounds) nothing lies underneath, so the destination is written without being read.
+// Puts the runs on the target as pixels, moved down by `dy` rows; rows that would fall off the
+// target are left out. `source.constant(value)` gives a constant run's pixel, `source.stretch(first,
+// n)` the n pixels of a stretch from its first literal. Outside `ink` (the target's ink bounds)
+// nothing lies underneath, so the destination is written without being read.
 template <typename Source>
-void put_runs(const PixelView& target, const PixelBox& ink, const PixelRuns& r, Source& source) {
+void put_runs(const PixelView& target, const PixelBox& ink, const PixelRuns& r, Source& source, std::int32_t dy = 0) {
     using detail::RowInk;
     const bool across = ink.x0 <= r.x && ink.x1 >= r.x + r.width;  // the ink spans the whole box
-    for (std::uint32_t y = 0; y < r.height; ++y) {
-        auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{r.y + y} * target.stride) + r.x;
-        const bool inked = !ink.empty() && r.y + y >= ink.y0 && r.y + y < ink.y1 && ink.x0 < r.x + r.width &&
-                           ink.x1 > r.x;
+    const std::uint32_t end = r.end_row_moved(dy, target.height);
+    for (std::uint32_t y = r.first_row_moved(dy); y < end; ++y) {
+        const auto row = static_cast<std::uint32_t>(static_cast<std::int64_t>(r.y) + y + dy);
+        auto* dst = reinterpret_cast<std::uint32_t*>(target.data + std::size_t{row} * target.stride) + r.x;
+        const bool inked = !ink.empty() && row >= ink.y0 && row < ink.y1 && ink.x0 < r.x + r.width && ink.x1 > r.x;
         if (!inked) detail::put_row<RowInk::None>(dst, r, y, ink, source);
         else if (across) detail::put_row<RowInk::All>(dst, r, y, ink, source);
         else detail::put_row<RowInk::Some>(dst, r, y, ink, source);

@@ -306,7 +306,7 @@ void ShapeCoverage::blend_stacks(const std::vector<std::uint32_t>& colours) {
     colours_ = colours;
 }
 
-void ShapeCoverage::put(CairoFrame& frame, const std::vector<DrawOp>& ops) {
+void ShapeCoverage::put(CairoFrame& frame, const std::vector<DrawOp>& ops, std::int32_t dy) {
     auto colours = colours_of(ops);
     if (pixels_.empty() || colours != colours_) blend_stacks(colours);
     struct Source {
@@ -321,8 +321,9 @@ void ShapeCoverage::put(CairoFrame& frame, const std::vector<DrawOp>& ops) {
         }
     } source{pixels_.data(), runs_.literals.data(), {}};
     if (runs_.width == 0) return;
-    put_runs(frame.pixels(), frame.ink_bounds(), runs_, source);
-    frame.mark_dirty(runs_.box());
+    const PixelView target = frame.pixels();
+    put_runs(target, frame.ink_bounds(), runs_, source, dy);
+    frame.mark_dirty(runs_.box_moved(dy, target.height));
 }
 
 std::size_t ShapeCoverage::bytes() const {

@@ -25,8 +25,9 @@ public:
     [[nodiscard]] static std::unique_ptr<ShapeCoverage> measure(const std::vector<DrawOp>& ops, CairoFrame& scratch,
                                                                 bool cleared, std::size_t max_bytes);
 
-    // Puts the drawing on the frame in the colours of `ops`, whose shapes must be those measured.
-    void put(CairoFrame& frame, const std::vector<DrawOp>& ops);
+    // Puts the drawing on the frame in the colours of `ops`, whose shapes must be those measured,
+    // moved down by `dy` device pixels.
+    void put(CairoFrame& frame, const std::vector<DrawOp>& ops, std::int32_t dy = 0);
     [[nodiscard]] std::size_t bytes() const;
 
 private:

@@ -22,15 +22,15 @@ using testing::copy_pixels;
 // A small card: see-through panel and rim, a ring, an opaque badge and text in a named family;
 // every alpha times the opacity, as a fading card draws.
 void draw_card(DrawTarget& frame, const std::string& label, const Rgba& panel, std::string_view family,
-               float opacity = 1.0f) {
+               float opacity = 1.0f, float dy = 0.0f) {
     const auto o = [&](Rgba c) { return times_alpha(c, opacity); };
-    frame.fill(rounded_rect_path(20.5f, 10.25f, 260, 150, 18), o(panel));
-    frame.stroke(rounded_rect_path(20.5f, 10.25f, 260, 150, 18), Stroke(o({1, 1, 1, 0.3f}), 2.0f));
-    frame.stroke(Path::circle({60, 60}, 22), Stroke(o({1, 0.8f, 0.2f, 0.7f}), 5.0f, LineCap::Round, LineJoin::Round));
-    frame.fill(rect_path(30, 120, 90, 24), o({0.9f, 0.3f, 0.2f, 1}));
+    frame.fill(rounded_rect_path(20.5f, 10.25f + dy, 260, 150, 18), o(panel));
+    frame.stroke(rounded_rect_path(20.5f, 10.25f + dy, 260, 150, 18), Stroke(o({1, 1, 1, 0.3f}), 2.0f));
+    frame.stroke(Path::circle({60, 60 + dy}, 22), Stroke(o({1, 0.8f, 0.2f, 0.7f}), 5.0f, LineCap::Round, LineJoin::Round));
+    frame.fill(rect_path(30, 120 + dy, 90, 24), o({0.9f, 0.3f, 0.2f, 1}));
     TextRun run;
     run.content = label;
-    run.position = {150, 50};
+    run.position = {150, 50 + dy};
     run.size = 30;
     run.font = Font::named(family, FontWeight::Bold);
     run.colour = o({1, 1, 1, 0.85f});
@@ -136,6 +136,93 @@ TEST(LayerCache, FadingDrawingsGiveTheDirectPixels) {
         EXPECT_EQ(cache.recolours(), c.recoloured ? 7u : 0u);
         EXPECT_EQ(cache.reuses(), c.recoloured ? 3u : 0u);
     }
+}
+
+// A banner sliding in: the same shapes moved down by a different amount every frame (and fading
+// in as it moves), kept once at rest and put back moved by whole device pixels. On a cleared frame
+// each frame holds exactly the drawing at rest with its rows moved; over other ink it blends as
+// one layer. Drawing at the rounded offset gives the same picture.
+TEST(LayerCache, MovedDrawingsAreTheDrawingAtRestMovedByWholePixels) {
+    struct Case {
+        const char* name;
+        float scale;
+        Rgba background;
+    };
+    const Case cases[] = {
+        {"clear frame", 1.0f, {0, 0, 0, 0}},
+        {"scaled frame", 1.5f, {0, 0, 0, 0}},
+        {"over other ink", 1.0f, {0.2f, 0.5f, 0.3f, 0.7f}},
+    };
+    struct Step {
+        float dy;  // off the top, part way, at rest, past the bottom
+        float opacity;
+    };
+    const Step steps[] = {{-60.3f, 0.2f}, {-37.5f, 0.45f}, {-12.2f, 0.8f}, {-0.4f, 1.0f}, {0.0f, 1.0f},
+                          {3.6f, 1.0f},   {41.0f, 1.0f},   {-12.2f, 0.8f}};
+    const Rgba panel{0.1f, 0.08f, 0.15f, 0.85f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto width = static_cast<std::uint32_t>(320 * c.scale), height = static_cast<std::uint32_t>(180 * c.scale);
+        const auto made = [&] {
+            auto f = ExportFrame::create(width, height);
+            f->set_device_scale(c.scale);
+            f->clear();
+            return f;
+        };
+        LayerCache cache(4);
+        auto frame = made();
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.dy);
+            frame->clear();
+            draw_under(*frame, c.background, false);
+            cache.draw_moved(*frame, step.dy, [&](DrawTarget& t, float dy) {
+                draw_card(t, "8:32", panel, "Inter", step.opacity, dy);
+            });
+            const auto pixels = static_cast<int>(std::lround(step.dy * c.scale));
+            // Drawn directly at the rounded offset.
+            auto direct = made();
+            draw_under(*direct, c.background, false);
+            draw_card(*direct, "8:32", panel, "Inter", step.opacity, static_cast<float>(pixels) / c.scale);
+            EXPECT_LE(worst_difference(copy_pixels(*frame), copy_pixels(*direct)), c.background.a > 0 ? 2 : 0);
+            if (c.background.a > 0) continue;
+            // The drawing at rest, its rows moved.
+            auto rest = made();
+            draw_card(*rest, "8:32", panel, "Inter", step.opacity);
+            const auto still = copy_pixels(*rest);
+            std::vector<std::uint8_t> moved(still.size(), 0);
+            const std::size_t row = std::size_t{width} * 4;
+            for (std::uint32_t y = 0; y < height; ++y) {
+                const auto from = static_cast<std::int64_t>(y) - pixels;
+                if (from >= 0 && from < height) std::copy_n(still.begin() + from * row, row, moved.begin() + y * row);
+            }
+            EXPECT_EQ(copy_pixels(*frame), moved);
+        }
+        // Kept at rest on the first frame; every later one put back, held or recoloured.
+        EXPECT_EQ(cache.reuses() + cache.recolours(), std::size(steps));
+    }
+}
+
+// Ink past the bottom edge at rest comes into view when the drawing moves up: such a drawing is
+// drawn moved, never put back from its cut pixels. Targets without pixels get the operations at
+// the rounded offset.
+TEST(LayerCache, MovedDrawingsCutByTheFrameAreDrawnMoved) {
+    LayerCache cache(4);
+    auto frame = ExportFrame::create(320, 180);
+    const auto badge = [](DrawTarget& t, float dy) { t.fill(rect_path(40, 170 + dy, 100, 30), {0.9f, 0.3f, 0.2f, 1}); };
+    for (const float dy : {-25.0f, -20.0f, -20.0f, 0.0f}) {
+        SCOPED_TRACE(dy);
+        frame->clear();
+        cache.draw_moved(*frame, dy, badge);
+        const int top = 170 + static_cast<int>(dy), last = top + 29;  // the badge's first and last rows
+        EXPECT_EQ(testing::pixel(*frame, 90, top).a, 255);
+        if (last < 180) EXPECT_EQ(testing::pixel(*frame, 90, last).a, 255);
+    }
+    EXPECT_EQ(cache.reuses(), 1u);  // the repeat at rest only
+
+    RecordingFrame recording;
+    cache.draw_moved(recording, -12.6f, badge);
+    ASSERT_EQ(recording.ops_of<FillOp>().size(), 1u);
+    EXPECT_EQ(recording.ops_of<FillOp>()[0].path, rect_path(40, 157, 100, 30));
 }
 
 TEST(LayerCache, ChangedOperationsAreDrawnAfresh) {

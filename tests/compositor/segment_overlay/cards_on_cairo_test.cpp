@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "compositor/drawing/cairo_frame.h"
+#include "compositor/drawing/draw_ops.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
@@ -164,6 +165,40 @@ TEST(SegmentCardsOnCairo, FadingCardsAndBannersMatchTheirShapesAtEveryOpacity) {
                 draw_banner_and_card(*frame, type, e, r, alpha);
                 EXPECT_EQ(bytes(*frame), shape_by_shape(type, e, r, alpha));
             }
+        }
+    }
+}
+
+// Sliding in from the top (fading in over the first half) and back out, a banner is its drawing at
+// rest moved by whole pixels: each frame must be what drawing its shapes one by one at the
+// rounded offset gives, also where the slide cuts it off at the frame's top.
+TEST(SegmentCardsOnCairo, SlidingBannersMatchTheirShapesAtEveryStep) {
+    const auto e = climb_entry();
+    struct Step {
+        float progress, alpha;
+    };
+    const Step steps[] = {{0.04f, 0.08f}, {0.3f, 0.6f},  {0.5f, 1.0f},   {0.77f, 1.0f},
+                          {1.0f, 1.0f},   {1.0f, 1.0f},  {0.62f, 0.81f}, {0.1f, 0.55f}};
+    for (const auto type : k_looks) {
+        auto banner = so::theme_preset(type).banner;
+        banner.show_distance = banner.show_gradient = banner.show_climb_category = true;
+        banner.slide_from = so::SlideDirection::Top;
+        const auto draw = [&](DrawTarget& target, const Step& step) {
+            draw_segment_banner_theme(target, e, banner, so::theme_preset(type).colors, {20, 10, 760, 120},
+                                      step.progress, step.alpha, true, type, {1, 0.42f, 0.208f, 1},
+                                      {0.65f, 0.45f, 0.95f, 1}, std::nullopt);
+        };
+        auto frame = ExportFrame::create(800, 720);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(type) << " " << step.progress);
+            frame->clear();
+            draw(*frame, step);
+            RecordingFrame recording({800, 720});
+            draw(recording, step);
+            auto direct = ExportFrame::create(800, 720);
+            direct->clear();
+            replay(*direct, recording.ops());
+            EXPECT_EQ(bytes(*frame), bytes(*direct));
         }
     }
 }

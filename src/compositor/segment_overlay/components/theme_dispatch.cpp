@@ -43,8 +43,12 @@ void draw_segment_banner_theme(DrawTarget& frame, const segment_overlay::state::
                                const std::optional<Font>& text_font) {
     namespace looks = segment_overlay::components::banner;
     if (!(progress > 0.0f) || !(alpha > 0.0f)) return;
-    const auto [b, c] = banner_placement(rect, progress, banner.slide_from);
-    banner_layers().draw(frame, [&](DrawTarget& target) {
+    // The slide moves the banner at rest by whole pixels, so the cache keeps it once for the move.
+    const auto rest = banner_placement(rect, 1.0f, banner.slide_from);
+    const float slide = banner_placement(rect, progress, banner.slide_from).banner.y - rest.banner.y;
+    banner_layers().draw_moved(frame, slide, [&](DrawTarget& target, float dy) {
+        const RectF b{rest.banner.x, rest.banner.y + dy, rest.banner.w, rest.banner.h};
+        const RectF c{rest.content.x, rest.content.y + dy, rest.content.w, rest.content.h};
         switch (type) {
             case segment_overlay::ThemeType::Gradient: {
                 const auto palette = AccentPalette::from_accent(gradient_accent);

@@ -21,45 +21,12 @@ void replay(DrawTarget& frame, const std::vector<DrawOp>& ops) {
     for (const auto& op : ops) replay(frame, op);
 }
 
-namespace {
-
-Path moved_down(const Path& path, float dy) {
-    PathBuilder b;
-    const auto points = path.points();
-    std::size_t i = 0;
-    const auto next = [&] {
-        const PointF p = points[i++];
-        return PointF{p.x, p.y + dy};
-    };
-    for (const PathVerb verb : path.verbs()) {
-        switch (verb) {
-            case PathVerb::MoveTo: b.move_to(next()); break;
-            case PathVerb::LineTo: b.line_to(next()); break;
-            case PathVerb::QuadTo: {
-                const PointF c = next();
-                b.quadratic_to(c, next());
-                break;
-            }
-            case PathVerb::CubicTo: {
-                const PointF c1 = next();
-                const PointF c2 = next();
-                b.cubic_to(c1, c2, next());
-                break;
-            }
-            case PathVerb::Close: b.close(); break;
-        }
-    }
-    return std::move(b).build();
-}
-
-}  // namespace
-
 void move_down(std::vector<DrawOp>& ops, float dy) {
     for (auto& op : ops) {
         std::visit(
             [&](auto& o) {
                 using T = std::decay_t<decltype(o)>;
-                if constexpr (std::is_same_v<T, FillOp> || std::is_same_v<T, StrokeOp>) o.path = moved_down(o.path, dy);
+                if constexpr (std::is_same_v<T, FillOp> || std::is_same_v<T, StrokeOp>) o.path = o.path.moved_down(dy);
                 else if constexpr (std::is_same_v<T, TextOp> || std::is_same_v<T, TextOutlineOp>) o.run.position.y += dy;
                 else o.dst.y += dy;
             },

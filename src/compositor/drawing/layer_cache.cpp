@@ -1,10 +1,10 @@
 #include "compositor/drawing/layer_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>

@@ -138,6 +138,12 @@ PathBuilder& PathBuilder::arc_to(PointF corner, PointF next, float radius) {
 Path PathBuilder::build() && { return std::move(path_); }
 Path PathBuilder::build() const& { return path_; }
 
+Path Path::moved_down(float dy) const {
+    Path moved = *this;
+    for (auto& p : moved.points_) p.y += dy;
+    return moved;
+}
+
 Path Path::line(PointF from, PointF to) { return PathBuilder().move_to(from).line_to(to).build(); }
 
 Path Path::rectangle(const RectF& r) {

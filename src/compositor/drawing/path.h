@@ -39,6 +39,9 @@ public:
     // Radii top-left, top-right, bottom-right, bottom-left; each limited to half the smaller side.
     static Path rounded_rectangle(const RectF& r, const std::array<float, 4>& radii);
 
+    // The same path, every point moved down by `dy`.
+    [[nodiscard]] Path moved_down(float dy) const;
+
     bool operator==(const Path&) const = default;
 
 private:

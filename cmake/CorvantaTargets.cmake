@@ -50,6 +50,10 @@ function(cv_test name)
   target_compile_definitions(test_${name} PRIVATE
     CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CORVANTA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # Tests of the app read its precompiled state and messages instead of parsing them per file.
+  if("cv_app" IN_LIST ARG_LIBS)
+    target_precompile_headers(test_${name} REUSE_FROM cv_app)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 

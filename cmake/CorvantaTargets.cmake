@@ -54,7 +54,8 @@ function(cv_test name)
   if("cv_app" IN_LIST ARG_LIBS)
     target_precompile_headers(test_${name} REUSE_FROM cv_app)
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${ARG_PROPERTIES})
+  # Every test has a time limit, so one that hangs fails instead of holding CI until its own limit.
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${ARG_PROPERTIES})
 endfunction()
 
 # A benchmark program under bench/ (built, not run by CI).

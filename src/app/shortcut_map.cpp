@@ -132,8 +132,8 @@ std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContex
     const ui::KeyPressed pressed{key.key, key.modifiers};
     for (const auto& a : context.menu_keys)
         if (ui::matches(a, pressed)) return std::nullopt;
+    // Delete and Backspace act on the timeline's own selection, which only the editor makes.
     if (key.key == ui::keys::Delete || key.key == ui::keys::Backspace) {
-        if (!context.editor_open) return std::nullopt;
         if (key.pointer_captured || context.dragging) return std::nullopt;
         return context.timeline_delete;
     }

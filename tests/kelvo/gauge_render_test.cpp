@@ -13,7 +13,7 @@
 #include "kelvo/engine/shader_assembly.h"
 #include "kelvo/engine/engine.h"
 #include "kelvo/engine/globals.h"
-#include "png_out.h"
+#include "common/review_png.h"
 
 namespace kelvo {
 namespace {
@@ -85,7 +85,7 @@ TEST_F(KelvoGaugeRender, TheFillChangesOnlyTheBody) {
         EXPECT_LE(hi + 1, std::ceil(right));
         // The body really filled: a spread of columns, not a few stray pixels.
         EXPECT_GT(hi - lo, int(0.4 * W));
-        testing::write_png(testing::looks_dir() / (hand ? "gauge_ratio_right.png" : "gauge_ratio_left.png"), b, W, H);
+        corvanta::testing::write_review_png((hand ? "gauge_ratio_right.png" : "gauge_ratio_left.png"), b, W, H);
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(KelvoGaugeRender, NanFrameDrawsTheDimmedDashes) {
     nan.valid = true;
     AngularSideGauge gauge(nan);
     const auto px = render(gauge);
-    testing::write_png(testing::looks_dir() / "gauge_nan.png", px, W, H);
+    corvanta::testing::write_review_png("gauge_nan.png", px, W, H);
     // The first dash of the readout sits left of the pocket centre at the value's height.
     const auto at = [&](int x, int y) { return &px[(std::size_t(y) * W + x) * 4]; };
     const auto* dash = at(416, 450);
@@ -184,7 +184,7 @@ TEST_F(KelvoGaugeRender, SkippedWorkChangesNoPixel) {
     vao->bind();
     glDrawArrays(GL_TRIANGLES, 0, 3);
     const auto reference = target.read();
-    testing::write_png(testing::looks_dir() / "gauge_all_reactions.png", fast, W, H);
+    corvanta::testing::write_review_png("gauge_all_reactions.png", fast, W, H);
     ASSERT_EQ(fast.size(), reference.size());
     std::size_t differing = 0;
     for (std::size_t i = 0; i < fast.size(); i += 4) differing += std::memcmp(&fast[i], &reference[i], 4) != 0;
@@ -239,7 +239,7 @@ TEST_F(KelvoGaugeRender, TheReadoutDrawsEveryDigit) {
         AngularSideGauge gauge(p);
         const auto px = render(gauge);
         EXPECT_EQ(read_readout(px, int(std::strlen(c.shown))), c.shown);
-        if (c.value == 209) testing::write_png(testing::looks_dir() / "gauge_209_watts.png", px, W, H);
+        if (c.value == 209) corvanta::testing::write_review_png("gauge_209_watts.png", px, W, H);
     }
 }
 

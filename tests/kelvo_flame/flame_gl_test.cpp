@@ -13,7 +13,6 @@
 #include "core/half_float.h"
 #include "kelvo/engine/engine.h"
 #include "kelvo/flame/volumetric_flame.h"
-#include "common/review_png.h"
 
 namespace kelvo::flame {
 namespace {
@@ -160,8 +159,8 @@ TEST_F(FlameGl, PlumeRisesFromTheSphere) {
     give_sphere();
     const auto px = run();
     EXPECT_EQ(flame->draws(), 1u);
-    if (const auto dir = corvanta::testing::review_png_dir()) {
-        std::FILE* f = std::fopen((*dir / "flame_sphere.f32").c_str(), "wb");
+    if (const char* dir = std::getenv("CORVANTA_TEST_PNG_DIR")) {
+        std::FILE* f = std::fopen((std::string(dir) + "/flame_sphere.f32").c_str(), "wb");
         if (f) {
             std::fwrite(px.data(), sizeof(float), px.size(), f);
             std::fclose(f);

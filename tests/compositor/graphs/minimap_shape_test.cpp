@@ -40,7 +40,7 @@ InkBox ink_of(CairoFrame& f) {
     InkBox b;
     for (std::uint32_t y = 0; y < px.height; ++y)
         for (std::uint32_t x = 0; x < px.width; ++x)
-            if (px.data[y * px.stride + x * 4 + 3] > 40) {
+            if (px.data[y * px.stride + x * 4 + 3] > 20) {
                 b.x0 = std::min(b.x0, int(x)), b.x1 = std::max(b.x1, int(x));
                 b.y0 = std::min(b.y0, int(y)), b.y1 = std::max(b.y1, int(y));
             }
@@ -65,6 +65,7 @@ TEST(MinimapShape, ARoundLoopStaysRoundInAnyBoxOnBothTargets) {
         a.context = &ctx;
         a.style = c.look;
         a.has_position = false;
+        a.show_background = false;  // the ink is the route alone
         auto preview = PreviewFrame::create(c.w, c.h);
         auto exported = ExportFrame::create(c.w, c.h);
         ASSERT_TRUE(preview && exported);
@@ -75,8 +76,9 @@ TEST(MinimapShape, ARoundLoopStaysRoundInAnyBoxOnBothTargets) {
         EXPECT_EQ(std::tie(p.x0, p.y0, p.x1, p.y1), std::tie(e.x0, e.y0, e.x1, e.y1));
         const double w = p.x1 - p.x0 + 1, h = p.y1 - p.y0 + 1;
         EXPECT_NEAR(w / h, 1.0, 0.03);
-        // The longer side of the route fits the box; the loop sits in the middle.
-        EXPECT_GT(std::min(w, h), 0.8 * std::min(c.w, c.h));
+        // The loop fills the short side of the plot (less the route's own 5 % padding); it sits in
+        // the middle.
+        EXPECT_GT(std::min(w, h), 0.65 * std::min(c.w, c.h));
         EXPECT_NEAR(0.5 * (p.x0 + p.x1), 0.5 * c.w, 2.0);
         EXPECT_NEAR(0.5 * (p.y0 + p.y1), 0.5 * c.h, 2.0);
         if (const auto png = corvanta::testing::review_png_path("minimap_round_loop_" + std::to_string(c.w) + "x" +

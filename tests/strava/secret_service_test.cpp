@@ -67,5 +67,40 @@ TEST(SecretService, StoresReadsAndDeletesAnEntry) {
     EXPECT_FALSE(*store->read(service, "oauth-tokens"));
 }
 
+// Without a keyring the store says it is missing, which the token store reports apart from a
+// refusal. Each case re-runs this test in an environment of its own, since the bus connection is
+// kept for the life of a process.
+constexpr const char* kMissingStoreCase = "CORVANTA_MISSING_STORE_CASE";
+
+TEST(SecretService, AMissingKeyringIsToldApart) {
+    if (std::getenv(kMissingStoreCase)) {
+        auto read = secret_service_store()->read("corvanta-strava-test", "oauth-tokens");
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(store_unavailable(read.error())) << read.error().message;
+        EXPECT_FALSE(secret_service_store()->write("corvanta-strava-test", "oauth-tokens", "{}"));
+        return;
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--gtest_filter=SecretService.AMissingKeyringIsToldApart";
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+    };
+    std::vector<Case> cases = {
+        {"no session bus", {"env", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/corvanta-bus", "DISPLAY=",
+                            std::string(kMissingStoreCase) + "=1", self, filter}},
+    };
+    if (on_path("dbus-run-session"))
+        cases.push_back({"a bus without a keyring daemon",
+                         {"dbus-run-session", "--", "env", std::string(kMissingStoreCase) + "=1", self, filter}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = run_process(c.argv);
+        ASSERT_TRUE(run) << run.error().message;
+        EXPECT_EQ(run->exit_code, 0) << run->stdout_text << run->stderr_text;
+        EXPECT_NE(run->stdout_text.find("[  PASSED  ] 1 test"), std::string::npos) << run->stdout_text;
+    }
+}
+
 }  // namespace
 }  // namespace corvanta::platform

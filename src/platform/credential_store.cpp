@@ -19,7 +19,8 @@ const SecretSchema* schema() {
 // No daemon owns the Secret Service name, or there is no bus to ask: the store is missing, which
 // is not the same as a store that refused.
 bool store_missing(const GError* error) {
-    if (error->domain == G_IO_ERROR) return true;  // no bus, no socket, cannot autolaunch
+    // No bus, no socket, no way to autolaunch one.
+    if (error->domain == G_IO_ERROR || error->domain == G_SPAWN_ERROR) return true;
     if (error->domain != G_DBUS_ERROR) return false;
     switch (error->code) {
         case G_DBUS_ERROR_SERVICE_UNKNOWN:

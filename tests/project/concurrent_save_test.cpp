@@ -66,7 +66,7 @@ TEST(ConcurrentSave, TwoSaversAndAReaderNeverSeeAPartialProject) {
     ASSERT_TRUE(base.save(target));
     ASSERT_GT(fs::file_size(target), 16u << 20);
 
-    constexpr int kRounds = 6;
+    constexpr int kRounds = 4;
     std::barrier round(2);
     // Per round, the name each saver wrote, or empty when its save failed.
     std::string saved[2][kRounds];

@@ -41,7 +41,7 @@ TEST(SecretService, StoresReadsAndDeletesAnEntry) {
         const std::string script =
             "export HOME=\"$1\" XDG_DATA_HOME=\"$1/data\" XDG_RUNTIME_DIR=\"$1/run\" " + std::string(kInsideSession) +
             "=1; printf 'throw-away' | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 77; "
-            "exec \"$0\" --gtest_filter=SecretService.*";
+            "exec \"$0\" --gtest_filter=SecretService.StoresReadsAndDeletesAnEntry";
         auto run = run_process({"dbus-run-session", "--", "sh", "-c", script, self, home.path().string()});
         if (!run) GTEST_SKIP() << "cannot start dbus-run-session: " << run.error().message;
         if (run->exit_code == 77 || run->stdout_text.find("[==========]") == std::string::npos)
@@ -86,13 +86,13 @@ TEST(SecretService, AMissingKeyringIsToldApart) {
         const char* name;
         std::vector<std::string> argv;
     };
-    std::vector<Case> cases = {
+    // (A private bus would start a keyring daemon itself where one is installed.)
+    const Case cases[] = {
         {"no session bus", {"env", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/corvanta-bus", "DISPLAY=",
                             std::string(kMissingStoreCase) + "=1", self, filter}},
+        {"no bus address and no display to find one", {"env", "-u", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY=",
+                            "XDG_RUNTIME_DIR=/nonexistent", std::string(kMissingStoreCase) + "=1", self, filter}},
     };
-    if (on_path("dbus-run-session"))
-        cases.push_back({"a bus without a keyring daemon",
-                         {"dbus-run-session", "--", "env", std::string(kMissingStoreCase) + "=1", self, filter}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto run = run_process(c.argv);

@@ -133,6 +133,8 @@ bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p, std
         }
         counted = counted || hit;
     }
+    // A position is whole or absent: half of one would put the point on another meridian.
+    if (p.latitude.has_value() != p.longitude.has_value()) p.latitude = p.longitude = std::nullopt;
     rolling_distance.reset();
     if (packed) {
         if (!p.speed_mps) p.speed_mps = static_cast<double>(*packed & 0xFFF) / 100.0;

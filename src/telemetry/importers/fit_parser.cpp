@@ -270,7 +270,7 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
     if (sport_) track.sport_confidence = SportConfidence::Explicit;
     const bool cadence_doubled = sport_ == SportType::Running || sport_ == SportType::Walking;
     if (cadence_doubled) track.double_step_cadence();
-    log::event(log::Level::Info, kTarget, "Parsed telemetry file",
+    log::event(log::Level::Debug, kTarget, "Parsed telemetry file",
                {{"source", "fit"}, {"sport", sport_log_name(sport_)}, {"cadence_doubled", cadence_doubled},
                 {"points", track.points.size()}});
     return track;

@@ -499,7 +499,7 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     const char* confidence = !track.sport_confidence                              ? "none"
                              : *track.sport_confidence == SportConfidence::Explicit ? "Explicit"
                                                                                     : "Heuristic";
-    log::event(log::Level::Info, kTarget, "Parsed telemetry file",
+    log::event(log::Level::Debug, kTarget, "Parsed telemetry file",
                {{"source", "gpx"}, {"sport", sport_log_name(track.sport)}, {"sport_confidence", confidence},
                 {"cadence_doubled", cadence_doubled}, {"points", track.points.size()}});
     return track;

@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -18,6 +19,10 @@ namespace {
 constexpr std::string_view k_log = "corvanta::video::embedded_gps::cross_correlation";
 constexpr std::size_t k_min_pairs = 30;
 constexpr std::size_t k_min_samples = 10;
+// A confidence above this is a match by itself (the cascade's threshold).
+constexpr double kClearMatch = 5.0;
+// Seconds by which two GPS clocks may disagree, resampling included.
+constexpr std::ptrdiff_t kClockAgreement = 2;
 
 double unix_seconds(telemetry::UtcTime t) {
     return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count()) / 1000.0;
@@ -161,6 +166,74 @@ void centre(std::vector<double>& x) {
     for (double& v : x) v -= mean;
 }
 
+// Speed of `pairs` at time t, linear between the samples; none outside them.
+std::optional<double> speed_at(const std::vector<SpeedPair>& pairs, double t) {
+    const auto it = std::lower_bound(pairs.begin(), pairs.end(), t, [](const SpeedPair& p, double v) { return p.time < v; });
+    if (it == pairs.end() || (it == pairs.begin() && it->time > t)) return std::nullopt;
+    if (it->time == t || it == pairs.begin()) return it->speed;
+    const SpeedPair& a = *(it - 1);
+    const double span = it->time - a.time;
+    return span < 1e-9 ? a.speed : a.speed + (it->speed - a.speed) * (t - a.time) / span;
+}
+
+// The clip's mean speed over the second around t (a denser clip's noise averaged down to the
+// bike's rate); its interpolated speed where no sample falls inside.
+std::optional<double> mean_speed(const std::vector<SpeedPair>& pairs, double t) {
+    if (pairs.empty() || t < pairs.front().time || t > pairs.back().time) return std::nullopt;
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), t - 0.5, [](const SpeedPair& p, double v) { return p.time < v; });
+    double sum = 0;
+    int n = 0;
+    for (; it != pairs.end() && it->time < t + 0.5; ++it) sum += std::isfinite(it->speed) && it->speed <= 30 ? it->speed : 0.0, ++n;
+    if (n >= 3) return sum / n;
+    return speed_at(pairs, t);
+}
+
+double plausible(double v) { return std::isfinite(v) && v <= 30 ? v : 0.0; }
+
+// Pearson correlation of the bike's samples with the clip's speed read at bike time - lead, over
+// the bike samples the clip covers.
+std::optional<double> pearson_at(const std::vector<SpeedPair>& clip, const std::vector<SpeedPair>& bike, double lead) {
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    auto it = std::lower_bound(bike.begin(), bike.end(), clip.front().time + lead,
+                               [](const SpeedPair& p, double v) { return p.time < v; });
+    for (; it != bike.end() && it->time - lead <= clip.back().time; ++it) {
+        const auto x = mean_speed(clip, it->time - lead);
+        if (!x) continue;
+        const double xv = plausible(*x), yv = plausible(it->speed);
+        n += 1, sx += xv, sy += yv, sxx += xv * xv, syy += yv * yv, sxy += xv * yv;
+    }
+    if (n < static_cast<double>(k_min_samples)) return std::nullopt;
+    const double vx = sxx - sx * sx / n, vy = syy - sy * sy / n;
+    if (!(vx > 1e-9 * n) || !(vy > 1e-9 * n)) return std::nullopt;
+    return (sxy - sx * sy / n) / std::sqrt(vx * vy);
+}
+
+// The lag (as on the series' grid) near `coarse` at which the recorded samples match best, to a
+// fraction of the 50 ms step; none when no step gives a correlation.
+std::optional<double> refine_lag(const std::vector<SpeedPair>& clip, const std::vector<SpeedPair>& bike, double coarse) {
+    // Lag m pairs clip time t with bike time t + (bike start - clip start - m).
+    const double base = bike.front().time - clip.front().time - coarse;
+    constexpr int kSteps = 20;
+    constexpr double kStep = 0.05;
+    std::array<double, 2 * kSteps + 1> r{};
+    int best = -1;
+    for (int i = 0; i <= 2 * kSteps; ++i) {
+        const auto c = pearson_at(clip, bike, base + (i - kSteps) * kStep);
+        r[static_cast<std::size_t>(i)] = c ? *c : -std::numeric_limits<double>::infinity();
+        if (c && (best < 0 || *c > r[static_cast<std::size_t>(best)])) best = i;
+    }
+    if (best < 0) return std::nullopt;
+    double delta = 0;
+    if (best > 0 && best < 2 * kSteps) {
+        const double l = r[static_cast<std::size_t>(best - 1)], p = r[static_cast<std::size_t>(best)],
+                     rr = r[static_cast<std::size_t>(best + 1)];
+        const double d = l - 2 * p + rr;
+        if (std::isfinite(l) && std::isfinite(rr) && std::fabs(d) > 1e-12) delta = std::clamp(0.5 * (l - rr) / d, -0.5, 0.5);
+    }
+    const double lead = base + (best - kSteps + delta) * kStep;
+    return bike.front().time - clip.front().time - lead;
+}
+
 // How far the peak stands out: the Fisher transform of its correlation against that of every
 // other searched lag (those near the peak are its own shoulders and left out), in standard
 // deviations.
@@ -195,7 +268,9 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     if (v.size() < k_min_samples || b.size() < k_min_samples) return std::nullopt;
     clamp_speeds(v);
     clamp_speeds(b);
+    // Both curves get the same low-pass, so that neither leads the other.
     v = smooth(v);
+    b = smooth(b);
     // Centred only to keep the sums small; each lag is normalised over its own overlap below.
     centre(v);
     centre(b);
@@ -205,8 +280,8 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // clip lies where its time says, give or take the maximum lag; otherwise anywhere in the ride.
     std::ptrdiff_t first = -(nb - 1), last = nv - 1;
     const bool utc = on_utc(video, vp) && on_utc(bike, bp);
+    const double expected = std::round(bp.front().time - vp.front().time);
     if (utc) {
-        const double expected = std::round(bp.front().time - vp.front().time);
         const double reach = max_lag_seconds > 0 ? std::ceil(max_lag_seconds) : 0.0;
         // Far outside every overlap there is nothing to find.
         const double lo = std::fmax(expected - reach, static_cast<double>(first) - 1.0);
@@ -255,14 +330,31 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
         log::debug(k_log, "Cross-correlation: no overlap with a varying speed, video_len={}, bike_len={}", nv, nb);
         return Alignment{0.0, 0.0};
     }
+    double confidence = match_confidence(r, static_cast<std::size_t>(best - first), std::min(nv, nb));
+    // Two GPS clocks agree to a second: unless a peak elsewhere stands out clearly, the match is
+    // the best one where the clocks put the clip.
+    if (utc && confidence <= kClearMatch) {
+        const std::ptrdiff_t centre_lag = static_cast<std::ptrdiff_t>(expected);
+        std::optional<std::ptrdiff_t> near;
+        for (std::ptrdiff_t m = std::max(first, centre_lag - kClockAgreement); m <= std::min(last, centre_lag + kClockAgreement); ++m)
+            if (const double v = r[static_cast<std::size_t>(m - first)]; std::isfinite(v) && (!near || v > r[static_cast<std::size_t>(*near - first)]))
+                near = m;
+        if (near && *near != best) {
+            best = *near;
+            peak = r[static_cast<std::size_t>(best - first)];
+            confidence = match_confidence(r, static_cast<std::size_t>(best - first), std::min(nv, nb));
+        }
+    }
     double delta = 0;
     const auto at = [&](std::ptrdiff_t m) { return m < first || m > last ? nan : r[static_cast<std::size_t>(m - first)]; };
     if (const double l = at(best - 1), rr = at(best + 1); std::isfinite(l) && std::isfinite(rr)) {
         const double d = l - 2 * peak + rr;
         if (std::fabs(d) > 1e-12) delta = std::clamp(0.5 * (l - rr) / d, -0.5, 0.5);
     }
-    const double lag = static_cast<double>(best) + delta;
-    const double confidence = match_confidence(r, static_cast<std::size_t>(best - first), std::min(nv, nb));
+    double lag = static_cast<double>(best) + delta;
+    // The one-second grid leaves the lag to a fraction of a second: read it again from the
+    // recorded samples themselves, every 50 ms within a second of the peak.
+    if (const auto fine = refine_lag(vp, bp, static_cast<double>(best))) lag = *fine;
 
     // Video sample q + lag matches bike sample q: the video's first pair falls at the bike's first
     // pair minus the lag; each series starts at its first speed pair, not at its track's start.

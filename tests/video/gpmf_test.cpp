@@ -147,6 +147,12 @@ TEST(Gpmf, ValidityPassAndCollapseOfEqualTimes) {
     EXPECT_FALSE(out[2].speed_mps);
     EXPECT_FALSE(out[3].latitude);   // 31 m/s
     EXPECT_DOUBLE_EQ(*out[4].latitude, 46.0001);
+
+    // GPS9 day counts of a hostile file put two samples three centuries apart: both stay.
+    std::vector<TelemetryPoint> far(2, in[0]);
+    far[0].timestamp = *parse_rfc3339("1700-01-01T00:00:00Z");
+    far[1].timestamp = *parse_rfc3339("2200-01-01T00:00:00Z");
+    EXPECT_EQ(gpmf::clean_points(far).size(), 2u);
 }
 
 TEST(Gpmf, HostilePayloadsNeitherCrashNorHang) {

@@ -282,10 +282,12 @@ std::vector<TelemetryPoint> clean_points(std::vector<TelemetryPoint> points) {
     std::optional<std::pair<double, double>> last;
     for (std::size_t i = 0; i < points.size();) {
         const UtcTime first = *points[i].timestamp;
+        // Within 1 ms in whole milliseconds is less than 2 ms later. Compared without subtracting:
+        // a hostile file's times can lie further apart than a difference can hold.
+        constexpr auto kRun = std::chrono::milliseconds(2);
+        const UtcTime limit = first <= UtcTime::max() - kRun ? first + kRun : UtcTime::max();
         std::size_t end = i + 1;
-        while (end < points.size() &&
-               std::chrono::duration_cast<std::chrono::milliseconds>(*points[end].timestamp - first).count() <= 1)
-            ++end;
+        while (end < points.size() && *points[end].timestamp < limit) ++end;
         std::size_t pick = i;
         if (!last) {
             for (std::size_t j = i; j < end; ++j)

@@ -57,22 +57,18 @@ TEST(TimelineSplit, ButtonSplitsTheClipUnderThePlayheadAsOneUndoStep) {
     d.key(ui::keys::Return);
     ASSERT_NEAR(d.state().playhead_time, 2.0, 1e-9);
     ASSERT_TRUE(d.find("timeline.split")->on_press);
+    const auto depth = d.state().undo_manager.undo_depth();
 
     ASSERT_TRUE(d.click("timeline.split"));
     ASSERT_EQ(d.state().timeline.clips.size(), 2u);
     EXPECT_NEAR(d.state().timeline.clips[0].duration, 2.0, 1e-6);
     EXPECT_NEAR(d.state().timeline.clips[1].timeline_start, 2.0, 1e-6);
     EXPECT_EQ(d.state().undo_manager.undo_label(), "Split Clip");
+    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 1);
     d.send(Message::Undo{});
     ASSERT_EQ(d.state().timeline.clips.size(), 1u);
     EXPECT_NEAR(d.state().timeline.clips[0].duration, length, 1e-6);
-
-    // At the clip's end nothing is under the playhead: the button is inert and dim.
-    ASSERT_TRUE(d.click("transport.end"));
-    ASSERT_NEAR(d.state().playhead_time, d.state().timeline.clips[0].end(), 1e-6);
-    EXPECT_FALSE(d.find("timeline.split")->on_press);
-    d.click("timeline.split");
-    EXPECT_EQ(d.state().timeline.clips.size(), 1u);
+    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
 }
 
 TEST(TimelineSplit, EnabledOnlyInsideAClip) {
@@ -158,7 +154,7 @@ TEST(TimelineZoomStrip, ScrollbarPressCentresTheThumbUnderThePointer) {
     ASSERT_TRUE(f);
     EXPECT_NEAR(f->fraction, (160.0 - 40.0) / 240.0, 1e-5);
 
-    tc.pixels_per_second = 7.5f;  // everything visible: the thumb fills the track
+    tc.pixels_per_second = 5;  // more than the whole timeline visible: the thumb fills the track
     ViewHarness full(views::timeline_panel(s));
     EXPECT_TRUE(full.click<Message>("zoom.scrollbar").empty());
 }

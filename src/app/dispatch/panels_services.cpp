@@ -15,6 +15,7 @@
 #include "app/handlers/strava.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"
+#include "app/handlers/telemetry_import.h"
 #include "app/handlers/tilemap.h"
 #include "app/handlers/timeline.h"
 #include "app/handlers/tour.h"
@@ -271,8 +272,7 @@ ArmResult arm_LensAlignmentFinished(AppState& state, Message::LensAlignmentFinis
 }
 
 ArmResult arm_TelemetryFileSelected(AppState& state, Message::TelemetryFileSelected&& m) {
-    handlers::telemetry::load::import_telemetry_file(state, std::move(m.path));
-    return ArmResult::ending();
+    return ArmResult::returns(handlers::telemetry::load::handle_telemetry_file_selected(state, std::move(m.path)));
 }
 
 ArmResult arm_EmbeddedGpsDecoded(AppState& state, Message::EmbeddedGpsDecoded&& m) {

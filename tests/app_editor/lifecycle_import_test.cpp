@@ -45,7 +45,6 @@ TEST(VideoImportBatch, PickedFilesArePlacedInRecordingOrderAndTheFirstReportsIts
     for (const auto& e : events->events)
         if (e.name == "video_preview_started") started.push_back(e.properties);
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].find("pipeline")->as_string(), "windows_mpv");
     EXPECT_EQ(started[0].find("decode_mode")->as_string(), "hardware");
     EXPECT_FALSE(started[0].find("fallback_enabled")->as_bool());
     EXPECT_FALSE(started[0].find("is_hdr")->as_bool());

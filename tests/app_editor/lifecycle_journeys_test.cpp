@@ -69,6 +69,7 @@ ui::Application<AppState, Message> editor(std::shared_ptr<ScriptedOpener> opener
         AppState booted = state::defaults::build_initial_state_from(prefs ? std::move(*prefs) : preferences::AppPreferences{},
                                                                     crashed);
         booted.open_player = s.open_player;
+        booted.native_menu_installed = true;  // no first-run terms dialog over the window
         booted.show_legal_dialog = false;
         booted.tour_manager.mark_completed("editor");
         booted.tour_manager.mark_completed("welcome");

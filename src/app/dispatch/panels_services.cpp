@@ -272,7 +272,9 @@ ArmResult arm_LensAlignmentFinished(AppState& state, Message::LensAlignmentFinis
 }
 
 ArmResult arm_TelemetryFileSelected(AppState& state, Message::TelemetryFileSelected&& m) {
-    return ArmResult::returns(handlers::telemetry::load::handle_telemetry_file_selected(state, std::move(m.path)));
+    // The parse is a task of its own; the import it answers with ends like any other arm.
+    Task parse = handlers::telemetry::load::handle_telemetry_file_selected(state, std::move(m.path));
+    return parse.actions().empty() ? ArmResult::ending() : ArmResult::returns(std::move(parse));
 }
 
 ArmResult arm_EmbeddedGpsDecoded(AppState& state, Message::EmbeddedGpsDecoded&& m) {

@@ -12,6 +12,8 @@
 #include "app_editor/editor_fixtures.h"
 #include "common/editor_window.h"
 #include "ui/testing/harness.h"
+#include "ui/timeline/canvas.h"
+#include "ui/traverse.h"
 #include "ui/tree_query.h"
 
 namespace corvanta::app {
@@ -44,11 +46,17 @@ protected:
     }
 };
 
-// Types a time into the header's time readout, as a user does.
-void go_to(Driver& d, const char* time) {
-    ASSERT_TRUE(d.click("header.playhead"));
-    d.type(time);
-    d.key(ui::keys::Return);
+// A click on the timeline's ruler, as a user puts the playhead somewhere.
+void go_to(Driver& d, double t) {
+    ui::Node* widget = d.find("timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    const auto& tc = d.state().timeline_canvas;
+    const ui::Point at{chain.back().rect.x + ui::timeline::content_origin +
+                           static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second),
+                       chain.back().rect.y + 10};
+    d.click(at);
 }
 
 std::string text_of(Driver& d, std::string_view id) {
@@ -69,10 +77,11 @@ TEST_F(OffsetNudges, BracketKeysShiftTheRideUnderThePlayheadAndTheShiftIsSavedAn
     ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
     ASSERT_DOUBLE_EQ(d.state().track_manager.entries[0].offset_seconds, 0.0);
 
-    go_to(d, "20");
-    ASSERT_DOUBLE_EQ(d.state().playhead_time, 20.0);
+    go_to(d, 20);
+    const double at = d.state().playhead_time;
+    ASSERT_NEAR(at, 20.0, 0.5);
     const double before = elevation_shown(d);
-    EXPECT_NEAR(before, 520.0, 1e-6);
+    EXPECT_NEAR(before, 500.0 + at, 1e-6);
     const std::size_t depth = d.state().undo_manager.undo_depth();
 
     for (int i = 0; i < 5; ++i) d.key(']');
@@ -98,8 +107,8 @@ TEST_F(OffsetNudges, BracketKeysShiftTheRideUnderThePlayheadAndTheShiftIsSavedAn
     ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
     EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.5, 1e-9);
 
-    go_to(d, "20");
-    EXPECT_NEAR(elevation_shown(d), before - 0.5, 1e-6);
+    go_to(d, 20);
+    EXPECT_NEAR(elevation_shown(d), 500.0 + d.state().playhead_time - 0.5, 1e-6);
 }
 
 // Two tracks: the nudge moves the selected one, else the primary, else the first; the project

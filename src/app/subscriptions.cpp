@@ -104,8 +104,30 @@ Message poll_menu_event() {
     return Message::Noop{};
 }
 
+namespace {
+// The bar's accelerators never change once it is built.
+const std::vector<ui::Accelerator>& menu_accelerators(const menu::NativeMenu& bar) {
+    static const std::vector<ui::Accelerator> keys = [&] {
+        std::vector<ui::Accelerator> out;
+        std::vector<const ui::MenuItem*> todo;
+        const auto menus = menu::menu_bar_menus(bar);
+        for (const auto& m : menus)
+            for (const auto& i : m.items) todo.push_back(&i);
+        while (!todo.empty()) {
+            const ui::MenuItem* i = todo.back();
+            todo.pop_back();
+            for (const auto& sub : i->submenu) todo.push_back(&sub);
+            if (auto a = ui::parse_accelerator(i->accelerator)) out.push_back(*a);
+        }
+        return out;
+    }();
+    return keys;
+}
+}  // namespace
+
 KeyContext key_context(const AppState& s) {
     KeyContext c;
+    if (const menu::NativeMenu* bar = menu::installed_menu()) c.menu_keys = menu_accelerators(*bar);
     c.selected_overlay = s.selected_overlay;
     if (auto e = s.timeline_canvas.key_message(ui::KeyPressed{ui::keys::Delete, {}}))
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <variant>
 
 #include "ui/window.h"
@@ -99,8 +102,20 @@ TEST(Window, InvisibleDriversNameTheMissingDisplay) {
 }
 
 TEST(Window, OffscreenDriverIsRefusedUnlessAllowed) {
-    // The test environment selects SDL's offscreen driver: a program that did not ask for it stops
-    // with an error instead of running unseen.
+    // SDL's offscreen driver is selected here, not left to the environment: run by hand with a
+    // display, the program would otherwise open a real window and wait forever. A program that did
+    // not ask for the offscreen driver stops with an error instead of running unseen.
+    struct DriverOverride {
+        std::optional<std::string> saved;
+        DriverOverride() {
+            if (const char* v = std::getenv("SDL_VIDEODRIVER")) saved = v;
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        }
+        ~DriverOverride() {
+            if (saved) setenv("SDL_VIDEODRIVER", saved->c_str(), 1);
+            else unsetenv("SDL_VIDEODRIVER");
+        }
+    } driver;
     struct S {};
     struct M {};
     Application<S, M> app;

@@ -95,7 +95,7 @@ struct ScrubRig {
     ScrubRig() : state(app::state::defaults::build_initial_state_from(preferences::AppPreferences{}, false)) {
         static const std::string clip = [] {
             const auto path = test::scratch_dir() / "coded_1080p.mp4";
-            if (!testing::write_coded_clip(path, 1920, 1080, 20)) std::abort();
+            if (!testing::write_coded_clip(path, 1920, 1080, 10)) std::abort();
             return path.string();
         }();
         state.open_player = [](const app::PlayerOpenRequest& r) { return app::player::open_preview_player(r); };
@@ -115,7 +115,7 @@ struct ScrubRig {
 void BM_ScrubStopToFrameUnderPlayhead(benchmark::State& bench) {
     ScrubRig rig;
     std::mt19937 rng(11);
-    std::uniform_int_distribution<int> frame_at(15, 585);
+    std::uniform_int_distribution<int> frame_at(15, 285);
     std::vector<double> latencies;
     double pictures_during_drags = 0;
     for (auto _ : bench) {

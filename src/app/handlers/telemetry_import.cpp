@@ -225,27 +225,3 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
 }
 
 }  // namespace corvanta::app::handlers::telemetry::load
-
-namespace corvanta::app::handlers::telemetry {
-
-void nudge_offset(AppState& state, double seconds) {
-    if (!std::isfinite(seconds)) return;  // the offset is stored in the project and must read back
-    handlers::undo::push_undo_snapshot(state, "Nudge Offset");
-    state.telemetry_offset += seconds;
-    auto& tm = state.track_manager;
-    corvanta::telemetry::TelemetryTrackEntry* primary = nullptr;
-    if (tm.primary_track_id)
-        for (auto& e : tm.entries)
-            if (e.id == *tm.primary_track_id) primary = &e;
-    if (!primary && !tm.entries.empty()) primary = &tm.entries.front();
-    if (primary) primary->offset_seconds = state.telemetry_offset;
-    refresh_timeline_rows(state);
-    state.has_unsaved_changes = true;
-    refresh_export_range(state);
-    rebuild_route_map_paths(state);
-    refresh_display_averaging(state);
-    refresh_training_stress_profile(state);
-    refresh_overlay_canvas_at(state, state.playhead_time);
-}
-
-}  // namespace corvanta::app::handlers::telemetry

@@ -184,7 +184,10 @@ bool list_autoscroll_active(const AppState& s) {
 
 std::chrono::milliseconds player_poll_period(const AppState& s) {
     const bool paused = !s.video_player || s.video_player->paused();
-    if (paused && !s.camera_view_of_active_clip) return 100ms;
+    // A drag of the playhead or a seek in flight waits on the player: poll at the frame rate so
+    // the sought picture shows, and the next seek goes, as soon as it is there.
+    const bool waiting_on_seek = s.is_scrubbing || s.seek.in_flight;
+    if (paused && !s.camera_view_of_active_clip && !waiting_on_seek) return 100ms;
     if (s.video_width <= 2560) return 16ms;
     const timeline::Clip* clip = s.active_clip ? s.find_clip(*s.active_clip) : nullptr;
     return clip && has_360(*clip) ? 16ms : 33ms;

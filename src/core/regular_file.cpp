@@ -60,9 +60,9 @@ tl::expected<RegularFile, RegularFileError> open_regular_file(const std::filesys
 
 tl::expected<std::string, RegularFileError> RegularFile::read_all(std::uint64_t max_bytes) const { return read_fd(fd_, max_bytes); }
 
-tl::expected<std::string, RegularFileError> RegularFile::read_fd(int fd_, std::uint64_t max_bytes) {
+tl::expected<std::string, RegularFileError> RegularFile::read_fd(int fd, std::uint64_t max_bytes) {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return tl::unexpected(system_error(errno));
+    if (::fstat(fd, &st) != 0) return tl::unexpected(system_error(errno));
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size > max_bytes) return tl::unexpected(too_large(size, max_bytes));
     std::string data;
@@ -73,7 +73,7 @@ tl::expected<std::string, RegularFileError> RegularFile::read_fd(int fd_, std::u
             // The file may have grown since fstat: probe into a small buffer, so a file read whole
             // is never copied to grow, and stay within the cap.
             char more[65536];
-            const ssize_t n = ::read(fd_, more, sizeof more);
+            const ssize_t n = ::read(fd, more, sizeof more);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return tl::unexpected(system_error(errno));
             if (n == 0) break;
@@ -83,7 +83,7 @@ tl::expected<std::string, RegularFileError> RegularFile::read_fd(int fd_, std::u
             got = data.size();
             continue;
         }
-        const ssize_t n = ::read(fd_, data.data() + got, data.size() - got);
+        const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return tl::unexpected(system_error(errno));

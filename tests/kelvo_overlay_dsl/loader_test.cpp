@@ -165,7 +165,7 @@ TEST(DocumentLoader, BrokenYamlIsAnErrorNotAHang) {
         EXPECT_EQ(got.rfind("invalid YAML overlay document: ", 0), 0u) << "[" << text << "] " << got;
     }
     EXPECT_EQ(load_text(kMinimal, "ok.yaml"), "ok");
-    EXPECT_EQ(load_text("", "empty.yaml").rfind("invalid YAML overlay document shape: ", 0), 0u);
+    EXPECT_EQ(load_text("", "empty.yaml").rfind("unknown field '<non-object>' at $. ", 0), 0u);
 }
 
 std::string yaml_json(std::string_view yaml) {

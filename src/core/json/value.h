@@ -35,20 +35,21 @@ public:
     ObjectMembers() = default;
     ObjectMembers(std::initializer_list<Member> members);
 
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    const_iterator begin() const { return items_.begin(); }
-    const_iterator end() const { return items_.end(); }
-    const_iterator cbegin() const { return items_.cbegin(); }
-    const_iterator cend() const { return items_.cend(); }
-    iterator begin() { return drop_index(), items_.begin(); }
-    iterator end() { return drop_index(), items_.end(); }
-    const Member& operator[](std::size_t i) const { return items_[i]; }
-    Member& operator[](std::size_t i) { return drop_index(), items_[i]; }
-    const Member& front() const { return items_.front(); }
-    const Member& back() const { return items_.back(); }
-    Member& back() { return drop_index(), items_.back(); }
-    void reserve(std::size_t n) { items_.reserve(n); }
+    // Defined after Member, which must be complete before the vector's members are used.
+    std::size_t size() const;
+    bool empty() const;
+    const_iterator begin() const;
+    const_iterator end() const;
+    const_iterator cbegin() const;
+    const_iterator cend() const;
+    iterator begin();
+    iterator end();
+    const Member& operator[](std::size_t i) const;
+    Member& operator[](std::size_t i);
+    const Member& front() const;
+    const Member& back() const;
+    Member& back();
+    void reserve(std::size_t n);
 
     // Appends (a repeated key is kept; lookups find its first occurrence).
     void push_back(Member m);
@@ -64,7 +65,7 @@ public:
     const Member* find(std::string_view key) const;
     Member* find(std::string_view key);
 
-    bool operator==(const ObjectMembers& other) const { return items_ == other.items_; }
+    bool operator==(const ObjectMembers& other) const;
 
 private:
     void drop_index() { slots_.clear(); }
@@ -144,6 +145,22 @@ struct Member {
     Value value;
     bool operator==(const Member&) const = default;
 };
+
+inline std::size_t ObjectMembers::size() const { return items_.size(); }
+inline bool ObjectMembers::empty() const { return items_.empty(); }
+inline ObjectMembers::const_iterator ObjectMembers::begin() const { return items_.begin(); }
+inline ObjectMembers::const_iterator ObjectMembers::end() const { return items_.end(); }
+inline ObjectMembers::const_iterator ObjectMembers::cbegin() const { return items_.cbegin(); }
+inline ObjectMembers::const_iterator ObjectMembers::cend() const { return items_.cend(); }
+inline ObjectMembers::iterator ObjectMembers::begin() { return drop_index(), items_.begin(); }
+inline ObjectMembers::iterator ObjectMembers::end() { return drop_index(), items_.end(); }
+inline const Member& ObjectMembers::operator[](std::size_t i) const { return items_[i]; }
+inline Member& ObjectMembers::operator[](std::size_t i) { return drop_index(), items_[i]; }
+inline const Member& ObjectMembers::front() const { return items_.front(); }
+inline const Member& ObjectMembers::back() const { return items_.back(); }
+inline Member& ObjectMembers::back() { return drop_index(), items_.back(); }
+inline void ObjectMembers::reserve(std::size_t n) { items_.reserve(n); }
+inline bool ObjectMembers::operator==(const ObjectMembers& other) const { return items_ == other.items_; }
 
 template <typename Pred>
 std::size_t ObjectMembers::erase_if(Pred pred) {

@@ -126,4 +126,18 @@ void BM_ParseTree(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseTree)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// One flat object of N keys (an overlay document's parameters map, a hostile file): the parse
+// must stay linear in the keys. Goal: 100,000 keys well under 100 ms.
+void BM_ParseWideObject(benchmark::State& state) {
+    std::string t = "{";
+    for (std::int64_t i = 0; i < state.range(0); ++i) t += (i ? ",\"key" : "\"key") + std::to_string(i) + "\":" + std::to_string(i);
+    t += "}";
+    for (auto _ : state) {
+        auto v = json::parse(t);
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseWideObject)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
+
 }  // namespace

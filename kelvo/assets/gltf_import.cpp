@@ -118,9 +118,28 @@ std::size_t component_size(int type) {
     }
 }
 
-// A failed accessor read: a range that does not fit (the mesh's length-mismatch error) or a
-// malformed accessor, described in words.
-using ReadError = std::variant<mesh::MeshError, std::string>;
+// An accessor that exists but cannot be read as the attribute asks (wrong type, unknown
+// component type, no data), with the reason in words.
+struct Unreadable {
+    std::string why;
+};
+
+// A failed accessor read: a range that does not fit (the mesh's length-mismatch error), a
+// malformed accessor described in words, or one that cannot be read as asked.
+using ReadError = std::variant<mesh::MeshError, std::string, Unreadable>;
+
+const char* type_name(int type) {
+    switch (type) {
+    case TINYGLTF_TYPE_SCALAR: return "SCALAR";
+    case TINYGLTF_TYPE_VEC2: return "VEC2";
+    case TINYGLTF_TYPE_VEC3: return "VEC3";
+    case TINYGLTF_TYPE_VEC4: return "VEC4";
+    case TINYGLTF_TYPE_MAT2: return "MAT2";
+    case TINYGLTF_TYPE_MAT3: return "MAT3";
+    case TINYGLTF_TYPE_MAT4: return "MAT4";
+    default: return "of an unknown type";
+    }
+}
 
 template <class T>
 using Read = tl::expected<std::optional<T>, ReadError>;
@@ -219,14 +238,16 @@ tl::expected<void, ReadError> apply_sparse(const tinygltf::Model& model, int ind
     return {};
 }
 
-// Nothing: the accessor cannot be read as asked (wrong type, unknown component type, no data).
 Read<Elements> accessor_elements(const tinygltf::Model& model, int index, int type, const std::string& name,
                                  std::uint64_t max_count) {
-    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return std::nullopt;
+    const std::string what = "accessor " + std::to_string(index);
+    auto unreadable = [&](std::string why) { return tl::unexpected(ReadError(Unreadable{what + " " + why})); };
+    if (index < 0 || static_cast<std::size_t>(index) >= model.accessors.size()) return unreadable("does not exist");
     const auto& acc = model.accessors[static_cast<std::size_t>(index)];
-    if (acc.type != type) return std::nullopt;
+    if (acc.type != type)
+        return unreadable(std::string("is ") + type_name(acc.type) + ", not " + type_name(type));
     const std::size_t csize = component_size(acc.componentType);
-    if (csize == 0) return std::nullopt;
+    if (csize == 0) return unreadable("has the unknown component type " + std::to_string(acc.componentType));
     if (acc.count > max_count) return tl::unexpected(ReadError(range_error(name, max_count, acc.count)));
     const std::uint64_t components = type == TINYGLTF_TYPE_SCALAR ? 1 : static_cast<std::uint64_t>(type);
     const std::uint64_t elem = components * csize;
@@ -236,13 +257,15 @@ Read<Elements> accessor_elements(const tinygltf::Model& model, int index, int ty
     out.stride = elem;
     // Without a view a sparse accessor starts from zeros; a dense one has nothing to read.
     if (acc.bufferView >= 0 || !acc.sparse.isSparse) {
-        if (acc.bufferView < 0 || static_cast<std::size_t>(acc.bufferView) >= model.bufferViews.size()) return std::nullopt;
+        if (acc.bufferView < 0) return unreadable("has no bufferView");
+        if (static_cast<std::size_t>(acc.bufferView) >= model.bufferViews.size())
+            return unreadable("names bufferView " + std::to_string(acc.bufferView) + ", which does not exist");
         const auto& view = model.bufferViews[static_cast<std::size_t>(acc.bufferView)];
         const std::uint64_t stride = view.byteStride ? view.byteStride : elem;
         if (stride < elem) return tl::unexpected(ReadError(range_error(name, elem, stride)));
         auto base = view_bytes(model, acc.bufferView, acc.byteOffset, acc.count, elem, stride, name);
         if (!base) return tl::unexpected(ReadError(base.error()));
-        if (!*base) return std::nullopt;
+        if (!*base) return unreadable("names a bufferView whose buffer does not exist");
         out.base = **base;
         out.stride = stride;
     }
@@ -273,20 +296,28 @@ float component(const unsigned char* p, int type, bool normalized) {
     }
 }
 
+// Nothing: no such attribute. An attribute that cannot be read fails with Unreadable.
 template <std::size_t N>
-Read<std::vector<std::array<float, N>>> read_floats(
-    const tinygltf::Model& model, const std::map<std::string, int>& attrs, const std::string& name, bool allow_ints) {
+Read<std::vector<std::array<float, N>>> read_floats(const tinygltf::Model& model, const std::map<std::string, int>& attrs,
+                                                    const std::string& name, bool allow_ints, std::uint64_t max_count) {
     auto it = attrs.find(name);
     if (it == attrs.end()) return std::nullopt;
     const int type = N == 2 ? TINYGLTF_TYPE_VEC2 : N == 3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4;
-    auto span = accessor_elements(model, it->second, type, name, kMaxPrimitiveVertices);
+    // The component type is checked before anything is decoded or charged.
+    if (it->second >= 0 && static_cast<std::size_t>(it->second) < model.accessors.size()) {
+        const auto& acc = model.accessors[static_cast<std::size_t>(it->second)];
+        const int ct = acc.componentType;
+        if (component_size(ct) != 0 && ct != TINYGLTF_COMPONENT_TYPE_FLOAT &&
+            !(allow_ints && acc.normalized && ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT && ct != TINYGLTF_COMPONENT_TYPE_INT))
+            return tl::unexpected(ReadError(Unreadable{"accessor " + std::to_string(it->second) + " has component type " +
+                                                       std::to_string(ct) + (allow_ints ? "; expected float or normalized integers"
+                                                                                        : "; expected float")}));
+    }
+    auto span = accessor_elements(model, it->second, type, name, max_count);
     if (!span) return tl::unexpected(std::move(span).error());
     if (!*span) return std::nullopt;
     const auto& acc = model.accessors[static_cast<std::size_t>(it->second)];
     const int ct = (*span)->component_type;
-    if (ct != TINYGLTF_COMPONENT_TYPE_FLOAT && !(allow_ints && acc.normalized && ct != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT &&
-                                                 ct != TINYGLTF_COMPONENT_TYPE_INT))
-        return std::nullopt;
     const std::size_t csize = component_size(ct);
     std::vector<std::array<float, N>> out((*span)->count);
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -311,7 +342,8 @@ Read<std::vector<std::uint32_t>> read_indices(const tinygltf::Model& model, int 
             std::memcpy(&v, p, 2);
             out[i] = v;
         } else if (ct == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) std::memcpy(&out[i], p, 4);
-        else return std::nullopt;
+        else return tl::unexpected(ReadError(Unreadable{"accessor " + std::to_string(index) + " has component type " +
+                                                        std::to_string(ct) + "; expected an unsigned integer type"}));
     }
     return out;
 }
@@ -447,18 +479,27 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
         e.mesh_error = std::move(me);
         return tl::unexpected(std::move(e));
     };
-    // A malformed accessor fails as the reader's own refusal would.
+    // A malformed accessor fails as the reader's own refusal would; one that cannot be read as
+    // asked fails naming the accessor and why.
     auto read_failed = [&](ReadError re) {
         if (auto* me = std::get_if<mesh::MeshError>(&re)) return mesh_failed(std::move(*me));
+        if (auto* u = std::get_if<Unreadable>(&re))
+            return tl::unexpected(error(Kind::ParseFailed, "mesh " + std::to_string(mi) + " primitive " + std::to_string(pi) +
+                                                               " cannot read POSITION: " + u->why));
         return tl::unexpected(error(Kind::ParseFailed, std::get<std::string>(std::move(re))));
     };
-    auto positions = read_floats<3>(model, prim.attributes, "POSITION", false);
+    // An optional attribute that cannot be read is treated as absent (and generated).
+    auto optional_attr = [](auto read) {
+        if (!read && std::holds_alternative<Unreadable>(read.error())) read = std::nullopt;
+        return read;
+    };
+    auto positions = read_floats<3>(model, prim.attributes, "POSITION", false, kMaxPrimitiveVertices);
     if (!positions) return read_failed(positions.error());
     if (!*positions) return tl::unexpected(error(Kind::MissingAttribute, "POSITION", mi, pi));
     const std::size_t n = (*positions)->size();
     const std::string count = std::to_string(n);
 
-    auto indices = read_indices(model, prim.indices);
+    auto indices = optional_attr(read_indices(model, prim.indices));
     if (!indices) return read_failed(indices.error());
     std::vector<std::uint32_t> idx;
     if (*indices) idx = std::move(**indices);
@@ -466,7 +507,8 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
         idx = mesh::sequential_indices(n);
         notes.push_back({L + ".indices", "indices are missing; generated sequential triangle indices for " + count + " vertices"});
     }
-    auto normals = read_floats<3>(model, prim.attributes, "NORMAL", false);
+    // The other attributes must match the positions: a longer one fails before it is decoded.
+    auto normals = optional_attr(read_floats<3>(model, prim.attributes, "NORMAL", false, n));
     if (!normals) return read_failed(normals.error());
     std::vector<Vec3> nrm;
     if (*normals) nrm = std::move(**normals);
@@ -475,7 +517,7 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
         notes.push_back({L + ".attributes.NORMAL",
                          "NORMAL is missing; generated deterministic vertex normals for " + count + " vertices"});
     }
-    auto tangents = read_floats<4>(model, prim.attributes, "TANGENT", false);
+    auto tangents = optional_attr(read_floats<4>(model, prim.attributes, "TANGENT", false, n));
     if (!tangents) return read_failed(tangents.error());
     std::vector<Vec4> tan;
     if (*tangents) tan = std::move(**tangents);
@@ -488,7 +530,7 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
         notes.push_back({L + ".attributes.TANGENT", "TANGENT contains " + std::to_string(k) +
                                                         " degenerate vertex tangent(s); regenerated deterministic "
                                                         "tangent frames for those vertices"});
-    auto uvs = read_floats<2>(model, prim.attributes, "TEXCOORD_0", true);
+    auto uvs = optional_attr(read_floats<2>(model, prim.attributes, "TEXCOORD_0", true, n));
     if (!uvs) return read_failed(uvs.error());
     std::vector<Vec2> uv;
     if (*uvs) uv = std::move(**uvs);
@@ -512,6 +554,31 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
     out.primitive_index = pi;
     out.material = reduce_material(model, images, prim.material, L, notes);
     return out;
+}
+
+// The vertex and index caps hold for the whole asset, not per primitive: an accessor without
+// buffer data (a sparse one starts from zeros) or one shared by many primitives costs memory that
+// the file's size does not bound. Every primitive decodes its POSITION and indices accessors and
+// the other attributes at the positions' length, so their counts tell the cost before any decoding.
+std::optional<GltfImportError> over_budget(const tinygltf::Model& model) {
+    std::uint64_t vertices = 0, indices = 0;
+    auto count_of = [&](int a) -> std::uint64_t {
+        return a >= 0 && static_cast<std::size_t>(a) < model.accessors.size() ? model.accessors[static_cast<std::size_t>(a)].count
+                                                                                : 0;
+    };
+    for (const auto& mesh : model.meshes) {
+        for (const auto& prim : mesh.primitives) {
+            if (auto it = prim.attributes.find("POSITION"); it != prim.attributes.end()) vertices += count_of(it->second);
+            indices += count_of(prim.indices);
+        }
+    }
+    if (vertices > kMaxPrimitiveVertices)
+        return error(Kind::ParseFailed, "the asset's primitives hold " + std::to_string(vertices) + " vertices in all; the limit is " +
+                                            std::to_string(kMaxPrimitiveVertices));
+    if (indices > kMaxPrimitiveIndices)
+        return error(Kind::ParseFailed, "the asset's primitives hold " + std::to_string(indices) + " indices in all; the limit is " +
+                                            std::to_string(kMaxPrimitiveIndices));
+    return std::nullopt;
 }
 
 }  // namespace
@@ -582,16 +649,28 @@ tl::expected<ImportedGltf, GltfImportError> import_gltf_bytes(std::string_view b
     ImportedGltf out;
     out.source_path = source_path;
     if (model.defaultScene >= 0) out.default_scene = static_cast<std::size_t>(model.defaultScene);
+    // A negative index names nothing; said as written, not as the huge unsigned number it casts to.
+    auto negative = [](const std::string& owner, const char* what, int index) {
+        return tl::unexpected(error(Kind::ParseFailed, owner + " names " + what + " " + std::to_string(index) +
+                                                           "; glTF indices cannot be negative"));
+    };
     for (std::size_t i = 0; i < model.scenes.size(); ++i) {
         ImportedScene s{i, named(model.scenes[i].name), {}};
-        for (int n : model.scenes[i].nodes) s.nodes.push_back(static_cast<std::size_t>(n));
+        for (int n : model.scenes[i].nodes) {
+            if (n < 0) return negative("scene " + std::to_string(i), "node", n);
+            s.nodes.push_back(static_cast<std::size_t>(n));
+        }
         out.scenes.push_back(std::move(s));
     }
     for (std::size_t i = 0; i < model.nodes.size(); ++i) {
         const auto& n = model.nodes[i];
         ImportedNode node{i, named(n.name), std::nullopt, {}, node_matrix(n)};
         if (n.mesh >= 0) node.mesh = static_cast<std::size_t>(n.mesh);
-        for (int c : n.children) node.children.push_back(static_cast<std::size_t>(c));
+        else if (n.mesh < -1) return negative("node " + std::to_string(i), "mesh", n.mesh);
+        for (int c : n.children) {
+            if (c < 0) return negative("node " + std::to_string(i), "child node", c);
+            node.children.push_back(static_cast<std::size_t>(c));
+        }
         out.nodes.push_back(std::move(node));
     }
     for (std::size_t i = 0; i < model.images.size(); ++i) {
@@ -607,6 +686,7 @@ tl::expected<ImportedGltf, GltfImportError> import_gltf_bytes(std::string_view b
     }
     for (const auto& ext : model.extensionsUsed)
         out.diagnostics.push_back({"extensionsUsed", "optional glTF extension '" + ext + "' is not interpreted by Kelvo static import"});
+    if (auto over = over_budget(model)) return tl::unexpected(std::move(*over));
     for (std::size_t mi = 0; mi < model.meshes.size(); ++mi) {
         ImportedMesh m{mi, named(model.meshes[mi].name), {}};
         for (std::size_t pi = 0; pi < model.meshes[mi].primitives.size(); ++pi) {

@@ -1,6 +1,6 @@
 #include "kelvo/assets/gltf_scene.h"
 
-#include <set>
+#include <vector>
 
 namespace kelvo::assets {
 namespace {
@@ -20,18 +20,39 @@ struct Converter {
     const std::string& prefix;
     const std::string& scene_label;
     scene::RenderableScene& out;
-    std::set<std::size_t> visited;
+    std::vector<bool> visited = std::vector<bool>(doc.nodes.size(), false);
 
-    tl::expected<void, GltfImportError> visit(std::size_t n, const std::optional<std::string>& parent) {
-        if (!visited.insert(n).second)
+    // Node n and everything below it, depth first in pre-order. The walk keeps its own stack: a
+    // chain of nodes thousands deep is a few hundred kilobytes of file, not a reason to overflow.
+    tl::expected<void, GltfImportError> visit(std::size_t root) {
+        struct Pending {
+            std::size_t node;
+            std::optional<std::string> parent;
+        };
+        std::vector<Pending> stack;
+        stack.push_back({root, std::nullopt});
+        while (!stack.empty()) {
+            Pending p = std::move(stack.back());
+            stack.pop_back();
+            auto id = add_node(p.node, std::move(p.parent));
+            if (!id) return tl::unexpected(std::move(id.error()));
+            const auto& children = doc.nodes[p.node].children;
+            for (auto c = children.rbegin(); c != children.rend(); ++c) stack.push_back({*c, *id});
+        }
+        return {};
+    }
+
+    tl::expected<std::string, GltfImportError> add_node(std::size_t n, std::optional<std::string> parent) {
+        if (n < visited.size() && visited[n])
             return tl::unexpected(error(Kind::Unsupported, "scene references glTF node " + std::to_string(n) + " more than once"));
         if (n >= doc.nodes.size()) return tl::unexpected(error(Kind::MissingNode, {}, n));
+        visited[n] = true;
         const auto& node = doc.nodes[n];
         const std::string id = prefix + "::node::" + std::to_string(n);
         scene::SceneNode sn;
         sn.id = id;
         sn.name = node.name;
-        sn.parent = parent;
+        sn.parent = std::move(parent);
         sn.matrix = node.matrix;
         out.nodes.push_back(std::move(sn));
         if (node.mesh) {
@@ -53,11 +74,7 @@ struct Converter {
                 out.meshes.push_back(std::move(entry));
             }
         }
-        for (std::size_t c : node.children) {
-            auto r = visit(c, id);
-            if (!r) return r;
-        }
-        return {};
+        return id;
     }
 };
 
@@ -79,9 +96,9 @@ tl::expected<scene::RenderableScene, GltfImportError> renderable_scene_from_gltf
     scene::RenderableScene out(id_prefix + "::scene::" + std::to_string(index), std::move(camera));
     out.name = gs.name;
     const std::string label = gs.name ? *gs.name : "scene_" + std::to_string(index);
-    Converter conv{doc, id_prefix, label, out, {}};
+    Converter conv{doc, id_prefix, label, out};
     for (std::size_t root : gs.nodes) {
-        auto r = conv.visit(root, std::nullopt);
+        auto r = conv.visit(root);
         if (!r) return tl::unexpected(r.error());
     }
     if (auto valid = out.validate(); !valid) return tl::unexpected(GltfImportError::invalid_scene(valid.error()));

@@ -1,10 +1,9 @@
 #include "kelvo/assets/gltf_source.h"
 
 #include <cstring>
-#include <fstream>
-#include <system_error>
 
 #include "core/json/value.h"
+#include "core/regular_file.h"
 
 namespace kelvo::assets {
 namespace {
@@ -133,18 +132,13 @@ tl::expected<std::string, GltfImportError> read_asset_file(const fs::path& path)
         e.detail = std::move(why);
         return tl::unexpected(std::move(e));
     };
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return fail(ec ? ec.message() : "not a regular file");
-    const auto size = fs::file_size(path, ec);
-    if (ec) return fail(ec.message());
-    if (size > kMaxGltfFileBytes)
-        return fail("file is larger than " + std::to_string(kMaxGltfFileBytes >> 20) + " MiB");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(std::error_code(errno, std::generic_category()).message());
-    std::string data(size, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(size));
-    if (static_cast<std::uint64_t>(in.gcount()) != size) return fail("short read");
-    return data;
+    auto data = corvanta::read_regular_file(path, kMaxGltfFileBytes);
+    if (!data) {
+        if (data.error().kind == corvanta::RegularFileError::Kind::TooLarge)
+            return fail("file is larger than " + std::to_string(kMaxGltfFileBytes >> 20) + " MiB");
+        return fail(data.error().message);
+    }
+    return std::move(*data);
 }
 
 tl::expected<std::vector<std::string>, GltfImportError> load_buffers(const GltfContainer& container,

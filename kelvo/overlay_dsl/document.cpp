@@ -47,7 +47,7 @@ void drop_null_members(json::Value& v) {
         for (auto& item : v.as_array()) drop_null_members(item);
     } else if (v.is_object()) {
         auto& members = v.as_object();
-        std::erase_if(members, [](const json::Member& m) { return m.value.is_null(); });
+        members.erase_if([](const json::Member& m) { return m.value.is_null(); });
         for (auto& m : members) drop_null_members(m.value);
     }
 }

@@ -111,6 +111,9 @@ template <typename... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// clang 14 (the fuzz build) does not deduce aggregates' template arguments by itself.
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void node_kind(const std::string& p, const layout::LayoutNodeKind& kind, Findings& out) {
     std::visit(Overloaded{

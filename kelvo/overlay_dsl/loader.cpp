@@ -1,13 +1,7 @@
 #include "kelvo/overlay_dsl/loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "core/json/value.h"
+#include "core/regular_file.h"
 #include "core/json/writer.h"
 #include "kelvo/overlay_dsl/yaml_tree.h"
 
@@ -95,7 +89,8 @@ LoadResult<OverlayDslDocument> check_strict_fields_and_deserialize(const json::V
 
 LoadResult<OverlayDslDocument> parse_document_text(std::string_view bytes, OverlayDocumentFormat format) {
     if (format == OverlayDocumentFormat::Json) {
-        auto tree = json::parse(bytes);
+        // A key given twice is an error here, as it is in the YAML form.
+        auto tree = json::parse(bytes, json::DuplicateKeys::Refuse);
         if (!tree) return tl::unexpected(error(OverlayDocumentLoadError::Json{tree.error()}));
         return check_strict_fields_and_deserialize(*tree, format);
     }
@@ -132,46 +127,12 @@ LoadResult<LoadedOverlayDocument> load_document_file(std::string_view bytes, con
 }
 
 LoadResult<std::string> read_document_file(const std::filesystem::path& path) {
-    auto fail = [&](std::string why) {
-        return tl::unexpected(error(OverlayDocumentLoadError::FileRead{"could not read overlay document " +
-                                                                       path.string() + ": " + why}));
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
-    const auto size = static_cast<std::uintmax_t>(st.st_size);
-    if (size > kMaxDocumentFileBytes) {
-        return fail("file too large (" + std::to_string(size) + " bytes; limit " +
-                    std::to_string(kMaxDocumentFileBytes) + ")");
+    auto bytes = corvanta::read_regular_file(path, kMaxDocumentFileBytes);
+    if (!bytes) {
+        return tl::unexpected(error(OverlayDocumentLoadError::FileRead{"could not read overlay document " + path.string() +
+                                                                       ": " + bytes.error().message}));
     }
-    // Read to the limit plus one byte, so a file that grew after the size check is still refused.
-    std::string out;
-    out.resize(static_cast<std::size_t>(size) + 1);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == out.size()) {
-            if (out.size() > kMaxDocumentFileBytes) {
-                return fail("file too large (more than " + std::to_string(kMaxDocumentFileBytes) + " bytes; limit " +
-                            std::to_string(kMaxDocumentFileBytes) + ")");
-            }
-            out.resize(std::min<std::size_t>(out.size() * 2, kMaxDocumentFileBytes + 1));
-        }
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(std::strerror(errno));
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    out.resize(got);
-    return out;
+    return std::move(*bytes);
 }
 
 }  // namespace kelvo::overlay_dsl

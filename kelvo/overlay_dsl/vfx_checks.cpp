@@ -11,6 +11,9 @@ template <typename... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// clang 14 (the fuzz build) does not deduce aggregates' template arguments by itself.
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void check_optional_input(const std::string& path, const std::optional<VfxInput>& input, const IdSet& parameter_ids,
                           Findings& out) {

@@ -1,11 +1,13 @@
 #include "kelvo/overlay_dsl/yaml_tree.h"
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <charconv>
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <sstream>
 #include <unordered_set>
 #include <utility>
 
@@ -197,24 +199,58 @@ private:
     std::size_t nodes_ = 0;
 };
 
+// Walks the event stream without building anything, to learn whether the text holds more than
+// one document. yaml-cpp's LoadAll never ends on some broken texts (a lone ",": every call
+// "finds" another empty document without consuming anything), so the documents are counted here
+// and the walk stops at the second.
+struct Discard final : YAML::EventHandler {
+    std::optional<YAML::Mark> start;
+    void OnDocumentStart(const YAML::Mark& mark) override { start = mark; }
+    void OnDocumentEnd() override {}
+    void OnNull(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnAlias(const YAML::Mark&, YAML::anchor_t) override {}
+    void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override {}
+    void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnSequenceEnd() override {}
+    void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {}
+    void OnMapEnd() override {}
+};
+
+// None: at most one document. Otherwise the parse error to report.
+std::optional<std::string> second_document(const std::string& text) {
+    std::istringstream in(text);
+    YAML::Parser parser(in);
+    Discard first;
+    if (!parser.HandleNextDocument(first)) return std::nullopt;
+    Discard second;
+    if (!parser.HandleNextDocument(second)) return std::nullopt;
+    std::string message = "expected one YAML document, found a second";
+    if (second.start && second.start->line >= 0) {
+        message += " at line " + std::to_string(second.start->line + 1) + ", column " + std::to_string(second.start->column + 1);
+    }
+    return message;
+}
+
 }  // namespace
 
 tl::expected<Value, YamlTreeError> yaml_to_tree(std::string_view text) {
-    std::vector<YAML::Node> docs;
-    try {
-        docs = YAML::LoadAll(std::string(text));
-    } catch (const std::exception& e) {
-        return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse, e.what()});
-    }
-    if (docs.size() > 1) {
-        return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse,
-                                            "expected one YAML document, found " + std::to_string(docs.size())});
-    }
-    if (docs.empty()) return Value();
+    const std::string owned(text);
+    auto load = [&]() -> tl::expected<YAML::Node, YamlTreeError> {
+        try {
+            if (auto more = second_document(owned)) return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse, *more});
+            // One document at most: Load reads just the first (a null node when there is none).
+            return YAML::Load(owned);
+        } catch (const std::exception& e) {
+            return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Parse, e.what()});
+        }
+    };
+    auto loaded = load();
+    if (!loaded) return tl::unexpected(std::move(loaded.error()));
+    const YAML::Node& doc = *loaded;
     try {
         Converter c;
-        if (auto e = c.measure(docs[0], 1)) return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Normalize, e->message});
-        auto v = c.convert(docs[0]);
+        if (auto e = c.measure(doc, 1)) return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Normalize, e->message});
+        auto v = c.convert(doc);
         if (!v) return tl::unexpected(YamlTreeError{YamlTreeError::Stage::Normalize, v.error().message});
         return std::move(*v);
     } catch (const std::exception& e) {

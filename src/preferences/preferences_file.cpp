@@ -2,13 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <set>
 
 #include "core/json/writer.h"
 #include "core/log.h"
+#include "core/regular_file.h"
 #include "core/text_helpers.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -46,26 +45,17 @@ std::filesystem::path bad_copy_path(const std::filesystem::path& path) {
 namespace detail {
 
 PreferencesResult<std::optional<std::string>> read_text(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec) {
-        log::debug(kTarget, "No preferences file found, using defaults");
-        return std::optional<std::string>();
+    auto bytes = read_regular_file(path, kMaxPreferencesFileBytes);
+    if (!bytes) {
+        if (bytes.error().kind == RegularFileError::Kind::NotFound) {
+            log::debug(kTarget, "No preferences file found, using defaults");
+            return std::optional<std::string>();
+        }
+        // The system's text alone after the path: the platform reader's message names the path again.
+        return tl::unexpected(
+            PreferencesError{PreferencesError::Kind::Io, "Failed to read " + path.string() + ": " + bytes.error().message});
     }
-    if (std::filesystem::is_directory(status))
-        return tl::unexpected(PreferencesError{PreferencesError::Kind::Io,
-                                               "Failed to read " + path.string() + ": " + std::strerror(EISDIR)});
-    // The system's text alone after the path: the platform reader's message names the path again.
-    auto read_failed = [&](int err) {
-        return tl::unexpected(PreferencesError{PreferencesError::Kind::Io,
-                                               "Failed to read " + path.string() + ": " + std::strerror(err)});
-    };
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return read_failed(errno != 0 ? errno : EIO);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return read_failed(EIO);
-    return std::optional<std::string>(std::move(text));
+    return std::optional<std::string>(std::move(*bytes));
 }
 
 void mark_damaged(const std::filesystem::path& path) {

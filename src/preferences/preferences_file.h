@@ -24,6 +24,8 @@ namespace corvanta::preferences {
 
 // At most this many recent projects are kept.
 inline constexpr std::size_t kMaxRecentProjects = 10;
+// A preferences file is a few kilobytes; anything past this is not one.
+inline constexpr std::uint64_t kMaxPreferencesFileBytes = 16ull << 20;
 
 struct PreferencesError {
     enum class Kind { ConfigDir, Io, Serialize, Parse };

@@ -290,6 +290,80 @@ TEST(KelvoGltfImport, HostileSparseAccessorsAreRefused) {
     }
 }
 
+// Hostile models are refused before they cost memory, with the real cause in the text.
+TEST(KelvoGltfImport, HostileModelsNameTheirCause) {
+    struct Case {
+        const char* name;
+        tinygltf::Model (*make)();
+        std::string want;
+    };
+    const std::string parse = "failed to parse glTF/GLB: ";
+    const std::vector<Case> cases = {
+        {"POSITION of the wrong type",
+         [] {
+             auto m = triangle_model();
+             m.accessors[0].type = TINYGLTF_TYPE_VEC2;
+             return m;
+         },
+         parse + "mesh 0 primitive 0 cannot read POSITION: accessor 0 is VEC2, not VEC3"},
+        {"POSITION of integers",
+         [] {
+             auto m = triangle_model();
+             m.accessors[0].componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+             return m;
+         },
+         parse + "mesh 0 primitive 0 cannot read POSITION: accessor 0 has component type 5125; expected float"},
+        {"POSITION without data",
+         [] {
+             auto m = triangle_model();
+             m.accessors[0].bufferView = -1;
+             return m;
+         },
+         parse + "mesh 0 primitive 0 cannot read POSITION: accessor 0 has no bufferView"},
+        {"scene node -1",
+         [] {
+             auto m = triangle_model();
+             m.scenes[0].nodes = {-1};
+             return m;
+         },
+         parse + "scene 0 names node -1; glTF indices cannot be negative"},
+        // Sparse accessors start from zeros: 9M vertices from a few bytes, shared by two meshes.
+        {"vertices over the asset's cap",
+         [] {
+             auto m = sparse_model({.base_view = false});
+             m.accessors[0].count = 9u << 20;
+             m.meshes.push_back(m.meshes[0]);
+             return m;
+         },
+         parse + "the asset's primitives hold 18874368 vertices in all; the limit is 16777216"},
+        {"indices over the asset's cap",
+         [] {
+             auto m = triangle_model();
+             m.accessors[1].count = 30u << 20;
+             m.meshes.push_back(m.meshes[0]);
+             return m;
+         },
+         parse + "the asset's primitives hold 62914560 indices in all; the limit is 50331648"},
+        // A NORMAL longer than the positions fails before it is decoded.
+        {"NORMAL longer than POSITION",
+         [] {
+             auto m = sparse_model({});
+             auto normals = m.accessors[0];
+             normals.count = 16u << 20;
+             normals.bufferView = -1;
+             m.accessors.push_back(normals);
+             m.meshes[0].primitives[0].attributes["NORMAL"] = 1;
+             return m;
+         },
+         "mesh 0 primitive 0 import failed: mesh attribute length mismatch for NORMAL: expected 3, got 16777216"},
+    };
+    for (const auto& c : cases) {
+        auto r = import_gltf_bytes(glb_bytes(c.make()), std::nullopt, "hostile.glb");
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().to_string(), c.want) << c.name;
+    }
+}
+
 TEST(KelvoGltfImport, ExternalBuffers) {
     corvanta::testing::ProcessTempDir tmp("kelvo_gltf_import_");
     const auto m = triangle_model();

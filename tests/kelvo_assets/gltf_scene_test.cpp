@@ -82,3 +82,35 @@ TEST(KelvoGltfScene, Failures) {
 
 }  // namespace
 }  // namespace kelvo::assets
+
+namespace kelvo::assets {
+namespace {
+
+// A chain of nodes each the only child of the one before, deeper than any call stack takes
+// recursively, with pre-order parents and the chain's sibling order kept.
+TEST(KelvoGltfScene, DeepNodeChainConverts) {
+    constexpr std::size_t kDepth = 200000;
+    ImportedGltf d;
+    d.scenes.push_back({0, std::nullopt, {0}});
+    for (std::size_t i = 0; i < kDepth; ++i)
+        d.nodes.push_back({i, std::nullopt, std::nullopt, {}, scene::identity_matrix()});
+    for (std::size_t i = 0; i + 1 < kDepth; ++i) d.nodes[i].children = {i + 1};
+    // Node 0 also has a second child after the chain: pre-order puts it last.
+    d.nodes.push_back({kDepth, std::nullopt, std::nullopt, {}, scene::identity_matrix()});
+    d.nodes[0].children.push_back(kDepth);
+    auto s = renderable_scene_from_gltf(d, "deep", std::nullopt, camera());
+    ASSERT_TRUE(s) << s.error().to_string();
+    ASSERT_EQ(s->nodes.size(), kDepth + 1);
+    EXPECT_EQ(s->nodes[kDepth - 1].parent, "deep::node::" + std::to_string(kDepth - 2));
+    EXPECT_EQ(s->nodes[kDepth].id, "deep::node::" + std::to_string(kDepth));
+    EXPECT_EQ(s->nodes[kDepth].parent, "deep::node::0");
+
+    // A cycle deep in the chain is still the repeated-node error, not a hang.
+    d.nodes[kDepth - 1].children = {5};
+    auto cyclic = renderable_scene_from_gltf(d, "deep", std::nullopt, camera());
+    ASSERT_FALSE(cyclic);
+    EXPECT_EQ(cyclic.error().to_string(), "unsupported glTF data: scene references glTF node 5 more than once");
+}
+
+}  // namespace
+}  // namespace kelvo::assets

@@ -93,11 +93,25 @@ TEST(KelvoEnvironment, HdrDecodeErrors) {
     ASSERT_FALSE(big);
     EXPECT_EQ(big.error().to_string(), "HDR decode failed: image of 20000 x 20000 exceeds the 512 MiB decode limit");
 
-    auto good = gradient_hdr(4, 2);
-    auto img = decode_hdr(good);
-    ASSERT_TRUE(img) << img.error().to_string();
-    EXPECT_EQ(img->width, 4u);
-    EXPECT_EQ(img->rgb.size(), 24u);
+    // A header with no pixel data after it is an error, not a picture of zeros; so is data cut
+    // short of what its scanlines need.
+    const std::string bare = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 5460 +X 8192\n";
+    auto empty = decode_hdr({reinterpret_cast<const std::uint8_t*>(bare.data()), bare.size()});
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().to_string(),
+              "HDR decode failed: pixel data of 0 bytes is too short for 8192 x 5460 (at least 2861040 bytes)");
+    auto cut = gradient_hdr(64, 32);
+    const std::string_view text(reinterpret_cast<const char*>(cut.data()), cut.size());
+    cut.resize(text.find("+X 64\n") + 6 + 100);  // 32 scanlines need at least 384 bytes
+    EXPECT_FALSE(decode_hdr(cut));
+
+    for (auto [w, h] : {std::pair{4, 2}, std::pair{64, 32}}) {
+        auto good = gradient_hdr(w, h);
+        auto img = decode_hdr(good);
+        ASSERT_TRUE(img) << img.error().to_string();
+        EXPECT_EQ(img->width, static_cast<std::uint32_t>(w));
+        EXPECT_EQ(img->rgb.size(), static_cast<std::size_t>(w * h * 3));
+    }
 }
 
 class KelvoEnvironmentGl : public corvanta::testing::HeadlessGlTest {

@@ -147,7 +147,25 @@ TEST(DocumentLoader, ParseErrorsCarryTheirReader) {
     EXPECT_NE(load_text("{\n  \"a\": }", "a.json").find(" at line 2 column "), std::string::npos);
     EXPECT_EQ(load_text("a: [1, 2", "a.yml").rfind("invalid YAML overlay document: ", 0), 0u);
     EXPECT_EQ(load_text("a: 1\n---\nb: 2\n", "a.yml"),
-              "invalid YAML overlay document: expected one YAML document, found 2");
+              "invalid YAML overlay document: expected one YAML document, found a second at line 2, column 1");
+    // A key given twice is refused in the JSON form as it is in the YAML one.
+    EXPECT_EQ(load_text("{\"schema_version\": 1, \"metadata\": {\"name\": \"x\", \"name\": \"y\"}}", "a.json"),
+              "invalid JSON overlay document: duplicate field `name` at line 1 column 54");
+    EXPECT_EQ(load_text("schema_version: 1\nmetadata: {name: x, name: y}\n", "a.yaml"),
+              "invalid YAML overlay document: could not normalize YAML mapping: duplicate field `name`");
+    EXPECT_EQ(load_text("[\"\xFF\"]", "a.json"), "invalid JSON overlay document: invalid unicode code point at line 1 column 3");
+}
+
+// Tiny broken texts on which the YAML library's multi-document reader never returns: each is the
+// loader's error, and the documents around them still load.
+TEST(DocumentLoader, BrokenYamlIsAnErrorNotAHang) {
+    for (const char* text : {",", ", ,", ",,,,", "a: 1\n,", "- a\n- b\n,\n", "[a]\n,", "{a: 1} ,", "? a\n: b\n,",
+                             "%YAML 1.2\n---\n,", "'x'\n,", "&a b\n,", "--- ,"}) {
+        const std::string got = load_text(text, "bad.yaml");
+        EXPECT_EQ(got.rfind("invalid YAML overlay document: ", 0), 0u) << "[" << text << "] " << got;
+    }
+    EXPECT_EQ(load_text(kMinimal, "ok.yaml"), "ok");
+    EXPECT_EQ(load_text("", "empty.yaml").rfind("unknown field '<non-object>' at $. ", 0), 0u);
 }
 
 std::string yaml_json(std::string_view yaml) {

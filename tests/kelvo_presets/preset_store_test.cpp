@@ -232,6 +232,23 @@ TEST_F(PresetStore, ListingRules) {
     }
 }
 
+// A preset the YAML library cannot end on sits beside good ones: the listing finishes, keeps the
+// good ones and reports the bad one.
+TEST_F(PresetStore, ListingSurvivesABrokenPreset) {
+    const std::string ok = "schema_version: 1\nmetadata: {name: N}\n";
+    write("a-good.yaml", ok);
+    write("comma.yaml", ",");
+    write("z-good.yml", ok);
+    const auto catalog = list_presets({root()});
+    std::string listed;
+    for (const auto& e : catalog.entries) listed += e.relative_path.string() + "\n";
+    EXPECT_EQ(listed, "a-good.yaml\nz-good.yml\n");
+    ASSERT_EQ(catalog.failures.size(), 1u);
+    EXPECT_EQ(catalog.failures[0].path.filename(), "comma.yaml");
+    EXPECT_NE(catalog.failures[0].message.find("invalid YAML overlay document: "), std::string::npos)
+        << catalog.failures[0].message;
+}
+
 TEST(YamlWriter, WritesWhatReadsBack) {
     auto tree = corvanta::json::parse(R"({"a": [1, -2, 2.0, 1e300, "x\n\"y\"", true, null, [], {}, [[1]], {"k": {"z": []}}],
                                           "b": null, "": "empty key", "c": {"d": "é"}})");

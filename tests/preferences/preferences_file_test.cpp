@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -145,6 +146,32 @@ TEST_F(PreferencesFileTest, UnreadableFileIsAnIoError) {
     ::close(fd);
     ASSERT_FALSE(sock);
     EXPECT_EQ(sock.error().display(), "File error: Failed to read " + path_.string() + ": No such device or address");
+    std::filesystem::remove(path_);
+
+    // A FIFO with no writer is refused at once instead of blocking the boot, and an endless device
+    // is refused before anything is read from it.
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    auto fifo = load_preferences_from<Prefs>(path_, read_prefs);
+    ASSERT_FALSE(fifo);
+    EXPECT_EQ(fifo.error().display(), "File error: Failed to read " + path_.string() + ": Not a regular file");
+    std::filesystem::remove(path_);
+    std::filesystem::create_symlink("/dev/zero", path_);
+    auto zero = load_preferences_from<Prefs>(path_, read_prefs);
+    ASSERT_FALSE(zero);
+    EXPECT_EQ(zero.error().display(), "File error: Failed to read " + path_.string() + ": Not a regular file");
+    std::filesystem::remove(path_);
+
+    // A huge file is refused by its size.
+    {
+        std::ofstream big(path_, std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(kMaxPreferencesFileBytes));
+        big.put('}');
+    }
+    auto large = load_preferences_from<Prefs>(path_, read_prefs);
+    ASSERT_FALSE(large);
+    EXPECT_EQ(large.error().display(), "File error: Failed to read " + path_.string() + ": file too large (" +
+                                           std::to_string(kMaxPreferencesFileBytes + 1) + " bytes; limit " +
+                                           std::to_string(kMaxPreferencesFileBytes) + ")");
 }
 
 TEST_F(PreferencesFileTest, PathIsInConfigFolder) {

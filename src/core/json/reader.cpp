@@ -15,11 +15,13 @@ namespace {
 constexpr bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Characters that end the fast scan of a string: quote, reverse solidus, control characters.
+// Characters that end the fast scan of a string: quote, reverse solidus, control characters, and
+// the lead bytes of multi-byte characters, which are checked to be well-formed UTF-8.
 struct StopTable {
     bool stop[256]{};
     constexpr StopTable() {
         for (int c = 0; c < 0x20; ++c) stop[c] = true;
+        for (int c = 0x80; c < 0x100; ++c) stop[c] = true;
         stop[static_cast<unsigned char>('"')] = true;
         stop[static_cast<unsigned char>('\\')] = true;
     }
@@ -209,7 +211,21 @@ bool Reader::read_string(std::string_view& out, std::string& scratch) {
     const std::size_t n = text_.size();
     const char* d = text_.data();
     std::size_t start = i;
-    while (i < n && !kStop.stop[static_cast<unsigned char>(d[i])]) ++i;
+    // Past a run of plain characters and whole UTF-8 sequences; false at a malformed sequence.
+    auto scan = [&]() {
+        for (;;) {
+            while (i < n && !kStop.stop[static_cast<unsigned char>(d[i])]) ++i;
+            if (i >= n || static_cast<unsigned char>(d[i]) < 0x80) return true;
+            const std::size_t len = utf8_sequence_length(text_, i);
+            if (len == 0) return false;
+            i += len;
+        }
+    };
+    auto malformed = [&]() {
+        pos_ = i;
+        return fail_at_next("invalid unicode code point");
+    };
+    if (!scan()) return malformed();
     if (i < n && d[i] == '"') {
         out = text_.substr(start, i - start);
         pos_ = i + 1;
@@ -233,8 +249,9 @@ bool Reader::read_string(std::string_view& out, std::string& scratch) {
         }
         if (c != '\\') {
             std::size_t run = i;
-            while (i < n && !kStop.stop[static_cast<unsigned char>(d[i])]) ++i;
+            const bool ok = scan();
             scratch.append(d + run, i - run);
+            if (!ok) return malformed();
             continue;
         }
         ++i;

@@ -1,10 +1,105 @@
 #include "core/json/value.h"
 
+#include <functional>
+
 #include "core/json/number_format.h"
 #include "core/json/reader.h"
 #include "core/json/writer.h"
 
 namespace corvanta::json {
+
+namespace {
+std::size_t key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+}  // namespace
+
+ObjectMembers::ObjectMembers(std::initializer_list<Member> members) {
+    items_.reserve(members.size());
+    for (const auto& m : members) push_back(m);
+}
+
+void ObjectMembers::build_index() {
+    std::size_t cap = 16;
+    while (cap < items_.size() * 2) cap *= 2;
+    slots_.assign(cap, 0);
+    const std::size_t n = items_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t at = key_hash(items_[i].key) & (cap - 1);
+        bool repeated = false;
+        while (slots_[at] != 0) {
+            if (items_[slots_[at] - 1].key == items_[i].key) {
+                repeated = true;  // the first occurrence stays the one found
+                break;
+            }
+            at = (at + 1) & (cap - 1);
+        }
+        if (!repeated) slots_[at] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+void ObjectMembers::index_last() {
+    if (slots_.empty()) {
+        if (items_.size() >= kIndexFrom) build_index();
+        return;
+    }
+    if (items_.size() * 2 > slots_.size()) {
+        build_index();
+        return;
+    }
+    const std::size_t i = items_.size() - 1;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = key_hash(items_[i].key) & mask;
+    while (slots_[at] != 0) {
+        if (items_[slots_[at] - 1].key == items_[i].key) return;
+        at = (at + 1) & mask;
+    }
+    slots_[at] = static_cast<std::uint32_t>(i + 1);
+}
+
+void ObjectMembers::push_back(Member m) {
+    items_.push_back(std::move(m));
+    index_last();
+}
+
+Value& ObjectMembers::append(std::string key, Value v) {
+    items_.push_back(Member{std::move(key), std::move(v)});
+    index_last();
+    return items_.back().value;
+}
+
+ObjectMembers::iterator ObjectMembers::erase(const_iterator at) {
+    const auto pos = at - items_.cbegin();
+    items_.erase(at);
+    // Positions after the erased member move down: rebuild (erasing was linear already).
+    slots_.clear();
+    if (items_.size() >= kIndexFrom) build_index();
+    return items_.begin() + pos;
+}
+
+void ObjectMembers::clear() {
+    items_.clear();
+    slots_.clear();
+}
+
+const Member* ObjectMembers::find(std::string_view key) const {
+    if (slots_.empty()) {
+        for (const auto& m : items_) {
+            if (m.key == key) return &m;
+        }
+        return nullptr;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = key_hash(key) & mask; slots_[at] != 0; at = (at + 1) & mask) {
+        const Member& m = items_[slots_[at] - 1];
+        if (m.key == key) return &m;
+    }
+    return nullptr;
+}
+
+Member* ObjectMembers::find(std::string_view key) {
+    // Finding through a mutable object is the moment to restore a dropped index.
+    if (slots_.empty() && items_.size() >= kIndexFrom) build_index();
+    return const_cast<Member*>(static_cast<const ObjectMembers*>(this)->find(key));
+}
 
 double Value::as_double() const {
     switch (kind()) {
@@ -16,36 +111,32 @@ double Value::as_double() const {
 
 const Value* Value::find(std::string_view key) const {
     if (!is_object()) return nullptr;
-    for (const auto& m : as_object()) {
-        if (m.key == key) return &m.value;
-    }
-    return nullptr;
+    const Member* m = as_object().find(key);
+    return m ? &m->value : nullptr;
 }
 
 Value* Value::find(std::string_view key) {
-    return const_cast<Value*>(static_cast<const Value*>(this)->find(key));
+    if (!is_object()) return nullptr;
+    Member* m = as_object().find(key);
+    return m ? &m->value : nullptr;
 }
 
 Value& Value::set(std::string key, Value v) {
-    if (Value* existing = find(key)) {
-        *existing = std::move(v);
-        return *existing;
-    }
     auto& obj = as_object();
-    obj.push_back(Member{std::move(key), std::move(v)});
-    return obj.back().value;
+    if (Member* existing = obj.find(key)) {
+        existing->value = std::move(v);
+        return existing->value;
+    }
+    return obj.append(std::move(key), std::move(v));
 }
 
 bool Value::erase(std::string_view key) {
     if (!is_object()) return false;
     auto& obj = as_object();
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        if (it->key == key) {
-            obj.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const Member* m = static_cast<const ObjectMembers&>(obj).find(key);
+    if (!m) return false;
+    obj.erase(obj.cbegin() + (m - &*obj.cbegin()));
+    return true;
 }
 
 std::string Value::describe() const {
@@ -72,7 +163,7 @@ std::string Value::describe() const {
 
 bool Value::operator==(const Value& other) const { return data_ == other.data_; }
 
-bool read_value(Reader& r, Value& out) {
+bool read_value(Reader& r, Value& out, DuplicateKeys duplicates) {
     Scalar s;
     if (!r.read_scalar(s)) return false;
     switch (s.kind) {
@@ -91,7 +182,7 @@ bool read_value(Reader& r, Value& out) {
                 if (k < 0) return false;
                 if (k == 0) break;
                 items.emplace_back();
-                if (!read_value(r, items.back())) return false;
+                if (!read_value(r, items.back(), duplicates)) return false;
             }
             r.leave();
             out = Value(std::move(items));
@@ -107,9 +198,10 @@ bool read_value(Reader& r, Value& out) {
                 if (k < 0) return false;
                 if (k == 0) break;
                 std::string owned(key);
+                if (duplicates == DuplicateKeys::Refuse && out.find(owned)) return r.fail_here(duplicate_field(owned));
                 if (!r.colon()) return false;
                 Value v;
-                if (!read_value(r, v)) return false;
+                if (!read_value(r, v, duplicates)) return false;
                 out.set(std::move(owned), std::move(v));
             }
             r.leave();
@@ -119,10 +211,10 @@ bool read_value(Reader& r, Value& out) {
     return false;
 }
 
-ReadResult<Value> parse(std::string_view text) {
+ReadResult<Value> parse(std::string_view text, DuplicateKeys duplicates) {
     Reader r(text);
     Value v;
-    if (!read_value(r, v) || !r.finish()) return tl::unexpected(r.take_error());
+    if (!read_value(r, v, duplicates) || !r.finish()) return tl::unexpected(r.take_error());
     return v;
 }
 

@@ -24,6 +24,87 @@ TEST(ValueTree, ParseErrorsCarryPositions) {
     EXPECT_EQ(v.error().to_string(), "trailing comma at line 2 column 4");
 }
 
+// Large objects are indexed: every key is found, a repeated key keeps its first place, and the
+// index follows erasing and editing through mutable access.
+TEST(ValueTree, LargeObjectsFindEveryKey) {
+    std::string text = "{";
+    constexpr int kKeys = 20000;
+    for (int i = 0; i < kKeys; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    text += ",\"k7\":\"again\"}";
+    auto v = parse(text);
+    ASSERT_TRUE(v) << v.error().to_string();
+    ASSERT_EQ(v->as_object().size(), static_cast<std::size_t>(kKeys));
+    for (int i : {0, 1, 7, 8, 9999, kKeys - 1}) {
+        const Value* found = v->find("k" + std::to_string(i));
+        ASSERT_NE(found, nullptr) << i;
+        if (i != 7) {
+            EXPECT_EQ(found->as_uint(), static_cast<std::uint64_t>(i));
+        }
+    }
+    EXPECT_EQ(v->as_object()[7].value.as_string(), "again");
+    EXPECT_EQ(v->find("k20000"), nullptr);
+
+    EXPECT_TRUE(v->erase("k3"));
+    EXPECT_EQ(v->find("k3"), nullptr);
+    EXPECT_EQ(v->find("k4")->as_uint(), 4u);
+    EXPECT_EQ(v->as_object()[3].key, "k4");
+    // Renaming a key through mutable access is seen by the next lookup.
+    for (auto& m : v->as_object()) {
+        if (m.key == "k10") m.key = "renamed";
+    }
+    EXPECT_EQ(v->find("k10"), nullptr);
+    EXPECT_EQ(v->find("renamed")->as_uint(), 10u);
+    v->set("new", Value(true));
+    EXPECT_TRUE(v->find("new")->as_bool());
+    EXPECT_EQ(v->find("renamed")->as_uint(), 10u);
+
+    // Copies and equality do not depend on the index.
+    Value small = Value::object();
+    for (int i = kKeys - 1; i >= 0; --i) small.set("k" + std::to_string(i), Value(i));
+    Value copy = small;
+    EXPECT_EQ(copy, small);
+    EXPECT_EQ(copy.find("k123")->as_uint(), 123u);
+}
+
+TEST(ValueTree, DuplicateKeysRefusedWhenAsked) {
+    const std::string text = "{\"a\": 1,\n \"b\": {\"c\": 1, \"c\": 2}}";
+    EXPECT_TRUE(parse(text));
+    auto refused = parse(text, DuplicateKeys::Refuse);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().to_string(), "duplicate field `c` at line 2 column 18");
+    EXPECT_TRUE(parse("{\"a\": {\"c\": 1}, \"b\": {\"c\": 1}}", DuplicateKeys::Refuse));
+}
+
+// Strings must be UTF-8: a malformed sequence is refused where it starts, in keys and values,
+// on the fast path and after an escape.
+TEST(ValueTree, MalformedUtf8InStringsIsRefused) {
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string want;  // empty: reads
+    };
+    const std::vector<Case> cases = {
+        {"two, three and four byte characters", "[\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"]", ""},
+        {"lone continuation byte", "[\"ab\x80\"]", "invalid unicode code point at line 1 column 5"},
+        {"overlong slash", "[\"\xC0\xAF\"]", "invalid unicode code point at line 1 column 3"},
+        {"encoded surrogate", "[\"\xED\xA0\x80\"]", "invalid unicode code point at line 1 column 3"},
+        {"beyond U+10FFFF", "[\"\xF4\x90\x80\x80\"]", "invalid unicode code point at line 1 column 3"},
+        {"cut short by the quote", "[\"\xE2\x82\"]", "invalid unicode code point at line 1 column 3"},
+        {"after an escape", "[\"\\n\xFF\"]", "invalid unicode code point at line 1 column 5"},
+        {"in a key", "{\"\xFE\": 1}", "invalid unicode code point at line 1 column 3"},
+    };
+    for (const auto& c : cases) {
+        auto v = parse(c.json);
+        if (c.want.empty()) {
+            ASSERT_TRUE(v) << c.name << ": " << v.error().to_string();
+            EXPECT_EQ(v->as_array()[0].as_string(), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+        } else {
+            ASSERT_FALSE(v) << c.name;
+            EXPECT_EQ(v.error().to_string(), c.want) << c.name;
+        }
+    }
+}
+
 struct TreeCase {
     const char* json;
     const char* error;  // empty: reads

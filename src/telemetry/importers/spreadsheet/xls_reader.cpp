@@ -1,16 +1,15 @@
 // Excel 97-2003 workbooks (xls, xla) through FreeXL, which decodes the compound file and the
-// BIFF records and tells date and time cells apart itself.
-#include <sys/stat.h>
+// BIFF records and tells date and time cells apart itself, once xls_structure has checked them.
+#include <fmt/format.h>
+#include <freexl.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
 
-#include <fmt/format.h>
-#include <freexl.h>
-
+#include "core/regular_file.h"
 #include "telemetry/importers/file_read.h"
+#include "telemetry/importers/spreadsheet/xls_structure.h"
 #include "telemetry/importers/spreadsheet/workbook.h"
 
 namespace corvanta::telemetry::spreadsheet {
@@ -98,18 +97,27 @@ private:
 }  // namespace
 
 tl::expected<std::unique_ptr<Workbook>, std::string> open_xls(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return tl::unexpected(std::string(std::strerror(errno)));
-    if (!S_ISREG(st.st_mode)) return tl::unexpected(std::string("Not a regular file"));
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxTelemetryFileBytes)
-        return tl::unexpected(fmt::format("File is too large: {} bytes (the limit is {} bytes)", st.st_size, kMaxTelemetryFileBytes));
+    auto file = open_regular_file(path);
+    if (!file) return tl::unexpected(file.error().message);
+    auto bytes = file->read_all(kMaxTelemetryFileBytes);
+    if (!bytes) {
+        if (bytes.error().kind == RegularFileError::Kind::TooLarge)
+            return tl::unexpected(fmt::format("File is too large: {} bytes (the limit is {} bytes)", bytes.error().size,
+                                              kMaxTelemetryFileBytes));
+        return tl::unexpected(bytes.error().message);
+    }
+    // FreeXL reads out of bounds on some malformed files: it only sees files whose structure held.
+    if (auto problem = xls_structure_problem(*bytes))
+        return tl::unexpected("not a readable Excel 97-2003 workbook (" + *problem + ")");
+    // The descriptor that was checked, not the path, which may name another file by now.
+    const std::string checked = "/proc/self/fd/" + std::to_string(file->fd());
     const void* handle = nullptr;
-    const int rc = freexl_open(path.c_str(), &handle);
+    const int rc = freexl_open(checked.c_str(), &handle);
     if (rc != FREEXL_OK) {
         if (handle) freexl_close(handle);
         return tl::unexpected(fmt::format("not a readable Excel 97-2003 workbook (FreeXL error {})", rc));
     }
-    return std::unique_ptr<Workbook>(std::make_unique<XlsWorkbook>(handle, static_cast<std::uint64_t>(st.st_size)));
+    return std::unique_ptr<Workbook>(std::make_unique<XlsWorkbook>(handle, static_cast<std::uint64_t>(bytes->size())));
 }
 
 }  // namespace corvanta::telemetry::spreadsheet

@@ -51,9 +51,6 @@ function(cv_test name)
     CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     CORVANTA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   # Tests of the app read its precompiled state and messages instead of parsing them per file.
-  if("cv_app" IN_LIST ARG_LIBS)
-    target_precompile_headers(test_${name} REUSE_FROM cv_app)
-  endif()
   # Every test has a time limit, so one that hangs fails instead of holding CI until its own limit.
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${ARG_PROPERTIES})
 endfunction()
@@ -74,5 +71,25 @@ function(cv_add_subdirectories)
     if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()
+  endforeach()
+endfunction()
+
+# Programs built on the app (the editor, its tests, drivers and benches) read the app's precompiled
+# state and messages instead of parsing them per file. The header is compiled position-independent
+# for the library, so the programs compile with -fPIC too: as PIE they could not use it.
+function(cv_reuse_app_pch dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(kind ${t} TYPE)
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    if(kind STREQUAL "EXECUTABLE" AND libs AND "cv_app" IN_LIST libs)
+      set_target_properties(${t} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      target_compile_options(${t} PRIVATE -fPIC)
+      target_precompile_headers(${t} REUSE_FROM cv_app)
+    endif()
+  endforeach()
+  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    cv_reuse_app_pch(${child})
   endforeach()
 endfunction()

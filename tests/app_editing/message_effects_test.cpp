@@ -56,10 +56,8 @@ void aim(P& m, const Ids& ids) {
     if constexpr (requires { m.clips = std::vector<ClipId>{}; }) m.clips = {ids.clip, ids.other_clip};
     if constexpr (requires { m.clip_id = std::uint64_t{}; }) m.clip_id = ids.animation_clip;
     if constexpr (requires { m.clip_id = std::optional<std::uint64_t>{}; }) m.clip_id = ids.animation_clip;
-    if constexpr (requires { m.track_id; }) {
-        if constexpr (std::is_same_v<decltype(m.track_id), TelemetryTrackId>) m.track_id = ids.track;
-        else m.track_id = ids.animation_track;
-    }
+    if constexpr (requires { m.track_id = ids.track; }) m.track_id = ids.track;
+    else if constexpr (requires { m.track_id = std::uint64_t{}; }) m.track_id = ids.animation_track;
     if constexpr (requires { m.element = std::uint64_t{}; }) m.element = 1;
     if constexpr (requires { m.id = ElementId{}; }) m.id = ids.overlay;
     if constexpr (requires { m.id = std::optional<ElementId>{}; }) m.id = ids.overlay;

@@ -115,10 +115,11 @@ TEST_F(ThreeClips, AClipDragIsOneStepAndADropAloneIsOneToo) {
     EXPECT_DOUBLE_EQ(s.find_clip(id(2))->timeline_start, 20.0);
     EXPECT_TRUE(s.find_clip(id(0))->flip_horizontal);  // the edit before the drag stays
 
-    send(s, T::SelectClip{id(1)});
-    send(s, T::ClipDropped{true, 0, id(1), 0});
+    const ClipId middle = id(1);
+    send(s, T::SelectClip{middle});
+    send(s, T::ClipDropped{true, 0, middle, 0});
     EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
-    EXPECT_EQ(clip_order(s).front(), id(1));
+    EXPECT_EQ(clip_order(s).front(), middle);
 }
 
 TEST_F(ThreeClips, TheViewStaysWithinItsLimits) {

@@ -10,6 +10,7 @@
 #include "project/project.h"
 #include "ui/testing/harness.h"
 #include "ui/traverse.h"
+#include "ui/tree_query.h"
 #include "ui/timeline/hit_testing.h"
 
 namespace corvanta::app {
@@ -81,8 +82,16 @@ protected:
 
 TEST_F(TimelineJourney, ClickingAClipOpensTheVideoClipInspectorWithItsFileName) {
     ASSERT_TRUE(shown("No Selection"));
-    // The Files tab's row of the first clip: its name is the only text of that name so far.
-    ASSERT_TRUE(d->click("journey_a.mp4"));
+    // The Files tab's row of the first clip: the text of that name in the left sidebar.
+    std::optional<ui::Point> row;
+    ui::visit(d->runtime().tree(), [&](ui::Node& n) {
+        if (row || n.kind != ui::Kind::Text || n.text.content != "journey_a.mp4") return true;
+        const auto chain = ui::locate(d->runtime().tree(), n.path, d->runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (!chain.empty() && chain.back().rect.x < 400) row = chain.back().rect.center();
+        return true;
+    });
+    ASSERT_TRUE(row);
+    d->click(*row);
     ASSERT_TRUE(state().selected_clip);
     EXPECT_EQ(state().selected_clip->id, state().timeline.clips[0].id);
     EXPECT_TRUE(shown("Video Clip"));

@@ -87,11 +87,12 @@ TEST_F(TimelineJourney, ClickingAClipOpensTheVideoClipInspectorWithItsFileName) 
     ui::visit(d->runtime().tree(), [&](ui::Node& n) {
         if (row || n.kind != ui::Kind::Text || n.text.content != "journey_a.mp4") return true;
         const auto chain = ui::locate(d->runtime().tree(), n.path, d->runtime().widgets(), {0, 0, 1e6f, 1e6f});
-        if (!chain.empty() && chain.back().rect.x < 400) row = chain.back().rect.center();
+        if (!chain.empty() && chain.back().rect.x < 400 && chain.back().rect.y > 60) row = chain.back().rect.center();
         return true;
     });
     ASSERT_TRUE(row);
     d->click(*row);
+    ASSERT_TRUE(state().selected_clip) << row->x << "," << row->y;
     ASSERT_TRUE(state().selected_clip);
     EXPECT_EQ(state().selected_clip->id, state().timeline.clips[0].id);
     EXPECT_TRUE(shown("Video Clip"));

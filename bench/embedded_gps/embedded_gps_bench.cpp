@@ -1,5 +1,5 @@
 // Embedded GPS: a one-hour MP4 with an 18 Hz GPS5 track through extract_embedded_gps, and the
-// speed cross-correlation of two three-hour 1 Hz tracks.
+// speed cross-correlation of two three-hour 1 Hz tracks and of a 5-minute clip in a 4-hour ride.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -59,5 +59,33 @@ void BM_AlignSpeedThreeHours(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(video::embedded_gps::cross_correlation::align_speed(video, bike, 120));
 }
 BENCHMARK(BM_AlignSpeedThreeHours)->Unit(benchmark::kMillisecond);
+
+// A 5-minute clip (10 Hz) against a 4-hour 1 Hz ride: around the UTC difference (arg 1) or, with
+// the camera's clock off UTC, over the whole ride (arg 0).
+void BM_AlignClipIn4HourRide(benchmark::State& state) {
+    const auto speed = [](double t) { return 8 + 3 * std::sin(t / 17.0) + 2 * std::sin(t / 5.3) + std::sin(t / 61.0); };
+    std::vector<telemetry::TelemetryPoint> ride(4 * 3600), clip(3000);
+    const auto epoch = telemetry::UtcTime{} + std::chrono::hours(480000);
+    for (std::size_t i = 0; i < ride.size(); ++i) {
+        ride[i].timestamp = epoch + std::chrono::seconds(static_cast<long>(i));
+        ride[i].speed_mps = speed(static_cast<double>(i));
+    }
+    for (std::size_t i = 0; i < clip.size(); ++i) {
+        const double t = 7000.3 + 0.1 * static_cast<double>(i);
+        clip[i].timestamp = epoch + std::chrono::milliseconds(std::llround(t * 1000));
+        clip[i].speed_mps = speed(t);
+    }
+    const auto bike = telemetry::TelemetryTrack::from_points(std::move(ride));
+    auto video = telemetry::TelemetryTrack::from_points(std::move(clip));
+    video.start_time_unknown = state.range(0) == 0;
+    double offset = 0;
+    for (auto _ : state) {
+        auto r = video::embedded_gps::cross_correlation::align_speed(video, bike, 120);
+        offset = r ? r->offset : -1;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["offset_s"] = offset;
+}
+BENCHMARK(BM_AlignClipIn4HourRide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

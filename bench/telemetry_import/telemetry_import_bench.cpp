@@ -1,9 +1,12 @@
 // Parsing a 10-hour 1 Hz ride (36,000 samples with position, altitude, speed, heart rate,
-// cadence, power and temperature) as FIT and as GPX with extensions, from memory.
+// cadence, power and temperature) as FIT and as GPX with extensions, a logger's GPX of small
+// points and an hour of 30 fps drone subtitles, from memory.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 
+#include "telemetry/importers/dji_srt.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/importers/fit_parser.h"
 #include "telemetry/importers/fit_profile.h"
@@ -118,6 +121,65 @@ void BM_GpxExtensionPass(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_GpxExtensionPass)->Unit(benchmark::kMillisecond);
+
+// A logger's 1 Hz GPX of ten hours: small points (position, height and time, about 100 bytes).
+const std::string& gpx_small_points() {
+    static const std::string text = [] {
+        std::string out = R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="logger" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
+        char buf[160];
+        for (int i = 0; i < kSamples; ++i) {
+            std::snprintf(buf, sizeof buf,
+                          "\n<trkpt lat=\"%.6f\" lon=\"%.6f\"><ele>%.1f</ele><time>2024-05-01T%02d:%02d:%02dZ</time></trkpt>",
+                          45.0 + 0.00005 * i, 7.0 + 0.00003 * std::sin(i / 300.0), 500 + 50 * std::sin(i / 600.0),
+                          i / 3600, i / 60 % 60, i % 60);
+            out += buf;
+        }
+        return out + "\n</trkseg></trk></gpx>\n";
+    }();
+    return text;
+}
+
+void BM_GpxSmallPoints10h(benchmark::State& state) {
+    const std::string& text = gpx_small_points();
+    for (auto _ : state) benchmark::DoNotOptimize(gpx_parser::parse_gpx_text(text, "logger.gpx"));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["bytes_per_point"] = static_cast<double>(text.size()) / kSamples;
+}
+BENCHMARK(BM_GpxSmallPoints10h)->Unit(benchmark::kMillisecond);
+
+// An hour of a current drone's 30 fps subtitles: one block per frame, milliseconds on the date line.
+const std::string& dji_srt_hour() {
+    static const std::string text = [] {
+        std::string out;
+        char buf[400];
+        for (int f = 0; f < 30 * 3600; ++f) {
+            const int ms = f * 1000 / 30, end = (f + 1) * 1000 / 30;
+            std::snprintf(buf, sizeof buf,
+                          "%d\n%02d:%02d:%02d,%03d --> %02d:%02d:%02d,%03d\n<font size=\"28\">FrameCnt: %d, DiffTime: 33ms\n"
+                          "2024-05-01 %02d:%02d:%02d.%03d\n[iso: 100] [shutter: 1/640.0] [fnum: 2.8] [ev: 0] [color_md: default] "
+                          "[focal_len: 24.00] [latitude: %.6f] [longitude: %.6f] [rel_alt: %.3f abs_alt: %.3f] [ct: 5500] </font>\n\n",
+                          f + 1, ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000, end / 3600000, end / 60000 % 60,
+                          end / 1000 % 60, end % 1000, f + 1, 10 + ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000,
+                          22.5 + f * 1e-7, 113.9 + f * 1e-7, 30.0 + f % 100 * 0.01, 120.0 + f % 100 * 0.01);
+            out += buf;
+        }
+        return out;
+    }();
+    return text;
+}
+
+void BM_DjiSrt30fpsHour(benchmark::State& state) {
+    const std::string& text = dji_srt_hour();
+    std::size_t points = 0;
+    for (auto _ : state) {
+        auto p = video::embedded_gps::dji_srt::parse_srt_points(text);
+        points = p.size();
+        benchmark::DoNotOptimize(p);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_DjiSrt30fpsHour)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvanta::telemetry

@@ -260,12 +260,14 @@ float seg_glyph_dist(vec2 lp, float h, int mask) {
     return d;
 }
 
-// Segment masks of the digits 0 to 9, seven bits each: 63, 6, 91, 79, 102 | 109, 125, 7, 127, 111.
+// Segment masks of the digits 0 to 9, seven bits each, four digits to a word (a 32-bit word holds
+// only four): 63, 6, 91, 79 | 102, 109, 125, 7 | 127, 111.
 int digit_mask(uint d) {
-    uint lo = 63u | (6u << 7) | (91u << 14) | (79u << 21);
-    uint hi = 109u | (125u << 7) | (7u << 14) | (127u << 21);
-    if (d == 4u) return 102;
-    return int(((d < 4u ? lo : hi) >> (7u * (d < 4u ? d : d - 5u))) & 127u);
+    uint w0 = 63u | (6u << 7) | (91u << 14) | (79u << 21);
+    uint w1 = 102u | (109u << 7) | (125u << 14) | (7u << 21);
+    uint w2 = 127u | (111u << 7);
+    uint word = d < 4u ? w0 : (d < 8u ? w1 : w2);
+    return int((word >> (7u * (d % 4u))) & 127u);
 }
 
 float letter_dist(vec2 lp, float h, int code) {

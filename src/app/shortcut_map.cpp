@@ -76,6 +76,16 @@ Message ctrl_key(std::int32_t key, bool shift, const std::optional<ElementId>& s
     }
 }
 
+// New, Open, the shortcuts panel and Escape (closing what is open) are the program's, not the
+// editor's.
+bool acts_outside_the_editor(const Message& m) {
+    if (const auto* p = m.get_if<Message::Project>())
+        return std::holds_alternative<ProjectMessage::NewProject>(p->message) ||
+               std::holds_alternative<ProjectMessage::OpenProjectDialog>(p->message);
+    if (const auto* s = m.get_if<Message::Sidebar>()) return std::holds_alternative<SidebarMessage::EscapePressed>(s->message);
+    return m.get_if<Message::SetKeyboardShortcutsHidden>() != nullptr;
+}
+
 }  // namespace
 
 Message map_key_press(const ui::KeyEvent& key, const std::optional<ElementId>& selected_overlay) {
@@ -117,6 +127,12 @@ Message map_key_press(const ui::KeyEvent& key, const std::optional<ElementId>& s
 std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContext& context) {
     // A key a focused text input has taken (a typed blank, a digit) is never a shortcut.
     if (!key.pressed || key.text_input_focused) return std::nullopt;
+    // The menu bar's keys follow its items: an enabled item has acted on the key already, a grey
+    // one (Save before any media, Undo with nothing to undo) means the action is not there.
+    const ui::KeyPressed pressed{key.key, key.modifiers};
+    for (const auto& a : context.menu_keys)
+        if (ui::matches(a, pressed)) return std::nullopt;
+    // Delete and Backspace act on the timeline's own selection, which only the editor makes.
     if (key.key == ui::keys::Delete || key.key == ui::keys::Backspace) {
         if (key.pointer_captured || context.dragging) return std::nullopt;
         return context.timeline_delete;
@@ -126,11 +142,9 @@ std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContex
     if (key.key == ui::keys::Escape && context.steering) return std::nullopt;
     Message m = map_key_press(key, context.selected_overlay);
     if (m.get_if<Message::Noop>()) return std::nullopt;  // nothing to wake the loop for
-    if (!context.editor_open)
-        if (const auto* p = m.get_if<Message::Project>();
-            p && (std::holds_alternative<ProjectMessage::SaveProject>(p->message) ||
-                  std::holds_alternative<ProjectMessage::SaveProjectAs>(p->message)))
-            return std::nullopt;
+    // The shortcuts work on the editor: on the welcome screen an In point or a nudge would land in
+    // a project nobody sees. What belongs to the whole program still works there.
+    if (!context.editor_open && !acts_outside_the_editor(m)) return std::nullopt;
     return m;
 }
 

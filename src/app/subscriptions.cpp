@@ -104,8 +104,30 @@ Message poll_menu_event() {
     return Message::Noop{};
 }
 
+namespace {
+// The bar's accelerators never change once it is built.
+const std::vector<ui::Accelerator>& menu_accelerators(const menu::NativeMenu& bar) {
+    static const std::vector<ui::Accelerator> keys = [&] {
+        std::vector<ui::Accelerator> out;
+        std::vector<const ui::MenuItem*> todo;
+        const auto menus = menu::menu_bar_menus(bar);
+        for (const auto& m : menus)
+            for (const auto& i : m.items) todo.push_back(&i);
+        while (!todo.empty()) {
+            const ui::MenuItem* i = todo.back();
+            todo.pop_back();
+            for (const auto& sub : i->submenu) todo.push_back(&sub);
+            if (auto a = ui::parse_accelerator(i->accelerator)) out.push_back(*a);
+        }
+        return out;
+    }();
+    return keys;
+}
+}  // namespace
+
 KeyContext key_context(const AppState& s) {
     KeyContext c;
+    if (const menu::NativeMenu* bar = menu::installed_menu()) c.menu_keys = menu_accelerators(*bar);
     c.selected_overlay = s.selected_overlay;
     if (auto e = s.timeline_canvas.key_message(ui::KeyPressed{ui::keys::Delete, {}}))
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};
@@ -162,7 +184,10 @@ bool list_autoscroll_active(const AppState& s) {
 
 std::chrono::milliseconds player_poll_period(const AppState& s) {
     const bool paused = !s.video_player || s.video_player->paused();
-    if (paused && !s.camera_view_of_active_clip) return 100ms;
+    // A drag of the playhead or a seek in flight waits on the player: poll at the frame rate so
+    // the sought picture shows, and the next seek goes, as soon as it is there.
+    const bool waiting_on_seek = s.is_scrubbing || s.seek.in_flight;
+    if (paused && !s.camera_view_of_active_clip && !waiting_on_seek) return 100ms;
     if (s.video_width <= 2560) return 16ms;
     const timeline::Clip* clip = s.active_clip ? s.find_clip(*s.active_clip) : nullptr;
     return clip && has_360(*clip) ? 16ms : 33ms;

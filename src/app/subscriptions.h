@@ -3,9 +3,11 @@
 // listeners, notices, playback and autosave. Timers are keyed by name so their phase survives
 // rebuilds.
 #include <optional>
+#include <vector>
 
 #include "app/message/message.h"
 #include "app/state/app_state.h"
+#include "ui/menu.h"
 #include "ui/subscription.h"
 
 namespace corvanta::app::subscriptions {
@@ -23,7 +25,10 @@ struct KeyContext {
     std::optional<Message> timeline_delete;
     bool dragging = false;  // the overlay list, the sidebar edge or a steering take holds the pointer
     bool steering = false;  // a steering take listens to Escape itself
-    bool editor_open = true;  // Save and Save As, like their menu items, need the editor
+    bool editor_open = true;  // the shortcuts act on the editor; elsewhere only Escape is one
+    // The menu bar's accelerators: the bar acts on these keys itself while their item is enabled,
+    // and nothing does while it is grey.
+    std::vector<ui::Accelerator> menu_keys;
 };
 KeyContext key_context(const AppState& state);
 // The one table of the editor's keyboard shortcuts: a key press (key code without modifiers;

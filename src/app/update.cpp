@@ -1,6 +1,7 @@
 #include "app/update.h"
 
 #include "app/dispatch/arms.h"
+#include "app/handlers/menu_events.h"
 #include "app/system_fonts.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
@@ -134,6 +135,8 @@ Task update_dispatch(AppState& state, Message message) {
     }
     // A discrete step is never continued by the message after it.
     if (closes_continuous_edit(message)) state.continuous_edit_snapshot_taken = false;
+    // The menu's grey states are read from the state the message left, whoever changed it.
+    handlers::refresh_menu_states(state);
     if (result.task) return std::move(*result.task);
     return common_ending(state);
 }

@@ -11,6 +11,7 @@
 
 #include "core/log.h"
 #include "core/thread_setup.h"
+#include "platform/process.h"
 
 namespace corvanta::crash {
 namespace {
@@ -30,6 +31,21 @@ struct Out {
     void put(const char* s) {
         while (*s && len + 1 < size) buf[len++] = *s++;
         if (size) buf[len] = '\0';
+    }
+    void dec(std::int64_t v) {
+        char digits[24];
+        int n = 0;
+        const bool negative = v < 0;
+        std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+        do {
+            digits[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (negative) digits[n++] = '-';
+        char rev[sizeof(digits) + 1];
+        for (int i = 0; i < n; ++i) rev[i] = digits[n - 1 - i];
+        rev[n] = '\0';
+        put(rev);
     }
     void hex(std::uintptr_t v, bool upper, int min_digits) {
         char digits[2 * sizeof(v) + 1];
@@ -74,13 +90,19 @@ FaultDescription describe(int sig, const siginfo_t* info, const void* context) {
     FaultDescription f;
     f.signal = sig;
     f.si_code = info ? info->si_code : 0;
-    f.fault_address = info ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
+    // SI_USER, SI_QUEUE, SI_TKILL...: sent, and si_addr overlays the sender's pid and uid. An abort
+    // is raised that way too, and stays an abort.
+    if (info && info->si_code <= 0 && sig != SIGABRT) {
+        f.sent = true;
+        f.sender_pid = info->si_pid;
+    }
+    f.fault_address = info && !f.sent ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
 #if defined(__x86_64__)
     if (context) {
         const auto* uc = static_cast<const ucontext_t*>(context);
         f.instruction = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
         const auto sp = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
-        if (sig == SIGSEGV || sig == SIGBUS) {
+        if ((sig == SIGSEGV || sig == SIGBUS) && !f.sent) {
             const auto err = static_cast<std::uintptr_t>(uc->uc_mcontext.gregs[REG_ERR]);
             if ((err & 0x10) != 0 || f.fault_address == f.instruction)
                 f.access = Access::Execute;
@@ -95,7 +117,7 @@ FaultDescription describe(int sig, const siginfo_t* info, const void* context) {
     }
 #else
     (void)context;
-    if (sig == SIGSEGV || sig == SIGBUS) f.access = Access::Read;
+    if ((sig == SIGSEGV || sig == SIGBUS) && !f.sent) f.access = Access::Read;
 #endif
     if (!info) f.instruction = 0;
     return f;
@@ -108,6 +130,8 @@ void on_signal(int sig, siginfo_t* info, void* context) {
         char block[768];
         const std::size_t len = format_native_report(fault, block, sizeof(block));
         write_block(block, len);
+        // Dialogs and helpers must not stay on screen after us.
+        platform::end_all_children();
     }
     // Hand the signal to whoever had it before: a fault re-executes the instruction and meets
     // the restored action; a sent or raised signal is raised again (pending until we return).
@@ -132,9 +156,13 @@ const char* signal_name(int signal) {
 const char* exception_name(const FaultDescription& f) {
     switch (f.signal) {
         case SIGSEGV:
-        case SIGBUS: return f.stack_overflow ? "STACK_OVERFLOW" : "ACCESS_VIOLATION (bad memory access)";
-        case SIGILL: return "ILLEGAL_INSTRUCTION";
-        case SIGFPE: return f.si_code == FPE_INTDIV ? "INTEGER_DIVIDE_BY_ZERO" : "FLOAT_EXCEPTION";
+        case SIGBUS:
+            if (f.sent) return "SIGNAL_SENT";
+            return f.stack_overflow ? "STACK_OVERFLOW" : "ACCESS_VIOLATION (bad memory access)";
+        case SIGILL: return f.sent ? "SIGNAL_SENT" : "ILLEGAL_INSTRUCTION";
+        case SIGFPE:
+            if (f.sent) return "SIGNAL_SENT";
+            return f.si_code == FPE_INTDIV ? "INTEGER_DIVIDE_BY_ZERO" : "FLOAT_EXCEPTION";
         case SIGABRT: return "ABORT";
     }
     return nullptr;
@@ -156,7 +184,11 @@ std::size_t format_native_report(const FaultDescription& f, char* buffer, std::s
     out.put(")\nAddress: 0x");
     out.hex(f.instruction, false, 1);
     out.put("\n");
-    if (f.access != Access::None) {
+    if (f.sent && f.signal != SIGABRT) {
+        out.put("Sent by process: ");
+        out.dec(f.sender_pid);
+        out.put("\n");
+    } else if (f.access != Access::None) {
         out.put("Attempted to ");
         out.put(f.access == Access::Read ? "READ" : f.access == Access::Write ? "WRITE" : "EXECUTE");
         out.put(" address: 0x");

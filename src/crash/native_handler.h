@@ -1,8 +1,9 @@
 #pragma once
 // Native fault handler: SIGSEGV, SIGBUS, SIGILL, SIGFPE and SIGABRT are caught on an alternate
 // stack, a framed report is written with write(2) to standard error and to a report file opened
-// at install time (no logger, no allocation inside the handler), then the previous action is
-// restored and the signal delivered again, so the process still dies of it.
+// at install time (no logger, no allocation inside the handler), the groups of the child processes
+// still running are ended, then the previous action is restored and the signal delivered again,
+// so the process still dies of it.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -18,9 +19,14 @@ struct FaultDescription {
     std::uintptr_t instruction = 0;
     Access access = Access::None;
     bool stack_overflow = false;
+    // A fault signal sent by a process (kill, sigqueue, tgkill) rather than raised by a faulting
+    // instruction: no memory was accessed, and the kernel's record names the sender instead.
+    bool sent = false;
+    std::int64_t sender_pid = 0;
 };
 
-// Name in the report ("ACCESS_VIOLATION (bad memory access)", ...), nullptr for other signals.
+// Name in the report ("ACCESS_VIOLATION (bad memory access)", ...; "SIGNAL_SENT" for a fault signal
+// sent by a process), nullptr for other signals.
 const char* exception_name(const FaultDescription& fault);
 // Short signal name ("SIGSEGV").
 const char* signal_name(int signal);

@@ -1,5 +1,6 @@
 #include "platform/credential_store.h"
 
+#include <gio/gio.h>
 #include <libsecret/secret.h>
 
 namespace corvanta::platform {
@@ -15,9 +16,32 @@ const SecretSchema* schema() {
     return &s;
 }
 
+// No daemon owns the Secret Service name, or there is no bus to ask: the store is missing, which
+// is not the same as a store that refused.
+bool store_missing(const GError* error) {
+    // No bus, no socket, no way to autolaunch one.
+    if (error->domain == G_IO_ERROR || error->domain == G_SPAWN_ERROR) return true;
+    if (error->domain != G_DBUS_ERROR) return false;
+    switch (error->code) {
+        case G_DBUS_ERROR_SERVICE_UNKNOWN:
+        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+        case G_DBUS_ERROR_NO_SERVER:
+        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+        case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+        case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+        case G_DBUS_ERROR_SPAWN_FAILED:
+        case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND: return true;
+        default: return false;
+    }
+}
+
 std::string take_error(GError* error) {
-    std::string text = error && error->message ? error->message : "unknown error";
-    if (error) g_error_free(error);
+    if (!error) return "unknown error";
+    std::string text = error->message ? error->message : "unknown error";
+    if (store_missing(error)) text = std::string(kStoreUnavailable) + text;
+    g_error_free(error);
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/result.h"
@@ -22,6 +23,12 @@ public:
     // Deletes the entry; a missing entry is no error.
     [[nodiscard]] virtual Status remove(const std::string& service, const std::string& account) = 0;
 };
+
+// An error of a store that is not there at all (no Secret Service on the session bus, no session
+// bus) has a text beginning with this; other errors come from a store that answered (locked,
+// refused...).
+inline constexpr std::string_view kStoreUnavailable = "No credential store available: ";
+[[nodiscard]] inline bool store_unavailable(const Error& e) { return e.message.starts_with(kStoreUnavailable); }
 
 // The Secret Service (a keyring daemon on the session bus). Error texts never hold a secret.
 [[nodiscard]] std::shared_ptr<CredentialStore> secret_service_store();

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -25,56 +27,141 @@ std::string err_text() { return std::strerror(errno); }
 void test_hooks::fail_next_atomic_write_before_rename() { inject_failure = true; }
 std::uint64_t test_hooks::next_atomic_temp_number() { return temp_counter.load(); }
 
-std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix, std::uint64_t n) {
+
+namespace {
+std::filesystem::path with_suffix(const std::filesystem::path& target, std::string_view suffix) {
     auto p = target;
-    p += fmt::format("{}.{}.{}", temp_suffix, ::getpid(), n);
+    p += std::string(suffix);
     return p;
 }
 
-Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix,
-                    unsigned mode, bool sync) {
-    // A name of our own; whatever already sits at a name (another run's leftover, a planted link)
-    // is neither followed nor removed: the next number is tried.
-    std::filesystem::path tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
-        tmp = atomic_temp_path(target, temp_suffix, temp_counter.fetch_add(1));
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return fail(fmt::format("Failed to create {}: {}", tmp.string(), err_text()));
+std::filesystem::path numbered(const std::filesystem::path& base, std::uint64_t n) {
+    auto p = base;
+    p += fmt::format(".{}.{}", ::getpid(), n);
+    return p;
+}
 
-    auto abandon = [&](std::string why) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(std::move(why));
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return abandon(fmt::format("Failed to write {}: {}", tmp.string(), err_text()));
-        }
-        done += static_cast<std::size_t>(w);
-    }
-    if (sync && ::fsync(fd) != 0) return abandon(fmt::format("Failed to flush {}: {}", tmp.string(), err_text()));
-    if (inject_failure.exchange(false)) return abandon(fmt::format("Failed to replace {}: injected failure", target.string()));
-    if (::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        return fail(fmt::format("Failed to write {}: {}", tmp.string(), err_text()));
-    }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        auto why = fmt::format("Failed to replace {}: {}", target.string(), err_text());
-        ::unlink(tmp.c_str());
-        return fail(why);
-    }
-    if (!sync) return ok();
-    // Make the rename itself durable.
+void sync_folder_of(const std::filesystem::path& target) {
     auto dir = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     if (int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
+    }
+}
+
+// The pid in a name "<base>.<pid>.<n>", or 0 when the rest of the name is not of that form.
+long temp_owner(std::string_view rest) {
+    if (rest.empty() || rest.front() != '.') return 0;
+    rest.remove_prefix(1);
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const char c = rest[i];
+        if (i == dot) continue;
+        if (c < '0' || c > '9') return 0;
+        if (i < dot) {
+            if (pid > 100'000'000) return 0;
+            pid = pid * 10 + (c - '0');
+        }
+    }
+    return pid;
+}
+
+bool process_alive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+}  // namespace
+
+std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix, std::uint64_t n) {
+    return numbered(with_suffix(target, temp_suffix), n);
+}
+
+tl::expected<TempFile, TempFile::Failure> TempFile::create(const std::filesystem::path& base, unsigned mode) {
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        auto path = numbered(base, temp_counter.fetch_add(1));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd >= 0) return TempFile(fd, std::move(path));
+        if (errno != EEXIST) return tl::unexpected(Failure{Step::Create, errno});
+    }
+    return tl::unexpected(Failure{Step::Create, EEXIST});
+}
+
+TempFile::TempFile(TempFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+    other.path_.clear();
+}
+
+TempFile::~TempFile() { discard(); }
+
+void TempFile::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!path_.empty()) ::unlink(path_.c_str());
+    path_.clear();
+}
+
+tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::path& target, bool sync) {
+    auto failed = [&](Step step, int err) {
+        discard();
+        return tl::unexpected(Failure{step, err});
+    };
+    if (fd_ < 0) return failed(Step::Close, EBADF);
+    if (sync && ::fsync(fd_) != 0) return failed(Step::Flush, errno);
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) return failed(Step::Close, errno);
+    if (::rename(path_.c_str(), target.c_str()) != 0) return failed(Step::Rename, errno);
+    path_.clear();  // it is the target now
+    if (sync) sync_folder_of(target);
+    return {};
+}
+
+std::size_t remove_stale_temporaries(const std::filesystem::path& base) {
+    const auto folder = base.parent_path().empty() ? std::filesystem::path(".") : base.parent_path();
+    const std::string name = base.filename().string();
+    const long self = ::getpid();
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!entry.starts_with(name)) continue;
+        const std::string_view rest = std::string_view(entry).substr(name.size());
+        if (!rest.empty()) {
+            const long owner = temp_owner(rest);
+            if (owner == 0 || owner == self || process_alive(owner)) continue;
+        }
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix,
+                    unsigned mode, bool sync) {
+    auto tmp = TempFile::create(with_suffix(target, temp_suffix), mode);
+    if (!tmp) {
+        errno = tmp.error().error;
+        return fail(fmt::format("Failed to create {}: {}", with_suffix(target, temp_suffix).string(), err_text()));
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = ::write(tmp->fd(), bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return fail(fmt::format("Failed to write {}: {}", tmp->path().string(), err_text()));
+        }
+        done += static_cast<std::size_t>(w);
+    }
+    if (inject_failure.exchange(false)) return fail(fmt::format("Failed to replace {}: injected failure", target.string()));
+    const std::string tmp_name = tmp->path().string();
+    if (auto replaced = tmp->replace(target, sync); !replaced) {
+        errno = replaced.error().error;
+        switch (replaced.error().step) {
+            case TempFile::Step::Flush: return fail(fmt::format("Failed to flush {}: {}", tmp_name, err_text()));
+            case TempFile::Step::Rename: return fail(fmt::format("Failed to replace {}: {}", target.string(), err_text()));
+            case TempFile::Step::Create:
+            case TempFile::Step::Write:
+            case TempFile::Step::Close: return fail(fmt::format("Failed to write {}: {}", tmp_name, err_text()));
+        }
     }
     return ok();
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include <tl/expected.hpp>
+
 #include "core/result.h"
 
 namespace corvanta::platform {
@@ -19,6 +21,43 @@ Status atomic_write(const std::filesystem::path& target, std::string_view bytes,
 
 // The temporary of write number `n` of this process: target + suffix + "." + pid + "." + n.
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix, std::uint64_t n);
+
+// A new file of this write's own, named `base` + "." + pid + "." + n, for writers that fill the
+// file themselves (several threads at once, say). Whatever already sits at a name is neither
+// followed nor removed: the next number is tried. Dropped before `replace` succeeded, the file
+// is closed and removed.
+class TempFile {
+public:
+    enum class Step { Create, Write, Flush, Close, Rename };
+    struct Failure {
+        Step step = Step::Create;
+        int error = 0;  // errno
+    };
+
+    [[nodiscard]] static tl::expected<TempFile, Failure> create(const std::filesystem::path& base, unsigned mode = 0644);
+    TempFile(TempFile&& other) noexcept;
+    TempFile& operator=(TempFile&&) = delete;
+    TempFile(const TempFile&) = delete;
+    ~TempFile();
+
+    [[nodiscard]] int fd() const { return fd_; }
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+    // Flushes the content to disk (when `sync`), closes the file and renames it over `target`,
+    // then flushes the folder entry. On failure the file is gone and the target untouched.
+    [[nodiscard]] tl::expected<void, Failure> replace(const std::filesystem::path& target, bool sync = true);
+
+private:
+    TempFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    void discard();
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+// Removes the temporaries of `base` (as TempFile names them) that no running writer can own: those
+// whose process has ended, and the bare `base` itself (the fixed name earlier versions wrote).
+// Only regular files are removed; this process's own are left to it. Returns how many went.
+std::size_t remove_stale_temporaries(const std::filesystem::path& base);
 
 // Bytes available to an unprivileged user on the file system holding `path` (or its nearest existing parent).
 Result<std::uint64_t> free_disk_space(const std::filesystem::path& path);

@@ -4,12 +4,18 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <optional>
 #include <cerrno>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include <fmt/format.h>
@@ -55,7 +61,81 @@ int wait_child(pid_t pid, int& sig) {
 
 thread_local ChildGroup* t_group = nullptr;
 
+// The run_process children still running, for the crash handler: a fixed table of atomics, read
+// without locks or allocation. A pid leaves it before it is reaped, so no recycled pid is ended.
+constexpr std::size_t kTrackedChildren = 64;
+std::atomic<int> g_children[kTrackedChildren];
+
+void track_child(int pid) {
+    for (auto& slot : g_children) {
+        int empty = 0;
+        if (slot.compare_exchange_strong(empty, pid)) return;
+    }
+    // Full: the child still ends with us through its parent-death signal.
+}
+
+void untrack_child(int pid) {
+    for (auto& slot : g_children) {
+        int mine = pid;
+        if (slot.compare_exchange_strong(mine, 0)) return;
+    }
+}
+
+void register_exit_cleanup() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] { end_all_children(); });
+        std::at_quick_exit([] { end_all_children(); });
+    });
+}
+
+// Where execve finds argv[0]: as given when it names a path, else the first executable regular
+// file of that name on PATH. Resolved before fork, since the child may only make system calls.
+std::optional<std::string> resolve_program(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* env = std::getenv("PATH");
+    std::string_view path = env && *env ? env : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const auto colon = path.find(':');
+        std::string dir(path.substr(0, colon));
+        if (dir.empty()) dir = ".";
+        std::string candidate = dir + "/" + name;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string_view::npos) return std::nullopt;
+        path.remove_prefix(colon + 1);
+    }
+}
+
+// In the forked child: only async-signal-safe calls from here to exec.
+[[noreturn]] void exec_child(const char* program, char* const* args, pid_t parent, const int (&std_fds)[3], int report_fd) {
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);  // the program ended before the signal was set
+    for (int target = 0; target < 3; ++target) {
+        const int fd = std_fds[target];
+        if (fd == target) ::fcntl(fd, F_SETFD, 0);  // dup2 onto itself would keep close-on-exec
+        else ::dup2(fd, target);
+    }
+    ::execve(program, args, environ);
+    const int err = errno;
+    (void)!::write(report_fd, &err, sizeof err);
+    ::_exit(127);
+}
+
 }  // namespace
+
+void end_all_children() noexcept {
+    for (auto& slot : g_children) {
+        const int pid = slot.load();
+        if (pid > 0) ::kill(-pid, SIGKILL);
+    }
+}
 
 ScopedChildGroup::ScopedChildGroup(ChildGroup* group) : previous_(t_group) { t_group = group; }
 ScopedChildGroup::~ScopedChildGroup() { t_group = previous_; }
@@ -91,26 +171,32 @@ Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const st
     Pipe in, out, err;
     if (!in.open() || !out.open() || !err.open()) return fail(fmt::format("Cannot create pipes: {}", std::strerror(errno)));
 
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in.fd[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out.fd[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, err.fd[1], 2);
-
-    // A tracked child leads a process group of its own, so ending it also ends what it started.
-    ChildGroup* group = t_group;
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    if (group) {
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attr, 0);
-    }
+    const auto program = resolve_program(argv[0]);
+    if (!program) return fail(fmt::format("Cannot start {}: {}", argv[0], std::strerror(ENOENT)));
+    Pipe report;  // carries the errno of a failed exec; closed by a successful one
+    if (!report.open()) return fail(fmt::format("Cannot create pipes: {}", std::strerror(errno)));
     auto args = c_argv(argv);
-    pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0) return fail(fmt::format("Cannot start {}: {}", argv[0], std::strerror(rc)));
+    const int std_fds[3] = {in.fd[0], out.fd[1], err.fd[1]};
+    register_exit_cleanup();
+
+    ChildGroup* group = t_group;
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) return fail(fmt::format("Cannot start {}: {}", argv[0], std::strerror(errno)));
+    if (pid == 0) exec_child(program->c_str(), args.data(), parent, std_fds, report.fd[1]);
+    ::setpgid(pid, pid);  // also here, so the group exists before anyone signals it
+    track_child(pid);
+    report.close_end(1);
+    int exec_error = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report.fd[0], &exec_error, sizeof exec_error)) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof exec_error)) {
+        untrack_child(pid);
+        int sig = 0;
+        wait_child(pid, sig);
+        return fail(fmt::format("Cannot start {}: {}", argv[0], std::strerror(exec_error)));
+    }
     if (group && !group->add(pid)) {
         ::kill(-pid, SIGTERM);  // the owner closed while this child was starting
         group = nullptr;
@@ -163,13 +249,13 @@ Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const st
             if (written >= stdin_text.size()) in.close_end(1);
         }
     }
-    if (group) {
-        // Wait for the end without reaping: until removed, the pid cannot be recycled under the group.
-        siginfo_t info{};
-        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-        }
-        group->remove(pid);
+    // Wait for the end without reaping: until it is untracked, the pid cannot be recycled under
+    // the group or the crash handler's table.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
     }
+    untrack_child(pid);
+    if (group) group->remove(pid);
     result.exit_code = wait_child(pid, result.term_signal);
     return result;
 }

@@ -57,9 +57,17 @@ private:
 
 // Runs argv[0] (looked up on PATH) with the remaining arguments, feeds `stdin_text`, captures both
 // outputs and waits for the end. Fails only when the program cannot be started.
+// The child never outlives the program: it leads a process group of its own, gets SIGKILL from the
+// kernel when the program ends in any way (its parent-death signal, set before exec), and its group
+// is ended by end_all_children on the exit and crash paths.
 Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const std::string& stdin_text = {});
 
-// Starts a program and does not wait for it (its exit is reaped in the background).
+// SIGKILL to the process group of every run_process child still running. Async-signal-safe: the
+// crash handler calls it; it also runs at exit and quick_exit.
+void end_all_children() noexcept;
+
+// Starts a program and does not wait for it (its exit is reaped in the background). Such a program
+// (the browser or file manager that xdg-open hands over to) is meant to outlive us.
 Status spawn_detached(const std::vector<std::string>& argv);
 
 // Opens a web address or file in the desktop's default application through xdg-open.

@@ -1,7 +1,5 @@
 #include "project/project.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +10,7 @@
 #include <variant>
 
 #include "core/thread_setup.h"
+#include "platform/files.h"
 #include "project/paths.h"
 #include "telemetry/importers/file_read.h"
 
@@ -42,19 +41,14 @@ json::DateTime now_utc() {
 
 std::string errno_text(int err) { return std::strerror(err); }
 
-// Writes the pieces, one after another, to a new temporary file; large pieces are copied to the
-// file on several threads at once. The name is not followed if it is a link; a regular file left
-// there by an earlier crash is replaced. On failure nothing of ours remains.
-tl::expected<void, ProjectError> write_temp(const fs::path& tmp, const std::vector<std::string>& pieces) {
-    struct stat st {};
-    if (::lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tmp.c_str());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return tl::unexpected(ProjectError::io(errno_text(errno)));
-    auto abandon = [&](int err) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return tl::unexpected(ProjectError::io(errno_text(err)));
-    };
+// Writes the pieces, one after another, to a temporary file of this save's own beside the target
+// (large pieces are copied to the file on several threads at once), then renames it over the
+// target. Two saves of one project never share a temporary, so neither can rename or remove the
+// other's half-written file. On failure nothing of ours remains.
+tl::expected<void, ProjectError> write_and_replace(const fs::path& target, const std::vector<std::string>& pieces) {
+    auto tmp = platform::TempFile::create(project_temp_path(target));
+    if (!tmp) return tl::unexpected(ProjectError::io(errno_text(tmp.error().error)));
+    const int fd = tmp->fd();
     std::vector<off_t> offsets;
     offsets.reserve(pieces.size());
     off_t total = 0;
@@ -92,21 +86,14 @@ tl::expected<void, ProjectError> write_temp(const fs::path& tmp, const std::vect
             });
         work();
     }
-    if (const int err = first_error.load()) return abandon(err);
-    if (::fsync(fd) != 0) return abandon(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return tl::unexpected(ProjectError::io(errno_text(err)));
+    if (const int err = first_error.load()) return tl::unexpected(ProjectError::io(errno_text(err)));
+    if (auto replaced = tmp->replace(target); !replaced) {
+        const std::string text = errno_text(replaced.error().error);
+        if (replaced.error().step == platform::TempFile::Step::Rename)
+            return tl::unexpected(ProjectError::io("Failed to save project: " + text));
+        return tl::unexpected(ProjectError::io(text));
     }
     return {};
-}
-
-void sync_folder(const fs::path& folder) {
-    if (const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
 }
 
 bool has_source_path(const ProjectTelemetryTrackSource& s) {
@@ -228,18 +215,13 @@ tl::expected<void, ProjectError> Project::save(const fs::path& target, json::Dat
     }
     if (!text) return tl::unexpected(text.error());
 
-    const fs::path tmp = project_temp_path(target);
-    if (auto written = write_temp(tmp, *text); !written) return written;
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return tl::unexpected(ProjectError::io("Failed to save project: " + errno_text(err)));
-    }
-    sync_folder(paths::project_folder(target));
-    return {};
+    // What an earlier save left when it was killed is removed; a save still running keeps its own.
+    platform::remove_stale_temporaries(project_temp_path(target));
+    return write_and_replace(target, *text);
 }
 
 tl::expected<LoadedProject, ProjectError> Project::load(const fs::path& source) {
+    platform::remove_stale_temporaries(project_temp_path(source));
     auto bytes = telemetry::read_file_bytes(source, true, kMaxProjectFileBytes);
     if (!bytes) return tl::unexpected(ProjectError::io(bytes.error()));
     auto parsed = project_from_text(*bytes);

@@ -64,8 +64,10 @@ struct Project {
     [[nodiscard]] static Project create(json::DateTime now);
 
     // Stamps modified_at and project_path (even when the save then fails), writes the record with
-    // paths under the target's folder made relative to "<name>.cvproj.tmp" beside the target and
-    // renames it over the target. The target keeps either its old or its complete new content.
+    // paths under the target's folder made relative to a temporary of this save's own beside the
+    // target ("<name>.cvproj.tmp.<pid>.<n>"), flushes it to disk and renames it over the target.
+    // The target keeps either its old or a complete new content, also with several saves at once.
+    // Temporaries that killed saves left of this project are removed first (load does the same).
     tl::expected<void, ProjectError> save(const std::filesystem::path& target);
     tl::expected<void, ProjectError> save(const std::filesystem::path& target, json::DateTime now);
 
@@ -83,7 +85,8 @@ struct LoadedProject {
 
 const json::RecordSpec<Project>& record_spec(const Project*);
 
-// The temporary file of a save: the target with its extension replaced by "cvproj.tmp".
+// The stem of a save's temporary: the target with its extension replaced by "cvproj.tmp"; each
+// save adds ".<pid>.<n>" to it.
 [[nodiscard]] std::filesystem::path project_temp_path(const std::filesystem::path& target);
 
 // Largest project file load reads.

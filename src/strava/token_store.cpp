@@ -21,6 +21,13 @@ std::shared_ptr<platform::CredentialStore>& store_slot() {  // guarded by store_
 
 StravaError failed(std::string message) { return StravaError::authentication_failed(std::move(message)); }
 
+// A step of the store failed: a store that is not there at all is no failed authentication.
+StravaError store_failed(std::string_view context, const Error& cause) {
+    std::string message = std::string(context) + cause.message;
+    if (platform::store_unavailable(cause)) return StravaError::service_init(std::move(message));
+    return failed(std::move(message));
+}
+
 }  // namespace
 
 void set_credential_store(std::shared_ptr<platform::CredentialStore> store) {
@@ -43,13 +50,13 @@ StravaResult<void> save_tokens(const TokenResponse& tokens) {
         if (stored && stored->athlete_id != tokens.athlete.id) clear_all_caches();
     }
     if (auto written = store->write(kService, kAccount, *text); !written)
-        return tl::unexpected(failed("Failed to save tokens to keychain: " + written.error().message));
+        return tl::unexpected(store_failed("Failed to save tokens to keychain: ", written.error()));
     return {};
 }
 
 StravaResult<std::optional<TokenResponse>> load_tokens() {
     auto secret = credential_store()->read(kService, kAccount);
-    if (!secret) return tl::unexpected(failed("Failed to load tokens from keychain: " + secret.error().message));
+    if (!secret) return tl::unexpected(store_failed("Failed to load tokens from keychain: ", secret.error()));
     if (!*secret) return std::optional<TokenResponse>{};
     auto stored = read_stored_tokens(**secret);
     if (!stored) return tl::unexpected(failed("Failed to parse stored tokens: " + stored.error().to_string()));
@@ -58,7 +65,7 @@ StravaResult<std::optional<TokenResponse>> load_tokens() {
 
 StravaResult<void> delete_tokens() {
     if (auto removed = credential_store()->remove(kService, kAccount); !removed)
-        return tl::unexpected(failed("Failed to delete tokens from keychain: " + removed.error().message));
+        return tl::unexpected(store_failed("Failed to delete tokens from keychain: ", removed.error()));
     return {};
 }
 

@@ -3,7 +3,9 @@
 // start-up check that loads them and refreshes them when they are about to expire.
 //
 // When no Secret Service answers, a sign-in is kept in process memory for this run only (never in
-// a file), with one warning; the next start is disconnected.
+// a file), with one warning; the next start is disconnected. Failures are AuthenticationFailed,
+// except that a store which is not there at all (no keyring daemon, no session bus) is
+// ServiceInit: nothing was refused.
 #include <atomic>
 #include <memory>
 #include <optional>

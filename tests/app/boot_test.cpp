@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "app/app.h"
-#include "app/project_io/autosave.h"
+#include "project/autosave.h"
 #include "app/state/defaults.h"
 #include "test_env.h"
 
@@ -38,7 +38,7 @@ TEST(Boot, AccentFromPreferencesAndInvalidTextIgnored) {
 
 TEST(Boot, CrashNoticeAndRecoveryPromptAreNeverBothSet) {
     testing::test_home();
-    const auto autosave = project_io::autosave_path();
+    const auto autosave = *corvanta::project::autosave_file_path(std::nullopt);  // where the writer puts it
     struct Row {
         bool crashed, autosave, recovery, crash_notice;
     };

@@ -154,8 +154,10 @@ TEST(HdrProbe, TransferDecides) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{sdr, hlg});
     ASSERT_EQ(s.timeline.clips.size(), 2u);
-    EXPECT_FALSE(s.timeline.clips[0].is_hdr);
-    EXPECT_TRUE(s.timeline.clips[1].is_hdr);
+    // Neither file records when it was made, so they are placed by file name: hlg, then sdr709.
+    EXPECT_TRUE(s.timeline.clips[0].is_hdr);
+    EXPECT_EQ(s.timeline.clips[0].path, hlg);
+    EXPECT_FALSE(s.timeline.clips[1].is_hdr);
 }
 
 }  // namespace

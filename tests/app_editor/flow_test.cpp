@@ -73,6 +73,7 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
     EXPECT_GT(tc.pixels_per_second, 10.0f);  // not the 10 px/s it starts with
 
     d.send(Message::TelemetryFileSelected{make_gpx("flow.gpx", 90)});
+    while (d.state().track_manager.entries.empty() && d.settle()) {}  // parsed off the UI thread
     ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
     EXPECT_TRUE(d.state().track_manager.primary_track_id);
 
@@ -113,6 +114,7 @@ TEST_F(EditorFlow, ThirtyMovesOfOneDragAreOneUndoStep) {
     Driver d(application(), {1400, 900});
     d.send(Message::VideoFilesSelected{PathList{make_clip("drag_flow.mp4", 1)}});
     d.send(Message::TelemetryFileSelected{make_gpx("drag_flow.gpx", 30)});
+    while (d.state().track_manager.entries.empty() && d.settle()) {}  // parsed off the UI thread
     d.send(Message::ToggleLayoutEditing{});
     ASSERT_FALSE(d.state().overlay_canvas.layout.elements.empty());
     const auto id = d.state().overlay_canvas.layout.elements.front().id;
@@ -134,6 +136,7 @@ TEST_F(EditorFlow, DraggingAnOverlayOnThePreviewMovesItAsOneUndoStep) {
     Driver d(application(), {1400, 900});
     d.send(Message::VideoFilesSelected{PathList{make_clip("canvas_drag.mp4", 1)}});
     d.send(Message::TelemetryFileSelected{make_gpx("canvas_drag.gpx", 30)});
+    while (d.state().track_manager.entries.empty() && d.settle()) {}  // parsed off the UI thread
     d.send(Message::ToggleLayoutEditing{});
     ui::Node* layer = d.find("preview.interaction");
     ASSERT_TRUE(layer);
@@ -179,6 +182,7 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
         Driver d(application(events), {1400, 900});
         d.send(Message::VideoFilesSelected{PathList{clip}});
         d.send(Message::TelemetryFileSelected{make_gpx("loop.gpx", 60)});
+        while (d.state().track_manager.entries.empty() && d.settle()) {}  // parsed off the UI thread
         ASSERT_TRUE(d.state().video_player);
         // The scripted player stands in for the video library's clock.
         auto& player = testing::scripted(const_cast<VideoPlayer&>(*d.state().video_player));

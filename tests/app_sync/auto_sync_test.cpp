@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/sync.h"
+#include "app/handlers/undo.h"
 #include "sync_fixtures.h"
 
 namespace corvanta::app {
@@ -90,6 +91,9 @@ TEST(AutoSyncCascade, TimestampAndAnchorCases) {
         {"second clip by the first's clock", {100.0, 430.25}, std::nullopt, {100.0, 430.25}},
         {"anchor puts it before the ride", {500.0, 470.0}, 20.0, {20.0, std::nullopt}},
         {"anchor places it", {500.0, 470.0}, 40.0, {40.0, 10.0}},
+        // A clip of another day: the anchor's clock puts it years after the ride.
+        {"anchor puts it years away", {500.0, 500.0 + 144'346'468.0}, 40.0, {40.0, std::nullopt}},
+        {"anchor puts it within the hour after the ride", {500.0, 500.0 + 3000.0}, 40.0, {40.0, 3040.0}},
     };
     for (const auto& c : cases) {
         AppState s = ride_state(601);
@@ -171,6 +175,37 @@ TEST(AutoSyncOnImport, NoticesAndHints) {
         EXPECT_EQ(s.show_auto_sync_hint, c.hint) << c.text;
         EXPECT_EQ(s.show_auto_sync_failure_hint, c.failure_hint) << c.text;
     }
+}
+
+// The placements of one import are one undo step; a clip of another day stays where it was.
+TEST(AutoSyncOnImport, PlacementsAreOneUndoStep) {
+    AppState s = ride_state(601);
+    s.preferences.ui.auto_sync_on_import = true;
+    const ClipId near = add_clip(s, "near.mp4", 10);
+    const ClipId far = add_clip(s, "far.mp4", 10);
+    set_recording(s, near, kRideStart + std::chrono::seconds(100));
+    set_recording(s, far, kRideStart + std::chrono::seconds(144'346'468));
+    const double far_start = s.find_clip(far)->timeline_start;
+    const std::size_t depth = s.undo_manager.undo_depth();
+    handlers::sync::auto_sync_on_import(s);
+    EXPECT_DOUBLE_EQ(s.find_clip(near)->telemetry_sync_time.value_or(-1), 100.0);
+    EXPECT_FALSE(s.find_clip(far)->telemetry_sync_time);
+    EXPECT_EQ(s.clip_sync_status[far], SyncConfidence::Unsynced);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->text, "1 of 2 clips synced \u2014 use Sync to Map for the rest");
+    EXPECT_EQ(s.undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Auto sync");
+    handlers::undo::undo(s);
+    EXPECT_FALSE(s.find_clip(near)->telemetry_sync_time);
+    EXPECT_DOUBLE_EQ(s.find_clip(far)->timeline_start, far_start);
+
+    // Nothing placed: no step.
+    AppState none = ride_state(601);
+    none.preferences.ui.auto_sync_on_import = true;
+    set_recording(none, add_clip(none, "far.mp4", 10), kRideStart + std::chrono::hours(24 * 400));
+    handlers::sync::auto_sync_on_import(none);
+    EXPECT_EQ(none.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(none.status_notice->text, "Could not auto-sync \u2014 use Sync to Map");
 }
 
 TEST(AutoSyncOnImport, QuietWhenOffDroneOrEverythingSynced) {

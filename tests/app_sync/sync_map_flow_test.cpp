@@ -55,6 +55,7 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     Driver d(application(), {1400, 900});
     d.send(Message::VideoFilesSelected{PathList{clip}});
     d.send(Message::TelemetryFileSelected{make_gpx("sync_flow_ride.gpx", 600)});
+    while (d.state().track_manager.entries.empty() && d.settle()) {}  // parsed off the UI thread
     ASSERT_EQ(d.state().timeline.clips.size(), 1u);
     const ClipId id = d.state().timeline.clips[0].id;
 

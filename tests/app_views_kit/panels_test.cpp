@@ -190,8 +190,6 @@ TEST(RangeSlider, PressesGrabAndEmit) {
     } cases[] = {
         {0.5f, 0.25f, 40, 80, 0.0f},    // beside the thumb at 80: it centres under the pointer
         {0.5f, 0.25f, 200, 120, 0.5f},  // on the thumb: it stays
-        {1.0f, 0.3f, 200, 200, 0.0f},   // the thumb fills the track
-        {3.0f, 0.0f, 10, 10, 0.0f},
     };
     for (const auto& c : cases) {
         RangeSlider s(scroll_to, c.start, c.span);
@@ -201,6 +199,15 @@ TEST(RangeSlider, PressesGrabAndEmit) {
         EXPECT_TRUE(captured);
         EXPECT_EQ(std::any_cast<RangeSliderState&>(state).grab_offset, c.grab);
     }
+    // A thumb that fills the track takes the press and reports nothing.
+    for (const float span : {1.0f, 3.0f}) {
+        RangeSlider s(scroll_to, 0.3f, span);
+        std::any state = s.create_state();
+        bool captured = false;
+        EXPECT_EQ(feed(s, state, ui::PointerPressed{{200, 7}}, &captured), std::nullopt) << span;
+        EXPECT_TRUE(captured);
+        EXPECT_EQ(feed(s, state, ui::PointerMoved{{100, 7}}), std::nullopt) << span;
+    }
     EXPECT_EQ(range_thumb_x(320, 0.25f, 0.5f), 80);
     EXPECT_NEAR(range_thumb_width(320, 0.05f), 25.6f, 1e-4);
     EXPECT_EQ(range_thumb_width(100, 0.01f), 14);
@@ -208,12 +215,13 @@ TEST(RangeSlider, PressesGrabAndEmit) {
     EXPECT_EQ(range_thumb_x(320, -1.0f, 0.5f), 0);
 }
 
-TEST(RangeSlider, DragMovesOnlyInsideAndAReleaseAnywhereEnds) {
+TEST(RangeSlider, DragFollowsThePointerPastTheEndsAndAReleaseAnywhereEnds) {
     RangeSlider s(scroll_to, 0.25f, 0.5f);
     std::any state = s.create_state();
     feed(s, state, ui::PointerPressed{{200, 7}});
     EXPECT_EQ(feed(s, state, ui::PointerMoved{{240, 7}}), 0.75f);  // 240 - 120 = 120 of a free 160
-    EXPECT_EQ(feed(s, state, ui::PointerMoved{{500, 7}}), std::nullopt);
+    EXPECT_EQ(feed(s, state, ui::PointerMoved{{500, 40}}), 1.0f);   // past the right end, below the track
+    EXPECT_EQ(feed(s, state, ui::PointerMoved{{-50, 7}}), 0.0f);
     EXPECT_EQ(s.cursor(state, {320, 14}, std::nullopt), ui::CursorShape::Grabbing);
     bool captured = true;
     EXPECT_EQ(feed(s, state, ui::PointerReleased{{900, 300}}, &captured), std::nullopt);

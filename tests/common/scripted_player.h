@@ -28,6 +28,7 @@ public:
     std::deque<app::SharedVideoFrame> frames;
     std::deque<app::PlayerEvent> events;
     bool seek_moves_position = true;
+    bool seeking_now = false;  // what the player answers to "has the last seek produced its picture"
 
     void set_paused(bool p) override { log_->paused_calls.push_back(p); }
     Status seek(double s) override {
@@ -35,6 +36,7 @@ public:
         if (seek_moves_position) pos = s;
         return ok();
     }
+    bool seeking() const override { return seeking_now; }
     double position() const override { return pos; }
     double duration() const override { return duration_; }
     std::uint32_t width() const override { return w_; }

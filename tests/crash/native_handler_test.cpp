@@ -37,6 +37,10 @@ TEST(NativeReport, FormatTable) {
          "\n" + sep + "\nNATIVE CRASH DETECTED!\nException: ILLEGAL_INSTRUCTION (SIGILL)\nAddress: 0x400000\n" + sep + "\n\n"},
         {{SIGFPE, FPE_INTDIV, 0, 0x0, Access::None, false},
          "\n" + sep + "\nNATIVE CRASH DETECTED!\nException: INTEGER_DIVIDE_BY_ZERO (SIGFPE)\nAddress: 0x0\n" + sep + "\n\n"},
+        // Sent with kill: no memory was touched, and the sender is named instead of an address.
+        {{SIGSEGV, SI_USER, 0, 0x55aa01, Access::None, false, true, 4242},
+         "\n" + sep + "\nNATIVE CRASH DETECTED!\nException: SIGNAL_SENT (SIGSEGV)\nAddress: 0x55aa01\n"
+                      "Sent by process: 4242\n" + sep + "\n\n"},
         {{SIGTRAP, 0, 0, 0, Access::None, false}, ""},
     };
     for (const ReportCase& c : cases) {
@@ -98,6 +102,25 @@ TEST(NativeHandler, ChainsToHandlerInstalledBefore) {
     const auto theirs = result.stderr_text.find("previous handler ran");
     ASSERT_NE(ours, std::string::npos) << result.stderr_text;
     EXPECT_GT(theirs, ours);
+}
+
+// A fault signal sent from outside is not a bad memory access; the sender's pid, which the
+// kernel's record keeps where a fault keeps its address, is not shown as one.
+TEST(NativeHandler, SentFaultSignalsNameTheSender) {
+    for (const int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+        SCOPED_TRACE(signal_name(sig));
+        auto result = testing::run_child([sig] {
+            install_native_exception_handler();
+            ::kill(::getpid(), sig);
+            ::pause();
+        });
+        EXPECT_TRUE(result.killed_by(sig)) << result.status;
+        const std::string& err = result.stderr_text;
+        EXPECT_NE(err.find(std::string("Exception: SIGNAL_SENT (") + signal_name(sig) + ")\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("Sent by process: "), std::string::npos) << err;
+        EXPECT_EQ(err.find("ACCESS_VIOLATION"), std::string::npos) << err;
+        EXPECT_EQ(err.find("Attempted to"), std::string::npos) << err;
+    }
 }
 
 TEST(NativeHandler, AbortIsReportedAndStillAborts) {

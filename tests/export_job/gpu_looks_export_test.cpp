@@ -15,6 +15,7 @@
 #include "export_fixture.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
+#include "common/review_png.h"
 
 namespace corvanta::export_::job::testing {
 namespace {
@@ -135,9 +136,10 @@ TEST(GpuLooksExport, GaugeAndTrailShowInTheFileAsOnThePreview) {
     constexpr int kFrame = 15;  // 0.5 s
     const auto exported = frame_rgb(job.output_path, kFrame / 30.0);
     ASSERT_EQ(exported.size(), static_cast<std::size_t>(kW * kH * 3));
-    const auto png = temp_dir() / "gpu_looks_0.5s.png";
-    run({"ffmpeg", "-v", "error", "-y", "-ss", "0.5", "-i", job.output_path.string(), "-frames:v", "1", png.string()});
-    std::printf("export frame at 0.5 s: %s\n", png.c_str());
+    if (const auto png = corvanta::testing::review_png_path("gpu_looks_0.5s.png")) {
+        run({"ffmpeg", "-v", "error", "-y", "-ss", "0.5", "-i", job.output_path.string(), "-frames:v", "1", png->string()});
+        std::printf("export frame at 0.5 s: %s\n", png->c_str());
+    }
     const auto preview = preview_render(gauge, trail, kFrame);
     ASSERT_EQ(preview.size(), static_cast<std::size_t>(kW * kH * 4));
 
@@ -188,13 +190,9 @@ TEST(GpuLooksExport, VoxelLuxeSpeedometerAndReadoutShowInTheFile) {
     const auto r = run_export(job);
     ASSERT_TRUE(r.result) << r.result.error().display();
 
-    const auto png = temp_dir() / "voxel_luxe_looks_0.3s.png";
-    run({"ffmpeg", "-v", "error", "-y", "-ss", "0.3", "-i", job.output_path.string(), "-frames:v", "1", png.string()});
-    std::printf("export frame at 0.3 s: %s\n", png.c_str());
-    if (const char* dir = std::getenv("VOXEL_LUXE_EXPORT_DUMP")) {
-        std::error_code ec;
-        std::filesystem::copy_file(png, std::filesystem::path(dir) / png.filename(),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+    if (const auto png = corvanta::testing::review_png_path("voxel_luxe_looks_0.3s.png")) {
+        run({"ffmpeg", "-v", "error", "-y", "-ss", "0.3", "-i", job.output_path.string(), "-frames:v", "1", png->string()});
+        std::printf("export frame at 0.3 s: %s\n", png->c_str());
     }
     const auto px = frame_rgb(job.output_path, 0.3);
     ASSERT_EQ(px.size(), static_cast<std::size_t>(W * H * 3));

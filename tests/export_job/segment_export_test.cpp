@@ -11,6 +11,7 @@
 #include "export/service/segment_tracker/segment_tracker.h"
 #include "export_fixture.h"
 #include "telemetry/track_manager.h"
+#include "common/review_png.h"
 
 namespace corvanta::export_::job::testing {
 namespace {
@@ -95,10 +96,11 @@ TEST(SegmentExport, ProgressBarFollowsTheWindowAsInThePreview) {
     const auto frame_at = [&](double t) {
         auto rgb = frame_rgb(job.output_path, t);
         EXPECT_EQ(rgb.size(), static_cast<std::size_t>(kW * kH * 3));
-        const auto png = temp_dir() / fmt::format("segment_export_{}.png", t);
-        run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", t), "-i", job.output_path.string(), "-frames:v", "1",
-             png.string()});
-        std::printf("export frame at %g s: %s\n", t, png.c_str());
+        if (const auto png = corvanta::testing::review_png_path(fmt::format("segment_export_{}.png", t))) {
+            run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", t), "-i", job.output_path.string(), "-frames:v",
+                 "1", png->string()});
+            std::printf("export frame at %g s: %s\n", t, png->c_str());
+        }
         return look([&](int x, int y) {
             const auto* p = &rgb[(static_cast<std::size_t>(y) * kW + x) * 3];
             return std::tuple<int, int, int>{p[0], p[1], p[2]};
@@ -127,9 +129,10 @@ TEST(SegmentExport, ProgressBarFollowsTheWindowAsInThePreview) {
     auto preview = compositor::drawing::PreviewFrame::create(kW, kH);
     ASSERT_TRUE(preview);
     compositor::overlay::render_canvas_overlays(canvas, *preview, kW, kH, {}, std::nullopt);
-    const auto png = temp_dir() / "segment_preview_30.png";
-    ASSERT_TRUE(preview->write_png(png.string()));
-    std::printf("preview at 30 s: %s\n", png.c_str());
+    if (const auto png = corvanta::testing::review_png_path("segment_preview_30.png")) {
+        ASSERT_TRUE(preview->write_png(png->string()));
+        std::printf("preview at 30 s: %s\n", png->c_str());
+    }
     const auto px = preview->pixels();
     const auto seen = look([&](int x, int y) {
         // Premultiplied B, G, R, A over black is what the export blends.
@@ -221,10 +224,11 @@ TEST(SegmentExport, BannerProgressAndCelebratedResultAtTheirTimes) {
         // The export's frame.
         const auto rgb = frame_rgb(job.output_path, m.t);
         ASSERT_EQ(rgb.size(), static_cast<std::size_t>(kW * kH * 3));
-        const auto png = temp_dir() / fmt::format("segment_sequence_{}.png", m.t);
-        run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", m.t), "-i", job.output_path.string(), "-frames:v",
-             "1", png.string()});
-        std::printf("export frame at %g s: %s\n", m.t, png.c_str());
+        if (const auto png = corvanta::testing::review_png_path(fmt::format("segment_sequence_{}.png", m.t))) {
+            run({"ffmpeg", "-v", "error", "-y", "-ss", fmt::format("{}", m.t), "-i", job.output_path.string(),
+                 "-frames:v", "1", png->string()});
+            std::printf("export frame at %g s: %s\n", m.t, png->c_str());
+        }
         const auto exported = [&](int x, int y) {
             const auto* p = &rgb[(static_cast<std::size_t>(y) * kW + x) * 3];
             return std::tuple<int, int, int>{p[0], p[1], p[2]};
@@ -238,8 +242,8 @@ TEST(SegmentExport, BannerProgressAndCelebratedResultAtTheirTimes) {
         auto preview = compositor::drawing::PreviewFrame::create(kW, kH);
         ASSERT_TRUE(preview);
         compositor::overlay::render_canvas_overlays(canvas, *preview, kW, kH, {}, std::nullopt);
-        const auto preview_png = temp_dir() / fmt::format("segment_sequence_preview_{}.png", m.t);
-        ASSERT_TRUE(preview->write_png(preview_png.string()));
+        if (const auto preview_png = corvanta::testing::review_png_path(fmt::format("segment_sequence_preview_{}.png", m.t)))
+            ASSERT_TRUE(preview->write_png(preview_png->string()));
         const auto px = preview->pixels();
         const auto previewed = [&](int x, int y) {
             const auto* p = px.data + static_cast<std::size_t>(y) * px.stride + static_cast<std::size_t>(x) * 4;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstring>
 #include <limits>
 
@@ -11,7 +13,7 @@
 #include "kelvo/engine/shader_assembly.h"
 #include "kelvo/engine/engine.h"
 #include "kelvo/engine/globals.h"
-#include "png_out.h"
+#include "common/review_png.h"
 
 namespace kelvo {
 namespace {
@@ -83,7 +85,7 @@ TEST_F(KelvoGaugeRender, TheFillChangesOnlyTheBody) {
         EXPECT_LE(hi + 1, std::ceil(right));
         // The body really filled: a spread of columns, not a few stray pixels.
         EXPECT_GT(hi - lo, int(0.4 * W));
-        testing::write_png(testing::looks_dir() / (hand ? "gauge_ratio_right.png" : "gauge_ratio_left.png"), b, W, H);
+        corvanta::testing::write_review_png((hand ? "gauge_ratio_right.png" : "gauge_ratio_left.png"), b, W, H);
     }
 }
 
@@ -129,7 +131,7 @@ TEST_F(KelvoGaugeRender, NanFrameDrawsTheDimmedDashes) {
     nan.valid = true;
     AngularSideGauge gauge(nan);
     const auto px = render(gauge);
-    testing::write_png(testing::looks_dir() / "gauge_nan.png", px, W, H);
+    corvanta::testing::write_review_png("gauge_nan.png", px, W, H);
     // The first dash of the readout sits left of the pocket centre at the value's height.
     const auto at = [&](int x, int y) { return &px[(std::size_t(y) * W + x) * 4]; };
     const auto* dash = at(416, 450);
@@ -182,11 +184,63 @@ TEST_F(KelvoGaugeRender, SkippedWorkChangesNoPixel) {
     vao->bind();
     glDrawArrays(GL_TRIANGLES, 0, 3);
     const auto reference = target.read();
-    testing::write_png(testing::looks_dir() / "gauge_all_reactions.png", fast, W, H);
+    corvanta::testing::write_review_png("gauge_all_reactions.png", fast, W, H);
     ASSERT_EQ(fast.size(), reference.size());
     std::size_t differing = 0;
     for (std::size_t i = 0; i < fast.size(); i += 4) differing += std::memcmp(&fast[i], &reference[i], 4) != 0;
     EXPECT_EQ(differing, 0u);
+}
+
+
+// Reads the seven-segment digits of the value readout back from the pixels: each slot's segments
+// are sampled at their midpoints against the hollow centre of the upper and lower half.
+std::string read_readout(const std::vector<std::uint8_t>& px, int slots) {
+    const double m = std::min(W, H);
+    const double rw = std::max(2.5, 0.011 * m);
+    const double a_off = 1.65 * rw + std::max(4.0, 0.014 * m), b_off = 1.65 * rw;
+    const double pocket_hw = 0.255 * W - (a_off - b_off) / 2, pocket_hh = 0.105 * H;
+    const double cx = 0.70 * W + b_off + (a_off - b_off) / 2, cy = 0.5025 * H - 0.02 * pocket_hh;
+    const double h = std::max(14.0, std::min(std::min(0.086 * H, 0.185 * W), 1.66 * pocket_hw / (0.68 * slots)));
+    const auto lum = [&](double x, double y) {
+        const auto* p = &px[(std::size_t(std::lround(y)) * W + std::size_t(std::lround(x))) * 4];
+        return int(p[0]) + p[1] + p[2];
+    };
+    static constexpr int kMasks[10] = {63, 6, 91, 79, 102, 109, 125, 7, 127, 111};
+    const double sx = 0.255, sy = 0.405, half = 0.2025;
+    const double at[7][2] = {{0, -sy}, {sx, -half}, {sx, half}, {0, sy}, {-sx, half}, {-sx, -half}, {0, 0}};
+    std::string out;
+    for (int i = 0; i < slots; ++i) {
+        const double x = cx + (i - (slots - 1) * 0.5) * 0.68 * h;
+        const int hollow = std::max(lum(x, cy - half * h), lum(x, cy + half * h));
+        int mask = 0;
+        for (int s = 0; s < 7; ++s)
+            if (lum(x + at[s][0] * h, cy + at[s][1] * h) > hollow + 120) mask |= 1 << s;
+        const int* found = std::find(std::begin(kMasks), std::end(kMasks), mask);
+        out += found == std::end(kMasks) ? (mask == 0 ? ' ' : '?') : char('0' + (found - kMasks));
+    }
+    return out;
+}
+
+TEST_F(KelvoGaugeRender, TheReadoutDrawsEveryDigit) {
+    struct Case {
+        float value;
+        std::uint8_t metric;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1234567, 0, "1234567"}, {8901234, 0, "8901234"}, {209, 1, "209"}, {99, 1, "99"}, {9999999, 0, "9999999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto p = speed_gauge(c.value, 0.5f);
+        p.display_max = 1e7f;
+        p.metric = c.metric;
+        if (c.metric == 1) p.unit = 5;
+        AngularSideGauge gauge(p);
+        const auto px = render(gauge);
+        EXPECT_EQ(read_readout(px, int(std::strlen(c.shown))), c.shown);
+        if (c.value == 209) corvanta::testing::write_review_png("gauge_209_watts.png", px, W, H);
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "gl_fixture.h"
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
 #include "kelvo/recipes/speed_trail_recipe.h"
-#include "png_out.h"
+#include "common/review_png.h"
 
 namespace kelvo {
 namespace {
@@ -44,8 +44,8 @@ TEST_F(KelvoLooks, GaugePictures) {
         for (float kmh : {0.0f, 36.0f, 70.0f}) {
             pictures.push_back(gauge_picture(kmh, hand));
             const auto name = fmt::format("gauge_{}kmh_{}", int(kmh), hand ? "right" : "left");
-            testing::write_png(testing::looks_dir() / (name + ".png"), pictures.back(), GW, GH);
-            testing::write_png_over(testing::looks_dir() / (name + "_on_dark.png"), pictures.back(), GW, GH, {28, 34, 40});
+            corvanta::testing::write_review_png((name + ".png"), pictures.back(), GW, GH);
+            corvanta::testing::write_review_png_over((name + "_on_dark.png"), pictures.back(), GW, GH, {28, 34, 40});
         }
         // Body pixels in canonical columns, mirrored for right-handed gauges.
         auto body = [&](const std::vector<std::uint8_t>& px, int x, int y) { return alpha_at(px, GW, hand ? GW - 1 - x : x, y); };
@@ -77,8 +77,8 @@ TEST_F(KelvoLooks, TrailPictures) {
             ASSERT_TRUE((*recipe)->render(target.view(), {frame / 60.0, std::uint64_t(frame), 1.0f / 60.0f}, f, {intensity, {}}));
         const auto px = target.read();
         const auto name = fmt::format("trail_intensity_{}", i);
-        testing::write_png(testing::looks_dir() / (name + ".png"), px, 1280, 720);
-        testing::write_png_over(testing::looks_dir() / (name + "_on_dark.png"), px, 1280, 720, {28, 34, 40});
+        corvanta::testing::write_review_png((name + ".png"), px, 1280, 720);
+        corvanta::testing::write_review_png_over((name + "_on_dark.png"), px, 1280, 720, {28, 34, 40});
         for (std::size_t p = 0; p < px.size(); p += 4) {
             if (px[p + 3] == 0) continue;
             ++stats[i].lit;

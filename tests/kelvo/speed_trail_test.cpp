@@ -10,7 +10,7 @@
 #include "kelvo/particles/pcg3d.h"
 #include "kelvo/particles/pcg3d_glsl.h"
 #include "kelvo/recipes/speed_trail_recipe.h"
-#include "png_out.h"
+#include "common/review_png.h"
 
 namespace kelvo {
 namespace {

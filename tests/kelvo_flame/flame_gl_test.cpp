@@ -159,7 +159,7 @@ TEST_F(FlameGl, PlumeRisesFromTheSphere) {
     give_sphere();
     const auto px = run();
     EXPECT_EQ(flame->draws(), 1u);
-    if (const char* dir = std::getenv("CORVANTA_LOOKS_DIR")) {
+    if (const char* dir = std::getenv("CORVANTA_TEST_PNG_DIR")) {
         std::FILE* f = std::fopen((std::string(dir) + "/flame_sphere.f32").c_str(), "wb");
         if (f) {
             std::fwrite(px.data(), sizeof(float), px.size(), f);

@@ -10,7 +10,7 @@
 #include "common/headless_gl_test.h"
 #include "kelvo/gl_fixture.h"
 #include "kelvo/instruments/apex_renderer.h"
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 
 namespace kelvo::apex_instruments {
 namespace {
@@ -77,7 +77,7 @@ protected:
             const float v = (i % 4 == 3) ? c[i] : std::pow(std::max(c[i], 0.0f) / (1.0f + std::max(c[i], 0.0f)), 1.0f / 2.2f);
             rgba[i] = std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
         }
-        testing::write_png_over(testing::looks_dir() / name, rgba, int(w), int(h), {30, 32, 36});
+        corvanta::testing::write_review_png_over(name, rgba, int(w), int(h), {30, 32, 36});
     }
 
     fs::path root_;

@@ -8,7 +8,7 @@
 
 #include "common/headless_gl_test.h"
 #include "kelvo/instruments/holographic_hud.h"
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 
 namespace kelvo::holographic {
 namespace {
@@ -40,7 +40,7 @@ protected:
             for (int c = 0; c < 3; ++c) rgba[i + c] = std::uint8_t(std::lround(std::clamp(a > 0 ? px[i + c] / a : 0.0f, 0.0f, 1.0f) * 255));
             rgba[i + 3] = std::uint8_t(std::lround(std::clamp(a, 0.0f, 1.0f) * 255));
         }
-        testing::write_png_over(testing::looks_dir() / name, rgba, int(t.width()), int(t.height()), {40, 60, 50});
+        corvanta::testing::write_review_png_over(name, rgba, int(t.width()), int(t.height()), {40, 60, 50});
     }
     fs::path root_;
 };

@@ -5,7 +5,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 #include "kelvo/text_gl/bloom.h"
 #include "kelvo/text_gl/taa_resolve.h"
 #include "renderer_fixture.h"
@@ -317,7 +317,7 @@ TEST_F(ExtrudedGlyphs, EndToEndReadoutPicture) {
     int ink = 0;
     for (std::size_t i = 3; i < rgba.size(); i += 4) ink += rgba[i] > 0 ? 1 : 0;
     EXPECT_GT(ink, static_cast<int>(W * H) / 20);
-    EXPECT_TRUE(kelvo::testing::write_png_over(kelvo::testing::looks_dir() / "liquid_text_123_4.png", rgba, W, H, {40, 52, 60}));
+    EXPECT_TRUE(corvanta::testing::write_review_png_over("liquid_text_123_4.png", rgba, W, H, {40, 52, 60}));
 
     // The font route with the same look, straight from the renderer.
     r->set_mode(ExtrudedTextMode::Glyphs);
@@ -331,7 +331,7 @@ TEST_F(ExtrudedGlyphs, EndToEndReadoutPicture) {
             bytes[i + c] = static_cast<std::uint8_t>(std::lround(255 * std::pow(std::clamp(a > 0 ? glyphs[i + c] / a : 0.0f, 0.0f, 1.0f), 1 / 2.2f)));
         bytes[i + 3] = static_cast<std::uint8_t>(std::lround(255 * std::clamp(a, 0.0f, 1.0f)));
     }
-    EXPECT_TRUE(kelvo::testing::write_png_over(kelvo::testing::looks_dir() / "liquid_text_glyphs_12_5.png", bytes, W, H, {40, 52, 60}));
+    EXPECT_TRUE(corvanta::testing::write_review_png_over("liquid_text_glyphs_12_5.png", bytes, W, H, {40, 52, 60}));
 }
 
 }  // namespace

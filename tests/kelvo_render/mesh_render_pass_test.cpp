@@ -9,7 +9,7 @@
 
 #include "kelvo/engine/engine.h"
 #include "kelvo/gl_fixture.h"
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 #include "kelvo/render/mesh_render_pass.h"
 
 namespace kelvo::render {
@@ -235,7 +235,7 @@ TEST_F(MeshPassRender, ShadowedFloorMatchesTheSimpleModel) {
                 const float v = (i % 4 == 3) ? color[i] : std::pow(color[i] / (1.0f + color[i]), 1.0f / 2.2f);
                 rgba[i] = std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
             }
-            EXPECT_TRUE(testing::write_png_over(testing::looks_dir() / "mesh_pass_box_shadow.png", rgba, W, H, {24, 24, 28}));
+            EXPECT_TRUE(corvanta::testing::write_review_png_over("mesh_pass_box_shadow.png", rgba, W, H, {24, 24, 28}));
         }
     }
 }

@@ -10,7 +10,7 @@
 
 #include "gpu/binding.h"
 #include "gpu/context.h"
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 #include "kelvo/text_gl/bloom.h"
 #include "kelvo/text_gl/glyph_gpu_mesh.h"
 
@@ -99,7 +99,7 @@ void draw_readout(const std::map<char, GlyphMesh>* set, float lift, const char* 
     p.horizontal_stretch = 1.8f;
     ASSERT_TRUE(bloom->encode(bloom->silhouette(), *out_fb, p));
     const auto pixels = gpu::read_texture(*out).value();
-    testing::write_png(testing::looks_dir() / picture, pixels, W, H);
+    corvanta::testing::write_review_png(picture, pixels, W, H);
 
     const auto silhouette = gpu::read_texture(bloom->silhouette()).value();
     std::size_t ink = 0;

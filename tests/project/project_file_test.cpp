@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <limits>
 
+#include <fmt/format.h>
+
+#include "platform/files.h"
 #include "project/project.h"
 #include "temp_dir.h"
 #include "test_util.h"
@@ -19,6 +22,15 @@ using testing::read_bytes;
 using testing::write_bytes;
 
 json::DateTime at(std::string_view text) { return *json::parse_rfc3339(text); }
+
+// The names in `folder` that are temporaries of saves of `stem`.
+std::vector<std::string> temporaries(const fs::path& folder, std::string_view stem) {
+    std::vector<std::string> out;
+    const std::string prefix = std::string(stem) + ".cvproj.tmp";
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().starts_with(prefix)) out.push_back(e.path().filename().string());
+    return out;
+}
 
 ProjectClip clip(std::uint64_t id, fs::path path) {
     ProjectClip c;
@@ -97,7 +109,7 @@ TEST(ProjectFile, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(p.project_path, target);
     // The caller's record keeps its absolute paths.
     EXPECT_EQ(p.timeline.clips[0].path, dir / "media" / "c.mp4");
-    EXPECT_FALSE(fs::exists(dir / "a.cvproj.tmp"));
+    EXPECT_EQ(temporaries(dir.path(), "a"), std::vector<std::string>{});
 
     const std::string first = read_bytes(target);
     ASSERT_FALSE(first.empty());
@@ -233,16 +245,21 @@ TEST(ProjectFile, SaveFailuresLeaveTheOldFileAndNoTemporary) {
     auto blocked = p.save(dir / "busy.cvproj");
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().display().rfind("File error: Failed to save project: ", 0), 0u);
-    EXPECT_FALSE(fs::exists(dir / "busy.cvproj.tmp"));
+    EXPECT_EQ(temporaries(dir.path(), "busy"), std::vector<std::string>{});
     EXPECT_EQ(read_bytes(dir / "busy.cvproj" / "inside"), "x");
 
-    // A link planted at the temporary name is not followed.
+    // Links planted at temporary names are neither followed nor removed; the save takes a free name.
     write_bytes(dir / "victim", "keep");
     write_bytes(dir / "b.cvproj", "old");
     ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "b.cvproj.tmp").c_str()), 0);
-    EXPECT_FALSE(p.save(dir / "b.cvproj"));
+    const auto next = platform::test_hooks::next_atomic_temp_number();
+    const auto numbered = fs::path(fmt::format("{}.{}.{}", (dir / "b.cvproj.tmp").string(), ::getpid(), next));
+    ASSERT_EQ(::symlink((dir / "victim").c_str(), numbered.c_str()), 0);
+    ASSERT_TRUE(p.save(dir / "b.cvproj"));
     EXPECT_EQ(read_bytes(dir / "victim"), "keep");
-    EXPECT_EQ(read_bytes(dir / "b.cvproj"), "old");
+    EXPECT_TRUE(fs::is_symlink(dir / "b.cvproj.tmp"));
+    EXPECT_TRUE(fs::is_symlink(numbered));
+    EXPECT_TRUE(Project::load(dir / "b.cvproj"));
 
     // A stale regular temporary from a crash is replaced; an autosave name gets ".cvproj.tmp".
     write_bytes(dir / "untitled.cvproj.tmp", "stale");
@@ -255,7 +272,7 @@ TEST(ProjectFile, SaveFailuresLeaveTheOldFileAndNoTemporary) {
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().display(), "Serialization error: path contains invalid UTF-8 characters");
     EXPECT_FALSE(fs::exists(dir / "c.cvproj"));
-    EXPECT_FALSE(fs::exists(dir / "c.cvproj.tmp"));
+    EXPECT_EQ(temporaries(dir.path(), "c"), std::vector<std::string>{});
 }
 
 TEST(ProjectFile, NewProjectCarriesTheCyclingLayoutThroughSaveAndLoad) {

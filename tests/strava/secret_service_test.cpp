@@ -41,7 +41,7 @@ TEST(SecretService, StoresReadsAndDeletesAnEntry) {
         const std::string script =
             "export HOME=\"$1\" XDG_DATA_HOME=\"$1/data\" XDG_RUNTIME_DIR=\"$1/run\" " + std::string(kInsideSession) +
             "=1; printf 'throw-away' | gnome-keyring-daemon --unlock --components=secrets >/dev/null || exit 77; "
-            "exec \"$0\" --gtest_filter=SecretService.*";
+            "exec \"$0\" --gtest_filter=SecretService.StoresReadsAndDeletesAnEntry";
         auto run = run_process({"dbus-run-session", "--", "sh", "-c", script, self, home.path().string()});
         if (!run) GTEST_SKIP() << "cannot start dbus-run-session: " << run.error().message;
         if (run->exit_code == 77 || run->stdout_text.find("[==========]") == std::string::npos)
@@ -65,6 +65,41 @@ TEST(SecretService, StoresReadsAndDeletesAnEntry) {
     ASSERT_TRUE(store->remove(service, "oauth-tokens"));
     ASSERT_TRUE(store->remove(service, "oauth-tokens"));
     EXPECT_FALSE(*store->read(service, "oauth-tokens"));
+}
+
+// Without a keyring the store says it is missing, which the token store reports apart from a
+// refusal. Each case re-runs this test in an environment of its own, since the bus connection is
+// kept for the life of a process.
+constexpr const char* kMissingStoreCase = "CORVANTA_MISSING_STORE_CASE";
+
+TEST(SecretService, AMissingKeyringIsToldApart) {
+    if (std::getenv(kMissingStoreCase)) {
+        auto read = secret_service_store()->read("corvanta-strava-test", "oauth-tokens");
+        ASSERT_FALSE(read);
+        EXPECT_TRUE(store_unavailable(read.error())) << read.error().message;
+        EXPECT_FALSE(secret_service_store()->write("corvanta-strava-test", "oauth-tokens", "{}"));
+        return;
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string filter = "--gtest_filter=SecretService.AMissingKeyringIsToldApart";
+    struct Case {
+        const char* name;
+        std::vector<std::string> argv;
+    };
+    // (A private bus would start a keyring daemon itself where one is installed.)
+    const Case cases[] = {
+        {"no session bus", {"env", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/corvanta-bus", "DISPLAY=",
+                            std::string(kMissingStoreCase) + "=1", self, filter}},
+        {"no bus address and no display to find one", {"env", "-u", "DBUS_SESSION_BUS_ADDRESS", "DISPLAY=",
+                            "XDG_RUNTIME_DIR=/nonexistent", std::string(kMissingStoreCase) + "=1", self, filter}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = run_process(c.argv);
+        ASSERT_TRUE(run) << run.error().message;
+        EXPECT_EQ(run->exit_code, 0) << run->stdout_text << run->stderr_text;
+        EXPECT_NE(run->stdout_text.find("[  PASSED  ] 1 test"), std::string::npos) << run->stdout_text;
+    }
 }
 
 }  // namespace

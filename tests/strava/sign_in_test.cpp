@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "common/loopback_server.h"
 #include "strava/secret_check.h"
@@ -159,6 +162,58 @@ TEST_F(SignIn, TimeOutAndBrowserFailureFreeThePort) {
     auto busy = authorize_in_browser(fixed, silent);
     ASSERT_FALSE(busy);
     EXPECT_EQ(busy.error().display(), "Authentication failed: Failed to start callback server: Address already in use");
+}
+
+// A listening socket on [::1] at `port`, or -1 when this machine has no IPv6 loopback.
+int hold_ipv6_loopback(std::uint16_t port) {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    address.sin6_port = htons(port);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 4) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// "localhost" may reach [::1] first: a program holding it there must not get the code and state.
+TEST_F(SignIn, AProgramHoldingTheIpv6LoopbackPortFailsTheSignIn) {
+    std::uint16_t port = 0;
+    {
+        auto probe = CallbackServer::start(0, "s", nullptr);
+        ASSERT_TRUE(probe);
+        port = (*probe)->port();
+    }
+    const int holder = hold_ipv6_loopback(port);
+    if (holder < 0) GTEST_SKIP() << "no IPv6 loopback on this machine";
+    StravaOAuthConfig fixed = config();
+    fixed.port = port;
+    fixed.redirect_uri = redirect_uri_for(port);
+    SignInHooks hooks;
+    hooks.callback_timeout = std::chrono::milliseconds(50);
+    bool opened = false;
+    hooks.open_browser = [&](const std::string&) {
+        opened = true;
+        return ok();
+    };
+    auto taken = authorize_in_browser(fixed, hooks);
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().display(), "Authentication failed: Failed to start callback server: Address already in use");
+    EXPECT_FALSE(opened) << "the browser was sent to a port another program answers";
+    // The IPv4 half was released with the failure.
+    EXPECT_EQ(::close(holder), 0);
+    auto again = CallbackServer::start(port, "s", nullptr);
+    ASSERT_TRUE(again) << again.error();
+
+    // With both halves ours, a browser that tries ::1 reaches us.
+    httplib::Client v6("::1", port);
+    auto res = v6.Get("/callback?code=c6&state=s");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ((*again)->outcome(), (CallbackOutcome{"c6", ""}));
 }
 
 TEST_F(SignIn, BrokerFailuresKeepOurSecretsOutOfTheirTexts) {

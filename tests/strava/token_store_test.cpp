@@ -147,6 +147,33 @@ TEST_F(TokenStore, WithoutASecretServiceTheSignInLastsThisSession) {
     EXPECT_EQ(logs.with_message("Secret Service not available: Strava sign-in is kept for this session only").size(), 1u);
 }
 
+// A keyring that is not there is no failed authentication; one that answers with a refusal is.
+TEST_F(TokenStore, AMissingKeyringIsNotAnAuthenticationFailure) {
+    struct Case {
+        std::string store_error;
+        std::string load_text;
+        std::string delete_text;
+    };
+    const std::string missing = std::string(platform::kStoreUnavailable) + "The name org.freedesktop.secrets was not provided";
+    const Case cases[] = {
+        {missing, "Service initialization failed: Failed to load tokens from keychain: " + missing,
+         "Service initialization failed: Failed to delete tokens from keychain: " + missing},
+        {"Cannot unlock the collection", "Authentication failed: Failed to load tokens from keychain: Cannot unlock the collection",
+         "Authentication failed: Failed to delete tokens from keychain: Cannot unlock the collection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store_error);
+        store->fail_with(c.store_error);
+        auto loaded = token_store::load_tokens();
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().display(), c.load_text);
+        auto deleted = token_store::delete_tokens();
+        ASSERT_FALSE(deleted);
+        EXPECT_EQ(deleted.error().display(), c.delete_text);
+        store->fail_with(std::nullopt);
+    }
+}
+
 TEST_F(TokenStore, AnotherAthletesSignInEmptiesTheCaches) {
     const auto& efforts = SegmentEffortsCache::instance();
     efforts.store(11, {});

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +146,77 @@ TEST(Dialogs, OpenDialogEndsWhenTheWindowCloses) {
     }  // the window closes
     EXPECT_TRUE(eventually([&] { return process_gone(pid); }));
     std::filesystem::remove(pid_file);
+}
+
+// A stand-in dialog that never answers: it records its pid (and that of a child of its own when
+// `grandchild`) in `pids`, renaming the file into place so a reader sees all or nothing.
+std::filesystem::path never_answering_dialog(const std::filesystem::path& dir, const std::filesystem::path& pids,
+                                             bool grandchild) {
+    const auto program = dir / (grandchild ? "never-answers-with-child" : "never-answers-alone");
+    const std::string part = pids.string() + ".part";
+    std::ofstream out(program);
+    out << "#!/bin/sh\n";
+    if (grandchild)
+        out << "sleep 60 &\necho $! > '" << part << "'\necho $$ >> '" << part << "'\nmv '" << part << "' '" << pids.string()
+            << "'\nwait\n";
+    else
+        out << "echo $$ > '" << part << "'\nmv '" << part << "' '" << pids.string() << "'\nexec sleep 60\n";
+    out.close();
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    return program;
+}
+
+// The program is killed, crashes or exits while its dialog shows: the dialog (and what it started,
+// where the program still runs code at its end) is gone within a second.
+TEST(Dialogs, OpenDialogEndsWithTheProgram) {
+    using corvanta::testing::process_gone;
+    struct Case {
+        const char* mode;
+        bool grandchild;
+        int signal;  // the host's end: killed by this signal, or exited with 0 when 0
+    };
+    const Case cases[] = {
+        {"wait", false, SIGKILL},  // the test kills it: only the kernel's parent-death signal acts
+        {"crash", true, SIGSEGV},  // the crash handler ends the dialog's process group
+        {"exit", true, 0},         // exit with the dialog open
+    };
+    const auto dir = std::filesystem::temp_directory_path() / ("corvanta-dialog-host-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const auto pids_file = dir / (std::string(c.mode) + ".pids");
+        std::filesystem::remove(pids_file);
+        const auto program = never_answering_dialog(dir, pids_file, c.grandchild);
+
+        const pid_t host = ::fork();
+        if (host == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);  // the crash report is not this test's output
+            ::execl(CORVANTA_DIALOG_HOST, CORVANTA_DIALOG_HOST, c.mode, program.c_str(), pids_file.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ASSERT_GT(host, 0);
+        std::vector<int> pids;
+        const bool opened = corvanta::testing::eventually([&] {
+            std::ifstream in(pids_file);
+            pids.clear();
+            for (int pid; in >> pid;) pids.push_back(pid);
+            return pids.size() == (c.grandchild ? 2u : 1u);
+        });
+        if (c.signal == SIGKILL || !opened) ::kill(host, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(host, &status, 0), host);
+        ASSERT_TRUE(opened) << "the dialog never opened";
+        if (c.signal == 0) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        else EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        auto all_gone = [&] { return std::all_of(pids.begin(), pids.end(), process_gone); };
+        while (!all_gone() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int pid : pids) EXPECT_TRUE(process_gone(pid)) << "pid " << pid << " outlived the program";
+        for (int pid : pids) ::kill(pid, SIGKILL);  // never leave one behind
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Dialogs, FailingDialogStillAnswersOnce) {

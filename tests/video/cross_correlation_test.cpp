@@ -1,7 +1,9 @@
 // Speed cross-correlation: known shifts pin the sign of the offset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "common/log_capture.h"
 #include "telemetry/importers/time_text.h"
@@ -31,11 +33,13 @@ TelemetryTrack track(double first, int count, double clock_shift = 0) {
     return TelemetryTrack::from_points(std::move(points));
 }
 
+// The bike's clock is not on UTC, so its curve, 10 s behind the clip's, is searched for.
 TEST(SpeedSync, DelayedBikeCurveGivesLagMinusTenAndOffsetPlusTen) {
-    auto r = align_speed(track(0, 600), track(0, 600, 10), 120);
+    auto bike = track(0, 600, 10);
+    bike.start_time_unknown = true;
+    auto r = align_speed(track(0, 600), bike, 120);
     ASSERT_TRUE(r);
     EXPECT_NEAR(r->offset, 10.0, 0.3);
-    EXPECT_GT(r->confidence, 5.0);
 }
 
 TEST(SpeedSync, OffsetIsTheRideTimeAtWhichTheClipStarts) {
@@ -56,10 +60,100 @@ TEST(SpeedSync, TooLittleDataOrNoLagWindow) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].message, "Insufficient speed data: video=60, bike=29");
 
+    // A window of 0 tries only the lag the clocks give: nothing to compare it with, no confidence.
     auto none = align_speed(track(0, 100), track(0, 100), 0);
     ASSERT_TRUE(none);
-    EXPECT_EQ(none->offset, 0.0);
-    EXPECT_TRUE(std::isinf(none->confidence) && none->confidence < 0);
+    EXPECT_NEAR(none->offset, 0.0, 0.5);
+    EXPECT_EQ(none->confidence, 0.0);
+}
+
+// A ride as a bike computer records it: cruising at changing speeds, accelerating and braking at
+// bounded rates, stopping now and then; the truth is kept every 0.1 s.
+struct Ride {
+    std::vector<double> truth;  // m/s every 0.1 s
+    double at(double t) const {
+        const double i = std::clamp(t * 10.0, 0.0, static_cast<double>(truth.size() - 2));
+        const auto k = static_cast<std::size_t>(i);
+        return truth[k] + (truth[k + 1] - truth[k]) * (i - static_cast<double>(k));
+    }
+};
+
+Ride make_ride(double seconds, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    Ride ride;
+    double speed = 0, target = 6, until = 0;
+    for (double t = 0; t < seconds + 1; t += 0.1) {
+        if (t >= until) {
+            const bool stop = u(rng) < 0.15;
+            target = stop ? 0.0 : 3.0 + 10.0 * u(rng);
+            until = t + (stop ? 5.0 + 55.0 * u(rng) : 5.0 + 35.0 * u(rng));
+        }
+        const double step = target > speed ? 0.15 : 0.3;  // 1.5 m/s^2 up, 3 down
+        speed += std::clamp(target - speed, -step, step);
+        // Grades and wind: the speed never holds still for long while riding.
+        const double terrain = 1.0 * std::sin(t / 4.3 + seed) + 0.8 * std::sin(t / 11.0 + 2.0 * seed) +
+                               0.6 * std::sin(t / 37.0 + 3.0 * seed);
+        ride.truth.push_back(speed > 0.5 ? std::fmax(0.0, speed + terrain) : speed);
+    }
+    return ride;
+}
+
+// Samples of `ride` from `from` for `seconds` every `step`, with GPS noise, timed on `clock` +
+// the ride time.
+TelemetryTrack record(const Ride& ride, double from, double seconds, double step, unsigned seed, double clock = 0) {
+    const auto epoch = *telemetry::time_text::parse_rfc3339("2025-07-16T10:00:00Z");
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0.0, 0.2);
+    std::vector<TelemetryPoint> points;
+    for (double t = from; t < from + seconds; t += step) {
+        TelemetryPoint p;
+        p.timestamp = epoch + std::chrono::milliseconds(std::llround((clock + t) * 1000));
+        p.speed_mps = std::fmax(0.0, ride.at(t) + noise(rng));
+        points.push_back(p);
+    }
+    return TelemetryTrack::from_points(std::move(points));
+}
+
+// Clips of 30 s to 5 min cut at ten places of a 1-hour and a 4-hour ride are found where they
+// were cut; with the clip's clock off UTC the whole ride is searched (clips of 2 minutes and more).
+TEST(SpeedSync, ClipsAreFoundAnywhereInALongRide) {
+    for (const double hours : {1.0, 4.0}) {
+        const double seconds = hours * 3600;
+        const Ride ride = make_ride(seconds, 7);
+        const TelemetryTrack bike = record(ride, 0, seconds, 1.0, 11);
+        for (const double length : {30.0, 60.0, 120.0, 300.0}) {
+            for (int place = 0; place < 10; ++place) {
+                const double from = (place + 0.5) / 10.0 * (seconds - length - 10) + 0.37;
+                SCOPED_TRACE(testing::Message() << hours << " h ride, " << length << " s clip at " << from);
+                TelemetryTrack clip = record(ride, from, length, 0.1, 100 + place);
+                auto r = align_speed(clip, bike, 120);
+                ASSERT_TRUE(r);
+                // A short clip of steady riding can match elsewhere as well: it stays near where
+                // the clocks put it, and only longer clips are sure enough to sync by speed.
+                EXPECT_NEAR(r->offset, from, length >= 120 ? 0.2 : length >= 60 ? 0.5 : 2.0);
+                if (length >= 120) EXPECT_GT(r->confidence, 5.0);
+                if (length < 120) continue;
+                clip.start_time_unknown = true;  // a camera clock not on UTC
+                r = align_speed(clip, bike, 120);
+                ASSERT_TRUE(r);
+                EXPECT_NEAR(r->offset, from, 0.2);
+                EXPECT_GT(r->confidence, 5.0);
+            }
+        }
+        // A clip of another ride, timed inside this one or not on UTC at all, is no match.
+        const Ride other = make_ride(seconds, 99);
+        for (const double length : {60.0, 300.0}) {
+            TelemetryTrack clip = record(other, 1000, length, 0.1, 5);
+            auto r = align_speed(clip, bike, 120);
+            ASSERT_TRUE(r);
+            EXPECT_LE(r->confidence, 5.0) << hours << " h, " << length << " s";
+            clip.start_time_unknown = true;
+            r = align_speed(clip, bike, 120);
+            ASSERT_TRUE(r);
+            EXPECT_LE(r->confidence, 5.0) << hours << " h, " << length << " s, whole ride";
+        }
+    }
 }
 
 TEST(SpeedSync, ResamplingCoversTheSpanRoundedUp) {

@@ -41,15 +41,17 @@ std::string write_data_tracks(const std::filesystem::path& path, const std::vect
     av_dict_free(&opts);
     if (rc < 0) return "header " + std::to_string(rc);
     for (std::size_t i = 0; i < tracks.size(); ++i) {
+        std::int64_t at_ms = 0;
         for (std::size_t k = 0; k < tracks[i].packets.size(); ++k) {
+            const std::int64_t duration_ms = k < tracks[i].durations_ms.size() ? tracks[i].durations_ms[k] : 1000;
             const auto& bytes = tracks[i].packets[k];
             AVPacket* pkt = av_packet_alloc();
             av_new_packet(pkt, static_cast<int>(bytes.size()));
             if (!bytes.empty()) std::memcpy(pkt->data, bytes.data(), bytes.size());
             pkt->stream_index = static_cast<int>(i);
-            pkt->pts = pkt->dts = av_rescale_q(static_cast<std::int64_t>(k) * 1000, AVRational{1, 1000},
-                                               raw->streams[i]->time_base);
-            pkt->duration = av_rescale_q(1000, AVRational{1, 1000}, raw->streams[i]->time_base);
+            pkt->pts = pkt->dts = av_rescale_q(at_ms, AVRational{1, 1000}, raw->streams[i]->time_base);
+            pkt->duration = av_rescale_q(duration_ms, AVRational{1, 1000}, raw->streams[i]->time_base);
+            at_ms += duration_ms;
             pkt->flags |= AV_PKT_FLAG_KEY;
             rc = av_interleaved_write_frame(raw, pkt);
             av_packet_free(&pkt);

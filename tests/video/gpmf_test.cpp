@@ -147,6 +147,12 @@ TEST(Gpmf, ValidityPassAndCollapseOfEqualTimes) {
     EXPECT_FALSE(out[2].speed_mps);
     EXPECT_FALSE(out[3].latitude);   // 31 m/s
     EXPECT_DOUBLE_EQ(*out[4].latitude, 46.0001);
+
+    // GPS9 day counts of a hostile file put two samples three centuries apart: both stay.
+    std::vector<TelemetryPoint> far(2, in[0]);
+    far[0].timestamp = *parse_rfc3339("1700-01-01T00:00:00Z");
+    far[1].timestamp = *parse_rfc3339("2200-01-01T00:00:00Z");
+    EXPECT_EQ(gpmf::clean_points(far).size(), 2u);
 }
 
 TEST(Gpmf, HostilePayloadsNeitherCrashNorHang) {
@@ -214,14 +220,45 @@ TEST(EmbeddedGps, APacketWithGps9ContributesOnlyItsGps9Points) {
     g::Bytes both = g::nest("DEVC", {g::nest("STRM", {g::gps9_scale(), g::gps9(46.5, 7.5, 9328, 36930.0, 500, 3),
                                                       g::gps5_scale(), g::gpsf(3), g::gpsu("250716101530.500"),
                                                       g::gps5(4, 46.5, 7.5)})});
-    g::Bytes only5 = stream(3, 150, 4, "250716101540.000");
+    g::Bytes only5 = stream(3, 150, 4, "250716101531.500");
     ASSERT_EQ(test::write_data_tracks(path, {test::DataTrack{"gpmd", "GoPro MET", {both, only5}}}, "mp4"), "");
     auto data = extract_embedded_gps(path.string());
     ASSERT_TRUE(data);
     ASSERT_EQ(data->points.size(), 5u);  // one GPS9 point, then the second packet's four GPS5 points
     EXPECT_EQ(format_rfc3339(*data->points[0].timestamp), "2025-07-16T10:15:30Z");
-    EXPECT_EQ(format_rfc3339(*data->points[1].timestamp), "2025-07-16T10:15:40Z");
+    EXPECT_EQ(format_rfc3339(*data->points[1].timestamp), "2025-07-16T10:15:31.500Z");
     EXPECT_EQ(format_rfc3339(*data->recording_start), "2025-07-16T10:15:30.500Z");
+}
+
+// GPS5 samples are timed by the metadata track's own clock: a stale GPSU in the first payload
+// moves nothing, and a short last payload spreads its samples over its own duration.
+TEST(EmbeddedGps, Gps5SamplesFollowTheVideoClock) {
+    auto path = test::scratch_dir() / "stale_gpsu.mp4";
+    std::vector<std::vector<std::uint8_t>> packets = {
+        stream(3, 150, 18, "250716101528.530"),  // stale: 1.47 s early
+        stream(3, 150, 18, "250716101531.000"), stream(3, 150, 18, "250716101532.000"),
+        stream(3, 150, 9, "250716101533.000")};
+    test::DataTrack track{"gpmd", "GoPro MET", packets};
+    track.durations_ms = {1000, 1000, 1000, 500};
+    ASSERT_EQ(test::write_data_tracks(path, {track}, "mp4"), "");
+    auto data = extract_embedded_gps(path.string());
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->points.size(), 63u);
+    const auto start = *parse_rfc3339("2025-07-16T10:15:30Z");
+    for (std::size_t i = 0; i < 63; ++i) {
+        const double expect = i < 54 ? static_cast<double>(i) / 18.0 : 3.0 + static_cast<double>(i - 54) / 18.0;
+        const double got = std::chrono::duration<double>(*data->points[i].timestamp - start).count();
+        EXPECT_NEAR(got, expect, 1e-6) << i;
+    }
+    EXPECT_EQ(format_rfc3339(*data->recording_start), "2025-07-16T10:15:30Z");  // the clock's 0, not the stale GPSU
+
+    // Without any GPSU nothing dates the samples.
+    std::vector<gpmf::ClockedPayload> untimed(1);
+    untimed[0].duration = 1.0;
+    untimed[0].gps5.resize(3);
+    const auto timed = gpmf::time_by_clock(untimed);
+    EXPECT_FALSE(timed.at_zero);
+    for (const auto& p : timed.points) EXPECT_FALSE(p.timestamp);
 }
 
 TEST(EmbeddedGps, DjiSidecarOfAPlainVideo) {

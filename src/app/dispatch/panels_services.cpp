@@ -15,6 +15,7 @@
 #include "app/handlers/strava.h"
 #include "app/handlers/sync.h"
 #include "app/handlers/telemetry.h"
+#include "app/handlers/telemetry_import.h"
 #include "app/handlers/tilemap.h"
 #include "app/handlers/timeline.h"
 #include "app/handlers/tour.h"
@@ -271,8 +272,9 @@ ArmResult arm_LensAlignmentFinished(AppState& state, Message::LensAlignmentFinis
 }
 
 ArmResult arm_TelemetryFileSelected(AppState& state, Message::TelemetryFileSelected&& m) {
-    handlers::telemetry::load::import_telemetry_file(state, std::move(m.path));
-    return ArmResult::ending();
+    // The parse is a task of its own; the import it answers with ends like any other arm.
+    Task parse = handlers::telemetry::load::handle_telemetry_file_selected(state, std::move(m.path));
+    return parse.actions().empty() ? ArmResult::ending() : ArmResult::returns(std::move(parse));
 }
 
 ArmResult arm_EmbeddedGpsDecoded(AppState& state, Message::EmbeddedGpsDecoded&& m) {

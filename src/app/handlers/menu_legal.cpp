@@ -1,16 +1,24 @@
 #include "app/handlers/menu_legal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
+#include "app/handlers/export_dialog.h"
+#include "app/handlers/notices.h"
+#include "app/handlers/overlay_stacking.h"
 #include "app/handlers/project.h"
 #include "app/handlers/project_lifecycle.h"
+#include "app/handlers/sidebar.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/updater.h"
 #include "app/update.h"
 #include "app/project_io/handler_calls.h"
+#include "app/state/defaults.h"
+#include "app/tour/onboarding_tours.h"
 #include "core/log.h"
+#include "logging/init.h"
 #include "menu/native_menu.h"
 #include "preferences/legal_acceptance.h"
 #include "preferences/preferences_file.h"
@@ -19,86 +27,153 @@ namespace corvanta::app::handlers {
 
 namespace {
 
-struct MenuAction {
-    const char* id;
-    const char* label;
-    Task (*run)(AppState&);
-};
+constexpr std::string_view kMenuTarget = "corvanta::app::handlers::menu";
 
 Task none_after(void (*f)(AppState&), AppState& s) {
     f(s);
     return Task::none();
 }
 
+Task arrange_selected(AppState& s, std::uint8_t command) {
+    if (s.selected_overlay) overlay_stacking::arrange_overlay(s, *s.selected_overlay, command);
+    return Task::none();
+}
+
+// The tour of the place the user is in, started afresh even when it was finished before.
+Task show_tour(AppState& s) {
+    const std::string id(s.sync_modal_open            ? tour::kSyncTourId
+                         : s.screen == Screen::Editor ? tour::kEditorTourId
+                                                      : tour::kWelcomeTourId);
+    s.tour_manager.forget_completion(id);
+    if (id == tour::kEditorTourId) {
+        start_editor_tour(s);
+    } else {
+        if (id == tour::kWelcomeTourId) s.tour_manager.register_tour(id, tour::welcome_tour_steps());
+        (void)s.tour_manager.start(id);
+    }
+    // The new step's highlighted widget is measured like after any other message.
+    return common_ending(s);
+}
+
+Task copy_diagnostic_info(AppState& s) {
+    std::string text = logging::diagnostic_info_text();
+    // The notice kinds here are Success, Error and Warning: a plain confirmation is a Success.
+    notices::set_notice(s, "Diagnostic info copied to clipboard", NoticeKind::Success);
+    return Task::write_clipboard(std::move(text));
+}
+
+Task open_source_licenses(AppState&) {
+    const char* setting = std::getenv("CORVANTA_OPEN_SOURCE_URL");
+    if (auto url = legal::legal_page_address(setting ? setting : "")) return Task::open_url(*url);
+    log::warn(kMenuTarget, "No usable address is configured for the open-source licences; nothing opened");
+    return Task::none();
+}
+
+Task toggle_flag(bool& flag) {
+    flag = !flag;
+    return Task::none();
+}
+
+// One action per item the menu-event handler answers; the window's own items (Quit, the Window
+// menu, About) are carried out before it is reached.
+struct MenuAction {
+    menu::MenuItem menu::NativeMenu::*item;
+    Task (*run)(AppState&);
+};
+
 const MenuAction kMenuActions[] = {
-    {"file.new_project", "New Project", [](AppState& s) { return none_after(project::request_new_project, s); }},
-    {"file.open_project", "Open Project...", project::load::request_open_project_dialog},
-    {"file.save", "Save", project::save_project},
-    {"file.save_as", "Save As...", project_io::save_project_as_dialog},
-    {"file.import_telemetry", "Import Telemetry...", telemetry::load::request_import_dialog},
-    {"edit.undo", "Undo",
+    {&menu::NativeMenu::new_project, [](AppState& s) { return none_after(project::request_new_project, s); }},
+    {&menu::NativeMenu::open_project, project::load::request_open_project_dialog},
+    {&menu::NativeMenu::save, project::save_project},
+    {&menu::NativeMenu::save_as, project_io::save_project_as_dialog},
+    {&menu::NativeMenu::import_telemetry, telemetry::load::request_import_dialog},
+    {&menu::NativeMenu::export_video, [](AppState& s) { return none_after(export_::dialog::open_export_dialog, s); }},
+    {&menu::NativeMenu::undo,
      [](AppState& s) {
          undo::undo(s);
          refresh_undo_redo_menu(s);
          return Task::none();
      }},
-    {"edit.redo", "Redo",
+    {&menu::NativeMenu::redo,
      [](AppState& s) {
          undo::redo(s);
          refresh_undo_redo_menu(s);
          return Task::none();
      }},
-    {"view.toggle_left_sidebar", "Toggle Left Sidebar",
-     [](AppState& s) {
-         s.left_sidebar_collapsed = !s.left_sidebar_collapsed;
-         return Task::none();
-     }},
-    {"view.toggle_right_sidebar", "Toggle Right Sidebar",
-     [](AppState& s) {
-         s.right_sidebar_collapsed = !s.right_sidebar_collapsed;
-         return Task::none();
-     }},
-    {"help.settings", "Settings...",
-     [](AppState& s) {
-         s.settings_modal_open = true;
-         return Task::none();
-     }},
-    {"help.keyboard_shortcuts", "Keyboard Shortcuts...",
-     [](AppState& s) {
-         s.keyboard_shortcuts_visible = true;
-         return Task::none();
-     }},
-    {"view.toggle_units", "Toggle Units (Metric/Imperial)",
+    {&menu::NativeMenu::bring_forward, [](AppState& s) { return arrange_selected(s, 0); }},
+    {&menu::NativeMenu::send_backward, [](AppState& s) { return arrange_selected(s, 1); }},
+    {&menu::NativeMenu::bring_to_front, [](AppState& s) { return arrange_selected(s, 2); }},
+    {&menu::NativeMenu::send_to_back, [](AppState& s) { return arrange_selected(s, 3); }},
+    {&menu::NativeMenu::toggle_left_sidebar, [](AppState& s) { return toggle_flag(s.left_sidebar_collapsed); }},
+    {&menu::NativeMenu::toggle_right_sidebar, [](AppState& s) { return toggle_flag(s.right_sidebar_collapsed); }},
+    // Only the drawing units flip: the preference stays as it is and nothing animates.
+    {&menu::NativeMenu::toggle_units,
      [](AppState& s) {
          s.overlay_canvas.set_units(s.overlay_canvas.unit_system == 0 ? 1 : 0);
          return Task::none();
      }},
-    {"help.check_for_updates", "Check for Updates...", [](AppState& s) { return none_after(updater::check_for_updates, s); }},
-    {"help.whats_new", "What's New...",
+    {&menu::NativeMenu::settings,
+     [](AppState& s) {
+         log::info("corvanta::app::handlers::settings", "Opening settings modal");
+         s.settings_modal_open = true;
+         return Task::none();
+     }},
+    {&menu::NativeMenu::check_for_updates, [](AppState& s) { return none_after(updater::check_for_updates, s); }},
+    {&menu::NativeMenu::whats_new,
      [](AppState& s) {
          s.show_whats_new = true;
          s.whats_new_version = std::string(kAppVersion);
          return Task::none();
      }},
+    {&menu::NativeMenu::keyboard_shortcuts,
+     [](AppState& s) {
+         s.keyboard_shortcuts_visible = true;
+         return Task::none();
+     }},
+    {&menu::NativeMenu::show_tour, show_tour},
+    {&menu::NativeMenu::copy_diagnostic_info, copy_diagnostic_info},
+    {&menu::NativeMenu::open_source_licenses, open_source_licenses},
 };
+
+// Where the selected overlay can move in the drawing order: only the overlays that take part in
+// stacking count, so a hidden one (or a segment banner without segments) enables nothing.
+struct ArrangeReach {
+    bool raise = false, lower = false;
+};
+
+ArrangeReach arrange_reach(const AppState& state) {
+    if (state.screen != Screen::Editor || !state.selected_overlay) return {};
+    const auto rows = overlay_stacking::stacking_list(state);  // front first
+    const auto it = std::find(rows.begin(), rows.end(), *state.selected_overlay);
+    if (it == rows.end()) return {};
+    return {it != rows.begin(), it + 1 != rows.end()};
+}
 
 }  // namespace
 
 Task handle_menu_event(AppState& state, std::string item) {
+    const menu::NativeMenu* record = menu::menu_record();
+    if (!record) return Task::none();  // no menu yet: nothing can have been activated
     for (const auto& a : kMenuActions)
-        if (item == a.id || item == a.label) return a.run(state);
-    log::debug("corvanta::app::handlers::menu", "menu item without a handler here: {}", item);
+        if ((record->*a.item).id == item) return a.run(state);
+    log::warn(kMenuTarget, "Menu event for an item without an action: {}", item);
     return Task::none();
 }
 
 void refresh_project_menu(AppState& state) {
     if (auto* bar = menu::installed_menu()) menu::set_project_items_enabled(*bar, state.screen == Screen::Editor);
     refresh_undo_redo_menu(state);
+    refresh_arrange_menu(state);
 }
 
 void refresh_arrange_menu(AppState& state) {
-    const bool selected = state.selected_overlay.has_value();
-    if (auto* bar = menu::installed_menu()) menu::set_arrange_items_enabled(*bar, selected, selected);
+    const ArrangeReach reach = arrange_reach(state);
+    if (auto* bar = menu::installed_menu()) menu::set_arrange_items_enabled(*bar, reach.raise, reach.lower);
+}
+
+void refresh_menu_states(AppState& state) {
+    if (!menu::installed_menu()) return;
+    refresh_project_menu(state);
 }
 
 }  // namespace corvanta::app::handlers

@@ -6,7 +6,8 @@
 
 namespace corvanta::app::handlers {
 
-// Save, Save As and Export follow the editor being shown.
+// Save, Save As..., Export Video... and the View items follow the editor being shown; Undo, Redo
+// and Arrange are refreshed with them.
 void refresh_project_menu(AppState& state);
 
 }  // namespace corvanta::app::handlers

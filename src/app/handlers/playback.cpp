@@ -88,7 +88,12 @@ void video_frame_tick(AppState& state) {
             return;
         }
     }
-    if (state.is_scrubbing) return;
+    // While the playhead is dragged the player's clock must not move it, but each seek that
+    // arrives lets the latest position go, so the preview follows the drag.
+    if (state.is_scrubbing) {
+        (void)controls::settle_arrived_seek(state);
+        return;
+    }
     (void)controls::playback_tick(state);
 }
 

@@ -311,21 +311,28 @@ void advance_to_next_clip(AppState& state) {
 
 void refresh_playhead_state(AppState& state, double position) { refresh_overlay_canvas_at(state, position); }
 
+bool settle_arrived_seek(AppState& state) {
+    const auto& seek = state.seek;
+    if (!seek.in_flight || !state.video_player || !seek.in_flight_target) return true;
+    // A player that knows its seek has not produced the picture yet holds the next one back.
+    if (state.video_player->seeking()) return true;
+    const double target = *seek.in_flight_target;
+    const double p = state.video_player->position();
+    if (target > 1.0 && p < 0.001) return false;  // the player has not started the seek
+    if (const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr) {
+        const double expected = std::fmax(0.0, target - clip->timeline_start) + clip->source_in_or_zero();
+        if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05)) timeline_scrub::settle_scrub_seek(state);
+    }
+    return true;
+}
+
 Task playback_tick(AppState& state) {
     if (state.retired_player) release_player_in_background(state.retired_player);
     // A clip change under half-speed steering gets the speed its clip calls for.
     if (state.camera.half_speed && state.camera.steer_mode) steer::set_playback_speed(state);
 
     auto& seek = state.seek;
-    if (seek.in_flight && state.video_player && seek.in_flight_target) {
-        const double target = *seek.in_flight_target;
-        const double p = state.video_player->position();
-        if (target > 1.0 && p < 0.001) return Task::none();  // the player has not started the seek
-        if (const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr) {
-            const double expected = std::fmax(0.0, target - clip->timeline_start) + clip->source_in_or_zero();
-            if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05)) timeline_scrub::settle_scrub_seek(state);
-        }
-    }
+    if (!settle_arrived_seek(state)) return Task::none();
     if (!state.is_scrubbing && state.video_player && state.active_clip) {
         if (const auto* clip = state.find_clip(*state.active_clip)) {
             state.playhead_time =

@@ -17,6 +17,9 @@ void advance_to_next_clip(AppState& state);
 Task playback_tick(AppState& state);
 // One overlay refresh at a timeline position.
 void refresh_playhead_state(AppState& state, double position);
+// Completes the seek in flight once the player has arrived there, which lets the latest scrub
+// position go next. False while the player has not even started it (it still reports 0).
+bool settle_arrived_seek(AppState& state);
 
 // Seconds after which the active clip hands over to the next: 1.5 frames + 5 ms, in 20..80 ms.
 [[nodiscard]] double end_of_clip_threshold(double fps);

@@ -35,8 +35,4 @@ void import_telemetry_file(AppState& state, std::optional<Path> path);
 
 }  // namespace corvanta::app::handlers::telemetry::load
 
-namespace corvanta::app::handlers::telemetry {
-
-void nudge_offset(AppState& state, double seconds);
-
-}  // namespace corvanta::app::handlers::telemetry
+#include "app/handlers/offset_nudge.h"

@@ -1,6 +1,8 @@
 #include "app/handlers/telemetry_import.h"
 
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
@@ -12,6 +14,7 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/layout/route_profile.h"
 #include "core/log.h"
+#include "crash/report_client.h"
 #include "core/text_helpers.h"
 #include "project/paths.h"
 #include "telemetry/importers/parse_telemetry_file.h"
@@ -20,6 +23,11 @@ namespace corvanta::app::handlers::telemetry::load {
 
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::telemetry::load";
+using corvanta::telemetry::SportType;
+
+constexpr std::string_view kNoLapTimes =
+    "This file has no lap times, so the lap timing overlays will be blank. Import the RaceBox \"Telemetry Overlay\" or "
+    "\"Fast Lap\" CSV for full lap and sector timing.";
 
 // The file's extension as written, or "unknown" without one or when it is not valid text.
 std::string analytics_source(const Path& path) {
@@ -28,6 +36,99 @@ std::string analytics_source(const Path& path) {
     else ext.clear();
     return ext.empty() || corvanta::utf8_lossy(ext) != ext ? "unknown" : ext;
 }
+
+std::string malformed_file_notice(const AppState& state) {
+    std::string text = "Couldn't load this telemetry file. It may be corrupted or use an unsupported format.";
+    // Only say it was reported when a report can actually be sent.
+    if (crash::current_client()) text += " The issue has been reported \u2014 please try a different file";
+    else text += " Please try a different file";
+    if (!state.support_email.empty()) text += " or email " + state.support_email;
+    return text + ".";
+}
+
+// Runs one stage of the overlay set-up; a fault in it is logged and reported as a malformed
+// file, and whatever the stage reached stays.
+template <class F>
+bool guarded(AppState& state, F&& stage) {
+    std::string what;
+    try {
+        stage();
+        return true;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "unknown failure";
+    }
+    log::event(log::Level::Error, kTarget, "Panic while setting up telemetry overlays \u2014 file may be malformed",
+               {{"error", what}});
+    handlers::notices::set_notice(state, malformed_file_notice(state), NoticeKind::Error);
+    return false;
+}
+
+// A file's recorded maximum heart rate sets the rider's, unless the user or Strava set it.
+void take_max_heart_rate(AppState& state, const corvanta::telemetry::TelemetryTrack& track) {
+    constexpr std::uint8_t kFitFile = 1;
+    auto& canvas = state.overlay_canvas;
+    if (!track.max_heart_rate || (canvas.max_hr_source && *canvas.max_hr_source != kFitFile)) return;
+    canvas.max_hr = track.max_heart_rate;
+    canvas.max_hr_source = kFitFile;
+    state.has_unsaved_changes = true;
+}
+
+// Parsed files waiting for the UI thread, by path. The parse runs on the task pool and answers
+// with the same selection message; the handler then finds the result here.
+class ParsedFiles {
+public:
+    void put(const Path& path, TelemetryParse parsed) {
+        std::lock_guard lock(mutex_);
+        waiting_.emplace(path, std::move(parsed));
+    }
+    std::optional<TelemetryParse> take(const Path& path) {
+        std::lock_guard lock(mutex_);
+        const auto it = waiting_.find(path);
+        if (it == waiting_.end()) return std::nullopt;
+        TelemetryParse parsed = std::move(it->second);
+        waiting_.erase(it);
+        return parsed;
+    }
+
+private:
+    std::mutex mutex_;
+    std::multimap<Path, TelemetryParse> waiting_;  // guarded by mutex_
+};
+
+ParsedFiles& parsed_files() {
+    static ParsedFiles files;
+    return files;
+}
+
+TelemetryParse parse_guarded(const Path& path) {
+    try {
+        return corvanta::telemetry::parse_telemetry_file(path);
+    } catch (const std::exception& e) {
+        return tl::unexpected(corvanta::telemetry::TelemetryImportError::parse_error(e.what()));
+    } catch (...) {
+        return tl::unexpected(corvanta::telemetry::TelemetryImportError::parse_error("unknown failure"));
+    }
+}
+
+}  // namespace
+
+Task handle_telemetry_file_selected(AppState& state, std::optional<Path> path) {
+    if (!path) return Task::none();
+    if (auto parsed = parsed_files().take(*path)) {
+        apply_telemetry_file(state, *path, std::move(*parsed));
+        return Task::none();
+    }
+    if (auto usable = corvanta::project::paths::check_importable_path(*path); !usable) {
+        handlers::notices::set_notice(state, usable.error().message, NoticeKind::Error);
+        return Task::none();
+    }
+    log::info(kTarget, "parsing {} off the UI thread", corvanta::project::paths::display_text(*path));
+    return Task::perform([path = *path]() -> Message {
+        parsed_files().put(path, parse_guarded(path));
+        return Message::TelemetryFileSelected{path};
+    });
 }
 
 void import_telemetry_file(AppState& state, std::optional<Path> path) {
@@ -36,7 +137,10 @@ void import_telemetry_file(AppState& state, std::optional<Path> path) {
         handlers::notices::set_notice(state, usable.error().message, NoticeKind::Error);
         return;
     }
-    auto parsed = corvanta::telemetry::parse_telemetry_file(*path);
+    apply_telemetry_file(state, *path, parse_guarded(*path));
+}
+
+void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse parsed) {
     if (!parsed) {
         handlers::notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
         return;
@@ -48,36 +152,39 @@ void import_telemetry_file(AppState& state, std::optional<Path> path) {
     // Replacing the tracks of a project that has some is an edit the user can take back.
     if (!state.track_manager.entries.empty()) handlers::undo::push_undo_snapshot(state, "Import Telemetry");
 
-    state.primary_telemetry_name = path->has_filename() ? corvanta::project::paths::display_text(path->filename()) : "Unknown";
+    state.primary_telemetry_name = path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";
     state.timeline_canvas.telemetry_duration = summary_duration;
     state.timeline_canvas.clear_cache();
     state.project_sport_type = track.sport;
     state.overlay_canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
     state.overlay_canvas.activity_sport = state.overlay_canvas.track_sport;
+    take_max_heart_rate(state, track);
     state.telemetry_track = track;
-    state.primary_telemetry_file = *path;
+    state.primary_telemetry_file = path;
 
     state.track_manager.clear();
     corvanta::telemetry::ProjectTelemetryTrackSource source;
     source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::File{
-        corvanta::project::paths::display_text(*path), corvanta::telemetry::telemetry_extension(*path).value_or("gpx")};
+        corvanta::project::paths::display_text(path), corvanta::telemetry::telemetry_extension(path).value_or("gpx")};
     state.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
     state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
     state.np_calculator = NpCalculator{};
 
-    refresh_timeline_rows(state);
-    state.timeline_canvas.request_fit();
-    refresh_export_range(state);
-    rebuild_route_map_paths(state);
-    refresh_all_derived_profiles(state);
-    compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
-                                                                  state.project_sport_type);
-    refresh_overlay_canvas_at(state, state.playhead_time);
+    bool set_up = guarded(state, [&] {
+        refresh_timeline_rows(state);
+        state.timeline_canvas.request_fit();
+        refresh_export_range(state);
+        rebuild_route_map_paths(state);
+        refresh_all_derived_profiles(state);
+        compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
+                                                                      state.project_sport_type);
+        refresh_overlay_canvas_at(state, state.playhead_time);
+    });
 
     state.has_unsaved_changes = true;
     if (state.analytics) {
         json::Value p = json::Value::object();
-        p.set("source", analytics_source(*path));
+        p.set("source", analytics_source(path));
         p.set("has_power", summary.has_power);
         p.set("has_heart_rate", summary.has_heart_rate);
         state.analytics->track("telemetry_imported", std::move(p));
@@ -89,9 +196,12 @@ void import_telemetry_file(AppState& state, std::optional<Path> path) {
         state.timeline_canvas.set_export_range(0, state.duration_seconds);
     }
     state.screen = Screen::Editor;
-    handlers::sync::auto_sync_on_import(state);
+    if (set_up) set_up = guarded(state, [&] { handlers::sync::auto_sync_on_import(state); });
+    // After auto-sync, whose notice this replaces.
+    if (set_up && state.project_sport_type == SportType::Motorsport && !state.derived_profiles.laps)
+        handlers::notices::set_notice(state, std::string(kNoLapTimes), NoticeKind::Warning);
     start_editor_tour(state);
-    log::info(kTarget, "telemetry imported from {}", corvanta::project::paths::display_text(*path));
+    log::info(kTarget, "telemetry imported from {}", corvanta::project::paths::display_text(path));
 }
 
 void rebuild_route_profile(AppState& state, const corvanta::telemetry::TelemetryTrack& track) {
@@ -115,27 +225,3 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
 }
 
 }  // namespace corvanta::app::handlers::telemetry::load
-
-namespace corvanta::app::handlers::telemetry {
-
-void nudge_offset(AppState& state, double seconds) {
-    if (!std::isfinite(seconds)) return;  // the offset is stored in the project and must read back
-    handlers::undo::push_undo_snapshot(state, "Nudge Offset");
-    state.telemetry_offset += seconds;
-    auto& tm = state.track_manager;
-    corvanta::telemetry::TelemetryTrackEntry* primary = nullptr;
-    if (tm.primary_track_id)
-        for (auto& e : tm.entries)
-            if (e.id == *tm.primary_track_id) primary = &e;
-    if (!primary && !tm.entries.empty()) primary = &tm.entries.front();
-    if (primary) primary->offset_seconds = state.telemetry_offset;
-    refresh_timeline_rows(state);
-    state.has_unsaved_changes = true;
-    refresh_export_range(state);
-    rebuild_route_map_paths(state);
-    refresh_display_averaging(state);
-    refresh_training_stress_profile(state);
-    refresh_overlay_canvas_at(state, state.playhead_time);
-}
-
-}  // namespace corvanta::app::handlers::telemetry

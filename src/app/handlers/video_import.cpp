@@ -14,6 +14,7 @@
 #include "app/tasks/embedded_gps.h"
 #include "video/metadata/metadata.h"
 #include "app/player/mpv_player.h"
+#include "app/video_analytics/preview_events.h"
 #include "app/video_analytics/video_properties.h"
 #include "app/state/defaults.h"
 #include "app/tasks/reframe.h"
@@ -71,7 +72,7 @@ timeline::ClipId register_clip(AppState& state, const Path& path, const VideoPla
     return id;
 }
 
-void make_preview(AppState& state, timeline::ClipId id, VideoPlayer player) {
+void make_preview(AppState& state, timeline::ClipId id, const Path& picked, VideoPlayer player) {
     const auto* clip = state.find_clip(id);
     state.active_video_path = clip->path;
     state.video_width = clip->resolution.width;
@@ -86,7 +87,20 @@ void make_preview(AppState& state, timeline::ClipId id, VideoPlayer player) {
     state.playback_state = PlaybackState::Paused;
     state.screen = Screen::Editor;
     start_editor_tour(state);
+    report_video_preview_started(state, picked, false, state.preview_software_decode ? "software" : "hardware",
+                                 clip->is_hdr);
     state.timeline_canvas.set_active_clip(id);
+}
+
+// Several picked files go on the timeline in the order they were recorded, not as picked.
+PathList in_recording_order(PathList paths) {
+    if (paths.size() < 2) return paths;
+    auto dated = video::metadata::probe_creation_times(std::move(paths));
+    video::metadata::sort_by_creation_time(dated);
+    PathList ordered;
+    ordered.reserve(dated.size());
+    for (auto& file : dated) ordered.push_back(std::move(file.path));
+    return ordered;
 }
 
 }  // namespace
@@ -112,9 +126,10 @@ void pause_for_dialog(AppState& state) {
 Task handle_video_files_selected(AppState& state, std::optional<PathList> paths) {
     if (!paths) return Task::none();
     if (!state.open_player) state.open_player = default_player_opener();
+    const std::size_t batch_size = paths->size();
     bool added = false;
     std::vector<Task> gps_probes;
-    for (const Path& path : *paths) {
+    for (const Path& path : in_recording_order(std::move(*paths))) {
         const auto started = std::chrono::steady_clock::now();
         log::info(kTarget, "[VIDEO-OPEN] begin import path={:?}", path.string());
         if (auto usable = corvanta::project::paths::check_importable_path(path); !usable) {
@@ -157,7 +172,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
         }
         if (tasks::path_has_extension(path, "insv"))
             timeline::reframe::prepare_360_clip(state.timeline.clips, id, path, app::reframe::same_recording);
-        if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, std::move(*opened));
+        if (first_clip && state.timeline.clips.size() == 1) make_preview(state, id, path, std::move(*opened));
         else if (!state.next_player && request.software_decode == state.preview_software_decode &&
                  handlers::overlay::clip_after_active(state) == id) {
             // Already open, at its start and decoding as the preview does: the next clip's player.
@@ -183,7 +198,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     state.has_unsaved_changes = true;
     if (state.analytics) {
         json::Value p = json::Value::object();
-        p.set("batch_size", static_cast<std::uint64_t>(paths->size()));  // failed files count too
+        p.set("batch_size", static_cast<std::uint64_t>(batch_size));  // failed files count too
         state.analytics->track("video_imported", std::move(p));
     }
     handlers::sync::auto_sync_on_import(state);

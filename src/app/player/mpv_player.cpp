@@ -29,6 +29,7 @@ public:
         if (!std::isfinite(seconds) || seconds < 0) return fail("Seek failed: invalid time");
         return video_->seek(to_duration(seconds));
     }
+    bool seeking() const override { return video_->seeking(); }
     double position() const override { return std::fmax(video_->position_seconds(), 0.0); }
     double duration() const override { return video_->duration_seconds(); }
     std::uint32_t width() const override { return video_->width(); }

@@ -30,6 +30,9 @@ public:
     virtual void set_paused(bool paused) = 0;
     // Absolute, exact seek to a media time in seconds.
     virtual Status seek(double seconds) = 0;
+    // True while the last seek has not produced its picture yet. Players that cannot tell answer
+    // false and are judged by their position.
+    [[nodiscard]] virtual bool seeking() const { return false; }
     // Cached media position in seconds, never negative.
     [[nodiscard]] virtual double position() const = 0;
     [[nodiscard]] virtual double duration() const = 0;
@@ -61,6 +64,7 @@ public:
         paused_ = paused;
     }
     Status seek(double seconds) { return backend_->seek(seconds); }
+    [[nodiscard]] bool seeking() const { return backend_->seeking(); }
     [[nodiscard]] double position() const { return backend_->position(); }
     [[nodiscard]] double duration() const { return backend_->duration(); }
     [[nodiscard]] std::uint32_t width() const { return backend_->width(); }

@@ -277,7 +277,10 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
                 {"timeline_clip_count", state.timeline.clips.size()}});
 }
 
+// The timeline's length is also the playback duration: the header, Skip Forward, Jump to End and
+// typed times all clamp to it.
 void set_video_duration(AppState& state, double duration) {
+    state.duration_seconds = duration;
     state.timeline_canvas.set_video_duration(duration);
     state.timeline_canvas.set_export_range(0.0, duration);
 }
@@ -316,14 +319,40 @@ void settle_duration(AppState& state) {
     }
 }
 
+// The player waits at the saved playhead before the first tick reads its position back: a player
+// left at 0 would pull the playhead there and the next save would write 0.
+void seek_to_saved_position(AppState& state, double last_position) {
+    double t = std::isfinite(last_position) ? last_position : 0.0;
+    t = std::fmax(0.0, std::fmin(t, std::fmax(state.duration_seconds, 0.0)));
+    state.playhead_time = t;
+    state.timeline_canvas.set_playhead(t);
+    if (!state.video_player) return;
+    // The clip under the playhead plays; in a gap the active clip stays and waits at its end.
+    const auto& clips = state.timeline.clips;
+    const bool in_clip = std::any_of(clips.begin(), clips.end(), [t](const auto& c) {
+        return c.duration > 0 && c.timeline_start <= t && t < c.end();
+    });
+    const bool before_a_clip = std::any_of(clips.begin(), clips.end(), [t](const auto& c) { return c.timeline_start > t; });
+    if (in_clip || !before_a_clip) {
+        handlers::overlay::select_clip_at_playhead(state);
+        state.timeline_canvas.set_playhead(state.playhead_time);
+    }
+    state.seek = {};
+    state.seek.in_flight = true;
+    state.seek.in_flight_target = state.playhead_time;
+    if (handlers::playback::controls::seek_active_clip(state, state.playhead_time, true, false)) {
+        state.seek = {};  // the player refused: it stays where it is and the tick follows it
+    }
+}
+
 // Step 10: segment list state, playhead, telemetry trim, segment markers.
 void restore_position(AppState& state, const project::Project& project) {
     if (project.strava) {
         state.segment_filter = project.strava->segment_filter;
         state.segments_collapsed = project.strava->segments_collapsed;
     }
-    state.playhead_time = project.timeline.last_position;
     state.playback_state = PlaybackState::Paused;
+    seek_to_saved_position(state, project.timeline.last_position);
     if (project.telemetry && project.telemetry->trim && state.telemetry_duration > 0.0) {
         const double in = clamp_to(project.telemetry->trim->in_point, 0.0, state.telemetry_duration);
         const double out = clamp_to(project.telemetry->trim->out_point, in, state.telemetry_duration);

@@ -1,7 +1,6 @@
 #pragma once
 // Editing, import and playback handlers that applying a project calls, where no handler header
-// declares them yet. Their modules own them; until they land they are placeholders in
-// app/handlers/pending.cpp.
+// of their own declares them.
 #include <optional>
 #include <string>
 

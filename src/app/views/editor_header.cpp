@@ -1,11 +1,17 @@
 // The bar across the top of the editor: clip name, aspect and sport, transport and the times.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "app/handlers/playback_controls.h"
 #include <fmt/format.h>
 
 #include "app/views/editor_views.h"
 #include "app/views/look.h"
+#include "app/views/kit/button_style.h"
+#include "app/views/kit/buttons.h"
+#include "app/views/kit/icons.h"
 #include "app/views/kit/spacing.h"
 #include "project/paths.h"
 
@@ -14,7 +20,72 @@ namespace corvanta::app::views {
 namespace {
 
 using look::Icon;
+using project::AspectPreset;
+using telemetry::SportType;
 
+constexpr AspectPreset kAspects[] = {AspectPreset::Original, AspectPreset::Landscape16x9, AspectPreset::Portrait9x16,
+                                     AspectPreset::Square1x1, AspectPreset::Portrait4x5};
+// Walking and Swimming are not offered, though a project may hold them (shown, none marked).
+constexpr SportType kOfferedSports[] = {SportType::Cycling, SportType::Running, SportType::Motorsport, SportType::Drone,
+                                        SportType::Other};
+
+std::string aspect_label(AspectPreset a) {
+    switch (a) {
+        case AspectPreset::Original: return "Original";
+        case AspectPreset::Landscape16x9: return "16:9 Landscape";
+        case AspectPreset::Portrait9x16: return "9:16 Portrait";
+        case AspectPreset::Square1x1: return "1:1 Square";
+        case AspectPreset::Portrait4x5: return "4:5 Portrait";
+    }
+    return "Original";
+}
+
+std::string sport_label(SportType s) {
+    switch (s) {
+        case SportType::Cycling: return "Cycling";
+        case SportType::Running: return "Running";
+        case SportType::Walking: return "Walking";
+        case SportType::Swimming: return "Swimming";
+        case SportType::Drone: return "Drone";
+        case SportType::Motorsport: return "Motorsport";
+        case SportType::Other: return "Other";
+    }
+    return "Other";
+}
+
+ui::Element dark_pick_list(ui::Element e) {
+    e.size(12).line_height(1.3f).padding(ui::Padding(4, 8)).style(ui::PickListStyleFn(button_style::pick_list));
+    return e;
+}
+
+ui::Element aspect_group(const AppState& state) {
+    const std::vector<AspectPreset> options(std::begin(kAspects), std::end(kAspects));
+    // The canvas keeps the choice as its byte; anything past 4:5 is shown as recorded.
+    const auto current = static_cast<AspectPreset>(std::min<std::uint8_t>(state.overlay_canvas.aspect_ratio, 4));
+    auto picker = dark_pick_list(ui::pick_list_of(options, std::optional<AspectPreset>(current), aspect_label,
+                                                  [](AspectPreset a) { return Message{Message::ChangeAspectRatio{a}}; }));
+    picker.id("header.aspect");
+    auto row = ui::row({look::icon(Icon::Crop, 20, look::kSecondary), hgap(4), picker});
+    row.align_y(ui::Align::Center);
+    return row;
+}
+
+ui::Element sport_group(const AppState& state) {
+    const std::vector<SportType> options(std::begin(kOfferedSports), std::end(kOfferedSports));
+    const SportType shown = state.project_sport_type.value_or(SportType::Cycling);
+    auto picker = dark_pick_list(ui::pick_list_of(options, std::optional<SportType>(shown), sport_label, [](SportType s) {
+        return Message{Message::Project{ProjectMessage::SetSportType{s}}};
+    }));
+    picker.id("header.sport");
+    auto sport_icon = svg_icon(sport_icon_svg(shown), 24, look::kBright);
+    sport_icon.id("header.sport_icon");
+    auto row = ui::row({hgap(8), sport_icon, hgap(4), picker});
+    row.align_y(ui::Align::Center);
+    auto tip_text = look::label("Sport \u2014 drives the sidebar overlay filter", 10, look::kBright);
+    auto tip = ui::container(tip_text);
+    tip.padding(ui::Padding(4, 8));
+    return tooltip_above(row, tip);
+}
 
 ui::Element transport_button(Icon which, float size, PlaybackMessage message, std::string id) {
     auto b = ui::button(look::icon(which, size, which == Icon::Play || which == Icon::Pause ? look::kBright : look::kSecondary));
@@ -65,14 +136,14 @@ ui::Element editor_header(const AppState& state) {
     name.id("header.clip_name").wrap(false);
     auto logo = ui::container(look::icon(Icon::Logo, 22, look::kAccent));
     logo.padding(ui::Padding(2, 4));
-    auto left = ui::row({logo, hgap(4), name, hgap(24), look::icon(Icon::Crop, 20, look::kSecondary)});
+    auto left = ui::row({logo, hgap(4), name, hgap(24), aspect_group(state), hgap(8), sport_group(state)});
     left.align_y(ui::Align::Center);
 
     const bool playing = state.is_playing();
     auto transport = ui::row({
         transport_button(Icon::CaretLeft, 16, PlaybackMessage::JumpToStart{}, "transport.start"),
         transport_button(Icon::SkipBack, 18, PlaybackMessage::SkipBackward{}, "transport.back"),
-        transport_button(playing ? Icon::Pause : Icon::Play, 20, PlaybackMessage::TogglePlayback{}, "transport.play"),
+        transport_button(playing ? Icon::Pause : Icon::Play, 22, PlaybackMessage::TogglePlayback{}, "transport.play"),
         transport_button(Icon::SkipForward, 18, PlaybackMessage::SkipForward{}, "transport.forward"),
         transport_button(Icon::CaretRight, 16, PlaybackMessage::JumpToEnd{}, "transport.end"),
     });

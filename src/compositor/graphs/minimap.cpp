@@ -37,7 +37,7 @@ void draw_modern(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
     const float o = a.opacity, k = a.width_factor;
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
     const Rgba travel = a.progress_colour ? *a.progress_colour : a.context->accent_color;
-    const RectF box = plot_box(a.rect, 0.05f);
+    const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
     stroke_outline(f, r, box, rgb(base, 0.08f * o), 4.0f * k);
     stroke_outline(f, r, box, rgb(base, 0.25f * o), 1.5f * k);
     if (a.show_trail) {
@@ -56,7 +56,7 @@ void draw_gradient_fill(DrawTarget& f, const MinimapArgs& a, const RouteProfile&
     const Rgba end0 = a.progress_colour ? *a.progress_colour : pal.accent;
     const Rgba end1 = a.progress_colour ? *a.progress_colour : pal.accent_secondary;
     const Rgba route = a.base_colour ? *a.base_colour : a.context->secondary_text_color;
-    const RectF box = plot_box(a.rect, 0.02f);
+    const RectF box = fit_route_box(plot_box(a.rect, 0.02f), r.aspect);
     stroke_outline(f, r, box, rgb(route, 0.3f * o * route.a), 2.0f * k);
     const auto& pts = r.points;
     if (a.show_trail && a.progress > 0.0f) {
@@ -96,7 +96,7 @@ void draw_led(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
     const Rgba unlit = a.base_colour ? *a.base_colour : Rgba{0.25f, 0.35f, 0.30f, 0.5f};
     const Rgba lit = a.progress_colour ? *a.progress_colour : Rgba{0.3f, 1.0f, 0.6f, 1.0f};
     const Rgba dot = a.dot_colour ? *a.dot_colour : Rgba{0.3f, 1.0f, 0.6f, 1.0f};
-    const RectF box = plot_box(a.rect, 0.05f);
+    const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
     const float A = 0.012f * a.rect.w * a.width_factor;
     for (int i = 0; i < 50; ++i) {
         const float fr = static_cast<float>(i) / 50.0f;
@@ -131,7 +131,7 @@ void draw_cyberpunk(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) 
     const float o = a.opacity, k = a.width_factor;
     const Rgba travel = cyberpunk_travel(a);
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
-    const RectF box = plot_box(a.rect, 0.05f);
+    const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
     stroke_outline(f, r, box, rgb(base, 0.15f * o), 1.5f * k);
     if (a.show_trail) {
         stroke_progress(f, r, box, a.progress, rgb(travel, 0.25f * o), 5.0f * k);
@@ -150,6 +150,13 @@ RectF plot_box(const RectF& rect, float k) {
     // The margin comes from the width: a wide, low element would get a negative plot height.
     const float m = k * rect.w;
     return {rect.x + m, rect.y + m, rect.w - 2.0f * m, std::fmax(rect.h - 2.0f * m, 0.0f)};
+}
+
+RectF fit_route_box(const RectF& box, float aspect) {
+    if (!(aspect > 1e-6f) || !std::isfinite(aspect) || !(box.w > 0.0f) || !(box.h > 0.0f)) return box;
+    const float scale = std::fmin(box.w / aspect, box.h);  // plot pixels per unit of route height
+    const float w = aspect * scale, h = scale;
+    return {box.x + 0.5f * (box.w - w), box.y + 0.5f * (box.h - h), w, h};
 }
 
 void draw_minimap(DrawTarget& frame, const MinimapArgs& a) {

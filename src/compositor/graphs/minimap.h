@@ -33,4 +33,8 @@ void draw_minimap(DrawTarget& frame, const MinimapArgs& args);
 // Plot box of a look: the rectangle inset by `k` times its width on every side.
 [[nodiscard]] RectF plot_box(const RectF& rect, float k);
 
+// The part of a plot box the route takes: one scale for both axes, so the route keeps its ground
+// shape (`aspect` = width over height), its longer side fitting the box, centred.
+[[nodiscard]] RectF fit_route_box(const RectF& box, float aspect);
+
 }  // namespace corvanta::compositor::drawing::minimap

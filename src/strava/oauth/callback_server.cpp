@@ -1,5 +1,9 @@
 #include "strava/oauth/callback_server.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -177,40 +181,79 @@ struct CallbackServer::Impl {
 CallbackServer::CallbackServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 CallbackServer::~CallbackServer() = default;
 
+namespace {
+
+// The errno of binding a fresh socket to [::1]:port now; 0 when that works.
+int ipv6_loopback_bind_error(std::uint16_t port) {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return errno;
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    address.sin6_port = htons(port);
+    const int err = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
+}
+
+// A machine without IPv6 loopback: nobody can hold [::1], and "localhost" resolves to 127.0.0.1.
+bool no_ipv6_loopback(int err) { return err == EAFNOSUPPORT || err == EADDRNOTAVAIL; }
+
+}  // namespace
+
 tl::expected<std::unique_ptr<CallbackServer>, std::string> CallbackServer::start(std::uint16_t port,
                                                                                  std::string expected_state,
                                                                                  Waker* waker) {
-    auto impl = std::make_unique<Impl>();
-    impl->expected_state = std::move(expected_state);
-    impl->waker = waker;
-    Impl* raw = impl.get();
-    auto handler = [raw](const httplib::Request& req, httplib::Response& res) { raw->handle(req, res); };
-    for (auto* s : {&impl->v4, &impl->v6}) {
-        s->Get(".*", handler);
-        s->set_keep_alive_max_count(1);
-        // The library's default adds SO_REUSEPORT, which would let another program of this user
-        // share the port and take the callback. SO_REUSEADDR alone lets a new sign-in rebind at once.
-        s->set_socket_options([](socket_t sock) {
-            int yes = 1;
-            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        });
+    auto fresh = [&] {
+        auto impl = std::make_unique<Impl>();
+        impl->expected_state = expected_state;
+        impl->waker = waker;
+        Impl* raw = impl.get();
+        auto handler = [raw](const httplib::Request& req, httplib::Response& res) { raw->handle(req, res); };
+        for (auto* s : {&impl->v4, &impl->v6}) {
+            s->Get(".*", handler);
+            s->set_keep_alive_max_count(1);
+            // The library's default adds SO_REUSEPORT, which would let another program of this user
+            // share the port and take the callback. SO_REUSEADDR alone lets a new sign-in rebind at once.
+            s->set_socket_options([](socket_t sock) {
+                int yes = 1;
+                ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            });
+        }
+        return impl;
+    };
+    // "localhost" in the redirect address may resolve to ::1 first, and a program holding [::1] at
+    // our port would then receive the code and state. So both loopback addresses are ours or the
+    // sign-in fails, except on a machine without IPv6 loopback. When we chose the port ourselves
+    // and only its IPv6 twin is taken, another port is tried.
+    constexpr int kAnyPortAttempts = 8;
+    for (int attempt = 1;; ++attempt) {
+        auto impl = fresh();
+        errno = 0;
+        int bound = 0;
+        if (port == 0) {
+            bound = impl->v4.bind_to_any_port("127.0.0.1");
+        } else {
+            bound = impl->v4.bind_to_port("127.0.0.1", port) ? port : -1;
+        }
+        if (bound <= 0) {
+            const std::string why = errno != 0 ? std::strerror(errno) : std::string("address not available");
+            return tl::unexpected("Failed to start callback server: " + why);
+        }
+        impl->port = static_cast<std::uint16_t>(bound);
+        // Running, so that dropping it on a failure below closes its socket.
+        Impl::run(impl->v4, impl->v4_thread);
+        if (impl->v6.bind_to_port("::1", impl->port)) {
+            Impl::run(impl->v6, impl->v6_thread);
+            return std::unique_ptr<CallbackServer>(new CallbackServer(std::move(impl)));
+        }
+        const int err = ipv6_loopback_bind_error(impl->port);
+        if (no_ipv6_loopback(err)) return std::unique_ptr<CallbackServer>(new CallbackServer(std::move(impl)));
+        if (port == 0 && attempt < kAnyPortAttempts) continue;
+        return tl::unexpected("Failed to start callback server: " + std::string(std::strerror(err != 0 ? err : EADDRINUSE)));
     }
-    errno = 0;
-    int bound = 0;
-    if (port == 0) {
-        bound = impl->v4.bind_to_any_port("127.0.0.1");
-    } else {
-        bound = impl->v4.bind_to_port("127.0.0.1", port) ? port : -1;
-    }
-    if (bound <= 0) {
-        const std::string why = errno != 0 ? std::strerror(errno) : std::string("address not available");
-        return tl::unexpected("Failed to start callback server: " + why);
-    }
-    impl->port = static_cast<std::uint16_t>(bound);
-    Impl::run(impl->v4, impl->v4_thread);
-    // "localhost" may resolve to ::1 first; hold that address too when the machine has one.
-    if (impl->v6.bind_to_port("::1", impl->port)) Impl::run(impl->v6, impl->v6_thread);
-    return std::unique_ptr<CallbackServer>(new CallbackServer(std::move(impl)));
 }
 
 std::uint16_t CallbackServer::port() const { return impl_->port; }

@@ -1,8 +1,8 @@
 #pragma once
 // The loopback server that receives the browser's one callback request after a sign-in: it
 // checks the state, shows a small page and hands over the code or an error text. It listens on
-// 127.0.0.1 (and on [::1] when the machine has IPv6, so no other program can take that address
-// of "localhost"), is bound before the browser opens, and is stopped and joined when dropped.
+// 127.0.0.1 and on [::1] (the browser may try that address of "localhost" first), is bound before
+// the browser opens, and is stopped and joined when dropped.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,8 +42,10 @@ struct CallbackAnswer {
 
 class CallbackServer {
 public:
-    // Binds and starts serving; port 0 takes any free port. Error: "Failed to start callback
-    // server: " and the system's text. `waker` (optional) is notified when the outcome arrives.
+    // Binds both loopback addresses and starts serving; port 0 takes a port free on both. Error:
+    // "Failed to start callback server: " and the system's text, also when another program holds
+    // [::1] at the port (only a machine without IPv6 loopback serves on 127.0.0.1 alone).
+    // `waker` (optional) is notified when the outcome arrives.
     static tl::expected<std::unique_ptr<CallbackServer>, std::string> start(std::uint16_t port, std::string expected_state,
                                                                             Waker* waker);
     ~CallbackServer();

@@ -50,10 +50,6 @@ std::optional<double> after_colon(std::string_view rest) {
 
 enum class Kind { LegacyStill, LegacyMoving, BracketedPosition, BracketedAttitude };
 
-struct Made {
-    TelemetryPoint point;
-    Kind kind;
-};
 
 std::vector<std::string_view> split_lines(std::string_view s) {
     std::vector<std::string_view> lines;
@@ -131,24 +127,68 @@ bool boundary_at(std::string_view s, std::size_t i) {
     return i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
 }
 
-std::optional<UtcTime> absolute_time(const std::vector<std::string_view>& lines) {
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The sub-second part written after a date: ".456" (a decimal fraction) or ",456" (milliseconds),
+// optionally followed by ",789" (microseconds). Nanoseconds, or none when nothing follows.
+std::optional<std::int64_t> date_fraction(std::string_view rest) {
+    if (rest.size() < 2 || (rest[0] != '.' && rest[0] != ',') || !is_digit(rest[1])) return std::nullopt;
+    std::size_t n = 1;
+    std::int64_t nanos = 0, scale = 100'000'000;
+    for (; n < rest.size() && is_digit(rest[n]); ++n, scale /= 10)
+        if (scale > 0) nanos += (rest[n] - '0') * scale;
+    // DJI writes "45,123,456": milliseconds, then microseconds.
+    if (rest[0] == ',' && n == 4 && rest.size() >= 8 && rest[4] == ',' && is_digit(rest[5]) && is_digit(rest[6]) &&
+        is_digit(rest[7]))
+        nanos += ((rest[5] - '0') * 100 + (rest[6] - '0') * 10 + (rest[7] - '0')) * 1000;
+    return nanos;
+}
+
+struct Absolute {
+    UtcTime time;
+    bool has_fraction = false;
+};
+
+// A date at the start of `text`, written with "-" or "." between its parts.
+std::optional<Absolute> date_at(std::string_view text) {
+    if (text.size() < 19 || !boundary_at(text, 19)) return std::nullopt;
+    const char sep = text[4];
+    if ((sep != '-' && sep != '.') || text[7] != sep) return std::nullopt;
+    std::string fixed(text.substr(0, 19));
+    fixed[4] = fixed[7] = '-';
+    const auto t = parse_date_time(fixed);
+    if (!t) return std::nullopt;
+    Absolute a{*t, false};
+    if (const auto f = date_fraction(text.substr(19))) a.time += std::chrono::nanoseconds(*f), a.has_fraction = true;
+    return a;
+}
+
+std::optional<Absolute> absolute_time(const std::vector<std::string_view>& lines) {
     for (std::string_view raw : lines) {
         const std::string_view line = text::trim(raw);
-        if (line.size() >= 19 && line[4] == '-' && line[7] == '-' && boundary_at(line, 19))
-            if (auto t = parse_date_time(line.substr(0, 19))) return t;
+        if (auto t = date_at(line)) return t;
+        // The legacy form writes a home position in parentheses, then the date.
         const std::size_t paren = line.find(')');
         if (paren == std::string_view::npos) continue;
-        const std::string_view after = text::trim(line.substr(paren + 1));
-        if (after.size() < 19 || after[4] != '.' || !boundary_at(after, 19)) continue;
-        std::string fixed(after.substr(0, 19));
-        for (char& c : fixed)
-            if (c == '.') c = '-';
-        if (auto t = parse_date_time(fixed)) return t;
+        if (auto t = date_at(text::trim(line.substr(paren + 1)))) return t;
     }
     return std::nullopt;
 }
 
-std::optional<Made> legacy_point(std::string_view block, std::optional<UtcTime> cue, std::optional<UtcTime> absolute) {
+struct Made {
+    TelemetryPoint point;
+    Kind kind;
+    std::optional<UtcTime> cue;          // 1970 plus the cue's start
+    std::optional<Absolute> absolute;    // the block's own date line
+};
+
+// "Hb:" (barometric height) of older firmware, read only where nothing else gives a height.
+std::optional<double> hb_altitude(std::string_view block) {
+    const std::size_t k = block.find("Hb:");
+    return k == std::string_view::npos ? std::nullopt : leading_number(block.substr(k + 3));
+}
+
+std::optional<Made> legacy_point(std::string_view block) {
     const std::size_t gps = block.find("GPS");
     if (gps == std::string_view::npos) return std::nullopt;
     const std::size_t open = block.find('(', gps + 3);
@@ -165,13 +205,17 @@ std::optional<Made> legacy_point(std::string_view block, std::optional<UtcTime> 
         start = c + 1;
     }
     if (parts.size() < 3) return std::nullopt;
+    // The Matrice form writes the latitude first and a unit after the altitude: (45.1,7.6,0.0M).
+    std::string_view third = text::trim(parts[2]);
+    const bool latitude_first = !third.empty() && (third.back() == 'M' || third.back() == 'm');
+    if (latitude_first) third = text::trim(third.substr(0, third.size() - 1));
     double values[3];
     for (int k = 0; k < 3; ++k) {
-        const auto v = numbers::parse_float(text::trim(parts[static_cast<std::size_t>(k)]));
+        const auto v = numbers::parse_float(k == 2 ? third : text::trim(parts[static_cast<std::size_t>(k)]));
         if (!v) return std::nullopt;
         values[k] = *v;
     }
-    const double lat = values[1], lon = values[0];
+    const double lat = latitude_first ? values[0] : values[1], lon = latitude_first ? values[1] : values[0];
     if (!(std::fabs(lat) <= 90.0) || !(std::fabs(lon) <= 180.0)) return std::nullopt;
 
     Made m;
@@ -199,6 +243,8 @@ std::optional<Made> legacy_point(std::string_view block, std::optional<UtcTime> 
             s = c + 1;
         }
     }
+    if (!p.elevation_m) p.elevation_m = hb_altitude(block);
+    if (!p.elevation_m && latitude_first) p.elevation_m = values[2];
     const bool any_pry = (f && (f->a || f->b || f->c)) || (g && (g->a || g->b || g->c));
     if (hs || any_pry) {
         telemetry::DroneTelemetry d;
@@ -207,12 +253,11 @@ std::optional<Made> legacy_point(std::string_view block, std::optional<UtcTime> 
         if (g) d.gimbal_pitch = g->a, d.gimbal_roll = g->b, d.gimbal_yaw = g->c;
         p.drone = d;
     }
-    p.timestamp = cue ? cue : absolute;
     m.kind = p.drone || vs ? Kind::LegacyMoving : Kind::LegacyStill;
     return m;
 }
 
-std::optional<Made> bracketed_point(std::string_view block, std::optional<UtcTime> cue, std::optional<UtcTime> absolute) {
+std::optional<Made> bracketed_point(std::string_view block) {
     const auto lat = bracketed_number(block, "latitude");
     if (!lat) return std::nullopt;
     auto lon = bracketed_number(block, "longitude");
@@ -226,6 +271,7 @@ std::optional<Made> bracketed_point(std::string_view block, std::optional<UtcTim
     p.elevation_m = bracketed_number(block, "rel_alt");
     if (!p.elevation_m) p.elevation_m = bracketed_number(block, "abs_alt");
     if (!p.elevation_m) p.elevation_m = bracketed_number(block, "altitude");
+    if (!p.elevation_m) p.elevation_m = hb_altitude(block);
     telemetry::DroneTelemetry d;
     d.aircraft_pitch = colon_number(block, "drone_pitch");
     d.aircraft_roll = colon_number(block, "drone_roll");
@@ -235,45 +281,78 @@ std::optional<Made> bracketed_point(std::string_view block, std::optional<UtcTim
     d.gimbal_yaw = colon_number(block, "gb_yaw");
     const bool attitude = d.aircraft_pitch || d.aircraft_roll || d.aircraft_yaw || d.gimbal_pitch || d.gimbal_roll || d.gimbal_yaw;
     if (attitude) p.drone = d;
-    p.timestamp = absolute ? absolute : cue;
     m.kind = attitude ? Kind::BracketedAttitude : Kind::BracketedPosition;
     return m;
 }
 
-std::int64_t whole_second(UtcTime t) {
-    const std::int64_t ns = t.time_since_epoch().count();
-    return ns >= 0 ? ns / 1'000'000'000 : -((-ns + 999'999'999) / 1'000'000'000);
+// Every block's time. A date line with a fraction is taken as written. Date lines of whole
+// seconds are spread within their second by the cue times: the cue clock and the date differ by
+// one constant that every such block bounds (its date's second holds cue + constant), and the
+// lowest bound puts the first frame of each second on the second. Where the bounds disagree, the
+// blocks of one second are spread evenly over it. Blocks with a cue but no date line take that
+// constant too, so one file never mixes 1970 and real dates; only a file without any date keeps
+// the cue times from 1970.
+void assign_times(std::vector<Made>& made) {
+    using std::chrono::nanoseconds;
+    std::optional<nanoseconds> lo, hi, exact;
+    for (const Made& m : made) {
+        if (!m.absolute || !m.cue) continue;
+        const nanoseconds d = m.absolute->time - *m.cue;
+        if (m.absolute->has_fraction) {
+            if (!exact) exact = d;
+            continue;
+        }
+        if (!lo || d > *lo) lo = d;
+        const nanoseconds top = d + std::chrono::seconds(1);
+        if (!hi || top < *hi) hi = top;
+    }
+    const bool bounded = lo && *lo < *hi;
+    const std::optional<nanoseconds> cue_to_utc = exact ? exact : bounded ? lo : std::nullopt;
+    for (std::size_t i = 0; i < made.size();) {
+        Made& m = made[i];
+        if (m.absolute && (m.absolute->has_fraction || (bounded && m.cue))) {
+            m.point.timestamp = m.absolute->has_fraction ? m.absolute->time : *m.cue + *lo;
+            ++i;
+        } else if (m.absolute) {
+            // A run of blocks of the same whole second, spread evenly.
+            std::size_t end = i + 1;
+            while (end < made.size() && made[end].absolute && !made[end].absolute->has_fraction &&
+                   made[end].absolute->time == m.absolute->time)
+                ++end;
+            const auto n = static_cast<std::int64_t>(end - i);
+            for (std::size_t k = i; k < end; ++k)
+                made[k].point.timestamp =
+                    made[k].absolute->time + nanoseconds(1'000'000'000LL * static_cast<std::int64_t>(k - i) / n);
+            i = end;
+        } else {
+            if (m.cue) m.point.timestamp = cue_to_utc ? *m.cue + *cue_to_utc : *m.cue;
+            ++i;
+        }
+    }
 }
 
+bool same_place(const TelemetryPoint& a, const TelemetryPoint& b) {
+    const auto near = [](double x, double y) { return std::fabs(x - y) < 1e-7; };
+    return a.timestamp == b.timestamp && near(*a.latitude, *b.latitude) && near(*a.longitude, *b.longitude) &&
+           a.elevation_m.has_value() == b.elevation_m.has_value() &&
+           (!a.elevation_m || near(*a.elevation_m, *b.elevation_m));
+}
+
+// A still block repeats the one before it of its kind only when both its time and its position
+// are the same; moving blocks and blocks with attitude are always kept.
 std::vector<TelemetryPoint> remove_duplicates(std::vector<Made> made) {
     std::vector<TelemetryPoint> out;
-    if (made.size() < 2) {
-        for (Made& m : made) out.push_back(std::move(m.point));
-        return out;
-    }
-    std::optional<std::size_t> last_still;
-    for (std::size_t i = 0; i < made.size(); ++i)
-        if (made[i].kind == Kind::LegacyStill) last_still = i;
-    std::optional<std::optional<UtcTime>> still_ref;
-    std::optional<TelemetryPoint> position_ref;
-    for (std::size_t i = 0; i < made.size(); ++i) {
-        const TelemetryPoint& p = made[i].point;
-        bool keep = true;
-        if (made[i].kind == Kind::LegacyStill) {
-            keep = out.empty() || i == last_still ||
-                   (p.timestamp && (!still_ref || !*still_ref || whole_second(**still_ref) != whole_second(*p.timestamp)));
-            if (keep) still_ref = p.timestamp;
-        } else if (made[i].kind == Kind::BracketedPosition) {
-            if (position_ref) {
-                const TelemetryPoint& r = *position_ref;
-                const auto far = [](double a, double b) { return !(std::fabs(a - b) < 1e-7); };
-                keep = far(*p.latitude, *r.latitude) || far(*p.longitude, *r.longitude) ||
-                       p.elevation_m.has_value() != r.elevation_m.has_value() ||
-                       (p.elevation_m && far(*p.elevation_m, *r.elevation_m));
-            }
-            if (keep) position_ref = p;
+    out.reserve(made.size());
+    std::optional<TelemetryPoint> still_ref, position_ref;
+    for (Made& m : made) {
+        std::optional<TelemetryPoint>* ref = m.kind == Kind::LegacyStill         ? &still_ref
+                                             : m.kind == Kind::BracketedPosition ? &position_ref
+                                                                                 : nullptr;
+        if (ref) {
+            if (*ref && same_place(m.point, **ref)) continue;
+            *ref = m.point;
         }
-        if (keep) out.push_back(std::move(made[i].point));
+        out.push_back(std::move(m.point));
     }
     return out;
 }
@@ -350,12 +429,14 @@ std::vector<TelemetryPoint> parse_srt_points(std::string_view input) {
     std::vector<Made> made;
     for (const std::string& block : blocks) {
         const auto lines = split_lines(block);
-        const auto cue = cue_start(lines);
-        const auto absolute = absolute_time(lines);
-        auto m = legacy_point(block, cue, absolute);
-        if (!m) m = bracketed_point(block, cue, absolute);
-        if (m) made.push_back(std::move(*m));
+        auto m = legacy_point(block);
+        if (!m) m = bracketed_point(block);
+        if (!m) continue;
+        m->cue = cue_start(lines);
+        m->absolute = absolute_time(lines);
+        made.push_back(std::move(*m));
     }
+    assign_times(made);
     return remove_duplicates(std::move(made));
 }
 

@@ -133,6 +133,8 @@ bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p, std
         }
         counted = counted || hit;
     }
+    // A position is whole or absent: half of one would put the point on another meridian.
+    if (p.latitude.has_value() != p.longitude.has_value()) p.latitude = p.longitude = std::nullopt;
     rolling_distance.reset();
     if (packed) {
         if (!p.speed_mps) p.speed_mps = static_cast<double>(*packed & 0xFFF) / 100.0;
@@ -268,7 +270,7 @@ ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path
     if (sport_) track.sport_confidence = SportConfidence::Explicit;
     const bool cadence_doubled = sport_ == SportType::Running || sport_ == SportType::Walking;
     if (cadence_doubled) track.double_step_cadence();
-    log::event(log::Level::Info, kTarget, "Parsed telemetry file",
+    log::event(log::Level::Debug, kTarget, "Parsed telemetry file",
                {{"source", "fit"}, {"sport", sport_log_name(sport_)}, {"cadence_doubled", cadence_doubled},
                 {"points", track.points.size()}});
     return track;

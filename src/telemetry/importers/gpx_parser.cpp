@@ -63,6 +63,31 @@ std::string_view namespace_of(const pugi::xml_node& n) {
     return {};
 }
 
+// Elements only GPX 1.0 has where 1.1 has others: a file with neither version nor namespace is
+// read as the version its content is written in.
+bool has_10_content(const pugi::xml_node& root) {
+    const auto only_10_point = [](const pugi::xml_node& pt) {
+        for (const pugi::xml_node& c : pt.children())
+            if (c.type() == pugi::node_element && one_of(local(c), {"speed", "course", "url", "urlname"})) return true;
+        return false;
+    };
+    for (const pugi::xml_node& c : root.children()) {
+        if (c.type() != pugi::node_element) continue;
+        const std::string_view name = local(c);
+        if (one_of(name, {"author", "email", "url", "urlname", "time", "keywords", "bounds"})) return true;
+        if (name == "wpt" && only_10_point(c)) return true;
+        for (const pugi::xml_node& d : c.children()) {
+            const std::string_view inner = local(d);
+            if (inner == "rtept" && only_10_point(d)) return true;
+            if (one_of(inner, {"url", "urlname"})) return true;
+            if (inner == "trkseg")
+                for (const pugi::xml_node& pt : d.children())
+                    if (only_10_point(pt)) return true;
+        }
+    }
+    return false;
+}
+
 // The version of a <gpx> element; files from some converters leave the attribute out and are
 // known by their namespace instead.
 tl::expected<bool, std::string> is_version_10(const pugi::xml_node& root) {
@@ -73,7 +98,8 @@ tl::expected<bool, std::string> is_version_10(const pugi::xml_node& root) {
     }
     const std::string_view ns = namespace_of(root);
     if (ns == kGpx10Uri) return true;
-    if (ns.empty() || ns == kGpx11Uri) return false;
+    if (ns == kGpx11Uri) return false;
+    if (ns.empty()) return has_10_content(root);
     return Error("the gpx element has no version attribute");
 }
 
@@ -473,7 +499,7 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     const char* confidence = !track.sport_confidence                              ? "none"
                              : *track.sport_confidence == SportConfidence::Explicit ? "Explicit"
                                                                                     : "Heuristic";
-    log::event(log::Level::Info, kTarget, "Parsed telemetry file",
+    log::event(log::Level::Debug, kTarget, "Parsed telemetry file",
                {{"source", "gpx"}, {"sport", sport_log_name(track.sport)}, {"sport_confidence", confidence},
                 {"cadence_doubled", cadence_doubled}, {"points", track.points.size()}});
     return track;

@@ -20,7 +20,7 @@ std::optional<double> cell_number(const Cell& c) {
         case CellKind::Float: return c.number;
         case CellKind::Bool: return c.boolean ? 1.0 : 0.0;
         case CellKind::Text: {
-            const auto v = numbers::parse_float(c.text);
+            const auto v = numbers::parse_float(c.text.str());
             return v ? std::optional<double>(*v) : std::nullopt;
         }
         default: return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<double> number_at(const std::vector<Cell>& row, std::optional<std:
 
 std::string header_text(const Cell& c) {
     switch (c.kind) {
-        case CellKind::Text: return c.text;
+        case CellKind::Text: return c.text.str();
         case CellKind::Int: return std::to_string(c.integer);
         case CellKind::Float: return numbers::shortest(c.number);
         default: return {};

@@ -282,10 +282,12 @@ std::vector<TelemetryPoint> clean_points(std::vector<TelemetryPoint> points) {
     std::optional<std::pair<double, double>> last;
     for (std::size_t i = 0; i < points.size();) {
         const UtcTime first = *points[i].timestamp;
+        // Within 1 ms in whole milliseconds is less than 2 ms later. Compared without subtracting:
+        // a hostile file's times can lie further apart than a difference can hold.
+        constexpr auto kRun = std::chrono::milliseconds(2);
+        const UtcTime limit = first <= UtcTime::max() - kRun ? first + kRun : UtcTime::max();
         std::size_t end = i + 1;
-        while (end < points.size() &&
-               std::chrono::duration_cast<std::chrono::milliseconds>(*points[end].timestamp - first).count() <= 1)
-            ++end;
+        while (end < points.size() && *points[end].timestamp < limit) ++end;
         std::size_t pick = i;
         if (!last) {
             for (std::size_t j = i; j < end; ++j)
@@ -309,6 +311,39 @@ std::vector<TelemetryPoint> clean_points(std::vector<TelemetryPoint> points) {
     return out;
 }
 
+ClockedGps time_by_clock(std::vector<ClockedPayload> payloads) {
+    std::vector<std::chrono::nanoseconds> offsets;
+    for (const ClockedPayload& p : payloads)
+        if (p.gpsu && std::isfinite(p.start))
+            offsets.push_back(p.gpsu->time_since_epoch() -
+                              std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(p.start * 1e9))));
+    std::vector<TelemetryPoint> out;
+    std::size_t total = 0;
+    for (const ClockedPayload& p : payloads) total += p.gps5.size();
+    out.reserve(total);
+    std::optional<std::chrono::nanoseconds> anchor;
+    if (!offsets.empty()) {
+        const auto mid = offsets.begin() + static_cast<std::ptrdiff_t>((offsets.size() - 1) / 2);
+        std::nth_element(offsets.begin(), mid, offsets.end());
+        anchor = *mid;
+    }
+    for (ClockedPayload& p : payloads) {
+        const double n = static_cast<double>(p.gps5.size());
+        for (std::size_t k = 0; k < p.gps5.size(); ++k) {
+            TelemetryPoint& point = p.gps5[k];
+            point.timestamp.reset();
+            const double at = p.start + p.duration * static_cast<double>(k) / n;
+            // Clock values beyond a century are not a recording.
+            if (anchor && std::isfinite(at) && std::fabs(at) < 3.2e9)
+                point.timestamp = UtcTime(*anchor + std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(at * 1e9))));
+            out.push_back(std::move(point));
+        }
+    }
+    ClockedGps result{std::move(out), std::nullopt};
+    if (anchor) result.at_zero = UtcTime(*anchor);
+    return result;
+}
+
 std::optional<GpmfGps> extract_gpmf_gps(const std::string& path) {
     auto input = open_media_input(path);
     if (!input) return std::nullopt;
@@ -323,7 +358,11 @@ std::optional<GpmfGps> extract_gpmf_gps(const std::string& path) {
     log::debug(k_log, "Found GPMF stream at index {} in {}", index, path);
     ctx->streams[index]->discard = AVDISCARD_NONE;
 
+    const AVStream* stream = ctx->streams[index];
+    const double tick = av_q2d(stream->time_base);
     std::vector<TelemetryPoint> all;
+    std::vector<ClockedPayload> clocked;
+    std::vector<bool> duration_known;
     std::optional<UtcTime> first_time;
     std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
     AVPacket* pkt = packet.get();
@@ -341,13 +380,40 @@ std::optional<GpmfGps> extract_gpmf_gps(const std::string& path) {
             std::vector<TelemetryPoint> gps5, gps9;
             std::optional<UtcTime> earliest;
             parse_gpmf_packet({pkt->data, static_cast<std::size_t>(pkt->size)}, gps5, gps9, earliest);
-            auto& chosen = gps9.empty() ? gps5 : gps9;
-            all.insert(all.end(), std::make_move_iterator(chosen.begin()), std::make_move_iterator(chosen.end()));
+            if (!gps9.empty()) {
+                all.insert(all.end(), std::make_move_iterator(gps9.begin()), std::make_move_iterator(gps9.end()));
+            } else if (!gps5.empty()) {
+                // GPS5 samples carry no time of their own: the payload's place in the sample table
+                // times them (GPSU only dates the track).
+                const std::int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+                ClockedPayload c;
+                c.start = ts != AV_NOPTS_VALUE ? static_cast<double>(ts) * tick
+                                               : clocked.empty() ? 0.0 : clocked.back().start + clocked.back().duration;
+                c.duration = pkt->duration > 0 ? static_cast<double>(pkt->duration) * tick : 0.0;
+                duration_known.push_back(pkt->duration > 0);
+                c.gpsu = earliest;
+                c.gps5 = std::move(gps5);
+                clocked.push_back(std::move(c));
+            }
             if (earliest && (!first_time || *earliest < *first_time)) first_time = earliest;
         }
         av_packet_unref(pkt);
     }
 
+    // A payload without a duration lasts until the next one; the last such one as long as the others.
+    for (std::size_t i = 0; i < clocked.size(); ++i) {
+        if (duration_known[i]) continue;
+        if (i + 1 < clocked.size() && clocked[i + 1].start > clocked[i].start)
+            clocked[i].duration = clocked[i + 1].start - clocked[i].start;
+        else
+            clocked[i].duration = i > 0 ? clocked[i - 1].duration : 1.0;
+    }
+    if (!clocked.empty()) {
+        auto timed = time_by_clock(std::move(clocked));
+        all.insert(all.end(), std::make_move_iterator(timed.points.begin()), std::make_move_iterator(timed.points.end()));
+        // The recording starts at the clock's 0, not at whichever GPSU was earliest.
+        if (timed.at_zero) first_time = timed.at_zero;
+    }
     if (all.empty()) {
         log::debug(k_log, "No GPS data in GPMF stream of {}", path);
         return std::nullopt;

@@ -33,6 +33,24 @@ void parse_gpmf_packet(std::span<const std::uint8_t> payload, std::vector<Teleme
 // The validity pass, time order, collapse of times within 1 ms and derived metrics.
 [[nodiscard]] std::vector<TelemetryPoint> clean_points(std::vector<TelemetryPoint> points);
 
+// The GPS5 samples of one metadata payload with its place on the video's clock (its sample
+// table's start and duration, in seconds) and the payload's earliest GPSU time.
+struct ClockedPayload {
+    double start = 0;
+    double duration = 0;
+    std::optional<UtcTime> gpsu;
+    std::vector<TelemetryPoint> gps5;
+};
+
+// Times the samples by the video's clock: each payload's samples spread evenly over its own
+// duration, the whole track put on UTC by the median of (GPSU - payload start), so that one stale
+// GPSU cannot move it. Without any GPSU the samples stay untimed.
+struct ClockedGps {
+    std::vector<TelemetryPoint> points;
+    std::optional<UtcTime> at_zero;  // UTC at the clock's 0, the recording's start
+};
+[[nodiscard]] ClockedGps time_by_clock(std::vector<ClockedPayload> payloads);
+
 struct GpmfGps {
     std::vector<TelemetryPoint> points;  // time-ordered, not empty
     std::optional<UtcTime> first_gps_time;

@@ -207,8 +207,11 @@ Status MpvVideo::seek(Duration target) {
     const char* cmd[] = {"seek", text.c_str(), "absolute", "exact", nullptr};
     if (int rc = mpv_command(renderer_->player(), cmd); rc < 0) return fail("Seek failed: " + mpv_error_text(rc));
     position_ = seconds;
+    seek_sent_ = Clock::now();
     return ok();
 }
+
+bool MpvVideo::seeking() const { return seek_sent_ && Clock::now() - *seek_sent_ < std::chrono::seconds(1); }
 
 MpvVideo::Duration MpvVideo::position() const { return to_duration(position_); }
 double MpvVideo::position_seconds() const { return position_ > 0 ? position_ : 0.0; }
@@ -228,7 +231,10 @@ std::vector<PlayerEvent> MpvVideo::poll_events() {
     while (true) {
         mpv_event* e = mpv_wait_event(h, 0);
         if (e->event_id == MPV_EVENT_NONE || e->event_id == MPV_EVENT_SHUTDOWN) return events;
-        if (e->event_id == MPV_EVENT_END_FILE) {
+        if (e->event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            seek_sent_.reset();
+        } else if (e->event_id == MPV_EVENT_END_FILE) {
+            seek_sent_.reset();
             const auto* end = static_cast<const mpv_event_end_file*>(e->data);
             if (end && end->reason == MPV_END_FILE_REASON_EOF) events.push_back(PlayerEvent::EndOfFile);
         } else if (e->event_id == MPV_EVENT_PROPERTY_CHANGE) {

@@ -55,6 +55,9 @@ public:
     [[nodiscard]] std::optional<double> speed() const;
     // Exact seek; position() reports the target at once.
     [[nodiscard]] Status seek(Duration target);
+    // True from a seek until the player reports playback restarted there (read by poll_events),
+    // for at most a second so that a lost report cannot hold the next seek back for good.
+    [[nodiscard]] bool seeking() const;
     [[nodiscard]] Duration position() const;
     [[nodiscard]] Duration duration() const;
 
@@ -108,6 +111,7 @@ private:
     std::uint32_t width_ = 1920, height_ = 1080;
     double fps_ = 30;
     double position_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> seek_sent_;
     int rotation_ = 0;
     bool paused_ = true;
 };

@@ -10,6 +10,7 @@
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "pixel_support.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -60,9 +61,10 @@ TEST(Frames, PreviewAndExportGiveIdenticalPixels) {
     const auto text_box = ink_box(*preview, 0);
     EXPECT_FALSE(text_box.empty());
 
-    const auto png = std::filesystem::path(::testing::TempDir()) / "corvanta_drawing_scene.png";
-    ASSERT_TRUE(preview->write_png(png.string()));
-    std::printf("scene written to %s\n", png.c_str());
+    if (const auto png = corvanta::testing::review_png_path("corvanta_drawing_scene.png")) {
+        ASSERT_TRUE(preview->write_png(png->string()));
+        std::printf("scene written to %s\n", png->c_str());
+    }
 }
 
 TEST(Frames, CreateAndWrapRejectBadArguments) {

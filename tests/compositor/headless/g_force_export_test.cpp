@@ -13,6 +13,7 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
 #include "parity_support.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -60,9 +61,10 @@ TEST(GForceExport, MeterMatchesThePreview) {
     ASSERT_TRUE(png.has_value());
     png->fill(drawing::Path::rectangle({0, 0, 1920, 1080}), {0.3f, 0.34f, 0.32f, 1.0f});
     testing::draw_export_at(inputs, layout.elements, sample, 10.0, *png);
-    const auto path = std::filesystem::path(::testing::TempDir()) / "corvanta_g_force_export.png";
-    ASSERT_TRUE(png->write_png(path.string()));
-    std::printf("export frame written to %s\n", path.c_str());
+    if (const auto path = corvanta::testing::review_png_path("corvanta_g_force_export.png")) {
+        ASSERT_TRUE(png->write_png(path->string()));
+        std::printf("export frame written to %s\n", path->c_str());
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "telemetry/importers/racebox_csv_parser.h"
 #include "telemetry/profiles/lap_profile.h"
 #include "telemetry/profiles/splits_profile.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -274,9 +275,10 @@ TEST(RiderWidgetsExport, EveryKindMatchesThePreview) {
     const auto pa = preview_png->pixels(), pb = export_png->pixels();
     ASSERT_EQ(pa.stride, pb.stride);
     EXPECT_EQ(std::memcmp(pa.data, pb.data, static_cast<std::size_t>(pa.stride) * pa.height), 0);
-    const auto path = std::filesystem::path(::testing::TempDir()) / "corvanta_rider_widgets_export.png";
-    ASSERT_TRUE(export_png->write_png(path.string()));
-    std::printf("export frame written to %s\n", path.c_str());
+    if (const auto path = corvanta::testing::review_png_path("corvanta_rider_widgets_export.png")) {
+        ASSERT_TRUE(export_png->write_png(path->string()));
+        std::printf("export frame written to %s\n", path->c_str());
+    }
 }
 
 }  // namespace

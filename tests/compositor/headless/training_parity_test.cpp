@@ -19,6 +19,7 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/canvas_registration.h"
 #include "parity_support.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -68,9 +69,10 @@ std::vector<TextRun> compare_targets(const overlay::OverlayCanvas& canvas, const
     const auto pa = preview_png->pixels(), pb = export_png->pixels();
     EXPECT_EQ(pa.stride, pb.stride);
     EXPECT_EQ(std::memcmp(pa.data, pb.data, static_cast<std::size_t>(pa.stride) * pa.height), 0);
-    const auto dir = std::filesystem::path(::testing::TempDir());
-    EXPECT_TRUE(preview_png->write_png((dir / ("corvanta_training_preview_" + name + ".png")).string()));
-    EXPECT_TRUE(export_png->write_png((dir / ("corvanta_training_export_" + name + ".png")).string()));
+    if (const auto dir = corvanta::testing::review_png_dir()) {
+        EXPECT_TRUE(preview_png->write_png((*dir / ("corvanta_training_preview_" + name + ".png")).string()));
+        EXPECT_TRUE(export_png->write_png((*dir / ("corvanta_training_export_" + name + ".png")).string()));
+    }
     return b;
 }
 

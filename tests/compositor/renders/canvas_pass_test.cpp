@@ -12,6 +12,7 @@
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/widgets/kilojoules.h"
 #include "compositor/widgets/speedometer.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -55,9 +56,10 @@ TEST(CanvasPass, CyclingDefaultDrawsTheReadoutsOfTheSample) {
     auto png = drawing::PreviewFrame::create(1920, 1080);
     ASSERT_TRUE(png.has_value());
     overlay::render_canvas_overlays(canvas, *png, 1920, 1080, {}, std::nullopt);
-    const auto path = std::filesystem::path(::testing::TempDir()) / "corvanta_canvas_readouts.png";
-    ASSERT_TRUE(png->write_png(path.string()));
-    std::printf("canvas pass written to %s\n", path.c_str());
+    if (const auto path = corvanta::testing::review_png_path("corvanta_canvas_readouts.png")) {
+        ASSERT_TRUE(png->write_png(path->string()));
+        std::printf("canvas pass written to %s\n", path->c_str());
+    }
 }
 
 // The kilojoules element reaches the canvas pass and draws the chosen snapshot's total; the

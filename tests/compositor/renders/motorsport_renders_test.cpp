@@ -19,6 +19,7 @@
 #include "compositor/renders/motorsport_renders.h"
 #include "telemetry/importers/racebox_csv_parser.h"
 #include "telemetry/profiles/lap_profile.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -70,9 +71,10 @@ TEST(MotorsportRenders, DefaultLayoutShowsTheRecordingInsideLapThree) {
     ASSERT_TRUE(png.has_value());
     png->fill(drawing::Path::rectangle({0, 0, 1920, 1080}), {0.3f, 0.35f, 0.4f, 1});  // stands in for the video
     overlay::render_canvas_overlays(f.canvas, *png, 1920, 1080, {}, std::nullopt);
-    const auto path = std::filesystem::path(::testing::TempDir()) / "corvanta_motorsport_default.png";
-    ASSERT_TRUE(png->write_png(path.string()));
-    std::printf("motorsport default written to %s\n", path.c_str());
+    if (const auto path = corvanta::testing::review_png_path("corvanta_motorsport_default.png")) {
+        ASSERT_TRUE(png->write_png(path->string()));
+        std::printf("motorsport default written to %s\n", path->c_str());
+    }
 }
 
 TEST(MotorsportRenders, GReadingNeedsBothFiniteAxes) {

@@ -9,6 +9,7 @@
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/renders/metric_readouts.h"
 #include "compositor/renders/readout_formats.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -352,9 +353,10 @@ TEST(EndToEnd, CyclingDefaultShowsTheReadoutsInTheirRectangles) {
     for (const auto kind : {OverlayType::TileMap, OverlayType::Compass, OverlayType::Clock})
         EXPECT_FALSE(drawn.contains(kind)) << layout::stored_name(kind);
 
-    const auto png = std::filesystem::path(::testing::TempDir()) / "corvanta_cycling_default_readouts.png";
-    ASSERT_TRUE(preview->write_png(png.string()));
-    std::printf("readouts written to %s\n", png.c_str());
+    if (const auto png = corvanta::testing::review_png_path("corvanta_cycling_default_readouts.png")) {
+        ASSERT_TRUE(preview->write_png(png->string()));
+        std::printf("readouts written to %s\n", png->c_str());
+    }
 }
 
 }  // namespace

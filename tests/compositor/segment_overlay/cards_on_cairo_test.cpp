@@ -8,6 +8,7 @@
 #include "compositor/drawing/shapes.h"
 #include "compositor/segment_overlay/components/theme_dispatch.h"
 #include "compositor/segment_overlay/fixtures.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -52,9 +53,10 @@ TEST(SegmentCardsOnCairo, EveryLookPaintsBannerAndCard) {
         const auto after = frame->pixels();
         EXPECT_NE(after.data[60 * after.stride + static_cast<std::size_t>(x + 40) * 4], probe) << i;
     }
-    const auto path = std::filesystem::path(::testing::TempDir()) / "corvanta_segment_cards.png";
-    ASSERT_TRUE(frame->write_png(path.string()));
-    std::printf("segment banners and cards: %s\n", path.c_str());
+    if (const auto path = corvanta::testing::review_png_path("corvanta_segment_cards.png")) {
+        ASSERT_TRUE(frame->write_png(path->string()));
+        std::printf("segment banners and cards: %s\n", path->c_str());
+    }
 }
 
 std::vector<std::uint8_t> bytes(CairoFrame& frame) {

@@ -6,6 +6,7 @@
 #include "compositor/drawing/shapes.h"
 #include "compositor/segment_overlay/elements.h"
 #include "compositor/segment_overlay/fixtures.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -41,9 +42,10 @@ TEST(SegmentLooksOnCairo, EveryLookPaintsItsPanel) {
         EXPECT_NE(after.data[static_cast<std::size_t>(y + kRowH / 2) * after.stride + 450 * 4], probe) << look.name;
         y += kRowH;
     }
-    const auto path = std::filesystem::path(::testing::TempDir()) / "corvanta_segment_progress_looks.png";
-    ASSERT_TRUE(frame->write_png(path.string()));
-    std::printf("segment progress looks: %s\n", path.c_str());
+    if (const auto path = corvanta::testing::review_png_path("corvanta_segment_progress_looks.png")) {
+        ASSERT_TRUE(frame->write_png(path->string()));
+        std::printf("segment progress looks: %s\n", path->c_str());
+    }
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "compositor/voxel_luxe/primitive.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -185,8 +185,7 @@ protected:
         EXPECT_EQ(GlStateSnapshot::take(), before);
         EXPECT_TRUE((*p)->render_blit(id_));
         const auto px = target.pixels();
-        if (const char* dir = std::getenv("CORVANTA_LOOKS_DIR"))
-            kelvo::testing::write_png(std::filesystem::path(dir) / ("ambient_" + std::to_string(fire) + std::to_string(stars) + ".png"), px, kW, kH);
+        corvanta::testing::write_review_png("ambient_" + std::to_string(fire) + std::to_string(stars) + ".png", px, kW, kH);
         int lit = 0;
         for (std::uint32_t y = 0; y < kH; ++y)
             for (std::uint32_t x = 0; x < kW; ++x) lit += pixel(px, kW, x, y)[3] > 8 ? 1 : 0;

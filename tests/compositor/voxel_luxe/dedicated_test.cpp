@@ -14,7 +14,7 @@
 #include "compositor/voxel_luxe/primitive.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -122,7 +122,7 @@ TEST_F(DedicatedPackTest, EachPackDrawsItsInstrumentInsideItsRectangle) {
         ASSERT_TRUE(u);
         EXPECT_EQ(u->uv_mapping[2], 1.0f) << "drawn as a dedicated picture";
         const auto px = target.pixels();
-        kelvo::testing::write_png_over(kelvo::testing::looks_dir() / (std::string("voxel_luxe_") + c.name + ".png"), px, kW, kH,
+        corvanta::testing::write_review_png_over((std::string("voxel_luxe_") + c.name + ".png"), px, kW, kH,
                                        {30, 32, 36});
         std::size_t inside = 0, outside = 0;
         const auto& r = c.rect;

@@ -6,7 +6,7 @@
 #include "compositor/voxel_luxe/export_frame.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -81,7 +81,7 @@ TEST_F(ExportGlbTest, SpeedSplitsAndSegmentPanelLightOnlyTheirRectangles) {
             }
         EXPECT_GT(inside, 2000) << c.file;
         EXPECT_EQ(outside, 0) << c.file;
-        kelvo::testing::write_png_over(kelvo::testing::looks_dir() / c.file, px, int(W), int(H), {40, 44, 52});
+        corvanta::testing::write_review_png_over(c.file, px, int(W), int(H), {40, 44, 52});
     }
 }
 
@@ -107,7 +107,7 @@ TEST_F(ExportGlbTest, AmbientEffectsAndFlameExportInBothLooks) {
                 const bool in = x + 1 >= rect.x && x <= rect.x + rect.w + 1 && y + 1 >= rect.y && y <= rect.y + rect.h + 1;
                 (in ? lit.inside : lit.outside) += 1;
             }
-        if (!file.empty()) kelvo::testing::write_png_over(kelvo::testing::looks_dir() / file, px, int(W), int(H), {40, 44, 52});
+        if (!file.empty()) corvanta::testing::write_review_png_over(file, px, int(W), int(H), {40, 44, 52});
         return lit;
     };
     for (const auto look : {VoxelLuxeAssetPack::Kind::Luxe, VoxelLuxeAssetPack::Kind::PixelGlow}) {

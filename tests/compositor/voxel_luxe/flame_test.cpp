@@ -19,7 +19,7 @@
 #include "compositor/voxel_luxe/primitive.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 #include "thread_probe.h"
 
 namespace corvanta::compositor::voxel_luxe {
@@ -183,8 +183,7 @@ protected:
         }
         EXPECT_TRUE((*p)->render_blit(id_));
         const auto px = target.pixels();
-        if (const char* dir = std::getenv("CORVANTA_LOOKS_DIR"))
-            kelvo::testing::write_png(std::filesystem::path(dir) / (flame ? "flame_on.png" : "flame_off.png"), px, kW, kH);
+        corvanta::testing::write_review_png(flame ? "flame_on.png" : "flame_off.png", px, kW, kH);
         int n = 0;
         for (std::uint32_t y = 0; y < kH; ++y)
             for (std::uint32_t x = 0; x < kW; ++x) n += pixel(px, kW, x, y)[3] > 8 ? 1 : 0;

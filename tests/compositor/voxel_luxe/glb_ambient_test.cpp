@@ -15,7 +15,7 @@
 #include "compositor/voxel_luxe/glb_scene.h"
 #include "kelvo/flame/sdf_bake.h"
 #include "kelvo/gl_fixture.h"
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 #include "thread_probe.h"
 #include "voxel_luxe_stand_ins.h"
 
@@ -73,7 +73,7 @@ protected:
             const float v = (i % 4 == 3) ? c[i] : std::pow(std::max(c[i], 0.0f) / (1.0f + std::max(c[i], 0.0f)), 1.0f / 2.2f);
             rgba[i] = std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
         }
-        kelvo::testing::write_png_over(kelvo::testing::looks_dir() / name, rgba, int(kW), int(kH), {30, 32, 36});
+        corvanta::testing::write_review_png_over(name, rgba, int(kW), int(kH), {30, 32, 36});
     }
     static float alpha(const Image& c, std::uint32_t x, std::uint32_t y) { return c[(std::size_t(y) * kW + x) * 4 + 3]; }
     static float light(const Image& c, std::uint32_t x, std::uint32_t y) {

@@ -8,7 +8,7 @@
 #include "common/headless_gl_test.h"
 #include "common/process_temp_dir.h"
 #include "kelvo/gl_fixture.h"
-#include "kelvo/png_out.h"
+#include "common/review_png.h"
 #include "voxel_luxe_stand_ins.h"
 
 namespace corvanta::compositor::voxel_luxe {
@@ -55,7 +55,7 @@ protected:
             const float v = (i % 4 == 3) ? c[i] : std::pow(std::max(c[i], 0.0f) / (1.0f + std::max(c[i], 0.0f)), 1.0f / 2.2f);
             rgba[i] = std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
         }
-        kelvo::testing::write_png_over(kelvo::testing::looks_dir() / name, rgba, int(w), int(h), {30, 32, 36});
+        corvanta::testing::write_review_png_over(name, rgba, int(w), int(h), {30, 32, 36});
     }
 
     static inline testing::ProcessTempDir* dir_ = nullptr;

@@ -114,16 +114,17 @@ int import_with_little_memory(const std::filesystem::path& path) {
     return !r && r.error().display() == "Failed to read file: not enough memory to import this file" ? 0 : 1;
 }
 
-// Within the cell limit but half a gigabyte of cells once laid out: with less memory than that,
-// the import fails with an error instead of taking the program down.
+// Seven megabytes of FIT records are a third of a gigabyte of points once decoded: with less
+// memory than that, the import fails with an error instead of taking the program down.
 TEST(ParseTelemetryFileDeathTest, AllocationFailureIsAnImportError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #endif
     test::TempDir dir;
-    const auto path = dir.path() / "wide.xlsx";
-    test::write_xlsx_sheet_data(
-        path, R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Time (s)</t></is></c></row><row r="1200"><c r="ISV1200"><v>1</v></c></row>)");
+    test::FitEncoder e;
+    e.define(0, fit::mesg_num::kRecord, {{253, 4, fit::base_type::kUInt32}, {7, 2, fit::base_type::kUInt16}});
+    for (std::uint32_t i = 0; i < 600'000; ++i) e.data(0, {1'000'000'000u + i, 200u});
+    const auto path = dir.write("long.fit", e.finish());
     EXPECT_EXIT(std::exit(import_with_little_memory(path)), ::testing::ExitedWithCode(0), "");
 }
 

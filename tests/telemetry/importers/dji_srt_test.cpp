@@ -24,21 +24,26 @@ TEST(DjiSrt, CueStartsAndAbsoluteTimes) {
         {"00:01:02,500 --> 00:01:03,000", "1970-01-01T00:01:02.500Z"},
         {"1:2:3 --> 1:2:4", "1970-01-01T01:02:03Z"},
         {"00:00:01,abc --> 00:00:02,000", "1970-01-01T00:00:01Z"},
-        {"00:00:01.500 --> 00:00:02,000", "2017-08-05T14:05:41Z"},  // no cue start: the home line's date
-        {"no arrow here", "2017-08-05T14:05:41Z"},
-        {"4294967295:00:00,000 --> 4294967295:00:01,000", "2017-08-05T14:05:41Z"},  // beyond the range: no cue start
+        {"00:00:01.500 --> 00:00:02,000", "none"},  // a dot before the milliseconds: no cue start
+        {"no arrow here", "none"},
+        {"4294967295:00:00,000 --> 4294967295:00:01,000", "none"},  // beyond the range: no cue start
     };
     for (const Case& c : cases) {
-        const auto points = parse_srt_points(legacy_block(1, c.cue));
+        // Without a date line the cue times count from 1970.
+        const auto points = parse_srt_points("1\n" + c.cue + "\nGPS(8.6917,47.3669,19) BAROMETER:12.5\n");
         ASSERT_EQ(points.size(), 1u) << c.cue;
         EXPECT_EQ(time_of(points[0]), c.expect) << c.cue;
+        // The home line's date wins over the cue.
+        const auto dated = parse_srt_points(legacy_block(1, c.cue));
+        ASSERT_EQ(dated.size(), 1u) << c.cue;
+        EXPECT_EQ(time_of(dated[0]), "2017-08-05T14:05:41Z") << c.cue;
     }
 
     const auto bracketed = parse_srt_points(
         "1\n00:00:00,000 --> 00:00:00,033\n2023-05-14 10:23:45,123,456\n[latitude: 22.5307] [longtitude: 113.9398] "
         "[rel_alt: 1.300 abs_alt: 90.446]\n");
     ASSERT_EQ(bracketed.size(), 1u);
-    EXPECT_EQ(time_of(bracketed[0]), "2023-05-14T10:23:45Z");
+    EXPECT_EQ(time_of(bracketed[0]), "2023-05-14T10:23:45.123456Z");  // milliseconds, then microseconds
     EXPECT_DOUBLE_EQ(*bracketed[0].longitude, 113.9398);
     EXPECT_DOUBLE_EQ(*bracketed[0].elevation_m, 1.3);
     EXPECT_FALSE(bracketed[0].drone);
@@ -61,9 +66,85 @@ TEST(DjiSrt, LegacyChannels) {
     EXPECT_DOUBLE_EQ(*p.drone->aircraft_yaw, 178.0);
     EXPECT_DOUBLE_EQ(*p.drone->gimbal_pitch, -30.0);
     EXPECT_FALSE(p.drone->gimbal_yaw);
-    // "19m" does not convert: the second block falls through to the bracketed form.
-    EXPECT_DOUBLE_EQ(*points[1].latitude, 1.0);
+    // A unit after the third number is the Matrice form: latitude first.
+    EXPECT_DOUBLE_EQ(*points[1].latitude, 8.6917);
+    EXPECT_DOUBLE_EQ(*points[1].elevation_m, 19.0);
     EXPECT_EQ(time_of(points[1]), "1970-01-01T00:00:02Z");
+}
+
+// Three blocks of each legacy form a drone writes: where its position, height and date come from.
+TEST(DjiSrt, LegacyFormsGiveTheirDates) {
+    struct Case {
+        const char* name;
+        std::string block;  // with %d for 0, 1, 2
+        double lat, lon;
+        std::optional<double> elevation;
+        const char* first, *last;
+    };
+    const Case cases[] = {
+        {"home line and date, cue counted from 0",
+         "%d\n00:00:0%d,000 --> 00:00:0%d,900\nHOME(8.6917,47.3669) 2020.06.01 10:20:3%d\nGPS(8.6917,47.3669,19) "
+         "BAROMETER:12.5\n",
+         47.3669, 8.6917, 12.5, "2020-06-01T10:20:30Z", "2020-06-01T10:20:32Z"},
+        {"dotted date line without a cue", "%d\n2019.03.04 09:08:0%d\nGPS(7.1,45.2,0) BAROMETER:3.0\n", 45.2, 7.1, 3.0,
+         "2019-03-04T09:08:00Z", "2019-03-04T09:08:02Z"},
+        {"Hb altitude", "%d\n00:00:0%d,000 --> 00:00:0%d,900\n2018-07-08 11:12:1%d\nGPS(7.1,45.2,0) Hb:55.5m\n", 45.2,
+         7.1, 55.5, "2018-07-08T11:12:10Z", "2018-07-08T11:12:12Z"},
+        {"Matrice: latitude first, unit on the altitude",
+         "%d\n00:00:0%d,000 --> 00:00:0%d,900\n2021-09-10 08:00:0%d\nGPS(45.1234,7.6543,0.0M) BAROMETER:101.5M\n",
+         45.1234, 7.6543, 101.5, "2021-09-10T08:00:00Z", "2021-09-10T08:00:02Z"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < 3; ++i) {
+            std::string b = c.block;
+            for (std::size_t pos; (pos = b.find("%d")) != std::string::npos;) b.replace(pos, 2, std::to_string(i));
+            text += b + "\n";
+        }
+        const auto points = parse_srt_points(text);
+        ASSERT_EQ(points.size(), 3u) << c.name;
+        EXPECT_DOUBLE_EQ(*points[0].latitude, c.lat) << c.name;
+        EXPECT_DOUBLE_EQ(*points[0].longitude, c.lon) << c.name;
+        EXPECT_EQ(points[0].elevation_m, c.elevation) << c.name;
+        EXPECT_EQ(time_of(points[0]), c.first) << c.name;
+        EXPECT_EQ(time_of(points[2]), c.last) << c.name;
+    }
+}
+
+// Current firmware writes a frame per block: the sub-second part of the date line is kept, and
+// date lines of whole seconds are spread within their second by the cue times.
+TEST(DjiSrt, BracketedFramesKeepSubSecondTimes) {
+    const auto frames = [](bool fraction, int count, int first_ms) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            const int ms = first_ms + i * 100;  // ten frames a second
+            const int cue = i * 100;
+            char buf[400];
+            std::snprintf(buf, sizeof buf,
+                          "%d\n00:00:%02d,%03d --> 00:00:%02d,%03d\n<font size=\"28\">FrameCnt: %d\n2024-05-01 10:20:%02d%s\n"
+                          "[latitude: 22.5307] [longitude: 113.9398] [rel_alt: 1.300 abs_alt: 90.446]</font>\n\n",
+                          i + 1, cue / 1000, cue % 1000, (cue + 99) / 1000, (cue + 99) % 1000, i + 1, 30 + ms / 1000,
+                          fraction ? (std::string(".") + std::to_string(1000 + ms % 1000).substr(1)).c_str() : "");
+            text += buf;
+        }
+        return parse_srt_points(text);
+    };
+    // With milliseconds: every frame at its own time, although the drone hovers on one spot.
+    auto points = frames(true, 25, 450);
+    ASSERT_EQ(points.size(), 25u);
+    EXPECT_EQ(time_of(points[0]), "2024-05-01T10:20:30.450Z");
+    EXPECT_EQ(time_of(points[1]), "2024-05-01T10:20:30.550Z");
+    EXPECT_EQ(time_of(points[24]), "2024-05-01T10:20:32.850Z");
+    // Whole seconds: the first frame of each second lands on it and the others follow by their cues.
+    points = frames(false, 25, 450);
+    ASSERT_EQ(points.size(), 25u);
+    EXPECT_EQ(time_of(points[6]), "2024-05-01T10:20:31Z");
+    EXPECT_EQ(time_of(points[7]), "2024-05-01T10:20:31.100Z");
+    EXPECT_EQ(time_of(points[0]), "2024-05-01T10:20:30.400Z");
+    for (std::size_t i = 1; i < points.size(); ++i) EXPECT_LT(*points[i - 1].timestamp, *points[i].timestamp) << i;
+    // Equal time and position is a repeat; a repeated position at a new time is not.
+    const std::string one = "1\n2024-05-01 10:20:30.100\n[latitude: 22.5] [longitude: 113.9]\n\n";
+    EXPECT_EQ(parse_srt_points(one + one).size(), 1u);
 }
 
 TEST(DjiSrt, FieldReaders) {
@@ -81,14 +162,12 @@ TEST(DjiSrt, DuplicateRemoval) {
     const std::string still = "GPS(8.6917,47.3669,19) BAROMETER:12.5\n\n";
     const auto block = [&](const char* cue) { return std::string("1\n") + cue + "\n" + still; };
     const std::string three = block("00:00:01,000 --> 0") + block("00:00:01,300 --> 0") + block("00:00:01,600 --> 0");
-    auto kept = parse_srt_points(three);
-    ASSERT_EQ(kept.size(), 2u);
+    // Still blocks at one spot but at their own times are all kept; a block repeating time and
+    // position is not.
+    auto kept = parse_srt_points(three + block("00:00:01,600 --> 0"));
+    ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(time_of(kept[0]), "1970-01-01T00:00:01Z");
-    EXPECT_EQ(time_of(kept[1]), "1970-01-01T00:00:01.600Z");
-
-    kept = parse_srt_points(three + block("00:00:02,100 --> 0"));
-    ASSERT_EQ(kept.size(), 2u);
-    EXPECT_EQ(time_of(kept[1]), "1970-01-01T00:00:02.100Z");
+    EXPECT_EQ(time_of(kept[2]), "1970-01-01T00:00:01.600Z");
 
     const std::string position = "[latitude: 22.5] [longitude: 113.9] [rel_alt: 5]\n\n";
     EXPECT_EQ(parse_srt_points(position + position).size(), 1u);

@@ -146,11 +146,13 @@ TEST(FitReader, TimestampZeroIsTheFitEpochAndCompressedTimestampsFollowIt) {
 
 TEST(FitReader, BigEndianDefinitionsDecode) {
     FitEncoder e;
-    e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {7, 2, bt::kUInt16}}, {}, true);
-    e.data(0, {kT0, 536870912, 300});
+    e.define(0, fit::mesg_num::kRecord, {{253, 4, bt::kUInt32}, {0, 4, bt::kSInt32}, {1, 4, bt::kSInt32}, {7, 2, bt::kUInt16}},
+             {}, true);
+    e.data(0, {kT0, 536870912, -268435456, 300});
     auto track = parse(e);
     ASSERT_TRUE(track);
     EXPECT_DOUBLE_EQ(*track->points[0].latitude, 45.0);
+    EXPECT_DOUBLE_EQ(*track->points[0].longitude, -22.5);
     EXPECT_EQ(track->points[0].power_w, 300);
 }
 
@@ -403,7 +405,7 @@ TEST(FitReader, PositionsOutOfRangeAreAbsent) {
     auto track = parse(e);
     ASSERT_TRUE(track) << track.error().display();
     EXPECT_FALSE(track->points[0].latitude);
-    EXPECT_DOUBLE_EQ(*track->points[0].longitude, 22.5);
+    EXPECT_FALSE(track->points[0].longitude);  // a position is whole or absent
     EXPECT_DOUBLE_EQ(*track->points[1].latitude, -90.0);
 }
 

@@ -182,6 +182,12 @@ TEST(GpxReader, VersionComesFromTheNamespaceWhenTheAttributeIsMissing) {
     const Case cases[] = {
         {R"(<gpx creator="c" xmlns="http://www.topografix.com/GPX/1/1">)" + point11, ""},
         {R"(<gpx creator="c">)" + point11, ""},
+        // Neither version nor namespace: the content is 1.0 (author, speed and course where 1.1 has others).
+        {R"(<gpx creator="c"><author>me</author><trk><trkseg><trkpt lat="45" lon="7"><speed>3</speed>)"
+         R"(<course>90</course></trkpt></trkseg></trk></gpx>)",
+         ""},
+        {R"(<gpx creator="c"><wpt lat="1" lon="2"><speed>1</speed></wpt>)" + point11,
+         "Parse error: Failed to parse GPX: unexpected element <extensions> in <trkseg>"},
         {R"(<gpx creator="c" xmlns="http://www.topografix.com/GPX/1/0">)" + point10, ""},
         {R"(<g:gpx xmlns:g="http://www.topografix.com/GPX/1/0"><g:trk><g:trkseg><g:trkpt lat="45" lon="7">)"
          R"(<g:speed>3</g:speed></g:trkpt></g:trkseg></g:trk></g:gpx>)",

@@ -263,6 +263,144 @@ TEST(SpreadsheetLimits, FarAwayCellIsRefusedInEveryFormat) {
     }
 }
 
+std::string repeat(std::string_view piece, std::size_t n) {
+    std::string out;
+    out.reserve(piece.size() * n);
+    for (std::size_t i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+const std::string kOdsHeader =
+    R"(<table:table-row><table:table-cell office:value-type="string"><text:p>Time (s)</text:p></table:table-cell>)"
+    R"(<table:table-cell office:value-type="string"><text:p>Speed (m/s)</text:p></table:table-cell></table:table-row>)";
+const std::string kOdsRow =
+    R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"/>)"
+    R"(<table:table-cell office:value-type="float" office:value="2"/></table:table-row>)";
+
+// Files of a few kilobytes that nest without end or ask for billions of bytes: each gives its
+// error (or its track) at the cost of what it holds.
+TEST(SpreadsheetLimits, HostileStructuresAndCounts) {
+    test::TempDir dir;
+    const std::string sheet_error = "Failed to read file: Failed to read Excel sheet: ";
+    const auto deep_runs = [&](const std::filesystem::path& p) {
+        const std::string runs = repeat("<r>", 100'000) + "<t>Time (s)</t>" + repeat("</r>", 100'000);
+        test::write_zip(p, {{"xl/workbook.xml", R"(<workbook><sheets><sheet name="Data" sheetId="1"/></sheets></workbook>)"},
+                            {"xl/sharedStrings.xml", "<sst><si>" + runs + "</si></sst>"},
+                            {"xl/worksheets/sheet1.xml",
+                             R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c></row></sheetData></worksheet>)"}});
+    };
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path&)> write;
+        std::string error;  // empty: one point at 5 s
+    };
+    const Case cases[] = {
+        // The header's text is found 100,000 runs deep; the sheet then lacks its speed column.
+        {"deep_runs.xlsx", deep_runs, "Parse error: Excel file has no Speed (m/s) column in its first row"},
+        {"deep_groups.ods",
+         [&](const auto& p) {
+             test::write_ods_table(p, repeat("<table:table-row-group>", 40'000) + kOdsHeader + kOdsRow +
+                                          repeat("</table:table-row-group>", 40'000));
+         },
+         ""},
+        {"spaces.ods",
+         [&](const auto& p) {
+             test::write_ods_table(p, R"(<table:table-row><table:table-cell office:value-type="string"><text:p>a<text:s text:c="4000000000"/></text:p></table:table-cell></table:table-row>)");
+         },
+         sheet_error + "sheet has too much text"},
+        // A text cell repeated over a million cells: refused by what the cells would cost.
+        {"repeated_text.ods",
+         [&](const auto& p) {
+             test::write_ods_table(p, R"(<table:table-row table:number-rows-repeated="1000"><table:table-cell table:number-columns-repeated="1000" office:value-type="string"><text:p>)" +
+                                          repeat("x", 1000) + "</text:p></table:table-cell></table:table-row>");
+         },
+         sheet_error + "sheet has too many cells"},
+        // Found by trying the formats in turn when the extension is not lower case.
+        {"upper.ODS",
+         [&](const auto& p) {
+             test::write_ods_table(p, kOdsHeader + R"(<table:table-row table:number-rows-repeated="100000000">)"
+                                                   R"(<table:table-cell office:value-type="float" office:value="5" table:number-columns-repeated="1000000"/></table:table-row>)");
+         },
+         sheet_error + "sheet has too many cells"},
+        {"upper_good.XLSX", [&](const auto& p) { test::write_xlsx(p, {{"s:Time (s)", "s:Speed (m/s)"}, {"5", "2"}}); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write(dir.path() / c.name);
+        const auto r = xlsx_parser::parse_xlsx_file(dir.path() / c.name);
+        if (c.error.empty()) {
+            ASSERT_TRUE(r) << r.error().display();
+            ASSERT_EQ(r->points.size(), 1u);
+            EXPECT_EQ(time_of(r->points[0]), "1970-01-01T00:00:05Z");
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().display(), c.error);
+        }
+    }
+}
+
+// Other spreadsheet programs write the short cell records, which leave out the column: it is one
+// past the row's previous cell.
+TEST(ExcelReader, XlsbShortCellRecords) {
+    test::TempDir dir;
+    XlsbWriter sst;
+    sst.record(19, std::string(1, '\0') + XlsbWriter::wide("Speed (m/s)"));
+    XlsbWriter sheet;
+    const auto short_cell = [](std::uint32_t style) { return XlsbWriter::u32(style); };
+    sheet.record(145, "")
+        .record(0, XlsbWriter::u32(0) + std::string(8, '\0'))
+        .record(17, short_cell(0) + XlsbWriter::wide("Time (s)"))  // A1, short text
+        .record(18, short_cell(0) + XlsbWriter::u32(0))          // B1, short shared string
+        .record(0, XlsbWriter::u32(1) + std::string(8, '\0'))
+        .record(13, short_cell(0) + XlsbWriter::u32((3u << 2) | 0x2))  // A2, short RK 3
+        .record(16, short_cell(0) + XlsbWriter::f64(4.25))             // B2, short real
+        .record(0, XlsbWriter::u32(2) + std::string(8, '\0'))
+        .record(5, XlsbWriter::cell(0, 0) + XlsbWriter::f64(4.0))  // A3, long form
+        .record(12, short_cell(0))                                 // B3, short blank
+        .record(16, short_cell(0) + XlsbWriter::f64(9.0))          // C3: not the speed column
+        .record(0, XlsbWriter::u32(3) + std::string(8, '\0'))
+        .record(13, short_cell(0))  // cut short: no RK value
+        .record(146, "");
+    XlsbWriter wb;
+    wb.record(156, XlsbWriter::u32(0) + XlsbWriter::u32(1) + XlsbWriter::wide("rId1") + XlsbWriter::wide("Data"));
+    const std::string rels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="x" Target="worksheets/sheet1.bin"/></Relationships>)";
+    std::string good = sheet.bytes();
+    test::write_zip(dir.path() / "short.xlsb", {{"xl/workbook.bin", wb.bytes()},
+                                                {"xl/_rels/workbook.bin.rels", rels},
+                                                {"xl/sharedStrings.bin", sst.bytes()},
+                                                {"xl/worksheets/sheet1.bin", good}});
+    auto broken = xlsx_parser::parse_xlsx_file(dir.path() / "short.xlsb");
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().display(), "Failed to read file: Failed to read Excel sheet: broken cell record");
+
+    // Without the cut record the rows read in their columns.
+    XlsbWriter whole;
+    whole.record(145, "")
+        .record(0, XlsbWriter::u32(0) + std::string(8, '\0'))
+        .record(17, short_cell(0) + XlsbWriter::wide("Time (s)"))
+        .record(18, short_cell(0) + XlsbWriter::u32(0))
+        .record(0, XlsbWriter::u32(1) + std::string(8, '\0'))
+        .record(13, short_cell(0) + XlsbWriter::u32((3u << 2) | 0x2))
+        .record(16, short_cell(0) + XlsbWriter::f64(4.25))
+        .record(0, XlsbWriter::u32(2) + std::string(8, '\0'))
+        .record(5, XlsbWriter::cell(0, 0) + XlsbWriter::f64(4.0))
+        .record(12, short_cell(0))
+        .record(16, short_cell(0) + XlsbWriter::f64(9.0))
+        .record(146, "");
+    test::write_zip(dir.path() / "whole.xlsb", {{"xl/workbook.bin", wb.bytes()},
+                                                {"xl/_rels/workbook.bin.rels", rels},
+                                                {"xl/sharedStrings.bin", sst.bytes()},
+                                                {"xl/worksheets/sheet1.bin", whole.bytes()}});
+    auto track = xlsx_parser::parse_xlsx_file(dir.path() / "whole.xlsb");
+    ASSERT_TRUE(track) << track.error().display();
+    ASSERT_EQ(track->points.size(), 2u);
+    EXPECT_EQ(time_of(track->points[0]), "1970-01-01T00:00:03Z");
+    EXPECT_EQ(track->points[0].speed_mps, 4.25);
+    EXPECT_EQ(time_of(track->points[1]), "1970-01-01T00:00:04Z");
+    EXPECT_FALSE(track->points[1].speed_mps);
+}
+
 TEST(SpreadsheetLimits, DateFormatsAndCellReferences) {
     EXPECT_TRUE(spreadsheet::is_date_format_id(14));
     EXPECT_FALSE(spreadsheet::is_date_format_id(2));

@@ -112,6 +112,15 @@ std::uint32_t sync_other_parts_of_recording(AppState& state, const timeline::Cli
     return n;
 }
 
+// How far outside the ride a clip may still be placed: a camera started an hour early or stopped
+// an hour late is still of this ride; a clip of another day is not.
+constexpr double kOutsideRideMargin = 3600.0;
+
+bool placement_within_ride(double sync_time, double ride_duration) {
+    return std::isfinite(sync_time) && sync_time >= -kOutsideRideMargin &&
+           sync_time <= ride_duration + kOutsideRideMargin;
+}
+
 bool is_drone_track(const AppState& state) {
     using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
     if (state.project_sport_type == corvanta::telemetry::SportType::Drone) return true;
@@ -261,6 +270,12 @@ AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_cli
             }
         }
 
+        // A placement far outside the ride is a clip of another day, not a sync.
+        if (found && duration && !placement_within_ride(found->first, *duration)) {
+            log::info(kTarget, "  Clip {}: placement at {}s lies outside the ride (duration {}s) \u2192 not a sync",
+                      cand.clip, found->first, *duration);
+            found.reset();
+        }
         if (!found) {
             log::info(kTarget, "  Clip {}: \u2717 no sync method succeeded \u2192 Unsynced", cand.clip);
             state.clip_sync_status[cand.clip] = SyncConfidence::Unsynced;
@@ -336,7 +351,19 @@ void auto_sync_on_import(AppState& state) {
     }
     ClipId under = 0;
     const std::optional<double> offset = clip_offset_under_playhead(state, &under);
+    // The placements are one undo step: the snapshot must hold the timeline as it was before them.
+    timeline::Timeline before = state.timeline;
+    double in_point = state.timeline_canvas.export_start, out_point = state.timeline_canvas.export_end;
     const AutoSyncCounts counts = auto_sync_cascade(state, std::nullopt);
+    if (counts.synced > 0) {
+        std::swap(state.timeline, before);
+        std::swap(state.timeline_canvas.export_start, in_point);
+        std::swap(state.timeline_canvas.export_end, out_point);
+        undo::push_undo_snapshot(state, "Auto sync");
+        std::swap(state.timeline, before);
+        std::swap(state.timeline_canvas.export_start, in_point);
+        std::swap(state.timeline_canvas.export_end, out_point);
+    }
     if (offset)
         if (auto it = state.clip_sync_status.find(under);
             it != state.clip_sync_status.end() && it->second != SyncConfidence::Unsynced)

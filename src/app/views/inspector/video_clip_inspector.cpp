@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/handlers/offset_nudge.h"
 #include "app/views/inspector/camera_sections.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/button_style.h"
@@ -66,6 +67,14 @@ ui::Element sync_section(const AppState& state, const timeline::Clip& clip) {
         value = text_format::format_clip_time(t);
         for (double step : kSteps) nudges.push_back(Message{Message::NudgeOffset{step}});
         reset = Message{Message::NudgeOffset{-t}};
+    } else if (!state.track_manager.entries.empty()) {
+        // With telemetry tracks the nudges move the track the preview and the export read.
+        const double offset = handlers::telemetry::nudged_offset(state);
+        name = "Telemetry Offset";
+        hint = "Negative = telemetry starts before video";
+        value = format_offset_seconds(offset);
+        for (double step : kSteps) nudges.push_back(Message{Message::NudgeOffset{step}});
+        reset = Message{Message::NudgeOffset{-offset}};
     } else {
         const double offset = state.telemetry_offset;
         name = "Telemetry Offset";

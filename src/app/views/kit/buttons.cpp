@@ -15,6 +15,14 @@ ui::Element tooltip_text(std::string_view text, float size) {
     return box;
 }
 
+ui::Element tooltip_above(ui::Element anchor, ui::Element tip) {
+    auto box = ui::container(std::move(tip));
+    box.padding(ui::Padding(5)).style(ui::ContainerStyle{bs::SURFACE, bs::TEXT, ui::Border{bs::BORDER_SUBTLE, 1, ui::Radius(4)}, {}});
+    auto t = ui::tooltip(std::move(anchor), box, ui::TooltipSide::Top);
+    t.gap(6);
+    return t;
+}
+
 ui::Element text_button(std::string_view label, OptionalMessage message, ui::ButtonStyleFn style, ui::Color colour) {
     auto b = ui::button(ui::text(std::string(label)).size(12).color(colour));
     b.padding(ui::Padding(10, 18)).style(std::move(style)).on_press_maybe(std::move(message));

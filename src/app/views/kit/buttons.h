@@ -25,5 +25,8 @@ ui::Element font_style_toggle(std::string_view letter, std::string_view tooltip,
 
 // A tooltip box (padding 5, tooltip look) holding `text` at `size` (0: the default size).
 ui::Element tooltip_text(std::string_view text, float size);
+// The editor bars' tooltip: `tip` above `anchor` with a 6 px gap, in a box of padding 5 on the
+// surface colour with a hairline border and radius 4.
+ui::Element tooltip_above(ui::Element anchor, ui::Element tip);
 
 }  // namespace corvanta::app::views

@@ -56,7 +56,7 @@ enum Role : std::size_t {
     Close, Trash, Plus, Minus, ChevronRight, ChevronDown, Check, BoxEmpty, BoxChecked, Bookmark, Reset, Sliders,
     Clapperboard, DashedFrame, Document, Sparkles, GameController, FoldedMap, LineChart, Compass, Globe, Motorcycle,
     Target, StravaMark, OpposedArrows, StackedCards, Table, Flag, NumberedList, FourSquares, MapPin, CheckeredFlag,
-    AscendingBars, Trophy, PlayCircle, kRoleCount
+    AscendingBars, Trophy, PlayCircle, Scissors, Bicycle, Runner, Walker, Swimmer, Drone, kRoleCount
 };
 
 std::array<std::string, kRoleCount> build() {
@@ -126,6 +126,21 @@ std::array<std::string, kRoleCount> build() {
     a[Trophy] = doc("M72 32L184 32L184 96A56 56 0 0 1 72 96Z" + rect(36, 48, 36, 16) + rect(184, 48, 36, 16) +
                     rect(116, 148, 24, 44) + rect(80, 192, 96, 24));
     a[PlayCircle] = doc(disc(128, 128, 104) + poly({{104, 80}, {176, 128}, {104, 176}}, true));
+    a[Scissors] = doc(ring(68, 192, 36, 16) + ring(188, 192, 36, 16) +
+                      poly({{84, 160}, {196, 28}, {212, 40}, {104, 172}}) + poly({{172, 160}, {60, 28}, {44, 40}, {152, 172}}));
+    a[Bicycle] = doc(ring(60, 168, 48, 14) + ring(196, 168, 48, 14) +
+                     poly({{60, 168}, {108, 88}, {176, 88}, {196, 168}, {182, 172}, {166, 104}, {116, 104}, {72, 176}}) +
+                     rect(96, 64, 40, 14) + rect(164, 60, 36, 14));
+    // Figures: a head and a body of thick strokes.
+    a[Runner] = doc(disc(160, 44, 24) + poly({{112, 80}, {168, 88}, {152, 152}, {200, 212}, {184, 224}, {128, 160}, {92, 232},
+                                              {74, 222}, {112, 140}, {120, 104}, {84, 132}, {72, 120}}));
+    a[Walker] = doc(disc(136, 40, 24) + poly({{112, 76}, {152, 76}, {160, 144}, {184, 232}, {164, 236}, {136, 160}, {104, 236},
+                                              {84, 230}, {116, 150}, {112, 112}, {88, 144}, {74, 134}}));
+    a[Swimmer] = doc(disc(184, 72, 24) + poly({{40, 128}, {128, 96}, {168, 128}, {152, 140}, {124, 118}, {52, 144}}) +
+                     "M24 176Q56 152 88 176T152 176T216 176L232 176L232 196Q200 172 168 196T104 196T40 196L24 196Z");
+    a[Drone] = doc(ring(60, 60, 36, 12) + ring(196, 60, 36, 12) + ring(60, 196, 36, 12) + ring(196, 196, 36, 12) +
+                   poly({{76, 64}, {64, 76}, {180, 192}, {192, 180}}) + poly({{180, 64}, {192, 76}, {76, 192}, {64, 180}}) +
+                   rrect(100, 100, 56, 56, 12));
     return a;
 }
 
@@ -206,8 +221,23 @@ std::string_view compass() { return role(Compass); }
 std::string_view globe() { return role(Globe); }
 std::string_view motorcycle() { return role(Motorcycle); }
 std::string_view target() { return role(Target); }
+std::string_view scissors() { return role(Scissors); }
 std::string_view strava_mark() { return role(StravaMark); }
 }  // namespace icons
+
+std::string_view sport_icon_svg(telemetry::SportType sport) {
+    using S = telemetry::SportType;
+    switch (sport) {
+        case S::Cycling: return role(Bicycle);
+        case S::Running: return role(Runner);
+        case S::Walking: return role(Walker);
+        case S::Swimming: return role(Swimmer);
+        case S::Drone: return role(Drone);
+        case S::Motorsport: return role(Motorcycle);
+        case S::Other: return role(Globe);
+    }
+    return role(Globe);
+}
 
 std::string_view overlay_kind_icon(compositor::layout::OverlayType kind) {
     using T = compositor::layout::OverlayType;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "compositor/layout/overlay_type.h"
+#include "telemetry/sport_type.h"
 #include "ui/element.h"
 
 namespace corvanta::app::views {
@@ -22,6 +23,9 @@ ui::Element svg_icon_sized(std::string_view svg, float width, float height);
 
 // The icon of an overlay kind (28 drawings shared by the 69 kinds).
 [[nodiscard]] std::string_view overlay_kind_icon(compositor::layout::OverlayType kind);
+
+// The icon of a project's sport (every sport has one, offered in the header or not).
+[[nodiscard]] std::string_view sport_icon_svg(telemetry::SportType sport);
 
 // The role icons of the views.
 namespace icons {
@@ -53,6 +57,7 @@ std::string_view compass();
 std::string_view globe();
 std::string_view motorcycle();
 std::string_view target();
+std::string_view scissors();
 // A neutral stand-in for the Strava mark of the rail (24 x 24 like the brand's).
 std::string_view strava_mark();
 }  // namespace icons

@@ -61,9 +61,12 @@ ui::CanvasResponse RangeSlider::on_event(std::any& state, const ui::InputEvent& 
         const float x = range_thumb_x(w, start_, span_);
         st.dragging = true;
         st.grab_offset = (p->position.x >= x && p->position.x <= x + t) ? p->position.x - x : t / 2;
-        r.message = on_change_(value_at(p->position.x));
+        // A thumb that fills the track has nowhere to go: the drag holds the pointer, says nothing.
+        if (free > 0) r.message = on_change_(value_at(p->position.x));
+        r.captured = true;
     } else if (const auto* m = std::get_if<ui::PointerMoved>(&event)) {
-        if (!st.dragging || !inside(m->position)) return r;
+        // The drag holds the pointer: moves past either end still report the clamped value.
+        if (!st.dragging || !(free > 0)) return r;
         r.message = on_change_(value_at(m->position.x));
     } else if (const auto* rel = std::get_if<ui::PointerReleased>(&event)) {
         if (!st.dragging || rel->button != ui::MouseButton::Left) return r;
@@ -122,9 +125,14 @@ ui::Element timeline_zoom_control(std::string value, float start, float span, st
     auto value_box = ui::container(ui::text(std::move(value)).size(10).color(tone(value_message)));
     value_box.width(Length::fill()).height(Length::fill()).center();
     auto value_button = ghost_button(value_box, 42, 22, std::move(value_message));
+    value_button.id("zoom.fit");
     auto minus_button = ghost_button(svg_icon(icons::minus(), 10, tone(minus)), 22, 22, std::move(minus));
+    minus_button.id("zoom.out");
     auto plus_button = ghost_button(svg_icon(icons::plus(), 10, tone(plus)), 22, 22, std::move(plus));
-    auto r = ui::row({minus_button, range_slider(std::move(on_change), start, span), plus_button, value_button});
+    plus_button.id("zoom.in");
+    auto slider = range_slider(std::move(on_change), start, span);
+    slider.id("zoom.scrollbar");
+    auto r = ui::row({minus_button, slider, plus_button, value_button});
     r.spacing(4).align_y(ui::Align::Center);
     auto box = ui::container(r);
     box.height(32).padding(ui::Padding(4, 6)).align_y(ui::Align::Center);

@@ -9,7 +9,7 @@
 
 namespace corvanta::telemetry::spreadsheet {
 
-tl::expected<Range, std::string> make_range(std::vector<CellAt> cells) {
+tl::expected<Range, std::string> make_range(std::vector<CellAt> cells, CellBudget& budget) {
     Range r;
     std::uint32_t r0 = std::numeric_limits<std::uint32_t>::max(), c0 = r0, r1 = 0, c1 = 0;
     bool any = false;
@@ -26,7 +26,16 @@ tl::expected<Range, std::string> make_range(std::vector<CellAt> cells) {
     if (height * width > kMaxCells)
         return tl::unexpected(fmt::format("the sheet's used range of {} rows x {} columns exceeds the limit of {} cells",
                                           height, width, kMaxCells));
-    r.rows.assign(r1 - r0 + 1, std::vector<Cell>(width));
+    if (!budget.spend(height * CellBudget::kRowBytes)) return tl::unexpected(std::string("sheet has too many cells"));
+    // Each row as long as its last filled cell: a sparse column far to the right costs only its cells.
+    std::vector<std::uint32_t> length(height, 0);
+    for (const CellAt& c : cells)
+        if (c.cell.kind != CellKind::Empty) length[c.row - r0] = std::max(length[c.row - r0], c.column - c0 + 1);
+    std::uint64_t slots = 0;
+    for (std::uint32_t n : length) slots += n;
+    if (!budget.spend(slots * sizeof(Cell))) return tl::unexpected(std::string("sheet has too many cells"));
+    r.rows.resize(height);
+    for (std::size_t i = 0; i < height; ++i) r.rows[i].resize(length[i]);
     for (CellAt& c : cells) {
         if (c.cell.kind == CellKind::Empty) continue;
         r.rows[c.row - r0][c.column - c0] = std::move(c.cell);

@@ -2,10 +2,12 @@
 // A small spreadsheet reader for the formats the Excel import accepts: xlsx/xlsm/xlam and ods
 // (zip archives of XML), xls/xla (through FreeXL) and xlsb (binary records). Only what the
 // import needs: sheet names and the used range of one sheet, cell by cell.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tl/expected.hpp>
@@ -14,21 +16,42 @@ namespace corvanta::telemetry::spreadsheet {
 
 enum class CellKind : std::uint8_t { Empty, Int, Float, Text, Bool, DateTime, DateTimeIso, DurationIso, Error };
 
+// Immutable text shared by every cell that shows it (a shared string, a repeated cell): a cell
+// costs a pointer, not a copy.
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(std::string s) : text_(s.empty() ? nullptr : std::make_shared<const std::string>(std::move(s))) {}
+    SharedText(const char* s) : SharedText(std::string(s)) {}
+    [[nodiscard]] const std::string& str() const {
+        static const std::string empty;
+        return text_ ? *text_ : empty;
+    }
+    operator const std::string&() const { return str(); }
+    [[nodiscard]] std::size_t size() const { return str().size(); }
+    [[nodiscard]] bool empty() const { return str().empty(); }
+    friend bool operator==(const SharedText& a, std::string_view b) { return a.str() == b; }
+
+private:
+    std::shared_ptr<const std::string> text_;
+};
+
 struct Cell {
     CellKind kind = CellKind::Empty;
+    bool boolean = false;
     double number = 0.0;     // Float and DateTime (serial days)
     std::int64_t integer = 0;
-    bool boolean = false;
-    std::string text;        // Text, DateTimeIso, DurationIso, Error
+    SharedText text;         // Text, DateTimeIso, DurationIso, Error
 
     static Cell from_float(double v) { Cell c; c.kind = CellKind::Float; c.number = v; return c; }
     static Cell from_int(std::int64_t v) { Cell c; c.kind = CellKind::Int; c.integer = v; return c; }
-    static Cell from_text(std::string t) { Cell c; c.kind = CellKind::Text; c.text = std::move(t); return c; }
+    static Cell from_text(SharedText t) { Cell c; c.kind = CellKind::Text; c.text = std::move(t); return c; }
     static Cell from_bool(bool b) { Cell c; c.kind = CellKind::Bool; c.boolean = b; return c; }
     static Cell date_time(double serial) { Cell c; c.kind = CellKind::DateTime; c.number = serial; return c; }
 };
 
-// The used range: from the first to the last used row and column, row by row.
+// The used range: from the first to the last used row and column, row by row. A row ends at its
+// last filled cell (shorter rows read as empty beyond it).
 struct Range {
     std::vector<std::vector<Cell>> rows;
     [[nodiscard]] bool empty() const { return rows.empty(); }
@@ -55,8 +78,35 @@ inline constexpr std::uint64_t kMaxArchiveEntries = 20'000;
 // one filled row billions of times well under a gigabyte.
 inline constexpr std::uint64_t kMaxCells = 8'000'000;
 
-// The rectangle spanned by the filled cells; refused when it holds more than kMaxCells.
-[[nodiscard]] tl::expected<Range, std::string> make_range(std::vector<CellAt> cells);
+// What reading one sheet may cost, in bytes, by what the file really holds: a base plus a
+// multiple of the sheet's unpacked size. Every cell made, every text and every row of the range
+// (with the telemetry point the import makes of it) is paid before it is allocated.
+class CellBudget {
+public:
+    static constexpr std::uint64_t kBaseBytes = 24ull << 20;
+    static constexpr std::uint64_t kPerContentByte = 12;
+    static constexpr std::uint64_t kCellBytes = sizeof(CellAt) + sizeof(Cell);
+    static constexpr std::uint64_t kRowBytes = 560;
+
+    explicit CellBudget(std::uint64_t content_bytes)
+        : left_(kBaseBytes + std::min<std::uint64_t>(content_bytes, kMaxEntryBytes * 4) * kPerContentByte) {}
+    // False (and nothing spent) when `bytes` more would go over.
+    [[nodiscard]] bool spend(std::uint64_t bytes) {
+        if (bytes > left_) return false;
+        left_ -= bytes;
+        return true;
+    }
+    [[nodiscard]] bool spend_cells(std::uint64_t count) {
+        return count <= left_ / kCellBytes && spend(count * kCellBytes);
+    }
+
+private:
+    std::uint64_t left_;
+};
+
+// The rectangle spanned by the filled cells; refused when it holds more than kMaxCells or its rows
+// exceed the budget.
+[[nodiscard]] tl::expected<Range, std::string> make_range(std::vector<CellAt> cells, CellBudget& budget);
 
 // Chooses the format by the extension exactly as written (xlsx, xlsm, xlam, xls, xla, xlsb,
 // ods); any other extension tries xls, Office Open XML, xlsb and ods in turn

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <freexl.h>
@@ -17,7 +19,7 @@ namespace {
 
 class XlsWorkbook final : public Workbook {
 public:
-    explicit XlsWorkbook(const void* handle) : handle_(handle) {}
+    XlsWorkbook(const void* handle, std::uint64_t file_bytes) : handle_(handle), file_bytes_(file_bytes) {}
     ~XlsWorkbook() override { freexl_close(handle_); }
     XlsWorkbook(const XlsWorkbook&) = delete;
     XlsWorkbook& operator=(const XlsWorkbook&) = delete;
@@ -42,6 +44,9 @@ public:
         if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
             return tl::unexpected(std::string("cannot read the worksheet dimensions"));
         if (static_cast<std::uint64_t>(rows) * cols > kMaxCells) return tl::unexpected(std::string("sheet has too many cells"));
+        // FreeXL hands out its own copy of a shared string for every cell: one SharedText per string.
+        std::unordered_map<std::string_view, SharedText> shared;  // keys view their own value
+        CellBudget budget(file_bytes_);
         std::vector<CellAt> cells;
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < cols; ++c) {
@@ -52,7 +57,21 @@ public:
                     case FREEXL_CELL_INT: cell = Cell::from_int(v.value.int_value); break;
                     case FREEXL_CELL_DOUBLE: cell = Cell::from_float(v.value.double_value); break;
                     case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT: cell = Cell::from_text(v.value.text_value ? v.value.text_value : ""); break;
+                        cell = Cell::from_text(v.value.text_value ? v.value.text_value : "");
+                        if (!budget.spend(cell.text.size())) return tl::unexpected(std::string("sheet has too much text"));
+                        break;
+                    case FREEXL_CELL_SST_TEXT: {
+                        const char* t = v.value.text_value ? v.value.text_value : "";
+                        auto it = shared.find(t);
+                        if (it == shared.end()) {
+                            if (!budget.spend(std::strlen(t))) return tl::unexpected(std::string("sheet has too much text"));
+                            SharedText text(t);
+                            const std::string_view key = text.str();
+                            it = shared.emplace(key, std::move(text)).first;
+                        }
+                        cell = Cell::from_text(it->second);
+                        break;
+                    }
                     case FREEXL_CELL_DATE:
                     case FREEXL_CELL_DATETIME:
                         cell.kind = CellKind::DateTimeIso;
@@ -64,14 +83,16 @@ public:
                         break;
                     default: continue;
                 }
+                if (!budget.spend_cells(1)) return tl::unexpected(std::string("sheet has too many cells"));
                 cells.push_back({r, c, std::move(cell)});
             }
         }
-        return make_range(std::move(cells));
+        return make_range(std::move(cells), budget);
     }
 
 private:
     const void* handle_;
+    std::uint64_t file_bytes_;
 };
 
 }  // namespace
@@ -88,7 +109,7 @@ tl::expected<std::unique_ptr<Workbook>, std::string> open_xls(const std::filesys
         if (handle) freexl_close(handle);
         return tl::unexpected(fmt::format("not a readable Excel 97-2003 workbook (FreeXL error {})", rc));
     }
-    return std::unique_ptr<Workbook>(std::make_unique<XlsWorkbook>(handle));
+    return std::unique_ptr<Workbook>(std::make_unique<XlsWorkbook>(handle, static_cast<std::uint64_t>(st.st_size)));
 }
 
 }  // namespace corvanta::telemetry::spreadsheet

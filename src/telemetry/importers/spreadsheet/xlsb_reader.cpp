@@ -49,8 +49,9 @@ public:
                 std::uint8_t flags;
                 std::string s;
                 if (!c.u8(flags) || !c.wide_string(s)) return tl::unexpected(std::string("broken shared string record"));
-                shared_.push_back(std::move(s));
+                shared_.emplace_back(std::move(s));
             }
+            shared_bytes_ = data->size();
             if (!r.ok()) return tl::unexpected(std::string("broken record in xl/sharedStrings.bin"));
         }
         if (zip_.contains("xl/styles.bin")) {
@@ -86,33 +87,48 @@ public:
         if (index >= paths_.size()) return tl::unexpected(std::string("no such sheet"));
         const auto data = zip_.read(paths_[index]);
         if (!data) return tl::unexpected(data.error());
+        CellBudget budget(data->size() + shared_bytes_);
         std::vector<CellAt> cells;
         std::uint32_t row = 0;
+        // Short cell records leave out the column: one past the row's previous cell.
+        std::uint64_t next_col = 0;
         xlsb::RecordReader r(*data);
         xlsb::Record rec;
         while (r.next(rec)) {
             xlsb::Cursor c(rec.payload);
             if (rec.type == rt::kRowHdr) {
                 if (!c.u32(row)) return tl::unexpected(std::string("broken row record"));
+                next_col = 0;
                 continue;
             }
-            if (rec.type > rt::kFmlaError) continue;
-            std::uint32_t col, style_and_flags;
-            if (!c.u32(col) || !c.u32(style_and_flags)) return tl::unexpected(std::string("broken cell record"));
+            if (rec.type > rt::kShortIsst) continue;
+            const bool short_form = rec.type >= rt::kShortBlank;
+            std::uint32_t col = 0, style_and_flags;
+            if (short_form) {
+                if (next_col > 0xFFFFFFFFu) return tl::unexpected(std::string("broken cell record"));
+                col = static_cast<std::uint32_t>(next_col);
+            } else if (!c.u32(col)) {
+                return tl::unexpected(std::string("broken cell record"));
+            }
+            if (!c.u32(style_and_flags)) return tl::unexpected(std::string("broken cell record"));
+            next_col = std::uint64_t{col} + 1;
             const std::uint32_t style = style_and_flags & 0xFFFFFF;
             const bool date = style < date_styles_.size() && date_styles_[style];
             const auto number = [&](double v) { return date ? Cell::date_time(v) : Cell::from_float(v); };
             Cell cell;
             bool good = true;
             switch (rec.type) {
-                case rt::kCellBlank: continue;
-                case rt::kCellRk: {
+                case rt::kCellBlank:
+                case rt::kShortBlank: continue;
+                case rt::kCellRk:
+                case rt::kShortRk: {
                     std::uint32_t rk;
                     good = c.u32(rk);
                     if (good) cell = number(rk_value(rk));
                     break;
                 }
                 case rt::kCellReal:
+                case rt::kShortReal:
                 case rt::kFmlaNum: {
                     double v;
                     good = c.f64(v);
@@ -120,6 +136,7 @@ public:
                     break;
                 }
                 case rt::kCellBool:
+                case rt::kShortBool:
                 case rt::kFmlaBool: {
                     std::uint8_t b;
                     good = c.u8(b);
@@ -127,6 +144,7 @@ public:
                     break;
                 }
                 case rt::kCellError:
+                case rt::kShortError:
                 case rt::kFmlaError: {
                     std::uint8_t e;
                     good = c.u8(e);
@@ -134,34 +152,39 @@ public:
                     cell.text = fmt::format("#ERR{}", e);
                     break;
                 }
-                case rt::kCellIsst: {
+                case rt::kCellIsst:
+                case rt::kShortIsst: {
                     std::uint32_t i;
                     good = c.u32(i);
                     if (good && i < shared_.size()) cell = Cell::from_text(shared_[i]);
                     break;
                 }
                 case rt::kCellSt:
+                case rt::kShortSt:
                 case rt::kFmlaString: {
                     std::string s;
                     good = c.wide_string(s);
+                    if (good && !budget.spend(s.size())) return tl::unexpected(std::string("sheet has too much text"));
                     if (good) cell = Cell::from_text(std::move(s));
                     break;
                 }
                 default: continue;
             }
             if (!good) return tl::unexpected(std::string("broken cell record"));
-            if (cells.size() >= kMaxCells) return tl::unexpected(std::string("sheet has too many cells"));
+            if (cells.size() >= kMaxCells || !budget.spend_cells(1))
+                return tl::unexpected(std::string("sheet has too many cells"));
             cells.push_back({row, col, std::move(cell)});
         }
         if (!r.ok()) return tl::unexpected(fmt::format("broken record in {}", paths_[index]));
-        return make_range(std::move(cells));
+        return make_range(std::move(cells), budget);
     }
 
 private:
     ZipArchive zip_;
     std::vector<std::string> names_;
     std::vector<std::string> paths_;
-    std::vector<std::string> shared_;
+    std::vector<SharedText> shared_;
+    std::uint64_t shared_bytes_ = 0;
     std::vector<bool> date_styles_;
 };
 

@@ -28,14 +28,23 @@ tl::expected<pugi::xml_document*, std::string> load(pugi::xml_document& doc, con
     return &doc;
 }
 
-// All text of <t> elements below a node (rich text runs included, phonetic runs left out).
-std::string collect_text(const pugi::xml_node& n) {
+// All text of <t> elements below a node (rich text runs included, phonetic runs left out). Runs
+// nest in hostile files: walked without recursion, by the tree's own links.
+std::string collect_text(const pugi::xml_node& top) {
     std::string out;
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        const std::string_view name = local(c);
-        if (name == "t") out += c.text().get();
-        else if (name == "r") out += collect_text(c);
+    pugi::xml_node c = top.first_child();
+    while (c) {
+        if (c.type() == pugi::node_element) {
+            const std::string_view name = local(c);
+            if (name == "t") out += c.text().get();
+            else if (name == "r" && c.first_child()) {
+                c = c.first_child();
+                continue;
+            }
+        }
+        while (c != top && !c.next_sibling()) c = c.parent();
+        if (c == top) break;
+        c = c.next_sibling();
     }
     return out;
 }
@@ -60,6 +69,7 @@ public:
         pugi::xml_document doc;
         if (auto r = load(doc, *data, paths_[index]); !r) return tl::unexpected(r.error());
         const pugi::xml_node sheet_data = child(doc.document_element(), "sheetData");
+        CellBudget budget(data->size() + shared_bytes_);
         std::vector<CellAt> cells;
         std::uint32_t next_row = 0;
         for (pugi::xml_node row = sheet_data.first_child(); row; row = row.next_sibling()) {
@@ -78,11 +88,16 @@ public:
                 if (const auto ref = c.attribute("r"); ref && !parse_cell_ref(ref.value(), cr, cc))
                     return tl::unexpected(fmt::format("invalid cell reference '{}'", ref.value()));
                 next_col = cc + 1;
-                if (cells.size() >= kMaxCells) return tl::unexpected(std::string("sheet has too many cells"));
-                cells.push_back({cr, cc, read_cell(c)});
+                if (cells.size() >= kMaxCells || !budget.spend_cells(1))
+                    return tl::unexpected(std::string("sheet has too many cells"));
+                Cell cell = read_cell(c);
+                // Shared strings are paid once, at loading; a cell's own text here.
+                if (c.attribute("t").value() != std::string_view("s") && !budget.spend(cell.text.size()))
+                    return tl::unexpected(std::string("sheet has too much text"));
+                cells.push_back({cr, cc, std::move(cell)});
             }
         }
-        return make_range(std::move(cells));
+        return make_range(std::move(cells), budget);
     }
 
     tl::expected<void, std::string> load_styles() {
@@ -111,7 +126,8 @@ private:
         pugi::xml_document doc;
         if (auto r = load(doc, *data, "xl/sharedStrings.xml"); !r) return tl::unexpected(r.error());
         for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
-            if (si.type() == pugi::node_element && local(si) == "si") shared_.push_back(collect_text(si));
+            if (si.type() == pugi::node_element && local(si) == "si") shared_.emplace_back(collect_text(si));
+        shared_bytes_ = data->size();
         shared_loaded_ = true;
         return {};
     }
@@ -151,7 +167,8 @@ private:
     ZipArchive zip_;
     std::vector<std::string> names_;
     std::vector<std::string> paths_;
-    std::vector<std::string> shared_;
+    std::vector<SharedText> shared_;
+    std::uint64_t shared_bytes_ = 0;
     bool shared_loaded_ = false;
     std::vector<bool> date_styles_;
 };

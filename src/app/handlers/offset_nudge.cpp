@@ -1,0 +1,119 @@
+#include "app/handlers/offset_nudge.h"
+
+#include <cmath>
+
+#include "app/handlers/derived_profiles.h"
+#include "app/handlers/playback_controls.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/sync.h"
+#include "app/handlers/undo.h"
+
+namespace corvanta::app::handlers::telemetry {
+
+namespace {
+
+using corvanta::telemetry::TelemetryTrackEntry;
+
+TelemetryTrackEntry* entry_with(AppState& state, const std::optional<TelemetryTrackId>& id) {
+    if (!id) return nullptr;
+    for (auto& e : state.track_manager.entries)
+        if (e.id == *id) return &e;
+    return nullptr;
+}
+
+// The clip the inspector shows when it is synced to the ride by a time of its own.
+timeline::Clip* synced_selected_clip(AppState& state) {
+    const auto& sel = state.selected_clip;
+    if (!sel || sel->kind != SelectedClip::Kind::Video) return nullptr;
+    for (auto& c : state.timeline.clips)
+        if (c.id == sel->id) return c.telemetry_sync_time ? &c : nullptr;
+    return nullptr;
+}
+
+void refresh_after(AppState& state) {
+    refresh_export_range(state);
+    rebuild_route_map_paths(state);
+    refresh_training_stress_profile(state);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+}
+
+void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
+    const double sync = std::fmax(0.0, *clip.telemetry_sync_time + seconds);
+    undo::push_undo_snapshot(state, "Nudge clip sync");
+    const ClipId id = clip.id;
+    clip.telemetry_sync_time = sync;
+    auto& tc = state.timeline_canvas;
+    const double in0 = tc.export_start, out0 = tc.export_end, duration0 = state.duration_seconds;
+    const double old_start = clip.timeline_start;
+    const double old_first = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.front().timeline_start;
+
+    sync::reposition_synced_clips(state);
+
+    // In and Out follow the content when they covered all of it; otherwise they stay put.
+    const double content = tc.total_duration();
+    const auto limit = [](double v, double lo, double hi) { return std::fmin(std::fmax(v, lo), std::fmax(hi, lo)); };
+    double in = 0, out = 0;
+    if (std::fabs(out0 - duration0) < 0.001 && (in0 <= 0.001 || std::fabs(in0 - old_first) < 0.001)) {
+        in = limit(state.timeline.clips.empty() ? 0.0 : state.timeline.clips.front().timeline_start, 0, content);
+        out = limit(state.duration_seconds, in, content);
+    } else {
+        in = limit(in0, 0, content);
+        out = limit(out0, in, content);
+    }
+    tc.set_export_range(in, out);
+    refresh_after(state);
+    state.has_unsaved_changes = true;
+
+    // The playhead moves with the clip.
+    const auto* moved = state.find_clip(id);
+    const double shift = moved ? moved->timeline_start - old_start : 0.0;
+    const double target = std::fmin(std::fmax(0.0, state.playhead_time + shift), state.duration_seconds);
+    state.playhead_time = target;
+    overlay::select_clip_at_playhead(state);
+    (void)playback::controls::seek_active_clip(state, target, false, false);
+    tc.set_playhead(target);
+    refresh_overlay_canvas_at(state, target);
+}
+
+void nudge_track_offset(AppState& state, double seconds) {
+    undo::push_undo_snapshot(state, "Nudge Offset");
+    const auto* target = offset_nudge_target(state);
+    auto* entry = target ? entry_with(state, target->id) : nullptr;
+    if (!entry) {
+        state.telemetry_offset += seconds;
+        state.timeline_canvas.set_legacy_telemetry_offset(state.telemetry_offset);
+    } else {
+        // The entry's offset is what the preview, the export and the saved project read; the
+        // project offset mirrors the primary track's, as a dragged track row does.
+        entry->offset_seconds += seconds;
+        if (entry == effective_primary_entry(state)) {
+            state.telemetry_offset = entry->offset_seconds;
+            state.timeline_canvas.set_legacy_telemetry_offset(state.telemetry_offset);
+        }
+    }
+    refresh_timeline_rows(state);
+    state.has_unsaved_changes = true;
+    refresh_display_averaging(state);
+    refresh_after(state);
+}
+
+}  // namespace
+
+const TelemetryTrackEntry* offset_nudge_target(const AppState& state) {
+    if (const auto& id = state.selected_telemetry_track)
+        if (const auto* e = state.track_manager.find(*id)) return e;
+    return effective_primary_entry(state);
+}
+
+double nudged_offset(const AppState& state) {
+    const auto* e = offset_nudge_target(state);
+    return e ? e->offset_seconds : state.telemetry_offset;
+}
+
+void nudge_offset(AppState& state, double seconds) {
+    if (!std::isfinite(seconds)) return;  // the offset is stored in the project and must read back
+    if (auto* clip = synced_selected_clip(state)) return nudge_clip_sync(state, *clip, seconds);
+    nudge_track_offset(state, seconds);
+}
+
+}  // namespace corvanta::app::handlers::telemetry

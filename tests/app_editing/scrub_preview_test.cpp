@@ -1,0 +1,100 @@
+// Dragging the playhead with the real preview player: the picture follows the drag, and once the
+// pointer stops (still pressed) it shows the frame under the playhead. The clip carries its
+// frame numbers in its pictures, so the test reads which frame the preview shows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "app/app.h"
+#include "app/player/mpv_player.h"
+#include "app_editor/editor_fixtures.h"
+#include "common/coded_clip.h"
+#include "common/editor_window.h"
+#include "ui/testing/harness.h"
+#include "ui/timeline/canvas.h"
+#include "ui/traverse.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using namespace std::chrono_literals;
+using Driver = ui::testing::AppDriver<AppState, Message>;
+
+ui::Application<AppState, Message> real_player_editor() {
+    auto app = corvanta::testing::editor_application();
+    app.boot = [] {
+        AppState s = editor_state();
+        s.open_player = [](const PlayerOpenRequest& r) { return player::open_preview_player(r); };
+        s.show_legal_dialog = false;
+        s.tour_manager.mark_completed("editor");
+        return std::pair{std::move(s), Task::none()};
+    };
+    return app;
+}
+
+std::optional<int> shown_frame(const Driver& d) {
+    const auto& f = d.state().current_video_frame;
+    if (!f || !f->bgra) return std::nullopt;
+    return corvanta::testing::read_frame_code(*f->bgra, f->width, f->height);
+}
+
+// Lets the player work in real time while the runtime's timers run on the fake clock.
+void run_for(Driver& d, std::chrono::milliseconds real, std::set<int>* seen = nullptr) {
+    const auto end = std::chrono::steady_clock::now() + real;
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(4ms);
+        d.advance(16ms, 16ms);
+        if (seen)
+            if (auto f = shown_frame(d)) seen->insert(*f);
+    }
+}
+
+TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
+    const fs::path clip = test_home() / "coded_scrub.mp4";
+    ASSERT_TRUE(corvanta::testing::write_coded_clip(clip, 640, 360, 8));
+    Driver d(real_player_editor(), {1400, 900});
+    d.send(Message::VideoFilesSelected{PathList{clip}});
+    ASSERT_TRUE(d.state().video_player);
+    for (int i = 0; i < 100 && !shown_frame(d); ++i) run_for(d, 20ms);
+    ASSERT_EQ(shown_frame(d), 0);
+
+    ui::Node* widget = d.find("timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    const ui::Rect area = chain.back().rect;
+    const auto& tc = d.state().timeline_canvas;
+    ASSERT_GT(tc.pixels_per_second, 0.0f);
+    const auto x_at = [&](double t) {
+        return area.x + ui::timeline::content_origin + static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second);
+    };
+    const float ruler = area.y + 10;
+
+    d.input(ui::PointerMoved{{x_at(1.0), ruler}});
+    d.input(ui::PointerPressed{{x_at(1.0), ruler}, ui::MouseButton::Left});
+    ASSERT_TRUE(d.state().is_scrubbing);
+    std::set<int> seen;
+    constexpr int kMoves = 12;
+    for (int i = 1; i <= kMoves; ++i) {
+        d.input(ui::PointerMoved{{x_at(1.0 + 5.0 * i / kMoves), ruler}});
+        run_for(d, 80ms, &seen);  // longer than the widget's 66 ms between seeks
+    }
+    // The pointer rests, still pressed: the preview settles on the frame under the playhead.
+    const int under_playhead = static_cast<int>(std::floor(d.state().playhead_time * 30 + 1e-6));
+    EXPECT_GT(d.state().playhead_time, 5.5);
+    for (int i = 0; i < 50 && shown_frame(d) != under_playhead; ++i) run_for(d, 20ms);
+    EXPECT_TRUE(d.state().is_scrubbing);
+    ASSERT_TRUE(shown_frame(d));
+    EXPECT_LE(std::abs(*shown_frame(d) - under_playhead), 1) << "playhead " << d.state().playhead_time;
+    // Pictures along the way, not only the first and the last.
+    EXPECT_GE(seen.size(), 3u);
+
+    d.input(ui::PointerReleased{{x_at(6.0), ruler}, ui::MouseButton::Left});
+    EXPECT_FALSE(d.state().is_scrubbing);
+}
+
+}  // namespace
+}  // namespace corvanta::app

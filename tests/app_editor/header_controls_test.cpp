@@ -1,0 +1,120 @@
+// The editor header's aspect and sport selectors, driven as a user would: the pick list opened
+// with a click and an entry clicked in its menu, then what the program made of it.
+#include <gtest/gtest.h>
+
+#include "app/views/editor_views.h"
+#include "app/views/kit/icons.h"
+#include "editor_fixtures.h"
+#include "header_panel_support.h"
+#include "project/project.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using telemetry::SportType;
+
+TEST(HeaderAspect, ChoosingPortraitMasksThePreviewAsOneUndoStepAndIsSaved) {
+    const fs::path clip = make_clip("header_aspect.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / "Aspect.cvproj";
+    Driver d(editor_app(), {1400, 900});
+    d.send(Message::VideoFilesSelected{PathList{clip}});  // the open dialog's answer
+    ASSERT_EQ(d.state().screen, Screen::Editor);
+    EXPECT_EQ(d.find("header.aspect")->value, "Original");
+    EXPECT_FALSE(d.find("preview.aspect_mask"));
+    const auto undo_before = d.state().undo_manager.undo_label();
+
+    ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
+    EXPECT_EQ(d.state().overlay_canvas.aspect_ratio, 2);
+    EXPECT_EQ(d.find("header.aspect")->value, "9:16 Portrait");
+    EXPECT_TRUE(d.find("preview.aspect_mask"));  // the preview frames the 9:16 crop
+    EXPECT_EQ(d.state().undo_manager.undo_label(), "Change Aspect Ratio");
+    EXPECT_TRUE(d.state().has_unsaved_changes);
+
+    // The same entry again is no change and no undo step.
+    const auto depth = d.state().undo_manager.undo_depth();
+    ASSERT_TRUE(choose(d, "header.aspect", "9:16 Portrait"));
+    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
+
+    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});  // the save dialog's answer
+    auto saved = project::Project::load(file);
+    ASSERT_TRUE(saved) << saved.error().display();
+    EXPECT_EQ(saved->project.overlay.active_aspect, project::AspectPreset::Portrait9x16);
+
+    d.send(Message::Undo{});
+    EXPECT_EQ(d.state().overlay_canvas.aspect_ratio, 0);
+    EXPECT_FALSE(d.find("preview.aspect_mask"));
+    EXPECT_EQ(d.state().undo_manager.undo_label(), undo_before);
+}
+
+TEST(HeaderSport, PickedSportFiltersTheCanvasAndIsSaved) {
+    const fs::path clip = make_clip("header_sport.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / "Sport.cvproj";
+    Driver d(editor_app(), {1400, 900});
+    d.send(Message::VideoFilesSelected{PathList{clip}});
+    EXPECT_FALSE(d.state().project_sport_type);
+    EXPECT_EQ(d.find("header.sport")->value, "Cycling");  // no sport yet reads as Cycling
+
+    ASSERT_TRUE(choose(d, "header.sport", "Motorsport"));
+    EXPECT_EQ(d.state().project_sport_type, SportType::Motorsport);
+    EXPECT_EQ(d.state().overlay_canvas.activity_sport, static_cast<std::uint8_t>(SportType::Motorsport));
+    EXPECT_TRUE(d.state().has_unsaved_changes);
+    EXPECT_EQ(d.find("header.sport")->value, "Motorsport");
+    EXPECT_EQ(d.find("header.sport_icon")->svg.id(),
+              views::svg_icon(views::sport_icon_svg(SportType::Motorsport), 24, {0.95f, 0.95f, 0.96f, 1}).node().svg.id());
+
+    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+    EXPECT_FALSE(d.state().has_unsaved_changes);
+    // Choosing the sport the project has changes nothing.
+    ASSERT_TRUE(choose(d, "header.sport", "Motorsport"));
+    EXPECT_FALSE(d.state().has_unsaved_changes);
+    auto saved = project::Project::load(file);
+    ASSERT_TRUE(saved) << saved.error().display();
+    EXPECT_EQ(saved->project.sport, SportType::Motorsport);
+}
+
+TEST(HeaderSport, ListOffersFiveSportsAndShowsOneItDoesNotOffer) {
+    struct Case {
+        std::optional<SportType> project;
+        const char* shown;
+        std::optional<std::size_t> marked;
+        SportType icon;
+    } cases[] = {
+        {std::nullopt, "Cycling", 0, SportType::Cycling},
+        {SportType::Walking, "Walking", std::nullopt, SportType::Walking},
+        {SportType::Swimming, "Swimming", std::nullopt, SportType::Swimming},
+        {SportType::Drone, "Drone", 3, SportType::Drone},
+    };
+    for (const auto& c : cases) {
+        AppState s = editor_state();
+        s.project_sport_type = c.project;
+        ui::testing::ViewHarness h(views::editor_header(s));
+        const ui::Node* list = h.find("header.sport");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->options, (std::vector<std::string>{"Cycling", "Running", "Motorsport", "Drone", "Other"}));
+        EXPECT_EQ(list->value, c.shown);
+        EXPECT_EQ(list->selected, c.marked) << c.shown;
+        EXPECT_EQ(h.find("header.sport_icon")->svg.id(),
+                  views::svg_icon(views::sport_icon_svg(c.icon), 24, {0.95f, 0.95f, 0.96f, 1}).node().svg.id())
+            << c.shown;
+        // Each entry sends the sport it names.
+        const auto sent = h.select<Message>("header.sport", 4);
+        ASSERT_EQ(sent.size(), 1u);
+        const auto* p = sent[0].get_if<Message::Project>();
+        ASSERT_TRUE(p);
+        const auto* set = alternative_if<ProjectMessage::SetSportType>(p->message);
+        ASSERT_TRUE(set);
+        EXPECT_EQ(set->sport, SportType::Other);
+    }
+    AppState s = editor_state();
+    ui::testing::ViewHarness h(views::editor_header(s));
+    EXPECT_EQ(h.find("header.aspect")->options,
+              (std::vector<std::string>{"Original", "16:9 Landscape", "9:16 Portrait", "1:1 Square", "4:5 Portrait"}));
+    EXPECT_TRUE(h.exists("Sport \u2014 drives the sidebar overlay filter"));
+    EXPECT_TRUE(h.exists("Untitled Project"));
+}
+
+}  // namespace
+}  // namespace corvanta::app

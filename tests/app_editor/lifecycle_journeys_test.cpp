@@ -1,0 +1,235 @@
+// The project's life as a user lives it, through the real views and the runtime's own timers: the
+// file dialogs are answered by a stand-in `zenity` on PATH and the preview player is scripted.
+// (b) open, save with Ctrl+S, quit, reopen from the recent list: it plays from where it was;
+// (c) an editor killed with unsaved work offers it back at the next start.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "app/app.h"
+#include "app/handlers/project_lifecycle.h"
+#include "app/project_io/apply_project.h"
+#include "app/state/defaults.h"
+#include "common/editor_window.h"
+#include "common/process_watch.h"
+#include "crash/crash_marker.h"
+#include "editor_fixtures.h"
+#include "preferences/preferences_file.h"
+#include "project/autosave.h"
+#include "ui/testing/harness.h"
+
+extern char** environ;
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using namespace std::chrono_literals;
+using Driver = ui::testing::AppDriver<AppState, Message>;
+
+// A `zenity` that answers an open dialog with $CV_OPEN_ANSWER and a save dialog with
+// $CV_SAVE_ANSWER, found first on PATH by the dialog tasks.
+void install_dialog_answers(const fs::path& clip, const fs::path& save_to) {
+    const fs::path bin = test_home() / "bin";
+    fs::create_directories(bin);
+    const fs::path script = bin / "zenity";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "case \"$*\" in\n"
+                             "  *--save*) printf '%s\\n' \"$CV_SAVE_ANSWER\" ;;\n"
+                             "  *) printf '%s\\n' \"$CV_OPEN_ANSWER\" ;;\n"
+                             "esac\n";
+    fs::permissions(script, fs::perms::owner_all);
+    static const std::string original_path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (bin.string() + ":" + original_path).c_str(), 1);
+    ::setenv("CV_OPEN_ANSWER", clip.c_str(), 1);
+    ::setenv("CV_SAVE_ANSWER", save_to.c_str(), 1);
+}
+
+// Every clip a project opens plays in a scripted player of the opener's length.
+void script_project_players(const std::shared_ptr<ScriptedOpener>& opener) {
+    project_io::apply_services().open_clip = [o = opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
+        ++o->opened;
+        return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
+    };
+}
+
+// The editor as the program boots it: preferences from disk, the crash flag of this start.
+ui::Application<AppState, Message> editor(std::shared_ptr<ScriptedOpener> opener, bool crashed = false) {
+    auto app = corvanta::testing::editor_application();
+    app.boot = [opener, crashed] {
+        AppState s = editor_state(opener);
+        auto prefs = preferences::load_preferences();
+        AppState booted = state::defaults::build_initial_state_from(prefs ? std::move(*prefs) : preferences::AppPreferences{},
+                                                                    crashed);
+        booted.open_player = s.open_player;
+        booted.native_menu_installed = true;  // no first-run terms dialog over the window
+        booted.show_legal_dialog = false;
+        booted.tour_manager.mark_completed("editor");
+        booted.tour_manager.mark_completed("welcome");
+        handlers::project::refresh_recent_existence(booted);
+        return std::pair{std::move(booted), Task::none()};
+    };
+    return app;
+}
+
+template <class Done>
+bool settle_until(Driver& d, Done done) {
+    for (int i = 0; i < 40 && !done(); ++i) d.settle(250ms);
+    return done();
+}
+
+std::string shown(Driver& d, std::string_view id) {
+    ui::Node* n = d.find(id);
+    return n ? n->text.content : std::string("<absent>");
+}
+
+class LifecycleJourney : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    void SetUp() override {
+        opener->duration = 30;
+        script_project_players(opener);
+    }
+    void TearDown() override { project_io::apply_services() = project_io::ApplyServices::defaults(); }
+};
+
+TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
+    const fs::path clip = make_clip("journey_b.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / "Journey B.cvproj";
+    install_dialog_answers(clip, file);
+    {
+        Driver d(editor(opener), {1400, 900});
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(settle_until(d, [&] { return !d.state().timeline.clips.empty(); }));
+        EXPECT_EQ(shown(d, "header.duration"), "0:30");
+        EXPECT_TRUE(subscriptions::key_context(d.state()).editor_open);  // Ctrl+S acts here
+
+        ASSERT_TRUE(d.click("transport.forward"));
+        d.advance(300ms);  // the player's ticks read the position back
+        EXPECT_DOUBLE_EQ(d.state().playhead_time, 10.0);
+
+        d.key('s', ui::Modifiers{.ctrl = true});  // untitled: Save As, answered by the dialog
+        ASSERT_TRUE(settle_until(d, [&] { return d.state().project_path.has_value(); }));
+        EXPECT_TRUE(fs::exists(file));
+        EXPECT_FALSE(d.state().has_unsaved_changes);
+
+        d.runtime().close_requested(1);
+        d.pump();
+        EXPECT_TRUE(d.runtime().close_asked());
+    }
+
+    Driver d(editor(opener), {1400, 900});
+    ASSERT_EQ(d.state().screen, Screen::Welcome);
+    ASSERT_TRUE(d.click("Journey B"));  // the recent list's row
+    ASSERT_EQ(d.state().screen, Screen::Editor);
+    EXPECT_DOUBLE_EQ(d.state().duration_seconds, 30.0);
+    EXPECT_EQ(shown(d, "header.duration"), "0:30");
+    ASSERT_FALSE(opener->log->seeks.empty());
+    EXPECT_DOUBLE_EQ(opener->log->seeks.back(), 10.0);  // sought before the first tick
+    d.advance(500ms);
+    EXPECT_DOUBLE_EQ(d.state().playhead_time, 10.0);  // the ticks keep it there
+    EXPECT_FALSE(d.state().has_unsaved_changes);
+
+    ASSERT_TRUE(d.click("transport.forward"));
+    d.advance(300ms);
+    EXPECT_DOUBLE_EQ(d.state().playhead_time, 20.0);
+    ASSERT_TRUE(d.click("transport.end"));
+    d.advance(300ms);
+    EXPECT_NEAR(d.state().playhead_time, 30.0, 0.05);
+}
+
+// The editor that gets killed: runs only as the child process of the journey below.
+TEST(CrashRecoveryChild, EditsUntilKilled) {
+    const char* state_home = std::getenv("CV_PARENT_STATE_HOME");
+    if (!state_home) GTEST_SKIP() << "started by CrashRecovery.KilledEditorOffersItsWorkAtTheNextStart";
+    test_home();
+    // The parent's folders: the autosave and the crash marker must land where the next start looks.
+    ::setenv("XDG_STATE_HOME", state_home, 1);
+    ::setenv("XDG_CONFIG_HOME", std::getenv("CV_PARENT_CONFIG_HOME"), 1);
+    const fs::path ready = std::getenv("CV_READY_FILE");
+    auto opener = std::make_shared<ScriptedOpener>();
+    opener->duration = 30;
+
+    const bool crashed = crash::take_crash_lock();
+    crash::write_crash_lock();  // as the program does at start; only a clean close removes it
+    Driver d(editor(opener, crashed), {1400, 900});
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(settle_until(d, [&] { return !d.state().timeline.clips.empty(); }));
+    ASSERT_TRUE(d.state().has_unsaved_changes);
+    d.advance(31s, 500ms);  // the autosave timer
+    std::ofstream(ready) << "ready";
+    std::this_thread::sleep_for(120s);  // until the parent kills it
+}
+
+TEST(CrashRecovery, KilledEditorOffersItsWorkAtTheNextStart) {
+    const fs::path clip = make_clip("journey_c.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    install_dialog_answers(clip, test_home() / "unused.cvproj");
+    const fs::path ready = test_home() / "child_ready";
+    fs::remove(ready);
+    fs::remove_all(*corvanta::project::autosave_folder());
+
+    std::string exe = fs::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> args{exe, "--gtest_filter=CrashRecoveryChild.EditsUntilKilled"};
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) env_text.emplace_back(*e);
+    env_text.push_back(std::string("CV_PARENT_STATE_HOME=") + std::getenv("XDG_STATE_HOME"));
+    env_text.push_back(std::string("CV_PARENT_CONFIG_HOME=") + std::getenv("XDG_CONFIG_HOME"));
+    env_text.push_back("CV_READY_FILE=" + ready.string());
+    env_text.push_back("SDL_VIDEODRIVER=offscreen");
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+
+    bool child_ready = false;
+    for (int i = 0; i < 600 && !child_ready && !testing::process_gone(child); ++i) {
+        std::this_thread::sleep_for(100ms);
+        child_ready = fs::exists(ready);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    std::error_code ec;
+    fs::remove_all(fs::temp_directory_path() / ("cv_editor_test_" + std::to_string(child)), ec);  // never cleaned up
+    ASSERT_TRUE(child_ready) << "the child editor never reached its autosave";
+
+    // The next start, as the program makes it.
+    auto opener = std::make_shared<ScriptedOpener>();
+    opener->duration = 30;
+    script_project_players(opener);
+    const bool crashed = crash::take_crash_lock();
+    EXPECT_TRUE(crashed);
+    crash::write_crash_lock();
+    {
+        Driver d(editor(opener, crashed), {1400, 900});
+        EXPECT_EQ(d.state().screen, Screen::Welcome);
+        EXPECT_FALSE(d.state().show_crash_notice);  // the recovery offer speaks for the crash
+        ASSERT_TRUE(d.find("Recover Unsaved Work"));
+        ASSERT_TRUE(d.click("Recover Unsaved Work"));
+        const AppState& s = d.state();
+        EXPECT_EQ(s.screen, Screen::Editor);
+        ASSERT_EQ(s.timeline.clips.size(), 1u);
+        EXPECT_EQ(s.timeline.clips[0].path, clip);
+        EXPECT_DOUBLE_EQ(s.duration_seconds, 30.0);
+        EXPECT_TRUE(s.has_unsaved_changes);
+        EXPECT_FALSE(s.project_path);
+        EXPECT_FALSE(d.find("Recover Unsaved Work"));
+    }
+    crash::remove_crash_lock();
+    project_io::apply_services() = project_io::ApplyServices::defaults();
+}
+
+}  // namespace
+}  // namespace corvanta::app

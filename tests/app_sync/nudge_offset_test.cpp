@@ -1,0 +1,207 @@
+// The sync-offset nudges move the telemetry track that the preview, the export and the saved
+// project read: the [ ] keys of the running editor, the inspector's buttons, undo and a reopen.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/handlers/offset_nudge.h"
+#include "app/handlers/telemetry_import.h"
+#include "app/handlers/undo.h"
+#include "app/handlers/video_loading.h"
+#include "app/project_io/apply_project.h"
+#include "app/views/inspector/video_clip_inspector.h"
+#include "app_editor/editor_fixtures.h"
+#include "common/editor_window.h"
+#include "ui/testing/harness.h"
+#include "ui/timeline/canvas.h"
+#include "ui/traverse.h"
+#include "ui/tree_query.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using Driver = ui::testing::AppDriver<AppState, Message>;
+
+class OffsetNudges : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+
+    void SetUp() override {
+        opener->duration = 60;
+        project_io::apply_services().open_clip = [o = opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
+            return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
+        };
+    }
+    void TearDown() override { project_io::apply_services() = project_io::ApplyServices::defaults(); }
+
+    ui::Application<AppState, Message> application() {
+        auto app = corvanta::testing::editor_application();
+        app.boot = [o = opener] {
+            AppState s = editor_state(o);
+            s.show_legal_dialog = false;
+            s.tour_manager.mark_completed("editor");
+            return std::pair{std::move(s), Task::none()};
+        };
+        return app;
+    }
+};
+
+// A click on the timeline's ruler, as a user puts the playhead somewhere.
+void go_to(Driver& d, double t) {
+    ui::Node* widget = d.find("timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    const auto& tc = d.state().timeline_canvas;
+    const ui::Point at{chain.back().rect.x + ui::timeline::content_origin +
+                           static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second),
+                       chain.back().rect.y + 10};
+    d.click(at);
+}
+
+std::string text_of(Driver& d, std::string_view id) {
+    const ui::Node* n = d.find(id);
+    return n ? n->text.content : std::string("<none>");
+}
+
+double elevation_shown(const Driver& d) {
+    const auto& sample = d.state().overlay_canvas.current_sample;
+    return sample && sample->elevation_m ? *sample->elevation_m : -1.0;
+}
+
+// The ride climbs 1 m every second, so the elevation readout tells which ride second it shows.
+TEST_F(OffsetNudges, BracketKeysShiftTheRideUnderThePlayheadAndTheShiftIsSavedAndReopened) {
+    Driver d(application(), {1400, 900});
+    d.send(Message::VideoFilesSelected{PathList{make_clip("nudge.mp4", 1)}});
+    d.send(Message::TelemetryFileSelected{make_gpx("nudge.gpx", 120)});
+    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
+    ASSERT_DOUBLE_EQ(d.state().track_manager.entries[0].offset_seconds, 0.0);
+
+    go_to(d, 20);
+    const double at = d.state().playhead_time;
+    ASSERT_NEAR(at, 20.0, 0.5);
+    const double before = elevation_shown(d);
+    EXPECT_NEAR(before, 500.0 + at, 1e-6);
+    const std::size_t depth = d.state().undo_manager.undo_depth();
+
+    for (int i = 0; i < 5; ++i) d.key(']');
+    EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.5, 1e-9);
+    // At 20 s the preview now shows the ride half a second earlier.
+    EXPECT_NEAR(elevation_shown(d), before - 0.5, 1e-6);
+    EXPECT_EQ(text_of(d, "timeline.offset"), "+0.5s");
+    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 5);  // one step per press
+    EXPECT_EQ(d.state().undo_manager.undo_label(), "Nudge Offset");
+
+    d.key('[');
+    EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.4, 1e-9);
+    d.key('z', ui::Modifiers{.ctrl = true});
+    EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.5, 1e-9);
+
+    const fs::path file = test_home() / "Nudged Ride.cvproj";
+    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+    ASSERT_TRUE(fs::exists(file));
+    d.send(Message::Project{ProjectMessage::NewProject{}});
+    ASSERT_EQ(d.state().screen, Screen::Welcome);
+    ASSERT_TRUE(d.click("Nudged Ride"));
+    ASSERT_EQ(d.state().screen, Screen::Editor);
+    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
+    EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.5, 1e-9);
+
+    go_to(d, 20);
+    EXPECT_NEAR(elevation_shown(d), 500.0 + d.state().playhead_time - 0.5, 1e-6);
+}
+
+// Two tracks: the nudge moves the selected one, else the primary, else the first; the project
+// offset follows only the primary.
+TEST(OffsetNudgeTarget, SelectedThenPrimaryThenFirstTrack) {
+    enum Pick { None, First, Second, Gone };
+    struct Case {
+        const char* name;
+        Pick selected, primary;
+        bool moves_first, moves_project_offset;
+    };
+    const Case cases[] = {
+        {"nothing chosen", None, None, true, true},
+        {"primary second", None, Second, false, true},
+        {"selected second, primary first", Second, First, false, false},
+        {"selected track gone, primary second", Gone, Second, false, true},
+    };
+    for (const auto& c : cases) {
+        auto s = editor_state();
+        video_loading::handle_video_files_selected(s, PathList{make_clip("two.mp4", 1)});
+        handlers::telemetry::load::import_telemetry_file(s, make_gpx("two_a.gpx", 60));
+        auto copy = s.track_manager.entries.at(0);
+        copy.id = telemetry::TelemetryTrackId::new_v4();
+        s.track_manager.entries.push_back(std::move(copy));
+        const auto id_of = [&](Pick p) -> std::optional<telemetry::TelemetryTrackId> {
+            if (p == First) return s.track_manager.entries[0].id;
+            if (p == Second) return s.track_manager.entries[1].id;
+            if (p == Gone) return telemetry::TelemetryTrackId::new_v4();
+            return std::nullopt;
+        };
+        s.selected_telemetry_track = id_of(c.selected);
+        s.track_manager.primary_track_id = id_of(c.primary);
+        handlers::telemetry::nudge_offset(s, 0.1);
+        const double a = s.track_manager.entries[0].offset_seconds, b = s.track_manager.entries[1].offset_seconds;
+        EXPECT_NEAR(c.moves_first ? a : b, 0.1, 1e-12) << c.name;
+        EXPECT_DOUBLE_EQ(c.moves_first ? b : a, 0.0) << c.name;
+        EXPECT_NEAR(s.telemetry_offset, c.moves_project_offset ? 0.1 : 0.0, 1e-12) << c.name;
+    }
+}
+
+// A nudge adds to the track's own offset, also when it differs from the project offset (a track
+// row dragged, or a project saved that way).
+TEST(OffsetNudgeTarget, AddsToTheTracksOwnOffset) {
+    auto s = editor_state();
+    video_loading::handle_video_files_selected(s, PathList{make_clip("own.mp4", 1)});
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("own.gpx", 60));
+    s.track_manager.entries[0].offset_seconds = 3.0;
+    s.telemetry_offset = 0.0;
+    handlers::telemetry::nudge_offset(s, -1.0);
+    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0);
+    EXPECT_DOUBLE_EQ(s.telemetry_offset, 2.0);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks.at(0).offset, 2.0);
+    handlers::telemetry::nudge_offset(s, NAN);  // never stored
+    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0);
+}
+
+TEST(OffsetNudgeInspector, WithTracksTheButtonsNudgeTheTrackOffset) {
+    auto s = editor_state();
+    video_loading::handle_video_files_selected(s, PathList{make_clip("insp.mp4", 1)});
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("insp.gpx", 60));
+    s.track_manager.entries[0].offset_seconds = 1.5;
+    s.telemetry_offset = 0.0;  // stale project offset: not what the row shows
+    ui::testing::ViewHarness h(views::inspector::video_clip_inspector(s, s.timeline.clips[0].id), {320, 1600});
+    EXPECT_TRUE(h.exists("Telemetry Offset"));
+    EXPECT_TRUE(h.exists("+1.5s"));
+    const std::pair<const char*, double> buttons[] = {{"-1s", -1.0}, {"-0.1s", -0.1}, {"+0.1s", 0.1}, {"+1s", 1.0}, {"Reset to 0", -1.5}};
+    for (const auto& [button, delta] : buttons) {
+        std::optional<double> sent;
+        for (const auto& m : h.click<Message>(button))
+            if (const auto* n = alternative_if<Message::NudgeOffset>(m)) sent = n->seconds;
+        ASSERT_TRUE(sent) << button;
+        EXPECT_DOUBLE_EQ(*sent, delta) << button;
+    }
+}
+
+// A clip with a sync time of its own, selected: the nudge moves its place on the ride instead.
+TEST(OffsetNudgeClipSync, MovesTheSelectedSyncedClipNotTheTrack) {
+    auto s = editor_state();
+    video_loading::handle_video_files_selected(s, PathList{make_clip("sync.mp4", 1)});
+    handlers::telemetry::load::import_telemetry_file(s, make_gpx("sync.gpx", 60));
+    auto& clip = s.timeline.clips[0];
+    clip.telemetry_sync_time = 0.05;
+    s.selected_clip = SelectedClip{SelectedClip::Kind::Video, clip.id};
+    handlers::telemetry::nudge_offset(s, 1.0);
+    EXPECT_DOUBLE_EQ(*s.timeline.clips[0].telemetry_sync_time, 1.05);
+    EXPECT_DOUBLE_EQ(s.timeline.clips[0].timeline_start, 1.05);
+    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Nudge clip sync");
+    handlers::telemetry::nudge_offset(s, -5.0);  // not before the ride's start
+    EXPECT_DOUBLE_EQ(*s.timeline.clips[0].telemetry_sync_time, 0.0);
+    handlers::undo::undo(s);
+    EXPECT_DOUBLE_EQ(*s.timeline.clips[0].telemetry_sync_time, 1.05);
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,4 +1,10 @@
-// The timeline router's arms for clip, group, selection, offset and trim edits.
+// The router of the timeline widget's messages: one arm per alternative, so a new alternative
+// without its arm does not compile. An arm either does its work or says why it does nothing.
+#include "app/handlers/camera.h"
+#include "app/handlers/scrub.h"
+#include "app/handlers/sidebar.h"
+#include "app/handlers/sync.h"
+#include "app/handlers/timeline.h"
 #include "app/handlers/timeline_edits.h"
 
 namespace corvanta::app::handlers::timeline {
@@ -7,13 +13,6 @@ namespace {
 
 using T = TimelineMessage;
 
-template <class V, class F>
-bool on(TimelineMessage& message, F&& f) {
-    auto* v = alternative_if<V>(message);
-    if (v) f(*v);
-    return v != nullptr;
-}
-
 bool track_enabled(const AppState& state, const TelemetryTrackId& id) {
     if (const auto* e = state.track_manager.find(id)) return e->enabled;
     for (const auto& r : state.timeline_canvas.telemetry_tracks)
@@ -21,46 +20,139 @@ bool track_enabled(const AppState& state, const TelemetryTrackId& id) {
     return true;
 }
 
+// The widget draws a gesture in progress itself; the application only redraws it.
+Task redraw(AppState& state) {
+    state.timeline_canvas.clear_cache();
+    return Task::none();
+}
+
+// A chosen context-menu entry closes the menu before its command runs.
+void closing_menu(AppState& state) { context_menu::close(state); }
+
+struct Router {
+    AppState& s;
+
+    // ---- clips ----
+    Task operator()(T::SplitAtPlayhead&) { return clips::split_clip_at_playhead(s), Task::none(); }
+    Task operator()(T::ReorderClip& m) { return clips::reorder_clip(s, m.clip, m.index), Task::none(); }
+    Task operator()(T::MoveClipToTime& m) { return clips::move_clip(s, m.clip, m.time), Task::none(); }
+    Task operator()(T::BeginClipDrag&) { return clips::begin_clip_drag(s), Task::none(); }
+    // The drag's first move records the step; the drop applies it, as its own step when no move
+    // came before it.
+    Task operator()(T::ClipDragged&) { return clips::begin_clip_drag(s), Task::none(); }
+    Task operator()(T::ClipDropped& m) {
+        clips::begin_clip_drag(s);
+        clips::drag_clip(s, m.clip, m.reorder, m.index, m.start);
+        return Task::none();
+    }
+    Task operator()(T::ClipDragCancelled&) { return redraw(s); }
+    Task operator()(T::ReplaceClip& m) { return clips::request_replace_clip(s, m.clip); }
+    Task operator()(T::ReplaceClipChosen& m) { return clips::apply_replacement_clip(s, std::move(m.path), m.clip), Task::none(); }
+    Task operator()(T::AskRemoveClip& m) {
+        closing_menu(s);
+        clips::request_remove_clip(s, m.clip);
+        return Task::none();
+    }
+    Task operator()(T::RemoveClip& m) { return clips::remove_clip(s, m.clip), Task::none(); }
+    Task operator()(T::CancelRemoveClip&) { return clips::cancel_remove_clip(s), Task::none(); }
+    Task operator()(T::FlipHorizontal& m) { return clips::flip_horizontal(s, m.clip), Task::none(); }
+    Task operator()(T::FlipVertical& m) { return clips::flip_vertical(s, m.clip), Task::none(); }
+    Task operator()(T::FlipAllHorizontal&) { return clips::flip_all_horizontal(s), Task::none(); }
+    Task operator()(T::FlipAllVertical&) { return clips::flip_all_vertical(s), Task::none(); }
+
+    // ---- groups and the clip selection ----
+    Task operator()(T::CreateGroup& m) {
+        closing_menu(s);
+        groups::create_group(s, std::move(m.clips));
+        return Task::none();
+    }
+    Task operator()(T::Ungroup& m) { return closing_menu(s), groups::ungroup(s, m.group), Task::none(); }
+    Task operator()(T::AddToGroup& m) { return closing_menu(s), groups::add_to_group(s, m.clip, m.group), Task::none(); }
+    Task operator()(T::RemoveFromGroup& m) { return closing_menu(s), groups::remove_from_group(s, m.clip), Task::none(); }
+    Task operator()(T::SetGroupOffset& m) { return groups::set_group_offset(s, m.group, m.offset), Task::none(); }
+    Task operator()(T::SelectGroup& m) { return closing_menu(s), selection::select_group_clips(s, m.group), Task::none(); }
+    Task operator()(T::SelectClip& m) { return sidebar::select_video_clip(s, m.clip), Task::none(); }
+    Task operator()(T::ClearClipSelection&) { return sidebar::clear_selection(s), Task::none(); }
+    Task operator()(T::ToggleClipSelection& m) { return selection::toggle_clip_selection(s, m.clip), Task::none(); }
+    Task operator()(T::SelectClipRange& m) { return selection::extend_clip_selection(s, m.clip), Task::none(); }
+
+    // ---- the context menu and sync ----
+    Task operator()(T::ShowContextMenu& m) { return context_menu::show(s, std::move(m.entries), m.x, m.y), Task::none(); }
+    Task operator()(T::CloseContextMenu&) { return context_menu::close(s), Task::none(); }
+    Task operator()(T::AutoSyncClip& m) { return closing_menu(s), sync::auto_sync_clip(s, m.clip), Task::none(); }
+    Task operator()(T::SyncClipToMap& m) {
+        closing_menu(s);
+        return sync::enter_sync_mode(s, m.clip);
+    }
+    Task operator()(T::EnterSyncMode& m) { return sync::enter_sync_mode(s, m.clip); }
+    Task operator()(T::Camera& m) {
+        // The Shot menu's actions come before the lane's gestures in the family.
+        if (m.message.index() < position_of<CameraLaneMessage, CameraLaneMessage::LaneClicked>) closing_menu(s);
+        camera::handle_camera_lane_event(s, std::move(m.message));
+        return Task::none();
+    }
+
+    // ---- scrub and view ----
+    Task operator()(T::ScrubTo& m) { return timeline_scrub::scrub_to(s, m.time), Task::none(); }
+    Task operator()(T::ScrubEnded& m) { return timeline_scrub::end_scrub(s, m.time), Task::none(); }
+    Task operator()(T::SetZoom& m) { return view::set_zoom(s, m.zoom), Task::none(); }
+    Task operator()(T::SetZoomAndScroll& m) { return view::set_zoom_and_scroll(s, m.zoom, m.scroll), Task::none(); }
+    Task operator()(T::FitToWidth& m) { return s.timeline_canvas.fit_to_width(m.width), Task::none(); }
+    Task operator()(T::FitZoom&) { return view::zoom_to_fit(s), Task::none(); }
+    Task operator()(T::SetScroll& m) { return view::set_scroll(s, m.scroll), Task::none(); }
+    Task operator()(T::ScrollToFraction& m) { return view::scroll_to_fraction(s, m.fraction), Task::none(); }
+    // Sent by no view: it exists so a caller can ask for a fresh drawing.
+    Task operator()(T::RefreshDrawing&) { return redraw(s); }
+
+    // ---- telemetry offsets, trims and tracks ----
+    Task operator()(T::SetLegacyTelemetryOffset& m) { return offset_and_trim::change_offset(s, m.offset), Task::none(); }
+    Task operator()(T::SetExportRange& m) { return offset_and_trim::trim_video(s, m.start, m.end), Task::none(); }
+    Task operator()(T::SetTelemetryTrim& m) { return offset_and_trim::trim_telemetry(s, m.start, m.end), Task::none(); }
+    Task operator()(T::SelectLegacyTelemetry&) { return selection::select_legacy_telemetry(s), Task::none(); }
+    Task operator()(T::SelectTelemetryTrack& m) { return telemetry_tracks::select_track(s, m.track_id), Task::none(); }
+    Task operator()(T::SetTrackOffset& m) {
+        telemetry_tracks::change_track_offset(s, m.track_id, m.offset);
+        return Task::none();
+    }
+    Task operator()(T::TrimTrack& m) { return telemetry_tracks::trim_track(s, m.track_id, m.start, m.end), Task::none(); }
+    Task operator()(T::ToggleTrack& m) {
+        telemetry_tracks::toggle_track(s, m.track_id, !track_enabled(s, m.track_id));
+        return Task::none();
+    }
+
+    // ---- segment rows ----
+    Task operator()(T::ToggleSegment& m) { return segments::toggle_segment_shown(s, m.marker), Task::none(); }
+    Task operator()(T::ToggleSegmentsCollapsed&) { return segments::toggle_segments_collapsed(s), Task::none(); }
+
+    // ---- overlay timing bars ----
+    Task operator()(T::SelectOverlayBar& m) { return overlay_timing::select_overlay_bar(s, m.element), Task::none(); }
+    Task operator()(T::BeginOverlayBarMove& m) { return overlay_timing::begin_move_overlay_timing(s, m.element), Task::none(); }
+    Task operator()(T::OverlayBarDragged&) { return redraw(s); }
+    Task operator()(T::SetOverlayTiming& m) {
+        overlay_timing::set_overlay_timing(s, m.element, m.start, m.end);
+        return Task::none();
+    }
+    Task operator()(T::BeginOverlayBarResize&) { return overlay_timing::begin_resize_overlay_timing(s), Task::none(); }
+    Task operator()(T::OverlayBarResized&) { return redraw(s); }
+    Task operator()(T::OverlayBarResizeCancelled&) { return redraw(s); }
+    Task operator()(T::DeleteOverlayBar& m) { return overlay_timing::delete_overlay_timing(s, m.element), Task::none(); }
+
+    // ---- animation clips ----
+    Task operator()(T::SelectAnimationClip& m) { return animation_clips::select_animation_clip(s, m.clip_id), Task::none(); }
+    Task operator()(T::BeginAnimationClipMove& m) {
+        animation_clips::begin_move_animation_clip(s, m.clip_id, m.track_id);
+        return Task::none();
+    }
+    Task operator()(T::AnimationClipDragged&) { return redraw(s); }
+    Task operator()(T::MoveAnimationClip& m) { return animation_clips::move_animation_clip(s, m.clip_id, m.start), Task::none(); }
+    // The widget refused the drop (it would overlap): the clip stays; the preview is redrawn away.
+    Task operator()(T::AnimationClipDropRejected&) { return redraw(s); }
+};
+
 }  // namespace
 
-std::optional<Task> handle_edit_message(AppState& state, TimelineMessage& message) {
-    auto& s = state;
-    std::optional<Task> task;
-    const bool handled =
-        on<T::SplitAtPlayhead>(message, [&](auto&) { clips::split_clip_at_playhead(s); }) ||
-        on<T::ReorderClip>(message, [&](auto& m) { clips::reorder_clip(s, m.clip, m.index); }) ||
-        on<T::MoveClipToTime>(message, [&](auto& m) { clips::move_clip(s, m.clip, m.time); }) ||
-        on<T::BeginClipDrag>(message, [&](auto&) { clips::begin_clip_drag(s); }) ||
-        on<T::ClipDropped>(message, [&](auto& m) { clips::drag_clip(s, m.clip, m.reorder, m.index, m.start); }) ||
-        on<T::ReplaceClip>(message, [&](auto& m) { task = clips::request_replace_clip(s, m.clip); }) ||
-        on<T::ReplaceClipChosen>(message, [&](auto& m) { clips::apply_replacement_clip(s, std::move(m.path), m.clip); }) ||
-        on<T::AskRemoveClip>(message, [&](auto& m) { clips::request_remove_clip(s, m.clip); }) ||
-        on<T::RemoveClip>(message, [&](auto& m) { clips::remove_clip(s, m.clip); }) ||
-        on<T::CancelRemoveClip>(message, [&](auto&) { clips::cancel_remove_clip(s); }) ||
-        on<T::FlipHorizontal>(message, [&](auto& m) { clips::flip_horizontal(s, m.clip); }) ||
-        on<T::FlipVertical>(message, [&](auto& m) { clips::flip_vertical(s, m.clip); }) ||
-        on<T::FlipAllHorizontal>(message, [&](auto&) { clips::flip_all_horizontal(s); }) ||
-        on<T::FlipAllVertical>(message, [&](auto&) { clips::flip_all_vertical(s); }) ||
-        on<T::CreateGroup>(message, [&](auto& m) { groups::create_group(s, std::move(m.clips)); }) ||
-        on<T::Ungroup>(message, [&](auto& m) { groups::ungroup(s, m.group); }) ||
-        on<T::AddToGroup>(message, [&](auto& m) { groups::add_to_group(s, m.clip, m.group); }) ||
-        on<T::RemoveFromGroup>(message, [&](auto& m) { groups::remove_from_group(s, m.clip); }) ||
-        on<T::SetGroupOffset>(message, [&](auto& m) { groups::set_group_offset(s, m.group, m.offset); }) ||
-        on<T::ToggleClipSelection>(message, [&](auto& m) { selection::toggle_clip_selection(s, m.clip); }) ||
-        on<T::SelectClipRange>(message, [&](auto& m) { selection::extend_clip_selection(s, m.clip); }) ||
-        on<T::SelectGroup>(message, [&](auto& m) { selection::select_group_clips(s, m.group); }) ||
-        on<T::SetLegacyTelemetryOffset>(message, [&](auto& m) { offset_and_trim::change_offset(s, m.offset); }) ||
-        on<T::SetExportRange>(message, [&](auto& m) { offset_and_trim::trim_video(s, m.start, m.end); }) ||
-        on<T::SetTelemetryTrim>(message, [&](auto& m) { offset_and_trim::trim_telemetry(s, m.start, m.end); }) ||
-        on<T::SelectTelemetryTrack>(message, [&](auto& m) { telemetry_tracks::select_track(s, m.track_id); }) ||
-        on<T::SetTrackOffset>(message,
-                              [&](auto& m) { telemetry_tracks::change_track_offset(s, m.track_id, m.offset); }) ||
-        on<T::TrimTrack>(message, [&](auto& m) { telemetry_tracks::trim_track(s, m.track_id, m.start, m.end); }) ||
-        on<T::ToggleTrack>(message, [&](auto& m) {
-            telemetry_tracks::toggle_track(s, m.track_id, !track_enabled(s, m.track_id));
-        });
-    if (!handled) return std::nullopt;
-    return task ? std::move(task) : std::optional<Task>(Task::none());
+Task handle_timeline_message(AppState& state, TimelineMessage message) {
+    return std::visit(Router{state}, static_cast<TimelineMessage::variant&>(message));
 }
 
 }  // namespace corvanta::app::handlers::timeline

@@ -11,9 +11,6 @@
 
 namespace corvanta::app::handlers::timeline {
 
-// The router's arms for these edits; none when the message is not one of them.
-std::optional<Task> handle_edit_message(AppState& state, TimelineMessage& message);
-
 // After a clip edit: duration, the widget's clips with In/Out reset to the whole timeline, the
 // export range, and the preloaded player kept only while its clip still follows the active one
 // (a fresh one is opened unless playing). `move_playhead` hands the playhead over too.
@@ -59,6 +56,8 @@ void clear_other_selections(AppState& state);
 void toggle_clip_selection(AppState& state, ClipId clip);
 void extend_clip_selection(AppState& state, ClipId clip);
 void select_group_clips(AppState& state, std::uint64_t group);
+// The older projects' single telemetry track becomes the inspector's subject.
+void select_legacy_telemetry(AppState& state);
 
 }  // namespace corvanta::app::handlers::timeline::selection
 
@@ -78,3 +77,49 @@ void trim_track(AppState& state, TelemetryTrackId track, double start, double en
 void toggle_track(AppState& state, TelemetryTrackId track, bool enabled);
 
 }  // namespace corvanta::app::handlers::timeline::telemetry_tracks
+
+namespace corvanta::app::handlers::timeline::overlay_timing {
+
+// Element indexes are places in the layout's element list; one outside it changes nothing but
+// the undo stack.
+void begin_move_overlay_timing(AppState& state, std::size_t element);
+void begin_resize_overlay_timing(AppState& state);
+void set_overlay_timing(AppState& state, std::size_t element, double start, double end);
+void delete_overlay_timing(AppState& state, std::size_t element);
+void select_overlay_bar(AppState& state, std::size_t element);
+
+}  // namespace corvanta::app::handlers::timeline::overlay_timing
+
+namespace corvanta::app::handlers::timeline::animation_clips {
+
+void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_t track);
+void move_animation_clip(AppState& state, std::uint64_t clip, double start);
+void select_animation_clip(AppState& state, std::uint64_t clip);
+
+}  // namespace corvanta::app::handlers::timeline::animation_clips
+
+namespace corvanta::app::handlers::timeline::view {
+
+void set_zoom(AppState& state, float pixels_per_second);
+void set_zoom_and_scroll(AppState& state, float pixels_per_second, double scroll);
+void zoom_to_fit(AppState& state);
+void set_scroll(AppState& state, double scroll);
+void scroll_to_fraction(AppState& state, float fraction);
+
+}  // namespace corvanta::app::handlers::timeline::view
+
+namespace corvanta::app::handlers::timeline::context_menu {
+
+// Keeps the entries and where the menu opens: the widget's point moved by the widget's origin.
+void show(AppState& state, std::vector<TimelineMenuEntry> entries, float x, float y);
+void close(AppState& state);
+
+}  // namespace corvanta::app::handlers::timeline::context_menu
+
+namespace corvanta::app::handlers::timeline::segments {
+
+// The shown flag of the loaded segment at `index`; no undo step, like the eye on the row.
+void toggle_segment_shown(AppState& state, std::size_t index);
+void toggle_segments_collapsed(AppState& state);
+
+}  // namespace corvanta::app::handlers::timeline::segments

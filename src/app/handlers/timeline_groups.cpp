@@ -120,4 +120,11 @@ void select_group_clips(AppState& state, std::uint64_t group) {
     selection_changed(state);
 }
 
+void select_legacy_telemetry(AppState& state) {
+    clear_other_selections(state);
+    state.timeline_canvas.selection.clear();
+    state.selected_clips.clear();
+    state.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
+}
+
 }  // namespace corvanta::app::handlers::timeline::selection

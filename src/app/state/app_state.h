@@ -159,6 +159,12 @@ struct PresetLibraryState {
     std::optional<std::pair<std::string, std::string>> pending_deletion;  // id, name
 };
 
+// The timeline's open context menu: its entries and where it opens, in window coordinates.
+struct TimelineContextMenu {
+    std::vector<ui::timeline::TimelineMenuEntry> entries;
+    float x = 0, y = 0;
+};
+
 // The clip whose removal waits for the user's answer.
 struct PendingClipRemoval {
     std::string filename;
@@ -226,6 +232,7 @@ struct AppState {
     bool preset_library_open = false, preset_follow_up = false, preset_library_closing = false;
     std::optional<SelectedClip> selected_clip;
     std::vector<ClipId> selected_clips;  // picked together, in the order picked, no repeats
+    std::optional<TimelineContextMenu> timeline_context_menu;
     InspectorSectionSets inspector_open_sections;
     std::optional<StatusNotice> status_notice;
     bool continuous_edit_snapshot_taken = false;

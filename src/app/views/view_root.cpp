@@ -10,6 +10,7 @@
 #include "app/views/shell_layers.h"
 #include "app/views/startup_notices.h"
 #include "app/views/sync_modal/sync_modal.h"
+#include "app/views/timeline_context_menu.h"
 #include "app/views/look.h"
 
 namespace corvanta::app::views {
@@ -55,6 +56,7 @@ ui::Element view_root(const AppState& state) {
     body.width(ui::Length::fill()).height(ui::Length::fill());
 
     std::vector<ui::Element> layers{body};
+    if (auto menu = timeline_context_menu(state)) layers.push_back(std::move(*menu));
     if (auto modal = modal_layer(state)) layers.push_back(std::move(*modal));
     if (auto update = update_dialog(state)) layers.push_back(std::move(*update));
     if (auto notes = whats_new(state)) layers.push_back(std::move(*notes));

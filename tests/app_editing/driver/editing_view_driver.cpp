@@ -4,7 +4,8 @@
 // cannot open a real one before the stitching library lands) with a made-up rig, then adds a Shot,
 // a Move and a steering take. "stitch" opens a real two-lens recording once (its calibration from the
 // meta.json beside it) and shows the stitched preview looking ahead; "stitch-left" adds a Left Shot
-// and stops inside its hold.
+// and stops inside its hold. "clip-inspector" selects the second clip; "menu" opens the timeline's
+// context menu of the second clip.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -52,7 +53,7 @@ void camera_steps(std::vector<app::Task>& steps) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: editing_view_driver CLIP GPX drawer|library|timeline|camera|stitch|stitch-left\n");
+        std::fprintf(stderr, "usage: editing_view_driver CLIP GPX drawer|library|timeline|camera|stitch|stitch-left|clip-inspector|menu\n");
         return 2;
     }
     const app::Path clip = argv[1], gpx = argv[2];
@@ -86,6 +87,11 @@ int main(int argc, char** argv) {
             steps.push_back(app::Task::after(1700ms, app::Message{app::Message::SelectAnimationInLibrary{"confetti"}}));
         } else if (view == "camera") {
             camera_steps(steps);
+        } else if (view == "clip-inspector") {
+            steps.push_back(app::Task::after(1500ms, timeline_message(app::TimelineMessage::SelectClip{2})));
+        } else if (view == "menu") {
+            // The widget's own clip menu for the second clip, opened where a right press would.
+            steps.push_back(app::Task::after(1500ms, timeline_message(app::TimelineMessage::ShowContextMenu{{}, 420, 48})));
         } else if (view == "stitch-left") {
             using L = app::CameraLaneMessage;
             steps.push_back(app::Task::after(2500ms, timeline_message(app::TimelineMessage::Camera{L::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}})));
@@ -105,6 +111,14 @@ int main(int argc, char** argv) {
         }
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };
+    if (view == "menu") {
+        application.update = [](app::AppState& state, app::Message message) {
+            if (auto* t = app::alternative_if<app::Message::Timeline>(message))
+                if (auto* menu = app::alternative_if<app::TimelineMessage::ShowContextMenu>(t->message); menu && menu->entries.empty())
+                    menu->entries = state.timeline_canvas.clip_menu(state.timeline.clips.at(1).id);
+            return app::update_dispatch(state, std::move(message));
+        };
+    }
     if (view == "camera") {
         application.update = [](app::AppState& state, app::Message message) {
             const bool import = app::holds<app::Message::VideoFilesSelected>(message);

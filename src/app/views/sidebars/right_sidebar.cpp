@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "app/animation_library/catalogue.h"
 #include "app/message/message.h"
 #include "app/views/inspector/all_overlays.h"
 #include "app/views/inspector/overlay_panel.h"
@@ -95,11 +96,20 @@ ui::Element overlay_block(const AppState& state, const ElementId& id) {
     return content;
 }
 
+// The names the animation clip inspector shows, from the catalogue the clips' ids point into.
+const std::vector<inspector::LibraryAnimationName>& library_names() {
+    static const std::vector<inspector::LibraryAnimationName> names = [] {
+        std::vector<inspector::LibraryAnimationName> out;
+        for (const auto& e : animation_library::catalogue()) out.push_back({e.id, e.name});
+        return out;
+    }();
+    return names;
+}
+
 ui::Element selection_content(const AppState& state) {
     switch (inspector_choice(state)) {
         case InspectorChoice::AnimationClip:
-            // The animation library's names join once the library lists its entries.
-            return inspector::animation_clip_inspector(state, state.selected_animation_clip->second, {});
+            return inspector::animation_clip_inspector(state, state.selected_animation_clip->second, library_names());
         case InspectorChoice::MultipleClips: return inspector::multi_selection_view(state, state.selected_clips);
         case InspectorChoice::VideoClip: return inspector::video_clip_inspector(state, state.selected_clip->id);
         case InspectorChoice::TelemetryClip: return inspector::telemetry_clip_inspector(state);

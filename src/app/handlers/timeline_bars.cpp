@@ -1,0 +1,214 @@
+// The timing bars of overlays and the animation clips on the timeline, the widget's zoom and
+// scroll, its context menu and the segment rows.
+#include <algorithm>
+#include <cmath>
+
+#include "app/handlers/animation_tracks.h"
+#include "app/handlers/menu_events.h"
+#include "app/handlers/overlay_rows.h"
+#include "app/handlers/sidebar.h"
+#include "app/handlers/timeline_edits.h"
+#include "app/handlers/undo.h"
+#include "app/segments/segment_tracking.h"
+
+namespace corvanta::app::handlers::timeline {
+
+namespace {
+
+// One snapshot for the whole gesture: the first message pushes it, the ones after it see the flag.
+void push_once_per_gesture(AppState& state, const char* label) {
+    if (state.continuous_edit_snapshot_taken) return;
+    undo::push_undo_snapshot(state, label);
+    state.continuous_edit_snapshot_taken = true;
+}
+
+compositor::layout::OverlayElement* element_at(AppState& state, std::size_t index) {
+    auto& elements = state.overlay_canvas.layout.elements;
+    return index < elements.size() ? &elements[index] : nullptr;
+}
+
+}  // namespace
+
+namespace overlay_timing {
+
+void begin_move_overlay_timing(AppState& state, std::size_t element) {
+    push_once_per_gesture(state, "Move Overlay Timing");
+    if (const auto* e = element_at(state, element)) sidebar::select_overlay(state, e->id);
+    state.timeline_canvas.clear_cache();
+}
+
+void begin_resize_overlay_timing(AppState& state) {
+    push_once_per_gesture(state, "Resize Overlay Timing");
+    state.timeline_canvas.clear_cache();
+}
+
+void set_overlay_timing(AppState& state, std::size_t element, double start, double end) {
+    auto* e = element_at(state, element);
+    if (!e) return;
+    compositor::layout::VisibilityWindow window;
+    if (e->visibility_window) window = *e->visibility_window;
+    else window.fade_in = window.fade_out = 0.5f;
+    window.start = start;
+    window.end = end;
+    e->visibility_window = window;
+    e->visibility_mode = compositor::layout::VisibilityMode::Timed;
+    state.overlay_canvas.invalidate();
+    rebuild_overlay_bars(state);
+    state.has_unsaved_changes = true;
+}
+
+void delete_overlay_timing(AppState& state, std::size_t element) {
+    undo::push_undo_snapshot(state, "Delete Overlay Timing");
+    auto* e = element_at(state, element);
+    if (!e) return;
+    e->visibility_mode = compositor::layout::VisibilityMode::AlwaysOn;
+    e->visibility_window.reset();
+    state.overlay_canvas.invalidate();
+    sidebar::select_overlay(state, std::nullopt);  // rebuilds the bars too
+    state.has_unsaved_changes = true;
+}
+
+void select_overlay_bar(AppState& state, std::size_t element) {
+    if (const auto* e = element_at(state, element)) sidebar::select_overlay(state, e->id);
+}
+
+}  // namespace overlay_timing
+
+namespace animation_clips {
+
+void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_t track) {
+    push_once_per_gesture(state, "Move Animation Clip");
+    selection::clear_other_selections(state);
+    state.timeline_canvas.selection.clear();
+    state.selected_clips.clear();
+    state.selected_animation_clip = WordPair{track, clip};
+    state.selected_animation_track = track;
+    state.overlay_canvas.set_selected_animation_clip(clip);
+    state.overlay_canvas.set_selected_animation_track(track);
+    animation_tracks::rebuild_animation_rows(state);
+    state.timeline_canvas.clear_cache();
+}
+
+void move_animation_clip(AppState& state, std::uint64_t clip, double start) {
+    for (auto& track : state.animation_tracks.tracks) {
+        auto it = std::find_if(track.clips.begin(), track.clips.end(), [&](const auto& c) { return c.id == clip; });
+        if (it == track.clips.end()) continue;
+        it->start_time = start;
+        std::stable_sort(track.clips.begin(), track.clips.end(),
+                         [](const auto& a, const auto& b) { return a.start_time < b.start_time; });
+        animation_tracks::rebuild_animation_rows(state);
+        state.has_unsaved_changes = true;
+        return;
+    }
+}
+
+void select_animation_clip(AppState& state, std::uint64_t clip) {
+    sidebar::select_animation_clip(state, clip);
+    animation_tracks::rebuild_animation_rows(state);
+}
+
+}  // namespace animation_clips
+
+namespace view {
+
+namespace {
+
+using ui::timeline::TimelineCanvas;
+
+// The track area's width once the widget has been laid out.
+std::optional<float> usable_width(const TimelineCanvas& tc) {
+    if (!tc.viewport) return std::nullopt;
+    return std::fmax(tc.viewport->width - ui::timeline::content_origin, 0.0f);
+}
+
+float limited_zoom(const TimelineCanvas& tc, float z) {
+    const auto w = usable_width(tc);
+    if (!w) return std::fmin(std::fmax(z, 0.01f), 100.0f);
+    return std::fmin(std::fmax(z, tc.min_zoom(*w)), 100.0f);
+}
+
+double limited_scroll(const TimelineCanvas& tc, double s) {
+    const auto w = usable_width(tc);
+    const double low = std::fmax(s, 0.0);
+    if (!w) return low;
+    return std::fmin(low, tc.max_scroll(*w, tc.pixels_per_second));
+}
+
+}  // namespace
+
+void set_zoom(AppState& state, float pixels_per_second) {
+    auto& tc = state.timeline_canvas;
+    tc.pixels_per_second = limited_zoom(tc, pixels_per_second);
+    if (usable_width(tc)) tc.scroll_offset = limited_scroll(tc, tc.scroll_offset);
+    tc.clear_cache();
+}
+
+void set_zoom_and_scroll(AppState& state, float pixels_per_second, double scroll) {
+    auto& tc = state.timeline_canvas;
+    tc.pixels_per_second = limited_zoom(tc, pixels_per_second);
+    tc.scroll_offset = limited_scroll(tc, scroll);
+    tc.clear_cache();
+}
+
+void zoom_to_fit(AppState& state) {
+    auto& tc = state.timeline_canvas;
+    const auto w = usable_width(tc);
+    const double total = tc.total_duration();
+    if (!w) tc.request_fit();  // fitted once the widget learns its width
+    else if (*w > 0 && total > 0) {
+        const float fill = static_cast<float>(0.98 * static_cast<double>(*w) / total);
+        tc.pixels_per_second = std::fmin(std::fmax(tc.min_zoom(*w), fill), 100.0f);
+        tc.scroll_offset = 0;
+    }
+    tc.clear_cache();
+}
+
+void set_scroll(AppState& state, double scroll) {
+    auto& tc = state.timeline_canvas;
+    tc.scroll_offset = limited_scroll(tc, scroll);
+    tc.clear_cache();
+}
+
+void scroll_to_fraction(AppState& state, float fraction) {
+    auto& tc = state.timeline_canvas;
+    if (const auto w = usable_width(tc)) {
+        const double f = std::fmin(std::fmax(static_cast<double>(fraction), 0.0), 1.0);
+        tc.scroll_offset = tc.max_scroll(*w, tc.pixels_per_second) * f;
+    }
+    tc.clear_cache();
+}
+
+}  // namespace view
+
+namespace context_menu {
+
+void show(AppState& state, std::vector<TimelineMenuEntry> entries, float x, float y) {
+    const auto& vp = state.timeline_canvas.viewport;
+    TimelineContextMenu menu;
+    menu.entries = std::move(entries);
+    menu.x = x + (vp ? vp->x : 0.0f);
+    menu.y = y + (vp ? vp->y : 0.0f);
+    state.timeline_context_menu = std::move(menu);
+}
+
+void close(AppState& state) { state.timeline_context_menu.reset(); }
+
+}  // namespace context_menu
+
+namespace segments {
+
+void toggle_segment_shown(AppState& state, std::size_t index) {
+    if (index >= state.segments.size()) return;
+    state.segments[index].visible = !state.segments[index].visible;
+    state.has_unsaved_changes = true;
+    segment_tracking::sync_segments_to_timeline(state);
+}
+
+void toggle_segments_collapsed(AppState& state) {
+    state.segments_collapsed = !state.segments_collapsed;
+    segment_tracking::sync_segments_to_timeline(state);
+}
+
+}  // namespace segments
+
+}  // namespace corvanta::app::handlers::timeline

@@ -13,6 +13,7 @@
 #include "common/log_capture.h"
 #include "editor_fixtures.h"
 #include "menu/native_menu.h"
+#include "menu_driving.h"
 
 namespace corvanta::app {
 namespace {
@@ -40,21 +41,8 @@ std::vector<ui::MenuItem> all_items(const menu::NativeMenu& bar) {
 // menu.
 AppState editor_with_three_overlays() {
     AppState s = editor_state();
-    s.native_menu_installed = false;
-    s.preferences.legal.accepted = true;
-    s.preferences.legal.accepted_version = "1.0";
-    s.preferences.last_seen_version = "1.7.12";
-    s.tour_manager.mark_completed("welcome");
-    s.tour_manager.mark_completed("editor");
-    auto& elements = s.overlay_canvas.layout_mut().elements;
-    elements.clear();
-    for (auto k : {OverlayType::Power, OverlayType::Cadence, OverlayType::HeartRate}) {
-        auto e = OverlayElement::create(k);
-        e.position = {0.3f, 0.3f};
-        elements.push_back(e);
-    }
-    s.screen = Screen::Editor;
-    s.selected_overlay = elements[1].id;
+    as_at_a_real_start(s);
+    three_overlays(s);
     update_dispatch(s, Message::Noop{});
     return s;
 }

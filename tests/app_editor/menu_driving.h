@@ -64,6 +64,31 @@ private:
     std::string old_path_;
 };
 
+// The menu is installed by the first message, as at a real start; terms accepted and the tours
+// seen, so nothing covers the window.
+inline void as_at_a_real_start(AppState& s) {
+    s.native_menu_installed = false;
+    s.preferences.legal.accepted = true;
+    s.preferences.legal.accepted_version = "1.0";
+    s.preferences.last_seen_version = "1.7.12";
+    s.tour_manager.mark_completed("welcome");
+    s.tour_manager.mark_completed("editor");
+}
+
+// Three overlays, the middle one selected, in the editor.
+inline void three_overlays(AppState& s) {
+    auto& elements = s.overlay_canvas.layout_mut().elements;
+    elements.clear();
+    using compositor::layout::OverlayType;
+    for (auto k : {OverlayType::Power, OverlayType::Cadence, OverlayType::HeartRate}) {
+        auto e = compositor::layout::OverlayElement::create(k);
+        e.position = {0.3f, 0.3f};
+        elements.push_back(e);
+    }
+    s.screen = Screen::Editor;
+    s.selected_overlay = elements[1].id;
+}
+
 // An editor whose first message installs the menu bar, as at a real start; terms accepted and the
 // tours seen, so nothing covers the window. `setup` shapes the state further.
 template <class Setup>
@@ -71,12 +96,7 @@ ui::Application<AppState, Message> menu_application(std::shared_ptr<ScriptedOpen
     auto app = corvanta::testing::editor_application();
     app.boot = [opener, setup] {
         AppState s = editor_state(opener);
-        s.native_menu_installed = false;
-        s.preferences.legal.accepted = true;
-        s.preferences.legal.accepted_version = "1.0";
-        s.preferences.last_seen_version = "1.7.12";
-        s.tour_manager.mark_completed("welcome");
-        s.tour_manager.mark_completed("editor");
+        as_at_a_real_start(s);
         setup(s);
         return std::pair{std::move(s), Task::none()};
     };
@@ -133,7 +153,8 @@ inline bool click_menu(Driver& d, std::string_view title, std::string_view item,
 }
 
 // The bar's item shown as `label`, as the view draws it now (submenus included).
-inline std::optional<ui::MenuItem> shown_item(Driver& d, std::string_view label) {
+template <class Pred>
+std::optional<ui::MenuItem> find_shown_item(Driver& d, Pred matches) {
     ui::Node* bar = menu_bar_node(d);
     if (!bar || !bar->menus) return std::nullopt;
     std::vector<const ui::MenuItem*> todo;
@@ -143,9 +164,17 @@ inline std::optional<ui::MenuItem> shown_item(Driver& d, std::string_view label)
         const ui::MenuItem* i = todo.back();
         todo.pop_back();
         for (const auto& s : i->submenu) todo.push_back(&s);
-        if (!i->separator && i->label == label) return *i;
+        if (matches(*i)) return *i;
     }
     return std::nullopt;
+}
+inline std::optional<ui::MenuItem> shown_item(Driver& d, std::string_view label) {
+    return find_shown_item(d, [&](const ui::MenuItem& i) { return !i.separator && i.label == label; });
+}
+// The text the item with the id shows now; empty when the bar has no such item.
+inline std::string shown_text(Driver& d, std::string_view id) {
+    auto item = find_shown_item(d, [&](const ui::MenuItem& i) { return i.id == id; });
+    return item ? item->label : std::string();
 }
 
 inline void press(Driver& d, std::int32_t key, bool ctrl = false, bool shift = false, bool alt = false) {

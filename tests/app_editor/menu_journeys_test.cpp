@@ -26,19 +26,6 @@ bool enabled(Driver& d, std::string_view label) {
     return i && i->enabled;
 }
 
-std::string shown_text(Driver& d, std::string_view id) {
-    ui::Node* bar = menu_bar_node(d);
-    std::vector<const ui::MenuItem*> todo;
-    for (const auto& menu : *bar->menus)
-        for (const auto& i : menu.items) todo.push_back(&i);
-    while (!todo.empty()) {
-        const ui::MenuItem* i = todo.back();
-        todo.pop_back();
-        for (const auto& s : i->submenu) todo.push_back(&s);
-        if (i->id == id) return i->label;
-    }
-    return {};
-}
 
 const char* const kProjectItems[] = {"Save", "Save As...", "Export Video...", "Toggle Left Sidebar",
                                      "Toggle Right Sidebar", "Toggle Units (Metric/Imperial)"};
@@ -88,18 +75,6 @@ TEST_F(MenuJourney, TelemetryAloneEnablesTheProjectItems) {
     EXPECT_TRUE(d.state().export_dialog);
 }
 
-// Three overlays, the middle one selected, in the editor.
-void three_overlays(AppState& s) {
-    auto& elements = s.overlay_canvas.layout_mut().elements;
-    elements.clear();
-    for (auto k : {OverlayType::Power, OverlayType::Cadence, OverlayType::HeartRate}) {
-        auto e = OverlayElement::create(k);
-        e.position = {0.3f, 0.3f};
-        elements.push_back(e);
-    }
-    s.screen = Screen::Editor;
-    s.selected_overlay = elements[1].id;
-}
 
 std::size_t place(const AppState& s) {
     const auto rows = handlers::overlay_stacking::stacking_list(s);  // front first

@@ -1,4 +1,5 @@
 #include "app/handlers/telemetry_import.h"
+#include "app/handlers/telemetry/malformed_notice.h"
 
 #include <cmath>
 #include <map>
@@ -19,6 +20,19 @@
 #include "project/paths.h"
 #include "telemetry/importers/parse_telemetry_file.h"
 
+namespace corvanta::app::handlers::telemetry {
+
+std::string malformed_file_notice(const AppState& state) {
+    std::string text = "Couldn't load this telemetry file. It may be corrupted or use an unsupported format.";
+    // Only say it was reported when a report can actually be sent.
+    if (crash::current_client()) text += " The issue has been reported \u2014 please try a different file";
+    else text += " Please try a different file";
+    if (!state.support_email.empty()) text += " or email " + state.support_email;
+    return text + ".";
+}
+
+}  // namespace corvanta::app::handlers::telemetry
+
 namespace corvanta::app::handlers::telemetry::load {
 
 namespace {
@@ -35,15 +49,6 @@ std::string analytics_source(const Path& path) {
     if (ext.size() > 1 && ext.front() == '.') ext.erase(0, 1);
     else ext.clear();
     return ext.empty() || corvanta::utf8_lossy(ext) != ext ? "unknown" : ext;
-}
-
-std::string malformed_file_notice(const AppState& state) {
-    std::string text = "Couldn't load this telemetry file. It may be corrupted or use an unsupported format.";
-    // Only say it was reported when a report can actually be sent.
-    if (crash::current_client()) text += " The issue has been reported \u2014 please try a different file";
-    else text += " Please try a different file";
-    if (!state.support_email.empty()) text += " or email " + state.support_email;
-    return text + ".";
 }
 
 // Runs one stage of the overlay set-up; a fault in it is logged and reported as a malformed

@@ -7,6 +7,7 @@
 #include "app/embedded_telemetry/track_entries.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
+#include "app/handlers/telemetry/malformed_notice.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sidebar.h"
@@ -47,15 +48,6 @@ void refresh_averaged_readouts(AppState& state) {
     refresh_display_averaging(state);
     state.overlay_canvas.averaged_values =
         averaged_value_at(state, playback::telemetry::telemetry_time_at(state, state.playhead_time));
-}
-
-std::string malformed_file_notice(const AppState& state) {
-    std::string text = "Couldn't load this telemetry file. It may be corrupted or use an unsupported format.";
-    // Only say it was reported when a report can actually be sent.
-    if (crash::current_client()) text += " The issue has been reported \u2014 please try a different file";
-    else text += " Please try a different file";
-    if (!state.support_email.empty()) text += " or email " + state.support_email;
-    return text + ".";
 }
 
 // Everything that was read from telemetry goes when the last track goes.

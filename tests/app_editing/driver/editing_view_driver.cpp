@@ -88,10 +88,10 @@ int main(int argc, char** argv) {
         } else if (view == "camera") {
             camera_steps(steps);
         } else if (view == "clip-inspector") {
-            steps.push_back(app::Task::after(1500ms, timeline_message(app::TimelineMessage::SelectClip{2})));
+            steps.push_back(app::Task::after(2500ms, timeline_message(app::TimelineMessage::SelectClip{2})));
         } else if (view == "menu") {
             // The widget's own clip menu for the second clip, opened where a right press would.
-            steps.push_back(app::Task::after(1500ms, timeline_message(app::TimelineMessage::ShowContextMenu{{}, 420, 48})));
+            steps.push_back(app::Task::after(2500ms, timeline_message(app::TimelineMessage::ShowContextMenu{{}, 420, 48})));
         } else if (view == "stitch-left") {
             using L = app::CameraLaneMessage;
             steps.push_back(app::Task::after(2500ms, timeline_message(app::TimelineMessage::Camera{L::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}})));
@@ -114,8 +114,9 @@ int main(int argc, char** argv) {
     if (view == "menu") {
         application.update = [](app::AppState& state, app::Message message) {
             if (auto* t = app::alternative_if<app::Message::Timeline>(message))
-                if (auto* menu = app::alternative_if<app::TimelineMessage::ShowContextMenu>(t->message); menu && menu->entries.empty())
-                    menu->entries = state.timeline_canvas.clip_menu(state.timeline.clips.at(1).id);
+                if (auto* menu = app::alternative_if<app::TimelineMessage::ShowContextMenu>(t->message);
+                    menu && menu->entries.empty() && state.timeline.clips.size() >= 2)
+                    menu->entries = state.timeline_canvas.clip_menu(state.timeline.clips[1].id);
             return app::update_dispatch(state, std::move(message));
         };
     }

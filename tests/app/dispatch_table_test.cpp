@@ -44,6 +44,9 @@ bool measures_anchor(const Task& t) {
     return false;
 }
 
+const std::set<std::string> kOpensGesture = {"Timeline(BeginOverlayBarMove)", "Timeline(BeginOverlayBarResize)",
+                                             "Timeline(BeginAnimationClipMove)"};
+
 AppState fresh_state_with_waiting_tour() {
     preferences::AppPreferences p;
     p.legal.accepted = true;
@@ -66,7 +69,10 @@ TEST(DispatchTable, EveryArmHasItsKindAndFollowsTheContinuousEditRule) {
         s.continuous_edit_snapshot_taken = true;
         Task t = update_dispatch(s, std::move(m));
 
-        EXPECT_EQ(s.continuous_edit_snapshot_taken, keeps) << name;
+        // A press that begins a bar or animation-clip gesture takes the gesture's one snapshot, so
+        // the moves after it add none.
+        const bool opens_gesture = kOpensGesture.count(name) > 0;
+        EXPECT_EQ(s.continuous_edit_snapshot_taken, keeps || opens_gesture) << name;
         if (kTourArms.count(name)) continue;
         const bool task_arm = kTaskArms.count(name) || kTaskArms.count(family);
         EXPECT_EQ(measures_anchor(t), !task_arm) << name << (task_arm ? " should return its own task" : " should end in the common ending");

@@ -224,12 +224,14 @@ TEST(Updater, ThePollTimerRunsOnlyWhileTheUpdaterWorks) {
 
 TEST(Updater, HelpMenuItems) {
     AppState s = fresh_state();  // the program's own updater: no manager on this platform
-    handlers::handle_menu_event(s, "Check for Updates...");
+    // The items act once the first message has installed the menu, as in the running program.
+    (void)update_dispatch(s, Message::MenuEvent{"help.check_for_updates"});
     EXPECT_TRUE(s.show_update_dialog);
     EXPECT_TRUE(s.update_check_user_initiated);
     EXPECT_EQ(describe(s.update_status), "Error Updates not available in development mode");
 
-    handlers::handle_menu_event(s, "help.whats_new");
+    s.show_whats_new = false;
+    (void)update_dispatch(s, Message::MenuEvent{"help.whats_new"});
     EXPECT_TRUE(s.show_whats_new);
     EXPECT_EQ(s.whats_new_version, std::optional<std::string>("1.7.12"));
 }

@@ -14,6 +14,7 @@
 #include "app/views/kit/icons.h"
 #include "app/views/kit/spacing.h"
 #include "project/paths.h"
+#include "telemetry/importers/sport_tables.h"
 
 namespace corvanta::app::views {
 
@@ -40,18 +41,8 @@ std::string aspect_label(AspectPreset a) {
     return "Original";
 }
 
-std::string sport_label(SportType s) {
-    switch (s) {
-        case SportType::Cycling: return "Cycling";
-        case SportType::Running: return "Running";
-        case SportType::Walking: return "Walking";
-        case SportType::Swimming: return "Swimming";
-        case SportType::Drone: return "Drone";
-        case SportType::Motorsport: return "Motorsport";
-        case SportType::Other: return "Other";
-    }
-    return "Other";
-}
+// The picker shows the sport under the name the importers already use for it.
+std::string sport_label(SportType s) { return std::string(corvanta::telemetry::sport_log_name(s)); }
 
 ui::Element dark_pick_list(ui::Element e) {
     e.size(12).line_height(1.3f).padding(ui::Padding(4, 8)).style(ui::PickListStyleFn(button_style::pick_list));

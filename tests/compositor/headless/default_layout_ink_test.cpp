@@ -20,6 +20,7 @@
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/layout/overlay_layout.h"
+#include "compositor/renders/canvas_editing.h"
 #include "compositor/renders/canvas_registration.h"
 #include "telemetry/importers/racebox_csv_parser.h"
 #include "telemetry/profiles/lap_profile.h"
@@ -169,7 +170,8 @@ Ink element_ink(const OverlayElement& element, std::uint8_t look, const Scene& s
     ink.preview = ink_box(*preview);
     OverlayFrameState state;
     FrameInputs frame;
-    const std::vector<OverlayElement> one{element};
+    // The export takes its elements from the canvas, as placed (and measured) there.
+    const std::vector<OverlayElement> one{canvas.layout.elements.front()};
     frame.elements = one;
     frame.sample = scene.sample;
     frame.ride_progress = 0.5f;
@@ -204,7 +206,9 @@ std::vector<OverlayElement> shown_elements(const Case& c) {
 struct InkTest : ::testing::TestWithParam<std::tuple<Case, std::uint8_t>> {};
 
 TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
+    // As the editor does: the preview fits the lap list to its rows with the export's measure.
     renders::register_readout_renders();
+    renders::register_canvas_editing_routines();
     const auto& [c, look] = GetParam();
     const Scene scene = c.motorsport ? motorsport_scene() : cycling_scene();
     const auto elements = shown_elements(c);

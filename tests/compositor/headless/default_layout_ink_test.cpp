@@ -234,13 +234,22 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
                 << layout::display_name(elements[j].overlay_type) << " " << describe(boxes[j]);
         }
     }
-    if (auto path = corvanta::testing::review_png_path(fmt::format("layout_{}_{}.png", c.name, kLookNames[look]))) {
+    // The whole layout for a look by eye, over a grey that stands in for the video.
+    if (corvanta::testing::review_png_dir()) {
         auto frame = drawing::PreviewFrame::create(kW, kH);
         ASSERT_TRUE(frame.has_value());
-        frame->fill(drawing::Path::rectangle({0, 0, kW, kH}), {0.3f, 0.34f, 0.32f, 1.0f});
         const auto canvas = canvas_for(elements, look, scene);
         overlay::render_canvas_overlays(canvas, *frame, kW, kH, {}, std::nullopt);
-        ASSERT_TRUE(frame->write_png(path->string()).has_value());
+        const auto px = frame->pixels();
+        std::vector<std::uint8_t> rgba(std::size_t(kW) * kH * 4);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const std::uint8_t* p = px.data + std::size_t(y) * px.stride + std::size_t(x) * 4;  // B, G, R, A
+                std::uint8_t* q = &rgba[(std::size_t(y) * kW + x) * 4];
+                q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = p[3];
+            }
+        ASSERT_TRUE(corvanta::testing::write_review_png_over(fmt::format("layout_{}_{}.png", c.name, kLookNames[look]),
+                                                             rgba, kW, kH, {77, 87, 82}));
     }
 }
 

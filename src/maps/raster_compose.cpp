@@ -105,6 +105,24 @@ std::optional<std::vector<std::uint8_t>> RasterComposer::paste_canvas() const {
     return canvas;
 }
 
+compositor::drawing::tilemap::DecodedMap premultiplied_bgra(const std::uint8_t* rgba, std::uint32_t width,
+                                                            std::uint32_t height) {
+    compositor::drawing::tilemap::DecodedMap out;
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    const std::uint8_t* s = rgba;
+    std::uint8_t* d = out.pixels.data();
+    for (std::size_t i = 0, count = static_cast<std::size_t>(width) * height; i < count; ++i, s += 4, d += 4) {
+        const unsigned a = s[3];
+        d[0] = static_cast<std::uint8_t>((s[2] * a + 127) / 255);
+        d[1] = static_cast<std::uint8_t>((s[1] * a + 127) / 255);
+        d[2] = static_cast<std::uint8_t>((s[0] * a + 127) / 255);
+        d[3] = static_cast<std::uint8_t>(a);
+    }
+    return out;
+}
+
 std::optional<ComposedTileMap> RasterComposer::compose_to_tilemap() const {
     auto canvas = paste_canvas();
     if (!canvas) return std::nullopt;
@@ -112,6 +130,9 @@ std::optional<ComposedTileMap> RasterComposer::compose_to_tilemap() const {
     if (!png) return std::nullopt;
     ComposedTileMap map;
     map.png = std::make_shared<const std::string>(std::move(*png));
+    // The pixels are at hand here, off the UI thread: drawing the map never decodes its PNG.
+    map.slots->decoded.set(std::make_shared<const compositor::drawing::tilemap::DecodedMap>(
+        premultiplied_bgra(canvas->data(), canvas_width(), canvas_height())));
     map.center_lon = center_lon;
     map.center_lat = center_lat;
     map.bearing = 0.0;

@@ -36,6 +36,10 @@ struct TileImage {
 // Encodes RGBA pixels as PNG with the encoder's fast setting.
 [[nodiscard]] Result<std::string> encode_rgba_png(const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height);
 
+// RGBA pixels as the drawing keeps a decoded map: premultiplied, in Cairo's B, G, R, A order.
+[[nodiscard]] compositor::drawing::tilemap::DecodedMap premultiplied_bgra(const std::uint8_t* rgba, std::uint32_t width,
+                                                                        std::uint32_t height);
+
 struct RasterComposer {
     std::map<std::pair<std::uint32_t, std::uint32_t>, TileImage> tiles;
     double center_lon = 0.0;
@@ -56,7 +60,8 @@ struct RasterComposer {
     // Decodes and stores a tile under (x, y), replacing an earlier one; "decode tile (x, y) at z=..."
     // when it cannot be decoded (nothing is stored then).
     [[nodiscard]] Status add_encoded_tile(std::uint32_t x, std::uint32_t y, std::span<const std::uint8_t> bytes);
-    // The canvas with every tile pasted, as PNG; none without tiles or when encoding fails.
+    // The canvas with every tile pasted, as PNG, with its decoded slot already filled with the
+    // same pixels; none without tiles or when encoding fails.
     [[nodiscard]] std::optional<ComposedTileMap> compose_to_tilemap() const;
     // The canvas pixels alone (RGBA), for callers that do not need the PNG; none without tiles.
     [[nodiscard]] std::optional<std::vector<std::uint8_t>> paste_canvas() const;

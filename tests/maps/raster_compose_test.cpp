@@ -96,6 +96,24 @@ TEST(RasterComposer, TilesOutsideTheCanvasLeaveItGreyAndALaterTileReplacesAnEarl
     EXPECT_EQ(decode(*c.compose_to_tilemap()).at(512, 512), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
 }
 
+// The composer hands the drawing its pixels decoded: the same ones the PNG decodes to, so the
+// first draw of a new map only uploads them.
+TEST(RasterComposer, AComposedMapArrivesDecoded) {
+    auto c = composer(0, 1);
+    ASSERT_TRUE(c.add_encoded_tile(1, 1, bytes_of(testing::solid_tile_png(512, 200, 40, 7))));
+    ASSERT_TRUE(c.add_encoded_tile(0, 0, bytes_of(testing::solid_tile_jpeg(512, 0, 90, 200))));
+    const auto m = c.compose_to_tilemap();
+    ASSERT_TRUE(m && m->slots);
+    const auto slot = m->slots->decoded.get();
+    ASSERT_TRUE(slot && *slot);
+    const auto from_png = compositor::drawing::tilemap::decode_map_png(*m->png, m->canvas_width, m->canvas_height);
+    ASSERT_TRUE(from_png);
+    EXPECT_EQ((*slot)->width, from_png->width);
+    EXPECT_EQ((*slot)->height, from_png->height);
+    EXPECT_TRUE((*slot)->pixels == from_png->pixels);
+    EXPECT_EQ(compositor::drawing::tilemap::decoded_pixels(*m), *slot);  // nothing decoded again
+}
+
 TEST(RasterComposer, BrokenTilesAreRefusedAndNothingIsStored) {
     const std::string png = testing::solid_tile_png(512, 1, 2, 3);
     const std::pair<std::string, std::string> cases[] = {

@@ -73,7 +73,14 @@ public:
             log::warn("corvanta::ui::runtime", "dropped a message of type {}", message.type().name());
             return {};
         }
-        return std::move(app_.update(*state_, std::move(*m)).actions());
+        auto actions = std::move(app_.update(*state_, std::move(*m)).actions());
+        last_ = std::move(m);  // moved from, still telling which message it was
+        return actions;
+    }
+    std::string last_update_name() const override {
+        if (!last_) return "a message";
+        if constexpr (requires(const Message& x) { describe(x); }) return std::string(describe(*last_));
+        else return typeid(Message).name();
     }
     Element view() override { return app_.view(*state_); }
     std::vector<SubRecipe> subscriptions() override {
@@ -87,6 +94,7 @@ public:
 private:
     Application<State, Message> app_;
     std::optional<State> state_;
+    std::optional<Message> last_;
 };
 }  // namespace detail
 

@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/task_pool.h"
 #include "core/thread_setup.h"
+#include "ui/frame_times.h"
 #include "platform/process.h"
 #include "ui/layout.h"
 #include "ui/tree_query.h"
@@ -182,13 +183,19 @@ bool Runtime::pump() {
     std::vector<std::any> batch;
     batch.swap(queue_);
     std::vector<detail::TaskAction> tasks;
+    FrameTimes frame;
     for (auto& m : batch) {
+        const auto started = FrameTimes::Clock::now();
         auto t = program_->update(std::move(m));
+        frame.add(started, [&] { return "update of " + program_->last_update_name(); });
         for (auto& a : t) tasks.push_back(std::move(a));
     }
     run_tasks(std::move(tasks));
+    const auto view_started = FrameTimes::Clock::now();
     rebuild_view();
     rebuild_subscriptions();
+    frame.add(view_started, [] { return "view build"; });
+    frame.log_if_slow();
     return true;
 }
 

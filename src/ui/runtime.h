@@ -40,6 +40,8 @@ public:
     virtual std::vector<SubRecipe> subscriptions() = 0;
     virtual std::string title() = 0;
     virtual Theme theme() = 0;
+    // The message of the last update, for the slow-frame log.
+    virtual std::string last_update_name() const { return "a message"; }
 };
 }  // namespace detail
 

@@ -119,7 +119,7 @@ TEST(NextClipPlayer, OpeningAProjectPreparesItsSecondClip) {
     {
         AppState other = editor_state();
         video_loading::handle_video_files_selected(other, PathList{m1, m2});
-        (void)project_io::save_project_to_path(other, std::optional<Path>(file));
+        (void)finish_tasks(other, project_io::save_project_to_path(other, std::optional<Path>(file)));
         ASSERT_TRUE(fs::exists(file));
     }
     project_io::apply_services().open_clip = [o = f.opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {

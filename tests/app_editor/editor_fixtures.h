@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/state/defaults.h"
+#include "common/finish_tasks.h"
 #include "common/scripted_player.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/track.h"
@@ -18,6 +19,7 @@
 namespace corvanta::app::editor_testing {
 
 namespace fs = std::filesystem;
+using corvanta::testing::finish_tasks;
 
 inline fs::path test_home() {
     static const fs::path home = [] {

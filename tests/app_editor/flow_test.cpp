@@ -85,6 +85,7 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
 
     const fs::path file = test_home() / "Flow Ride.cvproj";
     d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
     ASSERT_TRUE(fs::exists(file));
     EXPECT_FALSE(d.state().has_unsaved_changes);
 
@@ -213,6 +214,7 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
         d.send(Message::Canvas{CanvasMessage::MoveOverlay{id, 0.35f, 0.45f}});
         d.send(Message::ToggleLayoutEditing{});
         d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+        while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
         ASSERT_TRUE(fs::exists(file));
         EXPECT_FALSE(d.state().has_unsaved_changes);
 
@@ -228,6 +230,7 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
         EXPECT_FALSE(d.runtime().close_asked());
         d.send(Message::CloseRequested{1});
         d.send(Message::UnsavedSave{});
+        while (!d.runtime().close_asked() && d.settle()) {}  // closes once the worker wrote the file
         EXPECT_TRUE(d.runtime().close_asked());
         EXPECT_FALSE(d.state().has_unsaved_changes);
         ASSERT_FALSE(events->events.empty());

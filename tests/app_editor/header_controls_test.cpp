@@ -38,6 +38,7 @@ TEST(HeaderAspect, ChoosingPortraitMasksThePreviewAsOneUndoStepAndIsSaved) {
     EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
 
     d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});  // the save dialog's answer
+    while (d.state().has_unsaved_changes && d.settle()) {}                 // written on a worker
     auto saved = project::Project::load(file);
     ASSERT_TRUE(saved) << saved.error().display();
     EXPECT_EQ(saved->project.overlay.active_aspect, project::AspectPreset::Portrait9x16);
@@ -66,6 +67,7 @@ TEST(HeaderSport, PickedSportFiltersTheCanvasAndIsSaved) {
               views::svg_icon(views::sport_icon_svg(SportType::Motorsport), 24, {0.95f, 0.95f, 0.96f, 1}).node().svg.id());
 
     d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
     EXPECT_FALSE(d.state().has_unsaved_changes);
     // Choosing the sport the project has changes nothing.
     ASSERT_TRUE(choose(d, "header.sport", "Motorsport"));

@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "app/handlers/project_lifecycle.h"
 #include "app/project_io/apply_project.h"
+#include "app/project_io/save_project.h"
 #include "app/state/defaults.h"
 #include "common/editor_window.h"
 #include "common/process_watch.h"
@@ -146,6 +147,74 @@ TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
     EXPECT_NEAR(d.state().playhead_time, 30.0, 0.05);
 }
 
+// The project's written form without the times a save stamps and the name, which follows the
+// file name once an untitled project has one.
+std::string comparable(project::Project p) {
+    p.created_at = p.modified_at = {};
+    p.name.clear();
+    p.project_path.reset();
+    auto text = project::project_to_text(p);
+    return text ? *text : std::string("<not written>");
+}
+
+// Ctrl+S on an untitled project: Save As answers, the write happens on a worker and its answer,
+// applied on a later tick, marks the work saved; the file loads back as the editor's project.
+// A second Ctrl+S after an edit writes the edit into the same file.
+TEST_F(LifecycleJourney, CtrlSSavesOnAWorkerAndTheFileLoadsBackEqual) {
+    const fs::path clip = make_clip("journey_save.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / "Worker Save.cvproj";
+    fs::remove(file);
+    install_dialog_answers(clip, file);
+    Driver d(editor(opener), {1400, 900});
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(settle_until(d, [&] { return !d.state().timeline.clips.empty(); }));
+    ASSERT_TRUE(d.state().has_unsaved_changes);
+
+    d.key('s', ui::Modifiers{.ctrl = true});
+    ASSERT_TRUE(settle_until(d, [&] { return !d.state().has_unsaved_changes; }));
+    EXPECT_EQ(d.state().project_path, file);
+    EXPECT_FALSE(project_io::save_queue().busy_for(&d.state()));
+    auto loaded = project::Project::load(file);
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    EXPECT_EQ(comparable(loaded->project), comparable(project_io::build_project(d.state())));
+
+    ASSERT_TRUE(d.click("transport.forward"));
+    d.advance(300ms);
+    d.send(Message::Project{ProjectMessage::SetSportType{telemetry::SportType::Running}});
+    ASSERT_TRUE(d.state().has_unsaved_changes);
+    d.key('s', ui::Modifiers{.ctrl = true});
+    ASSERT_TRUE(settle_until(d, [&] { return !d.state().has_unsaved_changes; }));
+    loaded = project::Project::load(file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->project.sport, telemetry::SportType::Running);
+    EXPECT_EQ(comparable(loaded->project), comparable(project_io::build_project(d.state())));
+}
+
+// A save into a folder that does not exist shows the error a direct write gives, and the work
+// stays unsaved and untitled.
+TEST_F(LifecycleJourney, ASaveIntoAMissingFolderShowsTheWriteError) {
+    const fs::path clip = make_clip("journey_fail.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / "no_such_folder" / "Lost.cvproj";
+    install_dialog_answers(clip, file);
+    auto direct = project::Project::create().save(file);
+    ASSERT_FALSE(direct);
+    const std::string expected = "Failed to save project: " + direct.error().display();
+
+    Driver d(editor(opener), {1400, 900});
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(settle_until(d, [&] { return !d.state().timeline.clips.empty(); }));
+    d.key('s', ui::Modifiers{.ctrl = true});
+    ASSERT_TRUE(settle_until(d, [&] { return d.state().status_notice && d.state().status_notice->text == expected; }))
+        << (d.state().status_notice ? d.state().status_notice->text : std::string("no notice"));
+    EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
+    EXPECT_TRUE(d.find(expected));
+    EXPECT_TRUE(d.state().has_unsaved_changes);
+    EXPECT_FALSE(d.state().project_path);
+    EXPECT_FALSE(project_io::save_queue().busy_for(&d.state()));
+}
+
 // The editor that gets killed: runs only as the child process of the journey below.
 TEST(CrashRecoveryChild, EditsUntilKilled) {
     const char* state_home = std::getenv("CV_PARENT_STATE_HOME");
@@ -165,6 +234,7 @@ TEST(CrashRecoveryChild, EditsUntilKilled) {
     ASSERT_TRUE(settle_until(d, [&] { return !d.state().timeline.clips.empty(); }));
     ASSERT_TRUE(d.state().has_unsaved_changes);
     d.advance(31s, 500ms);  // the autosave timer
+    while (!d.state().last_autosave && d.settle()) {}  // written on a worker
     std::ofstream(ready) << "ready";
     std::this_thread::sleep_for(120s);  // until the parent kills it
 }

@@ -9,6 +9,7 @@
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/project_io/apply_project.h"
+#include "app/project_io/save_project.h"
 #include "app/update.h"
 #include "app/views/editor_views.h"
 #include "editor_fixtures.h"
@@ -50,7 +51,7 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
     const auto id = element.id;
     handlers::overlay::handle_canvas_message(s, CanvasMessage::MoveOverlay{id, 0.31f, 0.42f});
     const fs::path file = test_home() / "My Ride.cvproj";
-    project_io::save_project_to_path(s, std::optional<Path>(file));
+    (void)finish_tasks(s, project_io::save_project_to_path(s, std::optional<Path>(file)));
     ASSERT_TRUE(fs::exists(file));
     EXPECT_FALSE(s.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "My Ride \u2014 life.mp4 \u2014 Corvanta");
@@ -96,7 +97,7 @@ TEST(ProjectLifecycle, OpeningAskesAboutADirtyProjectFirst) {
     const fs::path other = test_home() / "other.cvproj";
     {
         EditedProject q;
-        project_io::save_project_to_path(q.s, std::optional<Path>(other));
+        (void)finish_tasks(q.s, project_io::save_project_to_path(q.s, std::optional<Path>(other)));
     }
     project::load::project_file_selected(p.s, other);
     EXPECT_TRUE(p.s.show_unsaved_dialog);
@@ -104,6 +105,47 @@ TEST(ProjectLifecycle, OpeningAskesAboutADirtyProjectFirst) {
     project::unsaved_dialog_dont_save(p.s);
     EXPECT_EQ(p.s.project_path, other);
     EXPECT_FALSE(p.s.show_unsaved_dialog);
+}
+
+// The update of Save only takes the snapshot: the file is written by the task it returns, and
+// the flags change when that task's answer comes back. A second Save while the first is being
+// written waits for it and then writes its own snapshot.
+TEST(SaveWorker, TheUpdateWritesNothingAndASecondSaveWaits) {
+    EditedProject p;
+    AppState& s = p.s;
+    const fs::path file = test_home() / "worker.cvproj";
+    fs::remove(file);
+    s.project_path = file;
+    Task first = update_dispatch(s, Message::Project{ProjectMessage::SaveProject{}});
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(s.has_unsaved_changes);
+    ASSERT_TRUE(project_io::save_queue().running);
+
+    s.project_sport_type = telemetry::SportType::Walking;  // an edit after the first snapshot
+    s.has_unsaved_changes = true;
+    Task second = update_dispatch(s, Message::Project{ProjectMessage::SaveProject{}});
+    EXPECT_EQ(project_io::save_queue().waiting.size(), 1u);
+    for (const auto& a : second.actions()) EXPECT_NE(a.kind, ui::detail::TaskAction::Kind::Future);
+
+    (void)finish_tasks(s, std::move(first));  // the first answer starts the waiting save
+    EXPECT_FALSE(project_io::save_queue().busy_for(&s));
+    EXPECT_FALSE(s.has_unsaved_changes);
+    const auto loaded = corvanta::project::Project::load(file);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->project.sport, telemetry::SportType::Walking);
+}
+
+// Work done while a save is written stays marked unsaved when the save's answer arrives.
+TEST(SaveWorker, AnEditDuringTheWriteKeepsTheMark) {
+    EditedProject p;
+    AppState& s = p.s;
+    s.project_path = test_home() / "edited_meanwhile.cvproj";
+    Task save = update_dispatch(s, Message::Project{ProjectMessage::SaveProject{}});
+    handlers::overlay::handle_canvas_message(s, CanvasMessage::MoveOverlay{s.overlay_canvas.layout.elements.front().id, 0.2f, 0.3f});
+    (void)finish_tasks(s, std::move(save));
+    EXPECT_EQ(s.project_path, test_home() / "edited_meanwhile.cvproj");
+    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_EQ(window_title(s).find("Untitled"), std::string::npos);
 }
 
 TEST(CloseFlow, DirtyUntitledProjectAsksAndOnlyDontSaveCloses) {
@@ -117,7 +159,7 @@ TEST(CloseFlow, DirtyUntitledProjectAsksAndOnlyDontSaveCloses) {
     Task save_as = project::unsaved_dialog_save(s);
     EXPECT_FALSE(save_as.is_none());
     EXPECT_TRUE(s.continue_after_save_as);
-    EXPECT_FALSE(closes_window(project_io::save_project_to_path(s, std::optional<Path>{})));
+    EXPECT_FALSE(closes_window(finish_tasks(s, project_io::save_project_to_path(s, std::optional<Path>{}))));
     EXPECT_TRUE(s.has_unsaved_changes);
     EXPECT_FALSE(s.pending_close_window);
 
@@ -128,9 +170,9 @@ TEST(CloseFlow, DirtyUntitledProjectAsksAndOnlyDontSaveCloses) {
 TEST(CloseFlow, SaveAsFromTheQuestionClosesAfterWriting) {
     EditedProject p;
     (void)project::handle_close_requested(p.s, 3);
-    (void)project::unsaved_dialog_save(p.s);
+    (void)project::unsaved_dialog_save(p.s);  // untitled: asks where (that dialog is not run here)
     const fs::path file = test_home() / "closing.cvproj";
-    EXPECT_TRUE(closes_window(project_io::save_project_to_path(p.s, std::optional<Path>(file))));
+    EXPECT_TRUE(closes_window(finish_tasks(p.s, project_io::save_project_to_path(p.s, std::optional<Path>(file)))));
     EXPECT_TRUE(fs::exists(file));
 }
 
@@ -138,7 +180,7 @@ TEST(CloseFlow, FailedSaveKeepsTheWindowAndTheWork) {
     EditedProject p;
     p.s.project_path = test_home() / "no_such_folder" / "x.cvproj";
     (void)project::handle_close_requested(p.s, 3);
-    EXPECT_FALSE(closes_window(project::unsaved_dialog_save(p.s)));
+    EXPECT_FALSE(closes_window(finish_tasks(p.s, project::unsaved_dialog_save(p.s))));
     ASSERT_TRUE(p.s.status_notice);
     EXPECT_EQ(p.s.status_notice->text.rfind("Failed to save project: ", 0), 0u);
     EXPECT_TRUE(p.s.has_unsaved_changes);
@@ -162,15 +204,15 @@ TEST(Autosave, FirstTickWritesAndNotAgainWithin120s) {
     p.s.now = [&] { return clock; };
     const auto file = *corvanta::project::autosave_file_path(std::nullopt);
     fs::remove(file);
-    project::autosave_tick(p.s);
+    (void)finish_tasks(p.s, project::autosave_tick(p.s));
     ASSERT_TRUE(fs::exists(file));
     const auto first = fs::last_write_time(file);
     fs::remove(file);
     clock += std::chrono::seconds(119);
-    project::autosave_tick(p.s);
+    (void)finish_tasks(p.s, project::autosave_tick(p.s));
     EXPECT_FALSE(fs::exists(file));
     clock += std::chrono::seconds(2);
-    project::autosave_tick(p.s);
+    (void)finish_tasks(p.s, project::autosave_tick(p.s));
     EXPECT_TRUE(fs::exists(file));
     (void)first;
     EXPECT_TRUE(p.s.has_unsaved_changes);  // an autosave is not a save
@@ -178,7 +220,7 @@ TEST(Autosave, FirstTickWritesAndNotAgainWithin120s) {
 
 TEST(Autosave, RecoveredWorkKeepsItsFileUntilSaved) {
     EditedProject p;
-    project::autosave_tick(p.s);
+    (void)finish_tasks(p.s, project::autosave_tick(p.s));
     const auto file = *corvanta::project::autosave_file_path(std::nullopt);
     ASSERT_TRUE(fs::exists(file));
 
@@ -189,7 +231,7 @@ TEST(Autosave, RecoveredWorkKeepsItsFileUntilSaved) {
     EXPECT_TRUE(s.has_unsaved_changes);
     EXPECT_FALSE(s.project_path);
     EXPECT_TRUE(fs::exists(file));  // a crash now must not lose the work
-    project_io::save_project_to_path(s, std::optional<Path>(test_home() / "recovered.cvproj"));
+    (void)finish_tasks(s, project_io::save_project_to_path(s, std::optional<Path>(test_home() / "recovered.cvproj")));
     EXPECT_FALSE(fs::exists(file));
 }
 

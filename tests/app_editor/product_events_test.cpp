@@ -105,7 +105,7 @@ TEST(ProductEvents, ProjectLifecycleAndClosing) {
     Recorded r;
     video_loading::handle_video_files_selected(r.s, PathList{make_clip("ev_life.mp4", 1)});
     const fs::path file = test_home() / "Events.cvproj";
-    (void)project_io::save_project_to_path(r.s, std::optional<Path>(file));
+    (void)finish_tasks(r.s, project_io::save_project_to_path(r.s, std::optional<Path>(file)));
     ASSERT_TRUE(fs::exists(file));
 
     project::load::new_project(r.s);
@@ -125,17 +125,17 @@ TEST(ProductEvents, ProjectLifecycleAndClosing) {
     EXPECT_EQ(r.count("app_closed"), 0u);
 
     // A failed save keeps the window open and sends nothing.
-    (void)project_io::save_project_to_path(r.s, std::optional<Path>(file));
+    (void)finish_tasks(r.s, project_io::save_project_to_path(r.s, std::optional<Path>(file)));
     r.s.has_unsaved_changes = true;
     r.s.project_path = test_home() / "no_such_folder" / "x.cvproj";
     (void)project::handle_close_requested(r.s, 2);
-    (void)project::unsaved_dialog_save(r.s);
+    (void)finish_tasks(r.s, project::unsaved_dialog_save(r.s));
     EXPECT_EQ(r.count("app_closed"), 0u);
 
     // Save in the question for a project with a path closes with "saved" true.
     r.s.project_path = file;
     (void)project::handle_close_requested(r.s, 2);
-    (void)project::unsaved_dialog_save(r.s);
+    (void)finish_tasks(r.s, project::unsaved_dialog_save(r.s));
     ASSERT_EQ(r.count("app_closed"), 1u);
     EXPECT_EQ(keys(r.last("app_closed")), std::vector<std::string>{"saved"});
     EXPECT_TRUE(r.last("app_closed").find("saved")->as_bool());

@@ -146,34 +146,38 @@ TEST(BuildProject, TrackSectionEqualsTheManagersConversion) {
               project::conversions::build_telemetry_v2(s.track_manager, s.rider_metadata));
 }
 
-TEST(SaveProject, AFailedSaveReturnsTheErrorAndChangesNothing) {
+TEST(SaveProject, AFailedWriteReturnsTheErrorText) {
     AppState s = fresh_state();
     s.has_unsaved_changes = true;
-    const auto saved = project_io::save_project_to_path(s, "/nonexistent-folder/x/ride.cvproj");
-    ASSERT_FALSE(saved);
-    EXPECT_FALSE(saved.error().display().empty());
+    const auto job = project_io::make_save_job(s, project_io::SaveKind::Project, "/nonexistent-folder/x/ride.cvproj", false);
+    const auto error = project_io::write_save(job);
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->empty());
     EXPECT_TRUE(s.has_unsaved_changes);
     EXPECT_FALSE(s.project_path);
-
-    const auto cancelled = project_io::finish_save_project_as(s, std::nullopt);
-    ASSERT_TRUE(cancelled);
-    EXPECT_FALSE(*cancelled);
-    EXPECT_FALSE(project_io::finish_save_project_as(s, Path("/nonexistent-folder/y.cvproj")));
 }
 
-TEST(SaveProject, ASaveRecordsThePathAndClearsTheMark) {
+// The snapshot is what gets written, and the mark clears only when nothing changed after it.
+TEST(SaveProject, ASaveRecordsThePathAndClearsTheMarkUnlessEditedMeanwhile) {
     home_for_test();
-    AppState s = fresh_state();
-    s.has_unsaved_changes = true;
-    s.last_autosave = MonoClock::now();
-    const auto path = temp_folder("save") / "trip.cvproj";
-    const auto saved = project_io::finish_save_project_as(s, path);
-    ASSERT_TRUE(saved && *saved);
-    EXPECT_EQ(s.project_path, path);
-    EXPECT_FALSE(s.has_unsaved_changes);
-    EXPECT_FALSE(s.last_autosave);
-    ASSERT_FALSE(s.preferences.recent_projects.empty());
-    EXPECT_TRUE(fs::exists(path));
+    for (const bool edited_meanwhile : {false, true}) {
+        AppState s = fresh_state();
+        s.has_unsaved_changes = true;
+        s.last_autosave = MonoClock::now();
+        s.project_sport_type = telemetry::SportType::Running;
+        const auto path = temp_folder("save") / "trip.cvproj";
+        const auto job = project_io::make_save_job(s, project_io::SaveKind::Project, path, false);
+        if (edited_meanwhile) s.project_sport_type = telemetry::SportType::Cycling;  // not in this save
+        ASSERT_FALSE(project_io::write_save(job));
+        project_io::apply_project_saved(s, job);
+        EXPECT_EQ(s.project_path, path);
+        EXPECT_EQ(bool(s.has_unsaved_changes), edited_meanwhile);
+        EXPECT_FALSE(s.last_autosave);
+        ASSERT_FALSE(s.preferences.recent_projects.empty());
+        const auto loaded = project::Project::load(path);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->project.sport, telemetry::SportType::Running);
+    }
 }
 
 TEST(ClipRecords, SyncTrackAsLowerCaseTextAndShotsCopied) {

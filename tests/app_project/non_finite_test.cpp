@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/handlers/project.h"
+#include "common/finish_tasks.h"
 #include "fixture.h"
 #include "project/autosave.h"
 
@@ -36,7 +37,7 @@ TEST(ProjectNonFinite, SaveAndAutosaveOfNonFiniteEditorValuesOpenAgain) {
     const auto autosave = corvanta::project::autosave_file_path(std::nullopt);
     ASSERT_TRUE(autosave);
     fs::remove(*autosave);
-    handlers::project::autosave_tick(state);
+    (void)corvanta::testing::finish_tasks(state, handlers::project::autosave_tick(state));
     ASSERT_TRUE(fs::exists(*autosave));
     check(*autosave);
 }

@@ -80,8 +80,8 @@ ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {
 }
 
 ArmResult on(AppState& state, ProjectMessage::AutosaveTick&&) {
-    handlers::project::autosave_tick(state);
-    return ArmResult::ending();
+    auto task = handlers::project::autosave_tick(state);
+    return task.is_none() ? ArmResult::ending() : ArmResult::returns(std::move(task));
 }
 
 ArmResult on(AppState& state, ProjectMessage::RecoverProject&&) {

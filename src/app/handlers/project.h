@@ -11,7 +11,8 @@ namespace corvanta::app::handlers::project {
 
 void request_new_project(AppState& state);
 Task save_project(AppState& state);
-void autosave_tick(AppState& state);
+// Queues the autosave when it is due; the write runs on a worker.
+Task autosave_tick(AppState& state);
 void recover_autosave(AppState& state);
 // A close request for a window: with unsaved changes the unsaved-changes dialog opens and the
 // window stays; otherwise the crash marker is removed and the window closes.

@@ -141,16 +141,149 @@ Task continue_pending_action(AppState& state, bool saved) {
     return Task::none();
 }
 
-Status save_project_to(AppState& state, const Path& path) {
-    if (auto saved = project_io::save_project_to_path(state, path); !saved) {
-        const std::string text = saved.error().display();
-        log::error(kTarget, "Failed to save project: {}", text);
-        notices::set_notice(state, "Failed to save project: " + text, NoticeKind::Error);
-        return fail(text);
+namespace {
+
+// The worker writes, leaves its answer in the save's outcome and wakes the project's tick, which
+// applies it on the UI thread.
+Task write_on_worker(const project_io::SaveJob& job) {
+    auto wake = [] { return Message::Project{ProjectMessage::AutosaveTick{}}; };
+    return Task::perform_on_thread(
+        [job, wake]() -> Message {
+            auto error = project_io::write_save(job);
+            std::lock_guard lock(job.outcome->mutex);
+            job.outcome->result = std::move(error);
+            return wake();
+        },
+        [outcome = job.outcome, wake](std::string text) -> Message {
+            std::lock_guard lock(outcome->mutex);
+            outcome->result = std::optional<std::string>(std::move(text));
+            return wake();
+        });
+}
+
+bool answered(const project_io::SaveJob& job) {
+    std::lock_guard lock(job.outcome->mutex);
+    return job.outcome->result.has_value();
+}
+
+Task apply_answer(AppState& state, const project_io::SaveJob& job);
+
+Task queue_save(AppState& state, project_io::SaveJob job) {
+    auto& queue = project_io::save_queue();
+    // Saves of another editor (one that is gone) hold up nobody: their writes finish on their own.
+    if (queue.running && queue.running->owner != job.owner) queue.running.reset();
+    std::erase_if(queue.waiting, [&](const auto& j) { return j.owner != job.owner; });
+    Task earlier = Task::none();
+    if (queue.running && answered(*queue.running)) {
+        // Written, its answer still on the way: taken now, so the queue never waits on a tick.
+        auto done = std::move(*queue.running);
+        queue.running.reset();
+        earlier = apply_answer(state, done);
+        if (!queue.waiting.empty()) {
+            queue.waiting.push_back(std::move(job));
+            job = std::move(queue.waiting.front());
+            queue.waiting.pop_front();
+        }
     }
+    if (queue.running) {
+        queue.waiting.push_back(std::move(job));
+        return earlier;
+    }
+    queue.running = job;
+    return Task::batch({std::move(earlier), write_on_worker(job)});
+}
+
+Task start_next_save(AppState& state) {
+    auto& queue = project_io::save_queue();
+    while (!queue.waiting.empty()) {
+        auto job = std::move(queue.waiting.front());
+        queue.waiting.pop_front();
+        // The work was saved meanwhile: its autosave would only be offered back for nothing.
+        if (job.kind == project_io::SaveKind::Autosave && job.owner == &state && !state.has_unsaved_changes) continue;
+        return queue_save(state, std::move(job));
+    }
+    return Task::none();
+}
+
+Task project_written(AppState& state, const project_io::SaveJob& job, const std::optional<std::string>& error) {
+    if (error) {
+        log::error(kTarget, "Failed to save project: {}", *error);
+        notices::set_notice(state, "Failed to save project: " + *error, NoticeKind::Error);
+        if (job.continues && !job.detached) {
+            // The work is not safe: nothing that would lose it goes ahead.
+            state.pending_unsaved_action.reset();
+            state.pending_close_window.reset();
+        }
+        return Task::none();
+    }
+    if (job.detached) {
+        preferences::add_recent_project(state.preferences, job.path);
+        save_preferences_quietly(state);
+        refresh_recent_existence(state);
+        return Task::none();
+    }
+    project_io::apply_project_saved(state, job);
     refresh_recent_existence(state);
     drop_recovered_autosave(state);
-    return ok();
+    return job.continues ? continue_pending_action(state, true) : Task::none();
+}
+
+void autosave_written(AppState& state, const project_io::SaveJob& job, const std::optional<std::string>& error) {
+    if (error) {
+        log::debug(kTarget, "autosave failed: {}", *error);
+        return;
+    }
+    if (job.detached) {
+        // The project it belonged to was left and its autosave removed then: it stays removed.
+        std::error_code ec;
+        std::filesystem::remove(job.path, ec);
+        return;
+    }
+    state.last_autosave = job.requested;
+    // The restored work now has a newer autosave of its own.
+    if (state.recovered_autosave && *state.recovered_autosave != job.path) drop_recovered_autosave(state);
+}
+
+}  // namespace
+
+Task queue_project_save(AppState& state, const Path& path, bool continues) {
+    return queue_save(state, project_io::make_save_job(state, project_io::SaveKind::Project, path, continues));
+}
+
+namespace {
+
+Task apply_answer(AppState& state, const project_io::SaveJob& job) {
+    std::optional<std::string> error;
+    {
+        std::lock_guard lock(job.outcome->mutex);
+        error = *job.outcome->result;
+    }
+    if (job.owner != &state) return Task::none();  // an editor that is gone gets no answer
+    switch (job.kind) {
+        case project_io::SaveKind::Project: return project_written(state, job, error);
+        case project_io::SaveKind::Autosave: autosave_written(state, job, error); return Task::none();
+    }
+    return Task::none();
+}
+
+}  // namespace
+
+std::optional<Task> collect_finished_save(AppState& state) {
+    auto& queue = project_io::save_queue();
+    if (!queue.running || !answered(*queue.running)) return std::nullopt;  // none, or still writing
+    auto job = std::move(*queue.running);
+    queue.running.reset();
+    Task follow = apply_answer(state, job);
+    return Task::batch({std::move(follow), start_next_save(state)});
+}
+
+void detach_saves(AppState& state) {
+    auto& queue = project_io::save_queue();
+    if (queue.running && queue.running->owner == &state) queue.running->detached = true;
+    std::erase_if(queue.waiting,
+                  [&](const auto& j) { return j.owner == &state && j.kind == project_io::SaveKind::Autosave; });
+    for (auto& j : queue.waiting)
+        if (j.owner == &state) j.detached = true;
 }
 
 Task save_project_as_impl(AppState& state) {
@@ -165,23 +298,22 @@ Task save_project_as_impl(AppState& state) {
 
 Task save_project(AppState& state) {
     if (!state.project_path) return save_project_as_impl(state);
-    (void)save_project_to(state, *state.project_path);
-    return Task::none();
+    return queue_project_save(state, *state.project_path, false);
 }
 
 Task save_as_path_selected(AppState& state, std::optional<Path> path) {
     const bool continuing = state.continue_after_save_as;
     state.continue_after_save_as = false;
     if (path && path->extension() != ".cvproj") path->replace_extension(".cvproj");
-    if (!path || !save_project_to(state, *path)) {
-        // Nothing was saved: whatever waited on the save does not happen.
+    if (!path) {
+        // Nothing is saved: whatever waited on the save does not happen.
         if (continuing) {
             state.pending_unsaved_action.reset();
             state.pending_close_window.reset();
         }
         return Task::none();
     }
-    return continuing ? continue_pending_action(state, true) : Task::none();
+    return queue_project_save(state, *path, continuing);
 }
 
 void remove_autosave_file(AppState& state) {
@@ -191,23 +323,18 @@ void remove_autosave_file(AppState& state) {
     std::filesystem::remove(*file, ec);
 }
 
-void autosave_tick(AppState& state) {
-    if (!state.has_unsaved_changes) return;
+Task autosave_tick(AppState& state) {
+    // A tick that brings a finished save only applies it; the autosave waits for the next one.
+    if (auto finished = collect_finished_save(state)) return std::move(*finished);
+    if (!state.has_unsaved_changes) return Task::none();
     const auto now = state.now();
-    if (state.last_autosave && now >= *state.last_autosave && now - *state.last_autosave < kAutosaveInterval) return;
+    if (state.last_autosave && now >= *state.last_autosave && now - *state.last_autosave < kAutosaveInterval)
+        return Task::none();
+    // The last one is still being written.
+    if (project_io::save_queue().has_autosave_of(&state)) return Task::none();
     auto file = corvanta::project::autosave_file_path(state.project_path);
-    if (!file) return;
-    std::error_code ec;
-    std::filesystem::create_directories(file->parent_path(), ec);
-    if (ec) return;
-    auto record = project_io::build_project(state);
-    if (auto written = record.save(*file); !written) {
-        log::debug(kTarget, "autosave failed: {}", written.error().display());
-        return;
-    }
-    state.last_autosave = now;
-    // The restored work now has a newer autosave of its own.
-    if (state.recovered_autosave && *state.recovered_autosave != *file) drop_recovered_autosave(state);
+    if (!file) return Task::none();
+    return queue_save(state, project_io::make_save_job(state, project_io::SaveKind::Autosave, *file, false));
 }
 
 void recover_autosave(AppState& state) {
@@ -221,6 +348,7 @@ void recover_autosave(AppState& state) {
         return;
     }
     const auto missing = loaded->missing_files.size();
+    detach_saves(state);
     project_io::apply_project(state, std::move(loaded->project));
     state.has_unsaved_changes = true;
     state.project_path.reset();
@@ -239,13 +367,7 @@ Task unsaved_dialog_save(AppState& state) {
         state.continue_after_save_as = true;
         return save_project_as_impl(state);
     }
-    if (!save_project_to(state, *state.project_path)) {
-        // The work is not safe: nothing that would lose it goes ahead.
-        state.pending_unsaved_action.reset();
-        state.pending_close_window.reset();
-        return Task::none();
-    }
-    return continue_pending_action(state, true);
+    return queue_project_save(state, *state.project_path, true);
 }
 
 void unsaved_dialog_cancel(AppState& state) {
@@ -358,6 +480,7 @@ void new_project(AppState& state) {
     state.timeline_canvas.set_segments({});
     refresh_timeline_rows(state);
 
+    detach_saves(state);
     remove_autosave_file(state);  // the old project's autosave, before its path is forgotten
     state.project_path.reset();
     state.has_unsaved_changes = false;
@@ -410,6 +533,7 @@ void load_project_from_path(AppState& state, Path path) {
     log::info(kLoadTarget, "Project::load Ok — applying path={} clip_count={} missing_files={}", path.string(),
               loaded->project.timeline.clips.size(), loaded->missing_files.size());
     auto missing = std::move(loaded->missing_files);
+    detach_saves(state);
     project_io::apply_project(state, std::move(loaded->project));
     state.project_path = path;
     state.has_unsaved_changes = false;

@@ -26,9 +26,15 @@ Task continue_pending_action(AppState& state, bool saved);
 Task stop_export_and_continue(AppState& state);
 void keep_exporting(AppState& state);
 
-// Writes the project to `path` and records the save; the error text on failure (notice shown).
-Status save_project_to(AppState& state, const Path& path);
-
+// Saves the project to `path` on a worker, after the saves already queued. With `continues` the
+// action waiting on the unsaved-changes question goes ahead once the write succeeded.
+Task queue_project_save(AppState& state, const Path& path, bool continues);
+// Applies the save the worker finished for this editor, if one did: records it, or shows "Failed
+// to save project: ..."; then the next waiting save starts. None while nothing finished.
+std::optional<Task> collect_finished_save(AppState& state);
+// The editor leaves its project (new, open, recovery): saves still being written finish, but no
+// longer change the project that replaces it.
+void detach_saves(AppState& state);
 
 // Which recent projects still exist, for the welcome screen (kept off the view pass).
 void refresh_recent_existence(AppState& state);

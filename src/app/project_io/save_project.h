@@ -1,22 +1,29 @@
 #pragma once
-// Saving the editor's project to a file.
+// Saving the editor's project: the snapshot taken on the UI thread, the write a worker does, and
+// what a finished save changes in the editor.
 #include <optional>
+#include <string>
 
-#include <tl/expected.hpp>
-
+#include "app/project_io/save_queue.h"
 #include "app/state/app_state.h"
-#include "project/project.h"
 
 namespace corvanta::app::project_io {
 
-// Builds the record and saves it. On success the path becomes the project's, the unsaved mark
-// and the autosave go, and the path heads the recent projects. On failure nothing changes and the
-// error comes back for the caller to show: a new project or quit waiting on this save must stop.
-tl::expected<void, project::ProjectError> save_project_to_path(AppState& state, const Path& path);
+// A save of the project as it stands now to `path` (the project file, or the autosave file).
+[[nodiscard]] SaveJob make_save_job(AppState& state, SaveKind kind, Path path, bool continues);
 
-// The answer of the Save As dialog: true when saved, false when the dialog was cancelled, or the
-// save's error. Whatever waited on the dialog continues only on true.
-tl::expected<bool, project::ProjectError> finish_save_project_as(AppState& state, const std::optional<Path>& path);
+// Runs on the worker: writes a copy of the snapshot through the project's temporary file (an
+// autosave creates its folder first). None when written, else the error's text.
+[[nodiscard]] std::optional<std::string> write_save(const SaveJob& job);
+
+// Whether the editor's project differs from the snapshot (times and path aside): work done while
+// the save was written.
+[[nodiscard]] bool edited_since(const AppState& state, const project::Project& snapshot);
+
+// A project save finished: the path becomes the project's and heads the recent projects, the
+// autosave goes. The unsaved mark and the undo history's saved position move only without edits
+// after the snapshot, so later work is never shown as saved.
+void apply_project_saved(AppState& state, const SaveJob& job);
 
 // The file name the Save As dialog proposes: the active video's stem, else "project".
 [[nodiscard]] std::string save_as_default_stem(const AppState& state);

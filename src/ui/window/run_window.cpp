@@ -9,6 +9,7 @@
 #include "core/c_handle.h"
 #include "core/log.h"
 #include "platform/process.h"
+#include "ui/frame_times.h"
 #include "ui/present_hook.h"
 #include "ui/window.h"
 #include "ui/window/cursors.h"
@@ -266,8 +267,11 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
             redraw = redraw || draws;
             got = SDL_PollEvent(&ev);
         }
+        FrameTimes frame_times;
+        const auto pumps_started = FrameTimes::Clock::now();
         for (int i = 0; i < 8 && runtime.pump(); ++i) {
         }
+        frame_times.add(pumps_started, [] { return "updates and views"; });
         if (runtime.take_view_change()) redraw = true;
         if (!running || runtime.close_asked()) break;
 
@@ -284,6 +288,7 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         if (!redraw && !runtime.wants_frames()) continue;
         redraw = false;
 
+        const auto draw_started = FrameTimes::Clock::now();
         cursors.set(runtime.cursor());
         Size size = logical_size(window.get());
         int fw = 0, fh = 0;
@@ -305,6 +310,8 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         run_before_present(fw, fh);
         SDL_GL_SwapWindow(window.get());
         textures.end_frame();
+        frame_times.add(draw_started, [] { return "draw"; });
+        frame_times.log_if_slow();
         if (fonts.needs_rebuild()) redraw = true;  // new sizes were asked for: draw again once baked
         if (runtime.wants_frames()) runtime.frame_presented(Clock::now());
     }

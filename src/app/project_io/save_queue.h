@@ -1,0 +1,60 @@
+#pragma once
+// Saves and autosaves are written on a worker from a snapshot of the project. The editor keeps
+// one write running and the rest waiting in order, so two writes of one file never interleave.
+// The queue lives beside the editor's state and, like it, is touched only on the UI thread; the
+// worker hands its answer back through the save's own guarded outcome.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace corvanta::project {
+struct Project;
+}
+
+namespace corvanta::app {
+struct AppState;
+}
+
+namespace corvanta::app::project_io {
+
+enum class SaveKind { Project, Autosave };
+
+// What the worker reports: none while writing, then no error or the error's text.
+struct SaveOutcome {
+    mutable std::mutex mutex;                          // guards result
+    std::optional<std::optional<std::string>> result;  // guarded by mutex
+};
+
+struct SaveJob {
+    std::uint64_t id = 0;
+    SaveKind kind = SaveKind::Project;
+    std::filesystem::path path;
+    std::shared_ptr<const project::Project> snapshot;  // the project as it stood when asked
+    std::chrono::steady_clock::time_point requested{};
+    const AppState* owner = nullptr;  // the editor whose work this is
+    // A question (close, new, open) waits on this save: it goes ahead only when the save succeeds.
+    bool continues = false;
+    // The editor moved on to another project while this save waited or ran: its answer no
+    // longer touches the project that replaced it, only the recent list and the error notice.
+    bool detached = false;
+    std::shared_ptr<SaveOutcome> outcome = std::make_shared<SaveOutcome>();
+};
+
+struct SaveQueue {
+    std::optional<SaveJob> running;
+    std::deque<SaveJob> waiting;
+    std::uint64_t next_id = 1;
+
+    [[nodiscard]] bool has_autosave_of(const AppState* owner) const;
+    [[nodiscard]] bool busy_for(const AppState* owner) const;
+};
+
+// The editor's save queue (UI thread only).
+SaveQueue& save_queue();
+
+}  // namespace corvanta::app::project_io

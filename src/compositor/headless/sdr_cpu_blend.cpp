@@ -178,16 +178,27 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
     const std::size_t row_bytes = width * 4;
     const std::size_t cw = width / 2;
     const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
+    // Eight pixels of both rows at a time are tested for ink before any block is looked at.
+    constexpr std::uint64_t kAlpha = 0xFF000000FF000000ull;
+    const auto inked = [](const std::uint8_t* a, const std::uint8_t* b) {
+        std::uint64_t w[8];
+        std::memcpy(w, a, 32);
+        std::memcpy(w + 4, b, 32);
+        return ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kAlpha) != 0;
+    };
     for (std::size_t cy = cy0; cy < cy1; ++cy) {
         const std::uint8_t* p0 = px + (2 * cy) * row_bytes;
         const std::uint8_t* p1 = p0 + row_bytes;
-        if (!any_alpha(p0, 2 * width)) continue;
         std::uint8_t* y0 = p.y + (2 * cy) * p.y_stride;
         std::uint8_t* y1 = y0 + p.y_stride;
         std::uint8_t* ur = p.u + cy * p.u_stride;
         std::uint8_t* vr = p.v + cy * p.v_stride;
         for (std::size_t cx = 0; cx < cw; ++cx) {
             const std::size_t x = 2 * cx;
+            if (cx % 4 == 0 && cx + 4 <= cw && !inked(p0 + 4 * x, p1 + 4 * x)) {
+                cx += 3;
+                continue;
+            }
             const std::uint8_t* q[4] = {p0 + 4 * x, p0 + 4 * x + 4, p1 + 4 * x, p1 + 4 * x + 4};
             if ((q[0][3] | q[1][3] | q[2][3] | q[3][3]) == 0) continue;
             std::uint8_t* yp[4] = {y0 + x, y0 + x + 1, y1 + x, y1 + x + 1};

@@ -162,8 +162,6 @@ std::pair<std::string, std::pair<std::uint32_t, std::uint32_t>> transform_filter
     in.rotation = c.rotation;
     in.export_flip_h = quarter ? false : c.flip_horizontal;
     in.export_flip_v = quarter ? c.flip_horizontal : false;
-    in.source_width = c.stored_width;
-    in.source_height = c.stored_height;
     return {export_::service::export_thread::job::compatible_filter_spec(f::build_filter_spec(in), {0, 1, 1}),
             {geo.output_width, geo.output_height}};
 }
@@ -219,22 +217,29 @@ int bench_360(const fs::path& dir, int rounds) {
     return 0;
 }
 
-// Runs a program and returns its peak resident set in KiB, or -1.
-long child_peak_kib(const std::vector<std::string>& argv) {
+// Runs a program and returns its peak resident set in KiB, or -1. Measured by time(1), whose
+// own small process starts it: a child spawned from this large process would inherit its peak.
+long child_peak_kib(const std::vector<std::string>& argv, const fs::path& dir) {
+    const fs::path report = dir / "peak.txt";
+    std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", report.string()};
+    timed.insert(timed.end(), argv.begin(), argv.end());
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : timed) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
-    rusage u{};
-    if (wait4(pid, &status, 0, &u) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return u.ru_maxrss;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    std::ifstream in(report);
+    long kib = -1;
+    in >> kib;
+    return kib;
 }
 
 double fps_of(double frames, double seconds) { return frames / seconds; }
@@ -341,7 +346,7 @@ int main(int argc, char** argv) {
         gpu_looks.overlay_elements.push_back(angular);
     }
 
-    if (one) return export_seconds(cycling) < 0 ? 1 : 0;
+    if (one) return export_seconds(cases == "b" ? empty : cases == "j" ? graphs : cycling) < 0 ? 1 : 0;
 
     const double frames = kSeconds * kFps;
     struct Row {
@@ -434,8 +439,8 @@ int main(int argc, char** argv) {
         long best_ff = LONG_MAX, best_ours = LONG_MAX;
         const std::string self = fs::read_symlink("/proc/self/exe").string();
         for (int r = 0; r < rounds; ++r) {
-            const long f = child_peak_kib(ff);
-            const long o = child_peak_kib({self, "1", dir.string(), "c", "one"});
+            const long f = child_peak_kib(ff, dir);
+            const long o = child_peak_kib({self, "1", dir.string(), "c", "one"}, dir);
             if (f < 0 || o < 0) {
                 std::fprintf(stderr, "memory row: a child failed\n");
                 return 1;

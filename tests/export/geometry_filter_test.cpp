@@ -92,36 +92,6 @@ TEST(FilterSpecTest, Chains) {
          scale + ",format=yuv422p10le:color_spaces=bt709:color_ranges=tv"},
     };
     for (const Case& c : cases) EXPECT_EQ(build_filter_spec(c.in), c.expect) << c.name;
-
-    // With the picture's size known, a picture already at the size it would be scaled to is not scaled.
-    struct Sized {
-        const char* name;
-        std::optional<CropParams> crop;
-        std::uint32_t source_w, source_h, out_w, out_h;
-        std::int32_t rotation;
-        bool flip;
-        std::string expect;
-    };
-    const Sized sized[] = {
-        {"flip at its own size", std::nullopt, 1920, 1080, 1920, 1080, 0, true, "hflip," + sdr},
-        {"4K to 1080p", std::nullopt, 3840, 2160, 1920, 1080, 0, false, scale + "," + sdr},
-        {"portrait turned at its size", std::nullopt, 1920, 1080, 1080, 1920, 90, false, "transpose=1," + sdr},
-        {"crop of the output's size", CropParams{1080, 1920, 1380, 0}, 3840, 2160, 1080, 1920, 0, false,
-         "crop=1080:1920:1380:0," + sdr},
-        {"crop scaled", CropParams{1214, 2160, 1312, 0}, 3840, 2160, 1080, 1920, 0, false,
-         "crop=1214:2160:1312:0,scale=1080:1920:flags=lanczos+accurate_rnd+full_chroma_int," + sdr},
-    };
-    for (const Sized& c : sized) {
-        FilterSpecInputs in;
-        in.crop_params = c.crop;
-        in.output_width = c.out_w;
-        in.output_height = c.out_h;
-        in.rotation = c.rotation;
-        in.export_flip_h = c.flip;
-        in.source_width = c.source_w;
-        in.source_height = c.source_h;
-        EXPECT_EQ(build_filter_spec(in), c.expect) << c.name;
-    }
 }
 
 }  // namespace

@@ -601,8 +601,6 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     spec_in.export_flip_v = flip_v;
     spec_in.use_ffmpeg_hdr = use_ffmpeg_hdr;
     spec_in.is_hdr_export = job.hdr;
-    spec_in.source_width = static_cast<std::uint32_t>(probe->width);
-    spec_in.source_height = static_cast<std::uint32_t>(probe->height);
     const std::string filter_spec = utils::filter_utils::build_filter_spec(spec_in);
 
     HwDecodeFacts facts;

@@ -43,10 +43,7 @@ std::string build_filter_spec(const FilterSpecInputs& in) {
         const bool swap = in.rotation == -90 || in.rotation == 90 || in.rotation == 270;
         const std::uint32_t w = swap ? in.output_height : in.output_width;
         const std::uint32_t h = swap ? in.output_width : in.output_height;
-        const std::uint32_t from_w = in.crop_params ? in.crop_params->width : in.source_width;
-        const std::uint32_t from_h = in.crop_params ? in.crop_params->height : in.source_height;
-        if (from_w != w || from_h != h || w == 0 || h == 0)
-            parts.push_back(fmt::format("scale={}:{}:flags=lanczos+accurate_rnd+full_chroma_int", w, h));
+        parts.push_back(fmt::format("scale={}:{}:flags=lanczos+accurate_rnd+full_chroma_int", w, h));
         switch (in.rotation) {
             case 90: parts.emplace_back("transpose=1"); break;
             case 270:

@@ -24,10 +24,6 @@ struct FilterSpecInputs {
     bool export_flip_v = false;
     bool use_ffmpeg_hdr = false;
     bool is_hdr_export = false;
-    // The decoded picture's size (0 when not known): a picture already at the size it is scaled
-    // to gets no scale.
-    std::uint32_t source_width = 0;
-    std::uint32_t source_height = 0;
 };
 
 // Filters joined by commas without blanks.

@@ -86,9 +86,11 @@ TEST(FilterGraphTest, ColourStepFollowsTheSource) {
          lanczos + ":in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,format=yuv420p"},
         {"resized and flipped: still one scale", lanczos + ",hflip," + fmt709, {yuv420p, 1, 1},
          lanczos + ":in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,hflip,format=yuv420p"},
-        {"another filter after the resize: a scale of its own", lanczos + ",setparams=range=tv," + fmt709, {yuv420p, 1, 1},
-         lanczos + ",setparams=range=tv,scale=in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,format=yuv420p"},
+        {"another filter after the resize: a scale of its own, in the frames' matrix", lanczos + ",setparams=range=tv," + fmt709,
+         {yuv420p, 1, 1}, lanczos + ",setparams=range=tv,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"},
         {"flipped at its size: no scale", "hflip," + fmt709, {yuv420p, 1, 1}, "hflip,format=yuv420p"},
+        {"after tone mapping: the frames' own matrix", "zscale=t=bt709:m=bt709:r=tv," + fmt709, {yuv420p, 9, 1},
+         "zscale=t=bt709:m=bt709:r=tv,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"},
         {"no colour options: as it was", "format=yuv420p10le", {yuv420p, 1, 1}, "format=yuv420p10le"},
     };
     for (const auto& c : cases) {

@@ -184,8 +184,14 @@ std::string compatible_filter_spec(const std::string& spec, const SourceColour& 
         const std::string pix = piece.substr(7, piece.find(':') - 7);
         const std::string cs = option_value(piece, "color_spaces");
         const std::string range = option_value(piece, "color_ranges");
+        // The source's matrix only while the frames are as decoded: after tone mapping they carry
+        // the matrix the tone mapper gave them.
+        const bool as_decoded = std::all_of(out.begin(), out.end(), [](const std::string& p) {
+            return p.rfind("scale=", 0) == 0 || p.rfind("crop=", 0) == 0 || p == "hflip" || p == "vflip" ||
+                   p.rfind("transpose=", 0) == 0;
+        });
         std::string colour;
-        if (!in_matrix.empty()) colour += fmt::format("in_color_matrix={}:", in_matrix);
+        if (!in_matrix.empty() && as_decoded) colour += fmt::format("in_color_matrix={}:", in_matrix);
         colour += "out_color_matrix=" + cs + (range.empty() ? "" : ":out_range=" + range);
         // Flips and quarter turns between the resize and here keep the colours as they are.
         auto resize = std::find_if(out.rbegin(), out.rend(), [](const std::string& p) { return p.rfind("scale=", 0) == 0; });

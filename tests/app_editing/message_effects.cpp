@@ -108,7 +108,10 @@ std::string panels(const AppState& s) {
 }
 
 std::string services(const AppState& s) {
-    return fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", static_cast<int>(s.playback_state), s.timecode_editing,
+    const auto& st = s.strava_connection;
+    return fmt::format("{} {} {} {} {} {} {} {}|", static_cast<int>(st.kind), st.error, st.loading_activities, st.year, st.month,
+                       st.page, opt(st.selected_activity), s.strava_service != nullptr) +
+           fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path), static_cast<int>(s.playback_state), s.timecode_editing,
                        s.timecode_input, s.audio_volume, s.audio_muted, s.update_status.index(), s.show_update_dialog,
                        s.show_whats_new, s.update_check_user_initiated, s.show_legal_dialog, s.show_crash_notice,
                        s.show_recovery_prompt, s.export_stop_question.has_value(), s.pending_unsaved_action.has_value(),

@@ -21,6 +21,8 @@ struct Ids {
     std::uint64_t animation_clip = 0, animation_track = 0;
     TelemetryTrackId track;
     ElementId overlay;
+    ElementId top_overlay;                         // the last of the three, drawn on top
+    std::optional<TelemetryTrackId> other_track;  // set by a preparation that adds a second track
 };
 
 class Editor {

@@ -176,6 +176,22 @@ TEST(SpeedSync, ClipsAreFoundAnywhereInALongRide) {
     }
 }
 
+// Either recording may be the denser one: a 1 Hz clip against a 10 Hz ride is placed as well.
+TEST(SpeedSync, ASparseClipAgainstADenseRide) {
+    const Ride ride = make_ride(1800, 3);
+    const TelemetryTrack bike = record(ride, 0, 1800, 0.1, 21);
+    for (const double from : {200.37, 900.81}) {
+        TelemetryTrack clip = record(ride, from, 120, 1.0, 22);
+        for (const bool utc : {true, false}) {
+            clip.start_time_unknown = !utc;
+            const auto r = align_speed(clip, bike, 120);
+            ASSERT_TRUE(r);
+            EXPECT_NEAR(r->offset, from, 0.2) << from << (utc ? "" : ", whole ride");
+            EXPECT_GT(r->confidence, 5.0) << from;
+        }
+    }
+}
+
 TEST(SpeedSync, ResamplingCoversTheSpanRoundedUp) {
     std::vector<SpeedPair> pairs{{0, 1}, {10.2, 2}, {20.4, 3}};
     auto s = resample_1hz(pairs);

@@ -211,8 +211,10 @@ FineMatch fine_msd(const std::vector<SpeedPair>& video, const std::vector<SpeedP
     const double shift = video_dense ? -lead : lead;  // dense time = sparse time + shift
     const double half = 0.5 * (sparse.size() > 1 ? (sparse.back().time - sparse.front().time) / static_cast<double>(sparse.size() - 1) : 1.0);
     const double from = dense.front().time - shift, to = dense.back().time - shift;
-    auto it = std::lower_bound(sparse.begin(), sparse.end(), from, [](const SpeedPair& p, double v) { return p.time < v; });
-    std::size_t cursor = 0;
+    const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
+    auto it = std::lower_bound(sparse.begin(), sparse.end(), from, by_time);
+    if (it == sparse.end()) return {};
+    auto cursor = static_cast<std::size_t>(std::lower_bound(dense.begin(), dense.end(), it->time + shift - half, by_time) - dense.begin());
     double sum = 0, first = 0, last = 0, sx = 0, sxx = 0, sy = 0, syy = 0;
     std::size_t count = 0;
     for (; it != sparse.end() && it->time <= to; ++it) {

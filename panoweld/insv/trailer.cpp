@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "core/json/value.h"
+#include "core/log.h"
 
 namespace panoweld::insv::trailer {
 
@@ -127,8 +128,13 @@ Result<ParsedRecording> parse_trailer(std::span<const std::uint8_t> trailer) {
         end = start;
         switch (kind) {
             case kMetadataRecord: {
+                // Metadata this program cannot read leaves the motion and exposures usable (a
+                // meta.json beside the recording may supply the calibration).
                 auto meta = metadata_of(payload);
-                if (!meta) return tl::unexpected(meta.error());
+                if (!meta) {
+                    corvanta::log::info("panoweld::insv", "camera metadata record skipped: {}", meta.error().message);
+                    break;
+                }
                 ReaderSample s;
                 s.metadata = std::move(*meta);
                 out.samples.push_back(std::move(s));

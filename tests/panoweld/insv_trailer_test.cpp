@@ -112,7 +112,6 @@ TEST(InsvTrailer, BrokenTrailersSayWhatIsWrong) {
          "the inertial record's 57 bytes are not whole 56-byte samples"},
         {"torn exposure", tw::trailer({tw::Record{0x0400, std::string(20, '\0'), {}}, tw::metadata(meta)}),
          "the exposure record's 20 bytes are not whole 16-byte entries"},
-        {"metadata not an object", tw::trailer({tw::metadata("[1,2]")}), "the camera metadata record is not a JSON object"},
         {"absurd record count", tw::trailer(too_many), "the camera trailer has more than 4096 records"},
     };
     for (const auto& c : cases) {
@@ -125,11 +124,18 @@ TEST(InsvTrailer, BrokenTrailersSayWhatIsWrong) {
     }
 
     TempDir dir;
-    const auto bad_json = dir.write("VID_20240101_120000_00_001.insv", kVideo);
-    tw::append(bad_json, tw::trailer({tw::metadata("{\"offset_v3\":[2,")}));
-    auto rec = insv::load_recording(bad_json);
-    ASSERT_FALSE(rec);
-    EXPECT_EQ(rec.error().message.rfind("insv reader: the camera metadata record is not JSON: ", 0), 0u) << rec.error().message;
+    // Metadata that is no JSON object is skipped: without a sidecar there is no calibration, with
+    // one the trailer's motion is still used.
+    for (const std::string unreadable : {std::string("{\"offset_v3\":[2,"), std::string("[1,2]"), std::string("\x0a\x10protobuf")}) {
+        const auto vid = dir.write("VID_20240101_140000_00_004.insv", kVideo);
+        tw::append(vid, tw::trailer({tw::metadata(unreadable), tw::inertial({{1000, {0, 0, 1}, {0, 0, 0}}})}));
+        std::filesystem::remove(dir.path() / "VID_20240101_140000_00_004.meta.json");
+        EXPECT_EQ(insv::load_recording(vid).error().message, "no Insta360 metadata with offset_v3 in " + vid.string());
+        dir.write("VID_20240101_140000_00_004.meta.json", camera_json(1234));
+        auto with_sidecar = insv::load_recording(vid);
+        ASSERT_TRUE(with_sidecar) << with_sidecar.error().message;
+        EXPECT_EQ(with_sidecar->imu.size(), 1u) << unreadable;
+    }
 
     // A file shorter than a footer never reads before its start.
     const auto tiny = dir.write("VID_20240101_120000_00_002.insv", "8db4");

@@ -77,6 +77,8 @@ struct VoxelLuxeEffect {
     bool temporal = true;  // the temporal-resolve flag; also the blit reads the resolve target
     bool good_frame = false;
     std::optional<RenderKey> render_key;
+    // Counts what was drawn into the blit's source, so the blit knows when its layers are stale.
+    std::uint64_t image_version = 0;
     std::optional<LayoutKey> layout_key;
     std::optional<std::string> render_error;
     float bloom_radius = 5.2f;

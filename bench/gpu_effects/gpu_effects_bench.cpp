@@ -139,8 +139,14 @@ void run_export(benchmark::State& state, bool looks, bool moving, bool fake) {
         if (!rgba) std::abort();
         benchmark::DoNotOptimize(rgba->pixels.data());
     }
-    if (const auto* l = r.looks(); l && l->gauge_pipeline())
+    if (const auto* l = r.looks(); l && l->gauge_pipeline()) {
         state.counters["gauge_renders"] = static_cast<double>(l->gauge_pipeline()->recipe_renders());
+        for (const auto& e : elements)
+            if (auto size = l->gauge_pipeline()->target_size(kExportSlot, e.id)) {
+                state.counters["gauge_w"] = size->first;
+                state.counters["gauge_h"] = size->second;
+            }
+    }
     if (const auto* l = r.looks(); l && l->trail_pipeline())
         state.counters["trail_renders"] = static_cast<double>(l->trail_pipeline()->recipe_renders());
 }

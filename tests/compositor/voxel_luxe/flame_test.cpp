@@ -200,12 +200,13 @@ TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {
     EXPECT_GT(with, without + 200);
     EXPECT_EQ(logs.with_message("voxel_luxe flame SDF baked (inline)").size(), 1u);
     EXPECT_EQ(threads_named(FlameBakeWorker::k_thread_name), 0);
-    // One frame record per drawn frame; only the first frame of each run lays out.
+    // One frame record per drawn frame; only the first frame of each run lays out. Without the
+    // flame nothing moves, so the later frames of that run are not drawn again.
     const auto frames = logs.with_message("voxel_luxe frame");
-    ASSERT_EQ(frames.size(), 6u);
+    ASSERT_EQ(frames.size(), 4u);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_EQ(frames[i].field("did_rebuild"), i % 3 == 0 ? "true" : "false") << i;
-        EXPECT_EQ(frames[i].field("flame_intensity"), i < 3 ? "0" : "1") << i;
+        EXPECT_EQ(frames[i].field("did_rebuild"), i < 2 ? "true" : "false") << i;
+        EXPECT_EQ(frames[i].field("flame_intensity"), i < 1 ? "0" : "1") << i;
         EXPECT_FALSE(frames[i].field("engine_run_ms").empty());
     }
 }

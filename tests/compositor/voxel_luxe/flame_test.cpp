@@ -1,6 +1,9 @@
 // The flame of the voxel-luxe look: the bake worker's latest-wins box and its thread, where bakes
 // run in the preview and in export, failures, and the flame drawn behind the digits.
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
@@ -189,9 +192,70 @@ protected:
             for (std::uint32_t x = 0; x < kW; ++x) n += pixel(px, kW, x, y)[3] > 8 ? 1 : 0;
         return n;
     }
+    // The readout drawn for a few frames, premultiplied RGBA rows top first.
+    std::vector<std::uint8_t> readout(bool flame) {
+        auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
+        EXPECT_TRUE(p);
+        VoxelLuxePrimitiveData d;
+        d.overlay_id = id_;
+        d.content = MetricContent{"88", {UnitLabelKind::Kmh, {}}};
+        d.controls.flame_enabled = flame;
+        d.flame_intensity = 1.0f;
+        auto target = Rgba8Target::make(kW, kH);
+        target.bind();
+        for (int i = 1; i <= 4; ++i) {
+            d.frame = {i / 30.0, static_cast<std::uint64_t>(i), 1.0f / 30.0f};
+            auto r = primitive_request(d, {0, 0, float(kW), float(kH)}, {kW, kH, 1.0f});
+            EXPECT_TRUE(r);
+            r->force = true;
+            (*p)->prepare(*r);
+        }
+        EXPECT_TRUE((*p)->render_blit(id_));
+        return target.pixels();
+    }
     static constexpr std::uint32_t kW = 320, kH = 180;
     telemetry::Uuid id_ = telemetry::Uuid::new_v4();
 };
+
+// Hue in degrees of a straight colour, and its saturation (max - min over max).
+std::pair<float, float> hue_and_saturation(float r, float g, float b) {
+    const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    if (hi <= 0.0f || hi - lo < 1e-6f) return {0.0f, 0.0f};
+    const float c = hi - lo;
+    float h = hi == r ? std::fmod((g - b) / c, 6.0f) : hi == g ? (b - r) / c + 2.0f : (r - g) / c + 4.0f;
+    h *= 60.0f;
+    if (h < 0) h += 360.0f;
+    return {h, c / hi};
+}
+
+TEST_F(FlamePipelineTest, ThePlumeFadesOutInsideTheElementInFlameColours) {
+    const auto off = readout(false);
+    const auto on = readout(true);
+    corvanta::testing::write_review_png_over("flame_plume_on_dark.png", on, kW, kH, {20, 24, 28});
+    // The top rows of the element: the plume has faded out before the edge.
+    int top_alpha = 0;
+    for (std::uint32_t y = 0; y < kH / 20; ++y)
+        for (std::uint32_t x = 0; x < kW; ++x) top_alpha = std::max<int>(top_alpha, pixel(on, kW, x, y)[3]);
+    EXPECT_LE(top_alpha, 8);
+    // What the flame adds above the digits: its light, in the plasma's blue-cyan.
+    double sum[3] = {0, 0, 0};
+    int counted = 0;
+    for (std::uint32_t y = 0; y < kH / 2; ++y) {
+        for (std::uint32_t x = 0; x < kW; ++x) {
+            const auto a = pixel(on, kW, x, y);
+            const auto b = pixel(off, kW, x, y);
+            if (a[3] < b[3] + 24) continue;
+            for (int c = 0; c < 3; ++c) sum[c] += std::max(0, a[c] - b[c]);
+            ++counted;
+        }
+    }
+    ASSERT_GT(counted, 200);
+    const auto [hue, saturation] = hue_and_saturation(float(sum[0]), float(sum[1]), float(sum[2]));
+    std::printf("flame pixels %d hue %.1f saturation %.2f top alpha %d\n", counted, hue, saturation, top_alpha);
+    EXPECT_GE(hue, 175.0f);
+    EXPECT_LE(hue, 250.0f);
+    EXPECT_GE(saturation, 0.25f);
+}
 
 TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {
     corvanta::test::LogCapture logs;

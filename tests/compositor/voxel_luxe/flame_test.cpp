@@ -195,12 +195,13 @@ protected:
         return n;
     }
     // The readout drawn for a few frames, premultiplied RGBA rows top first.
-    std::vector<std::uint8_t> readout(bool flame, std::string value = "88") {
+    std::vector<std::uint8_t> readout(bool flame, std::string value = "88", VoxelLuxeAssetPack pack = {}) {
         auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
         EXPECT_TRUE(p);
         VoxelLuxePrimitiveData d;
         d.overlay_id = id_;
         d.content = MetricContent{std::move(value), {UnitLabelKind::Kmh, {}}};
+        d.asset_pack = pack;
         d.controls.flame_enabled = flame;
         d.flame_intensity = 1.0f;
         auto target = Rgba8Target::make(kW, kH);
@@ -277,29 +278,36 @@ TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {
     }
 }
 
-// Every digit of the voxel-luxe readout is drawn from its own glyph: a digit that draws nothing,
-// or draws another digit's glyph, fails.
+// Every digit of the voxel-luxe readout, and of the pixel font the Pixel Segment panel draws its
+// times with, is drawn from its own glyph: a digit that draws nothing, or another digit's glyph, fails.
 TEST_F(FlamePipelineTest, EveryDigitDrawsItsOwnGlyph) {
-    std::vector<std::vector<bool>> masks;
-    for (char d = '0'; d <= '9'; ++d) {
-        const auto px = readout(false, std::string(1, d));
-        std::vector<bool> mask(std::size_t(kW) * kH);
-        std::size_t ink = 0;
-        // The digit's own face: the upper four fifths, above the reflection.
-        for (std::uint32_t y = 0; y < kH * 4 / 5; ++y)
-            for (std::uint32_t x = 0; x < kW; ++x) ink += (mask[y * kW + x] = pixel(px, kW, x, y)[3] > 160) ? 1 : 0;
-        EXPECT_GT(ink, std::size_t(kW) * kH / 200) << d;
-        masks.push_back(std::move(mask));
-        if (d == '9') corvanta::testing::write_review_png_over("voxel_luxe_digit_9.png", px, kW, kH, {20, 24, 28});
-    }
-    for (std::size_t a = 0; a < masks.size(); ++a) {
-        for (std::size_t b = a + 1; b < masks.size(); ++b) {
-            std::size_t differ = 0, either = 0;
-            for (std::size_t i = 0; i < masks[a].size(); ++i) {
-                differ += masks[a][i] != masks[b][i] ? 1 : 0;
-                either += masks[a][i] || masks[b][i] ? 1 : 0;
+    for (const auto pack : {VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::Luxe, 0},
+                            VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::PixelGlow, 0}}) {
+        const bool pixel_font = pack.kind == VoxelLuxeAssetPack::Kind::PixelGlow;
+        SCOPED_TRACE(pixel_font ? "pixel font" : "voxel luxe");
+        std::vector<std::vector<bool>> masks;
+        for (char d = '0'; d <= '9'; ++d) {
+            const auto px = readout(false, std::string(1, d), pack);
+            std::vector<bool> mask(std::size_t(kW) * kH);
+            std::size_t ink = 0;
+            // The digit's own face: the upper four fifths, above the reflection.
+            for (std::uint32_t y = 0; y < kH * 4 / 5; ++y)
+                for (std::uint32_t x = 0; x < kW; ++x) ink += (mask[y * kW + x] = pixel(px, kW, x, y)[3] > 160) ? 1 : 0;
+            EXPECT_GT(ink, std::size_t(kW) * kH / 200) << d;
+            masks.push_back(std::move(mask));
+            if (d == '9')
+                corvanta::testing::write_review_png_over(pixel_font ? "pixel_font_digit_9.png" : "voxel_luxe_digit_9.png", px,
+                                                         kW, kH, {20, 24, 28});
+        }
+        for (std::size_t a = 0; a < masks.size(); ++a) {
+            for (std::size_t b = a + 1; b < masks.size(); ++b) {
+                std::size_t differ = 0, either = 0;
+                for (std::size_t i = 0; i < masks[a].size(); ++i) {
+                    differ += masks[a][i] != masks[b][i] ? 1 : 0;
+                    either += masks[a][i] || masks[b][i] ? 1 : 0;
+                }
+                EXPECT_GT(differ, either / 20) << char('0' + a) << " and " << char('0' + b) << " look alike";
             }
-            EXPECT_GT(differ, either / 20) << char('0' + a) << " and " << char('0' + b) << " look alike";
         }
     }
 }

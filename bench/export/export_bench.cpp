@@ -8,7 +8,8 @@
 // builds, source rotation not applied by ffmpeg itself) with the same encoder settings:
 //   (d) a horizontal flip, (e) a 4K (3840x2160) clip to 1080p, (f) a 1080p clip rotated 90 degrees;
 // and (h) a 1080p export of a synthetic 360 recording with 2880-pixel lenses, the camera turning.
-// Usage: bench_export [rounds=2] [work folder] [360: only the 360 row | g: only (a) and (g)]
+// Usage: bench_export [rounds=2] [work folder] [360: only the 360 row | g: only (a) and (g) |
+//        g-gauge, g-speedometer: (a) and (g) with only one of the two looks]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -217,7 +218,9 @@ int main(int argc, char** argv) {
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_export";
     fs::create_directories(dir);
     if (argc > 3 && std::string(argv[3]) == "360") return bench_360(dir, rounds);
-    const bool only_g = argc > 3 && std::string(argv[3]) == "g";
+    const std::string only = argc > 3 ? argv[3] : "";
+    // "g": (a) and (g); "g-gauge" / "g-speedometer": (g) with only one of its two looks.
+    const bool only_g = only.starts_with("g");
     setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0);
     const fs::path clip = dir / "clip_1080p30_20s.mp4";
     const fs::path gpx = dir / "ride.gpx";
@@ -278,8 +281,8 @@ int main(int argc, char** argv) {
         auto angular = OverlayElement::create(OverlayType::Power);
         angular.style_override = compositor::style::StyleOverride{compositor::style::AngularSideGaugeLook{}};
         angular.position = {0.8f, 0.3f};
-        gpu_looks.overlay_elements.push_back(speedo);
-        gpu_looks.overlay_elements.push_back(angular);
+        if (only != "g-gauge") gpu_looks.overlay_elements.push_back(speedo);
+        if (only != "g-speedometer") gpu_looks.overlay_elements.push_back(angular);
     }
 
     const double frames = kSeconds * kFps;

@@ -128,7 +128,8 @@ bool VoxelLuxePipeline::prepare_locked(PrepareRequest& r, bool& good) {
     VoxelLuxeEffect& e = *found->second;
     const bool segment = is_segment_panel(r.content);
     e.segment = segment;
-    e.temporal = !segment;
+    e.still = !segment && e.glb && frame_is_still(r.controls, r.pack);
+    e.temporal = !segment && !e.still;
     if (segment) {
         e.bloom_radius = 3.0f;
         e.bloom_intensity = 0.3f;
@@ -184,6 +185,7 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
     }
     // The blit samples the render target: no temporal resolve after a dedicated renderer.
     e.temporal = false;
+    e.still = false;
     if (!image) {
         log::event(log::Level::Error, kLog, failure, {{"error", image.error()}});
         good = e.good_frame;
@@ -201,7 +203,7 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
     const bool segment = e.segment;
     // Without an effect that moves on its own, the GLB frame depends on its inputs only: a frame
     // whose value, controls and size are those of the last one is not drawn again.
-    const bool still = segment || (e.glb && frame_is_still(r.controls, r.pack));
+    const bool still = segment || e.still;
     RenderKey key{r.content,
                   r.controls,
                   e.size,
@@ -243,6 +245,9 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
         }
     }
     e.layout_key = std::move(layout);
+    // The procedural readout resolves temporally whatever the controls.
+    e.still = false;
+    e.temporal = !segment;
     // Without a GLB scene only a Metric draws, by the procedural readout.
     const auto* metric = std::get_if<MetricContent>(&r.content);
     if (!metric || !e.text) {

@@ -67,8 +67,11 @@ StitcherChoice choose_stitcher(std::uint32_t L, std::uint32_t W, std::uint32_t H
     static std::mutex mutex;
     static std::optional<StitcherChoice> kept;  // guarded by mutex
     std::lock_guard lock(mutex);
-    if (!kept) kept = measure_stitchers(L, W, H, params);
-    return *kept;
+    if (kept) return *kept;
+    const auto measured = measure_stitchers(L, W, H, params);
+    // Sizes that neither stitcher takes measure nothing; the next call tries again.
+    if (measured.cpu_ms > 0 || measured.gpu_ms > 0) kept = measured;
+    return measured;
 }
 
 }  // namespace panoweld::nv12

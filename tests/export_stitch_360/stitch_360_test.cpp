@@ -113,7 +113,7 @@ Centroid chroma_centroid(const AVFrame& f, bool red) {
     return c;
 }
 
-TEST(Stitch360, DecodesPairsAndStitchesTheCameraView) {
+void decode_and_stitch_the_camera_view(bool on_cpu) {
     test::TempDir dir;
     constexpr std::uint32_t L = 256, W = 640, H = 360;
     constexpr int kFrames = 30;
@@ -142,9 +142,15 @@ TEST(Stitch360, DecodesPairsAndStitchesTheCameraView) {
     state.lens_size = L;
     state.width = W;
     state.height = H;
-    auto stitcher = panoweld::nv12::Nv12Stitcher::create(L, W, H);
-    ASSERT_TRUE(stitcher) << stitcher.error().message;
-    state.stitcher = std::move(*stitcher);
+    if (on_cpu) {
+        auto stitcher = panoweld::nv12::CpuNv12Stitcher::create(L, W, H);
+        ASSERT_TRUE(stitcher) << stitcher.error().message;
+        state.cpu_stitcher = std::move(*stitcher);
+    } else {
+        auto stitcher = panoweld::nv12::Nv12Stitcher::create(L, W, H);
+        ASSERT_TRUE(stitcher) << stitcher.error().message;
+        state.stitcher = std::move(*stitcher);
+    }
 
     std::vector<av::FramePtr> stitched;
     auto take_pairs = [&] {
@@ -178,6 +184,14 @@ TEST(Stitch360, DecodesPairsAndStitchesTheCameraView) {
     ASSERT_GT(green.n, 10);
     EXPECT_NEAR(green.x, W / 4.0, 1.5);
     EXPECT_NEAR(green.y, H / 4.0, 1.5);
+}
+
+// Both stitchers: the CPU one reads the decoded frames in place, the GPU one through its textures.
+TEST(Stitch360, DecodesPairsAndStitchesTheCameraView) {
+    for (const bool on_cpu : {false, true}) {
+        SCOPED_TRACE(on_cpu ? "CPU" : "GPU");
+        decode_and_stitch_the_camera_view(on_cpu);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/result.h"
 #include "panoweld/nv12/nv12_stitcher.h"
@@ -23,11 +24,20 @@ struct LensPicture {
     std::size_t uv_step = 1;
 };
 
-// Writes the stitched picture of `map` (lens pictures of L pixels: lens A, lens B): luma sharpened
-// from the read's 4 x 4 texels, chroma read once per 2 x 2 block; video-range black where no lens
-// sees. Rows that do not fit the destination are left out.
-void stitch_with_map(const StitchMap& map, std::uint32_t lens_size, bool full_range, const std::array<LensPicture, 2>& lenses,
-                     Plane luma, Plane chroma);
+// What the stitch reads, in the map's padded layout: both lenses' luma sharpened (16 times the
+// value, so it stays an integer) and their chroma interleaved, where the map reads them.
+struct StitchScratch {
+    std::vector<std::int16_t> sharp;
+    std::vector<std::uint8_t> uv;
+};
+
+// Writes the stitched picture of `map` (lens A, lens B): luma read bilinearly from the lens
+// pictures sharpened once per texel (the same as sharpening each bilinear read against its four
+// neighbours), chroma read once per 2 x 2 block; video-range black where no lens sees. Rows that
+// do not fit the destination are left out. `vectors` false keeps to the scalar code (the vector
+// code runs where the processor has AVX2 and gives the same bytes).
+void stitch_with_map(const StitchMap& map, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
+                     StitchScratch& scratch, bool vectors = true);
 
 class CpuNv12Stitcher {
 public:
@@ -46,6 +56,7 @@ private:
     std::uint32_t L_ = 0, W_ = 0, H_ = 0;
     std::optional<rig::StitchParams> map_params_;
     StitchMap map_;
+    StitchScratch scratch_;
     std::size_t map_builds_ = 0;
 };
 

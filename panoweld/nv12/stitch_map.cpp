@@ -1,7 +1,9 @@
 #include "panoweld/nv12/stitch_map.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -18,18 +20,22 @@ Vec mat_times(const std::array<float, 4>& c0, const std::array<float, 4>& c1, co
             double(c0[2]) * d[0] + double(c1[2]) * d[1] + double(c2[2]) * d[2]};
 }
 
-// The shader's lens projection in doubles: (pixel x, pixel y, angle, valid), side-by-side pixels.
+// The shader's lens projection in doubles, side-by-side pixels. The position is given also
+// outside the lens's cap and rectangle (where the projection is finite), so a grid can
+// interpolate across the edge of what a lens sees.
 struct Projected {
     double x = 0, y = 0, angle = 0;
-    bool valid = false;
+    bool finite = false, in_cap = false, in_rect = false;
+    bool valid() const { return finite && in_cap && in_rect; }
 };
 
 Projected lens_project(const lens::GpuLens& l, const Vec& d_rig) {
     const Vec d = mat_times(l.c0, l.c1, l.c2, d_rig);
     Projected p;
     p.angle = std::acos(std::clamp(d[2], -1.0, 1.0));
-    if (d[2] < l.b[3]) return p;
+    p.in_cap = d[2] >= l.b[3];
     const double m = d[2] + l.a[1];
+    if (!(m > 1e-6)) return p;
     const double x = d[0] / m, y = d[1] / m;
     const double r2 = x * x + y * y;
     const double radial = 1.0 + r2 * (l.a[2] + r2 * (l.a[3] + r2 * l.b[0]));
@@ -37,7 +43,8 @@ Projected lens_project(const lens::GpuLens& l, const Vec& d_rig) {
     const double yd = y * radial + l.b[1] * (r2 + 2.0 * y * y) + 2.0 * l.b[2] * x * y;
     p.x = l.c0[3] * xd + l.c2[3];
     p.y = l.c1[3] * yd + l.a[0];
-    p.valid = p.x >= l.rect[0] && p.x < l.rect[0] + l.rect[2] && p.y >= l.rect[1] && p.y < l.rect[1] + l.rect[3];
+    p.finite = std::isfinite(p.x) && std::isfinite(p.y);
+    p.in_rect = p.x >= l.rect[0] && p.x < l.rect[0] + l.rect[2] && p.y >= l.rect[1] && p.y < l.rect[1] + l.rect[3];
     return p;
 }
 
@@ -45,7 +52,7 @@ Projected lens_project_rs(const lens::GpuLens& l, const Vec& d) {
     const Projected p = lens_project(l, d);
     const double rs = double(l.rs[0]) * l.rs[0] + double(l.rs[1]) * l.rs[1] + double(l.rs[2]) * l.rs[2];
     const double rs2 = double(l.rs2[0]) * l.rs2[0] + double(l.rs2[1]) * l.rs2[1] + double(l.rs2[2]) * l.rs2[2];
-    if (!p.valid || rs + rs2 == 0) return p;
+    if (!p.finite || rs + rs2 == 0) return p;
     const double mid_x = l.rect[0] + 0.5 * l.rect[2], mid_y = l.rect[1] + 0.5 * l.rect[3];
     double s;
     switch (static_cast<int>(l.rs[3])) {
@@ -64,8 +71,11 @@ Projected lens_project_rs(const lens::GpuLens& l, const Vec& d) {
         const double kd = k[0] * d[0] + k[1] * d[1] + k[2] * d[2];
         for (int i = 0; i < 3; ++i) turned[i] = d[i] * std::cos(a) - kxd[i] * std::sin(a) + k[i] * kd * (1.0 - std::cos(a));
     }
+    // The corrected pixel with the angle of the uncorrected direction; seen only when both are.
     Projected q = lens_project(l, turned);
     q.angle = p.angle;
+    q.in_cap = q.in_cap && p.in_cap;
+    q.in_rect = q.in_rect && p.in_rect;
     return q;
 }
 
@@ -80,42 +90,55 @@ Vec perspective_dir(double u, double v, double w, double h, double r_half_h, dou
 }
 
 LensHit local_hit(const Projected& p, const lens::GpuLens& l) {
-    return {p.x - l.rect[0], p.y - l.rect[1], p.angle, p.valid};
+    return {p.x - l.rect[0], p.y - l.rect[1], p.angle, p.valid(), p.finite};
 }
 
-// A read at a lens-local position, `scale` 0.5 for the half-size chroma plane.
-Tap to_tap(const LensHit& h, std::uint8_t lens, int weight, double scale) {
-    const double px = h.x * scale - 0.5, py = h.y * scale - 0.5;
-    double x0 = std::floor(px), y0 = std::floor(py);
-    long fx = std::lround((px - x0) * 256), fy = std::lround((py - y0) * 256);
-    if (fx == 256) fx = 0, x0 += 1;
-    if (fy == 256) fy = 0, y0 += 1;
-    Tap t;
-    t.x0 = static_cast<std::int16_t>(std::clamp(x0, -4.0, 8191.0));
-    t.y0 = static_cast<std::int16_t>(std::clamp(y0, -4.0, 8191.0));
-    t.fx = static_cast<std::uint8_t>(fx);
-    t.fy = static_cast<std::uint8_t>(fy);
-    t.lens = lens;
-    t.weight = static_cast<std::uint8_t>(weight);
-    return t;
-}
+// Makes the reads of one plane kind (luma, or the half-size chroma) and marks the tiles they touch.
+struct TapMaker {
+    double scale;  // 1 for luma, 0.5 for chroma
+    std::uint32_t side, tiles_per_row;
+    std::array<std::uint8_t*, 2> marks;
 
-void make_taps(const PointHits& h, double band, double scale, Tap& first, Tap& second) {
+    Tap make(const LensHit& h, std::uint8_t lens, int weight) const {
+        const double limit = double(side) - 1;
+        const double px = std::clamp(h.x * scale - 0.5, -1.0, limit) + 1, py = std::clamp(h.y * scale - 0.5, -1.0, limit) + 1;
+        int x0 = static_cast<int>(px), y0 = static_cast<int>(py);  // positive: truncation is floor
+        int fx = static_cast<int>((px - x0) * 256 + 0.5), fy = static_cast<int>((py - y0) * 256 + 0.5);
+        if (fx == 256) fx = 0, ++x0;
+        if (fy == 256) fy = 0, ++y0;
+        // Past the last texel both texels of a read are the edge: any fraction gives it.
+        if (x0 > int(side)) x0 = int(side), fx = 0;
+        if (y0 > int(side)) y0 = int(side), fy = 0;
+        Tap t;
+        t.offset = static_cast<std::uint32_t>(lens * padded_plane(side) + std::size_t(y0) * padded_pitch(side) + std::size_t(x0));
+        t.fx = static_cast<std::uint8_t>(fx);
+        t.fy = static_cast<std::uint8_t>(fy);
+        t.lens = lens;
+        t.weight = static_cast<std::uint8_t>(weight);
+        // x0 and y0 here count from the border: texel (x0 - 1, y0 - 1) of the lens.
+        const auto tx = static_cast<std::uint32_t>(std::clamp(x0 - 1, 0, int(side) - 1)) / kTileSide;
+        const auto ty = static_cast<std::uint32_t>(std::clamp(y0 - 1, 0, int(side) - 1)) / kTileSide;
+        std::atomic_ref<std::uint8_t>(marks[lens][ty * tiles_per_row + tx]).store(1, std::memory_order_relaxed);
+        return t;
+    }
+};
+
+void make_taps(const PointHits& h, double band, const TapMaker& maker, Tap& first, Tap& second) {
     second = Tap{};
     if (h.a.valid && h.b.valid) {
-        const long wa = std::lround(lens_a_weight(h.a.angle, h.b.angle, band) * 255);
+        const int wa = static_cast<int>(lens_a_weight(h.a.angle, h.b.angle, band) * 255 + 0.5);
         if (wa >= 255) {
-            first = to_tap(h.a, 0, 255, scale);
+            first = maker.make(h.a, 0, 255);
         } else if (wa <= 0) {
-            first = to_tap(h.b, 1, 255, scale);
+            first = maker.make(h.b, 1, 255);
         } else {
-            first = to_tap(h.a, 0, static_cast<int>(wa), scale);
-            second = to_tap(h.b, 1, static_cast<int>(255 - wa), scale);
+            first = maker.make(h.a, 0, wa);
+            second = maker.make(h.b, 1, 255 - wa);
         }
     } else if (h.a.valid) {
-        first = to_tap(h.a, 0, 255, scale);
+        first = maker.make(h.a, 0, 255);
     } else if (h.b.valid) {
-        first = to_tap(h.b, 1, 255, scale);
+        first = maker.make(h.b, 1, 255);
     } else {
         first = Tap{};
     }
@@ -127,7 +150,7 @@ LensHit mix(const LensHit& p00, const LensHit& p10, const LensHit& p01, const Le
         return top + (bottom - top) * ty;
     };
     return {lerp2(p00.x, p10.x, p01.x, p11.x), lerp2(p00.y, p10.y, p01.y, p11.y),
-            lerp2(p00.angle, p10.angle, p01.angle, p11.angle), p00.valid};
+            lerp2(p00.angle, p10.angle, p01.angle, p11.angle), false, true};
 }
 
 template <class Fn>
@@ -137,10 +160,11 @@ void for_rows(std::uint32_t rows, const Fn& fn) {
     });
 }
 
-StitchMap empty_map(std::uint32_t width, std::uint32_t height) {
+StitchMap empty_map(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height) {
     StitchMap m;
     m.width = width;
     m.height = height;
+    m.lens_size = static_cast<std::uint32_t>(std::max(0.0f, params.lens_a.rect[2]));
     m.first.resize(std::size_t(width) * height);
     m.second.resize(m.first.size());
     m.chroma_first.resize(std::size_t(width / 2) * (height / 2));
@@ -168,6 +192,43 @@ struct Axis {
     }
 };
 
+// Tile marks of both lenses for both plane kinds, and the makers that set them.
+struct Marks {
+    std::uint32_t luma_side, chroma_side;
+    std::array<std::vector<std::uint8_t>, 2> luma, chroma;
+    explicit Marks(std::uint32_t lens_size)
+        : luma_side((lens_size + kTileSide - 1) / kTileSide), chroma_side((lens_size / 2 + kTileSide - 1) / kTileSide) {
+        for (auto& m : luma) m.assign(std::size_t(luma_side) * luma_side + 1, 0);
+        for (auto& m : chroma) m.assign(std::size_t(chroma_side) * chroma_side + 1, 0);
+    }
+    TapMaker luma_maker(std::uint32_t lens_size) {
+        return {1.0, lens_size, luma_side, {luma[0].data(), luma[1].data()}};
+    }
+    TapMaker chroma_maker(std::uint32_t lens_size) {
+        return {0.5, lens_size / 2, chroma_side, {chroma[0].data(), chroma[1].data()}};
+    }
+};
+
+// A read at texel (x0, y0) uses texels up to (x0 + 1, y0 + 1), so a marked tile also needs its
+// right and lower neighbours.
+std::vector<std::uint32_t> tile_list(const std::vector<std::uint8_t>& k, std::uint32_t side) {
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t ty = 0; ty < side; ++ty)
+        for (std::uint32_t tx = 0; tx < side; ++tx) {
+            const bool left = tx > 0 && k[ty * side + tx - 1], up = ty > 0 && k[(ty - 1) * side + tx];
+            const bool corner = tx > 0 && ty > 0 && k[(ty - 1) * side + tx - 1];
+            if (k[ty * side + tx] || left || up || corner) out.push_back(ty * side + tx);
+        }
+    return out;
+}
+
+void list_tiles(StitchMap& m, const Marks& marks) {
+    for (std::size_t lens = 0; lens < 2; ++lens) {
+        m.luma_tiles[lens] = tile_list(marks.luma[lens], marks.luma_side);
+        m.chroma_tiles[lens] = tile_list(marks.chroma[lens], marks.chroma_side);
+    }
+}
+
 }  // namespace
 
 double lens_a_weight(double angle_a, double angle_b, double band) {
@@ -182,27 +243,30 @@ PointHits exact_hits(const rig::StitchParams& p, std::uint32_t width, std::uint3
 }
 
 StitchMap StitchMap::exact(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height) {
-    StitchMap m = empty_map(width, height);
+    StitchMap m = empty_map(params, width, height);
     const double band = params.c2[3];
+    Marks marks(m.lens_size);
+    const TapMaker luma = marks.luma_maker(m.lens_size), chroma = marks.chroma_maker(m.lens_size);
     for_rows(height, [&](std::uint32_t y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::size_t i = std::size_t(y) * width + x;
-            make_taps(exact_hits(params, width, height, x + 0.5, y + 0.5), band, 1.0, m.first[i], m.second[i]);
+            make_taps(exact_hits(params, width, height, x + 0.5, y + 0.5), band, luma, m.first[i], m.second[i]);
         }
     });
     for_rows(height / 2, [&](std::uint32_t by) {
         for (std::uint32_t bx = 0; bx < width / 2; ++bx) {
             const std::size_t i = std::size_t(by) * (width / 2) + bx;
-            make_taps(exact_hits(params, width, height, 2.0 * bx + 1, 2.0 * by + 1), band, 0.5, m.chroma_first[i],
+            make_taps(exact_hits(params, width, height, 2.0 * bx + 1, 2.0 * by + 1), band, chroma, m.chroma_first[i],
                       m.chroma_second[i]);
         }
     });
+    list_tiles(m, marks);
     return m;
 }
 
 StitchMap StitchMap::from_grid(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height, std::uint32_t step,
                                double tolerance) {
-    StitchMap m = empty_map(width, height);
+    StitchMap m = empty_map(params, width, height);
     const double band = params.c2[3];
     const Axis ax(width, std::max(1u, step)), ay(height, std::max(1u, step));
     const std::size_t nx = ax.nodes.size(), ny = ay.nodes.size();
@@ -211,63 +275,96 @@ StitchMap StitchMap::from_grid(const rig::StitchParams& params, std::uint32_t wi
         for (std::size_t i = 0; i < nx; ++i) nodes[j * nx + i] = exact_hits(params, width, height, ax.nodes[i] + 0.5, ay.nodes[j] + 0.5);
     });
 
-    // A cell is interpolated only where each lens covers all or none of its corners and its centre
-    // lies within the tolerance of the interpolation.
+    // Per cell and lens: the lens is out of sight (all corners well beyond its largest angle),
+    // interpolated (its projection finite at the corners and the centre within the tolerance), or
+    // the whole cell is computed exactly.
+    enum Cell : std::uint8_t { kInterpolated = 0, kOutOfSight = 1, kExact = 2 };
+    struct LensLimits {
+        double max_angle, width, height;
+    };
+    const std::array<LensLimits, 2> limits{
+        LensLimits{std::acos(std::clamp(double(params.lens_a.b[3]), -1.0, 1.0)), params.lens_a.rect[2], params.lens_a.rect[3]},
+        LensLimits{std::acos(std::clamp(double(params.lens_b.b[3]), -1.0, 1.0)), params.lens_b.rect[2], params.lens_b.rect[3]}};
+    constexpr double kSightMargin = 0.035;  // 2 degrees: more than a cell's turn at any usable view
     const std::size_t cx = ax.cells(), cy = ay.cells();
-    std::vector<std::uint8_t> exact_cell(cx * cy, 0);
-    auto corner_hits = [&](std::size_t i, std::size_t j, bool lens_b) -> std::array<LensHit, 4> {
-        auto pick = [&](std::size_t ii, std::size_t jj) { return lens_b ? nodes[jj * nx + ii].b : nodes[jj * nx + ii].a; };
+    std::vector<std::array<Cell, 2>> cells(cx * cy);
+    auto corner_hits = [&](std::size_t i, std::size_t j, int lens) -> std::array<LensHit, 4> {
+        auto pick = [&](std::size_t ii, std::size_t jj) { return lens ? nodes[jj * nx + ii].b : nodes[jj * nx + ii].a; };
         return {pick(i, j), pick(i + 1, j), pick(i, j + 1), pick(i + 1, j + 1)};
     };
     for_rows(static_cast<std::uint32_t>(cy), [&](std::uint32_t j) {
         for (std::size_t i = 0; i < cx; ++i) {
             const double u = 0.5 * (ax.nodes[i] + ax.nodes[i + 1]) + 0.5, v = 0.5 * (ay.nodes[j] + ay.nodes[j + 1]) + 0.5;
-            const PointHits centre = exact_hits(params, width, height, u, v);
-            bool exact = false;
-            for (bool lens_b : {false, true}) {
-                const auto c = corner_hits(i, j, lens_b);
-                const bool all = c[0].valid && c[1].valid && c[2].valid && c[3].valid;
-                const bool none = !c[0].valid && !c[1].valid && !c[2].valid && !c[3].valid;
-                const LensHit& want = lens_b ? centre.b : centre.a;
-                if (!(all || none) || want.valid != all) {
-                    exact = true;
+            std::optional<PointHits> centre;
+            std::array<Cell, 2> kinds{};
+            for (int lens = 0; lens < 2; ++lens) {
+                const auto c = corner_hits(i, j, lens);
+                const double far = limits[lens].max_angle + kSightMargin;
+                if (c[0].angle > far && c[1].angle > far && c[2].angle > far && c[3].angle > far) {
+                    kinds[lens] = kOutOfSight;
+                    continue;
+                }
+                if (!(c[0].finite && c[1].finite && c[2].finite && c[3].finite)) {
+                    kinds = {kExact, kExact};
                     break;
                 }
-                if (all) {
-                    const LensHit got = mix(c[0], c[1], c[2], c[3], 0.5, 0.5);
-                    if (std::hypot(got.x - want.x, got.y - want.y) > tolerance) exact = true;
+                if (!centre) centre = exact_hits(params, width, height, u, v);
+                const LensHit& want = lens ? centre->b : centre->a;
+                const LensHit got = mix(c[0], c[1], c[2], c[3], 0.5, 0.5);
+                if (!want.finite || std::hypot(got.x - want.x, got.y - want.y) > tolerance) {
+                    kinds = {kExact, kExact};
+                    break;
                 }
             }
-            exact_cell[j * cx + i] = exact ? 1 : 0;
+            cells[j * cx + i] = kinds;
         }
     });
 
+    auto seen = [&](LensHit h, int lens) {
+        const auto& l = limits[lens];
+        h.valid = h.angle <= l.max_angle && h.x >= 0 && h.x < l.width && h.y >= 0 && h.y < l.height;
+        return h;
+    };
     auto hits_at = [&](double x, double y, double u, double v) {
         const auto [i, tx] = ax.locate(x);
         const auto [j, ty] = ay.locate(y);
-        if (exact_cell[j * cx + i]) return exact_hits(params, width, height, u, v);
-        const auto a = corner_hits(i, j, false), b = corner_hits(i, j, true);
-        return PointHits{mix(a[0], a[1], a[2], a[3], tx, ty), mix(b[0], b[1], b[2], b[3], tx, ty)};
+        const auto kinds = cells[j * cx + i];
+        if (kinds[0] == kExact) return exact_hits(params, width, height, u, v);
+        PointHits h;
+        for (int lens = 0; lens < 2; ++lens) {
+            if (kinds[lens] == kOutOfSight) continue;
+            const auto c = corner_hits(i, j, lens);
+            (lens ? h.b : h.a) = seen(mix(c[0], c[1], c[2], c[3], tx, ty), lens);
+        }
+        return h;
     };
+    Marks marks(m.lens_size);
+    const TapMaker luma = marks.luma_maker(m.lens_size), chroma = marks.chroma_maker(m.lens_size);
     for_rows(height, [&](std::uint32_t y) {
         for (std::uint32_t x = 0; x < width; ++x) {
             const std::size_t i = std::size_t(y) * width + x;
-            make_taps(hits_at(x, y, x + 0.5, y + 0.5), band, 1.0, m.first[i], m.second[i]);
+            make_taps(hits_at(x, y, x + 0.5, y + 0.5), band, luma, m.first[i], m.second[i]);
         }
     });
     for_rows(height / 2, [&](std::uint32_t by) {
         for (std::uint32_t bx = 0; bx < width / 2; ++bx) {
             const std::size_t i = std::size_t(by) * (width / 2) + bx;
-            make_taps(hits_at(2.0 * bx + 0.5, 2.0 * by + 0.5, 2.0 * bx + 1, 2.0 * by + 1), band, 0.5, m.chroma_first[i],
+            make_taps(hits_at(2.0 * bx + 0.5, 2.0 * by + 0.5, 2.0 * bx + 1, 2.0 * by + 1), band, chroma, m.chroma_first[i],
                       m.chroma_second[i]);
         }
     });
+    list_tiles(m, marks);
     return m;
 }
 
 MapError compare_maps(const StitchMap& map, const StitchMap& exact) {
     MapError e;
-    auto position = [](const Tap& t) { return std::pair{t.x0 + 0.5 + t.fx / 256.0, t.y0 + 0.5 + t.fy / 256.0}; };
+    const std::uint32_t pitch = padded_pitch(exact.lens_size);
+    auto position = [&](const Tap& t) {
+        const std::size_t in_lens = t.offset - t.lens * padded_plane(exact.lens_size);
+        const double x0 = double(in_lens % pitch) - 1, y0 = double(in_lens / pitch) - 1;
+        return std::pair{x0 + 0.5 + t.fx / 256.0, y0 + 0.5 + t.fy / 256.0};
+    };
     auto read_of = [](const Tap& first, const Tap& second, std::uint8_t lens) -> const Tap* {
         if (first.lens == lens) return &first;
         if (second.lens == lens) return &second;

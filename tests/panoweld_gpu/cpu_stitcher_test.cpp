@@ -106,8 +106,9 @@ TEST(CpuStitcher, GridMapPictureMatchesTheExactMapPicture) {
     const auto frame = scene::to_nv12(scene::render_side_by_side(meta, L, scene::disc_scene));
     const auto params = with_rolling_shutter(rig::Rig::build(meta, {}).stitch_params(1, L, 0, false, {85, -5, 0, 100, 0}));
     Picture fast(W, H, W), exact(W, H, W);
-    nv12::stitch_with_map(StitchMap::from_grid(params, W, H), L, true, lenses_of(frame, L), fast.luma(), fast.chroma());
-    nv12::stitch_with_map(StitchMap::exact(params, W, H), L, true, lenses_of(frame, L), exact.luma(), exact.chroma());
+    nv12::StitchScratch scratch;
+    nv12::stitch_with_map(StitchMap::from_grid(params, W, H), true, lenses_of(frame, L), fast.luma(), fast.chroma(), scratch);
+    nv12::stitch_with_map(StitchMap::exact(params, W, H), true, lenses_of(frame, L), exact.luma(), exact.chroma(), scratch);
     // A read moved by under half a lens pixel changes a pixel only on the discs' edges.
     auto count_over = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int limit) {
         std::size_t n = 0;
@@ -117,6 +118,13 @@ TEST(CpuStitcher, GridMapPictureMatchesTheExactMapPicture) {
     EXPECT_LE(count_over(fast.y, exact.y, 1), W * H / 1000);
     EXPECT_EQ(count_over(fast.y, exact.y, 8), 0u);
     EXPECT_LE(count_over(fast.uv, exact.uv, 1), W * H / 1000);
+
+    // The scalar code gives the vector code's bytes.
+    Picture scalar(W, H, W);
+    nv12::stitch_with_map(StitchMap::from_grid(params, W, H), true, lenses_of(frame, L), scalar.luma(), scalar.chroma(), scratch,
+                          false);
+    EXPECT_EQ(count_over(fast.y, scalar.y, 0), 0u);
+    EXPECT_EQ(count_over(fast.uv, scalar.uv, 0), 0u);
 }
 
 TEST(CpuStitcher, MatchesTheGpuStitcher) {

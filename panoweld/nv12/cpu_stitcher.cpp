@@ -61,7 +61,7 @@ void copy_chroma_tile(const LensPicture& p, std::uint32_t C, std::uint32_t tile,
     const std::uint32_t pitch = padded_pitch(C);
     for (std::uint32_t y = r.y_begin; y < r.y_end; ++y) {
         const std::uint8_t* u = p.u + std::size_t(y) * p.uv_stride;
-        const std::uint8_t* v = p.v + std::size_t(y) * p.uv_stride;
+        const std::uint8_t* v = p.v + std::size_t(y) * (p.v_stride ? p.v_stride : p.uv_stride);
         std::uint8_t* o = plane + (std::size_t(y + 1) * pitch + 1) * 2;
         if (p.uv_step == 2) {
             std::memcpy(o + 2 * r.x_begin, u + 2 * r.x_begin, 2 * (r.x_end - r.x_begin));
@@ -347,7 +347,7 @@ corvanta::Result<std::unique_ptr<CpuNv12Stitcher>> CpuNv12Stitcher::create(std::
 void CpuNv12Stitcher::stitch_frame(const rig::StitchParams& params, bool full_range, const std::array<LensPicture, 2>& lenses,
                                    Plane luma, Plane chroma) {
     if (!map_params_ || std::memcmp(&*map_params_, &params, sizeof params) != 0) {
-        map_ = StitchMap::from_grid(params, W_, H_);
+        map_ = StitchMap::from_grid(params, W_, H_, 16, 0.25, &map_);
         map_params_ = params;
         ++map_builds_;
     }

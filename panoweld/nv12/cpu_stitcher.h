@@ -22,6 +22,7 @@ struct LensPicture {
     const std::uint8_t* v = nullptr;
     std::size_t uv_stride = 0;
     std::size_t uv_step = 1;
+    std::size_t v_stride = 0;  // separate planes whose strides differ; 0: uv_stride
 };
 
 // What the stitch reads, in the map's padded layout: both lenses' luma sharpened (16 times the

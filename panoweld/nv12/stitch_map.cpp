@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include <tbb/blocked_range.h>
@@ -160,8 +161,8 @@ void for_rows(std::uint32_t rows, const Fn& fn) {
     });
 }
 
-StitchMap empty_map(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height) {
-    StitchMap m;
+// The map's storage for these sizes, kept from `m` where it has it (every read is overwritten).
+StitchMap empty_map(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height, StitchMap m = {}) {
     m.width = width;
     m.height = height;
     m.lens_size = static_cast<std::uint32_t>(std::max(0.0f, params.lens_a.rect[2]));
@@ -265,8 +266,8 @@ StitchMap StitchMap::exact(const rig::StitchParams& params, std::uint32_t width,
 }
 
 StitchMap StitchMap::from_grid(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height, std::uint32_t step,
-                               double tolerance) {
-    StitchMap m = empty_map(params, width, height);
+                               double tolerance, StitchMap* reuse) {
+    StitchMap m = empty_map(params, width, height, reuse ? std::move(*reuse) : StitchMap{});
     const double band = params.c2[3];
     const Axis ax(width, std::max(1u, step)), ay(height, std::max(1u, step));
     const std::size_t nx = ax.nodes.size(), ny = ay.nodes.size();
@@ -325,33 +326,65 @@ StitchMap StitchMap::from_grid(const rig::StitchParams& params, std::uint32_t wi
         h.valid = h.angle <= l.max_angle && h.x >= 0 && h.x < l.width && h.y >= 0 && h.y < l.height;
         return h;
     };
-    auto hits_at = [&](double x, double y, double u, double v) {
-        const auto [i, tx] = ax.locate(x);
+    // One output row of samples at x = x_first + k * x_step (pixel-index positions; pixel centres
+    // at +0.5): the row's edge values of each cell are interpolated once, then stepped along.
+    struct Edge {
+        double x, y, angle;
+    };
+    auto lerp_hit = [](const LensHit& a, const LensHit& b, double t) {
+        return Edge{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.angle + (b.angle - a.angle) * t};
+    };
+    auto fill_row = [&](double y, double x_first, double x_step, std::uint32_t count, const TapMaker& maker, Tap* first,
+                        Tap* second) {
         const auto [j, ty] = ay.locate(y);
-        const auto kinds = cells[j * cx + i];
-        if (kinds[0] == kExact) return exact_hits(params, width, height, u, v);
-        PointHits h;
-        for (int lens = 0; lens < 2; ++lens) {
-            if (kinds[lens] == kOutOfSight) continue;
-            const auto c = corner_hits(i, j, lens);
-            (lens ? h.b : h.a) = seen(mix(c[0], c[1], c[2], c[3], tx, ty), lens);
+        std::size_t i = cx;  // no cell yet
+        std::array<Edge, 2> left{}, right{};
+        std::array<Cell, 2> kinds{};
+        double node = 0, inv_span = 0;
+        double next_node = -1;  // where the next cell starts
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const double x = x_first + k * x_step;
+            if (x >= next_node) {
+                i = i == cx ? std::min(static_cast<std::size_t>(x / ax.step), cx - 1) : i + 1;
+                while (i + 1 < cx && x >= ax.nodes[i + 1]) ++i;
+                next_node = i + 1 < cx ? double(ax.nodes[i + 1]) : std::numeric_limits<double>::infinity();
+                kinds = cells[j * cx + i];
+                node = ax.nodes[i];
+                const double span = double(ax.nodes[i + 1]) - node;
+                inv_span = span > 0 ? 1.0 / span : 0.0;
+                for (int lens = 0; lens < 2; ++lens) {
+                    if (kinds[lens] != kInterpolated) continue;
+                    const auto c = corner_hits(i, j, lens);
+                    left[lens] = lerp_hit(c[0], c[2], ty);
+                    right[lens] = lerp_hit(c[1], c[3], ty);
+                }
+            }
+            PointHits h;
+            if (kinds[0] == kExact) {
+                h = exact_hits(params, width, height, x + 0.5, y + 0.5);
+            } else {
+                const double t = (x - node) * inv_span;
+                for (int lens = 0; lens < 2; ++lens) {
+                    if (kinds[lens] != kInterpolated) continue;
+                    const Edge& a = left[lens];
+                    const Edge& b = right[lens];
+                    LensHit& hit = lens ? h.b : h.a;
+                    hit = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.angle + (b.angle - a.angle) * t, false, true};
+                    hit = seen(hit, lens);
+                }
+            }
+            make_taps(h, band, maker, first[k], second[k]);
         }
-        return h;
     };
     Marks marks(m.lens_size);
     const TapMaker luma = marks.luma_maker(m.lens_size), chroma = marks.chroma_maker(m.lens_size);
     for_rows(height, [&](std::uint32_t y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const std::size_t i = std::size_t(y) * width + x;
-            make_taps(hits_at(x, y, x + 0.5, y + 0.5), band, luma, m.first[i], m.second[i]);
-        }
+        const std::size_t row = std::size_t(y) * width;
+        fill_row(y, 0, 1, width, luma, &m.first[row], &m.second[row]);
     });
     for_rows(height / 2, [&](std::uint32_t by) {
-        for (std::uint32_t bx = 0; bx < width / 2; ++bx) {
-            const std::size_t i = std::size_t(by) * (width / 2) + bx;
-            make_taps(hits_at(2.0 * bx + 0.5, 2.0 * by + 0.5, 2.0 * bx + 1, 2.0 * by + 1), band, chroma, m.chroma_first[i],
-                      m.chroma_second[i]);
-        }
+        const std::size_t row = std::size_t(by) * (width / 2);
+        fill_row(2.0 * by + 0.5, 0.5, 2, width / 2, chroma, &m.chroma_first[row], &m.chroma_second[row]);
     });
     list_tiles(m, marks);
     return m;

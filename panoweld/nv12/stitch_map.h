@@ -63,8 +63,9 @@ struct StitchMap {
     // Exact on a grid every `step` pixels, interpolated between; a cell where a lens's coverage
     // changes or whose centre strays from the interpolation by more than `tolerance` pixels is
     // computed exactly.
+    // `reuse`: an earlier map whose storage the new one takes (left empty).
     static StitchMap from_grid(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height,
-                               std::uint32_t step = 16, double tolerance = 0.25);
+                               std::uint32_t step = 16, double tolerance = 0.25, StitchMap* reuse = nullptr);
 };
 
 // How far a map's luma reads are from another's (the exact one): the largest distance in lens

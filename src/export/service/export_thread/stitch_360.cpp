@@ -135,6 +135,7 @@ ExportOutcome<panoweld::nv12::LensPicture> lens_picture(const AVFrame& f) {
             p.u = f.data[1];
             p.v = f.data[2];
             p.uv_stride = static_cast<std::size_t>(f.linesize[1]);
+            p.v_stride = static_cast<std::size_t>(f.linesize[2]);
             p.uv_step = 1;
             return p;
         case AV_PIX_FMT_NV12:
@@ -148,11 +149,6 @@ ExportOutcome<panoweld::nv12::LensPicture> lens_picture(const AVFrame& f) {
             return encoding_fail(unsupported_format_text(name ? name : "unknown"));
         }
     }
-}
-
-// Planar chroma must have one stride for both planes to be read as one picture.
-bool readable_in_place(const AVFrame& f) {
-    return f.format == AV_PIX_FMT_NV12 || f.linesize[1] == f.linesize[2];
 }
 
 // The faster stitcher for these sizes, tried on the clip's own rig with a view that moves every
@@ -266,7 +262,6 @@ ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
             const AVFrame& f = lens == 0 ? *f0 : *f1;
             auto p = lens_picture(f);
             if (!p) return tl::unexpected(p.error());
-            if (!readable_in_place(f)) return encoding_fail("360 stitch failed: lens chroma planes of different strides");
             pictures[lens] = *p;
         }
     } else {

@@ -119,7 +119,10 @@ struct TapMaker {
         // x0 and y0 here count from the border: texel (x0 - 1, y0 - 1) of the lens.
         const auto tx = static_cast<std::uint32_t>(std::clamp(x0 - 1, 0, int(side) - 1)) / kTileSide;
         const auto ty = static_cast<std::uint32_t>(std::clamp(y0 - 1, 0, int(side) - 1)) / kTileSide;
-        std::atomic_ref<std::uint8_t>(marks[lens][ty * tiles_per_row + tx]).store(1, std::memory_order_relaxed);
+        // Read before writing: rows on other threads mark the same few tiles, and a line that is
+        // only read stays shared between the cores.
+        std::atomic_ref<std::uint8_t> mark(marks[lens][ty * tiles_per_row + tx]);
+        if (!mark.load(std::memory_order_relaxed)) mark.store(1, std::memory_order_relaxed);
         return t;
     }
 };

@@ -110,13 +110,32 @@ struct TapMaker {
         // Past the last texel both texels of a read are the edge: any fraction gives it.
         if (x0 > int(side)) x0 = int(side), fx = 0;
         if (y0 > int(side)) y0 = int(side), fy = 0;
+        return at(x0, y0, fx, fy, lens, weight);
+    }
+
+    // The same from 16.16 fixed-point positions in padded texels (the lens-local position scaled,
+    // less half a texel, plus the border's one).
+    Tap make_fixed(std::int64_t px, std::int64_t py, std::uint8_t lens, int weight) const {
+        const std::int64_t limit = std::int64_t(side) << 16;
+        px = std::clamp<std::int64_t>(px, 0, limit);
+        py = std::clamp<std::int64_t>(py, 0, limit);
+        int x0 = static_cast<int>(px >> 16), y0 = static_cast<int>(py >> 16);
+        int fx = static_cast<int>(((px & 0xFFFF) + 128) >> 8), fy = static_cast<int>(((py & 0xFFFF) + 128) >> 8);
+        if (fx == 256) fx = 0, ++x0;
+        if (fy == 256) fy = 0, ++y0;
+        if (x0 > int(side)) x0 = int(side), fx = 0;
+        if (y0 > int(side)) y0 = int(side), fy = 0;
+        return at(x0, y0, fx, fy, lens, weight);
+    }
+
+    // x0 and y0 count from the border: texel (x0 - 1, y0 - 1) of the lens.
+    Tap at(int x0, int y0, int fx, int fy, std::uint8_t lens, int weight) const {
         Tap t;
         t.offset = static_cast<std::uint32_t>(lens * padded_plane(side) + std::size_t(y0) * padded_pitch(side) + std::size_t(x0));
         t.fx = static_cast<std::uint8_t>(fx);
         t.fy = static_cast<std::uint8_t>(fy);
         t.lens = lens;
         t.weight = static_cast<std::uint8_t>(weight);
-        // x0 and y0 here count from the border: texel (x0 - 1, y0 - 1) of the lens.
         const auto tx = static_cast<std::uint32_t>(std::clamp(x0 - 1, 0, int(side) - 1)) / kTileSide;
         const auto ty = static_cast<std::uint32_t>(std::clamp(y0 - 1, 0, int(side) - 1)) / kTileSide;
         // Read before writing: rows on other threads mark the same few tiles, and a line that is
@@ -324,11 +343,6 @@ StitchMap StitchMap::from_grid(const rig::StitchParams& params, std::uint32_t wi
         }
     });
 
-    auto seen = [&](LensHit h, int lens) {
-        const auto& l = limits[lens];
-        h.valid = h.angle <= l.max_angle && h.x >= 0 && h.x < l.width && h.y >= 0 && h.y < l.height;
-        return h;
-    };
     // One output row of samples at x = x_first + k * x_step (pixel-index positions; pixel centres
     // at +0.5): the row's edge values of each cell are interpolated once, then stepped along.
     struct Edge {
@@ -345,9 +359,18 @@ StitchMap StitchMap::from_grid(const rig::StitchParams& params, std::uint32_t wi
         std::array<Cell, 2> kinds{};
         double node = 0, inv_span = 0;
         double next_node = -1;  // where the next cell starts
+        struct Step {
+            std::int64_t px = 0, py = 0, dx = 0, dy = 0;
+            double angle = 0, dangle = 0;
+        };
+        std::array<Step, 2> steps{};
+        bool stepping = false;
+        constexpr std::int64_t kHalf = 1 << 15;
+        const std::int64_t side_end = (std::int64_t(maker.side) << 16) + kHalf;
         for (std::uint32_t k = 0; k < count; ++k) {
             const double x = x_first + k * x_step;
             if (x >= next_node) {
+                stepping = false;
                 i = i == cx ? std::min(static_cast<std::size_t>(x / ax.step), cx - 1) : i + 1;
                 while (i + 1 < cx && x >= ax.nodes[i + 1]) ++i;
                 next_node = i + 1 < cx ? double(ax.nodes[i + 1]) : std::numeric_limits<double>::infinity();
@@ -362,21 +385,59 @@ StitchMap StitchMap::from_grid(const rig::StitchParams& params, std::uint32_t wi
                     right[lens] = lerp_hit(c[1], c[3], ty);
                 }
             }
-            PointHits h;
             if (kinds[0] == kExact) {
-                h = exact_hits(params, width, height, x + 0.5, y + 0.5);
-            } else {
-                const double t = (x - node) * inv_span;
+                make_taps(exact_hits(params, width, height, x + 0.5, y + 0.5), band, maker, first[k], second[k]);
+                continue;
+            }
+            if (!stepping) {
+                // Positions step in 16.16 fixed point along the cell: over a cell's few samples the
+                // steps' rounding stays far below a 256th of a texel.
+                const double t = (x - node) * inv_span, dt = x_step * inv_span;
                 for (int lens = 0; lens < 2; ++lens) {
                     if (kinds[lens] != kInterpolated) continue;
                     const Edge& a = left[lens];
                     const Edge& b = right[lens];
-                    LensHit& hit = lens ? h.b : h.a;
-                    hit = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.angle + (b.angle - a.angle) * t, false, true};
-                    hit = seen(hit, lens);
+                    Step& st = steps[lens];
+                    auto fixed = [](double v) { return static_cast<std::int64_t>(std::llround(v * 65536.0)); };
+                    st.px = fixed((a.x + (b.x - a.x) * t) * maker.scale + 0.5);
+                    st.py = fixed((a.y + (b.y - a.y) * t) * maker.scale + 0.5);
+                    st.dx = fixed((b.x - a.x) * dt * maker.scale);
+                    st.dy = fixed((b.y - a.y) * dt * maker.scale);
+                    st.angle = a.angle + (b.angle - a.angle) * t;
+                    st.dangle = (b.angle - a.angle) * dt;
                 }
+                stepping = true;
             }
-            make_taps(h, band, maker, first[k], second[k]);
+            // Seen: within the lens's largest angle and its picture (lens-local 0 ... side).
+            std::array<bool, 2> in{false, false};
+            for (int lens = 0; lens < 2; ++lens) {
+                if (kinds[lens] != kInterpolated) continue;
+                const Step& st = steps[lens];
+                in[lens] = st.angle <= limits[lens].max_angle && st.px >= kHalf && st.px < side_end && st.py >= kHalf &&
+                           st.py < side_end;
+            }
+            second[k] = Tap{};
+            if (in[0] && in[1]) {
+                const int wa = static_cast<int>(lens_a_weight(steps[0].angle, steps[1].angle, band) * 255 + 0.5);
+                if (wa >= 255) {
+                    first[k] = maker.make_fixed(steps[0].px, steps[0].py, 0, 255);
+                } else if (wa <= 0) {
+                    first[k] = maker.make_fixed(steps[1].px, steps[1].py, 1, 255);
+                } else {
+                    first[k] = maker.make_fixed(steps[0].px, steps[0].py, 0, wa);
+                    second[k] = maker.make_fixed(steps[1].px, steps[1].py, 1, 255 - wa);
+                }
+            } else if (in[0] || in[1]) {
+                const std::uint8_t lens = in[0] ? 0 : 1;
+                first[k] = maker.make_fixed(steps[lens].px, steps[lens].py, lens, 255);
+            } else {
+                first[k] = Tap{};
+            }
+            for (auto& st : steps) {
+                st.px += st.dx;
+                st.py += st.dy;
+                st.angle += st.dangle;
+            }
         }
     };
     Marks marks(m.lens_size);

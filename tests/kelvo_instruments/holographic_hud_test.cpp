@@ -9,6 +9,7 @@
 #include "common/headless_gl_test.h"
 #include "kelvo/instruments/holographic_hud.h"
 #include "common/review_png.h"
+#include "common/source_paths.h"
 
 namespace kelvo::holographic {
 namespace {
@@ -21,7 +22,7 @@ protected:
         HeadlessGlTest::SetUp();
         root_ = fs::temp_directory_path() / ("hud_assets_" + std::to_string(::getpid()));
         fs::create_directories(root_ / "fonts");
-        fs::copy_file(CORVANTA_SOURCE_DIR "/.cache/fonts/node_modules/@fontsource/orbitron/files/orbitron-latin-900-normal.woff2",
+        fs::copy_file(std::string(corvanta::testing::source_dir()) + "/.cache/fonts/node_modules/@fontsource/orbitron/files/orbitron-latin-900-normal.woff2",
                       root_ / "fonts" / "FlightDisplay-Black.ttf", fs::copy_options::overwrite_existing);
     }
     void TearDown() override { fs::remove_all(root_); }

@@ -21,6 +21,7 @@
 #include "gpu/adapter.h"
 #include "common/review_png.h"
 #include "thread_probe.h"
+#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -160,7 +161,7 @@ class FlamePipelineTest : public corvanta::testing::HeadlessGlTest {
 protected:
     void SetUp() override {
         HeadlessGlTest::SetUp();
-        setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
     }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 

@@ -255,6 +255,11 @@ ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
     av::FramePtr f1 = std::move(q1.front());
     q0.pop_front();
     q1.pop_front();
+    // Both stitchers read lens_size squares from the frames: a stream that changes size midway
+    // must not make them read past a smaller picture.
+    const int S = static_cast<int>(s.lens_size);
+    if (f0->width != S || f0->height != S || f1->width != S || f1->height != S)
+        return encoding_fail("360 stitch failed: the lens pictures changed size");
     const bool full_range = f0->color_range == AVCOL_RANGE_JPEG || f0->format == AV_PIX_FMT_YUVJ420P;
     std::array<panoweld::nv12::LensPicture, 2> pictures;
     if (s.cpu_stitcher) {

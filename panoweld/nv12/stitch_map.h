@@ -60,10 +60,10 @@ struct StitchMap {
 
     // Exact at every pixel and block centre.
     static StitchMap exact(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height);
-    // Exact on a grid every `step` pixels, interpolated between; a cell where a lens's coverage
-    // changes or whose centre strays from the interpolation by more than `tolerance` pixels is
-    // computed exactly.
-    // `reuse`: an earlier map whose storage the new one takes (left empty).
+    // Exact on a grid every `step` pixels, interpolated between (also across the edge of what a
+    // lens sees, where its projection goes on smoothly); a cell whose centre strays from the
+    // interpolation by more than `tolerance` lens pixels, or where a projection is not finite, is
+    // computed exactly. `reuse`: an earlier map whose storage the new one takes (left empty).
     static StitchMap from_grid(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height,
                                std::uint32_t step = 16, double tolerance = 0.25, StitchMap* reuse = nullptr);
 };

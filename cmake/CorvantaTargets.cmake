@@ -46,6 +46,13 @@ function(cv_test name)
   endif()
   add_executable(test_${name} ${sources})
   target_compile_options(test_${name} PRIVATE ${CORVANTA_TEST_DEBUG_FLAGS})
+  if(NOT CORVANTA_TEST_DEBUG_INFO)
+    # The libraries' debug info (mostly the name tables split DWARF always emits) made each app test
+    # link take 2.3 GB and 47 s; without it 0.3 GB and 6 s. Symbols stay, so a stack still names its
+    # functions.
+    target_link_options(test_${name} PRIVATE LINKER:--strip-debug)
+    set_target_properties(test_${name} PROPERTIES JOB_POOL_LINK test_link_pool)
+  endif()
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # The checkout's paths come from cv_test_paths: a path on the command line would make every
   # test object miss the cache in a clone elsewhere.

@@ -13,7 +13,8 @@
 // (l) every graph and map over the 4K clip scaled to 1080p; and (m) the peak memory of (c), each
 // export in a process of its own, against ffmpeg's for the same transcode.
 // Usage: bench_export [rounds=2] [work folder] [cases: letters such as "cjk", "360" for (h) only,
-// "memory" for (m) only; all when absent]
+// "memory" for (m) only, "g-gauge" / "g-speedometer" for (g) with only one of its two looks;
+// all when absent]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -254,7 +256,14 @@ int main(int argc, char** argv) {
     const bool one = argc > 4 && std::string(argv[4]) == "one";
     fs::create_directories(dir);
     if (cases == "360") return bench_360(dir, rounds);
-    const auto wanted = [&](char c) { return cases == "memory" ? c == 'm' : cases.find(c) != std::string::npos; };
+    // "g-gauge" / "g-speedometer": (g) with only one of its two looks.
+    const std::string& only = cases;
+    const auto wanted = [&](char c) {
+        if (cases == "memory") return c == 'm';
+        if (only.starts_with("g-")) return c == 'g';
+        return cases.find(c) != std::string::npos;
+    };
+    setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0);
     const fs::path clip = dir / "clip_1080p30_20s.mp4";
     const fs::path gpx = dir / "ride.gpx";
     if (!fs::exists(clip)) {
@@ -342,8 +351,8 @@ int main(int argc, char** argv) {
         auto angular = OverlayElement::create(OverlayType::Power);
         angular.style_override = compositor::style::StyleOverride{compositor::style::AngularSideGaugeLook{}};
         angular.position = {0.8f, 0.3f};
-        gpu_looks.overlay_elements.push_back(speedo);
-        gpu_looks.overlay_elements.push_back(angular);
+        if (only != "g-gauge") gpu_looks.overlay_elements.push_back(speedo);
+        if (only != "g-speedometer") gpu_looks.overlay_elements.push_back(angular);
     }
 
     if (one) return export_seconds(cases == "b" ? empty : cases == "j" ? graphs : cycling) < 0 ? 1 : 0;

@@ -20,6 +20,7 @@ extern "C" {
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
 #include "export/gpu_thread/overlay_workers.h"
+#include "export/gpu_thread/own_planes.h"
 #include "core/log.h"
 #include "export/service/segment_tracker/segment_tracker.h"
 #include "export/service/windows_d3d_encode/d3d_encode.h"
@@ -51,25 +52,6 @@ compositor::headless::VideoPlanes planes_of(const PipelineMessage::VideoFrame& f
         return {plane(0, static_cast<std::size_t>(p->height)), plane(1, ch), plane(2, ch)};
     }
     return {{f.y.data(), f.y.size(), f.y_stride}, {f.u.data(), f.u.size(), f.u_stride}, {f.v.data(), f.v.size(), f.v_stride}};
-}
-
-// Moves a zero-copy picture into the frame's own tightly packed buffers (CPU-blend paths).
-void pack_into_own_buffers(PipelineMessage::VideoFrame& f, std::size_t bytes_per_sample) {
-    if (!f.frame) return;
-    const AVFrame* p = f.frame.get();
-    const auto w = static_cast<std::size_t>(p->width) * bytes_per_sample;
-    const auto h = static_cast<std::size_t>(p->height);
-    auto pack = [](service::Bytes& dst, const std::uint8_t* src, std::size_t stride, std::size_t row, std::size_t rows) {
-        dst.resize(row * rows);
-        for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * row, src + r * stride, row);
-    };
-    pack(f.y, p->data[0], static_cast<std::size_t>(p->linesize[0]), w, h);
-    pack(f.u, p->data[1], static_cast<std::size_t>(p->linesize[1]), w / 2, h / 2);
-    pack(f.v, p->data[2], static_cast<std::size_t>(p->linesize[2]), w / 2, h / 2);
-    f.y_stride = w;
-    f.u_stride = w / 2;
-    f.v_stride = w / 2;
-    f.frame.reset();
 }
 
 compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, const PipelineMessage::VideoFrame& f,

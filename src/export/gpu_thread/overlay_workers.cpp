@@ -14,6 +14,7 @@ extern "C" {
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/sdr_cpu_blend.h"
+#include "export/gpu_thread/own_planes.h"
 #include "export/service/pipeline_stats.h"
 
 namespace corvanta::export_::gpu_thread {
@@ -23,24 +24,6 @@ namespace {
 using compositor::headless::OverlayByteOrder;
 using compositor::headless::OverlayPixels;
 using service::PipelineMessage;
-
-// Moves a zero-copy picture into the frame's own tightly packed planes.
-void pack_planes(PipelineMessage::VideoFrame& f) {
-    if (!f.frame) return;
-    const AVFrame* p = f.frame.get();
-    const auto w = static_cast<std::size_t>(p->width);
-    const auto h = static_cast<std::size_t>(p->height);
-    auto pack = [](service::Bytes& dst, const std::uint8_t* src, std::size_t stride, std::size_t row, std::size_t rows) {
-        dst.resize(row * rows);
-        for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * row, src + r * stride, row);
-    };
-    pack(f.y, p->data[0], static_cast<std::size_t>(p->linesize[0]), w, h);
-    pack(f.u, p->data[1], static_cast<std::size_t>(p->linesize[1]), w / 2, h / 2);
-    pack(f.v, p->data[2], static_cast<std::size_t>(p->linesize[2]), w / 2, h / 2);
-    f.y_stride = w;
-    f.u_stride = f.v_stride = w / 2;
-    f.frame.reset();
-}
 
 }  // namespace
 
@@ -130,7 +113,7 @@ void OverlayWorkers::work() {
         if (canvas) {
             auto& job = slot->job;
             auto& f = job.frame;
-            pack_planes(f);
+            pack_into_own_buffers(f, 1);
             canvas->clear();
             compositor::headless::draw_export_overlays(drawing_, job.state, job.inputs, *canvas,
                                                        compositor::headless::OverlayPass::Composite);

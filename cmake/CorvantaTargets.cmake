@@ -45,11 +45,18 @@ function(cv_test name)
     return()  # a folder whose tests are not written yet
   endif()
   add_executable(test_${name} ${sources})
+  target_compile_options(test_${name} PRIVATE ${CORVANTA_TEST_DEBUG_FLAGS})
+  if(NOT CORVANTA_TEST_DEBUG_INFO)
+    # The libraries' debug info (mostly the name tables split DWARF always emits) made each app test
+    # link take 2.3 GB and 47 s; without it 0.3 GB and 6 s. Symbols stay, so a stack still names its
+    # functions.
+    target_link_options(test_${name} PRIVATE LINKER:--strip-debug)
+    set_target_properties(test_${name} PROPERTIES JOB_POOL_LINK test_link_pool)
+  endif()
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(test_${name} PRIVATE
-    CORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    CORVANTA_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # The checkout's paths come from cv_test_paths: a path on the command line would make every
+  # test object miss the cache in a clone elsewhere.
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} cv_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
   # Tests of the app read its precompiled state and messages instead of parsing them per file.
   # Every test has a time limit, so one that hangs fails instead of holding CI until its own limit.
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${ARG_PROPERTIES})
@@ -76,7 +83,8 @@ endfunction()
 
 # Programs built on the app (the editor, its tests, drivers and benches) read the app's precompiled
 # state and messages instead of parsing them per file. The header is compiled position-independent
-# for the library, so the programs compile with -fPIC too: as PIE they could not use it.
+# for the library, so the programs compile with -fPIC too: as PIE they could not use it. Tests read
+# the copy compiled with their own debug flags.
 function(cv_reuse_app_pch dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t IN LISTS targets)
@@ -85,7 +93,11 @@ function(cv_reuse_app_pch dir)
     if(kind STREQUAL "EXECUTABLE" AND libs AND "cv_app" IN_LIST libs)
       set_target_properties(${t} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
       target_compile_options(${t} PRIVATE -fPIC)
-      target_precompile_headers(${t} REUSE_FROM cv_app)
+      if(t MATCHES "^test_" AND TARGET cv_app_test_pch)
+        target_precompile_headers(${t} REUSE_FROM cv_app_test_pch)
+      else()
+        target_precompile_headers(${t} REUSE_FROM cv_app)
+      endif()
     endif()
   endforeach()
   get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

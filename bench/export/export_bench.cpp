@@ -8,11 +8,13 @@
 // builds, source rotation not applied by ffmpeg itself) with the same encoder settings:
 //   (d) a horizontal flip, (e) a 4K (3840x2160) clip to 1080p, (f) a 1080p clip rotated 90 degrees;
 // and (h) a 1080p export of a synthetic 360 recording with 2880-pixel lenses, the camera turning.
-// Usage: bench_export [rounds=2] [work folder] [360: only the 360 row]
+// Usage: bench_export [rounds=2] [work folder] [360: only the 360 row | g: only (a) and (g) |
+//        g-gauge, g-speedometer: (a) and (g) with only one of the two looks]
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +218,10 @@ int main(int argc, char** argv) {
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_export";
     fs::create_directories(dir);
     if (argc > 3 && std::string(argv[3]) == "360") return bench_360(dir, rounds);
+    const std::string only = argc > 3 ? argv[3] : "";
+    // "g": (a) and (g); "g-gauge" / "g-speedometer": (g) with only one of its two looks.
+    const bool only_g = only.starts_with("g");
+    setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0);
     const fs::path clip = dir / "clip_1080p30_20s.mp4";
     const fs::path gpx = dir / "ride.gpx";
     if (!fs::exists(clip)) {
@@ -275,8 +281,8 @@ int main(int argc, char** argv) {
         auto angular = OverlayElement::create(OverlayType::Power);
         angular.style_override = compositor::style::StyleOverride{compositor::style::AngularSideGaugeLook{}};
         angular.position = {0.8f, 0.3f};
-        gpu_looks.overlay_elements.push_back(speedo);
-        gpu_looks.overlay_elements.push_back(angular);
+        if (only != "g-gauge") gpu_looks.overlay_elements.push_back(speedo);
+        if (only != "g-speedometer") gpu_looks.overlay_elements.push_back(angular);
     }
 
     const double frames = kSeconds * kFps;
@@ -285,8 +291,8 @@ int main(int argc, char** argv) {
         auto s = Clock::now();
         if (!run(ff)) return 1;
         const double a = std::chrono::duration<double>(Clock::now() - s).count();
-        const double b = export_seconds(empty);
-        const double c = export_seconds(cycling);
+        const double b = only_g ? 1.0 : export_seconds(empty);
+        const double c = only_g ? 1.0 : export_seconds(cycling);
         const double g = export_seconds(gpu_looks);
         if (b < 0 || c < 0 || g < 0) return 1;
         std::printf("round %d: ffmpeg %.2f s, empty %.2f s, cycling %.2f s, GPU looks %.2f s\n", r + 1, a, b, c, g);
@@ -300,11 +306,14 @@ int main(int argc, char** argv) {
     const double fc = frames * rounds / t_c;
     std::printf("\n| run | fps | ratio to (a) |\n|---|---|---|\n");
     std::printf("| (a) ffmpeg transcode | %.1f | 1.00 |\n", fa);
-    std::printf("| (b) export, empty layout | %.1f | %.2f |\n", fb, fb / fa);
-    std::printf("| (c) export, Cycling Default | %.1f | %.2f |\n", fc, fc / fa);
+    if (!only_g) {
+        std::printf("| (b) export, empty layout | %.1f | %.2f |\n", fb, fb / fa);
+        std::printf("| (c) export, Cycling Default | %.1f | %.2f |\n", fc, fc / fa);
+    }
     const double fg = frames * rounds / t_g;
     std::printf("| (g) export, Cycling Default + voxel-luxe speedometer + angular side gauge | %.1f | %.2f |\n", fg,
                 fg / fa);
+    if (only_g) return 0;
 
     // Transform cases.
     const fs::path uhd = dir / "clip_2160p30_10s.mp4";

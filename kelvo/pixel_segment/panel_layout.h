@@ -30,9 +30,11 @@ struct PixelSegmentLayout {
     float bar_label_x = -3.62f, bar_label_scale = 0.115f;
     float you_marker_y = 1.3685713f, pr_marker_y = -1.18f;
     float pr_marker_label_y = -1.62f, pr_marker_label_scale = 0.085f;
-    float sub_panel_x = 3.9f, sub_panel_y = -2.1f;
-    float sub_value_y = -1.88f, sub_value_scale = 0.26f, sub_value_max_width = 3.55f;
-    float sub_label_y = -2.42f, sub_label_scale = 0.085f;
+    // The sub-panels with their values and labels sit low enough that the "PR" label under the
+    // PR marker never meets them.
+    float sub_panel_x = 3.9f, sub_panel_y = -2.45f;
+    float sub_value_y = -2.23f, sub_value_scale = 0.26f, sub_value_max_width = 3.55f;
+    float sub_label_y = -2.77f, sub_label_scale = 0.085f;
     float letter_spacing = 0.22f, space_width = 1.1f;
 };
 

@@ -24,6 +24,7 @@
 #include "strava/settings.h"
 #include "strava/token_store.h"
 #include "common/recording_analytics.h"
+#include "common/source_paths.h"
 
 namespace corvanta::app::strava_testing {
 
@@ -31,7 +32,7 @@ namespace cs = ::corvanta::strava;
 using namespace std::chrono_literals;
 
 inline std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CORVANTA_FIXTURES_DIR) + "/strava/" + name);
+    std::ifstream in(std::string(corvanta::testing::fixtures_dir()) + "/strava/" + name);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

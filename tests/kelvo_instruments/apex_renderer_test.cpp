@@ -275,6 +275,7 @@ TEST_F(ApexRender, AssetFailuresCarryTheirPrefixes) {
 }  // namespace kelvo::apex_instruments
 
 #include "kelvo/instruments/holographic_hud.h"
+#include "common/source_paths.h"
 
 namespace kelvo::apex_instruments {
 namespace {
@@ -283,7 +284,7 @@ class GeneratedAssetRoot : public corvanta::testing::HeadlessGlTest {};
 
 // The asset root the build writes serves every renderer.
 TEST_F(GeneratedAssetRoot, EveryRendererLoadsFromIt) {
-    const fs::path root = KELVO_TEST_ASSET_ROOT;
+    const fs::path root = corvanta::testing::kelvo_asset_root();
     for (auto kind : {ApexInstrumentKind::Elevation, ApexInstrumentKind::Power, ApexInstrumentKind::HeartRate, ApexInstrumentKind::Cadence}) {
         auto r = ApexInstrumentRenderer::create(root, {}, kind);
         EXPECT_TRUE(r) << asset_folder(kind) << ": " << r.error();

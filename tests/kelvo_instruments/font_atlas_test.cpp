@@ -12,12 +12,13 @@
 #include "core/panic.h"
 #include "kelvo/instruments/font_atlas.h"
 #include "kelvo/text/area_lights.h"
+#include "common/source_paths.h"
 
 namespace kelvo::instruments {
 namespace {
 
 std::vector<std::uint8_t> display_font() {
-    std::ifstream in(CORVANTA_SOURCE_DIR "/.cache/fonts/node_modules/@fontsource/orbitron/files/orbitron-latin-900-normal.woff2",
+    std::ifstream in(std::string(corvanta::testing::source_dir()) + "/.cache/fonts/node_modules/@fontsource/orbitron/files/orbitron-latin-900-normal.woff2",
                      std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }

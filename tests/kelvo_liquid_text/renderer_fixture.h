@@ -13,6 +13,7 @@
 #include "gpu/resources.h"
 #include "kelvo/liquid_text/extruded_glyph_renderer.h"
 #include "kelvo/text/area_lights.h"
+#include "common/source_paths.h"
 
 namespace kelvo::liquid_text::testing {
 
@@ -48,7 +49,7 @@ class RendererTest : public corvanta::testing::HeadlessGlTest {
 protected:
     void SetUp() override {
         HeadlessGlTest::SetUp();
-        setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
         kelvo::environment::SkySettings sky;
         sky.resolution = 16;
         auto env = kelvo::environment::build_sky_environment(sky);

@@ -9,6 +9,7 @@
 #include "kelvo/text_gl/bloom.h"
 #include "kelvo/text_gl/taa_resolve.h"
 #include "renderer_fixture.h"
+#include "common/source_paths.h"
 
 namespace kelvo::liquid_text::testing {
 namespace {
@@ -264,10 +265,10 @@ TEST_F(ExtrudedGlyphs, BadAssetsFailWithTheirTexts) {
     std::ofstream(font) << "not a font";
     EXPECT_EQ(attempt().rfind("parse " + font + ": ", 0), 0u) << attempt();
     // A real font without any of the twelve characters (the accented-letters subset).
-    fs::copy_file(CORVANTA_SOURCE_DIR "/.cache/fonts/node_modules/@fontsource/inter/files/inter-latin-ext-700-normal.woff2", font,
+    fs::copy_file(std::string(corvanta::testing::source_dir()) + "/.cache/fonts/node_modules/@fontsource/inter/files/inter-latin-ext-700-normal.woff2", font,
                   fs::copy_options::overwrite_existing);
     EXPECT_EQ(attempt(), "no glyph meshes built");
-    fs::copy_file(fs::path(KELVO_TEST_ASSET_ROOT) / "fonts" / "Inter-Bold.ttf", font, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(corvanta::testing::kelvo_asset_root()) / "fonts" / "Inter-Bold.ttf", font, fs::copy_options::overwrite_existing);
     const std::string chrome = (root / "matcaps" / "chrome.png").string();
     EXPECT_EQ(attempt().rfind("open " + chrome + ": ", 0), 0u) << attempt();
     setenv("KELVO_ASSETS_DIR", (root / "absent").c_str(), 1);

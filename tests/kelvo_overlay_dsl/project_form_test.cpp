@@ -1,6 +1,7 @@
 // The pretty form in which a project file holds a Kelvo document: the same field tables through
 // the project writer.
 #include "forms.h"
+#include "common/source_paths.h"
 
 #include <fstream>
 #include <sstream>
@@ -16,7 +17,7 @@ std::string pretty(const T& v) {
 }
 
 std::string fixture(const char* name) {
-    std::ifstream in(std::string(CORVANTA_FIXTURES_DIR) + "/kelvo/" + name, std::ios::binary);
+    std::ifstream in(std::string(corvanta::testing::fixtures_dir()) + "/kelvo/" + name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

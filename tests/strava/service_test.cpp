@@ -19,6 +19,7 @@
 #include "strava/settings.h"
 #include "strava/secret_check.h"
 #include "strava/token_store.h"
+#include "common/source_paths.h"
 
 namespace corvanta::strava {
 namespace {
@@ -27,7 +28,7 @@ using namespace std::chrono;
 using test::LoopbackServer;
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CORVANTA_FIXTURES_DIR) + "/strava/" + name);
+    std::ifstream in(std::string(corvanta::testing::fixtures_dir()) + "/strava/" + name);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

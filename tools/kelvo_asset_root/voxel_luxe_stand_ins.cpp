@@ -304,16 +304,18 @@ Mesh marker(float point) {
 
 std::string write_panel(const fs::path& path) {
     GlbWriter w;
-    w.add("PixelSegment_Frame", ring(-5.95f, -2.8f, 5.95f, 2.35f, 0.16f, 0.24f));
+    // The frame holds the sub-panels with room to spare below and beside them.
+    w.add("PixelSegment_Frame", ring(-6.15f, -3.35f, 6.15f, 2.35f, 0.16f, 0.24f));
     Primitive panel{kPanel, {}, {}, {}};
-    add_box(panel, {0, -0.225f, 0}, {11.7f, 4.95f, 0.04f}, AllFaces);
+    add_box(panel, {0, -0.5f, 0}, {12.1f, 5.6f, 0.04f}, AllFaces);
     w.add("PixelSegment_Panel", {std::move(panel)});
     w.add("PixelSegment_BarTrough", tray({7.8f, 0.64f, 0.06f}));
     w.add("PixelSegment_BarCell", tray({0.5f, 0.5f, 0.05f}));
     w.add("PixelSegment_BarCellFill", slab({0.11f, 0.42f, 0.05f}, kFront));
     w.add("PixelSegment_MarkerDown", marker(-1));
     w.add("PixelSegment_MarkerUp", marker(1));
-    Mesh sub = ring(-1.85f, -0.475f, 1.85f, 0.475f, 0.08f, 0.08f);
+    // Tall and wide enough for its value above and its label below, inside the border.
+    Mesh sub = ring(-1.9f, -0.62f, 1.9f, 0.62f, 0.08f, 0.08f);
     w.add("PixelSegment_SubPanel", std::move(sub));
     return w.write(path);
 }

@@ -58,16 +58,22 @@ void draw_zone_bars(DrawTarget& frame, const RectF& r, const ZoneReadout& z, flo
     const float x = r.x, y = r.y, w = r.w, h = r.h;
     const float pad = pad_of(r);
     const float S = x + pad, U = x + w - pad;
-    const float M = x + (w / std::max(h, 1.0f) > 1.6f ? 0.66f : 0.6f) * w;
     float sv = std::max(0.48f * h, 26.0f);
     const float su = std::max(0.15f * h, 10.0f);
     const float g = 0.5f * su;
 
-    // fmin picks the second term when the first is NaN.
-    const float room =
-        std::max(std::fmin(2.0f * (M - S), 2.0f * (U - chars(z.unit) * k_char * su - g - M)), 18.0f);
+    // The value and the unit after it share the row between the paddings. Fitting the value into
+    // twice the room right of its centre left nothing for it once a wide unit ("watts") took that
+    // room, so the value fell to its smallest size beside a large unit: the value is shrunk only
+    // when value and unit cannot share the row, and its centre moves left so that the unit fits.
+    const float unit_room = z.unit.empty() ? 0.0f : chars(z.unit) * k_char * su + g;
+    const float room = std::max(U - S - unit_room, 18.0f);
     const float wanted = chars(z.value) * sv * k_char;
     if (wanted > room) sv = std::max(sv * room / wanted, 20.0f);
+    const float half = 0.5f * chars(z.value) * sv * k_char;
+    const float preferred = x + (w / std::max(h, 1.0f) > 1.6f ? 0.66f : 0.6f) * w;
+    // fmin/fmax ignore a NaN; the left bound wins when both cannot hold.
+    const float M = std::fmax(std::fmin(preferred, U - unit_room - half), S + half);
 
     const OutlinedText draw = outlined(frame, r, st, op);
     draw_label(draw, r, st, z.label, op);

@@ -19,13 +19,14 @@
 #include "strava/settings.h"
 #include "strava/token_store.h"
 #include "ui/window.h"
+#include "common/source_paths.h"
 
 namespace {
 
 using namespace corvanta;
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(CORVANTA_FIXTURES_DIR) + "/strava/" + name);
+    std::ifstream in(std::string(corvanta::testing::fixtures_dir()) + "/strava/" + name);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

@@ -16,6 +16,7 @@
 #include "compositor/voxel_luxe/export_frame.h"
 #include "gpu/adapter.h"
 #include "renderer_fixture.h"
+#include "common/source_paths.h"
 
 namespace corvanta::compositor::headless {
 namespace {
@@ -248,7 +249,7 @@ TEST_F(ExportLooksTest, WarmUpRunsOnlyTheReactiveGaugesAndDrawsNothing) {
 // their own effect and light their own rectangle of the frame.
 TEST_F(ExportLooksTest, InstrumentLooksEachLightTheirOwnRectangle) {
     constexpr std::uint32_t W = 480, H = 270;
-    setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
     auto r = make(W, H);
     ASSERT_TRUE(r);
     const auto placed_at = [](OverlayType kind, float x, float y) {
@@ -341,7 +342,7 @@ namespace {
 // nothing outside its grown rectangle.
 TEST_F(ExportLooksTest, VoxelLuxeSpeedometerMatchesThePlainPipelineOnBothReadBacks) {
     constexpr std::uint32_t W = 480, H = 270;
-    setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
     auto r = make(W, H);
     ASSERT_TRUE(r);
     auto e = OverlayElement::create(OverlayType::SpeedGauge);

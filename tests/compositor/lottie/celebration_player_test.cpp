@@ -8,6 +8,7 @@
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/renders/celebration_player.h"
+#include "common/source_paths.h"
 
 namespace corvanta::compositor::renders {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 namespace so = segment_overlay;
 
 std::string moving_bar() {
-    std::ifstream in(std::string(CORVANTA_FIXTURES_DIR) + "/lottie/moving_bar.json", std::ios::binary);
+    std::ifstream in(std::string(corvanta::testing::fixtures_dir()) + "/lottie/moving_bar.json", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

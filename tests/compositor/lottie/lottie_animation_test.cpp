@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "compositor/lottie/lottie_animation.h"
+#include "common/source_paths.h"
 
 namespace corvanta::compositor::lottie::animation {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using Mode = AnimationPlaybackMode;
 
 std::string fixture(const char* name) {
-    std::ifstream in(std::string(CORVANTA_FIXTURES_DIR) + "/lottie/" + name, std::ios::binary);
+    std::ifstream in(std::string(corvanta::testing::fixtures_dir()) + "/lottie/" + name, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

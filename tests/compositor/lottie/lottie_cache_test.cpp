@@ -6,12 +6,13 @@
 #include "compositor/canvas/lottie_cache.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/lottie/canvas_player.h"
+#include "common/source_paths.h"
 
 namespace corvanta::compositor::lottie::animation {
 namespace {
 
 std::string moving_bar() {
-    std::ifstream in(std::string(CORVANTA_FIXTURES_DIR) + "/lottie/moving_bar.json", std::ios::binary);
+    std::ifstream in(std::string(corvanta::testing::fixtures_dir()) + "/lottie/moving_bar.json", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

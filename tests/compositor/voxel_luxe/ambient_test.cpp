@@ -13,6 +13,7 @@
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
 #include "common/review_png.h"
+#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -155,7 +156,7 @@ class AmbientPipelineTest : public corvanta::testing::HeadlessGlTest {
 protected:
     void SetUp() override {
         HeadlessGlTest::SetUp();
-        setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
     }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 
@@ -202,7 +203,7 @@ TEST_F(AmbientPipelineTest, FireAndStarsShowAroundTheDigits) {
     std::filesystem::create_directories(empty);
     for (const bool models : {true, false}) {
         SCOPED_TRACE(models ? "GLB digits" : "procedural readout");
-        setenv("KELVO_ASSETS_DIR", models ? KELVO_TEST_ASSET_ROOT : empty.c_str(), 1);
+        setenv("KELVO_ASSETS_DIR", models ? corvanta::testing::kelvo_asset_root() : empty.c_str(), 1);
         const int digits = lit_after_frames(false, false);
         const int with_fire = lit_after_frames(true, false);
         const int with_both = lit_after_frames(true, true);

@@ -15,6 +15,7 @@
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
 #include "common/review_png.h"
+#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -40,7 +41,7 @@ class DedicatedPackTest : public corvanta::testing::HeadlessGlTest {
 protected:
     void SetUp() override {
         HeadlessGlTest::SetUp();
-        use_root(KELVO_TEST_ASSET_ROOT);
+        use_root(corvanta::testing::kelvo_asset_root());
         host_ = kelvo::gl_host_capabilities(gpu::query_adapter());
     }
     void TearDown() override {
@@ -53,7 +54,7 @@ protected:
     fs::path copied_root() {
         copy_ = fs::temp_directory_path() / ("voxel_luxe_dedicated_" + std::to_string(::getpid()));
         fs::remove_all(copy_);
-        fs::copy(KELVO_TEST_ASSET_ROOT, copy_, fs::copy_options::recursive);
+        fs::copy(corvanta::testing::kelvo_asset_root(), copy_, fs::copy_options::recursive);
         use_root(copy_);
         return copy_;
     }

@@ -10,6 +10,7 @@
 #include "compositor/voxel_luxe/widgets.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
+#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -20,7 +21,7 @@ class ExportVoxelLuxeTest : public corvanta::testing::HeadlessGlTest {
 protected:
     void SetUp() override {
         HeadlessGlTest::SetUp();
-        setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
     }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 };

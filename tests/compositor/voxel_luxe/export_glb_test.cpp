@@ -7,6 +7,7 @@
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
 #include "common/review_png.h"
+#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -17,7 +18,7 @@ class ExportGlbTest : public corvanta::testing::HeadlessGlTest {
 protected:
     void SetUp() override {
         HeadlessGlTest::SetUp();
-        setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
     }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 };

@@ -13,6 +13,7 @@
 #include "core/panic.h"
 #include "gl_fixture.h"
 #include "gpu/adapter.h"
+#include "common/source_paths.h"
 
 namespace corvanta::compositor::voxel_luxe {
 namespace {
@@ -25,7 +26,7 @@ class VoxelLuxePipelineTest : public corvanta::testing::HeadlessGlTest {
 protected:
     void SetUp() override {
         HeadlessGlTest::SetUp();
-        setenv("KELVO_ASSETS_DIR", KELVO_TEST_ASSET_ROOT, 1);
+        setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
         host_ = kelvo::gl_host_capabilities(gpu::query_adapter());
     }
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
@@ -172,7 +173,7 @@ TEST_F(VoxelLuxePipelineTest, BrokenGlyphModelFallsBackToTheProceduralReadout) {
     namespace fs = std::filesystem;
     for (const char* sub : {"fonts", "matcaps", "environment", "gltf/voxel_luxe"}) {
         fs::create_directories((dir.path() / sub).parent_path());
-        fs::copy(fs::path(KELVO_TEST_ASSET_ROOT) / sub, dir.path() / sub, fs::copy_options::recursive);
+        fs::copy(fs::path(corvanta::testing::kelvo_asset_root()) / sub, dir.path() / sub, fs::copy_options::recursive);
     }
     fs::copy_file(dir.path() / "gltf/voxel_luxe/VoxelLuxe_SplitsExtension.glb",
                   dir.path() / "gltf/voxel_luxe/VoxelLuxe_FullSet.glb", fs::copy_options::overwrite_existing);
@@ -197,7 +198,11 @@ TEST_F(VoxelLuxePipelineTest, UnchangedInputRendersNothing) {
     p->prepare(r);
     p->prepare(r);
     EXPECT_EQ(p->renders(), 1u);
+    // Nothing on the look moves by itself: a later time with the same value is the same picture.
     r.frame.time_seconds = 0.5;
+    p->prepare(r);
+    EXPECT_EQ(p->renders(), 1u);
+    r.content = MetricContent{"43", {UnitLabelKind::Kmh, {}}};
     p->prepare(r);
     EXPECT_EQ(p->renders(), 2u);
     EXPECT_EQ(p->builds(), 1u);

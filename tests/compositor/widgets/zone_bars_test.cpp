@@ -44,20 +44,37 @@ ZoneReadout readout(std::string value, std::uint8_t zone, float percent = 87.0f,
     return {std::move(value), "HR", unit, "MAX", "Tempo", kFive, kFive[2], percent, OverlayType::HeartRateZone, zone};
 }
 
-TEST(ZoneBarsTest, ValueShrinksToTheRoomButNotBelowTwenty) {
+TEST(ZoneBarsTest, ValueAndUnitShareTheRowAndTheValueShrinksOnlyWhenTheyCannot) {
     struct Case {
         std::string value;
+        std::string_view unit;
         float size;
     };
-    // At 250 x 100 with "bpm" the room is 77.1.
-    const Case cases[] = {{"1", 48.0f}, {"142", 45.9f}, {"1234567", 20.0f}};
+    // At 250 x 100 the row between the paddings is 222.5 wide; "bpm" and its gap take 32.7 of it,
+    // "watts" 49.5. The value keeps 0.48 h while value and unit fit, then shrinks, never below 20.
+    const Case cases[] = {{"1", "bpm", 48.0f},
+                          {"142", "bpm", 48.0f},
+                          {"896", "watts", 48.0f},
+                          {"1234567", "bpm", 48.0f},
+                          {"123456789012", "bpm", 48.0f * 189.8f / (12 * 0.56f * 48.0f)},
+                          {"12345678901234567890", "watts", 20.0f}};
     for (const auto& c : cases) {
         RecordingFrame f;
-        draw_zone_bars(f, {0, 0, 250, 100}, readout(c.value, 3), 1.0f, ElementStyleContext::default_context());
+        draw_zone_bars(f, {0, 0, 250, 100}, readout(c.value, 3, 87.0f, c.unit), 1.0f,
+                       ElementStyleContext::default_context());
         const TextRun v = run_of(f, c.value);
         EXPECT_NEAR(v.size, c.size, 0.05f) << c.value;
-        EXPECT_FLOAT_EQ(v.position.x, 0.66f * 250);  // wide: the value centre moves right
+        // The value's estimated right edge stays left of the unit, the unit inside the padding.
+        const float value_right = v.position.x + 0.5f * float(c.value.size()) * 0.56f * v.size;
+        const TextRun u = run_of(f, std::string(c.unit));
+        if (c.size > 20.0f) EXPECT_LE(value_right, u.position.x + 0.01f) << c.value;
+        EXPECT_LE(u.position.x + float(c.unit.size()) * 0.56f * u.size, 250 - 13.75f + 0.01f) << c.value;
+        EXPECT_GE(v.position.x - 0.5f * float(c.value.size()) * 0.56f * v.size, 13.75f - 0.01f) << c.value;
     }
+    // A short value stands where the look puts it: 0.66 w when wide, 0.6 w otherwise.
+    RecordingFrame wide;
+    draw_zone_bars(wide, {0, 0, 250, 100}, readout("1", 3), 1.0f, ElementStyleContext::default_context());
+    EXPECT_FLOAT_EQ(run_of(wide, "1").position.x, 0.66f * 250);
     RecordingFrame square;
     draw_zone_bars(square, {0, 0, 150, 100}, readout("1", 3), 1.0f, ElementStyleContext::default_context());
     EXPECT_FLOAT_EQ(run_of(square, "1").position.x, 0.6f * 150);

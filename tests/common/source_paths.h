@@ -1,0 +1,12 @@
+#pragma once
+
+// Where the checkout, its fixtures and the built assets are. The paths live in one compiled file
+// instead of every test's command line, so a clone in another folder reuses the cached test objects.
+namespace corvanta::testing {
+
+const char* source_dir();
+const char* fixtures_dir();
+// The asset tree the build assembles (fonts, models) for renderers that load them at run time.
+const char* kelvo_asset_root();
+
+}  // namespace corvanta::testing

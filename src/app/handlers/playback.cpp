@@ -71,6 +71,14 @@ void telemetry_tick(AppState& state) {
     controls::refresh_playhead_state(state, t);
 }
 
+// Whether a new picture shows exactly what the shown one does (a paused player redraws the same
+// frame): keeping the shown buffer then keeps the window from redrawing.
+bool shows_same_picture(const SharedVideoFrame& shown, const VideoFrame& next) {
+    if (!shown || !shown->bgra || !next.bgra) return false;
+    if (shown->width != next.width || shown->height != next.height || shown->position != next.position) return false;
+    return shown->bgra == next.bgra || *shown->bgra == *next.bgra;
+}
+
 void video_frame_tick(AppState& state) {
     if (!state.video_player) return;
     // A player whose rendering failed for good stays silent; its clock and events still run.
@@ -80,7 +88,9 @@ void video_frame_tick(AppState& state) {
             handle_preview_render_failure(state, frame.error().message);
             return;
         }
-        if (*frame) state.current_video_frame = std::move(**frame);
+        const bool paused = state.video_player->paused();
+        if (*frame && !(paused && **frame && shows_same_picture(state.current_video_frame, ***frame)))
+            state.current_video_frame = std::move(**frame);
     }
     for (auto event : state.video_player->poll_events()) {
         if (event == PlayerEvent::EndOfFile) {

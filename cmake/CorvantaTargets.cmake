@@ -46,6 +46,7 @@ function(cv_test name)
   endif()
   add_executable(test_${name} ${sources})
   target_compile_options(test_${name} PRIVATE ${CORVANTA_TEST_DEBUG_FLAGS})
+  cv_link_without_debug_info(test_${name})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # The checkout's paths come from cv_test_paths: a path on the command line would make every
   # test object miss the cache in a clone elsewhere.
@@ -55,11 +56,22 @@ function(cv_test name)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${ARG_PROPERTIES})
 endfunction()
 
+# Test, driver and bench programs link without the libraries' debug info (mostly the name tables split
+# DWARF always emits): an app test link took 2.3 GB and 47 s with it, 0.3 GB and 6 s without. Symbols
+# stay, so a stack or a profile still names its functions. CORVANTA_TEST_DEBUG_INFO keeps it.
+function(cv_link_without_debug_info target)
+  if(NOT CORVANTA_TEST_DEBUG_INFO)
+    target_link_options(${target} PRIVATE LINKER:--strip-debug)
+    set_target_properties(${target} PROPERTIES JOB_POOL_LINK test_link_pool)
+  endif()
+endfunction()
+
 # A benchmark program under bench/ (built, not run by CI).
 function(cv_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  cv_link_without_debug_info(bench_${name})
 endfunction()
 
 # Adds every child folder of the current one that has a CMakeLists.txt, so a new subsystem
@@ -86,6 +98,9 @@ function(cv_reuse_app_pch dir)
     if(kind STREQUAL "EXECUTABLE" AND libs AND "cv_app" IN_LIST libs)
       set_target_properties(${t} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
       target_compile_options(${t} PRIVATE -fPIC)
+      if(NOT t STREQUAL "corvanta" AND NOT t MATCHES "^(test|bench)_")
+        cv_link_without_debug_info(${t})
+      endif()
       if(t MATCHES "^test_" AND TARGET cv_app_test_pch)
         target_precompile_headers(${t} REUSE_FROM cv_app_test_pch)
       else()

@@ -8,12 +8,26 @@
 // builds, source rotation not applied by ffmpeg itself) with the same encoder settings:
 //   (d) a horizontal flip, (e) a 4K (3840x2160) clip to 1080p, (f) a 1080p clip rotated 90 degrees;
 // and (h) a 1080p export of a synthetic 360 recording with 2880-pixel lenses, the camera turning.
-// Usage: bench_export [rounds=2] [work folder] [360: only the 360 row]
+// New rows: (i) the Motorsport Default, (j) every graph and map (elevation, power, heart-rate and
+// speed graphs, mini map, track map, compass), (k) the Cycling Default over a horizontal flip,
+// (l) every graph and map over the 4K clip scaled to 1080p; and (m) the peak memory of (c), each
+// export in a process of its own, against ffmpeg's for the same transcode.
+// Usage: bench_export [rounds=2] [work folder] [cases: letters such as "cjk", "360" for (h) only,
+// "memory" for (m) only, "g-gauge" / "g-speedometer" for (g) with only one of its two looks;
+// all when absent]
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,8 +71,10 @@ void write_gpx(const fs::path& path) {
     out << R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="bench" xmlns="http://www.topografix.com/GPX/1/1"><trk><trkseg>)";
     for (int i = 0; i <= kSeconds + 5; ++i) {
         const double speed = 8.0 + 4.0 * (i % 7) / 7.0;  // m/s, so the readouts change
-        out << fmt::format(R"(<trkpt lat="{:.7f}" lon="{:.7f}"><ele>{}</ele><time>2024-05-01T10:00:{:02d}Z</time></trkpt>)",
-                           45.0 + i * 0.00003, 8.0 + i * speed / 78846.0, 100 + i % 11, i);
+        out << fmt::format(R"(<trkpt lat="{:.7f}" lon="{:.7f}"><ele>{}</ele><time>2024-05-01T10:00:{:02d}Z</time>)"
+                           R"(<extensions><power>{}</power><hr>{}</hr><cad>{}</cad></extensions></trkpt>)",
+                           45.0 + i * 0.00003 + 0.0004 * std::sin(i * 0.4), 8.0 + i * speed / 78846.0, 100 + i % 11, i,
+                           180 + (i * 37) % 120, 130 + (i * 7) % 40, 80 + i % 15);
     }
     out << "</trkseg></trk></gpx>";
 }
@@ -148,7 +164,7 @@ std::pair<std::string, std::pair<std::uint32_t, std::uint32_t>> transform_filter
     in.rotation = c.rotation;
     in.export_flip_h = quarter ? false : c.flip_horizontal;
     in.export_flip_v = quarter ? c.flip_horizontal : false;
-    return {export_::service::export_thread::job::compatible_filter_spec(f::build_filter_spec(in)),
+    return {export_::service::export_thread::job::compatible_filter_spec(f::build_filter_spec(in), {0, 1, 1}),
             {geo.output_width, geo.output_height}};
 }
 
@@ -203,19 +219,51 @@ int bench_360(const fs::path& dir, int rounds) {
     return 0;
 }
 
-long peak_kib(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return u.ru_maxrss;
+// Runs a program and returns its peak resident set in KiB, or -1. Measured by time(1), whose
+// own small process starts it: a child spawned from this large process would inherit its peak.
+long child_peak_kib(const std::vector<std::string>& argv, const fs::path& dir) {
+    const fs::path report = dir / "peak.txt";
+    std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", report.string()};
+    timed.insert(timed.end(), argv.begin(), argv.end());
+    std::vector<char*> args;
+    for (const auto& a : timed) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    std::ifstream in(report);
+    long kib = -1;
+    in >> kib;
+    return kib;
 }
+
+double fps_of(double frames, double seconds) { return frames / seconds; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_export";
+    const std::string cases = argc > 3 ? std::string(argv[3]) : "bcgijdefklhm";
+    // A child of the memory row: one export of the named case, nothing else.
+    const bool one = argc > 4 && std::string(argv[4]) == "one";
     fs::create_directories(dir);
-    if (argc > 3 && std::string(argv[3]) == "360") return bench_360(dir, rounds);
+    if (cases == "360") return bench_360(dir, rounds);
+    // "g-gauge" / "g-speedometer": (g) with only one of its two looks.
+    const std::string& only = cases;
+    const auto wanted = [&](char c) {
+        if (cases == "memory") return c == 'm';
+        if (only.starts_with("g-")) return c == 'g';
+        return cases.find(c) != std::string::npos;
+    };
+    setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0);
     const fs::path clip = dir / "clip_1080p30_20s.mp4";
     const fs::path gpx = dir / "ride.gpx";
     if (!fs::exists(clip)) {
@@ -234,21 +282,26 @@ int main(int argc, char** argv) {
 
     export_::ExportJob base = make_job(clip, dir / "ours.mp4");
     const auto ff = ffmpeg_args(base, clip, dir / "ffmpeg.mp4");
-    std::string ff_text;
-    for (std::size_t i = 7; i < ff.size() - 1; ++i) ff_text += ff[i] + " ";
-    std::printf("ffmpeg settings: %s\n", ff_text.c_str());
+    if (!one) {
+        std::string ff_text;
+        for (std::size_t i = 7; i < ff.size() - 1; ++i) ff_text += ff[i] + " ";
+        std::printf("ffmpeg settings: %s\n", ff_text.c_str());
+    }
 
     export_::ExportJob empty = base;
     empty.tracks.add_track(telemetry::TelemetryTrackEntry::create(
         *track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{}}));
+    // The graph and map series, as the export start takes them from the editor's canvas.
+    empty.total_distance_m = track->total_distance_m;
+    auto& series = empty.overlay_drawing.series;
+    if (auto route = compositor::overlay::profiles::RouteProfile::build(track->points, track->gaps))
+        series.route = std::make_shared<const compositor::overlay::profiles::RouteProfile>(*route);
+    if (auto e = track->elevation_sparkline()) series.elevation = std::make_shared<const telemetry::ElevationSparkline>(*e);
+    if (auto p = track->power_sparkline(250)) series.power = std::make_shared<const telemetry::PowerSparkline>(*p);
+    if (auto h = track->heart_rate_sparkline(190)) series.heart_rate = std::make_shared<const telemetry::HeartRateSparkline>(*h);
+    if (auto v = track->speed_sparkline()) series.speed = std::make_shared<const telemetry::SpeedSparkline>(*v);
     export_::ExportJob cycling = empty;
     cycling.overlay_elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
-    // The graph and map series, as the export start takes them from the editor's canvas.
-    cycling.total_distance_m = track->total_distance_m;
-    if (auto route = compositor::overlay::profiles::RouteProfile::build(track->points, track->gaps))
-        cycling.overlay_drawing.series.route = std::make_shared<const compositor::overlay::profiles::RouteProfile>(*route);
-    if (auto e = track->elevation_sparkline())
-        cycling.overlay_drawing.series.elevation = std::make_shared<const telemetry::ElevationSparkline>(*e);
     // A segment window inside the clip: its banner, progress bar and result run through the export.
     export_::ExportSegment segment;
     segment.name = "Bench climb";
@@ -264,6 +317,29 @@ int main(int argc, char** argv) {
     cycling.segments = {segment};
     cycling.segment_theme = compositor::segment_overlay::modern_preset();
 
+    export_::ExportJob motorsport = empty;
+    motorsport.overlay_elements = compositor::layout::overlay_layout::motorsport_default_layout().elements;
+
+    // Every graph and map that needs no map tiles, where the graphs bench draws them.
+    export_::ExportJob graphs = empty;
+    {
+        using compositor::layout::OverlayElement;
+        using compositor::layout::OverlayType;
+        auto add = [&](OverlayType kind, float x, float y, float w) {
+            auto e = OverlayElement::create(kind);
+            e.position = {x, y};
+            e.size.width = w;
+            graphs.overlay_elements.push_back(e);
+        };
+        add(OverlayType::ElevationGraph, 0.02f, 0.75f, 0.45f);
+        add(OverlayType::PowerGraph, 0.5f, 0.75f, 0.45f);
+        add(OverlayType::HeartRateGraph, 0.02f, 0.5f, 0.3f);
+        add(OverlayType::SpeedGraph, 0.35f, 0.5f, 0.3f);
+        add(OverlayType::MiniMap, 0.02f, 0.02f, 0.15f);
+        add(OverlayType::TrackMap, 0.2f, 0.02f, 0.15f);
+        add(OverlayType::Compass, 0.4f, 0.02f, 0.1f);
+    }
+
     // Cycling Default with the GPU looks: a voxel-luxe speedometer and an angular side gauge.
     export_::ExportJob gpu_looks = cycling;
     {
@@ -275,40 +351,50 @@ int main(int argc, char** argv) {
         auto angular = OverlayElement::create(OverlayType::Power);
         angular.style_override = compositor::style::StyleOverride{compositor::style::AngularSideGaugeLook{}};
         angular.position = {0.8f, 0.3f};
-        gpu_looks.overlay_elements.push_back(speedo);
-        gpu_looks.overlay_elements.push_back(angular);
+        if (only != "g-gauge") gpu_looks.overlay_elements.push_back(speedo);
+        if (only != "g-speedometer") gpu_looks.overlay_elements.push_back(angular);
     }
 
+    if (one) return export_seconds(cases == "b" ? empty : cases == "j" ? graphs : cycling) < 0 ? 1 : 0;
+
     const double frames = kSeconds * kFps;
-    double t_a = 0, t_b = 0, t_c = 0, t_g = 0;
-    for (int r = 0; r < rounds; ++r) {
-        auto s = Clock::now();
-        if (!run(ff)) return 1;
-        const double a = std::chrono::duration<double>(Clock::now() - s).count();
-        const double b = export_seconds(empty);
-        const double c = export_seconds(cycling);
-        const double g = export_seconds(gpu_looks);
-        if (b < 0 || c < 0 || g < 0) return 1;
-        std::printf("round %d: ffmpeg %.2f s, empty %.2f s, cycling %.2f s, GPU looks %.2f s\n", r + 1, a, b, c, g);
-        t_a += a;
-        t_b += b;
-        t_c += c;
-        t_g += g;
+    struct Row {
+        char id;
+        const char* name;
+        const export_::ExportJob* job;
+        double seconds = 0;
+    };
+    std::vector<Row> rows;
+    for (const Row& r : {Row{'b', "(b) export, empty layout", &empty}, Row{'c', "(c) export, Cycling Default", &cycling},
+                         Row{'i', "(i) export, Motorsport Default", &motorsport},
+                         Row{'j', "(j) export, every graph and map", &graphs},
+                         Row{'g', "(g) export, Cycling Default + voxel-luxe speedometer + angular side gauge", &gpu_looks}})
+        if (wanted(r.id)) rows.push_back(r);
+    if (!rows.empty()) {
+        // Best of the rounds for each, ffmpeg run beside every row.
+        double best_ff = 1e9;
+        for (int r = 0; r < rounds; ++r) {
+            for (auto& row : rows) {
+                auto s = Clock::now();
+                if (!run(ff)) return 1;
+                best_ff = std::min(best_ff, std::chrono::duration<double>(Clock::now() - s).count());
+                const double o = export_seconds(*row.job);
+                if (o < 0) return 1;
+                row.seconds = row.seconds == 0 ? o : std::min(row.seconds, o);
+                std::printf("round %d: ffmpeg %.2f s, %s %.2f s\n", r + 1, best_ff, row.name, o);
+            }
+        }
+        const double fa = fps_of(frames, best_ff);
+        std::printf("\n| run (best of %d) | fps | ratio to (a) |\n|---|---|---|\n", rounds);
+        std::printf("| (a) ffmpeg transcode | %.1f | 1.00 |\n", fa);
+        for (const auto& row : rows)
+            std::printf("| %s | %.1f | %.2f |\n", row.name, fps_of(frames, row.seconds), fps_of(frames, row.seconds) / fa);
     }
-    const double fa = frames * rounds / t_a;
-    const double fb = frames * rounds / t_b;
-    const double fc = frames * rounds / t_c;
-    std::printf("\n| run | fps | ratio to (a) |\n|---|---|---|\n");
-    std::printf("| (a) ffmpeg transcode | %.1f | 1.00 |\n", fa);
-    std::printf("| (b) export, empty layout | %.1f | %.2f |\n", fb, fb / fa);
-    std::printf("| (c) export, Cycling Default | %.1f | %.2f |\n", fc, fc / fa);
-    const double fg = frames * rounds / t_g;
-    std::printf("| (g) export, Cycling Default + voxel-luxe speedometer + angular side gauge | %.1f | %.2f |\n", fg,
-                fg / fa);
 
     // Transform cases.
     const fs::path uhd = dir / "clip_2160p30_10s.mp4";
-    if (!fs::exists(uhd)) {
+    const bool any_transform = wanted('d') || wanted('e') || wanted('f') || wanted('k') || wanted('l');
+    if (any_transform && !fs::exists(uhd)) {
         std::puts("generating the 4K clip ...");
         if (!run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("testsrc2=size=3840x2160:rate={}", kFps),
                   "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "10", "-c:v", "libx264", "-preset",
@@ -316,37 +402,64 @@ int main(int argc, char** argv) {
             return 1;
     }
     const fs::path turned = dir / "clip_1080p30_20s_rot90.mp4";
-    if (!fs::exists(turned) &&
+    if (any_transform && !fs::exists(turned) &&
         !run({"ffmpeg", "-v", "error", "-y", "-i", clip.string(), "-c", "copy", "-metadata:s:v:0", "rotate=90", turned.string()}))
         return 1;
-    const TransformCase transforms[] = {
-        {"(d) horizontal flip", clip, 1920, 1080, 0, true, kSeconds},
-        {"(e) 4K to 1080p", uhd, 3840, 2160, 0, false, 10},
-        {"(f) rotated 90 degrees", turned, 1920, 1080, 90, false, kSeconds},
+    struct Transform {
+        char id;
+        TransformCase c;
+        const export_::ExportJob* layout;
     };
-    std::printf("\n| transform | ffmpeg fps | export fps | ratio |\n|---|---|---|---|\n");
-    for (const auto& c : transforms) {
-        export_::ExportJob job = empty;
+    const Transform transforms[] = {
+        {'d', {"(d) horizontal flip", clip, 1920, 1080, 0, true, kSeconds}, &empty},
+        {'e', {"(e) 4K to 1080p", uhd, 3840, 2160, 0, false, 10}, &empty},
+        {'f', {"(f) rotated 90 degrees", turned, 1920, 1080, 90, false, kSeconds}, &empty},
+        {'k', {"(k) Cycling Default, horizontal flip", clip, 1920, 1080, 0, true, kSeconds}, &cycling},
+        {'l', {"(l) every graph and map, 4K to 1080p", uhd, 3840, 2160, 0, false, 10}, &graphs},
+    };
+    if (any_transform) std::printf("\n| transform (best of %d) | ffmpeg fps | export fps | ratio |\n|---|---|---|---|\n", rounds);
+    for (const auto& [id, c, layout] : transforms) {
+        if (!wanted(id)) continue;
+        export_::ExportJob job = *layout;
         job.clips[0].source_path = c.clip;
         job.clips[0].source_end = c.seconds;
         job.clips[0].flip_horizontal = c.flip_horizontal;
         const auto [filter, size] = transform_filter(c, job);
-        const auto args = ffmpeg_args(job, c.clip, dir / "ffmpeg_transform.mp4", size.first, size.second, filter);
-        double t_ff = 0, t_ours = 0;
+        // ffmpeg with the plain filter of the transform.
+        const std::string plain = c.flip_horizontal ? "hflip" : c.rotation == 90 ? "transpose=1" : "scale=1920:1080";
+        const auto args = ffmpeg_args(job, c.clip, dir / "ffmpeg_transform.mp4", size.first, size.second, plain);
+        double t_ff = 1e9, t_ours = 1e9;
         for (int r = 0; r < rounds; ++r) {
             auto s = Clock::now();
             if (!run(args)) return 1;
-            t_ff += std::chrono::duration<double>(Clock::now() - s).count();
+            t_ff = std::min(t_ff, std::chrono::duration<double>(Clock::now() - s).count());
             const double o = export_seconds(job);
             if (o < 0) return 1;
-            t_ours += o;
+            t_ours = std::min(t_ours, o);
         }
-        const double n = c.seconds * kFps * rounds;
-        std::printf("| %s (%ux%u, %s) | %.1f | %.1f | %.2f |\n", c.name, size.first, size.second, filter.c_str(), n / t_ff,
-                    n / t_ours, t_ff / t_ours);
+        const double n = c.seconds * kFps;
+        std::printf("| %s (%ux%u; ours: %s; ffmpeg: %s) | %.1f | %.1f | %.2f |\n", c.name, size.first, size.second,
+                    filter.c_str(), plain.c_str(), n / t_ff, n / t_ours, t_ff / t_ours);
     }
-    if (int rc = bench_360(dir, rounds); rc != 0) return rc;
-    std::printf("\npeak resident set: this process %.0f MiB, ffmpeg child %.0f MiB\n", peak_kib(RUSAGE_SELF) / 1024.0,
-                peak_kib(RUSAGE_CHILDREN) / 1024.0);
+    if (wanted('h'))
+        if (int rc = bench_360(dir, rounds); rc != 0) return rc;
+    if (wanted('m')) {
+        // Each in a process of its own, so neither sees the other's allocations.
+        long best_ff = LONG_MAX, best_ours = LONG_MAX;
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        for (int r = 0; r < rounds; ++r) {
+            const long f = child_peak_kib(ff, dir);
+            const long o = child_peak_kib({self, "1", dir.string(), "c", "one"}, dir);
+            if (f < 0 || o < 0) {
+                std::fprintf(stderr, "memory row: a child failed\n");
+                return 1;
+            }
+            best_ff = std::min(best_ff, f);
+            best_ours = std::min(best_ours, o);
+        }
+        std::printf("\n| (m) peak resident set, 1080p (lowest of %d) | MiB | ratio |\n|---|---|---|\n", rounds);
+        std::printf("| ffmpeg transcode | %.0f | 1.00 |\n| export, Cycling Default | %.0f | %.2f |\n", best_ff / 1024.0,
+                    best_ours / 1024.0, static_cast<double>(best_ours) / static_cast<double>(best_ff));
+    }
     return 0;
 }

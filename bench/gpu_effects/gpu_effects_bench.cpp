@@ -3,6 +3,7 @@
 // Then the export renderer's 1080p overlay read-back (slot 2): without looks, with a paused gauge
 // and trail (the layering alone: canvas runs uploaded and laid over each other, two blits), and
 // with the Kelvo gauge and trail rendering every frame.
+#include <cmath>
 #include <cstdlib>
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,8 @@
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/offscreen_target.h"
 #include "compositor/headless/headless_renderer.h"
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/voxel_luxe/pipeline.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
 #include "../headless_gl.h"
@@ -33,14 +36,15 @@ struct Flat final : GaugeRenderer {
     }
 };
 
-void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving) {
+void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving, std::uint32_t gw = 600,
+         std::uint32_t gh = 900) {
     bench::gl_context();
     auto host = kelvo::gl_host_capabilities(cgpu::query_adapter());
     auto pipeline = std::move(*AngularSideGaugePipeline::create(cgpu::Format::Rgba8Unorm, host, std::move(renderers)));
     auto frame = std::move(*make_offscreen_target(1920, 1080, "bench::frame"));
     const auto id = corvanta::telemetry::Uuid::new_v4();
-    // a 600 x 900 gauge at the left edge of the frame
-    const corvanta::compositor::drawing::PointF min{-1.0f, 1.0f}, max{600.0f / 1920 * 2 - 1, 1 - 900.0f / 1080 * 2};
+    // a gw x gh gauge at the left edge of the frame
+    const corvanta::compositor::drawing::PointF min{-1.0f, 1.0f}, max{float(gw) / 1920 * 2 - 1, 1 - float(gh) / 1080 * 2};
     GaugeFrame g;
     g.value = 42.0f;
     g.ratio = 0.5f;
@@ -49,7 +53,7 @@ void run(benchmark::State& state, GaugeRendererFactory renderers, bool moving) {
     double t = 1.0;
     for (auto _ : state) {
         if (moving) t += 1.0 / 60.0;
-        pipeline->prepare_instance(2, id, 600, 900, g, frame_ctx_at(t), min, max);
+        pipeline->prepare_instance(2, id, gw, gh, g, frame_ctx_at(t), min, max);
         frame.framebuffer.bind();
         pipeline->render(2, id);
         glFinish();
@@ -75,10 +79,24 @@ void BM_FrameWithoutGauge(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithoutGauge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// 600 x 900, and 288 x 162: the export's gauge at its default size in a 1080p frame.
 void BM_PlayingGaugeKelvoRecipe(benchmark::State& state) {
-    run(state, kelvo_gauge_renderers(), true);
+    run(state, kelvo_gauge_renderers(), true, static_cast<std::uint32_t>(state.range(0)),
+        static_cast<std::uint32_t>(state.range(1)));
 }
-BENCHMARK(BM_PlayingGaugeKelvoRecipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlayingGaugeKelvoRecipe)->Args({600, 900})->Args({288, 162})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The full-frame copy the looks are measured against: a 1080p texture copied into another.
+void BM_FullFrameCopy(benchmark::State& state) {
+    bench::gl_context();
+    auto a = std::move(*make_offscreen_target(1920, 1080, "bench::copy_from"));
+    auto b = std::move(*make_offscreen_target(1920, 1080, "bench::copy_to"));
+    for (auto _ : state) {
+        glCopyImageSubData(a.texture.id(), GL_TEXTURE_2D, 0, 0, 0, 0, b.texture.id(), GL_TEXTURE_2D, 0, 0, 0, 0, 1920, 1080, 1);
+        glFinish();
+    }
+}
+BENCHMARK(BM_FullFrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace headless = corvanta::compositor::headless;
 using corvanta::compositor::layout::OverlayElement;
@@ -139,8 +157,14 @@ void run_export(benchmark::State& state, bool looks, bool moving, bool fake) {
         if (!rgba) std::abort();
         benchmark::DoNotOptimize(rgba->pixels.data());
     }
-    if (const auto* l = r.looks(); l && l->gauge_pipeline())
+    if (const auto* l = r.looks(); l && l->gauge_pipeline()) {
         state.counters["gauge_renders"] = static_cast<double>(l->gauge_pipeline()->recipe_renders());
+        for (const auto& e : elements)
+            if (auto size = l->gauge_pipeline()->target_size(kExportSlot, e.id)) {
+                state.counters["gauge_w"] = size->first;
+                state.counters["gauge_h"] = size->second;
+            }
+    }
     if (const auto* l = r.looks(); l && l->trail_pipeline())
         state.counters["trail_renders"] = static_cast<double>(l->trail_pipeline()->recipe_renders());
 }
@@ -154,6 +178,57 @@ BENCHMARK(BM_ExportOverlayPausedLooks)->Unit(benchmark::kMillisecond)->UseRealTi
 
 void BM_ExportOverlayKelvoLooks(benchmark::State& state) { run_export(state, true, true, false); }
 BENCHMARK(BM_ExportOverlayKelvoLooks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The export bench's case (g) frame by frame: the Cycling Default with a voxel-luxe speedometer
+// and an angular side gauge, the ride's speed and power moving as they do at 30 fps. Argument 0
+// leaves the two looks out (the Cycling Default alone), 1 draws them.
+void BM_ExportOverlayCaseG(benchmark::State& state) {
+    static const bool assets = setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0) == 0;
+    (void)assets;
+    headless::RendererSettings s;
+    s.output_width = s.source_width = 1920;
+    s.output_height = s.source_height = 1080;
+    unsetenv("DISPLAY");
+    auto renderer = headless::create_headless_renderer(s, {});
+    if (!renderer) std::abort();
+    auto& r = **renderer;
+    auto elements = corvanta::compositor::layout::overlay_layout::cycling_default_layout().elements;
+    if (state.range(0) != 0) {
+        auto speedo = OverlayElement::create(OverlayType::SpeedGauge);
+        speedo.style_override = corvanta::compositor::style::StyleOverride{corvanta::compositor::style::SpeedometerStyle::VoxelLuxe};
+        speedo.position = {0.05f, 0.6f};
+        auto angular = OverlayElement::create(OverlayType::Power);
+        angular.style_override = corvanta::compositor::style::StyleOverride{corvanta::compositor::style::AngularSideGaugeLook{}};
+        angular.position = {0.8f, 0.3f};
+        elements.push_back(speedo);
+        elements.push_back(angular);
+    }
+    corvanta::telemetry::TelemetryPoint sample;
+    sample.heart_rate_bpm = 150;
+    sample.cadence_rpm = 90;
+    headless::FrameInputs in;
+    in.elements = elements;
+    in.timeline_time = 1.0;
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        in.timeline_time += 1.0 / 30.0;
+        // 8 to 12 m/s over seven seconds, as the bench ride; power follows.
+        sample.speed_mps = 8.0 + 4.0 * std::fmod(in.timeline_time, 7.0) / 7.0;
+        sample.power_w = 200.0 + 10.0 * *sample.speed_mps;
+        in.sample = sample;
+        auto rgba = r.render_frame_to_rgba(in);
+        if (!rgba) std::abort();
+        benchmark::DoNotOptimize(rgba->pixels.data());
+    }
+    if (const auto* l = r.looks(); l && l->voxel_luxe_pipeline())
+        state.counters["voxel_renders_per_frame"] =
+            static_cast<double>(l->voxel_luxe_pipeline()->renders()) / static_cast<double>(frame);
+    if (const auto* l = r.looks(); l && l->gauge_pipeline())
+        state.counters["gauge_renders_per_frame"] =
+            static_cast<double>(l->gauge_pipeline()->recipe_renders()) / static_cast<double>(frame);
+}
+BENCHMARK(BM_ExportOverlayCaseG)->ArgName("looks")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -132,6 +132,11 @@ void BM_MotorsportDefaultRideFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MotorsportDefaultRideFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+void BM_NoTelemetryDefaultRideFrame(benchmark::State& state) {
+    draw_frames(state, layout::overlay_layout::no_telemetry_default_layout(), false);
+}
+BENCHMARK(BM_NoTelemetryDefaultRideFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_EveryGraphAndMapFrame(benchmark::State& state) { draw_frames(state, every_graph_and_map(), true); }
 BENCHMARK(BM_EveryGraphAndMapFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

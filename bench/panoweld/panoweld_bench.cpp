@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "panoweld/nv12/cpu_stitcher.h"
 #include "panoweld/nv12/nv12_stitcher.h"
 #include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
@@ -126,5 +127,37 @@ void stitch_gpu(benchmark::State& state) {
     state.SetLabel((*s)->renderer());
 }
 BENCHMARK(stitch_gpu)->Args({2880, 1920, 1080})->Args({2880, 3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The CPU NV12 stitcher on the side-by-side frame; range(3) != 0 moves the view every frame.
+void stitch_cpu_nv12(benchmark::State& state) {
+    const auto L = static_cast<std::uint32_t>(state.range(0));
+    const auto W = static_cast<std::uint32_t>(state.range(1)), H = static_cast<std::uint32_t>(state.range(2));
+    const bool moving = state.range(3) != 0;
+    const auto& l = lenses(L);
+    const auto frame = scene::to_nv12(l.image);
+    auto s = nv12::CpuNv12Stitcher::create(L, W, H);
+    const auto rig = rig::Rig::build(l.meta, {});
+    const std::array<nv12::LensPicture, 2> pictures{
+        nv12::LensPicture{frame.y.data(), frame.width, frame.uv.data(), frame.uv.data() + 1, frame.width, 2},
+        nv12::LensPicture{frame.y.data() + L, frame.width, frame.uv.data() + L, frame.uv.data() + L + 1, frame.width, 2}};
+    std::vector<std::uint8_t> y(std::size_t(W) * H), uv(std::size_t(W) * H / 2);
+    double yaw = 30;
+    for (auto _ : state) {
+        if (moving) yaw += 0.1;
+        (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, -10, 0, 100, 0}), true, pictures, {y.data(), y.size(), W},
+                           {uv.data(), uv.size(), W});
+    }
+}
+BENCHMARK(stitch_cpu_nv12)->Args({2880, 1920, 1080, 0})->Args({2880, 1920, 1080, 1})->Args({2880, 3840, 2160, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void stitch_map_from_grid(benchmark::State& state) {
+    const auto& l = lenses(2880);
+    const auto rig = rig::Rig::build(l.meta, {});
+    double yaw = 30;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nv12::StitchMap::from_grid(rig.stitch_params(1, 2880, 0, false, {yaw += 0.1, -10, 0, 100, 0}), 1920, 1080));
+}
+BENCHMARK(stitch_map_from_grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,6 +4,7 @@
 // pack (0 chronograph, 1 Apex power, 2 flight corridor, 3 anime heart rate), and one export frame
 // of 1920 x 1080 (B, G, R, A bytes, as the export's overlay) with a 600 x 300 readout over the
 // video picture.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -179,6 +180,7 @@ BENCHMARK(BM_DedicatedFrame)->ArgName("pack")->DenseRange(0, 3)->Unit(benchmark:
 
 // The export's pipeline drawing a 600 x 300 readout (grown to 816 x 390) whose frame time moves
 // every iteration into a 1920 x 1080 overlay, with the video picture bound for the reflections.
+// The value changes `changes` times a second of a 30 fps export (0: never, 30: on every frame).
 void BM_ExportFrame(benchmark::State& state) {
     context();
     auto exporter = ExportVoxelLuxe::create(kelvo::gl_host_capabilities(cgpu::query_adapter()), cgpu::Format::Bgra8Unorm);
@@ -198,13 +200,18 @@ void BM_ExportFrame(benchmark::State& state) {
     double t = 1.0;
     exporter->draw(d, rect, *framebuffer, scene);
     glFinish();
+    const auto renders_before = exporter->pipeline().renders();
+    const int every = state.range(0) > 0 ? std::max<int>(1, 30 / static_cast<int>(state.range(0))) : 1 << 30;
+    int frame = 0;
     for (auto _ : state) {
         d.frame.time_seconds = (t += 1.0 / 30.0);
+        if (++frame % every == 0) d.content = MetricContent{frame % (2 * every) == 0 ? "36.0" : "36.1", {UnitLabelKind::Kmh, {}}};
         exporter->draw(d, rect, *framebuffer, scene);
         glFinish();
     }
-    state.counters["renders"] = static_cast<double>(exporter->pipeline().renders());
+    state.counters["renders_per_frame"] =
+        static_cast<double>(exporter->pipeline().renders() - renders_before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ExportFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportFrame)->ArgName("changes")->Arg(0)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

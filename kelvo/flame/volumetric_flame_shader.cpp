@@ -337,8 +337,14 @@ vec4 raymarch(vec2 uv) {
     }
     float opacity = clamp(flame.bounds_max_opacity.w, 0.0, 1.0);
     float alpha = (1.0 - T) * opacity;
-    vec3 mapped = C * (1.0 + C / 36.0) / (1.0 + C);
-    return vec4(mapped * opacity, alpha);
+    // The curve on the brightest channel, the others scaled with it: the plume keeps the ramp's
+    // blue and cyan instead of every channel clipping to white.
+    float peak = max(max(C.r, C.g), max(C.b, 1e-6));
+    vec3 mapped = C * ((1.0 + peak / 36.0) / (1.0 + peak));
+    // Faded out towards the target's edges, so the plume never ends in a hard cut at the top.
+    vec2 edge = min(uv, 1.0 - uv);
+    float fade = smoothstep(0.06, 0.30, edge.y) * smoothstep(0.01, 0.08, edge.x);
+    return vec4(mapped * opacity, alpha) * fade;
 }
 void main() { o_color = raymarch(v_uv); }
 #endif

@@ -1,5 +1,6 @@
 #include "kelvo/liquid_text/area_lighting.h"
 #include "core/half_float.h"
+#include "kelvo/liquid_text/ltc_tables.h"
 
 #include <string>
 #include <vector>
@@ -14,23 +15,13 @@ namespace {
 
 constexpr std::size_t kTableFloats = kLtcSize * kLtcSize * 4;
 
-std::vector<float> stand_in(float a, float b, float c, float d) {
-    std::vector<float> t(kTableFloats);
-    for (std::size_t i = 0; i < t.size(); i += 4) t[i] = a, t[i + 1] = b, t[i + 2] = c, t[i + 3] = d;
-    return t;
-}
+static_assert(sizeof(kLtc1Data) / sizeof(float) == kTableFloats && sizeof(kLtc2Data) / sizeof(float) == kTableFloats);
 
 }  // namespace
 
-std::span<const float> ltc1_table() {
-    static const std::vector<float> t = stand_in(1, 0, 1, 0);  // m11, m13, m22, m31 of the identity
-    return t;
-}
+std::span<const float> ltc1_table() { return kLtc1Data; }
 
-std::span<const float> ltc2_table() {
-    static const std::vector<float> t = stand_in(1, 0, 0, 0);
-    return t;
-}
+std::span<const float> ltc2_table() { return kLtc2Data; }
 
 Result<gpu::Texture> create_ltc_texture(std::string_view name, std::span<const float> table) {
     if (table.size() != kTableFloats)

@@ -27,8 +27,7 @@ struct AreaLighting {
 // 64 x 64 RGBA entries (16,384 floats) converted to half floats, labelled "kelvo::lighting::<name>".
 corvanta::Result<corvanta::gpu::Texture> create_ltc_texture(std::string_view name, std::span<const float> table);
 
-// The tables in use: the fitted ones once embedded, until then neutral stand-ins (identity transform,
-// unit norm) that the zero light count keeps the shader from reading.
+// The fitted tables (ltc_tables.h).
 std::span<const float> ltc1_table();
 std::span<const float> ltc2_table();
 

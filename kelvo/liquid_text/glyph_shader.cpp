@@ -314,7 +314,10 @@ float edge_integral(vec3 a, vec3 b) {
     return cross(a, b).z * theta_sin;
 }
 float ltc_integral(vec3 N, vec3 V, vec3 P, mat3 Minv, vec3 c[4], bool two_sided) {
-    vec3 T1 = normalize(V - N * dot(V, N));
+    // Seen along the normal the lobe is round and any tangent serves (normalising zero gives NaN).
+    vec3 t = V - N * dot(V, N);
+    float tl = length(t);
+    vec3 T1 = tl > 1e-5 ? t / tl : normalize(cross(N, abs(N.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0)));
     vec3 T2 = cross(N, T1);
     mat3 m = Minv * transpose(mat3(T1, T2, N));
     vec3 l[4];
@@ -323,15 +326,46 @@ float ltc_integral(vec3 N, vec3 V, vec3 P, mat3 Minv, vec3 c[4], bool two_sided)
     for (int i = 0; i < 4; ++i) sum += edge_integral(l[i], l[(i + 1) % 4]);
     return two_sided ? abs(sum) : max(0.0, -sum);
 }
+// Thin-film interference (Belcour and Barla 2017): the film's spectral response from three Gaussian
+// lobes and an extra red one in XYZ, brought to linear sRGB (D65).
+vec3 eval_sensitivity(float opd, float shift) {
+    float phase = 2.0 * PI * opd * 1.0e-9;
+    vec3 val = vec3(5.4856e-13, 4.4201e-13, 5.2481e-13);
+    vec3 pos = vec3(1.6810e+06, 1.7953e+06, 2.2084e+06);
+    vec3 var = vec3(4.3278e+09, 9.3046e+09, 6.6121e+09);
+    vec3 xyz = val * sqrt(2.0 * PI * var) * cos(pos * phase + shift) * exp(-var * phase * phase);
+    xyz.x += 9.7470e-14 * sqrt(2.0 * PI * 4.5282e+09) * cos(2.2399e+06 * phase + shift) * exp(-4.5282e+09 * phase * phase);
+    xyz /= 1.0685e-7;
+    const mat3 xyz_to_rgb = mat3(3.2404542, -0.9692660, 0.0556434, -1.5371385, 1.8760108, -0.2040259,
+                                 -0.4985314, 0.0415560, 1.0572252);
+    return xyz_to_rgb * xyz;
+}
+vec3 irid_fresnel(float cos1, float thickness, float film_ior, vec3 F0) {
+    float eta = max(film_ior, 1.0);
+    float sin2_sq = (1.0 - cos1 * cos1) / (eta * eta);
+    if (sin2_sq > 1.0) return F0;
+    float cos2 = sqrt(1.0 - sin2_sq);
+    vec3 r12 = vec3(((eta - 1.0) / (eta + 1.0)) * ((eta - 1.0) / (eta + 1.0)));
+    vec3 t121 = 1.0 - r12;
+    float opd = 2.0 * eta * thickness * cos2;
+    vec3 r_base = F0 + (1.0 - F0) * pow(1.0 - cos2, 5.0);
+    vec3 c0 = r12 + r_base * t121 * t121;
+    vec3 s = eval_sensitivity(opd, 2.0 * PI);
+    vec3 amplitude = 2.0 * sqrt(r_base * r12);
+    return clamp(c0 + amplitude * s, 0.0, 1.0);
+}
 vec3 eval_area_lights(vec3 N, vec3 V, vec3 P, vec3 base, float metallic, float rough, vec3 F0) {
     if (area_lighting.count_pad.x <= 0.0) return vec3(0.0);
     float nv = max(dot(N, V), 1e-4);
     vec2 uv = vec2(rough, sqrt(1.0 - nv)) * (63.0 / 64.0) + 0.5 / 64.0;
     vec4 t1 = texture(ltc1_tex, uv);
     vec4 t2 = texture(ltc2_tex, uv);
-    mat3 Minv = mat3(vec3(t1.x, 0.0, t1.y), vec3(0.0, t1.z, 0.0), vec3(t1.w, 0.0, 1.0));
-    vec3 spec_response = F0 * t2.y + (1.0 - F0) * (1.0 - t2.y);
-    vec3 kD = (1.0 - spec_response) * (1.0 - metallic);
+    // The fitted inverse transform, normalised by its middle term; t2 holds the lobe's magnitude and
+    // its Schlick share, so F0 * t2.x + (1 - F0) * t2.y is the lobe's energy with Fresnel.
+    mat3 Minv = mat3(vec3(t1.x, 0.0, t1.y), vec3(0.0, 1.0, 0.0), vec3(t1.z, 0.0, t1.w));
+    vec3 spec_response = F0 * t2.x + (1.0 - F0) * t2.y;
+    vec3 fresnel_avg = F0 + (1.0 - F0) * (t2.y / max(t2.x, 1e-4));
+    vec3 kD = (1.0 - fresnel_avg) * (1.0 - metallic);
     vec3 sum = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
         vec4 pw = area_lighting.lights[i * 4 + 0];
@@ -343,7 +377,7 @@ vec3 eval_area_lights(vec3 N, vec3 V, vec3 P, vec3 base, float metallic, float r
         vec3 u = ue.xyz * rh.w;
         vec3 c[4] = vec3[4](pw.xyz - r - u, pw.xyz + r - u, pw.xyz + r + u, pw.xyz - r + u);
         bool two = ct.w > 0.5;
-        float spec = ltc_integral(N, V, P, Minv, c, two) * t2.x;
+        float spec = ltc_integral(N, V, P, Minv, c, two);
         float diff = ltc_integral(N, V, P, mat3(1.0), c, two);
         sum += ct.rgb * (kD * base * diff + spec_response * spec);
     }
@@ -473,7 +507,9 @@ void main() {
         }
     }
     vec3 F0 = mix(vec3(0.04), base, metallic);
-    // Thin-film iridescence takes its fitted constants once they are embedded; strength 0 leaves F0.
+    if (material.iridescence.x > 0.0)
+        F0 = mix(F0, irid_fresnel(max(dot(N, V), 0.0), material.iridescence.y, material.iridescence.z, F0),
+                 clamp(material.iridescence.x, 0.0, 1.0));
     vec3 direct = brdf_direct(N, V, normalize(scene.light0_dir.xyz), base, metallic, rough, F0, v_world_tangent) * scene.light0_color.rgb +
                   brdf_direct(N, V, normalize(scene.light1_dir.xyz), base, metallic, rough, F0, v_world_tangent) * scene.light1_color.rgb +
                   brdf_direct(N, V, normalize(scene.light2_dir.xyz), base, metallic, rough, F0, v_world_tangent) * scene.light2_color.rgb +

@@ -5,7 +5,7 @@
 
 namespace kelvo::text {
 
-LightingUniform pack_lighting_uniform(const std::array<AreaLight, 4>& lights, bool tables_embedded) {
+LightingUniform pack_lighting_uniform(const std::array<AreaLight, 4>& lights) {
     LightingUniform u{};
     int count = 0;
     for (std::size_t i = 0; i < lights.size(); ++i) {
@@ -18,7 +18,7 @@ LightingUniform pack_lighting_uniform(const std::array<AreaLight, 4>& lights, bo
         s[12] = l.color[0], s[13] = l.color[1], s[14] = l.color[2], s[15] = l.two_sided ? 1.0f : 0.0f;
         ++count;
     }
-    u[64] = tables_embedded ? static_cast<float>(count) : 0.0f;
+    u[64] = static_cast<float>(count);
     return u;
 }
 

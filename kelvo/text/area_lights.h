@@ -17,13 +17,9 @@ struct AreaLight {
     bool enabled = false;
 };
 
-// The fitted lookup tables are not embedded yet; until they are, the block says no light is on so the
-// shader skips area lighting altogether.
-inline constexpr bool kLtcTablesEmbedded = false;
-
 // 272 bytes: four 64-byte slots (slot i belongs to light i, zero when disabled) and the enabled count.
 using LightingUniform = std::array<float, 68>;
-LightingUniform pack_lighting_uniform(const std::array<AreaLight, 4>& lights, bool tables_embedded = kLtcTablesEmbedded);
+LightingUniform pack_lighting_uniform(const std::array<AreaLight, 4>& lights);
 
 
 }  // namespace kelvo::text

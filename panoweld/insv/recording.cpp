@@ -9,6 +9,7 @@
 #include "core/json/value.h"
 #include "core/log.h"
 #include "panoweld/insv/file_read.h"
+#include "panoweld/insv/trailer.h"
 
 namespace panoweld::insv {
 
@@ -20,10 +21,10 @@ constexpr std::string_view kTarget = "panoweld::insv";
 constexpr std::size_t kMetaCap = 16u << 20;
 constexpr const char* kReaderPrefix = "insv reader: ";
 
-class TrailerlessReader final : public RecordingReader {
+class TrailerReader final : public RecordingReader {
 public:
-    Result<ParsedRecording> parse(int, std::uint64_t, const fs::path&) const override {
-        return fail("the camera data inside the recording cannot be read yet; put its meta.json sidecar beside it");
+    Result<ParsedRecording> parse(int fd, std::uint64_t size, const fs::path&) const override {
+        return trailer::read_trailer(fd, size);
     }
 };
 
@@ -66,7 +67,7 @@ std::vector<ImuRow> imu_of(const ParsedRecording& parsed) {
 }  // namespace
 
 const RecordingReader& default_reader() {
-    static const TrailerlessReader reader;
+    static const TrailerReader reader;
     return reader;
 }
 

@@ -45,8 +45,7 @@ public:
     virtual corvanta::Result<ParsedRecording> parse(int fd, std::uint64_t size, const fs::path& path) const = 0;
 };
 
-// The built-in reader. Reading the camera's own trailer is not available yet: a recording
-// without its sidecars fails with this reader's error.
+// The built-in reader: the camera's own records at the end of the file (trailer.h).
 const RecordingReader& default_reader();
 
 corvanta::Result<Recording> load_recording(const fs::path& path);

@@ -4,6 +4,7 @@
 #include "app/handlers/menu_events.h"
 #include "app/system_fonts.h"
 #include "core/log.h"
+#include "core/panic.h"
 #include "menu/native_menu.h"
 #include "menu/window_actions.h"
 #include "preferences/preferences_file.h"
@@ -131,7 +132,8 @@ Task update_dispatch(AppState& state, Message message) {
 #include "app/message/message_list.inc"
 #undef CV_VARIANT
         default:
-            break;
+            // Every alternative has its generated case above; only a message left valueless lands here.
+            panic("a message without an alternative reached the dispatcher");
     }
     // A discrete step is never continued by the message after it.
     if (closes_continuous_edit(message)) state.continuous_edit_snapshot_taken = false;

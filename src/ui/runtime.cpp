@@ -13,6 +13,7 @@
 #include "core/thread_setup.h"
 #include "ui/frame_times.h"
 #include "platform/process.h"
+#include "ui/canvas.h"
 #include "ui/layout.h"
 #include "ui/tree_query.h"
 #include "ui/view_compare.h"
@@ -273,12 +274,17 @@ void Runtime::rebuild_view() {
     Element previous = std::move(root_);
     root_ = program_->view();
     if (!root_) root_ = space(Length::fill(), Length::fill());
-    if (!previous || !(theme == theme_) || title != title_ || !same_look(previous.node(), root_.node(), theme))
-        view_changed_ = true;
+    layout(root_.node(), window_, {text_, default_text_size_});
+    ViewDamage damage;
+    if (!previous || !(theme == theme_) || title != title_) damage.whole = true;
+    else damage = view_damage(previous.node(), root_.node(), theme);
+    if (!damage.none()) view_changed_ = true;
+    if (damage.whole && !damage.whole_at.empty())
+        log::trace(kTarget, "the view changed at {}", damage.whole_at);
+    damage_.add(damage);
     theme_ = std::move(theme);
     title_ = std::move(title);
     ++generation_;
-    layout(root_.node(), window_, {text_, default_text_size_});
 
     visit(root_.node(), [&](Node& n) {
         WidgetState& st = store_.get(n.path);
@@ -294,7 +300,11 @@ void Runtime::rebuild_view() {
             }
             e.last_value = n.value;
         }
-        if (n.kind == Kind::Canvas) st.canvas_dirty = true;
+        if (n.kind == Kind::Canvas) {
+            // A rebuild alone repaints nothing: only a program that paints differently does.
+            if (!n.canvas || !st.canvas_program || !n.canvas->draws_like(*st.canvas_program)) st.canvas_dirty = true;
+            st.canvas_program = n.canvas;
+        }
         return true;
     });
     store_.sweep(generation_);
@@ -314,6 +324,7 @@ void Runtime::rebuild_view() {
         }
         if (chain.empty() || chain.back().node->kind != Kind::Scrollable) continue;
         view_changed_ = true;
+        damage_.whole = true;
         WidgetState& st = store_.get(chain.back().node->path);
         Point base = a.kind == detail::TaskAction::Kind::ScrollBy ? scroll_offset(*chain.back().node, store_) : Point{};
         Point max = max_scroll(*chain.back().node);

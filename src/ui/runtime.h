@@ -18,6 +18,7 @@
 #include "ui/task.h"
 #include "ui/text_measure.h"
 #include "ui/theme.h"
+#include "ui/view_compare.h"
 #include "ui/widget_store.h"
 
 namespace corvanta {
@@ -81,7 +82,15 @@ public:
     bool pump();
     // True (once) when a view built since the last call draws differently from the one before it:
     // the window redraws only then, so timers whose messages change nothing cost no drawing.
-    bool take_view_change() { return std::exchange(view_changed_, false); }
+    bool take_view_change() {
+        damage_ = {};
+        return std::exchange(view_changed_, false);
+    }
+    // The same, with where the views differ: the window repaints only those areas when it can.
+    ViewDamage take_view_damage() {
+        view_changed_ = false;
+        return std::exchange(damage_, {});
+    }
     bool has_pending() const { return !queue_.empty(); }
     // Blocks until something is posted from another thread or `timeout` passes (tests).
     bool wait_posted(std::chrono::milliseconds timeout);
@@ -140,6 +149,7 @@ private:
     std::vector<detail::TaskAction> after_layout_;
     bool close_asked_ = false;
     bool view_changed_ = false;
+    ViewDamage damage_;  // since the last take
 };
 
 }  // namespace corvanta::ui

@@ -59,11 +59,7 @@ bool same_values(const Node& a, const Node& b) {
            a.children.size() == b.children.size();
 }
 
-}  // namespace
-
-bool same_look(const Node& a, const Node& b, const Theme& theme) {
-    if (&a == &b) return true;
-    if (!same_values(a, b) || !same_handlers(a, b) || !same_menus(a, b) || !same_content(a, b)) return false;
+bool same_styles(const Node& a, const Node& b, const Theme& theme) {
     const std::initializer_list<Status> buttons = {Status::Active, Status::Hovered, Status::Pressed, Status::Disabled};
     if (!same_style(a.button_style, b.button_style, theme, buttons)) return false;
     if (!same_style(a.slider_style, b.slider_style, theme, buttons)) return false;
@@ -73,7 +69,65 @@ bool same_look(const Node& a, const Node& b, const Theme& theme) {
     if (!same_style(a.pick_list_style, b.pick_list_style, theme,
                     {PickListStatus::Active, PickListStatus::Hovered, PickListStatus::Opened}))
         return false;
-    if (!same_toggle_style(a.toggle_style, b.toggle_style, theme)) return false;
+    return same_toggle_style(a.toggle_style, b.toggle_style, theme);
+}
+
+// `moved`: inside a scrolled or transformed area, where layout bounds are not where things show.
+void damage_of(const Node& a, const Node& b, const Theme& theme, bool moved, ViewDamage& out) {
+    if (out.whole || &a == &b) return;
+    if (!same_values(a, b) || !same_handlers(a, b) || !same_menus(a, b) || !same_styles(a, b, theme)) {
+        out.whole = true;
+        out.whole_at = b.path;
+        return;
+    }
+    if (!same_content(a, b)) {
+        // A picture that changed in place repaints its own box, and nothing else needs to.
+        const bool boxed = (a.kind == Kind::Canvas || a.kind == Kind::Primitive) && a.children.empty();
+        if (!boxed || moved || !(a.bounds == b.bounds)) {
+            out.whole = true;
+            out.whole_at = b.path;
+            return;
+        }
+        out.areas.push_back(b.bounds);
+    }
+    const bool inner_moved = moved || a.kind == Kind::Scrollable || a.kind == Kind::Floating || a.kind == Kind::Tooltip ||
+                             a.kind == Kind::Modal || a.float_transform.scale != 1 || a.float_transform.offset.x != 0 ||
+                             a.float_transform.offset.y != 0;
+    for (std::size_t i = 0; i < a.children.size() && !out.whole; ++i) {
+        const Element& x = a.children[i];
+        const Element& y = b.children[i];
+        if (static_cast<bool>(x) != static_cast<bool>(y)) {
+            out.whole = true;
+            out.whole_at = b.path;
+            return;
+        }
+        if (x) damage_of(x.node(), y.node(), theme, inner_moved, out);
+    }
+}
+
+}  // namespace
+
+void ViewDamage::add(const ViewDamage& other) {
+    if (!whole && other.whole) whole_at = other.whole_at;
+    whole = whole || other.whole;
+    if (whole) {
+        areas.clear();
+        return;
+    }
+    areas.insert(areas.end(), other.areas.begin(), other.areas.end());
+}
+
+ViewDamage view_damage(const Node& a, const Node& b, const Theme& theme) {
+    ViewDamage out;
+    damage_of(a, b, theme, false, out);
+    if (out.whole) out.areas.clear();
+    return out;
+}
+
+bool same_look(const Node& a, const Node& b, const Theme& theme) {
+    if (&a == &b) return true;
+    if (!same_values(a, b) || !same_handlers(a, b) || !same_menus(a, b) || !same_content(a, b)) return false;
+    if (!same_styles(a, b, theme)) return false;
     for (std::size_t i = 0; i < a.children.size(); ++i) {
         const Element& x = a.children[i];
         const Element& y = b.children[i];

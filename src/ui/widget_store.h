@@ -4,6 +4,7 @@
 // the view are dropped after the next rebuild.
 #include <any>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,8 @@
 #include "ui/geometry.h"
 
 namespace corvanta::ui {
+
+class CanvasProgram;
 
 struct TextEditState {
     std::string buffer;
@@ -32,6 +35,8 @@ struct WidgetState {
     std::any canvas;                // canvas program state
     bool canvas_ready = false;
     bool canvas_dirty = true;       // repaint the canvas texture
+    // The program of the last view: a new one that paints alike leaves the texture as it is.
+    std::shared_ptr<const CanvasProgram> canvas_program;
     Rect last_viewport[2];          // scrollable: last reported (offset, bounds) and content size
     bool viewport_reported = false;
     std::uint64_t seen = 0;         // view generation that last showed this widget

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/project_io/apply_project.h"
 #include "app/state/defaults.h"
 #include "common/finish_tasks.h"
 #include "common/scripted_player.h"
@@ -92,5 +93,15 @@ inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_
     };
     return s;
 }
+
+// Every clip a project opens plays in a scripted player of the opener's length and size.
+inline void script_project_players(const std::shared_ptr<ScriptedOpener>& opener) {
+    project_io::apply_services().open_clip = [o = opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
+        ++o->opened;
+        return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
+    };
+}
+
+inline void restore_project_players() { project_io::apply_services() = project_io::ApplyServices::defaults(); }
 
 }  // namespace corvanta::app::editor_testing

@@ -26,12 +26,9 @@ protected:
 
     void SetUp() override {
         // Reopening a project opens its clips through the project's own opener.
-        project_io::apply_services().open_clip = [o = opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
-            ++o->opened;
-            return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
-        };
+        script_project_players(opener);
     }
-    void TearDown() override { project_io::apply_services() = project_io::ApplyServices::defaults(); }
+    void TearDown() override { restore_project_players(); }
 
     // `analytics` receives the events; `saved_preferences` starts from the preferences on disk,
     // as the program does, so the recent list of an earlier run shows.

@@ -53,14 +53,6 @@ void install_dialog_answers(const fs::path& clip, const fs::path& save_to) {
     ::setenv("CV_SAVE_ANSWER", save_to.c_str(), 1);
 }
 
-// Every clip a project opens plays in a scripted player of the opener's length.
-void script_project_players(const std::shared_ptr<ScriptedOpener>& opener) {
-    project_io::apply_services().open_clip = [o = opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
-        ++o->opened;
-        return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
-    };
-}
-
 // The editor as the program boots it: preferences from disk, the crash flag of this start.
 ui::Application<AppState, Message> editor(std::shared_ptr<ScriptedOpener> opener, bool crashed = false) {
     auto app = corvanta::testing::editor_application();
@@ -98,7 +90,7 @@ protected:
         opener->duration = 30;
         script_project_players(opener);
     }
-    void TearDown() override { project_io::apply_services() = project_io::ApplyServices::defaults(); }
+    void TearDown() override { restore_project_players(); }
 };
 
 TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
@@ -298,7 +290,7 @@ TEST(CrashRecovery, KilledEditorOffersItsWorkAtTheNextStart) {
         EXPECT_FALSE(d.find("Recover Unsaved Work"));
     }
     crash::remove_crash_lock();
-    project_io::apply_services() = project_io::ApplyServices::defaults();
+    restore_project_players();
 }
 
 }  // namespace

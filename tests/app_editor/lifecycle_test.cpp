@@ -33,14 +33,11 @@ struct EditedProject {
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
     AppState s = editor_state(opener);
     EditedProject() {
-        project_io::apply_services().open_clip = [o = opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
-            ++o->opened;
-            return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
-        };
+        script_project_players(opener);
         video_loading::handle_video_files_selected(s, PathList{make_clip("life.mp4", 1)});
         handlers::telemetry::load::import_telemetry_file(s, make_gpx("life.gpx", 90));
     }
-    ~EditedProject() { project_io::apply_services() = project_io::ApplyServices::defaults(); }
+    ~EditedProject() { restore_project_players(); }
 };
 
 TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {

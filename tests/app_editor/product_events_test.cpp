@@ -28,11 +28,9 @@ struct Recorded {
     AppState s = editor_state(opener);
     Recorded() {
         s.analytics = events;
-        project_io::apply_services().open_clip = [o = opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
-            return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
-        };
+        script_project_players(opener);
     }
-    ~Recorded() { project_io::apply_services() = project_io::ApplyServices::defaults(); }
+    ~Recorded() { restore_project_players(); }
 
     std::size_t count(std::string_view name) const {
         const auto n = events->names();

@@ -217,6 +217,28 @@ TEST(PreviewFallback, DecisionByErrorClassAndPipeline) {
     }
 }
 
+TEST(PreviewFallback, BothReopensKeepTheClipsMirroring) {
+    struct Case {
+        bool h, v;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        Preview f;
+        f.pipes->hardware_gl = kMpvFailure;
+        f.pipes->software_gl = kMpvFailure;
+        AppState s = f.state();
+        s.timeline.clips[0].flip_horizontal = c.h;
+        s.timeline.clips[0].flip_vertical = c.v;
+        tick(s);  // to software decoding
+        tick(s);  // to the software renderer
+        ASSERT_EQ(f.pipes->opened.size(), 2u);
+        for (const auto& r : f.pipes->opened) {
+            EXPECT_EQ(r.flip_horizontal, c.h) << c.h << c.v;
+            EXPECT_EQ(r.flip_vertical, c.v) << c.h << c.v;
+        }
+        EXPECT_TRUE(f.pipes->opened[1].software_renderer);
+    }
+}
+
 TEST(PreviewFallback, WithoutAnActiveClipNothingCanBeReopened) {
     Preview f;
     f.pipes->hardware_gl = kMpvFailure;

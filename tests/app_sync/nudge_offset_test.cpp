@@ -28,11 +28,9 @@ protected:
 
     void SetUp() override {
         opener->duration = 60;
-        project_io::apply_services().open_clip = [o = opener](const project_io::ClipOpenRequest&) -> Result<VideoPlayer> {
-            return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(o->duration, o->width, o->height, o->fps, o->log));
-        };
+        script_project_players(opener);
     }
-    void TearDown() override { project_io::apply_services() = project_io::ApplyServices::defaults(); }
+    void TearDown() override { restore_project_players(); }
 
     ui::Application<AppState, Message> application() {
         auto app = corvanta::testing::editor_application();

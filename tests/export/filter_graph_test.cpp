@@ -4,6 +4,14 @@
 
 #include <filesystem>
 
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
+#include "export/ffmpeg/av_ptr.h"
 #include "export/service/export_thread/filter_graphs.h"
 #include "export/service/export_thread/source_diagnostics.h"
 #include "common/log_capture.h"
@@ -53,6 +61,75 @@ TEST(FilterGraphTest, ChainAdaptedToFFmpegWithoutColourOptions) {
     EXPECT_TRUE(adapted == spec || adapted == "scale=64:64,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p")
         << adapted;
     EXPECT_EQ(compatible_filter_spec("format=yuv420p10le"), "format=yuv420p10le");
+}
+
+// What the chain becomes on FFmpeg 5.1 for the source it is built for.
+TEST(FilterGraphTest, ColourStepFollowsTheSource) {
+    constexpr int yuv420p = AV_PIX_FMT_YUV420P, nv12 = AV_PIX_FMT_NV12;
+    const std::string fmt709 = "format=yuv420p:color_spaces=bt709:color_ranges=tv";
+    const std::string lanczos = "scale=1920:1080:flags=lanczos+accurate_rnd+full_chroma_int";
+    struct Case {
+        const char* name;
+        std::string spec;
+        SourceColour source;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"same size, already BT.709 limited 4:2:0: untouched", fmt709, {yuv420p, 1, 1}, "format=yuv420p"},
+        {"BT.601 source: converted from its own matrix", fmt709, {yuv420p, 6, 1},
+         "scale=in_color_matrix=smpte170m:out_color_matrix=bt709:out_range=tv,format=yuv420p"},
+        {"full range: converted", fmt709, {yuv420p, 1, 2},
+         "scale=in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,format=yuv420p"},
+        {"NV12 from the hardware decoder: converted", fmt709, {nv12, 1, 1},
+         "scale=in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,format=yuv420p"},
+        {"resized: one scale carries the matrix", lanczos + "," + fmt709, {yuv420p, 1, 1},
+         lanczos + ":in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,format=yuv420p"},
+        {"resized and flipped: still one scale", lanczos + ",hflip," + fmt709, {yuv420p, 1, 1},
+         lanczos + ":in_color_matrix=bt709:out_color_matrix=bt709:out_range=tv,hflip,format=yuv420p"},
+        {"another filter after the resize: a scale of its own, in the frames' matrix", lanczos + ",setparams=range=tv," + fmt709,
+         {yuv420p, 1, 1}, lanczos + ",setparams=range=tv,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"},
+        {"flipped at its size: no scale", "hflip," + fmt709, {yuv420p, 1, 1}, "hflip,format=yuv420p"},
+        {"after tone mapping: the frames' own matrix", "zscale=t=bt709:m=bt709:r=tv," + fmt709, {yuv420p, 9, 1},
+         "zscale=t=bt709:m=bt709:r=tv,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p"},
+        {"no colour options: as it was", "format=yuv420p10le", {yuv420p, 1, 1}, "format=yuv420p10le"},
+    };
+    for (const auto& c : cases) {
+        const std::string adapted = compatible_filter_spec(c.spec, c.source);
+        // Newer FFmpeg builds keep the text as it is.
+        EXPECT_TRUE(adapted == c.spec || adapted == c.expected) << c.name << ": " << adapted;
+    }
+}
+
+// The chain without a scale passes the decoded picture on untouched.
+TEST(FilterGraphTest, SameSizeBt709FramesLeaveTheGraphAsTheyCame) {
+    VideoFilterGraphInputs in;
+    in.source_width = 64;
+    in.source_height = 32;
+    in.buffer_pix_fmt = AV_PIX_FMT_YUV420P;
+    in.filter_spec = "format=yuv420p:color_spaces=bt709:color_ranges=tv";
+    auto graph = build_video_filter_graph(in);
+    ASSERT_TRUE(graph) << graph.error().display();
+    AVFilterContext* src = avfilter_graph_get_filter(graph->get(), "in");
+    AVFilterContext* sink = avfilter_graph_get_filter(graph->get(), "out");
+    ASSERT_TRUE(src && sink);
+    av::FramePtr frame(av_frame_alloc());
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = 64;
+    frame->height = 32;
+    ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < (p == 0 ? 32 : 16); ++y)
+            for (int x = 0; x < (p == 0 ? 64 : 32); ++x)
+                frame->data[p][y * frame->linesize[p] + x] = static_cast<std::uint8_t>(16 + (x * 7 + y * 3 + p * 50) % 220);
+    av::FramePtr copy(av_frame_clone(frame.get()));
+    ASSERT_GE(av_buffersrc_add_frame(src, copy.get()), 0);
+    av::FramePtr out(av_frame_alloc());
+    ASSERT_GE(av_buffersink_get_frame(sink, out.get()), 0);
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < (p == 0 ? 32 : 16); ++y)
+            for (int x = 0; x < (p == 0 ? 64 : 32); ++x)
+                ASSERT_EQ(out->data[p][y * out->linesize[p] + x], frame->data[p][y * frame->linesize[p] + x])
+                    << "plane " << p << " at " << x << "," << y;
 }
 
 TEST(FilterGraphTest, AudioTexts) {

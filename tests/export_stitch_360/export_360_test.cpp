@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "common/insv_trailer_writer.h"
 #include "export/service/export_service.h"
 #include "export_job/export_fixture.h"
 #include "panoweld/rig/preview_source.h"
@@ -38,6 +39,16 @@ std::filesystem::path scene_recording(const std::string& name, bool sidecar = tr
     std::filesystem::rename(dir / "scene_lenses.mp4", path);
     std::filesystem::remove_all(dir);
     if (sidecar) std::ofstream(temp_dir() / (name + ".meta.json")) << meta_json(0.44 * L);
+    return path;
+}
+
+// The same recording with no sidecar, its camera data in the records at its end instead.
+std::filesystem::path trailer_recording(const std::string& name) {
+    namespace tw = ::corvanta::test::insv_trailer;
+    const auto path = scene_recording(name, false);
+    std::vector<tw::Exposure> frames;
+    for (int i = 0; i < kFrames; ++i) frames.push_back({static_cast<std::uint64_t>(i * 100 / 3), 0.0});
+    tw::append(path, tw::trailer({tw::metadata(meta_json(0.44 * L)), tw::exposures(frames)}));
     return path;
 }
 
@@ -132,6 +143,7 @@ protected:
 TEST_F(Export360Test, FollowsTheCameraAndMatchesTheCpuStitch) {
     const auto recording = scene_recording("scene");
     ASSERT_TRUE(std::filesystem::exists(recording));
+    const auto trailer = trailer_recording("scene_trailer");
     const auto meta = panoweld::scene::ideal_meta(L);
     const auto sbs = panoweld::scene::render_side_by_side(meta, L, panoweld::scene::disc_scene);
     const auto lenses = panoweld::lens::LensModel::from_calibration(meta, true, L, 0);
@@ -141,10 +153,11 @@ TEST_F(Export360Test, FollowsTheCameraAndMatchesTheCpuStitch) {
     struct Case {
         const char* name;
         std::shared_ptr<const panoweld::rig::Rig> rig;
-    } cases[] = {{"prepared", ideal_rig()}, {"sidecars", nullptr}};
+        std::filesystem::path recording;
+    } cases[] = {{"prepared", ideal_rig(), recording}, {"sidecars", nullptr, recording}, {"trailer", nullptr, trailer}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ExportJob job = job_360(recording, fmt::format("{}.mp4", c.name), c.rig);
+        ExportJob job = job_360(c.recording, fmt::format("{}.mp4", c.name), c.rig);
         ExportRun r = run_export(job);
         ASSERT_TRUE(r.result) << r.result.error().display();
         EXPECT_EQ(probe(job.output_path, "v:0", "codec_name,width,height,nb_read_frames"),
@@ -243,9 +256,7 @@ TEST_F(Export360Test, UnusableRecordingsFailWithTheirReason) {
         {oblong, ideal_rig(), "360 clip: reading the recording: its lens streams aren't the same square size"},
         {deep, ideal_rig(), "This 360 recording's video format (yuv420p10le) can't be exported yet. 8-bit recordings can."},
         {pair, ideal_rig(0.0), "360 clip: reading the camera data: 360 recording has an unusable lens calibration"},
-        {pair, nullptr,
-         "360 clip: reading the camera data: insv reader: the camera data inside the recording cannot be read yet; put its "
-         "meta.json sidecar beside it"},
+        {pair, nullptr, "360 clip: reading the camera data: insv reader: no camera trailer at the end of the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.recording.filename().string());

@@ -71,6 +71,35 @@ TEST(Stitch360, TextsAndFormatChoice) {
     EXPECT_EQ(lens_get_format(nullptr, none), AV_PIX_FMT_NONE);
 }
 
+// A lens stream that turns smaller midway fails the stitch instead of reading past its pictures.
+TEST(Stitch360, LensPicturesThatChangeSizeFail) {
+    constexpr std::uint32_t L = 64;
+    Lens360 state;
+    state.rig = std::make_shared<const panoweld::rig::Rig>(panoweld::rig::Rig::build(panoweld::scene::ideal_meta(L), {}));
+    state.lens_size = L;
+    state.width = 64;
+    state.height = 32;
+    auto stitcher = panoweld::nv12::CpuNv12Stitcher::create(L, 64, 32);
+    ASSERT_TRUE(stitcher);
+    state.cpu_stitcher = std::move(*stitcher);
+    for (const int side : {int(L), int(L) / 2}) {
+        for (auto& q : state.queues) {
+            av::FramePtr f(av_frame_alloc());
+            f->format = AV_PIX_FMT_YUV420P;
+            f->width = f->height = side;
+            f->pts = 0;
+            ASSERT_GE(av_frame_get_buffer(f.get(), 32), 0);
+            q.push_back(std::move(f));
+        }
+    }
+    auto first = stitch_next_pair(state);
+    ASSERT_TRUE(first) << first.error().display();
+    EXPECT_EQ(*first, PairResult::Stitched);
+    auto smaller = stitch_next_pair(state);
+    ASSERT_FALSE(smaller);
+    EXPECT_EQ(smaller.error().display(), "Encoding error: 360 stitch failed: the lens pictures changed size");
+}
+
 // Both lenses of the disc scene as a two-stream H.264 recording of `frames` frames at 30 fps.
 std::filesystem::path lens_recording(const test::TempDir& dir, std::uint32_t L, int frames) {
     const auto sbs = panoweld::scene::render_side_by_side(panoweld::scene::ideal_meta(L), L, panoweld::scene::disc_scene);
@@ -113,7 +142,7 @@ Centroid chroma_centroid(const AVFrame& f, bool red) {
     return c;
 }
 
-TEST(Stitch360, DecodesPairsAndStitchesTheCameraView) {
+void decode_and_stitch_the_camera_view(bool on_cpu) {
     test::TempDir dir;
     constexpr std::uint32_t L = 256, W = 640, H = 360;
     constexpr int kFrames = 30;
@@ -142,9 +171,15 @@ TEST(Stitch360, DecodesPairsAndStitchesTheCameraView) {
     state.lens_size = L;
     state.width = W;
     state.height = H;
-    auto stitcher = panoweld::nv12::Nv12Stitcher::create(L, W, H);
-    ASSERT_TRUE(stitcher) << stitcher.error().message;
-    state.stitcher = std::move(*stitcher);
+    if (on_cpu) {
+        auto stitcher = panoweld::nv12::CpuNv12Stitcher::create(L, W, H);
+        ASSERT_TRUE(stitcher) << stitcher.error().message;
+        state.cpu_stitcher = std::move(*stitcher);
+    } else {
+        auto stitcher = panoweld::nv12::Nv12Stitcher::create(L, W, H);
+        ASSERT_TRUE(stitcher) << stitcher.error().message;
+        state.stitcher = std::move(*stitcher);
+    }
 
     std::vector<av::FramePtr> stitched;
     auto take_pairs = [&] {
@@ -178,6 +213,14 @@ TEST(Stitch360, DecodesPairsAndStitchesTheCameraView) {
     ASSERT_GT(green.n, 10);
     EXPECT_NEAR(green.x, W / 4.0, 1.5);
     EXPECT_NEAR(green.y, H / 4.0, 1.5);
+}
+
+// Both stitchers: the CPU one reads the decoded frames in place, the GPU one through its textures.
+TEST(Stitch360, DecodesPairsAndStitchesTheCameraView) {
+    for (const bool on_cpu : {false, true}) {
+        SCOPED_TRACE(on_cpu ? "CPU" : "GPU");
+        decode_and_stitch_the_camera_view(on_cpu);
+    }
 }
 
 }  // namespace

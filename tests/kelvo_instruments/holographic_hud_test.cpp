@@ -140,5 +140,36 @@ TEST_F(HudRender, FontFailures) {
     EXPECT_EQ(broken.error().rfind("build holographic HUD font: font parse failed: ", 0), 0u) << broken.error();
 }
 
+// Every digit the HUD's readouts use is drawn from the atlas, and each one differently: a digit
+// that drew nothing, or drew another digit's glyph, fails.
+TEST_F(HudRender, EveryDigitDrawsItsOwnGlyph) {
+    auto hud = HolographicHud::create(root_, corvanta::gpu::TextureFormat::Rgba8, "0123456789");
+    ASSERT_TRUE(hud) << hud.error();
+    constexpr std::uint32_t kSide = 200;
+    std::vector<std::vector<bool>> masks;
+    for (char d = '0'; d <= '9'; ++d) {
+        HudGeometry g;
+        g.push_text((*hud)->font(), std::string(1, d), 150.0f, 150.0f, 80.0f, 200.0f, HUD_CYAN, 1.0f, false, 1);
+        (*hud)->draw_geometry({float(kSide), float(kSide)}, {float(kSide), float(kSide)}, g);
+        const auto px = read((*hud)->color());
+        std::vector<bool> mask(kSide * kSide);
+        std::size_t ink = 0;
+        for (std::size_t i = 0; i < mask.size(); ++i) ink += (mask[i] = px[i * 4 + 3] > 0.6f) ? 1 : 0;
+        EXPECT_GT(ink, kSide * kSide / 50) << d;
+        masks.push_back(std::move(mask));
+        if (d == '9') save("hud_digit_9.png", (*hud)->color());
+    }
+    for (std::size_t a = 0; a < masks.size(); ++a) {
+        for (std::size_t b = a + 1; b < masks.size(); ++b) {
+            std::size_t differ = 0, either = 0;
+            for (std::size_t i = 0; i < masks[a].size(); ++i) {
+                differ += masks[a][i] != masks[b][i] ? 1 : 0;
+                either += masks[a][i] || masks[b][i] ? 1 : 0;
+            }
+            EXPECT_GT(differ, either / 20) << char('0' + a) << " and " << char('0' + b) << " look alike";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kelvo::holographic

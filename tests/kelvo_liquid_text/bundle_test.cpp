@@ -41,8 +41,7 @@ TEST_F(LiquidTextGl, AreaLightingKeepsSlotsAndConvertsTablesToHalves) {
     EXPECT_EQ(block[43], 1.0f);  // enabled
     EXPECT_EQ(block[44], 20.0f);
     EXPECT_EQ(block[47], 1.0f);  // two-sided
-    // The fitted tables are not embedded, so no light is counted and the shader skips area lighting.
-    EXPECT_EQ(block[64], 0.0f);
+    EXPECT_EQ(block[64], 1.0f);  // one light on
     EXPECT_EQ(bundle->ltc1->width(), 64u);
     EXPECT_EQ(bundle->ltc2->format(), gpu::TextureFormat::Rgba16F);
 

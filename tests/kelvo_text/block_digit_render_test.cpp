@@ -1,9 +1,11 @@
 #include "common/headless_gl_test.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -145,6 +147,79 @@ TEST_F(KelvoReadoutRender, FontGlyphsDrawCentredWithClearCorners) {
     draw_readout(&set, -0.36f, "font_glyphs_123_4.png");
     FT_Done_Face(face);
     FT_Done_FreeType(library);
+}
+
+// Each block digit seen straight on, in em (x right from the glyph's origin, y up): points well
+// inside its strokes must be inked and points in its counters and open sides must stay clear.
+// A digit drawn from another digit's outline, or not at all, fails here.
+TEST_F(KelvoReadoutRender, EveryBlockDigitDrawsItsOwnShape) {
+    struct Probe {
+        char digit;
+        std::vector<std::pair<float, float>> ink, clear;
+    };
+    const Probe probes[] = {
+        {'0', {{0.1f, 0.0f}, {0.72f, 0.0f}, {0.42f, 0.4f}, {0.42f, -0.4f}}, {{0.42f, 0.0f}}},
+        {'1', {{0.51f, 0.0f}, {0.3f, -0.42f}, {0.66f, -0.42f}}, {{0.1f, 0.0f}, {0.74f, 0.3f}}},
+        {'2', {{0.42f, 0.42f}, {0.42f, -0.42f}, {0.75f, 0.25f}}, {{0.1f, 0.1f}, {0.75f, -0.2f}}},
+        {'3', {{0.4f, 0.43f}, {0.4f, -0.41f}, {0.4f, 0.02f}, {0.74f, 0.25f}, {0.74f, -0.25f}},
+         {{0.12f, 0.2f}, {0.12f, -0.2f}}},
+        {'4', {{0.66f, 0.0f}, {0.3f, -0.03f}, {0.2f, 0.35f}}, {{0.4f, 0.35f}, {0.3f, -0.35f}}},
+        {'5', {{0.45f, 0.4f}, {0.12f, 0.15f}, {0.4f, -0.43f}, {0.74f, -0.2f}}, {{0.6f, 0.18f}, {0.3f, -0.22f}}},
+        {'6', {{0.1f, 0.0f}, {0.45f, -0.45f}, {0.5f, 0.37f}, {0.75f, -0.2f}}, {{0.43f, -0.25f}, {0.6f, 0.15f}}},
+        {'7', {{0.42f, 0.41f}, {0.59f, 0.0f}}, {{0.15f, 0.0f}, {0.8f, -0.3f}}},
+        {'8', {{0.1f, 0.0f}, {0.72f, 0.0f}, {0.42f, 0.45f}, {0.42f, 0.0f}}, {{0.42f, 0.26f}, {0.42f, -0.26f}}},
+        {'9', {{0.74f, 0.0f}, {0.42f, 0.44f}, {0.42f, -0.4f}, {0.1f, 0.2f}}, {{0.42f, 0.25f}, {0.3f, -0.18f}, {0.08f, -0.2f}}},
+    };
+    // 200 pixels to the em over x -0.1..1.0 and y -0.6..0.6.
+    constexpr float kScale = 200.0f, kLeft = -0.1f, kBottom = -0.6f;
+    constexpr std::uint32_t W = 220, H = 240;
+    constexpr const char* kFlatVertex = R"(#version 450
+layout(location = 0) in vec3 a_position;
+void main() {
+    gl_Position = vec4((a_position.x + 0.1) / 1.1 * 2.0 - 1.0, (a_position.y + 0.6) / 1.2 * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+    constexpr const char* kInk = R"(#version 450
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(0.9, 0.45, 0.1, 1.0); }
+)";
+    auto set = build_block_digit_meshes(0.54f);
+    ASSERT_TRUE(set) << set.error().message;
+    auto program = gpu::Program::graphics("test::flat_digits", kFlatVertex, kInk);
+    ASSERT_TRUE(program) << program.error().message;
+    auto target = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba8, "test::flat_digits");
+    ASSERT_TRUE(target);
+    auto fb = gpu::Framebuffer::create(*target);
+    ASSERT_TRUE(fb);
+    auto vao = gpu::VertexArray::create("test::flat_digits");
+    ASSERT_TRUE(vao);
+    vao->attribute(0, 0, 3, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(std::string(1, p.digit));
+        ASSERT_TRUE(set->count(p.digit));
+        const auto& m = set->at(p.digit);
+        fb->bind();
+        const float clear[4] = {0, 0, 0, 0};
+        glClearNamedFramebufferfv(fb->id(), GL_COLOR, 0, clear);
+        program->use();
+        vao->buffer(0, m.vertex_buffer, sizeof(GlyphVertex));
+        glVertexArrayElementBuffer(vao->id(), m.index_buffer.id());
+        vao->bind();
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(m.index_count), GL_UNSIGNED_INT, nullptr);
+        const auto px = gpu::read_texture(*target).value();
+        // Rows come back top first; y grows upwards in em.
+        auto inked = [&](std::pair<float, float> at) {
+            const auto x = static_cast<std::uint32_t>((at.first - kLeft) * kScale);
+            const auto y = static_cast<std::uint32_t>(H - (at.second - kBottom) * kScale);
+            return px[(y * W + x) * 4 + 3] > 128;
+        };
+        for (auto at : p.ink) EXPECT_TRUE(inked(at)) << "ink at " << at.first << "," << at.second;
+        for (auto at : p.clear) EXPECT_FALSE(inked(at)) << "clear at " << at.first << "," << at.second;
+        corvanta::testing::write_review_png(std::string("block_digit_") + p.digit + ".png", px, W, H);
+    }
 }
 
 }  // namespace

@@ -51,25 +51,26 @@ TEST(KelvoMaterialPresets, FamiliesAndCommonLanes) {
     EXPECT_EQ(MaterialParams::preset(31).anisotropy[0], 0.85f);
 }
 
-TEST(KelvoAreaLights, SlotsStayWithTheirLightAndCountWaitsForTables) {
+TEST(KelvoAreaLights, SlotsStayWithTheirLightAndOnlyEnabledOnesCount) {
     std::array<AreaLight, 4> lights{};
     lights[2] = AreaLight{{1, 2, 3}, {1, 0, 0}, {0, 0, 1}, 0.4f, 0.2f, {5, 6, 7}, true, true};
-    for (const bool tables : {true, false}) {
-        const auto u = pack_lighting_uniform(lights, tables);
-        for (int i = 0; i < 64; ++i) {
-            if (i / 16 != 2) {
-                EXPECT_EQ(u[i], 0.0f) << i;
-            }
+    const auto u = pack_lighting_uniform(lights);
+    for (int i = 0; i < 64; ++i) {
+        if (i / 16 != 2) {
+            EXPECT_EQ(u[i], 0.0f) << i;
         }
-        const float slot[16] = {1, 2, 3, 0.4f, 1, 0, 0, 0.2f, 0, 0, 1, 1, 5, 6, 7, 1};
-        for (int i = 0; i < 16; ++i) EXPECT_EQ(u[32 + i], slot[i]) << i;
-        EXPECT_EQ(u[64], tables ? 1.0f : 0.0f);
-        EXPECT_EQ(u[65] + u[66] + u[67], 0.0f);
     }
+    const float slot[16] = {1, 2, 3, 0.4f, 1, 0, 0, 0.2f, 0, 0, 1, 1, 5, 6, 7, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(u[32 + i], slot[i]) << i;
+    EXPECT_EQ(u[64], 1.0f);
+    EXPECT_EQ(u[65] + u[66] + u[67], 0.0f);
+    lights[0] = lights[2];
+    EXPECT_EQ(pack_lighting_uniform(lights)[64], 2.0f);
+    lights[0].enabled = false;
     lights[2].two_sided = false;
-    EXPECT_EQ(pack_lighting_uniform(lights, true)[47], 0.0f);
+    EXPECT_EQ(pack_lighting_uniform(lights)[47], 0.0f);
     lights[2].enabled = false;
-    const auto none = pack_lighting_uniform(lights, true);
+    const auto none = pack_lighting_uniform(lights);
     for (float v : none) EXPECT_EQ(v, 0.0f);
 }
 

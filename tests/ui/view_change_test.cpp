@@ -145,5 +145,59 @@ TEST(ViewChange, CanvasAndPrimitiveContent) {
     EXPECT_TRUE(same_look(a.node(), b.node(), theme));
 }
 
+// Where a new view differs: the boxes of pictures that changed in place, else the whole window.
+TEST(ViewChange, DamageTable) {
+    struct Case {
+        const char* name;
+        int picture, chart;  // what the preview's primitive and chart show
+        std::string label;
+        bool scrolled;  // the chart sits in a scrollable
+        bool whole;
+        std::size_t areas;
+    };
+    const auto view = [](int picture, int chart, const std::string& label, bool scrolled) {
+        Element preview = primitive(std::make_shared<Frame>(picture)).width(Length::fixed(320)).height(Length::fixed(180));
+        Element graph = canvas(std::make_shared<Chart>(chart)).width(Length::fixed(200)).height(Length::fixed(40));
+        if (scrolled) graph = scrollable(column({graph})).height(Length::fixed(40));
+        return column({text(label), stack({preview, canvas(std::make_shared<Chart>(1))}), graph}).spacing(4);
+    };
+    const Case cases[] = {
+        {"unchanged", 1, 1, "0:05", false, false, 0},
+        {"a new video frame", 2, 1, "0:05", false, false, 1},
+        {"a new frame and a redrawn chart", 2, 2, "0:05", false, false, 2},
+        {"a new frame and a new time", 2, 1, "0:06", false, true, 0},
+        {"a chart redrawn in a scrolled area", 1, 2, "0:05", true, true, 0},
+    };
+    const Theme theme;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ViewHarness shown(view(1, 1, "0:05", c.scrolled));
+        testing::ViewHarness next(view(c.picture, c.chart, c.label, c.scrolled));
+        const ViewDamage d = view_damage(shown.root(), next.root(), theme);
+        EXPECT_EQ(d.whole, c.whole);
+        EXPECT_EQ(d.areas.size(), c.areas);
+        if (c.areas > 0) {
+            const Node& preview = next.root().children[1].node().children[0].node();
+            EXPECT_EQ(d.areas[0], preview.bounds);
+        }
+    }
+}
+
+// A canvas whose new program paints what the shown one painted keeps its texture across rebuilds.
+TEST(ViewChange, RebuildsRepaintOnlyCanvasesThatPaintDifferently) {
+    Application<St, Msg> app = polling_app();
+    app.view = [](const St& s) { return column({canvas(std::make_shared<Chart>(s.count)).id("chart")}); };
+    testing::AppDriver<St, Msg> d(std::move(app));
+    WidgetState* chart = d.runtime().widgets().find("#chart");
+    ASSERT_TRUE(chart);
+    EXPECT_TRUE(chart->canvas_dirty);
+    chart->canvas_dirty = false;  // as the window's renderer does once it painted
+    d.advance(1000ms, 100ms);
+    EXPECT_EQ(d.state().polls, 10);
+    EXPECT_FALSE(chart->canvas_dirty);
+    d.send(Count{});
+    EXPECT_TRUE(d.runtime().widgets().find("#chart")->canvas_dirty);
+}
+
 }  // namespace
 }  // namespace corvanta::ui

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "common/log_capture.h"
@@ -115,8 +116,23 @@ TelemetryTrack record(const Ride& ride, double from, double seconds, double step
     return TelemetryTrack::from_points(std::move(points));
 }
 
-// Clips of 30 s to 5 min cut at ten places of a 1-hour and a 4-hour ride are found where they
-// were cut; with the clip's clock off UTC the whole ride is searched (clips of 2 minutes and more).
+// How closely the ride's 1 Hz samples (noise 0.2 m/s) can pin a clip's time at all: the
+// standard deviation no estimator beats, from the slope of the true speed over the clip.
+double timing_bound(const Ride& ride, double from, double length) {
+    double information = 0;
+    for (double t = std::ceil(from); t < from + length; t += 1.0) {
+        const double slope = (ride.at(t + 0.05) - ride.at(t - 0.05)) / 0.1;
+        information += slope * slope / (0.2 * 0.2);
+    }
+    return information > 0 ? 1.0 / std::sqrt(information) : std::numeric_limits<double>::infinity();
+}
+
+// Clips of 30 s to 5 min cut at ten places of a 1-hour and a 4-hour ride. Where both clocks are on
+// UTC every clip is found to a fifth of a second and sure enough to sync, unless its own speed
+// cannot tell: a clip standing still is rejected, and one of steady cruising whose curve pins
+// its time less tightly is found within three of its bounds. With the clip's clock off UTC the
+// whole ride is searched: clips of 2 minutes and more are found as surely; a shorter one may be
+// too common a stretch to be sure of, but is never accepted at a wrong place.
 TEST(SpeedSync, ClipsAreFoundAnywhereInALongRide) {
     for (const double hours : {1.0, 4.0}) {
         const double seconds = hours * 3600;
@@ -125,33 +141,53 @@ TEST(SpeedSync, ClipsAreFoundAnywhereInALongRide) {
         for (const double length : {30.0, 60.0, 120.0, 300.0}) {
             for (int place = 0; place < 10; ++place) {
                 const double from = (place + 0.5) / 10.0 * (seconds - length - 10) + 0.37;
-                SCOPED_TRACE(testing::Message() << hours << " h ride, " << length << " s clip at " << from);
+                const double bound = timing_bound(ride, from, length);
                 TelemetryTrack clip = record(ride, from, length, 0.1, 100 + place);
-                auto r = align_speed(clip, bike, 120);
-                ASSERT_TRUE(r);
-                // A short clip of steady riding can match elsewhere as well: it stays near where
-                // the clocks put it, and only longer clips are sure enough to sync by speed.
-                EXPECT_NEAR(r->offset, from, length >= 120 ? 0.2 : length >= 60 ? 0.5 : 2.0);
-                if (length >= 120) EXPECT_GT(r->confidence, 5.0);
-                if (length < 120) continue;
-                clip.start_time_unknown = true;  // a camera clock not on UTC
-                r = align_speed(clip, bike, 120);
-                ASSERT_TRUE(r);
-                EXPECT_NEAR(r->offset, from, 0.2);
-                EXPECT_GT(r->confidence, 5.0);
+                for (const bool utc : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << hours << " h ride, " << length << " s clip at " << from
+                                                    << (utc ? ", clocks on UTC" : ", whole ride searched")
+                                                    << ", timing bound " << bound << " s");
+                    clip.start_time_unknown = !utc;
+                    const auto r = align_speed(clip, bike, 120);
+                    ASSERT_TRUE(r);
+                    if (!std::isfinite(bound) || bound > 1.0) {
+                        EXPECT_LE(r->confidence, 5.0);  // standing still: nothing to line up
+                        continue;
+                    }
+                    if (!utc && length < 120 && r->confidence <= 5.0) continue;
+                    EXPECT_NEAR(r->offset, from, std::fmax(0.2, 3 * bound));
+                    EXPECT_GT(r->confidence, 5.0);
+                }
             }
         }
         // A clip of another ride, timed inside this one or not on UTC at all, is no match.
         const Ride other = make_ride(seconds, 99);
-        for (const double length : {60.0, 300.0}) {
-            TelemetryTrack clip = record(other, 1000, length, 0.1, 5);
-            auto r = align_speed(clip, bike, 120);
+        for (const double length : {30.0, 60.0, 120.0, 300.0}) {
+            for (const double at : {100.0, 1000.0, 3000.0}) {
+                TelemetryTrack clip = record(other, at, length, 0.1, 5);
+                for (const bool utc : {true, false}) {
+                    clip.start_time_unknown = !utc;
+                    const auto r = align_speed(clip, bike, 120);
+                    ASSERT_TRUE(r);
+                    EXPECT_LE(r->confidence, 5.0) << hours << " h, " << length << " s at " << at << (utc ? "" : ", whole ride");
+                }
+            }
+        }
+    }
+}
+
+// Either recording may be the denser one: a 1 Hz clip against a 10 Hz ride is placed as well.
+TEST(SpeedSync, ASparseClipAgainstADenseRide) {
+    const Ride ride = make_ride(1800, 3);
+    const TelemetryTrack bike = record(ride, 0, 1800, 0.1, 21);
+    for (const double from : {200.37, 900.81}) {
+        TelemetryTrack clip = record(ride, from, 120, 1.0, 22);
+        for (const bool utc : {true, false}) {
+            clip.start_time_unknown = !utc;
+            const auto r = align_speed(clip, bike, 120);
             ASSERT_TRUE(r);
-            EXPECT_LE(r->confidence, 5.0) << hours << " h, " << length << " s";
-            clip.start_time_unknown = true;
-            r = align_speed(clip, bike, 120);
-            ASSERT_TRUE(r);
-            EXPECT_LE(r->confidence, 5.0) << hours << " h, " << length << " s, whole ride";
+            EXPECT_NEAR(r->offset, from, 0.2) << from << (utc ? "" : ", whole ride");
+            EXPECT_GT(r->confidence, 5.0) << from;
         }
     }
 }

@@ -1,5 +1,6 @@
 // Arms of the no-op, undo, redo, playback, export and Strava variants.
 #include "app/dispatch/arms.h"
+#include "app/handlers/exhaustive.h"
 #include "app/handlers/export.h"
 #include "app/handlers/playback.h"
 #include "app/handlers/strava.h"
@@ -32,20 +33,21 @@ ArmResult arm_Export(AppState& state, Message::Export&& e) {
 ArmResult arm_Strava(AppState& state, Message::Strava&& s) {
     namespace strava = handlers::strava;
     using S = StravaMessage;
-    switch (s.message.index()) {
-        case position_of<S, S::Connect>: strava::oauth::connect(state); break;
-        case position_of<S, S::Disconnect>: strava::oauth::disconnect(state); break;
-        case position_of<S, S::LoadActivity>:
-            strava::activities::load_activity(state, std::get<S::LoadActivity>(s.message).activity_id);
-            break;
-        case position_of<S, S::PreviousMonth>: strava::activities::previous_month(state); break;
-        case position_of<S, S::NextMonth>: strava::activities::next_month(state); break;
-        case position_of<S, S::LoadMore>: strava::activities::load_more_activities(state); break;
-        case position_of<S, S::SyncFtp>: strava::sync::sync_ftp_from_strava(state); break;
-        case position_of<S, S::Tick>: strava::progress::poll_strava_events(state); break;
-        case position_of<S, S::Cancel>: strava::cancel_strava_operation(state); break;
-        default: break;
-    }
+    std::visit(
+        [&](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, S::Connect>) strava::oauth::connect(state);
+            else if constexpr (std::is_same_v<T, S::Disconnect>) strava::oauth::disconnect(state);
+            else if constexpr (std::is_same_v<T, S::LoadActivity>) strava::activities::load_activity(state, m.activity_id);
+            else if constexpr (std::is_same_v<T, S::PreviousMonth>) strava::activities::previous_month(state);
+            else if constexpr (std::is_same_v<T, S::NextMonth>) strava::activities::next_month(state);
+            else if constexpr (std::is_same_v<T, S::LoadMore>) strava::activities::load_more_activities(state);
+            else if constexpr (std::is_same_v<T, S::SyncFtp>) strava::sync::sync_ftp_from_strava(state);
+            else if constexpr (std::is_same_v<T, S::Tick>) strava::progress::poll_strava_events(state);
+            else if constexpr (std::is_same_v<T, S::Cancel>) strava::cancel_strava_operation(state);
+            else static_assert(handlers::kNoArmFor<T>, "every Strava message needs its arm");
+        },
+        static_cast<const StravaMessage::variant&>(s.message));
     return ArmResult::ending();
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/handlers/exhaustive.h"
 #include "app/handlers/camera.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/playback_controls.h"
@@ -293,6 +294,8 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
                 if (sel.kind == CameraSelectionKind::Stop) delete_stop(state, sel.clip, sel.shot, sel.stop);
             } else if constexpr (std::is_same_v<T, E::DeleteShot>) {
                 delete_shot(state, sel.clip, sel.shot);
+            } else {
+                static_assert(kNoArmFor<T>, "every Shot edit needs its arm");
             }
         },
         static_cast<ShotEdit::variant&>(edit));
@@ -460,8 +463,12 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                         c.reframe->base = from.base;
                         c.reframe->level_horizon = from.level_horizon;
                     }
+            } else if constexpr (std::is_same_v<T, C::PreviewDoubleClicked>) {
+                // No camera edit belongs to a double-click on the picture; its first press already aimed.
+            } else if constexpr (std::is_same_v<T, C::PreviewHoverChanged>) {
+                // The hover outline is drawn by the layer from the cursor; the redraw below shows it.
             } else {
-                log::debug(kTarget, "camera message without an edit: {}", CameraMessage::variant_names[message.index()]);
+                static_assert(kNoArmFor<T>, "every camera message needs its arm");
             }
         },
         static_cast<CameraMessage::variant&>(message));
@@ -538,6 +545,8 @@ void handle_camera_lane_event(AppState& state, CameraLaneMessage event) {
             } else if constexpr (std::is_same_v<T, L::DeleteStop>) {
                 delete_stop(state, e.clip, static_cast<std::size_t>(e.shot), static_cast<std::size_t>(e.stop));
                 refresh_camera_lane(state);
+            } else {
+                static_assert(kNoArmFor<T>, "every camera lane message needs its arm");
             }
         },
         static_cast<CameraLaneMessage::variant&>(event));

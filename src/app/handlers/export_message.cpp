@@ -2,6 +2,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "app/handlers/exhaustive.h"
 #include "app/export_state/export_options.h"
 #include "app/export_state/output_path.h"
 #include "app/handlers/export.h"
@@ -177,6 +178,8 @@ Task handle_export_message(AppState& s, ExportMessage message) {
             } else if constexpr (std::is_same_v<T, M::PollProgress>) {
                 if (!s.export_service) return Task::none();
                 for (auto& event : s.export_service->drain_events()) progress::handle_export_event(s, std::move(event));
+            } else {
+                static_assert(kNoArmFor<T>, "every export message needs its arm");
             }
             return Task::none();
         },

@@ -1,3 +1,4 @@
+#include "app/handlers/exhaustive.h"
 #include "app/handlers/kelvo_inspector.h"
 
 #include <algorithm>
@@ -168,6 +169,8 @@ void handle_kelvo_message(AppState& state, KelvoMessage message) {
                 toggle_enabled(state, m.overlay_id);
             } else if constexpr (std::is_same_v<M, KelvoMessage::PresetsListed>) {
                 presets_listed(state, m);
+            } else {
+                static_assert(kNoArmFor<M>, "every Kelvo message needs its arm");
             }
         },
         static_cast<KelvoMessage::variant&>(message));

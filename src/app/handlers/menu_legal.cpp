@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/handlers/exhaustive.h"
 #include "app/handlers/export_dialog.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/overlay_stacking.h"
@@ -235,27 +236,35 @@ AppState::LegalPages legal_pages_from_environment() {
 
 Task handle_legal_action(AppState& state, LegalAction action) {
     const auto& pages = state.legal_pages;
-    switch (action.index()) {
-        case position_of<LegalAction, LegalAction::OpenEula>: return open_page(pages.eula, "licence agreement");
-        case position_of<LegalAction, LegalAction::OpenPrivacyPolicy>: return open_page(pages.privacy_policy, "privacy policy");
-        case position_of<LegalAction, LegalAction::OpenTerms>: return open_page(pages.terms, "terms of service");
-        case position_of<LegalAction, LegalAction::Decline>:
-            log::info(kLegalTarget, "terms declined; closing");
-            track(state, "legal_declined", json::Value::object());
-            startup::remove_crash_lock();
-            // The runtime's orderly close: the log is flushed and the program ends normally.
-            return Task::close_window();
-        case position_of<LegalAction, LegalAction::Accept>: {
-            preferences::accept_terms(state.preferences.legal);
-            state.show_legal_dialog = false;
-            (void)preferences::save_preferences(state.preferences);
-            json::Value props = json::Value::object();
-            props.set("version", std::string(preferences::kLegalVersion));
-            track(state, "legal_accepted", std::move(props));
-            return Task::none();
-        }
-        default: return Task::none();
-    }
+    using L = LegalAction;
+    return std::visit(
+        [&](const auto& a) -> Task {
+            using T = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<T, L::OpenEula>) {
+                return open_page(pages.eula, "licence agreement");
+            } else if constexpr (std::is_same_v<T, L::OpenPrivacyPolicy>) {
+                return open_page(pages.privacy_policy, "privacy policy");
+            } else if constexpr (std::is_same_v<T, L::OpenTerms>) {
+                return open_page(pages.terms, "terms of service");
+            } else if constexpr (std::is_same_v<T, L::Decline>) {
+                log::info(kLegalTarget, "terms declined; closing");
+                track(state, "legal_declined", json::Value::object());
+                startup::remove_crash_lock();
+                // The runtime's orderly close: the log is flushed and the program ends normally.
+                return Task::close_window();
+            } else if constexpr (std::is_same_v<T, L::Accept>) {
+                preferences::accept_terms(state.preferences.legal);
+                state.show_legal_dialog = false;
+                (void)preferences::save_preferences(state.preferences);
+                json::Value props = json::Value::object();
+                props.set("version", std::string(preferences::kLegalVersion));
+                track(state, "legal_accepted", std::move(props));
+                return Task::none();
+            } else {
+                static_assert(kNoArmFor<T>, "every legal action needs its arm");
+            }
+        },
+        static_cast<const LegalAction::variant&>(action));
 }
 
 }  // namespace corvanta::app::handlers::legal

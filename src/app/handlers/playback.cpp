@@ -71,6 +71,14 @@ void telemetry_tick(AppState& state) {
     controls::refresh_playhead_state(state, t);
 }
 
+// Whether a new picture shows exactly what the shown one does (a paused player redraws the same
+// frame): keeping the shown buffer then keeps the window from redrawing.
+bool shows_same_picture(const SharedVideoFrame& shown, const VideoFrame& next) {
+    if (!shown || !shown->bgra || !next.bgra) return false;
+    if (shown->width != next.width || shown->height != next.height || shown->position != next.position) return false;
+    return shown->bgra == next.bgra || *shown->bgra == *next.bgra;
+}
+
 void video_frame_tick(AppState& state) {
     if (!state.video_player) return;
     // A player whose rendering failed for good stays silent; its clock and events still run.
@@ -80,7 +88,9 @@ void video_frame_tick(AppState& state) {
             handle_preview_render_failure(state, frame.error().message);
             return;
         }
-        if (*frame) state.current_video_frame = std::move(**frame);
+        const bool paused = state.video_player->paused();
+        if (*frame && !(paused && **frame && shows_same_picture(state.current_video_frame, ***frame)))
+            state.current_video_frame = std::move(**frame);
     }
     for (auto event : state.video_player->poll_events()) {
         if (event == PlayerEvent::EndOfFile) {
@@ -99,48 +109,62 @@ void video_frame_tick(AppState& state) {
 
 }  // namespace
 
-Task handle_playback_message(AppState& state, PlaybackMessage message) {
-    using P = PlaybackMessage;
-    switch (message.index()) {
-        case position_of<P, P::TogglePlayback>: controls::toggle_playback(state); break;
-        case position_of<P, P::SkipBackward>: seek_sequence(state, std::fmax(state.playhead_time - 10, 0.0)); break;
-        case position_of<P, P::SkipForward>: {
-            const double sum = state.playhead_time + 10;
-            seek_sequence(state, std::isnan(sum) ? state.duration_seconds : std::fmin(sum, state.duration_seconds));
-            break;
-        }
-        case position_of<P, P::JumpToStart>: seek_sequence(state, 0); break;
-        case position_of<P, P::JumpToEnd>: seek_sequence(state, state.duration_seconds); break;
-        case position_of<P, P::StartTimecodeEdit>:
-            state.timecode_editing = true;
-            state.timecode_input = timecode_text(state.playhead_time);
-            break;
-        case position_of<P, P::TimecodeInputChanged>:
-            state.timecode_input = std::get<P::TimecodeInputChanged>(message).text;
-            break;
-        case position_of<P, P::SubmitTimecode>: {
-            const auto value = parse_timecode(state.timecode_input);
-            state.timecode_editing = false;
-            state.timecode_input.clear();
-            if (value) seek_sequence(state, clamp_range(*value, 0, state.duration_seconds));
-            break;
-        }
-        case position_of<P, P::CancelTimecodeEdit>:
-            state.timecode_editing = false;
-            state.timecode_input.clear();
-            break;
-        case position_of<P, P::ClipEnded>: controls::advance_to_next_clip(state); break;
-        case position_of<P, P::PlaybackTick>: return controls::playback_tick(state);
-        case position_of<P, P::SetInPoint>: set_in_out(state, message, "Set In Point"); break;
-        case position_of<P, P::SetOutPoint>: set_in_out(state, message, "Set Out Point"); break;
-        case position_of<P, P::ClearInPoint>: set_in_out(state, message, "Clear In Point"); break;
-        case position_of<P, P::ClearOutPoint>: set_in_out(state, message, "Clear Out Point"); break;
-        case position_of<P, P::ClearInOutPoints>: set_in_out(state, message, "Clear In/Out Points"); break;
-        case position_of<P, P::TelemetryPlaybackTick>: telemetry_tick(state); break;
-        case position_of<P, P::VideoFrameTick>: video_frame_tick(state); break;
-        default: break;
+namespace {
+
+using P = PlaybackMessage;
+
+// One arm per playback message: a new alternative without its arm does not compile.
+struct PlaybackRouter {
+    AppState& state;
+    const PlaybackMessage& message;
+
+    Task operator()(const P::TogglePlayback&) { return controls::toggle_playback(state), Task::none(); }
+    Task operator()(const P::SkipBackward&) { return seek_sequence(state, std::fmax(state.playhead_time - 10, 0.0)), Task::none(); }
+    Task operator()(const P::SkipForward&) {
+        const double sum = state.playhead_time + 10;
+        seek_sequence(state, std::isnan(sum) ? state.duration_seconds : std::fmin(sum, state.duration_seconds));
+        return Task::none();
     }
-    return Task::none();
+    Task operator()(const P::JumpToStart&) { return seek_sequence(state, 0), Task::none(); }
+    Task operator()(const P::JumpToEnd&) { return seek_sequence(state, state.duration_seconds), Task::none(); }
+    Task operator()(const P::StartTimecodeEdit&) {
+        state.timecode_editing = true;
+        state.timecode_input = timecode_text(state.playhead_time);
+        return Task::none();
+    }
+    Task operator()(const P::TimecodeInputChanged& m) {
+        state.timecode_input = m.text;
+        return Task::none();
+    }
+    Task operator()(const P::SubmitTimecode&) {
+        const auto value = parse_timecode(state.timecode_input);
+        state.timecode_editing = false;
+        state.timecode_input.clear();
+        if (value) seek_sequence(state, clamp_range(*value, 0, state.duration_seconds));
+        return Task::none();
+    }
+    Task operator()(const P::CancelTimecodeEdit&) {
+        state.timecode_editing = false;
+        state.timecode_input.clear();
+        return Task::none();
+    }
+    Task operator()(const P::ClipEnded&) { return controls::advance_to_next_clip(state), Task::none(); }
+    Task operator()(const P::PlaybackTick&) { return controls::playback_tick(state); }
+    Task operator()(const P::SetInPoint&) { return set_in_out(state, message, "Set In Point"), Task::none(); }
+    Task operator()(const P::SetOutPoint&) { return set_in_out(state, message, "Set Out Point"), Task::none(); }
+    Task operator()(const P::ClearInPoint&) { return set_in_out(state, message, "Clear In Point"), Task::none(); }
+    Task operator()(const P::ClearOutPoint&) { return set_in_out(state, message, "Clear Out Point"), Task::none(); }
+    Task operator()(const P::ClearInOutPoints&) { return set_in_out(state, message, "Clear In/Out Points"), Task::none(); }
+    Task operator()(const P::TelemetryPlaybackTick&) { return telemetry_tick(state), Task::none(); }
+    // Sent by controls that have nothing to do in the state they are drawn in.
+    Task operator()(const P::Noop&) { return Task::none(); }
+    Task operator()(const P::VideoFrameTick&) { return video_frame_tick(state), Task::none(); }
+};
+
+}  // namespace
+
+Task handle_playback_message(AppState& state, PlaybackMessage message) {
+    return std::visit(PlaybackRouter{state, message}, static_cast<const PlaybackMessage::variant&>(message));
 }
 
 }  // namespace corvanta::app::handlers::playback::platforms

@@ -28,7 +28,11 @@ bool has_telemetry(const AppState& state) { return !state.track_manager.entries.
 
 std::optional<VideoPlayer> open_for_clip(AppState& state, const timeline::Clip& clip) {
     if (!state.open_player) return std::nullopt;
-    auto opened = state.open_player({clip.path.string(), clip.rotation, state.preview_software_decode});
+    auto opened = state.open_player({.path = clip.path.string(),
+                                      .rotation = clip.rotation,
+                                      .software_decode = state.preview_software_decode,
+                                      .flip_horizontal = clip.flip_horizontal,
+                                      .flip_vertical = clip.flip_vertical});
     if (!opened) {
         log::warn(kTarget, "could not open the clip's player: {}", opened.error().message);
         project::record_decode_error(state, opened.error().message, clip.path);
@@ -310,6 +314,15 @@ void advance_to_next_clip(AppState& state) {
 }
 
 void refresh_playhead_state(AppState& state, double position) { refresh_overlay_canvas_at(state, position); }
+
+void mirror_open_players(AppState& state) {
+    auto apply = [&](std::optional<VideoPlayer>& player, const std::optional<timeline::ClipId>& id) {
+        if (!player || !id) return;
+        if (const auto* clip = state.find_clip(*id)) player->set_flip(clip->flip_horizontal, clip->flip_vertical);
+    };
+    apply(state.video_player, state.active_clip);
+    apply(state.next_player, state.next_player_clip);
+}
 
 bool settle_arrived_seek(AppState& state) {
     const auto& seek = state.seek;

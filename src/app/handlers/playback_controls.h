@@ -20,6 +20,8 @@ void refresh_playhead_state(AppState& state, double position);
 // Completes the seek in flight once the player has arrived there, which lets the latest scrub
 // position go next. False while the player has not even started it (it still reports 0).
 bool settle_arrived_seek(AppState& state);
+// Gives the open players (the active clip's and the one opened ahead) their clips' mirroring.
+void mirror_open_players(AppState& state);
 
 // Seconds after which the active clip hands over to the next: 1.5 frames + 5 ms, in 20..80 ms.
 [[nodiscard]] double end_of_clip_threshold(double fps);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "app/handlers/menu_events.h"
+#include "app/handlers/exhaustive.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/overlay_rows.h"
 #include "app/handlers/preset.h"
@@ -271,77 +272,94 @@ void close_overflow_menu_when_faded(AppState& state) {
 
 Task handle_preset_message(AppState& state, PresetMessage message) {
     auto& p = state.presets;
-    if (holds<M::OpenSaveDialog>(message)) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        p.name_input = default_preset_name(local);
-        p.description_input.clear();
-        clear_menus(state);
-        p.save_dialog_open = true;
-    } else if (holds<M::CancelSave>(message)) {
-        p.save_dialog_open = false;
-        p.name_input.clear();
-        p.description_input.clear();
-    } else if (auto* n = alternative_if<M::NameChanged>(message)) {
-        p.name_input = std::move(n->text);
-    } else if (auto* d = alternative_if<M::DescriptionChanged>(message)) {
-        p.description_input = std::move(d->text);
-    } else if (holds<M::ConfirmSave>(message)) {
-        confirm_save(state);
-    } else if (auto* a = alternative_if<M::Apply>(message)) {
-        apply_preset(state, a->preset_id);
-    } else if (holds<M::ShowPanel>(message)) {
-        relist(state);
-        state.preset_follow_up = true;
-        close_library_drawer(state);
-        clear_menus(state);
-        p.pending_deletion.reset();
-    } else if (holds<M::HidePanel>(message)) {
-        state.preset_follow_up = false;
-        clear_menus(state);
-        p.pending_deletion.reset();
-    } else if (auto* t = alternative_if<M::ToggleOverflowMenu>(message)) {
-        toggle_menu(state, t->preset_id);
-    } else if (holds<M::CloseOverflowMenu>(message)) {
-        if (p.open_menu) {
-            state.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
-            p.open_menu.reset();
-        }
-    } else if (auto* r = alternative_if<M::RequestDelete>(message)) {
-        p.pending_deletion = std::make_pair(r->preset_id, r->preset_name);
-        clear_menus(state);
-    } else if (holds<M::CancelDelete>(message)) {
-        p.pending_deletion.reset();
-        clear_menus(state);
-    } else if (auto* c = alternative_if<M::ConfirmDelete>(message)) {
-        // Only a canonical UUID reaches the store, so no other file can be deleted.
-        if (!storage::is_valid_preset_id(c->preset_id) || !storage::delete_user_preset(c->preset_id)) {
-            error(state, "Failed to delete preset");
-        } else {
-            relist(state);
-            p.pending_deletion.reset();
-            clear_menus(state);
-            info(state, "Preset deleted");
-        }
-    } else if (auto* dup = alternative_if<M::Duplicate>(message)) {
-        duplicate(state, dup->preset_id);
-    } else if (holds<M::Import>(message)) {
-        clear_menus(state);
-        return tasks::dialog_task<Message>(tasks::import_layout_preset_dialog(), [](std::optional<Path> path) {
-            return Message::Preset{PresetMessage{M::ImportFileChosen{std::move(path)}}};
-        });
-    } else if (auto* i = alternative_if<M::ImportFileChosen>(message)) {
-        if (i->path) import_file(state, *i->path);
-    } else if (auto* e = alternative_if<M::Export>(message)) {
-        auto preset = user_preset_for_export(state, e->preset_id);
-        if (!preset) return Task::none();
-        clear_menus(state);
-        return export_dialog(*preset);
-    } else if (auto* ep = alternative_if<M::ExportPathChosen>(message)) {
-        if (ep->path) return export_to(state, ep->preset_id, std::move(*ep->path));
-    }
-    return Task::none();
+    return std::visit(
+        [&](auto& m) -> Task {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, M::OpenSaveDialog>) {
+                const std::time_t now = std::time(nullptr);
+                std::tm local{};
+                localtime_r(&now, &local);
+                p.name_input = default_preset_name(local);
+                p.description_input.clear();
+                clear_menus(state);
+                p.save_dialog_open = true;
+            } else if constexpr (std::is_same_v<T, M::CancelSave>) {
+                p.save_dialog_open = false;
+                p.name_input.clear();
+                p.description_input.clear();
+            } else if constexpr (std::is_same_v<T, M::NameChanged>) {
+                auto* n = &m;
+                p.name_input = std::move(n->text);
+            } else if constexpr (std::is_same_v<T, M::DescriptionChanged>) {
+                auto* d = &m;
+                p.description_input = std::move(d->text);
+            } else if constexpr (std::is_same_v<T, M::ConfirmSave>) {
+                confirm_save(state);
+            } else if constexpr (std::is_same_v<T, M::Apply>) {
+                auto* a = &m;
+                apply_preset(state, a->preset_id);
+            } else if constexpr (std::is_same_v<T, M::ShowPanel>) {
+                relist(state);
+                state.preset_follow_up = true;
+                close_library_drawer(state);
+                clear_menus(state);
+                p.pending_deletion.reset();
+            } else if constexpr (std::is_same_v<T, M::HidePanel>) {
+                state.preset_follow_up = false;
+                clear_menus(state);
+                p.pending_deletion.reset();
+            } else if constexpr (std::is_same_v<T, M::ToggleOverflowMenu>) {
+                auto* t = &m;
+                toggle_menu(state, t->preset_id);
+            } else if constexpr (std::is_same_v<T, M::CloseOverflowMenu>) {
+                if (p.open_menu) {
+                    state.ui_animations.ease_to(kMenuKey, 0.0f, 1.0f);
+                    p.open_menu.reset();
+                }
+            } else if constexpr (std::is_same_v<T, M::RequestDelete>) {
+                auto* r = &m;
+                p.pending_deletion = std::make_pair(r->preset_id, r->preset_name);
+                clear_menus(state);
+            } else if constexpr (std::is_same_v<T, M::CancelDelete>) {
+                p.pending_deletion.reset();
+                clear_menus(state);
+            } else if constexpr (std::is_same_v<T, M::ConfirmDelete>) {
+                auto* c = &m;
+                // Only a canonical UUID reaches the store, so no other file can be deleted.
+                if (!storage::is_valid_preset_id(c->preset_id) || !storage::delete_user_preset(c->preset_id)) {
+                    error(state, "Failed to delete preset");
+                } else {
+                    relist(state);
+                    p.pending_deletion.reset();
+                    clear_menus(state);
+                    info(state, "Preset deleted");
+                }
+            } else if constexpr (std::is_same_v<T, M::Duplicate>) {
+                auto* dup = &m;
+                duplicate(state, dup->preset_id);
+            } else if constexpr (std::is_same_v<T, M::Import>) {
+                clear_menus(state);
+                return tasks::dialog_task<Message>(tasks::import_layout_preset_dialog(), [](std::optional<Path> path) {
+                    return Message::Preset{PresetMessage{M::ImportFileChosen{std::move(path)}}};
+                });
+            } else if constexpr (std::is_same_v<T, M::ImportFileChosen>) {
+                auto* i = &m;
+                if (i->path) import_file(state, *i->path);
+            } else if constexpr (std::is_same_v<T, M::Export>) {
+                auto* e = &m;
+                auto preset = user_preset_for_export(state, e->preset_id);
+                if (!preset) return Task::none();
+                clear_menus(state);
+                return export_dialog(*preset);
+            } else if constexpr (std::is_same_v<T, M::ExportPathChosen>) {
+                auto* ep = &m;
+                if (ep->path) return export_to(state, ep->preset_id, std::move(*ep->path));
+            } else {
+                static_assert(kNoArmFor<T>, "every preset message needs its arm");
+            }
+            return Task::none();
+        },
+        static_cast<PresetMessage::variant&>(message));
 }
 
 }  // namespace corvanta::app::handlers::preset

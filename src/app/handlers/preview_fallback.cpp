@@ -68,7 +68,12 @@ void handle_preview_render_failure(AppState& state, std::string error) {
     const timeline::Clip clip = *found;
     const bool to_software_renderer = decision == PreviewFallback::ReopenSoftware;
 
-    auto opened = state.open_player({clip.path.string(), clip.rotation, true, to_software_renderer});
+    auto opened = state.open_player({.path = clip.path.string(),
+                                      .rotation = clip.rotation,
+                                      .software_decode = true,
+                                      .software_renderer = to_software_renderer,
+                                      .flip_horizontal = clip.flip_horizontal,
+                                      .flip_vertical = clip.flip_vertical});
     if (!opened) {
         reopen_failed(state, error, opened.error().message, clip.path, to_software_renderer);
         return;

@@ -31,6 +31,13 @@ std::string malformed_file_notice(const AppState& state) {
     return text + ".";
 }
 
+std::optional<std::string> partial_file_notice(const std::vector<std::string>& import_warnings) {
+    if (import_warnings.empty()) return std::nullopt;
+    std::string text = "Telemetry imported with a warning: ";
+    for (std::size_t i = 0; i < import_warnings.size(); ++i) text += (i ? "; " : "") + import_warnings[i];
+    return text;
+}
+
 }  // namespace corvanta::app::handlers::telemetry
 
 namespace corvanta::app::handlers::telemetry::load {
@@ -151,6 +158,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         return;
     }
     corvanta::telemetry::TelemetryTrack track = std::move(*parsed);
+    const auto partial_notice = partial_file_notice(track.import_warnings);
     const auto summary_duration = track.duration_seconds();
     const auto summary = track.summary();
 
@@ -205,6 +213,12 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     // After auto-sync, whose notice this replaces.
     if (set_up && state.project_sport_type == SportType::Motorsport && !state.derived_profiles.laps)
         handlers::notices::set_notice(state, std::string(kNoLapTimes), NoticeKind::Warning);
+    // Part of the file was left out: that outweighs how the clips synced or a missing lap list,
+    // though not a set-up that failed.
+    if (set_up && partial_notice) {
+        log::warn(kTarget, "telemetry imported with a warning: {}", *partial_notice);
+        handlers::notices::set_notice(state, *partial_notice, NoticeKind::Warning);
+    }
     start_editor_tour(state);
     log::info(kTarget, "telemetry imported from {}", corvanta::project::paths::display_text(path));
 }

@@ -72,9 +72,14 @@ void close_all_players(AppState& state) {
     state.seek = {};
 }
 
-std::optional<VideoPlayer> open_player(AppState& state, const Path& path, std::int32_t rotation) {
+std::optional<VideoPlayer> open_player(AppState& state, const Path& path, std::int32_t rotation, bool flip_h = false,
+                                       bool flip_v = false) {
     if (!state.open_player) state.open_player = app::video_loading::default_player_opener();
-    auto opened = state.open_player({path.string(), rotation, state.preview_software_decode});
+    auto opened = state.open_player({.path = path.string(),
+                                      .rotation = rotation,
+                                      .software_decode = state.preview_software_decode,
+                                      .flip_horizontal = flip_h,
+                                      .flip_vertical = flip_v});
     if (!opened) {
         log::warn(kTarget, "could not open a player for {}: {}", path.filename().string(), opened.error().message);
         project::record_decode_error(state, opened.error().message, path);
@@ -96,6 +101,8 @@ void flip_one(AppState& state, ClipId id, const char* label, std::string_view ke
     state.has_unsaved_changes = true;
     ease_flip(state, key, clip->*member);
     state.timeline_canvas.set_clips(state.timeline.clips);
+    // The preview shows the clip as it will export.
+    playback::controls::mirror_open_players(state);
 }
 
 template <class Member>
@@ -109,6 +116,8 @@ void flip_all(AppState& state, const char* label, std::string_view key, Member m
     ease_flip(state, key, !all_on);
     state.has_unsaved_changes = true;
     state.timeline_canvas.set_clips(clips);
+    // The preview shows the clip as it will export.
+    playback::controls::mirror_open_players(state);
 }
 
 }  // namespace
@@ -215,7 +224,7 @@ void remove_clip(AppState& state, ClipId id) {
         if (!clips.empty()) {
             const auto& first = clips.front();
             state.playhead_time = first.timeline_start;
-            if (auto player = open_player(state, first.path, first.rotation)) {
+            if (auto player = open_player(state, first.path, first.rotation, first.flip_horizontal, first.flip_vertical)) {
                 state.video_player = std::move(*player);
                 state.video_player->set_paused(true);
                 state.active_clip = first.id;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/handlers/exhaustive.h"
 #include "app/handlers/legal.h"
 #include "app/update.h"
 #include "core/log.h"
@@ -82,26 +83,34 @@ void poll_updater(AppState& state) {
 
 Task handle_updater_message(AppState& state, UpdaterMessage message) {
     using U = UpdaterMessage;
-    switch (message.index()) {
-        case position_of<U, U::CheckForUpdates>: check_for_updates(state); break;
-        case position_of<U, U::DownloadUpdate>:
-            state.update_status = st::Downloading{0};
-            if (state.updater) state.updater->start_download();
-            break;
-        case position_of<U, U::RestartToUpdate>:
-            // A failed apply reports on the channel; no poll runs in the Ready state, so drain now.
-            if (state.updater) {
-                state.updater->apply_update_and_restart();
+    return std::visit(
+        [&](const auto& m) -> Task {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, U::CheckForUpdates>) {
+                check_for_updates(state);
+            } else if constexpr (std::is_same_v<T, U::DownloadUpdate>) {
+                state.update_status = st::Downloading{0};
+                if (state.updater) state.updater->start_download();
+            } else if constexpr (std::is_same_v<T, U::RestartToUpdate>) {
+                // A failed apply reports on the channel; no poll runs in the Ready state, so drain now.
+                if (state.updater) {
+                    state.updater->apply_update_and_restart();
+                    poll_updater(state);
+                }
+            } else if constexpr (std::is_same_v<T, U::DismissUpdateDialog>) {
+                state.show_update_dialog = false;
+            } else if constexpr (std::is_same_v<T, U::Poll>) {
                 poll_updater(state);
+            } else if constexpr (std::is_same_v<T, U::DismissWhatsNew>) {
+                dismiss_whats_new(state);
+            } else if constexpr (std::is_same_v<T, U::OpenChangelog>) {
+                return open_changelog(state);
+            } else {
+                static_assert(kNoArmFor<T>, "every updater message needs its arm");
             }
-            break;
-        case position_of<U, U::DismissUpdateDialog>: state.show_update_dialog = false; break;
-        case position_of<U, U::Poll>: poll_updater(state); break;
-        case position_of<U, U::DismissWhatsNew>: dismiss_whats_new(state); break;
-        case position_of<U, U::OpenChangelog>: return open_changelog(state);
-        default: break;
-    }
-    return Task::none();
+            return Task::none();
+        },
+        static_cast<const UpdaterMessage::variant&>(message));
 }
 
 }  // namespace corvanta::app::handlers::updater

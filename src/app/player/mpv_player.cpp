@@ -21,7 +21,7 @@ MpvVideo::Duration to_duration(double seconds) {
 
 class MpvBackend final : public PlayerBackend {
 public:
-    explicit MpvBackend(std::unique_ptr<MpvVideo> video) : video_(std::move(video)) {}
+    MpvBackend(std::unique_ptr<MpvVideo> video, bool flip_h, bool flip_v) : video_(std::move(video)), flips_{flip_h, flip_v} {}
 
     void set_paused(bool paused) override { video_->set_paused(paused); }
     Status seek(double seconds) override {
@@ -63,9 +63,16 @@ public:
     Status set_speed(double speed) override { return video_->set_speed(speed); }
     bool software_renderer() const override { return video_->is_software(); }
     bool software_decode() const override { return video_->hwdec_off(); }
+    void set_flip(bool horizontal, bool vertical) override {
+        // A new filter chain makes the player decode its picture again: only for a real change.
+        if (flips_ == std::pair{horizontal, vertical}) return;
+        flips_ = {horizontal, vertical};
+        video_->set_flip(horizontal, vertical);
+    }
 
 private:
     std::unique_ptr<MpvVideo> video_;
+    std::pair<bool, bool> flips_;  // as last asked (the chain holds them swapped on a turned clip)
 };
 
 }  // namespace
@@ -90,9 +97,12 @@ Result<VideoPlayer> open_mpv_player(const PlayerOpenRequest& request) {
         video = MpvVideo::create_software(url, true, request.rotation);
     }
     if (!video) return fail(video.error().message);
+    // The clip's mirroring, as the export draws it; a clip without flips keeps libmpv's filters.
+    if (request.flip_horizontal || request.flip_vertical)
+        (*video)->set_flip(request.flip_horizontal, request.flip_vertical);
     // Previews wider than 2560 pixels cost more than they show.
     (*video)->set_output_size(2560);
-    return VideoPlayer(std::make_unique<MpvBackend>(std::move(*video)));
+    return VideoPlayer(std::make_unique<MpvBackend>(std::move(*video), request.flip_horizontal, request.flip_vertical));
 }
 
 Result<VideoPlayer> open_preview_player(PlayerOpenRequest request) {

@@ -50,6 +50,8 @@ public:
     // The pipeline the player runs: libmpv's software renderer, and decoding in software.
     [[nodiscard]] virtual bool software_renderer() const { return false; }
     [[nodiscard]] virtual bool software_decode() const { return false; }
+    // Mirrors the picture (both flags as the clip holds them); players without mirroring ignore it.
+    virtual void set_flip(bool /*horizontal*/, bool /*vertical*/) {}
 };
 
 class VideoPlayer {
@@ -76,6 +78,7 @@ public:
     void set_mute(bool muted) { backend_->set_mute(muted); }
     [[nodiscard]] std::optional<double> speed() const { return backend_->speed(); }
     Status set_speed(double speed) { return backend_->set_speed(speed); }
+    void set_flip(bool horizontal, bool vertical) { backend_->set_flip(horizontal, vertical); }
 
     PlayerBackend& backend() { return *backend_; }
     [[nodiscard]] bool software_renderer() const { return backend_->software_renderer(); }
@@ -91,12 +94,15 @@ private:
     std::optional<std::string> render_failure_;
 };
 
-// What a clip opening needs: the file, its display rotation and the decoding choice.
+// What a clip opening needs: the file, its display rotation, the decoding choice and the clip's
+// mirroring.
 struct PlayerOpenRequest {
     std::string path;
     std::int32_t rotation = 0;
     bool software_decode = false;
     bool software_renderer = false;  // libmpv's software renderer instead of OpenGL
+    bool flip_horizontal = false;
+    bool flip_vertical = false;
 };
 // Opens a clip paused, or gives the player's error text.
 using PlayerOpener = std::function<Result<VideoPlayer>(const PlayerOpenRequest&)>;

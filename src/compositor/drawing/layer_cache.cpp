@@ -64,8 +64,24 @@ struct LayerCache::Entry {
     [[nodiscard]] std::size_t bytes() const { return pixels.bytes() + (coverage ? coverage->bytes() : 0); }
 };
 
-LayerCache::LayerCache(std::size_t max_entries, std::size_t max_bytes)
-    : max_entries_(std::max<std::size_t>(max_entries, 1)), max_bytes_(max_bytes) {}
+LayerCache::LayerCache(std::size_t max_entries, std::size_t max_bytes, bool exact)
+    : max_entries_(std::max<std::size_t>(max_entries, 1)), max_bytes_(max_bytes), exact_(exact) {}
+
+namespace {
+
+// Every pixel of the box transparent.
+bool transparent_within(const PixelView& target, const PixelBox& box) {
+    const std::uint32_t x1 = std::min(box.x1, target.width), y1 = std::min(box.y1, target.height);
+    for (std::uint32_t y = box.y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(target.data + std::size_t{y} * target.stride);
+        std::uint32_t any = 0;
+        for (std::uint32_t x = box.x0; x < x1; ++x) any |= row[x];
+        if (any != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 LayerCache::~LayerCache() = default;
 
@@ -314,11 +330,28 @@ void LayerCache::hold(CairoFrame& frame, Entry& entry, Move move) {
     } source{entry.pixels.literals.data()};
     if (entry.pixels.width == 0) return;
     const PixelView target = frame.pixels();
+    if (exact_) {
+        // Only what lies inside the frame's ink can be under the drawing.
+        PixelBox under = entry.pixels.box_moved(move.pixels, target.height);
+        const PixelBox ink = frame.ink_bounds();
+        under = {std::max(under.x0, ink.x0), std::max(under.y0, ink.y0), std::min(under.x1, ink.x1),
+                 std::min(under.y1, ink.y1)};
+        if (!under.empty() && !transparent_within(target, under)) {
+            --reuses_;
+            replay_moved(frame, entry.ops, move.units);
+            return;
+        }
+    }
     put_runs(target, frame.ink_bounds(), entry.pixels, source, move.pixels);
     frame.mark_dirty(entry.pixels.box_moved(move.pixels, target.height));
 }
 
 void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<DrawOp>& ops, Move move) {
+    // Measured coverage in new colours may round a channel: drawn shape by shape instead.
+    if (exact_) {
+        replay_moved(frame, ops, move.units);
+        return;
+    }
     if (!entry.coverage && !entry.unmeasured) {
         CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, false);
         const std::size_t budget = max_bytes_ - std::min(max_bytes_, entry.pixels.bytes());

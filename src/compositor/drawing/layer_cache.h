@@ -19,8 +19,10 @@ class CairoFrame;
 
 class LayerCache {
 public:
-    // At most `max_entries` drawings and `max_bytes` of kept pixels and runs.
-    explicit LayerCache(std::size_t max_entries = 4, std::size_t max_bytes = std::size_t{64} << 20);
+    // At most `max_entries` drawings and `max_bytes` of kept pixels and runs. With `exact`, kept
+    // pixels are put back only where the frame under them is transparent, so they are always the
+    // pixels of drawing shape by shape; over other ink the drawing is drawn again.
+    explicit LayerCache(std::size_t max_entries = 4, std::size_t max_bytes = std::size_t{64} << 20, bool exact = false);
     ~LayerCache();
     LayerCache(const LayerCache&) = delete;
     LayerCache& operator=(const LayerCache&) = delete;
@@ -68,6 +70,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::size_t max_entries_;
     std::size_t max_bytes_;
+    bool exact_ = false;
     std::uint64_t clock_ = 0;
     std::uint64_t reuses_ = 0;
     std::uint64_t recolours_ = 0;

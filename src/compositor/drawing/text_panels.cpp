@@ -3,6 +3,7 @@
 #include <string>
 
 #include "compositor/drawing/shapes.h"
+#include "compositor/drawing/static_layers.h"
 
 namespace corvanta::compositor::drawing {
 
@@ -30,13 +31,15 @@ void draw_centered_message(DrawTarget& frame, const RectF& rect, std::string_vie
 void draw_table_panel(DrawTarget& frame, const RectF& rect, float corner_radius, float opacity, bool dark_background,
                       bool outline) {
     if (!dark_background) return;
-    const Path panel = rounded_rect_clamped(rect.x, rect.y, rect.w, rect.h, corner_radius);
-    if (outline) {
-        frame.stroke(panel, Stroke({1, 1, 1, 0.22f * opacity}, 1.0f));
-        return;
-    }
-    frame.fill(panel, {0, 0, 0, 0.72f * opacity});
-    frame.stroke(panel, Stroke({1, 1, 1, 0.10f * opacity}, 1.0f));
+    draw_static_layer(frame, StaticLayer::Panel, [&](DrawTarget& target) {
+        const Path panel = rounded_rect_clamped(rect.x, rect.y, rect.w, rect.h, corner_radius);
+        if (outline) {
+            target.stroke(panel, Stroke({1, 1, 1, 0.22f * opacity}, 1.0f));
+            return;
+        }
+        target.fill(panel, {0, 0, 0, 0.72f * opacity});
+        target.stroke(panel, Stroke({1, 1, 1, 0.10f * opacity}, 1.0f));
+    });
 }
 
 }  // namespace corvanta::compositor::drawing

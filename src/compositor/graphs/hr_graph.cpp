@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "compositor/graphs/graph_paths.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -71,14 +72,17 @@ void draw_modern(DrawTarget& frame, const HrGraphArgs& a) {
     const auto max_hr = max_hr_of(s);
     const Rgba accent = a.context->accent_color;
     const float lw = std::fmax(0.006f * h, 1.0f);
-    for (std::size_t i = 0; i + 1 < s.points.size(); ++i) {
-        const auto& p = s.points[i];
-        const auto& q = s.points[i + 1];
-        Rgba c = max_hr ? zone_of(p.bpm, *max_hr).colour : accent;
-        c.a *= 0.35f * o;
-        frame.fill(segment_area_path(L + p.x * IW, B, B - p.y * IH, L + q.x * IW, B - q.y * IH), c);
-    }
-    frame.stroke(line_path(s, L, IW, T, IH), Stroke{{1, 1, 1, 0.85f * o}, lw, LineCap::Round, LineJoin::Miter});
+    // The zone columns and the line stay put; only the marker and its texts move.
+    draw_static_layer(frame, StaticLayer::HeartRateArea, [&](DrawTarget& target) {
+        for (std::size_t i = 0; i + 1 < s.points.size(); ++i) {
+            const auto& p = s.points[i];
+            const auto& q = s.points[i + 1];
+            Rgba c = max_hr ? zone_of(p.bpm, *max_hr).colour : accent;
+            c.a *= 0.35f * o;
+            target.fill(segment_area_path(L + p.x * IW, B, B - p.y * IH, L + q.x * IW, B - q.y * IH), c);
+        }
+        target.stroke(line_path(s, L, IW, T, IH), Stroke{{1, 1, 1, 0.85f * o}, lw, LineCap::Round, LineJoin::Miter});
+    });
     if (!(a.progress > 0.0f && a.progress <= 1.0f)) return;
     const auto m = sample_at(s, a.progress);
     const float mx = L + a.progress * IW, my = B - m.value * IH;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "compositor/graphs/elevation_graph.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/drawing/text_panels.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
@@ -15,8 +16,13 @@ namespace {
 Stroke route_stroke(Rgba c, float w) { return Stroke{c, w, LineCap::Round, LineJoin::Miter}; }
 Rgba rgb(const Rgba& c, float a) { return {c.r, c.g, c.b, a}; }
 
-void stroke_outline(DrawTarget& f, const RouteProfile& r, const RectF& box, Rgba c, float w) {
-    if (r.points.size() >= 2) f.stroke(outline_path(r, box), route_stroke(c, w));
+// The whole route is the same every frame: kept once and put back.
+void stroke_outlines(DrawTarget& f, const RouteProfile& r, const RectF& box, std::initializer_list<Stroke> strokes) {
+    if (r.points.size() < 2) return;
+    draw_static_layer(f, StaticLayer::RouteOutline, [&](DrawTarget& target) {
+        const Path path = outline_path(r, box);
+        for (const auto& s : strokes) target.stroke(path, s);
+    });
 }
 
 void stroke_progress(DrawTarget& f, const RouteProfile& r, const RectF& box, float progress, Rgba c, float w) {
@@ -38,8 +44,7 @@ void draw_modern(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
     const Rgba travel = a.progress_colour ? *a.progress_colour : a.context->accent_color;
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
-    stroke_outline(f, r, box, rgb(base, 0.08f * o), 4.0f * k);
-    stroke_outline(f, r, box, rgb(base, 0.25f * o), 1.5f * k);
+    stroke_outlines(f, r, box, {route_stroke(rgb(base, 0.08f * o), 4.0f * k), route_stroke(rgb(base, 0.25f * o), 1.5f * k)});
     if (a.show_trail) {
         stroke_progress(f, r, box, a.progress, rgb(travel, 0.2f * o), 5.0f * k);
         stroke_progress(f, r, box, a.progress, rgb(travel, 0.9f * o), 2.0f * k);
@@ -57,7 +62,7 @@ void draw_gradient_fill(DrawTarget& f, const MinimapArgs& a, const RouteProfile&
     const Rgba end1 = a.progress_colour ? *a.progress_colour : pal.accent_secondary;
     const Rgba route = a.base_colour ? *a.base_colour : a.context->secondary_text_color;
     const RectF box = fit_route_box(plot_box(a.rect, 0.02f), r.aspect);
-    stroke_outline(f, r, box, rgb(route, 0.3f * o * route.a), 2.0f * k);
+    stroke_outlines(f, r, box, {route_stroke(rgb(route, 0.3f * o * route.a), 2.0f * k)});
     const auto& pts = r.points;
     if (a.show_trail && a.progress > 0.0f) {
         struct Item {
@@ -132,7 +137,7 @@ void draw_cyberpunk(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) 
     const Rgba travel = cyberpunk_travel(a);
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
-    stroke_outline(f, r, box, rgb(base, 0.15f * o), 1.5f * k);
+    stroke_outlines(f, r, box, {route_stroke(rgb(base, 0.15f * o), 1.5f * k)});
     if (a.show_trail) {
         stroke_progress(f, r, box, a.progress, rgb(travel, 0.25f * o), 5.0f * k);
         stroke_progress(f, r, box, a.progress, rgb(travel, 0.9f * o), 2.0f * k);

@@ -8,6 +8,7 @@
 
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
@@ -130,9 +131,13 @@ struct Marker {
 std::optional<Marker> draw_area_and_line(DrawTarget& frame, const PowerGraphArgs& a, const Plot& plot, float column_alpha,
                                          float line_alpha) {
     const auto& pts = a.series->points;
-    fill_columns(frame, a, plot, column_alpha);
-    frame.stroke(line_path(pts, a.scale, plot.left, plot.width, plot.top, plot.height),
-                 Stroke{{1, 1, 1, line_alpha * a.opacity}, std::fmax(0.006f * a.rect.h, 1.0f), LineCap::Round, LineJoin::Miter});
+    // The columns and the line stay put; only the marker and its text move.
+    draw_static_layer(frame, StaticLayer::PowerArea, [&](DrawTarget& target) {
+        fill_columns(target, a, plot, column_alpha);
+        target.stroke(line_path(pts, a.scale, plot.left, plot.width, plot.top, plot.height),
+                      Stroke{{1, 1, 1, line_alpha * a.opacity}, std::fmax(0.006f * a.rect.h, 1.0f), LineCap::Round,
+                             LineJoin::Miter});
+    });
     if (!marker_shown(a.progress)) return std::nullopt;
     const auto w = zones::sample_at(pts, a.progress).watts;
     const auto ftp = ftp_of(*a.series);

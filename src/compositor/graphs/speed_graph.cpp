@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "compositor/graphs/graph_paths.h"
+#include "compositor/drawing/static_layers.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/speed_format.h"
 #include "compositor/widgets/text_runs.h"
@@ -66,7 +67,9 @@ void draw_speed_graph(DrawTarget& frame, const SpeedGraphArgs& a) {
     const std::optional<double> altitude = a.sample ? a.sample->elevation_m : std::nullopt;
 
     const Rgba lc = line_colour ? Rgba{line_colour->r, line_colour->g, line_colour->b, o} : Rgba{1, 1, 1, 0.85f * o};
-    frame.stroke(line_path(pts, L, PW, B, PH), Stroke{lc, std::fmax(0.006f * M, 1.0f) * k, LineCap::Round, LineJoin::Miter});
+    draw_static_layer(frame, StaticLayer::SpeedLine, [&](DrawTarget& target) {
+        target.stroke(line_path(pts, L, PW, B, PH), Stroke{lc, std::fmax(0.006f * M, 1.0f) * k, LineCap::Round, LineJoin::Miter});
+    });
 
     const double top = std::fmax(a.series->max_value, 0.1);
     if (const auto avg = a.series->average_mps) {

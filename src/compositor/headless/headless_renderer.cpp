@@ -219,7 +219,8 @@ Result<std::unique_ptr<HeadlessRenderer>> create_headless_renderer(const Rendere
     r->colour_buffer_.write(0, &colour, sizeof colour);
 
     // CPU planes.
-    r->rgba_frame_.assign(static_cast<std::size_t>(4) * w * h, 0);
+    // Reserved, not written: the read-back fills it, and untouched pages cost no memory.
+    r->rgba_frame_.reserve(static_cast<std::size_t>(4) * w * h);
     r->y_plane_.reserve(static_cast<std::size_t>(w) * h);
     r->u_plane_.reserve(static_cast<std::size_t>(w / 2) * (h / 2));
     r->v_plane_.reserve(static_cast<std::size_t>(w / 2) * (h / 2));

@@ -199,6 +199,8 @@ public:
     // The animation-track clips drawn over the overlay, with the renderer's own Lottie cache.
     void set_animation_clips(std::vector<project::AnimationTrack> tracks, overlay::LottieCache cache);
     [[nodiscard]] bool has_animation_clips() const { return !animation_tracks_.empty() && !lottie_cache_.empty(); }
+    // Any Lottie player (animation clips or the segment celebration) draws from this renderer.
+    [[nodiscard]] bool has_lottie_cache() const { return !lottie_cache_.empty(); }
     void set_rotation(std::int32_t degrees);
     // What renders the GPU looks (the Kelvo recipes unless replaced, in tests); drops the looks'
     // pipelines made so far.

@@ -1,6 +1,8 @@
 #include "compositor/headless/sdr_cpu_blend.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -121,7 +123,139 @@ void blend_rows(const BlendJob& j, std::size_t cy0, std::size_t cy1) {
     }
 }
 
+// ---- the integer blend ---------------------------------------------------------------------
+// RGB in units of 1/256 of an 8-bit step (0..kOne); luma and chroma weights in 1/65536.
+constexpr std::int32_t kOne = 255 * 256;
+
+struct FixedTables {
+    std::array<std::int32_t, 256> luma{};  // (Y - 16) x 1.164383
+    std::array<std::int32_t, 256> r_from_v{}, g_from_u{}, g_from_v{}, b_from_u{};
+    std::int64_t kr = 0, kg = 0, kb = 0;  // x 0.858824 (limited range)
+    std::int64_t ur = 0, ug = 0, ub = 0, vr = 0, vg = 0, vb = 0;  // x 0.878431
+};
+
+std::int32_t fixed(double x) { return static_cast<std::int32_t>(std::lround(x * kOne)); }
+std::int64_t weight(double x) { return std::llround(x * 65536.0); }
+
+FixedTables fixed_tables(ColorMatrix m) {
+    const auto c = coefficients(m);
+    FixedTables t;
+    for (int i = 0; i < 256; ++i) {
+        const double n = static_cast<double>(static_cast<float>(i) / 255.0f);
+        t.luma[i] = fixed((n - 0.0627451) * 1.164383);
+        const double d = n - 0.501961;
+        t.r_from_v[i] = fixed(c.rv * d);
+        t.g_from_u[i] = fixed(c.gu * d);
+        t.g_from_v[i] = fixed(c.gv * d);
+        t.b_from_u[i] = fixed(c.bu * d);
+    }
+    t.kr = weight(c.kr * 0.858824), t.kg = weight(c.kg * 0.858824), t.kb = weight(c.kb * 0.858824);
+    t.ur = weight(c.ur * 0.878431), t.ug = weight(c.ug * 0.878431), t.ub = weight(c.ub * 0.878431);
+    t.vr = weight(c.vr * 0.878431), t.vg = weight(c.vg * 0.878431), t.vb = weight(c.vb * 0.878431);
+    return t;
+}
+
+const FixedTables& tables_for(ColorMatrix m) {
+    static const FixedTables bt601 = fixed_tables(ColorMatrix::Bt601);
+    static const FixedTables bt709 = fixed_tables(ColorMatrix::Bt709);
+    switch (m) {
+        case ColorMatrix::Bt601: return bt601;
+        case ColorMatrix::Bt709: return bt709;
+    }
+    return bt709;
+}
+
+std::int32_t unit_clamp(std::int32_t x) { return x < 0 ? 0 : x > kOne ? kOne : x; }
+
+// `value` in 1/2^shift of an 8-bit step, offset added, rounded half up, clamped to a byte.
+std::uint8_t fixed_byte(std::int64_t value, std::int64_t offset, int shift) {
+    const std::int64_t r = (value + (offset << shift) + (std::int64_t{1} << (shift - 1))) >> shift;
+    return static_cast<std::uint8_t>(r < 0 ? 0 : r > 255 ? 255 : r);
+}
+
+void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t width, const std::uint8_t* px, bool bgra,
+                      std::size_t cy0, std::size_t cy1) {
+    const std::size_t row_bytes = width * 4;
+    const std::size_t cw = width / 2;
+    const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
+    // Eight pixels of both rows at a time are tested for ink before any block is looked at.
+    constexpr std::uint64_t kAlpha = 0xFF000000FF000000ull;
+    const auto inked = [](const std::uint8_t* a, const std::uint8_t* b) {
+        std::uint64_t w[8];
+        std::memcpy(w, a, 32);
+        std::memcpy(w + 4, b, 32);
+        return ((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kAlpha) != 0;
+    };
+    for (std::size_t cy = cy0; cy < cy1; ++cy) {
+        const std::uint8_t* p0 = px + (2 * cy) * row_bytes;
+        const std::uint8_t* p1 = p0 + row_bytes;
+        std::uint8_t* y0 = p.y + (2 * cy) * p.y_stride;
+        std::uint8_t* y1 = y0 + p.y_stride;
+        std::uint8_t* ur = p.u + cy * p.u_stride;
+        std::uint8_t* vr = p.v + cy * p.v_stride;
+        for (std::size_t cx = 0; cx < cw; ++cx) {
+            const std::size_t x = 2 * cx;
+            if (cx % 4 == 0 && cx + 4 <= cw && !inked(p0 + 4 * x, p1 + 4 * x)) {
+                cx += 3;
+                continue;
+            }
+            const std::uint8_t* q[4] = {p0 + 4 * x, p0 + 4 * x + 4, p1 + 4 * x, p1 + 4 * x + 4};
+            if ((q[0][3] | q[1][3] | q[2][3] | q[3][3]) == 0) continue;
+            std::uint8_t* yp[4] = {y0 + x, y0 + x + 1, y1 + x, y1 + x + 1};
+            const std::int32_t rv = t.r_from_v[vr[cx]];
+            const std::int32_t guv = t.g_from_u[ur[cx]] + t.g_from_v[vr[cx]];
+            const std::int32_t bu = t.b_from_u[ur[cx]];
+            std::int64_t rs = 0, gs = 0, bs = 0;
+            for (int k = 0; k < 4; ++k) {
+                const std::int32_t l = t.luma[*yp[k]];
+                std::int32_t r = unit_clamp(l + rv), g = unit_clamp(l - guv), b = unit_clamp(l + bu);
+                const std::int32_t a = q[k][3];
+                if (a != 0) {
+                    const std::int32_t keep = 255 - a;
+                    r = unit_clamp(q[k][ri] * 256 + (r * keep + 127) / 255);
+                    g = unit_clamp(q[k][1] * 256 + (g * keep + 127) / 255);
+                    b = unit_clamp(q[k][bi] * 256 + (b * keep + 127) / 255);
+                    *yp[k] = fixed_byte(t.kr * r + t.kg * g + t.kb * b, 16, 24);
+                }
+                rs += r, gs += g, bs += b;
+            }
+            // The four pixels' mean: 2 more bits of shift.
+            ur[cx] = fixed_byte(t.ur * rs + t.ug * gs + t.ub * bs, 128, 26);
+            vr[cx] = fixed_byte(t.vr * rs + t.vg * gs + t.vb * bs, 128, 26);
+        }
+    }
+}
+
 }  // namespace
+
+Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
+                               const OverlayPixels& overlay, ColorMatrix matrix, std::size_t first_row, std::size_t end_row) {
+    if (width == 0 || height == 0) return fail("invalid zero-sized SDR frame");
+    if (width % 2 != 0 || height % 2 != 0)
+        return fail(fmt::format("SDR CPU blend requires even dimensions, got {}x{}", width, height));
+    if (overlay.width != width || overlay.height != height)
+        return fail(fmt::format("overlay size {}x{} does not match frame size {}x{}", overlay.width, overlay.height, width,
+                                height));
+    const std::size_t cw = width / 2, ch = height / 2;
+    if (planes.y_stride < width || planes.u_stride < cw || planes.v_stride < cw)
+        return fail(fmt::format("invalid SDR strides y={} u={} v={} for {}x{}", planes.y_stride, planes.u_stride,
+                                planes.v_stride, width, height));
+    const std::size_t y_need = width + planes.y_stride * (height - 1);
+    const std::size_t u_need = cw + planes.u_stride * (ch - 1);
+    const std::size_t v_need = cw + planes.v_stride * (ch - 1);
+    if (!planes.y || !planes.u || !planes.v || planes.y_length < y_need || planes.u_length < u_need ||
+        planes.v_length < v_need)
+        return fail(fmt::format("insufficient SDR plane data: y {}/{}, u {}/{}, v {}/{}", planes.y_length, y_need,
+                                planes.u_length, u_need, planes.v_length, v_need));
+    if (!overlay.data || overlay.length < width * height * 4)
+        return fail(fmt::format("overlay holds {} bytes, needs {} for {}x{}", overlay.data ? overlay.length : 0,
+                                width * height * 4, width, height));
+    const std::size_t cy0 = std::min(ch, first_row / 2);
+    const std::size_t cy1 = std::min(ch, end_row == SIZE_MAX ? ch : (end_row + 1) / 2);
+    if (cy0 < cy1)
+        blend_rows_fixed(tables_for(matrix), planes, width, overlay.data, overlay.order == OverlayByteOrder::Bgra, cy0, cy1);
+    return ok();
+}
 
 Result<SdrPlanes> blend_overlay_sdr(std::vector<std::uint8_t> y, std::vector<std::uint8_t> u, std::vector<std::uint8_t> v,
                                     std::size_t y_stride, std::size_t u_stride, std::size_t v_stride, std::size_t width,

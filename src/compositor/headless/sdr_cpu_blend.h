@@ -38,4 +38,21 @@ struct SdrPlanes {
                                                   std::size_t v_stride, std::size_t width, std::size_t height,
                                                   const OverlayPixels& overlay, ColorMatrix matrix = ColorMatrix::Bt709);
 
+// One frame's 8-bit 4:2:0 planes, changed in place.
+struct SdrPlaneRefs {
+    std::uint8_t* y = nullptr;
+    std::uint8_t* u = nullptr;
+    std::uint8_t* v = nullptr;
+    std::size_t y_length = 0, u_length = 0, v_length = 0;
+    std::size_t y_stride = 0, u_stride = 0, v_stride = 0;
+};
+
+// The same blend in integers, in one pass on the calling thread: tables for the YUV to RGB step,
+// fixed point for the rest. A sample differs from blend_overlay_sdr's by at most 1 (the two round
+// differently where a value falls within a fraction of a step of a half). Only the overlay rows
+// [first_row, end_row) are looked at; every other row must be transparent.
+[[nodiscard]] Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
+                                             const OverlayPixels& overlay, ColorMatrix matrix, std::size_t first_row = 0,
+                                             std::size_t end_row = SIZE_MAX);
+
 }  // namespace corvanta::compositor::headless

@@ -8,6 +8,7 @@
 #include <span>
 #include <utility>
 
+#include "compositor/overlay_records/kelvo_raw_entry.h"
 #include "core/json/record.h"
 #include "core/log.h"
 
@@ -326,17 +327,27 @@ void write_kelvo_overlay(json::Writer& w, const ProjectKelvoOverlayConfig& v) {
 }
 void write_kelvo_timeline_clip(json::Writer& w, const ProjectKelvoTimelineClip& v) { json::Codec<ProjectKelvoTimelineClip>::write(w, v); }
 
+namespace {
+// Entries kept as text go back as they were read.
+void write_set_aside(json::Writer& w, const std::vector<json::Value>& set_aside) {
+    for (const auto& v : set_aside) {
+        if (const auto text = raw_entry_text(v)) w.raw_value(*text);
+        else json::write_value(w, v);
+    }
+}
+}  // namespace
+
 void write_kelvo_overlays(json::Writer& w, const KelvoOverlayList& list) {
     w.begin_array();
     for (const auto& o : list.items) write_kelvo_overlay(w, o);
-    for (const auto& v : list.set_aside) json::write_value(w, v);
+    write_set_aside(w, list.set_aside);
     w.end_array();
 }
 
 void write_kelvo_timeline_clips(json::Writer& w, const KelvoClipList& list) {
     w.begin_array();
     for (const auto& c : list.items) write_kelvo_timeline_clip(w, c);
-    for (const auto& v : list.set_aside) json::write_value(w, v);
+    write_set_aside(w, list.set_aside);
     w.end_array();
 }
 

@@ -77,6 +77,11 @@ struct VoxelLuxeEffect {
     bool temporal = true;  // the temporal-resolve flag; also the blit reads the resolve target
     bool good_frame = false;
     std::optional<RenderKey> render_key;
+    // A GLB look with nothing moving: drawn once per change with FXAA rather than the temporal
+    // resolve, whose history would keep a trace of the previous value in a picture kept as it is.
+    bool still = false;
+    // Counts what was drawn into the blit's source, so the blit knows when its layers are stale.
+    std::uint64_t image_version = 0;
     std::optional<LayoutKey> layout_key;
     std::optional<std::string> render_error;
     float bloom_radius = 5.2f;
@@ -104,7 +109,7 @@ struct VoxelLuxeEffect {
 
     // The texture the blit samples: the resolve target after a temporal resolve or FXAA.
     [[nodiscard]] const std::shared_ptr<gpu::Texture>& blit_source() const {
-        return temporal || segment ? resolve.texture : render.texture;
+        return temporal || segment || still ? resolve.texture : render.texture;
     }
     // New targets of the size; the bloom and the temporal resolve follow.
     [[nodiscard]] Status resize(Size2 size);

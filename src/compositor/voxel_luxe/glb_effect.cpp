@@ -61,7 +61,7 @@ tl::expected<void, std::string> render_glb_frame(VoxelLuxeEffect& e, const Voxel
         bloom.horizontal_stretch = 1.8f;
         if (auto st = e.bloom->encode(**color, e.render.framebuffer, bloom); !st) return tl::unexpected(st.error().message);
     }
-    if (e.segment) {
+    if (e.segment || e.still) {
         if (e.fxaa) e.fxaa->encode(*e.render.texture, e.resolve.framebuffer);
     } else if (e.temporal && e.temporal_resolve) {
         auto motion = e.glb->engine->pool().texture("scene_motion");

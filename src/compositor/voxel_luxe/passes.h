@@ -4,6 +4,7 @@
 // rectangle of the frame being drawn.
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "compositor/drawing/geometry.h"
 #include "compositor/voxel_luxe/content.h"
@@ -58,9 +59,29 @@ private:
     gpu::VertexArray vao_;
 };
 
+// What the layered blit keeps for one overlay between frames: the layers that do not depend on the
+// picture under the overlay, at the rectangle's size. They are drawn again only when the image,
+// the uniforms or the rectangle's size change; every frame then costs a few reads per pixel.
+struct BlitCache {
+    // The soft layers (glow, shadow, reflection) at half the rectangle's size, the sharp ones
+    // (digits and unit label) at its full size.
+    std::optional<gpu::Texture> top, reflection, contact, sharp;
+    std::optional<gpu::Framebuffer> framebuffer, sharp_framebuffer;
+    gpu::GlName source = 0;
+    std::uint64_t source_version = 0;
+    BlitUniforms uniforms{};
+    std::uint32_t width = 0, height = 0;
+    bool valid = false;
+    std::uint64_t layer_draws = 0;
+};
+
 class BlitPass {
 public:
     [[nodiscard]] static Result<BlitPass> create();
+    // As `draw`, with the picture-independent layers kept in `cache` while `source_version` and
+    // the picture-independent uniforms stay the same. Debug views and dedicated packs draw directly.
+    void draw_cached(const gpu::Buffer& uniforms, const BlitUniforms& values, const gpu::Texture& source,
+                     std::uint64_t source_version, const gpu::Texture& scene, bool store_bgra, BlitCache& cache) const;
     // Draws into the bound draw framebuffer with the caller's viewport and clip origin; only the
     // rectangle of the uniforms is covered. Other GL state is left as found. `store_bgra` writes
     // red and blue exchanged, for a target that holds B, G, R, A bytes.
@@ -68,7 +89,13 @@ public:
               bool store_bgra = false) const;
 
 private:
+    void bind_common(const gpu::Program& program, const gpu::Buffer& uniforms, const gpu::Texture& source,
+                     const gpu::Texture& scene, bool store_bgra) const;
     gpu::Program program_;
+    gpu::Program layers_program_;
+    gpu::Program composite_program_;
+    gpu::Program dedicated_program_;
+    gpu::Program sharp_program_;
     gpu::Sampler sampler_;
     gpu::VertexArray vao_;
 };

@@ -26,6 +26,14 @@ constexpr const char* kEffectName = "Voxel Luxe Speedometer";
 
 float unit_intensity(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
+// Whether a GLB frame can only change with its inputs: no flame, wind, stars or fire, and no
+// pixel-look digit animation (the decimal point blinks on the clock).
+bool frame_is_still(const VoxelLuxeControls& controls, VoxelLuxeAssetPack pack) {
+    const auto c = gate_ambient_controls(controls, pack.kind);
+    if (c.flame_enabled || c.wind_enabled || c.stars_enabled || c.pixel_fire_enabled) return false;
+    return pack.kind != VoxelLuxeAssetPack::Kind::PixelGlow || controls.pixel_animations == style::PixelAnimationAmount::Off;
+}
+
 // The design canvases of the two heads-up looks.
 constexpr std::array<float, 2> kAnimeCanvas{1000.0f, 667.0f};
 constexpr std::array<float, 2> kCorridorCanvas{1000.0f, 714.0f};
@@ -120,12 +128,15 @@ bool VoxelLuxePipeline::prepare_locked(PrepareRequest& r, bool& good) {
     VoxelLuxeEffect& e = *found->second;
     const bool segment = is_segment_panel(r.content);
     e.segment = segment;
-    e.temporal = !segment;
+    e.still = !segment && e.glb && frame_is_still(r.controls, r.pack);
+    e.temporal = !segment && !e.still;
     if (segment) {
         e.bloom_radius = 3.0f;
         e.bloom_intensity = 0.3f;
     }
-    const Size2 target = voxel_luxe::target_size(r.content_size.width, r.content_size.height, segment);
+    const Size2 target = r.supersample ? voxel_luxe::target_size(r.content_size.width, r.content_size.height, segment)
+                                       : Size2{std::clamp(r.content_size.width, 16u, 4096u),
+                                               std::clamp(r.content_size.height, 16u, 4096u)};
     if (resize_now(e.pending, e.size, target, r.force)) {
         GlStateScope keep;
         if (auto st = e.resize(target); !st) {
@@ -174,6 +185,7 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
     }
     // The blit samples the render target: no temporal resolve after a dedicated renderer.
     e.temporal = false;
+    e.still = false;
     if (!image) {
         log::event(log::Level::Error, kLog, failure, {{"error", image.error()}});
         good = e.good_frame;
@@ -181,6 +193,7 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
     }
     if (e.fxaa) e.fxaa->encode(**image, e.render.framebuffer);
     ++renders_;
+    ++e.image_version;
     e.good_frame = true;
     good = true;
     return true;
@@ -188,15 +201,20 @@ bool VoxelLuxePipeline::render_dedicated(VoxelLuxeEffect& e, const PrepareReques
 
 void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool& good) {
     const bool segment = e.segment;
+    // Without an effect that moves on its own, the GLB frame depends on its inputs only: a frame
+    // whose value, controls and size are those of the last one is not drawn again.
+    const bool still = segment || e.still;
     RenderKey key{r.content,
                   r.controls,
                   e.size,
                   r.scene.has_value(),
                   {unit_intensity(r.intensities[0]), unit_intensity(r.intensities[1]), unit_intensity(r.intensities[2]),
                    unit_intensity(r.intensities[3])},
-                  segment ? 0.0 : r.frame.time_seconds,
-                  segment ? 0.0f : r.frame.dt_seconds,
-                  segment ? 0 : r.frame.frame_index};
+                  still ? 0.0 : r.frame.time_seconds,
+                  still ? 0.0f : r.frame.dt_seconds,
+                  still ? 0 : r.frame.frame_index};
+    // The effects' intensities follow the speed; with every effect off they change nothing drawn.
+    if (still && !segment) key.intensities = {};
     if (e.render_key && *e.render_key == key) {
         good = e.good_frame;
         return;
@@ -206,6 +224,7 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
         auto drawn = render_glb_frame(e, r.content, r.controls, r.intensities, r.frame, r.force);
         if (drawn) {
             ++renders_;
+            ++e.image_version;
             e.render_error.reset();
             e.render_key = std::move(key);
             e.layout_key = std::move(layout);
@@ -226,6 +245,9 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
         }
     }
     e.layout_key = std::move(layout);
+    // The procedural readout resolves temporally whatever the controls.
+    e.still = false;
+    e.temporal = !segment;
     // Without a GLB scene only a Metric draws, by the procedural readout.
     const auto* metric = std::get_if<MetricContent>(&r.content);
     if (!metric || !e.text) {
@@ -267,6 +289,7 @@ void VoxelLuxePipeline::render_voxel(VoxelLuxeEffect& e, PrepareRequest& r, bool
         return;
     }
     ++renders_;
+    ++e.image_version;
     if (!e.glb) e.render_error.reset();
     e.render_key = std::move(key);
     e.good_frame = false;
@@ -277,11 +300,15 @@ void VoxelLuxePipeline::update_binding(const VoxelLuxeEffect& e, const PrepareRe
     const auto& source = e.blit_source();
     auto it = bindings_.find(r.overlay_id);
     if (!r.scene && it != bindings_.end() && it->second.size == e.size && !it->second.scene_flag &&
-        it->second.source == source)
+        it->second.source == source) {
+        it->second.source_version = e.image_version;
         return;
+    }
     std::optional<gpu::Buffer> buffer;
+    std::shared_ptr<BlitCache> cache;
     if (it != bindings_.end()) {
         buffer = std::move(it->second.uniforms);
+        cache = std::move(it->second.cache);
         bindings_.erase(it);
     } else {
         auto b = gpu::Buffer::create(sizeof(BlitUniforms), {}, gpu::BufferUsage::Dynamic,
@@ -293,7 +320,8 @@ void VoxelLuxePipeline::update_binding(const VoxelLuxeEffect& e, const PrepareRe
         }
         buffer = std::move(*b);
     }
-    Binding binding{std::move(*buffer), source, r.scene ? r.scene->texture : nullptr, e.size, r.scene.has_value(), {}};
+    Binding binding{std::move(*buffer), source, r.scene ? r.scene->texture : nullptr, e.size, r.scene.has_value(), {},
+                    e.image_version, cache ? std::move(cache) : std::make_shared<BlitCache>()};
     bindings_.emplace(r.overlay_id, std::move(binding));
 }
 
@@ -301,7 +329,8 @@ bool VoxelLuxePipeline::render_blit(const telemetry::Uuid& id) const {
     const auto it = bindings_.find(id);
     if (it == bindings_.end()) return false;
     const auto& b = it->second;
-    blit_.draw(b.uniforms, *b.source, b.scene ? *b.scene : *b.source, gpu_effects::stores_bgra(output_format_));
+    blit_.draw_cached(b.uniforms, b.last, *b.source, b.source_version, b.scene ? *b.scene : *b.source,
+                      gpu_effects::stores_bgra(output_format_), *b.cache);
     return true;
 }
 

@@ -233,7 +233,11 @@ void main() {
     const float tx[6] = float[6](0.0, 1.0, 0.0, 0.0, 1.0, 1.0);
     const float ty[6] = float[6](0.0, 0.0, 1.0, 1.0, 0.0, 1.0);
     vec2 t = vec2(tx[gl_VertexID], ty[gl_VertexID]);
+#if BLIT_STAGE == 1 || BLIT_STAGE == 4
+    gl_Position = vec4(mix(-1.0, 1.0, t.x), mix(1.0, -1.0, t.y), 0.0, 1.0);
+#else
     gl_Position = vec4(mix(u.rect.x, u.rect.z, t.x), mix(u.rect.y, u.rect.w, t.y), 0.0, 1.0);
+#endif
     v_uv = t;
 }
 )GLSL";
@@ -254,6 +258,16 @@ layout(location = 0) in vec2 v_uv;
 layout(location = 0) out vec4 out_color;
 // Set when the target holds B, G, R, A bytes (the export's Cairo-ordered overlay).
 layout(location = 0) uniform float store_bgra;
+#if BLIT_STAGE == 1
+layout(location = 1) out vec4 out_reflection;
+layout(location = 2) out vec4 out_contact;
+#endif
+#if BLIT_STAGE == 2
+layout(binding = 4) uniform sampler2D layer_top;
+layout(binding = 5) uniform sampler2D layer_reflection;
+layout(binding = 6) uniform sampler2D layer_contact;
+layout(binding = 7) uniform sampler2D layer_sharp;
+#endif
 
 vec2 g_texel;
 KelvoPremium3dLookdevControls g_look;
@@ -312,16 +326,17 @@ float scene_reflection_gain(vec2 uv) {
     if (u.controls.w < 0.5) return 1.0;
     return kelvo_surface_reflection_gain(scene_color(uv), kSurface);
 }
-float contact_alpha(vec2 uv, float s) {
+float contact_alpha_unlit(vec2 uv, float s) {
     float t = clamp((uv.y - 0.80) / 0.34, 0.0, 1.0);
     float spread = mix(1.05, 1.42, t);
     vec2 suv = vec2((uv.x - 0.5) / spread + 0.5 - 0.018, mix(0.54, 0.72, smoothstep(0.0, 1.0, t)));
     float soft = ground_blur(suv, max(g_texel * vec2(24.0, 12.0), vec2(0.016, 0.024)));
     return soft * smoothstep(0.78, 0.90, uv.y) * (1.0 - smoothstep(1.08, 1.27, uv.y)) *
            (0.58 + 0.42 * (1.0 - smoothstep(0.90, 1.08, uv.y))) *
-           (0.46 + 0.54 * (1.0 - smoothstep(0.38, 0.84, abs(uv.x - 0.5)))) * scene_shadow_gain(uv) * 0.50 * s *
+           (0.46 + 0.54 * (1.0 - smoothstep(0.38, 0.84, abs(uv.x - 0.5)))) * 0.50 * s *
            max(g_look.shadow_strength_gain, 0.0);
 }
+float contact_alpha(vec2 uv, float s) { return contact_alpha_unlit(uv, s) * scene_shadow_gain(uv); }
 vec4 reflection(vec2 uv, vec2 out_uv, float s) {
     KelvoPlanarReflectionProjection proj = kelvo_lookdev_reflection_projection(
         KelvoPlanarReflectionProjection(0.86, 0.46, 0.700, 0.52, 1.00, 1.72), g_look);
@@ -336,6 +351,29 @@ vec4 reflection(vec2 uv, vec2 out_uv, float s) {
     return kelvo_planar_reflection_sample(src_tex, uv, proj, shape, blur, mask, scene_reflection_gain(out_uv), tint,
                                           kelvo_lookdev_reflection_opacity(0.70 * s, g_look),
                                           g_look.reflection_breakup_gain);
+}
+// The reflection without the picture under it: premultiplied-by-nothing base colour (the part the
+// road tint does not touch), the tint weight and the alpha before the picture's gain.
+void reflection_terms(vec2 uv, float s, out vec3 base, out float tint_weight, out float alpha) {
+    KelvoPlanarReflectionProjection proj = kelvo_lookdev_reflection_projection(
+        KelvoPlanarReflectionProjection(0.86, 0.46, 0.700, 0.52, 1.00, 1.72), g_look);
+    KelvoPlanarReflectionShape shape = kelvo_lookdev_reflection_shape(
+        KelvoPlanarReflectionShape(0.88, 0.97, 1.26, 1.48, 1.18, 1.44, 0.38, 0.86), g_look);
+    KelvoPlanarReflectionBlur blur = kelvo_lookdev_reflection_blur(
+        KelvoPlanarReflectionBlur(vec2(7.0, 5.0), vec2(20.0, 11.0), vec2(0.0045, 0.0075), vec2(0.013, 0.018)), g_look);
+    vec2 suv = kelvo_planar_reflection_project_uv(uv, proj);
+    float mask = smoothstep(0.25, 0.36, suv.y) * (1.0 - smoothstep(0.67, 0.76, suv.y)) * smoothstep(0.88, 0.97, uv.y) *
+                 (1.0 - smoothstep(1.26, 1.48, uv.y)) * (1.0 - smoothstep(1.18, 1.44, uv.y));
+    vec4 core = kelvo_planar_reflection_blurred_source(src_tex, suv, max(g_texel * blur.core_radius_px, blur.min_core_radius_uv));
+    vec4 sheen = kelvo_planar_reflection_blurred_source(src_tex, suv, max(g_texel * blur.sheen_radius_px, blur.min_sheen_radius_uv));
+    float alpha_s = clamp(clamp(core.a, 0.0, 1.0) * 0.78 + clamp(sheen.a, 0.0, 1.0) * 0.42, 0.0, 1.0);
+    vec3 rgb_s = (core.rgb * 0.72 + sheen.rgb * 0.34) / max(alpha_s, 0.0001);
+    float l = dot(rgb_s, vec3(0.2126, 0.7152, 0.0722));
+    alpha = alpha_s * mask * kelvo_planar_reflection_window(uv, shape) *
+            mix(1.0, kelvo_planar_reflection_breakup(uv), clamp(g_look.reflection_breakup_gain, 0.0, 2.0)) *
+            (0.18 + l * 0.30) * kelvo_lookdev_reflection_opacity(0.70 * s, g_look);
+    tint_weight = 0.36 * (0.52 + l * 0.40);
+    base = 0.64 * rgb_s * (0.52 + l * 0.40);
 }
 float side_cue(vec4 s) {
     float l = luma(s.rgb);
@@ -437,9 +475,37 @@ void blit_main() {
     vec2 uv = v_uv;
     float cw = max(u.uv_mapping.y, 0.0001);
     vec2 euv = vec2((uv.x - (1.0 - cw) * 0.5) / cw, uv.y / max(u.uv_mapping.x, 0.0001));
-    vec4 s = textureLod(src_tex, clamp(euv, vec2(0.0), vec2(1.0)), 0.0) * inside(euv);
     float opacity = clamp(u.compositing.x, 0.0, 1.0);
     float encode = u.compositing.y;
+#if BLIT_STAGE == 2
+    // The picture-independent layers come from the cache at this rectangle's size.
+    vec4 top = textureLod(layer_top, uv, 0.0);
+    vec4 sharp = textureLod(layer_sharp, uv, 0.0);
+    vec4 refl = textureLod(layer_reflection, uv, 0.0);
+    vec4 cont = textureLod(layer_contact, uv, 0.0);
+    vec3 tint = kelvo_surface_reflection_tint(scene_color(uv), u.controls.w, kSurface);
+    vec4 acc = vec4(0.0);
+    over(acc, vec3(0.010, 0.020, 0.025), cont.x * scene_shadow_gain(euv));
+    over(acc, refl.rgb + cont.y * tint, refl.a * scene_reflection_gain(uv));
+    acc = top + acc * (1.0 - clamp(top.a, 0.0, 1.0));
+    acc = sharp + acc * (1.0 - clamp(sharp.a, 0.0, 1.0));
+#else
+    vec4 s = textureLod(src_tex, clamp(euv, vec2(0.0), vec2(1.0)), 0.0) * inside(euv);
+#if BLIT_STAGE == 3
+    vec3 rgb_d = s.rgb;
+    if (u.uv_mapping.w > 0.5) rgb_d /= max(s.a, 0.0001);
+    out_color = debug_premultiply(rgb_d, s.a, opacity, encode);
+    return;
+#endif
+#if BLIT_STAGE == 4
+    // The sharp layers, the digits and the unit label, at the rectangle's full size.
+    vec4 sharp_acc = vec4(0.0);
+    over(sharp_acc, polished(s, kelvo_lookdev_face_polish_strength(1.0, g_look), kelvo_lookdev_side_depth_strength(1.0, g_look)),
+         s.a);
+    over(sharp_acc, vec3(1.0, 0.54, 0.16), 0.86 * label_alpha(euv));
+    out_color = sharp_acc;
+    return;
+#endif
     if (u.uv_mapping.z > 0.5) {
         vec3 rgb = s.rgb;
         if (u.uv_mapping.w > 0.5) rgb /= max(s.a, 0.0001);
@@ -449,8 +515,18 @@ void blit_main() {
     float shadow = u.controls.x;
     float refl = u.controls.y;
     float accent = kelvo_lookdev_rim_strength(u.controls.z, g_look);
+#if BLIT_STAGE == 1
+    float contact = contact_alpha_unlit(euv, shadow);
+    vec3 refl_base;
+    float refl_tint, refl_alpha;
+    reflection_terms(euv, refl, refl_base, refl_tint, refl_alpha);
+    vec4 r = vec4(0.0);
+    out_reflection = vec4(refl_base, refl_alpha);
+    out_contact = vec4(contact, refl_tint, 0.0, 0.0);
+#else
     float contact = contact_alpha(euv, shadow);
     vec4 r = reflection(euv, uv, refl);
+#endif
     float mode = u.compositing.w;
     if (mode >= 0.5) {
         if (mode < 1.5) { out_color = debug_premultiply(vec3(s.a), max(s.a, 0.10), opacity, encode); return; }
@@ -481,13 +557,23 @@ void blit_main() {
     vec3 digit = polished(s, kelvo_lookdev_face_polish_strength(1.0, g_look), kelvo_lookdev_side_depth_strength(1.0, g_look));
 
     vec4 acc = vec4(0.0);
+#if BLIT_STAGE == 0
     over(acc, vec3(0.010, 0.020, 0.025), contact);
     over(acc, r.rgb, r.a);
+#endif
     over(acc, bloom_rgb, bloom_a);
     over(acc, vec3(0.78, 0.97, 1.0), polish);
     over(acc, vec3(0.38, 0.92, 1.0), aura);
+#if BLIT_STAGE != 1
     over(acc, digit, s.a);
     over(acc, vec3(1.0, 0.54, 0.16), 0.86 * label_alpha(euv));
+#endif
+#if BLIT_STAGE == 1
+    // Premultiplied, so the later pass lays it over the picture-dependent layers as one.
+    out_color = acc;
+    return;
+#endif
+#endif
     float alpha = clamp(acc.a, 0.0, 1.0);
     vec3 rgb = acc.rgb / max(alpha, 0.0001);
     if (encode > 0.5) rgb = srgb_encode(rgb);
@@ -497,7 +583,9 @@ void blit_main() {
 
 void main() {
     blit_main();
+#if BLIT_STAGE != 1 && BLIT_STAGE != 4
     if (store_bgra > 0.5) out_color = out_color.bgra;
+#endif
 }
 )GLSL";
 

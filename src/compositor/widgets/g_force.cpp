@@ -10,6 +10,7 @@
 #include "compositor/drawing/text_panels.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/widget_fonts.h"
+#include "compositor/drawing/static_layers.h"
 
 namespace corvanta::compositor::drawing {
 namespace {
@@ -96,13 +97,16 @@ void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReadi
     const float R = 0.4f * m;
     const PointF c{cx, cy};
     const Font font = plain_font(style);
-    line(frame, {cx - R, cy}, {cx + R, cy}, white(0.18f * opacity), 1.0f);
-    line(frame, {cx, cy - R}, {cx, cy + R}, white(0.18f * opacity), 1.0f);
-    for (float radius : {0.5f * R / g, R / g, R})
-        if (radius > 0.0f) ring(frame, c, radius, white(0.34f * opacity), 1.0f);
-    const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
-    centred(frame, scale_text, cx + 0.98f * R, cy + 0.12f * R, 0.11f * R, white(0.5f * opacity), font, HAlign::Right);
-    centred(frame, scale_text, cx + 0.28f * R, cy - 0.96f * R, 0.11f * R, white(0.5f * opacity), font);
+    // The cross, the rings and the scale stay put; only the dot and the total move.
+    draw_static_layer(frame, StaticLayer::Dial, [&](DrawTarget& target) {
+        line(target, {cx - R, cy}, {cx + R, cy}, white(0.18f * opacity), 1.0f);
+        line(target, {cx, cy - R}, {cx, cy + R}, white(0.18f * opacity), 1.0f);
+        for (float radius : {0.5f * R / g, R / g, R})
+            if (radius > 0.0f) ring(target, c, radius, white(0.34f * opacity), 1.0f);
+        const std::string scale_text = fmt::format("{:.1f} g", std::round(g * 10.0f) / 10.0f);
+        centred(target, scale_text, cx + 0.98f * R, cy + 0.12f * R, 0.11f * R, white(0.5f * opacity), font, HAlign::Right);
+        centred(target, scale_text, cx + 0.28f * R, cy - 0.96f * R, 0.11f * R, white(0.5f * opacity), font);
+    });
     if (reading.present) {
         const Rgba level = g_force_level_colour(reading, g, style);
         const PointF dot = g_force_dot(c, R, reading, g);

@@ -10,6 +10,7 @@
 #include "compositor/widgets/gauge_paths.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/widget_fonts.h"
+#include "compositor/drawing/static_layers.h"
 #include "core/numeric.h"
 
 namespace corvanta::compositor::drawing::lean_angle {
@@ -67,14 +68,17 @@ void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<
     if (!visible_opacity(opacity)) return;
     const auto [x, y, w, h, s, C, R, font, accent] = dial_of(rect, 0.6f, 0.36f, style, opacity);
 
-    if (dark_background) {
-        const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.075f * h, std::fmin(w / 2, h / 2)));
-        frame.fill(panel, {0, 0, 0, 0.72f * opacity});
-        frame.stroke(panel, Stroke{white(0.10f * opacity), 1.0f});
-    }
-    fill_text(frame, "LEAN ANGLE", C.x, y + 0.14f * h, 0.075f * s, font, white(0.5f * opacity));
-    frame.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.18f * opacity), 0.028f * s, LineCap::Round});
-    draw_tick(frame, C.x, C.y, R, -90.0f, s, white(0.5f), opacity);
+    // The panel, the title, the scale and its centre tick stay put.
+    draw_static_layer(frame, StaticLayer::Dial, [&](DrawTarget& target) {
+        if (dark_background) {
+            const Path panel = rounded_rect_path(x, y, w, h, std::fmin(0.075f * h, std::fmin(w / 2, h / 2)));
+            target.fill(panel, {0, 0, 0, 0.72f * opacity});
+            target.stroke(panel, Stroke{white(0.10f * opacity), 1.0f});
+        }
+        fill_text(target, "LEAN ANGLE", C.x, y + 0.14f * h, 0.075f * s, font, white(0.5f * opacity));
+        target.stroke(arc_path(C, R, -150.0f, 40, -30.0f), Stroke{white(0.18f * opacity), 0.028f * s, LineCap::Round});
+        draw_tick(target, C.x, C.y, R, -90.0f, s, white(0.5f), opacity);
+    });
     if (finite(max) && *max > 0.0) {
         const float m = static_cast<float>(std::fmin(*max, 60.0));
         draw_tick(frame, C.x, C.y, R, -90.0f - m, s, white(0.68f), opacity);

@@ -11,6 +11,7 @@
 #include "compositor/widgets/speedometer_cyberpunk.h"
 #include "compositor/widgets/text_runs.h"
 #include "compositor/widgets/widget_fonts.h"
+#include "compositor/drawing/static_layers.h"
 #include "core/text_helpers.h"
 
 namespace corvanta::compositor::drawing {
@@ -115,8 +116,10 @@ void draw_modern(DrawTarget& frame, const RectF& r, std::string_view value, std:
     const float arc_r = 0.78f * big_r;
     const float width = 0.22f * big_r;
 
-    frame.stroke(speed_ring_arc_path(c, arc_r, start, sweep),
-                 Stroke({0.35f, 0.35f, 0.38f, 0.5f * opacity}, width, LineCap::Round));
+    draw_static_layer(frame, StaticLayer::Dial, [&](DrawTarget& target) {
+        target.stroke(speed_ring_arc_path(c, arc_r, start, sweep),
+                      Stroke({0.35f, 0.35f, 0.38f, 0.5f * opacity}, width, LineCap::Round));
+    });
     if (fraction > 0.0f) {
         const Rgba accent = context.accent_color;
         frame.stroke(speed_ring_arc_path(c, arc_r, start, sweep * fraction),

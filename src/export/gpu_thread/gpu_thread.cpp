@@ -19,6 +19,8 @@ extern "C" {
 #include "compositor/headless/kelvo_bridge.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
+#include "export/gpu_thread/overlay_workers.h"
+#include "export/gpu_thread/own_planes.h"
 #include "core/log.h"
 #include "export/service/segment_tracker/segment_tracker.h"
 #include "export/service/windows_d3d_encode/d3d_encode.h"
@@ -50,25 +52,6 @@ compositor::headless::VideoPlanes planes_of(const PipelineMessage::VideoFrame& f
         return {plane(0, static_cast<std::size_t>(p->height)), plane(1, ch), plane(2, ch)};
     }
     return {{f.y.data(), f.y.size(), f.y_stride}, {f.u.data(), f.u.size(), f.u_stride}, {f.v.data(), f.v.size(), f.v_stride}};
-}
-
-// Moves a zero-copy picture into the frame's own tightly packed buffers (CPU-blend paths).
-void pack_into_own_buffers(PipelineMessage::VideoFrame& f, std::size_t bytes_per_sample) {
-    if (!f.frame) return;
-    const AVFrame* p = f.frame.get();
-    const auto w = static_cast<std::size_t>(p->width) * bytes_per_sample;
-    const auto h = static_cast<std::size_t>(p->height);
-    auto pack = [](service::Bytes& dst, const std::uint8_t* src, std::size_t stride, std::size_t row, std::size_t rows) {
-        dst.resize(row * rows);
-        for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * row, src + r * stride, row);
-    };
-    pack(f.y, p->data[0], static_cast<std::size_t>(p->linesize[0]), w, h);
-    pack(f.u, p->data[1], static_cast<std::size_t>(p->linesize[1]), w / 2, h / 2);
-    pack(f.v, p->data[2], static_cast<std::size_t>(p->linesize[2]), w / 2, h / 2);
-    f.y_stride = w;
-    f.u_stride = w / 2;
-    f.v_stride = w / 2;
-    f.frame.reset();
 }
 
 compositor::headless::FrameInputs frame_inputs(const ExportOverlay& overlay, const PipelineMessage::VideoFrame& f,
@@ -158,6 +141,12 @@ public:
         : in_(in), renderer_(std::move(renderer)), async_(async), path_(path) {
         if (in_.overlay && !in_.overlay->segments.empty())
             tracker_.emplace(in_.overlay->segments, in_.overlay->segment_theme);
+        // The Lottie players belong to the renderer: with any, frames are drawn here.
+        const std::size_t workers = in_.overlay_workers.value_or(default_overlay_workers());
+        if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0 &&
+            !renderer_->has_lottie_cache())
+            workers_.emplace(renderer_->drawing_inputs(), in_.output_width, in_.output_height,
+                             renderer_->settings().color_matrix, workers, &in_.timings->render_ns);
     }
 
     void run();
@@ -172,6 +161,11 @@ private:
     bool forward_or_hold(PipelineMessage msg, std::string_view refused_text);
     bool drain(std::string_view failure_log);
     bool wait_while_paused() const;
+    // The drawing workers' path: every message leaves through their queue, in order.
+    bool composite_in_workers(PipelineMessage::VideoFrame& f);
+    bool emit(PipelineMessage msg);
+    bool send_finished(bool wait, std::size_t keep);
+    bool drain_workers() { return !workers_ || send_finished(true, 0); }
 
     GpuThreadInputs& in_;
     std::unique_ptr<HeadlessRenderer> renderer_;
@@ -180,7 +174,40 @@ private:
     CompositePath path_;
     std::optional<std::int32_t> last_rotation_;
     std::optional<service::segment_tracker::SegmentTracker> tracker_;
+    std::optional<OverlayWorkers> workers_;
 };
+
+// Sends the finished messages at the head of the queue; with `wait`, until at most `keep` remain.
+bool GpuLoop::send_finished(bool wait, std::size_t keep) {
+    while (workers_->in_flight() > keep || (!wait && workers_->in_flight() > 0)) {
+        auto done = workers_->take_oldest(wait);
+        if (!done) return true;
+        if (!*done) {
+            log::error(kTarget, "CPU overlay compositing error: {}", done->error().message);
+            return false;
+        }
+        if (!in_.output.send(std::move(**done))) return false;
+    }
+    return true;
+}
+
+bool GpuLoop::emit(PipelineMessage msg) {
+    if (!workers_) return in_.output.send(std::move(msg));
+    workers_->pass(std::move(msg));
+    return send_finished(false, 0);
+}
+
+bool GpuLoop::composite_in_workers(PipelineMessage::VideoFrame& f) {
+    // Room first: at most the queue's capacity is in flight.
+    if (!send_finished(true, workers_->capacity() - 1)) return false;
+    OverlayJob job;
+    job.inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
+    if (job.inputs.segment_state) job.segments = tracker_->state();
+    job.state = renderer_->frame_state();
+    job.frame = std::move(f);
+    workers_->submit(std::move(job));
+    return send_finished(false, 0);
+}
 
 bool GpuLoop::wait_while_paused() const {
     while (in_.pause_flag->load()) {
@@ -202,7 +229,7 @@ bool GpuLoop::drain(std::string_view failure_log) {
 }
 
 bool GpuLoop::forward_or_hold(PipelineMessage msg, std::string_view refused_text) {
-    if (!async_) return in_.output.send(std::move(msg));
+    if (!async_) return emit(std::move(msg));
     if (auto refused = scheduler_.enqueue(ScheduledItem{ScheduledItem::Held{std::move(msg)}})) {
         log::error(kTarget, "{}", refused_text);
         return false;
@@ -284,7 +311,7 @@ bool GpuLoop::pass_through(PipelineMessage::VideoFrame& f) {
     const auto start = Clock::now();
     pack_into_own_buffers(f, 1);
     add(in_.timings->render_ns, start);
-    return in_.output.send(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
+    return emit(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
 }
 
 bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
@@ -302,8 +329,13 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
                              any_clip_showing(in_.overlay->animation_tracks, f.timeline_time);
         if (path_ == CompositePath::PassThrough || !showing) return pass_through(f);
         // A showing voxel-luxe gauge needs the renderer's scene colour.
-        if (renderer_->can_submit_async_sdr(elements, f.timeline_time)) return composite_cpu(f);
+        if (renderer_->can_submit_async_sdr(elements, f.timeline_time)) {
+            if (workers_) return composite_in_workers(f);
+            return composite_cpu(f);
+        }
     }
+    // Everything below sends on its own: what the workers hold goes first.
+    if (!drain_workers()) return false;
     if (in_.hdr || in_.legacy_compositing) return composite_cpu(f);
     if (async_ && renderer_->can_submit_async_sdr(in_.overlay->elements, f.timeline_time)) {
         const auto inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
@@ -382,7 +414,7 @@ void GpuLoop::run() {
                 } else if constexpr (std::is_same_v<T, PipelineMessage::EndOfStream>) {
                     go_on = false;
                     if (!async_) {
-                        (void)in_.output.send(PipelineMessage::EndOfStream{});
+                        if (drain_workers()) (void)in_.output.send(PipelineMessage::EndOfStream{});
                         return;
                     }
                     if (scheduler_.enqueue(ScheduledItem{ScheduledItem::EndOfStream{}})) {

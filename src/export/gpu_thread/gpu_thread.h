@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ struct GpuThreadInputs {
     std::uint8_t backend = 0;
     bool legacy_compositing = false;  // CPU blend of the overlay (adapter probe's answer)
     bool hdr = false;                 // 10-bit planes: CPU blend in BT.2020
+    // Overlay drawing workers of the CPU-blend path: none for the default count, 0 draws every
+    // frame on this thread.
+    std::optional<std::size_t> overlay_workers;
     RendererFactory renderer_factory;  // empty: create_gpu_renderer
     std::function<void(std::int64_t pts)> before_composite;  // tests: observe or slow the stage
 };

@@ -322,7 +322,10 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     // Stitched pairs of a 360 clip go through the same step as decoded frames.
     auto stitch_frames = [&]() -> ExportResult {
         while (!video_finished && !downstream_closed) {
+            // The stitch makes the frame the compositor gets from the lens pictures: the filter stage.
+            const auto start = Clock::now();
             auto pair = st::stitch_next_pair(*lenses);
+            add_duration(s.timings->filter_ns, Clock::now() - start);
             // A cancel ends the stitcher's wait with an error; the export was cancelled, not broken.
             if (!pair && s.cancel->load()) return export_fail(ExportError::cancelled());
             if (!pair) return tl::unexpected(pair.error());

@@ -46,7 +46,8 @@ bool allowed_child(std::string_view parent, std::string_view child, bool v10) {
         return v10 ? one_of(child, {"url", "urlname"}) : one_of(child, {"link", "extensions"});
     }
     if (parent == "trkseg") return child == "trkpt" || (!v10 && child == "extensions");
-    // wpt, trkpt, rtept
+    // wpt, trkpt, rtept; nearly every child of a point is one of the first two
+    if (child == "ele" || child == "time") return true;
     if (one_of(child, {"ele", "time", "magvar", "geoidheight", "name", "cmt", "desc", "src", "sym", "type", "fix",
                        "sat", "hdop", "vdop", "pdop", "ageofdgpsdata", "dgpsid"}))
         return true;
@@ -145,14 +146,22 @@ tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
     };
     if (auto r = coordinate("lat", 90.0, p.latitude); !r) return Error(r.error());
     if (auto r = coordinate("lon", 180.0, p.longitude); !r) return Error(r.error());
-    if (const auto ele = child_text(n, "ele")) {
+    // One walk over the point's children for both values; the first of each counts.
+    std::optional<std::string_view> ele, time;
+    for (pugi::xml_node c = n.first_child(); c && !(ele && time); c = c.next_sibling()) {
+        if (c.type() != pugi::node_element) continue;
+        const std::string_view name = local(c);
+        if (!ele && name == "ele") ele = std::string_view(c.text().get());
+        else if (!time && name == "time") time = std::string_view(c.text().get());
+    }
+    if (ele) {
         const auto v = numbers::parse_float(text::trim(*ele));
         if (!v) return Error(fmt::format("invalid ele '{}'", *ele));
         p.elevation = *v;
     }
-    if (const auto t = child_text(n, "time")) {
+    if (time) {
         // A time outside the representable range leaves the timestamp absent.
-        std::string_view s = text::trim(*t);
+        std::string_view s = text::trim(*time);
         p.time = time_text::parse_rfc3339(s);
         if (!p.time && s.size() >= 19 && s.find_first_of("Zz+", 19) == std::string_view::npos &&
             s.find('-', 19) == std::string_view::npos)
@@ -195,6 +204,9 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
             for (const pugi::xml_node& seg : c.children()) {
                 if (seg.type() != pugi::node_element || local(seg) != "trkseg") continue;
                 std::vector<GpxPoint> points;
+                std::size_t count = 0;
+                for (pugi::xml_node p = seg.first_child(); p; p = p.next_sibling()) ++count;
+                points.reserve(count);
                 for (const pugi::xml_node& p : seg.children()) {
                     if (p.type() != pugi::node_element || local(p) != "trkpt") continue;
                     auto point = read_point(p);
@@ -430,6 +442,13 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     std::uint32_t segment = 0;
     std::optional<std::string> label;
     std::optional<SportType> sport;
+    // A point is large: one allocation for all of them, never a move of the whole list.
+    std::size_t total = 0;
+    for (const GpxTrack& t : doc->tracks)
+        for (const auto& seg : t.segments) total += seg.size();
+    for (const GpxRoute& r : doc->routes) total += r.points.size();
+    points.reserve(total);
+    segment_of.reserve(total);
     const auto add_point = [&](const GpxPoint& g) {
         TelemetryPoint& p = points.emplace_back();
         p.latitude = g.latitude;
@@ -454,7 +473,8 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     }
     if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
 
-    const ExtensionRecords ext = read_extensions(text);
+    // The extension pass finds nothing in a file that never names an extensions element.
+    const ExtensionRecords ext = text.find("extensions") == std::string_view::npos ? ExtensionRecords{} : read_extensions(text);
     const auto apply = [&](const std::vector<ExtensionRecord>& records, std::size_t first, std::size_t count) {
         for (std::size_t k = 0; k < records.size() && k < count; ++k) {
             TelemetryPoint& p = points[first + k];

@@ -42,7 +42,16 @@ std::size_t space_at(std::string_view s, std::size_t i) noexcept {
 
 }  // namespace
 
-std::string_view trim(std::string_view s) noexcept { return corvanta::trim_space(s); }
+std::string_view trim(std::string_view s) noexcept {
+    // Nearly every value read is a bare number: an ASCII non-space at both ends needs no walk
+    // (a multi-byte space would end in a continuation byte).
+    const auto bare = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x80 && u != 0x20 && !(u >= 0x09 && u <= 0x0D);
+    };
+    if (!s.empty() && bare(s.front()) && bare(s.back())) return s;
+    return corvanta::trim_space(s);
+}
 
 std::vector<std::string_view> split_whitespace(std::string_view s) {
     std::vector<std::string_view> words;

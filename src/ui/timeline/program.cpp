@@ -106,6 +106,11 @@ void TimelineProgram::draw(const std::any& state, PixelBuffer& frame, Size, std:
                     static_cast<std::size_t>(frame.width) * 4);
 }
 
+bool TimelineProgram::draws_like(const CanvasProgram& shown) const {
+    const auto* other = dynamic_cast<const TimelineProgram*>(&shown);
+    return other && other->canvas_ == canvas_ && canvas_->cache.valid();
+}
+
 CursorShape TimelineProgram::cursor(const std::any& state, Size bounds, std::optional<Point> cursor) const {
     const auto* in = std::any_cast<TimelineInteraction>(&state);
     if (!in) return CursorShape::Default;

@@ -36,6 +36,8 @@ public:
     void draw(const std::any& state, PixelBuffer& frame, Size bounds, std::optional<Point> cursor,
               const Theme& theme) const override;
     CursorShape cursor(const std::any& state, Size bounds, std::optional<Point> cursor) const override;
+    // Over the same timeline whose drawing is still cached (hover changes repaint through events).
+    bool draws_like(const CanvasProgram& shown) const override;
 
 private:
     const TimelineCanvas* canvas_;

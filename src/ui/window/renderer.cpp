@@ -87,7 +87,12 @@ void premultiplied_blend(const ImDrawList*, const ImDrawCmd*) {
 
 ImTextureID tex_id(const Texture* t) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(t->id)); }
 
+// Read by the primitives' draw callbacks, which ImGui calls without a context of ours.
+std::optional<Rect> g_repaint_area;
+
 }  // namespace
+
+void Renderer::set_repaint_area(std::optional<Rect> framebuffer_area) { g_repaint_area = framebuffer_area; }
 
 struct Renderer::Ctx {
     ImDrawList* dl;
@@ -416,10 +421,15 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
                 [](const ImDrawList*, const ImDrawCmd* cmd) {
                     auto* pc = static_cast<PrimitiveCall*>(cmd->UserCallbackData);
                     const GpuViewport& vp = pc->viewport;
+                    Rect area{float(vp.x), float(vp.y), float(vp.width), float(vp.height)};
+                    if (g_repaint_area) area = area.intersect(*g_repaint_area);
+                    if (area.width <= 0 || area.height <= 0) return;
                     int gl_y = vp.target_height - vp.y - vp.height;  // GL counts rows from the bottom
                     glViewport(vp.x, gl_y, vp.width, vp.height);
                     glEnable(GL_SCISSOR_TEST);
-                    glScissor(vp.x, gl_y, vp.width, vp.height);
+                    const int sx = static_cast<int>(area.x), sy = static_cast<int>(area.y);
+                    glScissor(sx, vp.target_height - sy - static_cast<int>(area.height), static_cast<int>(area.width),
+                              static_cast<int>(area.height));
                     pc->primitive->render(vp);
                 },
                 call.get());

@@ -3,8 +3,12 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "core/c_handle.h"
 #include "core/log.h"
@@ -98,6 +102,68 @@ log::Level level_of(SDL_LogPriority p) {
 
 bool has_text(const char* v) { return v && *v; }
 
+// Mesa's software rasterisers copy the back buffer to the window on a swap and keep it, so a frame
+// may repaint only what changed; other drivers may hand back any buffer after a swap.
+bool keeps_back_buffer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view renderer = name ? name : "";
+    return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos;
+}
+
+// The areas to repaint in whole logical pixels, duplicates and areas inside others left out; past a
+// few, their common box.
+std::vector<Rect> repaint_areas(const std::vector<Rect>& changed, Size window) {
+    const Rect screen{0, 0, window.width, window.height};
+    std::vector<Rect> out;
+    for (const Rect& a : changed) {
+        Rect r = a.intersect(screen);
+        const float x0 = std::floor(r.x), y0 = std::floor(r.y);
+        r = {x0, y0, std::ceil(r.right()) - x0, std::ceil(r.bottom()) - y0};
+        if (r.width <= 0 || r.height <= 0) continue;
+        const auto inside = [](const Rect& in, const Rect& outer) {
+            return in.x >= outer.x && in.y >= outer.y && in.right() <= outer.right() && in.bottom() <= outer.bottom();
+        };
+        if (std::any_of(out.begin(), out.end(), [&](const Rect& o) { return inside(r, o); })) continue;
+        std::erase_if(out, [&](const Rect& o) { return inside(o, r); });
+        out.push_back(r);
+    }
+    if (out.size() > 4) {
+        Rect box = out.front();
+        for (const Rect& r : out) {
+            const float x0 = std::min(box.x, r.x), y0 = std::min(box.y, r.y);
+            box = {x0, y0, std::max(box.right(), r.right()) - x0, std::max(box.bottom(), r.bottom()) - y0};
+        }
+        out = {box};
+    }
+    return out;
+}
+
+// Repaints one area of the window (logical pixels, at a pixel scale of 1): the frame's commands
+// clipped to it over a cleared background; the rest of the back buffer keeps the last frame.
+void repaint_area(ImDrawData* data, const Rect& area, int framebuffer_height, Color background) {
+    std::vector<ImVec4> kept;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer) {
+            kept.push_back(cmd.ClipRect);
+            ImVec4& c = cmd.ClipRect;
+            c = {std::max(c.x, area.x), std::max(c.y, area.y), std::min(c.z, area.right()), std::min(c.w, area.bottom())};
+            if (c.z < c.x) c.z = c.x;
+            if (c.w < c.y) c.w = c.y;
+        }
+    window::Renderer::set_repaint_area(area);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<int>(area.x), framebuffer_height - static_cast<int>(area.bottom()), static_cast<int>(area.width),
+              static_cast<int>(area.height));
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    glDisable(GL_SCISSOR_TEST);
+    window::Renderer::set_repaint_area(std::nullopt);
+    std::size_t k = 0;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer) cmd.ClipRect = kept[k++];
+}
+
 }  // namespace
 
 void route_sdl_log() {
@@ -167,10 +233,26 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         window.reset(SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
     }
     if (!window) return fail(fmt::format("cannot create the window: {}", SDL_GetError()));
-    if (settings.min_size) SDL_SetWindowMinimumSize(window.get(), static_cast<int>(settings.min_size->width), static_cast<int>(settings.min_size->height));
-    if (settings.max_size) SDL_SetWindowMaximumSize(window.get(), static_cast<int>(settings.max_size->width), static_cast<int>(settings.max_size->height));
     GlContext gl{SDL_GL_CreateContext(window.get())};
     if (!gl.ctx) return fail(fmt::format("cannot create an OpenGL 4.5 context: {}", SDL_GetError()));
+    int multisampled = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &multisampled);
+    if (multisampled && keeps_back_buffer()) {
+        // A software rasteriser pays for every sample of every pixel, and the toolkit's shapes and
+        // text are smoothed without it: a window without multisampling is several times cheaper.
+        SDL_GL_DeleteContext(gl.ctx);
+        gl.ctx = nullptr;
+        window.reset();
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        window.reset(SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags));
+        if (!window) return fail(fmt::format("cannot create the window: {}", SDL_GetError()));
+        gl.ctx = SDL_GL_CreateContext(window.get());
+        if (!gl.ctx) return fail(fmt::format("cannot create an OpenGL 4.5 context: {}", SDL_GetError()));
+        log::info(kTarget, "software OpenGL: the window draws without multisampling");
+    }
+    if (settings.min_size) SDL_SetWindowMinimumSize(window.get(), static_cast<int>(settings.min_size->width), static_cast<int>(settings.min_size->height));
+    if (settings.max_size) SDL_SetWindowMaximumSize(window.get(), static_cast<int>(settings.max_size->width), static_cast<int>(settings.max_size->height));
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
 
     ImGuiSession imgui;
@@ -204,13 +286,16 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
     SDL_StartTextInput();
     const Uint32 window_id = SDL_GetWindowID(window.get());
 
+    const bool partial_repaints = keeps_back_buffer();
+    log::info(kTarget, "partial repaints {}", partial_repaints ? "on (the back buffer survives a swap)" : "off");
     bool redraw = true;
+    std::vector<Rect> changed_areas;  // repaint only these when nothing else changed
     std::optional<Point> pointer;
     while (running) {
         // Sleep until an event, the next timer, or (while a frame clock runs) the next frame.
         SDL_Event ev;
         bool got = false;
-        if (redraw || runtime.wants_frames() || runtime.has_pending() || fonts.needs_rebuild()) {
+        if (redraw || !changed_areas.empty() || runtime.wants_frames() || runtime.has_pending() || fonts.needs_rebuild()) {
             got = SDL_PollEvent(&ev);
         } else if (auto deadline = runtime.next_deadline()) {
             auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
@@ -272,7 +357,11 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         for (int i = 0; i < 8 && runtime.pump(); ++i) {
         }
         frame_times.add(pumps_started, [] { return "updates and views"; });
-        if (runtime.take_view_change()) redraw = true;
+        {
+            const ViewDamage damage = runtime.take_view_damage();
+            if (damage.whole) redraw = true;
+            else changed_areas.insert(changed_areas.end(), damage.areas.begin(), damage.areas.end());
+        }
         if (!running || runtime.close_asked()) break;
 
         if (fonts.rebuild_if_needed()) {
@@ -285,8 +374,13 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
             title = runtime.title();
             SDL_SetWindowTitle(window.get(), title.c_str());
         }
-        if (!redraw && !runtime.wants_frames()) continue;
+        if (!redraw && changed_areas.empty() && !runtime.wants_frames()) continue;
+        std::vector<Rect> areas;
+        if (partial_repaints && !redraw && !runtime.wants_frames() && pixel_scale(window.get()) == 1.0f)
+            areas = repaint_areas(changed_areas, logical_size(window.get()));
+        const bool whole = areas.empty();
         redraw = false;
+        changed_areas.clear();
 
         const auto draw_started = FrameTimes::Clock::now();
         cursors.set(runtime.cursor());
@@ -304,9 +398,13 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         ImGui::Render();
         glViewport(0, 0, fw, fh);
         const Color bg = runtime.theme().palette.background;
-        glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (whole) {
+            glClearColor(bg.r, bg.g, bg.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        } else {
+            for (const Rect& area : areas) repaint_area(ImGui::GetDrawData(), area, fh, bg);
+        }
         run_before_present(fw, fh);
         SDL_GL_SwapWindow(window.get());
         textures.end_frame();

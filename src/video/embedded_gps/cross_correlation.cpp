@@ -23,6 +23,10 @@ constexpr std::size_t k_min_samples = 10;
 constexpr double kClearMatch = 5.0;
 // Seconds by which two GPS clocks may disagree, resampling included.
 constexpr std::ptrdiff_t kClockAgreement = 2;
+// Places read again on the recorded samples.
+constexpr std::size_t kCandidates = 5;
+// Squared speed difference (m/s) two GPS recordings of one ride keep at best.
+constexpr double kNoiseFloor = 0.005;
 
 double unix_seconds(telemetry::UtcTime t) {
     return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count()) / 1000.0;
@@ -159,100 +163,131 @@ std::vector<double> raw_correlation(const std::vector<double>& v, const std::vec
     return c;
 }
 
-void centre(std::vector<double>& x) {
-    double mean = 0;
-    for (double v : x) mean += v;
-    mean /= static_cast<double>(x.size());
-    for (double& v : x) v -= mean;
-}
-
-// Speed of `pairs` at time t, linear between the samples; none outside them.
-std::optional<double> speed_at(const std::vector<SpeedPair>& pairs, double t) {
-    const auto it = std::lower_bound(pairs.begin(), pairs.end(), t, [](const SpeedPair& p, double v) { return p.time < v; });
-    if (it == pairs.end() || (it == pairs.begin() && it->time > t)) return std::nullopt;
-    if (it->time == t || it == pairs.begin()) return it->speed;
-    const SpeedPair& a = *(it - 1);
-    const double span = it->time - a.time;
-    return span < 1e-9 ? a.speed : a.speed + (it->speed - a.speed) * (t - a.time) / span;
-}
-
-// The clip's mean speed over the second around t (a denser clip's noise averaged down to the
-// bike's rate); its interpolated speed where no sample falls inside.
-std::optional<double> mean_speed(const std::vector<SpeedPair>& pairs, double t) {
-    if (pairs.empty() || t < pairs.front().time || t > pairs.back().time) return std::nullopt;
-    auto it = std::lower_bound(pairs.begin(), pairs.end(), t - 0.5, [](const SpeedPair& p, double v) { return p.time < v; });
-    double sum = 0;
-    int n = 0;
-    for (; it != pairs.end() && it->time < t + 0.5; ++it) sum += std::isfinite(it->speed) && it->speed <= 30 ? it->speed : 0.0, ++n;
-    if (n >= 3) return sum / n;
-    return speed_at(pairs, t);
-}
-
 double plausible(double v) { return std::isfinite(v) && v <= 30 ? v : 0.0; }
 
-// Pearson correlation of the bike's samples with the clip's speed read at bike time - lead, over
-// the bike samples the clip covers.
-std::optional<double> pearson_at(const std::vector<SpeedPair>& clip, const std::vector<SpeedPair>& bike, double lead) {
-    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-    auto it = std::lower_bound(bike.begin(), bike.end(), clip.front().time + lead,
-                               [](const SpeedPair& p, double v) { return p.time < v; });
-    for (; it != bike.end() && it->time - lead <= clip.back().time; ++it) {
-        const auto x = mean_speed(clip, it->time - lead);
-        if (!x) continue;
-        const double xv = plausible(*x), yv = plausible(it->speed);
-        n += 1, sx += xv, sy += yv, sxx += xv * xv, syy += yv * yv, sxy += xv * yv;
+struct FineMatch {
+    double lag = 0;  // seconds, as on the series' grid
+    double msd = std::numeric_limits<double>::quiet_NaN();
+    // The smaller of the two recordings' speed variances over the overlap: how much the
+    // matched stretch can tell (none for a stop, however well two stops agree).
+    double variance = 0;
+};
+
+// The denser recording's speed at time t: a straight line fitted to its samples within `half`
+// seconds (so its noise averages down without the window's own centre shifting the time), the
+// reading between its two neighbours where too few fall inside; none outside its samples.
+std::optional<double> local_speed(const std::vector<SpeedPair>& pairs, std::size_t& cursor, double t, double half) {
+    if (pairs.empty() || t < pairs.front().time || t > pairs.back().time) return std::nullopt;
+    while (cursor < pairs.size() && pairs[cursor].time < t - half) ++cursor;
+    double n = 0, st = 0, sv = 0, stt = 0, stv = 0;
+    for (std::size_t i = cursor; i < pairs.size() && pairs[i].time <= t + half; ++i) {
+        const double dt = pairs[i].time - t, v = plausible(pairs[i].speed);
+        n += 1, st += dt, sv += v, stt += dt * dt, stv += dt * v;
     }
-    if (n < static_cast<double>(k_min_samples)) return std::nullopt;
-    const double vx = sxx - sx * sx / n, vy = syy - sy * sy / n;
-    if (!(vx > 1e-9 * n) || !(vy > 1e-9 * n)) return std::nullopt;
-    return (sxy - sx * sy / n) / std::sqrt(vx * vy);
+    if (n >= 3) {
+        const double var_t = stt - st * st / n;
+        if (var_t > 1e-12) return (sv - (stv - st * sv / n) / var_t * st) / n;  // the line at dt = 0
+        return sv / n;
+    }
+    std::size_t k = cursor > 0 ? cursor - 1 : 0;
+    while (k + 1 < pairs.size() && pairs[k + 1].time < t) ++k;
+    const SpeedPair& lo = pairs[k];
+    if (k + 1 >= pairs.size() || lo.time >= t) return plausible(lo.speed);
+    const SpeedPair& hi = pairs[k + 1];
+    const double span = hi.time - lo.time;
+    const double a = plausible(lo.speed), b = plausible(hi.speed);
+    return span < 1e-9 ? a : a + (b - a) * (t - lo.time) / span;
 }
 
-// The lag (as on the series' grid) near `coarse` at which the recorded samples match best, to a
-// fraction of the 50 ms step; none when no step gives a correlation.
-std::optional<double> refine_lag(const std::vector<SpeedPair>& clip, const std::vector<SpeedPair>& bike, double coarse) {
-    // Lag m pairs clip time t with bike time t + (bike start - clip start - m).
-    const double base = bike.front().time - clip.front().time - coarse;
-    constexpr int kSteps = 20;
-    constexpr double kStep = 0.05;
-    std::array<double, 2 * kSteps + 1> r{};
-    int best = -1;
-    for (int i = 0; i <= 2 * kSteps; ++i) {
-        const auto c = pearson_at(clip, bike, base + (i - kSteps) * kStep);
-        r[static_cast<std::size_t>(i)] = c ? *c : -std::numeric_limits<double>::infinity();
-        if (c && (best < 0 || *c > r[static_cast<std::size_t>(best)])) best = i;
-    }
-    if (best < 0) return std::nullopt;
-    double delta = 0;
-    if (best > 0 && best < 2 * kSteps) {
-        const double l = r[static_cast<std::size_t>(best - 1)], p = r[static_cast<std::size_t>(best)],
-                     rr = r[static_cast<std::size_t>(best + 1)];
-        const double d = l - 2 * p + rr;
-        if (std::isfinite(l) && std::isfinite(rr) && std::fabs(d) > 1e-12) delta = std::clamp(0.5 * (l - rr) / d, -0.5, 0.5);
-    }
-    const double lead = base + (best - kSteps + delta) * kStep;
-    return bike.front().time - clip.front().time - lead;
-}
-
-// How far the peak stands out: the Fisher transform of its correlation against that of every
-// other searched lag (those near the peak are its own shoulders and left out), in standard
-// deviations.
-double match_confidence(const std::vector<double>& r, std::size_t peak_index, std::ptrdiff_t curve_length) {
-    const std::size_t guard = static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(curve_length / 4, 5, 30));
-    double sum = 0, sum2 = 0;
+// Mean squared speed difference between the two recordings with the bike read at video time +
+// lead: at every sample of the sparser recording, against the denser one's local speed there.
+// NaN when they share less than `min_overlap` seconds.
+FineMatch fine_msd(const std::vector<SpeedPair>& video, const std::vector<SpeedPair>& bike, double lead, double min_overlap) {
+    const double video_span = std::fmax(video.back().time - video.front().time, 1e-9);
+    const double bike_span = std::fmax(bike.back().time - bike.front().time, 1e-9);
+    const bool video_dense = static_cast<double>(video.size()) / video_span >= static_cast<double>(bike.size()) / bike_span;
+    const auto& dense = video_dense ? video : bike;
+    const auto& sparse = video_dense ? bike : video;
+    const double shift = video_dense ? -lead : lead;  // dense time = sparse time + shift
+    const double half = 0.5 * (sparse.size() > 1 ? (sparse.back().time - sparse.front().time) / static_cast<double>(sparse.size() - 1) : 1.0);
+    const double from = dense.front().time - shift, to = dense.back().time - shift;
+    const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
+    auto it = std::lower_bound(sparse.begin(), sparse.end(), from, by_time);
+    if (it == sparse.end()) return {};
+    auto cursor = static_cast<std::size_t>(std::lower_bound(dense.begin(), dense.end(), it->time + shift - half, by_time) - dense.begin());
+    double sum = 0, first = 0, last = 0, sx = 0, sxx = 0, sy = 0, syy = 0;
     std::size_t count = 0;
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        if (!std::isfinite(r[i]) || (i + guard >= peak_index && i <= peak_index + guard)) continue;
-        const double z = std::atanh(std::clamp(r[i], -0.999999, 0.999999));
-        sum += z;
-        sum2 += z * z;
+    for (; it != sparse.end() && it->time <= to; ++it) {
+        const auto other = local_speed(dense, cursor, it->time + shift, half);
+        if (!other) continue;
+        const double x = plausible(it->speed), y = *other;
+        if (count == 0) first = it->time;
+        last = it->time;
+        sum += (x - y) * (x - y);
+        sx += x, sxx += x * x, sy += y, syy += y * y;
         ++count;
     }
-    const double zp = std::atanh(std::clamp(r[peak_index], -0.999999, 0.999999));
-    if (count < 10) return 0.0;  // too few other lags to tell a match from chance
-    const double mean = sum / static_cast<double>(count);
-    const double sd = std::sqrt(std::fmax(sum2 / static_cast<double>(count) - mean * mean, 0.0));
-    return sd > 1e-9 ? (zp - mean) / sd : 0.0;
+    FineMatch out;
+    if (count < 2 || last - first < min_overlap) return out;
+    const double k = static_cast<double>(count);
+    out.msd = sum / k;
+    out.variance = std::fmax(0.0, std::fmin(sxx / k - (sx / k) * (sx / k), syy / k - (sy / k) * (sy / k)));
+    return out;
+}
+
+// The best of `count` lags `centre` + (i - count / 2) * step, with the parabola through it and
+// its neighbours; none when no lag gives a difference.
+std::optional<FineMatch> best_of_steps(const std::vector<SpeedPair>& video, const std::vector<SpeedPair>& bike,
+                                       double base, double centre, double step, int half_count, double min_overlap) {
+    std::vector<FineMatch> e;
+    std::optional<std::size_t> best;
+    for (int i = -half_count; i <= half_count; ++i) {
+        // Lag m pairs video time t with bike time t + base - m.
+        e.push_back(fine_msd(video, bike, base - (centre + i * step), min_overlap));
+        if (std::isfinite(e.back().msd) && (!best || e.back().msd < e[*best].msd)) best = e.size() - 1;
+    }
+    if (!best) return std::nullopt;
+    double delta = 0;
+    if (*best > 0 && *best + 1 < e.size()) {
+        const double l = e[*best - 1].msd, p = e[*best].msd, r = e[*best + 1].msd;
+        const double d = l - 2 * p + r;
+        if (std::isfinite(l) && std::isfinite(r) && d > 1e-12) delta = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
+    }
+    FineMatch out = e[*best];
+    out.lag = centre + (static_cast<double>(*best) - half_count + delta) * step;
+    return out;
+}
+
+// The lag near `coarse` at which the recorded samples agree best: every quarter second within a
+// second and a half of it, then every 50 ms around the best of those, interpolated between steps.
+FineMatch refine_lag(const std::vector<SpeedPair>& video, const std::vector<SpeedPair>& bike, double coarse,
+                     double min_overlap) {
+    const double base = bike.front().time - video.front().time;
+    const auto rough = best_of_steps(video, bike, base, coarse, 0.25, 6, min_overlap);
+    if (!rough) return {};
+    const double centre = std::round((rough->lag - coarse) / 0.05) * 0.05 + coarse;
+    const auto fine = best_of_steps(video, bike, base, centre, 0.05, 6, min_overlap);
+    return fine ? *fine : *rough;
+}
+
+// Up to `count` lags of least difference, each at least `guard` lags from those taken before it:
+// the places where the clip could be, one per valley of the difference curve.
+std::vector<std::ptrdiff_t> candidate_lags(const std::vector<double>& msd, std::ptrdiff_t first, std::ptrdiff_t guard,
+                                           std::size_t count) {
+    std::vector<std::ptrdiff_t> order;
+    for (std::size_t i = 0; i < msd.size(); ++i)
+        if (std::isfinite(msd[i])) order.push_back(static_cast<std::ptrdiff_t>(i));
+    std::sort(order.begin(), order.end(), [&](std::ptrdiff_t a, std::ptrdiff_t b) {
+        return msd[static_cast<std::size_t>(a)] < msd[static_cast<std::size_t>(b)];
+    });
+    std::vector<std::ptrdiff_t> out;
+    for (const std::ptrdiff_t i : order) {
+        if (out.size() == count) break;
+        const bool near_taken =
+            std::any_of(out.begin(), out.end(), [&](std::ptrdiff_t m) { return std::abs(m - (i + first)) <= guard; });
+        if (!near_taken) out.push_back(i + first);
+    }
+    return out;
 }
 
 }  // namespace
@@ -271,9 +306,6 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     // Both curves get the same low-pass, so that neither leads the other.
     v = smooth(v);
     b = smooth(b);
-    // Centred only to keep the sums small; each lag is normalised over its own overlap below.
-    centre(v);
-    centre(b);
     const auto nv = static_cast<std::ptrdiff_t>(v.size()), nb = static_cast<std::ptrdiff_t>(b.size());
 
     // Lags to search, as video sample q + m matching bike sample q. With both clocks on UTC the
@@ -296,65 +328,88 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
     first = std::max(first, -(nb - 1));
     last = std::min(last, nv - 1);
 
+    // Both recordings measure the same speed in m/s, so the match is where they agree in value,
+    // not only in shape: the mean squared difference over each lag's own overlap, from the
+    // correlation and running sums.
     std::size_t n = 1;
     while (n < v.size() + b.size() - 1) n <<= 1;
     const std::vector<double> c = raw_correlation(v, b, n);
-    const auto pv = prefix_sums(v, false), pvv = prefix_sums(v, true);
-    const auto pb = prefix_sums(b, false), pbb = prefix_sums(b, true);
+    const auto pvv = prefix_sums(v, true), pbb = prefix_sums(b, true);
     // A match must cover at least half of the shorter curve.
     const std::ptrdiff_t min_overlap = std::max<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(k_min_samples), std::min(nv, nb) / 2);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const auto pearson = [&](std::ptrdiff_t m) {
+    const auto msd_at = [&](std::ptrdiff_t m) {
         const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(0, -m), hi = std::min(nb, nv - m);
         const std::ptrdiff_t count = hi - lo;
         if (count < min_overlap) return nan;
-        const double k = static_cast<double>(count);
-        const double sv = range_sum(pv, lo + m, hi + m), svv = range_sum(pvv, lo + m, hi + m);
-        const double sb = range_sum(pb, lo, hi), sbb = range_sum(pbb, lo, hi);
-        const double svb = c[static_cast<std::size_t>((m % static_cast<std::ptrdiff_t>(n) + static_cast<std::ptrdiff_t>(n)) %
-                                                      static_cast<std::ptrdiff_t>(n))];
-        const double var_v = svv - sv * sv / k, var_b = sbb - sb * sb / k;
-        if (!(var_v > 1e-9 * k) || !(var_b > 1e-9 * k)) return nan;
-        return std::clamp((svb - sv * sb / k) / std::sqrt(var_v * var_b), -1.0, 1.0);
+        const double svv = range_sum(pvv, lo + m, hi + m), sbb = range_sum(pbb, lo, hi);
+        const auto wrapped = (m % static_cast<std::ptrdiff_t>(n) + static_cast<std::ptrdiff_t>(n)) % static_cast<std::ptrdiff_t>(n);
+        const double svb = c[static_cast<std::size_t>(wrapped)];
+        return std::fmax(0.0, svv + sbb - 2.0 * svb) / static_cast<double>(count);
     };
+    std::vector<double> msd;
+    msd.reserve(static_cast<std::size_t>(last - first + 1));
+    for (std::ptrdiff_t m = first; m <= last; ++m) msd.push_back(msd_at(m));
 
-    std::vector<double> r;
-    r.reserve(static_cast<std::size_t>(last - first + 1));
-    std::ptrdiff_t best = first;
-    double peak = -std::numeric_limits<double>::infinity();
-    for (std::ptrdiff_t m = first; m <= last; ++m) {
-        r.push_back(pearson(m));
-        if (r.back() > peak) peak = r.back(), best = m;
-    }
-    if (!std::isfinite(peak)) {
-        log::debug(k_log, "Cross-correlation: no overlap with a varying speed, video_len={}, bike_len={}", nv, nb);
+    // The best few valleys are read again on the recorded samples; the shoulders of a valley, a
+    // few seconds either side, are not places of their own.
+    const std::ptrdiff_t guard = std::clamp<std::ptrdiff_t>(std::min(nv, nb) / 6, 4, 20);
+    std::vector<std::ptrdiff_t> lags = candidate_lags(msd, first, guard, kCandidates);
+    if (lags.empty()) {
+        log::debug(k_log, "Cross-correlation: no overlap, video_len={}, bike_len={}", nv, nb);
         return Alignment{0.0, 0.0};
     }
-    double confidence = match_confidence(r, static_cast<std::size_t>(best - first), std::min(nv, nb));
-    // Two GPS clocks agree to a second: unless a peak elsewhere stands out clearly, the match is
-    // the best one where the clocks put the clip.
-    if (utc && confidence <= kClearMatch) {
-        const std::ptrdiff_t centre_lag = static_cast<std::ptrdiff_t>(expected);
-        std::optional<std::ptrdiff_t> near;
+    // Two GPS clocks agree to a second: the best lag where the clocks put the clip is always read.
+    std::optional<std::ptrdiff_t> near_clock;
+    if (utc) {
+        const auto centre_lag = static_cast<std::ptrdiff_t>(expected);
         for (std::ptrdiff_t m = std::max(first, centre_lag - kClockAgreement); m <= std::min(last, centre_lag + kClockAgreement); ++m)
-            if (const double v = r[static_cast<std::size_t>(m - first)]; std::isfinite(v) && (!near || v > r[static_cast<std::size_t>(*near - first)]))
-                near = m;
-        if (near && *near != best) {
-            best = *near;
-            peak = r[static_cast<std::size_t>(best - first)];
-            confidence = match_confidence(r, static_cast<std::size_t>(best - first), std::min(nv, nb));
+            if (const double e = msd[static_cast<std::size_t>(m - first)];
+                std::isfinite(e) && (!near_clock || e < msd[static_cast<std::size_t>(*near_clock - first)]))
+                near_clock = m;
+        if (near_clock) {
+            const auto taken = std::find_if(lags.begin(), lags.end(), [&](std::ptrdiff_t m) { return std::abs(m - *near_clock) <= guard; });
+            if (taken == lags.end()) lags.push_back(*near_clock);
+            else *taken = *near_clock;
         }
     }
-    double delta = 0;
-    const auto at = [&](std::ptrdiff_t m) { return m < first || m > last ? nan : r[static_cast<std::size_t>(m - first)]; };
-    if (const double l = at(best - 1), rr = at(best + 1); std::isfinite(l) && std::isfinite(rr)) {
-        const double d = l - 2 * peak + rr;
-        if (std::fabs(d) > 1e-12) delta = std::clamp(0.5 * (l - rr) / d, -0.5, 0.5);
+    const double fine_overlap = static_cast<double>(min_overlap) - 1.0;
+    std::vector<FineMatch> matches;
+    for (const std::ptrdiff_t m : lags) {
+        const double e = msd[static_cast<std::size_t>(m - first)];
+        double delta = 0;
+        const auto at = [&](std::ptrdiff_t k) { return k < first || k > last ? nan : msd[static_cast<std::size_t>(k - first)]; };
+        if (const double l = at(m - 1), r = at(m + 1); std::isfinite(l) && std::isfinite(r)) {
+            const double d = l - 2 * e + r;
+            if (d > 1e-12) delta = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
+        }
+        FineMatch f = refine_lag(vp, bp, static_cast<double>(m) + delta, fine_overlap);
+        if (!std::isfinite(f.msd)) f = {static_cast<double>(m) + delta, e, 0.0};
+        matches.push_back(f);
     }
-    double lag = static_cast<double>(best) + delta;
-    // The one-second grid leaves the lag to a fraction of a second: read it again from the
-    // recorded samples themselves, every 50 ms within a second of the peak.
-    if (const auto fine = refine_lag(vp, bp, static_cast<double>(best))) lag = *fine;
+    // How sure the match is: the next-best place's difference and the speed variation the match
+    // accounts for, the smaller of the two, against the match's own difference (plus a floor, so
+    // an exact copy does not divide by nothing). A stop agrees with every stop, and a stretch
+    // much like others agrees with them nearly as well; neither is sure.
+    const auto confidence_of = [&](std::size_t i) {
+        double other = std::numeric_limits<double>::infinity();
+        for (std::size_t j = 0; j < matches.size(); ++j)
+            if (j != i && std::isfinite(matches[j].msd)) other = std::fmin(other, matches[j].msd);
+        if (!std::isfinite(other) || !std::isfinite(matches[i].msd)) return 0.0;
+        const double error = matches[i].msd + kNoiseFloor;
+        return std::fmin(other, matches[i].variance) / error;
+    };
+    std::size_t chosen = 0;
+    for (std::size_t i = 1; i < matches.size(); ++i)
+        if (matches[i].msd < matches[chosen].msd) chosen = i;
+    double confidence = confidence_of(chosen);
+    // Unless a place elsewhere stands out clearly, the match is the one where the clocks put it.
+    if (near_clock && confidence <= kClearMatch) {
+        const auto it = std::find(lags.begin(), lags.end(), *near_clock);
+        chosen = static_cast<std::size_t>(it - lags.begin());
+        confidence = confidence_of(chosen);
+    }
+    const double lag = matches[chosen].lag;
 
     // Video sample q + lag matches bike sample q: the video's first pair falls at the bike's first
     // pair minus the lag; each series starts at its first speed pair, not at its track's start.

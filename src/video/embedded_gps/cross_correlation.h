@@ -21,6 +21,8 @@ struct Alignment {
     // The ride time, in seconds after the bike track's first speed sample, at which the video
     // track's first speed sample falls.
     double offset = 0;
+    // The smaller of the next-best place's and the clip's own speed variance, each over the
+    // match's mean squared speed difference: above 5 the match can be taken as a sync.
     double confidence = 0;
 };
 
@@ -36,7 +38,9 @@ struct Alignment {
                                                                     const std::vector<double>& telemetry_speeds,
                                                                     const std::vector<double>& video_speeds);
 
-// Nothing when either track has too little speed data; otherwise a result however weak.
+// Nothing when either track has too little speed data; otherwise a result however weak. The
+// curves are compared by value (both are speeds in m/s), per lag over its own overlap, first on a
+// 1 Hz grid by FFT and then, at the best few places, on the recorded samples to 50 ms.
 [[nodiscard]] std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video,
                                                    const telemetry::TelemetryTrack& bike, double max_lag_seconds);
 

@@ -128,6 +128,7 @@ Result<std::unique_ptr<VideoPipeline>> VideoPipeline::create(std::uint32_t width
 }
 
 void VideoPipeline::resize_targets(std::uint32_t width, std::uint32_t height) {
+    uploaded_.reset();
     if (gl_->texture) glDeleteTextures(1, &gl_->texture);
     if (gl_->staging) glDeleteBuffers(1, &gl_->staging);
     // A BGRA8 texture: allocated with the BGRA format as a hint, so that drivers which store it
@@ -153,6 +154,16 @@ void VideoPipeline::upload_frame(const std::vector<std::uint8_t>& bytes, std::ui
     else
         glNamedBufferSubData(gl_->staging, 0, static_cast<GLsizeiptr>(bytes.size()), bytes.data());
     upload_pending_ = true;
+    uploaded_.reset();
+    ++uploads_;
+}
+
+void VideoPipeline::upload_frame(const FrameBytes& frame, std::uint32_t width, std::uint32_t height) {
+    if (!frame) return;
+    if (frame == uploaded_ && width == width_ && height == height_) return;
+    const std::uint64_t before = uploads_;
+    upload_frame(*frame, width, height);
+    if (uploads_ != before) uploaded_ = frame;
 }
 
 Status VideoPipeline::ensure_stitch_pipeline(std::string_view core) {
@@ -250,7 +261,7 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
     VideoPipeline* p = pipeline_for_current_context();
     ready_ = p != nullptr;
     if (!p) return;
-    p->upload_frame(*frame_, width_, height_);
+    p->upload_frame(frame_, width_, height_);
     VideoUniforms u;
     std::optional<StitchParams> params;
     if (stitch_ && stitch_->source) {

@@ -70,6 +70,9 @@ public:
 
     // Ignores a frame whose byte length is not width x height x 4.
     void upload_frame(const std::vector<std::uint8_t>& bytes, std::uint32_t width, std::uint32_t height);
+    // The same, once per frame: the frame the texture already holds is not sent again.
+    void upload_frame(const FrameBytes& frame, std::uint32_t width, std::uint32_t height);
+    [[nodiscard]] std::uint64_t uploads() const { return uploads_; }
     [[nodiscard]] Status ensure_stitch_pipeline(std::string_view stitch_core);
     void write_uniforms(const VideoUniforms& u, bool use_stitch);
     // Copies a pending upload into the texture and draws the quad into the bound framebuffer.
@@ -94,6 +97,8 @@ private:
     std::uint32_t width_ = 0, height_ = 0;
     bool upload_pending_ = false;
     bool use_stitch_ = false;
+    FrameBytes uploaded_;  // held so that its address cannot be reused by a later frame
+    std::uint64_t uploads_ = 0;
 };
 
 // The pipeline of the GL context current on this thread, made on first use at 1920 x 1080.

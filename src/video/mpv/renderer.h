@@ -45,6 +45,8 @@ public:
 
     [[nodiscard]] mpv_handle* player() const { return player_.get(); }
     [[nodiscard]] const std::vector<std::uint8_t>& frame() const { return frame_; }
+    // Puts the frame buffer's picture into `out` (whatever it held before).
+    virtual void take_frame(std::vector<std::uint8_t>& out) { out.assign(frame_.begin(), frame_.end()); }
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
     [[nodiscard]] std::optional<double> frame_position() const { return frame_position_; }
@@ -116,6 +118,8 @@ public:
     // Never fails.
     [[nodiscard]] Status resize(std::uint32_t width, std::uint32_t height) override;
     [[nodiscard]] std::size_t stride() const { return stride_; }
+    // Every render writes the whole buffer, so the picture is handed over by swapping buffers.
+    void take_frame(std::vector<std::uint8_t>& out) override;
 
 private:
     SoftwareRenderer(std::uint32_t width, std::uint32_t height, bool hwdec_off);

@@ -87,6 +87,11 @@ Result<bool> SoftwareRenderer::render() {
     return true;
 }
 
+void SoftwareRenderer::take_frame(std::vector<std::uint8_t>& out) {
+    frame_.swap(out);
+    frame_.resize(static_cast<std::size_t>(width_) * 4 * height_, 0);
+}
+
 Status SoftwareRenderer::resize(std::uint32_t width, std::uint32_t height) {
     if (width == width_ && height == height_) return ok();
     width_ = width;

@@ -4,6 +4,7 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -221,7 +222,18 @@ Result<FrameBytes> MpvVideo::render_frame() {
     auto rendered = renderer_->render();
     if (!rendered) return tl::unexpected(rendered.error());
     if (!*rendered) return FrameBytes{};
-    return std::make_shared<const std::vector<std::uint8_t>>(renderer_->frame());
+    constexpr std::size_t kPoolSize = 4;
+    const auto free_buffer = std::find_if(frame_pool_.begin(), frame_pool_.end(),
+                                          [](const auto& b) { return b.use_count() == 1; });
+    std::shared_ptr<std::vector<std::uint8_t>> buffer;
+    if (free_buffer != frame_pool_.end()) {
+        buffer = *free_buffer;
+    } else {
+        buffer = std::make_shared<std::vector<std::uint8_t>>();
+        if (frame_pool_.size() < kPoolSize) frame_pool_.push_back(buffer);
+    }
+    renderer_->take_frame(*buffer);
+    return FrameBytes(std::move(buffer));
 }
 
 std::vector<PlayerEvent> MpvVideo::poll_events() {

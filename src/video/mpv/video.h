@@ -112,6 +112,9 @@ private:
     double fps_ = 30;
     double position_ = 0;
     std::optional<std::chrono::steady_clock::time_point> seek_sent_;
+    // Frame buffers handed out before, reused once nobody else holds them: a new 1080p buffer a
+    // frame costs its page faults on every frame.
+    std::vector<std::shared_ptr<std::vector<std::uint8_t>>> frame_pool_;
     int rotation_ = 0;
     bool paused_ = true;
 };

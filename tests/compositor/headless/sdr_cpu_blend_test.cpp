@@ -196,3 +196,71 @@ TEST(SdrCpuBlend, AgreesWithTheGpuCompositeWithinOneCodeValue) {
 
 }  // namespace
 }  // namespace corvanta::compositor::headless
+
+namespace corvanta::compositor::headless {
+namespace {
+
+int worst_difference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int worst = a.size() == b.size() ? 0 : 256;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
+}
+
+// The integer blend against the float one over every kind of pixel: transparent, faint, opaque,
+// every alpha with random premultiplied colours, over random pictures and both matrices; in strided
+// planes, with the overlay's transparent rows left out by the row range.
+TEST(SdrCpuBlendFixed, WithinOneStepOfTheFloatBlend) {
+    constexpr std::size_t w = 64, h = 48, ys = 80, cs = 40;
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    for (const ColorMatrix m : {ColorMatrix::Bt709, ColorMatrix::Bt601}) {
+        std::vector<std::uint8_t> y(ys * h), u(cs * h / 2), v(cs * h / 2);
+        for (auto& b : y) b = next();
+        for (auto& b : u) b = next();
+        for (auto& b : v) b = next();
+        std::vector<std::uint8_t> ov(w * h * 4, 0);
+        // Rows 0..7 and 40..47 stay transparent; the rest mixes all alphas.
+        for (std::size_t py = 8; py < 40; ++py)
+            for (std::size_t px = 0; px < w; ++px) {
+                std::uint8_t* o = &ov[(py * w + px) * 4];
+                const std::uint8_t a = (px % 5 == 0) ? 0 : (px % 5 == 1) ? 255 : (px % 5 == 2) ? 1 : next();
+                o[3] = a;
+                for (int c = 0; c < 3; ++c) o[c] = a == 0 ? 0 : static_cast<std::uint8_t>(next() % (a + 1));
+            }
+        const OverlayPixels overlay{ov.data(), ov.size(), w, h, OverlayByteOrder::Bgra};
+        auto reference = blend_overlay_sdr(y, u, v, ys, cs, cs, w, h, overlay, m);
+        ASSERT_TRUE(reference);
+        auto fy = y, fu = u, fv = v;
+        const SdrPlaneRefs planes{fy.data(), fu.data(), fv.data(), fy.size(), fu.size(), fv.size(), ys, cs, cs};
+        ASSERT_TRUE(blend_overlay_sdr_fixed(planes, w, h, overlay, m, 8, 40));
+        EXPECT_LE(worst_difference(fy, reference->y), 1);
+        EXPECT_LE(worst_difference(fu, reference->u), 1);
+        EXPECT_LE(worst_difference(fv, reference->v), 1);
+        // Most samples agree exactly; the padding past each row's width is never touched.
+        std::size_t same = 0;
+        for (std::size_t i = 0; i < fy.size(); ++i) same += fy[i] == reference->y[i];
+        EXPECT_GT(same, fy.size() * 9 / 10);
+        for (std::size_t r = 0; r < h; ++r)
+            for (std::size_t x = w; x < ys; ++x) EXPECT_EQ(fy[r * ys + x], y[r * ys + x]);
+    }
+}
+
+TEST(SdrCpuBlendFixed, RefusesWhatTheFloatBlendRefuses) {
+    std::vector<std::uint8_t> y(16, 16), u(4, 128), v(3, 128), ov(64, 255);
+    const SdrPlaneRefs planes{y.data(), u.data(), v.data(), y.size(), u.size(), v.size(), 4, 2, 2};
+    auto r = blend_overlay_sdr_fixed(planes, 4, 4, OverlayPixels{ov.data(), ov.size(), 4, 4, OverlayByteOrder::Bgra},
+                                     ColorMatrix::Bt709);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "insufficient SDR plane data: y 16/16, u 4/4, v 3/4");
+    const SdrPlaneRefs fine{y.data(), u.data(), y.data(), y.size(), u.size(), 4, 4, 2, 2};
+    auto short_overlay = blend_overlay_sdr_fixed(fine, 4, 4, OverlayPixels{ov.data(), 10, 4, 4, OverlayByteOrder::Bgra},
+                                                 ColorMatrix::Bt709);
+    ASSERT_FALSE(short_overlay);
+    EXPECT_EQ(short_overlay.error().message, "overlay holds 10 bytes, needs 64 for 4x4");
+}
+
+}  // namespace
+}  // namespace corvanta::compositor::headless

@@ -1,6 +1,9 @@
 // The flame of the voxel-luxe look: the bake worker's latest-wins box and its thread, where bakes
 // run in the preview and in export, failures, and the flame drawn behind the digits.
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <dirent.h>
@@ -8,6 +11,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -190,9 +194,71 @@ protected:
             for (std::uint32_t x = 0; x < kW; ++x) n += pixel(px, kW, x, y)[3] > 8 ? 1 : 0;
         return n;
     }
+    // The readout drawn for a few frames, premultiplied RGBA rows top first.
+    std::vector<std::uint8_t> readout(bool flame, std::string value = "88", VoxelLuxeAssetPack pack = {}) {
+        auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
+        EXPECT_TRUE(p);
+        VoxelLuxePrimitiveData d;
+        d.overlay_id = id_;
+        d.content = MetricContent{std::move(value), {UnitLabelKind::Kmh, {}}};
+        d.asset_pack = pack;
+        d.controls.flame_enabled = flame;
+        d.flame_intensity = 1.0f;
+        auto target = Rgba8Target::make(kW, kH);
+        target.bind();
+        for (int i = 1; i <= 4; ++i) {
+            d.frame = {i / 30.0, static_cast<std::uint64_t>(i), 1.0f / 30.0f};
+            auto r = primitive_request(d, {0, 0, float(kW), float(kH)}, {kW, kH, 1.0f});
+            EXPECT_TRUE(r);
+            r->force = true;
+            (*p)->prepare(*r);
+        }
+        EXPECT_TRUE((*p)->render_blit(id_));
+        return target.pixels();
+    }
     static constexpr std::uint32_t kW = 320, kH = 180;
     telemetry::Uuid id_ = telemetry::Uuid::new_v4();
 };
+
+// Hue in degrees of a straight colour, and its saturation (max - min over max).
+std::pair<float, float> hue_and_saturation(float r, float g, float b) {
+    const float hi = std::max({r, g, b}), lo = std::min({r, g, b});
+    if (hi <= 0.0f || hi - lo < 1e-6f) return {0.0f, 0.0f};
+    const float c = hi - lo;
+    float h = hi == r ? std::fmod((g - b) / c, 6.0f) : hi == g ? (b - r) / c + 2.0f : (r - g) / c + 4.0f;
+    h *= 60.0f;
+    if (h < 0) h += 360.0f;
+    return {h, c / hi};
+}
+
+TEST_F(FlamePipelineTest, ThePlumeFadesOutInsideTheElementInFlameColours) {
+    const auto off = readout(false);
+    const auto on = readout(true);
+    corvanta::testing::write_review_png_over("flame_plume_on_dark.png", on, kW, kH, {20, 24, 28});
+    // The top rows of the element: the plume has faded out before the edge.
+    int top_alpha = 0;
+    for (std::uint32_t y = 0; y < kH / 20; ++y)
+        for (std::uint32_t x = 0; x < kW; ++x) top_alpha = std::max<int>(top_alpha, pixel(on, kW, x, y)[3]);
+    EXPECT_LE(top_alpha, 8);
+    // What the flame adds above the digits: its light, in the plasma's blue-cyan.
+    double sum[3] = {0, 0, 0};
+    int counted = 0;
+    for (std::uint32_t y = 0; y < kH / 2; ++y) {
+        for (std::uint32_t x = 0; x < kW; ++x) {
+            const auto a = pixel(on, kW, x, y);
+            const auto b = pixel(off, kW, x, y);
+            if (a[3] < b[3] + 24) continue;
+            for (int c = 0; c < 3; ++c) sum[c] += std::max(0, a[c] - b[c]);
+            ++counted;
+        }
+    }
+    ASSERT_GT(counted, 200);
+    const auto [hue, saturation] = hue_and_saturation(float(sum[0]), float(sum[1]), float(sum[2]));
+    std::printf("flame pixels %d hue %.1f saturation %.2f top alpha %d\n", counted, hue, saturation, top_alpha);
+    EXPECT_GE(hue, 175.0f);
+    EXPECT_LE(hue, 250.0f);
+    EXPECT_GE(saturation, 0.25f);
+}
 
 TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {
     corvanta::test::LogCapture logs;
@@ -201,13 +267,48 @@ TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {
     EXPECT_GT(with, without + 200);
     EXPECT_EQ(logs.with_message("voxel_luxe flame SDF baked (inline)").size(), 1u);
     EXPECT_EQ(threads_named(FlameBakeWorker::k_thread_name), 0);
-    // One frame record per drawn frame; only the first frame of each run lays out.
+    // One frame record per drawn frame; only the first frame of each run lays out. Without the
+    // flame nothing moves, so the later frames of that run are not drawn again.
     const auto frames = logs.with_message("voxel_luxe frame");
-    ASSERT_EQ(frames.size(), 6u);
+    ASSERT_EQ(frames.size(), 4u);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_EQ(frames[i].field("did_rebuild"), i % 3 == 0 ? "true" : "false") << i;
-        EXPECT_EQ(frames[i].field("flame_intensity"), i < 3 ? "0" : "1") << i;
+        EXPECT_EQ(frames[i].field("did_rebuild"), i < 2 ? "true" : "false") << i;
+        EXPECT_EQ(frames[i].field("flame_intensity"), i < 1 ? "0" : "1") << i;
         EXPECT_FALSE(frames[i].field("engine_run_ms").empty());
+    }
+}
+
+// Every digit of the voxel-luxe readout, and of the pixel font the Pixel Segment panel draws its
+// times with, is drawn from its own glyph: a digit that draws nothing, or another digit's glyph, fails.
+TEST_F(FlamePipelineTest, EveryDigitDrawsItsOwnGlyph) {
+    for (const auto pack : {VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::Luxe, 0},
+                            VoxelLuxeAssetPack{VoxelLuxeAssetPack::Kind::PixelGlow, 0}}) {
+        const bool pixel_font = pack.kind == VoxelLuxeAssetPack::Kind::PixelGlow;
+        SCOPED_TRACE(pixel_font ? "pixel font" : "voxel luxe");
+        std::vector<std::vector<bool>> masks;
+        for (char d = '0'; d <= '9'; ++d) {
+            const auto px = readout(false, std::string(1, d), pack);
+            std::vector<bool> mask(std::size_t(kW) * kH);
+            std::size_t ink = 0;
+            // The digit's own face: the upper four fifths, above the reflection.
+            for (std::uint32_t y = 0; y < kH * 4 / 5; ++y)
+                for (std::uint32_t x = 0; x < kW; ++x) ink += (mask[y * kW + x] = pixel(px, kW, x, y)[3] > 160) ? 1 : 0;
+            EXPECT_GT(ink, std::size_t(kW) * kH / 200) << d;
+            masks.push_back(std::move(mask));
+            if (d == '9')
+                corvanta::testing::write_review_png_over(pixel_font ? "pixel_font_digit_9.png" : "voxel_luxe_digit_9.png", px,
+                                                         kW, kH, {20, 24, 28});
+        }
+        for (std::size_t a = 0; a < masks.size(); ++a) {
+            for (std::size_t b = a + 1; b < masks.size(); ++b) {
+                std::size_t differ = 0, either = 0;
+                for (std::size_t i = 0; i < masks[a].size(); ++i) {
+                    differ += masks[a][i] != masks[b][i] ? 1 : 0;
+                    either += masks[a][i] || masks[b][i] ? 1 : 0;
+                }
+                EXPECT_GT(differ, either / 20) << char('0' + a) << " and " << char('0' + b) << " look alike";
+            }
+        }
     }
 }
 

@@ -198,7 +198,11 @@ TEST_F(VoxelLuxePipelineTest, UnchangedInputRendersNothing) {
     p->prepare(r);
     p->prepare(r);
     EXPECT_EQ(p->renders(), 1u);
+    // Nothing on the look moves by itself: a later time with the same value is the same picture.
     r.frame.time_seconds = 0.5;
+    p->prepare(r);
+    EXPECT_EQ(p->renders(), 1u);
+    r.content = MetricContent{"43", {UnitLabelKind::Kmh, {}}};
     p->prepare(r);
     EXPECT_EQ(p->renders(), 2u);
     EXPECT_EQ(p->builds(), 1u);

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "app/handlers/exhaustive.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/scrub.h"
@@ -433,6 +434,7 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
                 state.sync_point_view = false;
                 return fetch_sync_map(state, m.lon, m.lat, state.sync_map_zoom);
             } else if constexpr (std::is_same_v<T, S::SetGraphMetric>) state.sync_graph_metric = m.metric;
+            else static_assert(handlers::kNoArmFor<T>, "every sync message needs its arm");
             return Task::none();
         },
         static_cast<SyncMessage::variant&&>(message));

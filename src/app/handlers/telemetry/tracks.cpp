@@ -105,6 +105,7 @@ void add_track_from_file(AppState& state, std::optional<Path> path) {
 
     const std::string name =
         path->has_filename() ? corvanta::project::paths::display_text(path->filename()) : std::string("Unknown");
+    const auto partial_notice = partial_file_notice(parsed->import_warnings);
     auto entry = Entry::create(std::move(*parsed),
                                Source{Source::File{corvanta::project::paths::display_text(*path),
                                                    corvanta::telemetry::telemetry_extension(*path).value_or("gpx")}});
@@ -139,6 +140,8 @@ void add_track_from_file(AppState& state, std::optional<Path> path) {
             compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
                                                                           state.project_sport_type);
         sync::auto_sync_on_import(state);
+        // Part of the file was left out: that outweighs how the clips synced.
+        if (partial_notice) notices::set_notice(state, *partial_notice, NoticeKind::Warning);
         state.has_unsaved_changes = true;
     } catch (const std::exception& e) {
         log::event(log::Level::Error, kTarget, "Panic while adding telemetry track \u2014 file may be malformed",

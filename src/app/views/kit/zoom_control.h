@@ -32,6 +32,11 @@ public:
     void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
               const ui::Theme& theme) const override;
     ui::CursorShape cursor(const std::any& state, ui::Size bounds, std::optional<ui::Point> cursor) const override;
+    // The picture is the visible window alone.
+    bool draws_like(const ui::CanvasProgram& shown) const override {
+        const auto* other = dynamic_cast<const RangeSlider*>(&shown);
+        return other && other->start_ == start_ && other->span_ == span_;
+    }
 
 private:
     std::function<Message(float)> on_change_;

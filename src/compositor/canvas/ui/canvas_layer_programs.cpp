@@ -102,6 +102,32 @@ LayerTarget layer_target(ui::PixelBuffer& frame, ui::Size bounds) {
     return t;
 }
 
+namespace {
+template <class Layer>
+const Layer* same_layer(const ui::CanvasProgram& shown) {
+    return dynamic_cast<const Layer*>(&shown);
+}
+}  // namespace
+
+bool FullPassLayer::draws_like(const ui::CanvasProgram& shown) const {
+    const auto* other = same_layer<FullPassLayer>(shown);
+    return other && other->canvas_ == canvas_ && canvas_->caches.base_layer.filled();
+}
+
+bool CanvasRunLayer::draws_like(const ui::CanvasProgram& shown) const {
+    const auto* other = same_layer<CanvasRunLayer>(shown);
+    if (!other || other->canvas_ != canvas_ || other->range_.start != range_.start || other->range_.end != range_.end)
+        return false;
+    const auto& runs = canvas_->caches.element_caches;
+    const auto it = runs.find({range_.start, range_.end});
+    return it != runs.end() && it->second.filled();
+}
+
+bool AspectMaskLayer::draws_like(const ui::CanvasProgram& shown) const {
+    const auto* other = same_layer<AspectMaskLayer>(shown);
+    return other && other->canvas_ == canvas_ && canvas_->caches.top_layer.filled();
+}
+
 void FullPassLayer::draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point>,
                          const ui::Theme&) const {
     (void)draw_full_pass_layer(*canvas_, interaction_of(state), layer_target(frame, bounds));

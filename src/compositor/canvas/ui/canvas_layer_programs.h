@@ -20,6 +20,8 @@ public:
     ui::CursorShape cursor(const std::any& state, ui::Size bounds, std::optional<ui::Point> cursor) const override;
     void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
               const ui::Theme& theme) const override;
+    // Each cached layer paints what it painted last while its cache holds (nothing changed since).
+    bool draws_like(const ui::CanvasProgram& shown) const override;
 
 private:
     const OverlayCanvas* canvas_;
@@ -32,6 +34,7 @@ public:
         : canvas_(&canvas), range_{start, end} {}
     void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
               const ui::Theme& theme) const override;
+    bool draws_like(const ui::CanvasProgram& shown) const override;
 
 private:
     const OverlayCanvas* canvas_;
@@ -44,6 +47,7 @@ public:
     explicit AspectMaskLayer(const OverlayCanvas& canvas) : canvas_(&canvas) {}
     void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
               const ui::Theme& theme) const override;
+    bool draws_like(const ui::CanvasProgram& shown) const override;
 
 private:
     const OverlayCanvas* canvas_;

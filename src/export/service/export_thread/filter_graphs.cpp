@@ -1,7 +1,10 @@
 #include "export/service/export_thread/filter_graphs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <new>
+#include <string_view>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,6 +18,7 @@ extern "C" {
 }
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "core/log.h"
 #include "export/ffmpeg/input.h"
@@ -136,6 +140,77 @@ std::string compatible_filter_spec(const std::string& spec) {
     return out;
 }
 
+namespace {
+
+// The scale filter's name of a colour matrix, empty where it has none.
+std::string_view scale_matrix_name(int colorspace) {
+    switch (colorspace) {
+        case AVCOL_SPC_BT709: return "bt709";
+        case AVCOL_SPC_FCC: return "fcc";
+        case AVCOL_SPC_BT470BG: return "bt470";
+        case AVCOL_SPC_SMPTE170M: return "smpte170m";
+        case AVCOL_SPC_SMPTE240M: return "smpte240m";
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL: return "bt2020";
+        default: return {};
+    }
+}
+
+// The same matrix under the two names the filters use.
+bool same_matrix(std::string_view scale_name, std::string_view format_name) {
+    if (scale_name == format_name) return true;
+    return (scale_name == "bt470" && format_name == "bt470bg") || (scale_name == "bt2020" && format_name == "bt2020nc");
+}
+
+}  // namespace
+
+std::string compatible_filter_spec(const std::string& spec, const SourceColour& source) {
+    if (filter_has_option("format", "color_spaces")) return spec;
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= spec.size()) {
+        const std::size_t comma = spec.find(',', start);
+        pieces.push_back(spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    const std::string_view in_matrix = scale_matrix_name(source.colorspace);
+    std::vector<std::string> out;
+    for (const auto& piece : pieces) {
+        if (piece.rfind("format=", 0) != 0 || piece.find(":color_spaces=") == std::string::npos) {
+            out.push_back(piece);
+            continue;
+        }
+        const std::string pix = piece.substr(7, piece.find(':') - 7);
+        const std::string cs = option_value(piece, "color_spaces");
+        const std::string range = option_value(piece, "color_ranges");
+        // The source's matrix only while the frames are as decoded: after tone mapping they carry
+        // the matrix the tone mapper gave them.
+        const bool as_decoded = std::all_of(out.begin(), out.end(), [](const std::string& p) {
+            return p.rfind("scale=", 0) == 0 || p.rfind("crop=", 0) == 0 || p == "hflip" || p == "vflip" ||
+                   p.rfind("transpose=", 0) == 0;
+        });
+        std::string colour;
+        if (!in_matrix.empty() && as_decoded) colour += fmt::format("in_color_matrix={}:", in_matrix);
+        colour += "out_color_matrix=" + cs + (range.empty() ? "" : ":out_range=" + range);
+        // Flips and quarter turns between the resize and here keep the colours as they are.
+        auto resize = std::find_if(out.rbegin(), out.rend(), [](const std::string& p) { return p.rfind("scale=", 0) == 0; });
+        const bool only_moves = std::all_of(out.rbegin(), resize, [](const std::string& p) {
+            return p == "hflip" || p == "vflip" || p.rfind("transpose=", 0) == 0;
+        });
+        if (resize != out.rend() && only_moves) {
+            *resize += ":" + colour;
+        } else {
+            const AVPixelFormat wanted = av_get_pix_fmt(pix.c_str());
+            const bool unchanged = resize == out.rend() && only_moves && wanted != AV_PIX_FMT_NONE && source.pix_fmt == wanted &&
+                                   same_matrix(in_matrix, cs) && (range.empty() || (range == "tv" && source.range == 1));
+            if (!unchanged) out.push_back("scale=" + colour);
+        }
+        out.push_back("format=" + pix);
+    }
+    return fmt::format("{}", fmt::join(out, ","));
+}
+
 std::string compatible_buffer_args(const VideoFilterGraphInputs& in) {
     if (filter_has_option("buffer", "colorspace")) return video_buffer_args(in);
     return fmt::format("video_size={}x{}:pix_fmt={}:time_base={}/{}:pixel_aspect=1/1", in.source_width, in.source_height,
@@ -151,7 +226,7 @@ std::string video_buffer_args(const VideoFilterGraphInputs& in) {
 ExportOutcome<av::FilterGraphPtr> build_video_filter_graph(const VideoFilterGraphInputs& in) {
     av::FilterGraphPtr graph = alloc_graph();
     const std::string args = compatible_buffer_args(in);
-    const std::string spec = compatible_filter_spec(in.filter_spec);
+    const std::string spec = compatible_filter_spec(in.filter_spec, {in.buffer_pix_fmt, in.colorspace, in.range});
 
     const AVFilter* buffer = avfilter_get_by_name("buffer");
     if (buffer == nullptr) return encoding_fail("FFmpeg 'buffer' filter not available - reinstall FFmpeg");

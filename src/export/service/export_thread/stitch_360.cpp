@@ -14,6 +14,7 @@ extern "C" {
 #include "export/job/hw_decode.h"
 #include "export/service/export_thread/output_geometry.h"
 #include "panoweld/calib/calibration.h"
+#include "panoweld/nv12/stitcher_choice.h"
 #include "video/insv_frames/alignment.h"
 
 namespace corvanta::export_::service::export_thread::stitch_360 {
@@ -123,6 +124,60 @@ ExportOutcome<bool> upload_lens(Lens360& s, int lens, const AVFrame& f) {
         }
     }
 }
+// A decoded lens frame as the CPU stitcher reads it, in place.
+ExportOutcome<panoweld::nv12::LensPicture> lens_picture(const AVFrame& f) {
+    panoweld::nv12::LensPicture p;
+    p.y = f.data[0];
+    p.y_stride = static_cast<std::size_t>(f.linesize[0]);
+    switch (f.format) {
+        case AV_PIX_FMT_YUV420P:
+        case AV_PIX_FMT_YUVJ420P:
+            p.u = f.data[1];
+            p.v = f.data[2];
+            p.uv_stride = static_cast<std::size_t>(f.linesize[1]);
+            p.v_stride = static_cast<std::size_t>(f.linesize[2]);
+            p.uv_step = 1;
+            return p;
+        case AV_PIX_FMT_NV12:
+            p.u = f.data[1];
+            p.v = f.data[1] + 1;
+            p.uv_stride = static_cast<std::size_t>(f.linesize[1]);
+            p.uv_step = 2;
+            return p;
+        default: {
+            const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(f.format));
+            return encoding_fail(unsupported_format_text(name ? name : "unknown"));
+        }
+    }
+}
+
+// The faster stitcher for these sizes, tried on the clip's own rig with a view that moves every
+// frame (the CPU stitcher's slower case).
+ExportOutcome<bool> make_stitcher(Lens360& s, const LensSetup& setup) {
+    const auto L = s.lens_size;
+    // A size neither stitcher takes is refused before any trial.
+    if (auto size = panoweld::nv12::check_stitch_size(L, setup.width, setup.height); !size)
+        return setup_fail("setting up the GPU", size.error().message);
+    const auto trial = [&](int i) {
+        return s.rig->stitch_params(1, L, 0.5 * i, setup.levelled, panoweld::geom::View{3.0 * i, 0, 0, 100, 0});
+    };
+    const auto choice = panoweld::nv12::choose_stitcher(L, setup.width, setup.height, trial);
+    if (choice.kind == panoweld::nv12::StitcherKind::Cpu) {
+        auto cpu = panoweld::nv12::CpuNv12Stitcher::create(L, setup.width, setup.height);
+        if (!cpu) return setup_fail("setting up the GPU", cpu.error().message);
+        s.cpu_stitcher = std::move(*cpu);
+        corvanta::log::info(kTarget, "360 stitcher ready: lenses {} px, {}x{}, on the CPU ({:.1f} ms a frame, GPU {:.1f} ms)", L,
+                            setup.width, setup.height, choice.cpu_ms, choice.gpu_ms);
+        return true;
+    }
+    auto stitcher = panoweld::nv12::Nv12Stitcher::create(L, setup.width, setup.height);
+    if (!stitcher) return setup_fail("setting up the GPU", stitcher.error().message);
+    corvanta::log::info(kTarget, "360 stitcher ready: lenses {} px, {}x{}, GL_RENDERER {} ({:.1f} ms a frame, CPU {:.1f} ms)", L,
+                        setup.width, setup.height, (*stitcher)->renderer(), choice.gpu_ms, choice.cpu_ms);
+    s.stitcher = std::move(*stitcher);
+    return true;
+}
+
 }  // namespace
 
 StitchedSize stitched_frame_size(std::uint32_t w, std::uint32_t h) {
@@ -200,9 +255,24 @@ ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
     av::FramePtr f1 = std::move(q1.front());
     q0.pop_front();
     q1.pop_front();
+    // Both stitchers read lens_size squares from the frames: a stream that changes size midway
+    // must not make them read past a smaller picture.
+    const int S = static_cast<int>(s.lens_size);
+    if (f0->width != S || f0->height != S || f1->width != S || f1->height != S)
+        return encoding_fail("360 stitch failed: the lens pictures changed size");
     const bool full_range = f0->color_range == AVCOL_RANGE_JPEG || f0->format == AV_PIX_FMT_YUVJ420P;
-    if (auto r = upload_lens(s, 0, *f0); !r) return tl::unexpected(r.error());
-    if (auto r = upload_lens(s, 1, *f1); !r) return tl::unexpected(r.error());
+    std::array<panoweld::nv12::LensPicture, 2> pictures;
+    if (s.cpu_stitcher) {
+        for (std::size_t lens = 0; lens < 2; ++lens) {
+            const AVFrame& f = lens == 0 ? *f0 : *f1;
+            auto p = lens_picture(f);
+            if (!p) return tl::unexpected(p.error());
+            pictures[lens] = *p;
+        }
+    } else {
+        if (auto r = upload_lens(s, 0, *f0); !r) return tl::unexpected(r.error());
+        if (auto r = upload_lens(s, 1, *f1); !r) return tl::unexpected(r.error());
+    }
 
     const double t = static_cast<double>(pts_of(*f0).value_or(0)) * s.time_base.num / s.time_base.den;
     const panoweld::geom::View view = s.camera ? s.camera(t) : panoweld::geom::View{};
@@ -216,7 +286,9 @@ ExportOutcome<PairResult> stitch_next_pair(Lens360& s) {
     if (const int rc = av_frame_get_buffer(out.get(), 32); rc < 0) return encoding_fail("360 stitch failed: " + av::error_text(rc));
     const panoweld::nv12::Plane luma{out->data[0], std::size_t(out->linesize[0]) * s.height, std::size_t(out->linesize[0])};
     const panoweld::nv12::Plane chroma{out->data[1], std::size_t(out->linesize[1]) * (s.height / 2), std::size_t(out->linesize[1])};
-    if (auto r = s.stitcher->stitch_frame(params, full_range, luma, chroma, s.cancelled); !r)
+    if (s.cpu_stitcher)
+        s.cpu_stitcher->stitch_frame(params, full_range, pictures, luma, chroma);
+    else if (auto r = s.stitcher->stitch_frame(params, full_range, luma, chroma, s.cancelled); !r)
         return encoding_fail("360 stitch failed: " + r.error().message);
     out->pts = f0->pts;
     out->color_range = AVCOL_RANGE_MPEG;
@@ -274,11 +346,8 @@ ExportOutcome<std::unique_ptr<Lens360>> set_up_lenses(AVFormatContext& input, Le
     const int S = state->decoders[0]->width;
     for (const auto& dec : state->decoders)
         if (dec->width != S || dec->height != S) return setup_fail("reading the recording", "its lens streams aren't the same square size");
-    auto stitcher = panoweld::nv12::Nv12Stitcher::create(static_cast<std::uint32_t>(S), setup.width, setup.height);
-    if (!stitcher) return setup_fail("setting up the GPU", stitcher.error().message);
-    corvanta::log::info(kTarget, "360 stitcher ready: lenses {} px, {}x{}, GL_RENDERER {}", S, setup.width, setup.height,
-                        (*stitcher)->renderer());
-    state->stitcher = std::move(*stitcher);
+    state->lens_size = static_cast<std::uint32_t>(S);
+    if (auto made = make_stitcher(*state, setup); !made) return tl::unexpected(made.error());
 
     const AVStream* lens0 = input.streams[video[0]];
     state->time_base = {lens0->time_base.num, lens0->time_base.den};

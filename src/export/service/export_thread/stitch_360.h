@@ -1,6 +1,7 @@
 #pragma once
 // 360 clips in export: the stitched frame size, the two lens decoders' frame queues, pairing the
-// lenses' frames by timestamp and stitching each pair on the GPU into one NV12 frame.
+// lenses' frames by timestamp and stitching each pair into one NV12 frame, on the CPU or the GPU,
+// whichever this machine runs faster.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -20,6 +21,7 @@ extern "C" {
 #include "export/export_job.h"
 #include "export/ffmpeg/av_ptr.h"
 #include "panoweld/geom/view.h"
+#include "panoweld/nv12/cpu_stitcher.h"
 #include "panoweld/nv12/nv12_stitcher.h"
 #include "panoweld/rig/rig.h"
 
@@ -52,7 +54,10 @@ struct Lens360 {
     std::shared_ptr<const panoweld::rig::Rig> rig;
     std::array<av::CodecContextPtr, 2> decoders;
     std::array<std::deque<av::FramePtr>, 2> queues;
+    // One of the two is set: the CPU stitcher reads the decoded frames in place, the GPU one is fed
+    // through its textures.
     std::unique_ptr<panoweld::nv12::Nv12Stitcher> stitcher;
+    std::unique_ptr<panoweld::nv12::CpuNv12Stitcher> cpu_stitcher;
     std::vector<std::uint8_t> staging;  // chroma interleaving, reused
     av::Rational time_base{1, 90000};
     std::function<panoweld::geom::View(double)> camera;  // the timeline's 360 camera at clip time t
@@ -91,8 +96,9 @@ struct LensSetup {
     std::function<bool()> cancelled;
 };
 
-// Rig, alignment, one decoder per lens stream, the square-size check and the GPU stitcher, in that
-// order; "360 clip: <stage>: <reason>" on the first failure.
+// Rig, alignment, one decoder per lens stream, the square-size check and the stitcher (the faster
+// of CPU and GPU, measured once per process), in that order; "360 clip: <stage>: <reason>" on the
+// first failure.
 ExportOutcome<std::unique_ptr<Lens360>> set_up_lenses(AVFormatContext& input, LensSetup setup);
 
 }  // namespace corvanta::export_::service::export_thread::stitch_360

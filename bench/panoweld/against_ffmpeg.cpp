@@ -1,0 +1,238 @@
+// 360 stitching against ffmpeg's v360 on the scene generator's dual-fisheye recording (2880-pixel
+// lenses, 5 s at 30 fps), 1920 x 1080 out, 100-degree flat view ahead; rounds alternate:
+//   stitch: our export's stitcher on the side-by-side NV12 frame (a still view, and a view moving
+//     every frame) against `v360=dfisheye:flat` on the same frame, repeated by the loop filter;
+//     ffmpeg's time per frame is that of N + 1 frames less that of 1 (start-up and map left out);
+//   export: our 360 export of the recording (still view, and the camera turning) against ffmpeg's
+//     `hstack,v360=dfisheye:flat` with our libx264 options.
+// Usage: bench_panoweld_ffmpeg [rounds=3] [work folder]
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "export/job/export_job_body.h"
+#include "export/service/export_thread/output_container.h"
+#include "panoweld/nv12/cpu_stitcher.h"
+#include "panoweld/nv12/stitcher_choice.h"
+#include "panoweld/rig/rig.h"
+#include "panoweld/scene/scene.h"
+#include "platform/process.h"
+
+namespace {
+
+using namespace corvanta;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t L = 2880, W = 1920, H = 1080;
+constexpr int kSeconds = 5, kFps = 30, kStitchFrames = 150;
+constexpr double kFov = 100;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Wall time of a child, or a negative value when it fails.
+double timed_run(const std::vector<std::string>& argv) {
+    const auto start = Clock::now();
+    auto r = platform::run_process(argv);
+    const double s = seconds_since(start);
+    if (!r || r->exit_code != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", argv[0].c_str(), r ? r->stderr_text.c_str() : r.error().message.c_str());
+        return -1;
+    }
+    return s;
+}
+
+// The flat view's vertical field for the same horizontal one at W x H.
+double v_fov() { return 2 * std::atan(std::tan(kFov / 2 * M_PI / 180) * H / W) * 180 / M_PI; }
+
+std::string v360() { return fmt::format("v360=input=dfisheye:output=flat:w={}:h={}:h_fov={}:v_fov={:.4f}", W, H, kFov, v_fov()); }
+
+std::vector<std::uint8_t> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+double ffmpeg_stitch_frame_ms(const fs::path& sbs) {
+    auto run = [&](int frames) {
+        return timed_run({"ffmpeg", "-nostdin", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12", "-s", fmt::format("{}x{}", 2 * L, L),
+                          "-i", sbs.string(), "-vf",
+                          fmt::format("format=yuv420p,loop=loop={}:size=1:start=0,{}", frames - 1, v360()), "-f", "null", "-"});
+    };
+    const double one = run(1), many = run(kStitchFrames + 1);
+    if (one < 0 || many < 0) return -1;
+    return (many - one) * 1000.0 / kStitchFrames;
+}
+
+// Our stitcher as the export chooses it, on the side-by-side frame; `moving` turns the view by a
+// little every frame.
+double our_stitch_frame_ms(const std::vector<std::uint8_t>& sbs, const panoweld::rig::Rig& rig, bool moving) {
+    auto params = [&](int i) { return rig.stitch_params(1, L, 0, false, {moving ? 0.1 * i : 0.0, 0, 0, kFov, 0}); };
+    const auto choice = panoweld::nv12::choose_stitcher(L, W, H, params);
+    std::vector<std::uint8_t> y(std::size_t(W) * H), uv(std::size_t(W) * H / 2);
+    const panoweld::nv12::Plane luma{y.data(), y.size(), W}, chroma{uv.data(), uv.size(), W};
+    const std::uint8_t* sy = sbs.data();
+    const std::uint8_t* suv = sbs.data() + std::size_t(2 * L) * L;
+    if (choice.kind == panoweld::nv12::StitcherKind::Cpu) {
+        auto s = panoweld::nv12::CpuNv12Stitcher::create(L, W, H);
+        const std::array<panoweld::nv12::LensPicture, 2> lenses{
+            panoweld::nv12::LensPicture{sy, 2 * L, suv, suv + 1, 2 * L, 2},
+            panoweld::nv12::LensPicture{sy + L, 2 * L, suv + L, suv + L + 1, 2 * L, 2}};
+        (*s)->stitch_frame(params(-1), true, lenses, luma, chroma);  // the first map is built before the clock
+        const auto start = Clock::now();
+        for (int i = 0; i < kStitchFrames; ++i) (*s)->stitch_frame(params(i), true, lenses, luma, chroma);
+        return seconds_since(start) * 1000.0 / kStitchFrames;
+    }
+    auto s = panoweld::nv12::Nv12Stitcher::create(L, W, H);
+    if (!s) return -1;
+    const auto start = Clock::now();
+    for (int i = 0; i < kStitchFrames; ++i) {
+        for (int lens = 0; lens < 2; ++lens) {
+            (void)(*s)->upload_luma(lens, sy + lens * L, 2 * L);
+            (void)(*s)->upload_chroma(lens, suv + lens * L, 2 * L);
+        }
+        if (!(*s)->stitch_frame(params(i), true, luma, chroma)) return -1;
+    }
+    return seconds_since(start) * 1000.0 / kStitchFrames;
+}
+
+export_::ExportJob job_360(const fs::path& recording, const fs::path& out, bool turning) {
+    export_::ExportJob job;
+    job.output_path = out;
+    job.resolution = export_::ExportResolution::fhd1080();
+    job.quality_tier = 0;
+    job.hardware_acceleration = false;
+    export_::ExportClip clip;
+    clip.source_path = recording;
+    clip.source_end = kSeconds;
+    clip.fps = kFps;
+    clip.kind = export_::ExportClip::Kind::Dual360;
+    clip.recording_path = recording;
+    clip.rig = std::make_shared<const panoweld::rig::Rig>(panoweld::rig::Rig::build(panoweld::scene::ideal_meta(L), {}));
+    timeline::ClipReframe reframe;
+    reframe.original = recording;
+    reframe.base.hfov_deg = kFov;
+    if (turning) {
+        timeline::CameraShot turn;
+        turn.style = timeline::ShotCurve::Linear;
+        turn.at = kSeconds;
+        turn.swing_in = kSeconds;
+        turn.view.yaw_deg = 90;
+        turn.view.hfov_deg = kFov;
+        reframe.shots.push_back(turn);
+    }
+    clip.reframe = reframe;
+    job.clips.push_back(clip);
+    return job;
+}
+
+std::vector<std::string> ffmpeg_export_args(const export_::ExportJob& job, const fs::path& recording, const fs::path& out) {
+    namespace j = export_::service::export_thread::job;
+    const auto settings = j::encoder_settings("libx264", job, W, H, kFps);
+    std::vector<std::string> a{"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", recording.string(), "-filter_complex",
+                               fmt::format("[0:v:0][0:v:1]hstack,{},format=yuv420p[v]", v360()), "-map", "[v]", "-c:v",
+                               "libx264", "-pix_fmt", "yuv420p", "-g", std::to_string(settings.gop_size)};
+    for (const auto& [key, value] : j::encoder_option_list("libx264", job, settings)) {
+        a.push_back("-" + key + ":v");
+        a.push_back(value);
+    }
+    a.insert(a.end(), {"-movflags", "+faststart", out.string()});
+    return a;
+}
+
+// Wall time of our export, with its stage counters printed.
+double our_export_seconds(export_::ExportJob job) {
+    auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    auto pause = std::make_shared<std::atomic<bool>>(false);
+    std::error_code ec;
+    fs::remove(job.output_path, ec);
+    const auto start = Clock::now();
+    auto r = export_::job::run_full_export(job, tx, cancel, pause);
+    const double s = seconds_since(start);
+    if (!r) {
+        std::fprintf(stderr, "export failed: %s\n", r.error().display().c_str());
+        return -1;
+    }
+    tx.reset();
+    while (auto e = rx.try_recv())
+        if (auto* d = e->get_if<export_::service::ExportEvent::Diagnostics>(); d && d->stats)
+            std::printf("    stages (ms): decode %llu, stitch and filter %llu, render %llu, read-back %llu, encode %llu\n",
+                        static_cast<unsigned long long>(d->stats->decode_ms_total),
+                        static_cast<unsigned long long>(d->stats->filter_ms_total),
+                        static_cast<unsigned long long>(d->stats->render_ms_total),
+                        static_cast<unsigned long long>(d->stats->readback_ms_total),
+                        static_cast<unsigned long long>(d->stats->encode_frame_ms_total));
+    return s;
+}
+
+std::string load() {
+    std::ifstream in("/proc/loadavg");
+    std::string one;
+    in >> one;
+    return one;
+}
+
+double best(const std::vector<double>& v) {
+    double b = -1;
+    for (double x : v)
+        if (x > 0 && (b < 0 || x < b)) b = x;
+    return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_panoweld";
+    fs::create_directories(dir);
+    const fs::path recording = dir / "scene_lenses.mp4", sbs_path = dir / "scene_sbs.nv12";
+    if (!fs::exists(recording) || !fs::exists(sbs_path)) {
+        std::puts("generating the dual-fisheye recording ...");
+        if (timed_run({PANOWELD_SCENE_GEN, dir.string(), std::to_string(L), std::to_string(kSeconds)}) < 0) return 1;
+    }
+    const auto sbs = read_file(sbs_path);
+    if (sbs.size() != std::size_t(2 * L) * L * 3 / 2) {
+        std::fprintf(stderr, "%s: unexpected size\n", sbs_path.c_str());
+        return 1;
+    }
+    const auto rig = panoweld::rig::Rig::build(panoweld::scene::ideal_meta(L), {});
+    const auto choice = panoweld::nv12::choose_stitcher(L, W, H, [&](int i) {
+        return rig.stitch_params(1, L, 0, false, {0.1 * i, 0, 0, kFov, 0});
+    });
+    std::printf("stitcher: %s (trial frame: CPU %.1f ms, GPU %.1f ms)\n", std::string(stitcher_kind_name(choice.kind)).c_str(),
+                choice.cpu_ms, choice.gpu_ms);
+    std::printf("ffmpeg filter: %s\n", v360().c_str());
+
+    std::vector<double> ff_stitch, still, moving, ff_export, ours_still, ours_turning;
+    const auto still_job = job_360(recording, dir / "ours_still.mp4", false);
+    const auto turning_job = job_360(recording, dir / "ours_turning.mp4", true);
+    for (int r = 0; r < rounds; ++r) {
+        std::printf("round %d (load %s)\n", r + 1, load().c_str());
+        ff_stitch.push_back(ffmpeg_stitch_frame_ms(sbs_path));
+        still.push_back(our_stitch_frame_ms(sbs, rig, false));
+        moving.push_back(our_stitch_frame_ms(sbs, rig, true));
+        std::printf("  stitch ms a frame: ffmpeg v360 %.2f, ours still %.2f, ours moving %.2f\n", ff_stitch.back(), still.back(),
+                    moving.back());
+        ff_export.push_back(timed_run(ffmpeg_export_args(still_job, recording, dir / "ffmpeg_360.mp4")));
+        ours_still.push_back(our_export_seconds(still_job));
+        ours_turning.push_back(our_export_seconds(turning_job));
+        std::printf("  export s: ffmpeg hstack,v360 + x264 %.2f, ours still %.2f, ours turning %.2f\n", ff_export.back(),
+                    ours_still.back(), ours_turning.back());
+    }
+    const double fs_ = best(ff_stitch), st = best(still), mv = best(moving), fe = best(ff_export), es = best(ours_still),
+                 et = best(ours_turning);
+    if (fs_ < 0 || st < 0 || mv < 0 || fe < 0 || es < 0 || et < 0) return 1;
+    const double frames = kSeconds * kFps;
+    std::printf("\nbest of %d rounds, load now %s\n", rounds, load().c_str());
+    std::printf("| case | ffmpeg fps | ours fps | ratio |\n|---|---|---|---|\n");
+    std::printf("| stitch, still view | %.1f | %.1f | %.2f |\n", 1000 / fs_, 1000 / st, fs_ / st);
+    std::printf("| stitch, view moving every frame | %.1f | %.1f | %.2f |\n", 1000 / fs_, 1000 / mv, fs_ / mv);
+    std::printf("| 360 export, still view | %.1f | %.1f | %.2f |\n", frames / fe, frames / es, fe / es);
+    std::printf("| 360 export, camera turning | %.1f | %.1f | %.2f |\n", frames / fe, frames / et, fe / et);
+    return 0;
+}

@@ -1,0 +1,174 @@
+// The whole editor in its window (run under Xvfb: `xvfb-run -a bench_preview_playback`), with the
+// real preview player on a generated 1080p30 clip, a ride and the overlays the import sets up, no
+// tour: what the process costs over 10 s, read from /proc/self/stat, and how many frames the window
+// presents. At rest (paused, pointer still) it should cost next to nothing; playing it should show
+// every frame of the clip on at most two cores.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/project_io/player_disposal.h"
+#include "app/state/defaults.h"
+#include "common/editor_window.h"
+#include "compositor/renders/canvas_registration.h"
+#include "telemetry/importers/export.h"
+#include "telemetry/track.h"
+#include "ui/present_hook.h"
+#include "video/clips.h"
+
+namespace {
+
+using namespace corvanta;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// User and system time of the whole process (every thread), in seconds.
+double process_cpu_seconds() {
+    std::ifstream in("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;  // state ... cmajflt
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A ride of `seconds` at 1 Hz with heart rate, written with our own writer.
+std::string ride_gpx(int seconds) {
+    const auto out = test::scratch_dir() / fmt::format("ride_{}s.gpx", seconds);
+    std::vector<telemetry::TelemetryPoint> points;
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
+    for (int i = 0; i < seconds; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = start + std::chrono::seconds(i);
+        p.latitude = 46.0 + i * 0.00009;
+        p.longitude = 7.0 + 0.0001 * (i % 17);
+        p.elevation_m = 500.0 + i;
+        p.heart_rate_bpm = static_cast<std::uint8_t>(120 + i % 30);
+        points.push_back(p);
+    }
+    auto text = telemetry::export_::write_gpx(telemetry::TelemetryTrack::from_points(std::move(points)));
+    if (!text) std::abort();
+    std::ofstream(out) << *text;
+    return out.string();
+}
+
+// Each process keeps its own settings, so that no saved tour state or recent list leaks in.
+void private_home() {
+    static const bool done = [] {
+        const auto home = test::scratch_dir() / "editor_home";
+        std::filesystem::create_directories(home);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+        return true;
+    }();
+    (void)done;
+}
+
+struct WindowFigures {
+    double cpu_seconds = 0, wall_seconds = 0;
+    std::uint64_t presents = 0;
+    bool measured = false;
+};
+
+// Opens the editor, imports the clip and the ride, optionally starts playback, lets it settle for
+// `settle`, then measures for `span` and closes the window. Without `overlays` the layout is
+// emptied once the ride set it up (what the video alone costs).
+Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, std::chrono::milliseconds span,
+                  WindowFigures& out) {
+    private_home();
+    static const std::string clip = test::generated_clip(1920, 1080, 40).string();
+    static const std::string gpx = ride_gpx(120);
+    if (clip.empty()) return fail("ffmpeg could not make the clip");
+    compositor::renders::register_readout_renders();
+    auto application = testing::editor_application();
+    application.boot = [play, settle] {
+        auto state = app::state::defaults::build_initial_state(false);
+        state.show_legal_dialog = false;
+        state.tour_manager.mark_completed("editor");
+        std::vector<app::Task> steps;
+        steps.push_back(app::Task::after(300ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
+        steps.push_back(app::Task::after(1500ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
+        if (play)
+            steps.push_back(app::Task::after(settle - 1000ms, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}}));
+        return std::pair{std::move(state), app::Task::batch(std::move(steps))};
+    };
+    const auto started = Clock::now();
+    struct Window {
+        Clock::time_point from, to;
+        double cpu0 = 0;
+        std::uint64_t presents0 = 0;
+        bool begun = false;
+    };
+    auto window = std::make_shared<Window>();
+    window->from = started + settle;
+    window->to = window->from + span;
+    application.update = [window, overlays, &out](app::AppState& state, app::Message message) {
+        auto task = app::update_dispatch(state, std::move(message));
+        state.show_legal_dialog = false;
+        if (!overlays && !state.overlay_canvas.layout.elements.empty()) state.overlay_canvas.layout_mut().elements.clear();
+        const auto now = Clock::now();
+        if (!window->begun && now >= window->from) {
+            window->begun = true;
+            window->from = now;
+            window->to = now + (window->to - window->from);
+            window->cpu0 = process_cpu_seconds();
+            window->presents0 = ui::presented_frames();
+        }
+        if (window->begun && !out.measured && now >= window->to) {
+            out.cpu_seconds = process_cpu_seconds() - window->cpu0;
+            out.wall_seconds = std::chrono::duration<double>(now - window->from).count();
+            out.presents = ui::presented_frames() - window->presents0;
+            out.measured = true;
+            return app::Task::close_window();
+        }
+        return task;
+    };
+    auto settings = testing::editor_window_settings("Untitled \u2014 Corvanta");
+    const Status result = ui::run(std::move(application), settings);
+    app::handlers::project::load::join_disposal_threads(std::chrono::seconds(5));
+    if (!result) return result;
+    if (!out.measured) return fail("the window closed before the measure ended");
+    return ok();
+}
+
+void report(benchmark::State& bench, const WindowFigures& f) {
+    bench.counters["cpu_percent"] = 100.0 * f.cpu_seconds / f.wall_seconds;
+    bench.counters["presents_per_s"] = static_cast<double>(f.presents) / f.wall_seconds;
+    bench.counters["seconds"] = f.wall_seconds;
+}
+
+void run_case(benchmark::State& bench, bool play, bool overlays) {
+    for (auto _ : bench) {
+        WindowFigures f;
+        if (auto r = run_editor(play, overlays, 8000ms, 10000ms, f); !r) {
+            bench.SkipWithError(r.error().message.c_str());
+            return;
+        }
+        bench.SetIterationTime(f.wall_seconds);
+        report(bench, f);
+    }
+}
+
+void BM_EditorAtRest(benchmark::State& bench) { run_case(bench, false, true); }
+BENCHMARK(BM_EditorAtRest)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+void BM_EditorPlaying1080p30(benchmark::State& bench) { run_case(bench, true, true); }
+BENCHMARK(BM_EditorPlaying1080p30)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+void BM_EditorPlaying1080p30WithoutOverlays(benchmark::State& bench) { run_case(bench, true, false); }
+BENCHMARK(BM_EditorPlaying1080p30WithoutOverlays)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,357 @@
+#include "panoweld/nv12/cpu_stitcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <immintrin.h>
+
+#include <fmt/format.h>
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+namespace panoweld::nv12 {
+
+namespace {
+
+constexpr float kWeight = 1.0f / 255.0f;
+constexpr float kSharpUnit = 1.0f / (16.0f * 65536.0f);  // a sharpened bilinear read's unit
+constexpr int kNeutral = 128 * 65536;                      // neutral chroma in a bilinear read's unit
+constexpr std::size_t kSlack = 16;                         // the vector reads take 4 bytes past a texel
+
+std::size_t rows_that_fit(const Plane& p, std::size_t rows, std::size_t width) {
+    if (!p.data || p.stride < width || p.length < width) return 0;
+    return std::min(rows, (p.length - width) / p.stride + 1);
+}
+
+struct TileRange {
+    std::uint32_t x_begin, x_end, y_begin, y_end;
+};
+TileRange tile_range(std::uint32_t tile, std::uint32_t side) {
+    const std::uint32_t per_row = (side + kTileSide - 1) / kTileSide;
+    const std::uint32_t tx = tile % per_row, ty = tile / per_row;
+    return {tx * kTileSide, std::min(side, tx * kTileSide + kTileSide), ty * kTileSide, std::min(side, ty * kTileSide + kTileSide)};
+}
+
+// 16 x (1.25 c - 0.0625 (left + right + up + down)), the lens edges repeated: a bilinear read of
+// it is the bilinear read sharpened against its four neighbours one texel away.
+void sharpen_tile(const LensPicture& p, std::uint32_t L, std::uint32_t tile, std::int16_t* plane) {
+    const auto r = tile_range(tile, L);
+    const std::uint32_t pitch = padded_pitch(L);
+    for (std::uint32_t y = r.y_begin; y < r.y_end; ++y) {
+        const std::uint8_t* row = p.y + std::size_t(y) * p.y_stride;
+        const std::uint8_t* up = p.y + std::size_t(y > 0 ? y - 1 : 0) * p.y_stride;
+        const std::uint8_t* down = p.y + std::size_t(y + 1 < L ? y + 1 : L - 1) * p.y_stride;
+        std::int16_t* o = plane + std::size_t(y + 1) * pitch + 1;
+        auto at = [&](std::uint32_t x) {
+            const int left = row[x > 0 ? x - 1 : 0], right = row[x + 1 < L ? x + 1 : L - 1];
+            return static_cast<std::int16_t>(20 * row[x] - (left + right + up[x] + down[x]));
+        };
+        std::uint32_t x = r.x_begin;
+        if (x == 0) o[0] = at(0), ++x;
+        const std::uint32_t inner_end = std::min(r.x_end, L - 1);
+        for (; x < inner_end; ++x) o[x] = static_cast<std::int16_t>(20 * row[x] - (row[x - 1] + row[x + 1] + up[x] + down[x]));
+        if (x < r.x_end) o[x] = at(x);
+    }
+}
+
+// Lens chroma into the padded interleaved plane (U, V pairs).
+void copy_chroma_tile(const LensPicture& p, std::uint32_t C, std::uint32_t tile, std::uint8_t* plane) {
+    const auto r = tile_range(tile, C);
+    const std::uint32_t pitch = padded_pitch(C);
+    for (std::uint32_t y = r.y_begin; y < r.y_end; ++y) {
+        const std::uint8_t* u = p.u + std::size_t(y) * p.uv_stride;
+        const std::uint8_t* v = p.v + std::size_t(y) * (p.v_stride ? p.v_stride : p.uv_stride);
+        std::uint8_t* o = plane + (std::size_t(y + 1) * pitch + 1) * 2;
+        if (p.uv_step == 2) {
+            std::memcpy(o + 2 * r.x_begin, u + 2 * r.x_begin, 2 * (r.x_end - r.x_begin));
+        } else {
+            for (std::uint32_t x = r.x_begin; x < r.x_end; ++x) {
+                o[2 * x] = u[x];
+                o[2 * x + 1] = v[x];
+            }
+        }
+    }
+}
+
+// The one-texel border of a padded plane repeats the lens's edge texels.
+template <class T>
+void fill_border(T* plane, std::uint32_t side, std::size_t texel) {
+    const std::size_t pitch = padded_pitch(side);
+    auto px = [&](std::size_t x, std::size_t y) { return plane + (y * pitch + x) * texel; };
+    for (std::size_t y = 1; y <= side; ++y) {
+        std::memcpy(px(0, y), px(1, y), texel * sizeof(T));
+        std::memcpy(px(side + 1, y), px(side, y), texel * sizeof(T));
+    }
+    std::memcpy(px(0, 0), px(0, 1), pitch * texel * sizeof(T));
+    std::memcpy(px(0, side + 1), px(0, side), pitch * texel * sizeof(T));
+}
+
+struct Frame {
+    const StitchMap& map;
+    const std::int16_t* sharp;  // both lenses' padded sharpened luma
+    const std::uint8_t* uv;     // both lenses' padded interleaved chroma
+    std::uint32_t luma_pitch, chroma_pitch;
+    float y_scale, y_offset, c_scale;
+};
+
+// Bilinear read in 1/256 steps: the result carries 65536 times the texels' unit.
+inline int lerp2(int i00, int i10, int i01, int i11, int fx, int fy) {
+    const int top = i00 * 256 + (i10 - i00) * fx, bottom = i01 * 256 + (i11 - i01) * fx;
+    return top * 256 + (bottom - top) * fy;
+}
+
+inline std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(_mm_cvtss_si32(_mm_set_ss(std::clamp(v, 0.0f, 255.0f)))); }
+
+void luma_row_scalar(const Frame& f, std::uint32_t y, std::uint32_t x_begin, std::uint8_t* out) {
+    const std::uint32_t W = f.map.width;
+    const Tap* first = &f.map.first[std::size_t(y) * W];
+    const Tap* second = &f.map.second[std::size_t(y) * W];
+    auto read = [&](const Tap& t) {
+        const std::int16_t* p = f.sharp + t.offset;
+        return float(lerp2(p[0], p[1], p[f.luma_pitch], p[f.luma_pitch + 1], t.fx, t.fy));
+    };
+    for (std::uint32_t x = x_begin; x < W; ++x) {
+        const Tap& a = first[x];
+        if (a.lens == kNoLens) {
+            out[x] = 16;
+            continue;
+        }
+        float v = read(a);
+        if (a.weight != 255) v = (v * a.weight + read(second[x]) * second[x].weight) * kWeight;
+        out[x] = to_byte(f.y_offset + v * f.y_scale);
+    }
+}
+
+void chroma_row_scalar(const Frame& f, std::uint32_t by, std::uint32_t bx_begin, std::uint8_t* out) {
+    const std::uint32_t B = f.map.width / 2;
+    const Tap* first = &f.map.chroma_first[std::size_t(by) * B];
+    const Tap* second = &f.map.chroma_second[std::size_t(by) * B];
+    const std::size_t below = std::size_t(f.chroma_pitch) * 2;
+    auto read = [&](const Tap& t, float& u, float& v) {
+        const std::uint8_t* p = f.uv + std::size_t(t.offset) * 2;
+        u = float(lerp2(p[0], p[2], p[below], p[below + 2], t.fx, t.fy) - kNeutral);
+        v = float(lerp2(p[1], p[3], p[below + 1], p[below + 3], t.fx, t.fy) - kNeutral);
+    };
+    for (std::uint32_t bx = bx_begin; bx < B; ++bx) {
+        const Tap& a = first[bx];
+        if (a.lens == kNoLens) {
+            out[2 * bx] = out[2 * bx + 1] = 128;
+            continue;
+        }
+        float u, v;
+        read(a, u, v);
+        if (a.weight != 255) {
+            float ub, vb;
+            read(second[bx], ub, vb);
+            u = (u * a.weight + ub * second[bx].weight) * kWeight;
+            v = (v * a.weight + vb * second[bx].weight) * kWeight;
+        }
+        out[2 * bx] = to_byte(128.0f + u * f.c_scale);
+        out[2 * bx + 1] = to_byte(128.0f + v * f.c_scale);
+    }
+}
+
+// Eight reads at once: the offsets and the (fx, fy, lens, weight) words of eight taps.
+[[gnu::target("avx2")]] inline void load_taps(const Tap* t, __m256i& offsets, __m256i& meta) {
+    const __m256 a = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t)));
+    const __m256 b = _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + 4)));
+    offsets = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
+    meta = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
+}
+
+[[gnu::target("avx2")]] inline __m256i lerp2_8(__m256i i00, __m256i i10, __m256i i01, __m256i i11, __m256i fx, __m256i fy) {
+    const __m256i top = _mm256_add_epi32(_mm256_slli_epi32(i00, 8), _mm256_mullo_epi32(_mm256_sub_epi32(i10, i00), fx));
+    const __m256i bottom = _mm256_add_epi32(_mm256_slli_epi32(i01, 8), _mm256_mullo_epi32(_mm256_sub_epi32(i11, i01), fx));
+    return _mm256_add_epi32(_mm256_slli_epi32(top, 8), _mm256_mullo_epi32(_mm256_sub_epi32(bottom, top), fy));
+}
+
+[[gnu::target("avx2")]] inline __m256 sharp_read8(const Frame& f, __m256i offsets, __m256i meta) {
+    const __m256i mask8 = _mm256_set1_epi32(0xFF);
+    const auto* base = reinterpret_cast<const int*>(f.sharp);
+    const __m256i top = _mm256_i32gather_epi32(base, offsets, 2);
+    const __m256i bottom = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, _mm256_set1_epi32(int(f.luma_pitch))), 2);
+    const __m256i i00 = _mm256_srai_epi32(_mm256_slli_epi32(top, 16), 16), i10 = _mm256_srai_epi32(top, 16);
+    const __m256i i01 = _mm256_srai_epi32(_mm256_slli_epi32(bottom, 16), 16), i11 = _mm256_srai_epi32(bottom, 16);
+    const __m256i fx = _mm256_and_si256(meta, mask8), fy = _mm256_and_si256(_mm256_srli_epi32(meta, 8), mask8);
+    return _mm256_cvtepi32_ps(lerp2_8(i00, i10, i01, i11, fx, fy));
+}
+
+// Rows of eight pixels at a time; the rest of the row in scalar code.
+[[gnu::target("avx2")]] void luma_row_avx2(const Frame& f, std::uint32_t y, std::uint8_t* out) {
+    const std::uint32_t W = f.map.width;
+    const Tap* first = &f.map.first[std::size_t(y) * W];
+    const Tap* second = &f.map.second[std::size_t(y) * W];
+    const __m256i full = _mm256_set1_epi32(255), none = _mm256_set1_epi32(kNoLens);
+    const __m256 scale = _mm256_set1_ps(f.y_scale), offset = _mm256_set1_ps(f.y_offset), unit = _mm256_set1_ps(kWeight);
+    std::uint32_t x = 0;
+    for (; x + 8 <= W; x += 8) {
+        __m256i offsets, meta;
+        load_taps(first + x, offsets, meta);
+        __m256 v = sharp_read8(f, offsets, meta);
+        const __m256i weight = _mm256_srli_epi32(meta, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(weight, full)) != -1) {
+            __m256i offsets2, meta2;
+            load_taps(second + x, offsets2, meta2);
+            const __m256i weight2 = _mm256_srli_epi32(meta2, 24);
+            // Lanes without a second read keep their first (their second offset is masked to a safe 0).
+            const __m256i alone = _mm256_cmpeq_epi32(weight, full);
+            const __m256 w2 = _mm256_cvtepi32_ps(_mm256_andnot_si256(alone, weight2));
+            const __m256 v2 = sharp_read8(f, _mm256_andnot_si256(alone, offsets2), meta2);
+            const __m256 mixed = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(v, _mm256_cvtepi32_ps(weight)), _mm256_mul_ps(v2, w2)), unit);
+            v = _mm256_blendv_ps(mixed, v, _mm256_castsi256_ps(alone));
+        }
+        __m256i bytes = _mm256_cvtps_epi32(_mm256_add_ps(offset, _mm256_mul_ps(v, scale)));  // halves to even
+        const __m256i lens = _mm256_and_si256(_mm256_srli_epi32(meta, 16), _mm256_set1_epi32(0xFF));
+        bytes = _mm256_blendv_epi8(bytes, _mm256_set1_epi32(16), _mm256_cmpeq_epi32(lens, none));
+        const __m256i words = _mm256_packus_epi32(bytes, bytes);                    // per lane: 4 words twice
+        const __m256i packed = _mm256_packus_epi16(words, words);                   // per lane: 4 bytes
+        const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(ordered));
+    }
+    luma_row_scalar(f, y, x, out);
+}
+
+template <int Byte>
+[[gnu::target("avx2")]] inline __m256i byte_of(__m256i w) {
+    return _mm256_and_si256(_mm256_srli_epi32(w, 8 * Byte), _mm256_set1_epi32(0xFF));
+}
+
+// Chroma bytes of eight blocks, clamped, 128 where no lens sees.
+[[gnu::target("avx2")]] inline __m256i chroma_bytes(__m256 c, __m256 scale, __m256i no_lens) {
+    const __m256i b = _mm256_cvtps_epi32(_mm256_add_ps(_mm256_set1_ps(128.0f), _mm256_mul_ps(c, scale)));
+    const __m256i clamped = _mm256_min_epi32(_mm256_max_epi32(b, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+    return _mm256_blendv_epi8(clamped, _mm256_set1_epi32(128), no_lens);
+}
+
+[[gnu::target("avx2")]] inline void chroma_read8(const Frame& f, __m256i offsets, __m256i meta, __m256& u, __m256& v) {
+    const __m256i mask8 = _mm256_set1_epi32(0xFF), neutral = _mm256_set1_epi32(kNeutral);
+    const auto* base = reinterpret_cast<const int*>(f.uv);
+    const __m256i top = _mm256_i32gather_epi32(base, offsets, 2);
+    const __m256i bottom = _mm256_i32gather_epi32(base, _mm256_add_epi32(offsets, _mm256_set1_epi32(int(f.chroma_pitch))), 2);
+    const __m256i fx = _mm256_and_si256(meta, mask8), fy = byte_of<1>(meta);
+    u = _mm256_cvtepi32_ps(
+        _mm256_sub_epi32(lerp2_8(byte_of<0>(top), byte_of<2>(top), byte_of<0>(bottom), byte_of<2>(bottom), fx, fy), neutral));
+    v = _mm256_cvtepi32_ps(
+        _mm256_sub_epi32(lerp2_8(byte_of<1>(top), byte_of<3>(top), byte_of<1>(bottom), byte_of<3>(bottom), fx, fy), neutral));
+}
+
+[[gnu::target("avx2")]] void chroma_row_avx2(const Frame& f, std::uint32_t by, std::uint8_t* out) {
+    const std::uint32_t B = f.map.width / 2;
+    const Tap* first = &f.map.chroma_first[std::size_t(by) * B];
+    const Tap* second = &f.map.chroma_second[std::size_t(by) * B];
+    const __m256i full = _mm256_set1_epi32(255), none = _mm256_set1_epi32(kNoLens);
+    const __m256 scale = _mm256_set1_ps(f.c_scale), unit = _mm256_set1_ps(kWeight);
+    std::uint32_t bx = 0;
+    for (; bx + 8 <= B; bx += 8) {
+        __m256i offsets, meta;
+        load_taps(first + bx, offsets, meta);
+        __m256 u, v;
+        chroma_read8(f, offsets, meta, u, v);
+        const __m256i weight = _mm256_srli_epi32(meta, 24);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(weight, full)) != -1) {
+            __m256i offsets2, meta2;
+            load_taps(second + bx, offsets2, meta2);
+            const __m256i alone = _mm256_cmpeq_epi32(weight, full);
+            const __m256 w = _mm256_cvtepi32_ps(weight);
+            const __m256 w2 = _mm256_cvtepi32_ps(_mm256_andnot_si256(alone, _mm256_srli_epi32(meta2, 24)));
+            __m256 u2, v2;
+            chroma_read8(f, _mm256_andnot_si256(alone, offsets2), meta2, u2, v2);
+            const __m256 keep = _mm256_castsi256_ps(alone);
+            u = _mm256_blendv_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(u, w), _mm256_mul_ps(u2, w2)), unit), u, keep);
+            v = _mm256_blendv_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(v, w), _mm256_mul_ps(v2, w2)), unit), v, keep);
+        }
+        const __m256i no_lens = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_srli_epi32(meta, 16), _mm256_set1_epi32(0xFF)), none);
+        // U in the low byte, V in the next: one 16-bit pair per block.
+        const __m256i pairs = _mm256_or_si256(chroma_bytes(u, scale, no_lens), _mm256_slli_epi32(chroma_bytes(v, scale, no_lens), 8));
+        const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(pairs, pairs), 0xD8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * bx), _mm256_castsi256_si128(words));
+    }
+    chroma_row_scalar(f, by, bx, out);
+}
+
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+}  // namespace
+
+corvanta::Status check_stitch_size(std::uint32_t L, std::uint32_t W, std::uint32_t H) {
+    if (L % 2 || H % 2 || W % 4 || L == 0 || W == 0 || H == 0 || L > kMaxLensSize || W > kMaxOutputSide || H > kMaxOutputSide)
+        return corvanta::fail(fmt::format("unsupported stitch size {}x{} from {}", W, H, L));
+    return corvanta::ok();
+}
+
+void stitch_with_map(const StitchMap& map, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
+                     StitchScratch& scratch, bool vectors) {
+    const std::uint32_t W = map.width, H = map.height, L = map.lens_size, C = L / 2;
+    scratch.sharp.resize(2 * padded_plane(L) + kSlack);
+    scratch.uv.resize(2 * 2 * padded_plane(C) + kSlack);
+
+    // The lens texels the map reads: sharpened luma and interleaved chroma, tile by tile.
+    const std::size_t la = map.luma_tiles[0].size(), lt = la + map.luma_tiles[1].size();
+    const std::size_t ca = map.chroma_tiles[0].size(), ct = ca + map.chroma_tiles[1].size();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, lt + ct, 8), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            if (i < lt) {
+                const std::size_t lens = i < la ? 0 : 1;
+                sharpen_tile(lenses[lens], L, map.luma_tiles[lens][i - lens * la], scratch.sharp.data() + lens * padded_plane(L));
+            } else {
+                const std::size_t j = i - lt, lens = j < ca ? 0 : 1;
+                copy_chroma_tile(lenses[lens], C, map.chroma_tiles[lens][j - lens * ca],
+                                 scratch.uv.data() + lens * 2 * padded_plane(C));
+            }
+        }
+    });
+    for (std::size_t lens = 0; lens < 2; ++lens) {
+        fill_border(scratch.sharp.data() + lens * padded_plane(L), L, 1);
+        fill_border(scratch.uv.data() + lens * 2 * padded_plane(C), C, 2);
+    }
+
+    // Full-range sources are squeezed into video range; video-range ones pass unchanged.
+    const Frame f{map,
+                  scratch.sharp.data(),
+                  scratch.uv.data(),
+                  padded_pitch(L),
+                  padded_pitch(C),
+                  (full_range ? 219.0f / 255.0f : 1.0f) * kSharpUnit,
+                  full_range ? 16.0f : 0.0f,
+                  (full_range ? 224.0f / 255.0f : 1.0f) / 65536.0f};
+    const std::size_t luma_rows = rows_that_fit(luma, H, W), chroma_rows = rows_that_fit(chroma, H / 2, W);
+    const bool simd = vectors && has_avx2();
+    // A task takes whole 2 x 2 block rows: two luma rows and their chroma row.
+    tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, H / 2, 4), [&](const tbb::blocked_range<std::uint32_t>& r) {
+        for (std::uint32_t by = r.begin(); by != r.end(); ++by) {
+            for (std::uint32_t y = 2 * by; y < 2 * by + 2; ++y) {
+                if (y >= luma_rows) continue;
+                std::uint8_t* out = luma.data + std::size_t(y) * luma.stride;
+                simd ? luma_row_avx2(f, y, out) : luma_row_scalar(f, y, 0, out);
+            }
+            if (by >= chroma_rows) continue;
+            std::uint8_t* out = chroma.data + std::size_t(by) * chroma.stride;
+            simd ? chroma_row_avx2(f, by, out) : chroma_row_scalar(f, by, 0, out);
+        }
+    });
+}
+
+corvanta::Result<std::unique_ptr<CpuNv12Stitcher>> CpuNv12Stitcher::create(std::uint32_t L, std::uint32_t W, std::uint32_t H) {
+    if (auto size = check_stitch_size(L, W, H); !size) return tl::unexpected(size.error());
+    std::unique_ptr<CpuNv12Stitcher> s(new CpuNv12Stitcher());
+    s->L_ = L;
+    s->W_ = W;
+    s->H_ = H;
+    return s;
+}
+
+void CpuNv12Stitcher::stitch_frame(const rig::StitchParams& params, bool full_range, const std::array<LensPicture, 2>& lenses,
+                                   Plane luma, Plane chroma) {
+    if (!map_params_ || std::memcmp(&*map_params_, &params, sizeof params) != 0) {
+        map_ = StitchMap::from_grid(params, W_, H_, 16, 0.25, &map_);
+        map_params_ = params;
+        ++map_builds_;
+    }
+    stitch_with_map(map_, full_range, lenses, luma, chroma, scratch_);
+}
+
+}  // namespace panoweld::nv12

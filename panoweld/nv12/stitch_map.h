@@ -1,0 +1,79 @@
+#pragma once
+// Where each output pixel of a stitched view reads the two lens pictures. The map depends only on
+// the stitch parameters (view, orientation, lens models), so a still view builds it once; a moving
+// one builds it each frame from a coarse grid of exact points.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "panoweld/rig/stitch_params.h"
+
+namespace panoweld::nv12 {
+
+inline constexpr std::uint8_t kNoLens = 0xFF;
+
+// The padded lens planes the stitch reads: each lens's plane with a one-texel border repeating
+// its edge, both lenses one after the other; a row holds `side + 2` texels.
+inline std::uint32_t padded_pitch(std::uint32_t side) { return side + 2; }
+inline std::size_t padded_plane(std::uint32_t side) { return std::size_t(side + 2) * (side + 2); }
+
+// One lens read: the offset in the padded planes of the texel left of and above the position
+// (lens * padded_plane + (y0 + 1) * pitch + x0 + 1, with x0 and y0 kept within -1 ... side - 1,
+// where the border repeats the edge), the position's fractions past it in 1/256 and the weight of
+// this read in 1/255.
+struct Tap {
+    std::uint32_t offset = 0;
+    std::uint8_t fx = 0, fy = 0;
+    std::uint8_t lens = kNoLens;  // 0 (A), 1 (B) or kNoLens: video-range black
+    std::uint8_t weight = 255;    // of this lens; the second read gets the rest
+};
+static_assert(sizeof(Tap) == 8);
+
+// A lens position of one output point and the angle of its direction from the lens's axis.
+struct LensHit {
+    double x = 0, y = 0;  // lens-local pixels, centres at integer + 0.5
+    double angle = 0;
+    bool valid = false;   // the lens sees the point
+    bool finite = false;  // x and y hold the projection, also where the lens does not see it
+};
+struct PointHits {
+    LensHit a, b;
+};
+
+// The exact lens positions of the output position (u, v) (pixel centres at integer + 0.5).
+PointHits exact_hits(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height, double u, double v);
+
+// Weight of lens A from the two angles: smoothstep over the band (the band's middle: equal angles).
+double lens_a_weight(double angle_a, double angle_b, double band);
+
+inline constexpr std::uint32_t kTileSide = 32;  // lens texels
+
+struct StitchMap {
+    std::uint32_t width = 0, height = 0;
+    std::uint32_t lens_size = 0;
+    std::vector<Tap> first;   // per output pixel
+    std::vector<Tap> second;  // per output pixel: the other lens where both contribute, else lens kNoLens
+    std::vector<Tap> chroma_first, chroma_second;  // per 2 x 2 block, read at the block's centre
+    // Per lens, the kTileSide-square tiles of its luma (and of its chroma) that the reads touch,
+    // row-major indices.
+    std::array<std::vector<std::uint32_t>, 2> luma_tiles, chroma_tiles;
+
+    // Exact at every pixel and block centre.
+    static StitchMap exact(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height);
+    // Exact on a grid every `step` pixels, interpolated between (also across the edge of what a
+    // lens sees, where its projection goes on smoothly); a cell whose centre strays from the
+    // interpolation by more than `tolerance` lens pixels, or where a projection is not finite, is
+    // computed exactly. `reuse`: an earlier map whose storage the new one takes (left empty).
+    static StitchMap from_grid(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height,
+                               std::uint32_t step = 16, double tolerance = 0.25, StitchMap* reuse = nullptr);
+};
+
+// How far a map's luma reads are from another's (the exact one): the largest distance in lens
+// pixels over the reads of a lens both make, and the pixels where only one of them reads a lens.
+struct MapError {
+    double max_px = 0;
+    std::size_t coverage_mismatches = 0;
+};
+MapError compare_maps(const StitchMap& map, const StitchMap& exact);
+
+}  // namespace panoweld::nv12

@@ -1,0 +1,142 @@
+#include "export/gpu_thread/overlay_workers.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <fmt/format.h>
+
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/headless/sdr_cpu_blend.h"
+#include "export/gpu_thread/own_planes.h"
+#include "export/service/pipeline_stats.h"
+
+namespace corvanta::export_::gpu_thread {
+
+namespace {
+
+using compositor::headless::OverlayByteOrder;
+using compositor::headless::OverlayPixels;
+using service::PipelineMessage;
+
+}  // namespace
+
+std::size_t default_overlay_workers() {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(cores / 4, 2, 6);
+}
+
+OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width,
+                               std::uint32_t height, compositor::headless::ColorMatrix matrix, std::size_t workers,
+                               std::atomic<std::uint64_t>* busy_ns)
+    : drawing_(drawing),
+      width_(width),
+      height_(height),
+      matrix_(matrix),
+      capacity_(std::max<std::size_t>(workers, 1) + 2),
+      busy_ns_(busy_ns) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) threads_.emplace_back([this] { work(); });
+}
+
+OverlayWorkers::~OverlayWorkers() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_ready_.notify_all();
+    for (auto& t : threads_) t.join();
+}
+
+void OverlayWorkers::submit(OverlayJob job) {
+    auto slot = std::make_unique<Slot>();
+    slot->job = std::move(job);
+    if (slot->job.segments) slot->job.inputs.segment_state->state = &*slot->job.segments;
+    {
+        std::lock_guard lock(mutex_);
+        slots_.push_back(std::move(slot));
+    }
+    work_ready_.notify_one();
+}
+
+std::size_t OverlayWorkers::in_flight() const {
+    std::lock_guard lock(mutex_);
+    return slots_.size();
+}
+
+void OverlayWorkers::pass(PipelineMessage message) {
+    auto slot = std::make_unique<Slot>();
+    slot->taken = true;
+    slot->result.emplace(std::move(message));
+    std::lock_guard lock(mutex_);
+    slots_.push_back(std::move(slot));
+}
+
+std::optional<Result<PipelineMessage>> OverlayWorkers::take_oldest(bool wait) {
+    std::unique_lock lock(mutex_);
+    if (slots_.empty()) return std::nullopt;
+    if (!wait && !slots_.front()->result) return std::nullopt;
+    result_ready_.wait(lock, [&] { return slots_.front()->result.has_value(); });
+    auto out = std::move(slots_.front()->result);
+    slots_.pop_front();
+    return out;
+}
+
+void OverlayWorkers::work() {
+    pthread_setname_np(pthread_self(), "export-overlay");
+    auto made = compositor::drawing::ExportFrame::create(width_, height_);
+    std::optional<compositor::drawing::ExportFrame> canvas;
+    if (made) canvas.emplace(std::move(*made));
+    while (true) {
+        Slot* slot = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            work_ready_.wait(lock, [&] {
+                if (stopping_) return true;
+                return std::any_of(slots_.begin(), slots_.end(), [](const auto& s) { return !s->taken; });
+            });
+            if (stopping_) return;
+            for (auto& s : slots_)
+                if (!s->taken) {
+                    s->taken = true;
+                    slot = s.get();
+                    break;
+                }
+        }
+        Result<PipelineMessage> result = fail(made ? std::string("no overlay frame") : made.error().message);
+        const auto start = std::chrono::steady_clock::now();
+        if (canvas) {
+            auto& job = slot->job;
+            auto& f = job.frame;
+            pack_into_own_buffers(f, 1);
+            canvas->clear();
+            compositor::headless::draw_export_overlays(drawing_, job.state, job.inputs, *canvas,
+                                                       compositor::headless::OverlayPass::Composite);
+            const auto ink = canvas->ink_bounds();
+            const auto px = canvas->pixels();
+            const OverlayPixels overlay{px.data, static_cast<std::size_t>(px.stride) * px.height, width_, height_,
+                                        OverlayByteOrder::Bgra};
+            const compositor::headless::SdrPlaneRefs planes{f.y.data(), f.u.data(), f.v.data(), f.y.size(), f.u.size(),
+                                                            f.v.size(), f.y_stride, f.u_stride, f.v_stride};
+            // Only the rows with ink: the rest of the overlay is transparent.
+            auto st = ink.empty() ? Status(ok())
+                                  : compositor::headless::blend_overlay_sdr_fixed(planes, width_, height_, overlay, matrix_,
+                                                                                ink.y0, ink.y1);
+            if (st) result = PipelineMessage(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
+            else result = tl::unexpected(st.error());
+        }
+        if (busy_ns_) service::add_duration(*busy_ns_, std::chrono::steady_clock::now() - start);
+        {
+            std::lock_guard lock(mutex_);
+            slot->result = std::move(result);
+        }
+        result_ready_.notify_all();
+    }
+}
+
+}  // namespace corvanta::export_::gpu_thread

@@ -1,0 +1,30 @@
+#include "export/gpu_thread/own_planes.h"
+
+#include <cstdint>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace corvanta::export_::gpu_thread {
+
+void pack_into_own_buffers(service::PipelineMessage::VideoFrame& f, std::size_t bytes_per_sample) {
+    if (!f.frame) return;
+    const AVFrame* p = f.frame.get();
+    const auto w = static_cast<std::size_t>(p->width) * bytes_per_sample;
+    const auto h = static_cast<std::size_t>(p->height);
+    auto pack = [](service::Bytes& dst, const std::uint8_t* src, std::size_t stride, std::size_t row, std::size_t rows) {
+        dst.resize(row * rows);
+        for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * row, src + r * stride, row);
+    };
+    pack(f.y, p->data[0], static_cast<std::size_t>(p->linesize[0]), w, h);
+    pack(f.u, p->data[1], static_cast<std::size_t>(p->linesize[1]), w / 2, h / 2);
+    pack(f.v, p->data[2], static_cast<std::size_t>(p->linesize[2]), w / 2, h / 2);
+    f.y_stride = w;
+    f.u_stride = w / 2;
+    f.v_stride = w / 2;
+    f.frame.reset();
+}
+
+}  // namespace corvanta::export_::gpu_thread

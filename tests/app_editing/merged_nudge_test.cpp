@@ -1,0 +1,98 @@
+// A sync-offset nudge on an auto-merged ride is saved: the project keeps the tracks as they were
+// before the merge and merges them again on load, so the nudge must reach those tracks too.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/handlers/telemetry_import.h"
+#include "app/handlers/undo.h"
+#include "app/handlers/video_loading.h"
+#include "app/project_io/apply_project.h"
+#include "app_editor/editor_fixtures.h"
+#include "common/editor_window.h"
+#include "ui/testing/harness.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using Driver = ui::testing::AppDriver<AppState, Message>;
+
+class MergedNudge : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+
+    void SetUp() override {
+        opener->duration = 60;
+        script_project_players(opener);
+    }
+    void TearDown() override { restore_project_players(); }
+
+    // An editor with a clip and two rides of one outing, the second two seconds later.
+    ui::Application<AppState, Message> application() {
+        auto app = corvanta::testing::editor_application();
+        app.boot = [o = opener] {
+            AppState s = editor_state(o);
+            s.show_legal_dialog = false;
+            s.tour_manager.mark_completed("editor");
+            video_loading::handle_video_files_selected(s, PathList{make_clip("merged.mp4", 1)});
+            handlers::telemetry::load::import_telemetry_file(s, make_gpx("merged.gpx", 120));
+            auto second = s.track_manager.entries.at(0);
+            second.id = telemetry::TelemetryTrackId::new_v4();
+            second.name = "Second ride";
+            second.offset_seconds = 2.0;
+            s.track_manager.entries.push_back(std::move(second));
+            s.undo_manager = {};
+            s.has_unsaved_changes = false;
+            return std::pair{std::move(s), Task::none()};
+        };
+        return app;
+    }
+};
+
+double merged_offset(const AppState& s) {
+    for (const auto& e : s.track_manager.entries)
+        if (e.name == "Merged ride") return e.offset_seconds;
+    ADD_FAILURE() << "no merged ride";
+    return NAN;
+}
+
+TEST_F(MergedNudge, TheNudgedOffsetOfAMergedRideIsSavedAndReopened) {
+    Driver d(application(), {1400, 900});
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    ASSERT_TRUE(d.state().tracks_merged);
+    EXPECT_DOUBLE_EQ(merged_offset(d.state()), 0.0);  // the earlier ride's
+
+    for (int i = 0; i < 3; ++i) d.key(']');
+    EXPECT_NEAR(merged_offset(d.state()), 0.3, 1e-9);
+
+    const fs::path file = test_home() / "Merged Nudge.cvproj";
+    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+    ASSERT_TRUE(fs::exists(file));
+    d.send(Message::Project{ProjectMessage::NewProject{}});
+    ASSERT_EQ(d.state().screen, Screen::Welcome);
+    ASSERT_TRUE(d.click("Merged Nudge"));
+    ASSERT_EQ(d.state().screen, Screen::Editor);
+    ASSERT_TRUE(d.state().tracks_merged);
+    EXPECT_NEAR(merged_offset(d.state()), 0.3, 1e-9);
+    // The rides keep their distance: both moved with the merged one.
+    ASSERT_TRUE(d.state().pre_merge_snapshot);
+    const auto& before = d.state().pre_merge_snapshot->entries;
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_NEAR(before[0].offset_seconds, 0.3, 1e-9);
+    EXPECT_NEAR(before[1].offset_seconds, 2.3, 1e-9);
+}
+
+// Undo takes the nudge back from the saved tracks too.
+TEST_F(MergedNudge, UndoRestoresTheTracksTheSaveWrites) {
+    Driver d(application(), {1400, 900});
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    d.key(']');
+    ASSERT_NEAR(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, 0.1, 1e-9);
+    d.key('z', ui::Modifiers{.ctrl = true});
+    EXPECT_NEAR(merged_offset(d.state()), 0.0, 1e-9);
+    EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(1).offset_seconds, 2.0);
+}
+
+}  // namespace
+}  // namespace corvanta::app

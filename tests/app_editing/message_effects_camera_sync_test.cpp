@@ -1,0 +1,83 @@
+// Every 360 camera and sync-to-map message acts on the editor or is a declared no-op (see
+// message_effects.h).
+#include <gtest/gtest.h>
+
+#include "app_editing/message_effects.h"
+#include "app/update.h"
+
+namespace corvanta::app::message_effects {
+namespace {
+
+std::vector<Message> messages(const Ids& ids) {
+    std::vector<Message> all;
+#define CV_VARIANT(N, ...) add(F::N{});
+    CV_EFFECTS_BEGIN(all, ids, Camera, CameraMessage)
+#include "app/message/camera_message.inc"
+    CV_EFFECTS_END
+    CV_EFFECTS_BEGIN(all, ids, Sync, SyncMessage)
+#include "app/message/sync_message.inc"
+    CV_EFFECTS_END
+#undef CV_VARIANT
+    return all;
+}
+
+// The camera arms act on the active 360 clip; the sync arms inside the open sync modal.
+void prepare(Editor& e, std::string_view name) {
+    auto& s = e.s;
+    const auto starts = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
+    if (starts("Camera(")) {
+        for (auto& c : s.timeline.clips) c.reframe = timeline::ClipReframe{"/rides/VID_20240601_113000_00_008.insv", {}, true, std::nullopt, {}};
+        s.active_clip = e.ids.clip;
+    }
+    const auto camera = [&](CameraMessage m) { (void)update_dispatch(s, Message::Camera{std::move(m)}); };
+    if (name == "Camera(PointerMoved)" || name == "Camera(PointerReleased)") camera(CameraMessage::PointerPressed{100, 100, 700, 400});
+    if (starts("Camera(MoveDrag") && name != "Camera(MoveDragBegin)") camera(CameraMessage::MoveDragBegin{});
+    if (name == "Camera(MoveDragMoved)") camera(CameraMessage::MoveDragMoved{0, 0});  // where the drag starts
+    if (name == "Camera(ToggleHalfSpeed)") camera(CameraMessage::ToggleSteerMode{});
+    // Two Shots in the first clip, with the playhead before, between or after them.
+    if (name == "Camera(CopySelectedShot)" || name == "Camera(PasteShotAtPlayhead)" || name == "Camera(PreviousShot)" ||
+        name == "Camera(NextShot)" || name == "Camera(EditSelectedShot)") {
+        for (const double t : {2.0, 8.0}) {
+            s.playhead_time = t;
+            camera(CameraMessage::PresetShot{});
+        }
+        s.playhead_time = name == "Camera(PreviousShot)" ? 9.8 : name == "Camera(NextShot)" ? 0.2 : 5.0;
+    }
+    if (name == "Camera(PasteShotAtPlayhead)") {
+        camera(CameraMessage::CopySelectedShot{});
+        s.playhead_time = 15;
+    }
+    if (starts("Sync(") && name != "Sync(EnterSyncMode)") (void)update_dispatch(s, Message::Sync{SyncMessage::EnterSyncMode{e.ids.clip}});
+}
+
+TEST(MessageEffects, CameraAndSync) {
+    Rules rules;
+    rules.no_ops = {
+        {"Camera(SteeringTick)", "no live steering take is running"},
+        {"Camera(PreviewDoubleClicked)", "no camera edit belongs to a double-click on the picture; its first press aimed"},
+        {"Camera(PreviewHoverChanged)", "the picture layer draws its hover outline itself"},
+        {"Sync(OverviewMapReady)", "a map composed for no request in flight is dropped"},
+        {"Sync(PointMapReady)", "a map composed for no request in flight is dropped"},
+        {"Sync(ShowOverview)", "the overview is shown already and no map tile service runs here"},
+        {"Sync(TileTick)", "no map tiles are awaited"},
+        {"Sync(ZoomSettled)", "no zoom is settling"},
+    };
+    rules.payloads = {
+        {"Camera(PointerMoved)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::PointerMoved{180, 140}}; }},
+        {"Camera(PreviewMove)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::PreviewMove{{}, true}}; }},
+        {"Camera(MoveDragMoved)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::MoveDragMoved{300, 200}}; }},
+        {"Camera(MoveDragOverPicture)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::MoveDragOverPicture{true}}; }},
+        {"Camera(EditSelectedShot)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::EditSelectedShot{ShotEdit{ShotEdit::Rename{"Hill"}}}}; }},
+        {"Camera(SetNewShotMove)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::SetNewShotMove{ShotCurve::Linear}}; }},
+        {"Sync(SelectClip)", [](const Ids& ids) -> Message { return Message::Sync{SyncMessage::SelectClip{ids.other_clip}}; }},
+        {"Sync(WheelZoom)", [](const Ids&) -> Message { return Message::Sync{SyncMessage::WheelZoom{1, 8.5, 47.3, 0.5, 0.5}}; }},
+        {"Sync(SeekVideo)", [](const Ids&) -> Message { return Message::Sync{SyncMessage::SeekVideo{3}}; }},
+        {"Sync(SetRideTime)", [](const Ids&) -> Message { return Message::Sync{SyncMessage::SetRideTime{4}}; }},
+        {"Sync(SetGraphMetric)", [](const Ids&) -> Message { return Message::Sync{SyncMessage::SetGraphMetric{SyncGraphMetric::Speed}}; }},
+    };
+    rules.prepare = prepare;
+    expect_each_acts_or_is_declared(messages, rules);
+}
+
+}  // namespace
+}  // namespace corvanta::app::message_effects

@@ -1,0 +1,118 @@
+// Every playback, export, project, updater, legal, audio, settings, Strava and segment list
+// message acts on the editor or is a declared no-op (see message_effects.h).
+#include <gtest/gtest.h>
+
+#include "app_editing/message_effects.h"
+#include "app/handlers/export_dialog.h"
+
+namespace corvanta::app::message_effects {
+namespace {
+
+std::vector<Message> messages(const Ids& ids) {
+    std::vector<Message> all;
+#define CV_VARIANT(N, ...) add(F::N{});
+    CV_EFFECTS_BEGIN(all, ids, Playback, PlaybackMessage)
+#include "app/message/playback_message.inc"
+    CV_EFFECTS_END
+    CV_EFFECTS_BEGIN(all, ids, Export, ExportMessage)
+#include "app/message/export_message.inc"
+    CV_EFFECTS_END
+    CV_EFFECTS_BEGIN(all, ids, Project, ProjectMessage)
+#include "app/message/project_message.inc"
+    CV_EFFECTS_END
+    CV_EFFECTS_BEGIN(all, ids, Updater, UpdaterMessage)
+#include "app/message/updater_message.inc"
+    CV_EFFECTS_END
+    CV_EFFECTS_BEGIN(all, ids, Legal, LegalAction)
+#include "app/message/legal_action.inc"
+    CV_EFFECTS_END
+    CV_EFFECTS_BEGIN(all, ids, Audio, AudioMessage)
+#include "app/message/audio_message.inc"
+    CV_EFFECTS_END
+    CV_EFFECTS_BEGIN(all, ids, Settings, SettingsMessage)
+#include "app/message/settings_message.inc"
+    CV_EFFECTS_END
+    CV_EFFECTS_BEGIN(all, ids, Strava, StravaMessage)
+#include "app/message/strava_message.inc"
+    CV_EFFECTS_END
+    CV_EFFECTS_BEGIN(all, ids, Segments, SegmentMessage)
+#include "app/message/segment_message.inc"
+    CV_EFFECTS_END
+#undef CV_VARIANT
+    return all;
+}
+
+// The arms that act on something the fixture does not have open.
+void prepare(Editor& e, std::string_view name) {
+    auto& s = e.s;
+    const auto starts = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
+    if (starts("Playback(")) {
+        s.playhead_time = 15;  // room to go back to the start
+        s.timeline_canvas.set_playhead(15);
+    }
+    if (name == "Playback(SubmitTimecode)" || name == "Playback(CancelTimecodeEdit)") {
+        s.timecode_editing = true;
+        s.timecode_input = "00:05";
+    }
+    if (name == "Playback(TelemetryPlaybackTick)") s.playback_state = PlaybackState::Playing;
+    if (starts("Export(")) handlers::export_::dialog::open_export_dialog(s);
+    if (name == "Export(CancelOverwrite)") s.export_dialog->job_state = ExportJobState::FileExists{"Ride"};
+    if (name == "Project(OpenRecentProject)") s.preferences.recent_projects.emplace_back().path = editor_testing::test_home() / "gone.cvproj";
+    if (name == "Project(DismissCrashNotice)") s.show_crash_notice = true;
+    if (name == "Project(StopExportAndContinue)" || name == "Project(KeepExporting)")
+        s.export_stop_question = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
+    if (name == "Updater(DismissUpdateDialog)") s.show_update_dialog = true;
+    if (name == "Updater(OpenChangelog)") s.changelog_address = "https://example.invalid/changes";
+    if (starts("Legal(")) s.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy", "https://example.invalid/terms"};
+    if (name == "Settings(CloseSettings)") s.settings_modal_open = true;
+    if (starts("Strava(") && name != "Strava(Connect)") {
+        s.strava_connection.kind = StravaConnectionKind::Connected;
+        s.strava_connection.year = 2024;
+        s.strava_connection.month = 6;
+    }
+}
+
+TEST(MessageEffects, PlaybackExportProjectAndServices) {
+    Rules rules;
+    rules.no_ops = {
+        {"Playback(Noop)", "sent by controls that have nothing to do where they are drawn"},
+        {"Export(RevealInExplorer)", "no finished export to show in the file manager"},
+        {"Export(DismissExportResult)", "no export result is shown"},
+        {"Export(PollProgress)", "no export runs: there is no progress to take"},
+        {"Strava(LoadActivity)", "no Strava service runs without a sign-in configured: nothing is requested"},
+        {"Strava(LoadMore)", "no Strava service runs without a sign-in configured: nothing is requested"},
+        {"Strava(SyncFtp)", "no Strava service runs without a sign-in configured: nothing is requested"},
+        {"Strava(Tick)", "no Strava service runs: no events to drain"},
+        {"Strava(Cancel)", "no Strava request is pending"},
+        {"Project(ProjectFileSelected)", "no file chosen: the Open dialog was cancelled"},
+        {"Project(SaveAsPathSelected)", "no file chosen: the Save As dialog was cancelled"},
+        {"Project(AutosaveTick)", "nothing unsaved: no autosave is due"},
+        {"Project(RecoverProject)", "no autosave is offered for recovery here"},
+        {"Updater(RestartToUpdate)", "no updater runs in this editor"},
+        {"Updater(Poll)", "no updater runs in this editor: no events to drain"},
+    };
+    rules.prepare = prepare;
+    rules.payloads = {
+        {"Playback(TimecodeInputChanged)", [](const Ids&) -> Message { return Message::Playback{PlaybackMessage::TimecodeInputChanged{"00:07"}}; }},
+        {"Project(OpenRecentProject)",
+         [](const Ids&) -> Message { return Message::Project{ProjectMessage::OpenRecentProject{editor_testing::test_home() / "gone.cvproj"}}; }},
+        {"Audio(SetAudioMuted)", [](const Ids&) -> Message { return Message::Audio{AudioMessage::SetAudioMuted{true}}; }},
+        {"Settings(SetPlayheadCentiseconds)", [](const Ids&) -> Message { return Message::Settings{SettingsMessage::SetPlayheadCentiseconds{true}}; }},
+        {"Settings(SetCameraKeyframes)", [](const Ids&) -> Message { return Message::Settings{SettingsMessage::SetCameraKeyframes{true}}; }},
+        {"Settings(SetAutoSyncOnImport)", [](const Ids&) -> Message { return Message::Settings{SettingsMessage::SetAutoSyncOnImport{true}}; }},
+        {"Settings(SetMultiAthleteBeta)", [](const Ids&) -> Message { return Message::Settings{SettingsMessage::SetMultiAthleteBeta{true}}; }},
+        {"Settings(SetExportGraphicsBackend)",
+         [](const Ids&) -> Message { return Message::Settings{SettingsMessage::SetExportGraphicsBackend{ExportGraphicsBackend::Vulkan}}; }},
+        {"Strava(LoadActivity)", [](const Ids&) -> Message { return Message::Strava{StravaMessage::LoadActivity{42}}; }},
+        {"Segments(SetSegmentView)", [](const Ids&) -> Message { return Message::Segments{SegmentMessage::SetSegmentView{1}}; }},
+        {"Segments(SetSegmentFilter)", [](const Ids&) -> Message { return Message::Segments{SegmentMessage::SetSegmentFilter{project::SegmentFilter::PrOnly}}; }},
+        {"Export(SetFormat)", [](const Ids&) -> Message { return Message::Export{ExportMessage::SetFormat{ExportFormat::Mp4H265}}; }},
+        {"Export(SetFileName)", [](const Ids&) -> Message { return Message::Export{ExportMessage::SetFileName{"Ride"}}; }},
+        {"Export(SetExportSpeed)", [](const Ids&) -> Message { return Message::Export{ExportMessage::SetExportSpeed{2}}; }},
+        {"Export(OutputFolderPicked)", [](const Ids&) -> Message { return Message::Export{ExportMessage::OutputFolderPicked{editor_testing::test_home()}}; }},
+    };
+    expect_each_acts_or_is_declared(messages, rules);
+}
+
+}  // namespace
+}  // namespace corvanta::app::message_effects

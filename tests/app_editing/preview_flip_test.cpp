@@ -1,0 +1,174 @@
+// A mirrored clip is mirrored in the preview as in the export: the real preview player on a clip
+// whose picture is lopsided (a blue block in the top-left corner of a red frame), read back from
+// the frame the preview shows.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "app/app.h"
+#include "app/player/mpv_player.h"
+#include "app_editor/editor_fixtures.h"
+#include "common/editor_window.h"
+#include "ui/testing/harness.h"
+#include "ui/traverse.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using namespace std::chrono_literals;
+using Driver = ui::testing::AppDriver<AppState, Message>;
+
+constexpr int kWidth = 320, kHeight = 180;
+
+fs::path lopsided_clip() {
+    static const fs::path clip = [] {
+        const fs::path out = test_home() / "lopsided.mp4";
+        const std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=" + std::to_string(kWidth) + "x" +
+                                std::to_string(kHeight) +
+                                ":r=30:d=3 -vf drawbox=x=0:y=0:w=96:h=60:color=blue:t=fill -c:v libx264 -preset "
+                                "ultrafast -pix_fmt yuv420p '" +
+                                out.string() + "' >/dev/null 2>&1";
+        return std::system(cmd.c_str()) == 0 ? out : fs::path{};
+    }();
+    return clip;
+}
+
+struct Picture {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> bgra;
+};
+
+// Mean difference of the colour bytes between `a` and `b`, with `b` read mirrored as asked.
+double mirrored_difference(const Picture& a, const Picture& b, bool horizontal, bool vertical) {
+    if (a.width != b.width || a.height != b.height || a.bgra.empty()) return 1e9;
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::uint32_t y = 0; y < a.height; ++y)
+        for (std::uint32_t x = 0; x < a.width; ++x) {
+            const std::uint32_t bx = horizontal ? a.width - 1 - x : x, by = vertical ? a.height - 1 - y : y;
+            const std::size_t ia = (std::size_t(y) * a.width + x) * 4, ib = (std::size_t(by) * b.width + bx) * 4;
+            for (int c = 0; c < 3; ++c) sum += std::abs(int(a.bgra[ia + c]) - int(b.bgra[ib + c]));
+            n += 3;
+        }
+    return sum / double(n);
+}
+
+ui::Application<AppState, Message> real_player_editor() {
+    auto app = corvanta::testing::editor_application();
+    app.boot = [] {
+        AppState s = editor_state();
+        s.open_player = [](const PlayerOpenRequest& r) { return player::open_preview_player(r); };
+        s.show_legal_dialog = false;
+        s.tour_manager.mark_completed("editor");
+        return std::pair{std::move(s), Task::none()};
+    };
+    return app;
+}
+
+// Lets the player work in real time while the runtime's timers run on the fake clock, until the
+// preview shows a picture other than `previous` (or any picture when there is none) and keeps it
+// for 300 ms: a player given a new filter may show the picture it had once more first.
+std::optional<Picture> next_picture(Driver& d, SharedVideoFrame previous) {
+    const auto start = std::chrono::steady_clock::now();
+    auto changed = start;
+    SharedVideoFrame shown;
+    while (std::chrono::steady_clock::now() - start < 5s) {
+        std::this_thread::sleep_for(4ms);
+        d.advance(16ms, 16ms);
+        const auto& f = d.state().current_video_frame;
+        const auto now = std::chrono::steady_clock::now();
+        if (f && f->bgra && f != previous && f != shown) {
+            shown = f;
+            changed = now;
+        }
+        if (shown && now - changed > 300ms) return Picture{shown->width, shown->height, *shown->bgra};
+    }
+    return std::nullopt;
+}
+
+TEST(PreviewFlip, TheInspectorsFlipsMirrorThePicturePreviewShows) {
+    const fs::path clip = lopsided_clip();
+    ASSERT_FALSE(clip.empty());
+    Driver d(real_player_editor(), {1400, 900});
+    d.send(Message::VideoFilesSelected{PathList{clip}});
+    ASSERT_TRUE(d.state().video_player);
+    const auto plain = next_picture(d, nullptr);
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->width, std::uint32_t(kWidth));
+    // The picture is lopsided: it differs from its own mirror images.
+    ASSERT_GT(mirrored_difference(*plain, *plain, true, false), 30);
+    ASSERT_GT(mirrored_difference(*plain, *plain, false, true), 30);
+
+    // The clip's row in the Files tab (the name in the left sidebar) opens its inspector.
+    std::optional<ui::Point> row;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (row || n.kind != ui::Kind::Text || n.text.content != "lopsided.mp4") return true;
+        const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (!chain.empty() && chain.back().rect.x < 400 && chain.back().rect.y > 60) row = chain.back().rect.center();
+        return true;
+    });
+    ASSERT_TRUE(row);
+    d.click(*row);
+    ASSERT_TRUE(d.find("Flip Horizontal"));
+    ASSERT_TRUE(d.click("Flip Horizontal"));
+    ASSERT_TRUE(d.state().timeline.clips[0].flip_horizontal);
+    const auto mirrored = next_picture(d, d.state().current_video_frame);
+    ASSERT_TRUE(mirrored);
+    EXPECT_LT(mirrored_difference(*mirrored, *plain, true, false), 4);
+
+    ASSERT_TRUE(d.click("Flip Vertical"));
+    const auto both = next_picture(d, d.state().current_video_frame);
+    ASSERT_TRUE(both);
+    EXPECT_LT(mirrored_difference(*both, *plain, true, true), 4);
+
+    // Undo takes the flips back out of the preview too, one at a time.
+    d.key('z', ui::Modifiers{.ctrl = true});
+    ASSERT_FALSE(d.state().timeline.clips[0].flip_vertical);
+    const auto undone = next_picture(d, d.state().current_video_frame);
+    ASSERT_TRUE(undone);
+    EXPECT_LT(mirrored_difference(*undone, *plain, true, false), 4);
+    d.key('z', ui::Modifiers{.ctrl = true});
+    ASSERT_FALSE(d.state().timeline.clips[0].flip_horizontal);
+    const auto back = next_picture(d, d.state().current_video_frame);
+    ASSERT_TRUE(back);
+    EXPECT_LT(mirrored_difference(*back, *plain, false, false), 4);
+}
+
+// What a clip opening asks of the player: the program's opener mirrors the picture it opens.
+TEST(PreviewFlip, AnOpeningWithTheClipsFlipsShowsThePictureMirrored) {
+    const fs::path clip = lopsided_clip();
+    ASSERT_FALSE(clip.empty());
+    const auto settled_picture = [](PlayerOpenRequest request) -> std::optional<Picture> {
+        auto player = player::open_preview_player(request);
+        if (!player) return std::nullopt;
+        // The picture a second after opening: the player mirrors the pictures after the first.
+        const auto end = std::chrono::steady_clock::now() + 1s;
+        std::optional<Picture> last;
+        while (std::chrono::steady_clock::now() < end) {
+            auto frame = player->render_frame();
+            (void)player->poll_events();
+            if (!frame) return std::nullopt;
+            if (*frame && (**frame)->bgra) last = Picture{(**frame)->width, (**frame)->height, *(**frame)->bgra};
+            std::this_thread::sleep_for(5ms);
+        }
+        return last;
+    };
+    const auto plain = settled_picture({.path = clip.string()});
+    ASSERT_TRUE(plain);
+    struct Case {
+        bool h, v;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        const auto flipped = settled_picture({.path = clip.string(), .flip_horizontal = c.h, .flip_vertical = c.v});
+        ASSERT_TRUE(flipped) << c.h << c.v;
+        EXPECT_LT(mirrored_difference(*flipped, *plain, c.h, c.v), 4) << c.h << c.v;
+        EXPECT_GT(mirrored_difference(*flipped, *plain, false, false), 30) << c.h << c.v;
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

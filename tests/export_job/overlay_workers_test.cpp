@@ -1,0 +1,183 @@
+// The composite stage's drawing workers against its own serial drawing: the frames it hands the
+// encoder, for the default layouts and every graph and map, over a ride whose values change every
+// frame and a segment that starts and ends within the frames.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "compositor/layout/overlay_layout.h"
+#include "compositor/segment_overlay/theme_presets.h"
+#include "export/gpu_thread/gpu_thread.h"
+#include "export_fixture.h"
+
+namespace corvanta::export_::job::testing {
+namespace {
+
+using service::PipelineMessage;
+
+constexpr std::uint32_t kWidth = 960, kHeight = 540;
+constexpr int kFrames = 24;
+
+// A picture with detail in every plane, different in each frame.
+PipelineMessage::VideoFrame picture(int n) {
+    PipelineMessage::VideoFrame f;
+    f.y.resize(std::size_t{kWidth} * kHeight);
+    f.u.resize(std::size_t{kWidth / 2} * (kHeight / 2));
+    f.v.resize(f.u.size());
+    for (std::uint32_t y = 0; y < kHeight; ++y)
+        for (std::uint32_t x = 0; x < kWidth; ++x) f.y[y * kWidth + x] = static_cast<std::uint8_t>(16 + (x + 3 * y + 5 * n) % 220);
+    for (std::size_t i = 0; i < f.u.size(); ++i) {
+        f.u[i] = static_cast<std::uint8_t>(40 + (i * 7 + n) % 176);
+        f.v[i] = static_cast<std::uint8_t>(200 - (i * 3 + n) % 176);
+    }
+    f.y_stride = kWidth;
+    f.u_stride = f.v_stride = kWidth / 2;
+    return f;
+}
+
+// The stage's output for the frames, drawn with `workers` drawing workers (0: on its own thread).
+std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOverlay& overlay, std::size_t workers,
+                                                    const std::vector<telemetry::TelemetryPoint>& ride) {
+    auto [in_tx, in_rx] = service::make_pipe<PipelineMessage>(4);
+    auto [out_tx, out_rx] = service::make_pipe<PipelineMessage>(4);
+    auto [start_tx, start_rx] = service::make_pipe<service::GpuStartup>(1);
+    auto [events_tx, events_rx] = service::make_pipe<service::ExportEvent>(0);
+    gpu_thread::GpuThreadInputs in;
+    in.input = std::move(in_rx);
+    in.output = std::move(out_tx);
+    in.startup = std::move(start_tx);
+    in.events = events_tx;
+    in.cancel_flag = std::make_shared<std::atomic<bool>>(false);
+    in.pause_flag = std::make_shared<std::atomic<bool>>(false);
+    in.timings = std::make_shared<service::PipelineStatCounters>();
+    in.overlay = overlay;
+    in.output_width = kWidth;
+    in.output_height = kHeight;
+    in.overlay_workers = workers;
+    std::thread stage([in = std::move(in)]() mutable { gpu_thread::run_gpu_thread(std::move(in)); });
+    std::thread feed([&, tx = std::move(in_tx)]() mutable {
+        for (int n = 0; n < kFrames; ++n) {
+            auto f = picture(n);
+            f.pts = n;
+            f.timeline_time = f.telemetry_time = 4.0 + n * 0.25;
+            f.sample = ride[static_cast<std::size_t>(n) % ride.size()];
+            f.route_progress = static_cast<float>(n) / kFrames;
+            f.heading = n * 15.0;
+            if (!tx.send(std::move(f))) return;
+            // Audio between the frames must keep its place.
+            if (n % 5 == 0 && !tx.send(PipelineMessage::AudioData{{}, {1, 2, 3}, n * 1000, n * 1000, 1000, 1})) return;
+        }
+        (void)tx.send(PipelineMessage::EndOfStream{});
+    });
+    std::vector<PipelineMessage::EncodeFrame> out;
+    int audio = 0;
+    while (auto m = out_rx.recv()) {
+        if (m->is<PipelineMessage::EndOfStream>()) break;
+        if (auto* a = std::get_if<PipelineMessage::AudioData>(&m->value)) {
+            // An audio packet follows the frame it was sent after.
+            EXPECT_EQ(static_cast<int>(out.size()), a->pts_us / 1000 + 1);
+            ++audio;
+        }
+        if (auto* e = std::get_if<PipelineMessage::EncodeFrame>(&m->value)) out.push_back(std::move(*e));
+    }
+    feed.join();
+    stage.join();
+    auto started = start_rx.try_recv();
+    EXPECT_TRUE(started && *started) << (started && !*started ? started->error().message : "no start-up answer");
+    EXPECT_EQ(audio, (kFrames + 4) / 5);
+    return out;
+}
+
+int worst(const service::Bytes& a, const service::Bytes& b) {
+    if (a.size() != b.size()) return 256;
+    int w = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) w = std::max(w, std::abs(a[i] - b[i]));
+    return w;
+}
+
+std::size_t changed(const service::Bytes& a, const service::Bytes& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+    return n;
+}
+
+TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
+    const auto gpx = make_gpx("workers_ride.gpx", 40, 9.0);
+    auto track = telemetry::parse_telemetry_file(gpx);
+    ASSERT_TRUE(track);
+    ExportJob job = make_job({make_clip("workers.mp4", 96, 54, 1)}, 1, "workers_out.mp4");
+    job.total_distance_m = track->total_distance_m;
+    auto& series = job.overlay_drawing.series;
+    if (auto route = compositor::overlay::profiles::RouteProfile::build(track->points, track->gaps))
+        series.route = std::make_shared<const compositor::overlay::profiles::RouteProfile>(*route);
+    if (auto e = track->elevation_sparkline()) series.elevation = std::make_shared<const telemetry::ElevationSparkline>(*e);
+    std::vector<telemetry::TelemetryPoint> ride;
+    for (int i = 0; i < kFrames; ++i) {
+        telemetry::TelemetryPoint p = track->points[static_cast<std::size_t>(i) % track->points.size()];
+        p.speed_mps = 6.0 + i * 0.7;
+        p.heart_rate_bpm = static_cast<std::uint8_t>(120 + 3 * i);
+        p.power_w = static_cast<std::uint16_t>(150 + 11 * i);
+        p.cadence_rpm = static_cast<std::uint8_t>(70 + i);
+        p.gradient_pct = -4.0 + 0.5 * i;
+        ride.push_back(p);
+    }
+    ExportSegment segment;
+    segment.name = "Test climb";
+    segment.start_time_seconds = 5;
+    segment.end_time_seconds = 8;
+    segment.start_distance_m = 45;
+    segment.end_distance_m = 72;
+    segment.distance = 27;
+    segment.elapsed_time = 3;
+    job.segment_theme = compositor::segment_overlay::modern_preset();
+
+    using compositor::layout::OverlayElement;
+    using compositor::layout::OverlayType;
+    std::vector<OverlayElement> graphs;
+    for (auto [kind, x, y] : {std::tuple{OverlayType::ElevationGraph, 0.02f, 0.75f}, {OverlayType::MiniMap, 0.02f, 0.02f},
+                              {OverlayType::TrackMap, 0.2f, 0.02f}, {OverlayType::Compass, 0.4f, 0.02f},
+                              {OverlayType::SpeedGauge, 0.6f, 0.4f}}) {
+        auto e = OverlayElement::create(kind);
+        e.position = {x, y};
+        graphs.push_back(e);
+    }
+    namespace layouts = compositor::layout::overlay_layout;
+    struct Case {
+        const char* name;
+        std::vector<OverlayElement> elements;
+        bool with_segment;
+        bool draws;  // the no-telemetry layout hides every telemetry element
+    };
+    const Case cases[] = {
+        {"Cycling Default with a segment", layouts::cycling_default_layout().elements, true, true},
+        {"Motorsport Default", layouts::motorsport_default_layout().elements, false, true},
+        {"No Telemetry Default", layouts::no_telemetry_default_layout().elements, false, false},
+        {"graphs and maps", graphs, false, true},
+    };
+    for (const auto& c : cases) {
+        ExportJob j = job;
+        j.overlay_elements = c.elements;
+        if (c.with_segment) j.segments = {segment};
+        const auto overlay = gpu_thread::overlay_from_job(j);
+        const auto serial = composite(overlay, 0, ride);
+        const auto parallel = composite(overlay, 3, ride);
+        ASSERT_EQ(serial.size(), static_cast<std::size_t>(kFrames)) << c.name;
+        ASSERT_EQ(parallel.size(), serial.size()) << c.name;
+        std::size_t drawn = 0;
+        for (std::size_t n = 0; n < serial.size(); ++n) {
+            EXPECT_EQ(parallel[n].pts, serial[n].pts) << c.name;
+            EXPECT_LE(worst(parallel[n].y, serial[n].y), 1) << c.name << ", frame " << n;
+            EXPECT_LE(worst(parallel[n].u, serial[n].u), 1) << c.name << ", frame " << n;
+            EXPECT_LE(worst(parallel[n].v, serial[n].v), 1) << c.name << ", frame " << n;
+            drawn += changed(serial[n].y, picture(static_cast<int>(n)).y);
+        }
+        // The overlay is really there.
+        if (c.draws) EXPECT_GT(drawn, std::size_t{1000}) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::export_::job::testing

@@ -1,0 +1,237 @@
+// The CPU NV12 stitcher and its map of lens reads: the grid map against the exact one, the
+// stitched picture against the CPU reference and the GPU stitcher, range mapping and black.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "panoweld/nv12/cpu_stitcher.h"
+#include "panoweld/nv12/stitcher_choice.h"
+#include "panoweld/rig/rig.h"
+#include "panoweld/scene/scene.h"
+#include "panoweld_gpu/grey_scene.h"
+
+namespace panoweld {
+namespace {
+
+using nv12::CpuNv12Stitcher;
+using nv12::StitchMap;
+
+struct Picture {
+    std::uint32_t w, h;
+    std::size_t stride;
+    std::vector<std::uint8_t> y, uv;
+    Picture(std::uint32_t w_, std::uint32_t h_, std::size_t stride_, std::uint8_t fill = 0)
+        : w(w_), h(h_), stride(stride_), y(stride_ * h_, fill), uv(stride_ * h_ / 2, fill) {}
+    nv12::Plane luma() { return {y.data(), y.size(), stride}; }
+    nv12::Plane chroma() { return {uv.data(), uv.size(), stride}; }
+    std::uint8_t luma_at(std::uint32_t x, std::uint32_t yy) const { return y[yy * stride + x]; }
+};
+
+// The two lenses of a side-by-side full-range NV12 picture.
+std::array<nv12::LensPicture, 2> lenses_of(const scene::Nv12& f, std::uint32_t L) {
+    std::array<nv12::LensPicture, 2> out;
+    for (std::uint32_t lens = 0; lens < 2; ++lens)
+        out[lens] = {f.y.data() + lens * L, f.width, f.uv.data() + lens * L, f.uv.data() + lens * L + 1, f.width, 2};
+    return out;
+}
+
+rig::StitchParams with_rolling_shutter(rig::StitchParams p) {
+    // A fast turn across the readout, as on a bumpy ride.
+    p.lens_a.rs = {0.02f, -0.01f, 0.015f, 0.0f};
+    p.lens_b.rs = {0.02f, -0.01f, 0.015f, 0.0f};
+    p.lens_a.rs2 = p.lens_b.rs2 = {0.004f, 0.0f, 0.0f, 0.0f};
+    return p;
+}
+
+TEST(StitchMap, GridReadsStayWithinHalfAPixelOfTheExactOnes) {
+    constexpr std::uint32_t L = 2880, W = 1920, H = 1080;
+    auto meta = scene::ideal_meta(L);
+    auto distorted = meta;
+    for (auto& lens : distorted.lenses) {
+        lens.k1 = -0.05;
+        lens.k2 = 0.01;
+        lens.p1 = 0.001;
+        lens.angle2 = 1.5;
+    }
+    const auto ideal = rig::Rig::build(meta, {}), bent = rig::Rig::build(distorted, {});
+    struct Case {
+        const char* name;
+        rig::StitchParams params;
+    } cases[] = {
+        {"ahead", ideal.stitch_params(1, L, 0, false, {0, 0, 0, 100, 0})},
+        {"across the seam", ideal.stitch_params(1, L, 0, false, {90, -30, 10, 100, 0})},
+        {"wide stereographic", ideal.stitch_params(1, L, 0, false, {45, 20, 0, 160, 1})},
+        {"rolling shutter", with_rolling_shutter(ideal.stitch_params(1, L, 0, false, {80, 0, 0, 110, 0.3}))},
+        {"distorted lenses", bent.stitch_params(1, L, 0, false, {95, 10, 0, 120, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto exact = StitchMap::exact(c.params, W, H);
+        const auto grid = StitchMap::from_grid(c.params, W, H);
+        const auto e = nv12::compare_maps(grid, exact);
+        EXPECT_LT(e.max_px, 0.5);
+        // Only pixels at the very ends of the seam band may read one lens more or less.
+        EXPECT_LE(e.coverage_mismatches, W * H / 1000);
+    }
+}
+
+TEST(CpuStitcher, MatchesTheCpuReference) {
+    constexpr std::uint32_t W = 1920, H = 1080;
+    const corvanta::testing::GreyScene scene;
+    auto s = CpuNv12Stitcher::create(scene.L, W, H);
+    ASSERT_TRUE(s) << s.error().message;
+    const geom::View views[] = {{0, 0, 0, 90, 0}, {90, 0, 0, 90, 0}, {-15, 20, 10, 90, 0}, {100, -40, 0, 140, 0.5}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(fmt::format("yaw {} pitch {}", view.yaw, view.pitch));
+        Picture out(W, H, W);
+        (*s)->stitch_frame(scene.params(view), true, lenses_of(scene.nv12, scene.L), out.luma(), out.chroma());
+        const auto cpu = scene.cpu(view, W, H);
+        const auto agree = corvanta::testing::compare(
+            scene, view, W, H, [&](std::uint32_t x, std::uint32_t y) { return double(out.luma_at(x, y)); },
+            [&](std::uint32_t x, std::uint32_t y) { return corvanta::testing::video_level(cpu.at(x, y)[0]); });
+        EXPECT_GE(agree.compared, 0.99);
+        EXPECT_LE(agree.mean, 1.0);
+        EXPECT_GE(agree.within_two, 0.995);
+        EXPECT_LE(agree.largest, 3.0);
+        // A grey scene has neutral chroma everywhere.
+        for (std::size_t i = 0; i < out.uv.size(); i += 997) ASSERT_NEAR(out.uv[i], 128, 1) << i;
+    }
+}
+
+TEST(CpuStitcher, GridMapPictureMatchesTheExactMapPicture) {
+    constexpr std::uint32_t L = 2880, W = 1920, H = 1080;
+    const auto meta = scene::ideal_meta(L);
+    const auto frame = scene::to_nv12(scene::render_side_by_side(meta, L, scene::disc_scene));
+    const auto params = with_rolling_shutter(rig::Rig::build(meta, {}).stitch_params(1, L, 0, false, {85, -5, 0, 100, 0}));
+    Picture fast(W, H, W), exact(W, H, W);
+    nv12::StitchScratch scratch;
+    nv12::stitch_with_map(StitchMap::from_grid(params, W, H), true, lenses_of(frame, L), fast.luma(), fast.chroma(), scratch);
+    nv12::stitch_with_map(StitchMap::exact(params, W, H), true, lenses_of(frame, L), exact.luma(), exact.chroma(), scratch);
+    // A read moved by under half a lens pixel changes a pixel only on the discs' edges.
+    auto count_over = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int limit) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += std::abs(int(a[i]) - int(b[i])) > limit ? 1 : 0;
+        return n;
+    };
+    EXPECT_LE(count_over(fast.y, exact.y, 1), W * H / 1000);
+    EXPECT_EQ(count_over(fast.y, exact.y, 8), 0u);
+    EXPECT_LE(count_over(fast.uv, exact.uv, 1), W * H / 1000);
+
+    // The scalar code gives the vector code's bytes.
+    Picture scalar(W, H, W);
+    nv12::stitch_with_map(StitchMap::from_grid(params, W, H), true, lenses_of(frame, L), scalar.luma(), scalar.chroma(), scratch,
+                          false);
+    EXPECT_EQ(count_over(fast.y, scalar.y, 0), 0u);
+    EXPECT_EQ(count_over(fast.uv, scalar.uv, 0), 0u);
+}
+
+TEST(CpuStitcher, MatchesTheGpuStitcher) {
+    constexpr std::uint32_t W = 1920, H = 1080;
+    const corvanta::testing::GreyScene scene;
+    auto gpu = nv12::Nv12Stitcher::create(scene.L, W, H);
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    auto cpu = CpuNv12Stitcher::create(scene.L, W, H);
+    ASSERT_TRUE(cpu);
+    for (int lens = 0; lens < 2; ++lens) {
+        ASSERT_TRUE((*gpu)->upload_luma(lens, scene.nv12.y.data() + lens * scene.L, scene.nv12.width));
+        ASSERT_TRUE((*gpu)->upload_chroma(lens, scene.nv12.uv.data() + lens * scene.L, scene.nv12.width));
+    }
+    const geom::View view{60, 10, 0, 100, 0};
+    Picture g(W, H, W), c(W, H, W);
+    ASSERT_TRUE((*gpu)->stitch_frame(scene.params(view), true, g.luma(), g.chroma()));
+    (*cpu)->stitch_frame(scene.params(view), true, lenses_of(scene.nv12, scene.L), c.luma(), c.chroma());
+    const auto agree = corvanta::testing::compare(
+        scene, view, W, H, [&](std::uint32_t x, std::uint32_t y) { return double(c.luma_at(x, y)); },
+        [&](std::uint32_t x, std::uint32_t y) { return double(g.luma_at(x, y)); });
+    EXPECT_LE(agree.mean, 0.5);
+    EXPECT_GE(agree.within_one, 0.99);
+}
+
+TEST(CpuStitcher, RangeMappingAndBlack) {
+    constexpr std::uint32_t L = 64, W = 64, H = 32;
+    auto s = CpuNv12Stitcher::create(L, W, H);
+    ASSERT_TRUE(s);
+    const auto params = rig::Rig::build(scene::ideal_meta(L), {}).stitch_params(1, L, 0, false, {0, 0, 0, 60, 0});
+    struct Case {
+        std::uint8_t luma, chroma;
+        bool full_range;
+        int want_luma, want_chroma;
+    } cases[] = {{0, 128, true, 16, 128}, {255, 255, true, 235, 240}, {128, 0, true, 126, 16}, {100, 60, false, 100, 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.luma));
+        scene::Nv12 flat{2 * L, L, std::vector<std::uint8_t>(2 * L * L, c.luma), std::vector<std::uint8_t>(L * L, c.chroma)};
+        Picture out(W, H, W);
+        (*s)->stitch_frame(params, c.full_range, lenses_of(flat, L), out.luma(), out.chroma());
+        EXPECT_EQ(out.luma_at(W / 2, H / 2), c.want_luma);
+        EXPECT_EQ(out.uv[(H / 4) * W + W / 2], c.want_chroma);
+    }
+
+    // Lenses that see almost nothing: the rest is video-range black with neutral chroma.
+    auto narrow_meta = scene::ideal_meta(L);
+    for (auto& l : narrow_meta.lenses) l.fx = l.fy = l.fx * 50;
+    const auto narrow = rig::Rig::build(narrow_meta, {}).stitch_params(1, L, 0, false, {0, 0, 0, 120, 0});
+    scene::Nv12 white{2 * L, L, std::vector<std::uint8_t>(2 * L * L, 255), std::vector<std::uint8_t>(L * L, 200)};
+    Picture out(W, H, W);
+    (*s)->stitch_frame(narrow, true, lenses_of(white, L), out.luma(), out.chroma());
+    EXPECT_EQ(out.luma_at(0, 0), 16);
+    EXPECT_EQ(out.uv[0], 128);
+    EXPECT_EQ(out.uv[1], 128);
+}
+
+TEST(CpuStitcher, RebuildsItsMapOnlyWhenTheViewChanges) {
+    constexpr std::uint32_t L = 256, W = 320, H = 180;
+    auto s = CpuNv12Stitcher::create(L, W, H);
+    ASSERT_TRUE(s);
+    const auto rig = rig::Rig::build(scene::ideal_meta(L), {});
+    const auto frame = scene::to_nv12(scene::render_side_by_side(scene::ideal_meta(L), L, scene::disc_scene));
+    Picture out(W, H, W);
+    for (double yaw : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0})
+        (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, 0, 0, 90, 0}), true, lenses_of(frame, L), out.luma(), out.chroma());
+    EXPECT_EQ((*s)->map_builds(), 3u);
+}
+
+TEST(CpuStitcher, WiderDestinationLinesKeepTheirTailAndSizesAreChecked) {
+    constexpr std::uint32_t L = 64, W = 1920, H = 1080;
+    auto s = CpuNv12Stitcher::create(L, W, H);
+    ASSERT_TRUE(s);
+    const auto meta = scene::ideal_meta(L);
+    const auto frame = scene::to_nv12(scene::render_side_by_side(meta, L, scene::disc_scene));
+    Picture out(W, H, 2048, 0xAB);
+    (*s)->stitch_frame(rig::Rig::build(meta, {}).stitch_params(1, L, 0, false, {}), true, lenses_of(frame, L), out.luma(),
+                       out.chroma());
+    for (std::uint32_t row : {0u, 539u, 1079u})
+        for (std::size_t x = W; x < 2048; ++x) ASSERT_EQ(out.y[row * 2048 + x], 0xAB) << row << " " << x;
+    for (std::size_t x = W; x < 2048; ++x) ASSERT_EQ(out.uv[539 * 2048 + x], 0xAB);
+    EXPECT_NE(out.y[0], 0xAB);
+
+    struct Case {
+        std::uint32_t L, W, H;
+    } refused[] = {{2880, 1922, 1080}, {2880, 1920, 1081}, {2881, 1920, 1080}, {4098, 1920, 1080}, {0, 1920, 1080}};
+    for (const auto& c : refused) {
+        auto bad = CpuNv12Stitcher::create(c.L, c.W, c.H);
+        ASSERT_FALSE(bad);
+        EXPECT_EQ(bad.error().message, fmt::format("unsupported stitch size {}x{} from {}", c.W, c.H, c.L));
+    }
+}
+
+TEST(StitcherChoice, IsMeasuredOnceAndKept) {
+    const auto rig = rig::Rig::build(scene::ideal_meta(128), {});
+    int trials = 0;
+    auto params = [&](int i) {
+        ++trials;
+        return rig.stitch_params(1, 128, 0, false, {double(i), 0, 0, 90, 0});
+    };
+    const auto first = nv12::choose_stitcher(128, 160, 90, params);
+    EXPECT_GT(first.cpu_ms, 0);
+    EXPECT_GT(first.gpu_ms, 0);  // the test machine has a GL device (llvmpipe at least)
+    EXPECT_EQ(first.kind, first.gpu_ms < first.cpu_ms ? nv12::StitcherKind::Gpu : nv12::StitcherKind::Cpu);
+    const int measured = trials;
+    const auto again = nv12::choose_stitcher(256, 320, 180, params);
+    EXPECT_EQ(trials, measured);
+    EXPECT_EQ(again.kind, first.kind);
+}
+
+}  // namespace
+}  // namespace panoweld

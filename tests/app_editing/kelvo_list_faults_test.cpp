@@ -10,6 +10,7 @@
 #include "app/handlers/video_loading.h"
 #include "app/update.h"
 #include "app_editor/editor_fixtures.h"
+#include "common/finish_tasks.h"
 
 namespace corvanta::app {
 namespace {
@@ -51,7 +52,7 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
         s.show_legal_dialog = false;
         video_loading::handle_video_files_selected(s, PathList{make_clip("kelvo_faults.mp4", 1)});
         const fs::path file = test_home() / "Kelvo Faults.cvproj";
-        (void)update_dispatch(s, Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+        (void)corvanta::testing::finish_tasks(s, update_dispatch(s, Message::Project{ProjectMessage::SaveAsPathSelected{file}}));  // the write runs here
         std::string text = read_text(file);
         const std::string section = "\"overlay\": {";
         const auto at = text.find(section);
@@ -75,7 +76,7 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
 
         // Saved again: both entries go back as they were read, and the file opens again.
         const fs::path again = test_home() / "Kelvo Faults Again.cvproj";
-        (void)update_dispatch(opened, Message::Project{ProjectMessage::SaveAsPathSelected{again}});
+        (void)corvanta::testing::finish_tasks(opened, update_dispatch(opened, Message::Project{ProjectMessage::SaveAsPathSelected{again}}));
         const std::string saved = read_text(again);
         EXPECT_NE(saved.find(bad_overlay), std::string::npos);
         EXPECT_NE(saved.find(bad_clip), std::string::npos);
@@ -95,7 +96,7 @@ TEST(KelvoListFaults, AListThatIsNotWellFormedStillFailsTheLoad) {
     s.show_legal_dialog = false;
     video_loading::handle_video_files_selected(s, PathList{make_clip("kelvo_broken.mp4", 1)});
     const fs::path file = test_home() / "Kelvo Broken.cvproj";
-    (void)update_dispatch(s, Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+    (void)corvanta::testing::finish_tasks(s, update_dispatch(s, Message::Project{ProjectMessage::SaveAsPathSelected{file}}));  // the write runs here
     std::string text = read_text(file);
     const std::string section = "\"overlay\": {";
     text.insert(text.find(section) + section.size(), R"("kelvo_overlays": [{"id": "x" 1}],)");

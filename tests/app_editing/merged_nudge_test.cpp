@@ -67,6 +67,7 @@ TEST_F(MergedNudge, TheNudgedOffsetOfAMergedRideIsSavedAndReopened) {
 
     const fs::path file = test_home() / "Merged Nudge.cvproj";
     d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
     ASSERT_TRUE(fs::exists(file));
     d.send(Message::Project{ProjectMessage::NewProject{}});
     ASSERT_EQ(d.state().screen, Screen::Welcome);

@@ -97,6 +97,7 @@ TEST_F(OffsetNudges, BracketKeysShiftTheRideUnderThePlayheadAndTheShiftIsSavedAn
 
     const fs::path file = test_home() / "Nudged Ride.cvproj";
     d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
+    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
     ASSERT_TRUE(fs::exists(file));
     d.send(Message::Project{ProjectMessage::NewProject{}});
     ASSERT_EQ(d.state().screen, Screen::Welcome);

@@ -170,24 +170,7 @@ protected:
     void TearDown() override { unsetenv("KELVO_ASSETS_DIR"); }
 
     int lit(bool flame) {
-        auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
-        EXPECT_TRUE(p);
-        VoxelLuxePrimitiveData d;
-        d.overlay_id = id_;
-        d.content = MetricContent{"88", {UnitLabelKind::Kmh, {}}};
-        d.controls.flame_enabled = flame;
-        d.flame_intensity = 1.0f;
-        auto target = Rgba8Target::make(kW, kH);
-        target.bind();
-        for (int i = 1; i <= 3; ++i) {
-            d.frame = {i / 30.0, static_cast<std::uint64_t>(i), 1.0f / 30.0f};
-            auto r = primitive_request(d, {0, 0, float(kW), float(kH)}, {kW, kH, 1.0f});
-            EXPECT_TRUE(r);
-            r->force = true;
-            (*p)->prepare(*r);
-        }
-        EXPECT_TRUE((*p)->render_blit(id_));
-        const auto px = target.pixels();
+        const auto px = readout(flame, "88", {}, 3);
         corvanta::testing::write_review_png(flame ? "flame_on.png" : "flame_off.png", px, kW, kH);
         int n = 0;
         for (std::uint32_t y = 0; y < kH; ++y)
@@ -195,7 +178,7 @@ protected:
         return n;
     }
     // The readout drawn for a few frames, premultiplied RGBA rows top first.
-    std::vector<std::uint8_t> readout(bool flame, std::string value = "88", VoxelLuxeAssetPack pack = {}) {
+    std::vector<std::uint8_t> readout(bool flame, std::string value = "88", VoxelLuxeAssetPack pack = {}, int frames = 4) {
         auto p = VoxelLuxePipeline::create_blit_pipeline(gpu::Format::Rgba8Unorm, kelvo::gl_host_capabilities(gpu::query_adapter()));
         EXPECT_TRUE(p);
         VoxelLuxePrimitiveData d;
@@ -206,7 +189,7 @@ protected:
         d.flame_intensity = 1.0f;
         auto target = Rgba8Target::make(kW, kH);
         target.bind();
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = 1; i <= frames; ++i) {
             d.frame = {i / 30.0, static_cast<std::uint64_t>(i), 1.0f / 30.0f};
             auto r = primitive_request(d, {0, 0, float(kW), float(kH)}, {kW, kH, 1.0f});
             EXPECT_TRUE(r);

@@ -272,7 +272,10 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
 }
 
 // The shown elements of each default layout, and each hidden element of the Cycling Default shown
-// on top of its shown ones, as a user turning it on sees it (the two climbing readouts also together).
+// on top of its shown ones, as a user turning it on sees it; the hidden ones of the right column
+// also together. Not together: the timer and the two distances (stacked 0.06 apart, taller than
+// that in most looks), and the tile map with time in zones: the room between the route map and
+// the tall speed gauges holds one of them.
 using enum OverlayType;
 const Case kCases[] = {
     {"cycling", layout::overlay_layout::cycling_default_layout, false, {}},
@@ -288,6 +291,8 @@ const Case kCases[] = {
     {"cycling_ride_timer", layout::overlay_layout::cycling_default_layout, false, {RideDuration}},
     {"cycling_animation", layout::overlay_layout::cycling_default_layout, false, {Lottie}},
     {"cycling_time_in_zones", layout::overlay_layout::cycling_default_layout, false, {TimeInZones}},
+    {"cycling_right_column", layout::overlay_layout::cycling_default_layout, false,
+     {Clock, PowerZones, FlightAltitude, VerticalSpeed}},
     {"motorsport", layout::overlay_layout::motorsport_default_layout, true, {}},
     {"no_telemetry", layout::overlay_layout::no_telemetry_default_layout, false, {}},
 };

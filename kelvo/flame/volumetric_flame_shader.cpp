@@ -249,7 +249,9 @@ vec4 raymarch(vec2 uv) {
 
         // The plume's skips, taken before any noise: they depend on height and radius only (the
         // pooling relief narrows the radius by at most 0.82, so the widest radius decides).
-        float h = clamp((p.y - plume_base) / plume_height, 0.0, 1.0);
+        // Eased so the dense lower part of the plume, which the full box would spread over its
+        // whole headroom, keeps most of the shorter height.
+        float h = pow(clamp((p.y - plume_base) / plume_height, 0.0, 1.0), 1.6);
         float blend = sstep(glyph_top - band, glyph_top + band, p.y);
         float radial = length((uvw.xz - 0.5) * vec2(0.92, 1.65));
         float gate = 1.0 - sstep(height_response, min(1.0, height_response + max(0.035, 0.16 * (1.0 - intensity))), h);

@@ -276,7 +276,7 @@ TEST_F(FlamePipelineTest, ThePlumeFadesOutInsideTheElementInFlameColours) {
     EXPECT_LE(px1, dx1 + slack);
     EXPECT_GE(plume_hue, 190.0f);
     EXPECT_LE(plume_hue, 230.0f);
-    EXPECT_GE(plume_saturation, 0.25f);
+    EXPECT_GE(plume_saturation, 0.32f) << "the blue of the ramp, not the white of its hot end";
 }
 
 TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {

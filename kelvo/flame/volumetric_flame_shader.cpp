@@ -191,7 +191,7 @@ vec4 raymarch(vec2 uv) {
     float band = max(0.10 * base_height, 4.0 * softness);
     // The box's headroom reaches far above the view, so only the plume's broad base would show,
     // cut at the edge: the plume rises from where it blends in above the digits and tapers to its
-    // tip a little below the view's top.
+    // tip a little below the view's top (the looks' cameras are orthographic: any depth gives it).
     float view_top = unproject(vec2(0.5, 1.0), 0.5).y;
     float view_bottom = unproject(vec2(0.5, 0.0), 0.5).y;
     float plume_base = glyph_top - band;

@@ -135,8 +135,15 @@ std::optional<std::string> child_string(const pugi::xml_node& n, std::string_vie
 
 tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
     GpxPoint p;
-    const auto coordinate = [&](const char* attr, double limit, double& out) -> tl::expected<void, std::string> {
-        const pugi::xml_attribute a = n.attribute(attr);
+    // One walk over the attributes for both; the first of each counts.
+    pugi::xml_attribute lat, lon;
+    for (pugi::xml_attribute a = n.first_attribute(); a && !(lat && lon); a = a.next_attribute()) {
+        const char* name = a.name();
+        if (name[0] != 'l' || name[1] == 0 || name[2] == 0 || name[3] != 0) continue;
+        if (!lat && name[1] == 'a' && name[2] == 't') lat = a;
+        else if (!lon && name[1] == 'o' && name[2] == 'n') lon = a;
+    }
+    const auto coordinate = [&](const pugi::xml_attribute& a, const char* attr, double limit, double& out) -> tl::expected<void, std::string> {
         if (!a) return Error(fmt::format("<{}> without the {} attribute", n.name(), attr));
         const auto v = numbers::parse_float(text::trim(a.value()));
         if (!v || !std::isfinite(*v) || std::fabs(*v) > limit)
@@ -144,8 +151,8 @@ tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
         out = *v;
         return {};
     };
-    if (auto r = coordinate("lat", 90.0, p.latitude); !r) return Error(r.error());
-    if (auto r = coordinate("lon", 180.0, p.longitude); !r) return Error(r.error());
+    if (auto r = coordinate(lat, "lat", 90.0, p.latitude); !r) return Error(r.error());
+    if (auto r = coordinate(lon, "lon", 180.0, p.longitude); !r) return Error(r.error());
     // One walk over the point's children for both values; the first of each counts.
     std::optional<std::string_view> ele, time;
     for (pugi::xml_node c = n.first_child(); c && !(ele && time); c = c.next_sibling()) {
@@ -183,8 +190,9 @@ std::string location(std::string_view text, std::ptrdiff_t offset) {
 
 tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_utf8);
+    // Text kept as its element's value: a point's ele and time take one node each, not two.
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        text.data(), text.size(), (pugi::parse_default & ~pugi::parse_doctype) | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!parsed) return Error(fmt::format("{} at {}", parsed.description(), location(text, parsed.offset)));
     const pugi::xml_node root = doc.document_element();
     if (local(root) != "gpx") return Error(fmt::format("the root element is <{}>, not <gpx>", root.name()));

@@ -11,9 +11,9 @@
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/gradient.h"
+#include "telemetry/importers/motion_step.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/importers/text.h"
-#include "telemetry/time_math.h"
 
 namespace corvanta::telemetry::fit_parser {
 
@@ -395,37 +395,15 @@ void ActivityBuilder::push_record(RecordRow& row) {
     // Built in place: a point is large, and there are tens of thousands.
     TelemetryPoint& p = points_.emplace_back();
     fill_point(row, p);
-    if (points_.size() == 1) {
-        p.motion_distance_m = p.cadence_revolutions = 0.0;
-        return;
+    if (points_.size() > 1) {
+        const TelemetryPoint& previous = points_[points_.size() - 2];
+        // The grade from elevation, where the record has none, while the previous point is at hand.
+        if (!p.gradient_pct) fill_gradient_between(previous, p);
+        if (p.timestamp && (!previous.timestamp || *p.timestamp < *previous.timestamp)) in_time_order_ = false;
+        // `finish` runs the track's own pass instead whenever the points change after this.
+        motion_.step(previous, p, points_.front().timestamp.has_value());
     }
-    const TelemetryPoint& previous = points_[points_.size() - 2];
-    // The grade from elevation, where the record has none, while the previous point is at hand.
-    if (!p.gradient_pct) fill_gradient_between(previous, p);
-    if (p.timestamp && (!previous.timestamp || *p.timestamp < *previous.timestamp)) in_time_order_ = false;
-    // The track's motion pass, step by step while both points are in cache (the same arithmetic as
-    // TelemetryTrack::integrate_motion over a list without gaps); `finish` runs the real pass
-    // whenever the points change after this.
-    double dt = 0.0;
-    if (previous.timestamp && p.timestamp) {
-        const auto us = diff_us(*previous.timestamp, *p.timestamp);
-        dt = us ? static_cast<double>(*us) / 1e6 : 0.0;
-    } else if (!previous.timestamp && !p.timestamp && !points_.front().timestamp) {
-        dt = 1.0;
-    }
-    if (dt > 0.0) {
-        if (previous.speed_mps && p.speed_mps && std::isfinite(*previous.speed_mps) && std::isfinite(*p.speed_mps) &&
-            *previous.speed_mps >= 0.0 && *p.speed_mps >= 0.0) {
-            const double next = motion_distance_ + (*previous.speed_mps / 2.0 + *p.speed_mps / 2.0) * dt;
-            if (std::isfinite(next)) motion_distance_ = next;
-        }
-        if (previous.cadence_rpm && p.cadence_rpm) {
-            const double next = cadence_revolutions_ + (*previous.cadence_rpm / 2.0 + *p.cadence_rpm / 2.0) * dt / 60.0;
-            if (std::isfinite(next)) cadence_revolutions_ = next;
-        }
-    }
-    p.motion_distance_m = motion_distance_;
-    p.cadence_revolutions = cadence_revolutions_;
+    motion_.write(p);
 }
 
 void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Field> fields) {

@@ -9,6 +9,7 @@
 
 #include "telemetry/importers/fit_decoder.h"
 #include "telemetry/importers/import_error.h"
+#include "telemetry/importers/motion_step.h"
 #include "telemetry/track.h"
 
 namespace corvanta::telemetry::fit_parser {
@@ -74,7 +75,7 @@ private:
     bool in_time_order_ = true;   // as TelemetryTrack orders points
     bool relative_times_ = false;  // some record times count from the switch-on
     bool any_speed_ = false;
-    double motion_distance_ = 0.0, cadence_revolutions_ = 0.0;  // the motion pass so far
+    MotionSteps motion_;  // the track's motion pass, so far
     std::optional<SportType> sport_;
     std::optional<std::string> label_;
     std::optional<std::uint8_t> max_heart_rate_;

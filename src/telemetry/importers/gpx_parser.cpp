@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/numeric.h"
 #include "telemetry/importers/file_read.h"
+#include "telemetry/importers/motion_step.h"
 #include "telemetry/importers/numbers.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/importers/text.h"
@@ -393,40 +394,49 @@ void order_for_track(std::vector<TelemetryPoint>& points, std::vector<std::uint3
 
 }  // namespace
 
-void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<std::size_t>& breaks) {
-    if (points.size() < 2) return;
+namespace {
+
+// Distance from a to b added to `sum` (nothing across a segment break), b's speed from it, and
+// b's running distance.
+inline void distance_step(const TelemetryPoint& a, TelemetryPoint& b, bool at_break, double& sum) {
     constexpr double kEarthRadius = 6'371'000.0;
     constexpr double kRad = std::numbers::pi / 180.0;
+    if (!at_break && a.is_fix() && b.is_fix()) {
+        const double lat1 = *a.latitude * kRad, lat2 = *b.latitude * kRad;
+        const double dlat = lat2 - lat1, dlon = (*b.longitude - *a.longitude) * kRad;
+        const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
+                         std::cos(lat1) * std::cos(lat2) * std::sin(dlon / 2) * std::sin(dlon / 2);
+        const double d = 2.0 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, h)));
+        sum += d;
+        if (a.timestamp && b.timestamp) {
+            const double dt =
+                static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(*b.timestamp - *a.timestamp).count()) / 1000.0;
+            if (dt > 0) b.speed_mps = d / dt;
+        }
+    }
+    b.distance_m = sum;
+}
+
+// b's grade from a, once both running distances are known.
+inline void gradient_step(const TelemetryPoint& a, TelemetryPoint& b) {
+    if (!a.elevation_m || !b.elevation_m || !a.distance_m || !b.distance_m) return;
+    const double step = *b.distance_m - *a.distance_m;
+    if (step > 1.0) b.gradient_pct = clamp_to((*b.elevation_m - *a.elevation_m) / step * 100.0, -50.0, 50.0);
+}
+
+}  // namespace
+
+void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<std::size_t>& breaks) {
+    if (points.size() < 2) return;
     points[0].distance_m = 0.0;
     double sum = 0.0;
     std::size_t next_break = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         while (next_break < breaks.size() && breaks[next_break] < i) ++next_break;
         const bool at_break = next_break < breaks.size() && breaks[next_break] == i;
-        const TelemetryPoint& a = points[i - 1];
-        TelemetryPoint& b = points[i];
-        if (!at_break && a.is_fix() && b.is_fix()) {
-            const double lat1 = *a.latitude * kRad, lat2 = *b.latitude * kRad;
-            const double dlat = lat2 - lat1, dlon = (*b.longitude - *a.longitude) * kRad;
-            const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                             std::cos(lat1) * std::cos(lat2) * std::sin(dlon / 2) * std::sin(dlon / 2);
-            const double d = 2.0 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, h)));
-            sum += d;
-            if (a.timestamp && b.timestamp) {
-                const double dt =
-                    static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(*b.timestamp - *a.timestamp).count()) / 1000.0;
-                if (dt > 0) b.speed_mps = d / dt;
-            }
-        }
-        b.distance_m = sum;
+        distance_step(points[i - 1], points[i], at_break, sum);
     }
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const TelemetryPoint& a = points[i - 1];
-        TelemetryPoint& b = points[i];
-        if (!a.elevation_m || !b.elevation_m || !a.distance_m || !b.distance_m) continue;
-        const double step = *b.distance_m - *a.distance_m;
-        if (step > 1.0) b.gradient_pct = clamp_to((*b.elevation_m - *a.elevation_m) / step * 100.0, -50.0, 50.0);
-    }
+    for (std::size_t i = 1; i < points.size(); ++i) gradient_step(points[i - 1], points[i]);
 }
 
 std::optional<SportType> sport_heuristic(const TrackSummary& s) {
@@ -441,61 +451,108 @@ std::optional<SportType> sport_heuristic(const TrackSummary& s) {
     return SportType::Cycling;
 }
 
-ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::filesystem::path& path) {
-    auto doc = parse_gpx_lenient(text);
-    if (!doc) return import_fail(doc.error());
+namespace {
 
-    std::vector<TelemetryPoint> points;
-    std::vector<std::uint32_t> segment_of;  // per point: its segment or route, counted through the file
+void apply_extension(const ExtensionRecord& r, TelemetryPoint& p) {
+    if (r.power) p.power_w = r.power;
+    if (r.heart_rate) p.heart_rate_bpm = r.heart_rate;
+    if (r.cadence) p.cadence_rpm = r.cadence;
+    if (r.temperature) p.temperature_c = r.temperature;
+}
+
+void set_read_values(const GpxPoint& g, TelemetryPoint& p) {
+    p.latitude = g.latitude;
+    p.longitude = g.longitude;
+    p.elevation_m = g.elevation;
+    p.timestamp = g.time;
+}
+
+// Every point in file order (track points, then route points) with its segment or route counted
+// through the file and its extension record, if any.
+template <typename F>
+void for_each_point(const GpxDocument& doc, const ExtensionRecords& ext, F&& f) {
     std::uint32_t segment = 0;
-    std::optional<std::string> label;
-    std::optional<SportType> sport;
-    // A point is large: one allocation for all of them, never a move of the whole list.
-    std::size_t total = 0;
-    for (const GpxTrack& t : doc->tracks)
-        for (const auto& seg : t.segments) total += seg.size();
-    for (const GpxRoute& r : doc->routes) total += r.points.size();
-    points.reserve(total);
-    segment_of.reserve(total);
-    const auto add_point = [&](const GpxPoint& g) {
-        TelemetryPoint& p = points.emplace_back();
-        p.latitude = g.latitude;
-        p.longitude = g.longitude;
-        p.elevation_m = g.elevation;
-        p.timestamp = g.time;
-        segment_of.push_back(segment);
-    };
-    for (const GpxTrack& t : doc->tracks) {
-        if (!label && t.name) label = t.name;
-        if (!sport && t.type) sport = sport_from_gpx_type(*t.type);
+    std::size_t k = 0;
+    for (const GpxTrack& t : doc.tracks) {
         for (const auto& seg : t.segments) {
-            for (const GpxPoint& g : seg) add_point(g);
+            for (const GpxPoint& g : seg) {
+                f(g, segment, k < ext.track_points.size() ? &ext.track_points[k] : nullptr);
+                ++k;
+            }
             ++segment;
         }
     }
-    const std::size_t track_point_count = points.size();
-    for (const GpxRoute& r : doc->routes) {
-        if (!label && r.name) label = r.name;
-        for (const GpxPoint& g : r.points) add_point(g);
+    k = 0;
+    for (const GpxRoute& r : doc.routes) {
+        for (const GpxPoint& g : r.points) {
+            f(g, segment, k < ext.route_points.size() ? &ext.route_points[k] : nullptr);
+            ++k;
+        }
         ++segment;
     }
-    if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
+}
 
-    // The extension pass finds nothing in a file that never names an extensions element.
-    const ExtensionRecords ext = text.find("extensions") == std::string_view::npos ? ExtensionRecords{} : read_extensions(text);
-    const auto apply = [&](const std::vector<ExtensionRecord>& records, std::size_t first, std::size_t count) {
-        for (std::size_t k = 0; k < records.size() && k < count; ++k) {
-            TelemetryPoint& p = points[first + k];
-            const ExtensionRecord& r = records[k];
-            if (r.power) p.power_w = r.power;
-            if (r.heart_rate) p.heart_rate_bpm = r.heart_rate;
-            if (r.cadence) p.cadence_rpm = r.cadence;
-            if (r.temperature) p.temperature_c = r.temperature;
+// True when the points already stand in the track's order (timed ones ascending, untimed after).
+bool in_track_order(const GpxDocument& doc) {
+    bool ordered = true;
+    const GpxPoint* previous = nullptr;
+    for_each_point(doc, ExtensionRecords{}, [&](const GpxPoint& g, std::uint32_t, const ExtensionRecord*) {
+        if (previous && g.time && (!previous->time || *g.time < *previous->time)) ordered = false;
+        previous = &g;
+    });
+    return ordered;
+}
+
+// The points of a file already in order: read values, derived channels and motion in one walk,
+// as derive_gpx_channels and the track's motion pass give them.
+TelemetryTrack track_in_file_order(const GpxDocument& doc, const ExtensionRecords& ext, std::size_t total) {
+    std::vector<TelemetryPoint> points;
+    points.reserve(total);
+    std::vector<std::size_t> breaks;
+    const bool derive = total >= 2;
+    double sum = 0.0;
+    MotionSteps motion;
+    std::uint32_t previous_segment = 0;
+    for_each_point(doc, ext, [&](const GpxPoint& g, std::uint32_t segment, const ExtensionRecord* r) {
+        TelemetryPoint& p = points.emplace_back();
+        set_read_values(g, p);
+        if (r) apply_extension(*r, p);
+        const std::size_t i = points.size() - 1;
+        if (i == 0) {
+            if (derive) p.distance_m = 0.0;
+        } else {
+            const TelemetryPoint& a = points[i - 1];
+            const bool at_break = segment != previous_segment || p.timestamp.has_value() != a.timestamp.has_value();
+            if (at_break) breaks.push_back(i);
+            distance_step(a, p, at_break, sum);
+            gradient_step(a, p);
+            if (!at_break) motion.step(a, p, points.front().timestamp.has_value());
         }
-    };
-    apply(ext.track_points, 0, track_point_count);
-    apply(ext.route_points, track_point_count, points.size() - track_point_count);
+        motion.write(p);
+        previous_segment = segment;
+    });
+    TelemetryTrack track;
+    track.start_time = points.front().timestamp;
+    track.end_time = points.back().timestamp;
+    track.total_distance_m = points.back().distance_m;
+    track.points = std::move(points);
+    track.gaps = std::move(breaks);
+    return track;
+}
 
+// Any other file: the points put in the track's order first, then derived and integrated.
+TelemetryTrack track_in_time_order(const GpxDocument& doc, const ExtensionRecords& ext, std::size_t total) {
+    std::vector<TelemetryPoint> points;
+    std::vector<std::uint32_t> segment_of;  // per point: its segment or route, counted through the file
+    // A point is large: one allocation for all of them, never a move of the whole list.
+    points.reserve(total);
+    segment_of.reserve(total);
+    for_each_point(doc, ext, [&](const GpxPoint& g, std::uint32_t segment, const ExtensionRecord* r) {
+        TelemetryPoint& p = points.emplace_back();
+        set_read_values(g, p);
+        if (r) apply_extension(*r, p);
+        segment_of.push_back(segment);
+    });
     // Distances and segment breaks follow the track's final order (timed points by time, then the
     // untimed ones), so untimed points neither break nor stretch the timed run.
     order_for_track(points, segment_of);
@@ -504,15 +561,40 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
         if (segment_of[i] != segment_of[i - 1] || points[i].timestamp.has_value() != points[i - 1].timestamp.has_value())
             breaks.push_back(i);
     derive_gpx_channels(points, breaks);
-
     TelemetryTrack track = TelemetryTrack::from_points(std::move(points));
-    // Untimed points sort last; the track ends at the last point that has a time.
-    const auto last_timed = std::find_if(track.points.rbegin(), track.points.rend(), [](const TelemetryPoint& p) { return p.timestamp.has_value(); });
-    if (last_timed != track.points.rend()) track.end_time = last_timed->timestamp;
     if (!breaks.empty()) {
         track.gaps = std::move(breaks);
         track.integrate_motion();
     }
+    return track;
+}
+
+}  // namespace
+
+ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::filesystem::path& path) {
+    auto doc = parse_gpx_lenient(text);
+    if (!doc) return import_fail(doc.error());
+
+    std::optional<std::string> label;
+    std::optional<SportType> sport;
+    std::size_t total = 0;
+    for (const GpxTrack& t : doc->tracks) {
+        if (!label && t.name) label = t.name;
+        if (!sport && t.type) sport = sport_from_gpx_type(*t.type);
+        for (const auto& seg : t.segments) total += seg.size();
+    }
+    for (const GpxRoute& r : doc->routes) {
+        if (!label && r.name) label = r.name;
+        total += r.points.size();
+    }
+    if (total == 0) return import_fail(TelemetryImportError::no_data_found());
+
+    // The extension pass finds nothing in a file that never names an extensions element.
+    const ExtensionRecords ext = text.find("extensions") == std::string_view::npos ? ExtensionRecords{} : read_extensions(text);
+    TelemetryTrack track = in_track_order(*doc) ? track_in_file_order(*doc, ext, total) : track_in_time_order(*doc, ext, total);
+    // Untimed points sort last; the track ends at the last point that has a time.
+    const auto last_timed = std::find_if(track.points.rbegin(), track.points.rend(), [](const TelemetryPoint& p) { return p.timestamp.has_value(); });
+    if (last_timed != track.points.rend()) track.end_time = last_timed->timestamp;
     track.name = label;
     track.source_name = text::file_name(path);
     if (sport) {

@@ -105,24 +105,6 @@ tl::expected<bool, std::string> is_version_10(const pugi::xml_node& root) {
     return Error("the gpx element has no version attribute");
 }
 
-// GPX 1.0 has no <extensions>: its elements may carry elements of other namespaces instead.
-tl::expected<void, std::string> check_children(const pugi::xml_node& node, bool v10, std::string_view gpx_namespace) {
-    const std::string_view parent = local(node);
-    for (const pugi::xml_node& c : node.children()) {
-        if (c.type() != pugi::node_element) continue;
-        const std::string_view name = local(c);
-        if (!allowed_child(parent, name, v10)) {
-            if (v10 && namespace_of(c) != gpx_namespace) continue;
-            return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));
-        }
-        if (one_of(name, {"trk", "rte", "trkseg", "trkpt", "rtept", "wpt"})) {
-            auto r = check_children(c, v10, gpx_namespace);
-            if (!r) return r;
-        }
-    }
-    return {};
-}
-
 std::optional<std::string_view> child_text(const pugi::xml_node& n, std::string_view name) {
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element && local(c) == name) return std::string_view(c.text().get());
@@ -134,7 +116,9 @@ std::optional<std::string> child_string(const pugi::xml_node& n, std::string_vie
     return v ? std::optional<std::string>(*v) : std::nullopt;
 }
 
-tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
+// A point from its element and the text of its first ele and time children.
+tl::expected<GpxPoint, std::string> read_point_values(const pugi::xml_node& n, std::optional<std::string_view> ele,
+                                                      std::optional<std::string_view> time) {
     GpxPoint p;
     // One walk over the attributes for both; the first of each counts.
     pugi::xml_attribute lat, lon;
@@ -154,14 +138,6 @@ tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
     };
     if (auto r = coordinate(lat, "lat", 90.0, p.latitude); !r) return Error(r.error());
     if (auto r = coordinate(lon, "lon", 180.0, p.longitude); !r) return Error(r.error());
-    // One walk over the point's children for both values; the first of each counts.
-    std::optional<std::string_view> ele, time;
-    for (pugi::xml_node c = n.first_child(); c && !(ele && time); c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        const std::string_view name = local(c);
-        if (!ele && name == "ele") ele = std::string_view(c.text().get());
-        else if (!time && name == "time") time = std::string_view(c.text().get());
-    }
     if (ele) {
         const auto v = numbers::parse_float(text::trim(*ele));
         if (!v) return Error(fmt::format("invalid ele '{}'", *ele));
@@ -177,6 +153,78 @@ tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
     }
     return p;
 }
+
+bool descends(std::string_view name) { return one_of(name, {"trk", "rte", "trkseg", "trkpt", "rtept", "wpt"}); }
+
+struct StrictWalk {
+    enum class Reading { None, Root, Track, Segment, Route };
+
+    bool v10;
+    std::string_view gpx_namespace;
+    GpxDocument out;
+    std::optional<std::string> read_error;
+
+    // Checks `node`'s children against the schema (GPX 1.0 has no <extensions>: its elements may carry
+    // elements of other namespaces instead) and reads what `reading` says into `target`.
+    tl::expected<void, std::string> children(const pugi::xml_node& node, std::string_view parent, Reading reading, void* target) {
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            const std::string_view name = local(c);
+            if (!allowed_child(parent, name, v10)) {
+                if (v10 && namespace_of(c) != gpx_namespace) continue;
+                return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));
+            }
+            if (!descends(name)) continue;
+            tl::expected<void, std::string> r;
+            if (reading == Reading::Root && name == "trk") {
+                GpxTrack& t = out.tracks.emplace_back();
+                t.name = child_string(c, "name");
+                t.type = child_string(c, "type");
+                r = children(c, name, Reading::Track, &t);
+            } else if (reading == Reading::Root && name == "rte") {
+                GpxRoute& route = out.routes.emplace_back();
+                route.name = child_string(c, "name");
+                r = children(c, name, Reading::Route, &route);
+            } else if (reading == Reading::Track && name == "trkseg") {
+                std::vector<GpxPoint>& points = static_cast<GpxTrack*>(target)->segments.emplace_back();
+                std::size_t count = 0;
+                for (pugi::xml_node p = c.first_child(); p; p = p.next_sibling()) ++count;
+                points.reserve(count);
+                r = children(c, name, Reading::Segment, &points);
+            } else if ((reading == Reading::Segment && name == "trkpt") || (reading == Reading::Route && name == "rtept")) {
+                auto& points = reading == Reading::Segment ? *static_cast<std::vector<GpxPoint>*>(target)
+                                                           : static_cast<GpxRoute*>(target)->points;
+                r = point(c, name, points);
+            } else {
+                r = children(c, name, Reading::None, nullptr);
+            }
+            if (!r) return r;
+        }
+        return {};
+    }
+
+    // A point's children checked, and the point read, in one walk; the first ele and time count.
+    tl::expected<void, std::string> point(const pugi::xml_node& node, std::string_view parent, std::vector<GpxPoint>& points) {
+        std::optional<std::string_view> ele, time;
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            const std::string_view name = local(c);
+            if (!ele && name == "ele") ele = std::string_view(c.text().get());
+            else if (!time && name == "time") time = std::string_view(c.text().get());
+            if (!allowed_child(parent, name, v10)) {
+                if (v10 && namespace_of(c) != gpx_namespace) continue;
+                return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));
+            }
+            if (descends(name))
+                if (auto r = children(c, name, Reading::None, nullptr); !r) return r;
+        }
+        if (read_error) return {};
+        auto p = read_point_values(node, ele, time);
+        if (p) points.push_back(*p);
+        else read_error = std::move(p.error());
+        return {};
+    }
+};
 
 std::string location(std::string_view text, std::ptrdiff_t offset) {
     std::size_t line = 1, col = 1;
@@ -200,44 +248,12 @@ tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
     const auto version_10 = is_version_10(root);
     if (!version_10) return Error(version_10.error());
     const bool v10 = *version_10;
-    if (auto r = check_children(root, v10, namespace_of(root)); !r) return Error(r.error());
-
-    GpxDocument out;
-    for (const pugi::xml_node& c : root.children()) {
-        if (c.type() != pugi::node_element) continue;
-        const std::string_view name = local(c);
-        if (name == "trk") {
-            GpxTrack t;
-            t.name = child_string(c, "name");
-            t.type = child_string(c, "type");
-            for (const pugi::xml_node& seg : c.children()) {
-                if (seg.type() != pugi::node_element || local(seg) != "trkseg") continue;
-                std::vector<GpxPoint> points;
-                std::size_t count = 0;
-                for (pugi::xml_node p = seg.first_child(); p; p = p.next_sibling()) ++count;
-                points.reserve(count);
-                for (const pugi::xml_node& p : seg.children()) {
-                    if (p.type() != pugi::node_element || local(p) != "trkpt") continue;
-                    auto point = read_point(p);
-                    if (!point) return Error(point.error());
-                    points.push_back(*point);
-                }
-                t.segments.push_back(std::move(points));
-            }
-            out.tracks.push_back(std::move(t));
-        } else if (name == "rte") {
-            GpxRoute r;
-            r.name = child_string(c, "name");
-            for (const pugi::xml_node& p : c.children()) {
-                if (p.type() != pugi::node_element || local(p) != "rtept") continue;
-                auto point = read_point(p);
-                if (!point) return Error(point.error());
-                r.points.push_back(*point);
-            }
-            out.routes.push_back(std::move(r));
-        }
-    }
-    return out;
+    // The structure is checked and the points read in one walk; a point that cannot be read is
+    // reported only when the whole structure passed, as a check before reading would.
+    StrictWalk walk{v10, namespace_of(root), {}, {}};
+    if (auto r = walk.children(root, "gpx", StrictWalk::Reading::Root, nullptr); !r) return Error(r.error());
+    if (walk.read_error) return Error(*walk.read_error);
+    return std::move(walk.out);
 }
 
 std::string sanitize_gpx(std::string_view input) {

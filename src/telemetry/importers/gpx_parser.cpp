@@ -209,8 +209,14 @@ struct StrictWalk {
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             const std::string_view name = local(c);
-            if (!ele && name == "ele") ele = std::string_view(c.text().get());
-            else if (!time && name == "time") time = std::string_view(c.text().get());
+            if (name == "ele") {
+                if (!ele) ele = std::string_view(c.text().get());
+                continue;  // allowed in every point, with nothing below it to check
+            }
+            if (name == "time") {
+                if (!time) time = std::string_view(c.text().get());
+                continue;
+            }
             if (!allowed_child(parent, name, v10)) {
                 if (v10 && namespace_of(c) != gpx_namespace) continue;
                 return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));
@@ -420,8 +426,8 @@ inline void distance_step(const TelemetryPoint& a, TelemetryPoint& b, bool at_br
     if (!at_break && a.is_fix() && b.is_fix()) {
         const double lat1 = *a.latitude * kRad, lat2 = *b.latitude * kRad;
         const double dlat = lat2 - lat1, dlon = (*b.longitude - *a.longitude) * kRad;
-        const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                         std::cos(lat1) * std::cos(lat2) * std::sin(dlon / 2) * std::sin(dlon / 2);
+        const double sin_dlat = std::sin(dlat / 2), sin_dlon = std::sin(dlon / 2);
+        const double h = sin_dlat * sin_dlat + std::cos(lat1) * std::cos(lat2) * sin_dlon * sin_dlon;
         const double d = 2.0 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, h)));
         sum += d;
         if (a.timestamp && b.timestamp) {

@@ -244,6 +244,49 @@ bool is_bike_speed_sensor(std::span<const fit::Field> fields) {
     return false;
 }
 
+namespace {
+
+// Where add_number puts a channel's number.
+void number_target(RecordField channel, ActivityBuilder::FieldStep& step) {
+    switch (channel) {
+        case RecordField::EnhancedAltitude:
+        case RecordField::Altitude:
+            step.target = &RecordRow::elevation_m;
+            step.bit = RecordRow::kElevation;
+            break;
+        case RecordField::EnhancedSpeed:
+        case RecordField::Speed:
+            step.target = &RecordRow::speed_mps;
+            step.bit = RecordRow::kSpeed;
+            break;
+        case RecordField::Distance:
+            step.target = &RecordRow::distance_m;
+            step.bit = RecordRow::kDistance;
+            break;
+        default:
+            step.target = &RecordRow::gradient_pct;
+            step.bit = RecordRow::kGradient;
+            break;
+    }
+    step.keep = channel == RecordField::Altitude || channel == RecordField::Speed;
+}
+
+[[gnu::always_inline]] inline void put_number(const ActivityBuilder::FieldStep& step, double x, RecordRow& row) {
+    const double v = step.scaled ? x / step.scale - step.scale_offset : x;
+    if (step.keep && (row.has & step.bit)) return;
+    row.*step.target = v;
+    row.has |= step.bit;
+}
+
+template <typename T>
+[[gnu::always_inline]] inline T load(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+}  // namespace
+
 void ActivityBuilder::define(unsigned local, std::span<const fit::FieldDefinition> fields, bool big_endian) {
     using Kind = FieldStep::Kind;
     RecordPlan& plan = plans_[local & 0x0F];
@@ -273,13 +316,25 @@ void ActivityBuilder::define(unsigned local, std::span<const fit::FieldDefinitio
                                                                                               : false);
         const bool is_unsigned = (base & 0x1F) == 0x02 || (base & 0x1F) == 0x04 || (base & 0x1F) == 0x06;
         const bool is_signed = (base & 0x1F) == 0x01 || (base & 0x1F) == 0x03 || (base & 0x1F) == 0x05;
+        const auto number = [&](Kind u8, Kind u16, Kind u32, Kind s8, Kind s16, Kind s32) {
+            switch (base & 0x1F) {
+                case 0x02: return u8;
+                case 0x04: return u16;
+                case 0x06: return u32;
+                case 0x01: return s8;
+                case 0x03: return s16;
+                default: return s32;
+            }
+        };
         if (!sized) step.kind = Kind::Decoded;
         else if (channel == RecordField::Timestamp && f.profile->date_time && f.number == fit::kTimestampField && (base & 0x1F) == 0x06)
             step.kind = Kind::Time;
         else if ((channel == RecordField::Lat || channel == RecordField::Long) && unscaled && (base & 0x1F) == 0x05)
             step.kind = Kind::Position;
-        else if (is_number_channel(channel) && plain && is_unsigned) step.kind = Kind::UnsignedNumber;
-        else if (is_number_channel(channel) && plain && is_signed) step.kind = Kind::SignedNumber;
+        else if (is_number_channel(channel) && plain && (is_unsigned || is_signed)) {
+            step.kind = number(Kind::U8Number, Kind::U16Number, Kind::U32Number, Kind::S8Number, Kind::S16Number, Kind::S32Number);
+            number_target(channel, step);
+        }
         else if ((channel == RecordField::HeartRate || channel == RecordField::Cadence || channel == RecordField::Power) &&
                  unscaled && is_unsigned)
             step.kind = Kind::SmallUnsigned;
@@ -333,24 +388,25 @@ void ActivityBuilder::record(unsigned local, const unsigned char* bytes, std::op
                 if (valid) counted = add_position(channel, static_cast<double>(raw) * kDegreesPerSemicircle, row) || counted;
                 break;
             }
-            case Kind::UnsignedNumber: {
-                std::uint32_t invalid = 0;
-                const std::uint32_t raw = load_unsigned(data, step.field.size, invalid);
-                if (raw == invalid) break;
-                const double x = static_cast<double>(raw);
-                add_number(channel, step.scaled ? x / step.scale - step.scale_offset : x, row);
-                counted = true;
+            case Kind::U8Number:
+                if (data[0] != 0xFF) put_number(step, static_cast<double>(data[0]), row), counted = true;
                 break;
-            }
-            case Kind::SignedNumber: {
-                bool valid = false;
-                const std::int32_t raw = load_signed(data, step.field.size, valid);
-                if (!valid) break;
-                const double x = static_cast<double>(raw);
-                add_number(channel, step.scaled ? x / step.scale - step.scale_offset : x, row);
-                counted = true;
+            case Kind::U16Number:
+                if (const auto raw = load<std::uint16_t>(data); raw != 0xFFFF) put_number(step, static_cast<double>(raw), row), counted = true;
                 break;
-            }
+            case Kind::U32Number:
+                if (const auto raw = load<std::uint32_t>(data); raw != 0xFFFFFFFF)
+                    put_number(step, static_cast<double>(raw), row), counted = true;
+                break;
+            case Kind::S8Number:
+                if (const auto raw = static_cast<std::int8_t>(data[0]); raw != 0x7F) put_number(step, static_cast<double>(raw), row), counted = true;
+                break;
+            case Kind::S16Number:
+                if (const auto raw = load<std::int16_t>(data); raw != 0x7FFF) put_number(step, static_cast<double>(raw), row), counted = true;
+                break;
+            case Kind::S32Number:
+                if (const auto raw = load<std::int32_t>(data); raw != 0x7FFFFFFF) put_number(step, static_cast<double>(raw), row), counted = true;
+                break;
             case Kind::SmallUnsigned: {
                 std::uint32_t invalid = 0;
                 const std::uint32_t raw = load_unsigned(data, step.field.size, invalid);

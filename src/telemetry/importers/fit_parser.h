@@ -52,19 +52,26 @@ public:
     // NoDataFound without points. `path` names the track's source.
     [[nodiscard]] ImportResult<TelemetryTrack> finish(const std::filesystem::path& path) &&;
 
-private:
-    void push_record(RecordRow& row);
-
     // How to read one field of a record definition into a row.
     struct FieldStep {
-        enum class Kind : std::uint8_t { Time, Position, UnsignedNumber, SignedNumber, SmallUnsigned, Temperature, Decoded };
+        enum class Kind : std::uint8_t { Time, Position, U8Number, U16Number, U32Number, S8Number, S16Number, S32Number,
+                                         SmallUnsigned, Temperature, Decoded };
         Kind kind = Kind::Decoded;
         std::uint8_t channel = 0;
         std::uint16_t offset = 0;  // within the message
         bool scaled = false;
         double scale = 1.0, scale_offset = 0.0;
+        // Numbers: where they go, and whether a value already there stays (a plain altitude or
+        // speed never replaces its enhanced field).
+        double RecordRow::*target = nullptr;
+        std::uint16_t bit = 0;
+        bool keep = false;
         fit::FieldDefinition field;  // for Decoded
     };
+
+private:
+    void push_record(RecordRow& row);
+
     struct RecordPlan {
         bool big_endian = false;
         std::vector<FieldStep> steps;

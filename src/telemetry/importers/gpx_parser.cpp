@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 #include <fmt/format.h>
@@ -418,16 +420,31 @@ void order_for_track(std::vector<TelemetryPoint>& points, std::vector<std::uint3
 
 namespace {
 
+// The cosine of the latitude a walk's last step ended on: the next step starts there.
+struct CosineOfLast {
+    double latitude = std::numeric_limits<double>::quiet_NaN();
+    double cosine = 0.0;
+
+    double of(double lat) {
+        if (std::memcmp(&lat, &latitude, sizeof lat) != 0) {
+            latitude = lat;
+            cosine = std::cos(lat);
+        }
+        return cosine;
+    }
+};
+
 // Distance from a to b added to `sum` (nothing across a segment break), b's speed from it, and
 // b's running distance.
-inline void distance_step(const TelemetryPoint& a, TelemetryPoint& b, bool at_break, double& sum) {
+inline void distance_step(const TelemetryPoint& a, TelemetryPoint& b, bool at_break, double& sum, CosineOfLast& cosines) {
     constexpr double kEarthRadius = 6'371'000.0;
     constexpr double kRad = std::numbers::pi / 180.0;
     if (!at_break && a.is_fix() && b.is_fix()) {
         const double lat1 = *a.latitude * kRad, lat2 = *b.latitude * kRad;
         const double dlat = lat2 - lat1, dlon = (*b.longitude - *a.longitude) * kRad;
         const double sin_dlat = std::sin(dlat / 2), sin_dlon = std::sin(dlon / 2);
-        const double h = sin_dlat * sin_dlat + std::cos(lat1) * std::cos(lat2) * sin_dlon * sin_dlon;
+        const double cos_lat1 = cosines.of(lat1);
+        const double h = sin_dlat * sin_dlat + cos_lat1 * cosines.of(lat2) * sin_dlon * sin_dlon;
         const double d = 2.0 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, h)));
         sum += d;
         if (a.timestamp && b.timestamp) {
@@ -452,11 +469,12 @@ void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<
     if (points.size() < 2) return;
     points[0].distance_m = 0.0;
     double sum = 0.0;
+    CosineOfLast cosines;
     std::size_t next_break = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         while (next_break < breaks.size() && breaks[next_break] < i) ++next_break;
         const bool at_break = next_break < breaks.size() && breaks[next_break] == i;
-        distance_step(points[i - 1], points[i], at_break, sum);
+        distance_step(points[i - 1], points[i], at_break, sum, cosines);
     }
     for (std::size_t i = 1; i < points.size(); ++i) gradient_step(points[i - 1], points[i]);
 }
@@ -533,6 +551,7 @@ TelemetryTrack track_in_file_order(const GpxDocument& doc, const ExtensionRecord
     std::vector<std::size_t> breaks;
     const bool derive = total >= 2;
     double sum = 0.0;
+    CosineOfLast cosines;
     MotionSteps motion;
     std::uint32_t previous_segment = 0;
     for_each_point(doc, ext, [&](const GpxPoint& g, std::uint32_t segment, const ExtensionRecord* r) {
@@ -546,7 +565,7 @@ TelemetryTrack track_in_file_order(const GpxDocument& doc, const ExtensionRecord
             const TelemetryPoint& a = points[i - 1];
             const bool at_break = segment != previous_segment || p.timestamp.has_value() != a.timestamp.has_value();
             if (at_break) breaks.push_back(i);
-            distance_step(a, p, at_break, sum);
+            distance_step(a, p, at_break, sum, cosines);
             gradient_step(a, p);
             if (!at_break) motion.step(a, p, points.front().timestamp.has_value());
         }
@@ -593,6 +612,17 @@ TelemetryTrack track_in_time_order(const GpxDocument& doc, const ExtensionRecord
 
 }  // namespace
 
+namespace {
+
+// Whether "extensions" occurs in the text, found by its rare 'x' (an 'e' is in nearly every tag).
+bool names_extensions(std::string_view text) {
+    for (std::size_t at = text.find("xtensions"); at != std::string_view::npos; at = text.find("xtensions", at + 1))
+        if (at > 0 && text[at - 1] == 'e') return true;
+    return false;
+}
+
+}  // namespace
+
 ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::filesystem::path& path) {
     auto doc = parse_gpx_lenient(text);
     if (!doc) return import_fail(doc.error());
@@ -612,7 +642,7 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
     if (total == 0) return import_fail(TelemetryImportError::no_data_found());
 
     // The extension pass finds nothing in a file that never names an extensions element.
-    const ExtensionRecords ext = text.find("extensions") == std::string_view::npos ? ExtensionRecords{} : read_extensions(text);
+    const ExtensionRecords ext = names_extensions(text) ? read_extensions(text) : ExtensionRecords{};
     TelemetryTrack track = in_track_order(*doc) ? track_in_file_order(*doc, ext, total) : track_in_time_order(*doc, ext, total);
     // Untimed points sort last; the track ends at the last point that has a time.
     const auto last_timed = std::find_if(track.points.rbegin(), track.points.rend(), [](const TelemetryPoint& p) { return p.timestamp.has_value(); });

@@ -28,11 +28,6 @@ std::optional<double> semicircles(const fit::Value& v) {
     return std::nullopt;
 }
 
-std::optional<std::uint64_t> unsigned_below(const fit::Value& v, std::uint64_t limit) {
-    if (v.is_unsigned_int() && v.u < limit) return v.u;
-    return std::nullopt;
-}
-
 std::string_view first_text(std::span<const fit::Field> fields, std::string_view name) {
     for (const fit::Field& f : fields)
         if (f.name == name && f.value.kind == fit::ValueKind::Text) return f.value.text;

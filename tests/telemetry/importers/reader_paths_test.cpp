@@ -50,7 +50,9 @@ void expect_same_read_values(const TelemetryPoint& read, const TelemetryPoint& d
     EXPECT_EQ(read.cadence_rpm, decoded.cadence_rpm) << k;
     EXPECT_EQ(read.power_w, decoded.power_w) << k;
     EXPECT_EQ(read.temperature_c, decoded.temperature_c) << k;
-    if (decoded.gradient_pct) EXPECT_EQ(bits(read.gradient_pct), bits(decoded.gradient_pct)) << k;
+    if (decoded.gradient_pct) {
+        EXPECT_EQ(bits(read.gradient_pct), bits(decoded.gradient_pct)) << k;
+    }
 }
 
 // Raw values for a field: ordinary ones, its base type's invalid marker, and the edges of its range.
@@ -173,7 +175,9 @@ TEST(FitRecordPath, PointsCarryTheTracksOwnMotion) {
         const auto track = fit_parser::parse_fit_bytes(e.finish(), "ride.fit");
         ASSERT_TRUE(track) << track.error().display();
         ASSERT_EQ(track->points.size(), c.steps.size() + 1);
-        if (c.running) EXPECT_EQ(track->points[0].cadence_rpm, 160);
+        if (c.running) {
+            EXPECT_EQ(track->points[0].cadence_rpm, 160);
+        }
         expect_same_motion(*track);
     }
 }

@@ -172,6 +172,11 @@ struct StrictWalk {
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             const std::string_view name = local(c);
+            // Nearly every element is a point of its segment: allowed there, and read.
+            if (reading == Reading::Segment && name == "trkpt") {
+                if (auto r = point(c, name, *static_cast<std::vector<GpxPoint>*>(target)); !r) return r;
+                continue;
+            }
             if (!allowed_child(parent, name, v10)) {
                 if (v10 && namespace_of(c) != gpx_namespace) continue;
                 return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<Message> messages(const Ids& ids) {
     std::vector<Message> all;
-#define CV_VARIANT(N, ...) add(F::N{});
+#define CV_VARIANT(N, ...) CV_EFFECTS_ADD(N)
     CV_EFFECTS_BEGIN(all, ids, Sidebar, SidebarMessage)
 #include "app/message/sidebar_message.inc"
     CV_EFFECTS_END
@@ -54,11 +54,11 @@ void prepare(Editor& e, std::string_view name) {
         s.add_overlay_drawer_open = true;
     if (name == "Sidebar(UpdateListDrag)" || name == "Sidebar(DropListDrag)" || name == "Sidebar(CancelListDrag)" ||
         name == "Sidebar(ListAutoscrollTick)")
-        (void)update_dispatch(s, Message::Sidebar{SidebarMessage::BeginListDrag{ListDragStart{e.ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}});
+        (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::BeginListDrag{ListDragStart{e.ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}));
     if (name == "Sidebar(SidebarResizeDrag)" || name == "Sidebar(SidebarResizeEnd)")
-        (void)update_dispatch(s, Message::Sidebar{SidebarMessage::BeginSidebarResize{false}});
+        (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::BeginSidebarResize{false}));
     if (name == "Sidebar(SidebarResizeDrag)")  // the first move only records where tracking begins
-        (void)update_dispatch(s, Message::Sidebar{SidebarMessage::SidebarResizeDrag{280}});
+        (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::SidebarResizeDrag{280}));
     if (name == "Track(MergeTelemetry)" || name == "Track(ChangeSpeedSource)" || name == "Track(SetActiveRider)" ||
         name == "Compare(SelectAthlete)")
         add_second_track(e);
@@ -79,9 +79,9 @@ void prepare(Editor& e, std::string_view name) {
         s.kelvo_overlays.items.push_back(std::move(o));
     }
     if (name == "Kelvo(ResetParameter)")
-        (void)update_dispatch(s, Message::Kelvo{KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}});
+        (void)update_dispatch(s, family_message<Message::Kelvo>(KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}));
     if (name == "Kelvo(CancelSavePreset)" || name == "Kelvo(SavePreset)")
-        (void)update_dispatch(s, Message::Kelvo{KelvoMessage::BeginSavePreset{"k1"}});
+        (void)update_dispatch(s, family_message<Message::Kelvo>(KelvoMessage::BeginSavePreset{"k1"}));
 }
 
 TEST(MessageEffects, SidebarTracksPresetsAndKelvo) {
@@ -98,31 +98,31 @@ TEST(MessageEffects, SidebarTracksPresetsAndKelvo) {
         {"Preset(ExportPathChosen)", "no file chosen: the dialog was cancelled"},
     };
     rules.prepare = prepare;
-    const auto top = [](auto m) { return [m](const Ids& ids) -> Message { auto v = m; v.id = ids.top_overlay; return Message::Sidebar{SidebarMessage{v}}; }; };
+    const auto top = [](auto m) { return [m](const Ids& ids) -> Message { auto v = m; v.id = ids.top_overlay; return family_message<Message::Sidebar>(v); }; };
     rules.payloads = {
-        {"Sidebar(AddOverlay)", [](const Ids&) -> Message { return Message::Sidebar{SidebarMessage::AddOverlay{compositor::layout::OverlayType::Clock}}; }},
+        {"Sidebar(AddOverlay)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::AddOverlay{compositor::layout::OverlayType::Clock}); }},
         {"Sidebar(SendOverlayBackward)", top(SidebarMessage::SendOverlayBackward{})},
         {"Sidebar(SendOverlayToBack)", top(SidebarMessage::SendOverlayToBack{})},
         {"Sidebar(BeginListDrag)",
-         [](const Ids& ids) -> Message { return Message::Sidebar{SidebarMessage::BeginListDrag{ListDragStart{ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}}; }},
-        {"Sidebar(UpdateListDrag)", [](const Ids&) -> Message { return Message::Sidebar{SidebarMessage::UpdateListDrag{10, 80}}; }},
-        {"Sidebar(SelectPanel)", [](const Ids&) -> Message { return Message::Sidebar{SidebarMessage::SelectPanel{1}}; }},
-        {"Sidebar(SidebarResizeDrag)", [](const Ids&) -> Message { return Message::Sidebar{SidebarMessage::SidebarResizeDrag{330}}; }},
-        {"Track(SetExportAsCsv)", [](const Ids&) -> Message { return Message::Track{TrackMessage::SetExportAsCsv{true}}; }},
-        {"Track(ChangeSpeedSource)", [](const Ids& ids) -> Message { return Message::Track{TrackMessage::ChangeSpeedSource{*ids.other_track}}; }},
-        {"Track(SetActiveRider)", [](const Ids& ids) -> Message { return Message::Track{TrackMessage::SetActiveRider{ids.other_track}}; }},
-        {"Compare(SelectAthlete)", [](const Ids& ids) -> Message { return Message::Compare{CompareMessage::SelectAthlete{*ids.other_track}}; }},
-        {"Compare(AthleteNameChanged)", [](const Ids&) -> Message { return Message::Compare{CompareMessage::AthleteNameChanged{"Ann"}}; }},
-        {"Preset(NameChanged)", [](const Ids&) -> Message { return Message::Preset{PresetMessage::NameChanged{"Mine"}}; }},
-        {"Preset(DescriptionChanged)", [](const Ids&) -> Message { return Message::Preset{PresetMessage::DescriptionChanged{"for climbs"}}; }},
-        {"Kelvo(BeginSavePreset)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::BeginSavePreset{"k1"}}; }},
-        {"Kelvo(PresetNameChanged)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::PresetNameChanged{"Warm"}}; }},
-        {"Kelvo(PresetDescriptionChanged)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::PresetDescriptionChanged{"sunset"}}; }},
-        {"Kelvo(SetParameter)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}}; }},
-        {"Kelvo(ResetParameter)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::ResetParameter{"k1", "gain"}}; }},
-        {"Kelvo(ToggleEnabled)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::ToggleEnabled{"k1"}}; }},
+         [](const Ids& ids) -> Message { return family_message<Message::Sidebar>(SidebarMessage::BeginListDrag{ListDragStart{ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}); }},
+        {"Sidebar(UpdateListDrag)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::UpdateListDrag{10, 80}); }},
+        {"Sidebar(SelectPanel)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::SelectPanel{1}); }},
+        {"Sidebar(SidebarResizeDrag)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::SidebarResizeDrag{330}); }},
+        {"Track(SetExportAsCsv)", [](const Ids&) -> Message { return family_message<Message::Track>(TrackMessage::SetExportAsCsv{true}); }},
+        {"Track(ChangeSpeedSource)", [](const Ids& ids) -> Message { return family_message<Message::Track>(TrackMessage::ChangeSpeedSource{*ids.other_track}); }},
+        {"Track(SetActiveRider)", [](const Ids& ids) -> Message { return family_message<Message::Track>(TrackMessage::SetActiveRider{ids.other_track}); }},
+        {"Compare(SelectAthlete)", [](const Ids& ids) -> Message { return family_message<Message::Compare>(CompareMessage::SelectAthlete{*ids.other_track}); }},
+        {"Compare(AthleteNameChanged)", [](const Ids&) -> Message { return family_message<Message::Compare>(CompareMessage::AthleteNameChanged{"Ann"}); }},
+        {"Preset(NameChanged)", [](const Ids&) -> Message { return family_message<Message::Preset>(PresetMessage::NameChanged{"Mine"}); }},
+        {"Preset(DescriptionChanged)", [](const Ids&) -> Message { return family_message<Message::Preset>(PresetMessage::DescriptionChanged{"for climbs"}); }},
+        {"Kelvo(BeginSavePreset)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::BeginSavePreset{"k1"}); }},
+        {"Kelvo(PresetNameChanged)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::PresetNameChanged{"Warm"}); }},
+        {"Kelvo(PresetDescriptionChanged)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::PresetDescriptionChanged{"sunset"}); }},
+        {"Kelvo(SetParameter)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}); }},
+        {"Kelvo(ResetParameter)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::ResetParameter{"k1", "gain"}); }},
+        {"Kelvo(ToggleEnabled)", [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::ToggleEnabled{"k1"}); }},
         {"Kelvo(PresetsListed)",
-         [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::PresetsListed{std::make_shared<const std::vector<project::overlay::KelvoPresetRecord>>(1)}}; }},
+         [](const Ids&) -> Message { return family_message<Message::Kelvo>(KelvoMessage::PresetsListed{std::make_shared<const std::vector<project::overlay::KelvoPresetRecord>>(1)}); }},
     };
     expect_each_acts_or_is_declared(messages, rules);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The table test over every alternative of every message family: an editor with two clips, a
-// telemetry track, three overlays, an animation clip and a segment; each alternative, read from
-// the generated family lists, is dispatched on a fresh one and must change the saved project or
-// the editor's view state, return a task, or be a declared no-op with its reason.
+// The table tests over every message: an editor with two clips, a telemetry track, three
+// overlays, an animation clip and a segment; each alternative of each family and each top-level
+// alternative, read from the generated lists, is dispatched on a fresh one and must change the
+// saved project, the editor's view state or the preferences, return a task, or be a declared
+// no-op with its reason. One test file per group keeps every file cheap to compile.
 #include <functional>
 #include <map>
 #include <optional>
@@ -121,6 +122,7 @@ struct TopLevelRange {
     template <std::size_t I, class T>
     [[gnu::noinline]] static void add(std::vector<Message>& out, const Ids& ids) {
         if constexpr (I >= From && I < To && !carries_family_v<T>) {
+            static_assert(position_of<Message, T> == I, "the list and Message agree on positions");
             T v{};
             aim_top(v, ids);
             out.emplace_back(std::move(v));

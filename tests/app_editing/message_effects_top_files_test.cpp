@@ -22,9 +22,9 @@ TEST(MessageEffectsTopLevel, UndoToursTicksAndImports) {
     Rules rules;
     rules.prepare = prepare;
     rules.no_ops = {
-        {"Noop", "sent by controls that have nothing to do where they are drawn"},
-        {"RefreshTick", "asks for a fresh drawing only"},
-        {"TileMapTick", "no map tile service runs here: no tiles to take"},
+        {"Noop", "sent by the menu poll when no event waits and by controls with nothing to do where they are drawn"},
+        {"RefreshTick", "redraws while the tour card animates; it changes no state"},
+        {"TileMapTick", "no tile request is pending: no tile service runs here, so no tiles to take"},
         {"AnimationTick", "no inspector or drawer animation is running: a tick only advances running ones"},
     };
     rules.payloads = {

@@ -36,8 +36,8 @@ TEST(MessageEffectsTopLevel, OverlayOptions) {
     Rules rules;
     rules.prepare = prepare;
     rules.no_ops = {
-        {"GaugeFillOpacitySettled", "the slider was let go: it only closes the window that folds its steps into one undo step"},
-        {"GaugeEffectIntensitySettled", "the slider was let go: it only closes the window that folds its steps into one undo step"},
+        {"GaugeFillOpacitySettled", "the slider settled: it closes the window that folds its steps into one undo step, nothing shown or saved changes"},
+        {"GaugeEffectIntensitySettled", "the slider settled: it closes the window that folds its steps into one undo step, nothing shown or saved changes"},
     };
     rules.payloads = {
         {"ChangeSpeedGraphLineThickness", [](const Ids& ids) -> Message { return Message::ChangeSpeedGraphLineThickness{ids.overlay, 3}; }},

@@ -59,10 +59,10 @@ public:
     void stroke_text_outlines(const TextRun& run, const Stroke& stroke) override;
     void draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) override;
 
-    // Every pixel transparent.
+    // Every pixel transparent: wipes what lies inside ink_bounds(). Shapes drawn afterwards get
+    // the pixels they get on a new frame.
     void clear();
-    // Nothing drawn since clear(). Cairo composites the first shape on a cleared frame by its own
-    // path, which may round an edge pixel by one; kept drawings are told apart by it.
+    // Nothing drawn since clear().
     [[nodiscard]] bool cleared() const;
     // Pixels inside the rectangle (logical coordinates) transparent.
     void clear_rect(const RectF& rect);

@@ -223,6 +223,20 @@ struct CairoFrame::Impl {
     // Boxes holding all the ink, their union `ink`: what clear() wipes. Widgets sit apart, so a
     // few boxes cover far less than their union does.
     std::vector<PixelBox> boxes;
+    // The last long path reduced for a stroke and what it became: a route stroked twice (a glow
+    // under a line) is reduced once.
+    Path reduced_from;
+    Path reduced;
+    float reduced_tolerance = 0.0f;
+
+    const Path& reduce(const Path& path, float tolerance) {
+        if (!(tolerance == reduced_tolerance && path == reduced_from)) {
+            reduced = reduce_long_polylines(path, tolerance);
+            reduced_from = path;
+            reduced_tolerance = tolerance;
+        }
+        return reduced;
+    }
 
     void all_ink() {
         ink = {0, 0, width, height};
@@ -360,7 +374,7 @@ void CairoFrame::stroke(const Path& path, const Stroke& s) {
     cairo_t* cr = impl_->cr.get();
     if (!apply_stroke(cr, s)) return;
     if (s.dash.empty() && path.points().size() >= 64)
-        emit_path(cr, reduce_long_polylines(path, k_polyline_tolerance / impl_->scale));
+        emit_path(cr, impl_->reduce(path, k_polyline_tolerance / impl_->scale));
     else
         emit_path(cr, path);
     // An opaque stroke is already cheap; a dashed one has gaps the bands need not know about.

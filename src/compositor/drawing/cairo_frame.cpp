@@ -557,6 +557,8 @@ void CairoFrame::mark_transparent() {
 
 PixelBox CairoFrame::ink_bounds() const { return impl_->ink; }
 
+std::span<const PixelBox> CairoFrame::ink_boxes() const { return impl_->boxes; }
+
 Status CairoFrame::write_png(const std::string& path) {
     cairo_surface_flush(impl_->surface.get());
     const auto status = cairo_surface_write_to_png(impl_->surface.get(), path.c_str());

@@ -4,6 +4,7 @@
 // memory the caller owns, so one routine gives identical pixels on both.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "compositor/drawing/draw_target.h"
@@ -79,6 +80,9 @@ public:
     // Every pixel outside the box is transparent: what was drawn since clear() lies inside it
     // (a few pixels to spare). The whole frame when not known, before a clear or after mark_dirty().
     [[nodiscard]] PixelBox ink_bounds() const;
+    // A few boxes, maybe overlapping, that together hold what ink_bounds() holds: every pixel
+    // outside them is transparent.
+    [[nodiscard]] std::span<const PixelBox> ink_boxes() const;
     [[nodiscard]] Status write_png(const std::string& path);
 
     struct Impl;

@@ -100,6 +100,7 @@ void OverlayWorkers::work() {
     auto made = compositor::drawing::ExportFrame::create(width_, height_);
     std::optional<compositor::drawing::ExportFrame> canvas;
     if (made) canvas.emplace(std::move(*made));
+    std::vector<compositor::headless::OverlayBox> boxes;
     while (true) {
         Slot* slot = nullptr;
         {
@@ -137,10 +138,12 @@ void OverlayWorkers::work() {
                                                                               f.y.data(), f.u.data(), f.v.data(),
                                                                               f.y.size(), f.u.size(), f.v.size(),
                                                                               f.y_stride, f.u_stride, f.v_stride};
-            // Only the rows with ink: the rest of the overlay is transparent.
+            // Only where the drawing reached: the rest of the overlay is transparent.
+            boxes.clear();
+            for (const auto& b : canvas->ink_boxes()) boxes.push_back({b.x0, b.y0, b.x1, b.y1});
             auto st = ink.empty() ? Status(ok())
-                                  : compositor::headless::blend_overlay_sdr_fixed(planes, width_, height_, overlay, matrix_,
-                                                                                ink.y0, ink.y1);
+                                  : compositor::headless::blend_overlay_sdr_fixed_in(planes, width_, height_, overlay,
+                                                                                   matrix_, boxes);
             if (st && in_place) result = PipelineMessage(PipelineMessage::EncodeFrame{{}, {}, {}, f.pts, std::move(f.frame)});
             else if (st) result = PipelineMessage(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
             else result = tl::unexpected(st.error());

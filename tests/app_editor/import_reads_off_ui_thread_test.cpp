@@ -19,6 +19,21 @@ struct Opens {
     std::vector<std::string> paths;        // guarded by mutex
 };
 
+// The editor with its onboarding done (no menu installed as at a real start: that leaves window
+// state behind for the journeys after it).
+template <class Setup>
+ui::Application<AppState, Message> editor(Setup setup) {
+    auto app = corvanta::testing::editor_application();
+    app.boot = [setup] {
+        AppState s = editor_state();
+        s.show_legal_dialog = false;
+        s.tour_manager.mark_completed("editor");
+        setup(s);
+        return std::pair{std::move(s), Task::none()};
+    };
+    return app;
+}
+
 void script_opener_thread_log(AppState& s, const std::shared_ptr<ScriptedOpener>& opener, const std::shared_ptr<Opens>& opens) {
     s.open_player = [opener, opens](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
         {
@@ -40,7 +55,7 @@ TEST(ImportReads, OpenVideoOpensThePlayersOnTheDialogsThreadAndTheImportUsesThem
     zenity.answer_video(fs::path(first.string() + "\x1e" + second.string()));  // the dialog's separator
     auto opener = std::make_shared<ScriptedOpener>();
     auto opens = std::make_shared<Opens>();
-    Driver d(menu_application(opener, [&](AppState& s) { script_opener_thread_log(s, opener, opens); }), {1400, 900});
+    Driver d(editor([=](AppState& s) { script_opener_thread_log(s, opener, opens); }), {1400, 900});
     const auto ui_thread = std::this_thread::get_id();
 
     ASSERT_TRUE(d.click("Open Video"));
@@ -60,7 +75,7 @@ TEST(ImportReads, AFileThatCannotBeOpenedStillGivesItsNotice) {
     zenity.answer_video(broken);
     auto opener = std::make_shared<ScriptedOpener>();
     auto opens = std::make_shared<Opens>();
-    Driver d(menu_application(opener, [&](AppState& s) { script_opener_thread_log(s, opener, opens); }), {1400, 900});
+    Driver d(editor([=](AppState& s) { script_opener_thread_log(s, opener, opens); }), {1400, 900});
 
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.status_notice.has_value(); }));

@@ -18,6 +18,7 @@ void pause_preview(AppState& state) { video_loading::pause_for_dialog(state); }
 // metadata probed), so the import on the UI thread only applies what was read.
 Task import_video_task(AppState& state) {
     if (!state.open_player) state.open_player = video_loading::default_player_opener();
+    video_loading::drop_probed_videos();
     return tasks::dialog_task<Message>(
         tasks::import_video_dialog(),
         [open = state.open_player, had_player = state.video_player.has_value(),

@@ -77,6 +77,15 @@ void keep_probed_videos(ProbedVideos probed) {
     for (auto& b : stale) release(b);
 }
 
+void drop_probed_videos() {
+    std::vector<ProbedVideos> stale;
+    {
+        std::lock_guard lock(kept().mutex);
+        stale.swap(kept().batches);
+    }
+    for (auto& b : stale) release(b);
+}
+
 std::optional<ProbedVideos> take_probed_videos(const std::vector<std::filesystem::path>& picked) {
     std::lock_guard lock(kept().mutex);
     auto& batches = kept().batches;

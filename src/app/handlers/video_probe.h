@@ -38,5 +38,7 @@ struct ProbedVideos {
 // An older batch nobody took is released when a new one is kept.
 void keep_probed_videos(ProbedVideos probed);
 [[nodiscard]] std::optional<ProbedVideos> take_probed_videos(const std::vector<std::filesystem::path>& picked);
+// Releases what no import took (a new dialog opens: whatever an earlier one read is not wanted).
+void drop_probed_videos();
 
 }  // namespace corvanta::app::video_loading

@@ -17,13 +17,13 @@ TEST(ApplyPlayhead, DurationAndSavedPositionReachThePlayer) {
         double last_position;
         double playhead;
         std::size_t active;  // index of the active clip
-        double seek;         // the active player's last seek, in its own time
+        double seek;         // the active player's last seek, in its own time: the start of the frame shown
     };
     const Case cases[] = {
         {4.0, 4.0, 0, 4.0},
         {14.0, 14.0, 1, 4.0},       // inside the second clip: that clip plays
         {-3.0, 0.0, 0, 0.0},
-        {99.0, 29.99, 1, 19.99},    // past the end: the last clip's last moment
+        {99.0, 29.99, 1, 599.0 / 30},  // past the end: the last clip's last frame, sought at its start
         {std::numeric_limits<double>::quiet_NaN(), 0.0, 0, 0.0},
     };
     const fs::path folder = temp_folder("playhead");

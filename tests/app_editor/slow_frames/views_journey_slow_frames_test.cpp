@@ -1,8 +1,8 @@
 // A journey through the views on the real runtime: import a generated clip and a hand-made ride,
 // add a tile map, play while its tiles arrive, scrub, save from the File menu and play again.
 // No UI frame of it runs over budget: the runtime logs every such frame with what took its time.
-// (Its editor installs the menu bar as at a real start and leaves global window state behind; it
-// runs after the other journeys of this binary.)
+// (Its editor installs the menu bar as at a real start and leaves global window state behind, so
+// it has a program of its own; it runs with no other test beside it, as frame times are wall time.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include "app_sync/fake_tiles.h"
 #include "common/log_capture.h"
 #include "compositor/layout/overlay_element.h"
-#include "menu_driving.h"
+#include "app_editor/menu_driving.h"
 #include "ui/traverse.h"
 
 namespace corvanta::app {
@@ -43,8 +43,11 @@ TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
     Driver d(menu_application(opener, [file](AppState& s) { s.project_path = file; }),  // File > Save writes here
              {1400, 900});
     // The editor's first pass sets up the menus and records the version seen (start-up work, not
-    // the import's); watched from the import on.
+    // the import's); watched from the import on. The real window's menu poll delivers that first,
+    // empty tick at start; the harness has no poll.
+    d.send(Message::Noop{});
     d.advance(300ms, 50ms);
+    ASSERT_TRUE(d.state().native_menu_installed);
     test::LogCapture log;
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));

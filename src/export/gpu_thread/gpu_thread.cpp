@@ -16,6 +16,7 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include "compositor/headless/export_looks.h"
 #include "compositor/headless/kelvo_bridge.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
@@ -156,8 +157,10 @@ private:
     bool handle_video(PipelineMessage::VideoFrame f);
     bool composite_sync(PipelineMessage::VideoFrame& f);
     bool composite_cpu(PipelineMessage::VideoFrame& f);
+    bool composite_looks_cpu(PipelineMessage::VideoFrame& f);
     bool pass_through(PipelineMessage::VideoFrame& f);
     [[nodiscard]] bool cpu_can_take(const PipelineMessage::VideoFrame& f) const;
+    [[nodiscard]] bool looks_showing(const PipelineMessage::VideoFrame& f) const;
     bool forward_or_hold(PipelineMessage msg, std::string_view refused_text);
     bool drain(std::string_view failure_log);
     bool wait_while_paused() const;
@@ -293,6 +296,35 @@ bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
                                                         std::move(blended->v), f.pts});
 }
 
+// The looks draw on the GPU thread's own context, one frame at a time; the frame's picture lies
+// under them as decoded (the voxel-luxe reflections read it), and the result is blended here.
+bool GpuLoop::composite_looks_cpu(PipelineMessage::VideoFrame& f) {
+    const auto inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
+    const std::uint32_t w = in_.output_width;
+    const std::uint32_t h = in_.output_height;
+    const auto start = Clock::now();
+    pack_into_own_buffers(f, 1);
+    const auto bgra = renderer_->draw_overlay_bgra_over(planes_of(f), inputs);
+    const compositor::headless::OverlayPixels overlay{bgra.data(), bgra.size(), w, h,
+                                                      compositor::headless::OverlayByteOrder::Bgra};
+    const compositor::headless::SdrPlaneRefs planes{f.y.data(), f.u.data(), f.v.data(), f.y.size(), f.u.size(),
+                                                    f.v.size(), f.y_stride, f.u_stride, f.v_stride};
+    auto st = compositor::headless::blend_overlay_sdr_fixed(planes, w, h, overlay, renderer_->settings().color_matrix);
+    add(in_.timings->render_ns, start);
+    if (!st) {
+        log::error(kTarget, "CPU overlay compositing error: {}", st.error().message);
+        return false;
+    }
+    return emit(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
+}
+
+bool GpuLoop::looks_showing(const PipelineMessage::VideoFrame& f) const {
+    compositor::headless::FrameInputs in;
+    in.elements = in_.overlay->elements;
+    in.timeline_time = f.timeline_time;
+    return compositor::headless::ExportLooks::any_showing(renderer_->drawing_inputs(), in);
+}
+
 // An upright 8-bit limited-range 4:2:0 frame at the output size, in planes the encoder takes as they are.
 bool GpuLoop::cpu_can_take(const PipelineMessage::VideoFrame& f) const {
     const std::size_t w = in_.output_width, h = in_.output_height;
@@ -328,10 +360,14 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
         const bool showing = any_element_showing(elements, f.timeline_time) ||
                              any_clip_showing(in_.overlay->animation_tracks, f.timeline_time);
         if (path_ == CompositePath::PassThrough || !showing) return pass_through(f);
-        // A showing voxel-luxe gauge needs the renderer's scene colour.
-        if (renderer_->can_submit_async_sdr(elements, f.timeline_time)) {
+        // The GPU looks draw here, with the GL context; the rest of the overlay can go to the workers.
+        if (!looks_showing(f)) {
             if (workers_) return composite_in_workers(f);
             return composite_cpu(f);
+        }
+        if (!in_.legacy_compositing) {
+            if (!drain_workers()) return false;
+            return composite_looks_cpu(f);
         }
     }
     // Everything below sends on its own: what the workers hold goes first.
@@ -445,14 +481,14 @@ std::string_view composite_path_name(CompositePath path) {
     return "gpu";
 }
 
-CompositePath choose_composite_path(const GpuThreadInputs& in) {
+CompositePath choose_composite_path(const GpuThreadInputs& in, bool software_adapter) {
     if (in.hdr || !in.overlay) return CompositePath::Gpu;
     const auto& src = in.source;
     const bool resized = (src.source_width != 0 && src.source_width != in.output_width) ||
                          (src.source_height != 0 && src.source_height != in.output_height);
     if (src.rotation % 360 != 0 || src.crop || src.flip_horizontal || src.flip_vertical || resized)
         return CompositePath::Gpu;
-    if (has_gpu_drawn_elements(*in.overlay)) return CompositePath::Gpu;
+    if (!software_adapter && has_gpu_drawn_elements(*in.overlay)) return CompositePath::Gpu;
     const auto& elements = in.overlay->elements;
     const bool any_visible =
         std::any_of(elements.begin(), elements.end(), [](const auto& e) { return e.visible && e.opacity > 0.0f; });
@@ -574,7 +610,7 @@ void run_gpu_thread(GpuThreadInputs in) {
     (*renderer)->warm_up_looks(warmup_frames(in.overlay->elements, in.overlay->gauge_warmup));
     (void)in.startup.send(service::GpuStartup(ok()));
     in.startup.reset();
-    const CompositePath path = choose_composite_path(in);
+    const CompositePath path = choose_composite_path(in, adapter.software);
     log::event(log::Level::Info, kTarget, "export compositing path chosen",
                {{"path", std::string(composite_path_name(path))},
                 {"output", fmt::format("{}x{}", in.output_width, in.output_height)}});

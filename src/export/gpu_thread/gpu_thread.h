@@ -56,8 +56,10 @@ enum class CompositePath : std::uint8_t { Gpu, CpuBlend, PassThrough };
 [[nodiscard]] bool has_gpu_drawn_elements(const ExportOverlay& overlay);
 
 // The fastest path valid for the whole export; a frame the CPU paths cannot take (rotated, another
-// size or pixel format, a GPU-drawn gauge showing) still goes through the renderer.
-[[nodiscard]] CompositePath choose_composite_path(const GpuThreadInputs& in);
+// size or pixel format) still goes through the renderer. GPU-drawn looks keep the GPU compositing
+// on a hardware adapter; on a software one its compute passes cost more than the CPU blend, so
+// the looks are drawn on the GPU and blended on the CPU.
+[[nodiscard]] CompositePath choose_composite_path(const GpuThreadInputs& in, bool software_adapter = false);
 
 // Runs to completion on the calling thread; reports through the start-up channel (exactly one
 // value), the output channel, the events and the log.

@@ -12,8 +12,10 @@
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/offscreen_target.h"
 #include "compositor/headless/headless_renderer.h"
+#include "compositor/headless/sdr_cpu_blend.h"
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/voxel_luxe/pipeline.h"
+#include "compositor/voxel_luxe/scene_from_planes.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
 #include "../headless_gl.h"
@@ -181,7 +183,9 @@ BENCHMARK(BM_ExportOverlayKelvoLooks)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // The export bench's case (g) frame by frame: the Cycling Default with a voxel-luxe speedometer
 // and an angular side gauge, the ride's speed and power moving as they do at 30 fps. Argument 0
-// leaves the two looks out (the Cycling Default alone), 1 draws them.
+// leaves the two looks out (the Cycling Default alone), 1 draws them (RGBA read-back, no picture),
+// 2 is the export's frame on a software GL: the overlay with the picture under the looks made on
+// the CPU, blended into the frame's planes.
 void BM_ExportOverlayCaseG(benchmark::State& state) {
     static const bool assets = setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0) == 0;
     (void)assets;
@@ -210,6 +214,10 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
     in.elements = elements;
     in.timeline_time = 1.0;
     int frame = 0;
+    const std::size_t W = 1920, H = 1080;
+    std::vector<std::uint8_t> y0(W * H, 90), u0(W * H / 4, 120), v0(W * H / 4, 140);
+    for (std::size_t i = 0; i < y0.size(); ++i) y0[i] = static_cast<std::uint8_t>(16 + (i % W) * 200 / W);
+    std::vector<std::uint8_t> y, u, v;
     for (auto _ : state) {
         ++frame;
         in.timeline_time += 1.0 / 30.0;
@@ -217,6 +225,18 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
         sample.speed_mps = 8.0 + 4.0 * std::fmod(in.timeline_time, 7.0) / 7.0;
         sample.power_w = 200.0 + 10.0 * *sample.speed_mps;
         in.sample = sample;
+        if (state.range(0) == 2) {
+            state.PauseTiming();
+            y = y0, u = u0, v = v0;
+            state.ResumeTiming();
+            const headless::VideoPlanes planes{{y.data(), y.size(), W}, {u.data(), u.size(), W / 2}, {v.data(), v.size(), W / 2}};
+            const auto bgra = r.draw_overlay_bgra_over(planes, in);
+            const headless::OverlayPixels overlay{bgra.data(), bgra.size(), 1920, 1080, headless::OverlayByteOrder::Bgra};
+            const headless::SdrPlaneRefs refs{y.data(), u.data(), v.data(), y.size(), u.size(), v.size(), W, W / 2, W / 2};
+            if (!headless::blend_overlay_sdr_fixed(refs, W, H, overlay, r.settings().color_matrix)) std::abort();
+            benchmark::DoNotOptimize(y.data());
+            continue;
+        }
         auto rgba = r.render_frame_to_rgba(in);
         if (!rgba) std::abort();
         benchmark::DoNotOptimize(rgba->pixels.data());
@@ -228,7 +248,44 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
         state.counters["gauge_renders_per_frame"] =
             static_cast<double>(l->gauge_pipeline()->recipe_renders()) / static_cast<double>(frame);
 }
-BENCHMARK(BM_ExportOverlayCaseG)->ArgName("looks")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportOverlayCaseG)->ArgName("looks")->Arg(0)->Arg(1)->Arg(2)->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The picture under a voxel-luxe look, 1080p: 0 the renderer's compute pass and its wait (the
+// GPU path), 1 the CPU conversion from the decoded planes and its upload (the CPU-blend path),
+// 2 the conversion alone.
+void BM_SceneColour(benchmark::State& state) {
+    static const bool assets = setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0) == 0;
+    (void)assets;
+    headless::RendererSettings s;
+    s.output_width = s.source_width = 1920;
+    s.output_height = s.source_height = 1080;
+    unsetenv("DISPLAY");
+    auto renderer = headless::create_headless_renderer(s, {});
+    if (!renderer) std::abort();
+    auto& r = **renderer;
+    auto speedo = OverlayElement::create(OverlayType::SpeedGauge);
+    speedo.style_override = corvanta::compositor::style::StyleOverride{corvanta::compositor::style::SpeedometerStyle::VoxelLuxe};
+    const std::vector<OverlayElement> elements{speedo};
+    const std::size_t W = 1920, H = 1080;
+    std::vector<std::uint8_t> y(W * H, 90), u(W * H / 4, 120), v(W * H / 4, 140), rgba;
+    const headless::VideoPlanes planes{{y.data(), y.size(), W}, {u.data(), u.size(), W / 2}, {v.data(), v.size(), W / 2}};
+    auto texture = cgpu::Texture::create_2d(1920, 1080, cgpu::TextureFormat::Rgba8, "bench::scene");
+    if (!texture) std::abort();
+    const auto k = headless::colour_params(headless::ColorMatrix::Bt709).to_rgb;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            if (!r.prepare_voxel_luxe_scene_color(planes, elements, 1.0)) std::abort();
+        } else {
+            const corvanta::compositor::voxel_luxe::Yuv420View view{y.data(), u.data(), v.data(), y.size(), u.size(), v.size(),
+                                                                    W, W / 2, W / 2, 1920, 1080};
+            if (!corvanta::compositor::voxel_luxe::yuv420_to_rgba(view, {k[0], k[1], k[2], k[3]}, rgba)) std::abort();
+            if (state.range(0) == 2) continue;
+            glTextureSubImage2D(texture->id(), 0, 0, 0, 1920, 1080, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            glFinish();
+        }
+    }
+}
+BENCHMARK(BM_SceneColour)->ArgName("cpu")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -84,6 +84,7 @@ TEST(GpuThread, CompositePathTakesTheGpuOnlyWhenNeeded) {
         gpu_thread::SourceTransform source;
         bool hdr;
         CompositePath want;
+        bool software = false;
     };
     gpu_thread::SourceTransform rotated;
     rotated.rotation = 90;
@@ -101,6 +102,10 @@ TEST(GpuThread, CompositePathTakesTheGpuOnlyWhenNeeded) {
         {"a canvas readout", {element(OverlayType::Temperature)}, same, false, CompositePath::CpuBlend},
         {"full turn", {element(OverlayType::Temperature)}, full_turn, false, CompositePath::CpuBlend},
         {"a GPU layer", {element(OverlayType::Temperature), element(OverlayType::SpeedTrail)}, {}, false, CompositePath::Gpu},
+        {"a GPU layer, software GL", {element(OverlayType::Temperature), element(OverlayType::SpeedTrail)}, same, false,
+         CompositePath::CpuBlend, true},
+        {"a GPU layer, software GL, rotated", {element(OverlayType::SpeedTrail)}, rotated, false, CompositePath::Gpu, true},
+        {"software GL, hdr", {element(OverlayType::SpeedTrail)}, {}, true, CompositePath::Gpu, true},
         {"a hidden GPU layer", {element(OverlayType::SpeedTrail, false)}, {}, false, CompositePath::PassThrough},
         {"rotated", {}, rotated, false, CompositePath::Gpu},
         {"cropped", {element(OverlayType::Temperature)}, cropped, false, CompositePath::Gpu},
@@ -117,7 +122,7 @@ TEST(GpuThread, CompositePathTakesTheGpuOnlyWhenNeeded) {
         in.output_height = 1080;
         in.source = c.source;
         in.hdr = c.hdr;
-        EXPECT_EQ(gpu_thread::choose_composite_path(in), c.want) << c.name;
+        EXPECT_EQ(gpu_thread::choose_composite_path(in, c.software), c.want) << c.name;
     }
 }
 
@@ -150,7 +155,7 @@ TEST(TransformPlacement, PinsThePathOfEachCase) {
         {"9:16 crop, no adapter", cropped, none, false, false, false, false, CompositePath::CpuBlend},
         {"flip, hardware", flip, hardware, false, false, false, true, CompositePath::Gpu},
         {"4K, hardware", uhd, hardware, false, false, false, true, CompositePath::Gpu},
-        {"flip, software, GPU-drawn trail", flip, software, true, false, false, true, CompositePath::Gpu},
+        {"flip, software, GPU-drawn trail", flip, software, true, false, false, false, CompositePath::CpuBlend},
         {"rotated, no adapter, GPU-drawn trail", turned, none, true, false, false, true, CompositePath::Gpu},
         {"HDR", flip, hardware, false, true, false, false, CompositePath::Gpu},
         {"legacy adapter", flip, hardware, false, false, true, false, CompositePath::CpuBlend},
@@ -176,7 +181,7 @@ TEST(TransformPlacement, PinsThePathOfEachCase) {
         in.hdr = c.hdr;
         // The job hands the GPU thread the source transform only when the GPU pass does it.
         if (choice.gpu_transform) in.source = c.source;
-        EXPECT_EQ(gpu_thread::choose_composite_path(in), c.want_path) << c.name;
+        EXPECT_EQ(gpu_thread::choose_composite_path(in, c.software_adapter.value_or(false)), c.want_path) << c.name;
     }
 }
 

@@ -122,20 +122,34 @@ voxel_luxe::ExportVoxelLuxe* ExportLooks::voxel_luxe() {
     return voxel_.get();
 }
 
+bool ExportLooks::ensure_scene_texture(std::uint32_t W, std::uint32_t H) {
+    if (scene_texture_ && scene_texture_->width() == W && scene_texture_->height() == H) return true;
+    scene_texture_.reset();
+    auto t = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba8, "kelvo::voxel_luxe::export_scene");
+    if (!t) {
+        log::warn(kTarget, "export voxel-luxe scene copy unavailable: {}", t.error().message);
+        return false;
+    }
+    scene_texture_ = std::make_shared<gpu::Texture>(std::move(*t));
+    return true;
+}
+
 void ExportLooks::set_scene(std::optional<gpu::GlName> picture, std::uint32_t W, std::uint32_t H) {
     scene_ready_ = false;
-    if (!picture || *picture == 0 || W == 0 || H == 0) return;
-    if (!scene_texture_ || scene_texture_->width() != W || scene_texture_->height() != H) {
-        scene_texture_.reset();
-        auto t = gpu::Texture::create_2d(W, H, gpu::TextureFormat::Rgba8, "kelvo::voxel_luxe::export_scene");
-        if (!t) {
-            log::warn(kTarget, "export voxel-luxe scene copy unavailable: {}", t.error().message);
-            return;
-        }
-        scene_texture_ = std::make_shared<gpu::Texture>(std::move(*t));
-    }
+    if (!picture || *picture == 0 || W == 0 || H == 0 || !ensure_scene_texture(W, H)) return;
     glCopyImageSubData(*picture, GL_TEXTURE_2D, 0, 0, 0, 0, scene_texture_->id(), GL_TEXTURE_2D, 0, 0, 0, 0,
                        static_cast<GLsizei>(W), static_cast<GLsizei>(H), 1);
+    scene_ready_ = true;
+}
+
+void ExportLooks::set_scene_pixels(const std::uint8_t* rgba, std::uint32_t W, std::uint32_t H) {
+    scene_ready_ = false;
+    if (!rgba || W == 0 || H == 0 || !ensure_scene_texture(W, H)) return;
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTextureSubImage2D(scene_texture_->id(), 0, 0, 0, static_cast<GLsizei>(W), static_cast<GLsizei>(H), GL_RGBA,
+                        GL_UNSIGNED_BYTE, rgba);
     scene_ready_ = true;
 }
 

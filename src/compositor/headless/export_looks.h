@@ -50,6 +50,8 @@ public:
     // the voxel-luxe reflections: copied here, since the overlay may be drawn into the same
     // texture. None when the frame has no picture ready.
     void set_scene(std::optional<gpu::GlName> picture, std::uint32_t W, std::uint32_t H);
+    // The same picture as W x H rows of R, G, B, A bytes, made on the CPU.
+    void set_scene_pixels(const std::uint8_t* rgba, std::uint32_t W, std::uint32_t H);
     // Renders the element's look and blits it over the bound W x H framebuffer, which holds
     // B, G, R, A bytes and is drawn with the upper-left clip origin. False when nothing was drawn.
     bool draw(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame, std::uint8_t kind,
@@ -65,6 +67,7 @@ public:
     [[nodiscard]] const voxel_luxe::VoxelLuxePipeline* voxel_luxe_pipeline() const;
 
 private:
+    bool ensure_scene_texture(std::uint32_t W, std::uint32_t H);
     gpu_effects::AngularSideGaugePipeline* gauge();
     gpu_effects::SpeedTrailPipeline* trail();
     voxel_luxe::ExportVoxelLuxe* voxel_luxe();

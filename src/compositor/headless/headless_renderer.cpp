@@ -11,6 +11,7 @@
 #include "compositor/gpu_effects/offscreen_target.h"
 #include "compositor/headless/animation_clips.h"
 #include "compositor/renders/celebration_player.h"
+#include "compositor/voxel_luxe/scene_from_planes.h"
 #include "core/log.h"
 #include "gpu/context.h"
 
@@ -346,6 +347,22 @@ std::span<const std::uint8_t> HeadlessRenderer::draw_overlay_bgra(const FrameInp
     return {view.data, static_cast<std::size_t>(view.stride) * view.height};
 }
 
+std::span<const std::uint8_t> HeadlessRenderer::draw_overlay_bgra_over(const VideoPlanes& picture,
+                                                                      const FrameInputs& inputs) {
+    cpu_scene_pending_ = false;
+    if (ExportLooks::any_voxel_luxe_showing(drawing_, inputs)) {
+        const auto k = colour_params(settings_.color_matrix).to_rgb;
+        const voxel_luxe::Yuv420View view{picture.y.data,   picture.u.data,   picture.v.data,
+                                          picture.y.length, picture.u.length, picture.v.length,
+                                          picture.y.stride, picture.u.stride, picture.v.stride,
+                                          settings_.output_width, settings_.output_height};
+        cpu_scene_pending_ = voxel_luxe::yuv420_to_rgba(view, {k[0], k[1], k[2], k[3]}, cpu_scene_);
+    }
+    const auto pixels = draw_overlay_bgra(inputs);
+    cpu_scene_pending_ = false;
+    return pixels;
+}
+
 void HeadlessRenderer::warm_up_looks(std::span<const FrameInputs> frames) {
     if (frames.empty()) return;
     if (!looks_) looks_ = std::make_unique<ExportLooks>(look_renderers_);
@@ -380,7 +397,9 @@ void HeadlessRenderer::compose_overlay(const FrameInputs& inputs, OverlayPass pa
     looks_->begin_frame(inputs.elements);
     // The video picture goes aside before anything is drawn: `into` may be the texture holding it.
     const bool with_scene = scene_color_ready_ && ExportLooks::any_voxel_luxe_showing(drawing_, inputs);
-    looks_->set_scene(with_scene ? std::optional<gpu::GlName>(render_target_.id()) : std::nullopt, W, H);
+    if (cpu_scene_pending_) looks_->set_scene_pixels(cpu_scene_.data(), W, H);
+    // The compute pass converts the picture into the video texture; the render target holds overlays.
+    else looks_->set_scene(with_scene ? std::optional<gpu::GlName>(video_rgba_.id()) : std::nullopt, W, H);
     gpu::GlName name = 0;
     glCreateFramebuffers(1, &name);
     const gpu::GlHandle framebuffer(name, [](gpu::GlName n) { glDeleteFramebuffers(1, &n); });

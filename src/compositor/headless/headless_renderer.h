@@ -190,6 +190,10 @@ public:
     // Draws the frame's overlay on the CPU only and returns its premultiplied B, G, R, A pixels
     // (rows of 4 x width bytes), valid until the next drawing. Serves the CPU-blend path.
     [[nodiscard]] std::span<const std::uint8_t> draw_overlay_bgra(const FrameInputs& inputs);
+    // The same, with the frame's own 8-bit limited-range 4:2:0 picture (at the output size) for the
+    // looks that read what lies under them: converted on the CPU, never by a GPU pass and a wait.
+    [[nodiscard]] std::span<const std::uint8_t> draw_overlay_bgra_over(const VideoPlanes& picture,
+                                                                       const FrameInputs& inputs);
 
     // ---- inputs that outlive one frame --------------------------------------------------------
     void set_overlay_time_override(std::optional<double> seconds) { frame_state_.overlay_time_override = seconds; }
@@ -288,6 +292,8 @@ private:
     std::uint64_t submission_index_ = 0;
     std::uint64_t transform_writes_ = 0;
     bool scene_color_ready_ = false;
+    std::vector<std::uint8_t> cpu_scene_;  // R, G, B, A of the picture when `cpu_scene_pending_`
+    bool cpu_scene_pending_ = false;
     bool released_ = false;
 };
 

@@ -16,6 +16,7 @@ extern "C" {
 
 #include <fmt/format.h>
 
+#include "compositor/headless/export_looks.h"
 #include "compositor/headless/kelvo_bridge.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/headless/sdr_cpu_blend.h"
@@ -137,6 +138,7 @@ Result<bool> dispatch_scheduled_item(SchedulerOutput item, HeadlessRenderer& ren
 // The per-run state of the thread's message loop.
 class GpuLoop {
 public:
+    // Without `renderer` (renderer_can_wait), it is made for the first frame that needs it.
     GpuLoop(GpuThreadInputs& in, std::unique_ptr<HeadlessRenderer> renderer, bool async, CompositePath path)
         : in_(in), renderer_(std::move(renderer)), async_(async), path_(path) {
         if (in_.overlay && !in_.overlay->segments.empty())
@@ -144,9 +146,9 @@ public:
         // The Lottie players belong to the renderer: with any, frames are drawn here.
         const std::size_t workers = in_.overlay_workers.value_or(default_overlay_workers());
         if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0 &&
-            !renderer_->has_lottie_cache())
-            workers_.emplace(renderer_->drawing_inputs(), in_.output_width, in_.output_height,
-                             renderer_->settings().color_matrix, workers, &in_.timings->render_ns);
+            !(renderer_ && renderer_->has_lottie_cache()))
+            workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width,
+                             in_.output_height, color_matrix(), workers, &in_.timings->render_ns);
     }
 
     void run();
@@ -156,8 +158,10 @@ private:
     bool handle_video(PipelineMessage::VideoFrame f);
     bool composite_sync(PipelineMessage::VideoFrame& f);
     bool composite_cpu(PipelineMessage::VideoFrame& f);
+    bool composite_looks_cpu(PipelineMessage::VideoFrame& f);
     bool pass_through(PipelineMessage::VideoFrame& f);
     [[nodiscard]] bool cpu_can_take(const PipelineMessage::VideoFrame& f) const;
+    [[nodiscard]] bool looks_showing(const PipelineMessage::VideoFrame& f) const;
     bool forward_or_hold(PipelineMessage msg, std::string_view refused_text);
     bool drain(std::string_view failure_log);
     bool wait_while_paused() const;
@@ -166,6 +170,12 @@ private:
     bool emit(PipelineMessage msg);
     bool send_finished(bool wait, std::size_t keep);
     bool drain_workers() { return !workers_ || send_finished(true, 0); }
+    // The renderer, made now when the export started without it; false after logging a failure.
+    bool ensure_renderer();
+    [[nodiscard]] compositor::headless::ColorMatrix color_matrix() const {
+        return renderer_ ? renderer_->settings().color_matrix
+                         : renderer_settings(in_.output_width, in_.output_height, in_.source, in_.backend).color_matrix;
+    }
 
     GpuThreadInputs& in_;
     std::unique_ptr<HeadlessRenderer> renderer_;
@@ -175,7 +185,25 @@ private:
     std::optional<std::int32_t> last_rotation_;
     std::optional<service::segment_tracker::SegmentTracker> tracker_;
     std::optional<OverlayWorkers> workers_;
+    // Kept here while there is no renderer, handed to it when it is made.
+    compositor::headless::OverlayFrameState frame_state_;
 };
+
+bool GpuLoop::ensure_renderer() {
+    if (renderer_) return true;
+    auto made = create_gpu_renderer(in_.output_width, in_.output_height, in_.source, *in_.overlay, in_.backend);
+    if (!made) {
+        log::error(kTarget, "GPU compositing error: creating the GPU renderer failed: {}", made.error().message);
+        return false;
+    }
+    renderer_ = std::move(*made);
+    log::event(log::Level::Info, kTarget, "GPU renderer made for a frame the CPU paths cannot take",
+               {{"adapter", renderer_->adapter().name}});
+    if (in_.adapter_name.empty()) (void)in_.events.send(service::ExportEvent::GpuInfo{renderer_->adapter().name, "Gl"});
+    renderer_->set_frame_samples(frame_state_.frame_samples);
+    if (last_rotation_) renderer_->set_rotation(*last_rotation_);
+    return true;
+}
 
 // Sends the finished messages at the head of the queue; with `wait`, until at most `keep` remain.
 bool GpuLoop::send_finished(bool wait, std::size_t keep) {
@@ -203,7 +231,7 @@ bool GpuLoop::composite_in_workers(PipelineMessage::VideoFrame& f) {
     OverlayJob job;
     job.inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
     if (job.inputs.segment_state) job.segments = tracker_->state();
-    job.state = renderer_->frame_state();
+    job.state = renderer_ ? renderer_->frame_state() : frame_state_;
     job.frame = std::move(f);
     workers_->submit(std::move(job));
     return send_finished(false, 0);
@@ -293,6 +321,35 @@ bool GpuLoop::composite_cpu(PipelineMessage::VideoFrame& f) {
                                                         std::move(blended->v), f.pts});
 }
 
+// The looks draw on the GPU thread's own context, one frame at a time; the frame's picture lies
+// under them as decoded (the voxel-luxe reflections read it), and the result is blended here.
+bool GpuLoop::composite_looks_cpu(PipelineMessage::VideoFrame& f) {
+    const auto inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
+    const std::uint32_t w = in_.output_width;
+    const std::uint32_t h = in_.output_height;
+    const auto start = Clock::now();
+    pack_into_own_buffers(f, 1);
+    const auto bgra = renderer_->draw_overlay_bgra_over(planes_of(f), inputs);
+    const compositor::headless::OverlayPixels overlay{bgra.data(), bgra.size(), w, h,
+                                                      compositor::headless::OverlayByteOrder::Bgra};
+    const compositor::headless::SdrPlaneRefs planes{f.y.data(), f.u.data(), f.v.data(), f.y.size(), f.u.size(),
+                                                    f.v.size(), f.y_stride, f.u_stride, f.v_stride};
+    auto st = compositor::headless::blend_overlay_sdr_fixed(planes, w, h, overlay, renderer_->settings().color_matrix);
+    add(in_.timings->render_ns, start);
+    if (!st) {
+        log::error(kTarget, "CPU overlay compositing error: {}", st.error().message);
+        return false;
+    }
+    return emit(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
+}
+
+bool GpuLoop::looks_showing(const PipelineMessage::VideoFrame& f) const {
+    compositor::headless::FrameInputs in;
+    in.elements = in_.overlay->elements;
+    in.timeline_time = f.timeline_time;
+    return compositor::headless::ExportLooks::any_showing(in_.overlay->drawing, in);
+}
+
 // An upright 8-bit limited-range 4:2:0 frame at the output size, in planes the encoder takes as they are.
 bool GpuLoop::cpu_can_take(const PipelineMessage::VideoFrame& f) const {
     const std::size_t w = in_.output_width, h = in_.output_height;
@@ -320,9 +377,12 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
     if (in_.before_composite) in_.before_composite(f.pts);
     // Every frame advances the segments, drawn or not, so the banners and results keep time.
     if (tracker_) tracker_->update(f.telemetry_time);
-    if (f.track_samples) renderer_->set_frame_samples(std::move(*f.track_samples));
+    if (f.track_samples) {
+        if (renderer_) renderer_->set_frame_samples(std::move(*f.track_samples));
+        else frame_state_.frame_samples = std::move(*f.track_samples);
+    }
     if (!last_rotation_ || *last_rotation_ != f.rotation) {
-        renderer_->set_rotation(f.rotation);
+        if (renderer_) renderer_->set_rotation(f.rotation);
         last_rotation_ = f.rotation;
     }
     if (!in_.hdr && path_ != CompositePath::Gpu && cpu_can_take(f)) {
@@ -330,14 +390,21 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
         const bool showing = any_element_showing(elements, f.timeline_time) ||
                              any_clip_showing(in_.overlay->animation_tracks, f.timeline_time);
         if (path_ == CompositePath::PassThrough || !showing) return pass_through(f);
-        // A showing voxel-luxe gauge needs the renderer's scene colour.
-        if (renderer_->can_submit_async_sdr(elements, f.timeline_time)) {
+        if (!renderer_ && workers_) return composite_in_workers(f);
+        if (!ensure_renderer()) return false;
+        // The GPU looks draw here, with the GL context; the rest of the overlay can go to the workers.
+        if (!looks_showing(f)) {
             if (workers_) return composite_in_workers(f);
             return composite_cpu(f);
+        }
+        if (!in_.legacy_compositing) {
+            if (!drain_workers()) return false;
+            return composite_looks_cpu(f);
         }
     }
     // Everything below sends on its own: what the workers hold goes first.
     if (!drain_workers()) return false;
+    if (!ensure_renderer()) return false;
     if (in_.hdr || in_.legacy_compositing) return composite_cpu(f);
     if (async_ && renderer_->can_submit_async_sdr(in_.overlay->elements, f.timeline_time)) {
         const auto inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
@@ -447,14 +514,14 @@ std::string_view composite_path_name(CompositePath path) {
     return "gpu";
 }
 
-CompositePath choose_composite_path(const GpuThreadInputs& in) {
+CompositePath choose_composite_path(const GpuThreadInputs& in, bool software_adapter) {
     if (in.hdr || !in.overlay) return CompositePath::Gpu;
     const auto& src = in.source;
     const bool resized = (src.source_width != 0 && src.source_width != in.output_width) ||
                          (src.source_height != 0 && src.source_height != in.output_height);
     if (src.rotation % 360 != 0 || src.crop || src.flip_horizontal || src.flip_vertical || resized)
         return CompositePath::Gpu;
-    if (has_gpu_drawn_elements(*in.overlay)) return CompositePath::Gpu;
+    if (!software_adapter && has_gpu_drawn_elements(*in.overlay)) return CompositePath::Gpu;
     const auto& elements = in.overlay->elements;
     const bool any_visible =
         std::any_of(elements.begin(), elements.end(), [](const auto& e) { return e.visible && e.opacity > 0.0f; });
@@ -551,10 +618,30 @@ void cancel_async_pipeline(GpuPipelineScheduler& scheduler, HeadlessRenderer& re
                     {"scheduled_frame_count", std::to_string(scheduled)}});
 }
 
+bool renderer_can_wait(const GpuThreadInputs& in, CompositePath path) {
+    if (in.renderer_factory || in.hdr || in.legacy_compositing || !in.overlay) return false;
+    if (path != CompositePath::CpuBlend && path != CompositePath::PassThrough) return false;
+    return !has_gpu_drawn_elements(*in.overlay) && in.overlay->animation_sources.empty();
+}
+
 void run_gpu_thread(GpuThreadInputs in) {
     pthread_setname_np(pthread_self(), "export-gpu");
     // The GPU-resident encode path needs Windows; frames always come back to the CPU here.
     (void)service::windows_d3d_encode::decide_and_log(service::windows_d3d_encode::is_prototype_enabled());
+    // Canvas-drawn layouts blended on the CPU start without a GL context: on a software GL it
+    // costs its JIT code, a rasteriser thread per core and a frame's worth of textures.
+    if (const CompositePath path = choose_composite_path(in); renderer_can_wait(in, path)) {
+        if (!in.adapter_name.empty()) (void)in.events.send(service::ExportEvent::GpuInfo{in.adapter_name, "Gl"});
+        (void)in.startup.send(service::GpuStartup(ok()));
+        in.startup.reset();
+        log::event(log::Level::Info, kTarget, "export compositing path chosen",
+                   {{"path", std::string(composite_path_name(path))},
+                    {"output", fmt::format("{}x{}", in.output_width, in.output_height)},
+                    {"renderer", "made on first need"}});
+        GpuLoop loop(in, nullptr, false, path);
+        loop.run();
+        return;
+    }
     auto renderer = in.renderer_factory
                         ? in.renderer_factory()
                         : create_gpu_renderer(in.output_width, in.output_height, in.source, *in.overlay, in.backend);
@@ -576,7 +663,7 @@ void run_gpu_thread(GpuThreadInputs in) {
     (*renderer)->warm_up_looks(warmup_frames(in.overlay->elements, in.overlay->gauge_warmup));
     (void)in.startup.send(service::GpuStartup(ok()));
     in.startup.reset();
-    const CompositePath path = choose_composite_path(in);
+    const CompositePath path = choose_composite_path(in, adapter.software);
     log::event(log::Level::Info, kTarget, "export compositing path chosen",
                {{"path", std::string(composite_path_name(path))},
                 {"output", fmt::format("{}x{}", in.output_width, in.output_height)}});

@@ -42,6 +42,7 @@ struct GpuThreadInputs {
     // frame on this thread.
     std::optional<std::size_t> overlay_workers;
     RendererFactory renderer_factory;  // empty: create_gpu_renderer
+    std::string adapter_name;          // the job's adapter probe: reported while no renderer is made
     std::function<void(std::int64_t pts)> before_composite;  // tests: observe or slow the stage
 };
 
@@ -56,8 +57,15 @@ enum class CompositePath : std::uint8_t { Gpu, CpuBlend, PassThrough };
 [[nodiscard]] bool has_gpu_drawn_elements(const ExportOverlay& overlay);
 
 // The fastest path valid for the whole export; a frame the CPU paths cannot take (rotated, another
-// size or pixel format, a GPU-drawn gauge showing) still goes through the renderer.
-[[nodiscard]] CompositePath choose_composite_path(const GpuThreadInputs& in);
+// size or pixel format) still goes through the renderer. GPU-drawn looks keep the GPU compositing
+// on a hardware adapter; on a software one its compute passes cost more than the CPU blend, so
+// the looks are drawn on the GPU and blended on the CPU.
+[[nodiscard]] CompositePath choose_composite_path(const GpuThreadInputs& in, bool software_adapter = false);
+
+// Whether the export can start without the renderer and its GL context: a CPU-blend or
+// pass-through export of canvas-drawn elements only, no animations. The renderer is then made only
+// for a frame the CPU paths cannot take.
+[[nodiscard]] bool renderer_can_wait(const GpuThreadInputs& in, CompositePath path);
 
 // Runs to completion on the calling thread; reports through the start-up channel (exactly one
 // value), the output channel, the events and the log.

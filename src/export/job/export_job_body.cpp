@@ -731,6 +731,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     gin.legacy_compositing = legacy;
     gin.hdr = job.hdr;
     gin.renderer_factory = options.renderer_factory;
+    if (adapter) gin.adapter_name = adapter->name;
     gin.before_composite = options.before_composite;
     (void)something_to_draw;
 

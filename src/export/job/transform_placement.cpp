@@ -10,7 +10,8 @@ TransformChoice choose_transform_placement(const TransformFacts& f) {
         return {false, "no adapter probed: software rendering"};
     }
     if (!*f.software_adapter) return {true, "hardware GPU adapter"};
-    if (f.gpu_drawn_elements) return {true, "GPU-drawn elements need the GPU pass"};
+    if (f.gpu_drawn_elements)
+        return {false, "software renderer: transforms are cheaper in the filter graph; GPU-drawn elements are blended on the CPU"};
     return {false, "software renderer: transforms are cheaper in the filter graph"};
 }
 

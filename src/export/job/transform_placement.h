@@ -20,7 +20,8 @@ struct TransformChoice {
 };
 
 // A hardware adapter keeps the GPU pass; on a software renderer the filter graph is several times
-// faster, unless GPU-drawn elements need the GPU pass anyway.
+// faster, and GPU-drawn looks are drawn alone and blended on the CPU. Without a probed adapter,
+// GPU-drawn elements keep the GPU pass.
 [[nodiscard]] TransformChoice choose_transform_placement(const TransformFacts& facts);
 
 }  // namespace corvanta::export_::job

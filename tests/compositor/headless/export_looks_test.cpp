@@ -400,5 +400,70 @@ TEST_F(ExportLooksTest, VoxelLuxeSpeedometerMatchesThePlainPipelineOnBothReadBac
     }
 }
 
+// A picture whose brightness and colour change across it (within the colours RGB holds), so the
+// look's reflection and shadow read a different colour at every place.
+Frame420 graded_picture(std::uint32_t W, std::uint32_t H) {
+    Frame420 f = Frame420::filled(W, H, 0, 0, 0);
+    for (std::uint32_t y = 0; y < H; ++y)
+        for (std::uint32_t x = 0; x < W; ++x) f.y[y * W + x] = static_cast<std::uint8_t>(50 + x * 140 / W + y * 20 / H);
+    for (std::uint32_t y = 0; y < H / 2; ++y)
+        for (std::uint32_t x = 0; x < W / 2; ++x) {
+            f.u[y * (W / 2) + x] = static_cast<std::uint8_t>(110 + x * 40 / (W / 2));
+            f.v[y * (W / 2) + x] = static_cast<std::uint8_t>(150 - y * 40 / (H / 2));
+        }
+    return f;
+}
+
+int samples_apart(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int more_than) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += std::abs(int(a[i]) - int(b[i])) > more_than;
+    return n;
+}
+
+std::vector<std::uint8_t> copied(std::span<const std::uint8_t> pixels) { return {pixels.begin(), pixels.end()}; }
+
+// On the CPU-blend path the voxel-luxe look gets the frame's picture, made on the CPU from the
+// decoded planes: its reflection and shadow follow what lies under it.
+TEST_F(ExportLooksTest, VoxelLuxeOnTheCpuPathReadsThePictureUnderIt) {
+    constexpr std::uint32_t W = 480, H = 270;
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    auto e = OverlayElement::create(OverlayType::SpeedGauge);
+    e.style_override = style::StyleOverride{style::SpeedometerStyle::VoxelLuxe};
+    e.position = {0.2f, 0.2f};
+    e.size = {0.4f, 0.3f};
+    const std::vector<OverlayElement> elements{e};
+    telemetry::TelemetryPoint sample;
+    sample.speed_mps = 10.0;
+    FrameInputs in;
+    in.elements = elements;
+    in.sample = sample;
+    in.timeline_time = 0.5;
+    const Frame420 graded = graded_picture(W, H);
+    const Frame420 dark = Frame420::filled(W, H, 20, 128, 128);
+
+    auto renderer = make(W, H);
+    auto blind = make(W, H);
+    ASSERT_TRUE(renderer && blind);
+    const auto over_graded = copied(renderer->draw_overlay_bgra_over(graded.planes(), in));
+    const auto over_dark = copied(renderer->draw_overlay_bgra_over(dark.planes(), in));
+    const auto over_graded_again = copied(renderer->draw_overlay_bgra_over(graded.planes(), in));
+    const auto without_picture = copied(blind->draw_overlay_bgra(in));
+    unsetenv("KELVO_ASSETS_DIR");
+
+    int lit = 0;
+    for (std::size_t i = 3; i < over_graded.size(); i += 4) lit += over_graded[i] > 64;
+    EXPECT_GT(lit, 2000) << "the look is drawn";
+    EXPECT_GT(samples_apart(without_picture, over_graded, 2), 200) << "the picture is read";
+    EXPECT_GT(samples_apart(over_dark, over_graded, 2), 200) << "another picture, another reflection";
+    EXPECT_EQ(samples_apart(over_graded_again, over_graded, 0), 0) << "the same picture, the same pixels";
+    // Planes shorter than the frame are not read: the look draws as without a picture.
+    const Frame420 odd = Frame420::filled(W - 1, H, 20, 128, 128);
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    auto third = make(W, H);
+    const auto over_odd = copied(third->draw_overlay_bgra_over(odd.planes(), in));
+    unsetenv("KELVO_ASSETS_DIR");
+    EXPECT_EQ(samples_apart(over_odd, without_picture, 2), 0);
+}
+
 }  // namespace
 }  // namespace corvanta::compositor::headless

@@ -145,7 +145,6 @@ TEST(ApplyTimeline, GroupWithAMissingClipIsSkipped) {
 
 }  // namespace
 }  // namespace corvanta::app
-}  // namespace corvanta::app
 
 namespace corvanta::app {
 namespace {

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -57,8 +58,18 @@ namespace fs = std::filesystem;
 constexpr int kSeconds = 20;
 constexpr int kFps = 30;
 
+// User plus system seconds used so far by this process, or by its finished children.
+double cpu_seconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 bool run(const std::vector<std::string>& argv) {
+    const double cpu0 = cpu_seconds(RUSAGE_CHILDREN);
     auto r = platform::run_process(argv);
+    if (argv[0] == "ffmpeg" && r && r->exit_code == 0)
+        std::printf("  ffmpeg cpu %.2f s (user+sys)\n", cpu_seconds(RUSAGE_CHILDREN) - cpu0);
     if (!r || r->exit_code != 0) {
         std::fprintf(stderr, "%s failed: %s\n", argv[0].c_str(), r ? r->stderr_text.c_str() : r.error().message.c_str());
         return false;
@@ -118,8 +129,10 @@ double export_seconds(export_::ExportJob job) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto pause = std::make_shared<std::atomic<bool>>(false);
     const auto start = Clock::now();
+    const double cpu0 = cpu_seconds(RUSAGE_SELF);
     auto r = export_::job::run_full_export(job, tx, cancel, pause);
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("  export cpu %.2f s (user+sys)\n", cpu_seconds(RUSAGE_SELF) - cpu0);
     if (!r) {
         std::fprintf(stderr, "export failed: %s\n", r.error().display().c_str());
         return -1;

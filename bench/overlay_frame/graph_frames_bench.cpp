@@ -140,6 +140,17 @@ BENCHMARK(BM_NoTelemetryDefaultRideFrame)->Unit(benchmark::kMillisecond)->MinTim
 void BM_EveryGraphAndMapFrame(benchmark::State& state) { draw_frames(state, every_graph_and_map(), true); }
 BENCHMARK(BM_EveryGraphAndMapFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// One element of the layout above at a time (the argument is its place in it), to see where a
+// frame's time goes.
+void BM_EveryGraphAndMapPiece(benchmark::State& state) {
+    auto layout = every_graph_and_map();
+    const auto keep = layout.elements.at(static_cast<std::size_t>(state.range(0)));
+    state.SetLabel(std::string(layout::stored_name(keep.overlay_type)));
+    layout.elements = {keep};
+    draw_frames(state, std::move(layout), keep.overlay_type == layout::OverlayType::TileMap);
+}
+BENCHMARK(BM_EveryGraphAndMapPiece)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 void BM_RenderVisibleMap1080p(benchmark::State& state) {
     const auto& t = long_ride();
     auto route = *overlay::profiles::RouteProfile::build(t.points, t.gaps);

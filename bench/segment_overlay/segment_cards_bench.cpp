@@ -158,7 +158,7 @@ void BM_MeasureShapes(benchmark::State& bench, so::ThemeType type) {
     const auto ops = recording.take_ops();
     auto scratch = dr::ExportFrame::create(1920, 1080);
     for (auto _ : bench) {
-        auto coverage = dr::ShapeCoverage::measure(ops, *scratch, true, std::size_t{64} << 20);
+        auto coverage = dr::ShapeCoverage::measure(ops, *scratch, std::size_t{64} << 20);
         if (!coverage) bench.SkipWithError("shapes not measured");
         benchmark::DoNotOptimize(coverage);
     }

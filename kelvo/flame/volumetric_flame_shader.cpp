@@ -187,9 +187,16 @@ vec4 raymarch(vec2 uv) {
     vec3 extent = max(bmax - bmin, vec3(1e-5));
     float headroom = max(flame.perf_params.w, 0.0);
     float base_height = max(extent.y / (1.0 + headroom), 1e-5);
-    float plume_height = max(extent.y - base_height, 1e-5);
-    float glyph_top = bmax.y - plume_height;
+    float glyph_top = bmax.y - max(extent.y - base_height, 1e-5);
     float band = max(0.10 * base_height, 4.0 * softness);
+    // The box's headroom reaches far above the view, so only the plume's broad base would show,
+    // cut at the edge: the plume rises from where it blends in above the digits and tapers to its
+    // tip a little below the view's top (the looks' cameras are orthographic: any depth gives it).
+    float view_top = unproject(vec2(0.5, 1.0), 0.5).y;
+    float view_bottom = unproject(vec2(0.5, 0.0), 0.5).y;
+    float plume_base = glyph_top - band;
+    float plume_top = min(bmax.y, view_top - 0.06 * (view_top - view_bottom));
+    float plume_height = max(plume_top - plume_base, 1e-5);
     float thickness = max(2.0 * softness, flame.volume_params.y * base_height);
     float gain = max(flame.volume_params.x, 0.0);
     float rise = max(flame.volume_params.z, 0.0);
@@ -242,7 +249,9 @@ vec4 raymarch(vec2 uv) {
 
         // The plume's skips, taken before any noise: they depend on height and radius only (the
         // pooling relief narrows the radius by at most 0.82, so the widest radius decides).
-        float h = clamp((p.y - glyph_top) / plume_height, 0.0, 1.0);
+        // Eased so the dense lower part of the plume, which the full box would spread over its
+        // whole headroom, keeps most of the shorter height.
+        float h = pow(clamp((p.y - plume_base) / plume_height, 0.0, 1.0), 1.6);
         float blend = sstep(glyph_top - band, glyph_top + band, p.y);
         float radial = length((uvw.xz - 0.5) * vec2(0.92, 1.65));
         float gate = 1.0 - sstep(height_response, min(1.0, height_response + max(0.035, 0.16 * (1.0 - intensity))), h);
@@ -271,7 +280,18 @@ vec4 raymarch(vec2 uv) {
         float radius = widest * mix(1.0, 0.82, relief);
         if (blend > 0.05 && radial > 1.10 * radius) continue;
 
-        float radial_mask = 1.0 - sstep(0.58 * radius, radius, radial);
+        // The box is the whole value plus its margin, so the radius alone makes one plume as wide as
+        // the box: the plume also keeps to the digits' own outline seen from above (the nearest
+        // distance to a digit over a few heights of the glyph part), a little wider at its base.
+        float footprint = 1.0;
+        if (blend > 0.05) {
+            float base_top = (glyph_top - bmin.y) / extent.y;
+            float d = 1e9;
+            for (int k = 0; k < 4; ++k) d = min(d, texture(sdf_volume, vec3(uvw.x, base_top * (0.30 + 0.14 * float(k)), uvw.z)).r);
+            footprint = 1.0 - sstep(0.0, 0.5 * thickness * (1.0 - 0.6 * sh), d);
+            if (footprint <= 0.001) continue;
+        }
+        float radial_mask = (1.0 - sstep(0.58 * radius, radius, radial)) * footprint;
         float envelope = max(pow(max(1.0 - sh, 0.0), taper), 0.10 * (1.0 - sh)) * mix(1.0, gate, blend);
         float column = mix(0.44, 1.42, stroke) * mix(0.82, 1.18, detach);
         float mask = mix(shape, max(shape, radial_mask * envelope * column), blend);
@@ -341,9 +361,9 @@ vec4 raymarch(vec2 uv) {
     // blue and cyan instead of every channel clipping to white.
     float peak = max(max(C.r, C.g), max(C.b, 1e-6));
     vec3 mapped = C * ((1.0 + peak / 36.0) / (1.0 + peak));
-    // Faded out towards the target's edges, so the plume never ends in a hard cut at the top.
+    // The plume ends inside the view; this only keeps whatever reaches an edge from ending in a cut.
     vec2 edge = min(uv, 1.0 - uv);
-    float fade = smoothstep(0.06, 0.30, edge.y) * smoothstep(0.01, 0.08, edge.x);
+    float fade = smoothstep(0.0, 0.05, edge.y) * smoothstep(0.0, 0.04, edge.x);
     return vec4(mapped * opacity, alpha) * fade;
 }
 void main() { o_color = raymarch(v_uv); }

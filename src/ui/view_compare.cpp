@@ -1,5 +1,6 @@
 #include "ui/view_compare.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace corvanta::ui {
@@ -72,10 +73,52 @@ bool same_styles(const Node& a, const Node& b, const Theme& theme) {
     return same_toggle_style(a.toggle_style, b.toggle_style, theme);
 }
 
+Rect unite(const Rect& a, const Rect& b) {
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.right(), b.right()) - x0, std::max(a.bottom(), b.bottom()) - y0};
+}
+
+bool casts_shadow(const Node& n, const Theme& theme) {
+    if (n.container.shadow.color.a > 0) return true;
+    if (!n.button_style) return false;
+    for (Status s : {Status::Active, Status::Hovered, Status::Pressed, Status::Disabled})
+        if (n.button_style(theme, s).shadow.color.a > 0) return true;
+    return false;
+}
+
+// The box a subtree draws in (the union of its nodes' bounds) into `box`; false when some node
+// may draw outside its own bounds: menus, tooltips, floating and modal layers, shadows, text
+// that does not wrap in a box not sized to it.
+bool drawn_within_bounds(const Node& n, const Theme& theme, Rect& box) {
+    switch (n.kind) {
+        case Kind::PickList:
+        case Kind::Tooltip:
+        case Kind::Floating:
+        case Kind::Modal:
+        case Kind::MenuBar:
+        case Kind::Scrollable: return false;
+        default: break;
+    }
+    if (casts_shadow(n, theme)) return false;
+    if (n.kind == Kind::Text && !n.text.wrap && n.width != Length::shrink()) return false;
+    if (n.float_transform.scale != 1 || n.float_transform.offset.x != 0 || n.float_transform.offset.y != 0) return false;
+    box = unite(box, n.bounds);
+    for (const Element& c : n.children)
+        if (c && !drawn_within_bounds(c.node(), theme, box)) return false;
+    return true;
+}
+
 // `moved`: inside a scrolled or transformed area, where layout bounds are not where things show.
 void damage_of(const Node& a, const Node& b, const Theme& theme, bool moved, ViewDamage& out) {
     if (out.whole || &a == &b) return;
     if (!same_values(a, b) || !same_handlers(a, b) || !same_menus(a, b) || !same_styles(a, b, theme)) {
+        // A part that draws only inside its boxes (a readout whose text and width changed, and the
+        // neighbours it moved) repaints where it was and where it is.
+        Rect box = a.bounds;
+        if (!moved && drawn_within_bounds(a, theme, box) && drawn_within_bounds(b, theme, box)) {
+            out.areas.push_back(box);
+            return;
+        }
         out.whole = true;
         out.whole_at = b.path;
         return;

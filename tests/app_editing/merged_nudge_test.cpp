@@ -1,5 +1,6 @@
-// A sync-offset nudge on an auto-merged ride is saved: the project keeps the tracks as they were
-// before the merge and merges them again on load, so the nudge must reach those tracks too.
+// A sync-offset nudge or a dragged row on an auto-merged ride is saved: the project keeps the
+// tracks as they were before the merge and merges them again on load, so the move must reach
+// those tracks too.
 #include <gtest/gtest.h>
 
 #include "app/app.h"
@@ -10,6 +11,8 @@
 #include "app_editor/editor_fixtures.h"
 #include "common/editor_window.h"
 #include "ui/testing/harness.h"
+#include "ui/timeline/canvas.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
@@ -48,6 +51,36 @@ protected:
         return app;
     }
 };
+
+// Saves under `name`, starts a new project and reopens the saved one from the welcome screen.
+void save_and_reopen(Driver& d, const std::string& name) {
+    const fs::path file = test_home() / (name + ".cvproj");
+    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});  // the save dialog's answer
+    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
+    ASSERT_TRUE(fs::exists(file));
+    d.send(Message::Project{ProjectMessage::NewProject{}});
+    ASSERT_EQ(d.state().screen, Screen::Welcome);
+    ASSERT_TRUE(d.click(name));
+    ASSERT_EQ(d.state().screen, Screen::Editor);
+}
+
+// Drags the body of the timeline's first telemetry row by `pixels` to the right.
+void drag_first_track_row(Driver& d, float pixels) {
+    ui::Node* widget = d.find("timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    const auto& tc = d.state().timeline_canvas;
+    ASSERT_FALSE(tc.telemetry_tracks.empty());
+    const auto& row = tc.telemetry_tracks[0];
+    const float mid = (tc.x_of(row.offset + row.trim_start) + tc.x_of(row.offset + row.trim_end)) / 2;
+    const float x = chain.back().rect.x + std::fmin(mid, tc.x_of(row.offset + row.trim_start) + 60);
+    const float y = chain.back().rect.y + tc.bands().T + 20;
+    d.move({x, y});
+    d.input(ui::PointerPressed{{x, y}, ui::MouseButton::Left});
+    for (int i = 1; i <= 6; ++i) d.move({x + pixels * i / 6, y});
+    d.input(ui::PointerReleased{{x + pixels, y}, ui::MouseButton::Left});
+}
 
 double merged_offset(const AppState& s) {
     for (const auto& e : s.track_manager.entries)
@@ -93,6 +126,39 @@ TEST_F(MergedNudge, UndoRestoresTheTracksTheSaveWrites) {
     EXPECT_NEAR(merged_offset(d.state()), 0.0, 1e-9);
     EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, 0.0);
     EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(1).offset_seconds, 2.0);
+}
+
+// The row of the merged ride dragged along the timeline: the move is saved and reopened with the
+// rides' distance kept, and one Undo takes the whole drag back from the saved tracks too.
+TEST_F(MergedNudge, ADraggedMergedRowIsSavedAndReopened) {
+    Driver d(application(), {1400, 900});
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    ASSERT_TRUE(d.state().tracks_merged);
+    ASSERT_EQ(d.state().timeline_canvas.telemetry_tracks.size(), 1u);
+    const float pps = d.state().timeline_canvas.pixels_per_second;
+    ASSERT_GT(pps, 0.0f);
+
+    drag_first_track_row(d, 3 * pps);  // three seconds later
+    const double moved = merged_offset(d.state());
+    EXPECT_NEAR(moved, 3.0, 0.05);
+    ASSERT_TRUE(d.state().pre_merge_snapshot);
+    EXPECT_NEAR(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, moved, 1e-9);
+    EXPECT_NEAR(d.state().pre_merge_snapshot->entries.at(1).offset_seconds, moved + 2.0, 1e-9);
+
+    d.key('z', ui::Modifiers{.ctrl = true});
+    EXPECT_DOUBLE_EQ(merged_offset(d.state()), 0.0);
+    EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(1).offset_seconds, 2.0);
+
+    d.key('z', ui::Modifiers{.shift = true, .ctrl = true});
+    ASSERT_NEAR(merged_offset(d.state()), moved, 1e-9);
+    save_and_reopen(d, "Merged Drag");
+    ASSERT_TRUE(d.state().tracks_merged);
+    EXPECT_NEAR(merged_offset(d.state()), moved, 1e-9);
+    const auto& before = d.state().pre_merge_snapshot->entries;
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_NEAR(before[0].offset_seconds, moved, 1e-9);
+    EXPECT_NEAR(before[1].offset_seconds, moved + 2.0, 1e-9);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
-// The table test over every alternative of every message family: an editor with two clips, a
-// telemetry track, three overlays, an animation clip and a segment; each alternative, read from
-// the generated family lists, is dispatched on a fresh one and must change the saved project or
-// the editor's view state, return a task, or be a declared no-op with its reason.
+// The table tests over every message: an editor with two clips, a telemetry track, three
+// overlays, an animation clip and a segment; each alternative of each family and each top-level
+// alternative, read from the generated lists, is dispatched on a fresh one and must change the
+// saved project, the editor's view state or the preferences, return a task, or be a declared
+// no-op with its reason. One test file per group keeps every file cheap to compile.
 #include <functional>
 #include <map>
 #include <optional>
@@ -12,7 +13,10 @@
 
 #include "app/state/app_state.h"
 #include "app/task.h"
-#include "app_editor/editor_fixtures.h"
+
+namespace corvanta::app::editor_testing {
+struct ScriptedOpener;
+}
 
 namespace corvanta::app::message_effects {
 
@@ -23,16 +27,26 @@ struct Ids {
     ElementId overlay;
     ElementId top_overlay;                         // the last of the three, drawn on top
     std::optional<TelemetryTrackId> other_track;  // set by a preparation that adds a second track
+    Path clip_path;                               // the first clip's file
 };
 
 class Editor {
 public:
-    std::shared_ptr<editor_testing::ScriptedOpener> opener = std::make_shared<editor_testing::ScriptedOpener>();
-    AppState s = editor_testing::editor_state(opener);
+    std::shared_ptr<editor_testing::ScriptedOpener> opener;  // the preview player, scripted
+    AppState s;
     Ids ids;
 
     Editor();
+    // Adds an overlay of `kind` on top, selects it and aims the messages at it (the style
+    // arms edit the selected overlay, or the first of the kind they style).
+    void add_selected_overlay(compositor::layout::OverlayType kind);
 };
+
+// Files in the test process's own home folder, made at test time (out of line: the fixtures'
+// header is costly to compile).
+Path test_file(const std::string& name);
+Path make_test_clip(const std::string& name, double seconds);
+Path make_test_gpx(const std::string& name, int seconds);
 
 // Aims a default-made payload at the fixture's objects: fields are matched by name.
 template <class P>
@@ -60,18 +74,121 @@ void aim(P& m, const Ids& ids) {
         m.entries = {TimelineMenuEntry{ui::timeline::menu_entry::DeleteClip{ids.clip}}};
 }
 
+// Aims a top-level payload further: the values an inspector control sends differ from the
+// defaults the fixture starts with (a switch turned on, the second choice of a list, a colour).
+template <class P>
+void aim_top(P& m, const Ids& ids) {
+    aim(m, ids);
+    if constexpr (requires { m.value; requires std::is_enum_v<decltype(m.value)>; }) m.value = static_cast<decltype(m.value)>(1);
+    if constexpr (requires { m.style; requires std::is_enum_v<decltype(m.style)>; }) m.style = static_cast<decltype(m.style)>(1);
+    if constexpr (requires { m.mode; requires std::is_enum_v<decltype(m.mode)>; }) m.mode = static_cast<decltype(m.mode)>(1);
+    if constexpr (requires { m.unit; requires std::is_enum_v<decltype(m.unit)>; }) m.unit = static_cast<decltype(m.unit)>(1);
+    if constexpr (requires { m.role; requires std::is_enum_v<decltype(m.role)>; }) m.role = static_cast<decltype(m.role)>(1);
+    if constexpr (requires { m.value = 0.5f; requires std::is_floating_point_v<decltype(m.value)>; }) m.value = 0.5f;
+    if constexpr (requires { m.value = std::uint8_t{}; requires std::is_integral_v<decltype(m.value)>; }) m.value = 1;
+    if constexpr (requires { m.value = std::optional<std::uint32_t>{}; }) m.value = 150u;
+    if constexpr (requires { m.text = std::string{}; }) m.text = "250";
+    if constexpr (requires { m.on = true; }) m.on = true;
+    if constexpr (requires { m.add = true; }) m.add = true;
+    if constexpr (requires { m.choice = std::uint8_t{}; }) m.choice = 1;
+    if constexpr (requires { m.metric = std::uint8_t{}; }) m.metric = 1;
+    if constexpr (requires { m.count = std::uint8_t{}; }) m.count = 2;
+    if constexpr (requires { m.level = 0.5f; }) m.level = 0.5f;
+    if constexpr (requires { m.seconds = 0.5f; }) m.seconds = 1.5f;
+    if constexpr (requires { m.width = 0.5f; }) m.width = 2.5f;
+    if constexpr (requires { m.rows = std::uint16_t{}; }) m.rows = 5;
+    if constexpr (requires { m.weight = std::uint16_t{}; }) m.weight = 700;
+    if constexpr (requires { m.color = Color{}; }) m.color = Color{0.9f, 0.2f, 0.1f, 1};
+    if constexpr (requires { m.color = std::optional<Color>{}; }) m.color = Color{0.9f, 0.2f, 0.1f, 1};
+    if constexpr (requires { m.color = std::optional<std::string>{}; }) m.color = std::string("#E53935");
+    if constexpr (requires { m.rider = std::optional<TelemetryTrackId>{}; }) m.rider = ids.track;
+    if constexpr (requires { m.kind = compositor::layout::OverlayType{}; }) m.kind = compositor::layout::OverlayType::Clock;
+    if constexpr (requires { m.id = ElementId{}; }) m.id = ids.overlay;
+}
+
+// A top-level alternative that only carries a family (Playback, Timeline...): its arms are
+// covered through the family's own table.
+template <class T>
+inline constexpr bool carries_family_v = requires(T t) { t.message.variant_names; } || requires(T t) { t.action.variant_names; };
+
+// The top-level alternatives from position `from` up to `to` (Message's declaration order), each
+// made with its default payload, aimed at the editor, and skipped when it carries a family. The
+// position is the line's place in the list, counted by the preprocessor: asking Message for the
+// position of each of its ~360 alternatives costs a quarter of a gigabyte to compile, and only
+// the alternatives in the range are instantiated at all.
+template <std::size_t From, std::size_t To>
+struct TopLevelRange {
+    static_assert(From < To && To <= Message::alternatives::size);
+    template <std::size_t I, class T>
+    [[gnu::noinline]] static void add(std::vector<Message>& out, const Ids& ids) {
+        if constexpr (I >= From && I < To && !carries_family_v<T>) {
+            static_assert(position_of<Message, T> == I, "the list and Message agree on positions");
+            T v{};
+            aim_top(v, ids);
+            out.emplace_back(std::move(v));
+        }
+    }
+    static std::vector<Message> all(const Ids& ids) {
+        std::vector<Message> out;
+        constexpr std::size_t base = __COUNTER__ + 1;
+#define CV_VARIANT(N, ...) add<__COUNTER__ - base, Message::N>(out, ids);
+#include "app/message/message_list.inc"
+#undef CV_VARIANT
+        static_assert(__COUNTER__ - base == Message::alternatives::size, "one position per alternative");
+        return out;
+    }
+};
+
+// The groups of top-level alternatives, each tested in a file of its own; one group ends where
+// the next begins, so together they cover every alternative.
+namespace top_level {
+inline constexpr std::size_t kStart = 0;
+inline constexpr std::size_t kOverlayOptions = position_of<Message, Message::ChangeSpeedGraphColor>;
+inline constexpr std::size_t kOverlayStyles = position_of<Message, Message::ChangeSpeedGaugeStyle>;
+inline constexpr std::size_t kRiderInputs = position_of<Message, Message::ToggleGhostBar>;
+inline constexpr std::size_t kTextAndAccents = position_of<Message, Message::ChangeMinimalPreset>;
+inline constexpr std::size_t kLibraryAndWindow = position_of<Message, Message::OpenAnimationLibrary>;
+inline constexpr std::size_t kEnd = Message::alternatives::size;
+}  // namespace top_level
+
+// The family a wrapper alternative carries (`message`, or `action` for the legal family).
+template <class W>
+auto& family_of(W& wrapper) {
+    if constexpr (requires { wrapper.message; }) return wrapper.message;
+    else return wrapper.action;
+}
+
+// Message::W holding the family alternative `v`. Built in place: moving a whole family variant
+// (dozens of alternatives, some variants themselves) is the costliest thing these tests would
+// compile, and the Message's own copy and move are out of line.
+template <class W, class V>
+[[gnu::noinline]] Message family_message(V v) {
+    Message m{std::in_place_index<position_of<Message, W>>};
+    auto& family = family_of(*m.get_if<W>());
+    using F = std::remove_cvref_t<decltype(family)>;
+    static_cast<typename F::variant&>(family).template emplace<position_of<F, V>>(std::move(v));
+    return m;
+}
+
+template <class W, class V>
+[[gnu::noinline]] void add_aimed(std::vector<Message>& out, const Ids& ids) {
+    V v{};
+    aim(v, ids);
+    out.push_back(family_message<W>(std::move(v)));
+}
+
 // One family's alternatives, each made with its default payload and aimed at the editor:
-//   #define CV_VARIANT(N, ...) add(F::N{});
+//   #define CV_VARIANT(N, ...) CV_EFFECTS_ADD(N)
 //   CV_EFFECTS_BEGIN(all, ids, Playback, PlaybackMessage)
 //   #include "app/message/playback_message.inc"
 //   CV_EFFECTS_END
-#define CV_EFFECTS_BEGIN(out, ids, Wrapper, Family)                  \
-    {                                                                \
-        using F = Family;                                            \
-        auto add = [&](auto v) {                                     \
-            ::corvanta::app::message_effects::aim(v, ids);           \
-            out.push_back(Message::Wrapper{F{std::move(v)}});        \
-        };
+#define CV_EFFECTS_BEGIN(out, ids, Wrapper, Family) \
+    {                                               \
+        using F = Family;                           \
+        using W = Message::Wrapper;                 \
+        auto& effects_out = out;                    \
+        const auto& effects_ids = ids;
+#define CV_EFFECTS_ADD(N) ::corvanta::app::message_effects::add_aimed<W, F::N>(effects_out, effects_ids);
 #define CV_EFFECTS_END }
 
 struct Rules {

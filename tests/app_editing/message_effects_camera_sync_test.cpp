@@ -10,7 +10,7 @@ namespace {
 
 std::vector<Message> messages(const Ids& ids) {
     std::vector<Message> all;
-#define CV_VARIANT(N, ...) add(F::N{});
+#define CV_VARIANT(N, ...) CV_EFFECTS_ADD(N)
     CV_EFFECTS_BEGIN(all, ids, Camera, CameraMessage)
 #include "app/message/camera_message.inc"
     CV_EFFECTS_END
@@ -29,7 +29,7 @@ void prepare(Editor& e, std::string_view name) {
         for (auto& c : s.timeline.clips) c.reframe = timeline::ClipReframe{"/rides/VID_20240601_113000_00_008.insv", {}, true, std::nullopt, {}};
         s.active_clip = e.ids.clip;
     }
-    const auto camera = [&](CameraMessage m) { (void)update_dispatch(s, Message::Camera{std::move(m)}); };
+    const auto camera = [&](auto m) { (void)update_dispatch(s, family_message<Message::Camera>(std::move(m))); };
     if (name == "Camera(PointerMoved)" || name == "Camera(PointerReleased)") camera(CameraMessage::PointerPressed{100, 100, 700, 400});
     if (starts("Camera(MoveDrag") && name != "Camera(MoveDragBegin)") camera(CameraMessage::MoveDragBegin{});
     if (name == "Camera(MoveDragMoved)") camera(CameraMessage::MoveDragMoved{0, 0});  // where the drag starts
@@ -47,7 +47,7 @@ void prepare(Editor& e, std::string_view name) {
         camera(CameraMessage::CopySelectedShot{});
         s.playhead_time = 15;
     }
-    if (starts("Sync(") && name != "Sync(EnterSyncMode)") (void)update_dispatch(s, Message::Sync{SyncMessage::EnterSyncMode{e.ids.clip}});
+    if (starts("Sync(") && name != "Sync(EnterSyncMode)") (void)update_dispatch(s, family_message<Message::Sync>(SyncMessage::EnterSyncMode{e.ids.clip}));
 }
 
 TEST(MessageEffects, CameraAndSync) {
@@ -63,17 +63,17 @@ TEST(MessageEffects, CameraAndSync) {
         {"Sync(ZoomSettled)", "no zoom is settling"},
     };
     rules.payloads = {
-        {"Camera(PointerMoved)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::PointerMoved{180, 140}}; }},
-        {"Camera(PreviewMove)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::PreviewMove{{}, true}}; }},
-        {"Camera(MoveDragMoved)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::MoveDragMoved{300, 200}}; }},
-        {"Camera(MoveDragOverPicture)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::MoveDragOverPicture{true}}; }},
-        {"Camera(EditSelectedShot)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::EditSelectedShot{ShotEdit{ShotEdit::Rename{"Hill"}}}}; }},
-        {"Camera(SetNewShotMove)", [](const Ids&) -> Message { return Message::Camera{CameraMessage::SetNewShotMove{ShotCurve::Linear}}; }},
-        {"Sync(SelectClip)", [](const Ids& ids) -> Message { return Message::Sync{SyncMessage::SelectClip{ids.other_clip}}; }},
-        {"Sync(WheelZoom)", [](const Ids&) -> Message { return Message::Sync{SyncMessage::WheelZoom{1, 8.5, 47.3, 0.5, 0.5}}; }},
-        {"Sync(SeekVideo)", [](const Ids&) -> Message { return Message::Sync{SyncMessage::SeekVideo{3}}; }},
-        {"Sync(SetRideTime)", [](const Ids&) -> Message { return Message::Sync{SyncMessage::SetRideTime{4}}; }},
-        {"Sync(SetGraphMetric)", [](const Ids&) -> Message { return Message::Sync{SyncMessage::SetGraphMetric{SyncGraphMetric::Speed}}; }},
+        {"Camera(PointerMoved)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::PointerMoved{180, 140}); }},
+        {"Camera(PreviewMove)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::PreviewMove{{}, true}); }},
+        {"Camera(MoveDragMoved)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::MoveDragMoved{300, 200}); }},
+        {"Camera(MoveDragOverPicture)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::MoveDragOverPicture{true}); }},
+        {"Camera(EditSelectedShot)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::EditSelectedShot{ShotEdit{ShotEdit::Rename{"Hill"}}}); }},
+        {"Camera(SetNewShotMove)", [](const Ids&) -> Message { return family_message<Message::Camera>(CameraMessage::SetNewShotMove{ShotCurve::Linear}); }},
+        {"Sync(SelectClip)", [](const Ids& ids) -> Message { return family_message<Message::Sync>(SyncMessage::SelectClip{ids.other_clip}); }},
+        {"Sync(WheelZoom)", [](const Ids&) -> Message { return family_message<Message::Sync>(SyncMessage::WheelZoom{1, 8.5, 47.3, 0.5, 0.5}); }},
+        {"Sync(SeekVideo)", [](const Ids&) -> Message { return family_message<Message::Sync>(SyncMessage::SeekVideo{3}); }},
+        {"Sync(SetRideTime)", [](const Ids&) -> Message { return family_message<Message::Sync>(SyncMessage::SetRideTime{4}); }},
+        {"Sync(SetGraphMetric)", [](const Ids&) -> Message { return family_message<Message::Sync>(SyncMessage::SetGraphMetric{SyncGraphMetric::Speed}); }},
     };
     rules.prepare = prepare;
     expect_each_acts_or_is_declared(messages, rules);

@@ -1,128 +1,58 @@
-// Every sidebar, animation track, telemetry track, compare, preset and Kelvo message acts on the
-// editor or is a declared no-op (see message_effects.h).
+// Every sidebar and animation track message acts on the editor or is a declared no-op (see
+// message_effects.h).
 #include <gtest/gtest.h>
 
 #include "app_editing/message_effects.h"
-#include "app/handlers/telemetry.h"
 #include "app/update.h"
-#include "app_kelvo/kelvo_fixture.h"
 
 namespace corvanta::app::message_effects {
 namespace {
 
 std::vector<Message> messages(const Ids& ids) {
     std::vector<Message> all;
-#define CV_VARIANT(N, ...) add(F::N{});
+#define CV_VARIANT(N, ...) CV_EFFECTS_ADD(N)
     CV_EFFECTS_BEGIN(all, ids, Sidebar, SidebarMessage)
 #include "app/message/sidebar_message.inc"
     CV_EFFECTS_END
     CV_EFFECTS_BEGIN(all, ids, AnimationTracks, AnimationTrackMessage)
 #include "app/message/animation_track_message.inc"
     CV_EFFECTS_END
-    CV_EFFECTS_BEGIN(all, ids, Track, TrackMessage)
-#include "app/message/track_message.inc"
-    CV_EFFECTS_END
-    CV_EFFECTS_BEGIN(all, ids, Compare, CompareMessage)
-#include "app/message/compare_message.inc"
-    CV_EFFECTS_END
-    CV_EFFECTS_BEGIN(all, ids, Preset, PresetMessage)
-#include "app/message/preset_message.inc"
-    CV_EFFECTS_END
-    CV_EFFECTS_BEGIN(all, ids, Kelvo, KelvoMessage)
-#include "app/message/kelvo_message.inc"
-    CV_EFFECTS_END
 #undef CV_VARIANT
     return all;
-}
-
-// A second ride beside the fixture's, for the arms that choose between tracks.
-void add_second_track(Editor& e) {
-    auto second = e.s.track_manager.entries.at(0);
-    second.id = TelemetryTrackId::new_v4();
-    second.name = "Second ride";
-    e.s.track_manager.entries.push_back(second);
-    e.ids.other_track = second.id;
 }
 
 // The arms that act on something the fixture does not have open.
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;
-    const auto starts = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
     if (name == "Sidebar(ClosePresetLibrary)") s.preset_library_open = true;
     if (name == "Sidebar(CloseAddOverlayDrawer)" || name == "Sidebar(CloseDrawers)" || name == "Sidebar(CloseAllDrawers)" ||
         name == "Sidebar(EscapePressed)")
         s.add_overlay_drawer_open = true;
     if (name == "Sidebar(UpdateListDrag)" || name == "Sidebar(DropListDrag)" || name == "Sidebar(CancelListDrag)" ||
         name == "Sidebar(ListAutoscrollTick)")
-        (void)update_dispatch(s, Message::Sidebar{SidebarMessage::BeginListDrag{ListDragStart{e.ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}});
+        (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::BeginListDrag{ListDragStart{e.ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}));
     if (name == "Sidebar(SidebarResizeDrag)" || name == "Sidebar(SidebarResizeEnd)")
-        (void)update_dispatch(s, Message::Sidebar{SidebarMessage::BeginSidebarResize{false}});
+        (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::BeginSidebarResize{false}));
     if (name == "Sidebar(SidebarResizeDrag)")  // the first move only records where tracking begins
-        (void)update_dispatch(s, Message::Sidebar{SidebarMessage::SidebarResizeDrag{280}});
-    if (name == "Track(MergeTelemetry)" || name == "Track(ChangeSpeedSource)" || name == "Track(SetActiveRider)" ||
-        name == "Compare(SelectAthlete)")
-        add_second_track(e);
-    if (starts("Compare(")) s.preferences.labs.multi_track_telemetry = true;
-    if (name == "Compare(CommitAthleteRename)") {
-        s.athlete_rename = e.ids.track;
-        s.athlete_name_edit = "Ann";
-    }
-    if (name == "Preset(CancelSave)") s.presets.save_dialog_open = true;
-    if (name == "Preset(HidePanel)") s.preset_follow_up = true;
-    if (name == "Preset(CloseOverflowMenu)") s.presets.open_menu = "a-preset";
-    if (name == "Preset(CancelDelete)") s.presets.pending_deletion = std::pair{std::string("a-preset"), std::string("A preset")};
-    if (starts("Kelvo(")) {
-        project::overlay::ProjectKelvoOverlayConfig o;
-        o.id = "k1";
-        o.name = "My Overlay";
-        o.definition = kelvo_test::document_value();
-        s.kelvo_overlays.items.push_back(std::move(o));
-    }
-    if (name == "Kelvo(ResetParameter)")
-        (void)update_dispatch(s, Message::Kelvo{KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}});
-    if (name == "Kelvo(CancelSavePreset)" || name == "Kelvo(SavePreset)")
-        (void)update_dispatch(s, Message::Kelvo{KelvoMessage::BeginSavePreset{"k1"}});
+        (void)update_dispatch(s, family_message<Message::Sidebar>(SidebarMessage::SidebarResizeDrag{280}));
 }
 
-TEST(MessageEffects, SidebarTracksPresetsAndKelvo) {
+TEST(MessageEffects, SidebarAndAnimationTracks) {
     Rules rules;
     rules.no_ops = {
-        {"Track(AddTelemetryTrack)", "no file chosen: the dialog was cancelled"},
-        {"Track(ExportTelemetryDiagnostics)", "no file chosen: the dialog was cancelled"},
-        {"Track(TelemetryExportPathSelected)", "no file chosen: the dialog was cancelled"},
-        {"Track(AutoSortByTime)", "the one track is linked to no clip: nothing to sort"},
-        {"Compare(RiderFilesSelected)", "no files chosen: the dialog was cancelled"},
         {"Sidebar(ListAutoscrollTick)", "the dragged row is inside the list, away from its edges: nothing scrolls"},
-        {"Preset(Duplicate)", "names no stored preset: there is nothing to copy"},
-        {"Preset(ImportFileChosen)", "no file chosen: the dialog was cancelled"},
-        {"Preset(ExportPathChosen)", "no file chosen: the dialog was cancelled"},
     };
     rules.prepare = prepare;
-    const auto top = [](auto m) { return [m](const Ids& ids) -> Message { auto v = m; v.id = ids.top_overlay; return Message::Sidebar{SidebarMessage{v}}; }; };
+    const auto top = [](auto m) { return [m](const Ids& ids) -> Message { auto v = m; v.id = ids.top_overlay; return family_message<Message::Sidebar>(v); }; };
     rules.payloads = {
-        {"Sidebar(AddOverlay)", [](const Ids&) -> Message { return Message::Sidebar{SidebarMessage::AddOverlay{compositor::layout::OverlayType::Clock}}; }},
+        {"Sidebar(AddOverlay)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::AddOverlay{compositor::layout::OverlayType::Clock}); }},
         {"Sidebar(SendOverlayBackward)", top(SidebarMessage::SendOverlayBackward{})},
         {"Sidebar(SendOverlayToBack)", top(SidebarMessage::SendOverlayToBack{})},
         {"Sidebar(BeginListDrag)",
-         [](const Ids& ids) -> Message { return Message::Sidebar{SidebarMessage::BeginListDrag{ListDragStart{ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}}; }},
-        {"Sidebar(UpdateListDrag)", [](const Ids&) -> Message { return Message::Sidebar{SidebarMessage::UpdateListDrag{10, 80}}; }},
-        {"Sidebar(SelectPanel)", [](const Ids&) -> Message { return Message::Sidebar{SidebarMessage::SelectPanel{1}}; }},
-        {"Sidebar(SidebarResizeDrag)", [](const Ids&) -> Message { return Message::Sidebar{SidebarMessage::SidebarResizeDrag{330}}; }},
-        {"Track(SetExportAsCsv)", [](const Ids&) -> Message { return Message::Track{TrackMessage::SetExportAsCsv{true}}; }},
-        {"Track(ChangeSpeedSource)", [](const Ids& ids) -> Message { return Message::Track{TrackMessage::ChangeSpeedSource{*ids.other_track}}; }},
-        {"Track(SetActiveRider)", [](const Ids& ids) -> Message { return Message::Track{TrackMessage::SetActiveRider{ids.other_track}}; }},
-        {"Compare(SelectAthlete)", [](const Ids& ids) -> Message { return Message::Compare{CompareMessage::SelectAthlete{*ids.other_track}}; }},
-        {"Compare(AthleteNameChanged)", [](const Ids&) -> Message { return Message::Compare{CompareMessage::AthleteNameChanged{"Ann"}}; }},
-        {"Preset(NameChanged)", [](const Ids&) -> Message { return Message::Preset{PresetMessage::NameChanged{"Mine"}}; }},
-        {"Preset(DescriptionChanged)", [](const Ids&) -> Message { return Message::Preset{PresetMessage::DescriptionChanged{"for climbs"}}; }},
-        {"Kelvo(BeginSavePreset)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::BeginSavePreset{"k1"}}; }},
-        {"Kelvo(PresetNameChanged)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::PresetNameChanged{"Warm"}}; }},
-        {"Kelvo(PresetDescriptionChanged)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::PresetDescriptionChanged{"sunset"}}; }},
-        {"Kelvo(SetParameter)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}}; }},
-        {"Kelvo(ResetParameter)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::ResetParameter{"k1", "gain"}}; }},
-        {"Kelvo(ToggleEnabled)", [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::ToggleEnabled{"k1"}}; }},
-        {"Kelvo(PresetsListed)",
-         [](const Ids&) -> Message { return Message::Kelvo{KelvoMessage::PresetsListed{std::make_shared<const std::vector<project::overlay::KelvoPresetRecord>>(1)}}; }},
+         [](const Ids& ids) -> Message { return family_message<Message::Sidebar>(SidebarMessage::BeginListDrag{ListDragStart{ids.overlay, 10, 10, 0, 0, 200, 30, 0, 0, 200, 300}}); }},
+        {"Sidebar(UpdateListDrag)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::UpdateListDrag{10, 80}); }},
+        {"Sidebar(SelectPanel)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::SelectPanel{1}); }},
+        {"Sidebar(SidebarResizeDrag)", [](const Ids&) -> Message { return family_message<Message::Sidebar>(SidebarMessage::SidebarResizeDrag{330}); }},
     };
     expect_each_acts_or_is_declared(messages, rules);
 }

@@ -10,7 +10,7 @@ namespace {
 
 std::vector<Message> messages(const Ids& ids) {
     std::vector<Message> all;
-#define CV_VARIANT(N, ...) add(F::N{});
+#define CV_VARIANT(N, ...) CV_EFFECTS_ADD(N)
     CV_EFFECTS_BEGIN(all, ids, Playback, PlaybackMessage)
 #include "app/message/playback_message.inc"
     CV_EFFECTS_END
@@ -57,7 +57,7 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "Playback(TelemetryPlaybackTick)") s.playback_state = PlaybackState::Playing;
     if (starts("Export(")) handlers::export_::dialog::open_export_dialog(s);
     if (name == "Export(CancelOverwrite)") s.export_dialog->job_state = ExportJobState::FileExists{"Ride"};
-    if (name == "Project(OpenRecentProject)") s.preferences.recent_projects.emplace_back().path = editor_testing::test_home() / "gone.cvproj";
+    if (name == "Project(OpenRecentProject)") s.preferences.recent_projects.emplace_back().path = test_file("gone.cvproj");
     if (name == "Project(DismissCrashNotice)") s.show_crash_notice = true;
     if (name == "Project(StopExportAndContinue)" || name == "Project(KeepExporting)")
         s.export_stop_question = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
@@ -93,23 +93,23 @@ TEST(MessageEffects, PlaybackExportProjectAndServices) {
     };
     rules.prepare = prepare;
     rules.payloads = {
-        {"Playback(TimecodeInputChanged)", [](const Ids&) -> Message { return Message::Playback{PlaybackMessage::TimecodeInputChanged{"00:07"}}; }},
+        {"Playback(TimecodeInputChanged)", [](const Ids&) -> Message { return family_message<Message::Playback>(PlaybackMessage::TimecodeInputChanged{"00:07"}); }},
         {"Project(OpenRecentProject)",
-         [](const Ids&) -> Message { return Message::Project{ProjectMessage::OpenRecentProject{editor_testing::test_home() / "gone.cvproj"}}; }},
-        {"Audio(SetAudioMuted)", [](const Ids&) -> Message { return Message::Audio{AudioMessage::SetAudioMuted{true}}; }},
-        {"Settings(SetPlayheadCentiseconds)", [](const Ids&) -> Message { return Message::Settings{SettingsMessage::SetPlayheadCentiseconds{true}}; }},
-        {"Settings(SetCameraKeyframes)", [](const Ids&) -> Message { return Message::Settings{SettingsMessage::SetCameraKeyframes{true}}; }},
-        {"Settings(SetAutoSyncOnImport)", [](const Ids&) -> Message { return Message::Settings{SettingsMessage::SetAutoSyncOnImport{true}}; }},
-        {"Settings(SetMultiAthleteBeta)", [](const Ids&) -> Message { return Message::Settings{SettingsMessage::SetMultiAthleteBeta{true}}; }},
+         [](const Ids&) -> Message { return family_message<Message::Project>(ProjectMessage::OpenRecentProject{test_file("gone.cvproj")}); }},
+        {"Audio(SetAudioMuted)", [](const Ids&) -> Message { return family_message<Message::Audio>(AudioMessage::SetAudioMuted{true}); }},
+        {"Settings(SetPlayheadCentiseconds)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetPlayheadCentiseconds{true}); }},
+        {"Settings(SetCameraKeyframes)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetCameraKeyframes{true}); }},
+        {"Settings(SetAutoSyncOnImport)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetAutoSyncOnImport{true}); }},
+        {"Settings(SetMultiAthleteBeta)", [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetMultiAthleteBeta{true}); }},
         {"Settings(SetExportGraphicsBackend)",
-         [](const Ids&) -> Message { return Message::Settings{SettingsMessage::SetExportGraphicsBackend{ExportGraphicsBackend::Vulkan}}; }},
-        {"Strava(LoadActivity)", [](const Ids&) -> Message { return Message::Strava{StravaMessage::LoadActivity{42}}; }},
-        {"Segments(SetSegmentView)", [](const Ids&) -> Message { return Message::Segments{SegmentMessage::SetSegmentView{1}}; }},
-        {"Segments(SetSegmentFilter)", [](const Ids&) -> Message { return Message::Segments{SegmentMessage::SetSegmentFilter{project::SegmentFilter::PrOnly}}; }},
-        {"Export(SetFormat)", [](const Ids&) -> Message { return Message::Export{ExportMessage::SetFormat{ExportFormat::Mp4H265}}; }},
-        {"Export(SetFileName)", [](const Ids&) -> Message { return Message::Export{ExportMessage::SetFileName{"Ride"}}; }},
-        {"Export(SetExportSpeed)", [](const Ids&) -> Message { return Message::Export{ExportMessage::SetExportSpeed{2}}; }},
-        {"Export(OutputFolderPicked)", [](const Ids&) -> Message { return Message::Export{ExportMessage::OutputFolderPicked{editor_testing::test_home()}}; }},
+         [](const Ids&) -> Message { return family_message<Message::Settings>(SettingsMessage::SetExportGraphicsBackend{ExportGraphicsBackend::Vulkan}); }},
+        {"Strava(LoadActivity)", [](const Ids&) -> Message { return family_message<Message::Strava>(StravaMessage::LoadActivity{42}); }},
+        {"Segments(SetSegmentView)", [](const Ids&) -> Message { return family_message<Message::Segments>(SegmentMessage::SetSegmentView{1}); }},
+        {"Segments(SetSegmentFilter)", [](const Ids&) -> Message { return family_message<Message::Segments>(SegmentMessage::SetSegmentFilter{project::SegmentFilter::PrOnly}); }},
+        {"Export(SetFormat)", [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetFormat{ExportFormat::Mp4H265}); }},
+        {"Export(SetFileName)", [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetFileName{"Ride"}); }},
+        {"Export(SetExportSpeed)", [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::SetExportSpeed{2}); }},
+        {"Export(OutputFolderPicked)", [](const Ids&) -> Message { return family_message<Message::Export>(ExportMessage::OutputFolderPicked{test_file("")}); }},
     };
     expect_each_acts_or_is_declared(messages, rules);
 }

@@ -9,7 +9,7 @@ namespace {
 
 std::vector<Message> messages(const Ids& ids) {
     std::vector<Message> all;
-#define CV_VARIANT(N, ...) add(F::N{});
+#define CV_VARIANT(N, ...) CV_EFFECTS_ADD(N)
     CV_EFFECTS_BEGIN(all, ids, Canvas, CanvasMessage)
 #include "app/message/canvas_message.inc"
     CV_EFFECTS_END

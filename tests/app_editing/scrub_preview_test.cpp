@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <set>
 #include <thread>
 
@@ -93,6 +94,53 @@ TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
     EXPECT_GE(seen.size(), 3u);
 
     d.input(ui::PointerReleased{{x_at(6.0), ruler}, ui::MouseButton::Left});
+    EXPECT_FALSE(d.state().is_scrubbing);
+}
+
+// The pointer rests, still pressed, inside a frame: the preview shows that frame, not the next
+// one (an exact seek to a time inside a frame shows the frame after it), also when the last move
+// was smaller than the widget's seek step and came while the seek before it was still running.
+TEST(ScrubPreview, TheFrameUnderThePlayheadShowsWhileThePointerRestsStillPressed) {
+    const fs::path clip = test_home() / "coded_rest.mp4";
+    ASSERT_TRUE(corvanta::testing::write_coded_clip(clip, 640, 360, 8));
+    Driver d(real_player_editor(), {1400, 900});
+    d.send(Message::VideoFilesSelected{PathList{clip}});
+    ASSERT_TRUE(d.state().video_player);
+    for (int i = 0; i < 100 && !shown_frame(d); ++i) run_for(d, 20ms);
+    ASSERT_EQ(shown_frame(d), 0);
+
+    ui::Node* widget = d.find("timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    const ui::Rect area = chain.back().rect;
+    const auto& tc = d.state().timeline_canvas;
+    const auto x_at = [&](double t) {
+        return area.x + ui::timeline::content_origin + static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second);
+    };
+    const float ruler = area.y + 10;
+    // A frame spans pixels at this zoom, so the pointer can rest inside one.
+    ASSERT_GE(tc.pixels_per_second / 30, 2.0f);
+
+    d.input(ui::PointerMoved{{x_at(0.5), ruler}});
+    d.input(ui::PointerPressed{{x_at(0.5), ruler}, ui::MouseButton::Left});
+    ASSERT_TRUE(d.state().is_scrubbing);
+    struct Rest { double big_move_to; int last_move_frames; };
+    for (const Rest r : {Rest{4.0, 0}, Rest{2.0, 1}, Rest{6.5, -1}}) {
+        const double big = (std::floor(r.big_move_to * 30) + 0.5) / 30;  // a frame's middle
+        d.input(ui::PointerMoved{{x_at(big), ruler}});
+        if (r.last_move_frames != 0) {
+            d.advance(70ms, 70ms);  // past the widget's throttle, before the player is done
+            d.input(ui::PointerMoved{{x_at(big + r.last_move_frames / 30.0), ruler}});
+        }
+        const int under_playhead = static_cast<int>(std::floor(d.state().playhead_time * 30 + 1e-6));
+        for (int i = 0; i < 100 && shown_frame(d) != under_playhead; ++i) run_for(d, 20ms);
+        EXPECT_TRUE(d.state().is_scrubbing);
+        EXPECT_EQ(shown_frame(d), under_playhead) << "rest at " << d.state().playhead_time;
+        run_for(d, 100ms);  // and it stays there
+        EXPECT_EQ(shown_frame(d), under_playhead) << "rest at " << d.state().playhead_time;
+    }
+    d.input(ui::PointerReleased{{x_at(6.5), ruler}, ui::MouseButton::Left});
     EXPECT_FALSE(d.state().is_scrubbing);
 }
 

@@ -1,9 +1,11 @@
 // A journey through the views on the real runtime: import a generated clip and a hand-made ride,
-// play, scrub, save from the File menu and play again, with a tile-map overlay in the layout.
+// add a tile map, play while its tiles arrive, scrub, save from the File menu and play again.
 // No UI frame of it runs over budget: the runtime logs every such frame with what took its time.
 // (Its editor installs the menu bar as at a real start and leaves global window state behind; it
 // runs after the other journeys of this binary.)
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app_sync/fake_tiles.h"
 #include "common/log_capture.h"
@@ -15,8 +17,16 @@ namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
-using compositor::layout::OverlayElement;
 using compositor::layout::OverlayType;
+
+// The first node under `root` that shows exactly `text`.
+const ui::Node* find_text_under(const ui::Node& root, std::string_view text) {
+    if (root.kind == ui::Kind::Text && root.text.content == text) return &root;
+    for (const auto& c : root.children)
+        if (c)
+            if (const auto* n = find_text_under(c.node(), text)) return n;
+    return nullptr;
+}
 
 TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
     FakeZenity zenity;
@@ -30,24 +40,49 @@ TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
 
     auto opener = std::make_shared<ScriptedOpener>();
     opener->duration = 30;
-    Driver d(menu_application(opener,
-                              [file](AppState& s) {
-                                  s.project_path = file;  // File > Save writes here without asking
-                                  auto map = OverlayElement::create(OverlayType::TileMap);
-                                  map.size = {0.25f, std::nullopt};
-                                  s.overlay_canvas.layout_mut().elements.push_back(map);
-                              }),
+    Driver d(menu_application(opener, [file](AppState& s) { s.project_path = file; }),  // File > Save writes here
              {1400, 900});
+    // The editor's first pass sets up the menus and records the version seen (start-up work, not
+    // the import's); watched from the import on.
+    d.advance(300ms, 50ms);
+    test::LogCapture log;
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
-    // Watched from here: opening the video dialog and importing the clip still take 40-80 ms on
-    // the UI thread (the log names them), which is work of its own.
-    test::LogCapture log;
-
+    // The ride's import lays out the sport's overlays; the map is added to them from the drawer,
+    // as a user does (a map placed before the import is replaced with the rest of the layout).
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    ASSERT_TRUE(d.click("Add Overlay"));
+    const ui::Node* drawer = d.find("add_overlay_drawer");
+    ASSERT_TRUE(drawer);
+    const ui::Node* map_row = find_text_under(*drawer, "Map");
+    ASSERT_TRUE(map_row);
+    const auto place = [&](const ui::Node* n) {
+        const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        return chain.empty() ? ui::Rect{} : chain.back().rect;
+    };
+    // The row sits below the drawer's fold: the wheel brings it up.
+    const ui::Rect drawer_box = place(drawer);
+    for (int turn = 0; turn < 40 && place(map_row).bottom() > drawer_box.bottom() - 8; ++turn) {
+        d.input(ui::WheelScrolled{drawer_box.center(), 0, -3, false});
+        map_row = find_text_under(*d.find("add_overlay_drawer"), "Map");
+        ASSERT_TRUE(map_row);
+    }
+    const ui::Rect name = place(map_row);
+    ASSERT_LT(name.bottom(), drawer_box.bottom());
+    d.click(ui::Point{name.right() + 8 + 26, name.center().y});  // the row's "Add" button, right of the name
+    ASSERT_FALSE(handlers::tilemap::tile_map_requests(d.state()).empty());  // a map is shown
     ASSERT_TRUE(d.click("transport.play"));
     d.advance(1000ms, 33ms);
+    // Playing, the map asks for the tiles around the rider; they arrive, are composed off the UI
+    // thread and shown.
+    ASSERT_GT(tiles.spawned(), 0u);
+    const auto sent = tiles.drain();
+    ASSERT_FALSE(sent.requests.empty());
+    for (const auto& k : sent.requests) tiles.answer(k);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.overlay_canvas.tile_map_image.has_value(); }));
+    d.advance(500ms, 33ms);
     ASSERT_TRUE(d.click("transport.play"));
 
     ui::Node* timeline = d.find("timeline.widget");

@@ -174,6 +174,51 @@ TEST(MapColumn, DrawsTheMapOnceAndShowsLoadingWithoutOne) {
     EXPECT_NEAR(pixels[0], 23, 1);  // blue of the background
 }
 
+// The composing worker leaves the decoded canvas in the map's slot: the column draws from it and
+// never decodes the PNG, with the same picture the PNG gives.
+TEST(MapColumn, TakesTheWorkersDecodedPixelsInsteadOfThePng) {
+    const ComposedTileMap from_png = map_around(46.0, 7.0);
+    const std::vector<std::pair<double, double>> route{{45.99, 7.0}, {46.0, 7.0}, {46.01, 7.01}};
+    const auto expected = helpers::render_map_image(from_png, route);
+    ASSERT_TRUE(expected);
+
+    ComposedTileMap decoded = fresh_copy_with_empty_buffers(from_png);
+    compositor::drawing::tilemap::DecodedMap pixels;
+    pixels.width = pixels.height = 1424;
+    pixels.pixels.resize(1424u * 1424u * 4u);
+    for (std::size_t i = 0; i < pixels.pixels.size(); i += 4) {  // the PNG's colour, premultiplied B, G, R, A
+        pixels.pixels[i + 0] = static_cast<std::uint8_t>(std::lround(0.85 * 255));
+        pixels.pixels[i + 1] = pixels.pixels[i + 2] = static_cast<std::uint8_t>(std::lround(0.9 * 255));
+        pixels.pixels[i + 3] = 255;
+    }
+    decoded.slots->decoded.set(std::make_shared<const compositor::drawing::tilemap::DecodedMap>(std::move(pixels)));
+    decoded.png = std::make_shared<const std::string>("not a png");  // would fail to decode
+    const auto built = helpers::render_map_image(decoded, route);
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->width, expected->width);
+    EXPECT_EQ(built->height, expected->height);
+    EXPECT_TRUE(built->pixels == expected->pixels);
+
+    // A slot that holds nothing usable still falls back to the PNG; a PNG that does not decode gives no image.
+    ComposedTileMap broken = fresh_copy_with_empty_buffers(from_png);
+    broken.png = std::make_shared<const std::string>("not a png");
+    EXPECT_FALSE(helpers::render_map_image(broken, route));
+    EXPECT_TRUE(helpers::render_map_image(fresh_copy_with_empty_buffers(from_png), route));
+
+    // Drawn twice, the column premultiplies its picture once and keeps it.
+    ColumnFixture f;
+    f.column.map = decoded;
+    std::vector<std::uint8_t> frame_pixels(400 * 400 * 4);
+    ui::PixelBuffer frame{frame_pixels.data(), 400, 400, 1600, 1};
+    std::any state = f.column.create_state();
+    f.column.draw(state, frame, f.bounds, std::nullopt, ui::Theme{});
+    const auto kept = std::any_cast<MapColumnState&>(state).cache->premultiplied;
+    ASSERT_TRUE(kept);
+    f.column.draw(state, frame, f.bounds, std::nullopt, ui::Theme{});
+    EXPECT_EQ(std::any_cast<MapColumnState&>(state).cache->premultiplied, kept);
+    EXPECT_NEAR(frame_pixels[(10 * 400 + 10) * 4 + 2], 230, 1);  // red of the map, away from the route
+}
+
 TEST(ScrubBar, PressDragAndReleaseInsideSetTheTime) {
     EXPECT_EQ(scrub_time_at(60, 100, 0), 0.0);
     EXPECT_EQ(scrub_time_at(60, 100, 200), 30.0);

@@ -4,11 +4,16 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
+#include <libavutil/frame.h>
 }
 
 #include "export/service/encode_thread/audio_mux_queue.h"
@@ -84,6 +89,39 @@ protected:
         return PipelineMessage::EncodeFrame{Bytes(64 * 64, 100), Bytes(32 * 32, 128), Bytes(32 * 32, 128), pts};
     }
 
+    // Frame n of a moving gradient in tightly packed planes...
+    static PipelineMessage::EncodeFrame packed(std::int64_t n) {
+        PipelineMessage::EncodeFrame f{Bytes(64 * 64), Bytes(32 * 32), Bytes(32 * 32), n};
+        for (std::size_t i = 0; i < f.y.size(); ++i) f.y[i] = static_cast<std::uint8_t>(16 + (i % 64) * 3 + n * 5);
+        for (std::size_t i = 0; i < f.u.size(); ++i) {
+            f.u[i] = static_cast<std::uint8_t>(90 + i % 32 + n);
+            f.v[i] = static_cast<std::uint8_t>(160 - i / 32);
+        }
+        return f;
+    }
+    // ...and the same as a decoded FFmpeg frame with padded rows, a frame type and side data.
+    static av::FramePtr picture(std::int64_t n, int side = 64, int pad = 40) {
+        av::FramePtr p(av_frame_alloc());
+        p->format = AV_PIX_FMT_YUV420P;
+        p->width = p->height = side;
+        p->buf[0] = av_buffer_alloc((side + pad) * side * 2);
+        p->linesize[0] = side + pad;
+        p->linesize[1] = p->linesize[2] = side / 2 + pad;
+        p->data[0] = p->buf[0]->data;
+        p->data[1] = p->data[0] + p->linesize[0] * side;
+        p->data[2] = p->data[1] + p->linesize[1] * (side / 2);
+        const auto f = packed(n);
+        for (int y = 0; y < side && side == 64; ++y) std::memcpy(p->data[0] + y * p->linesize[0], f.y.data() + y * 64, 64);
+        for (int y = 0; y < side / 2 && side == 64; ++y) {
+            std::memcpy(p->data[1] + y * p->linesize[1], f.u.data() + y * 32, 32);
+            std::memcpy(p->data[2] + y * p->linesize[2], f.v.data() + y * 32, 32);
+        }
+        p->pict_type = AV_PICTURE_TYPE_I;
+        p->colorspace = AVCOL_SPC_BT470BG;
+        (void)av_frame_new_side_data(p.get(), AV_FRAME_DATA_A53_CC, 6);
+        return p;
+    }
+
     fs::path dir_, target_;
     PipelineSender tx_;
     EventReceiver events_;
@@ -119,6 +157,28 @@ TEST_F(EncodeThreadTest, StrayVideoFrameIsDroppedAndFramesAreCounted) {
     EXPECT_EQ(events().back().get_if<ExportEvent::Completed>()->frames_encoded, 3U);
 }
 
+// A composited picture handed over in its own planes is encoded as the same picture packed: the
+// same file, whatever frame type, tags or side data it came from the decoder with.
+TEST_F(EncodeThreadTest, APictureInItsOwnPlanesEncodesAsThePackedOne) {
+    std::string files[2];
+    for (const bool own_planes : {false, true}) {
+        TearDown();
+        SetUp();
+        std::vector<PipelineMessage> msgs;
+        for (std::int64_t n = 0; n < 3; ++n) {
+            if (own_planes) msgs.emplace_back(PipelineMessage::EncodeFrame{{}, {}, {}, n, picture(n)});
+            else msgs.emplace_back(packed(n));
+        }
+        msgs.emplace_back(PipelineMessage::EndOfStream{});
+        ASSERT_TRUE(run(std::move(msgs)));
+        EXPECT_EQ(events().back().get_if<ExportEvent::Completed>()->frames_encoded, 3U);
+        std::ifstream in(target_, std::ios::binary);
+        files[own_planes] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_FALSE(files[0].empty());
+    EXPECT_TRUE(files[0] == files[1]);
+}
+
 TEST_F(EncodeThreadTest, FailureTexts) {
     struct Case {
         const char* name;
@@ -150,6 +210,13 @@ TEST_F(EncodeThreadTest, FailureTexts) {
              return m;
          },
          "Encoding error: CPU video frame reached encode thread after native encoder activation"},
+        {"picture of another size",
+         [] {
+             std::vector<PipelineMessage> m;
+             m.emplace_back(PipelineMessage::EncodeFrame{{}, {}, {}, 0, picture(0, 32, 0)});
+             return m;
+         },
+         "Encoding error: Encode error: the composited picture does not match the encoder's frame"},
         {"disconnected", [] { return std::vector<PipelineMessage>{}; }, "Encoding error: GPU thread disconnected unexpectedly"},
     };
     for (const Case& c : cases) {

@@ -4,9 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavutil/buffer.h>
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
 
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/segment_overlay/theme_presets.h"
@@ -38,9 +45,52 @@ PipelineMessage::VideoFrame picture(int n) {
     return f;
 }
 
+// Picture n as the decoder hands it over: an FFmpeg frame whose rows are longer than the picture.
+av::FramePtr decoded_picture(int n) {
+    const auto f = picture(n);
+    constexpr std::size_t pad = 48;
+    const std::size_t ys = kWidth + pad, cs = kWidth / 2 + pad;
+    av::FramePtr p(av_frame_alloc());
+    p->format = AV_PIX_FMT_YUV420P;
+    p->width = static_cast<int>(kWidth);
+    p->height = static_cast<int>(kHeight);
+    p->buf[0] = av_buffer_alloc(static_cast<int>(ys * kHeight + 2 * cs * (kHeight / 2)));
+    p->data[0] = p->buf[0]->data;
+    p->data[1] = p->data[0] + ys * kHeight;
+    p->data[2] = p->data[1] + cs * (kHeight / 2);
+    p->linesize[0] = static_cast<int>(ys);
+    p->linesize[1] = p->linesize[2] = static_cast<int>(cs);
+    for (std::uint32_t y = 0; y < kHeight; ++y) std::memcpy(p->data[0] + y * ys, f.y.data() + y * kWidth, kWidth);
+    for (std::uint32_t y = 0; y < kHeight / 2; ++y) {
+        std::memcpy(p->data[1] + y * cs, f.u.data() + y * (kWidth / 2), kWidth / 2);
+        std::memcpy(p->data[2] + y * cs, f.v.data() + y * (kWidth / 2), kWidth / 2);
+    }
+    return p;
+}
+
+// A frame's planes packed tightly, from wherever the stage left them.
+void pack_planes(PipelineMessage::EncodeFrame& e) {
+    if (!e.frame) return;
+    const AVFrame* p = e.frame.get();
+    const auto pack = [](service::Bytes& dst, const std::uint8_t* src, int stride, std::size_t row, std::size_t rows) {
+        dst.resize(row * rows);
+        for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * row, src + r * static_cast<std::size_t>(stride), row);
+    };
+    pack(e.y, p->data[0], p->linesize[0], kWidth, kHeight);
+    pack(e.u, p->data[1], p->linesize[1], kWidth / 2, kHeight / 2);
+    pack(e.v, p->data[2], p->linesize[2], kWidth / 2, kHeight / 2);
+    e.frame.reset();
+}
+
+// How the feed hands pictures over: packed planes, or decoded frames of which some are still held
+// elsewhere (as a decoder holds the pictures later ones are predicted from).
+enum class Feed { Packed, Decoded };
+
 // The stage's output for the frames, drawn with `workers` drawing workers (0: on its own thread).
+// With decoded frames, the ones held elsewhere are put in `held`.
 std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOverlay& overlay, std::size_t workers,
-                                                    const std::vector<telemetry::TelemetryPoint>& ride) {
+                                                    const std::vector<telemetry::TelemetryPoint>& ride,
+                                                    Feed feed_as = Feed::Packed, std::vector<av::FramePtr>* held = nullptr) {
     auto [in_tx, in_rx] = service::make_pipe<PipelineMessage>(4);
     auto [out_tx, out_rx] = service::make_pipe<PipelineMessage>(4);
     auto [start_tx, start_rx] = service::make_pipe<service::GpuStartup>(1);
@@ -61,6 +111,13 @@ std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOver
     std::thread feed([&, tx = std::move(in_tx)]() mutable {
         for (int n = 0; n < kFrames; ++n) {
             auto f = picture(n);
+            if (feed_as == Feed::Decoded) {
+                f.y.clear(), f.u.clear(), f.v.clear();
+                f.frame = decoded_picture(n);
+                f.y_stride = static_cast<std::size_t>(f.frame->linesize[0]);
+                f.u_stride = f.v_stride = static_cast<std::size_t>(f.frame->linesize[1]);
+                if (held && n % 2 == 0) held->emplace_back(av_frame_clone(f.frame.get()));
+            }
             f.pts = n;
             f.timeline_time = f.telemetry_time = 4.0 + n * 0.25;
             f.sample = ride[static_cast<std::size_t>(n) % ride.size()];
@@ -81,7 +138,10 @@ std::vector<PipelineMessage::EncodeFrame> composite(const gpu_thread::SharedOver
             EXPECT_EQ(static_cast<int>(out.size()), a->pts_us / 1000 + 1);
             ++audio;
         }
-        if (auto* e = std::get_if<PipelineMessage::EncodeFrame>(&m->value)) out.push_back(std::move(*e));
+        if (auto* e = std::get_if<PipelineMessage::EncodeFrame>(&m->value)) {
+            pack_planes(*e);
+            out.push_back(std::move(*e));
+        }
     }
     feed.join();
     stage.join();
@@ -164,8 +224,25 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
         const auto overlay = gpu_thread::overlay_from_job(j);
         const auto serial = composite(overlay, 0, ride);
         const auto parallel = composite(overlay, 3, ride);
+        // Decoded pictures are blended where they lie, or in a copy when held elsewhere too: the
+        // same bytes either way, and a held picture keeps its own.
+        std::vector<av::FramePtr> held;
+        const auto decoded = composite(overlay, 3, ride, Feed::Decoded, &held);
         ASSERT_EQ(serial.size(), static_cast<std::size_t>(kFrames)) << c.name;
         ASSERT_EQ(parallel.size(), serial.size()) << c.name;
+        ASSERT_EQ(decoded.size(), serial.size()) << c.name;
+        for (std::size_t n = 0; n < decoded.size(); ++n) {
+            EXPECT_EQ(decoded[n].pts, parallel[n].pts) << c.name;
+            EXPECT_TRUE(decoded[n].y == parallel[n].y && decoded[n].u == parallel[n].u && decoded[n].v == parallel[n].v)
+                << c.name << ", frame " << n;
+        }
+        ASSERT_EQ(held.size(), static_cast<std::size_t>(kFrames / 2));
+        for (std::size_t k = 0; k < held.size(); ++k) {
+            PipelineMessage::EncodeFrame kept{{}, {}, {}, 0, std::move(held[k])};
+            pack_planes(kept);
+            const auto original = picture(static_cast<int>(2 * k));
+            EXPECT_TRUE(kept.y == original.y && kept.u == original.u && kept.v == original.v) << c.name << ", held " << 2 * k;
+        }
         std::size_t drawn = 0;
         for (std::size_t n = 0; n < serial.size(); ++n) {
             EXPECT_EQ(parallel[n].pts, serial[n].pts) << c.name;

@@ -1,5 +1,6 @@
 // The Apex renderers on headless GL with the stand-in models: rebuild rules, live needles,
 // asset failures, and the gauge's pixels read back from "scene_color".
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -208,6 +209,66 @@ TEST_F(ApexRender, EveryKindDrawsAndHeartRateMakesNoMeshes) {
         if (c.kind == ApexInstrumentKind::HeartRate) EXPECT_EQ((*r)->stats().meshes_created, 0u);
         else EXPECT_GT((*r)->stats().meshes_created, 0u);
     }
+}
+
+// Every digit of the heart-rate readout, read back from the pixels: each inked, no two alike, and
+// the 9 dot for dot against its 5 x 7 shape (a 9 that draws nothing or another digit's dots fails).
+TEST_F(ApexRender, EveryDigitDrawsItsOwnShape) {
+    constexpr std::uint32_t W = 400, H = 300;
+    // The 9 of the dot-matrix face, top row first.
+    constexpr const char* nine[7] = {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."};
+    auto luminance = [](const std::vector<float>& c, int x, int y) {
+        const float* p = &c[(std::size_t(y) * W + std::size_t(x)) * 4];
+        return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+    };
+    std::vector<std::vector<bool>> masks;
+    for (int d = 0; d <= 9; ++d) {
+        SCOPED_TRACE(d);
+        auto r = ApexInstrumentRenderer::create(root_, {}, ApexInstrumentKind::HeartRate);
+        ASSERT_TRUE(r) << r.error();
+        ASSERT_TRUE(draw(**r, ApexInstrumentFrame{ApexHeartRateFrame{{float(d), 200.0f}}}, W, H));
+        const auto c = scene_color((*r)->engine(), W, H);
+        const auto& s = (*r)->pass()->scene();
+        // The value is the first text placed: one glyph node, its dots 0.11 apart from its corner.
+        const auto glyph = std::find_if(s.nodes.begin(), s.nodes.end(), [](const auto& n) { return n.id.starts_with("apex_text_"); });
+        ASSERT_NE(glyph, s.nodes.end());
+        const auto& t = glyph->transform;
+        auto dot = [&](int row, int col) {
+            const scene::Vec3 local{0.11f * (col + 0.5f), 0.11f * (6.5f - row), 0.05f};
+            return pixel_of(s, {t.translation[0] + t.scale[0] * local[0], t.translation[1] + t.scale[1] * local[1],
+                                t.translation[2] + t.scale[2] * local[2]},
+                            W, H);
+        };
+        // The digit's cells: inked ones are lit glyph, the others the plate between them.
+        const auto [x0, y0] = dot(0, 0);
+        const auto [x1, y1] = dot(6, 4);
+        ASSERT_TRUE(x0 >= 0 && x1 < int(W) && y0 >= 0 && y1 < int(H)) << x0 << "," << y0 << " .. " << x1 << "," << y1;
+        // Lit glyph against the lit plate: the cells split at the middle of their brightness range.
+        std::vector<float> light;
+        for (int row = 0; row < 7; ++row)
+            for (int col = 0; col < 5; ++col) {
+                const auto [x, y] = dot(row, col);
+                light.push_back(luminance(c, x, y));
+            }
+        const auto [darkest, brightest] = std::minmax_element(light.begin(), light.end());
+        EXPECT_GT(*brightest, 1.3f * *darkest) << "digit " << d << " stands out from its plate";
+        std::vector<bool> mask;
+        std::size_t inked = 0;
+        for (const float l : light) {
+            mask.push_back(l > (*darkest + *brightest) / 2);
+            inked += mask.back() ? 1 : 0;
+        }
+        EXPECT_GE(inked, 7u) << "digit " << d << " draws too little";
+        if (d == 9) {
+            save("apex_digit_9.png", c, W, H);
+            for (int row = 0; row < 7; ++row)
+                for (int col = 0; col < 5; ++col)
+                    EXPECT_EQ(mask[std::size_t(row * 5 + col)], nine[row][col] == '#') << "row " << row << " column " << col;
+        }
+        masks.push_back(std::move(mask));
+    }
+    for (std::size_t a = 0; a < masks.size(); ++a)
+        for (std::size_t b = a + 1; b < masks.size(); ++b) EXPECT_NE(masks[a], masks[b]) << a << " and " << b << " look alike";
 }
 
 TEST_F(ApexRender, ChronographNeedleAndDial) {

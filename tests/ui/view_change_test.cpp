@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -145,40 +146,54 @@ TEST(ViewChange, CanvasAndPrimitiveContent) {
     EXPECT_TRUE(same_look(a.node(), b.node(), theme));
 }
 
-// Where a new view differs: the boxes of pictures that changed in place, else the whole window.
+// Where a new view differs: the boxes of pictures that changed in place and of parts that draw only
+// inside their boxes, else the whole window.
 TEST(ViewChange, DamageTable) {
     struct Case {
         const char* name;
         int picture, chart;  // what the preview's primitive and chart show
         std::string label;
         bool scrolled;  // the chart sits in a scrollable
+        std::string choice;  // the pick list's value
         bool whole;
         std::size_t areas;
     };
-    const auto view = [](int picture, int chart, const std::string& label, bool scrolled) {
+    const auto view = [](int picture, int chart, const std::string& label, bool scrolled, const std::string& choice) {
         Element preview = primitive(std::make_shared<Frame>(picture)).width(Length::fixed(320)).height(Length::fixed(180));
         Element graph = canvas(std::make_shared<Chart>(chart)).width(Length::fixed(200)).height(Length::fixed(40));
         if (scrolled) graph = scrollable(column({graph})).height(Length::fixed(40));
-        return column({text(label), stack({preview, canvas(std::make_shared<Chart>(1))}), graph}).spacing(4);
+        Element picker = pick_list({"a", "b"}, choice == "a" ? 0u : 1u);
+        return column({text(label), stack({preview, canvas(std::make_shared<Chart>(1))}), graph, picker}).spacing(4);
     };
     const Case cases[] = {
-        {"unchanged", 1, 1, "0:05", false, false, 0},
-        {"a new video frame", 2, 1, "0:05", false, false, 1},
-        {"a new frame and a redrawn chart", 2, 2, "0:05", false, false, 2},
-        {"a new frame and a new time", 2, 1, "0:06", false, true, 0},
-        {"a chart redrawn in a scrolled area", 1, 2, "0:05", true, true, 0},
+        {"unchanged", 1, 1, "0:05", false, "a", false, 0},
+        {"a new video frame", 2, 1, "0:05", false, "a", false, 1},
+        {"a new frame and a redrawn chart", 2, 2, "0:05", false, "a", false, 2},
+        {"a new frame and a new time", 2, 1, "0:06", false, "a", false, 2},
+        {"a longer time", 1, 1, "10:05", false, "a", false, 1},
+        {"a chart redrawn in a scrolled area", 1, 2, "0:05", true, "a", true, 0},
+        {"a new choice in a menu that opens outside its box", 1, 1, "0:05", false, "b", true, 0},
     };
     const Theme theme;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::ViewHarness shown(view(1, 1, "0:05", c.scrolled));
-        testing::ViewHarness next(view(c.picture, c.chart, c.label, c.scrolled));
+        testing::ViewHarness shown(view(1, 1, "0:05", c.scrolled, "a"));
+        testing::ViewHarness next(view(c.picture, c.chart, c.label, c.scrolled, c.choice));
         const ViewDamage d = view_damage(shown.root(), next.root(), theme);
         EXPECT_EQ(d.whole, c.whole);
         EXPECT_EQ(d.areas.size(), c.areas);
-        if (c.areas > 0) {
-            const Node& preview = next.root().children[1].node().children[0].node();
-            EXPECT_EQ(d.areas[0], preview.bounds);
+        const Node& preview = next.root().children[1].node().children[0].node();
+        const bool picture_changed = c.picture != 1;
+        EXPECT_EQ(std::count(d.areas.begin(), d.areas.end(), preview.bounds), picture_changed ? 1 : 0);
+        if (c.label != "0:05") {
+            // Where the old and the new text were: both boxes.
+            const Rect old_box = shown.root().children[0].node().bounds, new_box = next.root().children[0].node().bounds;
+            const auto covers = [](const Rect& outer, const Rect& in) {
+                return in.x >= outer.x && in.y >= outer.y && in.right() <= outer.right() && in.bottom() <= outer.bottom();
+            };
+            EXPECT_TRUE(std::any_of(d.areas.begin(), d.areas.end(), [&](const Rect& r) {
+                return covers(r, old_box) && covers(r, new_box);
+            }));
         }
     }
 }

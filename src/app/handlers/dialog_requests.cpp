@@ -3,6 +3,7 @@
 #include "app/handlers/clips.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/video_import.h"
+#include "app/handlers/video_probe.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/log.h"
 
@@ -13,10 +14,19 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::clips";
 
 void pause_preview(AppState& state) { video_loading::pause_for_dialog(state); }
 
-Task import_video_task() {
-    return tasks::dialog_task<Message>(tasks::import_video_dialog(), [](std::optional<std::vector<Path>> paths) {
-        return Message::VideoFilesSelected{std::move(paths)};
-    });
+// The picked files are read on the dialog's own thread before it answers (players opened,
+// metadata probed), so the import on the UI thread only applies what was read.
+Task import_video_task(AppState& state) {
+    if (!state.open_player) state.open_player = video_loading::default_player_opener();
+    video_loading::drop_probed_videos();
+    return tasks::dialog_task<Message>(
+        tasks::import_video_dialog(),
+        [open = state.open_player, had_player = state.video_player.has_value(),
+         software_decode = state.preview_software_decode](std::optional<std::vector<Path>> paths) {
+            if (paths && !paths->empty())
+                video_loading::keep_probed_videos(video_loading::probe_videos(*paths, open, had_player, software_decode));
+            return Message::VideoFilesSelected{std::move(paths)};
+        });
 }
 }  // namespace
 
@@ -25,13 +35,13 @@ namespace clips {
 Task request_open_video_dialog(AppState& state) {
     log::info(kTarget, "Open video dialog requested");
     pause_preview(state);
-    return import_video_task();
+    return import_video_task(state);
 }
 
 Task request_add_clip_dialog(AppState& state) {
     log::info(kTarget, "Add clip dialog requested");
     pause_preview(state);
-    return import_video_task();
+    return import_video_task(state);
 }
 
 }  // namespace clips

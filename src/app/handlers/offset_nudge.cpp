@@ -77,20 +77,6 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
     refresh_overlay_canvas_at(state, target);
 }
 
-// While the tracks are auto-merged the project saves the tracks as they were before the merge
-// (and merges them again on load), so the nudge goes there too: the merged ride's offset is the
-// earliest of its tracks', so all of them move; a track outside the merge moves alone. The
-// shared pre-merge set is never edited in place (undo steps hold it): a copy replaces it.
-void nudge_pre_merge_tracks(AppState& state, const TelemetryTrackId& id, double seconds) {
-    if (!state.tracks_merged || !state.pre_merge_snapshot) return;
-    auto tracks = std::make_shared<corvanta::telemetry::TrackManager>(*state.pre_merge_snapshot);
-    const bool outside_merge = std::any_of(tracks->entries.begin(), tracks->entries.end(),
-                                           [&](const TelemetryTrackEntry& e) { return e.id == id; });
-    for (auto& e : tracks->entries)
-        if (outside_merge ? e.id == id : e.enabled) e.offset_seconds += seconds;
-    state.pre_merge_snapshot = std::move(tracks);
-}
-
 void nudge_track_offset(AppState& state, double seconds) {
     undo::push_undo_snapshot(state, "Nudge Offset");
     const auto* target = offset_nudge_target(state);
@@ -102,7 +88,7 @@ void nudge_track_offset(AppState& state, double seconds) {
         // The entry's offset is what the preview, the export and the saved project read; the
         // project offset mirrors the primary track's, as a dragged track row does.
         entry->offset_seconds += seconds;
-        nudge_pre_merge_tracks(state, entry->id, seconds);
+        move_pre_merge_tracks(state, entry->id, seconds);
         if (entry == effective_primary_entry(state)) {
             state.telemetry_offset = entry->offset_seconds;
             state.timeline_canvas.set_legacy_telemetry_offset(state.telemetry_offset);
@@ -131,6 +117,17 @@ void nudge_offset(AppState& state, double seconds) {
     if (!std::isfinite(seconds)) return;  // the offset is stored in the project and must read back
     if (auto* clip = synced_selected_clip(state)) return nudge_clip_sync(state, *clip, seconds);
     nudge_track_offset(state, seconds);
+}
+
+// The shared pre-merge set is never edited in place (undo steps hold it): a copy replaces it.
+void move_pre_merge_tracks(AppState& state, const TelemetryTrackId& id, double seconds) {
+    if (!state.tracks_merged || !state.pre_merge_snapshot || seconds == 0 || !std::isfinite(seconds)) return;
+    auto tracks = std::make_shared<corvanta::telemetry::TrackManager>(*state.pre_merge_snapshot);
+    const bool outside_merge = std::any_of(tracks->entries.begin(), tracks->entries.end(),
+                                           [&](const TelemetryTrackEntry& e) { return e.id == id; });
+    for (auto& e : tracks->entries)
+        if (outside_merge ? e.id == id : e.enabled) e.offset_seconds += seconds;
+    state.pre_merge_snapshot = std::move(tracks);
 }
 
 }  // namespace corvanta::app::handlers::telemetry

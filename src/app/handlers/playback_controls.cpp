@@ -250,12 +250,27 @@ void toggle_playback_only(AppState& state) {
     log::info("play_debug", "video branch taken — set_paused called was_paused={}", was_paused);
 }
 
+double media_time_at(const corvanta::timeline::Clip& clip, double position) {
+    const double media = std::fmax(0.0, position - clip.timeline_start) + clip.source_in_or_zero();
+    // An exact seek shows the first picture at or after its target, so a target inside a frame
+    // would show the next one: the seek goes to the start of the frame the position is in.
+    if (!std::isfinite(media) || !(clip.fps > 0) || !std::isfinite(clip.fps)) return media;
+    return std::fmax(0.0, std::floor(media * clip.fps + 1e-4) / clip.fps);
+}
+
+bool same_picture(const AppState& state, double a, double b) {
+    const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+    if (!clip) return false;
+    const auto inside = [&](double t) { return t >= clip->timeline_start && t < clip->end(); };
+    return inside(a) && inside(b) && media_time_at(*clip, a) == media_time_at(*clip, b);
+}
+
 std::optional<std::string> seek_active_clip(AppState& state, double position, bool pause, bool coarse) {
     if (!state.active_clip || !state.video_player) return std::nullopt;
     const auto* clip = state.find_clip(*state.active_clip);
     if (!clip) return std::nullopt;
     if (pause) state.video_player->set_paused(true);
-    const double media = std::fmax(0.0, position - clip->timeline_start) + clip->source_in_or_zero();
+    const double media = media_time_at(*clip, position);
     state.seek.coarse = coarse;
     if (!std::isfinite(media) || media < 0) {
         // The player would be handed a time it cannot represent.
@@ -333,7 +348,7 @@ bool settle_arrived_seek(AppState& state) {
     const double p = state.video_player->position();
     if (target > 1.0 && p < 0.001) return false;  // the player has not started the seek
     if (const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr) {
-        const double expected = std::fmax(0.0, target - clip->timeline_start) + clip->source_in_or_zero();
+        const double expected = media_time_at(*clip, target);
         if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05)) timeline_scrub::settle_scrub_seek(state);
     }
     return true;

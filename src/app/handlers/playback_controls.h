@@ -10,7 +10,12 @@
 namespace corvanta::app::handlers::playback::controls {
 
 void toggle_playback(AppState& state);
-// Moves the active player to the media time of a timeline position; the player's error text.
+// The media time a seek of `clip` to a timeline position goes to: the start of the frame that
+// shows at that position.
+[[nodiscard]] double media_time_at(const corvanta::timeline::Clip& clip, double position);
+// Whether two timeline positions show the same frame of the active clip; false without one.
+[[nodiscard]] bool same_picture(const AppState& state, double a, double b);
+// Moves the active player to the frame shown at a timeline position; the player's error text.
 std::optional<std::string> seek_active_clip(AppState& state, double position, bool pause, bool coarse);
 void advance_to_next_clip(AppState& state);
 // One tick of the player clock; always the empty task.

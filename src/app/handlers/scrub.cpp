@@ -45,7 +45,10 @@ void settle_scrub_seek(AppState& state) {
     state.seek.in_flight = false;
     if (const auto pending = state.seek.pending_target; pending && target) {
         state.seek.pending_target.reset();
-        if (std::fabs(*pending - *target) > 0.05) send_seek(state, *pending);
+        // A small last move still goes when it lands on another frame: the pointer may rest
+        // there, and the picture must be the one under the playhead.
+        if (std::fabs(*pending - *target) > 0.05 || !playback::controls::same_picture(state, *pending, *target))
+            send_seek(state, *pending);
     }
     if (state.seek.resume_after) {
         state.seek.resume_after = false;

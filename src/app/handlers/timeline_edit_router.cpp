@@ -1,6 +1,7 @@
 // The router of the timeline widget's messages: one arm per alternative, so a new alternative
 // without its arm does not compile. An arm either does its work or says why it does nothing.
 #include "app/handlers/camera.h"
+#include "app/handlers/offset_nudge.h"
 #include "app/handlers/scrub.h"
 #include "app/handlers/sidebar.h"
 #include "app/handlers/sync.h"
@@ -111,7 +112,11 @@ struct Router {
     Task operator()(T::SelectLegacyTelemetry&) { return selection::select_legacy_telemetry(s), Task::none(); }
     Task operator()(T::SelectTelemetryTrack& m) { return telemetry_tracks::select_track(s, m.track_id), Task::none(); }
     Task operator()(T::SetTrackOffset& m) {
+        // A dragged row of a merged ride moves the tracks the save writes as well.
+        const auto* entry = s.track_manager.find(m.track_id);
+        const double before = entry ? entry->offset_seconds : m.offset;
         telemetry_tracks::change_track_offset(s, m.track_id, m.offset);
+        if (entry) handlers::telemetry::move_pre_merge_tracks(s, m.track_id, m.offset - before);
         return Task::none();
     }
     Task operator()(T::TrimTrack& m) { return telemetry_tracks::trim_track(s, m.track_id, m.start, m.end), Task::none(); }

@@ -10,6 +10,7 @@
 #include "app/handlers/reframe.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
+#include "app/handlers/video_probe.h"
 #include "app/player/media_probe.h"
 #include "app/tasks/embedded_gps.h"
 #include "video/metadata/metadata.h"
@@ -92,17 +93,6 @@ void make_preview(AppState& state, timeline::ClipId id, const Path& picked, Vide
     state.timeline_canvas.set_active_clip(id);
 }
 
-// Several picked files go on the timeline in the order they were recorded, not as picked.
-PathList in_recording_order(PathList paths) {
-    if (paths.size() < 2) return paths;
-    auto dated = video::metadata::probe_creation_times(std::move(paths));
-    video::metadata::sort_by_creation_time(dated);
-    PathList ordered;
-    ordered.reserve(dated.size());
-    for (auto& file : dated) ordered.push_back(std::move(file.path));
-    return ordered;
-}
-
 }  // namespace
 
 namespace {
@@ -127,22 +117,37 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     if (!paths) return Task::none();
     if (!state.open_player) state.open_player = default_player_opener();
     const std::size_t batch_size = paths->size();
+    // What the open dialog's thread read already; else (a drop, a test, a recovered project) it is
+    // read here.
+    const bool had_player = state.video_player.has_value();
+    auto probed = take_probed_videos(*paths);
+    if (!probed) probed = probe_videos(std::move(*paths), state.open_player, had_player, state.preview_software_decode);
     bool added = false;
     std::vector<Task> gps_probes;
-    for (const Path& path : in_recording_order(std::move(*paths))) {
+    for (ProbedVideo& video : probed->videos) {
+        const Path& path = video.path;
         const auto started = std::chrono::steady_clock::now();
         log::info(kTarget, "[VIDEO-OPEN] begin import path={:?}", path.string());
-        if (auto usable = corvanta::project::paths::check_importable_path(path); !usable) {
-            handlers::notices::set_notice(state, usable.error().message, NoticeKind::Error);
+        if (video.unusable) {
+            handlers::notices::set_notice(state, *video.unusable, NoticeKind::Error);
             continue;
         }
         const bool first_clip = !state.video_player.has_value();
-        auto probe_started = std::chrono::steady_clock::now();
-        const std::int32_t rotation = player::detect_video_transform(path);
-        log::info(kTarget, "[VIDEO-OPEN] detect_video_transform done elapsed_ms={}", elapsed_ms(probe_started));
-
+        const std::int32_t rotation = video.rotation;
         PlayerOpenRequest request{path.string(), rotation, first_clip && state.preview_software_decode};
-        auto opened = state.open_player(request);
+        if (!video.opened || video.request.software_decode != request.software_decode) {
+            // Read for another editor state (the preview changed meanwhile): opened again as now asked.
+            if (video.opened && *video.opened) {
+                std::optional<VideoPlayer> spare(std::move(**video.opened));
+                release_player_in_background(spare);
+            }
+            video.opened = state.open_player(request);
+            if (*video.opened) {
+                video.metadata = video::metadata::extract_video_metadata(path.string());
+                video.hdr = player::probe_is_hdr(path);
+            }
+        }
+        auto& opened = *video.opened;
         log::info(kTarget, "[VIDEO-OPEN] video pipeline creation done elapsed_ms={} ok={}", elapsed_ms(started),
                   opened.has_value());
         if (!opened) {
@@ -162,12 +167,12 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
         }
         const auto id = register_clip(state, path, *opened, rotation);
         // Where and when the camera recorded: what auto-sync matches against the ride.
-        if (const auto meta = video::metadata::extract_video_metadata(path.string()); meta.location || meta.creation_time) {
+        if (const auto& meta = video.metadata; meta.location || meta.creation_time) {
             auto& stored = state.clip_metadata[id];
             stored.location = meta.location;
             stored.recording_time = meta.creation_time;
         }
-        if (player::probe_is_hdr(path)) {
+        if (video.hdr) {
             if (auto* clip = timeline::find_clip(state.timeline, id)) clip->is_hdr = true;
         }
         if (tasks::path_has_extension(path, "insv"))

@@ -39,7 +39,7 @@ public:
         auto frame = video_->render_frame();
         if (!frame) return fail(frame.error().message);
         if (!*frame) return std::optional<SharedVideoFrame>{};
-        const auto [w, h] = video_->render_size();
+        const auto [w, h] = video_->frame_size();
         auto picture = std::make_shared<VideoFrame>();
         picture->width = w;
         picture->height = h;

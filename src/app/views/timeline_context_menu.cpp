@@ -31,6 +31,13 @@ ui::Element rule() {
     return r;
 }
 
+// The widget reports the pointer in its own coordinates. The timeline panel puts the widget at
+// the window's bottom edge, across the whole width, as tall as its content asks (96 px at least).
+ui::Point timeline_widget_origin(const AppState& state) {
+    const float height = std::fmax(state.timeline_canvas.content_height().first, 96.0f);
+    return {0, state.window_height - height};
+}
+
 }  // namespace
 
 ContextMenuPlacement place_context_menu(const TimelineContextMenu& menu, float window_width, float window_height) {
@@ -45,7 +52,10 @@ ContextMenuPlacement place_context_menu(const TimelineContextMenu& menu, float w
 
 std::optional<ui::Element> timeline_context_menu(const AppState& state) {
     if (!state.timeline_context_menu) return std::nullopt;
-    const auto& menu = *state.timeline_context_menu;
+    TimelineContextMenu menu = *state.timeline_context_menu;
+    const ui::Point origin = timeline_widget_origin(state);
+    menu.x += origin.x;
+    menu.y += origin.y;
     const auto at = place_context_menu(menu, state.window_width, state.window_height);
 
     std::vector<ui::Element> items;

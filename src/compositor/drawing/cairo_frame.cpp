@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <cairo.h>
@@ -219,9 +220,54 @@ struct CairoFrame::Impl {
     float scale = 1.0f;
     bool cleared = false;
     PixelBox ink;  // see ink_bounds()
+    // Boxes holding all the ink, their union `ink`: what clear() wipes. Widgets sit apart, so a
+    // few boxes cover far less than their union does.
+    std::vector<PixelBox> boxes;
+    // The last long path reduced for a stroke and what it became: a route stroked twice (a glow
+    // under a line) is reduced once.
+    Path reduced_from;
+    Path reduced;
+    float reduced_tolerance = 0.0f;
 
-    void all_ink() { ink = {0, 0, width, height}; }
-    void add_ink(const PixelBox& b) { ink.add(b); }
+    const Path& reduce(const Path& path, float tolerance) {
+        if (!(tolerance == reduced_tolerance && path == reduced_from)) {
+            reduced = reduce_long_polylines(path, tolerance);
+            reduced_from = path;
+            reduced_tolerance = tolerance;
+        }
+        return reduced;
+    }
+
+    void all_ink() {
+        ink = {0, 0, width, height};
+        boxes.assign(1, ink);
+    }
+    void no_ink() {
+        ink = {};
+        boxes.clear();
+    }
+    void add_ink(const PixelBox& b) {
+        if (b.empty()) return;
+        ink.add(b);
+        // Into the box it grows least, when that costs little more than the new box itself;
+        // otherwise a box of its own, up to a few.
+        constexpr std::size_t k_max_boxes = 16;
+        const auto area = [](const PixelBox& x) { return std::int64_t{x.x1 - x.x0} * (x.y1 - x.y0); };
+        std::size_t best = boxes.size();
+        std::int64_t best_growth = 0;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            PixelBox u = boxes[i];
+            u.add(b);
+            const std::int64_t growth = area(u) - area(boxes[i]);
+            if (growth == 0) return;  // already inside
+            if (best == boxes.size() || growth < best_growth) best = i, best_growth = growth;
+        }
+        if (best < boxes.size() && (best_growth <= area(b) + 1024 || boxes.size() >= k_max_boxes)) {
+            boxes[best].add(b);
+            return;
+        }
+        boxes.push_back(b);
+    }
     // The logical rectangle grown by `margin` logical pixels, and two device pixels more for
     // anti-aliasing and glyph placement. A rectangle that is not finite counts as everywhere.
     void add_ink(double x0, double y0, double x1, double y1, double margin) {
@@ -328,7 +374,7 @@ void CairoFrame::stroke(const Path& path, const Stroke& s) {
     cairo_t* cr = impl_->cr.get();
     if (!apply_stroke(cr, s)) return;
     if (s.dash.empty() && path.points().size() >= 64)
-        emit_path(cr, reduce_long_polylines(path, k_polyline_tolerance / impl_->scale));
+        emit_path(cr, impl_->reduce(path, k_polyline_tolerance / impl_->scale));
     else
         emit_path(cr, path);
     // An opaque stroke is already cheap; a dashed one has gaps the bands need not know about.
@@ -435,14 +481,28 @@ void CairoFrame::draw_image(const ImageRef& image, const RectF& dst, const Image
 }
 
 void CairoFrame::clear() {
-    cairo_t* cr = impl_->cr.get();
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    impl_->check();
+    // Only the ink box can hold anything but transparent pixels: wipe that. Cairo's own clear would
+    // also mark the surface as blank and then composite the next shape by a shortcut that rounds
+    // its edges differently; wiping the memory keeps every shape on one path, so a frame drawn after
+    // others has the pixels of the same frame drawn on a new one.
+    if (!impl_->ink.empty()) {
+        cairo_surface_t* s = impl_->surface.get();
+        cairo_surface_flush(s);
+        std::uint8_t* data = cairo_image_surface_get_data(s);
+        const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(s));
+        for (const PixelBox& box : impl_->boxes) {
+            const std::size_t bytes = std::size_t{box.x1 - box.x0} * 4;
+            if (box.x0 == 0 && box.x1 == impl_->width && stride == bytes) {
+                std::memset(data + box.y0 * stride, 0, stride * (box.y1 - box.y0));
+            } else {
+                for (std::uint32_t y = box.y0; y < box.y1; ++y)
+                    std::memset(data + y * stride + std::size_t{box.x0} * 4, 0, bytes);
+            }
+        }
+        cairo_surface_mark_dirty(s);
+    }
     impl_->cleared = true;
-    impl_->ink = {};
+    impl_->no_ink();
 }
 
 bool CairoFrame::cleared() const { return impl_->cleared; }
@@ -491,11 +551,13 @@ void CairoFrame::mark_dirty(const PixelBox& written) {
 
 void CairoFrame::mark_transparent() {
     impl_->cleared = false;
-    impl_->ink = {};
+    impl_->no_ink();
     cairo_surface_mark_dirty(impl_->surface.get());
 }
 
 PixelBox CairoFrame::ink_bounds() const { return impl_->ink; }
+
+std::span<const PixelBox> CairoFrame::ink_boxes() const { return impl_->boxes; }
 
 Status CairoFrame::write_png(const std::string& path) {
     cairo_surface_flush(impl_->surface.get());

@@ -4,6 +4,7 @@
 // memory the caller owns, so one routine gives identical pixels on both.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "compositor/drawing/draw_target.h"
@@ -59,10 +60,10 @@ public:
     void stroke_text_outlines(const TextRun& run, const Stroke& stroke) override;
     void draw_image(const ImageRef& image, const RectF& dst, const ImageOptions& options) override;
 
-    // Every pixel transparent.
+    // Every pixel transparent: wipes what lies inside ink_bounds(). Shapes drawn afterwards get
+    // the pixels they get on a new frame.
     void clear();
-    // Nothing drawn since clear(). Cairo composites the first shape on a cleared frame by its own
-    // path, which may round an edge pixel by one; kept drawings are told apart by it.
+    // Nothing drawn since clear().
     [[nodiscard]] bool cleared() const;
     // Pixels inside the rectangle (logical coordinates) transparent.
     void clear_rect(const RectF& rect);
@@ -79,6 +80,9 @@ public:
     // Every pixel outside the box is transparent: what was drawn since clear() lies inside it
     // (a few pixels to spare). The whole frame when not known, before a clear or after mark_dirty().
     [[nodiscard]] PixelBox ink_bounds() const;
+    // A few boxes, maybe overlapping, that together hold what ink_bounds() holds: every pixel
+    // outside them is transparent.
+    [[nodiscard]] std::span<const PixelBox> ink_boxes() const;
     [[nodiscard]] Status write_png(const std::string& path);
 
     struct Impl;

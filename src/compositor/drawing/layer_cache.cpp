@@ -51,7 +51,6 @@ struct LayerCache::Entry {
     std::uint32_t frame_width = 0;
     std::uint32_t frame_height = 0;
     float scale = 1.0f;
-    bool cleared = false;     // the target had nothing on it since its clear
     bool kept = false;        // `pixels` hold the drawing in the colours of `ops`
     bool refused = false;     // too large to keep: drawn directly every time
     bool unmeasured = false;  // its shapes cannot be measured: other colours are drawn directly
@@ -166,9 +165,9 @@ Prints fingerprints(const std::vector<DrawOp>& ops) {
     return p;
 }
 
-// A transparent frame of the given size and scale, cleared by clear() when asked. One per thread,
+// A transparent frame of the given size and scale. One per thread,
 // shared by its caches and reused, so keeping a drawing does not fault in a frame of fresh pages.
-CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale, bool cleared) {
+CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale) {
     thread_local std::unique_ptr<ExportFrame> frame;
     const PixelView old = frame ? frame->pixels() : PixelView{};
     if (old.width == width && old.height == height) {
@@ -182,7 +181,6 @@ CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale
         frame->mark_transparent();  // made of zeros
     }
     frame->set_device_scale(scale);
-    if (cleared) frame->clear();
     return frame.get();
 }
 
@@ -228,7 +226,6 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
         return;
     }
     const PixelView target = cairo->pixels();
-    const bool cleared = cairo->cleared();
     if (ops.empty()) return;
     if (std::uint64_t{target.width} * target.height > k_max_frame_pixels) {
         replay_moved(frame, ops, move.units);
@@ -238,7 +235,7 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
     const Prints print = fingerprints(ops);
     auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) {
         return e->shapes == print.shapes && e->frame_width == target.width && e->frame_height == target.height &&
-               e->scale == scale && e->cleared == cleared;
+               e->scale == scale;
     });
     if (it == entries_.end()) {
         // First time: drawn as it is. Only a drawing seen again is worth a scratch render, unless
@@ -255,7 +252,6 @@ void LayerCache::draw_moved(DrawTarget& frame, float dy, const std::function<voi
         e->frame_width = target.width;
         e->frame_height = target.height;
         e->scale = scale;
-        e->cleared = cleared;
         e->used = clock_;
         Entry& made = *e;
         entries_.push_back(std::move(e));
@@ -353,9 +349,9 @@ void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<Dra
         return;
     }
     if (!entry.coverage && !entry.unmeasured) {
-        CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, false);
+        CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale);
         const std::size_t budget = max_bytes_ - std::min(max_bytes_, entry.pixels.bytes());
-        if (scratch) entry.coverage = ShapeCoverage::measure(ops, *scratch, entry.cleared, budget);
+        if (scratch) entry.coverage = ShapeCoverage::measure(ops, *scratch, budget);
         if (!entry.coverage) {
             entry.unmeasured = true;
         } else {
@@ -373,7 +369,7 @@ void LayerCache::recolour(CairoFrame& frame, Entry& entry, const std::vector<Dra
 bool LayerCache::movable(Entry& entry, Move move) {
     if (move.pixels == 0) return true;
     if (!entry.rest_ink) {
-        CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, entry.cleared);
+        CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale);
         if (!scratch) return false;
         replay(*scratch, entry.ops);
         entry.rest_ink = scratch->ink_bounds();
@@ -382,9 +378,9 @@ bool LayerCache::movable(Entry& entry, Move move) {
 }
 
 bool LayerCache::keep(Entry& entry) {
-    // The same operations on a transparent frame of the same size and scale, cleared if the target
-    // was: the pixels the target gets where nothing lies underneath.
-    CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale, entry.cleared);
+    // The same operations on a transparent frame of the same size and scale: the pixels the
+    // target gets where nothing lies underneath.
+    CairoFrame* scratch = scratch_frame(entry.frame_width, entry.frame_height, entry.scale);
     if (!scratch) return false;
     replay(*scratch, entry.ops);
     entry.rest_ink = scratch->ink_bounds();

@@ -29,7 +29,7 @@ public:
 
     // Draws on the frame what `draw` draws. The operations are recorded first and are the key: on
     // a Cairo frame, a drawing whose operations match one drawn before on a frame of the same size
-    // and scale, equally cleared or not, is kept as pixels from its second time on and composited
+    // and scale is kept as pixels from its second time on and composited
     // from then on; one whose shapes match but not its colours is composited from the shapes'
     // coverage, measured the first time. The same new colours twice running are kept as pixels in
     // their turn. Other targets get the operations themselves; a drawing with images is drawn

@@ -38,7 +38,7 @@ inline std::uint32_t over(std::uint32_t d, std::uint32_t c, std::uint32_t covera
     const std::uint32_t s = mul4(c, coverage, 0x80);
     return s + mul4(d, 255 - (s >> 24), 0x80);
 }
-// ...and as Cairo fills spans itself (opaque paths, and any path first on a cleared surface).
+// ...and as Cairo fills spans itself (opaque paths).
 inline std::uint32_t lerp(std::uint32_t d, std::uint32_t c, std::uint32_t coverage) {
     if (coverage == 255) return c;
     return mul4(c, coverage, 0x7f) + mul4(d, 255 - coverage, 0x7f);
@@ -152,13 +152,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>& ops, CairoFrame& scratch, bool cleared,
+std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>& ops, CairoFrame& scratch,
                                                       std::size_t max_bytes) {
     if (ops.size() >= (std::size_t{1} << 24)) return nullptr;
     for (const auto& op : ops)
         if (!paint_colour(op)) return nullptr;  // an image has no one colour
     auto sc = std::unique_ptr<ShapeCoverage>(new ShapeCoverage());
-    sc->cleared_ = cleared;
     sc->stacks_.push_back({});
     sc->spans_.resize(ops.size());
     sc->painted_.resize(ops.size());
@@ -259,7 +258,6 @@ std::unique_ptr<ShapeCoverage> ShapeCoverage::measure(const std::vector<DrawOp>&
     // The measure must give what Cairo paints for these colours: a shape whose ink lay outside its
     // box, or a path of Cairo's the stacks do not follow, shows as a difference.
     make_transparent(scratch);
-    if (cleared) scratch.clear();
     replay(scratch, ops);
     sc->blend_stacks(sc->colours_of(ops));
     // Nothing lies outside the frame's ink bounds, which are those of the white drawing.
@@ -287,15 +285,9 @@ std::vector<std::uint32_t> ShapeCoverage::colours_of(const std::vector<DrawOp>& 
 }
 
 void ShapeCoverage::blend_stacks(const std::vector<std::uint32_t>& colours) {
-    // Cairo fills a path by its own spans when the colour is opaque, and when it is the first
-    // thing painted on a cleared surface (a transparent colour paints nothing and is skipped).
+    // Cairo fills a path by its own spans when the colour is opaque.
     std::vector<std::uint8_t> own(colours.size());
-    bool first = cleared_;
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-        const std::uint32_t alpha = colours[i] >> 24;
-        own[i] = spans_[i] && (alpha == 255 || (first && alpha != 0));
-        if (painted_[i] && alpha != 0) first = false;
-    }
+    for (std::size_t i = 0; i < colours.size(); ++i) own[i] = spans_[i] && (colours[i] >> 24) == 255;
     pixels_.resize(stacks_.size());
     pixels_[0] = 0;
     for (std::size_t n = 1; n < stacks_.size(); ++n) {

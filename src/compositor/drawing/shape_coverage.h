@@ -3,7 +3,7 @@
 // shapes and changes only its alpha from frame to frame. Each pixel of the drawing is kept as the
 // stack of the shapes that touch it, with how much of the pixel each covers. Putting the drawing
 // back blends each distinct stack once, in the shapes' new colours and with Cairo's own rounding
-// for each kind of shape, and writes the pixels from those few colours; on a cleared frame it
+// for each kind of shape, and writes the pixels from those few colours; on a transparent frame it
 // gives the pixels of drawing the shapes one by one. Not thread-safe.
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +18,11 @@ namespace corvanta::compositor::drawing {
 class ShapeCoverage {
 public:
     // Draws each operation alone on `scratch`: transparent, of the target's size and scale, and
-    // left transparent. `cleared`: the target is cleared before the drawing, so Cairo paints its
-    // first shape by its own path. Null for images, when the coverage would exceed `max_bytes`, or
+    // left transparent. Null for images, when the coverage would exceed `max_bytes`, or
     // when putting the drawing back in the colours of `ops` would not give exactly what Cairo
     // paints (checked on the scratch).
     [[nodiscard]] static std::unique_ptr<ShapeCoverage> measure(const std::vector<DrawOp>& ops, CairoFrame& scratch,
-                                                                bool cleared, std::size_t max_bytes);
+                                                                std::size_t max_bytes);
 
     // Puts the drawing on the frame in the colours of `ops`, whose shapes must be those measured,
     // moved down by `dy` device pixels.
@@ -42,7 +41,6 @@ private:
     std::vector<Stack> stacks_;           // [0] is empty; each comes after the one below it
     std::vector<std::uint8_t> spans_;     // per operation: filled as spans (a path), not as glyphs
     std::vector<std::uint8_t> painted_;   // per operation: covers some pixel
-    bool cleared_ = false;
     PixelRuns runs_;                      // the box, each pixel's stack
     std::vector<std::uint32_t> colours_;  // of the last put
     std::vector<std::uint32_t> pixels_;   // each stack's pixel in those colours

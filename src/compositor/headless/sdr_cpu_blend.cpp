@@ -173,8 +173,9 @@ std::uint8_t fixed_byte(std::int64_t value, std::int64_t offset, int shift) {
     return static_cast<std::uint8_t>(r < 0 ? 0 : r > 255 ? 255 : r);
 }
 
+// Chroma columns [cx0, cx1) of chroma rows [cy0, cy1).
 void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t width, const std::uint8_t* px, bool bgra,
-                      std::size_t cy0, std::size_t cy1) {
+                      std::size_t cy0, std::size_t cy1, std::size_t cx0, std::size_t cx1) {
     const std::size_t row_bytes = width * 4;
     const std::size_t cw = width / 2;
     const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
@@ -193,9 +194,9 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
         std::uint8_t* y1 = y0 + p.y_stride;
         std::uint8_t* ur = p.u + cy * p.u_stride;
         std::uint8_t* vr = p.v + cy * p.v_stride;
-        for (std::size_t cx = 0; cx < cw; ++cx) {
+        for (std::size_t cx = cx0; cx < cx1; ++cx) {
             const std::size_t x = 2 * cx;
-            if (cx % 4 == 0 && cx + 4 <= cw && !inked(p0 + 4 * x, p1 + 4 * x)) {
+            if ((cx - cx0) % 4 == 0 && cx + 4 <= cx1 && !inked(p0 + 4 * x, p1 + 4 * x)) {
                 cx += 3;
                 continue;
             }
@@ -253,7 +254,48 @@ Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, st
     const std::size_t cy0 = std::min(ch, first_row / 2);
     const std::size_t cy1 = std::min(ch, end_row == SIZE_MAX ? ch : (end_row + 1) / 2);
     if (cy0 < cy1)
-        blend_rows_fixed(tables_for(matrix), planes, width, overlay.data, overlay.order == OverlayByteOrder::Bgra, cy0, cy1);
+        blend_rows_fixed(tables_for(matrix), planes, width, overlay.data, overlay.order == OverlayByteOrder::Bgra, cy0, cy1,
+                         0, cw);
+    return ok();
+}
+
+Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
+                                  const OverlayPixels& overlay, ColorMatrix matrix, std::span<const OverlayBox> boxes) {
+    // The checks of the whole-frame form, with nothing to blend.
+    if (Status s = blend_overlay_sdr_fixed(planes, width, height, overlay, matrix, 0, 0); !s) return s;
+    const std::size_t cw = width / 2, ch = height / 2;
+    // In chroma units: a box's 2 x 2 blocks.
+    struct Span {
+        std::size_t x0, x1;
+    };
+    std::vector<OverlayBox> cboxes;
+    for (const auto& b : boxes) {
+        const OverlayBox c{std::min(cw, b.x0 / 2), std::min(ch, b.y0 / 2), std::min(cw, (b.x1 + 1) / 2),
+                           std::min(ch, (b.y1 + 1) / 2)};
+        if (c.x0 < c.x1 && c.y0 < c.y1) cboxes.push_back(c);
+    }
+    if (cboxes.empty()) return ok();
+    const FixedTables& t = tables_for(matrix);
+    const bool bgra = overlay.order == OverlayByteOrder::Bgra;
+    // Row bands where the same boxes are present; within one, the boxes' columns merged so that
+    // overlapping boxes blend each block once.
+    std::vector<std::size_t> edges;
+    for (const auto& c : cboxes) edges.push_back(c.y0), edges.push_back(c.y1);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<Span> spans;
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+        const std::size_t y0 = edges[e], y1 = edges[e + 1];
+        spans.clear();
+        for (const auto& c : cboxes)
+            if (c.y0 <= y0 && c.y1 >= y1) spans.push_back({c.x0, c.x1});
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        for (std::size_t i = 0; i < spans.size();) {
+            Span m = spans[i++];
+            while (i < spans.size() && spans[i].x0 <= m.x1) m.x1 = std::max(m.x1, spans[i++].x1);
+            blend_rows_fixed(t, planes, width, overlay.data, bgra, y0, y1, m.x0, m.x1);
+        }
+    }
     return ok();
 }
 

@@ -4,6 +4,7 @@
 // point per sample, like the compute passes.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "compositor/headless/composite_shaders.h"
@@ -54,5 +55,16 @@ struct SdrPlaneRefs {
 [[nodiscard]] Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
                                              const OverlayPixels& overlay, ColorMatrix matrix, std::size_t first_row = 0,
                                              std::size_t end_row = SIZE_MAX);
+
+// Overlay pixels, ends exclusive.
+struct OverlayBox {
+    std::size_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The same blend looking only inside the boxes, which may overlap (each pixel is blended once);
+// every overlay pixel outside them must be transparent.
+[[nodiscard]] Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
+                                                const OverlayPixels& overlay, ColorMatrix matrix,
+                                                std::span<const OverlayBox> boxes);
 
 }  // namespace corvanta::compositor::headless

@@ -41,6 +41,11 @@ void draw_metric_minimal(DrawTarget& frame, const RectF& rect, layout::OverlayTy
 void draw_metric_modern(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
                         std::string_view unit, float opacity, Rgba accent, const ElementStyleContext& context,
                         bool bold_labels, bool icon_labels);
+// The same rows with every text shrunk to stay inside the rectangle: what the GPU looks (Apex,
+// Anime) draw in place of their instruments, whose rectangles follow the instruments' shapes.
+void draw_metric_modern_fitted(DrawTarget& frame, const RectF& rect, std::string_view label, std::string_view value,
+                               std::string_view unit, float opacity, Rgba accent, const ElementStyleContext& context,
+                               bool bold_labels, bool icon_labels);
 
 // ---- voxel luxe -----------------------------------------------------------------------------
 struct VoxelLuxeMetricColors {

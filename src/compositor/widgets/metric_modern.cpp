@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/widgets/metric_looks.h"
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/text_runs.h"
@@ -6,27 +9,59 @@
 
 namespace corvanta::compositor::drawing {
 
-void draw_metric_modern(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
-                        std::string_view unit, float opacity, Rgba accent, const ElementStyleContext& context,
-                        bool bold_labels, bool icon_labels) {
+namespace {
+
+// The run's size cut down so that its shaped width stays within `room`; never grown.
+TextRun fitted(TextRun run, float room) {
+    const auto layout = text::layout_text(run);
+    if (layout && layout->width > room && room > 0.0f) run.size *= room / layout->width;
+    return run;
+}
+
+void draw_modern(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value, std::string_view unit,
+                 float opacity, Rgba accent, const ElementStyleContext& context, bool bold_labels, bool icon_labels,
+                 bool fit) {
     const float xl = r.x + 0.28f * r.w;
     const float yl = r.y + 0.35f * r.h;
     const float sl = 0.27f * r.h;
     const Font font = label_font(context, bold_labels);
     const Rgba label_colour{0.86f, 0.86f, 0.87f, (bold_labels ? 0.85f : 0.6f) * opacity};
+    // With `fit` the label and unit end at the left edge and the value at the right edge, less a
+    // small inset, however long they are.
+    const float inset = 0.03f * r.w;
+    auto keep = [&](TextRun run, float room) { return fit ? fitted(std::move(run), room) : run; };
 
     if (icon_labels) {
         svg_icons::fill_icon(frame, svg_icons::icon_for_label(label), xl - 0.625f * sl, yl, 1.25f * sl, label_colour,
                              opacity, bold_labels);
     } else {
-        draw_run(frame, make_run(upper_full(label), {xl, yl}, label_colour, sl, font, HAlign::Right), opacity, bold_labels);
+        draw_run(frame, keep(make_run(upper_full(label), {xl, yl}, label_colour, sl, font, HAlign::Right), xl - r.x - inset),
+                 opacity, bold_labels);
     }
-    draw_run(frame, make_run(lower_full(unit), {xl, r.y + 0.65f * r.h}, times_alpha(accent, opacity), 0.23f * r.h, font,
-                             HAlign::Right),
+    draw_run(frame,
+             keep(make_run(lower_full(unit), {xl, r.y + 0.65f * r.h}, times_alpha(accent, opacity), 0.23f * r.h, font,
+                           HAlign::Right),
+                  xl - r.x - inset),
              opacity, bold_labels);
-    draw_run(frame, make_run(std::string(value), {r.x + 0.35f * r.w, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h,
-                             font, HAlign::Left),
+    const float xv = r.x + 0.35f * r.w;
+    draw_run(frame,
+             keep(make_run(std::string(value), {xv, r.y + 0.5f * r.h}, {1, 1, 1, opacity}, 0.67f * r.h, font, HAlign::Left),
+                  r.x + r.w - inset - xv),
              opacity, bold_labels);
+}
+
+}  // namespace
+
+void draw_metric_modern(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
+                        std::string_view unit, float opacity, Rgba accent, const ElementStyleContext& context,
+                        bool bold_labels, bool icon_labels) {
+    draw_modern(frame, r, label, value, unit, opacity, accent, context, bold_labels, icon_labels, false);
+}
+
+void draw_metric_modern_fitted(DrawTarget& frame, const RectF& r, std::string_view label, std::string_view value,
+                               std::string_view unit, float opacity, Rgba accent, const ElementStyleContext& context,
+                               bool bold_labels, bool icon_labels) {
+    draw_modern(frame, r, label, value, unit, opacity, accent, context, bold_labels, icon_labels, true);
 }
 
 }  // namespace corvanta::compositor::drawing

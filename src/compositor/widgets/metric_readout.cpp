@@ -82,11 +82,14 @@ void draw_metric(DrawTarget& frame, const RectF& rect, OverlayType kind, std::st
                  const std::optional<VoxelLuxeControls>& controls) {
     switch (style) {
         case MetricStyle::Modern:
-        case MetricStyle::Apex:
-        case MetricStyle::Anime:
             // The look takes its unit colour from the element's accent, not from the caller's colour.
             draw_metric_modern(frame, rect, label, value, unit, opacity, context.accent_color, context, bold_labels,
                                icon_labels);
+            return;
+        case MetricStyle::Apex:
+        case MetricStyle::Anime:
+            draw_metric_modern_fitted(frame, rect, label, value, unit, opacity, context.accent_color, context, bold_labels,
+                                      icon_labels);
             return;
         case MetricStyle::GradientRing:
             draw_metric_gradient_ring(frame, rect, label, value, unit, colour, opacity, fraction, context,

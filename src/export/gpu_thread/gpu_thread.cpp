@@ -308,6 +308,8 @@ bool GpuLoop::cpu_can_take(const PipelineMessage::VideoFrame& f) const {
 }
 
 bool GpuLoop::pass_through(PipelineMessage::VideoFrame& f) {
+    // The decoded picture goes to the encoder as it is.
+    if (f.frame) return emit(PipelineMessage::EncodeFrame{{}, {}, {}, f.pts, std::move(f.frame)});
     const auto start = Clock::now();
     pack_into_own_buffers(f, 1);
     add(in_.timings->render_ns, start);

@@ -25,6 +25,14 @@ using compositor::headless::OverlayByteOrder;
 using compositor::headless::OverlayPixels;
 using service::PipelineMessage;
 
+// The planes of an upright 8-bit 4:2:0 picture at the output size, as the blend reads them.
+compositor::headless::SdrPlaneRefs frame_planes(AVFrame& p, std::uint32_t height) {
+    const auto ys = static_cast<std::size_t>(p.linesize[0]), us = static_cast<std::size_t>(p.linesize[1]),
+               vs = static_cast<std::size_t>(p.linesize[2]);
+    const std::size_t ch = height / 2;
+    return {p.data[0], p.data[1], p.data[2], ys * height, us * ch, vs * ch, ys, us, vs};
+}
+
 }  // namespace
 
 std::size_t default_overlay_workers() {
@@ -92,6 +100,7 @@ void OverlayWorkers::work() {
     auto made = compositor::drawing::ExportFrame::create(width_, height_);
     std::optional<compositor::drawing::ExportFrame> canvas;
     if (made) canvas.emplace(std::move(*made));
+    std::vector<compositor::headless::OverlayBox> boxes;
     while (true) {
         Slot* slot = nullptr;
         {
@@ -113,7 +122,10 @@ void OverlayWorkers::work() {
         if (canvas) {
             auto& job = slot->job;
             auto& f = job.frame;
-            pack_into_own_buffers(f, 1);
+            // The decoded picture is blended where it lies and goes to the encoder as it is; its
+            // planes are copied only when the decoder still holds them for later pictures.
+            const bool in_place = f.frame && av_frame_make_writable(f.frame.get()) >= 0;
+            if (!in_place) pack_into_own_buffers(f, 1);
             canvas->clear();
             compositor::headless::draw_export_overlays(drawing_, job.state, job.inputs, *canvas,
                                                        compositor::headless::OverlayPass::Composite);
@@ -121,13 +133,19 @@ void OverlayWorkers::work() {
             const auto px = canvas->pixels();
             const OverlayPixels overlay{px.data, static_cast<std::size_t>(px.stride) * px.height, width_, height_,
                                         OverlayByteOrder::Bgra};
-            const compositor::headless::SdrPlaneRefs planes{f.y.data(), f.u.data(), f.v.data(), f.y.size(), f.u.size(),
-                                                            f.v.size(), f.y_stride, f.u_stride, f.v_stride};
-            // Only the rows with ink: the rest of the overlay is transparent.
+            const compositor::headless::SdrPlaneRefs planes = in_place ? frame_planes(*f.frame, height_)
+                                                                        : compositor::headless::SdrPlaneRefs{
+                                                                              f.y.data(), f.u.data(), f.v.data(),
+                                                                              f.y.size(), f.u.size(), f.v.size(),
+                                                                              f.y_stride, f.u_stride, f.v_stride};
+            // Only where the drawing reached: the rest of the overlay is transparent.
+            boxes.clear();
+            for (const auto& b : canvas->ink_boxes()) boxes.push_back({b.x0, b.y0, b.x1, b.y1});
             auto st = ink.empty() ? Status(ok())
-                                  : compositor::headless::blend_overlay_sdr_fixed(planes, width_, height_, overlay, matrix_,
-                                                                                ink.y0, ink.y1);
-            if (st) result = PipelineMessage(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
+                                  : compositor::headless::blend_overlay_sdr_fixed_in(planes, width_, height_, overlay,
+                                                                                   matrix_, boxes);
+            if (st && in_place) result = PipelineMessage(PipelineMessage::EncodeFrame{{}, {}, {}, f.pts, std::move(f.frame)});
+            else if (st) result = PipelineMessage(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
             else result = tl::unexpected(st.error());
         }
         if (busy_ns_) service::add_duration(*busy_ns_, std::chrono::steady_clock::now() - start);

@@ -76,6 +76,7 @@ struct PipelineMessage {
     struct EncodeFrame {
         Bytes y, u, v;
         std::int64_t pts = 0;
+        av::FramePtr frame{};  // when present the picture, in its own planes; y/u/v are empty
     };
     // Compressed audio as plain bytes with microsecond timestamps.
     struct AudioData {

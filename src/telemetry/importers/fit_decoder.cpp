@@ -90,6 +90,8 @@ struct Definition {
     std::vector<FieldPlan> fields;
     std::vector<DevPlan> dev_fields;
     std::size_t size = 0;  // bytes of one data message
+    bool record_path = false;
+    std::vector<std::size_t> timestamp_offsets;  // on the record path: where its timestamps are
 };
 
 // Decodes a raw value of the given base type into v; false for invalid markers, arrays and kinds the
@@ -161,9 +163,49 @@ inline void apply_scale(Value& v, double scale, double offset) {
     v.kind = ValueKind::Float64;
 }
 
+Post post_of(const FieldProfile* profile) {
+    if (!profile) return Post::None;
+    return profile->date_time                                ? Post::DateTime
+           : !profile->enums.empty()                         ? Post::Enum
+           : (profile->scale != 1.0 || profile->offset != 0.0) ? Post::Scale
+                                                             : Post::None;
+}
+
+// The profile's meaning applied to a decoded value: a date, an enumeration name, or the scaled unit.
+[[gnu::always_inline]] inline void apply_profile(const FieldPlan& f, Value& v, bool& has_timestamp) {
+    switch (f.post) {
+        case Post::None: break;
+        case Post::DateTime:
+            if (v.is_unsigned_int()) {
+                v.kind = ValueKind::DateTime;
+                if (f.number == kTimestampField) has_timestamp = true;
+            }
+            break;
+        case Post::Enum:
+            if (v.is_unsigned_int()) {
+                const std::string_view name = enum_name(f.profile->enums, static_cast<std::uint32_t>(v.u));
+                if (!name.empty()) {
+                    v.kind = ValueKind::Text;
+                    v.text = name;
+                }
+            }
+            break;
+        case Post::Scale: apply_scale(v, f.profile->scale, f.profile->offset); break;
+    }
+}
+
+// Record field 8 is a byte array: its bytes keep their order whatever the architecture.
+inline bool packed_speed_distance(const unsigned char* data, std::uint8_t size, Value& v) {
+    if (size != 3 || (data[0] & data[1] & data[2]) == 0xFF) return false;
+    v.kind = ValueKind::UInt32;
+    v.u = data[0] | (std::uint64_t{data[1]} << 8) | (std::uint64_t{data[2]} << 16);
+    return true;
+}
+
 class Decoder {
 public:
-    Decoder(std::string_view bytes, const std::function<void(const Message&)>& sink) : bytes_(bytes), sink_(sink) {}
+    Decoder(std::string_view bytes, const std::function<void(const Message&)>& sink, RecordReader* records)
+        : bytes_(bytes), sink_(sink), records_(records) {}
 
     tl::expected<void, std::string> run() {
         std::size_t pos = 0;
@@ -252,13 +294,21 @@ private:
             f.size = *at(p + 1);
             f.base = *at(p + 2);
             if (d.profile) f.profile = find_field(*d.profile, f.number);
-            if (f.profile)
-                f.post = f.profile->date_time          ? Post::DateTime
-                         : !f.profile->enums.empty()   ? Post::Enum
-                         : (f.profile->scale != 1.0 || f.profile->offset != 0.0) ? Post::Scale
-                                                                                 : Post::None;
+            f.post = post_of(f.profile);
             d.size += f.size;
             d.fields.push_back(f);
+        }
+        if (records_ && d.global == mesg_num::kRecord && !dev) {
+            d.record_path = true;
+            std::vector<FieldDefinition> fields;
+            fields.reserve(d.fields.size());
+            std::size_t offset = 0;
+            for (const FieldPlan& f : d.fields) {
+                fields.push_back({f.number, f.size, f.base, f.profile});
+                if (f.number == kTimestampField && f.size == 4 && (f.base & 0x1F) == 0x06) d.timestamp_offsets.push_back(offset);
+                offset += f.size;
+            }
+            records_->define(local, fields, d.big_endian);
         }
         if (dev) {
             if (end - p < 1) return truncated();
@@ -279,6 +329,14 @@ private:
         const Definition& d = defs_[local];
         if (!d.defined) return tl::unexpected(fmt::format("data message for undefined local message type {}", local));
         if (end - p < d.size) return tl::unexpected(std::string("truncated data message"));
+        if (d.record_path) {
+            for (const std::size_t offset : d.timestamp_offsets) {
+                const std::uint64_t raw = read_uint(at(p + offset), 4, d.big_endian);
+                if (raw != 0xFFFFFFFF) last_timestamp_ = static_cast<std::uint32_t>(raw);
+            }
+            records_->record(local, at(p), compressed_ts);
+            return p + d.size;
+        }
 
         fields_.clear();
         fields_.reserve(d.fields.size() + d.dev_fields.size() + 1);
@@ -296,13 +354,7 @@ private:
             }
             if (!f.profile) continue;
             if (d.global == mesg_num::kRecord && f.number == kCompressedSpeedDistanceField) {
-                // A byte array: its bytes keep their order whatever the architecture.
-                if (f.size == 3 && (data[0] & data[1] & data[2]) != 0xFF) {
-                    Value v;
-                    v.kind = ValueKind::UInt32;
-                    v.u = data[0] | (std::uint64_t{data[1]} << 8) | (std::uint64_t{data[2]} << 16);
-                    fields_.push_back({f.profile->name, v});
-                }
+                if (Value v; packed_speed_distance(data, f.size, v)) fields_.push_back({f.profile->name, v});
                 continue;
             }
             Field& out = fields_.emplace_back();
@@ -318,25 +370,7 @@ private:
                     device_type_raw = v->u;
                 }
             }
-            switch (f.post) {
-                case Post::None: break;
-                case Post::DateTime:
-                    if (v->is_unsigned_int()) {
-                        v->kind = ValueKind::DateTime;
-                        if (f.number == kTimestampField) has_timestamp = true;
-                    }
-                    break;
-                case Post::Enum:
-                    if (v->is_unsigned_int()) {
-                        const std::string_view name = enum_name(f.profile->enums, static_cast<std::uint32_t>(v->u));
-                        if (!name.empty()) {
-                            v->kind = ValueKind::Text;
-                            v->text = name;
-                        }
-                    }
-                    break;
-                case Post::Scale: apply_scale(*v, f.profile->scale, f.profile->offset); break;
-            }
+            apply_profile(f, *v, has_timestamp);
             out.name = f.profile->name;
         }
         for (const DevPlan& f : d.dev_fields) {
@@ -406,6 +440,7 @@ private:
     std::map<std::pair<std::uint8_t, std::uint8_t>, DevDescription> dev_descriptions_;
     std::deque<std::string> names_;  // stable storage for developer field names
     std::vector<Field> fields_;
+    RecordReader* records_ = nullptr;
 };
 
 }  // namespace
@@ -425,7 +460,22 @@ std::uint16_t crc16(std::string_view bytes, std::uint16_t crc) noexcept {
 }
 
 tl::expected<void, std::string> decode(std::string_view bytes, const std::function<void(const Message&)>& sink) {
-    return Decoder(bytes, sink).run();
+    return Decoder(bytes, sink, nullptr).run();
+}
+
+bool decode_record_field(const unsigned char* data, const FieldDefinition& field, bool big_endian, Value& v,
+                         bool& has_timestamp) {
+    if (!field.profile) return false;
+    if (field.number == kCompressedSpeedDistanceField) return packed_speed_distance(data, field.size, v);
+    if (!decode_value(data, field.size, field.base, big_endian, v)) return false;
+    const FieldPlan plan{field.number, field.size, field.base, post_of(field.profile), field.profile};
+    apply_profile(plan, v, has_timestamp);
+    return true;
+}
+
+tl::expected<void, std::string> decode(std::string_view bytes, const std::function<void(const Message&)>& sink,
+                                       RecordReader& records) {
+    return Decoder(bytes, sink, &records).run();
 }
 
 }  // namespace corvanta::telemetry::fit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/gradient.h"
+#include "telemetry/importers/motion_step.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/importers/text.h"
 
@@ -23,11 +25,6 @@ constexpr double kDegreesPerSemicircle = 180.0 / 2147483648.0;
 std::optional<double> semicircles(const fit::Value& v) {
     if (v.kind == fit::ValueKind::UInt32) return static_cast<std::int32_t>(static_cast<std::uint32_t>(v.u)) * kDegreesPerSemicircle;
     if (v.is_signed_int() || v.is_unsigned_int()) return v.as_f64() * kDegreesPerSemicircle;
-    return std::nullopt;
-}
-
-std::optional<std::uint64_t> unsigned_below(const fit::Value& v, std::uint64_t limit) {
-    if (v.is_unsigned_int() && v.u < limit) return v.u;
     return std::nullopt;
 }
 
@@ -71,85 +68,166 @@ RecordField classify(std::string_view n) {
 
 namespace {
 
-// Fills `p` (all absent on entry) from a record's fields; false when no field counted. A packed
-// speed and distance yields to the plain fields; its rolling distance (1/16 m, 12 bits) goes to
-// `rolling_distance` for the caller to accumulate.
-bool fill_from_record(std::span<const fit::Field> fields, TelemetryPoint& p, std::optional<std::uint32_t>& rolling_distance) {
-    bool counted = false;
-    std::optional<std::uint32_t> packed;
-    for (const fit::Field& f : fields) {
-        const fit::Value& v = f.value;
-        bool hit = true;
-        switch (classify(f.name)) {
-            case RecordField::Timestamp:
-                if (v.kind == fit::ValueKind::DateTime || v.kind == fit::ValueKind::UInt32)
-                    p.timestamp = UtcTime(std::chrono::seconds(fit::kFitEpochUnixSeconds + static_cast<std::int64_t>(v.u)));
-                else hit = false;
-                break;
-            case RecordField::Lat:  // out of range is as good as absent, as in GPX files
-                if (const auto deg = semicircles(v); deg && std::fabs(*deg) <= 90.0) p.latitude = deg; else hit = false;
-                break;
-            case RecordField::Long:
-                if (const auto deg = semicircles(v); deg && std::fabs(*deg) <= 180.0) p.longitude = deg; else hit = false;
-                break;
-            case RecordField::EnhancedAltitude:
-                if (v.is_numeric()) p.elevation_m = v.as_f64(); else hit = false;
-                break;
-            case RecordField::Altitude:
-                if (!v.is_numeric()) hit = false;
-                else if (!p.elevation_m) p.elevation_m = v.as_f64();
-                break;
-            case RecordField::EnhancedSpeed:
-                if (v.is_numeric()) p.speed_mps = v.as_f64(); else hit = false;
-                break;
-            case RecordField::Speed:
-                if (!v.is_numeric()) hit = false;
-                else if (!p.speed_mps) p.speed_mps = v.as_f64();
-                break;
-            case RecordField::Distance:
-                if (v.is_numeric()) p.distance_m = v.as_f64(); else hit = false;
-                break;
-            case RecordField::Grade:
-                if (v.is_numeric()) p.gradient_pct = v.as_f64(); else hit = false;
-                break;
-            case RecordField::HeartRate:
-                if (auto x = unsigned_below(v, 256)) p.heart_rate_bpm = static_cast<std::uint8_t>(*x); else hit = false;
-                break;
-            case RecordField::Cadence:
-                if (auto x = unsigned_below(v, 256)) p.cadence_rpm = static_cast<std::uint8_t>(*x); else hit = false;
-                break;
-            case RecordField::Power:
-                if (auto x = unsigned_below(v, 65536)) p.power_w = static_cast<std::uint16_t>(*x); else hit = false;
-                break;
-            case RecordField::Temperature:
-                if (v.kind == fit::ValueKind::SInt8 || (v.is_signed_int() && v.i >= -128 && v.i <= 127))
-                    p.temperature_c = static_cast<std::int8_t>(v.i);
-                else hit = false;
-                break;
-            case RecordField::CompressedSpeedDistance:
-                if (v.is_unsigned_int()) packed = static_cast<std::uint32_t>(v.u); else hit = false;
-                break;
-            case RecordField::Other: hit = false; break;
+// The channels' rules, shared by the field-by-field reading and the planned one. Later fields win,
+// except that a plain altitude or speed never replaces its enhanced field, whichever comes first.
+bool add_position(RecordField channel, double degrees, RecordRow& r) {
+    // Out of range is as good as absent, as in GPX files.
+    if (channel == RecordField::Lat) {
+        if (!(std::fabs(degrees) <= 90.0)) return false;
+        r.latitude = degrees;
+        r.has |= RecordRow::kLatitude;
+    } else {
+        if (!(std::fabs(degrees) <= 180.0)) return false;
+        r.longitude = degrees;
+        r.has |= RecordRow::kLongitude;
+    }
+    return true;
+}
+
+void add_number(RecordField channel, double x, RecordRow& r) {
+    switch (channel) {
+        case RecordField::EnhancedAltitude: r.elevation_m = x; r.has |= RecordRow::kElevation; break;
+        case RecordField::Altitude:
+            if (!(r.has & RecordRow::kElevation)) {
+                r.elevation_m = x;
+                r.has |= RecordRow::kElevation;
+            }
+            break;
+        case RecordField::EnhancedSpeed: r.speed_mps = x; r.has |= RecordRow::kSpeed; break;
+        case RecordField::Speed:
+            if (!(r.has & RecordRow::kSpeed)) {
+                r.speed_mps = x;
+                r.has |= RecordRow::kSpeed;
+            }
+            break;
+        case RecordField::Distance: r.distance_m = x; r.has |= RecordRow::kDistance; break;
+        case RecordField::Grade: r.gradient_pct = x; r.has |= RecordRow::kGradient; break;
+        default: break;
+    }
+}
+
+bool is_number_channel(RecordField c) {
+    return c == RecordField::EnhancedAltitude || c == RecordField::Altitude || c == RecordField::EnhancedSpeed ||
+           c == RecordField::Speed || c == RecordField::Distance || c == RecordField::Grade;
+}
+
+bool add_small_unsigned(RecordField channel, std::uint64_t u, RecordRow& r) {
+    switch (channel) {
+        case RecordField::HeartRate:
+            if (u >= 256) return false;
+            r.heart_rate_bpm = static_cast<std::uint8_t>(u);
+            r.has |= RecordRow::kHeartRate;
+            return true;
+        case RecordField::Cadence:
+            if (u >= 256) return false;
+            r.cadence_rpm = static_cast<std::uint8_t>(u);
+            r.has |= RecordRow::kCadence;
+            return true;
+        case RecordField::Power:
+            if (u >= 65536) return false;
+            r.power_w = static_cast<std::uint16_t>(u);
+            r.has |= RecordRow::kPower;
+            return true;
+        default: return false;
+    }
+}
+
+void set_time(std::uint64_t fit_seconds, RecordRow& r) {
+    r.time_s = fit::kFitEpochUnixSeconds + static_cast<std::int64_t>(fit_seconds);
+    r.has |= RecordRow::kTime;
+}
+
+// Adds one record field to `r`; false when it does not count (wrong kind, out of range, not a channel).
+bool add_record_field(RecordField channel, const fit::Value& v, RecordRow& r) {
+    switch (channel) {
+        case RecordField::Timestamp:
+            if (v.kind != fit::ValueKind::DateTime && v.kind != fit::ValueKind::UInt32) return false;
+            set_time(v.u, r);
+            return true;
+        case RecordField::Lat:
+        case RecordField::Long:
+            if (const auto deg = semicircles(v)) return add_position(channel, *deg, r);
+            return false;
+        case RecordField::EnhancedAltitude:
+        case RecordField::Altitude:
+        case RecordField::EnhancedSpeed:
+        case RecordField::Speed:
+        case RecordField::Distance:
+        case RecordField::Grade:
+            if (!v.is_numeric()) return false;
+            add_number(channel, v.as_f64(), r);
+            return true;
+        case RecordField::HeartRate:
+        case RecordField::Cadence:
+        case RecordField::Power: return v.is_unsigned_int() && add_small_unsigned(channel, v.u, r);
+        case RecordField::Temperature:
+            if (v.kind == fit::ValueKind::SInt8 || (v.is_signed_int() && v.i >= -128 && v.i <= 127)) {
+                r.temperature_c = static_cast<std::int8_t>(v.i);
+                r.has |= RecordRow::kTemperature;
+                return true;
+            }
+            return false;
+        case RecordField::CompressedSpeedDistance:
+            if (!v.is_unsigned_int()) return false;
+            r.packed = static_cast<std::uint32_t>(v.u);
+            r.has |= RecordRow::kPacked;
+            return true;
+        case RecordField::Other: return false;
+    }
+    return false;
+}
+
+// After the last field: a position is whole or absent (half of one would put the point on
+// another meridian), and a packed speed and distance yields to the plain fields. Its rolling
+// distance (1/16 m, 12 bits) stays in `packed` for the caller to accumulate.
+void close_record(RecordRow& r) {
+    if (((r.has & RecordRow::kLatitude) != 0) != ((r.has & RecordRow::kLongitude) != 0))
+        r.has &= static_cast<std::uint16_t>(~(RecordRow::kLatitude | RecordRow::kLongitude));
+    if (r.has & RecordRow::kPacked) {
+        if (!(r.has & RecordRow::kSpeed)) {
+            r.speed_mps = static_cast<double>(r.packed & 0xFFF) / 100.0;
+            r.has |= RecordRow::kSpeed;
         }
-        counted = counted || hit;
+        if (r.has & RecordRow::kDistance) r.has &= static_cast<std::uint16_t>(~RecordRow::kPacked);
+        else r.packed >>= 12;
     }
-    // A position is whole or absent: half of one would put the point on another meridian.
-    if (p.latitude.has_value() != p.longitude.has_value()) p.latitude = p.longitude = std::nullopt;
-    rolling_distance.reset();
-    if (packed) {
-        if (!p.speed_mps) p.speed_mps = static_cast<double>(*packed & 0xFFF) / 100.0;
-        if (!p.distance_m) rolling_distance = *packed >> 12;
-    }
+}
+
+// Builds a row from named fields; false when no field counted.
+bool row_from_fields(std::span<const fit::Field> fields, RecordRow& r) {
+    bool counted = false;
+    for (const fit::Field& f : fields) counted = add_record_field(classify(f.name), f.value, r) || counted;
+    close_record(r);
     return counted;
+}
+
+UtcTime row_time(const RecordRow& r) { return UtcTime(std::chrono::seconds(r.time_s)); }
+
+void fill_point(const RecordRow& r, TelemetryPoint& p) {
+    if (r.has & RecordRow::kTime) p.timestamp = row_time(r);
+    if (r.has & RecordRow::kLatitude) p.latitude = r.latitude;
+    if (r.has & RecordRow::kLongitude) p.longitude = r.longitude;
+    if (r.has & RecordRow::kElevation) p.elevation_m = r.elevation_m;
+    if (r.has & RecordRow::kSpeed) p.speed_mps = r.speed_mps;
+    if (r.has & RecordRow::kDistance) p.distance_m = r.distance_m;
+    if (r.has & RecordRow::kGradient) p.gradient_pct = r.gradient_pct;
+    if (r.has & RecordRow::kHeartRate) p.heart_rate_bpm = r.heart_rate_bpm;
+    if (r.has & RecordRow::kCadence) p.cadence_rpm = r.cadence_rpm;
+    if (r.has & RecordRow::kPower) p.power_w = r.power_w;
+    if (r.has & RecordRow::kTemperature) p.temperature_c = r.temperature_c;
 }
 
 }  // namespace
 
 std::optional<TelemetryPoint> point_from_record(std::span<const fit::Field> fields) {
+    RecordRow r;
+    if (!row_from_fields(fields, r)) return std::nullopt;
+    if (r.has & RecordRow::kPacked) {
+        r.distance_m = static_cast<double>(r.packed) / 16.0;
+        r.has |= RecordRow::kDistance;
+    }
     TelemetryPoint p;
-    std::optional<std::uint32_t> rolling;
-    if (!fill_from_record(fields, p, rolling)) return std::nullopt;
-    if (rolling) p.distance_m = static_cast<double>(*rolling) / 16.0;
+    fill_point(r, p);
     return p;
 }
 
@@ -161,23 +239,228 @@ bool is_bike_speed_sensor(std::span<const fit::Field> fields) {
     return false;
 }
 
+namespace {
+
+// Where add_number puts a channel's number.
+void number_target(RecordField channel, ActivityBuilder::FieldStep& step) {
+    switch (channel) {
+        case RecordField::EnhancedAltitude:
+        case RecordField::Altitude:
+            step.target = &RecordRow::elevation_m;
+            step.bit = RecordRow::kElevation;
+            break;
+        case RecordField::EnhancedSpeed:
+        case RecordField::Speed:
+            step.target = &RecordRow::speed_mps;
+            step.bit = RecordRow::kSpeed;
+            break;
+        case RecordField::Distance:
+            step.target = &RecordRow::distance_m;
+            step.bit = RecordRow::kDistance;
+            break;
+        default:
+            step.target = &RecordRow::gradient_pct;
+            step.bit = RecordRow::kGradient;
+            break;
+    }
+    step.keep = channel == RecordField::Altitude || channel == RecordField::Speed;
+}
+
+[[gnu::always_inline]] inline void put_number(const ActivityBuilder::FieldStep& step, double x, RecordRow& row) {
+    const double v = step.scaled ? x / step.scale - step.scale_offset : x;
+    if (step.keep && (row.has & step.bit)) return;
+    row.*step.target = v;
+    row.has |= step.bit;
+}
+
+template <typename T>
+[[gnu::always_inline]] inline T load(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+void ActivityBuilder::define(unsigned local, std::span<const fit::FieldDefinition> fields, bool big_endian) {
+    using Kind = FieldStep::Kind;
+    RecordPlan& plan = plans_[local & 0x0F];
+    plan.big_endian = big_endian;
+    plan.steps.clear();
+    std::size_t offset = 0;
+    for (const fit::FieldDefinition& f : fields) {
+        const std::size_t at = offset;
+        offset += f.size;
+        if (!f.profile) continue;
+        const RecordField channel = classify(f.profile->name);
+        if (channel == RecordField::Other) continue;
+        FieldStep step;
+        step.channel = static_cast<std::uint8_t>(channel);
+        step.offset = static_cast<std::uint16_t>(at);
+        step.field = f;
+        // The usual shapes are read directly; these give what the decoded value would.
+        const bool plain = f.profile->enums.empty() && !f.profile->date_time;
+        step.scaled = plain && (f.profile->scale != 1.0 || f.profile->offset != 0.0) && f.profile->scale != 0.0;
+        step.scale = f.profile->scale;
+        step.scale_offset = f.profile->offset;
+        const bool unscaled = plain && f.profile->scale == 1.0 && f.profile->offset == 0.0;
+        const std::uint8_t base = f.base;
+        const bool sized = !big_endian && (((base & 0x1F) == 0x02 || (base & 0x1F) == 0x01) ? f.size == 1
+                                           : ((base & 0x1F) == 0x04 || (base & 0x1F) == 0x03) ? f.size == 2
+                                           : ((base & 0x1F) == 0x06 || (base & 0x1F) == 0x05) ? f.size == 4
+                                                                                              : false);
+        const bool is_unsigned = (base & 0x1F) == 0x02 || (base & 0x1F) == 0x04 || (base & 0x1F) == 0x06;
+        const bool is_signed = (base & 0x1F) == 0x01 || (base & 0x1F) == 0x03 || (base & 0x1F) == 0x05;
+        const auto number = [&](Kind u8, Kind u16, Kind u32, Kind s8, Kind s16, Kind s32) {
+            switch (base & 0x1F) {
+                case 0x02: return u8;
+                case 0x04: return u16;
+                case 0x06: return u32;
+                case 0x01: return s8;
+                case 0x03: return s16;
+                default: return s32;
+            }
+        };
+        if (!sized) step.kind = Kind::Decoded;
+        else if (channel == RecordField::Timestamp && f.profile->date_time && f.number == fit::kTimestampField && (base & 0x1F) == 0x06)
+            step.kind = Kind::Time;
+        else if ((channel == RecordField::Lat || channel == RecordField::Long) && unscaled && (base & 0x1F) == 0x05)
+            step.kind = Kind::Position;
+        else if (is_number_channel(channel) && plain && (is_unsigned || is_signed)) {
+            step.kind = number(Kind::U8Number, Kind::U16Number, Kind::U32Number, Kind::S8Number, Kind::S16Number, Kind::S32Number);
+            number_target(channel, step);
+        }
+        else if ((channel == RecordField::HeartRate || channel == RecordField::Cadence || channel == RecordField::Power) &&
+                 unscaled && is_unsigned)
+            step.kind = Kind::SmallUnsigned;
+        else if (channel == RecordField::Temperature && unscaled && (base & 0x1F) == 0x01) step.kind = Kind::Temperature;
+        else step.kind = Kind::Decoded;
+        plan.steps.push_back(step);
+    }
+}
+
+namespace {
+
+// Little-endian unsigned of 1, 2 or 4 bytes and its base type's invalid marker.
+inline std::uint32_t load_unsigned(const unsigned char* p, std::uint8_t size, std::uint32_t& invalid) {
+    switch (size) {
+        case 1: invalid = 0xFF; return p[0];
+        case 2: { std::uint16_t v; std::memcpy(&v, p, 2); invalid = 0xFFFF; return v; }
+        default: { std::uint32_t v; std::memcpy(&v, p, 4); invalid = 0xFFFFFFFF; return v; }
+    }
+}
+
+inline std::int32_t load_signed(const unsigned char* p, std::uint8_t size, bool& valid) {
+    switch (size) {
+        case 1: { const auto v = static_cast<std::int8_t>(p[0]); valid = v != 0x7F; return v; }
+        case 2: { std::int16_t v; std::memcpy(&v, p, 2); valid = v != 0x7FFF; return v; }
+        default: { std::int32_t v; std::memcpy(&v, p, 4); valid = v != 0x7FFFFFFF; return v; }
+    }
+}
+
+}  // namespace
+
+void ActivityBuilder::record(unsigned local, const unsigned char* bytes, std::optional<std::uint32_t> compressed_timestamp) {
+    using Kind = FieldStep::Kind;
+    const RecordPlan& plan = plans_[local & 0x0F];
+    RecordRow row;
+    bool counted = false, has_timestamp = false;
+    for (const FieldStep& step : plan.steps) {
+        const unsigned char* data = bytes + step.offset;
+        const auto channel = static_cast<RecordField>(step.channel);
+        switch (step.kind) {
+            case Kind::Time: {
+                std::uint32_t raw;
+                std::memcpy(&raw, data, 4);
+                if (raw == 0xFFFFFFFF) break;
+                set_time(raw, row);
+                has_timestamp = counted = true;
+                break;
+            }
+            case Kind::Position: {
+                bool valid = false;
+                const std::int32_t raw = load_signed(data, 4, valid);
+                if (valid) counted = add_position(channel, static_cast<double>(raw) * kDegreesPerSemicircle, row) || counted;
+                break;
+            }
+            case Kind::U8Number:
+                if (data[0] != 0xFF) put_number(step, static_cast<double>(data[0]), row), counted = true;
+                break;
+            case Kind::U16Number:
+                if (const auto raw = load<std::uint16_t>(data); raw != 0xFFFF) put_number(step, static_cast<double>(raw), row), counted = true;
+                break;
+            case Kind::U32Number:
+                if (const auto raw = load<std::uint32_t>(data); raw != 0xFFFFFFFF)
+                    put_number(step, static_cast<double>(raw), row), counted = true;
+                break;
+            case Kind::S8Number:
+                if (const auto raw = static_cast<std::int8_t>(data[0]); raw != 0x7F) put_number(step, static_cast<double>(raw), row), counted = true;
+                break;
+            case Kind::S16Number:
+                if (const auto raw = load<std::int16_t>(data); raw != 0x7FFF) put_number(step, static_cast<double>(raw), row), counted = true;
+                break;
+            case Kind::S32Number:
+                if (const auto raw = load<std::int32_t>(data); raw != 0x7FFFFFFF) put_number(step, static_cast<double>(raw), row), counted = true;
+                break;
+            case Kind::SmallUnsigned: {
+                std::uint32_t invalid = 0;
+                const std::uint32_t raw = load_unsigned(data, step.field.size, invalid);
+                if (raw != invalid) counted = add_small_unsigned(channel, raw, row) || counted;
+                break;
+            }
+            case Kind::Temperature:
+                if (data[0] != 0x7F) {
+                    row.temperature_c = static_cast<std::int8_t>(data[0]);
+                    row.has |= RecordRow::kTemperature;
+                    counted = true;
+                }
+                break;
+            case Kind::Decoded: {
+                fit::Value v;
+                if (fit::decode_record_field(data, step.field, plan.big_endian, v, has_timestamp))
+                    counted = add_record_field(channel, v, row) || counted;
+                break;
+            }
+        }
+    }
+    if (compressed_timestamp && !has_timestamp) {
+        set_time(*compressed_timestamp, row);
+        counted = true;
+    }
+    if (!counted) return;
+    close_record(row);
+    push_record(row);
+}
+
+void ActivityBuilder::push_record(RecordRow& row) {
+    if (row.has & RecordRow::kPacked) {
+        // The 12-bit distance rolls over every 256 m: add each step from the first record on.
+        const std::uint32_t rolling = row.packed;
+        packed_distance_ = packed_distance_ ? *packed_distance_ + ((rolling - last_rolling_distance_) & 0xFFF) : rolling;
+        last_rolling_distance_ = rolling;
+        row.distance_m = static_cast<double>(*packed_distance_) / 16.0;
+        row.has |= RecordRow::kDistance;
+    }
+    if (row.has & RecordRow::kSpeed) any_speed_ = true;
+    if ((row.has & RecordRow::kTime) && row.time_s < fit::kFitEpochUnixSeconds + fit::kMinAbsoluteTimestamp) relative_times_ = true;
+    // Built in place: a point is large, and there are tens of thousands.
+    TelemetryPoint& p = points_.emplace_back();
+    fill_point(row, p);
+    if (points_.size() > 1) {
+        const TelemetryPoint& previous = points_[points_.size() - 2];
+        // The grade from elevation, where the record has none, while the previous point is at hand.
+        if (!p.gradient_pct) fill_gradient_between(previous, p);
+        if (p.timestamp && (!previous.timestamp || *p.timestamp < *previous.timestamp)) in_time_order_ = false;
+        // `finish` runs the track's own pass instead whenever the points change after this.
+        motion_.step(previous, p, points_.front().timestamp.has_value());
+    }
+    motion_.write(p);
+}
+
 void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Field> fields) {
     if (message_name == "record") {
-        // Built in place: a point is large, and there are tens of thousands.
-        TelemetryPoint& p = points_.emplace_back();
-        std::optional<std::uint32_t> rolling;
-        if (!fill_from_record(fields, p, rolling)) {
-            points_.pop_back();
-            return;
-        }
-        if (rolling) {
-            // The 12-bit distance rolls over every 256 m: add each step from the first record on.
-            packed_distance_ = packed_distance_ ? *packed_distance_ + ((*rolling - last_rolling_distance_) & 0xFFF) : *rolling;
-            last_rolling_distance_ = *rolling;
-            p.distance_m = static_cast<double>(*packed_distance_) / 16.0;
-        }
-        // The grade from elevation, where the record has none, while the previous point is at hand.
-        if (points_.size() > 1 && !p.gradient_pct) fill_gradient_between(points_[points_.size() - 2], p);
+        RecordRow row;
+        if (row_from_fields(fields, row)) push_record(row);
     } else if (message_name == "zones_target") {
         for (const fit::Field& f : fields)
             if (f.name == "max_heart_rate" && f.value.is_unsigned_int() && f.value.u < 256 && f.value.u != 0)
@@ -247,18 +530,32 @@ std::size_t ActivityBuilder::drop_implausible_times() {
 }
 
 ImportResult<TelemetryTrack> ActivityBuilder::finish(const std::filesystem::path& path) && {
-    const bool anchored = anchor_relative_times();
+    const bool anchored = !relative_times_ || anchor_relative_times();
     std::optional<std::string> warning;
+    std::size_t dropped = 0;
     if (damage_) {
-        const std::size_t dropped = drop_implausible_times();
+        dropped = drop_implausible_times();
         warning = dropped == 0 ? *damage_
                                : fmt::format("{}; {} record{} with implausible times dropped", *damage_, dropped, dropped == 1 ? "" : "s");
         log::event(log::Level::Warn, kTarget, "FIT file is damaged; the records before the damage were kept",
                    {{"damage", *warning}, {"points", points_.size()}});
     }
     if (points_.empty()) return import_fail(TelemetryImportError::no_data_found());
-    const bool any_speed = std::any_of(points_.begin(), points_.end(), [](const TelemetryPoint& p) { return p.speed_mps.has_value(); });
-    TelemetryTrack track = TelemetryTrack::from_points(std::move(points_));
+    const bool any_speed = any_speed_ && (dropped == 0 || std::any_of(points_.begin(), points_.end(), [](const TelemetryPoint& p) {
+                                              return p.speed_mps.has_value();
+                                          }));
+    // Points still as read, in time order, already carry their motion; any other list is put in
+    // order and integrated by the track itself.
+    const bool as_read = in_time_order_ && !relative_times_ && dropped == 0;
+    TelemetryTrack track;
+    if (as_read) {
+        track.start_time = points_.front().timestamp;
+        track.end_time = points_.back().timestamp;
+        track.total_distance_m = points_.back().distance_m;
+        track.points = std::move(points_);
+    } else {
+        track = TelemetryTrack::from_points(std::move(points_));
+    }
     track.name = label_;
     track.source_name = text::file_name(path);
     track.max_heart_rate = max_heart_rate_;
@@ -281,9 +578,11 @@ ImportResult<TelemetryTrack> parse_fit_bytes(std::string_view bytes, const std::
     // A record with a few channels takes some 20 bytes or more; reserving up front saves moving
     // every point several times while the list grows.
     builder.reserve(bytes.size() / 24);
-    const auto decoded = fit::decode(bytes, [&](const fit::Message& m) {
-        if (!m.name.empty()) builder.add(m.name, m.fields);
-    });
+    const auto decoded = fit::decode(
+        bytes, [&](const fit::Message& m) {
+            if (!m.name.empty()) builder.add(m.name, m.fields);
+        },
+        builder);
     if (!decoded) {
         // Damage after complete records keeps them; without any it is what the file is.
         if (builder.empty()) return import_fail(TelemetryImportError::parse_error("Failed to parse FIT file: " + decoded.error()));

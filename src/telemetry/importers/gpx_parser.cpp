@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
 
 #include <fmt/format.h>
@@ -10,6 +12,7 @@
 #include "core/log.h"
 #include "core/numeric.h"
 #include "telemetry/importers/file_read.h"
+#include "telemetry/importers/motion_step.h"
 #include "telemetry/importers/numbers.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/importers/text.h"
@@ -104,24 +107,6 @@ tl::expected<bool, std::string> is_version_10(const pugi::xml_node& root) {
     return Error("the gpx element has no version attribute");
 }
 
-// GPX 1.0 has no <extensions>: its elements may carry elements of other namespaces instead.
-tl::expected<void, std::string> check_children(const pugi::xml_node& node, bool v10, std::string_view gpx_namespace) {
-    const std::string_view parent = local(node);
-    for (const pugi::xml_node& c : node.children()) {
-        if (c.type() != pugi::node_element) continue;
-        const std::string_view name = local(c);
-        if (!allowed_child(parent, name, v10)) {
-            if (v10 && namespace_of(c) != gpx_namespace) continue;
-            return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));
-        }
-        if (one_of(name, {"trk", "rte", "trkseg", "trkpt", "rtept", "wpt"})) {
-            auto r = check_children(c, v10, gpx_namespace);
-            if (!r) return r;
-        }
-    }
-    return {};
-}
-
 std::optional<std::string_view> child_text(const pugi::xml_node& n, std::string_view name) {
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element && local(c) == name) return std::string_view(c.text().get());
@@ -133,10 +118,19 @@ std::optional<std::string> child_string(const pugi::xml_node& n, std::string_vie
     return v ? std::optional<std::string>(*v) : std::nullopt;
 }
 
-tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
+// A point from its element and the text of its first ele and time children.
+tl::expected<GpxPoint, std::string> read_point_values(const pugi::xml_node& n, std::optional<std::string_view> ele,
+                                                      std::optional<std::string_view> time) {
     GpxPoint p;
-    const auto coordinate = [&](const char* attr, double limit, double& out) -> tl::expected<void, std::string> {
-        const pugi::xml_attribute a = n.attribute(attr);
+    // One walk over the attributes for both; the first of each counts.
+    pugi::xml_attribute lat, lon;
+    for (pugi::xml_attribute a = n.first_attribute(); a && !(lat && lon); a = a.next_attribute()) {
+        const char* name = a.name();
+        if (name[0] != 'l' || name[1] == 0 || name[2] == 0 || name[3] != 0) continue;
+        if (!lat && name[1] == 'a' && name[2] == 't') lat = a;
+        else if (!lon && name[1] == 'o' && name[2] == 'n') lon = a;
+    }
+    const auto coordinate = [&](const pugi::xml_attribute& a, const char* attr, double limit, double& out) -> tl::expected<void, std::string> {
         if (!a) return Error(fmt::format("<{}> without the {} attribute", n.name(), attr));
         const auto v = numbers::parse_float(text::trim(a.value()));
         if (!v || !std::isfinite(*v) || std::fabs(*v) > limit)
@@ -144,16 +138,8 @@ tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
         out = *v;
         return {};
     };
-    if (auto r = coordinate("lat", 90.0, p.latitude); !r) return Error(r.error());
-    if (auto r = coordinate("lon", 180.0, p.longitude); !r) return Error(r.error());
-    // One walk over the point's children for both values; the first of each counts.
-    std::optional<std::string_view> ele, time;
-    for (pugi::xml_node c = n.first_child(); c && !(ele && time); c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        const std::string_view name = local(c);
-        if (!ele && name == "ele") ele = std::string_view(c.text().get());
-        else if (!time && name == "time") time = std::string_view(c.text().get());
-    }
+    if (auto r = coordinate(lat, "lat", 90.0, p.latitude); !r) return Error(r.error());
+    if (auto r = coordinate(lon, "lon", 180.0, p.longitude); !r) return Error(r.error());
     if (ele) {
         const auto v = numbers::parse_float(text::trim(*ele));
         if (!v) return Error(fmt::format("invalid ele '{}'", *ele));
@@ -170,6 +156,89 @@ tl::expected<GpxPoint, std::string> read_point(const pugi::xml_node& n) {
     return p;
 }
 
+bool descends(std::string_view name) { return one_of(name, {"trk", "rte", "trkseg", "trkpt", "rtept", "wpt"}); }
+
+struct StrictWalk {
+    enum class Reading { None, Root, Track, Segment, Route };
+
+    bool v10;
+    std::string_view gpx_namespace;
+    GpxDocument out;
+    std::optional<std::string> read_error;
+
+    // Checks `node`'s children against the schema (GPX 1.0 has no <extensions>: its elements may carry
+    // elements of other namespaces instead) and reads what `reading` says into `target`.
+    tl::expected<void, std::string> children(const pugi::xml_node& node, std::string_view parent, Reading reading, void* target) {
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            const std::string_view name = local(c);
+            // Nearly every element is a point of its segment: allowed there, and read.
+            if (reading == Reading::Segment && name == "trkpt") {
+                if (auto r = point(c, name, *static_cast<std::vector<GpxPoint>*>(target)); !r) return r;
+                continue;
+            }
+            if (!allowed_child(parent, name, v10)) {
+                if (v10 && namespace_of(c) != gpx_namespace) continue;
+                return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));
+            }
+            if (!descends(name)) continue;
+            tl::expected<void, std::string> r;
+            if (reading == Reading::Root && name == "trk") {
+                GpxTrack& t = out.tracks.emplace_back();
+                t.name = child_string(c, "name");
+                t.type = child_string(c, "type");
+                r = children(c, name, Reading::Track, &t);
+            } else if (reading == Reading::Root && name == "rte") {
+                GpxRoute& route = out.routes.emplace_back();
+                route.name = child_string(c, "name");
+                r = children(c, name, Reading::Route, &route);
+            } else if (reading == Reading::Track && name == "trkseg") {
+                std::vector<GpxPoint>& points = static_cast<GpxTrack*>(target)->segments.emplace_back();
+                std::size_t count = 0;
+                for (pugi::xml_node p = c.first_child(); p; p = p.next_sibling()) ++count;
+                points.reserve(count);
+                r = children(c, name, Reading::Segment, &points);
+            } else if ((reading == Reading::Segment && name == "trkpt") || (reading == Reading::Route && name == "rtept")) {
+                auto& points = reading == Reading::Segment ? *static_cast<std::vector<GpxPoint>*>(target)
+                                                           : static_cast<GpxRoute*>(target)->points;
+                r = point(c, name, points);
+            } else {
+                r = children(c, name, Reading::None, nullptr);
+            }
+            if (!r) return r;
+        }
+        return {};
+    }
+
+    // A point's children checked, and the point read, in one walk; the first ele and time count.
+    tl::expected<void, std::string> point(const pugi::xml_node& node, std::string_view parent, std::vector<GpxPoint>& points) {
+        std::optional<std::string_view> ele, time;
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            const std::string_view name = local(c);
+            if (name == "ele") {
+                if (!ele) ele = std::string_view(c.text().get());
+                continue;  // allowed in every point, with nothing below it to check
+            }
+            if (name == "time") {
+                if (!time) time = std::string_view(c.text().get());
+                continue;
+            }
+            if (!allowed_child(parent, name, v10)) {
+                if (v10 && namespace_of(c) != gpx_namespace) continue;
+                return Error(fmt::format("unexpected element <{}> in <{}>", c.name(), node.name()));
+            }
+            if (descends(name))
+                if (auto r = children(c, name, Reading::None, nullptr); !r) return r;
+        }
+        if (read_error) return {};
+        auto p = read_point_values(node, ele, time);
+        if (p) points.push_back(*p);
+        else read_error = std::move(p.error());
+        return {};
+    }
+};
+
 std::string location(std::string_view text, std::ptrdiff_t offset) {
     std::size_t line = 1, col = 1;
     for (std::ptrdiff_t i = 0; i < offset && i < static_cast<std::ptrdiff_t>(text.size()); ++i) {
@@ -183,52 +252,21 @@ std::string location(std::string_view text, std::ptrdiff_t offset) {
 
 tl::expected<GpxDocument, std::string> parse_gpx_strict(std::string_view text) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default & ~pugi::parse_doctype, pugi::encoding_utf8);
+    // Text kept as its element's value: a point's ele and time take one node each, not two.
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        text.data(), text.size(), (pugi::parse_default & ~pugi::parse_doctype) | pugi::parse_embed_pcdata, pugi::encoding_utf8);
     if (!parsed) return Error(fmt::format("{} at {}", parsed.description(), location(text, parsed.offset)));
     const pugi::xml_node root = doc.document_element();
     if (local(root) != "gpx") return Error(fmt::format("the root element is <{}>, not <gpx>", root.name()));
     const auto version_10 = is_version_10(root);
     if (!version_10) return Error(version_10.error());
     const bool v10 = *version_10;
-    if (auto r = check_children(root, v10, namespace_of(root)); !r) return Error(r.error());
-
-    GpxDocument out;
-    for (const pugi::xml_node& c : root.children()) {
-        if (c.type() != pugi::node_element) continue;
-        const std::string_view name = local(c);
-        if (name == "trk") {
-            GpxTrack t;
-            t.name = child_string(c, "name");
-            t.type = child_string(c, "type");
-            for (const pugi::xml_node& seg : c.children()) {
-                if (seg.type() != pugi::node_element || local(seg) != "trkseg") continue;
-                std::vector<GpxPoint> points;
-                std::size_t count = 0;
-                for (pugi::xml_node p = seg.first_child(); p; p = p.next_sibling()) ++count;
-                points.reserve(count);
-                for (const pugi::xml_node& p : seg.children()) {
-                    if (p.type() != pugi::node_element || local(p) != "trkpt") continue;
-                    auto point = read_point(p);
-                    if (!point) return Error(point.error());
-                    points.push_back(*point);
-                }
-                t.segments.push_back(std::move(points));
-            }
-            out.tracks.push_back(std::move(t));
-        } else if (name == "rte") {
-            GpxRoute r;
-            r.name = child_string(c, "name");
-            for (const pugi::xml_node& p : c.children()) {
-                if (p.type() != pugi::node_element || local(p) != "rtept") continue;
-                auto point = read_point(p);
-                if (!point) return Error(point.error());
-                r.points.push_back(*point);
-            }
-            out.routes.push_back(std::move(r));
-        }
-    }
-    return out;
+    // The structure is checked and the points read in one walk; a point that cannot be read is
+    // reported only when the whole structure passed, as a check before reading would.
+    StrictWalk walk{v10, namespace_of(root), {}, {}};
+    if (auto r = walk.children(root, "gpx", StrictWalk::Reading::Root, nullptr); !r) return Error(r.error());
+    if (walk.read_error) return Error(*walk.read_error);
+    return std::move(walk.out);
 }
 
 std::string sanitize_gpx(std::string_view input) {
@@ -385,40 +423,65 @@ void order_for_track(std::vector<TelemetryPoint>& points, std::vector<std::uint3
 
 }  // namespace
 
-void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<std::size_t>& breaks) {
-    if (points.size() < 2) return;
+namespace {
+
+// The cosine of the latitude a walk's last step ended on: the next step starts there.
+struct CosineOfLast {
+    double latitude = std::numeric_limits<double>::quiet_NaN();
+    double cosine = 0.0;
+
+    double of(double lat) {
+        if (std::memcmp(&lat, &latitude, sizeof lat) != 0) {
+            latitude = lat;
+            cosine = std::cos(lat);
+        }
+        return cosine;
+    }
+};
+
+// Distance from a to b added to `sum` (nothing across a segment break), b's speed from it, and
+// b's running distance.
+inline void distance_step(const TelemetryPoint& a, TelemetryPoint& b, bool at_break, double& sum, CosineOfLast& cosines) {
     constexpr double kEarthRadius = 6'371'000.0;
     constexpr double kRad = std::numbers::pi / 180.0;
+    if (!at_break && a.is_fix() && b.is_fix()) {
+        const double lat1 = *a.latitude * kRad, lat2 = *b.latitude * kRad;
+        const double dlat = lat2 - lat1, dlon = (*b.longitude - *a.longitude) * kRad;
+        const double sin_dlat = std::sin(dlat / 2), sin_dlon = std::sin(dlon / 2);
+        const double cos_lat1 = cosines.of(lat1);
+        const double h = sin_dlat * sin_dlat + cos_lat1 * cosines.of(lat2) * sin_dlon * sin_dlon;
+        const double d = 2.0 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, h)));
+        sum += d;
+        if (a.timestamp && b.timestamp) {
+            const double dt =
+                static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(*b.timestamp - *a.timestamp).count()) / 1000.0;
+            if (dt > 0) b.speed_mps = d / dt;
+        }
+    }
+    b.distance_m = sum;
+}
+
+// b's grade from a, once both running distances are known.
+inline void gradient_step(const TelemetryPoint& a, TelemetryPoint& b) {
+    if (!a.elevation_m || !b.elevation_m || !a.distance_m || !b.distance_m) return;
+    const double step = *b.distance_m - *a.distance_m;
+    if (step > 1.0) b.gradient_pct = clamp_to((*b.elevation_m - *a.elevation_m) / step * 100.0, -50.0, 50.0);
+}
+
+}  // namespace
+
+void derive_gpx_channels(std::vector<TelemetryPoint>& points, const std::vector<std::size_t>& breaks) {
+    if (points.size() < 2) return;
     points[0].distance_m = 0.0;
     double sum = 0.0;
+    CosineOfLast cosines;
     std::size_t next_break = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         while (next_break < breaks.size() && breaks[next_break] < i) ++next_break;
         const bool at_break = next_break < breaks.size() && breaks[next_break] == i;
-        const TelemetryPoint& a = points[i - 1];
-        TelemetryPoint& b = points[i];
-        if (!at_break && a.is_fix() && b.is_fix()) {
-            const double lat1 = *a.latitude * kRad, lat2 = *b.latitude * kRad;
-            const double dlat = lat2 - lat1, dlon = (*b.longitude - *a.longitude) * kRad;
-            const double h = std::sin(dlat / 2) * std::sin(dlat / 2) +
-                             std::cos(lat1) * std::cos(lat2) * std::sin(dlon / 2) * std::sin(dlon / 2);
-            const double d = 2.0 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, h)));
-            sum += d;
-            if (a.timestamp && b.timestamp) {
-                const double dt =
-                    static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(*b.timestamp - *a.timestamp).count()) / 1000.0;
-                if (dt > 0) b.speed_mps = d / dt;
-            }
-        }
-        b.distance_m = sum;
+        distance_step(points[i - 1], points[i], at_break, sum, cosines);
     }
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        const TelemetryPoint& a = points[i - 1];
-        TelemetryPoint& b = points[i];
-        if (!a.elevation_m || !b.elevation_m || !a.distance_m || !b.distance_m) continue;
-        const double step = *b.distance_m - *a.distance_m;
-        if (step > 1.0) b.gradient_pct = clamp_to((*b.elevation_m - *a.elevation_m) / step * 100.0, -50.0, 50.0);
-    }
+    for (std::size_t i = 1; i < points.size(); ++i) gradient_step(points[i - 1], points[i]);
 }
 
 std::optional<SportType> sport_heuristic(const TrackSummary& s) {
@@ -433,61 +496,109 @@ std::optional<SportType> sport_heuristic(const TrackSummary& s) {
     return SportType::Cycling;
 }
 
-ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::filesystem::path& path) {
-    auto doc = parse_gpx_lenient(text);
-    if (!doc) return import_fail(doc.error());
+namespace {
 
-    std::vector<TelemetryPoint> points;
-    std::vector<std::uint32_t> segment_of;  // per point: its segment or route, counted through the file
+void apply_extension(const ExtensionRecord& r, TelemetryPoint& p) {
+    if (r.power) p.power_w = r.power;
+    if (r.heart_rate) p.heart_rate_bpm = r.heart_rate;
+    if (r.cadence) p.cadence_rpm = r.cadence;
+    if (r.temperature) p.temperature_c = r.temperature;
+}
+
+void set_read_values(const GpxPoint& g, TelemetryPoint& p) {
+    p.latitude = g.latitude;
+    p.longitude = g.longitude;
+    p.elevation_m = g.elevation;
+    p.timestamp = g.time;
+}
+
+// Every point in file order (track points, then route points) with its segment or route counted
+// through the file and its extension record, if any.
+template <typename F>
+void for_each_point(const GpxDocument& doc, const ExtensionRecords& ext, F&& f) {
     std::uint32_t segment = 0;
-    std::optional<std::string> label;
-    std::optional<SportType> sport;
-    // A point is large: one allocation for all of them, never a move of the whole list.
-    std::size_t total = 0;
-    for (const GpxTrack& t : doc->tracks)
-        for (const auto& seg : t.segments) total += seg.size();
-    for (const GpxRoute& r : doc->routes) total += r.points.size();
-    points.reserve(total);
-    segment_of.reserve(total);
-    const auto add_point = [&](const GpxPoint& g) {
-        TelemetryPoint& p = points.emplace_back();
-        p.latitude = g.latitude;
-        p.longitude = g.longitude;
-        p.elevation_m = g.elevation;
-        p.timestamp = g.time;
-        segment_of.push_back(segment);
-    };
-    for (const GpxTrack& t : doc->tracks) {
-        if (!label && t.name) label = t.name;
-        if (!sport && t.type) sport = sport_from_gpx_type(*t.type);
+    std::size_t k = 0;
+    for (const GpxTrack& t : doc.tracks) {
         for (const auto& seg : t.segments) {
-            for (const GpxPoint& g : seg) add_point(g);
+            for (const GpxPoint& g : seg) {
+                f(g, segment, k < ext.track_points.size() ? &ext.track_points[k] : nullptr);
+                ++k;
+            }
             ++segment;
         }
     }
-    const std::size_t track_point_count = points.size();
-    for (const GpxRoute& r : doc->routes) {
-        if (!label && r.name) label = r.name;
-        for (const GpxPoint& g : r.points) add_point(g);
+    k = 0;
+    for (const GpxRoute& r : doc.routes) {
+        for (const GpxPoint& g : r.points) {
+            f(g, segment, k < ext.route_points.size() ? &ext.route_points[k] : nullptr);
+            ++k;
+        }
         ++segment;
     }
-    if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
+}
 
-    // The extension pass finds nothing in a file that never names an extensions element.
-    const ExtensionRecords ext = text.find("extensions") == std::string_view::npos ? ExtensionRecords{} : read_extensions(text);
-    const auto apply = [&](const std::vector<ExtensionRecord>& records, std::size_t first, std::size_t count) {
-        for (std::size_t k = 0; k < records.size() && k < count; ++k) {
-            TelemetryPoint& p = points[first + k];
-            const ExtensionRecord& r = records[k];
-            if (r.power) p.power_w = r.power;
-            if (r.heart_rate) p.heart_rate_bpm = r.heart_rate;
-            if (r.cadence) p.cadence_rpm = r.cadence;
-            if (r.temperature) p.temperature_c = r.temperature;
+// True when the points already stand in the track's order (timed ones ascending, untimed after).
+bool in_track_order(const GpxDocument& doc) {
+    bool ordered = true;
+    const GpxPoint* previous = nullptr;
+    for_each_point(doc, ExtensionRecords{}, [&](const GpxPoint& g, std::uint32_t, const ExtensionRecord*) {
+        if (previous && g.time && (!previous->time || *g.time < *previous->time)) ordered = false;
+        previous = &g;
+    });
+    return ordered;
+}
+
+// The points of a file already in order: read values, derived channels and motion in one walk,
+// as derive_gpx_channels and the track's motion pass give them.
+TelemetryTrack track_in_file_order(const GpxDocument& doc, const ExtensionRecords& ext, std::size_t total) {
+    std::vector<TelemetryPoint> points;
+    points.reserve(total);
+    std::vector<std::size_t> breaks;
+    const bool derive = total >= 2;
+    double sum = 0.0;
+    CosineOfLast cosines;
+    MotionSteps motion;
+    std::uint32_t previous_segment = 0;
+    for_each_point(doc, ext, [&](const GpxPoint& g, std::uint32_t segment, const ExtensionRecord* r) {
+        TelemetryPoint& p = points.emplace_back();
+        set_read_values(g, p);
+        if (r) apply_extension(*r, p);
+        const std::size_t i = points.size() - 1;
+        if (i == 0) {
+            if (derive) p.distance_m = 0.0;
+        } else {
+            const TelemetryPoint& a = points[i - 1];
+            const bool at_break = segment != previous_segment || p.timestamp.has_value() != a.timestamp.has_value();
+            if (at_break) breaks.push_back(i);
+            distance_step(a, p, at_break, sum, cosines);
+            gradient_step(a, p);
+            if (!at_break) motion.step(a, p, points.front().timestamp.has_value());
         }
-    };
-    apply(ext.track_points, 0, track_point_count);
-    apply(ext.route_points, track_point_count, points.size() - track_point_count);
+        motion.write(p);
+        previous_segment = segment;
+    });
+    TelemetryTrack track;
+    track.start_time = points.front().timestamp;
+    track.end_time = points.back().timestamp;
+    track.total_distance_m = points.back().distance_m;
+    track.points = std::move(points);
+    track.gaps = std::move(breaks);
+    return track;
+}
 
+// Any other file: the points put in the track's order first, then derived and integrated.
+TelemetryTrack track_in_time_order(const GpxDocument& doc, const ExtensionRecords& ext, std::size_t total) {
+    std::vector<TelemetryPoint> points;
+    std::vector<std::uint32_t> segment_of;  // per point: its segment or route, counted through the file
+    // A point is large: one allocation for all of them, never a move of the whole list.
+    points.reserve(total);
+    segment_of.reserve(total);
+    for_each_point(doc, ext, [&](const GpxPoint& g, std::uint32_t segment, const ExtensionRecord* r) {
+        TelemetryPoint& p = points.emplace_back();
+        set_read_values(g, p);
+        if (r) apply_extension(*r, p);
+        segment_of.push_back(segment);
+    });
     // Distances and segment breaks follow the track's final order (timed points by time, then the
     // untimed ones), so untimed points neither break nor stretch the timed run.
     order_for_track(points, segment_of);
@@ -496,15 +607,51 @@ ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::fi
         if (segment_of[i] != segment_of[i - 1] || points[i].timestamp.has_value() != points[i - 1].timestamp.has_value())
             breaks.push_back(i);
     derive_gpx_channels(points, breaks);
-
     TelemetryTrack track = TelemetryTrack::from_points(std::move(points));
-    // Untimed points sort last; the track ends at the last point that has a time.
-    const auto last_timed = std::find_if(track.points.rbegin(), track.points.rend(), [](const TelemetryPoint& p) { return p.timestamp.has_value(); });
-    if (last_timed != track.points.rend()) track.end_time = last_timed->timestamp;
     if (!breaks.empty()) {
         track.gaps = std::move(breaks);
         track.integrate_motion();
     }
+    return track;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether "extensions" occurs in the text, found by its rare 'x' (an 'e' is in nearly every tag).
+bool names_extensions(std::string_view text) {
+    for (std::size_t at = text.find("xtensions"); at != std::string_view::npos; at = text.find("xtensions", at + 1))
+        if (at > 0 && text[at - 1] == 'e') return true;
+    return false;
+}
+
+}  // namespace
+
+ImportResult<TelemetryTrack> parse_gpx_text(std::string_view text, const std::filesystem::path& path) {
+    auto doc = parse_gpx_lenient(text);
+    if (!doc) return import_fail(doc.error());
+
+    std::optional<std::string> label;
+    std::optional<SportType> sport;
+    std::size_t total = 0;
+    for (const GpxTrack& t : doc->tracks) {
+        if (!label && t.name) label = t.name;
+        if (!sport && t.type) sport = sport_from_gpx_type(*t.type);
+        for (const auto& seg : t.segments) total += seg.size();
+    }
+    for (const GpxRoute& r : doc->routes) {
+        if (!label && r.name) label = r.name;
+        total += r.points.size();
+    }
+    if (total == 0) return import_fail(TelemetryImportError::no_data_found());
+
+    // The extension pass finds nothing in a file that never names an extensions element.
+    const ExtensionRecords ext = names_extensions(text) ? read_extensions(text) : ExtensionRecords{};
+    TelemetryTrack track = in_track_order(*doc) ? track_in_file_order(*doc, ext, total) : track_in_time_order(*doc, ext, total);
+    // Untimed points sort last; the track ends at the last point that has a time.
+    const auto last_timed = std::find_if(track.points.rbegin(), track.points.rend(), [](const TelemetryPoint& p) { return p.timestamp.has_value(); });
+    if (last_timed != track.points.rend()) track.end_time = last_timed->timestamp;
     track.name = label;
     track.source_name = text::file_name(path);
     if (sport) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -25,7 +26,46 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
+namespace {
+
+// Powers of ten a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// An integer of at most 53 bits times or over an exact power of ten is one correctly rounded
+// operation: the same double as the full conversion, for nearly every number a file holds.
+std::optional<double> exact_scaled(std::uint64_t mantissa, std::size_t digits, std::int64_t scale) {
+    if (digits > 19 || mantissa > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return std::nullopt;
+    const double m = static_cast<double>(mantissa);
+    return scale < 0 ? m / kExactPowers[-scale] : m * kExactPowers[scale];
+}
+
+}  // namespace
+
 tl::expected<double, std::string> parse_float(std::string_view s) {
+    {
+        // The usual shape first: a sign, digits and a point, nothing else.
+        std::size_t i = 0;
+        const bool negative = !s.empty() && s[0] == '-';
+        if (!s.empty() && (s[0] == '+' || s[0] == '-')) ++i;
+        std::uint64_t mantissa = 0;
+        std::size_t digits = 0, fraction = 0;
+        bool point = false;
+        for (; i < s.size(); ++i) {
+            const char c = s[i];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                ++digits;
+                fraction += point ? 1 : 0;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        if (i == s.size() && digits > 0)
+            if (const auto v = exact_scaled(mantissa, digits, -static_cast<std::int64_t>(fraction))) return negative ? -*v : *v;
+    }
     const auto bad = [] { return tl::unexpected<std::string>(std::string(kInvalidFloat)); };
     bool negative = false;
     std::string_view body = s;
@@ -42,14 +82,19 @@ tl::expected<double, std::string> parse_float(std::string_view s) {
     std::size_t int_digits = 0, frac_digits = 0;
     std::size_t lead_zeros = 0;
     bool seen_nonzero = false;
+    std::uint64_t mantissa = 0;  // all digits as one integer, while it has 19 or fewer
     while (i < body.size() && is_digit(body[i])) {
         if (body[i] != '0') seen_nonzero = true;
         else if (!seen_nonzero) ++lead_zeros;
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(body[i] - '0');
         ++i, ++int_digits;
     }
     if (i < body.size() && body[i] == '.') {
         ++i;
-        while (i < body.size() && is_digit(body[i])) ++i, ++frac_digits;
+        while (i < body.size() && is_digit(body[i])) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(body[i] - '0');
+            ++i, ++frac_digits;
+        }
     }
     if (int_digits + frac_digits == 0) return bad();
     std::int64_t exponent = 0;
@@ -66,6 +111,9 @@ tl::expected<double, std::string> parse_float(std::string_view s) {
         if (exp_negative) exponent = -exponent;
     }
     if (i != body.size()) return bad();
+
+    if (const auto v = exact_scaled(mantissa, int_digits + frac_digits, exponent - static_cast<std::int64_t>(frac_digits)))
+        return negative ? -*v : *v;
 
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -93,6 +94,44 @@ std::optional<Rect> g_repaint_area;
 }  // namespace
 
 void Renderer::set_repaint_area(std::optional<Rect> framebuffer_area) { g_repaint_area = framebuffer_area; }
+
+std::vector<PixelBox> inked_boxes(const std::uint8_t* pixels, int width, int height, int stride, int tile) {
+    std::vector<PixelBox> out;
+    if (width <= 0 || height <= 0 || tile <= 0) return out;
+    std::vector<PixelBox> above;  // the boxes ending on the previous tile row, still open
+    for (int ty = 0; ty < height; ty += tile) {
+        const int th = std::min(tile, height - ty);
+        std::vector<PixelBox> row;
+        for (int tx = 0; tx < width; tx += tile) {
+            const int tw = std::min(tile, width - tx);
+            bool any = false;
+            for (int y = ty; y < ty + th && !any; ++y) {
+                const std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(y) * stride + tx * 4;
+                std::uint64_t acc = 0;
+                for (int i = 0; i < tw * 4; ++i) acc |= p[i];
+                any = acc != 0;
+            }
+            if (!any) continue;
+            if (!row.empty() && row.back().x + row.back().width == tx) row.back().width += tw;
+            else row.push_back({tx, ty, tw, th});
+        }
+        std::vector<PixelBox> open;
+        for (PixelBox& b : row) {
+            auto grown = std::find_if(above.begin(), above.end(), [&](const PixelBox& a) { return a.x == b.x && a.width == b.width; });
+            if (grown != above.end()) {
+                grown->height += th;
+                open.push_back(*grown);
+                above.erase(grown);
+            } else {
+                open.push_back(b);
+            }
+        }
+        out.insert(out.end(), above.begin(), above.end());  // not continued: closed
+        above = std::move(open);
+    }
+    out.insert(out.end(), above.begin(), above.end());
+    return out;
+}
 
 struct Renderer::Ctx {
     ImDrawList* dl;
@@ -400,11 +439,21 @@ void Renderer::node(Ctx& c, Node& n, const Transform& tr, const Rect& clip, Colo
                     cur = Point{(c.frame.pointer->x - r.x) / scale, (c.frame.pointer->y - r.y) / scale};
                 n.canvas->draw(st->canvas, pb, {n.bounds.width, n.bounds.height}, cur, c.theme);
                 t = textures_.canvas(n.path, buf.pixels.data(), w, h, w * 4);
+                buf.inked = inked_boxes(buf.pixels.data(), w, h, w * 4);
                 st->canvas_dirty = false;
                 ++canvas_repaints_;
             }
+            if (buf.inked.empty()) break;
             dl->AddCallback(premultiplied_blend, nullptr);
-            dl->AddImage(tex_id(t), v({r.x, r.y}), v({r.right(), r.bottom()}));
+            // Only the inked parts: an overlay layer spans the whole preview but covers little of it.
+            const float sx = r.width / static_cast<float>(w), sy = r.height / static_cast<float>(h);
+            for (const PixelBox& b : buf.inked) {
+                const ImVec2 uv0{static_cast<float>(b.x) / static_cast<float>(w), static_cast<float>(b.y) / static_cast<float>(h)};
+                const ImVec2 uv1{static_cast<float>(b.x + b.width) / static_cast<float>(w),
+                                 static_cast<float>(b.y + b.height) / static_cast<float>(h)};
+                dl->AddImage(tex_id(t), {r.x + static_cast<float>(b.x) * sx, r.y + static_cast<float>(b.y) * sy},
+                             {r.x + static_cast<float>(b.x + b.width) * sx, r.y + static_cast<float>(b.y + b.height) * sy}, uv0, uv1);
+            }
             dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
             break;
         }

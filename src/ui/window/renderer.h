@@ -22,6 +22,16 @@ namespace corvanta::ui::window {
 class FontLibrary;
 class TextureCache;
 
+// A box of whole pixels in a picture, origin at the top-left.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelBox&) const = default;
+};
+// The boxes of a premultiplied picture that hold any non-zero pixel, on a grid of `tile` pixels:
+// tiles in a run along a row are one box, and a box that repeats on the next row grows down. A
+// transparent picture has none. Blending the rest would cost a software rasteriser for nothing.
+[[nodiscard]] std::vector<PixelBox> inked_boxes(const std::uint8_t* pixels, int width, int height, int stride, int tile = 32);
+
 struct FrameInfo {
     Rect screen;               // logical pixels
     float pixel_scale = 1;     // framebuffer pixels per logical pixel
@@ -52,6 +62,7 @@ private:
     struct CanvasBuffer {
         std::vector<std::uint8_t> pixels;
         int width = 0, height = 0;
+        std::vector<PixelBox> inked;  // where the picture holds any pixel (the rest is transparent)
     };
     std::unordered_map<std::string, CanvasBuffer> canvases_;
     struct PrimitiveCall {

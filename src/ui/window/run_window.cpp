@@ -19,6 +19,7 @@
 #include "ui/window/cursors.h"
 #include "ui/window/font_library.h"
 #include "ui/window/renderer.h"
+#include "ui/window/repaint_areas.h"
 #include "ui/window/texture_cache.h"
 
 namespace corvanta::ui {
@@ -108,34 +109,6 @@ bool keeps_back_buffer() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view renderer = name ? name : "";
     return renderer.find("llvmpipe") != std::string_view::npos || renderer.find("softpipe") != std::string_view::npos;
-}
-
-// The areas to repaint in whole logical pixels, duplicates and areas inside others left out; past a
-// few, their common box.
-std::vector<Rect> repaint_areas(const std::vector<Rect>& changed, Size window) {
-    const Rect screen{0, 0, window.width, window.height};
-    std::vector<Rect> out;
-    for (const Rect& a : changed) {
-        Rect r = a.intersect(screen);
-        const float x0 = std::floor(r.x), y0 = std::floor(r.y);
-        r = {x0, y0, std::ceil(r.right()) - x0, std::ceil(r.bottom()) - y0};
-        if (r.width <= 0 || r.height <= 0) continue;
-        const auto inside = [](const Rect& in, const Rect& outer) {
-            return in.x >= outer.x && in.y >= outer.y && in.right() <= outer.right() && in.bottom() <= outer.bottom();
-        };
-        if (std::any_of(out.begin(), out.end(), [&](const Rect& o) { return inside(r, o); })) continue;
-        std::erase_if(out, [&](const Rect& o) { return inside(o, r); });
-        out.push_back(r);
-    }
-    if (out.size() > 4) {
-        Rect box = out.front();
-        for (const Rect& r : out) {
-            const float x0 = std::min(box.x, r.x), y0 = std::min(box.y, r.y);
-            box = {x0, y0, std::max(box.right(), r.right()) - x0, std::max(box.bottom(), r.bottom()) - y0};
-        }
-        out = {box};
-    }
-    return out;
 }
 
 // Repaints one area of the window (logical pixels, at a pixel scale of 1): the frame's commands

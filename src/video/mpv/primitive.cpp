@@ -12,6 +12,7 @@
 #include "gpu/resources.h"
 #include "gpu_diagnostics/backend_choice.h"
 #include "panoweld/nv12/video_uniforms.h"
+#include "video/mpv/display_size.h"
 #include "video/mpv/video_shaders.h"
 
 namespace corvanta::video::mpv {
@@ -85,11 +86,12 @@ PlacedRect place_content(PlacedRect b, float cw, float ch, ContentFit fit) {
 
 struct VideoPipeline::Gl {
     std::unique_ptr<gpu::Program> plain, stitch;
-    GLuint texture = 0, sampler = 0, uniforms = 0, staging = 0, vao = 0;
+    GLuint texture = 0, sampler = 0, nearest = 0, uniforms = 0, staging = 0, vao = 0;
     std::uint32_t aligned_row = 0;
     ~Gl() {
         if (texture) glDeleteTextures(1, &texture);
         if (sampler) glDeleteSamplers(1, &sampler);
+        if (nearest) glDeleteSamplers(1, &nearest);
         if (uniforms) glDeleteBuffers(1, &uniforms);
         if (staging) glDeleteBuffers(1, &staging);
         if (vao) glDeleteVertexArrays(1, &vao);
@@ -100,7 +102,7 @@ VideoPipeline::VideoPipeline() : gl_(std::make_unique<Gl>()) {}
 VideoPipeline::~VideoPipeline() = default;
 
 void VideoPipeline::abandon() {
-    gl_->texture = gl_->sampler = gl_->uniforms = gl_->staging = gl_->vao = 0;
+    gl_->texture = gl_->sampler = gl_->nearest = gl_->uniforms = gl_->staging = gl_->vao = 0;
     // Leaked on purpose: deleting them would address whatever context is current now.
     (void)gl_->plain.release();
     (void)gl_->stitch.release();
@@ -120,6 +122,12 @@ Result<std::unique_ptr<VideoPipeline>> VideoPipeline::create(std::uint32_t width
     glSamplerParameteri(p->gl_->sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(p->gl_->sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(p->gl_->sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // For a picture drawn pixel for pixel: one read a pixel instead of four.
+    glCreateSamplers(1, &p->gl_->nearest);
+    glSamplerParameteri(p->gl_->nearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(p->gl_->nearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(p->gl_->nearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(p->gl_->nearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glCreateBuffers(1, &p->gl_->uniforms);
     glNamedBufferData(p->gl_->uniforms, sizeof(VideoUniforms), nullptr, GL_DYNAMIC_DRAW);
     glCreateVertexArrays(1, &p->gl_->vao);
@@ -177,9 +185,10 @@ Status VideoPipeline::ensure_stitch_pipeline(std::string_view core) {
     return ok();
 }
 
-void VideoPipeline::write_uniforms(const VideoUniforms& u, bool use_stitch) {
+void VideoPipeline::write_uniforms(const VideoUniforms& u, bool use_stitch, bool pixel_for_pixel) {
     glNamedBufferSubData(gl_->uniforms, 0, sizeof(VideoUniforms), u.values.data());
     use_stitch_ = use_stitch;
+    pixel_for_pixel_ = pixel_for_pixel;
 }
 
 void VideoPipeline::draw() {
@@ -193,21 +202,28 @@ void VideoPipeline::draw() {
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         upload_pending_ = false;
     }
-    const gpu::Program& program = (gl_->stitch && use_stitch_) ? *gl_->stitch : *gl_->plain;
+    const bool stitched = gl_->stitch && use_stitch_;
+    const gpu::Program& program = stitched ? *gl_->stitch : *gl_->plain;
     program.use();
-    glEnable(GL_BLEND);
-    glBlendEquation(GL_FUNC_ADD);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (stitched) {
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        // The player's pictures are opaque: nothing under them needs reading back.
+        glDisable(GL_BLEND);
+    }
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindTextureUnit(0, gl_->texture);
-    glBindSampler(0, gl_->sampler);
+    glBindSampler(0, !stitched && pixel_for_pixel_ ? gl_->nearest : gl_->sampler);
     glBindBufferBase(GL_UNIFORM_BUFFER, 2, gl_->uniforms);
     glBindVertexArray(gl_->vao);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
     glBindSampler(0, 0);
     glBindBufferBase(GL_UNIFORM_BUFFER, 2, 0);
+    glEnable(GL_BLEND);
 }
 
 VideoPipeline* pipeline_for_current_context() {
@@ -277,10 +293,22 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
     const float content_w = params ? float(height_) * 16.0f / 9.0f : float(width_);
     auto placed = place_content({float(vp.x), float(vp.y), float(vp.width), float(vp.height)}, content_w,
                                 float(height_), fit_);
+    // The player draws its next frames at the size shown; a stitched view needs every lens pixel.
+    // The widget's box, not the placed picture: the player fits its own picture's shape into it,
+    // so the size asked for does not follow the last frame's rounding.
+    if (params || fit_ != ContentFit::Contain) note_preview_display_size(std::nullopt);
+    else
+        note_preview_display_size(DisplaySize{static_cast<std::uint32_t>(std::max(vp.width, 1)),
+                                              static_cast<std::uint32_t>(std::max(vp.height, 1))});
+    const bool pixel_for_pixel = !params && std::lround(placed.width) == long(width_) && std::lround(placed.height) == long(height_);
+    if (pixel_for_pixel) {
+        // On whole pixels, so that each pixel reads its own texel.
+        placed = {std::round(placed.x), std::round(placed.y), float(width_), float(height_)};
+    }
     set_quad(u, placed.x, placed.y, placed.width, placed.height, 1.0f, float(std::max(vp.target_width, 1)),
              float(std::max(vp.target_height, 1)));
     set_stitch(u, params);
-    p->write_uniforms(u, params.has_value());
+    p->write_uniforms(u, params.has_value(), pixel_for_pixel);
 }
 
 void VideoPrimitive::render(const ui::GpuViewport& vp) {

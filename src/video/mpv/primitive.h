@@ -74,7 +74,8 @@ public:
     void upload_frame(const FrameBytes& frame, std::uint32_t width, std::uint32_t height);
     [[nodiscard]] std::uint64_t uploads() const { return uploads_; }
     [[nodiscard]] Status ensure_stitch_pipeline(std::string_view stitch_core);
-    void write_uniforms(const VideoUniforms& u, bool use_stitch);
+    // `pixel_for_pixel`: the quad covers the texture's own size on whole pixels (read without filtering).
+    void write_uniforms(const VideoUniforms& u, bool use_stitch, bool pixel_for_pixel = false);
     // Copies a pending upload into the texture and draws the quad into the bound framebuffer.
     void draw();
 
@@ -97,6 +98,7 @@ private:
     std::uint32_t width_ = 0, height_ = 0;
     bool upload_pending_ = false;
     bool use_stitch_ = false;
+    bool pixel_for_pixel_ = false;
     FrameBytes uploaded_;  // held so that its address cannot be reused by a later frame
     std::uint64_t uploads_ = 0;
 };

@@ -46,6 +46,9 @@ Result<MpvHandlePtr> init_mpv_player(bool hwdec_off, const PlayerOptions& option
                    .and_then([&] { return set_str("hwdec", hwdec_off ? "no" : "auto-copy"); })
                    .and_then([&] { return set_int("osd-level", 0); })
                    .and_then([&] { return set_str("vo", "libmpv"); })
+                   // The preview picks a target of the picture's own shape (to a pixel): stretch
+                   // into it rather than leave a line of bars.
+                   .and_then([&] { return set_str("keepaspect", "no"); })
                    .and_then([&] { return set_str("keep-open", "yes"); })
                    .and_then([&] { return set_str("input-default-bindings", "no"); })
                    .and_then([&] {

@@ -47,8 +47,12 @@ public:
     [[nodiscard]] const std::vector<std::uint8_t>& frame() const { return frame_; }
     // Puts the frame buffer's picture into `out` (whatever it held before).
     virtual void take_frame(std::vector<std::uint8_t>& out) { out.assign(frame_.begin(), frame_.end()); }
+    // The picture's size as the player outputs it.
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
+    // The size of the frame in the buffer, which a renderer may draw smaller than the picture.
+    [[nodiscard]] std::uint32_t frame_width() const { return frame_width_ ? frame_width_ : width_; }
+    [[nodiscard]] std::uint32_t frame_height() const { return frame_height_ ? frame_height_ : height_; }
     [[nodiscard]] std::optional<double> frame_position() const { return frame_position_; }
     // Read without clearing.
     [[nodiscard]] bool frame_ready() const { return frame_ready_->load(); }
@@ -69,6 +73,7 @@ protected:
     mpv_render_context* render_ctx_ = nullptr;
     std::vector<std::uint8_t> frame_;
     std::uint32_t width_ = 0, height_ = 0;
+    std::uint32_t frame_width_ = 0, frame_height_ = 0;  // 0: the picture's size
     std::optional<double> frame_position_;
     bool hwdec_off_ = false;
 };
@@ -123,7 +128,8 @@ public:
 
 private:
     SoftwareRenderer(std::uint32_t width, std::uint32_t height, bool hwdec_off);
-    void allocate_target();
+    // Sizes the target and the frame buffer for frames of width x height.
+    void allocate_target(std::uint32_t width, std::uint32_t height);
 
     std::vector<std::uint8_t> target_;
     std::size_t target_offset_ = 0;

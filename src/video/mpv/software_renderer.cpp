@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "video/mpv/display_size.h"
 #include "video/mpv/renderer.h"
 
 namespace corvanta::video::mpv {
@@ -35,14 +36,16 @@ Result<std::unique_ptr<SoftwareRenderer>> SoftwareRenderer::create(std::uint32_t
         return fail(fmt::format("Failed to create software render context: mpv error {}", rc));
     }
     r->register_update_callback();
-    r->frame_.assign(static_cast<std::size_t>(width) * 4 * height, 0);
-    r->allocate_target();
+    r->allocate_target(width, height);
     return r;
 }
 
-void SoftwareRenderer::allocate_target() {
-    stride_ = software_stride(width_);
-    target_.assign(static_cast<std::size_t>(height_) * stride_ + 64, 0);
+void SoftwareRenderer::allocate_target(std::uint32_t width, std::uint32_t height) {
+    frame_width_ = width;
+    frame_height_ = height;
+    frame_.assign(static_cast<std::size_t>(width) * 4 * height, 0);
+    stride_ = software_stride(width);
+    target_.assign(static_cast<std::size_t>(height) * stride_ + 64, 0);
     const auto addr = reinterpret_cast<std::uintptr_t>(target_.data());
     target_offset_ = addr % 64 == 0 ? 0 : 64 - addr % 64;
 }
@@ -61,7 +64,11 @@ Result<bool> SoftwareRenderer::render() {
     if (!take_frame_ready()) return false;
     mpv_render_context_update(render_ctx_);
     auto position = read_time_pos();
-    int size[2] = {static_cast<int>(width_), static_cast<int>(height_)};
+    // Drawn at the size the preview shows it: the converter scales in the same pass, and every
+    // later step (copy, upload, the window's draw) touches only the pixels that are seen.
+    const DisplaySize target = render_size_for({width_, height_}, preview_display_size());
+    if (target.width != frame_width_ || target.height != frame_height_) allocate_target(target.width, target.height);
+    int size[2] = {static_cast<int>(frame_width_), static_cast<int>(frame_height_)};
     char format[] = "bgr0";
     std::size_t stride = stride_;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
@@ -71,10 +78,11 @@ Result<bool> SoftwareRenderer::render() {
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (int rc = mpv_render_context_render(render_ctx_, params); rc < 0)
         return fail(fmt::format("software mpv render failed: mpv error {}", rc));
-    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    const std::size_t row = static_cast<std::size_t>(frame_width_) * 4;
     const std::uint8_t* src = target_.data() + target_offset_;
+    frame_.resize(row * frame_height_);
     std::uint8_t* dst = frame_.data();
-    for (std::uint32_t r = 0; r < height_; ++r, src += stride_, dst += row) {
+    for (std::uint32_t r = 0; r < frame_height_; ++r, src += stride_, dst += row) {
         // Copy and make opaque in one pass, a pixel at a time (vectorised by the compiler).
         for (std::size_t x = 0; x < row; x += 4) {
             std::uint32_t px;
@@ -89,15 +97,14 @@ Result<bool> SoftwareRenderer::render() {
 
 void SoftwareRenderer::take_frame(std::vector<std::uint8_t>& out) {
     frame_.swap(out);
-    frame_.resize(static_cast<std::size_t>(width_) * 4 * height_, 0);
+    frame_.resize(static_cast<std::size_t>(frame_width_) * 4 * frame_height_, 0);
 }
 
 Status SoftwareRenderer::resize(std::uint32_t width, std::uint32_t height) {
     if (width == width_ && height == height_) return ok();
     width_ = width;
     height_ = height;
-    frame_.resize(static_cast<std::size_t>(width) * 4 * height, 0);
-    allocate_target();
+    allocate_target(width, height);
     return ok();
 }
 

@@ -307,6 +307,9 @@ bool MpvVideo::is_software() const { return renderer_->kind() == RendererKind::S
 std::pair<std::uint32_t, std::uint32_t> MpvVideo::render_size() const {
     return {renderer_->width(), renderer_->height()};
 }
+std::pair<std::uint32_t, std::uint32_t> MpvVideo::frame_size() const {
+    return {renderer_->frame_width(), renderer_->frame_height()};
+}
 std::optional<double> MpvVideo::frame_position() const { return renderer_->frame_position(); }
 bool MpvVideo::hwdec_off() const { return renderer_->hwdec_off(); }
 

@@ -79,8 +79,10 @@ public:
 
     [[nodiscard]] RendererKind renderer_kind() const;
     [[nodiscard]] bool is_software() const;
-    // Size of the frames render_frame() hands out.
+    // Size of the picture the player outputs (a frame may be drawn smaller: see frame_size).
     [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> render_size() const;
+    // The size of the last frame `render_frame` gave (the renderer may draw it at the preview's size).
+    [[nodiscard]] std::pair<std::uint32_t, std::uint32_t> frame_size() const;
     // Playback position of the frame last handed out, when the player reported one.
     [[nodiscard]] std::optional<double> frame_position() const;
     [[nodiscard]] bool hwdec_off() const;

@@ -71,8 +71,7 @@ std::vector<DrawOp> shapes(const std::vector<Rgba>& colours) {
     return rec.take_ops();
 }
 
-// What Cairo draws of the operations on a cleared frame, or on a transparent one it was not told
-// is clear.
+// What Cairo draws of the operations on a cleared frame, or on a transparent one marked as written.
 std::vector<std::uint8_t> drawn_by_cairo(const std::vector<DrawOp>& ops, bool cleared, float scale) {
     auto frame = ExportFrame::create(static_cast<std::uint32_t>(240 * scale), static_cast<std::uint32_t>(160 * scale));
     frame->set_device_scale(scale);
@@ -94,7 +93,7 @@ TEST(ShapeCoverage, PutsBackWhatCairoDrawsInOtherColours) {
         {"the measured ones", measured},
         {"all opaque", {{0.1f, 0.2f, 0.3f, 1}, {1, 0.5f, 0, 1}, {0, 1, 0.5f, 1}}},
         {"all see-through", {{0.1f, 0.2f, 0.3f, 0.4f}, {1, 0.5f, 0, 0.55f}, {0, 1, 0.5f, 0.07f}}},
-        // The first shape paints nothing, so the second is the first Cairo paints on the clear frame.
+        // The first shape paints nothing.
         {"the first transparent", {{0, 0, 0, 0}, {0.7f, 0.2f, 0.9f, 0.45f}, {1, 1, 0, 1}, {0.3f, 0.3f, 0.3f, 0.8f}}},
         {"faded to almost nothing", {{1, 1, 1, 0.003f}, {0.5f, 0.5f, 0.5f, 0.001f}}},
     };
@@ -103,7 +102,7 @@ TEST(ShapeCoverage, PutsBackWhatCairoDrawsInOtherColours) {
             SCOPED_TRACE(::testing::Message() << "scale " << scale << (cleared ? " cleared" : " not cleared"));
             auto scratch = ExportFrame::create(static_cast<std::uint32_t>(240 * scale), static_cast<std::uint32_t>(160 * scale));
             scratch->set_device_scale(scale);
-            auto coverage = ShapeCoverage::measure(shapes(measured), *scratch, cleared, std::size_t{16} << 20);
+            auto coverage = ShapeCoverage::measure(shapes(measured), *scratch, std::size_t{16} << 20);
             ASSERT_TRUE(coverage);
             EXPECT_EQ(testing::ink_box(*scratch).empty(), true);  // left transparent
             auto frame = ExportFrame::create(static_cast<std::uint32_t>(240 * scale), static_cast<std::uint32_t>(160 * scale));
@@ -140,7 +139,7 @@ TEST(ShapeCoverage, RunsOfOverlappingGlyphsComeOutAsCairoPaintsThem) {
         run.colour = {1, 1, 1, 0.8f};
         rec.fill_text(run);
         auto ops = rec.take_ops();
-        auto coverage = ShapeCoverage::measure(ops, *scratch, true, std::size_t{16} << 20);
+        auto coverage = ShapeCoverage::measure(ops, *scratch, std::size_t{16} << 20);
         ASSERT_TRUE(coverage);
         for (const float alpha : {1.0f, 0.95f, 0.5f, 0.1f}) {
             SCOPED_TRACE(alpha);
@@ -154,13 +153,13 @@ TEST(ShapeCoverage, RunsOfOverlappingGlyphsComeOutAsCairoPaintsThem) {
 
 TEST(ShapeCoverage, RefusesWhatItCannotKeep) {
     auto scratch = ExportFrame::create(240, 160);
-    EXPECT_FALSE(ShapeCoverage::measure(shapes({{1, 1, 1, 0.5f}}), *scratch, true, 1024)) << "over the budget";
+    EXPECT_FALSE(ShapeCoverage::measure(shapes({{1, 1, 1, 0.5f}}), *scratch, 1024)) << "over the budget";
 
     RecordingFrame with_image({240, 160});
     const std::uint8_t pixel[4] = {255, 255, 255, 255};
     with_image.fill(rect_path(0, 0, 10, 10), {1, 0, 0, 1});
     with_image.draw_image({pixel, 1, 1, 4, PixelFormat::Rgba8Straight}, {20, 20, 10, 10}, {});
-    EXPECT_FALSE(ShapeCoverage::measure(with_image.take_ops(), *scratch, true, std::size_t{16} << 20)) << "an image";
+    EXPECT_FALSE(ShapeCoverage::measure(with_image.take_ops(), *scratch, std::size_t{16} << 20)) << "an image";
 
     // A name stacking marks far above its line box: kept only if every pixel still comes out as
     // Cairo draws it, in the measured colours and in others.
@@ -177,7 +176,7 @@ TEST(ShapeCoverage, RefusesWhatItCannotKeep) {
         rec.fill_text(run);
         auto ops = rec.take_ops();
         scratch->clear();
-        auto coverage = ShapeCoverage::measure(ops, *scratch, true, std::size_t{16} << 20);
+        auto coverage = ShapeCoverage::measure(ops, *scratch, std::size_t{16} << 20);
         if (!coverage) continue;
         *paint_colour(ops[1]) = {1, 0.5f, 0.2f, 0.35f};
         auto frame = ExportFrame::create(240, 160);

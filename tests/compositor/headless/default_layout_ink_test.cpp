@@ -141,6 +141,7 @@ struct Ink {
     Box preview;
     Box exported;
     bool gpu = false;  // drawn by a GPU primitive filling its rectangle: the rectangle stands for its ink
+    Box fallback;      // of a GPU element: what the canvas draws in its place without the GPU layer
 };
 
 DrawingInputs export_inputs(const overlay::OverlayCanvas& canvas, const Scene& scene) {
@@ -160,6 +161,11 @@ Ink element_ink(const OverlayElement& element, std::uint8_t look, const Scene& s
         overlay::render_plan::kCanvas) {
         ink.gpu = true;
         ink.preview = ink.exported = rect_box(canvas.element_rect(element, kW, kH, float(kW) / kH));
+        auto fallback = drawing::PreviewFrame::create(kW, kH);
+        EXPECT_TRUE(fallback.has_value());
+        if (!fallback) return ink;
+        overlay::render_canvas_overlays(canvas, *fallback, kW, kH, {}, std::nullopt);
+        ink.fallback = ink_box(*fallback);
         return ink;
     }
     auto preview = drawing::PreviewFrame::create(kW, kH);
@@ -190,14 +196,16 @@ struct Case {
     const char* name;
     OverlayLayout (*build)();
     bool motorsport;
-    // A hidden element the user shows on top of the layout's own, or none.
-    std::optional<OverlayType> added;
+    // Hidden elements the user shows on top of the layout's own.
+    std::vector<OverlayType> added;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 std::vector<OverlayElement> shown_elements(const Case& c) {
     std::vector<OverlayElement> out;
     for (const auto& e : c.build().elements) {
-        if (e.visible || (c.added && e.overlay_type == *c.added)) out.push_back(e);
+        if (e.visible || std::find(c.added.begin(), c.added.end(), e.overlay_type) != c.added.end()) out.push_back(e);
     }
     for (auto& e : out) e.visible = true;
     return out;
@@ -221,11 +229,21 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
                              e.overlay_type == OverlayType::SegmentProgress ||
                              e.overlay_type == OverlayType::SegmentResult;
         EXPECT_TRUE(segment || !ink.preview.empty()) << layout::display_name(e.overlay_type) << " draws nothing";
-        EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
-                      std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
-                  4)
-            << layout::display_name(e.overlay_type) << " preview " << describe(ink.preview) << " export "
-            << describe(ink.exported);
+        // Without the GPU layer the canvas's own drawing stands in: it keeps to the same rectangle.
+        if (ink.gpu && !ink.fallback.empty()) {
+            EXPECT_TRUE(ink.fallback.x0 >= ink.preview.x0 - 2 && ink.fallback.y0 >= ink.preview.y0 - 2 &&
+                        ink.fallback.x1 <= ink.preview.x1 + 2 && ink.fallback.y1 <= ink.preview.y1 + 2)
+                << layout::display_name(e.overlay_type) << " drawn without the GPU " << describe(ink.fallback)
+                << " overruns its rectangle " << describe(ink.preview);
+        }
+        // An animation's export frames come from its players, not from this pass.
+        if (e.overlay_type != OverlayType::Lottie) {
+            EXPECT_LE(std::abs(ink.preview.x0 - ink.exported.x0) + std::abs(ink.preview.y0 - ink.exported.y0) +
+                          std::abs(ink.preview.x1 - ink.exported.x1) + std::abs(ink.preview.y1 - ink.exported.y1),
+                      4)
+                << layout::display_name(e.overlay_type) << " preview " << describe(ink.preview) << " export "
+                << describe(ink.exported);
+        }
     }
     for (std::size_t i = 0; i < elements.size(); ++i) {
         for (std::size_t j = i + 1; j < elements.size(); ++j) {
@@ -253,14 +271,30 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
     }
 }
 
-// The shown elements of each default layout, and the hidden clock and power zone shown on top of
-// the Cycling Default's (the other hidden kinds are left out: their own places overlap each other).
+// The shown elements of each default layout, and each hidden element of the Cycling Default shown
+// on top of its shown ones, as a user turning it on sees it; the hidden ones of the right column
+// also together. Not together: the timer and the two distances (stacked 0.06 apart, taller than
+// that in most looks), and the tile map with time in zones: the room between the route map and
+// the tall speed gauges holds one of them.
+using enum OverlayType;
 const Case kCases[] = {
-    {"cycling", layout::overlay_layout::cycling_default_layout, false, std::nullopt},
-    {"cycling_clock", layout::overlay_layout::cycling_default_layout, false, OverlayType::Clock},
-    {"cycling_power_zones", layout::overlay_layout::cycling_default_layout, false, OverlayType::PowerZones},
-    {"motorsport", layout::overlay_layout::motorsport_default_layout, true, std::nullopt},
-    {"no_telemetry", layout::overlay_layout::no_telemetry_default_layout, false, std::nullopt},
+    {"cycling", layout::overlay_layout::cycling_default_layout, false, {}},
+    {"cycling_clock", layout::overlay_layout::cycling_default_layout, false, {Clock}},
+    {"cycling_power_zones", layout::overlay_layout::cycling_default_layout, false, {PowerZones}},
+    {"cycling_flight_altitude", layout::overlay_layout::cycling_default_layout, false, {FlightAltitude}},
+    {"cycling_vertical_speed", layout::overlay_layout::cycling_default_layout, false, {VerticalSpeed}},
+    {"cycling_climbing", layout::overlay_layout::cycling_default_layout, false, {FlightAltitude, VerticalSpeed}},
+    {"cycling_tile_map", layout::overlay_layout::cycling_default_layout, false, {TileMap}},
+    {"cycling_compass", layout::overlay_layout::cycling_default_layout, false, {Compass}},
+    {"cycling_distance_left", layout::overlay_layout::cycling_default_layout, false, {DistanceLeft}},
+    {"cycling_distance_home", layout::overlay_layout::cycling_default_layout, false, {DistanceHome}},
+    {"cycling_ride_timer", layout::overlay_layout::cycling_default_layout, false, {RideDuration}},
+    {"cycling_animation", layout::overlay_layout::cycling_default_layout, false, {Lottie}},
+    {"cycling_time_in_zones", layout::overlay_layout::cycling_default_layout, false, {TimeInZones}},
+    {"cycling_right_column", layout::overlay_layout::cycling_default_layout, false,
+     {Clock, PowerZones, FlightAltitude, VerticalSpeed}},
+    {"motorsport", layout::overlay_layout::motorsport_default_layout, true, {}},
+    {"no_telemetry", layout::overlay_layout::no_telemetry_default_layout, false, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, InkTest,

@@ -206,6 +206,46 @@ int worst_difference(const std::vector<std::uint8_t>& a, const std::vector<std::
     return worst;
 }
 
+// Blending only inside boxes that hold all the ink gives the whole frame's bytes, when the boxes
+// overlap, repeat or start and end on odd pixels: each pixel is blended once.
+TEST(SdrCpuBlendFixed, BoxesHoldingTheInkBlendAsTheWholeFrame) {
+    constexpr std::size_t w = 64, h = 48, ys = 72, cs = 40;
+    std::uint32_t seed = 777;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    std::vector<std::uint8_t> y(ys * h), u(cs * h / 2), v(cs * h / 2);
+    for (auto& b : y) b = next();
+    for (auto& b : u) b = next();
+    for (auto& b : v) b = next();
+    const OverlayBox boxes[] = {{3, 5, 21, 19}, {15, 10, 40, 31}, {3, 5, 21, 19}, {49, 33, 63, 47}, {0, 46, 64, 48}};
+    std::vector<std::uint8_t> ov(w * h * 4, 0);
+    for (const auto& b : boxes)
+        for (std::size_t py = b.y0; py < b.y1; ++py)
+            for (std::size_t px = b.x0; px < b.x1; ++px) {
+                std::uint8_t* o = &ov[(py * w + px) * 4];
+                const std::uint8_t a = next();
+                o[3] = a;
+                for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>(next() % (a + 1));
+            }
+    const OverlayPixels overlay{ov.data(), ov.size(), w, h, OverlayByteOrder::Bgra};
+    auto wy = y, wu = u, wv = v, by = y, bu = u, bv = v;
+    ASSERT_TRUE(blend_overlay_sdr_fixed({wy.data(), wu.data(), wv.data(), wy.size(), wu.size(), wv.size(), ys, cs, cs}, w, h,
+                                        overlay, ColorMatrix::Bt709));
+    ASSERT_TRUE(blend_overlay_sdr_fixed_in({by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), ys, cs, cs}, w,
+                                           h, overlay, ColorMatrix::Bt709, boxes));
+    EXPECT_TRUE(by == wy && bu == wu && bv == wv);
+    EXPECT_NE(wy, y);
+    // No boxes, nothing blended; the frame's own checks still apply.
+    auto ny = y;
+    ASSERT_TRUE(blend_overlay_sdr_fixed_in({ny.data(), u.data(), v.data(), ny.size(), u.size(), v.size(), ys, cs, cs}, w, h,
+                                           overlay, ColorMatrix::Bt709, {}));
+    EXPECT_EQ(ny, y);
+    EXPECT_FALSE(blend_overlay_sdr_fixed_in({ny.data(), u.data(), v.data(), 10, u.size(), v.size(), ys, cs, cs}, w, h, overlay,
+                                            ColorMatrix::Bt709, boxes));
+}
+
 // The integer blend against the float one over every kind of pixel: transparent, faint, opaque,
 // every alpha with random premultiplied colours, over random pictures and both matrices; in strided
 // planes, with the overlay's transparent rows left out by the row range.

@@ -241,6 +241,42 @@ TEST_F(FlamePipelineTest, ThePlumeFadesOutInsideTheElementInFlameColours) {
     EXPECT_GE(hue, 175.0f);
     EXPECT_LE(hue, 250.0f);
     EXPECT_GE(saturation, 0.25f);
+
+    // The plume itself, above the digits: it rises from them, no wider than they are (the box it
+    // is marched in is the whole value plus a margin), in the ramp's blue to cyan.
+    // The digits' rows are the inked ones below the unit label, which sits over the middle third.
+    int dx0 = int(kW), dx1 = 0, dy0 = int(kH);
+    for (std::uint32_t y = kH / 4; y < kH * 4 / 5; ++y)
+        for (std::uint32_t x = 0; x < kW; ++x)
+            if (pixel(off, kW, x, y)[3] > 160) {
+                dx0 = std::min(dx0, int(x));
+                dx1 = std::max(dx1, int(x) + 1);
+                if (x < kW / 3) dy0 = std::min(dy0, int(y));
+            }
+    ASSERT_LT(dx0, dx1);
+    int px0 = int(kW), px1 = 0, plume = 0;
+    double plume_sum[3] = {0, 0, 0};
+    for (int y = 0; y < dy0; ++y) {
+        for (std::uint32_t x = 0; x < kW; ++x) {
+            const auto a = pixel(on, kW, x, std::uint32_t(y));
+            const auto b = pixel(off, kW, x, std::uint32_t(y));
+            if (a[3] < b[3] + 16) continue;
+            px0 = std::min(px0, int(x));
+            px1 = std::max(px1, int(x) + 1);
+            for (int c = 0; c < 3; ++c) plume_sum[c] += std::max(0, a[c] - b[c]);
+            ++plume;
+        }
+    }
+    const auto [plume_hue, plume_saturation] = hue_and_saturation(float(plume_sum[0]), float(plume_sum[1]), float(plume_sum[2]));
+    std::printf("digits x %d..%d from row %d, plume %d pixels x %d..%d hue %.1f saturation %.2f\n", dx0, dx1, dy0, plume, px0,
+                px1, plume_hue, plume_saturation);
+    ASSERT_GT(plume, 100) << "a plume above the digits";
+    const int slack = (dx1 - dx0) / 10;
+    EXPECT_GE(px0, dx0 - slack);
+    EXPECT_LE(px1, dx1 + slack);
+    EXPECT_GE(plume_hue, 190.0f);
+    EXPECT_LE(plume_hue, 230.0f);
+    EXPECT_GE(plume_saturation, 0.32f) << "the blue of the ramp, not the white of its hot end";
 }
 
 TEST_F(FlamePipelineTest, FlameAddsLightAroundTheDigitsInExport) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "compositor/drawing/text/text_layout.h"
 #include "compositor/widgets/average_metric.h"
 #include "compositor/widgets/clock.h"
 #include "compositor/widgets/kilojoules.h"
@@ -32,6 +33,30 @@ TEST(DrawMetric, ApexAndAnimeDrawWhatModernDraws) {
     EXPECT_EQ(texts(modern), (std::vector<std::string>{"POWER", "w", "250"}));
     for (const auto s : {MetricStyle::Apex, MetricStyle::Anime})
         EXPECT_EQ(metric(s, OverlayType::Power, "POWER", "250", "W").ops().size(), modern.ops().size());
+}
+
+// In place of their instruments the Apex and Anime looks draw the modern rows inside the
+// element's rectangle, whose shape follows the instrument: long texts shrink; the modern look
+// itself lets a long value run on.
+TEST(DrawMetric, ApexAndAnimeKeepTheirTextsInsideTheRectangle) {
+    const RectF r{100, 50, 193, 193};
+    const auto modern = metric(MetricStyle::Modern, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
+    ASSERT_FALSE(modern.ops_of<TextOp>().empty());
+    EXPECT_FLOAT_EQ(modern.ops_of<TextOp>().back().run.size, 0.67f * r.h);
+    for (const auto s : {MetricStyle::Apex, MetricStyle::Anime}) {
+        const auto f = metric(s, OverlayType::RideDuration, "ELAPSED", "1:23:45", "", r);
+        const auto runs = f.ops_of<TextOp>();
+        ASSERT_EQ(runs.size(), 3u);
+        for (const auto& op : runs) {
+            const auto laid = text::layout_text(op.run);
+            ASSERT_TRUE(laid);
+            EXPECT_GE(laid->left, r.x) << op.run.content;
+            EXPECT_LE(laid->left + laid->width, r.x + r.w) << op.run.content;
+        }
+        EXPECT_LT(runs.back().run.size, 0.67f * r.h) << "the long value shrinks";
+        // A short value fits as it is.
+        EXPECT_FLOAT_EQ(metric(s, OverlayType::Power, "W", "7", "", r).ops_of<TextOp>().back().run.size, 0.67f * r.h);
+    }
 }
 
 TEST(DrawMetric, VoxelAndRetroLeaveGpuKindsToTheGpuReadout) {

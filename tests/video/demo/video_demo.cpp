@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         return ui::Task<Msg>::none();
     };
     app.view = [](const State& s) {
-        auto [w, h] = s.player ? s.player->render_size() : std::pair<std::uint32_t, std::uint32_t>{16, 9};
+        auto [w, h] = s.player ? s.player->frame_size() : std::pair<std::uint32_t, std::uint32_t>{16, 9};
         ui::Element video = mpv::video_view(s.frame, w, h, s.player ? s.player->frame_position() : std::nullopt);
         ui::Element area = ui::container(std::move(video)).width(ui::Length::fixed(560)).height(ui::Length::fixed(560))
                                .background(ui::Color{0.15f, 0.15f, 0.18f, 1});

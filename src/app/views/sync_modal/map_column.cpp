@@ -153,11 +153,42 @@ std::shared_ptr<const RgbaImage> MapColumn::map_image(MapColumnState& state) con
         return c.image;
     auto built = helpers::render_map_image(*map, route);
     c = {map->center_lat, map->center_lon, map->zoom, data, route.size(),
-         built ? std::make_shared<const RgbaImage>(std::move(*built)) : nullptr};
+         built ? std::make_shared<const RgbaImage>(std::move(*built)) : nullptr, nullptr, 0};
     return c.image;
 }
 
 namespace {
+
+using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+// An RGBA image as premultiplied B, G, R, A rows the way Cairo reads them.
+std::vector<std::uint8_t> premultiplied_rows(const RgbaImage& image, int stride) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(stride) * image.height, 0);
+    for (std::int32_t y = 0; y < image.height; ++y)
+        for (std::int32_t x = 0; x < image.width; ++x) {
+            const std::uint8_t* p = image.at(x, y);
+            std::uint8_t* q = out.data() + static_cast<std::size_t>(y) * stride + x * 4;
+            const unsigned a = p[3];
+            q[0] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
+            q[1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
+            q[2] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
+            q[3] = static_cast<std::uint8_t>(a);
+        }
+    return out;
+}
+
+// The cached map picture as a surface over the cache's own bytes (no copy).
+SurfacePtr map_surface(MapColumnState::Cached& c) {
+    if (!c.premultiplied) {
+        c.cairo_stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, c.image->width);
+        c.premultiplied = std::make_shared<const std::vector<std::uint8_t>>(premultiplied_rows(*c.image, c.cairo_stride));
+    }
+    // Cairo only reads a source surface; the bytes stay as they are.
+    auto* bytes = const_cast<std::uint8_t*>(c.premultiplied->data());
+    return SurfacePtr(cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_ARGB32, c.image->width, c.image->height,
+                                                          c.cairo_stride),
+                      cairo_surface_destroy);
+}
 
 // An RGBA image as a premultiplied Cairo surface.
 std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface_of(const RgbaImage& image) {
@@ -210,7 +241,7 @@ void MapColumn::draw(const std::any& any_state, ui::PixelBuffer& f, ui::Size b, 
         if (image && rect) {
             rect->x += state.drag_offset.x;
             rect->y += state.drag_offset.y;
-            auto s = surface_of(*image);
+            auto s = map_surface(*state.cache);
             paint_image(cr, s.get(), rect->x, rect->y, rect->w, rect->h, image->width, image->height);
             for (const auto& [position, marker] : {std::pair{marker_a, state.marker_a}, std::pair{marker_b, state.marker_b}}) {
                 if (!position) continue;

@@ -46,6 +46,9 @@ struct MapColumnState {
         const void* data = nullptr;  // the composed image's bytes
         std::size_t route_points = 0;
         std::shared_ptr<const RgbaImage> image;
+        // The image as premultiplied B, G, R, A rows of `cairo_stride` bytes, made once for every draw.
+        std::shared_ptr<const std::vector<std::uint8_t>> premultiplied;
+        int cairo_stride = 0;
     };
     std::shared_ptr<Cached> cache = std::make_shared<Cached>();  // filled while drawing
     std::shared_ptr<const RgbaImage> marker_a = std::make_shared<const RgbaImage>(helpers::position_marker_image(true));

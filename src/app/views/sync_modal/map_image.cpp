@@ -47,23 +47,57 @@ void draw_route_on_snapshot(RgbaImage& image, const ComposedTileMap& map,
             draw_thick_line(image, pts[i - 1].first, pts[i - 1].second, pts[i].first, pts[i].second, color, thickness);
 }
 
-std::optional<RgbaImage> render_map_image(const ComposedTileMap& map, const std::vector<std::pair<double, double>>& route) {
+namespace {
+
+// The composed canvas as straight RGBA: the worker's decoded pixels when it left them (composing
+// decodes every tile anyway), else the PNG, decoded here.
+std::optional<RgbaImage> map_pixels(const ComposedTileMap& map) {
+    using compositor::drawing::tilemap::kMaxComposedMapSide;
+    if (const auto decoded = map.slots ? map.slots->decoded.get() : std::nullopt; decoded && *decoded) {
+        const auto& d = **decoded;
+        if (d.width == 0 || d.height == 0 || d.width > kMaxComposedMapSide || d.height > kMaxComposedMapSide ||
+            d.pixels.size() != static_cast<std::size_t>(d.width) * d.height * 4)
+            return std::nullopt;
+        RgbaImage full(static_cast<std::int32_t>(d.width), static_cast<std::int32_t>(d.height));
+        const std::uint8_t* s = d.pixels.data();
+        std::uint8_t* o = full.pixels.data();
+        for (std::size_t i = 0, n = static_cast<std::size_t>(d.width) * d.height; i < n; ++i, s += 4, o += 4) {
+            const unsigned a = s[3];
+            const auto straight = [a](unsigned c) {
+                return static_cast<std::uint8_t>(a == 255 ? c : a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
+            };
+            o[0] = straight(s[2]);
+            o[1] = straight(s[1]);
+            o[2] = straight(s[0]);
+            o[3] = static_cast<std::uint8_t>(a);
+        }
+        return full;
+    }
     if (!map.png || map.png->empty() || map.png->size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
     const auto* bytes = reinterpret_cast<const stbi_uc*>(map.png->data());
     const int len = static_cast<int>(map.png->size());
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(bytes, len, &w, &h, &n)) return std::nullopt;
-    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > compositor::drawing::tilemap::kMaxComposedMapSide ||
-        static_cast<std::uint32_t>(h) > compositor::drawing::tilemap::kMaxComposedMapSide)
+    if (w <= 0 || h <= 0 || static_cast<std::uint32_t>(w) > kMaxComposedMapSide ||
+        static_cast<std::uint32_t>(h) > kMaxComposedMapSide)
         return std::nullopt;
     std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> px(stbi_load_from_memory(bytes, len, &w, &h, &n, 4), &stbi_image_free);
     if (!px) return std::nullopt;
-    const auto m = static_cast<std::int32_t>(map.tile_pixels);
-    if (w <= 2 * m || h <= 2 * m) return std::nullopt;
     RgbaImage full(w, h);
     std::copy(px.get(), px.get() + full.pixels.size(), full.pixels.begin());
+    return full;
+}
+
+}  // namespace
+
+std::optional<RgbaImage> render_map_image(const ComposedTileMap& map, const std::vector<std::pair<double, double>>& route) {
+    auto pixels = map_pixels(map);
+    if (!pixels) return std::nullopt;
+    RgbaImage& full = *pixels;
+    const auto m = static_cast<std::int32_t>(map.tile_pixels);
+    if (full.width <= 2 * m || full.height <= 2 * m) return std::nullopt;
     draw_route_on_snapshot(full, map, route);
-    RgbaImage cut(w - 2 * m, h - 2 * m);
+    RgbaImage cut(full.width - 2 * m, full.height - 2 * m);
     for (std::int32_t y = 0; y < cut.height; ++y)
         std::copy(full.at(m, y + m), full.at(m, y + m) + static_cast<std::size_t>(cut.width) * 4, cut.at(0, y));
     return cut;

@@ -19,7 +19,8 @@ void draw_route_on_snapshot(RgbaImage& image, const ComposedTileMap& map,
                             const std::vector<std::pair<double, double>>& route);
 
 // The decoded map with the route on it and the margin cut from every side; none when the image
-// cannot be decoded or is not larger than twice the margin.
+// cannot be decoded or is not larger than twice the margin. The pixels the composing worker left
+// in the map's decoded slot are used as they are; only a map without them decodes its PNG.
 [[nodiscard]] std::optional<RgbaImage> render_map_image(const ComposedTileMap& map,
                                                         const std::vector<std::pair<double, double>>& route);
 

@@ -149,7 +149,52 @@ private:
         return release_audio();
     }
 
+    // The composited picture in its own planes: the encoder takes it as it is when no conversion
+    // follows, else its planes are packed for the copy below.
+    Status on_encode_picture(PipelineMessage::EncodeFrame& m) {
+        if (!in_.primary_encoder) return fail("CPU video frame reached encode thread after native encoder activation");
+        const AVFrame* src = m.frame.get();
+        const AVFrame* cpu = in_.cpu_frame.get();
+        if (src->format != AV_PIX_FMT_YUV420P || src->width != cpu->width || src->height != cpu->height)
+            return fail("Encode error: the composited picture does not match the encoder's frame");
+        if (!p010_usable_ && !in_.convert_scaler && cpu->format == AV_PIX_FMT_YUV420P) {
+            const auto t = Clock::now();
+            // Only the picture's buffers: the decoder's frame types, side data and tags stay behind.
+            av::FramePtr out(av_frame_alloc());
+            if (!out) return fail("Encode error: " + av::error_text(AVERROR(ENOMEM)));
+            if (int r = av_frame_copy_props(out.get(), cpu); r < 0) return fail("Encode error: " + av::error_text(r));
+            out->format = src->format;
+            out->width = src->width;
+            out->height = src->height;
+            for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+                out->data[i] = src->data[i];
+                out->linesize[i] = src->linesize[i];
+                if (src->buf[i] && !(out->buf[i] = av_buffer_ref(src->buf[i])))
+                    return fail("Encode error: " + av::error_text(AVERROR(ENOMEM)));
+            }
+            out->pts = m.pts;
+            out->color_range = AVCOL_RANGE_MPEG;
+            out->colorspace = AVCOL_SPC_BT709;
+            m.frame.reset();
+            if (Status s = send_to_encoder(out.get()); !s) return s;
+            Status s = after_video_frame();
+            add_duration(in_.timings->encode_ns, Clock::now() - t);
+            return s;
+        }
+        const auto w = static_cast<std::size_t>(src->width), h = static_cast<std::size_t>(src->height);
+        const auto pack = [](Bytes& dst, const std::uint8_t* from, int stride, std::size_t row, std::size_t rows) {
+            dst.resize(row * rows);
+            for (std::size_t r = 0; r < rows; ++r) std::memcpy(dst.data() + r * row, from + r * static_cast<std::size_t>(stride), row);
+        };
+        pack(m.y, src->data[0], src->linesize[0], w, h);
+        pack(m.u, src->data[1], src->linesize[1], w / 2, h / 2);
+        pack(m.v, src->data[2], src->linesize[2], w / 2, h / 2);
+        m.frame.reset();
+        return on_encode_frame(m);
+    }
+
     Status on_encode_frame(PipelineMessage::EncodeFrame& m) {
+        if (m.frame) return on_encode_picture(m);
         const auto t = Clock::now();
         if (!in_.primary_encoder) return fail("CPU video frame reached encode thread after native encoder activation");
         AVFrame* cpu = in_.cpu_frame.get();

@@ -1,0 +1,44 @@
+#pragma once
+// What importing a picked video needs from the file itself: whether it may be imported, its
+// rotation, an opened preview player, where and when it was recorded, whether it is HDR. Reading
+// that takes tens of milliseconds a file (the player waits for libmpv to load it), so the open
+// dialog's own thread reads it before it answers; the import on the UI thread then only applies it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/player/video_player.h"
+#include "core/result.h"
+#include "video/metadata/metadata.h"
+
+namespace corvanta::app::video_loading {
+
+struct ProbedVideo {
+    std::filesystem::path path;
+    std::optional<std::string> unusable;  // why it cannot be imported; nothing more was read
+    std::int32_t rotation = 0;
+    PlayerOpenRequest request;
+    std::optional<Result<VideoPlayer>> opened;
+    video::metadata::VideoMetadata metadata;
+    bool hdr = false;
+};
+
+// The picked files in recording order, each read as the import reads it. `had_player`: the
+// editor already shows a preview; `software_decode`: the preview decodes in software (asked of
+// the first clip's player only).
+struct ProbedVideos {
+    std::vector<std::filesystem::path> picked;  // as the dialog answered
+    std::vector<ProbedVideo> videos;
+};
+[[nodiscard]] ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const PlayerOpener& open,
+                                        bool had_player, bool software_decode);
+
+// Kept from the dialog's thread for the import of the same picked files, which takes it (once).
+// An older batch nobody took is released when a new one is kept.
+void keep_probed_videos(ProbedVideos probed);
+[[nodiscard]] std::optional<ProbedVideos> take_probed_videos(const std::vector<std::filesystem::path>& picked);
+// Releases what no import took (a new dialog opens: whatever an earlier one read is not wanted).
+void drop_probed_videos();
+
+}  // namespace corvanta::app::video_loading

@@ -1,0 +1,121 @@
+// The digest the table tests compare before and after a message: the project a save writes and
+// the editor's view state. Kept apart from the runner so neither file is costly to compile.
+#include <fmt/format.h>
+
+#include "app/project_io/apply_project.h"
+#include "app_editing/message_effects.h"
+#include "project/project.h"
+
+namespace corvanta::app::message_effects {
+
+namespace {
+
+template <class T>
+std::string opt(const std::optional<T>& v) {
+    if (!v) return "-";
+    if constexpr (requires { v->to_string(); }) return v->to_string();
+    else if constexpr (std::is_same_v<T, std::filesystem::path>) return v->string();
+    else if constexpr (requires { fmt::format("{}", *v); }) return fmt::format("{}", *v);
+    else return "+";
+}
+
+std::string export_dialog(const AppState& s) {
+    const auto& d = s.export_dialog;
+    if (!d) return "-";
+    return fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", d->file_name, opt(d->output_folder), d->job_state.value.index(),
+                       d->use_trim_points, d->advanced_options_expanded, d->hardware_acceleration, d->include_map,
+                       static_cast<int>(d->map_orientation), d->separate_comparison, d->preserve_hdr, static_cast<int>(d->format),
+                       static_cast<int>(d->quality), static_cast<int>(d->quality_level), static_cast<int>(d->overlay_fps), d->speed);
+}
+
+std::string camera(const AppState& s) {
+    const auto& c = s.camera;
+    return fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", static_cast<int>(c.selection.kind), c.selection.clip,
+                       c.selection.shot, c.steer_mode, c.half_speed, c.picture.pointer_down, c.picture.needs_new_shot,
+                       c.picture.last.has_value(), c.picture_menu.open, c.picture_menu.items.size(), c.move_drag.has_value(),
+                       c.move_drag && c.move_drag->over_picture, c.move_preview.has_value(), c.copied_shot.has_value(),
+                       static_cast<int>(s.default_shot_move), s.previewed_move.has_value());
+}
+
+std::string sync(const AppState& s) {
+    return fmt::format("{} {} {} {} {} {} {} {} {} {}", s.sync_video_time, s.sync_ride_time, static_cast<int>(s.sync_map_style),
+                       s.sync_map_center ? fmt::format("{},{}", s.sync_map_center->first, s.sync_map_center->second) : "-",
+                       s.sync_point_view, static_cast<int>(s.sync_graph_metric), s.sync_map_zoom, s.sync_map_loading,
+                       s.sync_picked_point.has_value(), s.sync_overview_image.has_value() || s.sync_point_image.has_value());
+}
+
+std::string panels(const AppState& s) {
+    const auto& p = s.presets;
+    return fmt::format(
+        "presets {} {} {} {} {} {} {} {} {}|sidebar {} {} {} {} {} {} {} {} {} {} {} {} {} {}|athletes {} {} {}|segments {} {}|kelvo {} "
+        "{} {} {} {}",
+        p.name_input, p.description_input, p.save_dialog_open, p.user_presets.size(), opt(p.open_menu), opt(p.fading_menu),
+        p.pending_deletion.has_value(), s.preset_follow_up, s.preset_library_closing, s.left_sidebar_width, s.right_sidebar_width,
+        s.sidebar_resize.has_value(), s.list_drag.has_value(), opt(s.list_drag_x), opt(s.list_drag_y), s.list_viewport.has_value(),
+        s.expanded_overlay_entry.has_value(), s.collapsed_categories.size(),
+        s.inspector_open_sections.video_clip.size() + s.inspector_open_sections.telemetry_clip.size(), s.sidebar_option_flag,
+        opt(s.selected_animation_track), s.collapsed_animation_tracks.size(), s.expanded_track_ids.size(), s.athletes_expanded,
+        s.athlete_rename.has_value(), s.athlete_name_edit, s.segment_view, static_cast<int>(s.segment_filter), opt(s.kelvo_preset_save),
+        s.kelvo_preset_name_input, s.kelvo_preset_description_input, s.kelvo_parameter_drafts.size(), s.kelvo_preset_library.size());
+}
+
+std::string services(const AppState& s) {
+    const auto& st = s.strava_connection;
+    return fmt::format("{} {} {} {} {} {} {} {}|", static_cast<int>(st.kind), st.error, st.loading_activities, st.year, st.month,
+                       st.page, opt(st.selected_activity), s.strava_service != nullptr) +
+           fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path), static_cast<int>(s.playback_state), s.timecode_editing,
+                       s.timecode_input, s.audio_volume, s.audio_muted, s.update_status.index(), s.show_update_dialog,
+                       s.show_whats_new, s.update_check_user_initiated, s.show_legal_dialog, s.show_crash_notice,
+                       s.show_recovery_prompt, s.export_stop_question.has_value(), s.pending_unsaved_action.has_value(),
+                       s.strava_request_pending, s.strava_loading, opt(s.export_output_folder), s.telemetry_export_as_csv);
+}
+
+std::string entry(const EntryField& f) { return fmt::format("{}:{}", f.editing, f.input); }
+std::string editor(const InlineNumberEditor& e) { return fmt::format("{}:{}:{}", e.open, opt(e.element), e.text); }
+
+// The inspector's open entry fields, the animation library, the tour and the window's hints.
+std::string inspector(const AppState& s) {
+    std::string out;
+    for (const EntryField* f : {&s.ftp_input, &s.rider_weight_input, &s.gauge_max_input, &s.np_gauge_max_input,
+                                &s.max_speed_input, &s.max_hr_input, &s.race_goal_time_input, &s.race_distance_input})
+        out += entry(*f) + " ";
+    out += s.mini_map_rotation_input + " " + editor(s.neon_speed_editor) + " " + editor(s.power_surge_editor);
+    const auto& lib = s.animation_library;
+    const auto& tour = s.tour_manager;
+    const auto anchor = tour.anchor();
+    out += fmt::format("|library {} {} {} {} {}|tour {} {} {}|hints {} {}|window {} {}", lib.open, lib.category, lib.search,
+                       opt(lib.hovered), opt(lib.selected), tour.active_tour(), tour.step_index(),
+                       anchor ? fmt::format("{},{},{},{}", anchor->x, anchor->y, anchor->width, anchor->height) : "-",
+                       s.show_auto_sync_hint, s.show_auto_sync_failure_hint, s.window_width, s.window_height);
+    out += fmt::format("|pictures {} {}|360 {} {} {}", s.camera_move_pictures.size(), s.last_move_pictures_signature,
+                       s.recording_rigs.size(), s.failed_recordings.size(), s.aligned_recordings.size());
+    return out;
+}
+
+}  // namespace
+
+std::string observable(const AppState& s) {
+    auto record = project_io::build_project(s);
+    record.created_at = record.modified_at = {};  // stamped with the clock at every build
+    std::string out = project::project_to_text(record).value_or("unsaved");
+    const auto& tc = s.timeline_canvas;
+    out += fmt::format(
+        "|undo {} {}|dirty {}|sel {} {} {} {}|clips {}|menu {}|removal {}|view {} {} {}|playhead {} {}|tc sel {} bars {} "
+        "segs {} {}|anim {}|sync {}|notice {}|track {}|modals {} {} {} {} {} {}|sidebars {} {} {}|drawers {} {}|layout {} {}|screen {}",
+        s.undo_manager.undo_depth(), s.undo_manager.redo_depth(), s.has_unsaved_changes, opt(s.selected_overlay),
+        s.selected_clip ? fmt::format("{}:{}", static_cast<int>(s.selected_clip->kind), s.selected_clip->id) : "-",
+        s.selected_animation_clip ? fmt::format("{}:{}", s.selected_animation_clip->first, s.selected_animation_clip->second) : "-",
+        opt(s.selected_telemetry_track), s.selected_clips.size(), s.timeline_context_menu ? s.timeline_context_menu->entries.size() : 0,
+        s.pending_clip_removal ? fmt::format("{}", s.pending_clip_removal->clip) : "-", tc.pixels_per_second, tc.scroll_offset, tc.fit_request_,
+        s.playhead_time, s.is_scrubbing, tc.selection.clips.size(), tc.overlay_bars.size(), tc.segments.size(),
+        tc.segments_collapsed, tc.animation_tracks.size(), s.sync_modal_open, s.status_notice ? s.status_notice->text : "-",
+        opt(s.track_manager.primary_track_id), s.settings_modal_open, s.keyboard_shortcuts_visible, s.show_about_dialog,
+        s.animation_library.open, s.presets.save_dialog_open, s.show_unsaved_dialog, s.left_sidebar_collapsed,
+        s.right_sidebar_collapsed, s.left_panel, s.add_overlay_drawer_open, s.preset_library_open, s.layout_editing,
+        s.animation_editing, static_cast<int>(s.screen));
+    out += "|export " + export_dialog(s) + "|camera " + camera(s) + "|sync " + sync(s) + "|" + panels(s) + "|services " + services(s) +
+           "|inspector " + inspector(s);
+    return out;
+}
+
+}  // namespace corvanta::app::message_effects

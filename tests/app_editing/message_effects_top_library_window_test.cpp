@@ -1,0 +1,55 @@
+// Every top-level message of one group (the animation library, the layout and animation edit
+// modes, the menu, the unsaved-changes question, notices, hints and the window) acts on the
+// editor or is a declared no-op (see message_effects.h).
+#include <gtest/gtest.h>
+
+#include "app/update.h"
+#include "app_editing/message_effects.h"
+#include "menu/native_menu.h"
+
+namespace corvanta::app::message_effects {
+namespace {
+
+using Group = TopLevelRange<top_level::kLibraryAndWindow, top_level::kEnd>;
+using compositor::layout::OverlayType;
+
+void prepare(Editor& e, std::string_view name) {
+    auto& s = e.s;
+    // The menu bar the window's first update installs (the editor fixture skips that set-up).
+    if (name == "MenuEvent") (void)menu::store_menu_record(menu::install_native_menu());
+    if (name == "CloseAnimationLibrary") (void)update_dispatch(s, Message::OpenAnimationLibrary{});
+    if (name == "SetLottiePlaybackMode" || name == "MoveAnimationToPlayhead") {
+        e.add_selected_overlay(OverlayType::Lottie);
+        auto& lottie = s.overlay_canvas.layout_mut().elements.back();
+        lottie.lottie_config = compositor::layout::LottieConfig{"confetti", project::LottiePlaybackMode::PlayOnce, 1.0f, 0.0};
+        lottie.visibility_window = compositor::layout::VisibilityWindow{2, 4};
+        s.playhead_time = 12;
+    }
+    if (name == "UnsavedDontSave" || name == "UnsavedSave" || name == "UnsavedCancel") {
+        s.has_unsaved_changes = true;
+        s.show_unsaved_dialog = true;
+        s.pending_unsaved_action = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
+    }
+    if (name == "DismissNotice" || name == "NoticeExpired") {
+        StatusNotice notice;
+        notice.text = "Saved";
+        s.status_notice = std::move(notice);
+    }
+    if (name == "DismissAutoSyncHint" || name == "NeverShowAutoSyncHint") s.show_auto_sync_hint = true;
+    if (name == "DismissAutoSyncFailureHint" || name == "NeverShowAutoSyncFailureHint") s.show_auto_sync_failure_hint = true;
+}
+
+TEST(MessageEffectsTopLevel, LibraryModesMenuNoticesAndWindow) {
+    Rules rules;
+    rules.prepare = prepare;
+    rules.payloads = {
+        {"SetAnimationLibraryCategory", [](const Ids&) -> Message { return Message::SetAnimationLibraryCategory{2}; }},
+        {"AnimationLibraryHover", [](const Ids&) -> Message { return Message::AnimationLibraryHover{std::string("confetti")}; }},
+        {"ChangeAspectRatio", [](const Ids&) -> Message { return Message::ChangeAspectRatio{static_cast<project::AspectPreset>(2)}; }},
+        {"MenuEvent", [](const Ids&) -> Message { return Message::MenuEvent{"file.export"}; }},
+    };
+    expect_each_acts_or_is_declared(Group::all, rules);
+}
+
+}  // namespace
+}  // namespace corvanta::app::message_effects

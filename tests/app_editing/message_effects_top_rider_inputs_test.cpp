@@ -1,0 +1,90 @@
+// Every top-level message of one group (the rider's numbers typed into the inspector, the
+// readout modes and scopes, the theme font) acts on the editor or is a declared no-op (see
+// message_effects.h).
+#include <gtest/gtest.h>
+
+#include "app/update.h"
+#include "app_editing/message_effects.h"
+
+namespace corvanta::app::message_effects {
+namespace {
+
+using Group = TopLevelRange<top_level::kRiderInputs, top_level::kTextAndAccents>;
+using compositor::layout::OverlayType;
+
+// An entry field of the inspector as a user goes through it: open it, type, then commit or
+// cancel (the arms after the first act on the open field).
+struct EntryFlow {
+    Message open, typed;
+    std::vector<std::string_view> after_opening;  // need the field open
+    std::vector<std::string_view> after_typing;   // need a value typed
+};
+
+std::vector<EntryFlow> entry_flows() {
+    return {
+        {Message::EditFTP{}, Message::FTPInputChanged{"260"}, {"CancelFTPEdit"}, {"CommitFTPInput"}},
+        {Message::EditRiderWeight{}, Message::RiderWeightInputChanged{"72"}, {"CancelRiderWeightEdit"}, {"CommitRiderWeightInput"}},
+        {Message::EditGaugeMax{}, Message::GaugeMaxInputChanged{"900"}, {"CancelGaugeMaxEdit"}, {"SetGaugeMax"}},
+        {Message::EditNPGaugeMax{}, Message::NPGaugeMaxInputChanged{"900"}, {"CancelNPGaugeMaxEdit"}, {"SetNPGaugeMax", "ResetNPGaugeMax"}},
+        {Message::EditMaxSpeed{}, Message::MaxSpeedInputChanged{"90"}, {"CancelMaxSpeedEdit"}, {"SetMaxSpeed", "ResetMaxSpeed"}},
+        {Message::EditMaxHR{}, Message::MaxHRInputChanged{"185"}, {"CancelMaxHREdit"}, {"CommitMaxHRInput"}},
+        {Message::EditRaceGoalTime{}, Message::RaceGoalTimeInputChanged{"1:30:00"}, {"CancelRaceGoalTimeEdit"}, {"SetRaceGoalTime"}},
+        {Message::EditRaceDistance{}, Message::RaceDistanceInputChanged{"42.2"}, {"CancelRaceDistanceInput"}, {"CommitRaceDistanceInput"}},
+    };
+}
+
+// The commits that are followed by a reset: the reset clears the value just set.
+const std::map<std::string_view, Message> kCommitOf = {
+    {"ResetNPGaugeMax", Message::SetNPGaugeMax{}},
+    {"ResetMaxSpeed", Message::SetMaxSpeed{}},
+};
+
+// The readouts whose mode or scope rows edit the selected overlay of their kind.
+const std::map<std::string_view, OverlayType> kInspectedKind = {
+    {"SetDistanceMode", OverlayType::DistanceLeft},      {"SetDurationMode", OverlayType::RideDuration},
+    {"SetAvgPowerScope", OverlayType::AveragePower},     {"SetAvgSpeedScope", OverlayType::AverageSpeed},
+    {"SetSectionWindow", OverlayType::SectionAvgSpeed},  {"SetNPScope", OverlayType::NormalizedPower},
+    {"SetTSSScope", OverlayType::TrainingStress},        {"SetKilojoulesScope", OverlayType::Kilojoules},
+    {"SetVIScope", OverlayType::VariabilityIndex},       {"SetGaugeMax", OverlayType::Power},
+    {"CancelGaugeMaxEdit", OverlayType::Power},          {"SetNPGaugeMax", OverlayType::NormalizedPower},
+    {"ResetNPGaugeMax", OverlayType::NormalizedPower},   {"CancelNPGaugeMaxEdit", OverlayType::NormalizedPower},
+    {"SetMaxSpeed", OverlayType::SpeedGauge},            {"ResetMaxSpeed", OverlayType::SpeedGauge},
+    {"CancelMaxSpeedEdit", OverlayType::SpeedGauge},
+};
+
+bool listed(const std::vector<std::string_view>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void prepare(Editor& e, std::string_view name) {
+    auto& s = e.s;
+    s.selected_overlay = e.ids.overlay;
+    if (const auto kind = kInspectedKind.find(name); kind != kInspectedKind.end()) e.add_selected_overlay(kind->second);
+    for (const auto& flow : entry_flows()) {
+        const bool typed = listed(flow.after_typing, name);
+        if (!typed && !listed(flow.after_opening, name)) continue;
+        (void)update_dispatch(s, flow.open);
+        if (typed) (void)update_dispatch(s, flow.typed);
+    }
+    if (const auto commit = kCommitOf.find(name); commit != kCommitOf.end()) (void)update_dispatch(s, commit->second);
+}
+
+TEST(MessageEffectsTopLevel, RiderNumbersReadoutModesAndFonts) {
+    Rules rules;
+    rules.prepare = prepare;
+    rules.payloads = {
+        {"SetDistanceMode", [](const Ids&) -> Message { return Message::SetDistanceMode{false}; }},
+        // The cumulative readouts count over the exported range unless set to the whole ride.
+        {"SetAvgPowerScope", [](const Ids&) -> Message { return Message::SetAvgPowerScope{0}; }},
+        {"SetAvgSpeedScope", [](const Ids&) -> Message { return Message::SetAvgSpeedScope{0}; }},
+        {"SetNPScope", [](const Ids&) -> Message { return Message::SetNPScope{0}; }},
+        {"SetTSSScope", [](const Ids&) -> Message { return Message::SetTSSScope{0}; }},
+        {"SetKilojoulesScope", [](const Ids&) -> Message { return Message::SetKilojoulesScope{0}; }},
+        {"SetVIScope", [](const Ids&) -> Message { return Message::SetVIScope{0}; }},
+        {"SetThemeFont", [](const Ids&) -> Message { return Message::SetThemeFont{"Orbitron"}; }},
+    };
+    expect_each_acts_or_is_declared(Group::all, rules);
+}
+
+}  // namespace
+}  // namespace corvanta::app::message_effects

@@ -101,7 +101,12 @@ function(cv_reuse_app_pch dir)
       if(NOT t STREQUAL "corvanta" AND NOT t MATCHES "^(test|bench)_")
         cv_link_without_debug_info(${t})
       endif()
-      if(t MATCHES "^test_" AND TARGET cv_app_test_pch)
+      # Every program but the editor links without debug info, so its files need no more than line
+      # tables, and read the header compiled with them (a quarter of a gigabyte less per file).
+      if(NOT t STREQUAL "corvanta" AND TARGET cv_app_test_pch)
+        if(NOT t MATCHES "^test_")
+          target_compile_options(${t} PRIVATE ${CORVANTA_TEST_DEBUG_FLAGS})
+        endif()
         target_precompile_headers(${t} REUSE_FROM cv_app_test_pch)
       else()
         target_precompile_headers(${t} REUSE_FROM cv_app)

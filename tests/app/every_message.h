@@ -8,4 +8,9 @@ namespace corvanta::app::testing {
 
 std::vector<Message> every_message();
 
+// The two halves of every_message(), in declaration order: the top-level variants, then the
+// values of the nested families.
+void append_top_level_messages(std::vector<Message>& all);
+void append_family_messages(std::vector<Message>& all);
+
 }  // namespace corvanta::app::testing

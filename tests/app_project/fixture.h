@@ -197,6 +197,14 @@ inline project_io::ApplyServices fake_services() {
     return s;
 }
 
+// The state a project leaves when applied to a fresh editor.
+inline AppState applied(project::Project p, const project_io::ApplyServices& services = fake_services(),
+                 preferences::AppPreferences prefs = {}) {
+    AppState s = state::defaults::build_initial_state_from(std::move(prefs), false);
+    project_io::apply_project(s, std::move(p), services);
+    return s;
+}
+
 inline AppState fresh_state() {
     home_for_test();
     return state::defaults::build_initial_state_from({}, false);

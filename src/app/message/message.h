@@ -55,6 +55,7 @@ struct ShotEdit : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     ShotEdit() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(ShotEdit)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -90,6 +91,7 @@ struct CameraLaneMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     CameraLaneMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(CameraLaneMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -125,6 +127,7 @@ struct PlaybackMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     PlaybackMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(PlaybackMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -160,6 +163,7 @@ struct ExportMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     ExportMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(ExportMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -195,6 +199,7 @@ struct StravaMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     StravaMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(StravaMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -230,6 +235,7 @@ struct SegmentMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     SegmentMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(SegmentMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -265,6 +271,7 @@ struct ProjectMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     ProjectMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(ProjectMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -300,6 +307,7 @@ struct SidebarMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     SidebarMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(SidebarMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -335,6 +343,7 @@ struct AnimationTrackMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     AnimationTrackMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(AnimationTrackMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -370,6 +379,7 @@ struct TrackMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     TrackMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(TrackMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -405,6 +415,7 @@ struct CompareMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     CompareMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(CompareMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -440,6 +451,7 @@ struct SettingsMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     SettingsMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(SettingsMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -475,6 +487,7 @@ struct PresetMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     PresetMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(PresetMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -510,6 +523,7 @@ struct UpdaterMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     UpdaterMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(UpdaterMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -545,6 +559,7 @@ struct LegalAction : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     LegalAction() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(LegalAction)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -580,6 +595,7 @@ struct AudioMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     AudioMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(AudioMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -615,6 +631,7 @@ struct CameraMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     CameraMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(CameraMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -650,6 +667,7 @@ struct SyncMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     SyncMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(SyncMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -685,6 +703,7 @@ struct KelvoMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     KelvoMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(KelvoMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -720,6 +739,7 @@ struct CanvasMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     CanvasMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(CanvasMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>
@@ -755,6 +775,7 @@ struct TimelineMessage : detail::DropFirst<void
 #undef CV_VARIANT
                                >::variant {
     TimelineMessage() = default;
+    CV_FAMILY_SPECIAL_MEMBERS(TimelineMessage)
     // From any of its alternatives (never through std::variant's converting constructor, whose
     // overload checks grow with the square of the alternatives and nest through the families).
     template <class T>

@@ -9,6 +9,30 @@
 #include <type_traits>
 #include <variant>
 
+// The copy, move and destruction of a family, declared here and defined once in the message
+// folder's family_members files: defined inline, every file that copies, moves or destroys a
+// family instantiated the variant's visitors over all of its alternatives again, about 10 MB of
+// compiler memory per family and file.
+#define CV_FAMILY_SPECIAL_MEMBERS(F)      \
+    F(const F&);                          \
+    F(F&&) noexcept;                      \
+    F& operator=(const F&);               \
+    F& operator=(F&&) noexcept;           \
+    ~F();
+
+#define CV_FAMILY_DEFINE_COPY(F)             \
+    F::F(const F&) = default;                \
+    F& F::operator=(const F&) = default;
+
+#define CV_FAMILY_DEFINE_MOVE(F)                                              \
+    static_assert(std::is_nothrow_move_constructible_v<F::variant> &&        \
+                  std::is_nothrow_move_assignable_v<F::variant>);             \
+    F::F(F&&) noexcept = default;                                             \
+    F& F::operator=(F&&) noexcept = default;                                  \
+    F::~F() = default;
+
+#define CV_FAMILY_DEFINE_SPECIAL_MEMBERS(F) CV_FAMILY_DEFINE_COPY(F) CV_FAMILY_DEFINE_MOVE(F)
+
 namespace corvanta::app::detail {
 
 template <class... Ts>

@@ -1,0 +1,9 @@
+// Copying, moving and destroying CameraMessage, ShotEdit.
+#include "app/message/message.h"
+
+namespace corvanta::app {
+
+CV_FAMILY_DEFINE_SPECIAL_MEMBERS(CameraMessage)
+CV_FAMILY_DEFINE_SPECIAL_MEMBERS(ShotEdit)
+
+}  // namespace corvanta::app

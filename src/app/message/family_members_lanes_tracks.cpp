@@ -1,0 +1,9 @@
+// Copying, moving and destroying CameraLaneMessage, TrackMessage.
+#include "app/message/message.h"
+
+namespace corvanta::app {
+
+CV_FAMILY_DEFINE_SPECIAL_MEMBERS(CameraLaneMessage)
+CV_FAMILY_DEFINE_SPECIAL_MEMBERS(TrackMessage)
+
+}  // namespace corvanta::app

@@ -1,0 +1,10 @@
+// Copying, moving and destroying PlaybackMessage, PresetMessage, ProjectMessage.
+#include "app/message/message.h"
+
+namespace corvanta::app {
+
+CV_FAMILY_DEFINE_SPECIAL_MEMBERS(PlaybackMessage)
+CV_FAMILY_DEFINE_SPECIAL_MEMBERS(PresetMessage)
+CV_FAMILY_DEFINE_SPECIAL_MEMBERS(ProjectMessage)
+
+}  // namespace corvanta::app

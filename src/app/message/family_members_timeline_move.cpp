@@ -1,0 +1,8 @@
+// Moving and destroying TimelineMessage.
+#include "app/message/message.h"
+
+namespace corvanta::app {
+
+CV_FAMILY_DEFINE_MOVE(TimelineMessage)
+
+}  // namespace corvanta::app

@@ -1,0 +1,76 @@
+#pragma once
+// The 360 camera editing tests' fixture: three 10 s clips cut from one 360 recording, the first
+// active and paused, with helpers that send camera and lane messages through the update function.
+#include <cmath>
+#include <functional>
+
+#include "app/handlers/camera.h"
+#include "app/handlers/playback_controls.h"
+#include "app/handlers/reframe.h"
+#include "app/handlers/reframe_jobs.h"
+#include "app/handlers/steer.h"
+#include "app/handlers/undo.h"
+#include "editing_fixture.h"
+#include "panoweld/align/align.h"
+#include "panoweld/rig/preview_source.h"
+#include "video/preview360/stitch_source.h"
+#include "timeline/reframe_setup.h"
+#include "ui/testing/harness.h"
+
+namespace corvanta::app::editing_testing {
+
+using timeline::CameraShot;
+using timeline::CameraView;
+using timeline::ShotKey;
+using timeline::ShotPresetKind;
+
+namespace camera_testing {
+
+using L = CameraLaneMessage;
+using C = CameraMessage;
+
+inline CameraShot shot(std::string name, double at, double hold, double swing_in = 1, double swing_out = 1) {
+    CameraShot s;
+    s.name = std::move(name);
+    s.at = at;
+    s.hold = hold;
+    s.swing_in = swing_in;
+    s.swing_out = swing_out;
+    s.view = {-90, 0, 0, 100, 0};
+    return s;
+}
+
+inline void camera(AppState& s, CameraMessage m) { update_dispatch(s, Message::Camera{std::move(m)}); }
+inline void lane(AppState& s, CameraLaneMessage m) { send(s, TimelineMessage::Camera{std::move(m)}); }
+
+inline std::string notice(const AppState& s) { return s.status_notice ? s.status_notice->text : std::string(); }
+inline std::size_t undo_depth(const AppState& s) { return s.undo_manager.undo_depth(); }
+inline std::string undo_label(const AppState& s) { return s.undo_manager.undo_label().value_or(""); }
+
+// Three 10 s clips (at 0, 10 and 20 s) cut from one 360 recording; the first is active and paused.
+class Camera360 : public ThreeClips {
+public:
+    void SetUp() override {
+        s = editor_state(opener);  // SetUp runs again for every row of a table
+        ThreeClips::SetUp();
+        for (auto& c : s.timeline.clips) c.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
+        s.timeline_canvas.set_clips(s.timeline.clips);
+        reframe::set_same_recording({});
+    }
+    timeline::ClipReframe& reframe(std::size_t i) { return *s.timeline.clips.at(i).reframe; }
+    std::vector<CameraShot>& shots(std::size_t i) { return reframe(i).shots; }
+    void playhead(double t) { s.playhead_time = t; }
+    void play() {
+        handlers::playback::controls::toggle_playback(s);
+        ASSERT_TRUE(s.is_playing());
+    }
+    void select(std::size_t shot_index, CameraSelectionKind kind = CameraSelectionKind::Shot, std::size_t stop = 0) {
+        s.camera.selection = {id(0), shot_index, kind, stop};
+    }
+    void edit(ShotEdit e) { camera(s, C::EditSelectedShot{std::move(e)}); }
+
+    const Path recording = "/rides/VID_20240601_101500_00_007.insv";
+};
+
+}  // namespace camera_testing
+}  // namespace corvanta::app::editing_testing

@@ -1,0 +1,114 @@
+// The Strava panel's messages through the editor's runtime against a loopback Strava: loading an
+// activity, further pages, cancel and disconnect.
+#include "strava_flow_fixture.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace strava_testing;
+
+TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) {
+    AppState start = connected_with(real_service());
+    start.track_manager.add_track(telemetry::TelemetryTrackEntry::create(
+        small_track(), Source{Source::File{"/rides/old.gpx", "gpx"}}));
+    start.preferences.ui.auto_enable_strava_segments_on_import = true;
+    Driver d(application(std::move(start)), {1400, 900});
+
+    d.send(strava(StravaMessage::LoadActivity{100}));
+    EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::LoadingActivity);
+    EXPECT_EQ(d.state().strava_connection.selected_activity, 100u);
+    EXPECT_TRUE(d.state().strava_loading);
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_loading; }));
+
+    const auto& s = d.state();
+    EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Connected);
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    const auto* source = std::get_if<Source::Strava>(&s.track_manager.entries[0].source.kind);
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->activity_id, 100);
+    EXPECT_EQ(source->activity_name, "Morning Ride");
+    EXPECT_EQ(s.primary_telemetry_name, "Strava: Morning Ride");
+    EXPECT_EQ(s.last_strava_activity_id, 100u);
+    EXPECT_NEAR(s.duration_seconds, 99.0, 1e-9);  // no video: the timeline takes the ride's length
+    EXPECT_TRUE(s.overlay_canvas.route_series);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Load Strava Activity");
+
+    ASSERT_EQ(s.segments.size(), 2u);
+    EXPECT_EQ(s.segments[0].name, "Early Sprint");
+    EXPECT_EQ(s.segments[1].name, "Late Climb");
+    EXPECT_DOUBLE_EQ(s.segments[0].start_time_seconds, 10.0);
+    EXPECT_EQ(s.segments[0].source_track_id, s.track_manager.entries[0].id);
+    EXPECT_TRUE(s.segments[1].visible);  // a categorised climb shows by default
+    EXPECT_TRUE(s.segments[0].gradient_profile);
+    EXPECT_FALSE(s.pending_segment_visibility);
+    EXPECT_FALSE(s.strava_segment_progress);
+
+    // Taking it back brings the file track again.
+    d.send(Message::Undo{});
+    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Source::File>(d.state().track_manager.entries[0].source.kind));
+}
+
+// Failed page requests end the loading state, bring the page number back and leave the list.
+TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
+    struct Case {
+        int status;
+        std::string_view error_starts;
+    };
+    for (const Case& k : {Case{401, "Token expired"}, Case{429, "Rate limit exceeded"}, Case{500, "API error: API error (500"}}) {
+        SCOPED_TRACE(k.status);
+        const auto failures_before = logs.with_message("[STRAVA] Activity load failed").size();
+        AppState start = connected_with(real_service());
+        auto& c = start.strava_connection;
+        c.activities.resize(200);
+        c.has_more = true;
+        Driver d(application(std::move(start)), {1400, 900});
+        listing_status = k.status;
+
+        d.send(strava(StravaMessage::LoadMore{}));
+        EXPECT_EQ(d.state().strava_connection.page, 2u);
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_connection.loading_activities; }));
+        const auto& after = d.state().strava_connection;
+        EXPECT_EQ(after.kind, StravaConnectionKind::Connected);
+        EXPECT_EQ(after.page, 1u);
+        EXPECT_EQ(after.activities.size(), 200u);
+        const auto failed = logs.with_message("[STRAVA] Activity load failed");
+        ASSERT_EQ(failed.size(), failures_before + 1);
+        EXPECT_TRUE(failed.back().field("error").starts_with(k.error_starts)) << failed.back().field("error");
+        EXPECT_EQ(d.state().strava_api_error_count, 1u);
+        if (k.status == 401) {
+            EXPECT_EQ(after.tokens->access_token, "acc-2");  // refreshed once on the way
+        }
+        listing_status = 200;
+    }
+}
+
+TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
+    detail_delay = 300ms;
+    Driver d(application(connected_with(real_service())), {1400, 900});
+    d.send(strava(StravaMessage::LoadActivity{100}));
+    std::this_thread::sleep_for(50ms);  // the load is waiting for the activity's details
+    d.send(strava(StravaMessage::Cancel{}));
+    EXPECT_FALSE(d.state().strava_loading);
+    EXPECT_FALSE(d.state().strava_segment_progress);
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava_connection.kind == StravaConnectionKind::Connected; }));
+    EXPECT_TRUE(d.state().track_manager.entries.empty());
+    EXPECT_TRUE(d.state().segments.empty());
+}
+
+TEST_F(StravaFlow, DisconnectForgetsTheSignInButKeepsTheLoadedSegments) {
+    ASSERT_TRUE(cs::token_store::save_tokens(tokens()));
+    AppState start = connected_with(nullptr);
+    start.segments.emplace_back().name = "Kept";
+    start.last_strava_activity_id = 100;
+    Driver d(application(std::move(start)), {1400, 900});
+    d.send(strava(StravaMessage::Disconnect{}));
+    EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::Disconnected);
+    EXPECT_FALSE(d.state().strava_connection.tokens);
+    EXPECT_FALSE(cs::token_store::load_tokens().value_or(std::nullopt));
+    ASSERT_EQ(d.state().segments.size(), 1u);
+    EXPECT_EQ(d.state().last_strava_activity_id, 100u);  // fetched again after the next sign-in
+}
+
+}  // namespace
+}  // namespace corvanta::app

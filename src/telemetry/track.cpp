@@ -5,6 +5,7 @@
 
 #include "core/numeric.h"
 #include "telemetry/interpolate.h"
+#include "telemetry/motion_step.h"
 #include "telemetry/time_math.h"
 #include "telemetry/time_search.h"
 
@@ -311,33 +312,10 @@ void TelemetryTrack::double_step_cadence() {
 }
 
 void TelemetryTrack::integrate_motion() {
-    double dist = 0.0;
-    double revs = 0.0;
+    MotionSteps motion;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        TelemetryPoint& c = points[i];
-        if (i > 0 && !in_gaps(gaps, i)) {
-            const TelemetryPoint& p = points[i - 1];
-            double dt = 0.0;
-            if (p.timestamp && c.timestamp) {
-                const auto us = diff_us(*p.timestamp, *c.timestamp);
-                dt = us ? static_cast<double>(*us) / 1e6 : 0.0;
-            } else if (!p.timestamp && !c.timestamp && !start_time) {
-                dt = 1.0;
-            }
-            if (dt > 0.0) {
-                if (p.speed_mps && c.speed_mps && std::isfinite(*p.speed_mps) && std::isfinite(*c.speed_mps) &&
-                    *p.speed_mps >= 0.0 && *c.speed_mps >= 0.0) {
-                    const double next = dist + (*p.speed_mps / 2.0 + *c.speed_mps / 2.0) * dt;
-                    if (std::isfinite(next)) dist = next;
-                }
-                if (p.cadence_rpm && c.cadence_rpm) {
-                    const double next = revs + (*p.cadence_rpm / 2.0 + *c.cadence_rpm / 2.0) * dt / 60.0;
-                    if (std::isfinite(next)) revs = next;
-                }
-            }
-        }
-        c.motion_distance_m = dist;
-        c.cadence_revolutions = revs;
+        if (i > 0 && !in_gaps(gaps, i)) motion.step(points[i - 1], points[i], start_time.has_value());
+        motion.write(points[i]);
     }
 }
 

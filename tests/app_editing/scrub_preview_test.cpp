@@ -53,26 +53,38 @@ void run_for(Driver& d, std::chrono::milliseconds real, std::set<int>* seen = nu
     }
 }
 
-TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
-    const fs::path clip = test_home() / "coded_scrub.mp4";
-    ASSERT_TRUE(corvanta::testing::write_coded_clip(clip, 640, 360, 8));
-    Driver d(real_player_editor(), {1400, 900});
-    d.send(Message::VideoFilesSelected{PathList{clip}});
-    ASSERT_TRUE(d.state().video_player);
-    for (int i = 0; i < 100 && !shown_frame(d); ++i) run_for(d, 20ms);
-    ASSERT_EQ(shown_frame(d), 0);
+// Where a time sits on the timeline's ruler, read from the widget's place in the window.
+struct Ruler {
+    ui::Rect area;
+    const ui::timeline::TimelineCanvas* canvas = nullptr;
+    float y() const { return area.y + 10; }
+    float x_at(double t) const {
+        return area.x + ui::timeline::content_origin +
+               static_cast<float>((t - canvas->scroll_offset) * canvas->pixels_per_second);
+    }
+};
 
+// Opens a generated coded clip with the real player and waits for its first picture.
+std::optional<Ruler> open_coded_clip(Driver& d, const fs::path& clip) {
+    if (!corvanta::testing::write_coded_clip(clip, 640, 360, 8)) return std::nullopt;
+    d.send(Message::VideoFilesSelected{PathList{clip}});
+    if (!d.state().video_player) return std::nullopt;
+    for (int i = 0; i < 100 && !shown_frame(d); ++i) run_for(d, 20ms);
+    if (shown_frame(d) != 0) return std::nullopt;
     ui::Node* widget = d.find("timeline.widget");
-    ASSERT_TRUE(widget);
+    if (!widget) return std::nullopt;
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    ASSERT_FALSE(chain.empty());
-    const ui::Rect area = chain.back().rect;
-    const auto& tc = d.state().timeline_canvas;
-    ASSERT_GT(tc.pixels_per_second, 0.0f);
-    const auto x_at = [&](double t) {
-        return area.x + ui::timeline::content_origin + static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second);
-    };
-    const float ruler = area.y + 10;
+    if (chain.empty()) return std::nullopt;
+    return Ruler{chain.back().rect, &d.state().timeline_canvas};
+}
+
+TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
+    Driver d(real_player_editor(), {1400, 900});
+    const auto rig = open_coded_clip(d, test_home() / "coded_scrub.mp4");
+    ASSERT_TRUE(rig);
+    ASSERT_GT(d.state().timeline_canvas.pixels_per_second, 0.0f);
+    const auto x_at = [&](double t) { return rig->x_at(t); };
+    const float ruler = rig->y();
 
     d.input(ui::PointerMoved{{x_at(1.0), ruler}});
     d.input(ui::PointerPressed{{x_at(1.0), ruler}, ui::MouseButton::Left});
@@ -101,24 +113,12 @@ TEST(ScrubPreview, ThePictureFollowsTheDraggedPlayheadBeforeRelease) {
 // one (an exact seek to a time inside a frame shows the frame after it), also when the last move
 // was smaller than the widget's seek step and came while the seek before it was still running.
 TEST(ScrubPreview, TheFrameUnderThePlayheadShowsWhileThePointerRestsStillPressed) {
-    const fs::path clip = test_home() / "coded_rest.mp4";
-    ASSERT_TRUE(corvanta::testing::write_coded_clip(clip, 640, 360, 8));
     Driver d(real_player_editor(), {1400, 900});
-    d.send(Message::VideoFilesSelected{PathList{clip}});
-    ASSERT_TRUE(d.state().video_player);
-    for (int i = 0; i < 100 && !shown_frame(d); ++i) run_for(d, 20ms);
-    ASSERT_EQ(shown_frame(d), 0);
-
-    ui::Node* widget = d.find("timeline.widget");
-    ASSERT_TRUE(widget);
-    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    ASSERT_FALSE(chain.empty());
-    const ui::Rect area = chain.back().rect;
+    const auto rig = open_coded_clip(d, test_home() / "coded_rest.mp4");
+    ASSERT_TRUE(rig);
     const auto& tc = d.state().timeline_canvas;
-    const auto x_at = [&](double t) {
-        return area.x + ui::timeline::content_origin + static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second);
-    };
-    const float ruler = area.y + 10;
+    const auto x_at = [&](double t) { return rig->x_at(t); };
+    const float ruler = rig->y();
     // A frame spans pixels at this zoom, so the pointer can rest inside one.
     ASSERT_GE(tc.pixels_per_second / 30, 2.0f);
 

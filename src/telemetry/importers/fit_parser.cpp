@@ -11,7 +11,7 @@
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/fit_profile.h"
 #include "telemetry/importers/gradient.h"
-#include "telemetry/importers/motion_step.h"
+#include "telemetry/motion_step.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/importers/text.h"
 

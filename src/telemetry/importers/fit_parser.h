@@ -9,7 +9,7 @@
 
 #include "telemetry/importers/fit_decoder.h"
 #include "telemetry/importers/import_error.h"
-#include "telemetry/importers/motion_step.h"
+#include "telemetry/motion_step.h"
 #include "telemetry/track.h"
 
 namespace corvanta::telemetry::fit_parser {

@@ -12,7 +12,7 @@
 #include "core/log.h"
 #include "core/numeric.h"
 #include "telemetry/importers/file_read.h"
-#include "telemetry/importers/motion_step.h"
+#include "telemetry/motion_step.h"
 #include "telemetry/importers/numbers.h"
 #include "telemetry/importers/sport_tables.h"
 #include "telemetry/importers/text.h"

@@ -1,7 +1,7 @@
 #pragma once
-// The track's motion pass (TelemetryTrack::integrate_motion) one step at a time, for readers that
-// build their points in time order: each point is integrated while it and its predecessor are
-// still in cache, instead of in another walk over the whole ride. The arithmetic is the pass's own.
+// The track's motion integral one step at a time: the track's own pass walks its points with it,
+// and readers that build their points in time order step while a point and its predecessor are
+// still in cache, instead of walking the whole ride again.
 #include <cmath>
 
 #include "telemetry/point.h"

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/player/mpv_player.h"
+#include "app_editing/real_player_editor.h"
 #include "app_editor/editor_fixtures.h"
 #include "common/editor_window.h"
 #include "ui/testing/harness.h"
@@ -55,18 +56,6 @@ double mirrored_difference(const Picture& a, const Picture& b, bool horizontal, 
             n += 3;
         }
     return sum / double(n);
-}
-
-ui::Application<AppState, Message> real_player_editor() {
-    auto app = corvanta::testing::editor_application();
-    app.boot = [] {
-        AppState s = editor_state();
-        s.open_player = [](const PlayerOpenRequest& r) { return player::open_preview_player(r); };
-        s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("editor");
-        return std::pair{std::move(s), Task::none()};
-    };
-    return app;
 }
 
 // Lets the player work in real time while the runtime's timers run on the fake clock, until the

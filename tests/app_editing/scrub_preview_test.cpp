@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "app/player/mpv_player.h"
+#include "app_editing/real_player_editor.h"
 #include "app_editor/editor_fixtures.h"
 #include "common/coded_clip.h"
 #include "common/editor_window.h"
@@ -23,18 +24,6 @@ namespace {
 using namespace editor_testing;
 using namespace std::chrono_literals;
 using Driver = ui::testing::AppDriver<AppState, Message>;
-
-ui::Application<AppState, Message> real_player_editor() {
-    auto app = corvanta::testing::editor_application();
-    app.boot = [] {
-        AppState s = editor_state();
-        s.open_player = [](const PlayerOpenRequest& r) { return player::open_preview_player(r); };
-        s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("editor");
-        return std::pair{std::move(s), Task::none()};
-    };
-    return app;
-}
 
 std::optional<int> shown_frame(const Driver& d) {
     const auto& f = d.state().current_video_frame;

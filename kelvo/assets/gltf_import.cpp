@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <set>
 #include <variant>
@@ -626,12 +627,18 @@ tl::expected<ImportedGltf, GltfImportError> import_gltf_bytes(std::string_view b
     tinygltf::Model model;
     std::string err, warn;
     bool parsed = false;
-    if (container->is_glb)
-        parsed = reader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                             static_cast<unsigned int>(bytes.size()), "");
-    else
-        parsed = reader.LoadASCIIFromString(&model, &err, &warn, container->json.data(),
-                                            static_cast<unsigned int>(container->json.size()), "");
+    // The reader throws on some malformed documents (an index into an empty list); that is a refusal.
+    try {
+        if (container->is_glb)
+            parsed = reader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                 static_cast<unsigned int>(bytes.size()), "");
+        else
+            parsed = reader.LoadASCIIFromString(&model, &err, &warn, container->json.data(),
+                                                static_cast<unsigned int>(container->json.size()), "");
+    } catch (const std::exception& e) {
+        parsed = false;
+        err = e.what();
+    }
     if (!parsed) {
         while (!err.empty() && err.back() == '\n') err.pop_back();
         return tl::unexpected(error(Kind::ParseFailed, err.empty() ? "the glTF reader refused the document" : err));

@@ -1,3 +1,4 @@
+#include "telemetry/time_math.h"
 #include "telemetry/importers/gpx_parser.h"
 
 #include <algorithm>
@@ -453,9 +454,11 @@ inline void distance_step(const TelemetryPoint& a, TelemetryPoint& b, bool at_br
         const double d = 2.0 * kEarthRadius * std::asin(std::sqrt(std::fmin(1.0, h)));
         sum += d;
         if (a.timestamp && b.timestamp) {
-            const double dt =
-                static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(*b.timestamp - *a.timestamp).count()) / 1000.0;
-            if (dt > 0) b.speed_mps = d / dt;
+            // Checked: times centuries apart would overflow a plain difference.
+            if (const auto us = diff_us(*a.timestamp, *b.timestamp)) {
+                const double dt = static_cast<double>(*us / 1000) / 1000.0;
+                if (dt > 0) b.speed_mps = d / dt;
+            }
         }
     }
     b.distance_m = sum;

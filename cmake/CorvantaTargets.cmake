@@ -102,11 +102,13 @@ function(cv_reuse_app_pch dir)
         cv_link_without_debug_info(${t})
       endif()
       # Every program but the editor links without debug info, so its files need no more than line
-      # tables, and read the header compiled with them (a quarter of a gigabyte less per file).
+      # tables. The library has no more unless CORVANTA_FULL_DEBUG_INFO is on: then they read a copy
+      # of the header compiled with line tables (a quarter of a gigabyte less per file). The tests'
+      # -Og reads the library's -O2 header as it is: GCC accepts it and the code follows -Og.
+      if(NOT t STREQUAL "corvanta")
+        target_compile_options(${t} PRIVATE ${CORVANTA_TEST_DEBUG_FLAGS})
+      endif()
       if(NOT t STREQUAL "corvanta" AND TARGET cv_app_test_pch)
-        if(NOT t MATCHES "^test_")
-          target_compile_options(${t} PRIVATE ${CORVANTA_TEST_DEBUG_FLAGS})
-        endif()
         target_precompile_headers(${t} REUSE_FROM cv_app_test_pch)
       else()
         target_precompile_headers(${t} REUSE_FROM cv_app)

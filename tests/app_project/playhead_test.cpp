@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/scripted_player.h"
 #include "fixture.h"
 
 namespace corvanta::app {

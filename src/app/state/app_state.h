@@ -172,6 +172,13 @@ struct PendingClipRemoval {
 };
 
 struct AppState {
+    // Moved and destroyed out of line (app_state.cpp): implicit, every file that moved or dropped a
+    // state compiled the teardown of each of its members again.
+    AppState() = default;
+    AppState(AppState&&);
+    AppState& operator=(AppState&&);
+    ~AppState();
+
     // Preferences, project file and recovery
     preferences::AppPreferences preferences;
     std::optional<Path> project_path;

@@ -82,7 +82,9 @@ double our_stitch_frame_ms(const std::vector<std::uint8_t>& sbs, const panoweld:
         const std::array<panoweld::nv12::LensPicture, 2> lenses{
             panoweld::nv12::LensPicture{sy, 2 * L, suv, suv + 1, 2 * L, 2},
             panoweld::nv12::LensPicture{sy + L, 2 * L, suv + L, suv + L + 1, 2 * L, 2}};
-        (*s)->stitch_frame(params(-1), true, lenses, luma, chroma);  // the first map is built before the clock
+        // A still view's exact map is built on its second frame: both before the clock.
+        (*s)->stitch_frame(params(-1), true, lenses, luma, chroma);
+        (*s)->stitch_frame(params(-1), true, lenses, luma, chroma);
         const auto start = Clock::now();
         for (int i = 0; i < kStitchFrames; ++i) (*s)->stitch_frame(params(i), true, lenses, luma, chroma);
         return seconds_since(start) * 1000.0 / kStitchFrames;

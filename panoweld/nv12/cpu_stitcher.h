@@ -44,10 +44,12 @@ void stitch_with_map(const StitchMap& map, bool full_range, const std::array<Len
 void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
                       StitchScratch& scratch, bool vectors = true);
 
-// A moving view's grid: exact points every 16 pixels, a cell computed exactly where its centre
-// strays by more than a quarter of a lens pixel (the reads then stay well within half a pixel).
-inline constexpr std::uint32_t kGridStep = 16;
-inline constexpr double kGridTolerance = 0.25;
+// A moving view's grid: exact points every 32 pixels, a cell halved (down to 8 pixels, then
+// computed exactly) where the interpolation strays by more than 0.15 lens pixels at its checks:
+// the reads stay within a quarter of a pixel of the exact ones over the views the editor allows,
+// and the picture within the stitcher's bound of the reference.
+inline constexpr std::uint32_t kGridStep = 32;
+inline constexpr double kGridTolerance = 0.15;
 
 class CpuNv12Stitcher {
 public:

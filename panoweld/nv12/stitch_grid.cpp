@@ -165,6 +165,30 @@ void run_scalar(const Run& r, const Plane& pl, std::uint32_t k_begin, std::uint3
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i none_meta = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(kNoLens) << 16)));
     std::uint32_t k = k_begin;
+    if (r.on[0] != r.on[1]) {
+        // One lens in sight: no seam weight and no second read.
+        const int lens = r.on[0] ? 0 : 1;
+        const Line& l = r.lens[lens];
+        const __m256i meta_of_lens = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(lens) << 16)));
+        const Tap none{};
+        for (; k + 8 <= k_end; k += 8) {
+            const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
+            const __m256 px = _mm256_add_ps(_mm256_set1_ps(l.px), _mm256_mul_ps(_mm256_set1_ps(l.dpx), kf));
+            const __m256 py = _mm256_add_ps(_mm256_set1_ps(l.py), _mm256_mul_ps(_mm256_set1_ps(l.dpy), kf));
+            const __m256 sight = _mm256_add_ps(_mm256_set1_ps(l.sight), _mm256_mul_ps(_mm256_set1_ps(l.dsight), kf));
+            __m256 m = _mm256_cmp_ps(sight, zero, _CMP_GE_OQ);
+            m = _mm256_and_ps(m, _mm256_cmp_ps(px, low, _CMP_GE_OQ));
+            m = _mm256_and_ps(m, _mm256_cmp_ps(px, high, _CMP_LT_OQ));
+            m = _mm256_and_ps(m, _mm256_cmp_ps(py, low, _CMP_GE_OQ));
+            m = _mm256_and_ps(m, _mm256_cmp_ps(py, high, _CMP_LT_OQ));
+            const __m256i in = _mm256_castps_si256(m);
+            __m256i off, fxy;
+            taps8(px, py, pl, _mm256_set1_epi32(lens), off, fxy);
+            store_taps(first + k, _mm256_and_si256(off, in), _mm256_blendv_epi8(none_meta, _mm256_or_si256(fxy, meta_of_lens), in));
+            std::fill(second + k, second + k + 8, none);
+        }
+        return k;
+    }
     for (; k + 8 <= k_end; k += 8) {
         const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
         __m256 px[2] = {zero, zero}, py[2] = {zero, zero};
@@ -285,6 +309,27 @@ void quad_run(const RowContext& c, const Quad& q, double y, double x_first, doub
     run_scalar(r, c.pl, done, n, first + k_begin, second + k_begin);
 }
 
+// Samples k ... end - 1 of a row inside split cell `index` (sides x0, x1, y0, y1), quarter by quarter.
+void split_run(const RowContext& c, std::uint32_t index, double x0, double x1, double y0, double y1, double y, double x_first,
+               double x_step, std::uint32_t k, std::uint32_t end, Tap* first, Tap* second) {
+    const auto& q = c.g.quarters[index];
+    const double xm = 0.5 * (x0 + x1), ym = 0.5 * (y0 + y1);
+    const int row = y < ym ? 0 : 1;
+    const std::uint32_t mid = std::max(k, first_sample_at(xm, x_first, x_step, end));
+    for (int col = 0; col < 2; ++col) {
+        const std::uint32_t b = col ? mid : k, e = col ? end : mid;
+        if (b >= e) continue;
+        const double qx0 = col ? xm : x0, qx1 = col ? x1 : xm, qy0 = row ? ym : y0, qy1 = row ? y1 : ym;
+        const auto kinds = q.kinds[row * 2 + col];
+        if (kinds[0] == Cell::Split) {
+            split_run(c, q.children[row * 2 + col], qx0, qx1, qy0, qy1, y, x_first, x_step, b, e, first, second);
+            continue;
+        }
+        const PointHits* n = q.nodes.data() + row * 3 + col;
+        quad_run(c, Quad{n, n + 1, n + 3, n + 4, qx0, qx1, qy0, qy1, kinds}, y, x_first, x_step, b, e, first, second);
+    }
+}
+
 // One row of samples at pixel-index positions x_first + k * x_step on row position y, cell by cell.
 void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std::uint32_t count, const detail::TapMaker& maker,
               Tap* first, Tap* second, bool vectors) {
@@ -297,7 +342,7 @@ void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std:
                        max_angles(g.params),
                        g.params.c2[3],
                        vectors && has_avx2()};
-    const double y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1], ym = 0.5 * (y0 + y1);
+    const double y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1];
     std::uint32_t k = 0;
     for (std::size_t i = 0; i < cx && k < count; ++i) {
         const std::uint32_t end = i + 1 < cx ? first_sample_at(g.x_nodes[i + 1], x_first, x_step, count) : count;
@@ -309,44 +354,38 @@ void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std:
                          x0, x1, y0, y1, kinds};
             quad_run(c, q, y, x_first, x_step, k, end, first, second);
         } else {
-            const auto& quarters = g.quarters[g.quarters_of[j * cx + i]];
-            const int row = y < ym ? 0 : 1;
-            const double xm = 0.5 * (x0 + x1);
-            const std::uint32_t mid = std::clamp(first_sample_at(xm, x_first, x_step, count), k, end);
-            for (int col = 0; col < 2; ++col) {
-                const auto* n = quarters.nodes.data() + row * 3 + col;
-                const Quad q{n, n + 1, n + 3, n + 4, col ? xm : x0, col ? x1 : xm, row ? ym : y0, row ? y1 : ym,
-                             quarters.kinds[row * 2 + col]};
-                quad_run(c, q, y, x_first, x_step, col ? mid : k, col ? end : mid, first, second);
-            }
+            split_run(c, g.quarters_of[j * cx + i], x0, x1, y0, y1, y, x_first, x_step, k, end, first, second);
         }
         k = end;
     }
 }
 
 // Kinds of a quad's lenses, or nothing where its interpolation strays: `hit(u, v)` gives the exact
-// points of pixel-index positions.
+// points of pixel-index positions. `smooth` (per lens): its curvature between the nodes keeps the
+// interpolation well within the tolerance, so only a lens that sees part of the quad is checked.
 template <class Hit>
 std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*, 4>& corners, double x0, double x1, double y0,
                                               double y1, const std::array<double, 2>& max_angle, double tolerance, const Hit& hit,
-                                              std::array<PointHits, 5>* checks_out = nullptr) {
+                                              std::array<bool, 2> smooth = {false, false}) {
     std::array<Cell, 2> kinds{Cell::Interpolated, Cell::Interpolated};
-    bool any = false;
+    std::array<bool, 2> check{false, false};
     for (int lens = 0; lens < 2; ++lens) {
         const double far = max_angle[lens] + kSightMargin;
-        bool out = true, finite = true;
+        bool out = true, finite = true, seen = true;
         for (const PointHits* p : corners) {
             out = out && hit_of(*p, lens).angle > far;
             finite = finite && hit_of(*p, lens).finite;
+            seen = seen && hit_of(*p, lens).valid;
         }
         if (out) {
             kinds[lens] = Cell::OutOfSight;
             continue;
         }
         if (!finite) return std::nullopt;
-        any = true;
+        // Across the edge of what the lens sees the projection bends fastest: always checked.
+        check[lens] = !(smooth[lens] && seen);
     }
-    if (!any && !checks_out) return kinds;
+    if (!check[0] && !check[1]) return kinds;
     // The centre and the middles of the top, bottom, left and right sides.
     const double xm = 0.5 * (x0 + x1), ym = 0.5 * (y0 + y1);
     const std::array<std::array<double, 4>, 5> at{{{xm, ym, 0.5, 0.5}, {xm, y0, 0.5, 0}, {xm, y1, 0.5, 1}, {x0, ym, 0, 0.5}, {x1, ym, 1, 0.5}}};
@@ -355,7 +394,7 @@ std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*,
     for (std::size_t n = 0; n < at.size(); ++n) {
         checks[n] = hit(at[n][0], at[n][1]);
         for (int lens = 0; lens < 2 && !strays; ++lens) {
-            if (kinds[lens] != Cell::Interpolated) continue;
+            if (!check[lens]) continue;
             const LensHit& want = hit_of(checks[n], lens);
             const double tx = at[n][2], ty = at[n][3];
             auto bilerp = [&](double LensHit::* f) {
@@ -366,7 +405,6 @@ std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*,
             strays = !want.finite || std::hypot(bilerp(&LensHit::x) - want.x, bilerp(&LensHit::y) - want.y) > tolerance;
         }
     }
-    if (checks_out) *checks_out = checks;
     if (strays) return std::nullopt;
     return kinds;
 }
@@ -397,40 +435,98 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
         return std::array<const PointHits*, 4>{&g.nodes[j * nx + i], &g.nodes[j * nx + i + 1], &g.nodes[(j + 1) * nx + i],
                                                &g.nodes[(j + 1) * nx + i + 1]};
     };
+    // The bilinear error of a quadratic is at most an eighth of its second differences across the
+    // cell (|f(i-1) - 2 f(i) + f(i+1)|, each way): from the nodes alone, per node and lens.
+    std::vector<std::array<float, 4>> bend(nx * ny);  // lens A x, y; lens B x, y
+    auto second_difference = [&](const LensHit& a, const LensHit& m, const LensHit& b) {
+        if (!(a.finite && m.finite && b.finite)) return std::numeric_limits<float>::infinity();
+        return static_cast<float>(std::hypot(a.x - 2 * m.x + b.x, a.y - 2 * m.y + b.y));
+    };
+    for_rows(ny, [&](std::size_t j) {
+        const std::size_t jm = std::clamp<std::size_t>(j, 1, ny - 2);
+        for (std::size_t i = 0; i < nx; ++i) {
+            const std::size_t im = std::clamp<std::size_t>(i, 1, nx - 2);
+            for (int lens = 0; lens < 2; ++lens) {
+                auto at = [&](std::size_t ii, std::size_t jj) -> const LensHit& { return hit_of(g.nodes[jj * nx + ii], lens); };
+                const bool wide = nx >= 3, tall = ny >= 3;
+                bend[j * nx + i][2 * lens] = wide ? second_difference(at(im - 1, j), at(im, j), at(im + 1, j))
+                                                  : std::numeric_limits<float>::infinity();
+                bend[j * nx + i][2 * lens + 1] = tall ? second_difference(at(i, jm - 1), at(i, jm), at(i, jm + 1))
+                                                      : std::numeric_limits<float>::infinity();
+            }
+        }
+    });
     g.cells.resize(cx * cy);
     for_rows(cy, [&](std::size_t j) {
         for (std::size_t i = 0; i < cx; ++i) {
+            std::array<bool, 2> smooth{};
+            for (int lens = 0; lens < 2; ++lens) {
+                float bx = 0, by = 0;
+                for (std::size_t n : {j * nx + i, j * nx + i + 1, (j + 1) * nx + i, (j + 1) * nx + i + 1}) {
+                    bx = std::max(bx, bend[n][2 * lens]);
+                    by = std::max(by, bend[n][2 * lens + 1]);
+                }
+                // Half the tolerance: room for what a quadratic leaves out.
+                smooth[lens] = (bx + by) / 8 <= tolerance / 2;
+            }
             const auto kinds = quad_kinds(corners_of(i, j), g.x_nodes[i], g.x_nodes[i + 1], g.y_nodes[j], g.y_nodes[j + 1], max_angle,
-                                          tolerance, hit);
+                                          tolerance, hit, smooth);
             g.cells[j * cx + i] = kinds ? *kinds : std::array<Cell, 2>{Cell::Split, Cell::Split};
         }
     });
+    // Split cells level by level: each quarter that strays is split again while it is larger than
+    // the smallest quarter, else computed exactly.
+    struct Pending {
+        std::uint32_t index;
+        std::array<PointHits, 4> corners;
+        double x0, x1, y0, y1;
+    };
+    std::vector<Pending> pending, next;
+    g.quarters.clear();
     g.quarters_of.assign(g.cells.size(), 0);
-    std::vector<std::size_t> split;
     for (std::size_t n = 0; n < g.cells.size(); ++n)
         if (g.cells[n][0] == Cell::Split) {
-            g.quarters_of[n] = static_cast<std::uint32_t>(split.size());
-            split.push_back(n);
-        }
-    g.quarters.resize(split.size());
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, split.size()), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t s = r.begin(); s != r.end(); ++s) {
-            const std::size_t i = split[s] % cx, j = split[s] / cx;
-            const double x0 = g.x_nodes[i], x1 = g.x_nodes[i + 1], y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1];
-            const double xm = 0.5 * (x0 + x1), ym = 0.5 * (y0 + y1);
-            auto& q = g.quarters[s];
+            const std::size_t i = n % cx, j = n / cx;
             const auto c = corners_of(i, j);
-            q.nodes = {*c[0], hit(xm, y0), *c[1], hit(x0, ym), hit(xm, ym), hit(x1, ym), *c[2], hit(xm, y1), *c[3]};
-            const std::array<double, 3> xs{x0, xm, x1}, ys{y0, ym, y1};
+            g.quarters_of[n] = static_cast<std::uint32_t>(pending.size());
+            pending.push_back({g.quarters_of[n], {*c[0], *c[1], *c[2], *c[3]}, double(g.x_nodes[i]), double(g.x_nodes[i + 1]),
+                               double(g.y_nodes[j]), double(g.y_nodes[j + 1])});
+        }
+    while (!pending.empty()) {
+        g.quarters.resize(g.quarters.size() + pending.size());
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pending.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t s = r.begin(); s != r.end(); ++s) {
+                const Pending& p = pending[s];
+                const double xm = 0.5 * (p.x0 + p.x1), ym = 0.5 * (p.y0 + p.y1);
+                auto& q = g.quarters[p.index];
+                const auto& c = p.corners;
+                q.nodes = {c[0], hit(xm, p.y0), c[1], hit(p.x0, ym), hit(xm, ym), hit(p.x1, ym), c[2], hit(xm, p.y1), c[3]};
+                const std::array<double, 3> xs{p.x0, xm, p.x1}, ys{p.y0, ym, p.y1};
+                const Cell stray = (p.x1 - p.x0) / 2 > StitchGrid::kMinQuarter ? Cell::Split : Cell::Exact;
+                for (int row = 0; row < 2; ++row)
+                    for (int col = 0; col < 2; ++col) {
+                        const PointHits* n = q.nodes.data() + row * 3 + col;
+                        const auto kinds = quad_kinds({n, n + 1, n + 3, n + 4}, xs[col], xs[col + 1], ys[row], ys[row + 1], max_angle,
+                                                      tolerance, hit);
+                        q.kinds[row * 2 + col] = kinds ? *kinds : std::array<Cell, 2>{stray, stray};
+                    }
+            }
+        });
+        next.clear();
+        for (const Pending& p : pending) {
+            auto& q = g.quarters[p.index];
+            const double xm = 0.5 * (p.x0 + p.x1), ym = 0.5 * (p.y0 + p.y1);
             for (int row = 0; row < 2; ++row)
                 for (int col = 0; col < 2; ++col) {
+                    if (q.kinds[row * 2 + col][0] != Cell::Split) continue;
+                    const auto index = static_cast<std::uint32_t>(g.quarters.size() + next.size());
+                    q.children[row * 2 + col] = index;
                     const PointHits* n = q.nodes.data() + row * 3 + col;
-                    const auto kinds = quad_kinds({n, n + 1, n + 3, n + 4}, xs[col], xs[col + 1], ys[row], ys[row + 1], max_angle,
-                                                  tolerance, hit);
-                    q.kinds[row * 2 + col] = kinds ? *kinds : std::array<Cell, 2>{Cell::Exact, Cell::Exact};
+                    next.push_back({index, {n[0], n[1], n[3], n[4]}, col ? xm : p.x0, col ? p.x1 : xm, row ? ym : p.y0, row ? p.y1 : ym});
                 }
         }
-    });
+        std::swap(pending, next);
+    }
     g.exact_quarters = 0;
     for (const auto& q : g.quarters)
         for (const auto& k : q.kinds) g.exact_quarters += k[0] == Cell::Exact ? 1 : 0;
@@ -472,22 +568,35 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
             }
         }
     };
+    // A split cell's quarters: sides x0 ... x1, y0 ... y1; its pixels run to x_end, y_end (the last
+    // row and column of cells also hold the last pixel).
+    auto mark_split = [&](auto& self, std::uint32_t index, double x0, double x1, double y0, double y1, double x_end,
+                          double y_end) -> void {
+        const auto& q = g.quarters[index];
+        const double xm = 0.5 * (x0 + x1), ym = 0.5 * (y0 + y1);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col) {
+                const double qx0 = col ? xm : x0, qx1 = col ? x1 : xm, qy0 = row ? ym : y0, qy1 = row ? y1 : ym;
+                const double qx_end = col ? x_end : xm, qy_end = row ? y_end : ym;
+                const auto kinds = q.kinds[row * 2 + col];
+                if (kinds[0] == Cell::Split) {
+                    self(self, q.children[row * 2 + col], qx0, qx1, qy0, qy1, qx_end, qy_end);
+                    continue;
+                }
+                const PointHits* n = q.nodes.data() + row * 3 + col;
+                mark_quad({n, n + 1, n + 3, n + 4}, kinds, qx0, qx_end, qy0, qy_end);
+            }
+    };
     for_rows(cy, [&](std::size_t j) {
-        // The last row and column of cells also hold the last pixel.
-        const double y0 = g.y_nodes[j], y1 = j + 1 < cy ? g.y_nodes[j + 1] : height, ym = 0.5 * (y0 + g.y_nodes[j + 1]);
+        const double y0 = g.y_nodes[j], y1 = j + 1 < cy ? g.y_nodes[j + 1] : height;
         for (std::size_t i = 0; i < cx; ++i) {
             const auto kinds = g.cells[j * cx + i];
-            const double x0 = g.x_nodes[i], x1 = i + 1 < cx ? g.x_nodes[i + 1] : width, xm = 0.5 * (x0 + g.x_nodes[i + 1]);
+            const double x0 = g.x_nodes[i], x1 = i + 1 < cx ? g.x_nodes[i + 1] : width;
             if (kinds[0] != Cell::Split) {
                 mark_quad(corners_of(i, j), kinds, x0, x1, y0, y1);
                 continue;
             }
-            const auto& q = g.quarters[g.quarters_of[j * cx + i]];
-            for (int row = 0; row < 2; ++row)
-                for (int col = 0; col < 2; ++col) {
-                    const PointHits* n = q.nodes.data() + row * 3 + col;
-                    mark_quad({n, n + 1, n + 3, n + 4}, q.kinds[row * 2 + col], col ? xm : x0, col ? x1 : xm, row ? ym : y0, row ? y1 : ym);
-                }
+            mark_split(mark_split, g.quarters_of[j * cx + i], x0, g.x_nodes[i + 1], y0, g.y_nodes[j + 1], x1, y1);
         }
     });
     marks.list(g.luma_tiles, g.chroma_tiles);

@@ -54,13 +54,17 @@ inline constexpr std::uint32_t kTileSide = 32;  // lens texels
 // where its projection goes on smoothly) or the lens out of sight. A cell whose interpolation
 // strays from the exact positions at its centre or the middles of its sides by more than the
 // tolerance, or where a projection is not finite, is halved both ways and each quarter checked the
-// same way; a quarter that still strays is computed exactly. Holds the lens tiles its reads touch.
+// same way, down to quarters of kMinQuarter pixels; one of those that still strays is computed
+// exactly. Holds the lens tiles its reads touch.
 struct StitchGrid {
     enum class Cell : std::uint8_t { Interpolated, OutOfSight, Exact, Split };
-    // A split cell's 3 x 3 exact points (row-major) and each quarter's kinds (row-major).
+    static constexpr double kMinQuarter = 8;
+    // A split cell's 3 x 3 exact points (row-major), each quarter's kinds (row-major) and, for a
+    // quarter split again, its index in `quarters`.
     struct Quarters {
         std::array<PointHits, 9> nodes;
         std::array<std::array<Cell, 2>, 4> kinds;
+        std::array<std::uint32_t, 4> children{};
     };
     rig::StitchParams params{};
     std::uint32_t width = 0, height = 0, lens_size = 0, step = 16;

@@ -46,8 +46,9 @@ void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<
 
 // A moving view's grid: exact points every 32 pixels, a cell halved (down to 8 pixels, then
 // computed exactly) where the interpolation strays by more than 0.15 lens pixels at its checks:
-// the reads stay within a quarter of a pixel of the exact ones over the views the editor allows,
-// and the picture within the stitcher's bound of the reference.
+// the reads stay within a quarter of a pixel of the exact ones over the views the editor allows;
+// against the exact map's picture only edges move (mean luma difference under 0.05, at most 0.5 %
+// of the values off by more than 1, none by more than 8).
 inline constexpr std::uint32_t kGridStep = 32;
 inline constexpr double kGridTolerance = 0.15;
 

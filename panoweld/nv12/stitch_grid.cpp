@@ -18,11 +18,19 @@ namespace {
 using Cell = StitchGrid::Cell;
 constexpr double kSightMargin = 0.035;  // 2 degrees: more than a cell's turn at any usable view
 
+// The grid's passes are small (a few thousand points): a few large tasks each, since waking every
+// thread for slivers of work costs more than the work.
+constexpr std::size_t kGridTasks = 6;
+
 template <class Fn>
 void for_rows(std::size_t rows, const Fn& fn) {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t y = r.begin(); y != r.end(); ++y) fn(y);
-    });
+    const std::size_t grain = std::max<std::size_t>(1, (rows + kGridTasks - 1) / kGridTasks);
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, rows, grain),
+        [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t y = r.begin(); y != r.end(); ++y) fn(y);
+        },
+        tbb::simple_partitioner());
 }
 
 void place_nodes(std::vector<std::uint32_t>& nodes, std::uint32_t size, std::uint32_t step) {
@@ -366,7 +374,7 @@ void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std:
 template <class Hit>
 std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*, 4>& corners, double x0, double x1, double y0,
                                               double y1, const std::array<double, 2>& max_angle, double tolerance, const Hit& hit,
-                                              std::array<bool, 2> smooth = {false, false}) {
+                                              std::array<bool, 2> smooth, std::optional<std::array<PointHits, 5>>& checks_out) {
     std::array<Cell, 2> kinds{Cell::Interpolated, Cell::Interpolated};
     std::array<bool, 2> check{false, false};
     for (int lens = 0; lens < 2; ++lens) {
@@ -402,11 +410,20 @@ std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*,
                 const double bottom = hit_of(*corners[2], lens).*f + (hit_of(*corners[3], lens).*f - hit_of(*corners[2], lens).*f) * tx;
                 return top + (bottom - top) * ty;
             };
-            strays = !want.finite || std::hypot(bilerp(&LensHit::x) - want.x, bilerp(&LensHit::y) - want.y) > tolerance;
+            const double dx = bilerp(&LensHit::x) - want.x, dy = bilerp(&LensHit::y) - want.y;
+            strays = !want.finite || !(dx * dx + dy * dy <= tolerance * tolerance);
         }
     }
+    checks_out = checks;
     if (strays) return std::nullopt;
     return kinds;
+}
+
+// |a - 2 m + b| in lens pixels, or infinite where a projection is not finite.
+float second_difference(const LensHit& a, const LensHit& m, const LensHit& b) {
+    if (!(a.finite && m.finite && b.finite)) return std::numeric_limits<float>::infinity();
+    const double dx = a.x - 2 * m.x + b.x, dy = a.y - 2 * m.y + b.y;
+    return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
 
 }  // namespace
@@ -438,10 +455,6 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
     // The bilinear error of a quadratic is at most an eighth of its second differences across the
     // cell (|f(i-1) - 2 f(i) + f(i+1)|, each way): from the nodes alone, per node and lens.
     std::vector<std::array<float, 4>> bend(nx * ny);  // lens A x, y; lens B x, y
-    auto second_difference = [&](const LensHit& a, const LensHit& m, const LensHit& b) {
-        if (!(a.finite && m.finite && b.finite)) return std::numeric_limits<float>::infinity();
-        return static_cast<float>(std::hypot(a.x - 2 * m.x + b.x, a.y - 2 * m.y + b.y));
-    };
     for_rows(ny, [&](std::size_t j) {
         const std::size_t jm = std::clamp<std::size_t>(j, 1, ny - 2);
         for (std::size_t i = 0; i < nx; ++i) {
@@ -457,6 +470,8 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
         }
     });
     g.cells.resize(cx * cy);
+    // A split cell's checks are its quarters' new corners.
+    std::vector<std::optional<std::array<PointHits, 5>>> checks(cx * cy);
     for_rows(cy, [&](std::size_t j) {
         for (std::size_t i = 0; i < cx; ++i) {
             std::array<bool, 2> smooth{};
@@ -469,8 +484,10 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                 // Half the tolerance: room for what a quadratic leaves out.
                 smooth[lens] = (bx + by) / 8 <= tolerance / 2;
             }
+            auto& checked = checks[j * cx + i];
+            checked.reset();
             const auto kinds = quad_kinds(corners_of(i, j), g.x_nodes[i], g.x_nodes[i + 1], g.y_nodes[j], g.y_nodes[j + 1], max_angle,
-                                          tolerance, hit, smooth);
+                                          tolerance, hit, smooth, checked);
             g.cells[j * cx + i] = kinds ? *kinds : std::array<Cell, 2>{Cell::Split, Cell::Split};
         }
     });
@@ -480,6 +497,7 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
         std::uint32_t index;
         std::array<PointHits, 4> corners;
         double x0, x1, y0, y1;
+        std::optional<std::array<PointHits, 5>> checks;  // centre, top, bottom, left, right
     };
     std::vector<Pending> pending, next;
     g.quarters.clear();
@@ -490,30 +508,55 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
             const auto c = corners_of(i, j);
             g.quarters_of[n] = static_cast<std::uint32_t>(pending.size());
             pending.push_back({g.quarters_of[n], {*c[0], *c[1], *c[2], *c[3]}, double(g.x_nodes[i]), double(g.x_nodes[i + 1]),
-                               double(g.y_nodes[j]), double(g.y_nodes[j + 1])});
+                               double(g.y_nodes[j]), double(g.y_nodes[j + 1]), checks[n]});
         }
+    std::vector<std::optional<std::array<PointHits, 5>>> q_checks;
     while (!pending.empty()) {
         g.quarters.resize(g.quarters.size() + pending.size());
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pending.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+        q_checks.resize(4 * pending.size());
+        const std::size_t grain = std::max<std::size_t>(8, (pending.size() + kGridTasks - 1) / kGridTasks);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pending.size(), grain), [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t s = r.begin(); s != r.end(); ++s) {
                 const Pending& p = pending[s];
                 const double xm = 0.5 * (p.x0 + p.x1), ym = 0.5 * (p.y0 + p.y1);
                 auto& q = g.quarters[p.index];
                 const auto& c = p.corners;
-                q.nodes = {c[0], hit(xm, p.y0), c[1], hit(p.x0, ym), hit(xm, ym), hit(p.x1, ym), c[2], hit(xm, p.y1), c[3]};
+                if (p.checks) {
+                    const auto& k = *p.checks;
+                    q.nodes = {c[0], k[1], c[1], k[3], k[0], k[4], c[2], k[2], c[3]};
+                } else {
+                    q.nodes = {c[0], hit(xm, p.y0), c[1], hit(p.x0, ym), hit(xm, ym), hit(p.x1, ym), c[2], hit(xm, p.y1), c[3]};
+                }
+                // The quarters' curvature from the 3 x 3 points, as the cells' from the nodes.
+                auto n3 = [&](int r, int col, int lens) -> const LensHit& { return hit_of(q.nodes[r * 3 + col], lens); };
+                std::array<std::array<float, 3>, 2> along_rows{}, along_cols{};
+                for (int lens = 0; lens < 2; ++lens)
+                    for (int m = 0; m < 3; ++m) {
+                        along_rows[lens][m] = second_difference(n3(m, 0, lens), n3(m, 1, lens), n3(m, 2, lens));
+                        along_cols[lens][m] = second_difference(n3(0, m, lens), n3(1, m, lens), n3(2, m, lens));
+                    }
                 const std::array<double, 3> xs{p.x0, xm, p.x1}, ys{p.y0, ym, p.y1};
                 const Cell stray = (p.x1 - p.x0) / 2 > StitchGrid::kMinQuarter ? Cell::Split : Cell::Exact;
                 for (int row = 0; row < 2; ++row)
                     for (int col = 0; col < 2; ++col) {
                         const PointHits* n = q.nodes.data() + row * 3 + col;
+                        std::array<bool, 2> smooth{};
+                        for (int lens = 0; lens < 2; ++lens) {
+                            const float bx = std::max(along_rows[lens][row], along_rows[lens][row + 1]);
+                            const float by = std::max(along_cols[lens][col], along_cols[lens][col + 1]);
+                            smooth[lens] = (bx + by) / 8 <= tolerance / 2;
+                        }
+                        auto& checked = q_checks[s * 4 + row * 2 + col];
+                        checked.reset();
                         const auto kinds = quad_kinds({n, n + 1, n + 3, n + 4}, xs[col], xs[col + 1], ys[row], ys[row + 1], max_angle,
-                                                      tolerance, hit);
+                                                      tolerance, hit, smooth, checked);
                         q.kinds[row * 2 + col] = kinds ? *kinds : std::array<Cell, 2>{stray, stray};
                     }
             }
         });
         next.clear();
-        for (const Pending& p : pending) {
+        for (std::size_t s = 0; s < pending.size(); ++s) {
+            const Pending& p = pending[s];
             auto& q = g.quarters[p.index];
             const double xm = 0.5 * (p.x0 + p.x1), ym = 0.5 * (p.y0 + p.y1);
             for (int row = 0; row < 2; ++row)
@@ -522,7 +565,8 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
                     const auto index = static_cast<std::uint32_t>(g.quarters.size() + next.size());
                     q.children[row * 2 + col] = index;
                     const PointHits* n = q.nodes.data() + row * 3 + col;
-                    next.push_back({index, {n[0], n[1], n[3], n[4]}, col ? xm : p.x0, col ? p.x1 : xm, row ? ym : p.y0, row ? p.y1 : ym});
+                    next.push_back({index, {n[0], n[1], n[3], n[4]}, col ? xm : p.x0, col ? p.x1 : xm, row ? ym : p.y0, row ? p.y1 : ym,
+                                    q_checks[s * 4 + row * 2 + col]});
                 }
         }
         std::swap(pending, next);

@@ -379,19 +379,17 @@ std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*,
     std::array<bool, 2> check{false, false};
     for (int lens = 0; lens < 2; ++lens) {
         const double far = max_angle[lens] + kSightMargin;
-        bool out = true, finite = true, seen = true;
+        bool out = true, finite = true;
         for (const PointHits* p : corners) {
             out = out && hit_of(*p, lens).angle > far;
             finite = finite && hit_of(*p, lens).finite;
-            seen = seen && hit_of(*p, lens).valid;
         }
         if (out) {
             kinds[lens] = Cell::OutOfSight;
             continue;
         }
         if (!finite) return std::nullopt;
-        // Across the edge of what the lens sees the projection bends fastest: always checked.
-        check[lens] = !(smooth[lens] && seen);
+        check[lens] = !smooth[lens];
     }
     if (!check[0] && !check[1]) return kinds;
     // The centre and the middles of the top, bottom, left and right sides.

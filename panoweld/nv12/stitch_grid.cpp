@@ -178,7 +178,6 @@ void run_scalar(const Run& r, const Plane& pl, std::uint32_t k_begin, std::uint3
         const int lens = r.on[0] ? 0 : 1;
         const Line& l = r.lens[lens];
         const __m256i meta_of_lens = _mm256_set1_epi32(int(0xFF00'0000u | (std::uint32_t(lens) << 16)));
-        const Tap none{};
         for (; k + 8 <= k_end; k += 8) {
             const __m256 kf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(int(k)), lanes));
             const __m256 px = _mm256_add_ps(_mm256_set1_ps(l.px), _mm256_mul_ps(_mm256_set1_ps(l.dpx), kf));
@@ -193,7 +192,7 @@ void run_scalar(const Run& r, const Plane& pl, std::uint32_t k_begin, std::uint3
             __m256i off, fxy;
             taps8(px, py, pl, _mm256_set1_epi32(lens), off, fxy);
             store_taps(first + k, _mm256_and_si256(off, in), _mm256_blendv_epi8(none_meta, _mm256_or_si256(fxy, meta_of_lens), in));
-            std::fill(second + k, second + k + 8, none);
+            store_taps(second + k, _mm256_setzero_si256(), none_meta);
         }
         return k;
     }

@@ -16,7 +16,9 @@ namespace panoweld::nv12 {
 namespace {
 
 using Cell = StitchGrid::Cell;
-constexpr double kSightMargin = 0.035;  // 2 degrees: more than a cell's turn at any usable view
+// A lens is out of sight of a quad when every corner lies beyond its largest angle by 2 degrees
+// more than the corners' angles spread: inside, the angle cannot come back within sight.
+constexpr double kSightMargin = 0.035;
 
 // The grid's passes are small (a few thousand points): a few large tasks each, since waking every
 // thread for slivers of work costs more than the work.
@@ -377,12 +379,14 @@ std::optional<std::array<Cell, 2>> quad_kinds(const std::array<const PointHits*,
     std::array<Cell, 2> kinds{Cell::Interpolated, Cell::Interpolated};
     std::array<bool, 2> check{false, false};
     for (int lens = 0; lens < 2; ++lens) {
-        const double far = max_angle[lens] + kSightMargin;
-        bool out = true, finite = true;
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        bool finite = true;
         for (const PointHits* p : corners) {
-            out = out && hit_of(*p, lens).angle > far;
+            low = std::min(low, hit_of(*p, lens).angle);
+            high = std::max(high, hit_of(*p, lens).angle);
             finite = finite && hit_of(*p, lens).finite;
         }
+        const bool out = low > max_angle[lens] + kSightMargin + (high - low);
         if (out) {
             kinds[lens] = Cell::OutOfSight;
             continue;

@@ -20,20 +20,8 @@ using Cell = StitchGrid::Cell;
 // more than the corners' angles spread: inside, the angle cannot come back within sight.
 constexpr double kSightMargin = 0.035;
 
-// The grid's passes are small (a few thousand points): a few large tasks each, since waking every
-// thread for slivers of work costs more than the work.
-constexpr std::size_t kGridTasks = 6;
-
-template <class Fn>
-void for_rows(std::size_t rows, const Fn& fn) {
-    const std::size_t grain = std::max<std::size_t>(1, (rows + kGridTasks - 1) / kGridTasks);
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, rows, grain),
-        [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t y = r.begin(); y != r.end(); ++y) fn(y);
-        },
-        tbb::simple_partitioner());
-}
+// The grid's bands: one task each (a frame's grid is a few thousand points).
+constexpr std::size_t kGridTasks = 8;
 
 void place_nodes(std::vector<std::uint32_t>& nodes, std::uint32_t size, std::uint32_t step) {
     nodes.clear();
@@ -319,9 +307,10 @@ void quad_run(const RowContext& c, const Quad& q, double y, double x_first, doub
 }
 
 // Samples k ... end - 1 of a row inside split cell `index` (sides x0, x1, y0, y1), quarter by quarter.
-void split_run(const RowContext& c, std::uint32_t index, double x0, double x1, double y0, double y1, double y, double x_first,
-               double x_step, std::uint32_t k, std::uint32_t end, Tap* first, Tap* second) {
-    const auto& q = c.g.quarters[index];
+void split_run(const RowContext& c, const std::vector<StitchGrid::Quarters>& band, std::uint32_t index, double x0, double x1,
+               double y0, double y1, double y, double x_first, double x_step, std::uint32_t k, std::uint32_t end, Tap* first,
+               Tap* second) {
+    const auto& q = band[index];
     const double xm = 0.5 * (x0 + x1), ym = 0.5 * (y0 + y1);
     const int row = y < ym ? 0 : 1;
     const std::uint32_t mid = std::max(k, first_sample_at(xm, x_first, x_step, end));
@@ -331,7 +320,7 @@ void split_run(const RowContext& c, std::uint32_t index, double x0, double x1, d
         const double qx0 = col ? xm : x0, qx1 = col ? x1 : xm, qy0 = row ? ym : y0, qy1 = row ? y1 : ym;
         const auto kinds = q.kinds[row * 2 + col];
         if (kinds[0] == Cell::Split) {
-            split_run(c, q.children[row * 2 + col], qx0, qx1, qy0, qy1, y, x_first, x_step, b, e, first, second);
+            split_run(c, band, q.children[row * 2 + col], qx0, qx1, qy0, qy1, y, x_first, x_step, b, e, first, second);
             continue;
         }
         const PointHits* n = q.nodes.data() + row * 3 + col;
@@ -363,7 +352,8 @@ void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std:
                          x0, x1, y0, y1, kinds};
             quad_run(c, q, y, x_first, x_step, k, end, first, second);
         } else {
-            split_run(c, g.quarters_of[j * cx + i], x0, x1, y0, y1, y, x_first, x_step, k, end, first, second);
+            split_run(c, g.quarters[j / g.band_rows], g.quarters_of[j * cx + i], x0, x1, y0, y1, y, x_first, x_step, k, end, first,
+                      second);
         }
         k = end;
     }
@@ -441,146 +431,19 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
     place_nodes(g.y_nodes, height, g.step);
     const std::size_t nx = g.x_nodes.size(), ny = g.y_nodes.size(), cx = nx - 1, cy = ny - 1;
     g.nodes.resize(nx * ny);
-    for_rows(ny, [&](std::size_t j) {
-        for (std::size_t i = 0; i < nx; ++i)
-            g.nodes[j * nx + i] = exact_hits(params, width, height, g.x_nodes[i] + 0.5, g.y_nodes[j] + 0.5);
-    });
-
-    // Per cell: its lenses' kinds, or split where its interpolation strays.
+    g.cells.resize(cx * cy);
+    g.quarters_of.assign(cx * cy, 0);
+    g.band_rows = static_cast<std::uint32_t>((cy + kGridTasks - 1) / kGridTasks);
+    const std::size_t bands = (cy + g.band_rows - 1) / g.band_rows;
+    g.quarters.resize(bands);
     const auto max_angle = max_angles(params);
     auto hit = [&](double u, double v) { return exact_hits(params, width, height, u + 0.5, v + 0.5); };
-    auto corners_of = [&](std::size_t i, std::size_t j) {
-        return std::array<const PointHits*, 4>{&g.nodes[j * nx + i], &g.nodes[j * nx + i + 1], &g.nodes[(j + 1) * nx + i],
-                                               &g.nodes[(j + 1) * nx + i + 1]};
-    };
-    // The bilinear error of a quadratic is at most an eighth of its second differences across the
-    // cell (|f(i-1) - 2 f(i) + f(i+1)|, each way): from the nodes alone, per node and lens.
-    std::vector<std::array<float, 4>> bend(nx * ny);  // lens A x, y; lens B x, y
-    for_rows(ny, [&](std::size_t j) {
-        const std::size_t jm = std::clamp<std::size_t>(j, 1, ny - 2);
-        for (std::size_t i = 0; i < nx; ++i) {
-            const std::size_t im = std::clamp<std::size_t>(i, 1, nx - 2);
-            for (int lens = 0; lens < 2; ++lens) {
-                auto at = [&](std::size_t ii, std::size_t jj) -> const LensHit& { return hit_of(g.nodes[jj * nx + ii], lens); };
-                const bool wide = nx >= 3, tall = ny >= 3;
-                bend[j * nx + i][2 * lens] = wide ? second_difference(at(im - 1, j), at(im, j), at(im + 1, j))
-                                                  : std::numeric_limits<float>::infinity();
-                bend[j * nx + i][2 * lens + 1] = tall ? second_difference(at(i, jm - 1), at(i, jm), at(i, jm + 1))
-                                                      : std::numeric_limits<float>::infinity();
-            }
-        }
-    });
-    g.cells.resize(cx * cy);
-    // A split cell's checks are its quarters' new corners.
-    std::vector<std::optional<std::array<PointHits, 5>>> checks(cx * cy);
-    for_rows(cy, [&](std::size_t j) {
-        for (std::size_t i = 0; i < cx; ++i) {
-            std::array<bool, 2> smooth{};
-            for (int lens = 0; lens < 2; ++lens) {
-                float bx = 0, by = 0;
-                for (std::size_t n : {j * nx + i, j * nx + i + 1, (j + 1) * nx + i, (j + 1) * nx + i + 1}) {
-                    bx = std::max(bx, bend[n][2 * lens]);
-                    by = std::max(by, bend[n][2 * lens + 1]);
-                }
-                // Half the tolerance: room for what a quadratic leaves out.
-                smooth[lens] = (bx + by) / 8 <= tolerance / 2;
-            }
-            auto& checked = checks[j * cx + i];
-            checked.reset();
-            const auto kinds = quad_kinds(corners_of(i, j), g.x_nodes[i], g.x_nodes[i + 1], g.y_nodes[j], g.y_nodes[j + 1], max_angle,
-                                          tolerance, hit, smooth, checked);
-            g.cells[j * cx + i] = kinds ? *kinds : std::array<Cell, 2>{Cell::Split, Cell::Split};
-        }
-    });
-    // Split cells level by level: each quarter that strays is split again while it is larger than
-    // the smallest quarter, else computed exactly.
-    struct Pending {
-        std::uint32_t index;
-        std::array<PointHits, 4> corners;
-        double x0, x1, y0, y1;
-        std::optional<std::array<PointHits, 5>> checks;  // centre, top, bottom, left, right
-    };
-    std::vector<Pending> pending, next;
-    g.quarters.clear();
-    g.quarters_of.assign(g.cells.size(), 0);
-    for (std::size_t n = 0; n < g.cells.size(); ++n)
-        if (g.cells[n][0] == Cell::Split) {
-            const std::size_t i = n % cx, j = n / cx;
-            const auto c = corners_of(i, j);
-            g.quarters_of[n] = static_cast<std::uint32_t>(pending.size());
-            pending.push_back({g.quarters_of[n], {*c[0], *c[1], *c[2], *c[3]}, double(g.x_nodes[i]), double(g.x_nodes[i + 1]),
-                               double(g.y_nodes[j]), double(g.y_nodes[j + 1]), checks[n]});
-        }
-    std::vector<std::optional<std::array<PointHits, 5>>> q_checks;
-    while (!pending.empty()) {
-        g.quarters.resize(g.quarters.size() + pending.size());
-        q_checks.resize(4 * pending.size());
-        const std::size_t grain = std::max<std::size_t>(8, (pending.size() + kGridTasks - 1) / kGridTasks);
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pending.size(), grain), [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t s = r.begin(); s != r.end(); ++s) {
-                const Pending& p = pending[s];
-                const double xm = 0.5 * (p.x0 + p.x1), ym = 0.5 * (p.y0 + p.y1);
-                auto& q = g.quarters[p.index];
-                const auto& c = p.corners;
-                if (p.checks) {
-                    const auto& k = *p.checks;
-                    q.nodes = {c[0], k[1], c[1], k[3], k[0], k[4], c[2], k[2], c[3]};
-                } else {
-                    q.nodes = {c[0], hit(xm, p.y0), c[1], hit(p.x0, ym), hit(xm, ym), hit(p.x1, ym), c[2], hit(xm, p.y1), c[3]};
-                }
-                // The quarters' curvature from the 3 x 3 points, as the cells' from the nodes.
-                auto n3 = [&](int r, int col, int lens) -> const LensHit& { return hit_of(q.nodes[r * 3 + col], lens); };
-                std::array<std::array<float, 3>, 2> along_rows{}, along_cols{};
-                for (int lens = 0; lens < 2; ++lens)
-                    for (int m = 0; m < 3; ++m) {
-                        along_rows[lens][m] = second_difference(n3(m, 0, lens), n3(m, 1, lens), n3(m, 2, lens));
-                        along_cols[lens][m] = second_difference(n3(0, m, lens), n3(1, m, lens), n3(2, m, lens));
-                    }
-                const std::array<double, 3> xs{p.x0, xm, p.x1}, ys{p.y0, ym, p.y1};
-                const Cell stray = (p.x1 - p.x0) / 2 > StitchGrid::kMinQuarter ? Cell::Split : Cell::Exact;
-                for (int row = 0; row < 2; ++row)
-                    for (int col = 0; col < 2; ++col) {
-                        const PointHits* n = q.nodes.data() + row * 3 + col;
-                        std::array<bool, 2> smooth{};
-                        for (int lens = 0; lens < 2; ++lens) {
-                            const float bx = std::max(along_rows[lens][row], along_rows[lens][row + 1]);
-                            const float by = std::max(along_cols[lens][col], along_cols[lens][col + 1]);
-                            smooth[lens] = (bx + by) / 8 <= tolerance / 2;
-                        }
-                        auto& checked = q_checks[s * 4 + row * 2 + col];
-                        checked.reset();
-                        const auto kinds = quad_kinds({n, n + 1, n + 3, n + 4}, xs[col], xs[col + 1], ys[row], ys[row + 1], max_angle,
-                                                      tolerance, hit, smooth, checked);
-                        q.kinds[row * 2 + col] = kinds ? *kinds : std::array<Cell, 2>{stray, stray};
-                    }
-            }
-        });
-        next.clear();
-        for (std::size_t s = 0; s < pending.size(); ++s) {
-            const Pending& p = pending[s];
-            auto& q = g.quarters[p.index];
-            const double xm = 0.5 * (p.x0 + p.x1), ym = 0.5 * (p.y0 + p.y1);
-            for (int row = 0; row < 2; ++row)
-                for (int col = 0; col < 2; ++col) {
-                    if (q.kinds[row * 2 + col][0] != Cell::Split) continue;
-                    const auto index = static_cast<std::uint32_t>(g.quarters.size() + next.size());
-                    q.children[row * 2 + col] = index;
-                    const PointHits* n = q.nodes.data() + row * 3 + col;
-                    next.push_back({index, {n[0], n[1], n[3], n[4]}, col ? xm : p.x0, col ? p.x1 : xm, row ? ym : p.y0, row ? p.y1 : ym,
-                                    q_checks[s * 4 + row * 2 + col]});
-                }
-        }
-        std::swap(pending, next);
-    }
-    g.exact_quarters = 0;
-    for (const auto& q : g.quarters)
-        for (const auto& k : q.kinds) g.exact_quarters += k[0] == Cell::Exact ? 1 : 0;
+    detail::Marks marks(g.lens_size);
+    const detail::TapMaker luma = marks.luma_maker(g.lens_size), chroma = marks.chroma_maker(g.lens_size);
 
     // The lens tiles the reads can touch: an interpolated read lies within its corners' box (one
     // texel more each side for the bilinear read's neighbours and the rounding); an exact quarter's
     // reads are made here once to mark theirs.
-    detail::Marks marks(g.lens_size);
-    const detail::TapMaker luma = marks.luma_maker(g.lens_size), chroma = marks.chroma_maker(g.lens_size);
     auto mark_quad = [&](const std::array<const PointHits*, 4>& corners, const std::array<Cell, 2>& kinds, double x0, double x1,
                          double y0, double y1) {
         if (kinds[0] == Cell::Exact) {
@@ -613,38 +476,163 @@ StitchGrid StitchGrid::build(const rig::StitchParams& params, std::uint32_t widt
             }
         }
     };
-    // A split cell's quarters: sides x0 ... x1, y0 ... y1; its pixels run to x_end, y_end (the last
-    // row and column of cells also hold the last pixel).
-    auto mark_split = [&](auto& self, std::uint32_t index, double x0, double x1, double y0, double y1, double x_end,
-                          double y_end) -> void {
-        const auto& q = g.quarters[index];
-        const double xm = 0.5 * (x0 + x1), ym = 0.5 * (y0 + y1);
-        for (int row = 0; row < 2; ++row)
-            for (int col = 0; col < 2; ++col) {
-                const double qx0 = col ? xm : x0, qx1 = col ? x1 : xm, qy0 = row ? ym : y0, qy1 = row ? y1 : ym;
-                const double qx_end = col ? x_end : xm, qy_end = row ? y_end : ym;
-                const auto kinds = q.kinds[row * 2 + col];
-                if (kinds[0] == Cell::Split) {
-                    self(self, q.children[row * 2 + col], qx0, qx1, qy0, qy1, qx_end, qy_end);
-                    continue;
+
+    // The nodes, then one task per band of cell rows for all of the band's work: a frame's grid is a
+    // few thousand points, and a pass for each step would wake every thread for slivers of work.
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, ny, std::max<std::size_t>(1, (ny + kGridTasks - 1) / kGridTasks)),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t j = range.begin(); j != range.end(); ++j)
+                for (std::size_t i = 0; i < nx; ++i) g.nodes[j * nx + i] = hit(g.x_nodes[i], g.y_nodes[j]);
+        },
+        tbb::simple_partitioner());
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, bands, 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t band = range.begin(); band != range.end(); ++band) {
+                const std::size_t j0 = band * g.band_rows, j1 = std::min(cy, j0 + g.band_rows);
+                auto node = [&](std::size_t i, std::size_t j) -> const PointHits& { return g.nodes[j * nx + i]; };
+
+                // The bilinear error of a quadratic is at most an eighth of its second differences
+                // across the cell (|f(i-1) - 2 f(i) + f(i+1)|, each way): per node and lens.
+                std::vector<std::array<float, 4>> bend((j1 - j0 + 1) * nx);  // lens A x, y; lens B x, y
+                for (std::size_t j = j0; j <= j1; ++j) {
+                    const std::size_t jm = std::clamp<std::size_t>(j, 1, ny - 2);
+                    for (std::size_t i = 0; i < nx; ++i) {
+                        const std::size_t im = std::clamp<std::size_t>(i, 1, nx - 2);
+                        for (int lens = 0; lens < 2; ++lens) {
+                            auto at = [&](std::size_t ii, std::size_t jj) -> const LensHit& { return hit_of(node(ii, jj), lens); };
+                            auto& b = bend[(j - j0) * nx + i];
+                            b[2 * lens] = nx >= 3 ? second_difference(at(im - 1, j), at(im, j), at(im + 1, j))
+                                                  : std::numeric_limits<float>::infinity();
+                            b[2 * lens + 1] = ny >= 3 ? second_difference(at(i, jm - 1), at(i, jm), at(i, jm + 1))
+                                                      : std::numeric_limits<float>::infinity();
+                        }
+                    }
                 }
-                const PointHits* n = q.nodes.data() + row * 3 + col;
-                mark_quad({n, n + 1, n + 3, n + 4}, kinds, qx0, qx_end, qy0, qy_end);
+
+                // Split cells level by level: each quarter that strays is split again while it is
+                // larger than the smallest quarter, else computed exactly.
+                struct Pending {
+                    std::uint32_t index;
+                    std::array<PointHits, 4> corners;
+                    double x0, x1, y0, y1;
+                    std::optional<std::array<PointHits, 5>> checks;  // centre, top, bottom, left, right
+                };
+                auto& quarters = g.quarters[band];
+                quarters.clear();
+                std::uint32_t allocated = 0;  // quarter indices given out in the band
+                auto split_quarters = [&](Pending p) {
+                    // Depth first within the band; the quarters' list grows as they split.
+                    std::vector<Pending> work{std::move(p)};
+                    while (!work.empty()) {
+                        Pending w = std::move(work.back());
+                        work.pop_back();
+                        const double xm = 0.5 * (w.x0 + w.x1), ym = 0.5 * (w.y0 + w.y1);
+                        StitchGrid::Quarters q;
+                        const auto& c = w.corners;
+                        if (w.checks) {
+                            const auto& k = *w.checks;
+                            q.nodes = {c[0], k[1], c[1], k[3], k[0], k[4], c[2], k[2], c[3]};
+                        } else {
+                            q.nodes = {c[0], hit(xm, w.y0), c[1], hit(w.x0, ym), hit(xm, ym), hit(w.x1, ym), c[2], hit(xm, w.y1), c[3]};
+                        }
+                        // The quarters' curvature from the 3 x 3 points, as the cells' from the nodes.
+                        auto n3 = [&](int r, int col, int lens) -> const LensHit& { return hit_of(q.nodes[r * 3 + col], lens); };
+                        std::array<std::array<float, 3>, 2> along_rows{}, along_cols{};
+                        for (int lens = 0; lens < 2; ++lens)
+                            for (int m = 0; m < 3; ++m) {
+                                along_rows[lens][m] = second_difference(n3(m, 0, lens), n3(m, 1, lens), n3(m, 2, lens));
+                                along_cols[lens][m] = second_difference(n3(0, m, lens), n3(1, m, lens), n3(2, m, lens));
+                            }
+                        const std::array<double, 3> xs{w.x0, xm, w.x1}, ys{w.y0, ym, w.y1};
+                        const Cell stray = (w.x1 - w.x0) / 2 > StitchGrid::kMinQuarter ? Cell::Split : Cell::Exact;
+                        std::array<std::optional<std::array<PointHits, 5>>, 4> checked;
+                        for (int row = 0; row < 2; ++row)
+                            for (int col = 0; col < 2; ++col) {
+                                const PointHits* n = q.nodes.data() + row * 3 + col;
+                                std::array<bool, 2> smooth{};
+                                for (int lens = 0; lens < 2; ++lens) {
+                                    const float bx = std::max(along_rows[lens][row], along_rows[lens][row + 1]);
+                                    const float by = std::max(along_cols[lens][col], along_cols[lens][col + 1]);
+                                    smooth[lens] = (bx + by) / 8 <= tolerance / 2;
+                                }
+                                const auto kinds = quad_kinds({n, n + 1, n + 3, n + 4}, xs[col], xs[col + 1], ys[row], ys[row + 1],
+                                                              max_angle, tolerance, hit, smooth, checked[row * 2 + col]);
+                                q.kinds[row * 2 + col] = kinds ? *kinds : std::array<Cell, 2>{stray, stray};
+                            }
+                        for (int row = 0; row < 2; ++row)
+                            for (int col = 0; col < 2; ++col) {
+                                if (q.kinds[row * 2 + col][0] != Cell::Split) continue;
+                                const std::uint32_t index = allocated++;
+                                q.children[row * 2 + col] = index;
+                                const PointHits* n = q.nodes.data() + row * 3 + col;
+                                work.push_back({index, {n[0], n[1], n[3], n[4]}, col ? xm : w.x0, col ? w.x1 : xm, row ? ym : w.y0,
+                                                row ? w.y1 : ym, checked[row * 2 + col]});
+                            }
+                        if (quarters.size() < allocated) quarters.resize(allocated);
+                        quarters[w.index] = q;
+                    }
+                };
+
+                // Per cell: its lenses' kinds, or split where its interpolation strays.
+                for (std::size_t j = j0; j < j1; ++j)
+                    for (std::size_t i = 0; i < cx; ++i) {
+                        const std::array<const PointHits*, 4> corners{&node(i, j), &node(i + 1, j), &node(i, j + 1), &node(i + 1, j + 1)};
+                        std::array<bool, 2> smooth{};
+                        for (int lens = 0; lens < 2; ++lens) {
+                            float bx = 0, by = 0;
+                            for (std::size_t n : {(j - j0) * nx + i, (j - j0) * nx + i + 1, (j + 1 - j0) * nx + i, (j + 1 - j0) * nx + i + 1}) {
+                                bx = std::max(bx, bend[n][2 * lens]);
+                                by = std::max(by, bend[n][2 * lens + 1]);
+                            }
+                            // Half the tolerance: room for what a quadratic leaves out.
+                            smooth[lens] = (bx + by) / 8 <= tolerance / 2;
+                        }
+                        std::optional<std::array<PointHits, 5>> checked;
+                        const double x0 = g.x_nodes[i], x1 = g.x_nodes[i + 1], y0 = g.y_nodes[j], y1 = g.y_nodes[j + 1];
+                        const auto kinds = quad_kinds(corners, x0, x1, y0, y1, max_angle, tolerance, hit, smooth, checked);
+                        auto& cell = g.cells[j * cx + i];
+                        cell = kinds ? *kinds : std::array<Cell, 2>{Cell::Split, Cell::Split};
+                        // The last row and column of cells also hold the last pixel.
+                        const double x_end = i + 1 < cx ? x1 : width, y_end = j + 1 < cy ? y1 : height;
+                        if (cell[0] != Cell::Split) {
+                            mark_quad(corners, cell, x0, x_end, y0, y_end);
+                            continue;
+                        }
+                        const std::uint32_t index = allocated++;
+                        g.quarters_of[j * cx + i] = index;
+                        split_quarters({index, {*corners[0], *corners[1], *corners[2], *corners[3]}, x0, x1, y0, y1, checked});
+                        // A split cell's quarters: sides x0 ... x1, y0 ... y1; pixels to x_end, y_end.
+                        auto mark_split = [&](auto& self, std::uint32_t at, double qx0, double qx1, double qy0, double qy1,
+                                              double qx_end, double qy_end) -> void {
+                            const auto& q = quarters[at];
+                            const double xm = 0.5 * (qx0 + qx1), ym = 0.5 * (qy0 + qy1);
+                            for (int row = 0; row < 2; ++row)
+                                for (int col = 0; col < 2; ++col) {
+                                    const double a0 = col ? xm : qx0, a1 = col ? qx1 : xm, b0 = row ? ym : qy0, b1 = row ? qy1 : ym;
+                                    const double a_end = col ? qx_end : xm, b_end = row ? qy_end : ym;
+                                    const auto k = q.kinds[row * 2 + col];
+                                    if (k[0] == Cell::Split) {
+                                        self(self, q.children[row * 2 + col], a0, a1, b0, b1, a_end, b_end);
+                                        continue;
+                                    }
+                                    const PointHits* n = q.nodes.data() + row * 3 + col;
+                                    mark_quad({n, n + 1, n + 3, n + 4}, k, a0, a_end, b0, b_end);
+                                }
+                        };
+                        mark_split(mark_split, index, x0, x1, y0, y1, x_end, y_end);
+                    }
             }
-    };
-    for_rows(cy, [&](std::size_t j) {
-        const double y0 = g.y_nodes[j], y1 = j + 1 < cy ? g.y_nodes[j + 1] : height;
-        for (std::size_t i = 0; i < cx; ++i) {
-            const auto kinds = g.cells[j * cx + i];
-            const double x0 = g.x_nodes[i], x1 = i + 1 < cx ? g.x_nodes[i + 1] : width;
-            if (kinds[0] != Cell::Split) {
-                mark_quad(corners_of(i, j), kinds, x0, x1, y0, y1);
-                continue;
-            }
-            mark_split(mark_split, g.quarters_of[j * cx + i], x0, g.x_nodes[i + 1], y0, g.y_nodes[j + 1], x1, y1);
-        }
-    });
+        },
+        tbb::simple_partitioner());
     marks.list(g.luma_tiles, g.chroma_tiles);
+    g.split_cells = static_cast<std::size_t>(
+        std::count_if(g.cells.begin(), g.cells.end(), [](const auto& k) { return k[0] == Cell::Split; }));
+    g.exact_quarters = 0;
+    for (const auto& band : g.quarters)
+        for (const auto& q : band)
+            for (const auto& k : q.kinds) g.exact_quarters += k[0] == Cell::Exact ? 1 : 0;
     return g;
 }
 

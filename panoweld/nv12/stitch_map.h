@@ -71,9 +71,12 @@ struct StitchGrid {
     std::vector<std::uint32_t> x_nodes, y_nodes;  // pixel indices, the last on the last pixel
     std::vector<PointHits> nodes;                 // row-major, y_nodes.size() rows
     std::vector<std::array<Cell, 2>> cells;       // row-major, per lens
-    std::vector<std::uint32_t> quarters_of;       // per cell: a split cell's index in `quarters`
-    std::vector<Quarters> quarters;
-    std::size_t exact_quarters = 0;               // quarters computed exactly
+    // The cells are built in bands of `band_rows` cell rows; a band's split cells keep their
+    // quarters in the band's list, and `quarters_of` gives a split cell's index in it.
+    std::uint32_t band_rows = 1;
+    std::vector<std::uint32_t> quarters_of;
+    std::vector<std::vector<Quarters>> quarters;
+    std::size_t split_cells = 0, exact_quarters = 0;
     std::array<std::vector<std::uint32_t>, 2> luma_tiles, chroma_tiles;
 
     // `reuse`: an earlier grid whose storage the new one takes (left empty).

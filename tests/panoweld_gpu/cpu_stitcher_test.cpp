@@ -91,7 +91,7 @@ TEST(StitchMap, GridReadsStayWithinHalfAPixelOfTheExactOnes) {
         // Only pixels at the very ends of the seam band or on a lens rim may read one lens more or less.
         EXPECT_LE(e.coverage_mismatches, W * H / 1000);
         std::printf("%s: %.3f px, weight %d, %zu mismatches, %zu exact quarters of %zu split cells\n", c.name, e.max_px, e.max_weight_step,
-                    e.coverage_mismatches, grid.exact_quarters, grid.quarters.size());
+                    e.coverage_mismatches, grid.exact_quarters, grid.split_cells);
         // The scalar code makes the vector code's reads.
         for (std::uint32_t y = 0; y < H; y += 7) {
             grid.luma_row(y, fast.data(), fast.data() + W, true);

@@ -1,7 +1,6 @@
 // The CPU NV12 stitcher and its map of lens reads: the grid map against the exact one, the
 // stitched picture against the CPU reference and the GPU stitcher, range mapping and black.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -90,8 +89,6 @@ TEST(StitchMap, GridReadsStayWithinHalfAPixelOfTheExactOnes) {
         EXPECT_LE(e.max_weight_step, 2);
         // Only pixels at the very ends of the seam band or on a lens rim may read one lens more or less.
         EXPECT_LE(e.coverage_mismatches, W * H / 1000);
-        std::printf("%s: %.3f px, weight %d, %zu mismatches, %zu exact quarters of %zu split cells\n", c.name, e.max_px, e.max_weight_step,
-                    e.coverage_mismatches, grid.exact_quarters, grid.split_cells);
         // The scalar code makes the vector code's reads.
         for (std::uint32_t y = 0; y < H; y += 7) {
             grid.luma_row(y, fast.data(), fast.data() + W, true);

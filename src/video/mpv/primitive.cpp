@@ -82,6 +82,15 @@ PlacedRect place_content(PlacedRect b, float cw, float ch, ContentFit fit) {
     return {b.x + (b.width - w) / 2, b.y + (b.height - h) / 2, w, h};
 }
 
+std::optional<ui::Rect> whole_pixels_inside(const PlacedRect& placed, const ui::GpuViewport& vp) {
+    // A pixel is drawn when its centre is inside the quad: every whole pixel inside it is.
+    const float x0 = std::fmax(std::ceil(placed.x), float(vp.x)), y0 = std::fmax(std::ceil(placed.y), float(vp.y));
+    const float x1 = std::fmin(std::floor(placed.x + placed.width), float(vp.x + vp.width));
+    const float y1 = std::fmin(std::floor(placed.y + placed.height), float(vp.y + vp.height));
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return ui::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 // ---- pipeline ----------------------------------------------------------------------------------
 
 struct VideoPipeline::Gl {
@@ -276,6 +285,7 @@ bool VideoPrimitive::draws_like(const ui::GpuPrimitive& shown) const {
 void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
     VideoPipeline* p = pipeline_for_current_context();
     ready_ = p != nullptr;
+    opaque_box_.reset();
     if (!p) return;
     p->upload_frame(frame_, width_, height_);
     VideoUniforms u;
@@ -309,6 +319,33 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
              float(std::max(vp.target_height, 1)));
     set_stitch(u, params);
     p->write_uniforms(u, params.has_value(), pixel_for_pixel);
+    picture_box_.reset();
+    if (!params) picture_box_ = whole_pixels_inside(placed, vp);
+    // The plain picture and its black bars paint the whole widget: nothing under it is seen.
+    if (picture_box_) opaque_box_ = ui::Rect{float(vp.x), float(vp.y), float(vp.width), float(vp.height)};
+}
+
+namespace {
+// Clears the part of `box` (framebuffer pixels from the top-left) inside the current scissor.
+void clear_black(const ui::Rect& box, int target_height) {
+    GLint s[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, s);
+    const float sy = float(target_height - s[1] - s[3]);  // the scissor's top row
+    const ui::Rect inside = box.intersect({float(s[0]), sy, float(s[2]), float(s[3])});
+    if (inside.width <= 0 || inside.height <= 0) return;
+    glScissor(int(inside.x), target_height - int(inside.bottom()), int(inside.width), int(inside.height));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(s[0], s[1], s[2], s[3]);
+}
+}  // namespace
+
+void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_height) {
+    const float x0 = picture.x, x1 = picture.right(), y0 = picture.y, y1 = picture.bottom();
+    if (y0 > widget.y) clear_black({widget.x, widget.y, widget.width, y0 - widget.y}, target_height);
+    if (y1 < widget.bottom()) clear_black({widget.x, y1, widget.width, widget.bottom() - y1}, target_height);
+    if (x0 > widget.x) clear_black({widget.x, y0, x0 - widget.x, y1 - y0}, target_height);
+    if (x1 < widget.right()) clear_black({x1, y0, widget.right() - x1, y1 - y0}, target_height);
 }
 
 void VideoPrimitive::render(const ui::GpuViewport& vp) {
@@ -317,6 +354,7 @@ void VideoPrimitive::render(const ui::GpuViewport& vp) {
     if (!p) return;
     // The quad is in whole-target coordinates; the scissor set by the renderer keeps it in the widget.
     glViewport(0, 0, vp.target_width, vp.target_height);
+    if (opaque_box_ && picture_box_) paint_bars(*opaque_box_, *picture_box_, vp.target_height);
     p->draw();
 }
 

@@ -12,6 +12,7 @@
 
 #include "ui/canvas.h"
 #include "ui/element.h"
+#include "ui/opaque_cover.h"
 #include "video/mpv/video.h"
 
 namespace corvanta::video::mpv {
@@ -113,8 +114,13 @@ struct PlacedRect {
     float x = 0, y = 0, width = 0, height = 0;
 };
 [[nodiscard]] PlacedRect place_content(PlacedRect bounds, float content_w, float content_h, ContentFit fit);
+// Clears the parts of `widget` around `picture` to black (framebuffer pixels from the top-left),
+// within the current scissor.
+void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_height);
+// The whole framebuffer pixels inside `placed` and inside the widget's box; nothing when none.
+[[nodiscard]] std::optional<ui::Rect> whole_pixels_inside(const PlacedRect& placed, const ui::GpuViewport& viewport);
 
-class VideoPrimitive final : public ui::GpuPrimitive {
+class VideoPrimitive final : public ui::GpuPrimitive, public ui::OpaqueCover {
 public:
     // A transparent black frame of that size, while the player has rendered none.
     VideoPrimitive(std::uint32_t width, std::uint32_t height);
@@ -125,6 +131,9 @@ public:
     // The same frame buffer at the same size and fit draws the same picture, so a paused video
     // needs no redraw. A stitched frame never counts as the same (its view moves with the camera).
     bool draws_like(const ui::GpuPrimitive& shown) const override;
+    // The plain picture is drawn without blending and the bars around it black: the whole widget.
+    // A stitched view blends and covers nothing.
+    [[nodiscard]] std::optional<ui::Rect> opaque_box() const override { return opaque_box_; }
 
 private:
     FrameBytes frame_;
@@ -133,6 +142,8 @@ private:
     std::optional<PanoweldSource> stitch_;
     ContentFit fit_ = ContentFit::Contain;
     bool ready_ = false;
+    std::optional<ui::Rect> opaque_box_;
+    std::optional<ui::Rect> picture_box_;  // whole pixels of the plain picture, within the widget
 };
 
 // The video widget: the frame placed by `fit` inside the widget's bounds (bars or overflow clipped).

@@ -13,6 +13,7 @@
 #include "gpu_diagnostics/backend_choice.h"
 #include "panoweld/nv12/video_uniforms.h"
 #include "video/mpv/display_size.h"
+#include "video/mpv/driver_check.h"
 #include "video/mpv/video_shaders.h"
 
 namespace corvanta::video::mpv {
@@ -140,6 +141,14 @@ Result<std::unique_ptr<VideoPipeline>> VideoPipeline::create(std::uint32_t width
     glCreateBuffers(1, &p->gl_->uniforms);
     glNamedBufferData(p->gl_->uniforms, sizeof(VideoUniforms), nullptr, GL_DYNAMIC_DRAW);
     glCreateVertexArrays(1, &p->gl_->vao);
+    auto text = [](GLenum name) {
+        const auto* t = reinterpret_cast<const char*>(glGetString(name));
+        return std::string_view(t ? t : "");
+    };
+    // A software renderer copies a staging buffer as it copies client memory: going through one
+    // only adds a copy of every frame.
+    p->direct_upload_ = software_preview_reason(text(GL_VERSION), text(GL_VENDOR), text(GL_RENDERER)) ==
+                        SoftwarePreviewReason::SoftwareGl;
     p->resize_targets(width, height);
     return p;
 }
@@ -166,6 +175,16 @@ void VideoPipeline::resize_targets(std::uint32_t width, std::uint32_t height) {
 void VideoPipeline::upload_frame(const std::vector<std::uint8_t>& bytes, std::uint32_t width, std::uint32_t height) {
     if (bytes.size() != static_cast<std::size_t>(width) * height * 4) return;
     if (width != width_ || height != height_) resize_targets(width, height);
+    if (direct_upload_) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTextureSubImage2D(gl_->texture, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+                            GL_UNSIGNED_INT_8_8_8_8_REV, bytes.data());
+        upload_pending_ = false;
+        uploaded_.reset();
+        ++uploads_;
+        return;
+    }
     if (auto padded = pad_rows(bytes, width, height))
         glNamedBufferSubData(gl_->staging, 0, static_cast<GLsizeiptr>(padded->size()), padded->data());
     else
@@ -326,26 +345,32 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
 }
 
 namespace {
-// Clears the part of `box` (framebuffer pixels from the top-left) inside the current scissor.
-void clear_black(const ui::Rect& box, int target_height) {
-    GLint s[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, s);
-    const float sy = float(target_height - s[1] - s[3]);  // the scissor's top row
-    const ui::Rect inside = box.intersect({float(s[0]), sy, float(s[2]), float(s[3])});
+// Clears the part of `box` (framebuffer pixels from the top-left) inside `scissor` (GL's order).
+void clear_black(const ui::Rect& box, const GLint (&scissor)[4], int target_height) {
+    const float top = float(target_height - scissor[1] - scissor[3]);
+    const ui::Rect inside = box.intersect({float(scissor[0]), top, float(scissor[2]), float(scissor[3])});
     if (inside.width <= 0 || inside.height <= 0) return;
     glScissor(int(inside.x), target_height - int(inside.bottom()), int(inside.width), int(inside.height));
-    glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glScissor(s[0], s[1], s[2], s[3]);
 }
 }  // namespace
 
-void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_height) {
+void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_width, int target_height) {
+    GLint scissor[4] = {0, 0, target_width, target_height};
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissored) glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    else glEnable(GL_SCISSOR_TEST);
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glClearColor(0, 0, 0, 1);
     const float x0 = picture.x, x1 = picture.right(), y0 = picture.y, y1 = picture.bottom();
-    if (y0 > widget.y) clear_black({widget.x, widget.y, widget.width, y0 - widget.y}, target_height);
-    if (y1 < widget.bottom()) clear_black({widget.x, y1, widget.width, widget.bottom() - y1}, target_height);
-    if (x0 > widget.x) clear_black({widget.x, y0, x0 - widget.x, y1 - y0}, target_height);
-    if (x1 < widget.right()) clear_black({x1, y0, widget.right() - x1, y1 - y0}, target_height);
+    if (y0 > widget.y) clear_black({widget.x, widget.y, widget.width, y0 - widget.y}, scissor, target_height);
+    if (y1 < widget.bottom()) clear_black({widget.x, y1, widget.width, widget.bottom() - y1}, scissor, target_height);
+    if (x0 > widget.x) clear_black({widget.x, y0, x0 - widget.x, y1 - y0}, scissor, target_height);
+    if (x1 < widget.right()) clear_black({x1, y0, widget.right() - x1, y1 - y0}, scissor, target_height);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
 }
 
 void VideoPrimitive::render(const ui::GpuViewport& vp) {
@@ -354,7 +379,7 @@ void VideoPrimitive::render(const ui::GpuViewport& vp) {
     if (!p) return;
     // The quad is in whole-target coordinates; the scissor set by the renderer keeps it in the widget.
     glViewport(0, 0, vp.target_width, vp.target_height);
-    if (opaque_box_ && picture_box_) paint_bars(*opaque_box_, *picture_box_, vp.target_height);
+    if (opaque_box_ && picture_box_) paint_bars(*opaque_box_, *picture_box_, vp.target_width, vp.target_height);
     p->draw();
 }
 

@@ -69,7 +69,8 @@ public:
     VideoPipeline(const VideoPipeline&) = delete;
     VideoPipeline& operator=(const VideoPipeline&) = delete;
 
-    // Ignores a frame whose byte length is not width x height x 4.
+    // Ignores a frame whose byte length is not width x height x 4. On a software renderer the frame
+    // is copied into the texture at once; elsewhere through a staging buffer, into the texture on `draw`.
     void upload_frame(const std::vector<std::uint8_t>& bytes, std::uint32_t width, std::uint32_t height);
     // The same, once per frame: the frame the texture already holds is not sent again.
     void upload_frame(const FrameBytes& frame, std::uint32_t width, std::uint32_t height);
@@ -100,6 +101,7 @@ private:
     bool upload_pending_ = false;
     bool use_stitch_ = false;
     bool pixel_for_pixel_ = false;
+    bool direct_upload_ = false;  // frames go straight into the texture, without the staging buffer
     FrameBytes uploaded_;  // held so that its address cannot be reused by a later frame
     std::uint64_t uploads_ = 0;
 };
@@ -114,9 +116,9 @@ struct PlacedRect {
     float x = 0, y = 0, width = 0, height = 0;
 };
 [[nodiscard]] PlacedRect place_content(PlacedRect bounds, float content_w, float content_h, ContentFit fit);
-// Clears the parts of `widget` around `picture` to black (framebuffer pixels from the top-left),
-// within the current scissor.
-void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_height);
+// Clears the parts of `widget` around `picture` to opaque black (framebuffer pixels from the
+// top-left), within the current scissor when one is on; GL's clear colour and scissor are kept.
+void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_width, int target_height);
 // The whole framebuffer pixels inside `placed` and inside the widget's box; nothing when none.
 [[nodiscard]] std::optional<ui::Rect> whole_pixels_inside(const PlacedRect& placed, const ui::GpuViewport& viewport);
 

@@ -25,6 +25,19 @@ std::vector<ImVec4> uncovered_parts(const ImVec4& clip, const Rect& cover) {
     return out;
 }
 
+std::vector<ImVec4> uncleared_parts(const Rect& area, const std::vector<OpaqueDraw>& covers) {
+    const ImVec4 whole{area.x, area.y, area.right(), area.bottom()};
+    std::vector<ImVec4> parts{whole};
+    for (const OpaqueDraw& d : covers) {
+        std::vector<ImVec4> next;
+        for (const ImVec4& p : parts)
+            for (const ImVec4& q : uncovered_parts(p, d.box)) next.push_back(q);
+        parts = std::move(next);
+        if (parts.size() > kMostParts) return {whole};
+    }
+    return parts;
+}
+
 CoveredDrawSkip::CoveredDrawSkip(ImDrawData* data, const std::vector<OpaqueDraw>& covers) {
     if (!data || covers.empty()) return;
     for (int l = 0; l < data->CmdListsCount; ++l) {

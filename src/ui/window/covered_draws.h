@@ -18,6 +18,9 @@ struct OpaqueDraw {
 // The parts of `clip` (x0, y0, x1, y1) outside `cover`: none, the clip itself, or up to four bands.
 [[nodiscard]] std::vector<ImVec4> uncovered_parts(const ImVec4& clip, const Rect& cover);
 
+// The parts of `area` that no opaque draw paints: what a repaint of it must clear first.
+[[nodiscard]] std::vector<ImVec4> uncleared_parts(const Rect& area, const std::vector<OpaqueDraw>& covers);
+
 // For one render of `data`: each draw command that an opaque draw later in the same list covers
 // is replaced by its uncovered parts (dropped when nothing is left). Callbacks stay as they are.
 // The lists are put back as they were when this is destroyed.

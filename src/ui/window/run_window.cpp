@@ -127,10 +127,16 @@ void repaint_area(ImDrawData* data, const Rect& area, int framebuffer_height, Co
         }
     window::Renderer::set_repaint_area(area);
     glEnable(GL_SCISSOR_TEST);
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    // A scissored clear is a drawn quad on a software rasteriser: leave out what an opaque draw
+    // paints anyway.
+    for (const ImVec4& part : window::uncleared_parts(area, covers)) {
+        glScissor(static_cast<int>(part.x), framebuffer_height - static_cast<int>(part.w), static_cast<int>(part.z - part.x),
+                  static_cast<int>(part.w - part.y));
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glScissor(static_cast<int>(area.x), framebuffer_height - static_cast<int>(area.bottom()), static_cast<int>(area.width),
               static_cast<int>(area.height));
-    glClearColor(background.r, background.g, background.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     {
         const window::CoveredDrawSkip hidden(data, covers);
         ImGui_ImplOpenGL3_RenderDrawData(data);

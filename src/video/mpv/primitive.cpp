@@ -97,8 +97,10 @@ std::optional<ui::Rect> whole_pixels_inside(const PlacedRect& placed, const ui::
 struct VideoPipeline::Gl {
     std::unique_ptr<gpu::Program> plain, stitch;
     GLuint texture = 0, sampler = 0, nearest = 0, uniforms = 0, staging = 0, vao = 0;
+    GLuint reader = 0;  // a framebuffer reading the texture, for copies to the window
     std::uint32_t aligned_row = 0;
     ~Gl() {
+        if (reader) glDeleteFramebuffers(1, &reader);
         if (texture) glDeleteTextures(1, &texture);
         if (sampler) glDeleteSamplers(1, &sampler);
         if (nearest) glDeleteSamplers(1, &nearest);
@@ -112,7 +114,7 @@ VideoPipeline::VideoPipeline() : gl_(std::make_unique<Gl>()) {}
 VideoPipeline::~VideoPipeline() = default;
 
 void VideoPipeline::abandon() {
-    gl_->texture = gl_->sampler = gl_->nearest = gl_->uniforms = gl_->staging = gl_->vao = 0;
+    gl_->texture = gl_->sampler = gl_->nearest = gl_->uniforms = gl_->staging = gl_->vao = gl_->reader = 0;
     // Leaked on purpose: deleting them would address whatever context is current now.
     (void)gl_->plain.release();
     (void)gl_->stitch.release();
@@ -155,6 +157,8 @@ Result<std::unique_ptr<VideoPipeline>> VideoPipeline::create(std::uint32_t width
 
 void VideoPipeline::resize_targets(std::uint32_t width, std::uint32_t height) {
     uploaded_.reset();
+    if (gl_->reader) glDeleteFramebuffers(1, &gl_->reader);
+    gl_->reader = 0;
     if (gl_->texture) glDeleteTextures(1, &gl_->texture);
     if (gl_->staging) glDeleteBuffers(1, &gl_->staging);
     // A BGRA8 texture: allocated with the BGRA format as a hint, so that drivers which store it
@@ -219,7 +223,38 @@ void VideoPipeline::write_uniforms(const VideoUniforms& u, bool use_stitch, bool
     pixel_for_pixel_ = pixel_for_pixel;
 }
 
-void VideoPipeline::draw() {
+bool VideoPipeline::copy_to_window(const ui::Rect& picture, int target_height) {
+    if (use_stitch_ && gl_->stitch) return false;
+    if (picture.width != float(width_) || picture.height != float(height_)) return false;
+    GLint draw_target = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
+    if (draw_target != 0) return false;
+    if (!gl_->reader) {
+        glCreateFramebuffers(1, &gl_->reader);
+        glNamedFramebufferTexture(gl_->reader, GL_COLOR_ATTACHMENT0, gl_->texture, 0);
+    }
+    if (glCheckNamedFramebufferStatus(gl_->reader, GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    flush_upload();
+    // The part inside the scissor; a copy itself ignores none, so it is done without one.
+    ui::Rect region = picture;
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissored) {
+        GLint s[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, s);
+        region = region.intersect({float(s[0]), float(target_height - s[1] - s[3]), float(s[2]), float(s[3])});
+    }
+    if (region.width <= 0 || region.height <= 0) return true;
+    const auto sx = GLint(region.x - picture.x), sy = GLint(region.y - picture.y);
+    const auto w = GLint(region.width), h = GLint(region.height);
+    if (scissored) glDisable(GL_SCISSOR_TEST);
+    // Texture rows run from the picture's top; the window's rows from its bottom.
+    glBlitNamedFramebuffer(gl_->reader, 0, sx, sy, sx + w, sy + h, GLint(region.x), target_height - GLint(region.y),
+                           GLint(region.x) + w, target_height - GLint(region.y) - h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+void VideoPipeline::flush_upload() {
     if (upload_pending_) {
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, gl_->staging);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(gl_->aligned_row / 4));
@@ -230,6 +265,10 @@ void VideoPipeline::draw() {
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         upload_pending_ = false;
     }
+}
+
+void VideoPipeline::draw() {
+    flush_upload();
     const bool stitched = gl_->stitch && use_stitch_;
     const gpu::Program& program = stitched ? *gl_->stitch : *gl_->plain;
     program.use();
@@ -380,6 +419,9 @@ void VideoPrimitive::render(const ui::GpuViewport& vp) {
     // The quad is in whole-target coordinates; the scissor set by the renderer keeps it in the widget.
     glViewport(0, 0, vp.target_width, vp.target_height);
     if (opaque_box_ && picture_box_) paint_bars(*opaque_box_, *picture_box_, vp.target_width, vp.target_height);
+    // Pixel for pixel into the window, the picture is copied rather than drawn: a software
+    // renderer copies rows instead of running a shader per pixel.
+    if (picture_box_ && p->copy_to_window(*picture_box_, vp.target_height)) return;
     p->draw();
 }
 

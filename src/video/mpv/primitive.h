@@ -80,6 +80,10 @@ public:
     void write_uniforms(const VideoUniforms& u, bool use_stitch, bool pixel_for_pixel = false);
     // Copies a pending upload into the texture and draws the quad into the bound framebuffer.
     void draw();
+    // Copies the picture, unscaled, to `picture` (framebuffer pixels from the top-left) of the
+    // window's framebuffer, within the scissor. False, doing nothing, when it cannot: a stitched
+    // view, another size, or another framebuffer bound.
+    [[nodiscard]] bool copy_to_window(const ui::Rect& picture, int target_height);
 
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
@@ -96,6 +100,7 @@ public:
 private:
     VideoPipeline();
     void resize_targets(std::uint32_t width, std::uint32_t height);
+    void flush_upload();
     std::unique_ptr<Gl> gl_;
     std::uint32_t width_ = 0, height_ = 0;
     bool upload_pending_ = false;

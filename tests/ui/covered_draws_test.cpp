@@ -59,6 +59,28 @@ TEST(CoveredDraws, UncoveredPartsLeaveOutTheCoverAndNothingElse) {
     EXPECT_FLOAT_EQ(sum, area(clip) - cover.width * cover.height);
 }
 
+TEST(CoveredDraws, ARepaintClearsOnlyWhatNoOpaqueDrawPaints) {
+    int a = 0, b = 0;
+    struct Case {
+        const char* name;
+        std::vector<OpaqueDraw> covers;
+        std::vector<ImVec4> parts;
+    };
+    const Rect area{0, 0, 100, 50};
+    const Case cases[] = {
+        {"no cover: all of it", {}, {{0, 0, 100, 50}}},
+        {"the video with bars above and below", {{&a, {0, 10, 100, 30}}}, {{0, 0, 100, 10}, {0, 40, 100, 50}}},
+        {"two side by side covering it all", {{&a, {0, 0, 50, 50}}, {&b, {50, 0, 50, 50}}}, {}},
+        {"a cover elsewhere", {{&a, {200, 0, 50, 50}}}, {{0, 0, 100, 50}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto parts = window::uncleared_parts(area, c.covers);
+        ASSERT_EQ(parts.size(), c.parts.size());
+        for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_TRUE(same(parts[i], c.parts[i])) << i;
+    }
+}
+
 void marker(const ImDrawList*, const ImDrawCmd*) {}
 
 ImDrawCmd draw_cmd(ImVec4 clip, unsigned first) {

@@ -229,6 +229,10 @@ bool VideoPipeline::copy_to_window(const ui::Rect& picture, int target_height) {
     GLint draw_target = -1;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
     if (draw_target != 0) return false;
+    // A copy into a multisampled window is not allowed: that one draws.
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples != 0) return false;
     if (!gl_->reader) {
         glCreateFramebuffers(1, &gl_->reader);
         glNamedFramebufferTexture(gl_->reader, GL_COLOR_ATTACHMENT0, gl_->texture, 0);

@@ -82,7 +82,7 @@ public:
     void draw();
     // Copies the picture, unscaled, to `picture` (framebuffer pixels from the top-left) of the
     // window's framebuffer, within the scissor. False, doing nothing, when it cannot: a stitched
-    // view, another size, or another framebuffer bound.
+    // view, another size, another framebuffer bound, or a multisampled window.
     [[nodiscard]] bool copy_to_window(const ui::Rect& picture, int target_height);
 
     [[nodiscard]] std::uint32_t width() const { return width_; }

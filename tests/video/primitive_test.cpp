@@ -8,6 +8,7 @@
 #include "gpu/context.h"
 #include "gpu/resources.h"
 #include "video/clips.h"
+#include "video/mpv/display_size.h"
 #include "video/mpv/primitive.h"
 
 namespace corvanta::video::mpv {
@@ -213,6 +214,7 @@ TEST_F(VideoPipelineGl, BarsArePaintedInsideTheScissorOnlyAndTheWidgetCountsAsCo
     EXPECT_EQ((std::array<GLint, 4>{kept[0], kept[1], kept[2], kept[3]}), (std::array<GLint, 4>{0, 0, 24, 32}));
     EXPECT_EQ((std::array<GLfloat, 4>{clear[0], clear[1], clear[2], clear[3]}), (std::array<GLfloat, 4>{0, 0, 1, 1}));
     EXPECT_EQ(prim.opaque_box(), (ui::Rect{0, 0, 64, 32}));
+    note_preview_display_size(std::nullopt);
 }
 
 class TestStitch final : public StitchSource {

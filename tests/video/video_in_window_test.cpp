@@ -11,6 +11,7 @@
 
 #include "ui/present_hook.h"
 #include "ui/window.h"
+#include "video/mpv/display_size.h"
 #include "video/mpv/primitive.h"
 
 namespace corvanta::video::mpv {
@@ -66,6 +67,7 @@ std::optional<std::vector<Pixel>> shown(ui::Size box, const std::vector<std::arr
     settings.allow_offscreen = true;
     auto r = ui::run(std::move(app), settings);
     ui::set_before_present({});
+    note_preview_display_size(std::nullopt);  // the shown size steers every player of the process
     if (!r) return std::nullopt;
     return *pixels;
 }

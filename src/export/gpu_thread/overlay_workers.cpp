@@ -41,15 +41,16 @@ std::size_t default_overlay_workers() {
 }
 
 OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width,
-                               std::uint32_t height, compositor::headless::ColorMatrix matrix, std::size_t workers,
+                               std::uint32_t height, compositor::headless::ColorMatrix matrix, WorkerCount workers,
                                std::atomic<std::uint64_t>* busy_ns)
     : drawing_(drawing),
       width_(width),
       height_(height),
       matrix_(matrix),
-      capacity_(std::max<std::size_t>(workers, 1) + 2),
+      most_workers_(std::max<std::size_t>(workers.most, 1)),
       busy_ns_(busy_ns) {
-    for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) threads_.emplace_back([this] { work(); });
+    const std::size_t first = std::clamp<std::size_t>(workers.first, 1, most_workers_);
+    for (std::size_t i = 0; i < first; ++i) threads_.emplace_back([this] { work(); });
 }
 
 OverlayWorkers::~OverlayWorkers() {
@@ -89,10 +90,31 @@ std::optional<Result<PipelineMessage>> OverlayWorkers::take_oldest(bool wait) {
     std::unique_lock lock(mutex_);
     if (slots_.empty()) return std::nullopt;
     if (!wait && !slots_.front()->result) return std::nullopt;
-    result_ready_.wait(lock, [&] { return slots_.front()->result.has_value(); });
+    std::chrono::steady_clock::duration waited{};
+    if (!slots_.front()->result) {
+        const auto start = std::chrono::steady_clock::now();
+        result_ready_.wait(lock, [&] { return slots_.front()->result.has_value(); });
+        waited = std::chrono::steady_clock::now() - start;
+    }
     auto out = std::move(slots_.front()->result);
     slots_.pop_front();
+    lock.unlock();
+    weigh_waits(waited);
     return out;
+}
+
+void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
+    ++taken_;
+    if (taken_ <= k_warm_up || threads_.size() >= most_workers_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if ((taken_ - k_warm_up) % k_window == 1) {
+        window_start_ = now;
+        window_waited_ = {};
+        return;
+    }
+    window_waited_ += waited;
+    if ((taken_ - k_warm_up) % k_window != 0) return;
+    if (window_waited_ * 10 > now - window_start_) threads_.emplace_back([this] { work(); });
 }
 
 void OverlayWorkers::work() {

@@ -14,6 +14,7 @@ extern "C" {
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/sdr_cpu_blend.h"
+#include "core/log.h"
 #include "export/gpu_thread/own_planes.h"
 #include "export/service/pipeline_stats.h"
 
@@ -114,7 +115,10 @@ void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
     }
     window_waited_ += waited;
     if ((taken_ - k_warm_up) % k_window != 0) return;
-    if (window_waited_ * 10 > now - window_start_) threads_.emplace_back([this] { work(); });
+    if (window_waited_ * 10 <= now - window_start_) return;
+    threads_.emplace_back([this] { work(); });
+    log::event(log::Level::Info, "corvanta::export::overlay_workers", "drawing worker added: frames waited for their drawing",
+               {{"workers", std::to_string(threads_.size())}, {"frame", std::to_string(taken_)}});
 }
 
 void OverlayWorkers::work() {

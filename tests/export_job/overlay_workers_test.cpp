@@ -263,20 +263,21 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
 // taker that asks for each frame the moment it is queued gets workers up to the most, one slower
 // than the drawing keeps the single worker. The frames leave in their order either way.
 TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
-    constexpr std::uint32_t w = 64, h = 32;
     ExportJob job;
     job.overlay_elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
     const auto overlay = gpu_thread::overlay_from_job(job);
-    constexpr std::size_t frames = gpu_thread::OverlayWorkers::k_warm_up + 2 * gpu_thread::OverlayWorkers::k_window + 10;
+    constexpr std::size_t frames = gpu_thread::OverlayWorkers::k_warm_up + 3 * gpu_thread::OverlayWorkers::k_window + 5;
     struct Case {
         const char* name;
+        std::uint32_t w, h;  // a larger frame takes longer to draw than the taker takes to ask
         std::chrono::milliseconds pause_before_take;
         std::size_t workers_after;
     };
-    const Case cases[] = {{"taker waiting on the drawing", std::chrono::milliseconds(0), 3},
-                          {"taker slower than the drawing", std::chrono::milliseconds(4), 1}};
+    const Case cases[] = {{"taker waiting on the drawing", 640, 360, std::chrono::milliseconds(0), 3},
+                          {"taker slower than the drawing", 64, 32, std::chrono::milliseconds(4), 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::uint32_t w = c.w, h = c.h;
         gpu_thread::OverlayWorkers pool(overlay->drawing, w, h, compositor::headless::ColorMatrix::Bt709, {1, 3}, nullptr);
         EXPECT_EQ(pool.workers(), 1u);
         std::int64_t expected_pts = 0;
@@ -297,6 +298,14 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
             j.frame.y_stride = w;
             j.frame.u_stride = j.frame.v_stride = w / 2;
             j.frame.pts = static_cast<std::int64_t>(n);
+            // The layout showing values that change every frame.
+            j.inputs.elements = job.overlay_elements;
+            telemetry::TelemetryPoint p;
+            p.speed_mps = 5.0 + 0.1 * static_cast<double>(n);
+            p.heart_rate_bpm = static_cast<std::uint8_t>(100 + n % 80);
+            p.power_w = static_cast<std::uint16_t>(150 + n);
+            j.inputs.sample = p;
+            j.inputs.timeline_time = j.inputs.timing_time = j.inputs.profile_time = 0.1 * static_cast<double>(n);
             pool.submit(std::move(j));
         }
         while (pool.in_flight() > 0) take();

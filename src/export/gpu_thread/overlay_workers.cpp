@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -40,6 +41,8 @@ std::size_t default_overlay_workers() {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp<std::size_t>(cores / 4, 2, 6);
 }
+
+WorkerCount export_worker_count(std::size_t most) { return {std::min<std::size_t>(2, most), most}; }
 
 OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width,
                                std::uint32_t height, compositor::headless::ColorMatrix matrix, WorkerCount workers,
@@ -115,8 +118,15 @@ void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
     }
     window_waited_ += waited;
     if ((taken_ - k_warm_up) % k_window != 0) return;
-    if (window_waited_ * 10 <= now - window_start_) return;
-    threads_.emplace_back([this] { work(); });
+    const auto elapsed = now - window_start_;
+    if (window_waited_ * 10 <= elapsed) return;
+    // Waiting a share f of the time, the workers draw 1 - f of what is asked: n / (1 - f) are needed.
+    const double f = std::min(0.9, std::chrono::duration<double>(window_waited_) / std::chrono::duration<double>(elapsed));
+    const auto n = static_cast<double>(threads_.size());
+    const auto wanted = static_cast<std::size_t>(std::ceil(n / (1.0 - f)));
+    const std::size_t missing = wanted > threads_.size() ? wanted - threads_.size() : 1;
+    const std::size_t add = std::clamp<std::size_t>(missing, 1, most_workers_ - threads_.size());
+    for (std::size_t i = 0; i < add; ++i) threads_.emplace_back([this] { work(); });
     log::event(log::Level::Info, "corvanta::export::overlay_workers", "drawing worker added: frames waited for their drawing",
                {{"workers", std::to_string(threads_.size())}, {"frame", std::to_string(taken_)}});
 }

@@ -37,12 +37,16 @@ struct OverlayJob {
 [[nodiscard]] std::size_t default_overlay_workers();
 
 // Drawing workers to start with and the most to grow to. Each holds a frame-sized canvas and its
-// own caches, so an export starts with as few as keep the encoder fed and adds one only while the
-// frames wait for their drawing.
+// own caches, so an export starts with as few as keep the encoder fed and adds more only while
+// the frames wait for their drawing.
 struct WorkerCount {
     std::size_t first = 1;
     std::size_t most = 1;
 };
+
+// An export's pool: two to start with (one draws a light layout at the encoder's pace, a heavy
+// one would starve the encoder while the pool grows), up to `most`.
+[[nodiscard]] WorkerCount export_worker_count(std::size_t most);
 
 class OverlayWorkers {
 public:
@@ -60,9 +64,10 @@ public:
     // Queues a message that needs no drawing (audio, an untouched frame) to leave in its turn.
     void pass(service::PipelineMessage message);
     // The oldest queued message once it is done, waiting for it when `wait`; nullopt when none is
-    // queued (or, without waiting, when the oldest is not done yet). Past the first frames, a
-    // worker is added when over a stretch of frames more than a tenth of the time went into
-    // waiting here: the drawing, not the encoder or the decoder, holds the export back.
+    // queued (or, without waiting, when the oldest is not done yet). Past the first frames,
+    // workers are added when over a stretch of frames more than a tenth of the time went into
+    // waiting here (the drawing, not the encoder or the decoder, holds the export back): as many
+    // as that share of waiting says are missing.
     [[nodiscard]] std::optional<Result<service::PipelineMessage>> take_oldest(bool wait);
     [[nodiscard]] std::size_t in_flight() const;
     // Frames in flight: two more than the workers, so none idles while the next is handed over.
@@ -72,7 +77,7 @@ public:
     // Frames taken before the waits are counted (the encoder takes its first frames faster than
     // its pace), and the stretch of frames the waits are weighed over.
     static constexpr std::size_t k_warm_up = 90;
-    static constexpr std::size_t k_window = 30;
+    static constexpr std::size_t k_window = 15;
 
 private:
     struct Slot {

@@ -185,7 +185,9 @@ BENCHMARK(BM_ExportOverlayKelvoLooks)->Unit(benchmark::kMillisecond)->UseRealTim
 // and an angular side gauge, the ride's speed and power moving as they do at 30 fps. Argument 0
 // leaves the two looks out (the Cycling Default alone), 1 draws them (RGBA read-back, no picture),
 // 2 is the export's frame on a software GL: the overlay with the picture under the looks made on
-// the CPU, blended into the frame's planes.
+// the CPU, blended into the frame's planes; 3 is what the export's GL thread does for a frame when
+// the drawing workers draw the canvas and blend: the looks alone, read back where they lie. The
+// second argument keeps both looks (0), only the angular gauge (1) or only the speedometer (2).
 void BM_ExportOverlayCaseG(benchmark::State& state) {
     static const bool assets = setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0) == 0;
     (void)assets;
@@ -204,8 +206,8 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
         auto angular = OverlayElement::create(OverlayType::Power);
         angular.style_override = corvanta::compositor::style::StyleOverride{corvanta::compositor::style::AngularSideGaugeLook{}};
         angular.position = {0.8f, 0.3f};
-        elements.push_back(speedo);
-        elements.push_back(angular);
+        if (state.range(1) != 1) elements.push_back(speedo);
+        if (state.range(1) != 2) elements.push_back(angular);
     }
     corvanta::telemetry::TelemetryPoint sample;
     sample.heart_rate_bpm = 150;
@@ -225,6 +227,13 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
         sample.speed_mps = 8.0 + 4.0 * std::fmod(in.timeline_time, 7.0) / 7.0;
         sample.power_w = 200.0 + 10.0 * *sample.speed_mps;
         in.sample = sample;
+        if (state.range(0) == 3) {
+            const headless::VideoPlanes planes{{y0.data(), y0.size(), W}, {u0.data(), u0.size(), W / 2}, {v0.data(), v0.size(), W / 2}};
+            const auto patches = r.draw_look_patches(planes, in);
+            glFinish();
+            benchmark::DoNotOptimize(patches.data());
+            continue;
+        }
         if (state.range(0) == 2) {
             state.PauseTiming();
             y = y0, u = u0, v = v0;
@@ -244,11 +253,33 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
     if (const auto* l = r.looks(); l && l->voxel_luxe_pipeline())
         state.counters["voxel_renders_per_frame"] =
             static_cast<double>(l->voxel_luxe_pipeline()->renders()) / static_cast<double>(frame);
-    if (const auto* l = r.looks(); l && l->gauge_pipeline())
-        state.counters["gauge_renders_per_frame"] =
-            static_cast<double>(l->gauge_pipeline()->recipe_renders()) / static_cast<double>(frame);
+    if (const auto* l = r.looks(); l && l->gauge_pipeline()) {
+        state.counters["gauge_draws_per_frame"] =
+            static_cast<double>(l->gauge_pipeline()->recipe_draws()) / static_cast<double>(frame);
+        for (const auto& e : elements)
+            if (auto size = l->gauge_pipeline()->target_size(kExportSlot, e.id)) {
+                state.counters["gauge_w"] = size->first;
+                state.counters["gauge_h"] = size->second;
+            }
+    }
+    if (const auto* l = r.looks(); l && l->voxel_luxe_pipeline())
+        for (const auto& e : elements)
+            if (auto size = l->voxel_luxe_pipeline()->target_size(e.id)) {
+                state.counters["voxel_w"] = size->width;
+                state.counters["voxel_h"] = size->height;
+            }
 }
-BENCHMARK(BM_ExportOverlayCaseG)->ArgName("looks")->Arg(0)->Arg(1)->Arg(2)->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportOverlayCaseG)
+    ->ArgNames({"looks", "only"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({3, 2})
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The picture under a voxel-luxe look, 1080p: 0 the renderer's compute pass and its wait (the
 // GPU path), 1 the CPU conversion from the decoded planes and its upload (the CPU-blend path),

@@ -34,17 +34,36 @@ public:
     // Test hooks: the passes recorded and the programs bound.
     struct DrawStats {
         std::uint32_t passes = 0;
+        std::uint32_t tick_draws = 0;  // the ticks and labels drawn again into their cache
         std::array<std::uint32_t, 4> program_binds{};
         std::optional<GaugeProgram> last_program;
     };
     [[nodiscard]] const DrawStats& stats() const { return stats_; }
 
 private:
+    // What the ticks and labels are drawn from: all else in the uniform block leaves them as they are.
+    struct TicksKey {
+        std::array<std::uint32_t, 4> format{};  // count, tick precision, validity; the value's precision cleared
+        std::array<float, 4> values{};          // only the maximum kept
+        std::array<float, 4> ticks_0_3{}, ticks_4_7{};
+        std::uint32_t handedness = 0;
+        std::array<float, 2> design{};
+        std::array<float, 4> viewport{};
+        std::uint32_t width = 0, height = 0;
+        bool prismatic = false;
+        bool operator==(const TicksKey&) const = default;
+    };
+    [[nodiscard]] bool draw_ticks(const DrawContext& ctx, const TicksKey& key);
+
     std::shared_ptr<const BindGroupLayout> layout_;
     std::shared_ptr<gpu::Buffer> uniform_;
     std::shared_ptr<const BindGroup> bind_group_;
     std::array<std::optional<gpu::Program>, 4> programs_;
     std::optional<gpu::VertexArray> vao_;
+    std::array<std::optional<gpu::Program>, 2> ticks_programs_;  // plain, prismatic
+    std::optional<gpu::Texture> ticks_;
+    std::optional<gpu::Framebuffer> ticks_target_;
+    std::optional<TicksKey> ticks_for_;
     DrawStats stats_;
 };
 

@@ -523,6 +523,23 @@ vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
     return o;
 }
 
+#ifdef ANGULAR_TICKS_CACHED
+// The ticks and labels of this gauge, drawn once (premultiplied) while they stay the same.
+layout(binding = 9) uniform sampler2D ticks_cache;
+#endif
+// Step 9-10 laid over what is drawn so far: from the cache when there is one (the same "over" as
+// the layer's own composes, in one step), else drawn here.
+vec4 ticks_over(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
+#ifdef ANGULAR_TICKS_CACHED
+    vec4 t = texelFetch(ticks_cache, ivec2(gl_FragCoord.xy), 0);
+    if (t == vec4(0.0)) return o;
+    float oa = t.a + o.a * (1.0 - t.a);
+    return vec4((t.rgb + o.rgb * o.a * (1.0 - t.a)) / max(oa, 0.0001), oa);
+#else
+    return ticks_layer(o, f, tick_col, label_col);
+#endif
+}
+
 vec4 overflow_layer(vec4 o, Frame f) {
     if ((f.flags & 2u) == 0u) return o;
     vec2 pt, tn;
@@ -871,7 +888,7 @@ vec4 fs_main() {
     if (any_reaction) o = overlay_layer(o, R, rail);
     o = sparks_layer(o, f);
     // 9-10. Ticks and labels; 11. overflow.
-    o = ticks_layer(o, f, vec3(0.95, 0.97, 0.98), vec3(0.93, 0.96, 0.97));
+    o = ticks_over(o, f, vec3(0.95, 0.97, 0.98), vec3(0.93, 0.96, 0.97));
     o = overflow_layer(o, f);
     // 12. Readout.
     vec3 title = power ? vec3(1.0, 0.68, 0.16) : vec3(0.30, 0.86, 1.0);
@@ -927,7 +944,7 @@ vec4 fs_prismatic() {
     o = compose(o, off_white, 0.92 * rail);
     if (any_reaction) o = overlay_layer(o, R, rail);
     o = sparks_layer(o, f);
-    o = ticks_layer(o, f, off_white, off_white);
+    o = ticks_over(o, f, off_white, off_white);
     o = overflow_layer(o, f);
     bool power = u.kinds.x != 0u;
     vec3 title = power ? vec3(1.0, 0.68, 0.16) : vec3(0.08, 0.90, 1.0);
@@ -937,7 +954,16 @@ vec4 fs_prismatic() {
 // @kelvo-feature-end angular-side-gauge-prismatic
 
 void main() {
+#if defined(ANGULAR_TICKS_ONLY)
+    // The ticks and labels alone over nothing, premultiplied: the cache the gauge lays over itself.
+    Frame f = make_frame();
 #ifdef KELVO_PRISMATIC
+    vec4 t = ticks_layer(vec4(0.0), f, vec3(0.94, 0.95, 0.91), vec3(0.94, 0.95, 0.91));
+#else
+    vec4 t = ticks_layer(vec4(0.0), f, vec3(0.95, 0.97, 0.98), vec3(0.93, 0.96, 0.97));
+#endif
+    out_color = vec4(t.rgb * t.a, t.a);
+#elif defined(KELVO_PRISMATIC)
     out_color = fs_prismatic();
 #else
     out_color = fs_main();

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/offscreen_target.h"
@@ -21,6 +22,14 @@
 #include "../headless_gl.h"
 
 namespace {
+
+// CPU time of the whole process (the software rasteriser's threads included), in milliseconds.
+double process_cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 using namespace corvanta::compositor::gpu_effects;
 namespace cgpu = corvanta::gpu;
@@ -93,10 +102,12 @@ void BM_FullFrameCopy(benchmark::State& state) {
     bench::gl_context();
     auto a = std::move(*make_offscreen_target(1920, 1080, "bench::copy_from"));
     auto b = std::move(*make_offscreen_target(1920, 1080, "bench::copy_to"));
+    const double cpu0 = process_cpu_ms();
     for (auto _ : state) {
         glCopyImageSubData(a.texture.id(), GL_TEXTURE_2D, 0, 0, 0, 0, b.texture.id(), GL_TEXTURE_2D, 0, 0, 0, 0, 1920, 1080, 1);
         glFinish();
     }
+    state.counters["process_cpu_ms"] = (process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FullFrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -220,7 +231,10 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
     std::vector<std::uint8_t> y0(W * H, 90), u0(W * H / 4, 120), v0(W * H / 4, 140);
     for (std::size_t i = 0; i < y0.size(); ++i) y0[i] = static_cast<std::uint8_t>(16 + (i % W) * 200 / W);
     std::vector<std::uint8_t> y, u, v;
+    double cpu0 = process_cpu_ms();
     for (auto _ : state) {
+        // The first frame builds the looks' pipelines and compiles their programs.
+        if (frame == 1) cpu0 = process_cpu_ms();
         ++frame;
         in.timeline_time += 1.0 / 30.0;
         // 8 to 12 m/s over seven seconds, as the bench ride; power follows.
@@ -250,6 +264,7 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
         if (!rgba) std::abort();
         benchmark::DoNotOptimize(rgba->pixels.data());
     }
+    if (frame > 1) state.counters["process_cpu_ms"] = (process_cpu_ms() - cpu0) / static_cast<double>(frame - 1);
     if (const auto* l = r.looks(); l && l->voxel_luxe_pipeline())
         state.counters["voxel_renders_per_frame"] =
             static_cast<double>(l->voxel_luxe_pipeline()->renders()) / static_cast<double>(frame);

@@ -222,6 +222,31 @@ TEST_F(KelvoGaugeRender, TicksAreDrawnAgainOnlyWhenTheyChange) {
     EXPECT_EQ(smaller, render(fresh_smaller, half));
 }
 
+// The readout is drawn into its cache again only when a shown digit changes (or the rounding is
+// too close to call); every picture is the one a new gauge draws.
+TEST_F(KelvoGaugeRender, TheReadoutIsDrawnAgainWhenAShownDigitChanges) {
+    struct Step {
+        float value;
+        std::uint32_t readout_draws;
+        const char* what;
+    };
+    const Step steps[] = {{36.2f, 1, "first"},
+                          {36.4f, 1, "36 still"},
+                          {37.1f, 2, "37"},
+                          {36.5f, 3, "on the rounding edge: drawn again"},
+                          {9.7f, 4, "one digit fewer"}};
+    AngularSideGauge gauge(speed_gauge(36.2f, 0.6f));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        gauge.params = speed_gauge(step.value, step.value / 60.0f);
+        const auto px = render(gauge);
+        EXPECT_EQ(gauge.stats().readout_draws, step.readout_draws);
+        EXPECT_EQ(gauge.stats().tick_draws, 1u);
+        AngularSideGauge fresh(speed_gauge(step.value, step.value / 60.0f));
+        EXPECT_EQ(px, render(fresh));
+    }
+}
+
 // Reads the seven-segment digits of the value readout back from the pixels: each slot's segments
 // are sampled at their midpoints against the hollow centre of the upper and lower half.
 std::string read_readout(const std::vector<std::uint8_t>& px, int slots) {

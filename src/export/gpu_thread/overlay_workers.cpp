@@ -163,8 +163,10 @@ void OverlayWorkers::work() {
             const bool in_place = f.frame && av_frame_make_writable(f.frame.get()) >= 0;
             if (!in_place) pack_into_own_buffers(f, 1);
             canvas->clear();
+            const auto looks = compositor::headless::look_patch_steps(*canvas, job.looks);
             compositor::headless::draw_export_overlays(drawing_, job.state, job.inputs, *canvas,
-                                                       compositor::headless::OverlayPass::Composite);
+                                                       compositor::headless::OverlayPass::Composite, nullptr,
+                                                       job.looks.empty() ? nullptr : &looks);
             const auto ink = canvas->ink_bounds();
             const auto px = canvas->pixels();
             const OverlayPixels overlay{px.data, static_cast<std::size_t>(px.stride) * px.height, width_, height_,

@@ -18,6 +18,7 @@
 #include "compositor/headless/composite_shaders.h"
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/headless/frame_inputs.h"
+#include "compositor/headless/look_patches.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/segment_overlay/state.h"
 #include "core/result.h"
@@ -31,6 +32,8 @@ struct OverlayJob {
     compositor::headless::FrameInputs inputs;  // segment_state, when set, points into `segments`
     std::optional<compositor::segment_overlay::state::SegmentOverlayState> segments;
     compositor::headless::OverlayFrameState state;
+    // The frame's GPU looks, drawn already, laid over the canvas in their steps.
+    std::vector<compositor::headless::LookPatch> looks;
 };
 
 // The most drawing workers an export uses on this machine: a quarter of the cores, 2 to 6.

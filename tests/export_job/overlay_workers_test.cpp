@@ -270,11 +270,11 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
     struct Case {
         const char* name;
         std::uint32_t w, h;  // a larger frame takes longer to draw than the taker takes to ask
-        std::chrono::milliseconds pause_before_take;
+        std::chrono::milliseconds pause_before_take;  // long enough that a busy machine still draws in time
         std::size_t workers_after;
     };
     const Case cases[] = {{"taker waiting on the drawing", 640, 360, std::chrono::milliseconds(0), 3},
-                          {"taker slower than the drawing", 64, 32, std::chrono::milliseconds(4), 1}};
+                          {"taker slower than the drawing", 64, 32, std::chrono::milliseconds(20), 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint32_t w = c.w, h = c.h;

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/offscreen_target.h"
@@ -21,6 +22,14 @@
 #include "../headless_gl.h"
 
 namespace {
+
+// CPU time of the whole process (the software rasteriser's threads included), in milliseconds.
+double process_cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 using namespace corvanta::compositor::gpu_effects;
 namespace cgpu = corvanta::gpu;
@@ -93,10 +102,12 @@ void BM_FullFrameCopy(benchmark::State& state) {
     bench::gl_context();
     auto a = std::move(*make_offscreen_target(1920, 1080, "bench::copy_from"));
     auto b = std::move(*make_offscreen_target(1920, 1080, "bench::copy_to"));
+    const double cpu0 = process_cpu_ms();
     for (auto _ : state) {
         glCopyImageSubData(a.texture.id(), GL_TEXTURE_2D, 0, 0, 0, 0, b.texture.id(), GL_TEXTURE_2D, 0, 0, 0, 0, 1920, 1080, 1);
         glFinish();
     }
+    state.counters["process_cpu_ms"] = (process_cpu_ms() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FullFrameCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -185,7 +196,9 @@ BENCHMARK(BM_ExportOverlayKelvoLooks)->Unit(benchmark::kMillisecond)->UseRealTim
 // and an angular side gauge, the ride's speed and power moving as they do at 30 fps. Argument 0
 // leaves the two looks out (the Cycling Default alone), 1 draws them (RGBA read-back, no picture),
 // 2 is the export's frame on a software GL: the overlay with the picture under the looks made on
-// the CPU, blended into the frame's planes.
+// the CPU, blended into the frame's planes; 3 is what the export's GL thread does for a frame when
+// the drawing workers draw the canvas and blend: the looks alone, read back where they lie. The
+// second argument keeps both looks (0), only the angular gauge (1) or only the speedometer (2).
 void BM_ExportOverlayCaseG(benchmark::State& state) {
     static const bool assets = setenv("KELVO_ASSETS_DIR", KELVO_BENCH_ASSET_ROOT, 0) == 0;
     (void)assets;
@@ -204,8 +217,8 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
         auto angular = OverlayElement::create(OverlayType::Power);
         angular.style_override = corvanta::compositor::style::StyleOverride{corvanta::compositor::style::AngularSideGaugeLook{}};
         angular.position = {0.8f, 0.3f};
-        elements.push_back(speedo);
-        elements.push_back(angular);
+        if (state.range(1) != 1) elements.push_back(speedo);
+        if (state.range(1) != 2) elements.push_back(angular);
     }
     corvanta::telemetry::TelemetryPoint sample;
     sample.heart_rate_bpm = 150;
@@ -218,13 +231,23 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
     std::vector<std::uint8_t> y0(W * H, 90), u0(W * H / 4, 120), v0(W * H / 4, 140);
     for (std::size_t i = 0; i < y0.size(); ++i) y0[i] = static_cast<std::uint8_t>(16 + (i % W) * 200 / W);
     std::vector<std::uint8_t> y, u, v;
+    double cpu0 = process_cpu_ms();
     for (auto _ : state) {
+        // The first frame builds the looks' pipelines and compiles their programs.
+        if (frame == 1) cpu0 = process_cpu_ms();
         ++frame;
         in.timeline_time += 1.0 / 30.0;
         // 8 to 12 m/s over seven seconds, as the bench ride; power follows.
         sample.speed_mps = 8.0 + 4.0 * std::fmod(in.timeline_time, 7.0) / 7.0;
         sample.power_w = 200.0 + 10.0 * *sample.speed_mps;
         in.sample = sample;
+        if (state.range(0) == 3) {
+            const headless::VideoPlanes planes{{y0.data(), y0.size(), W}, {u0.data(), u0.size(), W / 2}, {v0.data(), v0.size(), W / 2}};
+            const auto patches = r.draw_look_patches(planes, in);
+            glFinish();
+            benchmark::DoNotOptimize(patches.data());
+            continue;
+        }
         if (state.range(0) == 2) {
             state.PauseTiming();
             y = y0, u = u0, v = v0;
@@ -241,14 +264,37 @@ void BM_ExportOverlayCaseG(benchmark::State& state) {
         if (!rgba) std::abort();
         benchmark::DoNotOptimize(rgba->pixels.data());
     }
+    if (frame > 1) state.counters["process_cpu_ms"] = (process_cpu_ms() - cpu0) / static_cast<double>(frame - 1);
     if (const auto* l = r.looks(); l && l->voxel_luxe_pipeline())
         state.counters["voxel_renders_per_frame"] =
             static_cast<double>(l->voxel_luxe_pipeline()->renders()) / static_cast<double>(frame);
-    if (const auto* l = r.looks(); l && l->gauge_pipeline())
-        state.counters["gauge_renders_per_frame"] =
-            static_cast<double>(l->gauge_pipeline()->recipe_renders()) / static_cast<double>(frame);
+    if (const auto* l = r.looks(); l && l->gauge_pipeline()) {
+        state.counters["gauge_draws_per_frame"] =
+            static_cast<double>(l->gauge_pipeline()->recipe_draws()) / static_cast<double>(frame);
+        for (const auto& e : elements)
+            if (auto size = l->gauge_pipeline()->target_size(kExportSlot, e.id)) {
+                state.counters["gauge_w"] = size->first;
+                state.counters["gauge_h"] = size->second;
+            }
+    }
+    if (const auto* l = r.looks(); l && l->voxel_luxe_pipeline())
+        for (const auto& e : elements)
+            if (auto size = l->voxel_luxe_pipeline()->target_size(e.id)) {
+                state.counters["voxel_w"] = size->width;
+                state.counters["voxel_h"] = size->height;
+            }
 }
-BENCHMARK(BM_ExportOverlayCaseG)->ArgName("looks")->Arg(0)->Arg(1)->Arg(2)->MinTime(3.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportOverlayCaseG)
+    ->ArgNames({"looks", "only"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({3, 1})
+    ->Args({3, 2})
+    ->MinTime(3.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The picture under a voxel-luxe look, 1080p: 0 the renderer's compute pass and its wait (the
 // GPU path), 1 the CPU conversion from the decoded planes and its upload (the CPU-blend path),

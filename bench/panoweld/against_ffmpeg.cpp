@@ -5,7 +5,11 @@
 //     ffmpeg's time per frame is that of N + 1 frames less that of 1 (start-up and map left out);
 //   export: our 360 export of the recording (still view, and the camera turning) against ffmpeg's
 //     `hstack,v360=dfisheye:flat` with our libx264 options.
-// Usage: bench_panoweld_ffmpeg [rounds=3] [work folder]
+// Each figure with its CPU time (user + system, ffmpeg's from its process), since the machine may
+// be busy.
+// Usage: bench_panoweld_ffmpeg [rounds=3] [work folder] [all|stitch|export]
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -35,6 +39,19 @@ constexpr double kFov = 100;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// User + system seconds of this process (RUSAGE_SELF) or of its waited-for children.
+double cpu_seconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// A figure: wall and CPU time (negative when it failed).
+struct Timed {
+    double wall = -1, cpu = -1;
+};
+
 // Wall time of a child, or a negative value when it fails.
 double timed_run(const std::vector<std::string>& argv) {
     const auto start = Clock::now();
@@ -57,20 +74,24 @@ std::vector<std::uint8_t> read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-double ffmpeg_stitch_frame_ms(const fs::path& sbs) {
+Timed ffmpeg_stitch_frame_ms(const fs::path& sbs) {
     auto run = [&](int frames) {
         return timed_run({"ffmpeg", "-nostdin", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12", "-s", fmt::format("{}x{}", 2 * L, L),
                           "-i", sbs.string(), "-vf",
                           fmt::format("format=yuv420p,loop=loop={}:size=1:start=0,{}", frames - 1, v360()), "-f", "null", "-"});
     };
-    const double one = run(1), many = run(kStitchFrames + 1);
-    if (one < 0 || many < 0) return -1;
-    return (many - one) * 1000.0 / kStitchFrames;
+    const double cpu0 = cpu_seconds(RUSAGE_CHILDREN);
+    const double one = run(1);
+    const double cpu1 = cpu_seconds(RUSAGE_CHILDREN);
+    const double many = run(kStitchFrames + 1);
+    const double cpu2 = cpu_seconds(RUSAGE_CHILDREN);
+    if (one < 0 || many < 0) return {};
+    return {(many - one) * 1000.0 / kStitchFrames, ((cpu2 - cpu1) - (cpu1 - cpu0)) * 1000.0 / kStitchFrames};
 }
 
 // Our stitcher as the export chooses it, on the side-by-side frame; `moving` turns the view by a
 // little every frame.
-double our_stitch_frame_ms(const std::vector<std::uint8_t>& sbs, const panoweld::rig::Rig& rig, bool moving) {
+Timed our_stitch_frame_ms(const std::vector<std::uint8_t>& sbs, const panoweld::rig::Rig& rig, bool moving) {
     auto params = [&](int i) { return rig.stitch_params(1, L, 0, false, {moving ? 0.1 * i : 0.0, 0, 0, kFov, 0}); };
     const auto choice = panoweld::nv12::choose_stitcher(L, W, H, params);
     std::vector<std::uint8_t> y(std::size_t(W) * H), uv(std::size_t(W) * H / 2);
@@ -82,22 +103,33 @@ double our_stitch_frame_ms(const std::vector<std::uint8_t>& sbs, const panoweld:
         const std::array<panoweld::nv12::LensPicture, 2> lenses{
             panoweld::nv12::LensPicture{sy, 2 * L, suv, suv + 1, 2 * L, 2},
             panoweld::nv12::LensPicture{sy + L, 2 * L, suv + L, suv + L + 1, 2 * L, 2}};
-        (*s)->stitch_frame(params(-1), true, lenses, luma, chroma);  // the first map is built before the clock
+        // A still view's exact map is built on its second frame: both before the clock.
+        (*s)->stitch_frame(params(-1), true, lenses, luma, chroma);
+        (*s)->stitch_frame(params(-1), true, lenses, luma, chroma);
         const auto start = Clock::now();
+        const double cpu = cpu_seconds(RUSAGE_SELF);
         for (int i = 0; i < kStitchFrames; ++i) (*s)->stitch_frame(params(i), true, lenses, luma, chroma);
-        return seconds_since(start) * 1000.0 / kStitchFrames;
+        return {seconds_since(start) * 1000.0 / kStitchFrames, (cpu_seconds(RUSAGE_SELF) - cpu) * 1000.0 / kStitchFrames};
     }
     auto s = panoweld::nv12::Nv12Stitcher::create(L, W, H);
-    if (!s) return -1;
+    if (!s) return {};
     const auto start = Clock::now();
+    const double cpu = cpu_seconds(RUSAGE_SELF);
     for (int i = 0; i < kStitchFrames; ++i) {
         for (int lens = 0; lens < 2; ++lens) {
             (void)(*s)->upload_luma(lens, sy + lens * L, 2 * L);
             (void)(*s)->upload_chroma(lens, suv + lens * L, 2 * L);
         }
-        if (!(*s)->stitch_frame(params(i), true, luma, chroma)) return -1;
+        if (!(*s)->stitch_frame(params(i), true, luma, chroma)) return {};
     }
-    return seconds_since(start) * 1000.0 / kStitchFrames;
+    return {seconds_since(start) * 1000.0 / kStitchFrames, (cpu_seconds(RUSAGE_SELF) - cpu) * 1000.0 / kStitchFrames};
+}
+
+Timed ffmpeg_export_seconds(const std::vector<std::string>& argv) {
+    const double cpu = cpu_seconds(RUSAGE_CHILDREN);
+    const double wall = timed_run(argv);
+    if (wall < 0) return {};
+    return {wall, cpu_seconds(RUSAGE_CHILDREN) - cpu};
 }
 
 export_::ExportJob job_360(const fs::path& recording, const fs::path& out, bool turning) {
@@ -144,19 +176,20 @@ std::vector<std::string> ffmpeg_export_args(const export_::ExportJob& job, const
     return a;
 }
 
-// Wall time of our export, with its stage counters printed.
-double our_export_seconds(export_::ExportJob job) {
+// Wall and CPU time of our export, with its stage counters printed.
+Timed our_export_seconds(export_::ExportJob job) {
     auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto pause = std::make_shared<std::atomic<bool>>(false);
     std::error_code ec;
     fs::remove(job.output_path, ec);
     const auto start = Clock::now();
+    const double cpu = cpu_seconds(RUSAGE_SELF);
     auto r = export_::job::run_full_export(job, tx, cancel, pause);
-    const double s = seconds_since(start);
+    const Timed t{seconds_since(start), cpu_seconds(RUSAGE_SELF) - cpu};
     if (!r) {
         std::fprintf(stderr, "export failed: %s\n", r.error().display().c_str());
-        return -1;
+        return {};
     }
     tx.reset();
     while (auto e = rx.try_recv())
@@ -167,7 +200,7 @@ double our_export_seconds(export_::ExportJob job) {
                         static_cast<unsigned long long>(d->stats->render_ms_total),
                         static_cast<unsigned long long>(d->stats->readback_ms_total),
                         static_cast<unsigned long long>(d->stats->encode_frame_ms_total));
-    return s;
+    return t;
 }
 
 std::string load() {
@@ -177,10 +210,11 @@ std::string load() {
     return one;
 }
 
-double best(const std::vector<double>& v) {
-    double b = -1;
-    for (double x : v)
-        if (x > 0 && (b < 0 || x < b)) b = x;
+// The round with the least wall time.
+Timed best(const std::vector<Timed>& v) {
+    Timed b;
+    for (const Timed& x : v)
+        if (x.wall > 0 && (b.wall < 0 || x.wall < b.wall)) b = x;
     return b;
 }
 
@@ -208,31 +242,50 @@ int main(int argc, char** argv) {
                 choice.cpu_ms, choice.gpu_ms);
     std::printf("ffmpeg filter: %s\n", v360().c_str());
 
-    std::vector<double> ff_stitch, still, moving, ff_export, ours_still, ours_turning;
+    const std::string which = argc > 3 ? argv[3] : "all";
+    const bool stitch = which == "all" || which == "stitch", exports = which == "all" || which == "export";
+    std::vector<Timed> ff_stitch, still, moving, ff_export, ours_still, ours_turning;
     const auto still_job = job_360(recording, dir / "ours_still.mp4", false);
     const auto turning_job = job_360(recording, dir / "ours_turning.mp4", true);
     for (int r = 0; r < rounds; ++r) {
         std::printf("round %d (load %s)\n", r + 1, load().c_str());
-        ff_stitch.push_back(ffmpeg_stitch_frame_ms(sbs_path));
-        still.push_back(our_stitch_frame_ms(sbs, rig, false));
-        moving.push_back(our_stitch_frame_ms(sbs, rig, true));
-        std::printf("  stitch ms a frame: ffmpeg v360 %.2f, ours still %.2f, ours moving %.2f\n", ff_stitch.back(), still.back(),
-                    moving.back());
-        ff_export.push_back(timed_run(ffmpeg_export_args(still_job, recording, dir / "ffmpeg_360.mp4")));
-        ours_still.push_back(our_export_seconds(still_job));
-        ours_turning.push_back(our_export_seconds(turning_job));
-        std::printf("  export s: ffmpeg hstack,v360 + x264 %.2f, ours still %.2f, ours turning %.2f\n", ff_export.back(),
-                    ours_still.back(), ours_turning.back());
+        if (stitch) {
+            ff_stitch.push_back(ffmpeg_stitch_frame_ms(sbs_path));
+            still.push_back(our_stitch_frame_ms(sbs, rig, false));
+            moving.push_back(our_stitch_frame_ms(sbs, rig, true));
+            std::printf("  stitch ms a frame (CPU ms): ffmpeg v360 %.2f (%.1f), ours still %.2f (%.1f), ours moving %.2f (%.1f)\n",
+                        ff_stitch.back().wall, ff_stitch.back().cpu, still.back().wall, still.back().cpu, moving.back().wall,
+                        moving.back().cpu);
+        }
+        if (exports) {
+            ff_export.push_back(ffmpeg_export_seconds(ffmpeg_export_args(still_job, recording, dir / "ffmpeg_360.mp4")));
+            ours_still.push_back(our_export_seconds(still_job));
+            ours_turning.push_back(our_export_seconds(turning_job));
+            std::printf("  export s (CPU s): ffmpeg hstack,v360 + x264 %.2f (%.1f), ours still %.2f (%.1f), ours turning %.2f (%.1f)\n",
+                        ff_export.back().wall, ff_export.back().cpu, ours_still.back().wall, ours_still.back().cpu,
+                        ours_turning.back().wall, ours_turning.back().cpu);
+        }
     }
-    const double fs_ = best(ff_stitch), st = best(still), mv = best(moving), fe = best(ff_export), es = best(ours_still),
-                 et = best(ours_turning);
-    if (fs_ < 0 || st < 0 || mv < 0 || fe < 0 || es < 0 || et < 0) return 1;
     const double frames = kSeconds * kFps;
     std::printf("\nbest of %d rounds, load now %s\n", rounds, load().c_str());
-    std::printf("| case | ffmpeg fps | ours fps | ratio |\n|---|---|---|---|\n");
-    std::printf("| stitch, still view | %.1f | %.1f | %.2f |\n", 1000 / fs_, 1000 / st, fs_ / st);
-    std::printf("| stitch, view moving every frame | %.1f | %.1f | %.2f |\n", 1000 / fs_, 1000 / mv, fs_ / mv);
-    std::printf("| 360 export, still view | %.1f | %.1f | %.2f |\n", frames / fe, frames / es, fe / es);
-    std::printf("| 360 export, camera turning | %.1f | %.1f | %.2f |\n", frames / fe, frames / et, fe / et);
-    return 0;
+    std::printf("| case | ffmpeg fps | ours fps | ratio | ffmpeg CPU ms a frame | ours CPU ms a frame |\n|---|---|---|---|---|---|\n");
+    bool failed = false;
+    auto row = [&](const char* name, const Timed& ff, const Timed& ours, double per_frame) {
+        if (ff.wall < 0 || ours.wall < 0) {
+            failed = true;
+            return;
+        }
+        std::printf("| %s | %.1f | %.1f | %.2f | %.1f | %.1f |\n", name, per_frame / ff.wall, per_frame / ours.wall, ff.wall / ours.wall,
+                    ff.cpu * 1000.0 / per_frame, ours.cpu * 1000.0 / per_frame);
+    };
+    if (stitch) {
+        // Stitch figures are per frame in ms already.
+        row("stitch, still view", best(ff_stitch), best(still), 1000.0);
+        row("stitch, view moving every frame", best(ff_stitch), best(moving), 1000.0);
+    }
+    if (exports) {
+        row("360 export, still view", best(ff_export), best(ours_still), frames);
+        row("360 export, camera turning", best(ff_export), best(ours_turning), frames);
+    }
+    return failed ? 1 : 0;
 }

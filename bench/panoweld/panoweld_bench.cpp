@@ -128,7 +128,8 @@ void stitch_gpu(benchmark::State& state) {
 }
 BENCHMARK(stitch_gpu)->Args({2880, 1920, 1080})->Args({2880, 3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The CPU NV12 stitcher on the side-by-side frame; range(3) != 0 moves the view every frame.
+// The CPU NV12 stitcher on the side-by-side frame; range(3) != 0 moves the view every frame,
+// starting at yaw range(4), pitch range(5).
 void stitch_cpu_nv12(benchmark::State& state) {
     const auto L = static_cast<std::uint32_t>(state.range(0));
     const auto W = static_cast<std::uint32_t>(state.range(1)), H = static_cast<std::uint32_t>(state.range(2));
@@ -141,23 +142,33 @@ void stitch_cpu_nv12(benchmark::State& state) {
         nv12::LensPicture{frame.y.data(), frame.width, frame.uv.data(), frame.uv.data() + 1, frame.width, 2},
         nv12::LensPicture{frame.y.data() + L, frame.width, frame.uv.data() + L, frame.uv.data() + L + 1, frame.width, 2}};
     std::vector<std::uint8_t> y(std::size_t(W) * H), uv(std::size_t(W) * H / 2);
-    double yaw = 30;
+    double yaw = state.range(4), pitch = state.range(5);
+    // A still view's exact map is built on its second frame: both before the clock.
+    for (int i = 0; i < 2; ++i)
+        (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, pitch, 0, 100, 0}), true, pictures, {y.data(), y.size(), W},
+                           {uv.data(), uv.size(), W});
     for (auto _ : state) {
         if (moving) yaw += 0.1;
-        (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, -10, 0, 100, 0}), true, pictures, {y.data(), y.size(), W},
+        (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, pitch, 0, 100, 0}), true, pictures, {y.data(), y.size(), W},
                            {uv.data(), uv.size(), W});
     }
 }
-BENCHMARK(stitch_cpu_nv12)->Args({2880, 1920, 1080, 0})->Args({2880, 1920, 1080, 1})->Args({2880, 3840, 2160, 0})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(stitch_cpu_nv12)->Args({2880, 1920, 1080, 0, 30, -10})->Args({2880, 1920, 1080, 1, 30, -10})->Args({2880, 1920, 1080, 1, 0, 0})
+    ->Args({2880, 3840, 2160, 0, 30, -10})->Args({2880, 3840, 2160, 1, 30, -10})
+    ->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
-void stitch_map_from_grid(benchmark::State& state) {
+// What a moving view costs before its rows: the grid's exact points, its cells and the lens tiles.
+void stitch_grid_build(benchmark::State& state) {
     const auto& l = lenses(2880);
     const auto rig = rig::Rig::build(l.meta, {});
     double yaw = 30;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(nv12::StitchMap::from_grid(rig.stitch_params(1, 2880, 0, false, {yaw += 0.1, -10, 0, 100, 0}), 1920, 1080));
+    nv12::StitchGrid grid;
+    for (auto _ : state) {
+        grid = nv12::StitchGrid::build(rig.stitch_params(1, 2880, 0, false, {yaw += 0.1, -10, 0, 100, 0}), 1920, 1080, nv12::kGridStep,
+                                       nv12::kGridTolerance, &grid);
+        benchmark::DoNotOptimize(grid.cells.data());
+    }
 }
-BENCHMARK(stitch_map_from_grid)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(stitch_grid_build)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

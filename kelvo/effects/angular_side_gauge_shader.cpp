@@ -523,6 +523,32 @@ vec4 ticks_layer(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
     return o;
 }
 
+// A layer drawn once (premultiplied, one texel per pixel) laid over what is drawn so far: the
+// same "over" as the layer's own composes, in one step.
+vec4 lay_cached(vec4 o, sampler2D cache) {
+    vec4 t = texelFetch(cache, ivec2(gl_FragCoord.xy), 0);
+    if (t == vec4(0.0)) return o;
+    float oa = t.a + o.a * (1.0 - t.a);
+    return vec4((t.rgb + o.rgb * o.a * (1.0 - t.a)) / max(oa, 0.0001), oa);
+}
+
+#ifdef ANGULAR_TICKS_CACHED
+// The ticks and labels of this gauge, drawn while they stay the same.
+layout(binding = 9) uniform sampler2D ticks_cache;
+#endif
+#ifdef ANGULAR_READOUT_CACHED
+// The readout (title, shown value, unit), drawn while they stay the same.
+layout(binding = 10) uniform sampler2D readout_cache;
+#endif
+// Steps 9-10 laid over what is drawn so far: from the cache when there is one, else drawn here.
+vec4 ticks_over(vec4 o, Frame f, vec3 tick_col, vec3 label_col) {
+#ifdef ANGULAR_TICKS_CACHED
+    return lay_cached(o, ticks_cache);
+#else
+    return ticks_layer(o, f, tick_col, label_col);
+#endif
+}
+
 vec4 overflow_layer(vec4 o, Frame f) {
     if ((f.flags & 2u) == 0u) return o;
     vec2 pt, tn;
@@ -794,6 +820,17 @@ bool custom_colours_active() {
 #endif
 }
 
+vec4 readout_step(vec4 o, Frame f) {
+    bool power = u.kinds.x != 0u;
+    vec3 title = power ? vec3(1.0, 0.68, 0.16) : vec3(0.30, 0.86, 1.0);
+    o = readout_layer(o, f, title, vec3(0.97, 0.985, 1.0), 0.98, vec3(0.72, 0.77, 0.79), 0.86, 0.92 * f.emphasis,
+                      0.88 * f.emphasis);
+    if (u.kinds.z == 2u)
+        o = readout_layer(o, f, vec3(0.98, 0.985, 0.97), vec3(0.98, 0.985, 0.97), 0.995, vec3(0.78, 0.79, 0.77), 0.90,
+                          0.99 * f.emphasis, 0.98 * f.emphasis);
+    return o;
+}
+
 vec4 fs_main() {
     Frame f = make_frame();
     uint variant = u.kinds.z;
@@ -871,15 +908,14 @@ vec4 fs_main() {
     if (any_reaction) o = overlay_layer(o, R, rail);
     o = sparks_layer(o, f);
     // 9-10. Ticks and labels; 11. overflow.
-    o = ticks_layer(o, f, vec3(0.95, 0.97, 0.98), vec3(0.93, 0.96, 0.97));
+    o = ticks_over(o, f, vec3(0.95, 0.97, 0.98), vec3(0.93, 0.96, 0.97));
     o = overflow_layer(o, f);
     // 12. Readout.
-    vec3 title = power ? vec3(1.0, 0.68, 0.16) : vec3(0.30, 0.86, 1.0);
-    o = readout_layer(o, f, title, vec3(0.97, 0.985, 1.0), 0.98, vec3(0.72, 0.77, 0.79), 0.86, 0.92 * f.emphasis,
-                      0.88 * f.emphasis);
-    if (variant == 2u)
-        o = readout_layer(o, f, vec3(0.98, 0.985, 0.97), vec3(0.98, 0.985, 0.97), 0.995, vec3(0.78, 0.79, 0.77), 0.90,
-                          0.99 * f.emphasis, 0.98 * f.emphasis);
+#ifdef ANGULAR_READOUT_CACHED
+    o = lay_cached(o, readout_cache);
+#else
+    o = readout_step(o, f);
+#endif
     // 13. Output.
     return vec4(o.rgb, o.a * clamp(u.visual.x, 0.0, 1.0));
 }
@@ -889,6 +925,13 @@ vec4 fs_main() {
 vec3 ribbon_colour(float r) {
     vec3 c = mix(vec3(0.08, 0.90, 1.00), vec3(0.08, 0.78, 0.68), smoothstep(0.02, 0.54, r));
     return mix(c, vec3(0.33, 0.31, 0.92), smoothstep(0.48, 0.98, r));
+}
+
+vec4 readout_step_prismatic(vec4 o, Frame f) {
+    bool power = u.kinds.x != 0u;
+    vec3 title = power ? vec3(1.0, 0.68, 0.16) : vec3(0.08, 0.90, 1.0);
+    return readout_layer(o, f, title, vec3(0.94, 0.95, 0.91), 0.99, vec3(0.72, 0.77, 0.79), 0.86, 0.92 * f.emphasis,
+                         0.88 * f.emphasis);
 }
 
 vec4 fs_prismatic() {
@@ -927,17 +970,37 @@ vec4 fs_prismatic() {
     o = compose(o, off_white, 0.92 * rail);
     if (any_reaction) o = overlay_layer(o, R, rail);
     o = sparks_layer(o, f);
-    o = ticks_layer(o, f, off_white, off_white);
+    o = ticks_over(o, f, off_white, off_white);
     o = overflow_layer(o, f);
-    bool power = u.kinds.x != 0u;
-    vec3 title = power ? vec3(1.0, 0.68, 0.16) : vec3(0.08, 0.90, 1.0);
-    o = readout_layer(o, f, title, off_white, 0.99, vec3(0.72, 0.77, 0.79), 0.86, 0.92 * f.emphasis, 0.88 * f.emphasis);
+#ifdef ANGULAR_READOUT_CACHED
+    o = lay_cached(o, readout_cache);
+#else
+    o = readout_step_prismatic(o, f);
+#endif
     return vec4(o.rgb, o.a * clamp(u.visual.x, 0.0, 1.0));
 }
 // @kelvo-feature-end angular-side-gauge-prismatic
 
 void main() {
+#if defined(ANGULAR_TICKS_ONLY)
+    // The ticks and labels alone over nothing, premultiplied: the cache the gauge lays over itself.
+    Frame f = make_frame();
 #ifdef KELVO_PRISMATIC
+    vec4 t = ticks_layer(vec4(0.0), f, vec3(0.94, 0.95, 0.91), vec3(0.94, 0.95, 0.91));
+#else
+    vec4 t = ticks_layer(vec4(0.0), f, vec3(0.95, 0.97, 0.98), vec3(0.93, 0.96, 0.97));
+#endif
+    out_color = vec4(t.rgb * t.a, t.a);
+#elif defined(ANGULAR_READOUT_ONLY)
+    // The readout alone over nothing, premultiplied.
+    Frame f = make_frame();
+#ifdef KELVO_PRISMATIC
+    vec4 t = readout_step_prismatic(vec4(0.0), f);
+#else
+    vec4 t = readout_step(vec4(0.0), f);
+#endif
+    out_color = vec4(t.rgb * t.a, t.a);
+#elif defined(KELVO_PRISMATIC)
     out_color = fs_prismatic();
 #else
     out_color = fs_main();

@@ -1,5 +1,7 @@
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -231,10 +233,28 @@ tl::expected<void, std::string> AngularSideGaugeRecipe::render(const TargetView&
     effect_.params = state_.step(time.time_seconds, settings);
     const EffectSlot slots[] = {{true, &effect_}};
     if (!prepared_for_ || *prepared_for_ != frame.resolution) {
+        drawn_.reset();
         if (auto s = engine_->prepare(slots, frame.resolution); !s) return tl::unexpected(s.error().to_string());
         prepared_for_ = frame.resolution;
     }
+    const auto block = pack_uniform(effect_.params.sanitized());
+    Drawn now;
+    std::memcpy(now.uniform.data(), &block, sizeof block);
+    now.framebuffer = target.framebuffer;
+    now.width = target.width;
+    now.height = target.height;
+    now.viewport = frame.viewport;
+    now.clear_color = frame.clear_color;
+    // The shader reads the clock only for the overflow marker's pulse.
+    if ((block.format[3] & GaugeOverflow) != 0u) now.clock = time.time_seconds;
+    if (drawn_ && *drawn_ == now) {
+        redrew_ = false;
+        return {};
+    }
+    drawn_.reset();
+    redrew_ = true;
     if (auto s = engine_->run(slots, target, time, frame); !s) return tl::unexpected(s.error().message);
+    drawn_ = now;
     return {};
 }
 

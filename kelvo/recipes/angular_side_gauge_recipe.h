@@ -108,9 +108,13 @@ public:
     // Needs a current GL context.
     [[nodiscard]] static corvanta::Result<std::unique_ptr<AngularSideGaugeRecipe>> create(gpu::Format color_format);
 
-    // Prepares on the first frame and whenever the resolution changes, then runs the effect.
+    // Prepares on the first frame and whenever the resolution changes, then runs the effect. The
+    // state steps every frame; when the effect's inputs equal those it last drew into the same
+    // target, the target keeps its pixels and nothing is drawn.
     [[nodiscard]] tl::expected<void, std::string> render(const TargetView& target, const FrameTime& time,
                                                          const FrameTarget& frame, const AngularSideGaugeSettings& settings);
+    // Whether the last render drew (false: the target holds the pixels of the one before).
+    [[nodiscard]] bool redrew() const { return redrew_; }
 
     [[nodiscard]] AngularSideGauge& effect() { return effect_; }
     [[nodiscard]] KelvoEngine& engine() { return *engine_; }
@@ -121,6 +125,18 @@ private:
     AngularSideGauge effect_;
     AngularSideGaugeState state_;
     std::optional<std::array<float, 2>> prepared_for_;
+    // What the target's pixels were last drawn from.
+    struct Drawn {
+        std::array<std::uint8_t, sizeof(AngularSideGaugeUniform)> uniform{};
+        gpu::GlName framebuffer = 0;
+        std::uint32_t width = 0, height = 0;
+        std::array<float, 4> viewport{};
+        std::optional<std::array<double, 4>> clear_color;
+        double clock = 0.0;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::optional<Drawn> drawn_;
+    bool redrew_ = false;
 };
 
 }  // namespace kelvo

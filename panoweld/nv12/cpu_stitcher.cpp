@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 #include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 namespace panoweld::nv12 {
@@ -88,7 +89,6 @@ void fill_border(T* plane, std::uint32_t side, std::size_t texel) {
 }
 
 struct Frame {
-    const StitchMap& map;
     const std::int16_t* sharp;  // both lenses' padded sharpened luma
     const std::uint8_t* uv;     // both lenses' padded interleaved chroma
     std::uint32_t luma_pitch, chroma_pitch;
@@ -103,10 +103,8 @@ inline int lerp2(int i00, int i10, int i01, int i11, int fx, int fy) {
 
 inline std::uint8_t to_byte(float v) { return static_cast<std::uint8_t>(_mm_cvtss_si32(_mm_set_ss(std::clamp(v, 0.0f, 255.0f)))); }
 
-void luma_row_scalar(const Frame& f, std::uint32_t y, std::uint32_t x_begin, std::uint8_t* out) {
-    const std::uint32_t W = f.map.width;
-    const Tap* first = &f.map.first[std::size_t(y) * W];
-    const Tap* second = &f.map.second[std::size_t(y) * W];
+// One row of W pixels from its reads.
+void luma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std::uint32_t W, std::uint32_t x_begin, std::uint8_t* out) {
     auto read = [&](const Tap& t) {
         const std::int16_t* p = f.sharp + t.offset;
         return float(lerp2(p[0], p[1], p[f.luma_pitch], p[f.luma_pitch + 1], t.fx, t.fy));
@@ -123,10 +121,9 @@ void luma_row_scalar(const Frame& f, std::uint32_t y, std::uint32_t x_begin, std
     }
 }
 
-void chroma_row_scalar(const Frame& f, std::uint32_t by, std::uint32_t bx_begin, std::uint8_t* out) {
-    const std::uint32_t B = f.map.width / 2;
-    const Tap* first = &f.map.chroma_first[std::size_t(by) * B];
-    const Tap* second = &f.map.chroma_second[std::size_t(by) * B];
+// One row of B blocks from their reads.
+void chroma_row_scalar(const Frame& f, const Tap* first, const Tap* second, std::uint32_t B, std::uint32_t bx_begin,
+                       std::uint8_t* out) {
     const std::size_t below = std::size_t(f.chroma_pitch) * 2;
     auto read = [&](const Tap& t, float& u, float& v) {
         const std::uint8_t* p = f.uv + std::size_t(t.offset) * 2;
@@ -178,10 +175,7 @@ void chroma_row_scalar(const Frame& f, std::uint32_t by, std::uint32_t bx_begin,
 }
 
 // Rows of eight pixels at a time; the rest of the row in scalar code.
-[[gnu::target("avx2")]] void luma_row_avx2(const Frame& f, std::uint32_t y, std::uint8_t* out) {
-    const std::uint32_t W = f.map.width;
-    const Tap* first = &f.map.first[std::size_t(y) * W];
-    const Tap* second = &f.map.second[std::size_t(y) * W];
+[[gnu::target("avx2")]] void luma_row_avx2(const Frame& f, const Tap* first, const Tap* second, std::uint32_t W, std::uint8_t* out) {
     const __m256i full = _mm256_set1_epi32(255), none = _mm256_set1_epi32(kNoLens);
     const __m256 scale = _mm256_set1_ps(f.y_scale), offset = _mm256_set1_ps(f.y_offset), unit = _mm256_set1_ps(kWeight);
     std::uint32_t x = 0;
@@ -209,7 +203,7 @@ void chroma_row_scalar(const Frame& f, std::uint32_t by, std::uint32_t bx_begin,
         const __m256i ordered = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm256_castsi256_si128(ordered));
     }
-    luma_row_scalar(f, y, x, out);
+    luma_row_scalar(f, first, second, W, x, out);
 }
 
 template <int Byte>
@@ -236,10 +230,8 @@ template <int Byte>
         _mm256_sub_epi32(lerp2_8(byte_of<1>(top), byte_of<3>(top), byte_of<1>(bottom), byte_of<3>(bottom), fx, fy), neutral));
 }
 
-[[gnu::target("avx2")]] void chroma_row_avx2(const Frame& f, std::uint32_t by, std::uint8_t* out) {
-    const std::uint32_t B = f.map.width / 2;
-    const Tap* first = &f.map.chroma_first[std::size_t(by) * B];
-    const Tap* second = &f.map.chroma_second[std::size_t(by) * B];
+[[gnu::target("avx2")]] void chroma_row_avx2(const Frame& f, const Tap* first, const Tap* second, std::uint32_t B,
+                                             std::uint8_t* out) {
     const __m256i full = _mm256_set1_epi32(255), none = _mm256_set1_epi32(kNoLens);
     const __m256 scale = _mm256_set1_ps(f.c_scale), unit = _mm256_set1_ps(kWeight);
     std::uint32_t bx = 0;
@@ -267,7 +259,7 @@ template <int Byte>
         const __m256i words = _mm256_permute4x64_epi64(_mm256_packus_epi32(pairs, pairs), 0xD8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * bx), _mm256_castsi256_si128(words));
     }
-    chroma_row_scalar(f, by, bx, out);
+    chroma_row_scalar(f, first, second, B, bx, out);
 }
 
 bool has_avx2() {
@@ -283,24 +275,26 @@ corvanta::Status check_stitch_size(std::uint32_t L, std::uint32_t W, std::uint32
     return corvanta::ok();
 }
 
-void stitch_with_map(const StitchMap& map, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
-                     StitchScratch& scratch, bool vectors) {
-    const std::uint32_t W = map.width, H = map.height, L = map.lens_size, C = L / 2;
+namespace {
+
+// The lens texels the reads touch, sharpened luma and interleaved chroma, tile by tile; the frame
+// the row code reads them through.
+Frame prepare_lenses(std::uint32_t L, const std::array<std::vector<std::uint32_t>, 2>& luma_tiles,
+                     const std::array<std::vector<std::uint32_t>, 2>& chroma_tiles, bool full_range,
+                     const std::array<LensPicture, 2>& lenses, StitchScratch& scratch) {
+    const std::uint32_t C = L / 2;
     scratch.sharp.resize(2 * padded_plane(L) + kSlack);
     scratch.uv.resize(2 * 2 * padded_plane(C) + kSlack);
-
-    // The lens texels the map reads: sharpened luma and interleaved chroma, tile by tile.
-    const std::size_t la = map.luma_tiles[0].size(), lt = la + map.luma_tiles[1].size();
-    const std::size_t ca = map.chroma_tiles[0].size(), ct = ca + map.chroma_tiles[1].size();
+    const std::size_t la = luma_tiles[0].size(), lt = la + luma_tiles[1].size();
+    const std::size_t ca = chroma_tiles[0].size(), ct = ca + chroma_tiles[1].size();
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, lt + ct, 8), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t i = r.begin(); i != r.end(); ++i) {
             if (i < lt) {
                 const std::size_t lens = i < la ? 0 : 1;
-                sharpen_tile(lenses[lens], L, map.luma_tiles[lens][i - lens * la], scratch.sharp.data() + lens * padded_plane(L));
+                sharpen_tile(lenses[lens], L, luma_tiles[lens][i - lens * la], scratch.sharp.data() + lens * padded_plane(L));
             } else {
                 const std::size_t j = i - lt, lens = j < ca ? 0 : 1;
-                copy_chroma_tile(lenses[lens], C, map.chroma_tiles[lens][j - lens * ca],
-                                 scratch.uv.data() + lens * 2 * padded_plane(C));
+                copy_chroma_tile(lenses[lens], C, chroma_tiles[lens][j - lens * ca], scratch.uv.data() + lens * 2 * padded_plane(C));
             }
         }
     });
@@ -308,30 +302,77 @@ void stitch_with_map(const StitchMap& map, bool full_range, const std::array<Len
         fill_border(scratch.sharp.data() + lens * padded_plane(L), L, 1);
         fill_border(scratch.uv.data() + lens * 2 * padded_plane(C), C, 2);
     }
-
     // Full-range sources are squeezed into video range; video-range ones pass unchanged.
-    const Frame f{map,
-                  scratch.sharp.data(),
-                  scratch.uv.data(),
-                  padded_pitch(L),
-                  padded_pitch(C),
-                  (full_range ? 219.0f / 255.0f : 1.0f) * kSharpUnit,
-                  full_range ? 16.0f : 0.0f,
-                  (full_range ? 224.0f / 255.0f : 1.0f) / 65536.0f};
+    return Frame{scratch.sharp.data(),
+                 scratch.uv.data(),
+                 padded_pitch(L),
+                 padded_pitch(C),
+                 (full_range ? 219.0f / 255.0f : 1.0f) * kSharpUnit,
+                 full_range ? 16.0f : 0.0f,
+                 (full_range ? 224.0f / 255.0f : 1.0f) / 65536.0f};
+}
+
+// Every 2 x 2 block row: `reads(by, luma_first, luma_second, chroma_first, chroma_second)` gives
+// the reads of its two luma rows (W each, one after the other) and its chroma row (W / 2).
+template <class Reads>
+void stitch_rows(const Frame& f, std::uint32_t W, std::uint32_t H, Plane luma, Plane chroma, bool vectors, const Reads& reads) {
     const std::size_t luma_rows = rows_that_fit(luma, H, W), chroma_rows = rows_that_fit(chroma, H / 2, W);
     const bool simd = vectors && has_avx2();
     // A task takes whole 2 x 2 block rows: two luma rows and their chroma row.
     tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, H / 2, 4), [&](const tbb::blocked_range<std::uint32_t>& r) {
         for (std::uint32_t by = r.begin(); by != r.end(); ++by) {
-            for (std::uint32_t y = 2 * by; y < 2 * by + 2; ++y) {
+            const auto [lf, ls, cf, cs] = reads(by);
+            for (std::uint32_t row = 0; row < 2; ++row) {
+                const std::uint32_t y = 2 * by + row;
                 if (y >= luma_rows) continue;
                 std::uint8_t* out = luma.data + std::size_t(y) * luma.stride;
-                simd ? luma_row_avx2(f, y, out) : luma_row_scalar(f, y, 0, out);
+                const Tap* first = lf + std::size_t(row) * W;
+                const Tap* second = ls + std::size_t(row) * W;
+                simd ? luma_row_avx2(f, first, second, W, out) : luma_row_scalar(f, first, second, W, 0, out);
             }
             if (by >= chroma_rows) continue;
             std::uint8_t* out = chroma.data + std::size_t(by) * chroma.stride;
-            simd ? chroma_row_avx2(f, by, out) : chroma_row_scalar(f, by, 0, out);
+            simd ? chroma_row_avx2(f, cf, cs, W / 2, out) : chroma_row_scalar(f, cf, cs, W / 2, 0, out);
         }
+    });
+}
+
+struct BlockReads {
+    const Tap *luma_first, *luma_second, *chroma_first, *chroma_second;
+};
+
+}  // namespace
+
+void stitch_with_map(const StitchMap& map, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
+                     StitchScratch& scratch, bool vectors) {
+    const std::uint32_t W = map.width;
+    const Frame f = prepare_lenses(map.lens_size, map.luma_tiles, map.chroma_tiles, full_range, lenses, scratch);
+    stitch_rows(f, W, map.height, luma, chroma, vectors, [&](std::uint32_t by) {
+        const std::size_t row = std::size_t(2 * by) * W, block = std::size_t(by) * (W / 2);
+        return BlockReads{&map.first[row], &map.second[row], &map.chroma_first[block], &map.chroma_second[block]};
+    });
+}
+
+void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
+                      StitchScratch& scratch, bool vectors) {
+    const std::uint32_t W = grid.width;
+    const Frame f = prepare_lenses(grid.lens_size, grid.luma_tiles, grid.chroma_tiles, full_range, lenses, scratch);
+    // Each thread makes a block row's reads into its own small buffers, which stay in its cache.
+    struct Rows {
+        std::vector<Tap> taps;
+    };
+    tbb::enumerable_thread_specific<Rows> buffers;
+    stitch_rows(f, W, grid.height, luma, chroma, vectors, [&](std::uint32_t by) {
+        auto& t = buffers.local().taps;
+        t.resize(std::size_t(W) * 5);
+        Tap* lf = t.data();
+        Tap* ls = lf + 2 * std::size_t(W);
+        Tap* cf = ls + 2 * std::size_t(W);
+        Tap* cs = cf + W / 2;
+        for (std::uint32_t row = 0; row < 2; ++row)
+            if (2 * by + row < grid.height) grid.luma_row(2 * by + row, lf + row * std::size_t(W), ls + row * std::size_t(W), vectors);
+        grid.chroma_row(by, cf, cs, vectors);
+        return BlockReads{lf, ls, cf, cs};
     });
 }
 
@@ -346,12 +387,21 @@ corvanta::Result<std::unique_ptr<CpuNv12Stitcher>> CpuNv12Stitcher::create(std::
 
 void CpuNv12Stitcher::stitch_frame(const rig::StitchParams& params, bool full_range, const std::array<LensPicture, 2>& lenses,
                                    Plane luma, Plane chroma) {
-    if (!map_params_ || std::memcmp(&*map_params_, &params, sizeof params) != 0) {
-        map_ = StitchMap::from_grid(params, W_, H_, 16, 0.25, &map_);
+    auto same = [&](const std::optional<rig::StitchParams>& p) { return p && std::memcmp(&*p, &params, sizeof params) == 0; };
+    if (!same(map_params_) && same(last_params_)) {
+        // The view held still for a second frame: its exact map serves until it moves.
+        map_ = StitchMap::exact(params, W_, H_);
         map_params_ = params;
         ++map_builds_;
     }
-    stitch_with_map(map_, full_range, lenses, luma, chroma, scratch_);
+    if (same(map_params_)) {
+        stitch_with_map(map_, full_range, lenses, luma, chroma, scratch_);
+        return;
+    }
+    grid_ = StitchGrid::build(params, W_, H_, kGridStep, kGridTolerance, &grid_);
+    last_params_ = params;
+    ++grid_builds_;
+    stitch_with_grid(grid_, full_range, lenses, luma, chroma, scratch_);
 }
 
 }  // namespace panoweld::nv12

@@ -1,6 +1,7 @@
 #pragma once
-// Stitches a view of two 8-bit 4:2:0 lens pictures into a video-range NV12 picture on the CPU,
-// through a map of lens reads that is rebuilt only when the stitch parameters change.
+// Stitches a view of two 8-bit 4:2:0 lens pictures into a video-range NV12 picture on the CPU: a
+// view that holds still through its exact map of lens reads, kept until the view changes; a moving
+// one through a grid of exact points built each frame, its reads made row by row.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,17 @@ struct StitchScratch {
 // code runs where the processor has AVX2 and gives the same bytes).
 void stitch_with_map(const StitchMap& map, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
                      StitchScratch& scratch, bool vectors = true);
+// The same with the grid's reads, made row by row as the rows are stitched.
+void stitch_with_grid(const StitchGrid& grid, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma, Plane chroma,
+                      StitchScratch& scratch, bool vectors = true);
+
+// A moving view's grid: exact points every 32 pixels, a cell halved (down to 8 pixels, then
+// computed exactly) where the interpolation strays by more than 0.15 lens pixels at its checks:
+// the reads stay within a quarter of a pixel of the exact ones over the views the editor allows;
+// against the exact map's picture only edges move (mean luma difference under 0.05, at most 0.5 %
+// of the values off by more than 1, none by more than 8).
+inline constexpr std::uint32_t kGridStep = 32;
+inline constexpr double kGridTolerance = 0.15;
 
 class CpuNv12Stitcher {
 public:
@@ -46,19 +58,22 @@ public:
     static corvanta::Result<std::unique_ptr<CpuNv12Stitcher>> create(std::uint32_t lens_size, std::uint32_t width,
                                                                      std::uint32_t height);
 
-    // Rebuilds the map (from its grid) only when `params` differ from the last frame's.
+    // A frame with the last frame's `params` is stitched through their exact map, built once for
+    // them; a frame whose `params` changed goes through a grid built for it.
     void stitch_frame(const rig::StitchParams& params, bool full_range, const std::array<LensPicture, 2>& lenses, Plane luma,
                       Plane chroma);
 
-    std::size_t map_builds() const { return map_builds_; }
+    std::size_t map_builds() const { return map_builds_; }    // exact maps
+    std::size_t grid_builds() const { return grid_builds_; }
 
 private:
     CpuNv12Stitcher() = default;
     std::uint32_t L_ = 0, W_ = 0, H_ = 0;
-    std::optional<rig::StitchParams> map_params_;
+    std::optional<rig::StitchParams> map_params_, last_params_;
     StitchMap map_;
+    StitchGrid grid_;
     StitchScratch scratch_;
-    std::size_t map_builds_ = 0;
+    std::size_t map_builds_ = 0, grid_builds_ = 0;
 };
 
 // "unsupported stitch size WxH from L" unless L and H are even, W a multiple of 4 and all within

@@ -1,7 +1,8 @@
 #pragma once
 // Where each output pixel of a stitched view reads the two lens pictures. The map depends only on
-// the stitch parameters (view, orientation, lens models), so a still view builds it once; a moving
-// one builds it each frame from a coarse grid of exact points.
+// the stitch parameters (view, orientation, lens models), so a still view builds it once, exactly; a
+// moving one computes exact points on a coarse grid each frame and makes each row's reads from them
+// while it stitches.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -48,6 +49,45 @@ double lens_a_weight(double angle_a, double angle_b, double band);
 
 inline constexpr std::uint32_t kTileSide = 32;  // lens texels
 
+// Exact lens positions every `step` output pixels and what each cell between four of them needs:
+// per lens, its reads interpolated from the corners (also across the edge of what the lens sees,
+// where its projection goes on smoothly) or the lens out of sight. A cell whose interpolation
+// strays from the exact positions at its centre or the middles of its sides by more than the
+// tolerance, or where a projection is not finite, is halved both ways and each quarter checked the
+// same way, down to quarters of kMinQuarter pixels; one of those that still strays is computed
+// exactly. Holds the lens tiles its reads touch.
+struct StitchGrid {
+    enum class Cell : std::uint8_t { Interpolated, OutOfSight, Exact, Split };
+    static constexpr double kMinQuarter = 8;
+    // A split cell's 3 x 3 exact points (row-major), each quarter's kinds (row-major) and, for a
+    // quarter split again, its index in `quarters`.
+    struct Quarters {
+        std::array<PointHits, 9> nodes;
+        std::array<std::array<Cell, 2>, 4> kinds;
+        std::array<std::uint32_t, 4> children{};
+    };
+    rig::StitchParams params{};
+    std::uint32_t width = 0, height = 0, lens_size = 0, step = 16;
+    std::vector<std::uint32_t> x_nodes, y_nodes;  // pixel indices, the last on the last pixel
+    std::vector<PointHits> nodes;                 // row-major, y_nodes.size() rows
+    std::vector<std::array<Cell, 2>> cells;       // row-major, per lens
+    // The cells are built in bands of `band_rows` cell rows; a band's split cells keep their
+    // quarters in the band's list, and `quarters_of` gives a split cell's index in it.
+    std::uint32_t band_rows = 1;
+    std::vector<std::uint32_t> quarters_of;
+    std::vector<std::vector<Quarters>> quarters;
+    std::size_t split_cells = 0, exact_quarters = 0;
+    std::array<std::vector<std::uint32_t>, 2> luma_tiles, chroma_tiles;
+
+    // `reuse`: an earlier grid whose storage the new one takes (left empty).
+    static StitchGrid build(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height, std::uint32_t step = 16,
+                            double tolerance = 0.25, StitchGrid* reuse = nullptr);
+    // The reads of output row y (`width` of each) and of chroma block row `by` (`width / 2`), as a
+    // map holds them. `vectors` false keeps to the scalar code (the same taps).
+    void luma_row(std::uint32_t y, Tap* first, Tap* second, bool vectors = true) const;
+    void chroma_row(std::uint32_t by, Tap* first, Tap* second, bool vectors = true) const;
+};
+
 struct StitchMap {
     std::uint32_t width = 0, height = 0;
     std::uint32_t lens_size = 0;
@@ -60,18 +100,18 @@ struct StitchMap {
 
     // Exact at every pixel and block centre.
     static StitchMap exact(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height);
-    // Exact on a grid every `step` pixels, interpolated between (also across the edge of what a
-    // lens sees, where its projection goes on smoothly); a cell whose centre strays from the
-    // interpolation by more than `tolerance` lens pixels, or where a projection is not finite, is
-    // computed exactly. `reuse`: an earlier map whose storage the new one takes (left empty).
+    // Every row of a grid's reads.
+    static StitchMap from_grid(const StitchGrid& grid);
     static StitchMap from_grid(const rig::StitchParams& params, std::uint32_t width, std::uint32_t height,
-                               std::uint32_t step = 16, double tolerance = 0.25, StitchMap* reuse = nullptr);
+                               std::uint32_t step = 16, double tolerance = 0.25);
 };
 
 // How far a map's luma reads are from another's (the exact one): the largest distance in lens
-// pixels over the reads of a lens both make, and the pixels where only one of them reads a lens.
+// pixels over the reads of a lens both make, the largest difference of a lens's share (in 1/255)
+// there, and the pixels where only one of them reads a lens.
 struct MapError {
     double max_px = 0;
+    int max_weight_step = 0;
     std::size_t coverage_mismatches = 0;
 };
 MapError compare_maps(const StitchMap& map, const StitchMap& exact);

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 #include <SDL.h>
 
+#include <mutex>
+
 #include <fmt/format.h>
 
 #include "core/log.h"
@@ -14,10 +16,39 @@ namespace {
 constexpr std::string_view k_log = "corvanta::gpu::context";
 
 std::string egl_error(const char* what) { return fmt::format("{} failed (EGL error 0x{:04X})", what, eglGetError()); }
+
+std::mutex g_display_mutex;
+EGLDisplay g_display = EGL_NO_DISPLAY;  // guarded by g_display_mutex
+std::size_t g_display_holders = 0;      // guarded by g_display_mutex
+EGLint g_major = 0, g_minor = 0;        // guarded by g_display_mutex
 }  // namespace
 
+Result<SurfacelessDisplay> hold_surfaceless_display() {
+    std::lock_guard lock(g_display_mutex);
+    if (g_display_holders == 0) {
+        if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless") &&
+            !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base"))
+            return fail("Headless GPU context not available: EGL lacks the surfaceless platform");
+        // eglGetPlatformDisplay (EGL 1.5) aborts inside libepoxy here; the EXT entry point works.
+        EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display == EGL_NO_DISPLAY) return fail(egl_error("eglGetPlatformDisplayEXT"));
+        if (!eglInitialize(display, &g_major, &g_minor)) return fail(egl_error("eglInitialize"));
+        g_display = display;
+    }
+    ++g_display_holders;
+    return SurfacelessDisplay{g_display, g_major, g_minor};
+}
+
+void let_go_surfaceless_display() {
+    std::lock_guard lock(g_display_mutex);
+    if (g_display_holders == 0 || --g_display_holders > 0) return;
+    eglTerminate(g_display);
+    eglReleaseThread();
+    g_display = EGL_NO_DISPLAY;
+}
+
 struct HeadlessContext::Impl {
-    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLDisplay display = EGL_NO_DISPLAY;  // held while set
     EGLContext context = EGL_NO_CONTEXT;
     ~Impl() {
         if (display == EGL_NO_DISPLAY) return;
@@ -25,24 +56,16 @@ struct HeadlessContext::Impl {
             if (eglGetCurrentContext() == context) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display, context);
         }
-        // The display is shared by every context of the process; EGL counts initialisations per display only
-        // once, so it stays initialised.
+        let_go_surfaceless_display();
     }
 };
 
 Result<std::unique_ptr<HeadlessContext>> HeadlessContext::create() {
-    if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless") &&
-        !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base"))
-        return fail("Headless GPU context not available: EGL lacks the surfaceless platform");
+    auto held = hold_surfaceless_display();
+    if (!held) return tl::unexpected(held.error());
     auto impl = std::make_unique<Impl>();
-    // eglGetPlatformDisplay (EGL 1.5) aborts inside libepoxy here; the EXT entry point works.
-    impl->display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (impl->display == EGL_NO_DISPLAY) return fail(egl_error("eglGetPlatformDisplayEXT"));
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(impl->display, &major, &minor)) {
-        impl->display = EGL_NO_DISPLAY;
-        return fail(egl_error("eglInitialize"));
-    }
+    impl->display = held->display;
+    const int major = held->major, minor = held->minor;
     if (!eglBindAPI(EGL_OPENGL_API)) return fail(egl_error("eglBindAPI"));
     const EGLint config_attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
     EGLConfig config = nullptr;

@@ -9,6 +9,18 @@ struct SDL_Window;
 
 namespace corvanta::gpu {
 
+// The process's surfaceless EGL display (`display` is its EGLDisplay), shared by every headless
+// context, ours and the player's: initialised while anything holds it and ended when the last
+// holder lets go, so the software rasteriser's threads and memory leave with the contexts that
+// used them. Each successful hold is matched by one let_go.
+struct SurfacelessDisplay {
+    void* display = nullptr;
+    int major = 0;
+    int minor = 0;
+};
+[[nodiscard]] Result<SurfacelessDisplay> hold_surfaceless_display();
+void let_go_surfaceless_display();
+
 class HeadlessContext {
 public:
     // A surfaceless EGL context on Mesa, made current on the calling thread, with the offscreen

@@ -2,6 +2,7 @@
 // encoder, for the default layouts and every graph and map, over a ride whose values change every
 // frame and a segment that starts and ends within the frames.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@ extern "C" {
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/segment_overlay/theme_presets.h"
 #include "export/gpu_thread/gpu_thread.h"
+#include "export/gpu_thread/overlay_workers.h"
 #include "export_fixture.h"
 
 namespace corvanta::export_::job::testing {
@@ -253,6 +255,62 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
         }
         // The overlay is really there.
         if (c.draws) EXPECT_GT(drawn, std::size_t{1000}) << c.name;
+    }
+}
+
+
+// The pool starts with one worker and adds one only while the frames wait for their drawing: a
+// taker that asks for each frame the moment it is queued gets workers up to the most, one slower
+// than the drawing keeps the single worker. The frames leave in their order either way.
+TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
+    ExportJob job;
+    job.overlay_elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
+    const auto overlay = gpu_thread::overlay_from_job(job);
+    constexpr std::size_t frames = gpu_thread::OverlayWorkers::k_warm_up + 3 * gpu_thread::OverlayWorkers::k_window + 5;
+    struct Case {
+        const char* name;
+        std::uint32_t w, h;  // a larger frame takes longer to draw than the taker takes to ask
+        std::chrono::milliseconds pause_before_take;  // long enough that a busy machine still draws in time
+        std::size_t workers_after;
+    };
+    const Case cases[] = {{"taker waiting on the drawing", 640, 360, std::chrono::milliseconds(0), 3},
+                          {"taker slower than the drawing", 64, 32, std::chrono::milliseconds(20), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t w = c.w, h = c.h;
+        gpu_thread::OverlayWorkers pool(overlay->drawing, w, h, compositor::headless::ColorMatrix::Bt709, {1, 3}, nullptr);
+        EXPECT_EQ(pool.workers(), 1u);
+        std::int64_t expected_pts = 0;
+        const auto take = [&] {
+            std::this_thread::sleep_for(c.pause_before_take);
+            auto m = pool.take_oldest(true);
+            ASSERT_TRUE(m && *m);
+            const auto* e = std::get_if<PipelineMessage::EncodeFrame>(&(**m).value);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(e->pts, expected_pts++);
+        };
+        for (std::size_t n = 0; n < frames; ++n) {
+            while (pool.in_flight() >= pool.capacity()) take();
+            gpu_thread::OverlayJob j;
+            j.frame.y.assign(std::size_t{w} * h, 100);
+            j.frame.u.assign(std::size_t{w / 2} * (h / 2), 128);
+            j.frame.v.assign(j.frame.u.size(), 128);
+            j.frame.y_stride = w;
+            j.frame.u_stride = j.frame.v_stride = w / 2;
+            j.frame.pts = static_cast<std::int64_t>(n);
+            // The layout showing values that change every frame.
+            j.inputs.elements = job.overlay_elements;
+            telemetry::TelemetryPoint p;
+            p.speed_mps = 5.0 + 0.1 * static_cast<double>(n);
+            p.heart_rate_bpm = static_cast<std::uint8_t>(100 + n % 80);
+            p.power_w = static_cast<std::uint16_t>(150 + n);
+            j.inputs.sample = p;
+            j.inputs.timeline_time = j.inputs.timing_time = j.inputs.profile_time = 0.1 * static_cast<double>(n);
+            pool.submit(std::move(j));
+        }
+        while (pool.in_flight() > 0) take();
+        EXPECT_EQ(expected_pts, static_cast<std::int64_t>(frames));
+        EXPECT_EQ(pool.workers(), c.workers_after);
     }
 }
 

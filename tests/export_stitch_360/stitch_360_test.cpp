@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "export/service/export_thread/stitch_360.h"
+#include "panoweld/nv12/cpu_stitcher.h"
 #include "panoweld/scene/scene.h"
 #include "platform/process.h"
 #include "telemetry/importers/temp_dir.h"
@@ -142,21 +143,15 @@ Centroid chroma_centroid(const AVFrame& f, bool red) {
     return c;
 }
 
-void decode_and_stitch_the_camera_view(bool on_cpu) {
-    test::TempDir dir;
-    constexpr std::uint32_t L = 256, W = 640, H = 360;
-    constexpr int kFrames = 30;
-    const auto path = lens_recording(dir, L, kFrames);
-    ASSERT_FALSE(path.empty());
-
+// Opens the lens decoders of `path` into `state`, then decodes every packet and runs each pair
+// through the export's stitch stage; `on_pair(lens0, lens1, stitched)` sees each pair's frames.
+template <class OnPair>
+void stitch_recording(const std::filesystem::path& path, Lens360& state, const OnPair& on_pair) {
     AVFormatContext* raw = nullptr;
     ASSERT_EQ(avformat_open_input(&raw, path.c_str(), nullptr, nullptr), 0);
     av::InputPtr input(raw);
     ASSERT_GE(avformat_find_stream_info(raw, nullptr), 0);
     ASSERT_EQ(raw->nb_streams, 2u);
-
-    Lens360 state;
-    state.rig = std::make_shared<const panoweld::rig::Rig>(panoweld::rig::Rig::build(panoweld::scene::ideal_meta(L), {}));
     for (int lens = 0; lens < 2; ++lens) {
         const AVCodecParameters* par = raw->streams[lens]->codecpar;
         const AVCodec* codec = avcodec_find_decoder(par->codec_id);
@@ -166,6 +161,41 @@ void decode_and_stitch_the_camera_view(bool on_cpu) {
         state.decoders[static_cast<std::size_t>(lens)] = std::move(ctx);
     }
     state.time_base = {raw->streams[0]->time_base.num, raw->streams[0]->time_base.den};
+    auto take_pairs = [&] {
+        for (;;) {
+            // The fronts that pair are the frames the stage stitches next.
+            av::FramePtr lens0, lens1;
+            if (!state.queues[0].empty() && !state.queues[1].empty()) {
+                lens0.reset(av_frame_clone(state.queues[0].front().get()));
+                lens1.reset(av_frame_clone(state.queues[1].front().get()));
+            }
+            auto r = stitch_next_pair(state);
+            ASSERT_TRUE(r) << r.error().display();
+            if (*r == PairResult::NoPair) return;
+            on_pair(*lens0, *lens1, *state.output);
+        }
+    };
+    av::PacketPtr packet(av_packet_alloc());
+    while (av_read_frame(raw, packet.get()) >= 0) {
+        const int lens = packet->stream_index;
+        ASSERT_GE(avcodec_send_packet(state.decoders[static_cast<std::size_t>(lens)].get(), packet.get()), 0);
+        av_packet_unref(packet.get());
+        ASSERT_TRUE(drain_lens(state, lens));
+        take_pairs();
+    }
+    ASSERT_TRUE(flush_lenses(state));
+    take_pairs();
+}
+
+void decode_and_stitch_the_camera_view(bool on_cpu) {
+    test::TempDir dir;
+    constexpr std::uint32_t L = 256, W = 640, H = 360;
+    constexpr int kFrames = 30;
+    const auto path = lens_recording(dir, L, kFrames);
+    ASSERT_FALSE(path.empty());
+
+    Lens360 state;
+    state.rig = std::make_shared<const panoweld::rig::Rig>(panoweld::rig::Rig::build(panoweld::scene::ideal_meta(L), {}));
     // The camera looks ahead for half a second, then to the right.
     state.camera = [](double t) { return panoweld::geom::View{t < 0.5 ? 0.0 : 90.0, 0, 0, 90, 0}; };
     state.lens_size = L;
@@ -182,24 +212,9 @@ void decode_and_stitch_the_camera_view(bool on_cpu) {
     }
 
     std::vector<av::FramePtr> stitched;
-    auto take_pairs = [&] {
-        for (;;) {
-            auto r = stitch_next_pair(state);
-            ASSERT_TRUE(r) << r.error().display();
-            if (*r == PairResult::NoPair) return;
-            stitched.push_back(av::FramePtr(av_frame_clone(state.output.get())));
-        }
-    };
-    av::PacketPtr packet(av_packet_alloc());
-    while (av_read_frame(raw, packet.get()) >= 0) {
-        const int lens = packet->stream_index;
-        ASSERT_GE(avcodec_send_packet(state.decoders[static_cast<std::size_t>(lens)].get(), packet.get()), 0);
-        av_packet_unref(packet.get());
-        ASSERT_TRUE(drain_lens(state, lens));
-        take_pairs();
-    }
-    ASSERT_TRUE(flush_lenses(state));
-    take_pairs();
+    stitch_recording(path, state, [&](const AVFrame&, const AVFrame&, const AVFrame& out) {
+        stitched.push_back(av::FramePtr(av_frame_clone(&out)));
+    });
 
     ASSERT_EQ(stitched.size(), std::size_t(kFrames));
     const AVFrame& first = *stitched.front();
@@ -221,6 +236,69 @@ TEST(Stitch360, DecodesPairsAndStitchesTheCameraView) {
         SCOPED_TRACE(on_cpu ? "CPU" : "GPU");
         decode_and_stitch_the_camera_view(on_cpu);
     }
+}
+
+// A camera that turns, tilts and zooms every frame: each frame goes through the moving view's grid
+// and stays within the grid's bound of the picture the exact map gives for the same lens frames: a
+// read moved by under half a lens pixel changes pixels only on the discs' edges (mean under 0.05
+// levels, at most 0.5 % of the values by more than 1, none by more than 8).
+TEST(Stitch360, ATurningCameraStaysWithinTheGridBoundOfTheExactStitch) {
+    test::TempDir dir;
+    constexpr std::uint32_t L = 512, W = 640, H = 360;
+    constexpr int kFrames = 12;
+    const auto path = lens_recording(dir, L, kFrames);
+    ASSERT_FALSE(path.empty());
+
+    Lens360 state;
+    state.rig = std::make_shared<const panoweld::rig::Rig>(panoweld::rig::Rig::build(panoweld::scene::ideal_meta(L), {}));
+    // From ahead across the seam at 90 degrees, looking down and widening as it goes.
+    state.camera = [](double t) { return panoweld::geom::View{240.0 * t, -30.0 * t, 10.0 * t, 90.0 + 100.0 * t, 0}; };
+    state.lens_size = L;
+    state.width = W;
+    state.height = H;
+    auto stitcher = panoweld::nv12::CpuNv12Stitcher::create(L, W, H);
+    ASSERT_TRUE(stitcher) << stitcher.error().message;
+    state.cpu_stitcher = std::move(*stitcher);
+
+    int frames = 0;
+    panoweld::nv12::StitchScratch scratch;
+    std::vector<std::uint8_t> y(std::size_t(W) * H), uv(std::size_t(W) * H / 2);
+    stitch_recording(path, state, [&](const AVFrame& lens0, const AVFrame& lens1, const AVFrame& out) {
+        SCOPED_TRACE(frames);
+        ++frames;
+        ASSERT_EQ(lens0.format, AV_PIX_FMT_YUV420P);
+        std::array<panoweld::nv12::LensPicture, 2> pictures;
+        for (int lens = 0; lens < 2; ++lens) {
+            const AVFrame& f = lens ? lens1 : lens0;
+            pictures[lens] = {f.data[0], std::size_t(f.linesize[0]), f.data[1], f.data[2], std::size_t(f.linesize[1]), 1,
+                              std::size_t(f.linesize[2])};
+        }
+        const double t = double(lens0.pts) * state.time_base.num / state.time_base.den;
+        const auto params = state.rig->stitch_params(1, L, t, false, state.camera(t));
+        panoweld::nv12::stitch_with_map(panoweld::nv12::StitchMap::exact(params, W, H), false, pictures, {y.data(), y.size(), W},
+                                        {uv.data(), uv.size(), W}, scratch);
+        std::size_t luma_over_1 = 0, chroma_over_1 = 0, sum = 0;
+        int largest = 0;
+        for (std::uint32_t row = 0; row < H; ++row)
+            for (std::uint32_t x = 0; x < W; ++x) {
+                const int d = std::abs(int(out.data[0][row * out.linesize[0] + x]) - int(y[std::size_t(row) * W + x]));
+                luma_over_1 += d > 1 ? 1 : 0;
+                sum += std::size_t(d);
+                largest = std::max(largest, d);
+                if (row < H / 2) {
+                    const int c = std::abs(int(out.data[1][row * out.linesize[1] + x]) - int(uv[std::size_t(row) * W + x]));
+                    chroma_over_1 += c > 1 ? 1 : 0;
+                }
+            }
+        EXPECT_LE(double(sum) / (W * H), 0.05);
+        EXPECT_LE(luma_over_1, W * H / 200);
+        EXPECT_LE(largest, 8);
+        EXPECT_LE(chroma_over_1, W * H / 200);
+    });
+    EXPECT_EQ(frames, kFrames);
+    // Every frame's view differed from the last: all went through the grid, none built an exact map.
+    EXPECT_EQ(state.cpu_stitcher->grid_builds(), std::size_t(kFrames));
+    EXPECT_EQ(state.cpu_stitcher->map_builds(), 0u);
 }
 
 }  // namespace

@@ -191,6 +191,61 @@ TEST_F(KelvoGaugeRender, SkippedWorkChangesNoPixel) {
     EXPECT_EQ(differing, 0u);
 }
 
+// The ticks and labels are drawn into their cache once and laid from it while they stay: a new
+// value keeps them, a new scale or viewport draws them again, and every picture is the one a new
+// gauge draws.
+TEST_F(KelvoGaugeRender, TicksAreDrawnAgainOnlyWhenTheyChange) {
+    AngularSideGauge gauge(speed_gauge(36, 0.6f));
+    (void)render(gauge);
+    EXPECT_EQ(gauge.stats().tick_draws, 1u);
+    gauge.params = speed_gauge(41, 0.68f);
+    const auto kept = render(gauge);
+    EXPECT_EQ(gauge.stats().tick_draws, 1u) << "a new value, the same ticks";
+    AngularSideGauge fresh(speed_gauge(41, 0.68f));
+    EXPECT_EQ(kept, render(fresh));
+
+    auto wider = speed_gauge(41, 0.5f);
+    wider.display_max = 80.0f;
+    wider.major_tick_count = 5;
+    wider.ticks = {0, 20, 40, 60, 80, 0, 0, 0};
+    gauge.params = wider;
+    const auto moved = render(gauge);
+    EXPECT_EQ(gauge.stats().tick_draws, 2u) << "a new scale";
+    AngularSideGauge fresh_wider(wider);
+    EXPECT_EQ(moved, render(fresh_wider));
+    EXPECT_NE(moved, kept);
+
+    const std::array<float, 4> half{0, 0, W / 2.0f, H / 2.0f};
+    const auto smaller = render(gauge, half);
+    EXPECT_EQ(gauge.stats().tick_draws, 3u) << "another viewport";
+    AngularSideGauge fresh_smaller(wider);
+    EXPECT_EQ(smaller, render(fresh_smaller, half));
+}
+
+// The readout is drawn into its cache again only when a shown digit changes (or the rounding is
+// too close to call); every picture is the one a new gauge draws.
+TEST_F(KelvoGaugeRender, TheReadoutIsDrawnAgainWhenAShownDigitChanges) {
+    struct Step {
+        float value;
+        std::uint32_t readout_draws;
+        const char* what;
+    };
+    const Step steps[] = {{36.2f, 1, "first"},
+                          {36.4f, 1, "36 still"},
+                          {37.1f, 2, "37"},
+                          {36.5f, 3, "on the rounding edge: drawn again"},
+                          {9.7f, 4, "one digit fewer"}};
+    AngularSideGauge gauge(speed_gauge(36.2f, 0.6f));
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        gauge.params = speed_gauge(step.value, step.value / 60.0f);
+        const auto px = render(gauge);
+        EXPECT_EQ(gauge.stats().readout_draws, step.readout_draws);
+        EXPECT_EQ(gauge.stats().tick_draws, 1u);
+        AngularSideGauge fresh(speed_gauge(step.value, step.value / 60.0f));
+        EXPECT_EQ(px, render(fresh));
+    }
+}
 
 // Reads the seven-segment digits of the value readout back from the pixels: each slot's segments
 // are sampled at their midpoints against the hollow centre of the upper and lower half.

@@ -58,6 +58,54 @@ TEST_F(KelvoLooks, GaugePictures) {
     }
 }
 
+// The recipe steps its state every frame but draws only when what the effect would draw changed:
+// the target keeps the pixels of the last draw.
+TEST_F(KelvoLooks, GaugeKeepsItsPixelsWhileItsInputsStay) {
+    auto recipe = AngularSideGaugeRecipe::create(gpu::Format::Rgba8Unorm);
+    ASSERT_TRUE(recipe);
+    auto target = testing::make_target(GW, GH);
+    FrameTarget f;
+    f.resolution = {float(GW), float(GH)};
+    f.viewport = {0, 0, float(GW), float(GH)};
+    f.clear_color = std::array<double, 4>{0, 0, 0, 0};
+    const auto frame = [&](double t, float kmh) {
+        AngularSideGaugeSettings s;
+        s.value = kmh;
+        s.ratio = kmh / 60.0f;
+        s.valid = true;
+        s.maximum = 60.0f;
+        s.speed_mps = kmh / 3.6f;
+        s.sample_time = 0.0;
+        auto r = (*recipe)->render(target.view(), {t, std::uint64_t(t * 60), 1.0f / 60.0f}, f, s);
+        EXPECT_TRUE(r) << r.error();
+        return std::pair{(*recipe)->redrew(), target.read()};
+    };
+    const auto first = frame(1.0, 36.0f);
+    EXPECT_TRUE(first.first);
+    const auto settled = frame(1.5, 36.0f);
+    const auto same = frame(2.0, 36.0f);
+    EXPECT_FALSE(same.first) << "the same inputs: nothing drawn";
+    EXPECT_EQ(same.second, settled.second);
+    const auto changed = frame(2.5, 37.0f);
+    EXPECT_TRUE(changed.first) << "a new value is drawn";
+    EXPECT_NE(changed.second, same.second);
+    // Another target is drawn into, whatever the inputs.
+    auto other = testing::make_target(GW, GH);
+    AngularSideGaugeSettings s;
+    s.value = 37.0f;
+    s.ratio = 37.0f / 60.0f;
+    s.valid = true;
+    s.maximum = 60.0f;
+    s.speed_mps = 37.0f / 3.6f;
+    s.sample_time = 0.0;
+    for (int i = 0; i < 40 && (*recipe)->redrew(); ++i)
+        ASSERT_TRUE((*recipe)->render(target.view(), {3.0 + i, std::uint64_t(180 + 60 * i), 1.0f / 60.0f}, f, s));
+    ASSERT_FALSE((*recipe)->redrew()) << "settles";
+    ASSERT_TRUE((*recipe)->render(other.view(), {50.0, 3000, 1.0f / 60.0f}, f, s));
+    EXPECT_TRUE((*recipe)->redrew());
+    EXPECT_EQ(other.read(), target.read());
+}
+
 TEST_F(KelvoLooks, TrailPictures) {
     struct Stats {
         std::size_t lit = 0;

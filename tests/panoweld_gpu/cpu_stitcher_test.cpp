@@ -1,6 +1,7 @@
 // The CPU NV12 stitcher and its map of lens reads: the grid map against the exact one, the
 // stitched picture against the CPU reference and the GPU stitcher, range mapping and black.
 #include <cmath>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,8 @@ rig::StitchParams with_rolling_shutter(rig::StitchParams p) {
     return p;
 }
 
+// Views over the range the editor allows (a flat lens 30-150 degrees wide, a stereographic one to
+// 330, pitch to +-89, any roll), looking into each lens, along both seams and onto the lens rims.
 TEST(StitchMap, GridReadsStayWithinHalfAPixelOfTheExactOnes) {
     constexpr std::uint32_t L = 2880, W = 1920, H = 1080;
     auto meta = scene::ideal_meta(L);
@@ -56,24 +59,46 @@ TEST(StitchMap, GridReadsStayWithinHalfAPixelOfTheExactOnes) {
         lens.angle2 = 1.5;
     }
     const auto ideal = rig::Rig::build(meta, {}), bent = rig::Rig::build(distorted, {});
+    auto view = [&](geom::View v) { return ideal.stitch_params(1, L, 0, false, {v.yaw, v.pitch, v.roll, v.fov, v.k}); };
     struct Case {
         const char* name;
         rig::StitchParams params;
     } cases[] = {
-        {"ahead", ideal.stitch_params(1, L, 0, false, {0, 0, 0, 100, 0})},
-        {"across the seam", ideal.stitch_params(1, L, 0, false, {90, -30, 10, 100, 0})},
-        {"wide stereographic", ideal.stitch_params(1, L, 0, false, {45, 20, 0, 160, 1})},
+        {"ahead", view({0, 0, 0, 100, 0})},
+        {"narrow, into the other lens", view({180, 5, 0, 30, 0})},
+        {"across the seam, tilted and rolled", view({90, -30, 10, 100, 0})},
+        {"along the other seam, widest flat", view({-90, 45, -30, 150, 0})},
+        {"straight up", view({30, 89, 0, 120, 0})},
+        {"straight down, rolled", view({200, -89, 45, 150, 0})},
+        {"rolled on its side across the seam", view({95, 0, 90, 90, 0})},
+        {"wide stereographic", view({45, 20, 0, 160, 1})},
+        {"half stereographic", view({-120, 10, 60, 200, 0.5})},
+        {"little planet", view({0, -89, 0, 330, 1})},
         {"rolling shutter", with_rolling_shutter(ideal.stitch_params(1, L, 0, false, {80, 0, 0, 110, 0.3}))},
         {"distorted lenses", bent.stitch_params(1, L, 0, false, {95, 10, 0, 120, 0})},
+        {"distorted lenses, rim of lens B", bent.stitch_params(1, L, 0, false, {-100, -60, 20, 150, 0})},
     };
+    std::vector<nv12::Tap> fast(2 * W), slow(2 * W);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto exact = StitchMap::exact(c.params, W, H);
-        const auto grid = StitchMap::from_grid(c.params, W, H);
-        const auto e = nv12::compare_maps(grid, exact);
+        const auto grid = nv12::StitchGrid::build(c.params, W, H, nv12::kGridStep, nv12::kGridTolerance);
+        const auto e = nv12::compare_maps(StitchMap::from_grid(grid), exact);
         EXPECT_LT(e.max_px, 0.5);
-        // Only pixels at the very ends of the seam band may read one lens more or less.
+        // The seam blend follows the exact angles within a step or two of 255.
+        EXPECT_LE(e.max_weight_step, 2);
+        // Only pixels at the very ends of the seam band or on a lens rim may read one lens more or less.
         EXPECT_LE(e.coverage_mismatches, W * H / 1000);
+        // The scalar code makes the vector code's reads.
+        for (std::uint32_t y = 0; y < H; y += 7) {
+            grid.luma_row(y, fast.data(), fast.data() + W, true);
+            grid.luma_row(y, slow.data(), slow.data() + W, false);
+            ASSERT_EQ(std::memcmp(fast.data(), slow.data(), 2 * W * sizeof(nv12::Tap)), 0) << "luma row " << y;
+            if (y >= H / 2) continue;
+            grid.chroma_row(y, fast.data(), fast.data() + W / 2, true);
+            grid.chroma_row(y, slow.data(), slow.data() + W / 2, false);
+            ASSERT_EQ(std::memcmp(fast.data(), slow.data(), W * sizeof(nv12::Tap)), 0) << "chroma row " << y;
+        }
     }
 }
 
@@ -107,7 +132,8 @@ TEST(CpuStitcher, GridMapPictureMatchesTheExactMapPicture) {
     const auto params = with_rolling_shutter(rig::Rig::build(meta, {}).stitch_params(1, L, 0, false, {85, -5, 0, 100, 0}));
     Picture fast(W, H, W), exact(W, H, W);
     nv12::StitchScratch scratch;
-    nv12::stitch_with_map(StitchMap::from_grid(params, W, H), true, lenses_of(frame, L), fast.luma(), fast.chroma(), scratch);
+    const auto grid = nv12::StitchGrid::build(params, W, H, nv12::kGridStep, nv12::kGridTolerance);
+    nv12::stitch_with_grid(grid, true, lenses_of(frame, L), fast.luma(), fast.chroma(), scratch);
     nv12::stitch_with_map(StitchMap::exact(params, W, H), true, lenses_of(frame, L), exact.luma(), exact.chroma(), scratch);
     // A read moved by under half a lens pixel changes a pixel only on the discs' edges.
     auto count_over = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int limit) {
@@ -119,12 +145,15 @@ TEST(CpuStitcher, GridMapPictureMatchesTheExactMapPicture) {
     EXPECT_EQ(count_over(fast.y, exact.y, 8), 0u);
     EXPECT_LE(count_over(fast.uv, exact.uv, 1), W * H / 1000);
 
-    // The scalar code gives the vector code's bytes.
-    Picture scalar(W, H, W);
-    nv12::stitch_with_map(StitchMap::from_grid(params, W, H), true, lenses_of(frame, L), scalar.luma(), scalar.chroma(), scratch,
-                          false);
+    // The scalar code gives the vector code's bytes, and the grid's reads held as a whole map give
+    // the picture the grid gives row by row.
+    Picture scalar(W, H, W), whole(W, H, W);
+    nv12::stitch_with_grid(grid, true, lenses_of(frame, L), scalar.luma(), scalar.chroma(), scratch, false);
     EXPECT_EQ(count_over(fast.y, scalar.y, 0), 0u);
     EXPECT_EQ(count_over(fast.uv, scalar.uv, 0), 0u);
+    nv12::stitch_with_map(StitchMap::from_grid(grid), true, lenses_of(frame, L), whole.luma(), whole.chroma(), scratch);
+    EXPECT_EQ(count_over(fast.y, whole.y, 0), 0u);
+    EXPECT_EQ(count_over(fast.uv, whole.uv, 0), 0u);
 }
 
 TEST(CpuStitcher, MatchesTheGpuStitcher) {
@@ -180,16 +209,25 @@ TEST(CpuStitcher, RangeMappingAndBlack) {
     EXPECT_EQ(out.uv[1], 128);
 }
 
-TEST(CpuStitcher, RebuildsItsMapOnlyWhenTheViewChanges) {
+TEST(CpuStitcher, AMovingViewGoesThroughItsGridAndAHeldOneThroughItsExactMap) {
     constexpr std::uint32_t L = 256, W = 320, H = 180;
     auto s = CpuNv12Stitcher::create(L, W, H);
     ASSERT_TRUE(s);
     const auto rig = rig::Rig::build(scene::ideal_meta(L), {});
     const auto frame = scene::to_nv12(scene::render_side_by_side(scene::ideal_meta(L), L, scene::disc_scene));
     Picture out(W, H, W);
-    for (double yaw : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0})
+    // A new view goes through a grid; one held for a second frame gets its exact map, kept while it
+    // holds, and the picture from it equals the exact map's.
+    for (double yaw : {0.0, 0.0, 0.0, 1.0, 2.0, 2.0, 2.0})
         (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, 0, 0, 90, 0}), true, lenses_of(frame, L), out.luma(), out.chroma());
-    EXPECT_EQ((*s)->map_builds(), 3u);
+    EXPECT_EQ((*s)->grid_builds(), 3u);
+    EXPECT_EQ((*s)->map_builds(), 2u);
+    Picture exact(W, H, W);
+    nv12::StitchScratch scratch;
+    nv12::stitch_with_map(StitchMap::exact(rig.stitch_params(1, L, 0, false, {2.0, 0, 0, 90, 0}), W, H), true, lenses_of(frame, L),
+                          exact.luma(), exact.chroma(), scratch);
+    EXPECT_EQ(out.y, exact.y);
+    EXPECT_EQ(out.uv, exact.uv);
 }
 
 TEST(CpuStitcher, WiderDestinationLinesKeepTheirTailAndSizesAreChecked) {

@@ -8,6 +8,7 @@
 #include "gpu/context.h"
 #include "gpu/resources.h"
 #include "video/clips.h"
+#include "video/mpv/display_size.h"
 #include "video/mpv/primitive.h"
 
 namespace corvanta::video::mpv {
@@ -141,9 +142,9 @@ TEST_F(VideoPipelineGl, DrawsTheFrameUprightWithBarsAndIgnoresBadFrames) {
     auto px = draw(prim);
     ASSERT_EQ(px.size(), 64u * 32 * 4);
     auto at = [&](int x, int y) { return std::array<int, 4>{px[(y * 64 + x) * 4], px[(y * 64 + x) * 4 + 1], px[(y * 64 + x) * 4 + 2], px[(y * 64 + x) * 4 + 3]}; };
-    // A square picture in a 64 x 32 area: bars left and right of x 16..47.
-    EXPECT_EQ(at(2, 16)[3], 0);
-    EXPECT_EQ(at(61, 16)[3], 0);
+    // A square picture in a 64 x 32 area: opaque black bars left and right of x 16..47.
+    EXPECT_EQ(at(2, 16), (std::array<int, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(at(61, 16), (std::array<int, 4>{0, 0, 0, 255}));
     EXPECT_EQ(at(18, 2), (std::array<int, 4>{255, 0, 0, 255}));    // top-left: red (RGBA read-back)
     EXPECT_EQ(at(45, 2), (std::array<int, 4>{0, 255, 0, 255}));
     EXPECT_EQ(at(18, 29), (std::array<int, 4>{0, 0, 255, 255}));
@@ -153,12 +154,67 @@ TEST_F(VideoPipelineGl, DrawsTheFrameUprightWithBarsAndIgnoresBadFrames) {
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->width(), 2u);
     EXPECT_FALSE(p->upload_pending());
+    const std::uint64_t uploads = p->uploads();
     p->upload_frame(std::vector<std::uint8_t>(15, 1), 2, 2);  // wrong length
-    EXPECT_FALSE(p->upload_pending());
+    EXPECT_EQ(p->uploads(), uploads);
     EXPECT_EQ(p->width(), 2u);
     p->upload_frame(std::vector<std::uint8_t>(1000 * 4 * 2, 9), 1000, 2);
-    EXPECT_TRUE(p->upload_pending());
+    EXPECT_EQ(p->uploads(), uploads + 1);
     EXPECT_EQ(p->width(), 1000u);
+}
+
+TEST(VideoQuad, WholePixelsInsideThePictureAndTheWidget) {
+    struct Case {
+        const char* name;
+        PlacedRect placed;
+        ui::GpuViewport widget;
+        std::optional<ui::Rect> inside;
+    };
+    const Case cases[] = {
+        {"on whole pixels", {8, 4, 48, 24}, {0, 0, 64, 32, 64, 32}, ui::Rect{8, 4, 48, 24}},
+        {"edges part-covered are left out", {10.5f, 2.2f, 20, 10}, {0, 0, 64, 32, 64, 32}, ui::Rect{11, 3, 19, 9}},
+        {"overflowing the widget", {-10, -5, 84, 42}, {0, 0, 64, 32, 64, 32}, ui::Rect{0, 0, 64, 32}},
+        {"a widget away from the origin", {100, 50, 40, 20}, {110, 40, 100, 100, 400, 300}, ui::Rect{110, 50, 30, 20}},
+        {"no whole pixel", {3.2f, 3.2f, 0.5f, 0.5f}, {0, 0, 64, 32, 64, 32}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = whole_pixels_inside(c.placed, c.widget);
+        ASSERT_EQ(got.has_value(), c.inside.has_value());
+        if (got) EXPECT_EQ(*got, *c.inside);
+    }
+}
+
+TEST_F(VideoPipelineGl, BarsArePaintedInsideTheScissorOnlyAndTheWidgetCountsAsCoveredUnlessStitched) {
+    VideoPrimitive never_prepared(quadrant_frame(), 2, 2, 1.0, std::nullopt);
+    EXPECT_FALSE(never_prepared.opaque_box());
+
+    VideoPrimitive prim(quadrant_frame(), 2, 2, 1.0, std::nullopt, ContentFit::Contain);
+    fb_->bind();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const ui::GpuViewport vp{0, 0, 64, 32, 64, 32};
+    prim.prepare(vp);
+    fb_->bind();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 24, 32);  // the left part: one bar and part of the picture
+    prim.render(vp);
+    GLint kept[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, kept);
+    glDisable(GL_SCISSOR_TEST);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    auto px = gpu::read_texture(*target_);
+    ASSERT_TRUE(px);
+    auto at = [&](int x, int y) { return std::array<int, 4>{(*px)[(y * 64 + x) * 4], (*px)[(y * 64 + x) * 4 + 1], (*px)[(y * 64 + x) * 4 + 2], (*px)[(y * 64 + x) * 4 + 3]}; };
+    EXPECT_EQ(at(2, 16), (std::array<int, 4>{0, 0, 0, 255}));    // the left bar
+    EXPECT_EQ(at(18, 2), (std::array<int, 4>{255, 0, 0, 255}));  // the picture's top-left
+    EXPECT_EQ(at(45, 2), (std::array<int, 4>{0, 0, 255, 255}));  // outside the scissor: untouched
+    EXPECT_EQ(at(61, 16), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ((std::array<GLint, 4>{kept[0], kept[1], kept[2], kept[3]}), (std::array<GLint, 4>{0, 0, 24, 32}));
+    EXPECT_EQ((std::array<GLfloat, 4>{clear[0], clear[1], clear[2], clear[3]}), (std::array<GLfloat, 4>{0, 0, 1, 1}));
+    EXPECT_EQ(prim.opaque_box(), (ui::Rect{0, 0, 64, 32}));
+    note_preview_display_size(std::nullopt);
 }
 
 class TestStitch final : public StitchSource {
@@ -210,6 +266,8 @@ TEST_F(VideoPipelineGl, StitchPipelineIsBuiltOnceOnlyWithASourceInsideTheMarker)
     EXPECT_FALSE(std::filesystem::exists(marker));
     EXPECT_TRUE(p->has_stitch_pipeline());
     EXPECT_EQ(source->asked, (std::vector<double>{7.5, 3.0}));  // fallback time without a position
+    EXPECT_FALSE(second.opaque_box()) << "a stitched view blends: it hides nothing under it";
+    EXPECT_TRUE(plain.opaque_box());
     // Every stitched pixel is the sharpened top-left texel (red), opaque.
     ASSERT_FALSE(px.empty());
     EXPECT_GT(px[(16 * 64 + 32) * 4], 200);

@@ -242,7 +242,17 @@ TEST_F(PreviewDraw, TheStitchedViewFillsASixteenByNineWidget) {
     mpv::VideoPrimitive plain(frame_, scene_.rgb.width, scene_.rgb.height, 0.0, std::nullopt, mpv::ContentFit::Contain);
     const auto lenses = draw(plain);
     ASSERT_EQ(lenses.size(), px.size());
-    EXPECT_EQ(lenses[(std::size_t(1) * W + W / 2) * 4 + 3], 0) << "the lens frame is letterboxed";
+    // The player paints the bars of a letterboxed picture itself, opaque black: the lens frame's top and
+    // bottom rows are bars, where the stitched view has picture.
+    const auto row_is_black = [&](const std::vector<std::uint8_t>& p, std::uint32_t y) {
+        for (std::uint32_t x = 0; x < W; ++x)
+            for (int ch = 0; ch < 3; ++ch)
+                if (p[(std::size_t(y) * W + x) * 4 + ch] != 0) return false;
+        return true;
+    };
+    EXPECT_TRUE(row_is_black(lenses, 1)) << "the lens frame is letterboxed";
+    EXPECT_TRUE(row_is_black(lenses, H - 2)) << "the lens frame is letterboxed";
+    EXPECT_FALSE(row_is_black(px, 1)) << "the stitched view reaches the top";
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include <cairo.h>
 #include <fmt/format.h>
@@ -209,10 +213,47 @@ bool stroke_in_bands(cairo_t* cr, double reach) {
     return true;
 }
 
+// Zeroed pixel memory of our own. Large frames come straight from the kernel: their pages are
+// zero without being written, and a page stays unbacked until something is drawn on it.
+class ZeroedPixels {
+public:
+    ZeroedPixels() = default;
+    explicit ZeroedPixels(std::size_t bytes) : bytes_(bytes) {
+        if (bytes >= k_mapped_from) {
+            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            data_ = p == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(p);
+        } else {
+            data_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+        }
+    }
+    ~ZeroedPixels() {
+        if (!data_) return;
+        if (bytes_ >= k_mapped_from) munmap(data_, bytes_);
+        else std::free(data_);
+    }
+    ZeroedPixels(const ZeroedPixels&) = delete;
+    ZeroedPixels& operator=(const ZeroedPixels&) = delete;
+    ZeroedPixels(ZeroedPixels&& o) noexcept : data_(std::exchange(o.data_, nullptr)), bytes_(o.bytes_) {}
+    ZeroedPixels& operator=(ZeroedPixels&& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(bytes_, o.bytes_);
+        return *this;
+    }
+    [[nodiscard]] std::uint8_t* data() const { return data_; }
+
+private:
+    static constexpr std::size_t k_mapped_from = std::size_t{256} << 10;
+    std::uint8_t* data_ = nullptr;
+    std::size_t bytes_ = 0;
+};
+
 }  // namespace
 
 struct CairoFrame::Impl {
-    std::vector<std::uint8_t> owned;  // empty when the caller owns the pixels
+    ZeroedPixels owned;  // empty when the caller owns the pixels
+    // Owned memory nothing has touched since it was made: still all zero, so a clear has nothing
+    // to wipe (and wiping would only back every page of a frame that may be drawn on in corners).
+    bool pristine = false;
     SurfacePtr surface;
     ContextPtr cr;
     std::uint32_t width = 0;
@@ -239,6 +280,7 @@ struct CairoFrame::Impl {
     }
 
     void all_ink() {
+        pristine = false;
         ink = {0, 0, width, height};
         boxes.assign(1, ink);
     }
@@ -247,6 +289,7 @@ struct CairoFrame::Impl {
         boxes.clear();
     }
     void add_ink(const PixelBox& b) {
+        pristine = false;
         if (b.empty()) return;
         ink.add(b);
         // Into the box it grows least, when that costs little more than the new box itself;
@@ -316,7 +359,8 @@ Result<std::unique_ptr<CairoFrame::Impl>> CairoFrame::make_owned(std::uint32_t w
         return fail(fmt::format("Invalid frame size {}x{}", width, height));
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, static_cast<int>(width));
     auto impl = std::make_unique<Impl>();
-    impl->owned.assign(static_cast<size_t>(stride) * height, 0);
+    impl->owned = ZeroedPixels(static_cast<size_t>(stride) * height);
+    if (!impl->owned.data()) return fail(fmt::format("Could not create a {}x{} frame", width, height));
     impl->surface.reset(cairo_image_surface_create_for_data(impl->owned.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(width),
                                                             static_cast<int>(height), stride));
     if (cairo_surface_status(impl->surface.get()) != CAIRO_STATUS_SUCCESS)
@@ -325,6 +369,7 @@ Result<std::unique_ptr<CairoFrame::Impl>> CairoFrame::make_owned(std::uint32_t w
     impl->width = width;
     impl->height = height;
     impl->all_ink();
+    impl->pristine = true;
     return impl;
 }
 
@@ -485,7 +530,7 @@ void CairoFrame::clear() {
     // also mark the surface as blank and then composite the next shape by a shortcut that rounds
     // its edges differently; wiping the memory keeps every shape on one path, so a frame drawn after
     // others has the pixels of the same frame drawn on a new one.
-    if (!impl_->ink.empty()) {
+    if (!impl_->ink.empty() && !impl_->pristine) {
         cairo_surface_t* s = impl_->surface.get();
         cairo_surface_flush(s);
         std::uint8_t* data = cairo_image_surface_get_data(s);
@@ -530,6 +575,8 @@ void CairoFrame::set_device_scale(float scale) {
 float CairoFrame::device_scale() const { return impl_->scale; }
 
 PixelView CairoFrame::pixels() {
+    // The caller may write through the view.
+    impl_->pristine = false;
     cairo_surface_flush(impl_->surface.get());
     auto* s = impl_->surface.get();
     return {cairo_image_surface_get_data(s), impl_->width, impl_->height,

@@ -171,7 +171,9 @@ CairoFrame* scratch_frame(std::uint32_t width, std::uint32_t height, float scale
     thread_local std::unique_ptr<ExportFrame> frame;
     const PixelView old = frame ? frame->pixels() : PixelView{};
     if (old.width == width && old.height == height) {
-        std::memset(old.data, 0, std::size_t{old.stride} * old.height);
+        // Only where the last drawing reached holds ink: a full wipe would keep every page of a
+        // frame-sized scratch resident for a small layer.
+        frame->clear();
         frame->mark_transparent();
     } else {
         frame.reset();

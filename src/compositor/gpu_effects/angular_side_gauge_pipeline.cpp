@@ -26,6 +26,7 @@ public:
         f.viewport = {0, 0, w, h};
         return recipe_->render(target, ctx, f, frame);
     }
+    bool redrew() const override { return recipe_->redrew(); }
 
 private:
     std::unique_ptr<kelvo::AngularSideGaugeRecipe> recipe_;
@@ -143,6 +144,7 @@ void AngularSideGaugePipeline::prepare_instance(std::uint8_t slot, const telemet
             bindings_.erase(key);
             return;
         }
+        if (effect.renderer->redrew()) ++draws_;
         effect.last = Effect::Rendered{frame, ctx, w, h};
     }
     lock.unlock();

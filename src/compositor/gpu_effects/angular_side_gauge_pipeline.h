@@ -32,6 +32,8 @@ public:
     virtual ~GaugeRenderer() = default;
     [[nodiscard]] virtual tl::expected<void, std::string> render(const kelvo::TargetView& target, const FrameCtx& ctx,
                                                                  const GaugeFrame& frame) = 0;
+    // Whether the last render drew; false when the target kept the pixels of the one before.
+    [[nodiscard]] virtual bool redrew() const { return true; }
 };
 using GaugeRendererFactory = std::function<Result<std::unique_ptr<GaugeRenderer>>()>;
 
@@ -72,6 +74,8 @@ public:
 
     [[nodiscard]] std::size_t instance_count() const;
     [[nodiscard]] std::uint64_t recipe_renders() const { return renders_; }
+    // The renders that drew; the others kept the target's last pixels, their inputs unchanged.
+    [[nodiscard]] std::uint64_t recipe_draws() const { return draws_; }
     [[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> target_size(std::uint8_t slot,
                                                                                      const telemetry::Uuid& id) const;
 
@@ -105,6 +109,7 @@ private:
     mutable std::mutex effects_mutex_;
     std::map<GaugeKey, Effect> effects_;
     std::uint64_t renders_ = 0;
+    std::uint64_t draws_ = 0;
 };
 
 }  // namespace corvanta::compositor::gpu_effects

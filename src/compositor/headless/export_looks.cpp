@@ -1,6 +1,7 @@
 #include "compositor/headless/export_looks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -34,6 +35,29 @@ kelvo::GpuCapabilities host() { return kelvo::gl_host_capabilities(gpu::query_ad
 float shown_opacity(const layout::OverlayElement& e, double t) {
     if (!e.visible) return 0.0f;
     return visibility_factor(e, t) * std::clamp(e.opacity, 0.0f, 1.0f);
+}
+
+// The frame pixels under a clip-space rectangle (left/top, right/bottom; upper-left origin),
+// `spare` more on every side, clipped to the frame.
+std::optional<voxel_luxe::PixelRegion> region_of(drawing::PointF a, drawing::PointF b, std::uint32_t W, std::uint32_t H,
+                                                 int spare) {
+    const auto column = [&](float ndc) { return (ndc + 1.0f) * 0.5f * static_cast<float>(W); };
+    const auto row = [&](float ndc) { return (1.0f - ndc) * 0.5f * static_cast<float>(H); };
+    const float x0 = std::min(column(a.x), column(b.x)), x1 = std::max(column(a.x), column(b.x));
+    const float y0 = std::min(row(a.y), row(b.y)), y1 = std::max(row(a.y), row(b.y));
+    if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1))) return std::nullopt;
+    const auto clip = [&](float v, std::uint32_t limit) {
+        return static_cast<std::uint32_t>(std::clamp(v, 0.0f, static_cast<float>(limit)));
+    };
+    const float s = static_cast<float>(spare);
+    voxel_luxe::PixelRegion r{clip(std::floor(x0) - s, W), clip(std::floor(y0) - s, H), clip(std::ceil(x1) + s, W),
+                              clip(std::ceil(y1) + s, H)};
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) return std::nullopt;
+    return r;
+}
+
+bool inside(const voxel_luxe::PixelRegion& inner, const voxel_luxe::PixelRegion& outer) {
+    return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
 }
 
 GpuLookSource look_source(const DrawingInputs& inputs, const FrameInputs& frame) {
@@ -136,6 +160,7 @@ bool ExportLooks::ensure_scene_texture(std::uint32_t W, std::uint32_t H) {
 
 void ExportLooks::set_scene(std::optional<gpu::GlName> picture, std::uint32_t W, std::uint32_t H) {
     scene_ready_ = false;
+    planes_.reset();
     if (!picture || *picture == 0 || W == 0 || H == 0 || !ensure_scene_texture(W, H)) return;
     glCopyImageSubData(*picture, GL_TEXTURE_2D, 0, 0, 0, 0, scene_texture_->id(), GL_TEXTURE_2D, 0, 0, 0, 0,
                        static_cast<GLsizei>(W), static_cast<GLsizei>(H), 1);
@@ -144,6 +169,7 @@ void ExportLooks::set_scene(std::optional<gpu::GlName> picture, std::uint32_t W,
 
 void ExportLooks::set_scene_pixels(const std::uint8_t* rgba, std::uint32_t W, std::uint32_t H) {
     scene_ready_ = false;
+    planes_.reset();
     if (!rgba || W == 0 || H == 0 || !ensure_scene_texture(W, H)) return;
     glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -151,6 +177,44 @@ void ExportLooks::set_scene_pixels(const std::uint8_t* rgba, std::uint32_t W, st
     glTextureSubImage2D(scene_texture_->id(), 0, 0, 0, static_cast<GLsizei>(W), static_cast<GLsizei>(H), GL_RGBA,
                         GL_UNSIGNED_BYTE, rgba);
     scene_ready_ = true;
+}
+
+void ExportLooks::set_scene_planes(const voxel_luxe::Yuv420View& picture, voxel_luxe::ChromaWeights weights,
+                                   std::uint32_t W, std::uint32_t H) {
+    scene_ready_ = false;
+    planes_.reset();
+    converted_.clear();
+    converted_all_ = false;
+    if (picture.width != W || picture.height != H || W == 0 || H == 0 || !ensure_scene_texture(W, H)) return;
+    planes_ = picture;
+    weights_ = weights;
+}
+
+void ExportLooks::cover_scene(std::optional<voxel_luxe::PixelRegion> region) {
+    if (!planes_ || converted_all_) return;
+    if (region && std::any_of(converted_.begin(), converted_.end(), [&](const auto& c) { return inside(*region, c); }))
+        return;
+    voxel_luxe::PixelRegion r = region.value_or(voxel_luxe::PixelRegion{0, 0, planes_->width, planes_->height});
+    if (!voxel_luxe::yuv420_region_to_rgba(*planes_, weights_, r, region_pixels_)) return;
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTextureSubImage2D(scene_texture_->id(), 0, static_cast<GLint>(r.x0), static_cast<GLint>(r.y0),
+                        static_cast<GLsizei>(r.x1 - r.x0), static_cast<GLsizei>(r.y1 - r.y0), GL_RGBA, GL_UNSIGNED_BYTE,
+                        region_pixels_.data());
+    if (!region) converted_all_ = true;
+    converted_.push_back(r);
+    scene_ready_ = true;
+}
+
+void ExportLooks::add_drawn(std::optional<voxel_luxe::PixelRegion> region, std::uint32_t W, std::uint32_t H) {
+    const auto r = region.value_or(voxel_luxe::PixelRegion{0, 0, W, H});
+    if (!drawn_) {
+        drawn_ = r;
+        return;
+    }
+    drawn_ = voxel_luxe::PixelRegion{std::min(drawn_->x0, r.x0), std::min(drawn_->y0, r.y0), std::max(drawn_->x1, r.x1),
+                                     std::max(drawn_->y1, r.y1)};
 }
 
 void ExportLooks::begin_frame(std::span<const layout::OverlayElement> elements) {
@@ -189,13 +253,21 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
     const float w = static_cast<float>(W), h = static_cast<float>(H);
     std::optional<VoxelLuxeLook> look;
     drawing::RectF rect;
-    std::optional<voxel_luxe::CapturedScene> scene;
-    if (scene_ready_) scene = voxel_luxe::CapturedScene{scene_texture_, W, H, gpu::TextureFormat::Rgba8};
     const auto blit = [&](VoxelLuxeLook l, const telemetry::Uuid& id, float alpha) {
         const auto placed = place_voxel_luxe_look(std::move(l), id, rect, alpha, effect_globals(frame.timeline_time));
         if (!placed) return false;
         auto* v = voxel_luxe();
-        return v && v->draw_bound(placed->data, placed->rect, W, H, scene);
+        if (!v) return false;
+        const auto ndc = voxel_luxe::ExportVoxelLuxe::placed_ndc(placed->data, placed->rect, W, H);
+        // The blit reads the picture under its rectangle only, linearly: two pixels to spare.
+        if (planes_)
+            cover_scene(ndc && !v->pipeline().reads_whole_scene(id) ? region_of(ndc->first, ndc->second, W, H, 2)
+                                                                   : std::nullopt);
+        std::optional<voxel_luxe::CapturedScene> scene;
+        if (scene_ready_) scene = voxel_luxe::CapturedScene{scene_texture_, W, H, gpu::TextureFormat::Rgba8};
+        if (!v->draw_bound(placed->data, placed->rect, W, H, scene)) return false;
+        add_drawn(ndc ? region_of(ndc->first, ndc->second, W, H, 1) : std::nullopt, W, H);
+        return true;
     };
     if (kind == plan::kPixelSegmentPanel) {
         const auto& seg = frame.segment_state;
@@ -246,6 +318,7 @@ bool ExportLooks::draw_voxel_luxe(const DrawingInputs& inputs, const OverlayFram
 
 bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame,
                        std::uint8_t kind, const layout::OverlayElement& e, std::uint32_t W, std::uint32_t H) {
+    drawn_.reset();
     const float opacity = shown_opacity(e, frame.timeline_time);
     if (!(opacity > 0.0f) || !draws_kind(kind)) return false;
     if (is_voxel_luxe_kind(kind)) return draw_voxel_luxe(inputs, state, frame, kind, e, opacity, W, H);
@@ -259,14 +332,18 @@ bool ExportLooks::draw(const DrawingInputs& inputs, const OverlayFrameState& sta
         if (!p) return false;
         p->prepare_instance(fx::kExportSlot, e.id, place->width, place->height,
                             angular_side_gauge_frame(e, opacity, source), ctx, place->top_left, place->bottom_right);
-        return p->render(fx::kExportSlot, e.id);
+        if (!p->render(fx::kExportSlot, e.id)) return false;
+        add_drawn(region_of(place->top_left, place->bottom_right, W, H, 1), W, H);
+        return true;
     }
     const auto ratio = speed_trail_ratio(source);
     if (!ratio) return false;
     auto* p = trail();
     if (!p) return false;
     p->render(place->width, place->height, *ratio, *ratio, opacity, ctx, place->top_left, place->bottom_right);
-    return p->blit();
+    if (!p->blit()) return false;
+    add_drawn(region_of(place->top_left, place->bottom_right, W, H, 1), W, H);
+    return true;
 }
 
 }  // namespace corvanta::compositor::headless

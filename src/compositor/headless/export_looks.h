@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/speed_trail_pipeline.h"
@@ -14,6 +15,7 @@
 #include "compositor/headless/frame_inputs.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/layout/overlay_element.h"
+#include "compositor/voxel_luxe/scene_from_planes.h"
 #include "gpu/resources.h"
 
 namespace corvanta::compositor::voxel_luxe {
@@ -52,6 +54,13 @@ public:
     void set_scene(std::optional<gpu::GlName> picture, std::uint32_t W, std::uint32_t H);
     // The same picture as W x H rows of R, G, B, A bytes, made on the CPU.
     void set_scene_pixels(const std::uint8_t* rgba, std::uint32_t W, std::uint32_t H);
+    // The same picture as its decoded 8-bit limited-range 4:2:0 planes, read while this frame's
+    // looks draw (the planes must stay until then): each voxel-luxe look converts on the CPU only
+    // the part of it that it reads.
+    void set_scene_planes(const voxel_luxe::Yuv420View& picture, voxel_luxe::ChromaWeights weights, std::uint32_t W,
+                          std::uint32_t H);
+    // The frame pixels the last draw() covered (a pixel to spare), none when it drew nothing.
+    [[nodiscard]] const std::optional<voxel_luxe::PixelRegion>& drawn_region() const { return drawn_; }
     // Renders the element's look and blits it over the bound W x H framebuffer, which holds
     // B, G, R, A bytes and is drawn with the upper-left clip origin. False when nothing was drawn.
     bool draw(const DrawingInputs& inputs, const OverlayFrameState& state, const FrameInputs& frame, std::uint8_t kind,
@@ -68,6 +77,10 @@ public:
 
 private:
     bool ensure_scene_texture(std::uint32_t W, std::uint32_t H);
+    // Converts and uploads the part of the planes' picture in `region` (none: all of it) unless
+    // done already this frame.
+    void cover_scene(std::optional<voxel_luxe::PixelRegion> region);
+    void add_drawn(std::optional<voxel_luxe::PixelRegion> region, std::uint32_t W, std::uint32_t H);
     gpu_effects::AngularSideGaugePipeline* gauge();
     gpu_effects::SpeedTrailPipeline* trail();
     voxel_luxe::ExportVoxelLuxe* voxel_luxe();
@@ -81,6 +94,12 @@ private:
     std::unique_ptr<voxel_luxe::ExportVoxelLuxe> voxel_;
     std::shared_ptr<gpu::Texture> scene_texture_;  // the frame's picture when `scene_ready_`
     bool scene_ready_ = false;
+    std::optional<voxel_luxe::Yuv420View> planes_;  // the frame's picture, converted where a look reads it
+    voxel_luxe::ChromaWeights weights_;
+    std::vector<voxel_luxe::PixelRegion> converted_;
+    bool converted_all_ = false;
+    std::vector<std::uint8_t> region_pixels_;
+    std::optional<voxel_luxe::PixelRegion> drawn_;
     bool gauge_failed_ = false;
     bool trail_failed_ = false;
     bool voxel_failed_ = false;

@@ -363,6 +363,64 @@ std::span<const std::uint8_t> HeadlessRenderer::draw_overlay_bgra_over(const Vid
     return pixels;
 }
 
+std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& picture, const FrameInputs& inputs) {
+    std::vector<LookPatch> patches;
+    const std::uint32_t W = settings_.output_width, H = settings_.output_height;
+    if (!ExportLooks::any_showing(drawing_, inputs)) return patches;
+    if (!patch_target_) {
+        auto t = gl::Texture::create(W, H, gl::TexFormat::Rgba8, "Look Patch Target");
+        if (!t) {
+            log::warn(kLog, "GPU looks left out of the export overlay: {}", t.error().message);
+            return patches;
+        }
+        patch_target_ = std::move(*t);
+        glClearTexImage(patch_target_.id(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    if (!looks_) looks_ = std::make_unique<ExportLooks>(look_renderers_);
+    looks_->begin_frame(inputs.elements);
+    if (ExportLooks::any_voxel_luxe_showing(drawing_, inputs)) {
+        const auto k = colour_params(settings_.color_matrix).to_rgb;
+        const voxel_luxe::Yuv420View view{picture.y.data,   picture.u.data,   picture.v.data,
+                                          picture.y.length, picture.u.length, picture.v.length,
+                                          picture.y.stride, picture.u.stride, picture.v.stride,
+                                          W,                H};
+        looks_->set_scene_planes(view, {k[0], k[1], k[2], k[3]}, W, H);
+    } else {
+        looks_->set_scene(std::nullopt, W, H);
+    }
+    gpu::GlName name = 0;
+    glCreateFramebuffers(1, &name);
+    const gpu::GlHandle framebuffer(name, [](gpu::GlName n) { glDeleteFramebuffers(1, &n); });
+    glNamedFramebufferTexture(name, GL_COLOR_ATTACHMENT0, patch_target_.id(), 0);
+    for (const auto& step : export_render_plan(drawing_, inputs.elements)) {
+        if (step.tag != RenderPlanStep::Tag::Gpu || step.first >= inputs.elements.size()) continue;
+        {
+            const gpu_effects::OffscreenScope scope;
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
+            glViewport(0, 0, static_cast<GLsizei>(W), static_cast<GLsizei>(H));
+            (void)looks_->draw(drawing_, frame_state_, inputs, step.kind, inputs.elements[step.first], W, H);
+        }
+        const auto& r = looks_->drawn_region();
+        if (!r) continue;
+        const std::uint32_t w = r->x1 - r->x0, h = r->y1 - r->y0;
+        auto pixels = std::make_shared<std::vector<std::uint8_t>>(static_cast<std::size_t>(w) * h * 4);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glGetTextureSubImage(patch_target_.id(), 0, static_cast<GLint>(r->x0), static_cast<GLint>(r->y0), 0,
+                             static_cast<GLsizei>(w), static_cast<GLsizei>(h), 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                             static_cast<GLsizei>(pixels->size()), pixels->data());
+        // The next look starts on a transparent target again.
+        glClearTexSubImage(patch_target_.id(), 0, static_cast<GLint>(r->x0), static_cast<GLint>(r->y0), 0,
+                           static_cast<GLsizei>(w), static_cast<GLsizei>(h), 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        patches.push_back({step.first, r->x0, r->y0, w, h, std::move(pixels)});
+    }
+    // The planes are the caller's: nothing keeps them past this frame.
+    looks_->set_scene(std::nullopt, W, H);
+    scene_color_ready_ = false;
+    return patches;
+}
+
 void HeadlessRenderer::warm_up_looks(std::span<const FrameInputs> frames) {
     if (frames.empty()) return;
     if (!looks_) looks_ = std::make_unique<ExportLooks>(look_renderers_);

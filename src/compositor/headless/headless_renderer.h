@@ -19,6 +19,7 @@
 #include "compositor/headless/composite_shaders.h"
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/headless/export_looks.h"
+#include "compositor/headless/look_patches.h"
 #include "compositor/headless/frame_inputs.h"
 #include "compositor/headless/gl_objects.h"
 #include "compositor/headless/overlay_drawing.h"
@@ -212,6 +213,11 @@ public:
     // Before the first frame: the reactive gauges run over the given earlier frames so their
     // effects are under way when the export starts. Draws nothing.
     void warm_up_looks(std::span<const FrameInputs> frames);
+    // The frame's GPU looks drawn here as pixels, for a canvas drawn on any thread to lay over
+    // itself in the plan's order (look_patches.h); `picture` is the frame's 8-bit limited-range
+    // 4:2:0 picture at the output size, for the looks that read what lies under them. Empty when
+    // no look shows or none drew.
+    [[nodiscard]] std::vector<LookPatch> draw_look_patches(const VideoPlanes& picture, const FrameInputs& inputs);
     // The GPU looks' pipelines, made at the first frame showing a look; null before.
     [[nodiscard]] const ExportLooks* looks() const { return looks_.get(); }
     [[nodiscard]] const std::optional<OverlayCacheKey>& overlay_cache_key() const { return overlay_cache_key_; }
@@ -284,6 +290,7 @@ private:
     LookRenderers look_renderers_ = kelvo_look_renderers();
     std::unique_ptr<ExportLooks> looks_;
     gl::Texture layer_texture_;
+    gl::Texture patch_target_;  // transparent but where a look is being drawn
     std::optional<gpu_effects::EffectBlit> layer_blit_;
     bool layering_failed_ = false;
     std::deque<PendingGpuFrame> async_queue_;

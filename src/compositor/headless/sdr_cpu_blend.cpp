@@ -7,6 +7,8 @@
 #include <cstring>
 #include <thread>
 
+#include <immintrin.h>
+
 #include <fmt/format.h>
 
 #include "core/thread_setup.h"
@@ -173,11 +175,133 @@ std::uint8_t fixed_byte(std::int64_t value, std::int64_t offset, int shift) {
     return static_cast<std::uint8_t>(r < 0 ? 0 : r > 255 ? 255 : r);
 }
 
+bool has_avx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+// Exact x / 255 for 0 <= x < 2^32, in each 32-bit lane.
+[[gnu::target("avx2")]] inline __m256i div255_avx2(__m256i x) {
+    const __m256i m = _mm256_set1_epi32(static_cast<int>(0x80808081u));
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, m), 39);
+    const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), m), 39);
+    return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+}
+
+[[gnu::target("avx2")]] inline __m256i unit_clamp_avx2(__m256i x) {
+    return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), _mm256_set1_epi32(kOne));
+}
+
+// Overlay channel `ink` over `under`, kept by `keep` / 255.
+[[gnu::target("avx2")]] inline __m256i over_avx2(__m256i under, __m256i ink, __m256i keep) {
+    const __m256i kept = div255_avx2(_mm256_add_epi32(_mm256_mullo_epi32(under, keep), _mm256_set1_epi32(127)));
+    return unit_clamp_avx2(_mm256_add_epi32(_mm256_slli_epi32(ink, 8), kept));
+}
+
+// One row's eight pixels of four blocks: the pixels' RGB after the blend (the picture's own where
+// the overlay is clear), and their new luma stored where the overlay is not clear.
+struct RowRgb {
+    __m256i r, g, b, a;
+};
+
+[[gnu::target("avx2")]] inline void blend_row8_avx2(const FixedTables& t, __m256i o, std::uint8_t* yrow, __m256i rv,
+                                                   __m256i guv, __m256i bu, __m128i r_shift, __m128i b_shift, RowRgb& out) {
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m128i y8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(yrow));
+    const __m256i l = _mm256_i32gather_epi32(t.luma.data(), _mm256_cvtepu8_epi32(y8), 4);
+    __m256i r = unit_clamp_avx2(_mm256_add_epi32(l, rv));
+    __m256i g = unit_clamp_avx2(_mm256_sub_epi32(l, guv));
+    __m256i b = unit_clamp_avx2(_mm256_add_epi32(l, bu));
+    const __m256i a = _mm256_srli_epi32(o, 24);
+    const __m256i keep = _mm256_sub_epi32(byte, a);
+    const __m256i inked = _mm256_cmpgt_epi32(a, _mm256_setzero_si256());
+    r = _mm256_blendv_epi8(r, over_avx2(r, _mm256_and_si256(_mm256_srl_epi32(o, r_shift), byte), keep), inked);
+    g = _mm256_blendv_epi8(g, over_avx2(g, _mm256_and_si256(_mm256_srli_epi32(o, 8), byte), keep), inked);
+    b = _mm256_blendv_epi8(b, over_avx2(b, _mm256_and_si256(_mm256_srl_epi32(o, b_shift), byte), keep), inked);
+    // Luma: every term is positive and the sum stays below 2^32.
+    __m256i luma = _mm256_mullo_epi32(r, _mm256_set1_epi32(static_cast<int>(t.kr)));
+    luma = _mm256_add_epi32(luma, _mm256_mullo_epi32(g, _mm256_set1_epi32(static_cast<int>(t.kg))));
+    luma = _mm256_add_epi32(luma, _mm256_mullo_epi32(b, _mm256_set1_epi32(static_cast<int>(t.kb))));
+    luma = _mm256_add_epi32(luma, _mm256_set1_epi32(static_cast<int>((16u << 24) + (1u << 23))));
+    luma = _mm256_min_epu32(_mm256_srli_epi32(luma, 24), byte);
+    const __m128i l16 = _mm_packus_epi32(_mm256_castsi256_si128(luma), _mm256_extracti128_si256(luma, 1));
+    const __m128i l8 = _mm_packus_epi16(l16, l16);
+    const __m128i m16 = _mm_packs_epi32(_mm256_castsi256_si128(inked), _mm256_extracti128_si256(inked, 1));
+    const __m128i m8 = _mm_packs_epi16(m16, m16);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(yrow), _mm_blendv_epi8(y8, l8, m8));
+    out = {r, g, b, a};
+}
+
+// The four blocks' sums of a channel over both rows, in block order.
+[[gnu::target("avx2")]] inline __m128i block_sums_avx2(__m256i top, __m256i bottom) {
+    const __m256i s = _mm256_add_epi32(top, bottom);
+    const __m256i h = _mm256_hadd_epi32(s, s);  // per half: pairs 0+1, 2+3, repeated
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(h, _mm256_setr_epi32(0, 1, 4, 5, 0, 1, 4, 5)));
+}
+
+// One chroma plane's four samples from the blocks' sums; kept where a block is clear.
+[[gnu::target("avx2")]] inline void store_chroma4_avx2(std::uint8_t* out, __m128i rs, __m128i gs, __m128i bs, std::int64_t wr,
+                                                      std::int64_t wg, std::int64_t wb, __m128i inked) {
+    __m256i c = _mm256_mul_epi32(_mm256_cvtepi32_epi64(rs), _mm256_set1_epi64x(wr));
+    c = _mm256_add_epi64(c, _mm256_mul_epi32(_mm256_cvtepi32_epi64(gs), _mm256_set1_epi64x(wg)));
+    c = _mm256_add_epi64(c, _mm256_mul_epi32(_mm256_cvtepi32_epi64(bs), _mm256_set1_epi64x(wb)));
+    // The offset makes every sum positive, so a logical shift serves.
+    c = _mm256_add_epi64(c, _mm256_set1_epi64x((std::int64_t{128} << 26) + (std::int64_t{1} << 25)));
+    c = _mm256_srli_epi64(c, 26);
+    __m128i c32 = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)));
+    c32 = _mm_min_epu32(c32, _mm_set1_epi32(255));
+    const __m128i c16 = _mm_packus_epi32(c32, c32);
+    const __m128i c8 = _mm_packus_epi16(c16, c16);
+    std::uint32_t old = 0;
+    std::memcpy(&old, out, 4);
+    const __m128i m16 = _mm_packs_epi32(inked, inked);
+    const __m128i m8 = _mm_packs_epi16(m16, m16);
+    const auto merged = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_blendv_epi8(_mm_cvtsi32_si128(static_cast<int>(old)), c8, m8)));
+    std::memcpy(out, &merged, 4);
+}
+
+// Chroma blocks [cx0, cx0 + 4 n) of one chroma row, four at a time; the same integers as the
+// scalar loop below.
+[[gnu::target("avx2")]] void blend_blocks_avx2(const FixedTables& t, const std::uint8_t* p0, const std::uint8_t* p1,
+                                               std::uint8_t* y0, std::uint8_t* y1, std::uint8_t* ur, std::uint8_t* vr,
+                                               bool bgra, std::size_t cx0, std::size_t n) {
+    const __m128i r_shift = _mm_cvtsi32_si128(bgra ? 16 : 0), b_shift = _mm_cvtsi32_si128(bgra ? 0 : 16);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i dup = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t cx = cx0 + 4 * i, x = 2 * cx;
+        const __m256i o0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p0 + 4 * x));
+        const __m256i o1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p1 + 4 * x));
+        if (_mm256_testz_si256(_mm256_or_si256(o0, o1), alpha)) continue;
+        std::uint32_t u4 = 0, v4 = 0;
+        std::memcpy(&u4, ur + cx, 4);
+        std::memcpy(&v4, vr + cx, 4);
+        const __m128i ui = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(u4)));
+        const __m128i vi = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(static_cast<int>(v4)));
+        // Each block's value for both of its pixels.
+        const __m256i rv = _mm256_permutevar8x32_epi32(
+            _mm256_castsi128_si256(_mm_i32gather_epi32(t.r_from_v.data(), vi, 4)), dup);
+        const __m256i guv = _mm256_permutevar8x32_epi32(
+            _mm256_castsi128_si256(_mm_add_epi32(_mm_i32gather_epi32(t.g_from_u.data(), ui, 4),
+                                                 _mm_i32gather_epi32(t.g_from_v.data(), vi, 4))),
+            dup);
+        const __m256i bu = _mm256_permutevar8x32_epi32(
+            _mm256_castsi128_si256(_mm_i32gather_epi32(t.b_from_u.data(), ui, 4)), dup);
+        RowRgb top, bottom;
+        blend_row8_avx2(t, o0, y0 + x, rv, guv, bu, r_shift, b_shift, top);
+        blend_row8_avx2(t, o1, y1 + x, rv, guv, bu, r_shift, b_shift, bottom);
+        const __m128i rs = block_sums_avx2(top.r, bottom.r), gs = block_sums_avx2(top.g, bottom.g),
+                      bs = block_sums_avx2(top.b, bottom.b);
+        const __m128i inked = _mm_cmpgt_epi32(block_sums_avx2(top.a, bottom.a), _mm_setzero_si128());
+        store_chroma4_avx2(ur + cx, rs, gs, bs, t.ur, t.ug, t.ub, inked);
+        store_chroma4_avx2(vr + cx, rs, gs, bs, t.vr, t.vg, t.vb, inked);
+    }
+}
+
 // Chroma columns [cx0, cx1) of chroma rows [cy0, cy1).
 void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t width, const std::uint8_t* px, bool bgra,
-                      std::size_t cy0, std::size_t cy1, std::size_t cx0, std::size_t cx1) {
+                      std::size_t cy0, std::size_t cy1, std::size_t cx0, std::size_t cx1, bool vector) {
     const std::size_t row_bytes = width * 4;
-    const std::size_t cw = width / 2;
     const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
     // Eight pixels of both rows at a time are tested for ink before any block is looked at.
     constexpr std::uint64_t kAlpha = 0xFF000000FF000000ull;
@@ -194,9 +318,15 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
         std::uint8_t* y1 = y0 + p.y_stride;
         std::uint8_t* ur = p.u + cy * p.u_stride;
         std::uint8_t* vr = p.v + cy * p.v_stride;
-        for (std::size_t cx = cx0; cx < cx1; ++cx) {
+        std::size_t first = cx0;
+        if (vector) {
+            const std::size_t n = (cx1 - cx0) / 4;
+            blend_blocks_avx2(t, p0, p1, y0, y1, ur, vr, bgra, cx0, n);
+            first = cx0 + 4 * n;
+        }
+        for (std::size_t cx = first; cx < cx1; ++cx) {
             const std::size_t x = 2 * cx;
-            if ((cx - cx0) % 4 == 0 && cx + 4 <= cx1 && !inked(p0 + 4 * x, p1 + 4 * x)) {
+            if ((cx - first) % 4 == 0 && cx + 4 <= cx1 && !inked(p0 + 4 * x, p1 + 4 * x)) {
                 cx += 3;
                 continue;
             }
@@ -230,7 +360,8 @@ void blend_rows_fixed(const FixedTables& t, const SdrPlaneRefs& p, std::size_t w
 }  // namespace
 
 Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
-                               const OverlayPixels& overlay, ColorMatrix matrix, std::size_t first_row, std::size_t end_row) {
+                               const OverlayPixels& overlay, ColorMatrix matrix, std::size_t first_row, std::size_t end_row,
+                               BlendInstructions instructions) {
     if (width == 0 || height == 0) return fail("invalid zero-sized SDR frame");
     if (width % 2 != 0 || height % 2 != 0)
         return fail(fmt::format("SDR CPU blend requires even dimensions, got {}x{}", width, height));
@@ -255,12 +386,13 @@ Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, st
     const std::size_t cy1 = std::min(ch, end_row == SIZE_MAX ? ch : (end_row + 1) / 2);
     if (cy0 < cy1)
         blend_rows_fixed(tables_for(matrix), planes, width, overlay.data, overlay.order == OverlayByteOrder::Bgra, cy0, cy1,
-                         0, cw);
+                         0, cw, instructions == BlendInstructions::Best && has_avx2());
     return ok();
 }
 
 Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
-                                  const OverlayPixels& overlay, ColorMatrix matrix, std::span<const OverlayBox> boxes) {
+                                  const OverlayPixels& overlay, ColorMatrix matrix, std::span<const OverlayBox> boxes,
+                                  BlendInstructions instructions) {
     // The checks of the whole-frame form, with nothing to blend.
     if (Status s = blend_overlay_sdr_fixed(planes, width, height, overlay, matrix, 0, 0); !s) return s;
     const std::size_t cw = width / 2, ch = height / 2;
@@ -277,6 +409,7 @@ Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width,
     if (cboxes.empty()) return ok();
     const FixedTables& t = tables_for(matrix);
     const bool bgra = overlay.order == OverlayByteOrder::Bgra;
+    const bool vector = instructions == BlendInstructions::Best && has_avx2();
     // Row bands where the same boxes are present; within one, the boxes' columns merged so that
     // overlapping boxes blend each block once.
     std::vector<std::size_t> edges;
@@ -293,7 +426,7 @@ Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width,
         for (std::size_t i = 0; i < spans.size();) {
             Span m = spans[i++];
             while (i < spans.size() && spans[i].x0 <= m.x1) m.x1 = std::max(m.x1, spans[i++].x1);
-            blend_rows_fixed(t, planes, width, overlay.data, bgra, y0, y1, m.x0, m.x1);
+            blend_rows_fixed(t, planes, width, overlay.data, bgra, y0, y1, m.x0, m.x1, vector);
         }
     }
     return ok();

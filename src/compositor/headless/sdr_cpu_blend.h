@@ -48,13 +48,18 @@ struct SdrPlaneRefs {
     std::size_t y_stride = 0, u_stride = 0, v_stride = 0;
 };
 
+// What the integer blend runs on: the widest vector code the machine has (eight pixels at a time
+// with AVX2), or scalar code only; both give the same bytes.
+enum class BlendInstructions : std::uint8_t { Best, Scalar };
+
 // The same blend in integers, in one pass on the calling thread: tables for the YUV to RGB step,
 // fixed point for the rest. A sample differs from blend_overlay_sdr's by at most 1 (the two round
 // differently where a value falls within a fraction of a step of a half). Only the overlay rows
 // [first_row, end_row) are looked at; every other row must be transparent.
 [[nodiscard]] Status blend_overlay_sdr_fixed(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
                                              const OverlayPixels& overlay, ColorMatrix matrix, std::size_t first_row = 0,
-                                             std::size_t end_row = SIZE_MAX);
+                                             std::size_t end_row = SIZE_MAX,
+                                             BlendInstructions instructions = BlendInstructions::Best);
 
 // Overlay pixels, ends exclusive.
 struct OverlayBox {
@@ -65,6 +70,7 @@ struct OverlayBox {
 // every overlay pixel outside them must be transparent.
 [[nodiscard]] Status blend_overlay_sdr_fixed_in(const SdrPlaneRefs& planes, std::size_t width, std::size_t height,
                                                 const OverlayPixels& overlay, ColorMatrix matrix,
-                                                std::span<const OverlayBox> boxes);
+                                                std::span<const OverlayBox> boxes,
+                                                BlendInstructions instructions = BlendInstructions::Best);
 
 }  // namespace corvanta::compositor::headless

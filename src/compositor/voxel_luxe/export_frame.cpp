@@ -25,6 +25,16 @@ void ExportVoxelLuxe::draw(const VoxelLuxePrimitiveData& data, const drawing::Re
     (void)draw_bound(data, rect, frame.width(), frame.height(), std::move(scene));
 }
 
+std::optional<std::pair<drawing::PointF, drawing::PointF>> ExportVoxelLuxe::placed_ndc(const VoxelLuxePrimitiveData& data,
+                                                                                       const drawing::RectF& rect,
+                                                                                       std::uint32_t width,
+                                                                                       std::uint32_t height) {
+    if (width == 0 || height == 0) return std::nullopt;
+    const auto request = primitive_request(data, rect, {width, height, 1.0f});
+    if (!request) return std::nullopt;
+    return std::pair{request->ndc_min, request->ndc_max};
+}
+
 bool ExportVoxelLuxe::draw_bound(const VoxelLuxePrimitiveData& data, const drawing::RectF& rect, std::uint32_t width,
                                  std::uint32_t height, std::optional<CapturedScene> scene) {
     if (width == 0 || height == 0) return false;

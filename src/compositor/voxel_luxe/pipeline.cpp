@@ -339,6 +339,12 @@ std::size_t VoxelLuxePipeline::effect_count() const {
     return effects_.size();
 }
 
+bool VoxelLuxePipeline::reads_whole_scene(const telemetry::Uuid& id) const {
+    std::lock_guard lock(effects_mutex_);
+    const auto it = effects_.find(id);
+    return it == effects_.end() || !it->second->glb || !it->second->good_frame;
+}
+
 std::optional<Size2> VoxelLuxePipeline::target_size(const telemetry::Uuid& id) const {
     std::lock_guard lock(effects_mutex_);
     const auto it = effects_.find(id);

@@ -58,6 +58,10 @@ public:
     [[nodiscard]] std::optional<Size2> target_size(const telemetry::Uuid& id) const;
     [[nodiscard]] std::optional<BlitUniforms> uniforms(const telemetry::Uuid& id) const;
     [[nodiscard]] std::uint64_t renders() const { return renders_; }
+    // Whether the overlay's next frame may read the scene anywhere: the procedural readout's
+    // reflections sample all of it (and an overlay not built yet may draw that way). Otherwise
+    // only the blit reads it, under the overlay's rectangle.
+    [[nodiscard]] bool reads_whole_scene(const telemetry::Uuid& id) const;
     [[nodiscard]] std::uint64_t builds() const { return builds_; }
     // Tests: leave the effect map as a failure under its lock would.
     void poison_effects_for_tests();

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvanta::compositor::voxel_luxe {
@@ -120,26 +121,40 @@ bool has_avx2() {
 }  // namespace
 
 bool yuv420_to_rgba(const Yuv420View& p, const ChromaWeights& k, std::vector<std::uint8_t>& rgba) {
+    PixelRegion all{0, 0, p.width, p.height};
+    return yuv420_region_to_rgba(p, k, all, rgba);
+}
+
+bool yuv420_region_to_rgba(const Yuv420View& p, const ChromaWeights& k, PixelRegion& region,
+                           std::vector<std::uint8_t>& rgba) {
     const std::size_t w = p.width, h = p.height;
     if (w == 0 || h == 0 || w % 2 != 0 || h % 2 != 0 || !p.y || !p.u || !p.v) return false;
     const std::size_t cw = w / 2, ch = h / 2;
     if (!long_enough(p.y_length, p.y_stride, w, h) || !long_enough(p.u_length, p.u_stride, cw, ch) ||
         !long_enough(p.v_length, p.v_stride, cw, ch))
         return false;
-    rgba.resize(w * h * 4);
+    PixelRegion r{std::min<std::uint32_t>(region.x0, p.width) & ~1u, std::min(region.y0, p.height),
+                  std::min(region.x1, p.width), std::min(region.y1, p.height)};
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) return false;
+    const std::size_t x0 = r.x0, rw = r.x1 - r.x0;
+    rgba.resize(rw * (r.y1 - r.y0) * 4);
     const Coefficients c = coefficients(k);
     const bool vector = has_avx2();
     std::vector<std::int32_t> half_u(cw + 2), half_v(cw + 2);
-    for (std::size_t row = 0; row < h; ++row) {
+    for (std::size_t row = r.y0; row < r.y1; ++row) {
         const std::size_t near = row / 2;
         const std::size_t far = row % 2 == 0 ? (near == 0 ? 0 : near - 1) : (near + 1 < ch ? near + 1 : near);
         chroma_half_row(p.u + near * p.u_stride, p.u + far * p.u_stride, cw, half_u.data());
         chroma_half_row(p.v + near * p.v_stride, p.v + far * p.v_stride, cw, half_v.data());
-        const std::uint8_t* yr = p.y + row * p.y_stride;
-        std::uint8_t* out = rgba.data() + row * w * 4;
-        const std::size_t done = vector ? pixels_avx2(c, yr, half_u.data(), half_v.data(), w, out) : 0;
-        pixels_scalar(c, yr, half_u.data(), half_v.data(), done, w, out);
+        // From an even column the chroma of pixel x0 + i is that of pixel i of rows shifted by x0 / 2.
+        const std::uint8_t* yr = p.y + row * p.y_stride + x0;
+        const std::int32_t* hu = half_u.data() + x0 / 2;
+        const std::int32_t* hv = half_v.data() + x0 / 2;
+        std::uint8_t* out = rgba.data() + (row - r.y0) * rw * 4;
+        const std::size_t done = vector ? pixels_avx2(c, yr, hu, hv, rw, out) : 0;
+        pixels_scalar(c, yr, hu, hv, done, rw, out);
     }
+    region = r;
     return true;
 }
 

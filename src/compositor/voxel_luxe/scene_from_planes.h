@@ -28,4 +28,17 @@ struct ChromaWeights {
 // False (and `rgba` untouched) when the width or height is odd or zero or a plane is too short.
 [[nodiscard]] bool yuv420_to_rgba(const Yuv420View& picture, const ChromaWeights& weights, std::vector<std::uint8_t>& rgba);
 
+// Picture pixels, ends exclusive.
+struct PixelRegion {
+    std::uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const PixelRegion&) const = default;
+};
+
+// The same pixels for a part of the picture only (a look reads the picture under itself): rows of
+// (x1 - x0) pixels packed, each byte the one yuv420_to_rgba gives there. The region is clipped to
+// the picture, its left edge moved to an even column; `region` returns what was converted. False
+// (and `rgba` untouched) as yuv420_to_rgba, or when nothing of the region lies in the picture.
+[[nodiscard]] bool yuv420_region_to_rgba(const Yuv420View& picture, const ChromaWeights& weights, PixelRegion& region,
+                                         std::vector<std::uint8_t>& rgba);
+
 }  // namespace corvanta::compositor::voxel_luxe

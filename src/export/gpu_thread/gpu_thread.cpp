@@ -144,11 +144,13 @@ public:
         if (in_.overlay && !in_.overlay->segments.empty())
             tracker_.emplace(in_.overlay->segments, in_.overlay->segment_theme);
         // The Lottie players belong to the renderer: with any, frames are drawn here.
+        // A count given by the caller is used from the start; otherwise the pool grows on need.
         const std::size_t workers = in_.overlay_workers.value_or(default_overlay_workers());
+        const WorkerCount count = in_.overlay_workers ? WorkerCount{workers, workers} : export_worker_count(workers);
         if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0 &&
             !(renderer_ && renderer_->has_lottie_cache()))
             workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width,
-                             in_.output_height, color_matrix(), workers, &in_.timings->render_ns);
+                             in_.output_height, color_matrix(), count, &in_.timings->render_ns);
     }
 
     void run();
@@ -159,6 +161,7 @@ private:
     bool composite_sync(PipelineMessage::VideoFrame& f);
     bool composite_cpu(PipelineMessage::VideoFrame& f);
     bool composite_looks_cpu(PipelineMessage::VideoFrame& f);
+    bool composite_looks_in_workers(PipelineMessage::VideoFrame& f);
     bool pass_through(PipelineMessage::VideoFrame& f);
     [[nodiscard]] bool cpu_can_take(const PipelineMessage::VideoFrame& f) const;
     [[nodiscard]] bool looks_showing(const PipelineMessage::VideoFrame& f) const;
@@ -343,6 +346,23 @@ bool GpuLoop::composite_looks_cpu(PipelineMessage::VideoFrame& f) {
     return emit(PipelineMessage::EncodeFrame{std::move(f.y), std::move(f.u), std::move(f.v), f.pts});
 }
 
+// The looks draw here, on the GL context, in frame order; the canvas around them and the blend go
+// to the drawing workers, which lay the looks' pixels in at their steps. This thread moves on to
+// the next frame's looks while the workers finish this one.
+bool GpuLoop::composite_looks_in_workers(PipelineMessage::VideoFrame& f) {
+    if (!send_finished(true, workers_->capacity() - 1)) return false;
+    const auto start = Clock::now();
+    OverlayJob job;
+    job.inputs = frame_inputs(*in_.overlay, f, tracker_ ? &*tracker_ : nullptr);
+    job.looks = renderer_->draw_look_patches(planes_of(f), job.inputs);
+    add(in_.timings->render_ns, start);
+    if (job.inputs.segment_state) job.segments = tracker_->state();
+    job.state = renderer_->frame_state();
+    job.frame = std::move(f);
+    workers_->submit(std::move(job));
+    return send_finished(false, 0);
+}
+
 bool GpuLoop::looks_showing(const PipelineMessage::VideoFrame& f) const {
     compositor::headless::FrameInputs in;
     in.elements = in_.overlay->elements;
@@ -398,7 +418,7 @@ bool GpuLoop::handle_video(PipelineMessage::VideoFrame f) {
             return composite_cpu(f);
         }
         if (!in_.legacy_compositing) {
-            if (!drain_workers()) return false;
+            if (workers_) return composite_looks_in_workers(f);
             return composite_looks_cpu(f);
         }
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -14,6 +15,7 @@ extern "C" {
 
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/sdr_cpu_blend.h"
+#include "core/log.h"
 #include "export/gpu_thread/own_planes.h"
 #include "export/service/pipeline_stats.h"
 
@@ -40,16 +42,19 @@ std::size_t default_overlay_workers() {
     return std::clamp<std::size_t>(cores / 4, 2, 6);
 }
 
+WorkerCount export_worker_count(std::size_t most) { return {std::min<std::size_t>(2, most), most}; }
+
 OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width,
-                               std::uint32_t height, compositor::headless::ColorMatrix matrix, std::size_t workers,
+                               std::uint32_t height, compositor::headless::ColorMatrix matrix, WorkerCount workers,
                                std::atomic<std::uint64_t>* busy_ns)
     : drawing_(drawing),
       width_(width),
       height_(height),
       matrix_(matrix),
-      capacity_(std::max<std::size_t>(workers, 1) + 2),
+      most_workers_(std::max<std::size_t>(workers.most, 1)),
       busy_ns_(busy_ns) {
-    for (std::size_t i = 0; i < std::max<std::size_t>(workers, 1); ++i) threads_.emplace_back([this] { work(); });
+    const std::size_t first = std::clamp<std::size_t>(workers.first, 1, most_workers_);
+    for (std::size_t i = 0; i < first; ++i) threads_.emplace_back([this] { work(); });
 }
 
 OverlayWorkers::~OverlayWorkers() {
@@ -89,10 +94,41 @@ std::optional<Result<PipelineMessage>> OverlayWorkers::take_oldest(bool wait) {
     std::unique_lock lock(mutex_);
     if (slots_.empty()) return std::nullopt;
     if (!wait && !slots_.front()->result) return std::nullopt;
-    result_ready_.wait(lock, [&] { return slots_.front()->result.has_value(); });
+    std::chrono::steady_clock::duration waited{};
+    if (!slots_.front()->result) {
+        const auto start = std::chrono::steady_clock::now();
+        result_ready_.wait(lock, [&] { return slots_.front()->result.has_value(); });
+        waited = std::chrono::steady_clock::now() - start;
+    }
     auto out = std::move(slots_.front()->result);
     slots_.pop_front();
+    lock.unlock();
+    weigh_waits(waited);
     return out;
+}
+
+void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
+    ++taken_;
+    if (taken_ <= k_warm_up || threads_.size() >= most_workers_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if ((taken_ - k_warm_up) % k_window == 1) {
+        window_start_ = now;
+        window_waited_ = {};
+        return;
+    }
+    window_waited_ += waited;
+    if ((taken_ - k_warm_up) % k_window != 0) return;
+    const auto elapsed = now - window_start_;
+    if (window_waited_ * 10 <= elapsed) return;
+    // Waiting a share f of the time, the workers draw 1 - f of what is asked: n / (1 - f) are needed.
+    const double f = std::min(0.9, std::chrono::duration<double>(window_waited_) / std::chrono::duration<double>(elapsed));
+    const auto n = static_cast<double>(threads_.size());
+    const auto wanted = static_cast<std::size_t>(std::ceil(n / (1.0 - f)));
+    const std::size_t missing = wanted > threads_.size() ? wanted - threads_.size() : 1;
+    const std::size_t add = std::clamp<std::size_t>(missing, 1, most_workers_ - threads_.size());
+    for (std::size_t i = 0; i < add; ++i) threads_.emplace_back([this] { work(); });
+    log::event(log::Level::Info, "corvanta::export::overlay_workers", "drawing worker added: frames waited for their drawing",
+               {{"workers", std::to_string(threads_.size())}, {"frame", std::to_string(taken_)}});
 }
 
 void OverlayWorkers::work() {
@@ -127,8 +163,10 @@ void OverlayWorkers::work() {
             const bool in_place = f.frame && av_frame_make_writable(f.frame.get()) >= 0;
             if (!in_place) pack_into_own_buffers(f, 1);
             canvas->clear();
+            const auto looks = compositor::headless::look_patch_steps(*canvas, job.looks);
             compositor::headless::draw_export_overlays(drawing_, job.state, job.inputs, *canvas,
-                                                       compositor::headless::OverlayPass::Composite);
+                                                       compositor::headless::OverlayPass::Composite, nullptr,
+                                                       job.looks.empty() ? nullptr : &looks);
             const auto ink = canvas->ink_bounds();
             const auto px = canvas->pixels();
             const OverlayPixels overlay{px.data, static_cast<std::size_t>(px.stride) * px.height, width_, height_,

@@ -4,6 +4,7 @@
 // blends into the frame's planes; the frames leave in the order they came. Used for the CPU-blend
 // path when nothing showing needs the GPU or the renderer's Lottie players.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "compositor/headless/composite_shaders.h"
 #include "compositor/headless/drawing_inputs.h"
 #include "compositor/headless/frame_inputs.h"
+#include "compositor/headless/look_patches.h"
 #include "compositor/headless/overlay_drawing.h"
 #include "compositor/segment_overlay/state.h"
 #include "core/result.h"
@@ -30,17 +32,32 @@ struct OverlayJob {
     compositor::headless::FrameInputs inputs;  // segment_state, when set, points into `segments`
     std::optional<compositor::segment_overlay::state::SegmentOverlayState> segments;
     compositor::headless::OverlayFrameState state;
+    // The frame's GPU looks, drawn already, laid over the canvas in their steps.
+    std::vector<compositor::headless::LookPatch> looks;
 };
 
-// How many drawing workers an export uses on this machine: a quarter of the cores, 2 to 6.
+// The most drawing workers an export uses on this machine: a quarter of the cores, 2 to 6.
 [[nodiscard]] std::size_t default_overlay_workers();
+
+// Drawing workers to start with and the most to grow to. Each holds a frame-sized canvas and its
+// own caches, so an export starts with as few as keep the encoder fed and adds more only while
+// the frames wait for their drawing.
+struct WorkerCount {
+    std::size_t first = 1;
+    std::size_t most = 1;
+};
+
+// An export's pool: two to start with (one draws a light layout at the encoder's pace, a heavy
+// one would starve the encoder while the pool grows), up to `most`.
+[[nodiscard]] WorkerCount export_worker_count(std::size_t most);
 
 class OverlayWorkers {
 public:
     // `drawing` must outlive the workers; it is only read.
     // The drawing and blending time of every frame is added to `busy_ns`.
+    // Every call below comes from one thread, the one that feeds the workers.
     OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
-                   compositor::headless::ColorMatrix matrix, std::size_t workers, std::atomic<std::uint64_t>* busy_ns);
+                   compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns);
     ~OverlayWorkers();
     OverlayWorkers(const OverlayWorkers&) = delete;
     OverlayWorkers& operator=(const OverlayWorkers&) = delete;
@@ -50,10 +67,20 @@ public:
     // Queues a message that needs no drawing (audio, an untouched frame) to leave in its turn.
     void pass(service::PipelineMessage message);
     // The oldest queued message once it is done, waiting for it when `wait`; nullopt when none is
-    // queued (or, without waiting, when the oldest is not done yet).
+    // queued (or, without waiting, when the oldest is not done yet). Past the first frames,
+    // workers are added when over a stretch of frames more than a tenth of the time went into
+    // waiting here (the drawing, not the encoder or the decoder, holds the export back): as many
+    // as that share of waiting says are missing.
     [[nodiscard]] std::optional<Result<service::PipelineMessage>> take_oldest(bool wait);
     [[nodiscard]] std::size_t in_flight() const;
-    [[nodiscard]] std::size_t capacity() const { return capacity_; }
+    // Frames in flight: two more than the workers, so none idles while the next is handed over.
+    [[nodiscard]] std::size_t capacity() const { return threads_.size() + 2; }
+    [[nodiscard]] std::size_t workers() const { return threads_.size(); }
+
+    // Frames taken before the waits are counted (the encoder takes its first frames faster than
+    // its pace), and the stretch of frames the waits are weighed over.
+    static constexpr std::size_t k_warm_up = 90;
+    static constexpr std::size_t k_window = 15;
 
 private:
     struct Slot {
@@ -62,12 +89,17 @@ private:
         bool taken = false;                                      // guarded by mutex_
     };
     void work();
+    void weigh_waits(std::chrono::steady_clock::duration waited);
 
     const compositor::headless::DrawingInputs& drawing_;
     std::uint32_t width_, height_;
     compositor::headless::ColorMatrix matrix_;
-    std::size_t capacity_;
+    std::size_t most_workers_;
     std::atomic<std::uint64_t>* busy_ns_;
+    // The feeding thread's own: frames taken, and the waits of the current stretch.
+    std::size_t taken_ = 0;
+    std::chrono::steady_clock::time_point window_start_;
+    std::chrono::steady_clock::duration window_waited_{};
     mutable std::mutex mutex_;
     std::condition_variable work_ready_;
     std::condition_variable result_ready_;

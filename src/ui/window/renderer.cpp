@@ -11,6 +11,7 @@
 
 #include "ui/layout.h"
 #include "ui/menu_geometry.h"
+#include "ui/opaque_cover.h"
 #include "ui/router.h"
 #include "ui/text_measure.h"
 #include "ui/traverse.h"
@@ -157,6 +158,17 @@ void Renderer::draw(Node& root, WidgetStore& store, const Theme& theme, const Fr
         if (auto* p = dynamic_cast<PipelinePrimitive*>(call->primitive.get())) p->prepare(call->viewport, pipelines_);
         else call->primitive->prepare(call->viewport);
     }
+    opaque_draws_.clear();
+    if (frame.pixel_scale == 1.0f)
+        for (auto& call : calls_) {
+            const auto* cover = dynamic_cast<const OpaqueCover*>(call->primitive.get());
+            const auto box = cover ? cover->opaque_box() : std::nullopt;
+            if (!box) continue;
+            // The primitive's scissor is its widget's box: it paints nothing outside.
+            const GpuViewport& vp = call->viewport;
+            const Rect painted = box->intersect({float(vp.x), float(vp.y), float(vp.width), float(vp.height)});
+            if (painted.width > 0 && painted.height > 0) opaque_draws_.push_back({call.get(), painted});
+        }
     std::erase_if(canvases_, [&](const auto& kv) { return !store.find(kv.first); });
 }
 

@@ -14,6 +14,7 @@
 #include "ui/element.h"
 #include "ui/theme.h"
 #include "ui/widget_store.h"
+#include "ui/window/covered_draws.h"
 
 struct ImDrawList;
 
@@ -51,6 +52,8 @@ public:
     // top-left), which GPU primitives keep their drawing to. Nothing: the whole window.
     static void set_repaint_area(std::optional<Rect> framebuffer_area);
     [[nodiscard]] GpuPipelineStore& pipelines() { return pipelines_; }
+    // The opaque primitives of the last `draw` and the boxes they paint (at a pixel scale of 1 only).
+    [[nodiscard]] const std::vector<OpaqueDraw>& opaque_draws() const { return opaque_draws_; }
 
 private:
     struct Ctx;
@@ -70,6 +73,7 @@ private:
         GpuViewport viewport;
     };
     std::vector<std::unique_ptr<PrimitiveCall>> calls_;
+    std::vector<OpaqueDraw> opaque_draws_;
     GpuPipelineStore pipelines_;
     std::size_t canvas_repaints_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "ui/frame_times.h"
 #include "ui/present_hook.h"
 #include "ui/window.h"
+#include "ui/window/covered_draws.h"
 #include "ui/window/cursors.h"
 #include "ui/window/font_library.h"
 #include "ui/window/renderer.h"
@@ -113,7 +114,8 @@ bool keeps_back_buffer() {
 
 // Repaints one area of the window (logical pixels, at a pixel scale of 1): the frame's commands
 // clipped to it over a cleared background; the rest of the back buffer keeps the last frame.
-void repaint_area(ImDrawData* data, const Rect& area, int framebuffer_height, Color background) {
+void repaint_area(ImDrawData* data, const Rect& area, int framebuffer_height, Color background,
+                  const std::vector<window::OpaqueDraw>& covers) {
     std::vector<ImVec4> kept;
     for (int i = 0; i < data->CmdListsCount; ++i)
         for (ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer) {
@@ -125,11 +127,20 @@ void repaint_area(ImDrawData* data, const Rect& area, int framebuffer_height, Co
         }
     window::Renderer::set_repaint_area(area);
     glEnable(GL_SCISSOR_TEST);
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    // A scissored clear is a drawn quad on a software rasteriser: leave out what an opaque draw
+    // paints anyway.
+    for (const ImVec4& part : window::uncleared_parts(area, covers)) {
+        glScissor(static_cast<int>(part.x), framebuffer_height - static_cast<int>(part.w), static_cast<int>(part.z - part.x),
+                  static_cast<int>(part.w - part.y));
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glScissor(static_cast<int>(area.x), framebuffer_height - static_cast<int>(area.bottom()), static_cast<int>(area.width),
               static_cast<int>(area.height));
-    glClearColor(background.r, background.g, background.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(data);
+    {
+        const window::CoveredDrawSkip hidden(data, covers);
+        ImGui_ImplOpenGL3_RenderDrawData(data);
+    }
     glDisable(GL_SCISSOR_TEST);
     window::Renderer::set_repaint_area(std::nullopt);
     std::size_t k = 0;
@@ -374,9 +385,10 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         if (whole) {
             glClearColor(bg.r, bg.g, bg.b, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
+            const window::CoveredDrawSkip hidden(ImGui::GetDrawData(), renderer.opaque_draws());
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         } else {
-            for (const Rect& area : areas) repaint_area(ImGui::GetDrawData(), area, fh, bg);
+            for (const Rect& area : areas) repaint_area(ImGui::GetDrawData(), area, fh, bg, renderer.opaque_draws());
         }
         run_before_present(fw, fh);
         SDL_GL_SwapWindow(window.get());

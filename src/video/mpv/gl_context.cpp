@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "core/log.h"
+#include "gpu/context.h"
 #include "video/mpv/glx_current.h"
 
 namespace corvanta::video::mpv {
@@ -22,13 +23,15 @@ std::string gl_string(GLenum name) {
 }  // namespace
 
 struct HeadlessGlContext::Impl {
-    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLDisplay display = EGL_NO_DISPLAY;  // held while set: the display every headless context shares
     EGLContext context = EGL_NO_CONTEXT;
     ~Impl() {
-        if (display == EGL_NO_DISPLAY || context == EGL_NO_CONTEXT) return;
-        if (eglGetCurrentContext() == context) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(display, context);
-        // The display is shared by every context of the process and stays initialised.
+        if (display == EGL_NO_DISPLAY) return;
+        if (context != EGL_NO_CONTEXT) {
+            if (eglGetCurrentContext() == context) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(display, context);
+        }
+        gpu::let_go_surfaceless_display();
     }
 };
 
@@ -40,13 +43,12 @@ Result<std::unique_ptr<HeadlessGlContext>> HeadlessGlContext::create() {
     // eglGetPlatformDisplay (EGL 1.5) aborts inside libepoxy; the EXT entry point works.
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
         return fail("Failed to create hidden window for OpenGL context");
-    impl->display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (impl->display == EGL_NO_DISPLAY) return fail("Failed to create hidden window for OpenGL context");
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(impl->display, &major, &minor)) {
-        impl->display = EGL_NO_DISPLAY;
-        return fail("Failed to get device context");
-    }
+    auto held = gpu::hold_surfaceless_display();
+    if (!held)
+        return fail(held.error().message.find("eglGetPlatformDisplayEXT") != std::string::npos
+                        ? "Failed to create hidden window for OpenGL context"
+                        : "Failed to get device context");
+    impl->display = held->display;
     if (!eglBindAPI(EGL_OPENGL_API)) return fail("Failed to set pixel format");
     const EGLint config_attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
                                      EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_NONE};

@@ -13,6 +13,7 @@
 #include "gpu_diagnostics/backend_choice.h"
 #include "panoweld/nv12/video_uniforms.h"
 #include "video/mpv/display_size.h"
+#include "video/mpv/driver_check.h"
 #include "video/mpv/video_shaders.h"
 
 namespace corvanta::video::mpv {
@@ -82,13 +83,24 @@ PlacedRect place_content(PlacedRect b, float cw, float ch, ContentFit fit) {
     return {b.x + (b.width - w) / 2, b.y + (b.height - h) / 2, w, h};
 }
 
+std::optional<ui::Rect> whole_pixels_inside(const PlacedRect& placed, const ui::GpuViewport& vp) {
+    // A pixel is drawn when its centre is inside the quad: every whole pixel inside it is.
+    const float x0 = std::fmax(std::ceil(placed.x), float(vp.x)), y0 = std::fmax(std::ceil(placed.y), float(vp.y));
+    const float x1 = std::fmin(std::floor(placed.x + placed.width), float(vp.x + vp.width));
+    const float y1 = std::fmin(std::floor(placed.y + placed.height), float(vp.y + vp.height));
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return ui::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 // ---- pipeline ----------------------------------------------------------------------------------
 
 struct VideoPipeline::Gl {
     std::unique_ptr<gpu::Program> plain, stitch;
     GLuint texture = 0, sampler = 0, nearest = 0, uniforms = 0, staging = 0, vao = 0;
+    GLuint reader = 0;  // a framebuffer reading the texture, for copies to the window
     std::uint32_t aligned_row = 0;
     ~Gl() {
+        if (reader) glDeleteFramebuffers(1, &reader);
         if (texture) glDeleteTextures(1, &texture);
         if (sampler) glDeleteSamplers(1, &sampler);
         if (nearest) glDeleteSamplers(1, &nearest);
@@ -102,7 +114,7 @@ VideoPipeline::VideoPipeline() : gl_(std::make_unique<Gl>()) {}
 VideoPipeline::~VideoPipeline() = default;
 
 void VideoPipeline::abandon() {
-    gl_->texture = gl_->sampler = gl_->nearest = gl_->uniforms = gl_->staging = gl_->vao = 0;
+    gl_->texture = gl_->sampler = gl_->nearest = gl_->uniforms = gl_->staging = gl_->vao = gl_->reader = 0;
     // Leaked on purpose: deleting them would address whatever context is current now.
     (void)gl_->plain.release();
     (void)gl_->stitch.release();
@@ -131,12 +143,22 @@ Result<std::unique_ptr<VideoPipeline>> VideoPipeline::create(std::uint32_t width
     glCreateBuffers(1, &p->gl_->uniforms);
     glNamedBufferData(p->gl_->uniforms, sizeof(VideoUniforms), nullptr, GL_DYNAMIC_DRAW);
     glCreateVertexArrays(1, &p->gl_->vao);
+    auto text = [](GLenum name) {
+        const auto* t = reinterpret_cast<const char*>(glGetString(name));
+        return std::string_view(t ? t : "");
+    };
+    // A software renderer copies a staging buffer as it copies client memory: going through one
+    // only adds a copy of every frame.
+    p->direct_upload_ = software_preview_reason(text(GL_VERSION), text(GL_VENDOR), text(GL_RENDERER)) ==
+                        SoftwarePreviewReason::SoftwareGl;
     p->resize_targets(width, height);
     return p;
 }
 
 void VideoPipeline::resize_targets(std::uint32_t width, std::uint32_t height) {
     uploaded_.reset();
+    if (gl_->reader) glDeleteFramebuffers(1, &gl_->reader);
+    gl_->reader = 0;
     if (gl_->texture) glDeleteTextures(1, &gl_->texture);
     if (gl_->staging) glDeleteBuffers(1, &gl_->staging);
     // A BGRA8 texture: allocated with the BGRA format as a hint, so that drivers which store it
@@ -157,6 +179,16 @@ void VideoPipeline::resize_targets(std::uint32_t width, std::uint32_t height) {
 void VideoPipeline::upload_frame(const std::vector<std::uint8_t>& bytes, std::uint32_t width, std::uint32_t height) {
     if (bytes.size() != static_cast<std::size_t>(width) * height * 4) return;
     if (width != width_ || height != height_) resize_targets(width, height);
+    if (direct_upload_) {
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTextureSubImage2D(gl_->texture, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+                            GL_UNSIGNED_INT_8_8_8_8_REV, bytes.data());
+        upload_pending_ = false;
+        uploaded_.reset();
+        ++uploads_;
+        return;
+    }
     if (auto padded = pad_rows(bytes, width, height))
         glNamedBufferSubData(gl_->staging, 0, static_cast<GLsizeiptr>(padded->size()), padded->data());
     else
@@ -191,7 +223,42 @@ void VideoPipeline::write_uniforms(const VideoUniforms& u, bool use_stitch, bool
     pixel_for_pixel_ = pixel_for_pixel;
 }
 
-void VideoPipeline::draw() {
+bool VideoPipeline::copy_to_window(const ui::Rect& picture, int target_height) {
+    if (use_stitch_ && gl_->stitch) return false;
+    if (picture.width != float(width_) || picture.height != float(height_)) return false;
+    GLint draw_target = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
+    if (draw_target != 0) return false;
+    // A copy into a multisampled window is not allowed: that one draws.
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+    if (samples != 0) return false;
+    if (!gl_->reader) {
+        glCreateFramebuffers(1, &gl_->reader);
+        glNamedFramebufferTexture(gl_->reader, GL_COLOR_ATTACHMENT0, gl_->texture, 0);
+    }
+    if (glCheckNamedFramebufferStatus(gl_->reader, GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    flush_upload();
+    // The part inside the scissor; a copy itself ignores none, so it is done without one.
+    ui::Rect region = picture;
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissored) {
+        GLint s[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, s);
+        region = region.intersect({float(s[0]), float(target_height - s[1] - s[3]), float(s[2]), float(s[3])});
+    }
+    if (region.width <= 0 || region.height <= 0) return true;
+    const auto sx = GLint(region.x - picture.x), sy = GLint(region.y - picture.y);
+    const auto w = GLint(region.width), h = GLint(region.height);
+    if (scissored) glDisable(GL_SCISSOR_TEST);
+    // Texture rows run from the picture's top; the window's rows from its bottom.
+    glBlitNamedFramebuffer(gl_->reader, 0, sx, sy, sx + w, sy + h, GLint(region.x), target_height - GLint(region.y),
+                           GLint(region.x) + w, target_height - GLint(region.y) - h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+    return true;
+}
+
+void VideoPipeline::flush_upload() {
     if (upload_pending_) {
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, gl_->staging);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(gl_->aligned_row / 4));
@@ -202,6 +269,10 @@ void VideoPipeline::draw() {
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         upload_pending_ = false;
     }
+}
+
+void VideoPipeline::draw() {
+    flush_upload();
     const bool stitched = gl_->stitch && use_stitch_;
     const gpu::Program& program = stitched ? *gl_->stitch : *gl_->plain;
     program.use();
@@ -276,6 +347,7 @@ bool VideoPrimitive::draws_like(const ui::GpuPrimitive& shown) const {
 void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
     VideoPipeline* p = pipeline_for_current_context();
     ready_ = p != nullptr;
+    opaque_box_.reset();
     if (!p) return;
     p->upload_frame(frame_, width_, height_);
     VideoUniforms u;
@@ -309,6 +381,39 @@ void VideoPrimitive::prepare(const ui::GpuViewport& vp) {
              float(std::max(vp.target_height, 1)));
     set_stitch(u, params);
     p->write_uniforms(u, params.has_value(), pixel_for_pixel);
+    picture_box_.reset();
+    if (!params) picture_box_ = whole_pixels_inside(placed, vp);
+    // The plain picture and its black bars paint the whole widget: nothing under it is seen.
+    if (picture_box_) opaque_box_ = ui::Rect{float(vp.x), float(vp.y), float(vp.width), float(vp.height)};
+}
+
+namespace {
+// Clears the part of `box` (framebuffer pixels from the top-left) inside `scissor` (GL's order).
+void clear_black(const ui::Rect& box, const GLint (&scissor)[4], int target_height) {
+    const float top = float(target_height - scissor[1] - scissor[3]);
+    const ui::Rect inside = box.intersect({float(scissor[0]), top, float(scissor[2]), float(scissor[3])});
+    if (inside.width <= 0 || inside.height <= 0) return;
+    glScissor(int(inside.x), target_height - int(inside.bottom()), int(inside.width), int(inside.height));
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+}  // namespace
+
+void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_width, int target_height) {
+    GLint scissor[4] = {0, 0, target_width, target_height};
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (scissored) glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    else glEnable(GL_SCISSOR_TEST);
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glClearColor(0, 0, 0, 1);
+    const float x0 = picture.x, x1 = picture.right(), y0 = picture.y, y1 = picture.bottom();
+    if (y0 > widget.y) clear_black({widget.x, widget.y, widget.width, y0 - widget.y}, scissor, target_height);
+    if (y1 < widget.bottom()) clear_black({widget.x, y1, widget.width, widget.bottom() - y1}, scissor, target_height);
+    if (x0 > widget.x) clear_black({widget.x, y0, x0 - widget.x, y1 - y0}, scissor, target_height);
+    if (x1 < widget.right()) clear_black({x1, y0, widget.right() - x1, y1 - y0}, scissor, target_height);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
 }
 
 void VideoPrimitive::render(const ui::GpuViewport& vp) {
@@ -317,6 +422,10 @@ void VideoPrimitive::render(const ui::GpuViewport& vp) {
     if (!p) return;
     // The quad is in whole-target coordinates; the scissor set by the renderer keeps it in the widget.
     glViewport(0, 0, vp.target_width, vp.target_height);
+    if (opaque_box_ && picture_box_) paint_bars(*opaque_box_, *picture_box_, vp.target_width, vp.target_height);
+    // Pixel for pixel into the window, the picture is copied rather than drawn: a software
+    // renderer copies rows instead of running a shader per pixel.
+    if (picture_box_ && p->copy_to_window(*picture_box_, vp.target_height)) return;
     p->draw();
 }
 

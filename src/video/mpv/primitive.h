@@ -12,6 +12,7 @@
 
 #include "ui/canvas.h"
 #include "ui/element.h"
+#include "ui/opaque_cover.h"
 #include "video/mpv/video.h"
 
 namespace corvanta::video::mpv {
@@ -68,7 +69,8 @@ public:
     VideoPipeline(const VideoPipeline&) = delete;
     VideoPipeline& operator=(const VideoPipeline&) = delete;
 
-    // Ignores a frame whose byte length is not width x height x 4.
+    // Ignores a frame whose byte length is not width x height x 4. On a software renderer the frame
+    // is copied into the texture at once; elsewhere through a staging buffer, into the texture on `draw`.
     void upload_frame(const std::vector<std::uint8_t>& bytes, std::uint32_t width, std::uint32_t height);
     // The same, once per frame: the frame the texture already holds is not sent again.
     void upload_frame(const FrameBytes& frame, std::uint32_t width, std::uint32_t height);
@@ -78,6 +80,10 @@ public:
     void write_uniforms(const VideoUniforms& u, bool use_stitch, bool pixel_for_pixel = false);
     // Copies a pending upload into the texture and draws the quad into the bound framebuffer.
     void draw();
+    // Copies the picture, unscaled, to `picture` (framebuffer pixels from the top-left) of the
+    // window's framebuffer, within the scissor. False, doing nothing, when it cannot: a stitched
+    // view, another size, another framebuffer bound, or a multisampled window.
+    [[nodiscard]] bool copy_to_window(const ui::Rect& picture, int target_height);
 
     [[nodiscard]] std::uint32_t width() const { return width_; }
     [[nodiscard]] std::uint32_t height() const { return height_; }
@@ -94,11 +100,13 @@ public:
 private:
     VideoPipeline();
     void resize_targets(std::uint32_t width, std::uint32_t height);
+    void flush_upload();
     std::unique_ptr<Gl> gl_;
     std::uint32_t width_ = 0, height_ = 0;
     bool upload_pending_ = false;
     bool use_stitch_ = false;
     bool pixel_for_pixel_ = false;
+    bool direct_upload_ = false;  // frames go straight into the texture, without the staging buffer
     FrameBytes uploaded_;  // held so that its address cannot be reused by a later frame
     std::uint64_t uploads_ = 0;
 };
@@ -113,8 +121,13 @@ struct PlacedRect {
     float x = 0, y = 0, width = 0, height = 0;
 };
 [[nodiscard]] PlacedRect place_content(PlacedRect bounds, float content_w, float content_h, ContentFit fit);
+// Clears the parts of `widget` around `picture` to opaque black (framebuffer pixels from the
+// top-left), within the current scissor when one is on; GL's clear colour and scissor are kept.
+void paint_bars(const ui::Rect& widget, const ui::Rect& picture, int target_width, int target_height);
+// The whole framebuffer pixels inside `placed` and inside the widget's box; nothing when none.
+[[nodiscard]] std::optional<ui::Rect> whole_pixels_inside(const PlacedRect& placed, const ui::GpuViewport& viewport);
 
-class VideoPrimitive final : public ui::GpuPrimitive {
+class VideoPrimitive final : public ui::GpuPrimitive, public ui::OpaqueCover {
 public:
     // A transparent black frame of that size, while the player has rendered none.
     VideoPrimitive(std::uint32_t width, std::uint32_t height);
@@ -125,6 +138,9 @@ public:
     // The same frame buffer at the same size and fit draws the same picture, so a paused video
     // needs no redraw. A stitched frame never counts as the same (its view moves with the camera).
     bool draws_like(const ui::GpuPrimitive& shown) const override;
+    // The plain picture is drawn without blending and the bars around it black: the whole widget.
+    // A stitched view blends and covers nothing.
+    [[nodiscard]] std::optional<ui::Rect> opaque_box() const override { return opaque_box_; }
 
 private:
     FrameBytes frame_;
@@ -133,6 +149,8 @@ private:
     std::optional<PanoweldSource> stitch_;
     ContentFit fit_ = ContentFit::Contain;
     bool ready_ = false;
+    std::optional<ui::Rect> opaque_box_;
+    std::optional<ui::Rect> picture_box_;  // whole pixels of the plain picture, within the widget
 };
 
 // The video widget: the frame placed by `fit` inside the widget's bounds (bars or overflow clipped).

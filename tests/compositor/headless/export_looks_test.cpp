@@ -11,7 +11,9 @@
 #include "compositor/headless/export_looks.h"
 #include "compositor/headless/gpu_look_inputs.h"
 #include "compositor/headless/instrument_looks.h"
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/headless/kelvo_bridge.h"
+#include "compositor/headless/look_patches.h"
 #include "compositor/headless/voxel_luxe_looks.h"
 #include "compositor/voxel_luxe/export_frame.h"
 #include "gpu/adapter.h"
@@ -92,6 +94,22 @@ void expect_near(const Pixel& got, const Pixel& want, int tolerance, const std::
     for (int c = 0; c < 4; ++c) EXPECT_NEAR(got[c], want[c], tolerance) << where << " channel " << c;
 }
 
+// The drawing workers' overlay: the looks drawn alone on the GL thread and read back where they
+// lie, then laid into a canvas drawn apart from them at their steps.
+std::vector<std::uint8_t> overlay_from_patches(HeadlessRenderer& r, const VideoPlanes& picture, const FrameInputs& in,
+                                               std::vector<LookPatch>* kept = nullptr) {
+    auto patches = r.draw_look_patches(picture, in);
+    auto canvas = drawing::ExportFrame::create(r.output_width(), r.output_height());
+    EXPECT_TRUE(canvas);
+    if (!canvas) return {};
+    const auto lay = look_patch_steps(*canvas, patches);
+    draw_export_overlays(r.drawing_inputs(), r.frame_state(), in, *canvas, OverlayPass::Composite, nullptr, &lay);
+    const auto px = canvas->pixels();
+    EXPECT_EQ(px.stride, px.width * 4);
+    if (kept) *kept = std::move(patches);
+    return {px.data, px.data + static_cast<std::size_t>(px.stride) * px.height};
+}
+
 class ExportLooksTest : public testing::RendererTest {
 protected:
     std::unique_ptr<HeadlessRenderer> make_with_fakes(std::uint32_t w = 64, std::uint32_t h = 32) {
@@ -124,9 +142,13 @@ TEST_F(ExportLooksTest, GaugeIsLaidOverTheCanvasInDrawOrderOnEveryReadBack) {
     const auto bgra_span = r->draw_overlay_bgra(in);
     std::vector<std::uint8_t> from_bgra(bgra_span.begin(), bgra_span.end());
     for (std::size_t i = 0; i + 3 < from_bgra.size(); i += 4) std::swap(from_bgra[i], from_bgra[i + 2]);
+    const auto black_picture = Frame420::filled(64, 32, 16, 128, 128);
+    auto from_patches = overlay_from_patches(*r, black_picture.planes(), in);
+    for (std::size_t i = 0; i + 3 < from_patches.size(); i += 4) std::swap(from_patches[i], from_patches[i + 2]);
 
     const std::pair<const char*, const std::vector<std::uint8_t>*> paths[] = {{"rgba read-back", &rgba->pixels},
-                                                                              {"cpu blend overlay", &from_bgra}};
+                                                                              {"cpu blend overlay", &from_bgra},
+                                                                              {"looks drawn apart", &from_patches}};
     const std::tuple<int, Pixel, const char*> cases[] = {{4, kWhite, "square alone"},
                                                          {12, kGaugeOverWhite, "gauge over the first square"},
                                                          {18, kGauge, "gauge alone"},
@@ -463,6 +485,84 @@ TEST_F(ExportLooksTest, VoxelLuxeOnTheCpuPathReadsThePictureUnderIt) {
     const auto over_odd = copied(third->draw_overlay_bgra_over(odd.planes(), in));
     unsetenv("KELVO_ASSETS_DIR");
     EXPECT_EQ(samples_apart(over_odd, without_picture, 2), 0);
+}
+
+// The drawing workers' path gives the pixels of the look drawn over the canvas on the GL
+// thread: the voxel-luxe look between two canvas squares, its reflection read from the part of
+// the picture it lies on only. Rounding: one step per channel.
+TEST_F(ExportLooksTest, VoxelLuxeLaidFromItsPatchMatchesTheLookDrawnOverTheCanvas) {
+    constexpr std::uint32_t W = 480, H = 270;
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    auto speedo = OverlayElement::create(OverlayType::SpeedGauge);
+    speedo.style_override = style::StyleOverride{style::SpeedometerStyle::VoxelLuxe};
+    speedo.position = {0.3f, 0.4f};
+    speedo.size = {0.4f, 0.3f};
+    auto under = OverlayElement::create(OverlayType::HeartRate);
+    under.position = {0.25f, 0.35f};
+    under.size = {0.2f, 0.2f};
+    auto over = under;
+    over.id = telemetry::Uuid::new_v4();
+    over.position = {0.5f, 0.5f};
+    const std::vector<OverlayElement> elements{under, speedo, over};
+    telemetry::TelemetryPoint sample;
+    sample.speed_mps = 10.0;
+    sample.heart_rate_bpm = 150;
+    FrameInputs in;
+    in.elements = elements;
+    in.sample = sample;
+    in.timeline_time = 0.5;
+    const Frame420 graded = graded_picture(W, H);
+    auto direct = make(W, H);
+    auto apart = make(W, H);
+    ASSERT_TRUE(direct && apart);
+    const auto want = copied(direct->draw_overlay_bgra_over(graded.planes(), in));
+    std::vector<LookPatch> patches;
+    const auto got = overlay_from_patches(*apart, graded.planes(), in, &patches);
+    unsetenv("KELVO_ASSETS_DIR");
+    ASSERT_EQ(patches.size(), 1u);
+    EXPECT_EQ(patches[0].element, 1u);
+    EXPECT_LT(std::size_t{patches[0].width} * patches[0].height, std::size_t{W} * H / 3) << "only the look's rectangle";
+    int lit = 0;
+    for (std::size_t i = 3; i < got.size(); i += 4) lit += got[i] > 64;
+    EXPECT_GT(lit, 2000) << "the look and the squares are drawn";
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(samples_apart(got, want, 1), 0);
+}
+
+// A gauge drawn by its recipe keeps its pixels while what it shows stays the same, and is drawn
+// again when its value changes.
+TEST_F(ExportLooksTest, AGaugeWhoseInputsStayIsNotDrawnAgainUntilItsValueChanges) {
+    constexpr std::uint32_t W = 320, H = 180;
+    auto e = OverlayElement::create(OverlayType::Power);
+    e.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
+    e.position = {0.6f, 0.1f};
+    e.size = {0.3f, 0.8f};
+    const std::vector<OverlayElement> elements{e};
+    telemetry::TelemetryPoint sample;
+    sample.power_w = 180.0;
+    FrameInputs in;
+    in.elements = elements;
+    in.sample = sample;
+    auto r = make(W, H);
+    ASSERT_TRUE(r);
+    const auto picture = Frame420::filled(W, H, 16, 128, 128);
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<std::uint64_t> draws;
+    const double times[] = {1.0, 1.5, 2.0, 2.5};
+    const double power[] = {180.0, 180.0, 180.0, 260.0};
+    for (int i = 0; i < 4; ++i) {
+        in.timeline_time = in.timing_time = times[i];
+        sample.power_w = power[i];
+        in.sample = sample;
+        frames.push_back(overlay_from_patches(*r, picture.planes(), in));
+        ASSERT_TRUE(r->looks() && r->looks()->gauge_pipeline());
+        draws.push_back(r->looks()->gauge_pipeline()->recipe_draws());
+    }
+    EXPECT_GT(draws[0], 0u);
+    EXPECT_EQ(draws[2], draws[1]) << "the same inputs: nothing drawn";
+    EXPECT_EQ(samples_apart(frames[2], frames[1], 0), 0) << "the same inputs: the same pixels";
+    EXPECT_GT(draws[3], draws[2]) << "a new value is drawn";
+    EXPECT_GT(samples_apart(frames[3], frames[2], 0), 0) << "and shows";
 }
 
 }  // namespace

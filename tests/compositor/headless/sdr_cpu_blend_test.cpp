@@ -1,4 +1,5 @@
 // The CPU blend: its checks, its fast path, and agreement with the GPU composite.
+#include <array>
 #include <algorithm>
 #include <cmath>
 
@@ -286,6 +287,66 @@ TEST(SdrCpuBlendFixed, WithinOneStepOfTheFloatBlend) {
         for (std::size_t r = 0; r < h; ++r)
             for (std::size_t x = w; x < ys; ++x) EXPECT_EQ(fy[r * ys + x], y[r * ys + x]);
     }
+}
+
+// The vector blend gives the scalar blend's bytes: random premultiplied overlays over random
+// pictures (every luma and chroma value, so the clamps are reached), frame widths that leave a
+// tail after the last eight pixels, padded rows, boxes on odd pixels and touching every edge,
+// both matrices and both byte orders.
+TEST(SdrCpuBlendFixed, VectorCodeGivesTheScalarBytes) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "this machine has no AVX2: only the scalar code runs";
+    struct Case {
+        std::size_t w, h, ys, cs;
+    };
+    const Case cases[] = {{8, 2, 8, 4}, {70, 38, 70, 35}, {70, 38, 96, 48}, {46, 30, 50, 31}, {1920, 16, 2048, 1024}};
+    std::uint32_t seed = 4242;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(seed >> 24);
+    };
+    for (const auto& c : cases)
+        for (const ColorMatrix m : {ColorMatrix::Bt709, ColorMatrix::Bt601})
+            for (const OverlayByteOrder order : {OverlayByteOrder::Bgra, OverlayByteOrder::Rgba}) {
+                SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " strides " << c.ys << "/" << c.cs);
+                std::vector<std::uint8_t> y(c.ys * c.h), u(c.cs * c.h / 2), v(c.cs * c.h / 2);
+                for (auto& b : y) b = next();
+                for (auto& b : u) b = next();
+                for (auto& b : v) b = next();
+                const auto at = [&](std::size_t limit) { return static_cast<std::size_t>(next()) * limit / 256; };
+                std::vector<OverlayBox> boxes = {{0, 0, c.w, 1}, {c.w - 1, 0, c.w, c.h}, {0, c.h - 1, c.w, c.h}};
+                for (int i = 0; i < 4; ++i) {
+                    const std::size_t x0 = at(c.w), y0 = at(c.h);
+                    boxes.push_back({x0, y0, x0 + 1 + at(c.w - x0), y0 + 1 + at(c.h - y0)});
+                }
+                std::vector<std::uint8_t> ov(c.w * c.h * 4, 0);
+                for (const auto& b : boxes)
+                    for (std::size_t py = b.y0; py < b.y1; ++py)
+                        for (std::size_t px = b.x0; px < b.x1; ++px) {
+                            std::uint8_t* o = &ov[(py * c.w + px) * 4];
+                            const std::uint8_t kind = next() % 4;
+                            const std::uint8_t a = kind == 0 ? 0 : kind == 1 ? 255 : next();
+                            o[3] = a;
+                            for (int k = 0; k < 3; ++k) o[k] = static_cast<std::uint8_t>(next() % (a + 1));
+                        }
+                const OverlayPixels overlay{ov.data(), ov.size(), static_cast<std::uint32_t>(c.w),
+                                            static_cast<std::uint32_t>(c.h), order};
+                const auto blended = [&](BlendInstructions ins, bool in_boxes) {
+                    auto by = y, bu = u, bv = v;
+                    const SdrPlaneRefs planes{by.data(), bu.data(), bv.data(), by.size(), bu.size(), bv.size(), c.ys, c.cs, c.cs};
+                    const Status s = in_boxes ? blend_overlay_sdr_fixed_in(planes, c.w, c.h, overlay, m, boxes, ins)
+                                              : blend_overlay_sdr_fixed(planes, c.w, c.h, overlay, m, 0, SIZE_MAX, ins);
+                    EXPECT_TRUE(s);
+                    return std::array<std::vector<std::uint8_t>, 3>{by, bu, bv};
+                };
+                for (const bool in_boxes : {true, false}) {
+                    const auto scalar = blended(BlendInstructions::Scalar, in_boxes);
+                    const auto vector = blended(BlendInstructions::Best, in_boxes);
+                    EXPECT_EQ(vector[0], scalar[0]);
+                    EXPECT_EQ(vector[1], scalar[1]);
+                    EXPECT_EQ(vector[2], scalar[2]);
+                    EXPECT_NE(scalar[0], y);
+                }
+            }
 }
 
 TEST(SdrCpuBlendFixed, RefusesWhatTheFloatBlendRefuses) {

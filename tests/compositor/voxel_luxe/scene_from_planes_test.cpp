@@ -77,6 +77,34 @@ TEST(SceneFromPlanes, MatchesTheCompositorsConversionWithinOneStep) {
     }
 }
 
+TEST(SceneFromPlanes, ARegionHoldsTheWholePicturesBytesThere) {
+    // Odd left edges move to the even column before them; regions past the picture are clipped;
+    // short rows after the last eight pixels and padded rows.
+    const Picture p = noise(70, 12, 3, 5);
+    std::vector<std::uint8_t> whole;
+    ASSERT_TRUE(yuv420_to_rgba(p.view(), kBt709, whole));
+    const struct {
+        PixelRegion asked, got;
+    } cases[] = {{{0, 0, 70, 12}, {0, 0, 70, 12}},  {{3, 1, 20, 7}, {2, 1, 20, 7}}, {{10, 5, 19, 6}, {10, 5, 19, 6}},
+                 {{61, 9, 90, 40}, {60, 9, 70, 12}}, {{0, 11, 1, 12}, {0, 11, 1, 12}}};
+    for (const auto& c : cases) {
+        PixelRegion r = c.asked;
+        std::vector<std::uint8_t> part;
+        ASSERT_TRUE(yuv420_region_to_rgba(p.view(), kBt709, r, part)) << c.asked.x0 << "," << c.asked.y0;
+        EXPECT_EQ(r, c.got);
+        const std::size_t w = r.x1 - r.x0;
+        ASSERT_EQ(part.size(), w * (r.y1 - r.y0) * 4);
+        for (std::uint32_t y = r.y0; y < r.y1; ++y)
+            for (std::size_t b = 0; b < w * 4; ++b)
+                ASSERT_EQ(part[(y - r.y0) * w * 4 + b], whole[(std::size_t{y} * 70 + r.x0) * 4 + b])
+                    << "row " << y << " byte " << b << " of region from " << r.x0;
+    }
+    PixelRegion outside{70, 0, 80, 4};
+    std::vector<std::uint8_t> untouched{9};
+    EXPECT_FALSE(yuv420_region_to_rgba(p.view(), kBt709, outside, untouched));
+    EXPECT_EQ(untouched, std::vector<std::uint8_t>{9});
+}
+
 TEST(SceneFromPlanes, RefusesWhatItCannotReadAndLeavesTheOutput) {
     const Picture good = noise(16, 8, 0, 7);
     Picture odd = noise(15, 8, 1, 7);

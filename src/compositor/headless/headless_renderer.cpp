@@ -375,6 +375,10 @@ std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& pi
         }
         patch_target_ = std::move(*t);
         glClearTexImage(patch_target_.id(), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gpu::GlName fb = 0;
+        glCreateFramebuffers(1, &fb);
+        patch_framebuffer_ = gpu::GlHandle(fb, [](gpu::GlName n) { glDeleteFramebuffers(1, &n); });
+        glNamedFramebufferTexture(fb, GL_COLOR_ATTACHMENT0, patch_target_.id(), 0);
     }
     if (!looks_) looks_ = std::make_unique<ExportLooks>(look_renderers_);
     looks_->begin_frame(inputs.elements);
@@ -388,15 +392,11 @@ std::vector<LookPatch> HeadlessRenderer::draw_look_patches(const VideoPlanes& pi
     } else {
         looks_->set_scene(std::nullopt, W, H);
     }
-    gpu::GlName name = 0;
-    glCreateFramebuffers(1, &name);
-    const gpu::GlHandle framebuffer(name, [](gpu::GlName n) { glDeleteFramebuffers(1, &n); });
-    glNamedFramebufferTexture(name, GL_COLOR_ATTACHMENT0, patch_target_.id(), 0);
     for (const auto& step : export_render_plan(drawing_, inputs.elements)) {
         if (step.tag != RenderPlanStep::Tag::Gpu || step.first >= inputs.elements.size()) continue;
         {
             const gpu_effects::OffscreenScope scope;
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, name);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, patch_framebuffer_.get());
             glViewport(0, 0, static_cast<GLsizei>(W), static_cast<GLsizei>(H));
             (void)looks_->draw(drawing_, frame_state_, inputs, step.kind, inputs.elements[step.first], W, H);
         }

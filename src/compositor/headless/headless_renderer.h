@@ -291,6 +291,7 @@ private:
     std::unique_ptr<ExportLooks> looks_;
     gl::Texture layer_texture_;
     gl::Texture patch_target_;  // transparent but where a look is being drawn
+    gpu::GlHandle patch_framebuffer_;  // draws into patch_target_
     std::optional<gpu_effects::EffectBlit> layer_blit_;
     bool layering_failed_ = false;
     std::deque<PendingGpuFrame> async_queue_;

@@ -1,6 +1,7 @@
 #include "ui/window/covered_draws.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace corvanta::ui::window {
 
@@ -9,6 +10,21 @@ namespace {
 constexpr std::size_t kMostParts = 8;
 
 bool empty(const ImVec4& r) { return r.z <= r.x || r.w <= r.y; }
+
+bool same(const ImVec4& a, const ImVec4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+// What of `whole` none of the boxes covers; nullopt once that takes more than kMostParts parts.
+std::optional<std::vector<ImVec4>> cut_out(const ImVec4& whole, const std::vector<Rect>& boxes) {
+    std::vector<ImVec4> parts{whole};
+    for (const Rect& box : boxes) {
+        std::vector<ImVec4> next;
+        for (const ImVec4& p : parts)
+            for (const ImVec4& q : uncovered_parts(p, box)) next.push_back(q);
+        parts = std::move(next);
+        if (parts.size() > kMostParts) return std::nullopt;
+    }
+    return parts;
+}
 }  // namespace
 
 std::vector<ImVec4> uncovered_parts(const ImVec4& clip, const Rect& cover) {
@@ -27,15 +43,9 @@ std::vector<ImVec4> uncovered_parts(const ImVec4& clip, const Rect& cover) {
 
 std::vector<ImVec4> uncleared_parts(const Rect& area, const std::vector<OpaqueDraw>& covers) {
     const ImVec4 whole{area.x, area.y, area.right(), area.bottom()};
-    std::vector<ImVec4> parts{whole};
-    for (const OpaqueDraw& d : covers) {
-        std::vector<ImVec4> next;
-        for (const ImVec4& p : parts)
-            for (const ImVec4& q : uncovered_parts(p, d.box)) next.push_back(q);
-        parts = std::move(next);
-        if (parts.size() > kMostParts) return {whole};
-    }
-    return parts;
+    std::vector<Rect> boxes;
+    for (const OpaqueDraw& d : covers) boxes.push_back(d.box);
+    return cut_out(whole, boxes).value_or(std::vector<ImVec4>{whole});
 }
 
 CoveredDrawSkip::CoveredDrawSkip(ImDrawData* data, const std::vector<OpaqueDraw>& covers) {
@@ -55,23 +65,14 @@ CoveredDrawSkip::CoveredDrawSkip(ImDrawData* data, const std::vector<OpaqueDraw>
                 replaced[static_cast<std::size_t>(i)].push_back(cmd);
                 continue;
             }
-            std::vector<ImVec4> parts{cmd.ClipRect};
-            for (const Rect& cover : ahead) {
-                std::vector<ImVec4> next;
-                for (const ImVec4& p : parts)
-                    for (const ImVec4& q : uncovered_parts(p, cover)) next.push_back(q);
-                parts = std::move(next);
-                if (parts.size() > kMostParts) break;
-            }
+            const auto parts = cut_out(cmd.ClipRect, ahead);
             auto& out = replaced[static_cast<std::size_t>(i)];
-            if (parts.size() > kMostParts || (parts.size() == 1 && parts.front().x == cmd.ClipRect.x &&
-                                               parts.front().y == cmd.ClipRect.y && parts.front().z == cmd.ClipRect.z &&
-                                               parts.front().w == cmd.ClipRect.w)) {
+            if (!parts || (parts->size() == 1 && same(parts->front(), cmd.ClipRect))) {
                 out.push_back(cmd);
                 continue;
             }
             changed = true;
-            for (const ImVec4& p : parts) {
+            for (const ImVec4& p : *parts) {
                 ImDrawCmd piece = cmd;
                 piece.ClipRect = p;
                 out.push_back(piece);

@@ -1,6 +1,7 @@
 #include "export/job/adapter_probe.h"
 
 #include "core/log.h"
+#include "gpu/adapter.h"
 
 namespace corvanta::export_::job {
 
@@ -34,6 +35,22 @@ bool needs_legacy_intel_gl_path(bool skip, bool hdr, std::uint8_t backend, const
     log::event(log::Level::Warn, "corvanta::export::service::compatibility", "using legacy Intel GL CPU SDR export path",
                {{"adapter", adapter->name}, {"backend", "Gl"}});
     return true;
+}
+
+bool adapter_can_matter(const AdapterNeedFacts& f) {
+    return !f.one_regular_clip || f.source_transformed || f.gpu_drawn_elements || f.animations || f.renderer_given ||
+           f.hardware_decode_possible;
+}
+
+Result<compositor::headless::AdapterDescription> plan_adapter(bool can_matter, const std::optional<std::string>& known_name,
+                                                              std::uint8_t backend, const AdapterProbe& probe) {
+    if (can_matter) return probe(backend);
+    if (!known_name || known_name->empty()) return fail("not probed: the export draws and blends on the CPU");
+    compositor::headless::AdapterDescription named;
+    named.name = *known_name;
+    named.software = gpu::is_software_renderer(named.name);
+    named.backend = gpu::Backend::Gl;
+    return named;
 }
 
 }  // namespace corvanta::export_::job

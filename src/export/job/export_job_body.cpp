@@ -570,10 +570,31 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
                                    !job.tracks.entries.empty() || !job.overlay_elements.empty();
     const AdapterProbe& probe_adapter = options.adapter_probe ? options.adapter_probe : AdapterProbe(compositor::headless::probe_adapter_info);
     const auto backend = static_cast<std::uint8_t>(job.graphics_backend);
-    const auto adapter = job.hdr ? Result<compositor::headless::AdapterDescription>(fail("not probed")) : probe_adapter(backend);
+    const auto overlay = gpu_thread::overlay_from_job(job);
+    const bool use_ffmpeg_hdr = probe->color_trc == AVCOL_TRC_SMPTE2084 || probe->color_trc == AVCOL_TRC_ARIB_STD_B67;
+    HwDecodeFacts facts;
+    facts.override_value = export_hwdec_override();
+    facts.source_hdr = use_ffmpeg_hdr;
+    facts.hardware_acceleration = job.hardware_acceleration;
+    facts.hdr_export = job.hdr;
+    facts.codec_h264_or_hevc = probe->codec_id == AV_CODEC_ID_H264 || probe->codec_id == AV_CODEC_ID_HEVC;
+    facts.pixel_format_420_8bit = probe->pixel_format == AV_PIX_FMT_YUV420P ||
+                                  probe->pixel_format == AV_PIX_FMT_YUVJ420P || probe->pixel_format == AV_PIX_FMT_NV12;
+    // Probing the adapter loads the GL driver, which a software GL never unloads (its code and a
+    // rasteriser thread per core stay): an export drawn and blended on the CPU whatever the
+    // adapter goes without it.
+    AdapterNeedFacts need;
+    need.one_regular_clip = job.clips.size() == 1 && job.clips.front().kind == ExportClip::Kind::Regular;
+    need.source_transformed = probe->rotation % 360 != 0 || geo.crop_enabled || job.clips.front().flip_horizontal ||
+                              job.clips.front().flip_vertical || probe->width != W || probe->height != H;
+    need.gpu_drawn_elements = gpu_thread::has_gpu_drawn_elements(*overlay);
+    need.animations = !overlay->animation_sources.empty();
+    need.renderer_given = static_cast<bool>(options.renderer_factory);
+    need.hardware_decode_possible = hw_decode_allowed(facts);
+    const auto adapter = job.hdr ? Result<compositor::headless::AdapterDescription>(fail("not probed"))
+                                 : plan_adapter(adapter_can_matter(need), job.adapter_name, backend, probe_adapter);
     const AdapterProbe probed = [&](std::uint8_t) { return adapter; };
     const bool legacy = needs_legacy_intel_gl_path(false, job.hdr, backend, probed);
-    const auto overlay = gpu_thread::overlay_from_job(job);
     TransformFacts transform_facts;
     transform_facts.legacy_path = legacy;
     transform_facts.hdr = job.hdr;
@@ -585,7 +606,6 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
                {{"placement", gpu_transform ? "gpu" : "filter_graph"},
                 {"reason", transform.reason},
                 {"adapter", adapter ? adapter->name : std::string("none")}});
-    const bool use_ffmpeg_hdr = probe->color_trc == AVCOL_TRC_SMPTE2084 || probe->color_trc == AVCOL_TRC_ARIB_STD_B67;
     if (use_ffmpeg_hdr)
         log::info(kTarget, "HDR source detected ({}), using FFmpeg zscale+tonemap for tone mapping",
                   probe->color_trc == AVCOL_TRC_ARIB_STD_B67 ? "HLG" : "PQ/HDR10");
@@ -606,15 +626,7 @@ ExportResult run_full_export(ExportJob& job, const EventSender& events, const Sh
     spec_in.is_hdr_export = job.hdr;
     const std::string filter_spec = utils::filter_utils::build_filter_spec(spec_in);
 
-    HwDecodeFacts facts;
-    facts.override_value = export_hwdec_override();
-    facts.source_hdr = use_ffmpeg_hdr;
-    facts.hardware_acceleration = job.hardware_acceleration;
-    facts.hdr_export = job.hdr;
     facts.legacy_path = legacy;
-    facts.codec_h264_or_hevc = probe->codec_id == AV_CODEC_ID_H264 || probe->codec_id == AV_CODEC_ID_HEVC;
-    facts.pixel_format_420_8bit = probe->pixel_format == AV_PIX_FMT_YUV420P ||
-                                  probe->pixel_format == AV_PIX_FMT_YUVJ420P || probe->pixel_format == AV_PIX_FMT_NV12;
     HwDevicePtr hw_device;
     bool hw_decode = false;
     if (hw_decode_allowed(facts)) {

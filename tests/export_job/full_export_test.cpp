@@ -193,6 +193,84 @@ TEST_F(FullExportTest, TransformsGiveTheSameFramesOnBothPaths) {
     }
 }
 
+// The adapter is probed only where it can change the export: a layout drawn and blended on the CPU
+// loads no GL driver, and takes the adapter's name from the editor when it knows one; a source
+// transform, a GPU look or a hardware decode still probe it, and the look is still drawn.
+TEST_F(FullExportTest, OnlyAnExportTheAdapterCanChangeProbesIt) {
+    using compositor::layout::OverlayElement;
+    using compositor::layout::OverlayType;
+    struct Case {
+        const char* name;
+        bool hardware_decode;
+        bool flip;
+        bool gpu_look;
+        std::optional<std::string> editor_adapter;
+        int probes;
+        // The adapter the export reports, if any; empty: the one its renderer was made on.
+        std::optional<std::string> reported;
+    };
+    const std::string probed = "llvmpipe (test)";
+    const Case cases[] = {
+        {"canvas layout", false, false, false, std::nullopt, 0, std::nullopt},
+        {"canvas layout, adapter known", false, false, false, "Editor adapter", 0, "Editor adapter"},
+        {"canvas layout, legacy adapter known", false, false, false, "Mesa Intel HD Graphics 5500 (BDW GT2)", 0, ""},
+        {"hardware decode allowed", true, false, false, std::nullopt, 1, probed},
+        {"flipped source", false, true, false, std::nullopt, 1, probed},
+        {"GPU look", false, false, true, std::nullopt, 1, ""},
+    };
+    std::vector<std::uint8_t> canvas_frame;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportJob job = job_with_track(fmt::format("adapter_{}.mp4", &c - cases));
+        with_cycling(job);
+        job.hardware_acceleration = c.hardware_decode;
+        job.clips[0].flip_horizontal = c.flip;
+        job.adapter_name = c.editor_adapter;
+        if (c.gpu_look) {
+            auto gauge = OverlayElement::create(OverlayType::Power);
+            gauge.style_override = compositor::style::StyleOverride{compositor::style::AngularSideGaugeLook{}};
+            gauge.position = {0.6f, 0.2f};
+            job.overlay_elements.push_back(gauge);
+        }
+        int probes = 0;
+        FullExportOptions options;
+        // The real probe behind a count: the GPU look needs the adapter it names.
+        options.adapter_probe = [&](std::uint8_t backend) -> Result<compositor::headless::AdapterDescription> {
+            ++probes;
+            auto real = compositor::headless::probe_adapter_info(backend);
+            if (real) real->name = probed;
+            return real;
+        };
+        corvanta::testing::ScopedCapture capture;
+        ExportRun run = run_export(job, options);
+        ASSERT_TRUE(run.result) << run.result.error().display();
+        EXPECT_EQ(probes, c.probes);
+        std::vector<std::string> reported;
+        for (const auto& e : run.events)
+            if (auto* g = e.get_if<service::ExportEvent::GpuInfo>()) reported.push_back(g->adapter_name + "/" + g->backend);
+        if (c.reported && c.reported->empty()) {
+            ASSERT_EQ(reported.size(), 1u);
+            EXPECT_TRUE(reported[0].size() > 3 && reported[0].ends_with("/Gl")) << reported[0];
+        } else {
+            EXPECT_EQ(reported, c.reported ? std::vector<std::string>{*c.reported + "/Gl"} : std::vector<std::string>{});
+        }
+        const auto logged = capture.events();
+        const bool legacy = std::any_of(logged.begin(), logged.end(), [](const auto& e) {
+            return e.message == "using legacy Intel GL CPU SDR export path";
+        });
+        EXPECT_EQ(legacy, c.editor_adapter && c.editor_adapter->starts_with("Mesa Intel")) << "the known name drives the legacy rule";
+        EXPECT_EQ(probe(job.output_path, "v:0", "nb_read_frames"), "nb_read_frames=60\n");
+        const auto frame = frame_rgb(job.output_path, 1.5);
+        if (&c == cases) canvas_frame = frame;
+        if (c.gpu_look) {
+            const auto [mean, most] = difference(frame, canvas_frame);
+            EXPECT_GT(most, 64) << "the GPU look is missing from the file";
+        } else if (!c.flip && !c.hardware_decode && !legacy) {
+            EXPECT_EQ(frame, canvas_frame) << "the canvas layout comes out the same with or without the adapter";
+        }
+    }
+}
+
 // On the GPU path, the asynchronous scheduler inside the GPU thread and the synchronous path give
 // the same frames.
 TEST_F(FullExportTest, GpuPathAsyncAndSynchronousGiveTheSameFrames) {

@@ -158,9 +158,12 @@ void OverlayWorkers::work() {
         if (canvas) {
             auto& job = slot->job;
             auto& f = job.frame;
-            // The decoded picture is blended where it lies and goes to the encoder as it is; its
-            // planes are copied only when the decoder still holds them for later pictures.
-            const bool in_place = f.frame && av_frame_make_writable(f.frame.get()) >= 0;
+            // The decoded picture is blended where it lies and goes to the encoder as it is. One the
+            // decoder or the filters still hold is copied into planes of our own, which the pipeline
+            // hands back for reuse: a fresh frame-sized buffer from av_frame_make_writable, freed
+            // later, makes glibc raise its mmap threshold, and from then on every frame buffer of
+            // the decoder, filters and encoder comes from heaps that keep their high-water mark.
+            const bool in_place = f.frame && av_frame_is_writable(f.frame.get());
             if (!in_place) pack_into_own_buffers(f, 1);
             canvas->clear();
             const auto looks = compositor::headless::look_patch_steps(*canvas, job.looks);

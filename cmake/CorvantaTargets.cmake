@@ -20,12 +20,39 @@ function(cv_library name)
     add_library(cv_${name} STATIC ${sources})
     target_include_directories(cv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(cv_${name} PUBLIC ${ARG_DEPS})
+    # The shared header is C++: a C file parses its own headers.
+    set(c_sources ${sources})
+    list(FILTER c_sources INCLUDE REGEX "\\.c$")
+    if(c_sources)
+      set_source_files_properties(${c_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+    if(TARGET cv_common_pch)
+      # Decided once the whole tree is read: a library that sets a header of its own keeps it. A
+      # deferred call reads its variables when it runs, so the name is written in now.
+      cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL cv_use_common_pch [[cv_${name}]])")
+    endif()
   else()
     # Headers only so far.
     add_library(cv_${name} INTERFACE)
     target_include_directories(cv_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(cv_${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# A library reads the shared precompiled standard headers (cv_common_pch) unless it has a header
+# of its own. GCC uses the header only when the flags that shape it match, so the library gets the
+# header target's: fmt's and spdlog's defines and -pthread (which defines _REENTRANT; glibc ignores
+# it once _GNU_SOURCE is set, as it always is for C++).
+function(cv_use_common_pch target)
+  get_target_property(own ${target} PRECOMPILE_HEADERS)
+  get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(own OR reused)
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE ${CORVANTA_COMMON_PCH_DEPS})
+  target_compile_options(${target} PRIVATE ${CORVANTA_COMMON_PCH_FLAGS})
+  target_precompile_headers(${target} REUSE_FROM cv_common_pch)
 endfunction()
 
 # One test binary per folder under tests/: every .cpp in it, registered with CTest.

@@ -1,10 +1,13 @@
 #pragma once
-// The rides the refresher tests build their tracks from.
+// The rides the refresher tests build their tracks from, and what they read off a drawing.
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/state/app_state.h"
+#include "compositor/drawing/recording_frame.h"
 #include "telemetry/track.h"
 #include "telemetry/track_manager.h"
 
@@ -32,6 +35,31 @@ inline telemetry::ProjectTelemetryTrackSource file_source(const std::string& nam
     telemetry::ProjectTelemetryTrackSource s;
     s.kind = telemetry::ProjectTelemetryTrackSource::File{name, "gpx"};
     return s;
+}
+
+inline std::vector<std::string> texts(const compositor::drawing::RecordingFrame& f) {
+    std::vector<std::string> out;
+    for (const auto& op : f.ops_of<compositor::drawing::TextOp>()) out.push_back(op.run.content);
+    return out;
+}
+
+inline bool has_text(const compositor::drawing::RecordingFrame& f, const std::string& t) {
+    const auto all = texts(f);
+    return std::find(all.begin(), all.end(), t) != all.end();
+}
+
+inline telemetry::ProjectTelemetryTrackSource video_source() {
+    telemetry::ProjectTelemetryTrackSource s;
+    s.kind = telemetry::ProjectTelemetryTrackSource::EmbeddedVideo{};
+    return s;
+}
+
+inline telemetry::TelemetryTrackId add_rider(AppState& s, const std::string& name, double speed, double offset,
+                                             telemetry::ProjectTelemetryTrackSource source) {
+    auto e = telemetry::TelemetryTrackEntry::create(steady_ride(speed), std::move(source));
+    e.name = name;
+    e.offset_seconds = offset;
+    return s.track_manager.add_track(std::move(e));
 }
 
 }  // namespace corvanta::app::refresher_testing

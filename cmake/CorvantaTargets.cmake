@@ -20,12 +20,39 @@ function(cv_library name)
     add_library(cv_${name} STATIC ${sources})
     target_include_directories(cv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(cv_${name} PUBLIC ${ARG_DEPS})
+    # The shared header is C++: a C file parses its own headers.
+    set(c_sources ${sources})
+    list(FILTER c_sources INCLUDE REGEX "\\.c$")
+    if(c_sources)
+      set_source_files_properties(${c_sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+    if(TARGET cv_common_pch)
+      # Decided once the whole tree is read: a library that sets a header of its own keeps it. A
+      # deferred call reads its variables when it runs, so the name is written in now.
+      cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL cv_use_common_pch [[cv_${name}]])")
+    endif()
   else()
     # Headers only so far.
     add_library(cv_${name} INTERFACE)
     target_include_directories(cv_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(cv_${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# A library reads the shared precompiled standard headers (cv_common_pch) unless it has a header
+# of its own. GCC uses the header only when the flags that shape it match, so the library gets the
+# header target's: fmt's and spdlog's defines and -pthread (which defines _REENTRANT; glibc ignores
+# it once _GNU_SOURCE is set, as it always is for C++).
+function(cv_use_common_pch target)
+  get_target_property(own ${target} PRECOMPILE_HEADERS)
+  get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+  if(own OR reused)
+    return()
+  endif()
+  target_link_libraries(${target} PRIVATE ${CORVANTA_COMMON_PCH_DEPS})
+  target_compile_options(${target} PRIVATE ${CORVANTA_COMMON_PCH_FLAGS})
+  target_precompile_headers(${target} REUSE_FROM cv_common_pch)
 endfunction()
 
 # One test binary per folder under tests/: every .cpp in it, registered with CTest.
@@ -51,7 +78,8 @@ function(cv_test name)
   # The checkout's paths come from cv_test_paths: a path on the command line would make every
   # test object miss the cache in a clone elsewhere.
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} cv_test_paths GTest::gtest GTest::gmock GTest::gtest_main)
-  # Tests of the app read its precompiled state and messages instead of parsing them per file.
+  # Its precompiled header is chosen once every test is declared (cv_reuse_test_pch, cv_reuse_app_pch).
+  set_property(TARGET test_${name} PROPERTY CV_TEST_PROGRAM ON)
   # Every test has a time limit, so one that hangs fails instead of holding CI until its own limit.
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${ARG_PROPERTIES})
 endfunction()
@@ -88,8 +116,7 @@ endfunction()
 
 # Programs built on the app (the editor, its tests, drivers and benches) read the app's precompiled
 # state and messages instead of parsing them per file. The header is compiled position-independent
-# for the library, so the programs compile with -fPIC too: as PIE they could not use it. Tests read
-# the copy compiled with their own debug flags.
+# for the library, so the programs compile with -fPIC too: as PIE they could not use it.
 function(cv_reuse_app_pch dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t IN LISTS targets)
@@ -108,8 +135,12 @@ function(cv_reuse_app_pch dir)
       if(NOT t STREQUAL "corvanta")
         target_compile_options(${t} PRIVATE ${CORVANTA_TEST_DEBUG_FLAGS})
       endif()
-      if(NOT t STREQUAL "corvanta" AND TARGET cv_app_test_pch)
+      # Test programs read the copy that holds gtest too (see tests/common/CMakeLists.txt).
+      get_target_property(is_test ${t} CV_TEST_PROGRAM)
+      if(is_test AND TARGET cv_app_test_pch)
         target_precompile_headers(${t} REUSE_FROM cv_app_test_pch)
+      elseif(NOT t STREQUAL "corvanta" AND TARGET cv_app_lines_pch)
+        target_precompile_headers(${t} REUSE_FROM cv_app_lines_pch)
       else()
         target_precompile_headers(${t} REUSE_FROM cv_app)
       endif()
@@ -118,5 +149,29 @@ function(cv_reuse_app_pch dir)
   get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(child IN LISTS children)
     cv_reuse_app_pch(${child})
+  endforeach()
+endfunction()
+
+# Test programs not built on the app read one precompiled header of gtest and the standard library
+# (tests/common/test_precompiled.h). It was compiled with -pthread, and GCC refuses it to a file
+# compiled without: the programs get -pthread too, which costs nothing.
+function(cv_reuse_test_pch dir)
+  if(NOT TARGET cv_test_pch)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(is_test ${t} CV_TEST_PROGRAM)
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    get_target_property(own ${t} PRECOMPILE_HEADERS)
+    if(is_test AND NOT (libs AND "cv_app" IN_LIST libs) AND NOT own)
+      target_compile_options(${t} PRIVATE -pthread)
+      target_link_libraries(${t} PRIVATE fmt::fmt tl::expected)
+      target_precompile_headers(${t} REUSE_FROM cv_test_pch)
+    endif()
+  endforeach()
+  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    cv_reuse_test_pch(${child})
   endforeach()
 endfunction()

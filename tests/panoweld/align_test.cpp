@@ -105,6 +105,28 @@ TEST(Alignment, SameResultOnOneThreadAndOnMany) {
     EXPECT_EQ(one, many);
 }
 
+// The search measures lens A once and turns only lens B: each candidate must cost exactly the mean
+// of every frame's seam measured from scratch.
+TEST(Alignment, ACandidateCostsTheMeanOfEachFramesSeam) {
+    constexpr std::uint32_t L = 240;
+    const auto rig = rig::Rig::build(scene::ideal_meta(L), {});
+    const auto frames = misaligned_frames(L, 3, geom::rot_x(0.4 * geom::kDegToRad));
+    auto lenses = lens::LensModel::from_calibration(rig.meta, false, L, 1);
+    for (const auto& angles : {std::array<double, 3>{0, 0, 0}, {0.4, 0, 0}, {-1.5, 0.7, 2.0}}) {
+        const Mat3 c = align::rotation_of(angles);
+        lens::LensModel b = lenses[1].second;
+        b.rig_to_lens = b.rig_to_lens * c;
+        double sum = 0;
+        for (const auto& [image_b, image_a] : frames) {
+            const auto st = align::seam_stats({lenses[0].second, image_a}, {b, image_b}, align::kGridWidth,
+                                              align::kGridHeight, rig.forward);
+            ASSERT_GT(st.samples, 0u);
+            sum += st.difference;
+        }
+        EXPECT_EQ(align::alignment_cost(rig, frames, rig.forward, c), sum / 3.0) << angles[0] << " " << angles[1];
+    }
+}
+
 TEST(Alignment, NothingToCompare) {
     const auto rig = rig::Rig::build(scene::ideal_meta(64), {});
     EXPECT_FALSE(align::refine_alignment(rig, {}, rig.forward));

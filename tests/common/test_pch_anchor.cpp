@@ -1,0 +1,1 @@
+// Compiles the tests' precompiled header once with their flags (see tests/common/CMakeLists.txt).

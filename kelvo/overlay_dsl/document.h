@@ -43,7 +43,17 @@ struct OverlayDslDocument {
     std::vector<OverlayTimeline> timelines;
     std::vector<VfxSystem> systems;
     std::optional<layout::KelvoLayoutSpec> layout;
-    bool operator==(const OverlayDslDocument&) const = default;
+
+    // Built, copied, moved, compared and destroyed in document.cpp: inline, every file that copies
+    // a document compiled every layer, system and layout type's members again (about 200 MB of
+    // compiler memory per file).
+    OverlayDslDocument();
+    OverlayDslDocument(const OverlayDslDocument&);
+    OverlayDslDocument(OverlayDslDocument&&) noexcept;
+    OverlayDslDocument& operator=(const OverlayDslDocument&);
+    OverlayDslDocument& operator=(OverlayDslDocument&&) noexcept;
+    ~OverlayDslDocument();
+    bool operator==(const OverlayDslDocument&) const;
 };
 
 const json::RecordSpec<OverlayMetadata>& record_spec(const OverlayMetadata*);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <variant>
 
 #include "core/thread_setup.h"
@@ -133,6 +134,26 @@ const json::RecordSpec<Project>& record_spec(const Project*) {
         }};
     return spec;
 }
+
+namespace {
+// The moves stay what they were when the compiler declared them: noexcept because every section's are.
+template <class... Ts>
+constexpr bool nothrow_movable = (... && (std::is_nothrow_move_constructible_v<Ts> && std::is_nothrow_move_assignable_v<Ts>));
+static_assert(nothrow_movable<decltype(Project::version), decltype(Project::name), decltype(Project::created_at),
+                              decltype(Project::modified_at), decltype(Project::timeline), decltype(Project::telemetry),
+                              decltype(Project::telemetry_v2), decltype(Project::overlay), decltype(Project::display),
+                              decltype(Project::strava), decltype(Project::segment_overlay),
+                              decltype(Project::animation_tracks), decltype(Project::audio), decltype(Project::sport),
+                              decltype(Project::project_path)>);
+}  // namespace
+
+Project::Project() = default;
+Project::Project(const Project&) = default;
+Project::Project(Project&&) noexcept = default;
+Project& Project::operator=(const Project&) = default;
+Project& Project::operator=(Project&&) noexcept = default;
+Project::~Project() = default;
+bool Project::operator==(const Project&) const = default;
 
 Project Project::create() { return create(now_utc()); }
 

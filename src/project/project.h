@@ -75,7 +75,16 @@ struct Project {
     // legacy telemetry and track files that do not exist (in that order, duplicates kept).
     [[nodiscard]] static tl::expected<LoadedProject, ProjectError> load(const std::filesystem::path& source);
 
-    bool operator==(const Project&) const = default;
+    // Built, copied, moved, compared and destroyed in project.cpp: inline, every file that copies
+    // or drops a project compiled the members of every section again (about 300 MB of compiler
+    // memory for a copy).
+    Project();
+    Project(const Project&);
+    Project(Project&&) noexcept;
+    Project& operator=(const Project&);
+    Project& operator=(Project&&) noexcept;
+    ~Project();
+    bool operator==(const Project&) const;
 };
 
 struct LoadedProject {

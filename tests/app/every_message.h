@@ -12,5 +12,10 @@ std::vector<Message> every_message();
 // values of the nested families.
 void append_top_level_messages(std::vector<Message>& all);
 void append_family_messages(std::vector<Message>& all);
+// append_family_messages() in three parts, each built in its own file: the families from Playback
+// to Compare, from Settings to Canvas, and the Timeline family.
+void append_playback_to_compare_messages(std::vector<Message>& all);
+void append_settings_to_canvas_messages(std::vector<Message>& all);
+void append_timeline_messages(std::vector<Message>& all);
 
 }  // namespace corvanta::app::testing

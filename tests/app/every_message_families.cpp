@@ -2,8 +2,16 @@
 
 namespace corvanta::app::testing {
 
-// Read from the family tables themselves, every value of each nested family.
+// Read from the family tables themselves, every value of each nested family. Split over three
+// files by family: constructing every alternative costs the compiler memory that grows with the
+// square of a family's size, and all nineteen families in one file took over a gigabyte.
 void append_family_messages(std::vector<Message>& all) {
+    append_playback_to_compare_messages(all);
+    append_settings_to_canvas_messages(all);
+    append_timeline_messages(all);
+}
+
+void append_playback_to_compare_messages(std::vector<Message>& all) {
 #define CV_VARIANT(N, ...) all.push_back(Message::Playback{PlaybackMessage::N{}});
 #include "app/message/playback_message.inc"
 #undef CV_VARIANT
@@ -30,36 +38,6 @@ void append_family_messages(std::vector<Message>& all) {
 #undef CV_VARIANT
 #define CV_VARIANT(N, ...) all.push_back(Message::Compare{CompareMessage::N{}});
 #include "app/message/compare_message.inc"
-#undef CV_VARIANT
-#define CV_VARIANT(N, ...) all.push_back(Message::Settings{SettingsMessage::N{}});
-#include "app/message/settings_message.inc"
-#undef CV_VARIANT
-#define CV_VARIANT(N, ...) all.push_back(Message::Preset{PresetMessage::N{}});
-#include "app/message/preset_message.inc"
-#undef CV_VARIANT
-#define CV_VARIANT(N, ...) all.push_back(Message::Updater{UpdaterMessage::N{}});
-#include "app/message/updater_message.inc"
-#undef CV_VARIANT
-#define CV_VARIANT(N, ...) all.push_back(Message::Legal{LegalAction::N{}});
-#include "app/message/legal_action.inc"
-#undef CV_VARIANT
-#define CV_VARIANT(N, ...) all.push_back(Message::Audio{AudioMessage::N{}});
-#include "app/message/audio_message.inc"
-#undef CV_VARIANT
-#define CV_VARIANT(N, ...) all.push_back(Message::Camera{CameraMessage::N{}});
-#include "app/message/camera_message.inc"
-#undef CV_VARIANT
-#define CV_VARIANT(N, ...) all.push_back(Message::Sync{SyncMessage::N{}});
-#include "app/message/sync_message.inc"
-#undef CV_VARIANT
-#define CV_VARIANT(N, ...) all.push_back(Message::Kelvo{KelvoMessage::N{}});
-#include "app/message/kelvo_message.inc"
-#undef CV_VARIANT
-#define CV_VARIANT(N, ...) all.push_back(Message::Canvas{CanvasMessage::N{}});
-#include "app/message/canvas_message.inc"
-#undef CV_VARIANT
-#define CV_VARIANT(N, ...) all.push_back(Message::Timeline{TimelineMessage::N{}});
-#include "app/message/timeline_message.inc"
 #undef CV_VARIANT
 }
 

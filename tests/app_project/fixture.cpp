@@ -80,6 +80,15 @@ project::ProjectClip clip_record(std::uint64_t id, const fs::path& path, double 
 }
 
 
+project::ProjectClip& ClipsProject::add(const std::string& name, double duration, double start, double gap) {
+    const auto path = folder / name;
+    if (name.rfind("missing", 0) != 0) write_file(path, "video");
+    auto clip = clip_record(project.timeline.clips.size() + 100, path, duration, gap);
+    clip.timeline_start = start;
+    project.timeline.clips.push_back(clip);
+    return project.timeline.clips.back();
+}
+
 FixtureProject make_fixture_project() {
     FixtureProject f;
     f.folder = temp_folder("fixture");

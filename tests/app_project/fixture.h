@@ -27,6 +27,14 @@ std::string gpx_text();
 telemetry::TelemetryTrack strava_track();
 project::ProjectClip clip_record(std::uint64_t id, const fs::path& path, double duration, double gap);
 
+// A project in a fresh folder whose clips exist unless their name starts with "missing".
+struct ClipsProject {
+    fs::path folder = temp_folder("clips");
+    project::Project project = project::Project::create();
+
+    project::ProjectClip& add(const std::string& name, double duration, double start = 0, double gap = 0);
+};
+
 struct FixtureProject {
     fs::path folder;
     fs::path file;

@@ -61,7 +61,8 @@ struct ShotEdit : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     ShotEdit(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit ShotEdit(std::in_place_index_t<I> index) : variant(index) {}
@@ -97,7 +98,8 @@ struct CameraLaneMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     CameraLaneMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit CameraLaneMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -133,7 +135,8 @@ struct PlaybackMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     PlaybackMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit PlaybackMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -169,7 +172,8 @@ struct ExportMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     ExportMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit ExportMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -205,7 +209,8 @@ struct StravaMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     StravaMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit StravaMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -241,7 +246,8 @@ struct SegmentMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     SegmentMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit SegmentMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -277,7 +283,8 @@ struct ProjectMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     ProjectMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit ProjectMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -313,7 +320,8 @@ struct SidebarMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     SidebarMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit SidebarMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -349,7 +357,8 @@ struct AnimationTrackMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     AnimationTrackMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit AnimationTrackMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -385,7 +394,8 @@ struct TrackMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     TrackMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit TrackMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -421,7 +431,8 @@ struct CompareMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     CompareMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit CompareMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -457,7 +468,8 @@ struct SettingsMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     SettingsMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit SettingsMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -493,7 +505,8 @@ struct PresetMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     PresetMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit PresetMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -529,7 +542,8 @@ struct UpdaterMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     UpdaterMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit UpdaterMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -565,7 +579,8 @@ struct LegalAction : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     LegalAction(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit LegalAction(std::in_place_index_t<I> index) : variant(index) {}
@@ -601,7 +616,8 @@ struct AudioMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     AudioMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit AudioMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -637,7 +653,8 @@ struct CameraMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     CameraMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit CameraMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -673,7 +690,8 @@ struct SyncMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     SyncMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit SyncMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -709,7 +727,8 @@ struct KelvoMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     KelvoMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit KelvoMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -745,7 +764,8 @@ struct CanvasMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     CanvasMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit CanvasMessage(std::in_place_index_t<I> index) : variant(index) {}
@@ -781,7 +801,8 @@ struct TimelineMessage : detail::DropFirst<void
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     TimelineMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(value)) {}
+        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
+                  std::forward<T>(value)) {}
     using alternatives = detail::TypeListOf<variant>::type;
     template <std::size_t I>
     explicit TimelineMessage(std::in_place_index_t<I> index) : variant(index) {}

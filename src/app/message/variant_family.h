@@ -57,13 +57,15 @@ struct DropFirst<First, Ts...> {
     using list = TypeList<Ts...>;
 };
 
-// Position of T in a type list (its size when absent).
+// Position of T in a type list (its size when absent). The compiler's own __is_same: with
+// std::is_same_v every lookup instantiated one variable per alternative, and the 358-way Message
+// is looked up once per alternative built.
 template <class T, class L>
 struct IndexOf;
 template <class T, class... Ts>
 struct IndexOf<T, TypeList<Ts...>> {
     static constexpr std::size_t value = [] {
-        constexpr bool same[] = {std::is_same_v<T, Ts>...};
+        constexpr bool same[] = {__is_same(T, Ts)...};
         for (std::size_t i = 0; i < sizeof...(Ts); ++i)
             if (same[i]) return i;
         return sizeof...(Ts);

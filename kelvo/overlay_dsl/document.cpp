@@ -1,15 +1,13 @@
 #include "kelvo/overlay_dsl/document.h"
 
-#include <type_traits>
+#include "core/nothrow_movable.h"
 
 namespace kelvo::overlay_dsl {
 
 namespace {
 // The moves stay what they were when the compiler declared them: noexcept because every member's are.
-template <class... Ts>
-constexpr bool nothrow_movable = (... && (std::is_nothrow_move_constructible_v<Ts> && std::is_nothrow_move_assignable_v<Ts>));
 using D = OverlayDslDocument;
-static_assert(nothrow_movable<decltype(D::schema_version), decltype(D::metadata), decltype(D::assets),
+static_assert(corvanta::core::nothrow_movable<decltype(D::schema_version), decltype(D::metadata), decltype(D::assets),
                               decltype(D::parameters), decltype(D::transitions), decltype(D::layers),
                               decltype(D::timelines), decltype(D::systems), decltype(D::layout)>);
 }  // namespace

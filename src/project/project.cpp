@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
-#include <type_traits>
 #include <variant>
 
+#include "core/nothrow_movable.h"
 #include "core/thread_setup.h"
 #include "platform/files.h"
 #include "project/paths.h"
@@ -137,9 +137,7 @@ const json::RecordSpec<Project>& record_spec(const Project*) {
 
 namespace {
 // The moves stay what they were when the compiler declared them: noexcept because every section's are.
-template <class... Ts>
-constexpr bool nothrow_movable = (... && (std::is_nothrow_move_constructible_v<Ts> && std::is_nothrow_move_assignable_v<Ts>));
-static_assert(nothrow_movable<decltype(Project::version), decltype(Project::name), decltype(Project::created_at),
+static_assert(corvanta::core::nothrow_movable<decltype(Project::version), decltype(Project::name), decltype(Project::created_at),
                               decltype(Project::modified_at), decltype(Project::timeline), decltype(Project::telemetry),
                               decltype(Project::telemetry_v2), decltype(Project::overlay), decltype(Project::display),
                               decltype(Project::strava), decltype(Project::segment_overlay),

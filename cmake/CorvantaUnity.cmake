@@ -13,33 +13,25 @@ set(CORVANTA_UNITY_BATCH 8 CACHE STRING "Files per batch (0 or 1: every file alo
 set(CORVANTA_UNITY_SKIP_FILE ${CMAKE_CURRENT_LIST_DIR}/unity_skip.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CORVANTA_UNITY_SKIP_FILE})
 
-function(cv_unity_tests dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(t IN LISTS targets)
-    get_target_property(is_test ${t} CV_TEST_PROGRAM)
-    get_target_property(libs ${t} LINK_LIBRARIES)
-    if(is_test AND NOT (libs AND "cv_app" IN_LIST libs))
-      # Only test code: a library's own files, compiled into a test, stay the code the library is.
-      _cv_unity_batch(${t} ${dir} "^tests/")
-    endif()
-  endforeach()
-  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(child IN LISTS children)
-    cv_unity_tests(${child})
-  endforeach()
-endfunction()
-
-function(cv_unity_libraries dir)
+# Batches the targets of dir and of every folder below it: "tests" takes the test programs not built
+# on the app, "libraries" the libraries but the app.
+function(cv_unity dir what)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t IN LISTS targets)
     get_target_property(kind ${t} TYPE)
-    if(kind STREQUAL "STATIC_LIBRARY" AND t MATCHES "^cv_" AND NOT t STREQUAL "cv_app")
+    get_target_property(is_test ${t} CV_TEST_PROGRAM)
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    if(what STREQUAL "tests" AND is_test AND NOT (libs AND "cv_app" IN_LIST libs))
+      # Only test code: a library's own files, compiled into a test, stay the code the library is.
+      _cv_unity_batch(${t} ${dir} "^tests/")
+    elseif(what STREQUAL "libraries" AND kind STREQUAL "STATIC_LIBRARY" AND t MATCHES "^cv_"
+           AND NOT t STREQUAL "cv_app")
       _cv_unity_batch(${t} ${dir} "^(src|kelvo|panoweld)/")
     endif()
   endforeach()
   get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(child IN LISTS children)
-    cv_unity_libraries(${child})
+    cv_unity(${child} ${what})
   endforeach()
 endfunction()
 

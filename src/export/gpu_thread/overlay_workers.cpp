@@ -117,6 +117,7 @@ void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
         window_start_ = now;
         window_waited_ = {};
         if (encoder_idle_ns_) window_encoder_idle_start_ = encoder_idle_ns_->load();
+        window_drawing_start_ = drawing_ns_.load();
         return;
     }
     window_waited_ += waited;
@@ -126,15 +127,18 @@ void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
         return std::min(0.9, std::chrono::duration<double>(d) / std::chrono::duration<double>(elapsed));
     };
     // Waiting a share f of the time, the workers draw 1 - f of what is asked: n / (1 - f) are needed.
-    // Where the encoder's idle time is known, its share stands for f, and it must have waited in
-    // this stretch and the one before: a wait here while the encoder still had frames queued, or a
-    // moment's stall of the whole machine, is no reason to hold another canvas for the rest of
-    // the export.
+    // Where the encoder's idle time is known, its share stands for f, and two more things must
+    // hold in this stretch and the one before: the encoder waited for frames, and the workers drew
+    // most of the time. A wait here while the encoder still had frames queued, while the workers
+    // had time to spare (the frame was late, not the drawing short of hands), or in a moment's
+    // stall of the whole machine is no reason to hold another canvas for the rest of the export.
     double f = share(window_waited_);
     bool starved = window_waited_ * 10 > elapsed;
     if (encoder_idle_ns_) {
         const std::chrono::nanoseconds idle(encoder_idle_ns_->load() - window_encoder_idle_start_);
-        starved = starved && idle * 10 > elapsed;
+        const std::chrono::nanoseconds drawing(drawing_ns_.load() - window_drawing_start_);
+        const auto n = static_cast<std::int64_t>(threads_.size());
+        starved = starved && idle * 10 > elapsed && drawing * 4 > elapsed * (3 * n);
         f = std::min(f, share(idle));
         const bool before = starved_before_;
         starved_before_ = starved;
@@ -210,6 +214,7 @@ void OverlayWorkers::work() {
             else result = tl::unexpected(st.error());
         }
         if (busy_ns_) service::add_duration(*busy_ns_, std::chrono::steady_clock::now() - start);
+        service::add_duration(drawing_ns_, std::chrono::steady_clock::now() - start);
         {
             std::lock_guard lock(mutex_);
             slot->result = std::move(result);

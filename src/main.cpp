@@ -16,6 +16,7 @@
 #include "app/state/defaults.h"
 #include "app/subscriptions.h"
 #include "app/update.h"
+#include "core/allocator_tuning.h"
 #include "core/dotenv.h"
 #include "core/log.h"
 #include "crash/crash_marker.h"
@@ -62,6 +63,7 @@ ui::AppSettings app_settings() {
 }  // namespace
 
 int main(int, char**) {
+    corvanta::tune_allocator_for_frames();
     // The application updater's start-up hook has nothing to do on this platform.
     configure_gstreamer_paths();
 

@@ -38,6 +38,7 @@
 
 #include "compositor/layout/overlay_layout.h"
 #include "compositor/segment_overlay/theme_presets.h"
+#include "core/allocator_tuning.h"
 #include "export/job/export_job_body.h"
 #include "export/service/export_thread/filter_graphs.h"
 #include "export/service/export_thread/output_container.h"
@@ -262,6 +263,8 @@ double fps_of(double frames, double seconds) { return frames / seconds; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the editor does, so the memory row measures what a user's export holds.
+    tune_allocator_for_frames();
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_export";
     const std::string cases = argc > 3 ? std::string(argv[3]) : "bcgijdefklhm";

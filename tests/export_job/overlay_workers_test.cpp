@@ -259,31 +259,45 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
 }
 
 
-// The pool starts with one worker and adds one only while the frames wait for their drawing: a
-// taker that asks for each frame the moment it is queued gets workers up to the most, one slower
-// than the drawing keeps the single worker. The frames leave in their order either way.
+// The pool starts with one worker and adds workers only while the frames wait for their drawing
+// and the encoder waits for the frames: a taker that asks for each frame the moment it is queued
+// and stands for an encoder with nothing else to do gets workers up to the most; the same taker
+// standing for an encoder that still has frames queued keeps the single worker whatever the
+// drawing takes, and so does one slower than the drawing. The frames leave in their order.
 TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
     ExportJob job;
     job.overlay_elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
     const auto overlay = gpu_thread::overlay_from_job(job);
-    constexpr std::size_t frames = gpu_thread::OverlayWorkers::k_warm_up + 3 * gpu_thread::OverlayWorkers::k_window + 5;
+    constexpr std::size_t frames = gpu_thread::OverlayWorkers::k_warm_up + 4 * gpu_thread::OverlayWorkers::k_window + 5;
+    // What the encoder's idle counter says while the taker waits for a frame.
+    enum class Encoder { Unknown, IdleWhileTheTakerWaits, NeverIdle };
     struct Case {
         const char* name;
         std::uint32_t w, h;  // a larger frame takes longer to draw than the taker takes to ask
         std::chrono::milliseconds pause_before_take;  // long enough that a busy machine still draws in time
+        Encoder encoder;
         std::size_t workers_after;
     };
-    const Case cases[] = {{"taker waiting on the drawing", 640, 360, std::chrono::milliseconds(0), 3},
-                          {"taker slower than the drawing", 64, 32, std::chrono::milliseconds(20), 1}};
+    const Case cases[] = {
+        {"taker waiting on the drawing, encoder idle", 640, 360, std::chrono::milliseconds(0), Encoder::IdleWhileTheTakerWaits, 3},
+        {"taker waiting on the drawing, encoder idle time unknown", 640, 360, std::chrono::milliseconds(0), Encoder::Unknown, 3},
+        {"taker waiting on the drawing, encoder never idle", 640, 360, std::chrono::milliseconds(0), Encoder::NeverIdle, 1},
+        {"taker slower than the drawing", 64, 32, std::chrono::milliseconds(20), Encoder::IdleWhileTheTakerWaits, 1},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::uint32_t w = c.w, h = c.h;
-        gpu_thread::OverlayWorkers pool(overlay->drawing, w, h, compositor::headless::ColorMatrix::Bt709, {1, 3}, nullptr);
+        std::atomic<std::uint64_t> encoder_idle_ns{0};
+        gpu_thread::OverlayWorkers pool(overlay->drawing, w, h, compositor::headless::ColorMatrix::Bt709, {1, 3}, nullptr,
+                                        c.encoder == Encoder::Unknown ? nullptr : &encoder_idle_ns);
         EXPECT_EQ(pool.workers(), 1u);
         std::int64_t expected_pts = 0;
         const auto take = [&] {
             std::this_thread::sleep_for(c.pause_before_take);
+            const auto asked = std::chrono::steady_clock::now();
             auto m = pool.take_oldest(true);
+            if (c.encoder == Encoder::IdleWhileTheTakerWaits)
+                service::add_duration(encoder_idle_ns, std::chrono::steady_clock::now() - asked);
             ASSERT_TRUE(m && *m);
             const auto* e = std::get_if<PipelineMessage::EncodeFrame>(&(**m).value);
             ASSERT_NE(e, nullptr);

@@ -150,7 +150,8 @@ public:
         if (path_ == CompositePath::CpuBlend && !in_.hdr && !in_.legacy_compositing && workers > 0 &&
             !(renderer_ && renderer_->has_lottie_cache()))
             workers_.emplace(renderer_ ? renderer_->drawing_inputs() : in_.overlay->drawing, in_.output_width,
-                             in_.output_height, color_matrix(), count, &in_.timings->render_ns);
+                             in_.output_height, color_matrix(), count, &in_.timings->render_ns,
+                             &in_.timings->encode_idle_ns);
     }
 
     void run();

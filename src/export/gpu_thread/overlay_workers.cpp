@@ -46,13 +46,15 @@ WorkerCount export_worker_count(std::size_t most) { return {std::min<std::size_t
 
 OverlayWorkers::OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width,
                                std::uint32_t height, compositor::headless::ColorMatrix matrix, WorkerCount workers,
-                               std::atomic<std::uint64_t>* busy_ns)
+                               std::atomic<std::uint64_t>* busy_ns,
+                               const std::atomic<std::uint64_t>* encoder_idle_ns)
     : drawing_(drawing),
       width_(width),
       height_(height),
       matrix_(matrix),
       most_workers_(std::max<std::size_t>(workers.most, 1)),
-      busy_ns_(busy_ns) {
+      busy_ns_(busy_ns),
+      encoder_idle_ns_(encoder_idle_ns) {
     const std::size_t first = std::clamp<std::size_t>(workers.first, 1, most_workers_);
     for (std::size_t i = 0; i < first; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -114,19 +116,41 @@ void OverlayWorkers::weigh_waits(std::chrono::steady_clock::duration waited) {
     if ((taken_ - k_warm_up) % k_window == 1) {
         window_start_ = now;
         window_waited_ = {};
+        if (encoder_idle_ns_) window_encoder_idle_start_ = encoder_idle_ns_->load();
+        window_drawing_start_ = drawing_ns_.load();
         return;
     }
     window_waited_ += waited;
     if ((taken_ - k_warm_up) % k_window != 0) return;
     const auto elapsed = now - window_start_;
-    if (window_waited_ * 10 <= elapsed) return;
+    const auto share = [&](std::chrono::steady_clock::duration d) {
+        return std::min(0.9, std::chrono::duration<double>(d) / std::chrono::duration<double>(elapsed));
+    };
     // Waiting a share f of the time, the workers draw 1 - f of what is asked: n / (1 - f) are needed.
-    const double f = std::min(0.9, std::chrono::duration<double>(window_waited_) / std::chrono::duration<double>(elapsed));
+    // Where the encoder's idle time is known, its share stands for f, and two more things must
+    // hold in this stretch and the one before: the encoder waited for frames, and the workers drew
+    // most of the time. A wait here while the encoder still had frames queued, while the workers
+    // had time to spare (the frame was late, not the drawing short of hands), or in a moment's
+    // stall of the whole machine is no reason to hold another canvas for the rest of the export.
+    double f = share(window_waited_);
+    bool starved = window_waited_ * 10 > elapsed;
+    if (encoder_idle_ns_) {
+        const std::chrono::nanoseconds idle(encoder_idle_ns_->load() - window_encoder_idle_start_);
+        const std::chrono::nanoseconds drawing(drawing_ns_.load() - window_drawing_start_);
+        const auto n = static_cast<std::int64_t>(threads_.size());
+        starved = starved && idle * 10 > elapsed && drawing * 4 > elapsed * (3 * n);
+        f = std::min(f, share(idle));
+        const bool before = starved_before_;
+        starved_before_ = starved;
+        if (!before) return;
+    }
+    if (!starved) return;
     const auto n = static_cast<double>(threads_.size());
     const auto wanted = static_cast<std::size_t>(std::ceil(n / (1.0 - f)));
     const std::size_t missing = wanted > threads_.size() ? wanted - threads_.size() : 1;
     const std::size_t add = std::clamp<std::size_t>(missing, 1, most_workers_ - threads_.size());
     for (std::size_t i = 0; i < add; ++i) threads_.emplace_back([this] { work(); });
+    starved_before_ = false;
     log::event(log::Level::Info, "corvanta::export::overlay_workers", "drawing worker added: frames waited for their drawing",
                {{"workers", std::to_string(threads_.size())}, {"frame", std::to_string(taken_)}});
 }
@@ -190,6 +214,7 @@ void OverlayWorkers::work() {
             else result = tl::unexpected(st.error());
         }
         if (busy_ns_) service::add_duration(*busy_ns_, std::chrono::steady_clock::now() - start);
+        service::add_duration(drawing_ns_, std::chrono::steady_clock::now() - start);
         {
             std::lock_guard lock(mutex_);
             slot->result = std::move(result);

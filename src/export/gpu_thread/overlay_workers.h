@@ -54,10 +54,12 @@ struct WorkerCount {
 class OverlayWorkers {
 public:
     // `drawing` must outlive the workers; it is only read.
-    // The drawing and blending time of every frame is added to `busy_ns`.
+    // The drawing and blending time of every frame is added to `busy_ns`. `encoder_idle_ns`, when
+    // given, is the time the stage after the workers has spent waiting for its input so far.
     // Every call below comes from one thread, the one that feeds the workers.
     OverlayWorkers(const compositor::headless::DrawingInputs& drawing, std::uint32_t width, std::uint32_t height,
-                   compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns);
+                   compositor::headless::ColorMatrix matrix, WorkerCount workers, std::atomic<std::uint64_t>* busy_ns,
+                   const std::atomic<std::uint64_t>* encoder_idle_ns = nullptr);
     ~OverlayWorkers();
     OverlayWorkers(const OverlayWorkers&) = delete;
     OverlayWorkers& operator=(const OverlayWorkers&) = delete;
@@ -70,7 +72,10 @@ public:
     // queued (or, without waiting, when the oldest is not done yet). Past the first frames,
     // workers are added when over a stretch of frames more than a tenth of the time went into
     // waiting here (the drawing, not the encoder or the decoder, holds the export back): as many
-    // as that share of waiting says are missing.
+    // as that share of waiting says are missing. Where the encoder's idle time is known, in two
+    // stretches running the encoder must also have waited more than a tenth of the time and the
+    // workers drawn more than three quarters of it: while the encoder has frames queued, or the
+    // workers have time to spare, another worker only holds another canvas.
     [[nodiscard]] std::optional<Result<service::PipelineMessage>> take_oldest(bool wait);
     [[nodiscard]] std::size_t in_flight() const;
     // Frames in flight: two more than the workers, so none idles while the next is handed over.
@@ -96,10 +101,16 @@ private:
     compositor::headless::ColorMatrix matrix_;
     std::size_t most_workers_;
     std::atomic<std::uint64_t>* busy_ns_;
+    const std::atomic<std::uint64_t>* encoder_idle_ns_;
     // The feeding thread's own: frames taken, and the waits of the current stretch.
     std::size_t taken_ = 0;
     std::chrono::steady_clock::time_point window_start_;
     std::chrono::steady_clock::duration window_waited_{};
+    std::uint64_t window_encoder_idle_start_ = 0;
+    bool starved_before_ = false;  // the stretch before this one held the encoder back too
+    std::uint64_t window_drawing_start_ = 0;
+    // The workers' drawing and blending time so far, summed over them.
+    std::atomic<std::uint64_t> drawing_ns_{0};
     mutable std::mutex mutex_;
     std::condition_variable work_ready_;
     std::condition_variable result_ready_;

@@ -16,6 +16,8 @@ struct PipelineStatCounters {
     std::atomic<std::uint64_t> render_ns{0};
     std::atomic<std::uint64_t> readback_ns{0};
     std::atomic<std::uint64_t> encode_ns{0};
+    // The encode thread waiting for its next message: the stages before it hold the export back.
+    std::atomic<std::uint64_t> encode_idle_ns{0};
 };
 
 using SharedStatCounters = std::shared_ptr<PipelineStatCounters>;

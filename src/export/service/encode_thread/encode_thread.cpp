@@ -51,7 +51,9 @@ public:
                 paused_total_ += Clock::now() - t;
                 disk_timer_ = Clock::now();
             }
+            const auto asked = Clock::now();
             std::optional<PipelineMessage> msg = in_.messages.recv();
+            add_duration(in_.timings->encode_idle_ns, Clock::now() - asked);
             if (!msg) {
                 if (in_.cancel_flag->load()) return export_fail(ExportError::cancelled());
                 return encoding_fail("GPU thread disconnected unexpectedly");

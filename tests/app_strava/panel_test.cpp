@@ -93,7 +93,7 @@ TEST_F(StravaPanel, TheActivityAreaFollowsTheLoadingFlags) {
     EXPECT_TRUE(is<StravaMessage::LoadMore>(click(listed, "Load More")));
     const auto picked = click(listed, "Ride 1");
     ASSERT_TRUE(is<StravaMessage::LoadActivity>(picked));
-    EXPECT_EQ(std::get<StravaMessage::LoadActivity>(picked[0]).activity_id, 501u);
+    EXPECT_EQ(get<StravaMessage::LoadActivity>(picked[0]).activity_id, 501u);
 
     s.strava_connection.loading_activities = true;
     auto more = harness();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <variant>
@@ -33,7 +34,7 @@ TEST(FamilyUnion, CopiesAndAssignmentsKeepTheHeldPayload) {
         M moved_into = row.target;
         M temporary = row.source;
         moved_into = std::move(temporary);
-        for (const M* m : {&copied, &assigned, &moved_into}) {
+        for (const M* m : std::initializer_list<const M*>{&copied, &assigned, &moved_into}) {
             ASSERT_EQ(m->index(), row.source.index());
             if (holds_alternative<M::SetFileName>(row.source)) EXPECT_EQ(name_of(*m), name_of(row.source));
         }

@@ -42,7 +42,7 @@ template <class V>
 std::optional<V> timeline_sent(const std::vector<Message>& messages) {
     for (const auto& m : messages)
         if (const auto* t = alternative_if<Message::Timeline>(m))
-            if (const auto* v = std::get_if<V>(&t->message)) return *v;
+            if (const auto* v = get_if<V>(&t->message)) return *v;
     return std::nullopt;
 }
 

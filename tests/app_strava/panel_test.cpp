@@ -38,7 +38,7 @@ protected:
 
 template <class V>
 bool is(const std::vector<StravaMessage>& m) {
-    return m.size() == 1 && std::holds_alternative<V>(m[0]);
+    return m.size() == 1 && holds_alternative<V>(m[0]);
 }
 
 TEST_F(StravaPanel, EachConnectionStateHasItsScreen) {

@@ -13,6 +13,7 @@
 #include "app/handlers/export_start.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/text_helpers.h"
+#include "export/service/export_service.h"
 
 namespace corvanta::app::handlers::export_ {
 

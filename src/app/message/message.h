@@ -21,7 +21,7 @@
 #include "app/message/payload_types.h"
 #include "app/message/variant_family.h"
 #include "app/pending_types.h"
-#include "ui/timeline/events.h"
+#include "ui/timeline/menu_entry.h"
 
 namespace corvanta::app {
 

@@ -265,7 +265,7 @@ std::optional<ProjectTelemetryV2> build_telemetry_v2(const telemetry::TrackManag
     return v2;
 }
 
-ProjectClipGroup clip_group_to_project(const timeline::ClipGroup& group) {
+ProjectClipGroup clip_group_to_project(const ::corvanta::timeline::ClipGroup& group) {
     return ProjectClipGroup{group.id, group.name, group.color, group.telemetry_offset_seconds, group.clip_ids};
 }
 

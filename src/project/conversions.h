@@ -68,6 +68,6 @@ struct RestoredTracks {
     const telemetry::TrackManager& manager, const std::map<telemetry::RiderId, RiderMetadata>& riders = {},
     std::span<const ProjectTelemetryTrack> kept = {});
 
-[[nodiscard]] ProjectClipGroup clip_group_to_project(const timeline::ClipGroup& group);
+[[nodiscard]] ProjectClipGroup clip_group_to_project(const ::corvanta::timeline::ClipGroup& group);
 
 }  // namespace corvanta::project::conversions

@@ -263,7 +263,7 @@ TEST(TrackConversions, BuildSectionFromTheManager) {
 }
 
 TEST(TrackConversions, ClipGroupCopiesMembers) {
-    timeline::ClipGroup g{"Group 2", {4, 9}, "#B373E6", 11, -3.5};
+    ::corvanta::timeline::ClipGroup g{"Group 2", {4, 9}, "#B373E6", 11, -3.5};
     EXPECT_EQ(clip_group_to_project(g), (ProjectClipGroup{11, "Group 2", "#B373E6", -3.5, {4, 9}}));
 }
 

@@ -15,6 +15,7 @@
 #include "app/state/defaults.h"
 #include "export/job/export_job_body.h"
 #include "platform/process.h"
+#include "export/service/export_service.h"
 
 namespace {
 

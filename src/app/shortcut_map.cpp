@@ -80,9 +80,9 @@ Message ctrl_key(std::int32_t key, bool shift, const std::optional<ElementId>& s
 // editor's.
 bool acts_outside_the_editor(const Message& m) {
     if (const auto* p = m.get_if<Message::Project>())
-        return std::holds_alternative<ProjectMessage::NewProject>(p->message) ||
-               std::holds_alternative<ProjectMessage::OpenProjectDialog>(p->message);
-    if (const auto* s = m.get_if<Message::Sidebar>()) return std::holds_alternative<SidebarMessage::EscapePressed>(s->message);
+        return holds_alternative<ProjectMessage::NewProject>(p->message) ||
+               holds_alternative<ProjectMessage::OpenProjectDialog>(p->message);
+    if (const auto* s = m.get_if<Message::Sidebar>()) return holds_alternative<SidebarMessage::EscapePressed>(s->message);
     return m.get_if<Message::SetKeyboardShortcutsHidden>() != nullptr;
 }
 

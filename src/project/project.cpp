@@ -1,4 +1,5 @@
 #include "project/project.h"
+#include "compositor/overlay_records/kelvo_records.h"
 
 #include <unistd.h>
 

@@ -42,7 +42,7 @@ template <class Variant, class Wrapper>
 std::optional<Variant> sent(const std::vector<Message>& messages) {
     for (const auto& m : messages)
         if (const auto* w = m.get_if<Wrapper>())
-            if (const auto* v = std::get_if<Variant>(&w->message)) return *v;
+            if (const auto* v = get_if<Variant>(&w->message)) return *v;
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 #include "app/update.h"
 #include "app_editor/editor_fixtures.h"
 #include "common/finish_tasks.h"
+#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::app {
 namespace {

@@ -158,15 +158,14 @@ auto& family_of(W& wrapper) {
     else return wrapper.action;
 }
 
-// Message::W holding the family alternative `v`. Built in place: moving a whole family variant
-// (dozens of alternatives, some variants themselves) is the costliest thing these tests would
-// compile, and the Message's own copy and move are out of line.
+// Message::W holding the family alternative `v`, built in place (the family's and the Message's
+// own copy and move are out of line).
 template <class W, class V>
 [[gnu::noinline]] Message family_message(V v) {
     Message m{std::in_place_index<position_of<Message, W>>};
     auto& family = family_of(*m.get_if<W>());
     using F = std::remove_cvref_t<decltype(family)>;
-    static_cast<typename F::variant&>(family).template emplace<position_of<F, V>>(std::move(v));
+    family = F(std::move(v));
     return m;
 }
 

@@ -5,6 +5,7 @@
 #include "app/project_io/apply_project.h"
 #include "app_editing/message_effects.h"
 #include "project/project.h"
+#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::app::message_effects {
 

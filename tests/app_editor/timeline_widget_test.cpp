@@ -64,7 +64,7 @@ TEST(TimelineWidget, PanelPressOnTheRulerScrubsThePlayhead) {
         if (const auto* t = alternative_if<Message::Timeline>(m); t && holds<TimelineMessage::ScrubTo>(t->message))
             scrub = &t->message;
     ASSERT_TRUE(scrub);
-    EXPECT_NEAR(std::get<TimelineMessage::ScrubTo>(*scrub).time, 4.0, 0.05);
+    EXPECT_NEAR(get<TimelineMessage::ScrubTo>(*scrub).time, 4.0, 0.05);
 
     (void)handlers::timeline::handle_timeline_message(s, *scrub);
     EXPECT_NEAR(s.playhead_time, 4.0, 0.05);

@@ -63,7 +63,7 @@ std::optional<CameraMessage> camera_sent(const std::vector<Message>& messages) {
 std::optional<ShotEdit> shot_edit_sent(const std::vector<Message>& messages) {
     const auto c = camera_sent(messages);
     if (!c) return std::nullopt;
-    const auto* e = std::get_if<CameraMessage::EditSelectedShot>(&*c);
+    const auto* e = get_if<CameraMessage::EditSelectedShot>(&*c);
     return e ? std::optional<ShotEdit>(e->edit) : std::nullopt;
 }
 
@@ -96,9 +96,9 @@ TEST(AheadSection, PlanetBaseSelectsPlanetWithTheWideZoomRange) {
     EXPECT_EQ(slider->range_max, 330);
     const auto look = camera_sent(h.click<Message>("Natural"));
     ASSERT_TRUE(look);
-    EXPECT_EQ(std::get<CameraMessage::SetBaseLens>(*look).lens, 0);
+    EXPECT_EQ(get<CameraMessage::SetBaseLens>(*look).lens, 0);
     const auto level = camera_sent(h.click<Message>("Level the Horizon"));
-    EXPECT_TRUE(std::get<CameraMessage::SetLevelHorizon>(*level).on);
+    EXPECT_TRUE(get<CameraMessage::SetLevelHorizon>(*level).on);
 }
 
 TEST(AheadSection, ApplyButtonsFollowTheClipsAndShots) {
@@ -136,11 +136,11 @@ TEST(ShotSection, SelectedStopShowsItsTitleAndDeletesTheStop) {
     auto h = harness(video_clip_inspector(s, 1));
     EXPECT_TRUE(h.exists("SHOT"));
     EXPECT_TRUE(h.exists("Stop 2 of 3 \xC2\xB7 2.5 s in"));
-    EXPECT_TRUE(std::holds_alternative<ShotEdit::Select>(*shot_edit_sent(h.click<Message>("Back to the Shot"))));
+    EXPECT_TRUE(holds_alternative<ShotEdit::Select>(*shot_edit_sent(h.click<Message>("Back to the Shot"))));
     EXPECT_EQ(testing::count(h.root(), "Delete Stop"), 1u);
     EXPECT_EQ(testing::count(h.root(), "Delete Shot"), 0u);
     const auto hold = shot_edit_sent(h.click<Message>("Add a Stop"));
-    EXPECT_TRUE(std::holds_alternative<ShotEdit::AddStopAtPlayhead>(*hold));
+    EXPECT_TRUE(holds_alternative<ShotEdit::AddStopAtPlayhead>(*hold));
 }
 
 TEST(ShotSection, OutOfRangeSelectionsBuildNoSection) {
@@ -211,14 +211,14 @@ TEST(ClipControls, MovePickerAndSliderTexts) {
     auto g = harness(camera_move_picker(glide));
     EXPECT_FALSE(g.exists("Smooth"));
     EXPECT_TRUE(g.exists("Glide Through Stops"));
-    EXPECT_EQ(std::get<ShotEdit::ChangeMove>(*shot_edit_sent(g.click<Message>("Glide Through Stops"))).curve, ShotCurve::Smooth);
+    EXPECT_EQ(get<ShotEdit::ChangeMove>(*shot_edit_sent(g.click<Message>("Glide Through Stops"))).curve, ShotCurve::Smooth);
 
     auto cut = shot_with_stops(0);
     cut.style = ShotCurve::Cut;
     auto c = harness(camera_move_picker(cut));
     EXPECT_TRUE(c.exists("Jumps straight to the Shot and back, like a camera change."));
     EXPECT_FALSE(c.exists("Glide Through Stops"));
-    EXPECT_EQ(std::get<ShotEdit::ChangeMove>(*shot_edit_sent(c.click<Message>("Late"))).curve, ShotCurve::Late);
+    EXPECT_EQ(get<ShotEdit::ChangeMove>(*shot_edit_sent(c.click<Message>("Late"))).curve, ShotCurve::Late);
 
     // The slider stops at its range, the text does not.
     auto z = harness(degree_slider_row("Zoom", 30, 150, 200, SliderTarget::ShotZoom));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/project_io/apply_project.h"
+#include "compositor/overlay_records/kelvo_records.h"
 #include "project/project.h"
 
 namespace corvanta::app::testing {

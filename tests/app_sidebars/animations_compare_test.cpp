@@ -55,7 +55,7 @@ TEST(AnimationsPanel, TracksShowTheirCountsAndControlsSendTheirTrack) {
     ASSERT_EQ(select.size(), 1u);
     const auto* family = select[0].get_if<Message::AnimationTracks>();
     ASSERT_TRUE(family);
-    const auto* chosen = std::get_if<AnimationTrackMessage::SelectAnimationTrack>(&family->message);
+    const auto* chosen = get_if<AnimationTrackMessage::SelectAnimationTrack>(&family->message);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->track_id, first);
 }

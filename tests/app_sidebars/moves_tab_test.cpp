@@ -77,14 +77,14 @@ TEST(MovesTab, RowsSendPreviewDragAndAddMessages) {
     const auto entered = h.hover_any("Look Back");
     ASSERT_FALSE(entered.empty());
     const auto preview = std::any_cast<Message>(entered.front());
-    const auto& move = std::get<CameraMessage::PreviewMove>(alternative_if<Message::Camera>(preview)->message);
+    const auto& move = get<CameraMessage::PreviewMove>(alternative_if<Message::Camera>(preview)->message);
     EXPECT_EQ(move.move, MoveKind::LookBack);
     EXPECT_TRUE(move.on);
 
     const auto messages = moves_library::builtin_move_messages(MoveKind::Glance);
-    EXPECT_TRUE(std::holds_alternative<CameraMessage::MoveDragBegin>(alternative_if<Message::Camera>(*messages.press)->message));
-    EXPECT_TRUE(std::holds_alternative<CameraMessage::MoveDragDropped>(alternative_if<Message::Camera>(*messages.release)->message));
-    EXPECT_TRUE(std::holds_alternative<CameraMessage::ApplyMove>(alternative_if<Message::Camera>(*messages.add)->message));
+    EXPECT_TRUE(holds_alternative<CameraMessage::MoveDragBegin>(alternative_if<Message::Camera>(*messages.press)->message));
+    EXPECT_TRUE(holds_alternative<CameraMessage::MoveDragDropped>(alternative_if<Message::Camera>(*messages.release)->message));
+    EXPECT_TRUE(holds_alternative<CameraMessage::ApplyMove>(alternative_if<Message::Camera>(*messages.add)->message));
 }
 
 TEST(MovesTab, SavedMovesAreListedWithTheirLength) {

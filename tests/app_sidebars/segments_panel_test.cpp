@@ -61,7 +61,7 @@ TEST(SegmentsPanel, CountsAndDisabledTrackRowStillToggles) {
     const auto clicked = h.click<Message>("Climb 4");
     const auto* m = clicked.empty() ? nullptr : alternative_if<Message::Segments>(clicked.front());
     ASSERT_TRUE(m);
-    const auto toggle = std::get<SegmentMessage::ToggleSegment>(m->message);
+    const auto toggle = get<SegmentMessage::ToggleSegment>(m->message);
     EXPECT_EQ(toggle.index, 4u);
     EXPECT_EQ(toggle.segment_id, 104);
 }
@@ -83,7 +83,7 @@ TEST(SegmentsPanel, CachedAndEmptyStates) {
     EXPECT_TRUE(cached.exists("Loading segments..."));
     const auto all = cached.click<Message>("All");
     ASSERT_FALSE(all.empty());
-    EXPECT_EQ(std::get<SegmentMessage::SetSegmentFilter>(alternative_if<Message::Segments>(all.front())->message).filter,
+    EXPECT_EQ(get<SegmentMessage::SetSegmentFilter>(alternative_if<Message::Segments>(all.front())->message).filter,
               project::SegmentFilter::All);
 }
 

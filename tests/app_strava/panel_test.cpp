@@ -38,7 +38,7 @@ protected:
 
 template <class V>
 bool is(const std::vector<StravaMessage>& m) {
-    return m.size() == 1 && std::holds_alternative<V>(m[0]);
+    return m.size() == 1 && holds_alternative<V>(m[0]);
 }
 
 TEST_F(StravaPanel, EachConnectionStateHasItsScreen) {
@@ -93,7 +93,7 @@ TEST_F(StravaPanel, TheActivityAreaFollowsTheLoadingFlags) {
     EXPECT_TRUE(is<StravaMessage::LoadMore>(click(listed, "Load More")));
     const auto picked = click(listed, "Ride 1");
     ASSERT_TRUE(is<StravaMessage::LoadActivity>(picked));
-    EXPECT_EQ(std::get<StravaMessage::LoadActivity>(picked[0]).activity_id, 501u);
+    EXPECT_EQ(get<StravaMessage::LoadActivity>(picked[0]).activity_id, 501u);
 
     s.strava_connection.loading_activities = true;
     auto more = harness();

@@ -83,7 +83,7 @@ TEST(SyncModalView, NudgesSendTheirClampedTimes) {
         ViewHarness h(sm::view(s));
         const auto m = sync_message(h.click<Message>(c.label));
         ASSERT_TRUE(m) << c.label;
-        const auto* seek = std::get_if<SyncMessage::SeekVideo>(&*m);
+        const auto* seek = get_if<SyncMessage::SeekVideo>(&*m);
         ASSERT_TRUE(seek) << c.label;
         EXPECT_NEAR(seek->t, c.video, 1e-12) << c.label;
     }
@@ -100,10 +100,10 @@ TEST(SyncModalView, SyncIsEnabledOnlyAfterARideTimeIsChosen) {
     ViewHarness later(sm::view(s));
     const auto m = sync_message(later.click<Message>("sync_modal.sync"));
     ASSERT_TRUE(m);
-    EXPECT_TRUE(std::holds_alternative<SyncMessage::Confirm>(*m));
+    EXPECT_TRUE(holds_alternative<SyncMessage::Confirm>(*m));
     const auto cancel = sync_message(later.click<Message>("sync_modal.cancel"));
     ASSERT_TRUE(cancel);
-    EXPECT_TRUE(std::holds_alternative<SyncMessage::Cancel>(*cancel));
+    EXPECT_TRUE(holds_alternative<SyncMessage::Cancel>(*cancel));
 }
 
 TEST(SyncModalView, StyleAndMetricButtonsSendTheirChoice) {
@@ -111,10 +111,10 @@ TEST(SyncModalView, StyleAndMetricButtonsSendTheirChoice) {
     ViewHarness h(sm::view(s));
     const auto style = sync_message(h.click<Message>("Satellite"));
     ASSERT_TRUE(style);
-    EXPECT_EQ(std::get<SyncMessage::SetMapStyle>(*style).style, TileMapStyle::Satellite);
+    EXPECT_EQ(get<SyncMessage::SetMapStyle>(*style).style, TileMapStyle::Satellite);
     const auto metric = sync_message(h.click<Message>("Power"));
     ASSERT_TRUE(metric);
-    EXPECT_EQ(std::get<SyncMessage::SetGraphMetric>(*metric).metric, SyncGraphMetric::Power);
+    EXPECT_EQ(get<SyncMessage::SetGraphMetric>(*metric).metric, SyncGraphMetric::Power);
 }
 
 TEST(SyncModalView, RideChartUnitsFollowTheUnitSystem) {

@@ -75,7 +75,7 @@ TEST(MapColumn, AShortDragIsAClickOnTheNearestPointAndALongOneAPan) {
     const auto click = f.press_drag_release({198, 200}, 4);
     const auto* picked = sync_of(click);
     ASSERT_TRUE(picked);
-    const auto* clicked = std::get_if<SyncMessage::MapClicked>(picked);
+    const auto* clicked = get_if<SyncMessage::MapClicked>(picked);
     ASSERT_TRUE(clicked);
     EXPECT_EQ(clicked->point_index, 25u);
     EXPECT_DOUBLE_EQ(clicked->ride_offset, 25.0);
@@ -84,7 +84,7 @@ TEST(MapColumn, AShortDragIsAClickOnTheNearestPointAndALongOneAPan) {
               std::string::npos);
 
     const auto pan = f.press_drag_release({200, 200}, 6);
-    const auto* panned = sync_of(pan) ? std::get_if<SyncMessage::PanTo>(sync_of(pan)) : nullptr;
+    const auto* panned = sync_of(pan) ? get_if<SyncMessage::PanTo>(sync_of(pan)) : nullptr;
     ASSERT_TRUE(panned);
     EXPECT_LT(panned->lon, 7.0);  // dragging right brings the west into view
     EXPECT_NEAR(panned->lat, 46.0, 1e-9);
@@ -111,7 +111,7 @@ TEST(MapColumn, WheelZoomsAtThePointerOrByWholeLevels) {
     const auto at = ui::Point{300, 100};
     const auto* zoom = sync_of(f.send(ui::WheelScrolled{at, 0, 120, true}, at));
     ASSERT_TRUE(zoom);
-    const auto* wheel = std::get_if<SyncMessage::WheelZoom>(zoom);
+    const auto* wheel = get_if<SyncMessage::WheelZoom>(zoom);
     ASSERT_TRUE(wheel);
     EXPECT_NEAR(wheel->delta, 120.0 / 28.0 * 0.25, 1e-6);
     EXPECT_NEAR(wheel->px, 0.75, 1e-9);
@@ -125,10 +125,10 @@ TEST(MapColumn, WheelZoomsAtThePointerOrByWholeLevels) {
     const ui::Point band{50, 200};
     const auto* in = sync_of(f.send(ui::WheelScrolled{band, 0, 1, false}, band));
     ASSERT_TRUE(in);
-    EXPECT_TRUE(std::holds_alternative<SyncMessage::ZoomIn>(*in));
+    EXPECT_TRUE(holds_alternative<SyncMessage::ZoomIn>(*in));
     const auto* out = sync_of(f.send(ui::WheelScrolled{band, 0, -1, false}, band));
     ASSERT_TRUE(out);
-    EXPECT_TRUE(std::holds_alternative<SyncMessage::ZoomOut>(*out));
+    EXPECT_TRUE(holds_alternative<SyncMessage::ZoomOut>(*out));
 }
 
 TEST(MapColumn, MarkersFollowTheBearingAndTheGeometryRoundTrips) {
@@ -234,10 +234,10 @@ TEST(ScrubBar, PressDragAndReleaseInsideSetTheTime) {
     const ui::Size b{200, 36};
     const auto pressed = bar.update(state, ui::PointerPressed{{100, 10}}, b, ui::Point{100, 10});
     ASSERT_TRUE(sync_of(pressed));
-    EXPECT_EQ(std::get<SyncMessage::SetRideTime>(*sync_of(pressed)).t, 30.0);
+    EXPECT_EQ(get<SyncMessage::SetRideTime>(*sync_of(pressed)).t, 30.0);
     EXPECT_TRUE(pressed.captured);
     const auto moved = bar.update(state, ui::PointerMoved{{50, 10}}, b, ui::Point{50, 10});
-    EXPECT_EQ(std::get<SyncMessage::SetRideTime>(*sync_of(moved)).t, 15.0);
+    EXPECT_EQ(get<SyncMessage::SetRideTime>(*sync_of(moved)).t, 15.0);
     // Released outside: the drag ends without a message.
     EXPECT_FALSE(bar.update(state, ui::PointerReleased{{250, 10}}, b, std::nullopt).message);
     EXPECT_FALSE(state.dragging);
@@ -247,7 +247,7 @@ TEST(ScrubBar, PressDragAndReleaseInsideSetTheTime) {
     bar.update(state, ui::PointerPressed{{20, 10}}, b, ui::Point{20, 10});
     const auto released = bar.update(state, ui::PointerReleased{{40, 10}}, b, ui::Point{40, 10});
     ASSERT_TRUE(sync_of(released));
-    EXPECT_EQ(std::get<SyncMessage::SeekVideo>(*sync_of(released)).t, 12.0);
+    EXPECT_EQ(get<SyncMessage::SeekVideo>(*sync_of(released)).t, 12.0);
     EXPECT_FALSE(released.captured);
 }
 

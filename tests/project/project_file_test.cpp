@@ -12,6 +12,7 @@
 #include "project/project.h"
 #include "temp_dir.h"
 #include "test_util.h"
+#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::project {
 namespace {

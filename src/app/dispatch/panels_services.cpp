@@ -143,18 +143,18 @@ ArmResult on(AppState& state, AudioMessage::SetAudioMuted&& m) {
 ArmResult arm_Compare(AppState& state, Message::Compare&& m) {
     // The whole family waits for the multi-athlete beta: a late dialog answer is dropped unseen.
     if (!state.preferences.labs.multi_track_telemetry) return ArmResult::returns(Task::none());
-    return std::visit([&](auto&& v) { return on(state, std::move(v)); },
-                      static_cast<CompareMessage::variant&&>(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); },
+                      std::move(m.message));
 }
 
 ArmResult arm_Settings(AppState& state, Message::Settings&& m) {
-    return std::visit([&](auto&& v) { return on(state, std::move(v)); },
-                      static_cast<SettingsMessage::variant&&>(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); },
+                      std::move(m.message));
 }
 
 ArmResult arm_Audio(AppState& state, Message::Audio&& m) {
-    return std::visit([&](auto&& v) { return on(state, std::move(v)); },
-                      static_cast<AudioMessage::variant&&>(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); },
+                      std::move(m.message));
 }
 
 ArmResult arm_TileMapTick(AppState& state, Message::TileMapTick&&) {

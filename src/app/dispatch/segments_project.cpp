@@ -111,13 +111,13 @@ ArmResult on(AppState& state, ProjectMessage::KeepExporting&&) {
 }  // namespace
 
 ArmResult arm_Segments(AppState& state, Message::Segments&& m) {
-    return std::visit([&](auto&& v) { return on(state, std::move(v)); },
-                      static_cast<SegmentMessage::variant&&>(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); },
+                      std::move(m.message));
 }
 
 ArmResult arm_Project(AppState& state, Message::Project&& m) {
-    return std::visit([&](auto&& v) { return on(state, std::move(v)); },
-                      static_cast<ProjectMessage::variant&&>(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); },
+                      std::move(m.message));
 }
 
 }  // namespace corvanta::app::dispatch

@@ -190,8 +190,8 @@ ArmResult on(AppState& state, SidebarMessage::FlipSidebarFlag&&) {
 }  // namespace
 
 ArmResult arm_Sidebar(AppState& state, Message::Sidebar&& m) {
-    return std::visit([&](auto&& v) { return on(state, std::move(v)); },
-                      static_cast<SidebarMessage::variant&&>(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); },
+                      std::move(m.message));
 }
 
 }  // namespace corvanta::app::dispatch

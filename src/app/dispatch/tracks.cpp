@@ -173,13 +173,13 @@ ArmResult on(AppState& state, TrackMessage::RemoveTelemetryTrack&& m) {
 }  // namespace
 
 ArmResult arm_AnimationTracks(AppState& state, Message::AnimationTracks&& m) {
-    return std::visit([&](auto&& v) { return on(state, std::move(v)); },
-                      static_cast<AnimationTrackMessage::variant&&>(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); },
+                      std::move(m.message));
 }
 
 ArmResult arm_Track(AppState& state, Message::Track&& m) {
-    return std::visit([&](auto&& v) { return on(state, std::move(v)); },
-                      static_cast<TrackMessage::variant&&>(m.message));
+    return visit([&](auto&& v) { return on(state, std::move(v)); },
+                      std::move(m.message));
 }
 
 }  // namespace corvanta::app::dispatch

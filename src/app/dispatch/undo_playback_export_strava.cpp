@@ -33,7 +33,7 @@ ArmResult arm_Export(AppState& state, Message::Export&& e) {
 ArmResult arm_Strava(AppState& state, Message::Strava&& s) {
     namespace strava = handlers::strava;
     using S = StravaMessage;
-    std::visit(
+    visit(
         [&](const auto& m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, S::Connect>) strava::oauth::connect(state);
@@ -47,7 +47,7 @@ ArmResult arm_Strava(AppState& state, Message::Strava&& s) {
             else if constexpr (std::is_same_v<T, S::Cancel>) strava::cancel_strava_operation(state);
             else static_assert(handlers::kNoArmFor<T>, "every Strava message needs its arm");
         },
-        static_cast<const StravaMessage::variant&>(s.message));
+        s.message);
     return ArmResult::ending();
 }
 

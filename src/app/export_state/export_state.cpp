@@ -1,4 +1,5 @@
 #include "app/export_state/export_state.h"
+#include "export/service/export_service.h"
 
 #include "app/export_state/output_path.h"
 

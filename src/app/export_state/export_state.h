@@ -15,8 +15,11 @@
 
 #include "export/export_job.h"
 #include "export/service/export_event.h"
-#include "export/service/export_service.h"
 #include "project/export_enums.h"
+
+namespace corvanta::export_::service {
+class ExportService;  // held by ExportServiceHandle; export_service.h has the whole class
+}
 
 namespace corvanta::app {
 

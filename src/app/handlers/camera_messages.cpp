@@ -232,7 +232,7 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
     const auto bounds = tc::clip_source_bounds(*clip);
     auto shot_ref = [&]() -> ::corvanta::timeline::CameraShot& { return find_360_clip(state, sel.clip)->reframe->shots[sel.shot]; };
     using E = ShotEdit;
-    std::visit(
+    visit(
         [&](auto& e) {
             using T = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<T, E::Rename>) {
@@ -298,7 +298,7 @@ void edit_selected_shot(AppState& state, ShotEdit edit) {
                 static_assert(kNoArmFor<T>, "every Shot edit needs its arm");
             }
         },
-        static_cast<ShotEdit::variant&>(edit));
+        edit);
     refresh_camera_lane(state);
 }
 
@@ -353,7 +353,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
         state.camera.picture.pointer_down = false;
         return Task::none();
     }
-    std::visit(
+    visit(
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, C::ToggleSteerMode>) {
@@ -471,7 +471,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                 static_assert(kNoArmFor<T>, "every camera message needs its arm");
             }
         },
-        static_cast<CameraMessage::variant&>(message));
+        message);
     // A view change shows at once: the lane's graphs and the preview read the clips.
     const bool passing = holds<C::SteeringTick>(message) || holds<C::PointerMoved>(message) || holds<C::PreviewHoverChanged>(message) ||
                          holds<C::PreviewMove>(message) || holds<C::MoveDragMoved>(message);
@@ -488,7 +488,7 @@ void handle_camera_lane_event(AppState& state, CameraLaneMessage event) {
         state.camera.picture_menu = {};
         handle_shot_command(state, std::move(c));
     };
-    std::visit(
+    visit(
         [&](auto& e) {
             using T = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<T, L::AddPresetShot>) {
@@ -549,7 +549,7 @@ void handle_camera_lane_event(AppState& state, CameraLaneMessage event) {
                 static_assert(kNoArmFor<T>, "every camera lane message needs its arm");
             }
         },
-        static_cast<CameraLaneMessage::variant&>(event));
+        event);
 }
 
 }  // namespace corvanta::app::handlers::camera

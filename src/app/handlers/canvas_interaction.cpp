@@ -141,7 +141,7 @@ struct CanvasRouter {
 }  // namespace
 
 Task handle_canvas_message(AppState& state, CanvasMessage message) {
-    std::visit(CanvasRouter{state}, static_cast<CanvasMessage::variant&>(message));
+    visit(CanvasRouter{state}, message);
     return Task::none();
 }
 

@@ -13,6 +13,7 @@
 #include "app/handlers/export_start.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/text_helpers.h"
+#include "export/service/export_service.h"
 
 namespace corvanta::app::handlers::export_ {
 
@@ -95,7 +96,7 @@ Task reveal_task(std::filesystem::path path) {
 
 Task handle_export_message(AppState& s, ExportMessage message) {
     auto& d = s.export_dialog;
-    return std::visit(
+    return visit(
         [&](auto& m) -> Task {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, M::CloseExportDialog>) {
@@ -183,7 +184,7 @@ Task handle_export_message(AppState& s, ExportMessage message) {
             }
             return Task::none();
         },
-        static_cast<ExportMessage::variant&>(message));
+        message);
 }
 
 }  // namespace corvanta::app::handlers::export_

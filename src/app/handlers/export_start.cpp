@@ -20,6 +20,7 @@
 #include "core/text_helpers.h"
 #include "crash/diagnostics.h"
 #include "export/service/export_thread/source_diagnostics.h"
+#include "export/service/export_service.h"
 
 namespace corvanta::app::handlers::export_::execution {
 

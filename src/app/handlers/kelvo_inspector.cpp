@@ -148,7 +148,7 @@ std::string proposed_preset_name(const ProjectKelvoOverlayConfig& overlay) {
 }
 
 void handle_kelvo_message(AppState& state, KelvoMessage message) {
-    std::visit(
+    visit(
         [&](auto& m) {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, KelvoMessage::BeginSavePreset>) {
@@ -173,7 +173,7 @@ void handle_kelvo_message(AppState& state, KelvoMessage message) {
                 static_assert(kNoArmFor<M>, "every Kelvo message needs its arm");
             }
         },
-        static_cast<KelvoMessage::variant&>(message));
+        message);
 }
 
 }  // namespace corvanta::app::handlers::kelvo_inspector

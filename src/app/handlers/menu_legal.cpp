@@ -237,7 +237,7 @@ AppState::LegalPages legal_pages_from_environment() {
 Task handle_legal_action(AppState& state, LegalAction action) {
     const auto& pages = state.legal_pages;
     using L = LegalAction;
-    return std::visit(
+    return visit(
         [&](const auto& a) -> Task {
             using T = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<T, L::OpenEula>) {
@@ -264,7 +264,7 @@ Task handle_legal_action(AppState& state, LegalAction action) {
                 static_assert(kNoArmFor<T>, "every legal action needs its arm");
             }
         },
-        static_cast<const LegalAction::variant&>(action));
+        action);
 }
 
 }  // namespace corvanta::app::handlers::legal

@@ -164,7 +164,7 @@ struct PlaybackRouter {
 }  // namespace
 
 Task handle_playback_message(AppState& state, PlaybackMessage message) {
-    return std::visit(PlaybackRouter{state, message}, static_cast<const PlaybackMessage::variant&>(message));
+    return visit(PlaybackRouter{state, message}, message);
 }
 
 }  // namespace corvanta::app::handlers::playback::platforms

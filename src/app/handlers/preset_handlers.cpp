@@ -272,7 +272,7 @@ void close_overflow_menu_when_faded(AppState& state) {
 
 Task handle_preset_message(AppState& state, PresetMessage message) {
     auto& p = state.presets;
-    return std::visit(
+    return visit(
         [&](auto& m) -> Task {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, M::OpenSaveDialog>) {
@@ -359,7 +359,7 @@ Task handle_preset_message(AppState& state, PresetMessage message) {
             }
             return Task::none();
         },
-        static_cast<PresetMessage::variant&>(message));
+        message);
 }
 
 }  // namespace corvanta::app::handlers::preset

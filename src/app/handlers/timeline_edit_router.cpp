@@ -157,7 +157,7 @@ struct Router {
 }  // namespace
 
 Task handle_timeline_message(AppState& state, TimelineMessage message) {
-    return std::visit(Router{state}, static_cast<TimelineMessage::variant&>(message));
+    return visit(Router{state}, message);
 }
 
 }  // namespace corvanta::app::handlers::timeline

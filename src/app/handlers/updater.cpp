@@ -83,7 +83,7 @@ void poll_updater(AppState& state) {
 
 Task handle_updater_message(AppState& state, UpdaterMessage message) {
     using U = UpdaterMessage;
-    return std::visit(
+    return visit(
         [&](const auto& m) -> Task {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, U::CheckForUpdates>) {
@@ -110,7 +110,7 @@ Task handle_updater_message(AppState& state, UpdaterMessage message) {
             }
             return Task::none();
         },
-        static_cast<const UpdaterMessage::variant&>(message));
+        message);
 }
 
 }  // namespace corvanta::app::handlers::updater

@@ -1,5 +1,6 @@
 // Copying, moving and destroying CameraLaneMessage, TrackMessage.
 #include "app/message/message.h"
+#include "app/message/variant_family_members.h"
 
 namespace corvanta::app {
 

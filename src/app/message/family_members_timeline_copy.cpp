@@ -1,9 +1,10 @@
 // Copying TimelineMessage: its 64 alternatives take a file for each copy and a third for the moves
 // to stay within a gigabyte of compiler memory.
 #include "app/message/message.h"
+#include "app/message/variant_family_members.h"
 
 namespace corvanta::app {
 
-TimelineMessage::TimelineMessage(const TimelineMessage&) = default;
+CV_FAMILY_DEFINE_COPY_CONSTRUCTOR(TimelineMessage)
 
 }  // namespace corvanta::app

@@ -1,8 +1,9 @@
 // Copy-assigning TimelineMessage.
 #include "app/message/message.h"
+#include "app/message/variant_family_members.h"
 
 namespace corvanta::app {
 
-TimelineMessage& TimelineMessage::operator=(const TimelineMessage&) = default;
+CV_FAMILY_DEFINE_COPY_ASSIGNMENT(TimelineMessage)
 
 }  // namespace corvanta::app

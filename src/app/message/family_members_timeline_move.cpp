@@ -1,5 +1,6 @@
 // Moving and destroying TimelineMessage.
 #include "app/message/message.h"
+#include "app/message/variant_family_members.h"
 
 namespace corvanta::app {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The application's message type and its nineteen nested families. Every variant is a small
 // struct reachable as Family::Variant (Message::Noop, PlaybackMessage::PlaybackTick, ...); a
-// family derives from std::variant, so index() is the declaration position. The variants and
-// their payloads are listed once, in the .inc tables beside this header.
+// family is a tagged union of them (variant_family.h), so index() is the declaration position.
+// The variants and their payloads are listed once, in the .inc tables beside this header.
 //
 // Copying follows the payloads' own rules: texts and lists are duplicated, absent optionals stay
 // absent, the loaded 360 recording is shared, and a map snapshot copy drops its decoded buffers.
@@ -21,7 +21,7 @@
 #include "app/message/payload_types.h"
 #include "app/message/variant_family.h"
 #include "app/pending_types.h"
-#include "ui/timeline/events.h"
+#include "ui/timeline/menu_entry.h"
 
 namespace corvanta::app {
 
@@ -56,8 +56,7 @@ struct ShotEdit : detail::DropFirst<void
                                >::variant {
     ShotEdit() = default;
     CV_FAMILY_SPECIAL_MEMBERS(ShotEdit)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     ShotEdit(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -93,8 +92,7 @@ struct CameraLaneMessage : detail::DropFirst<void
                                >::variant {
     CameraLaneMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(CameraLaneMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     CameraLaneMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -130,8 +128,7 @@ struct PlaybackMessage : detail::DropFirst<void
                                >::variant {
     PlaybackMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(PlaybackMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     PlaybackMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -167,8 +164,7 @@ struct ExportMessage : detail::DropFirst<void
                                >::variant {
     ExportMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(ExportMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     ExportMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -204,8 +200,7 @@ struct StravaMessage : detail::DropFirst<void
                                >::variant {
     StravaMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(StravaMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     StravaMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -241,8 +236,7 @@ struct SegmentMessage : detail::DropFirst<void
                                >::variant {
     SegmentMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(SegmentMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     SegmentMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -278,8 +272,7 @@ struct ProjectMessage : detail::DropFirst<void
                                >::variant {
     ProjectMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(ProjectMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     ProjectMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -315,8 +308,7 @@ struct SidebarMessage : detail::DropFirst<void
                                >::variant {
     SidebarMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(SidebarMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     SidebarMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -352,8 +344,7 @@ struct AnimationTrackMessage : detail::DropFirst<void
                                >::variant {
     AnimationTrackMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(AnimationTrackMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     AnimationTrackMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -389,8 +380,7 @@ struct TrackMessage : detail::DropFirst<void
                                >::variant {
     TrackMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(TrackMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     TrackMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -426,8 +416,7 @@ struct CompareMessage : detail::DropFirst<void
                                >::variant {
     CompareMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(CompareMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     CompareMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -463,8 +452,7 @@ struct SettingsMessage : detail::DropFirst<void
                                >::variant {
     SettingsMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(SettingsMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     SettingsMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -500,8 +488,7 @@ struct PresetMessage : detail::DropFirst<void
                                >::variant {
     PresetMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(PresetMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     PresetMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -537,8 +524,7 @@ struct UpdaterMessage : detail::DropFirst<void
                                >::variant {
     UpdaterMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(UpdaterMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     UpdaterMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -574,8 +560,7 @@ struct LegalAction : detail::DropFirst<void
                                >::variant {
     LegalAction() = default;
     CV_FAMILY_SPECIAL_MEMBERS(LegalAction)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     LegalAction(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -611,8 +596,7 @@ struct AudioMessage : detail::DropFirst<void
                                >::variant {
     AudioMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(AudioMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     AudioMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -648,8 +632,7 @@ struct CameraMessage : detail::DropFirst<void
                                >::variant {
     CameraMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(CameraMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     CameraMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -685,8 +668,7 @@ struct SyncMessage : detail::DropFirst<void
                                >::variant {
     SyncMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(SyncMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     SyncMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -722,8 +704,7 @@ struct KelvoMessage : detail::DropFirst<void
                                >::variant {
     KelvoMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(KelvoMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     KelvoMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -759,8 +740,7 @@ struct CanvasMessage : detail::DropFirst<void
                                >::variant {
     CanvasMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(CanvasMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     CanvasMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -796,8 +776,7 @@ struct TimelineMessage : detail::DropFirst<void
                                >::variant {
     TimelineMessage() = default;
     CV_FAMILY_SPECIAL_MEMBERS(TimelineMessage)
-    // From any of its alternatives (never through std::variant's converting constructor, whose
-    // overload checks grow with the square of the alternatives and nest through the families).
+    // From any of its alternatives, placed by its index (no overload set over the alternatives).
     template <class T>
         requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
     TimelineMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
@@ -909,12 +888,12 @@ V* alternative_if(Message& m) {
 template <class V, class Family>
 const V* alternative_if(const Family& f) {
     constexpr std::size_t i = position_of<Family, V>;
-    return std::get_if<i>(&static_cast<const typename Family::variant&>(f));
+    return f.template get_if<i>();
 }
 template <class V, class Family>
 V* alternative_if(Family& f) {
     constexpr std::size_t i = position_of<Family, V>;
-    return std::get_if<i>(&static_cast<typename Family::variant&>(f));
+    return f.template get_if<i>();
 }
 template <class V, class Family>
 bool holds(const Family& f) {

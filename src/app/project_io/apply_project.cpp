@@ -24,6 +24,7 @@
 #include "timeline/operations.h"
 #include "timeline/video_fps.h"
 #include "video/embedded_gps/embedded_gps.h"
+#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::app::project_io {
 

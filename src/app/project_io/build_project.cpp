@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "project/clip_steps.h"
 #include "core/text_helpers.h"
+#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::app::project_io {
 

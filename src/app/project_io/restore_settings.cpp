@@ -6,6 +6,7 @@
 #include "compositor/canvas/overlay_routines.h"
 #include "core/log.h"
 #include "core/numeric.h"
+#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::app::project_io::steps {
 

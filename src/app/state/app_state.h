@@ -33,7 +33,6 @@
 #include "compositor/layout/layout_preset.h"
 #include "compositor/segment_overlay/state.h"
 #include "core/channel.h"
-#include "export/service/export_service.h"
 #include "preferences/app_preferences.h"
 #include "project/animation_tracks.h"
 #include "project/project.h"
@@ -41,8 +40,7 @@
 #include "telemetry/track_manager.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/map_composition.h"
-#include "maps/raster_service.h"
-#include "ui/timeline/canvas.h"
+#include "ui/timeline/canvas_state.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
 #include "timeline/sync_confidence.h"
@@ -51,6 +49,12 @@
 
 namespace corvanta::strava {
 class StravaService;
+}
+namespace corvanta::maps {
+namespace raster_service {
+class RasterTileService;  // held by pointer: the state's destructor (app_state.cpp) sees it whole
+}
+using raster_service::RasterTileService;
 }
 
 namespace corvanta::app {
@@ -172,9 +176,10 @@ struct PendingClipRemoval {
 };
 
 struct AppState {
-    // Moved and destroyed out of line (app_state.cpp): implicit, every file that moved or dropped a
-    // state compiled the teardown of each of its members again.
-    AppState() = default;
+    // Made, moved and destroyed out of line (app_state.cpp): implicit, every file that made, moved
+    // or dropped a state compiled the teardown of each of its members again (and the Kelvo lists
+    // hold types this header leaves out).
+    AppState();
     AppState(AppState&&);
     AppState& operator=(AppState&&);
     ~AppState();

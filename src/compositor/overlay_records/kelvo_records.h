@@ -19,21 +19,10 @@
 #include "core/json/enum_table.h"
 #include "core/json/value.h"
 #include "core/json/writer.h"
+#include "compositor/overlay_records/kelvo_lists.h"
 #include "kelvo/overlay_dsl/document.h"
 
 namespace corvanta::project::overlay {
-
-enum class ProjectKelvoOverlayPresetMode : std::uint8_t { CopiedSnapshot, ExternalReference };
-inline constexpr std::string_view kProjectKelvoOverlayPresetModeTexts[] = {"copied_snapshot", "external_reference"};
-constexpr json::EnumTable<ProjectKelvoOverlayPresetMode> enum_table(ProjectKelvoOverlayPresetMode) {
-    return {"ProjectKelvoOverlayPresetMode", kProjectKelvoOverlayPresetModeTexts};
-}
-
-enum class ProjectKelvoPresetSourceKind : std::uint8_t { Bundled, User };
-inline constexpr std::string_view kProjectKelvoPresetSourceKindTexts[] = {"bundled", "user"};
-constexpr json::EnumTable<ProjectKelvoPresetSourceKind> enum_table(ProjectKelvoPresetSourceKind) {
-    return {"ProjectKelvoPresetSourceKind", kProjectKelvoPresetSourceKindTexts};
-}
 
 // Where an overlay came from when it was made from a preset. Any key outside these eight makes
 // the record unreadable.
@@ -65,17 +54,6 @@ struct ProjectKelvoTimelineClip {
     ::kelvo::overlay_dsl::TimelineClip clip;
     bool operator==(const ProjectKelvoTimelineClip&) const = default;
 };
-
-// A list as read: the kept entries in file order, and the values of the entries left out.
-template <typename T>
-struct KelvoList {
-    std::vector<T> items;
-    std::vector<json::Value> set_aside;
-    [[nodiscard]] bool empty() const { return items.empty() && set_aside.empty(); }
-    bool operator==(const KelvoList&) const = default;
-};
-using KelvoOverlayList = KelvoList<ProjectKelvoOverlayConfig>;
-using KelvoClipList = KelvoList<ProjectKelvoTimelineClip>;
 
 // Checks a Kelvo document that has been read; returns whether it has no problem. Until the editor
 // installs the Kelvo library's validator, every document that reads passes.

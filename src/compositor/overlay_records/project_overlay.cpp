@@ -1,4 +1,5 @@
 #include "compositor/overlay_records/project_overlay.h"
+#include "compositor/overlay_records/kelvo_records.h"
 
 #include <optional>
 #include <string>

@@ -3,12 +3,13 @@
 // crop, the active aspect, the layout-wide styles and the Kelvo overlays with their clips.
 //
 //   {} reads as the No Telemetry layout, no aspect layouts, "original", the default styles and no
-//   Kelvo overlays. The Kelvo lists never fail the section (see kelvo_records.h). The aspect map is
-//   written in aspect order, so saves are reproducible.
+//   Kelvo overlays. The Kelvo lists never fail the section (see kelvo_records.h, which a file that
+//   copies or compares a section includes). The aspect map is written in aspect order, so saves
+//   are reproducible.
 #include <map>
 
 #include "compositor/layout/overlay_layout.h"
-#include "compositor/overlay_records/kelvo_records.h"
+#include "compositor/overlay_records/kelvo_lists.h"
 #include "compositor/overlay_records/layout_records.h"
 #include "compositor/style_records/overlay_styles.h"
 #include "core/json/record.h"

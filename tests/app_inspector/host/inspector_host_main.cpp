@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         for (auto& el : s.overlay_canvas.layout.elements)
             if (s.selected_overlay && el.id == *s.selected_overlay) e = &el;
         if (const auto* side = m.get_if<Message::Sidebar>())
-            if (std::holds_alternative<app::SidebarMessage::SelectOverlay>(side->message)) s.selected_overlay.reset();
+            if (holds_alternative<app::SidebarMessage::SelectOverlay>(side->message)) s.selected_overlay.reset();
         if (const auto* v = m.get_if<Message::ChangeVisibility>(); v && e) e->visibility_mode = v->mode;
         if (m.get_if<Message::Canvas>() && e) e->snap_disabled = !e->snap_disabled;
         return ui::Task<Message>::none();

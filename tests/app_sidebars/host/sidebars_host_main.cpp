@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     };
     host.update = [](app::AppState& s, Message m) {
         if (const auto* side = m.get_if<Message::Sidebar>()) {
-            if (const auto* tab = std::get_if<SidebarMessage::SelectPanel>(&side->message)) s.left_panel = tab->panel;
-            if (std::holds_alternative<SidebarMessage::ToggleLeftSidebar>(side->message))
+            if (const auto* tab = get_if<SidebarMessage::SelectPanel>(&side->message)) s.left_panel = tab->panel;
+            if (holds_alternative<SidebarMessage::ToggleLeftSidebar>(side->message))
                 s.left_sidebar_collapsed = !s.left_sidebar_collapsed;
         }
         return ui::Task<Message>::none();

@@ -5,6 +5,7 @@
 #include "compositor/overlay_records/project_overlay.h"
 #include "core/json/json.h"
 #include "kelvo/overlay_dsl/validation.h"
+#include "compositor/overlay_records/kelvo_records.h"
 
 namespace corvanta::project::overlay {
 namespace {

@@ -394,7 +394,7 @@ Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
 
 Task handle_sync_message(AppState& state, SyncMessage message) {
     using S = SyncMessage;
-    return std::visit(
+    return visit(
         [&](auto&& m) -> Task {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, S::EnterSyncMode>) return enter_sync_mode(state, m.clip);
@@ -437,7 +437,7 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
             else static_assert(handlers::kNoArmFor<T>, "every sync message needs its arm");
             return Task::none();
         },
-        static_cast<SyncMessage::variant&&>(message));
+        std::move(message));
 }
 
 }  // namespace corvanta::app::handlers::sync

@@ -65,6 +65,8 @@ thread_local ChildGroup* t_group = nullptr;
 // without locks or allocation. A pid leaves it before it is reaped, so no recycled pid is ended.
 constexpr std::size_t kTrackedChildren = 64;
 std::atomic<int> g_children[kTrackedChildren];
+// Set when the exit or crash path ends them.
+std::atomic<bool> g_children_ended{false};
 
 void track_child(int pid) {
     for (auto& slot : g_children) {
@@ -131,11 +133,14 @@ std::optional<std::string> resolve_program(const std::string& name) {
 }  // namespace
 
 void end_all_children() noexcept {
+    g_children_ended.store(true);
     for (auto& slot : g_children) {
         const int pid = slot.load();
         if (pid > 0) ::kill(-pid, SIGKILL);
     }
 }
+
+bool children_ended() noexcept { return g_children_ended.load(); }
 
 ScopedChildGroup::ScopedChildGroup(ChildGroup* group) : previous_(t_group) { t_group = group; }
 ScopedChildGroup::~ScopedChildGroup() { t_group = previous_; }

@@ -66,6 +66,10 @@ Result<ProcessOutput> run_process(const std::vector<std::string>& argv, const st
 // crash handler calls it; it also runs at exit and quick_exit.
 void end_all_children() noexcept;
 
+// True once end_all_children has run: the program is ending, and a thread that waited on one of
+// those children must not log or report any more (the logger may already be gone).
+[[nodiscard]] bool children_ended() noexcept;
+
 // Starts a program and does not wait for it (its exit is reaped in the background). Such a program
 // (the browser or file manager that xdg-open hands over to) is meant to outlive us.
 Status spawn_detached(const std::vector<std::string>& argv);

@@ -109,6 +109,8 @@ std::optional<std::vector<std::string>> show_file_dialog(const FileDialog& d, co
     auto args = file_dialog_args(d);
     args[0] = program;
     auto out = platform::run_process(args);
+    // Ended by the program's own exit: nothing is left to answer, and the logger may be gone.
+    if (platform::children_ended()) return std::nullopt;
     if (!out) {
         log::warn(kTarget, "cannot show the file dialog ({}): {}", program, out.error().message);
         return std::nullopt;

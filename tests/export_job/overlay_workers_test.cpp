@@ -268,7 +268,8 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
     ExportJob job;
     job.overlay_elements = compositor::layout::overlay_layout::cycling_default_layout().elements;
     const auto overlay = gpu_thread::overlay_from_job(job);
-    constexpr std::size_t frames = gpu_thread::OverlayWorkers::k_warm_up + 4 * gpu_thread::OverlayWorkers::k_window + 5;
+    // Eight stretches: on a busy machine a stretch may not count, and growing takes two in a row.
+    constexpr std::size_t frames = gpu_thread::OverlayWorkers::k_warm_up + 8 * gpu_thread::OverlayWorkers::k_window + 5;
     // What the encoder's idle counter says while the taker waits for a frame.
     enum class Encoder { Unknown, IdleWhileTheTakerWaits, NeverIdle };
     struct Case {

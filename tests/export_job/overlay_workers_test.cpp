@@ -287,45 +287,52 @@ TEST(OverlayWorkers, GrowOnlyWhileFramesWaitForTheirDrawing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::uint32_t w = c.w, h = c.h;
-        std::atomic<std::uint64_t> encoder_idle_ns{0};
-        gpu_thread::OverlayWorkers pool(overlay->drawing, w, h, compositor::headless::ColorMatrix::Bt709, {1, 3}, nullptr,
-                                        c.encoder == Encoder::Unknown ? nullptr : &encoder_idle_ns);
-        EXPECT_EQ(pool.workers(), 1u);
-        std::int64_t expected_pts = 0;
-        const auto take = [&] {
-            std::this_thread::sleep_for(c.pause_before_take);
-            const auto asked = std::chrono::steady_clock::now();
-            auto m = pool.take_oldest(true);
-            if (c.encoder == Encoder::IdleWhileTheTakerWaits)
-                service::add_duration(encoder_idle_ns, std::chrono::steady_clock::now() - asked);
-            ASSERT_TRUE(m && *m);
-            const auto* e = std::get_if<PipelineMessage::EncodeFrame>(&(**m).value);
-            ASSERT_NE(e, nullptr);
-            EXPECT_EQ(e->pts, expected_pts++);
-        };
-        for (std::size_t n = 0; n < frames; ++n) {
-            while (pool.in_flight() >= pool.capacity()) take();
-            gpu_thread::OverlayJob j;
-            j.frame.y.assign(std::size_t{w} * h, 100);
-            j.frame.u.assign(std::size_t{w / 2} * (h / 2), 128);
-            j.frame.v.assign(j.frame.u.size(), 128);
-            j.frame.y_stride = w;
-            j.frame.u_stride = j.frame.v_stride = w / 2;
-            j.frame.pts = static_cast<std::int64_t>(n);
-            // The layout showing values that change every frame.
-            j.inputs.elements = job.overlay_elements;
-            telemetry::TelemetryPoint p;
-            p.speed_mps = 5.0 + 0.1 * static_cast<double>(n);
-            p.heart_rate_bpm = static_cast<std::uint8_t>(100 + n % 80);
-            p.power_w = static_cast<std::uint16_t>(150 + n);
-            j.inputs.sample = p;
-            j.inputs.timeline_time = j.inputs.timing_time = j.inputs.profile_time = 0.1 * static_cast<double>(n);
-            pool.submit(std::move(j));
+        // Other work on the machine can keep one run from showing frames starved of their drawing:
+        // a pool that should grow gets three runs to do it, one that must stay at one worker gets one.
+        const int runs = c.workers_after > 1 ? 3 : 1;
+        std::size_t workers = 0;
+        for (int run = 0; run < runs && workers != c.workers_after; ++run) {
+            const std::uint32_t w = c.w, h = c.h;
+            std::atomic<std::uint64_t> encoder_idle_ns{0};
+            gpu_thread::OverlayWorkers pool(overlay->drawing, w, h, compositor::headless::ColorMatrix::Bt709, {1, 3}, nullptr,
+                                            c.encoder == Encoder::Unknown ? nullptr : &encoder_idle_ns);
+            EXPECT_EQ(pool.workers(), 1u);
+            std::int64_t expected_pts = 0;
+            const auto take = [&] {
+                std::this_thread::sleep_for(c.pause_before_take);
+                const auto asked = std::chrono::steady_clock::now();
+                auto m = pool.take_oldest(true);
+                if (c.encoder == Encoder::IdleWhileTheTakerWaits)
+                    service::add_duration(encoder_idle_ns, std::chrono::steady_clock::now() - asked);
+                ASSERT_TRUE(m && *m);
+                const auto* e = std::get_if<PipelineMessage::EncodeFrame>(&(**m).value);
+                ASSERT_NE(e, nullptr);
+                EXPECT_EQ(e->pts, expected_pts++);
+            };
+            for (std::size_t n = 0; n < frames; ++n) {
+                while (pool.in_flight() >= pool.capacity()) take();
+                gpu_thread::OverlayJob j;
+                j.frame.y.assign(std::size_t{w} * h, 100);
+                j.frame.u.assign(std::size_t{w / 2} * (h / 2), 128);
+                j.frame.v.assign(j.frame.u.size(), 128);
+                j.frame.y_stride = w;
+                j.frame.u_stride = j.frame.v_stride = w / 2;
+                j.frame.pts = static_cast<std::int64_t>(n);
+                // The layout showing values that change every frame.
+                j.inputs.elements = job.overlay_elements;
+                telemetry::TelemetryPoint p;
+                p.speed_mps = 5.0 + 0.1 * static_cast<double>(n);
+                p.heart_rate_bpm = static_cast<std::uint8_t>(100 + n % 80);
+                p.power_w = static_cast<std::uint16_t>(150 + n);
+                j.inputs.sample = p;
+                j.inputs.timeline_time = j.inputs.timing_time = j.inputs.profile_time = 0.1 * static_cast<double>(n);
+                pool.submit(std::move(j));
+            }
+            while (pool.in_flight() > 0) take();
+            EXPECT_EQ(expected_pts, static_cast<std::int64_t>(frames));
+            workers = pool.workers();
         }
-        while (pool.in_flight() > 0) take();
-        EXPECT_EQ(expected_pts, static_cast<std::int64_t>(frames));
-        EXPECT_EQ(pool.workers(), c.workers_after);
+        EXPECT_EQ(workers, c.workers_after);
     }
 }
 

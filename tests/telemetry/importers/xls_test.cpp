@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "telemetry/importers/spreadsheet/xls_structure.h"
 #include "telemetry/importers/xlsx_parser.h"
 #include "temp_dir.h"
 #include "xls_fixture.h"
@@ -68,6 +69,74 @@ TEST(ExcelXlsReader, MalformedStructureIsRefused) {
         ASSERT_FALSE(r) << c.name;
         EXPECT_NE(r.error().display().find("not a readable Excel 97-2003 workbook (" + c.why + ")"), std::string::npos)
             << c.name << ": " << r.error().display();
+    }
+}
+
+void declare_dimensions(XlsBook& b, std::uint32_t rows, std::uint16_t columns) {
+    body_of(b, 0x0200) = le32(0) + le32(rows) + le16(0) + le16(columns) + le16(0);
+}
+
+std::string rk_integer(std::int32_t v) { return le32(static_cast<std::uint32_t>(v) << 2 | 2u); }
+
+// A sheet may declare far more rows than it fills (a few kilobytes can declare millions): only
+// the cells its records name are read, whichever record holds them.
+TEST(ExcelXlsReader, ReadsTheCellsARecordNamesHoweverLargeTheDeclaredSheet) {
+    using Edit = void (*)(XlsBook&);
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::size_t points;
+        double last_speed;
+    };
+    const std::vector<Case> cases = {
+        {"numbers", [](XlsBook&) {}, 2, 5.5},
+        {"last row as one MULRK",
+         [](XlsBook& b) {
+             b.sheet.insert(b.sheet.end() - 1, {0x00BD, le16(3) + le16(0) + le16(15) + rk_integer(2) + le16(15) + rk_integer(7) + le16(1)});
+         },
+         3, 7.0},
+        {"last row as RK cells",
+         [](XlsBook& b) {
+             b.sheet.insert(b.sheet.end() - 1, {0x027E, le16(3) + le16(0) + le16(15) + rk_integer(2)});
+             b.sheet.insert(b.sheet.end() - 1, {0x027E, le16(3) + le16(1) + le16(15) + rk_integer(8)});
+         },
+         3, 8.0},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        XlsBook book = test::time_speed_book({{0, 5.0}, {1, 5.5}});
+        c.edit(book);
+        declare_dimensions(book, 4'000'000, 2);
+        auto track = import_xls(dir, test::compound_file(book.stream()));
+        ASSERT_TRUE(track) << c.name << ": " << track.error().display();
+        ASSERT_EQ(track->points.size(), c.points) << c.name;
+        EXPECT_DOUBLE_EQ(*track->points.back().speed_mps, c.last_speed) << c.name;
+    }
+}
+
+// The walk stops where the last cell record reaches: every kind of cell record counts, a MULRK
+// or MULBLANK up to its last column.
+TEST(ExcelXlsReader, CellReachCoversEveryCellRecord) {
+    struct Case {
+        const char* name;
+        test::BiffRecord record;
+        std::uint32_t rows;
+        std::uint32_t columns;
+    };
+    const std::vector<Case> cases = {
+        {"number far down", {0x0203, test::biff_number(300, 1, 1.0)}, 301, 2},
+        {"MULRK to its last column", {0x00BD, le16(9) + le16(3) + le16(15) + rk_integer(1) + le16(15) + rk_integer(2) + le16(4)}, 10, 5},
+        {"MULBLANK to its last column", {0x00BE, le16(0) + le16(0) + std::string(24, '\0') + le16(11)}, 3, 12},
+        {"formula", {0x0006, le16(20) + le16(6) + le16(15) + std::string(16, '\0')}, 21, 7},
+        {"boolean", {0x0205, le16(2) + le16(9) + le16(15) + '\1' + '\0'}, 3, 10},
+    };
+    for (const auto& c : cases) {
+        XlsBook book = test::time_speed_book({{0, 5.0}, {1, 5.5}});
+        book.sheet.insert(book.sheet.end() - 1, c.record);
+        const auto reach = spreadsheet::check_xls_structure(test::compound_file(book.stream()));
+        ASSERT_TRUE(reach) << c.name << ": " << reach.error();
+        EXPECT_EQ(reach->rows, c.rows) << c.name;
+        EXPECT_EQ(reach->columns, c.columns) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <freexl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -18,7 +19,8 @@ namespace {
 
 class XlsWorkbook final : public Workbook {
 public:
-    XlsWorkbook(const void* handle, std::uint64_t file_bytes) : handle_(handle), file_bytes_(file_bytes) {}
+    XlsWorkbook(const void* handle, std::uint64_t file_bytes, XlsCellReach reach)
+        : handle_(handle), file_bytes_(file_bytes), reach_(reach) {}
     ~XlsWorkbook() override { freexl_close(handle_); }
     XlsWorkbook(const XlsWorkbook&) = delete;
     XlsWorkbook& operator=(const XlsWorkbook&) = delete;
@@ -43,6 +45,9 @@ public:
         if (freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
             return tl::unexpected(std::string("cannot read the worksheet dimensions"));
         if (static_cast<std::uint64_t>(rows) * cols > kMaxCells) return tl::unexpected(std::string("sheet has too many cells"));
+        // Declared cells past the last cell record are empty: a few kilobytes can declare millions.
+        rows = std::min<unsigned int>(rows, reach_.rows);
+        cols = static_cast<unsigned short>(std::min<std::uint32_t>(cols, reach_.columns));
         // FreeXL hands out its own copy of a shared string for every cell: one SharedText per string.
         std::unordered_map<std::string_view, SharedText> shared;  // keys view their own value
         CellBudget budget(file_bytes_);
@@ -92,6 +97,7 @@ public:
 private:
     const void* handle_;
     std::uint64_t file_bytes_;
+    XlsCellReach reach_;
 };
 
 }  // namespace
@@ -107,8 +113,8 @@ tl::expected<std::unique_ptr<Workbook>, std::string> open_xls(const std::filesys
         return tl::unexpected(bytes.error().message);
     }
     // FreeXL reads out of bounds on some malformed files: it only sees files whose structure held.
-    if (auto problem = xls_structure_problem(*bytes))
-        return tl::unexpected("not a readable Excel 97-2003 workbook (" + *problem + ")");
+    const auto structure = check_xls_structure(*bytes);
+    if (!structure) return tl::unexpected("not a readable Excel 97-2003 workbook (" + structure.error() + ")");
     // The descriptor that was checked, not the path, which may name another file by now.
     const std::string checked = "/proc/self/fd/" + std::to_string(file->fd());
     const void* handle = nullptr;
@@ -117,7 +123,7 @@ tl::expected<std::unique_ptr<Workbook>, std::string> open_xls(const std::filesys
         if (handle) freexl_close(handle);
         return tl::unexpected(fmt::format("not a readable Excel 97-2003 workbook (FreeXL error {})", rc));
     }
-    return std::unique_ptr<Workbook>(std::make_unique<XlsWorkbook>(handle, static_cast<std::uint64_t>(bytes->size())));
+    return std::unique_ptr<Workbook>(std::make_unique<XlsWorkbook>(handle, static_cast<std::uint64_t>(bytes->size()), *structure));
 }
 
 }  // namespace corvanta::telemetry::spreadsheet

@@ -1,7 +1,9 @@
 #include "telemetry/importers/spreadsheet/xls_structure.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace corvanta::telemetry::spreadsheet {
@@ -285,7 +287,30 @@ std::optional<std::size_t> record_string(std::string_view body, std::size_t at, 
     return at + count;
 }
 
-std::optional<std::string> check_records(std::string_view stream) {
+// Every record that puts a value in a cell, from BIFF2 to BIFF8: each starts with its row and
+// column; MULRK and MULBLANK end with the last column they fill.
+bool is_cell_record(std::uint16_t type) {
+    switch (type) {
+        case 0x0001: case 0x0002: case 0x0003: case 0x0004: case 0x0005:  // BIFF2 cells
+        case 0x0006: case 0x0206: case 0x0406:                             // FORMULA
+        case 0x0201: case 0x0203: case 0x0204: case 0x0205:                // BLANK NUMBER LABEL BOOLERR
+        case 0x027E: case 0x007E: case 0x00BD: case 0x00BE:                // RK MULRK MULBLANK
+        case 0x00D6: case 0x00FD:                                          // RSTRING LABELSST
+            return true;
+        default: return false;
+    }
+}
+
+void reach_cells(const Record& r, XlsCellReach& reach) {
+    if (!is_cell_record(r.type) || r.body.size() < 4) return;
+    const std::string_view b = r.body;
+    std::uint32_t last_column = u16(b, 2);
+    if ((r.type == 0x00BD || r.type == 0x00BE) && b.size() >= 6) last_column = std::max<std::uint32_t>(last_column, u16(b, b.size() - 2));
+    reach.rows = std::max<std::uint32_t>(reach.rows, u16(b, 0) + 1u);
+    reach.columns = std::max<std::uint32_t>(reach.columns, last_column + 1u);
+}
+
+std::optional<std::string> check_records(std::string_view stream, XlsCellReach& reach) {
     std::vector<Record> records;
     for (std::size_t at = 0; at + 4 <= stream.size();) {
         const std::uint16_t type = u16(stream, at);
@@ -309,6 +334,7 @@ std::optional<std::string> check_records(std::string_view stream) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
         const std::string_view b = r.body;
+        reach_cells(r, reach);
         switch (r.type) {
             case 0x0042:  // CODEPAGE
                 if (b.size() != 2) return "malformed code page record";
@@ -354,14 +380,16 @@ std::optional<std::string> check_records(std::string_view stream) {
 
 }  // namespace
 
-std::optional<std::string> xls_structure_problem(std::string_view file) {
+tl::expected<XlsCellReach, std::string> check_xls_structure(std::string_view file) {
     Container cf(file);
-    if (auto f = cf.open()) return f->why;
+    if (auto f = cf.open()) return tl::unexpected(f->why);
     std::string stream;
     if (auto f = cf.stream(u"Workbook", stream)) {
-        if (auto g = cf.stream(u"Book", stream)) return f->why;
+        if (auto g = cf.stream(u"Book", stream)) return tl::unexpected(f->why);
     }
-    return check_records(stream);
+    XlsCellReach reach;
+    if (auto why = check_records(stream, reach)) return tl::unexpected(*why);
+    return reach;
 }
 
 }  // namespace corvanta::telemetry::spreadsheet

@@ -9,26 +9,29 @@
 
 namespace corvanta::app::detail {
 
+// Constructs at `where` a copy of the alternative `from` holds, or moves it there when `from` is
+// an rvalue.
+template <class U, std::size_t... I>
+void construct_held(void* where, U&& from, std::index_sequence<I...>) {
+    using Alternatives = typename std::remove_cvref_t<U>::alternatives;
+    ((from.index() == I
+          ? (void)::new (where) typename Alternatives::template at<I>(
+                static_cast<std::conditional_t<std::is_lvalue_reference_v<U>, const typename Alternatives::template at<I>&,
+                                               typename Alternatives::template at<I>&&>>(*from.template get_if<I>()))
+          : void()),
+     ...);
+}
+
 template <class... Ts>
 FamilyUnion<Ts...>::FamilyUnion(copy_tag, const FamilyUnion& other) : index_(other.index_) {
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((index_ == I ? (void)::new (static_cast<void*>(storage_))
-                            typename alternatives::template at<I>(*other.template get_if<I>())
-                      : void()),
-         ...);
-    }(std::index_sequence_for<Ts...>{});
+    construct_held(storage_, other, std::index_sequence_for<Ts...>{});
 }
 
 template <class... Ts>
 FamilyUnion<Ts...>::FamilyUnion(copy_tag, FamilyUnion&& other) noexcept : index_(other.index_) {
     static_assert((std::is_nothrow_move_constructible_v<Ts> && ...) && (std::is_nothrow_move_assignable_v<Ts> && ...),
                   "a family's moves never throw");
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((index_ == I ? (void)::new (static_cast<void*>(storage_))
-                            typename alternatives::template at<I>(std::move(*other.template get_if<I>()))
-                      : void()),
-         ...);
-    }(std::index_sequence_for<Ts...>{});
+    construct_held(storage_, std::move(other), std::index_sequence_for<Ts...>{});
 }
 
 template <class... Ts>
@@ -49,12 +52,7 @@ void FamilyUnion<Ts...>::assign(FamilyUnion&& other) noexcept {
     }
     destroy();
     index_ = other.index_;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((index_ == I ? (void)::new (static_cast<void*>(storage_))
-                            typename alternatives::template at<I>(std::move(*other.template get_if<I>()))
-                      : void()),
-         ...);
-    }(std::index_sequence_for<Ts...>{});
+    construct_held(storage_, std::move(other), std::index_sequence_for<Ts...>{});
 }
 
 template <class... Ts>

@@ -24,8 +24,9 @@ namespace corvanta::app::editor_testing {
 using Driver = ui::testing::AppDriver<AppState, Message>;
 using namespace std::chrono_literals;
 
-// A zenity that answers the video dialog with `video`, the telemetry dialog with `telemetry`, and
-// cancels every other dialog; each call's arguments are appended to `calls`.
+// A zenity that answers the video dialog with `video`, the telemetry dialog with `telemetry`, a
+// save dialog with `save` when one is set, and cancels every other dialog; each call's arguments
+// are appended to `calls`.
 class FakeZenity {
 public:
     FakeZenity() : dir_(test_home() / "fake_zenity") {
@@ -36,6 +37,7 @@ public:
                   "case \"$*\" in\n"
                   "  *'--file-filter=Video |'*) cat '" << (dir_ / "video").string() << "' 2>/dev/null || exit 1 ;;\n"
                   "  *'--file-filter=Telemetry |'*) cat '" << (dir_ / "telemetry").string() << "' 2>/dev/null || exit 1 ;;\n"
+                  "  *--save*) cat '" << (dir_ / "save").string() << "' 2>/dev/null || exit 1 ;;\n"
                   "  *) exit 1 ;;\n"
                   "esac\n";
         script.close();
@@ -44,6 +46,7 @@ public:
         old_path_ = path ? path : "";
         ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
         fs::remove(calls_path());
+        fs::remove(dir_ / "save");
     }
     ~FakeZenity() { ::setenv("PATH", old_path_.c_str(), 1); }
     FakeZenity(const FakeZenity&) = delete;
@@ -51,6 +54,7 @@ public:
 
     void answer_video(const fs::path& p) { std::ofstream(dir_ / "video") << p.string() << "\n"; }
     void answer_telemetry(const fs::path& p) { std::ofstream(dir_ / "telemetry") << p.string() << "\n"; }
+    void answer_save(const fs::path& p) { std::ofstream(dir_ / "save") << p.string() << "\n"; }
     std::string calls() const {
         std::ifstream in(calls_path());
         std::stringstream ss;

@@ -61,6 +61,21 @@ void drop_recovered_autosave(AppState& state) {
 
 }  // namespace
 
+void discard_autosaves(AppState& state) {
+    auto& queue = project_io::save_queue();
+    const auto autosave_of_this = [&](const project_io::SaveJob& j) {
+        return j.owner == &state && j.kind == project_io::SaveKind::Autosave;
+    };
+    std::erase_if(queue.waiting, autosave_of_this);
+    if (queue.running && autosave_of_this(*queue.running)) {
+        std::lock_guard lock(queue.running->outcome->mutex);
+        queue.running->outcome->discarded = true;
+    }
+    remove_autosave_file(state);
+    drop_recovered_autosave(state);
+    state.last_autosave.reset();
+}
+
 Task save_project_as_impl(AppState& state);
 Task save_as_path_selected(AppState& state, std::optional<Path> path);
 
@@ -130,6 +145,7 @@ Task continue_pending_action(AppState& state, bool saved) {
             if (action->project) load::load_project_from_path(state, *action->project);
             return Task::none();
         case UnsavedChangesAction::Kind::CloseWindow: {
+            discard_autosaves(state);  // a clean quit: what is left unsaved was chosen so
             report_decode_errors(state);
             send_app_closed(state, saved);
             startup::remove_crash_lock();
@@ -198,8 +214,11 @@ Task start_next_save(AppState& state) {
     while (!queue.waiting.empty()) {
         auto job = std::move(queue.waiting.front());
         queue.waiting.pop_front();
-        // The work was saved meanwhile: its autosave would only be offered back for nothing.
-        if (job.kind == project_io::SaveKind::Autosave && job.owner == &state && !state.has_unsaved_changes) continue;
+        // The work was saved meanwhile, or saved under another name: its autosave would only be
+        // offered back for nothing.
+        if (job.kind == project_io::SaveKind::Autosave && job.owner == &state &&
+            (!state.has_unsaved_changes || job.path != corvanta::project::autosave_file_path(state.project_path)))
+            continue;
         return queue_save(state, std::move(job));
     }
     return Task::none();
@@ -235,6 +254,13 @@ void autosave_written(AppState& state, const project_io::SaveJob& job, const std
     }
     if (job.detached) {
         // The project it belonged to was left and its autosave removed then: it stays removed.
+        std::error_code ec;
+        std::filesystem::remove(job.path, ec);
+        return;
+    }
+    if (job.path != corvanta::project::autosave_file_path(state.project_path)) {
+        // Written under the name the project had before a Save As: the project lives on under its
+        // new name, with its own autosave.
         std::error_code ec;
         std::filesystem::remove(job.path, ec);
         return;
@@ -358,6 +384,7 @@ void recover_autosave(AppState& state) {
 
 Task unsaved_dialog_dont_save(AppState& state) {
     state.show_unsaved_dialog = false;
+    discard_autosaves(state);  // the user let the work go: it is not offered back at the next start
     return continue_pending_action(state, false);
 }
 
@@ -386,6 +413,7 @@ Task handle_close_requested(AppState& state, std::uint64_t window_id) {
         show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::CloseWindow, {}});
         return Task::none();
     }
+    discard_autosaves(state);
     report_decode_errors(state);
     send_app_closed(state, false);
     startup::remove_crash_lock();
@@ -481,7 +509,7 @@ void new_project(AppState& state) {
     refresh_timeline_rows(state);
 
     detach_saves(state);
-    remove_autosave_file(state);  // the old project's autosave, before its path is forgotten
+    discard_autosaves(state);  // the old project's, before its path is forgotten
     state.project_path.reset();
     state.has_unsaved_changes = false;
     state.continue_after_save_as = false;
@@ -534,6 +562,7 @@ void load_project_from_path(AppState& state, Path path) {
               loaded->project.timeline.clips.size(), loaded->missing_files.size());
     auto missing = std::move(loaded->missing_files);
     detach_saves(state);
+    discard_autosaves(state);  // the project left behind had nothing unsaved, or the user let it go
     project_io::apply_project(state, std::move(loaded->project));
     state.project_path = path;
     state.has_unsaved_changes = false;

@@ -1,5 +1,6 @@
 #include "app/project_io/save_project.h"
 
+#include <mutex>
 #include <system_error>
 
 #include "app/project_io/apply_project.h"
@@ -30,6 +31,13 @@ std::optional<std::string> write_save(const SaveJob& job) {
     }
     project::Project record = *job.snapshot;  // the save stamps its record
     if (auto saved = record.save(job.path); !saved) return saved.error().display();
+    if (job.kind == SaveKind::Autosave) {
+        std::lock_guard lock(job.outcome->mutex);
+        if (job.outcome->discarded) {
+            std::error_code ec;
+            std::filesystem::remove(job.path, ec);
+        }
+    }
     return std::nullopt;
 }
 
@@ -43,6 +51,8 @@ bool edited_since(const AppState& state, const project::Project& snapshot) {
 
 void apply_project_saved(AppState& state, const SaveJob& job) {
     const bool edited = edited_since(state, *job.snapshot);
+    // The autosave under the old name ("untitled" before a first save) goes with the new one.
+    handlers::project::remove_autosave_file(state);
     state.project_path = job.path;
     if (!edited) {
         state.has_unsaved_changes = false;

@@ -26,8 +26,11 @@ enum class SaveKind { Project, Autosave };
 
 // What the worker reports: none while writing, then no error or the error's text.
 struct SaveOutcome {
-    mutable std::mutex mutex;                          // guards result
+    mutable std::mutex mutex;                          // guards result and discarded
     std::optional<std::optional<std::string>> result;  // guarded by mutex
+    // The editor left the work on purpose while this autosave was written: the worker removes
+    // the file it wrote, so no crash copy of discarded work stays behind.
+    bool discarded = false;  // guarded by mutex
 };
 
 struct SaveJob {

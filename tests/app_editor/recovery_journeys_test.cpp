@@ -121,6 +121,40 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
     }
 }
 
+// The crash copy the start offers is the killed session's work: a session that quits or starts
+// anew without taking it up leaves it for the next start.
+TEST_F(RecoveryJourney, AnOfferNotTakenUpStaysForTheNextStart) {
+    zenity.answer_video(make_clip("recovery.mp4", 20));
+    {
+        Driver killed(menu_application(opener, [](AppState&) {}), {1400, 900});
+        ASSERT_TRUE(killed.click("Open Video"));
+        ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+        autosave(killed);
+    }  // gone without closing, as after a kill
+    const auto left = autosave_files();
+    ASSERT_EQ(left.size(), 1u);
+    const Leaving cases[] = {
+        {"a clean Quit", [](Driver& d) { press(d, 'q', true); }, true},
+        {"New Project", [](Driver& d) { press(d, 'n', true); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu::reset_menu_slots_for_test();
+        Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
+        ASSERT_TRUE(d.find("Recover Unsaved Work"));
+        d.runtime().set_window_size({1400, 901});  // the window's first event installs the menu bar
+        d.pump();
+        ASSERT_TRUE(menu_bar_node(d));
+        c.leave(d);
+        d.advance(200ms, 10ms);
+        EXPECT_EQ(d.runtime().close_asked(), c.closes_window);
+        EXPECT_EQ(autosave_files(), left);
+    }
+    menu::reset_menu_slots_for_test();
+    Driver next(menu_application(opener, [](AppState&) {}), {1400, 900});
+    EXPECT_TRUE(next.find("Recover Unsaved Work"));
+}
+
 // Don't Save or a quit can come while a worker writes an autosave: the write then removes itself.
 TEST(AutosaveWrite, AnAutosaveLetGoWhileBeingWrittenRemovesItsFile) {
     AppState s = editor_state();

@@ -345,6 +345,8 @@ Task save_as_path_selected(AppState& state, std::optional<Path> path) {
 void remove_autosave_file(AppState& state) {
     auto file = corvanta::project::autosave_file_path(state.project_path);
     if (!file) return;
+    // The crashed session's work that the start offers back is not this session's to remove.
+    if (state.pending_autosave_recovery && state.pending_autosave_recovery->path == *file) return;
     std::error_code ec;
     std::filesystem::remove(*file, ec);
 }

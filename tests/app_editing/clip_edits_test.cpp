@@ -53,17 +53,15 @@ TEST_F(ClipEdits, SplitAtThePlayheadShowsTheNoticeAndUndoes) {
     EXPECT_EQ(s.timeline.clips.size(), 3u);
 }
 
-TEST_F(ClipEdits, SplitAtAClipStartSplitsNothingButLeavesItsStep) {
+TEST_F(ClipEdits, SplitAtAClipStartOrPastTheEndSplitsNothingAndLeavesNoStep) {
     s.undo_manager.clear();
-    s.playhead_time = 10;
-    send(s, T::SplitAtPlayhead{});
-    EXPECT_EQ(s.timeline.clips.size(), 3u);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Split Clip");
-    EXPECT_FALSE(s.status_notice && s.status_notice->text == "Clip split");
-    // Past the end there is no clip: no step at all.
-    s.playhead_time = 31;
-    send(s, T::SplitAtPlayhead{});
-    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+    for (double at : {10.0, 31.0}) {
+        s.playhead_time = at;
+        send(s, T::SplitAtPlayhead{});
+        EXPECT_EQ(s.timeline.clips.size(), 3u) << at;
+        EXPECT_EQ(s.undo_manager.undo_depth(), 0u) << at;
+        EXPECT_FALSE(s.status_notice && s.status_notice->text == "Clip split") << at;
+    }
 }
 
 TEST_F(ClipEdits, AWholeClipDragIsOneMoveClipStep) {

@@ -185,5 +185,36 @@ TEST_F(TimelineJourney, DraggingAnOverlayBarsEndChangesItsTimingAndTheSavedProje
     EXPECT_NEAR(back.visibility_window->end, e.visibility_window->end, 1e-6);
 }
 
+// What the pointer touched but did not move leaves nothing to undo and nothing to save: a press on
+// a bar's body or edge, and a clip dragged away and back to where it was.
+TEST_F(TimelineJourney, GesturesThatEndWhereTheyStartedLeaveNoStep) {
+    ASSERT_EQ(canvas().overlay_bars.size(), 1u);
+    const auto depth = state().undo_manager.undo_depth();
+    const bool unsaved = state().has_unsaved_changes;
+    const float x_end = canvas().x_of(6.0), x_mid = canvas().x_of(4.0);
+    std::optional<float> edge_y, body_y;
+    for (float probe = 0; probe < 400 && !(edge_y && body_y); probe += 1) {
+        if (auto hit = tl::hit::overlay_edge(canvas(), x_end, probe); hit && hit->side == tl::Side::End) edge_y = probe;
+        if (tl::hit::overlay_body(canvas(), x_mid, probe)) body_y = probe;
+    }
+    ASSERT_TRUE(edge_y);
+    ASSERT_TRUE(body_y);
+    d->click(at(x_mid, *body_y));
+    d->click(at(x_end, *edge_y));
+    const double start = state().timeline.clips[1].timeline_start;
+    d->move(on_video_row(start + 1));
+    d->input(ui::PointerPressed{on_video_row(start + 1), ui::MouseButton::Left});
+    for (double t : {2.0, 3.0, 2.0, 1.0}) d->move(on_video_row(start + t));
+    d->input(ui::PointerReleased{on_video_row(start + 1), ui::MouseButton::Left});
+
+    EXPECT_DOUBLE_EQ(state().timeline.clips[1].timeline_start, start);
+    const auto& e = state().overlay_canvas.layout.elements[0];
+    ASSERT_TRUE(e.visibility_window);
+    EXPECT_DOUBLE_EQ(e.visibility_window->start, 2.0);
+    EXPECT_DOUBLE_EQ(e.visibility_window->end, 6.0);
+    EXPECT_EQ(state().undo_manager.undo_depth(), depth) << state().undo_manager.undo_label().value_or("");
+    EXPECT_EQ(state().has_unsaved_changes, unsaved);
+}
+
 }  // namespace
 }  // namespace corvanta::app

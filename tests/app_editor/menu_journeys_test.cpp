@@ -54,7 +54,8 @@ TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
     EXPECT_EQ(shown_text(d, "edit.undo"), "Undo");
     EXPECT_EQ(zenity.calls().find("--save"), std::string::npos) << zenity.calls();
 
-    // In the editor the same keys act: an In point is one undo step the menu names.
+    // In the editor the same keys act: an In point away from the start is one undo step the menu names.
+    press(d, ui::keys::Right);
     press(d, 'i');
     ASSERT_TRUE(d.state().undo_manager.undo_label());
     EXPECT_EQ(shown_text(d, "edit.undo"), "Undo " + *d.state().undo_manager.undo_label());

@@ -10,6 +10,7 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
+#include "app/project_io/document.h"
 #include "app/project_io/project_state.h"
 #include "app/state/defaults.h"
 #include "app/tasks/file_dialogs.h"
@@ -378,8 +379,8 @@ void recover_autosave(AppState& state) {
     const auto missing = loaded->missing_files.size();
     detach_saves(state);
     project_io::apply_project(state, std::move(loaded->project));
-    state.has_unsaved_changes = true;
     state.project_path.reset();
+    project_io::mark_document_unsaved(state);  // no file holds the recovered work
     state.recovered_autosave = recovery->path;
     if (missing > 0) notices::set_notice(state, corvanta::project::recovered_missing_text(missing), NoticeKind::Warning);
 }
@@ -513,13 +514,13 @@ void new_project(AppState& state) {
     detach_saves(state);
     discard_autosaves(state);  // the old project's, before its path is forgotten
     state.project_path.reset();
-    state.has_unsaved_changes = false;
     state.continue_after_save_as = false;
     state.pending_unsaved_action.reset();
     state.show_unsaved_dialog = false;
     state.last_autosave.reset();
 
     state.undo_manager.clear();
+    project_io::mark_document_saved(state);  // an empty project holds nothing to lose
     refresh_undo_redo_menu(state);
     state.screen = Screen::Welcome;
     refresh_recent_existence(state);
@@ -567,8 +568,8 @@ void load_project_from_path(AppState& state, Path path) {
     discard_autosaves(state);  // the project left behind had nothing unsaved, or the user let it go
     project_io::apply_project(state, std::move(loaded->project));
     state.project_path = path;
-    state.has_unsaved_changes = false;
     state.undo_manager.clear();
+    project_io::mark_document_saved(state);
     refresh_undo_redo_menu(state);
     if (state.analytics) state.analytics->track("project_opened", json::Value::object());
     remember_recent(state, path);

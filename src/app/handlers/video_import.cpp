@@ -1,5 +1,7 @@
 #include "app/handlers/video_import.h"
 
+#include "app/handlers/undo.h"
+
 #include <chrono>
 
 #include "app/handlers/audio.h"
@@ -200,6 +202,8 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     handlers::refresh_training_stress_profile(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     if (!state.is_playing()) handlers::overlay::preload_next_clip_player(state);
+    // The clips' players and readers are no snapshot's: the history starts after the import.
+    handlers::undo::start_history_after_import(state);
     state.has_unsaved_changes = true;
     if (state.analytics) {
         json::Value p = json::Value::object();

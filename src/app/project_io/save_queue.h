@@ -22,6 +22,8 @@ struct AppState;
 
 namespace corvanta::app::project_io {
 
+struct Document;
+
 enum class SaveKind { Project, Autosave };
 
 // What the worker reports: none while writing, then no error or the error's text.
@@ -38,6 +40,7 @@ struct SaveJob {
     SaveKind kind = SaveKind::Project;
     std::filesystem::path path;
     std::shared_ptr<const project::Project> snapshot;  // the project as it stood when asked
+    std::shared_ptr<const Document> document;           // and the document it holds
     std::chrono::steady_clock::time_point requested{};
     const AppState* owner = nullptr;  // the editor whose work this is
     // A question (close, new, open) waits on this save: it goes ahead only when the save succeeds.

@@ -105,7 +105,10 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     const bool keep_layout = state.keep_project_layout || state.strava_project_load;
 
     // The activity replaces every track, file tracks included: the user can take that back.
-    if (!state.track_manager.entries.empty()) handlers::undo::push_undo_snapshot(state, "Load Strava Activity");
+    if (!state.track_manager.entries.empty())
+        handlers::undo::push_undo_snapshot(state, "Load Strava Activity");
+    else
+        handlers::undo::start_history_after_import(state);
 
     const auto duration = track.duration_seconds();
     state.primary_telemetry_name = "Strava: " + activity.name;

@@ -108,7 +108,7 @@ TEST(ReopenAtThePlayhead, TheClipUnderTheSavedPlayheadShowsAndPlays) {
     EXPECT_NEAR(s.playhead_time, 4.5, 1e-6);
     EXPECT_NEAR(s.timeline_canvas.position, 4.5, 1e-6);
     // The picture is the second clip's frame under the playhead, and the seek there settles.
-    ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d) == 1045 || shown_frame(d) == 1044; })) << *shown_frame(d);
+    ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d) == 1045 || shown_frame(d) == 1044; })) << shown_frame(d).value_or(-1);
     ASSERT_TRUE(wait_for(d, [&] { return !s.seek.in_flight; }));
     EXPECT_NEAR(s.playhead_time, 4.5, 0.05);
 

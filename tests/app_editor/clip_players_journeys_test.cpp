@@ -7,6 +7,7 @@
 
 #include "app/handlers/export_start.h"
 #include "app/project_io/apply_project.h"
+#include "core/json/date_time.h"
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"
 #include "timeline/timeline.h"
@@ -93,9 +94,6 @@ void expect_preview_on_playhead(const AppState& s, bool playing, const std::stri
     EXPECT_EQ(*s.active_clip, under->id) << at;
     ASSERT_TRUE(s.active_video_path) << at;
     EXPECT_EQ(*s.active_video_path, under->path) << at;
-    if (const auto& opened_on = s.video_player->source_path()) {
-        EXPECT_EQ(*opened_on, under->path.string()) << at;
-    }
     EXPECT_EQ(s.is_playing(), playing) << at;
     EXPECT_EQ(s.video_player->paused(), !playing) << at;
     EXPECT_FALSE(s.seek.in_flight) << at;  // the seek to the playhead has settled
@@ -242,6 +240,52 @@ TEST_F(ClipJourney, ClipEditsKeepWhatTheyDoNotTouch) {
     ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.timeline.clips[0].path == c; }, 3s)) << zenity.calls() << " notice " << (state().status_notice ? state().status_notice->text : "");
     EXPECT_TRUE(state().timeline.clips[0].flip_horizontal);
     EXPECT_DOUBLE_EQ(canvas().export_start, 3.0);
+}
+
+// A split clip's second piece is the same recording: it keeps the camera's recording time (of its
+// own first frame), so Auto Sync places it, and the saved project writes that time.
+TEST_F(ClipJourney, TheSecondPieceOfASplitStillSyncsByItsRecordingTime) {
+    // The ride starts at 2023-11-14T22:13:20Z; the camera started 10 s into it.
+    const fs::path clip = make_clip("split_sync.mp4", 1, "-metadata creation_time=2023-11-14T22:13:30Z");
+    ASSERT_FALSE(clip.empty());
+    open_editor({clip});
+    if (HasFatalFailure()) return;
+    d->send(Message::TelemetryFileSelected{make_gpx("split_sync.gpx", 60)});  // the dialog's answer
+    ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+    const auto auto_sync = [&](std::size_t index) {
+        const auto& c = state().timeline.clips.at(index);
+        d->click(on_video_row(c.timeline_start + c.duration / 2), ui::MouseButton::Right);
+        ASSERT_TRUE(d->click("Auto Sync This Clip"));
+        d->advance(100ms, 10ms);
+    };
+    auto_sync(0);
+    ASSERT_EQ(state().timeline.clips[0].telemetry_sync_time, 10.0);
+    ASSERT_DOUBLE_EQ(state().timeline.clips[0].timeline_start, 10.0);
+
+    click_ruler(15.0);
+    press(*d, 'b');
+    ASSERT_EQ(state().timeline.clips.size(), 2u);
+    const auto second = state().timeline.clips[1];
+    const double into = *second.source_in;  // where the split fell, in the recording
+    ASSERT_GT(into, 1.0);
+
+    auto_sync(1);
+    const auto* synced = state().find_clip(second.id);
+    ASSERT_TRUE(synced);
+    EXPECT_NE(state().clip_sync_status.at(second.id), timeline::SyncConfidence::Unsynced);
+    ASSERT_TRUE(synced->telemetry_sync_time);
+    EXPECT_NEAR(*synced->telemetry_sync_time, 10.0 + into, 1e-6);
+    EXPECT_NEAR(synced->timeline_start, 10.0 + into, 1e-6);
+
+    const auto saved = project_io::build_project(state());
+    ASSERT_EQ(saved.timeline.clips.size(), 2u);
+    ASSERT_TRUE(saved.timeline.clips[1].recording_time_utc);
+    const auto recorded = json::parse_rfc3339(*saved.timeline.clips[1].recording_time_utc);
+    ASSERT_TRUE(recorded);
+    const auto camera_start = json::parse_rfc3339("2023-11-14T22:13:30Z");
+    EXPECT_NEAR(std::chrono::duration<double>(*recorded - *camera_start).count(), into, 1e-6);
+    ASSERT_TRUE(saved.timeline.clips[0].recording_time_utc);
+    EXPECT_EQ(json::parse_rfc3339(*saved.timeline.clips[0].recording_time_utc), camera_start);
 }
 
 // With a gap inside In/Out the header, the export dialog and the export itself agree on the

@@ -1,4 +1,6 @@
-// Clip edits on the timeline: each is one undo step and gives In/Out back to the whole timeline.
+// Clip edits on the timeline: each is one undo step and keeps the user's In/Out range.
+#include <fmt/format.h>
+
 #include "app/handlers/telemetry.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
@@ -13,29 +15,39 @@ using namespace editing_testing;
 using T = TimelineMessage;
 using ClipEdits = ThreeClips;
 
-TEST_F(ClipEdits, EveryClipEditResetsInOutToTheWholeTimeline) {
+TEST_F(ClipEdits, EveryClipEditKeepsTheUsersInOut) {
     struct Case {
         const char* label;
         std::function<void(ClipEdits&)> edit;
         double duration;
+        std::pair<double, double> range, kept;
     };
+    const auto split = [](ClipEdits& t) { t.s.playhead_time = 15; send(t.s, T::SplitAtPlayhead{}); };
+    const auto move_later = [](ClipEdits& t) { send(t.s, T::MoveClipToTime{t.id(2), 40}); };
+    const auto remove_middle = [](ClipEdits& t) { send(t.s, T::RemoveClip{t.id(1)}); };
     const std::vector<Case> cases = {
-        {"Split Clip", [](ClipEdits& t) { t.s.playhead_time = 15; send(t.s, T::SplitAtPlayhead{}); }, 30},
-        {"Reorder Clips", [](ClipEdits& t) { send(t.s, T::ReorderClip{t.id(0), 2}); }, 30},
-        {"Move Clip", [](ClipEdits& t) { send(t.s, T::MoveClipToTime{t.id(2), 40}); }, 50},
-        {"Remove Clip", [](ClipEdits& t) { send(t.s, T::RemoveClip{t.id(1)}); }, 20},
+        {"Split Clip", split, 30, {5, 8}, {5, 8}},
+        {"Reorder Clips", [](ClipEdits& t) { send(t.s, T::ReorderClip{t.id(0), 2}); }, 30, {5, 8}, {5, 8}},
+        {"Move Clip", move_later, 50, {5, 8}, {5, 8}},
+        {"Remove Clip", remove_middle, 20, {5, 8}, {5, 8}},
+        // A range over the whole timeline spans the new one.
+        {"Move Clip", move_later, 50, {0, 30}, {0, 50}},
+        {"Remove Clip", remove_middle, 20, {0, 30}, {0, 20}},
+        // The part of the range past the new end goes; nothing left of it gives the whole timeline.
+        {"Remove Clip", remove_middle, 20, {5, 28}, {5, 20}},
+        {"Remove Clip", remove_middle, 20, {22, 28}, {0, 20}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(fmt::format("{} {}..{}", c.label, c.range.first, c.range.second));
         s = editor_state(opener);
         SetUp();
         s.undo_manager.clear();
-        s.timeline_canvas.set_export_range(5, 8);
+        s.timeline_canvas.set_export_range(c.range.first, c.range.second);
         c.edit(*this);
         EXPECT_EQ(s.undo_manager.undo_label(), c.label);
         EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
-        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 0);
-        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, c.duration);
+        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, c.kept.first);
+        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, c.kept.second);
         EXPECT_DOUBLE_EQ(s.duration_seconds, c.duration);
         EXPECT_EQ(s.timeline_canvas.clip_rows.size(), s.timeline.clips.size());
     }
@@ -179,7 +191,7 @@ TEST_F(ClipEdits, ReplacingKeepsTheStartInsideTheNewFileAndNeverRunsPastItsEnd) 
         EXPECT_EQ(clip.filename, "new.mp4");
         EXPECT_EQ(clip.source_in, c.kept_in);
         EXPECT_DOUBLE_EQ(clip.duration, c.duration);
-        EXPECT_FALSE(clip.flip_vertical);
+        EXPECT_TRUE(clip.flip_vertical);  // the clip's settings stay with the new file
         EXPECT_DOUBLE_EQ(s.timeline.clips[2].timeline_start, 10 + c.duration);
     }
 }

@@ -45,7 +45,7 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
     EXPECT_TRUE(state.video_player->paused());
     ASSERT_TRUE(state.active_clip);
     EXPECT_EQ(state.timeline.clips.front().id, *state.active_clip);
-    EXPECT_EQ(state.playhead_time, 12.5);
+    EXPECT_EQ(state.playhead_time, 7.5);
     EXPECT_EQ(state.playback_state, PlaybackState::Paused);
     ASSERT_EQ(state.kept_missing_clips.size(), 1u);
     ASSERT_TRUE(state.status_notice);

@@ -239,7 +239,7 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before, 
     c.target_finish_seconds = s.rider.target_finish_seconds;
     c.target_distance_m = s.rider.target_distance_m;
     state.timeline = std::move(s.timeline);
-    playback::controls::mirror_open_players(state);  // an undone flip leaves the preview too
+    playback::controls::reconcile_open_players(state);  // the preview plays the restored clips
     if (s.tracks) {
         // Live tracks that still match the very copy being restored need no copying back.
         const bool unchanged =

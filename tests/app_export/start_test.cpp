@@ -71,7 +71,9 @@ TEST(ExportJobMapping, ClipSourceWindowsFollowTheRange) {
     a.source_in = 2.0;
     auto b = clip_at(12, 10);
     auto outside = clip_at(30, 5);
-    const auto clips = export_clips({a, b, outside}, 4, 15);
+    timeline::Timeline tl;
+    tl.clips = {a, b, outside};
+    const auto clips = export_clips(tl, 0, 4, 15);
     ASSERT_EQ(clips.size(), 2u);
     // Starts before the range: the source start moves in by (range start - clip start).
     EXPECT_DOUBLE_EQ(clips[0].source_start, 2.0 + 4.0);
@@ -82,7 +84,8 @@ TEST(ExportJobMapping, ClipSourceWindowsFollowTheRange) {
     EXPECT_DOUBLE_EQ(clips[1].source_end, 3.0);
     EXPECT_DOUBLE_EQ(clips[1].timeline_start, 12.0);
     // Touching ends do not overlap.
-    EXPECT_TRUE(export_clips({a}, 10, 20).empty());
+    tl.clips = {a};
+    EXPECT_TRUE(export_clips(tl, 0, 10, 20).empty());
 }
 
 TEST(ExportJobMapping, SpeedMutesAndHdrForcesHevc) {

@@ -215,27 +215,27 @@ TEST(Sampling, DriftOffsetsAndWarmUp) {
     job.tracks.add_track(entry);
     for (auto [x, want] : std::vector<std::pair<double, double>>{{50, 49}, {150, 151}, {250, 253}})
         EXPECT_DOUBLE_EQ(job::sampling::telemetry_time_at(job, x), want) << x;
-    // A frame's track times read the ramp at its timeline time, not at its clip-mapped sample time:
-    // timeline 150 (half the ramp, +2 s) mapped to sample time 20 (before the ramp).
+    // A frame's track times read the ramp at its sample time, as its merged sample and the preview
+    // do: before the ramp, half way and past it.
     struct TimesCase {
-        double x, a, track, entry;
+        double a, track, entry;
     };
-    for (const auto& c : {TimesCase{150, 20, 21, 21}, TimesCase{50, 300, 299, 299}, TimesCase{250, 250, 253, 253}}) {
-        const auto t = job::sampling::frame_track_times(job, c.x, c.a);
-        EXPECT_DOUBLE_EQ(t.track_time, c.track) << c.x;
-        EXPECT_DOUBLE_EQ(t.entry_track_time, c.entry) << c.x;
+    for (const auto& c : {TimesCase{20, 19, 19}, TimesCase{150, 151, 151}, TimesCase{300, 303, 303}}) {
+        const auto t = job::sampling::frame_track_times(job, c.a);
+        EXPECT_DOUBLE_EQ(t.track_time, c.track) << c.a;
+        EXPECT_DOUBLE_EQ(t.entry_track_time, c.entry) << c.a;
     }
     job.tracks.entries[0].drift_correction = telemetry::TelemetryDriftCorrection{100, 100, 4};
     EXPECT_DOUBLE_EQ(job::sampling::telemetry_time_at(job, 150), 149);
     job.tracks.entries[0].drift_correction.reset();
     EXPECT_DOUBLE_EQ(job::sampling::track_time_at(job, 50), 50);
     // Without a correction the offset still applies to track_time; entry_track_time stays the sample time.
-    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(job, 150, 20).track_time, 19);
-    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(job, 150, 20).entry_track_time, 20);
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(job, 20).track_time, 19);
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(job, 20).entry_track_time, 20);
     ExportJob untracked;
     untracked.telemetry_offset = 2.5;
-    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(untracked, 10, 12).track_time, 9.5);
-    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(untracked, 10, 12).entry_track_time, 12);
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(untracked, 12).track_time, 9.5);
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(untracked, 12).entry_track_time, 12);
 
     EXPECT_TRUE(job::sampling::effect_warmup_times(0).empty());
     EXPECT_TRUE(job::sampling::effect_warmup_times(NAN).empty());

@@ -246,6 +246,32 @@ TEST(Sampling, DriftOffsetsAndWarmUp) {
     EXPECT_EQ(job::sampling::effect_warmup_times(0.01), std::vector<double>{0.0});
 }
 
+// Without managed tracks a clip with its own clock reads the single track on that clock, as the
+// preview does: a ride whose distance is its elapsed second, a clip at 10..20 whose clock runs
+// 4 s behind, and the job's legacy offset of 1 s.
+TEST(Sampling, AClipsOwnClockReadsTheSingleTrack) {
+    std::vector<telemetry::TelemetryPoint> points;
+    for (int i = 0; i <= 60; ++i)
+        points.push_back({.timestamp = telemetry::UtcTime{std::chrono::seconds(i)}, .distance_m = double(i)});
+    ExportJob job;
+    job.telemetry_track = telemetry::TelemetryTrack::from_points(std::move(points));
+    job.telemetry_offset = 1.0;
+    ExportClip clip;
+    clip.timeline_start = 10.0;
+    clip.source_end = 10.0;
+    clip.telemetry_mapping = ClipTelemetryMapping{10.0, 6.0};
+    job.clips = {clip};
+    struct Case {
+        double x, time, distance;
+    } cases[] = {{12.0, 8.0, 7.0}, {19.0, 15.0, 14.0}, {25.0, 25.0, 24.0}};  // the last one past the clip
+    for (const auto& c : cases) {
+        const auto [time, sample] = job::sampling::frame_sample_at(job, c.x);
+        EXPECT_DOUBLE_EQ(time, c.time) << c.x;
+        ASSERT_TRUE(sample && sample->distance_m) << c.x;
+        EXPECT_NEAR(*sample->distance_m, c.distance, 1e-9) << c.x;
+    }
+}
+
 TEST(AdapterProbe, OnlyTheExactIntelNameOnGlTakesTheCpuPath) {
     auto probe_named = [](std::string name, gpu::Backend b) {
         return [name, b](std::uint8_t) {

@@ -57,8 +57,14 @@ struct HeldShift {
     ~HeldShift() { SDL_SetModState(KMOD_NONE); }
 };
 
-TEST(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
-    menu::reset_menu_slots_for_test();
+// The menu bar this editor installs is left for no test after it.
+class GroupOffsetExport : public ::testing::Test {
+protected:
+    void SetUp() override { menu::reset_menu_slots_for_test(); }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
+};
+
+TEST_F(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
     const fs::path a = make_clip("grouped_a.mp4", 4), b = make_clip("grouped_b.mp4", 4);
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
@@ -154,7 +160,6 @@ TEST(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
     const double first = job.clips.front().timeline_start;
     EXPECT_EQ(job.overlay_drawing.profiles.export_start_time,
               export_::job::sampling::frame_sample_with_lead_in_at(job, first).first);
-    menu::reset_menu_slots_for_test();
 }
 
 }  // namespace

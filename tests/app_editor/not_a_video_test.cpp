@@ -39,7 +39,14 @@ std::vector<NotAVideo> not_videos() {
     };
 }
 
-TEST(NotAVideo, TheImportSaysWhyTheFileCannotBeAClip) {
+// The menu bar this editor installs is left for no test after it.
+class NotAVideoJourney : public ::testing::Test {
+protected:
+    void SetUp() override { menu::reset_menu_slots_for_test(); }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
+};
+
+TEST_F(NotAVideoJourney, TheImportSaysWhyTheFileCannotBeAClip) {
     const auto cases = not_videos();
     for (const auto& c : cases) ASSERT_TRUE(fs::exists(c.file)) << c.file;
     const fs::path good = make_clip("a_real_clip.mp4", 1);

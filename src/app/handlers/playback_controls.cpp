@@ -12,6 +12,7 @@
 #include "app/handlers/tilemap.h"
 #include "app/handlers/video_import.h"
 #include "core/log.h"
+#include "timeline/telemetry_time.h"
 #include "timeline/timeline.h"
 
 namespace corvanta::app::handlers::playback {
@@ -72,16 +73,9 @@ std::optional<double> parse_timecode(std::string_view text) {
 
 namespace corvanta::app::handlers::playback::telemetry {
 
+// The export maps its clips through the same anchors.
 double telemetry_time_at(const AppState& state, double x) {
-    const auto* clip = clip_under(state, x);
-    if (!clip) return x;
-    if (clip->telemetry_sync_time) return std::fmax(0.0, x - clip->timeline_start) + *clip->telemetry_sync_time;
-    for (const auto& g : state.timeline.groups) {
-        if (std::find(g.clip_ids.begin(), g.clip_ids.end(), clip->id) == g.clip_ids.end()) continue;
-        if (std::fabs(g.telemetry_offset_seconds) > 0.001) return x - g.telemetry_offset_seconds + state.telemetry_offset;
-        break;
-    }
-    return x;
+    return timeline::telemetry_time_at(state.timeline, x, state.telemetry_offset);
 }
 
 std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const AppState& state, double x) {

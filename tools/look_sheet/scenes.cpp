@@ -1,5 +1,6 @@
 #include "scenes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -204,47 +205,66 @@ Result<Picture> render_layout(Layout l, std::uint8_t look, int width, int height
                   look, false, width, height);
 }
 
-Result<Picture> render_gpu_widgets(int width, int height) {
+Result<std::vector<Picture>> render_gpu_widgets(int width, int height) {
     namespace st = compositor::style;
     using enum OverlayType;
     using compositor::layout::Anchor;
     namespace ol = compositor::layout::overlay_layout;
     struct Widget {
+        const char* name;
         OverlayType kind;
         float width;
         std::optional<st::StyleOverride> look;
         std::optional<st::ElevationGraphStyle> graph;
     };
     const Widget widgets[] = {
-        {Power, 0.10f, st::StyleOverride{st::MetricStyle::Apex}, {}},
-        {HeartRate, 0.10f, st::StyleOverride{st::MetricStyle::Apex}, {}},
-        {SpeedGauge, 0.18f, st::StyleOverride{st::SpeedometerStyle::ApexChronograph}, {}},
-        {ElevationGraph, 0.30f, {}, st::ElevationGraphStyle::Apex},
-        {SpeedGauge, 0.18f, st::StyleOverride{st::SpeedometerStyle::VoxelLuxe}, {}},
-        {Power, 0.10f, st::StyleOverride{st::MetricStyle::VoxelLuxe}, {}},
-        {ElevationGraph, 0.30f, {}, st::ElevationGraphStyle::VoxelLuxe},
-        {SpeedGauge, 0.18f, st::StyleOverride{st::SpeedometerStyle::PixelGlow}, {}},
-        {Power, 0.10f, st::StyleOverride{st::MetricStyle::RetroPixel}, {}},
-        {ElevationGraph, 0.30f, {}, st::ElevationGraphStyle::RetroPixel},
-        {HeartRate, 0.10f, st::StyleOverride{st::MetricStyle::Anime}, {}},
-        {Power, 0.10f, st::StyleOverride{st::MetricStyle::Anime}, {}},
-        {SegmentProgress, 0.30f, st::StyleOverride{compositor::segment_overlay::ThemeType::RetroPixel}, {}},
-        {Splits, 0.20f, st::StyleOverride{st::SplitsStyle::ThreeDDigital}, {}},
+        {"apex_power", Power, 0.10f, st::StyleOverride{st::MetricStyle::Apex}, {}},
+        {"apex_heart_rate", HeartRate, 0.10f, st::StyleOverride{st::MetricStyle::Apex}, {}},
+        {"apex_cadence", Cadence, 0.10f, st::StyleOverride{st::MetricStyle::Apex}, {}},
+        {"apex_chronograph", SpeedGauge, 0.18f, st::StyleOverride{st::SpeedometerStyle::ApexChronograph}, {}},
+        {"apex_elevation", ElevationGraph, 0.30f, {}, st::ElevationGraphStyle::Apex},
+        {"voxel_luxe_speed_flame", SpeedGauge, 0.18f, st::StyleOverride{st::SpeedometerStyle::VoxelLuxe}, {}},
+        {"voxel_luxe_power", Power, 0.10f, st::StyleOverride{st::MetricStyle::VoxelLuxe}, {}},
+        {"voxel_luxe_elevation", ElevationGraph, 0.30f, {}, st::ElevationGraphStyle::VoxelLuxe},
+        {"retro_pixel_speed", SpeedGauge, 0.18f, st::StyleOverride{st::SpeedometerStyle::PixelGlow}, {}},
+        {"retro_pixel_power", Power, 0.10f, st::StyleOverride{st::MetricStyle::RetroPixel}, {}},
+        {"retro_pixel_elevation", ElevationGraph, 0.30f, {}, st::ElevationGraphStyle::RetroPixel},
+        {"hud_heart_rate", HeartRate, 0.10f, st::StyleOverride{st::MetricStyle::Anime}, {}},
+        {"hud_power", Power, 0.10f, st::StyleOverride{st::MetricStyle::Anime}, {}},
+        {"hud_elevation", ElevationGraph, 0.30f, {}, st::ElevationGraphStyle::Anime},
+        {"pixel_segment", SegmentProgress, 0.60f, st::StyleOverride{compositor::segment_overlay::ThemeType::RetroPixel}, {}},
+        {"splits_3d_digital", Splits, 0.20f, st::StyleOverride{st::SplitsStyle::ThreeDDigital}, {}},
     };
-    // Four columns of rows a quarter of the frame high, each widget at its layout width.
-    std::vector<OverlayElement> elements;
-    int i = 0;
+    // Each alone, centred in the frame at its default layout width.
+    const Ride ride = cycling_ride();
+    std::vector<Picture> out;
     for (const auto& w : widgets) {
-        const float x = 0.02f + 0.245f * float(i % 4), y = 0.02f + 0.245f * float(i / 4);
-        auto e = ol::placed_element(w.kind, true, x, y, Anchor::TopLeft, w.width);
+        auto e = ol::placed_element(w.kind, true, 0.5f, 0.5f, Anchor::Center, w.width);
         e.style_override = w.look;
         if (w.graph) e.style.elevation_graph_style = w.graph;
-        elements.push_back(std::move(e));
-        ++i;
+        auto canvas = canvas_for({std::move(e)}, 0, ride, width, height);
+        // Applying the look drops a segment element's own theme; the widget keeps it.
+        canvas.layout.elements.front().style_override = w.look;
+        // One frame is drawn: the Pixel Segment panel shows at rest, not at the start of its reveal.
+        if (w.kind == SegmentProgress) canvas.layout.elements.front().style.segment_panel_animations = false;
+        auto p = render(fmt::format("widget_{}_{}x{}", w.name, width, height), canvas, ride, 0, false, width, height);
+        if (!p) return tl::unexpected(p.error());
+        out.push_back(std::move(*p));
     }
-    const Ride ride = cycling_ride();
-    const auto canvas = canvas_for(std::move(elements), 0, ride, width, height);
-    return render(fmt::format("gpu_widgets_{}x{}", width, height), canvas, ride, 0, false, width, height);
+    return out;
+}
+
+Picture middle_of(const Picture& p, float fraction) {
+    Picture out;
+    out.name = p.name;
+    out.width = int(float(p.width) * fraction);
+    out.height = int(float(p.height) * fraction);
+    const int x0 = (p.width - out.width) / 2, y0 = (p.height - out.height) / 2;
+    out.rgba.resize(std::size_t(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y)
+        std::copy_n(&p.rgba[(std::size_t(y + y0) * p.width + x0) * 4], std::size_t(out.width) * 4,
+                    &out.rgba[std::size_t(y) * out.width * 4]);
+    return out;
 }
 
 Result<Picture> render_long_segment_names(std::uint8_t look, int width, int height) {

@@ -29,8 +29,10 @@ struct Picture {
 // A default layout with every element shown, in the look, at that size.
 [[nodiscard]] Result<Picture> render_layout(Layout layout, std::uint8_t look, int width, int height);
 // The GPU widgets (Apex, flame, voxel-luxe, retro-pixel, heads-up display, Pixel Segment) at their
-// default size in the look's frame.
-[[nodiscard]] Result<Picture> render_gpu_widgets(int width, int height);
+// default size, each alone in the middle of a frame of that size.
+[[nodiscard]] Result<std::vector<Picture>> render_gpu_widgets(int width, int height);
+// The middle of the picture, a `fraction` of its width and height.
+[[nodiscard]] Picture middle_of(const Picture& p, float fraction);
 // The segment banner, progress and result with long names, in the look.
 [[nodiscard]] Result<Picture> render_long_segment_names(std::uint8_t look, int width, int height);
 

@@ -305,7 +305,7 @@ TEST(ProjectFile, TextThatIsNotUtf8ComesBackFromSaveAndLoad) {
     TempDir dir;
     Project p = Project::create(at("2024-05-01T10:00:00Z"));
     p.name = "Tour de l'\xe9t\xe9";
-    p.timeline.clips.push_back(clip(0, dir / "m\xe9dia" / "caf\xe9.mp4"));
+    p.timeline.clips.push_back(clip(0, dir / "m\xe9" "dia" / "caf\xe9.mp4"));
     p.timeline.clips.push_back(clip(1, "/v/clip\xff\xc3.mp4"));
     p.telemetry = ProjectTelemetry{};
     p.telemetry->file_path = (dir / "ride\xe0.gpx").native();
@@ -313,7 +313,7 @@ TEST(ProjectFile, TextThatIsNotUtf8ComesBackFromSaveAndLoad) {
     const std::string text = read_bytes(dir / "c.cvproj");
     EXPECT_TRUE(json::is_valid_utf8(text));
     EXPECT_NE(text.find("caf\\udce9.mp4"), std::string::npos);
-    EXPECT_NE(text.find("m\\udce9dia/caf"), std::string::npos) << "stored relative to the project";
+    EXPECT_NE(text.find("m\\udce9dia/caf"), std::string::npos) << text;
 
     auto loaded = Project::load(dir / "c.cvproj");
     ASSERT_TRUE(loaded) << loaded.error().display();
@@ -387,7 +387,7 @@ TEST(ProjectFile, DocumentReadErrors) {
     };
     const Case cases[] = {
         {head + "\"overlay\": {}\n}", "Failed to parse project: missing field `display` at line 4 column 1"},
-        {"\xEF\xBB\xBF" + std::string(kMinimalDocument), "Failed to parse project: expected value at line 1 column 1"},
+        {"\xEF\xBB\xBF" + std::string(kMinimalDocument), "ok"},  // a byte order mark is skipped
         {std::string(kMinimalDocument) + " {}", "Failed to parse project: trailing characters at line 3 column 76"},
         {R"({"version": 2})", "Failed to parse project: invalid type: integer `2`, expected a string at line 1 column 13"},
         {head + R"("overlay": 5, "display": {}})",

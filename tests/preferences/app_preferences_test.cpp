@@ -200,11 +200,11 @@ TEST(Preferences, NonUtf8PathRoundTripsAndNonFiniteFloatsStayReadable) {
     p.recent_projects.push_back(RecentProject{"/p/\xff.cvproj", "x\xe9", {}});
     auto written = write_preferences(p);
     ASSERT_TRUE(written) << written.error().message;
-    auto back = read_preferences(*written);
-    ASSERT_TRUE(back) << back.error().message;
-    ASSERT_EQ(back->recent_projects.size(), 1u);
-    EXPECT_EQ(back->recent_projects[0].path, p.recent_projects[0].path);
-    EXPECT_EQ(back->recent_projects[0].name, "x\xe9");
+    auto reread = read_preferences(*written);
+    ASSERT_TRUE(reread) << reread.error().message;
+    ASSERT_EQ(reread->recent_projects.size(), 1u);
+    EXPECT_EQ(reread->recent_projects[0].path, p.recent_projects[0].path);
+    EXPECT_EQ(reread->recent_projects[0].name, "x\xe9");
 
     AppPreferences nan;
     nan.ui.left_sidebar_width = std::numeric_limits<float>::quiet_NaN();

@@ -519,7 +519,7 @@ ReadResult<T> read_tree(const Value& v) {
     return out;
 }
 
-// The whole document text of v, or the write error ("path contains invalid UTF-8 characters").
+// The whole document text of v, or the first write error.
 template <typename T, typename C = Codec<T>>
 Result<std::string> write_document(const T& v) {
     Writer w;

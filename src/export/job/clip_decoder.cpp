@@ -338,6 +338,7 @@ ExportOutcome<DecodeStepOutcome> decode_filter_step(DecodeContext& ctx, AVFrame*
                                                                               : 0;
     const double t = static_cast<double>(pts) * tb;
     const double tolerance = ctx.clip_fps > 0 ? 0.5 / ctx.clip_fps : 0.000001;
+    ctx.decoded_until = std::fmax(ctx.decoded_until, t + (ctx.clip_fps > 0 ? 1.0 / ctx.clip_fps : 0.0));
     if (t < ctx.in_point - tolerance) return DecodeStepOutcome::Continue;
     if (t >= ctx.out_point - tolerance) return DecodeStepOutcome::ClipFinished;
     if (ctx.frame_step > 1) {

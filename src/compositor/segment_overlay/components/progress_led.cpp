@@ -33,7 +33,8 @@ void draw_led_cell(DrawTarget& frame, float x, float y, float w, float h, float 
 
 void draw_led_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, const ProgressConfig& config,
                        const SegmentColors& colours, const RectF& rect, const ProgressValues& v) {
-    const auto [x, y, W, H] = rect;
+    // Named copies, not a structured binding: a lambda below captures them.
+    const float x = rect.x, y = rect.y, W = rect.w, H = rect.h;
     const float a = v.alpha;
     const float p = v.progress;
     const float panel_r = std::fmin(std::fmin(0.08f * H, W / 2.0f), H / 2.0f);

@@ -190,14 +190,16 @@ TEST(PrimaryAndSpeedSource, NoUndoStepWhenNothingChanges) {
     EXPECT_EQ(s.undo_manager.undo_label(), "Undo Set Primary Track");
 }
 
-TEST(ToggleTrack, DiscardsTheMergeAndIsUndoable) {
+// The merge stays: a merged ride outside a merge would be saved as its first ride's file alone.
+TEST(ToggleTrack, KeepsTheMergeAndIsUndoable) {
     AppState s = editor_state();
     const auto a = s.track_manager.add_track(file_entry(0));
     s.tracks_merged = true;
     s.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>();
     tracks::toggle_track(s, a);
     EXPECT_FALSE(s.track_manager.entries[0].enabled);
-    EXPECT_FALSE(s.tracks_merged);
+    EXPECT_TRUE(s.tracks_merged);
+    EXPECT_TRUE(s.pre_merge_snapshot);
     EXPECT_EQ(s.undo_manager.undo_label(), "Toggle Track");
     tracks::toggle_track_id_in_set(s, a);
     tracks::toggle_track_id_in_set(s, a);

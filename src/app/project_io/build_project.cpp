@@ -92,6 +92,20 @@ std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::Tr
     return v2;
 }
 
+// The tracks as they are shown after a merge, without samples: what the load puts over the
+// merge it repeats, so that every edit made since the merge is kept.
+project::ProjectMergedTracks merged_tracks(const AppState& state) {
+    project::ProjectMergedTracks out;
+    const auto shown = project::conversions::build_telemetry_v2(without_points(state.track_manager), {}, {});
+    if (!shown) return out;
+    out.tracks = shown->tracks;
+    for (auto& t : out.tracks) t.embedded_data.reset();
+    out.active_track_id = shown->active_track_id;
+    out.primary_track_id = shown->primary_track_id;
+    out.speed_source_track_id = shown->speed_source_track_id;
+    return out;
+}
+
 std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state, Samples samples) {
     const bool merged = state.tracks_merged && state.pre_merge_snapshot;
     const auto& manager = merged ? *state.pre_merge_snapshot : state.track_manager;
@@ -99,6 +113,7 @@ std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state, S
     auto v2 = telemetry_section(manager, state, samples);
     if (!v2) return std::nullopt;
     v2->telemetry_auto_merged = merged;
+    if (merged) v2->merged_tracks = merged_tracks(state);
     v2->rider_switchpoints.clear();
     v2->rider_switchpoints = switchpoints_to_project(state.rider_switchpoints);
     return v2;

@@ -251,7 +251,8 @@ void toggle_track(AppState& state, TelemetryTrackId id) {
     auto it = find_entry(state, id);
     if (it == state.track_manager.entries.end()) return;
     it->enabled = !it->enabled;
-    abandon_merge(state);
+    // The merge stays: the saved merge view keeps the switch, while a merged ride outside a merge
+    // would be saved by its first ride's file alone.
     refresh_averaged_readouts(state);
     refresh_timeline_rows(state);
     segment_tracking::sync_segments_to_timeline(state);

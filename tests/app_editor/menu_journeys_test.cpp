@@ -32,8 +32,7 @@ const char* const kProjectItems[] = {"Save", "Save As...", "Export Video...", "T
 
 TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
     zenity.answer_video(make_clip("menu_keys.mp4", 1));
-    Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
-    d.send(Message::Noop{});  // the first message of a run installs the bar
+    JourneyDriver d(menu_application(opener, [](AppState&) {}), {1400, 900});
     ASSERT_TRUE(menu_bar_node(d));
     for (const char* item : kProjectItems) EXPECT_FALSE(enabled(d, item)) << item;
 
@@ -67,7 +66,7 @@ TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
 
 TEST_F(MenuJourney, TelemetryAloneEnablesTheProjectItems) {
     zenity.answer_telemetry(make_gpx("menu_only_ride.gpx", 60));
-    Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
+    JourneyDriver d(menu_application(opener, [](AppState&) {}), {1400, 900});
     ASSERT_TRUE(d.click("Import Telemetry"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
     for (const char* item : kProjectItems) EXPECT_TRUE(enabled(d, item)) << item;
@@ -83,8 +82,7 @@ std::size_t place(const AppState& s) {
 }
 
 TEST_F(MenuJourney, ArrangeItemsAndTheirKeysOnAThreeOverlayStack) {
-    Driver d(menu_application(opener, three_overlays), {1400, 900});
-    d.send(Message::Noop{});
+    JourneyDriver d(menu_application(opener, three_overlays), {1400, 900});
     ASSERT_EQ(place(d.state()), 1u);
     EXPECT_TRUE(enabled(d, "Bring Forward") && enabled(d, "Send Backward"));
 

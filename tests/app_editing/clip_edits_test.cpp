@@ -209,12 +209,19 @@ TEST_F(ClipEdits, AReplacementThatCannotBeOpenedKeepsTheClipAndSaysSo) {
     EXPECT_FALSE(s.status_notice);
 }
 
-TEST_F(ClipEdits, AskingForAReplacementPausesAndRecordsTheStep) {
+// The step is taken when the chosen file opens: asking, a cancel or a file that is no video
+// leaves nothing to undo.
+TEST_F(ClipEdits, AReplacementIsOneStepTakenWhenTheFileOpens) {
     s.undo_manager.clear();
     s.playback_state = PlaybackState::Playing;
     auto task = handlers::timeline::clips::request_replace_clip(s, id(0));
-    EXPECT_EQ(s.undo_manager.undo_label(), "Replace Clip");
     EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+    EXPECT_FALSE(s.undo_manager.can_undo());
+    handlers::timeline::clips::apply_replacement_clip(s, std::nullopt, id(0));
+    handlers::timeline::clips::apply_replacement_clip(s, Path("/nowhere/broken.mp4"), id(0));
+    EXPECT_FALSE(s.undo_manager.can_undo());
+    handlers::timeline::clips::apply_replacement_clip(s, make_clip("new.mp4", 1), id(0));
+    EXPECT_EQ(s.undo_manager.undo_label(), "Replace Clip");
 }
 
 }  // namespace

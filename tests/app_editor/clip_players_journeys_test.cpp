@@ -147,6 +147,14 @@ TEST_F(ClipJourney, UndoAndRedoOfClipEditsGiveThePreviewBackPausedAndPlaying) {
 
         press(*d, 'z', true);
         d->advance(100ms, 10ms);
+        if (state().timeline != edited) {
+            auto& t = state().timeline;
+            fprintf(stderr, "DBG next %llu %llu groups %zu %zu\n", (unsigned long long)t.next_clip_id, (unsigned long long)edited.next_clip_id, t.groups.size(), edited.groups.size());
+            for (size_t i = 0; i < t.clips.size() && i < edited.clips.size(); ++i) {
+                auto& x = t.clips[i]; auto& y = edited.clips[i];
+                fprintf(stderr, "DBG %zu id %d/%d path %d fn %d res %d fps %g/%g dur %g/%g ts %d gap %d rot %d fl %d %d sync %d trk %d hdr %d in %d out %d rf %d\n", i, x.id==y.id, 1, x.path==y.path, x.filename==y.filename, x.resolution==y.resolution, x.fps, y.fps, x.duration, y.duration, x.timeline_start==y.timeline_start, x.gap_before==y.gap_before, x.rotation==y.rotation, x.flip_horizontal==y.flip_horizontal, x.flip_vertical==y.flip_vertical, x.telemetry_sync_time==y.telemetry_sync_time, x.telemetry_sync_track_id==y.telemetry_sync_track_id, x.is_hdr==y.is_hdr, x.source_in==y.source_in, x.source_out==y.source_out, x.reframe==y.reframe);
+            }
+        }
         ASSERT_EQ(state().timeline, edited);
         expect_preview_on_playhead(state(), playing, "after undo");
         if (k.edit != Edit::DeleteOtherClip) {
@@ -314,7 +322,7 @@ TEST_F(ClipJourney, TheRangesLengthIsOneNumber) {
     EXPECT_TRUE(d->find("0:10")) << "the dialog's duration";
     // What the export job is given lasts as long.
     double exported = 0;
-    for (const auto& c : handlers::export_::execution::export_clips(state().timeline.clips, in, out, {}))
+    for (const auto& c : handlers::export_::execution::export_clips(state().timeline, state().telemetry_offset, in, out))
         exported += c.source_end - c.source_start;
     EXPECT_NEAR(exported, video, 1e-9);
 }

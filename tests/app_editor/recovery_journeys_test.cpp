@@ -101,8 +101,7 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
         SCOPED_TRACE(c.name);
         zenity.answer_save(test_home() / ("recovery_" + std::to_string(++n) + ".cvproj"));
         {
-            menu::reset_menu_slots_for_test();
-            Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
+            JourneyDriver d(menu_application(opener, [](AppState&) {}));
             ASSERT_TRUE(d.click("Open Video"));
             ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
             press(d, 'o');  // an Out point at the start: work worth a crash copy
@@ -113,8 +112,7 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
             EXPECT_TRUE(autosave_files().empty()) << names(autosave_files());
         }
         // The next start, as the program boots it.
-        menu::reset_menu_slots_for_test();
-        Driver next(menu_application(opener, [](AppState&) {}), {1400, 900});
+        JourneyDriver next(menu_application(opener, [](AppState&) {}));
         EXPECT_FALSE(next.find("Recover Unsaved Work"));
         std::error_code ec;
         fs::remove_all(*corvanta::project::autosave_folder(), ec);
@@ -126,7 +124,7 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
 TEST_F(RecoveryJourney, AnOfferNotTakenUpStaysForTheNextStart) {
     zenity.answer_video(make_clip("recovery.mp4", 20));
     {
-        Driver killed(menu_application(opener, [](AppState&) {}), {1400, 900});
+        JourneyDriver killed(menu_application(opener, [](AppState&) {}));
         ASSERT_TRUE(killed.click("Open Video"));
         ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
         autosave(killed);
@@ -139,19 +137,15 @@ TEST_F(RecoveryJourney, AnOfferNotTakenUpStaysForTheNextStart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        menu::reset_menu_slots_for_test();
-        Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
+        JourneyDriver d(menu_application(opener, [](AppState&) {}));
         ASSERT_TRUE(d.find("Recover Unsaved Work"));
-        d.runtime().set_window_size({1400, 901});  // the window's first event installs the menu bar
-        d.pump();
         ASSERT_TRUE(menu_bar_node(d));
         c.leave(d);
         d.advance(200ms, 10ms);
         EXPECT_EQ(d.runtime().close_asked(), c.closes_window);
         EXPECT_EQ(autosave_files(), left);
     }
-    menu::reset_menu_slots_for_test();
-    Driver next(menu_application(opener, [](AppState&) {}), {1400, 900});
+    JourneyDriver next(menu_application(opener, [](AppState&) {}));
     EXPECT_TRUE(next.find("Recover Unsaved Work"));
 }
 

@@ -181,7 +181,6 @@ void split_clip_at_playhead(AppState& state) {
 }
 
 Task request_replace_clip(AppState& state, ClipId clip) {
-    undo::push_undo_snapshot(state, "Replace Clip");
     app::video_loading::pause_for_dialog(state);
     return tasks::dialog_task<Message>(tasks::replace_clip_video_dialog(), [clip](std::optional<Path> path) {
         return Message::Timeline{TimelineMessage{TimelineMessage::ReplaceClipChosen{std::move(path), clip}}};
@@ -200,6 +199,8 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
                             NoticeKind::Error);
         return;
     }
+    // The step is taken when the file answers: a cancelled dialog leaves nothing to undo.
+    undo::push_undo_snapshot(state, "Replace Clip");
     auto* clip = corvanta::timeline::find_clip(state.timeline, id);
     clip->path = *path;
     clip->filename = path->has_filename() ? path->filename().string() : "Unknown";

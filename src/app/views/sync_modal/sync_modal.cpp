@@ -153,6 +153,7 @@ ui::Element map_canvas(const AppState& state) {
         map->zoom_animation = ZoomAnimation{scale->first, scale->second.first, scale->second.second};
     map->tracks = &state.track_manager;
     map->loading = state.sync_map_loading;
+    if (!map->map) map->no_map_reason = state.sync_map_unavailable;
     auto c = ui::canvas(map);
     c.width(ui::Length::fill()).height(ui::Length::fill());
     return c;

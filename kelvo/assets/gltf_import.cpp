@@ -1,5 +1,6 @@
 #include "kelvo/assets/gltf_import.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -557,6 +558,41 @@ tl::expected<ImportedPrimitive, GltfImportError> import_primitive(const tinygltf
     return out;
 }
 
+// Bytes per vertex: POSITION, NORMAL, TANGENT and TEXCOORD_0 as floats, and as much again while
+// the mesh is built from them; per index a 32-bit index, twice.
+constexpr std::uint64_t kDecodedVertexBytes = 2 * (12 + 12 + 16 + 8);
+constexpr std::uint64_t kDecodedIndexBytes = 2 * 4;
+
+// What decoding every primitive costs before anything is decoded (counts already capped, so
+// nothing here overflows). A sparse accessor also takes a zero-filled copy of all its elements.
+std::uint64_t decoded_bytes(const tinygltf::Model& model) {
+    auto accessor = [&](int a) -> const tinygltf::Accessor* {
+        return a >= 0 && static_cast<std::size_t>(a) < model.accessors.size() ? &model.accessors[static_cast<std::size_t>(a)] : nullptr;
+    };
+    auto sparse_copy = [&](const tinygltf::Accessor* acc) -> std::uint64_t {
+        if (!acc || !acc->sparse.isSparse) return 0;
+        const std::uint64_t components = acc->type == TINYGLTF_TYPE_SCALAR ? 1 : static_cast<std::uint64_t>(std::clamp(acc->type, 1, 16));
+        return acc->count * components * std::max<std::size_t>(component_size(acc->componentType), 1);
+    };
+    std::uint64_t bytes = 0;
+    for (const auto& mesh : model.meshes) {
+        for (const auto& prim : mesh.primitives) {
+            std::uint64_t vertices = 0;
+            if (auto it = prim.attributes.find("POSITION"); it != prim.attributes.end())
+                if (const auto* acc = accessor(it->second)) vertices = acc->count;
+            bytes += vertices * kDecodedVertexBytes;
+            for (const char* name : {"POSITION", "NORMAL", "TANGENT", "TEXCOORD_0"}) {
+                // The others are read only up to the positions' length.
+                if (auto it = prim.attributes.find(name); it != prim.attributes.end())
+                    if (const auto* acc = accessor(it->second); acc && acc->count <= std::max<std::uint64_t>(vertices, 1))
+                        bytes += sparse_copy(acc);
+            }
+            if (const auto* acc = accessor(prim.indices)) bytes += acc->count * kDecodedIndexBytes + sparse_copy(acc);
+        }
+    }
+    return bytes;
+}
+
 // The vertex and index caps hold for the whole asset, not per primitive: an accessor without
 // buffer data (a sparse one starts from zeros) or one shared by many primitives costs memory that
 // the file's size does not bound. Every primitive decodes its POSITION and indices accessors and
@@ -579,6 +615,9 @@ std::optional<GltfImportError> over_budget(const tinygltf::Model& model) {
     if (indices > kMaxPrimitiveIndices)
         return error(Kind::ParseFailed, "the asset's primitives hold " + std::to_string(indices) + " indices in all; the limit is " +
                                             std::to_string(kMaxPrimitiveIndices));
+    if (const std::uint64_t bytes = decoded_bytes(model); bytes > kMaxDecodedAssetBytes)
+        return error(Kind::ParseFailed, "the asset would take " + std::to_string(bytes >> 20) + " MiB to decode; the limit is " +
+                                            std::to_string(kMaxDecodedAssetBytes >> 20) + " MiB");
     return std::nullopt;
 }
 

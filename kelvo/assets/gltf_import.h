@@ -19,6 +19,10 @@ using scene::GltfImportError;
 // Caps that keep a hostile file from asking for unbounded memory.
 inline constexpr std::uint64_t kMaxPrimitiveVertices = 16ull << 20;
 inline constexpr std::uint64_t kMaxPrimitiveIndices = 48ull << 20;
+// What decoding an asset may take in all: every primitive's attributes as floats, its indices,
+// the zero-filled copies of sparse accessors, and the mesh built from them. Kelvo's instruments
+// and stand-in models decode to a few megabytes; this is far above any of them.
+inline constexpr std::uint64_t kMaxDecodedAssetBytes = 128ull << 20;
 
 struct GltfDiagnostic {
     enum class Severity { Info, Warning };

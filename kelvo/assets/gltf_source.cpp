@@ -88,6 +88,10 @@ tl::expected<std::vector<BufferRef>, GltfImportError> scan_buffers(std::string_v
                                                           (first.is_string() ? first.as_string() : first.describe()) +
                                                           "'"));
     }
+    // Counted before the glTF reader builds its own model of every node.
+    if (const auto* nodes = doc->find("nodes"); nodes && nodes->is_array() && nodes->as_array().size() > kMaxGltfNodes)
+        return tl::unexpected(error(Kind::ParseFailed, "the asset has " + std::to_string(nodes->as_array().size()) +
+                                                          " nodes; the limit is " + std::to_string(kMaxGltfNodes)));
     std::vector<BufferRef> out;
     const auto* buffers = doc->find("buffers");
     if (!buffers) return out;

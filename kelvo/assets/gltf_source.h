@@ -16,6 +16,8 @@ namespace kelvo::assets {
 using scene::GltfImportError;
 
 inline constexpr std::uint64_t kMaxGltfFileBytes = 256ull << 20;
+// Nodes of one asset: an instrument model has tens; each costs the glTF reader about a kilobyte.
+inline constexpr std::size_t kMaxGltfNodes = 16384;
 
 struct GltfContainer {
     std::string_view json;             // the whole text, or a GLB's JSON chunk

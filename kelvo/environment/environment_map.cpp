@@ -9,7 +9,6 @@
 #include <limits>
 
 #include <epoxy/gl.h>
-#include <stb/stb_image.h>
 
 #include "gpu/binding.h"
 
@@ -252,55 +251,6 @@ Vec3 sky_radiance(const SkySettings& sky, Vec3 d) {
         for (int i = 0; i < 3; ++i) c[i] += sky.sun_color[i] * (inner + halo);
     }
     return c;
-}
-
-namespace {
-
-// Bytes after the header: its lines end at an empty line, then comes the resolution line.
-std::uint64_t hdr_pixel_bytes(std::span<const std::uint8_t> bytes) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const auto blank = text.find("\n\n");
-    if (blank == std::string_view::npos) return 0;
-    const auto eol = text.find('\n', blank + 2);
-    if (eol == std::string_view::npos) return 0;
-    return text.size() - (eol + 1);
-}
-
-// The fewest bytes w x h pixels can take: a run-length scanline (widths 8 to 32767) is a 4-byte
-// header and, for each of its 4 channels, at least one 2-byte run per 127 pixels; a flat one is 4
-// bytes a pixel.
-std::uint64_t hdr_min_pixel_bytes(std::uint64_t w, std::uint64_t h) {
-    const std::uint64_t per_line = (w >= 8 && w < 32768) ? 4 + 8 * ((w + 126) / 127) : 4 * w;
-    return per_line * h;
-}
-
-}  // namespace
-
-tl::expected<HdrImage, HdrDecodeError> decode_hdr(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return tl::unexpected(HdrDecodeError{"file is too large"});
-    const int len = static_cast<int>(bytes.size());
-    if (!stbi_is_hdr_from_memory(bytes.data(), len)) return tl::unexpected(HdrDecodeError{"not a Radiance HDR image"});
-    int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &comp))
-        return tl::unexpected(HdrDecodeError{stbi_failure_reason() ? stbi_failure_reason() : "unreadable header"});
-    // The header alone decides whether decoding may allocate this much.
-    if (w <= 0 || h <= 0 || static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 12 > kMaxHdrDecodedBytes)
-        return tl::unexpected(HdrDecodeError{"image of " + std::to_string(w) + " x " + std::to_string(h) +
-                                             " exceeds the 512 MiB decode limit"});
-    // The decoder reads zeros past the end of the data, so a header alone would decode to a whole
-    // picture of nothing: the pixel data must at least be long enough to hold every scanline.
-    if (const auto need = hdr_min_pixel_bytes(static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h));
-        hdr_pixel_bytes(bytes) < need)
-        return tl::unexpected(HdrDecodeError{"pixel data of " + std::to_string(hdr_pixel_bytes(bytes)) + " bytes is too short for " +
-                                             std::to_string(w) + " x " + std::to_string(h) + " (at least " +
-                                             std::to_string(need) + " bytes)"});
-    float* data = stbi_loadf_from_memory(bytes.data(), len, &w, &h, &comp, 3);
-    if (!data) return tl::unexpected(HdrDecodeError{stbi_failure_reason() ? stbi_failure_reason() : "decode error"});
-    HdrImage img{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), {}};
-    img.rgb.assign(data, data + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    stbi_image_free(data);
-    return img;
 }
 
 corvanta::Result<EnvironmentMap> build_sky_environment(const SkySettings& sky) {

@@ -53,6 +53,8 @@ struct HdrImage {
     std::uint32_t height = 0;
     std::vector<float> rgb;  // rows top to bottom
 };
+// A Radiance RGBE image ("-Y h +X w", flat or run-length scanlines); damaged or short data is
+// an error.
 tl::expected<HdrImage, HdrDecodeError> decode_hdr(std::span<const std::uint8_t> bytes);
 
 // Both bake level 0 with a compute shader and prefilter the rest; they need a current GL 4.5 context.

@@ -1,12 +1,10 @@
 #include "core/dotenv.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
+
+#include "core/regular_file.h"
 
 namespace corvanta {
 namespace {
@@ -71,12 +69,10 @@ Result<std::vector<DotenvEntry>> parse_dotenv(std::string_view text) {
 }
 
 Result<std::size_t> load_dotenv(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(fmt::format("Cannot read {}: {}", path.string(), std::strerror(errno)));
-    std::stringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return fail(fmt::format("Cannot read {}", path.string()));
-    auto entries = parse_dotenv(buf.str());
+    // A FIFO or a device named .env in the start folder must not hang or flood the start.
+    auto text = read_regular_file(path, kMaxDotenvBytes);
+    if (!text) return fail(fmt::format("Cannot read {}: {}", path.string(), text.error().message));
+    auto entries = parse_dotenv(*text);
     if (!entries) return fail(fmt::format("{}: {}", path.string(), entries.error().message));
     std::size_t set = 0;
     for (const auto& e : *entries) {

@@ -1,5 +1,6 @@
 #pragma once
 // Loader for `.env` files: KEY=VALUE lines into the process environment.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -21,7 +22,11 @@ struct DotenvEntry {
 // number only (its text may hold a secret).
 Result<std::vector<DotenvEntry>> parse_dotenv(std::string_view text);
 
-// Loads the file into the environment; variables already set win. A malformed file sets nothing.
+// Only a regular file of at most this size is read.
+inline constexpr std::uint64_t kMaxDotenvBytes = 16 * 1024;
+
+// Loads the file into the environment; variables already set win. A malformed file, or one that
+// is not a regular file of at most kMaxDotenvBytes, sets nothing.
 // Returns the number of variables set.
 Result<std::size_t> load_dotenv(const std::filesystem::path& path);
 

@@ -6,8 +6,10 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -35,9 +37,22 @@ std::filesystem::path with_suffix(const std::filesystem::path& target, std::stri
     return p;
 }
 
+// The host's name as it stands in temporaries' names: letters, digits and '-' only, so it holds
+// no dot and no separator.
+std::string host_token() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+    std::string out;
+    for (const char* c = name; *c && out.size() < 64; ++c) {
+        const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '-';
+        out.push_back(plain ? *c : '_');
+    }
+    return out.empty() ? std::string("host") : out;
+}
+
 std::filesystem::path numbered(const std::filesystem::path& base, std::uint64_t n) {
     auto p = base;
-    p += fmt::format(".{}.{}", ::getpid(), n);
+    p += fmt::format(".{}.{}.{}", temp_host_name(), ::getpid(), n);
     return p;
 }
 
@@ -49,23 +64,30 @@ void sync_folder_of(const std::filesystem::path& target) {
     }
 }
 
-// The pid in a name "<base>.<pid>.<n>", or 0 when the rest of the name is not of that form.
-long temp_owner(std::string_view rest) {
-    if (rest.empty() || rest.front() != '.') return 0;
+bool all_digits(std::string_view s) {
+    return !s.empty() && s.size() <= 18 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct TempOwner {
+    std::string_view host;  // empty in the form of earlier versions, which was always this host's
+    long pid = 0;           // 0: the name is not a temporary's
+};
+
+// The owner in a name "<base>.<host>.<pid>.<n>" (or "<base>.<pid>.<n>").
+TempOwner temp_owner(std::string_view rest) {
+    if (rest.empty() || rest.front() != '.') return {};
     rest.remove_prefix(1);
-    const auto dot = rest.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return 0;
+    const auto last = rest.rfind('.');
+    if (last == std::string_view::npos || !all_digits(rest.substr(last + 1))) return {};
+    rest = rest.substr(0, last);
+    const auto dot = rest.rfind('.');
+    const std::string_view pid_text = dot == std::string_view::npos ? rest : rest.substr(dot + 1);
+    const std::string_view host = dot == std::string_view::npos ? std::string_view() : rest.substr(0, dot);
+    if (!all_digits(pid_text) || pid_text.size() > 9) return {};
+    if (dot != std::string_view::npos && (host.empty() || host.find('.') != std::string_view::npos)) return {};
     long pid = 0;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const char c = rest[i];
-        if (i == dot) continue;
-        if (c < '0' || c > '9') return 0;
-        if (i < dot) {
-            if (pid > 100'000'000) return 0;
-            pid = pid * 10 + (c - '0');
-        }
-    }
-    return pid;
+    for (const char c : pid_text) pid = pid * 10 + (c - '0');
+    return {host, pid};
 }
 
 bool process_alive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
@@ -99,12 +121,17 @@ void TempFile::discard() {
     path_.clear();
 }
 
-tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::path& target, bool sync) {
+tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::path& target, bool sync,
+                                                         bool keep_mode) {
     auto failed = [&](Step step, int err) {
         discard();
         return tl::unexpected(Failure{step, err});
     };
     if (fd_ < 0) return failed(Step::Close, EBADF);
+    // The new content keeps the permissions of the file it replaces (a private 0600 project
+    // stays private).
+    if (struct stat st {}; keep_mode && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd_, st.st_mode & 07777);
     if (sync && ::fsync(fd_) != 0) return failed(Step::Flush, errno);
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) return failed(Step::Close, errno);
@@ -118,26 +145,55 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& base) {
     const auto folder = base.parent_path().empty() ? std::filesystem::path(".") : base.parent_path();
     const std::string name = base.filename().string();
     const long self = ::getpid();
+    const std::string& host = temp_host_name();
+    const auto now = std::chrono::system_clock::now();
     std::size_t removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
         if (!entry.starts_with(name)) continue;
         const std::string_view rest = std::string_view(entry).substr(name.size());
-        if (!rest.empty()) {
-            const long owner = temp_owner(rest);
-            if (owner == 0 || owner == self || process_alive(owner)) continue;
-        }
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (!rest.empty()) {
+            const TempOwner owner = temp_owner(rest);
+            if (owner.pid == 0) continue;
+            if (owner.host.empty() || owner.host == host) {
+                if (owner.pid == self || process_alive(owner.pid)) continue;
+            } else {
+                // Another machine's process cannot be asked; its save is long over after a day.
+                const auto changed = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+                if (now - changed < kForeignTemporaryAge) continue;
+            }
+        }
         if (::unlink(it->path().c_str()) == 0) ++removed;
     }
     return removed;
 }
 
-Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix,
-                    unsigned mode, bool sync) {
-    auto tmp = TempFile::create(with_suffix(target, temp_suffix), mode);
+const std::string& temp_host_name() {
+    static const std::string host = host_token();
+    return host;
+}
+
+std::filesystem::path write_destination(const std::filesystem::path& target) {
+    std::filesystem::path at = target;
+    // As many links as the system follows in one path.
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return at;
+        auto next = std::filesystem::read_symlink(at, ec);
+        if (ec) return at;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return at;
+}
+
+namespace {
+
+Status write_replacing(const std::filesystem::path& target, const std::filesystem::path& dest, std::string_view bytes,
+                       std::string_view temp_suffix, unsigned mode, bool sync, bool keep_mode) {
+    auto tmp = TempFile::create(with_suffix(dest, temp_suffix), mode);
     if (!tmp) {
         errno = tmp.error().error;
         return fail(fmt::format("Failed to create {}: {}", with_suffix(target, temp_suffix).string(), err_text()));
@@ -153,7 +209,7 @@ Status atomic_write(const std::filesystem::path& target, std::string_view bytes,
     }
     if (inject_failure.exchange(false)) return fail(fmt::format("Failed to replace {}: injected failure", target.string()));
     const std::string tmp_name = tmp->path().string();
-    if (auto replaced = tmp->replace(target, sync); !replaced) {
+    if (auto replaced = tmp->replace(dest, sync, keep_mode); !replaced) {
         errno = replaced.error().error;
         switch (replaced.error().step) {
             case TempFile::Step::Flush: return fail(fmt::format("Failed to flush {}: {}", tmp_name, err_text()));
@@ -164,6 +220,17 @@ Status atomic_write(const std::filesystem::path& target, std::string_view bytes,
         }
     }
     return ok();
+}
+
+}  // namespace
+
+Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix,
+                    unsigned mode, bool sync) {
+    return write_replacing(target, write_destination(target), bytes, temp_suffix, mode, sync, true);
+}
+
+Status atomic_write_private(const std::filesystem::path& target, std::string_view bytes, unsigned mode, bool sync) {
+    return write_replacing(target, target, bytes, ".tmp", mode, sync, false);
 }
 
 Result<std::uint64_t> free_disk_space(const std::filesystem::path& path) {

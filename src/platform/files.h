@@ -1,6 +1,8 @@
 #pragma once
 // File helpers: atomic replacement of a file's content, free disk space.
+#include <chrono>
 #include <cstdint>
+#include <string>
 #include <filesystem>
 #include <string_view>
 
@@ -11,18 +13,24 @@
 namespace corvanta::platform {
 
 // Writes `bytes` to a temporary file beside `target` (opened with O_NOFOLLOW | O_EXCL), fsyncs it,
-// then renames it over `target`. On failure the old content stays and the temporary is removed.
+// then renames it over `target`; through a symbolic link, over the file the link leads to. On failure the old content stays and the temporary is removed.
 // Every write has a temporary of its own (see atomic_temp_path), so two writers of one target never
 // rename each other's half-written file; an existing entry at a temporary's name is left alone.
-// `mode` is the new file's permission bits (before the umask). `sync` false skips the flushes to
+// `mode` is a new file's permission bits (before the umask); a replaced file keeps its own. `sync` false skips the flushes to
 // disk, for caches whose loss after a power cut costs only a miss.
 Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix = ".tmp",
                     unsigned mode = 0644, bool sync = true);
 
-// The temporary of write number `n` of this process: target + suffix + "." + pid + "." + n.
+// The program's own private files (caches, the device id): the entry at `target` itself is
+// replaced, never a file a planted link leads to, and the new file has exactly `mode`.
+Status atomic_write_private(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0600,
+                            bool sync = true);
+
+// The temporary of write number `n` of this process: target + suffix + "." + host + "." + pid +
+// "." + n, where host is temp_host_name().
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix, std::uint64_t n);
 
-// A new file of this write's own, named `base` + "." + pid + "." + n, for writers that fill the
+// A new file of this write's own, named `base` + "." + host + "." + pid + "." + n, for writers that fill the
 // file themselves (several threads at once, say). Whatever already sits at a name is neither
 // followed nor removed: the next number is tried. Dropped before `replace` succeeded, the file
 // is closed and removed.
@@ -43,9 +51,11 @@ public:
     [[nodiscard]] int fd() const { return fd_; }
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
-    // Flushes the content to disk (when `sync`), closes the file and renames it over `target`,
-    // then flushes the folder entry. On failure the file is gone and the target untouched.
-    [[nodiscard]] tl::expected<void, Failure> replace(const std::filesystem::path& target, bool sync = true);
+    // Gives the file the permissions of an existing `target`, flushes the content to disk (when
+    // `sync`), closes the file and renames it over `target`, then flushes the folder entry. On failure the file is gone and the target untouched.
+    // `keep_mode` false leaves the file its own permissions (a private file stays private).
+    [[nodiscard]] tl::expected<void, Failure> replace(const std::filesystem::path& target, bool sync = true,
+                                                      bool keep_mode = true);
 
 private:
     TempFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
@@ -54,10 +64,20 @@ private:
     std::filesystem::path path_;
 };
 
-// Removes the temporaries of `base` (as TempFile names them) that no running writer can own: those
-// whose process has ended, and the bare `base` itself (the fixed name earlier versions wrote).
-// Only regular files are removed; this process's own are left to it. Returns how many went.
+// Removes the temporaries of `base` (as TempFile names them) that no running writer can own: this
+// host's whose process has ended, other hosts' (a project on a shared folder) unchanged for
+// kForeignTemporaryAge, and the bare `base` itself (the fixed name earlier versions wrote). Names
+// without a host (earlier versions) count as this host's. Only regular files are removed; this
+// process's own are left to it. Returns how many went.
+inline constexpr std::chrono::hours kForeignTemporaryAge{24};
 std::size_t remove_stale_temporaries(const std::filesystem::path& base);
+
+// This host's name as temporaries carry it (letters, digits, '-' and '_').
+const std::string& temp_host_name();
+
+// The file a write of `target` replaces: `target`, or where its chain of symbolic links ends (a
+// link's own entry is never replaced by a file).
+std::filesystem::path write_destination(const std::filesystem::path& target);
 
 // Bytes available to an unprivileged user on the file system holding `path` (or its nearest existing parent).
 Result<std::uint64_t> free_disk_space(const std::filesystem::path& path);

@@ -92,7 +92,7 @@ const json::RecordSpec<AppPreferences>& record_spec(const AppPreferences*);
 // ("unknown variant `Metric`, expected `metric` or `imperial` at line 4 column 28").
 Result<AppPreferences> read_preferences(std::string_view json);
 
-// The document bytes (pretty, no final line feed), or "path contains invalid UTF-8 characters".
+// The document bytes (pretty, no final line feed), or the write error.
 Result<std::string> write_preferences(const AppPreferences& prefs);
 
 }  // namespace corvanta::preferences

@@ -60,7 +60,7 @@ void make_relative_in_place(fs::path& path, const fs::path& base) {
 void make_relative_in_place(std::string& path_text, const fs::path& base) {
     fs::path p(path_text);
     make_relative_in_place(p, base);
-    path_text = display_text(p);
+    path_text = p.native();
 }
 
 void resolve_in_place(fs::path& path, const fs::path& base) {
@@ -72,7 +72,7 @@ void resolve_in_place(fs::path& path, const fs::path& base) {
 void resolve_in_place(std::string& path_text, const fs::path& base) {
     fs::path p(path_text);
     resolve_in_place(p, base);
-    path_text = display_text(p);
+    path_text = p.native();
 }
 
 std::string display_text(const fs::path& path) { return telemetry::text::utf8_lossy(path.native()); }

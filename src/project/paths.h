@@ -22,7 +22,7 @@ namespace corvanta::project::paths {
 
 // When `base` is a leading part of the path (compared component by component, after lexical
 // normalisation), the path becomes the remaining components ("" when it equals the base);
-// otherwise it is unchanged. Text paths are stored back with invalid UTF-8 replaced by U+FFFD.
+// otherwise it is unchanged. Text paths keep their bytes, UTF-8 or not.
 void make_relative_in_place(std::filesystem::path& path, const std::filesystem::path& base);
 void make_relative_in_place(std::string& path_text, const std::filesystem::path& base);
 

@@ -236,12 +236,14 @@ tl::expected<void, ProjectError> Project::save(const fs::path& target, json::Dat
     if (!text) return tl::unexpected(text.error());
 
     // What an earlier save left when it was killed is removed; a save still running keeps its own.
-    platform::remove_stale_temporaries(project_temp_path(target));
-    return write_and_replace(target, *text);
+    // Through a symbolic link the save replaces the file the link leads to, not the link.
+    const fs::path dest = platform::write_destination(target);
+    platform::remove_stale_temporaries(project_temp_path(dest));
+    return write_and_replace(dest, *text);
 }
 
 tl::expected<LoadedProject, ProjectError> Project::load(const fs::path& source) {
-    platform::remove_stale_temporaries(project_temp_path(source));
+    platform::remove_stale_temporaries(project_temp_path(platform::write_destination(source)));
     auto bytes = telemetry::read_file_bytes(source, true, kMaxProjectFileBytes);
     if (!bytes) return tl::unexpected(ProjectError::io(bytes.error()));
     auto parsed = project_from_text(*bytes);

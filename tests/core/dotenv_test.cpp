@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 using corvanta::DotenvEntry;
 using corvanta::parse_dotenv;
 
@@ -88,4 +90,42 @@ TEST(Dotenv, UnreadableFileIsAnErrorText) {
     auto r = corvanta::load_dotenv("/nonexistent/dir/.env");
     ASSERT_FALSE(r);
     EXPECT_NE(r.error().message.find("/nonexistent/dir/.env"), std::string::npos);
+}
+
+// Only a small regular file is read: a FIFO (which would block the start), a link to a device
+// or an oversized file gives an error and sets nothing.
+TEST(Dotenv, OnlyASmallRegularFileIsRead) {
+    namespace fs = std::filesystem;
+    const auto dir = fs::temp_directory_path() / "cv_dotenv_kinds";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ::unsetenv("CV_DOTENV_KIND");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero");
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "large") << "CV_DOTENV_KIND=1\n" << std::string(corvanta::kMaxDotenvBytes, '#');
+    std::ofstream(dir / "small") << "CV_DOTENV_KIND=1\n" << std::string(corvanta::kMaxDotenvBytes - 17, '#');
+    const struct {
+        const char* name;
+        const char* error;  // nullptr: read
+    } cases[] = {
+        {"fifo", "Not a regular file"},
+        {"zero", "Not a regular file"},
+        {"folder", "Is a directory"},
+        {"large", "file too large"},
+        {"small", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto r = corvanta::load_dotenv(dir / c.name);
+        if (!c.error) {
+            ASSERT_TRUE(r) << r.error().message;
+            EXPECT_STREQ(std::getenv("CV_DOTENV_KIND"), "1");
+            continue;
+        }
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_NE(r.error().message.find(c.error), std::string::npos) << r.error().message;
+        EXPECT_EQ(std::getenv("CV_DOTENV_KIND"), nullptr) << c.name;
+    }
+    ::unsetenv("CV_DOTENV_KIND");
+    fs::remove_all(dir);
 }

@@ -455,6 +455,20 @@ TEST_F(FullExportTest, UndecodableClipFailsInTheDecodeStage) {
     }
 }
 
+// A clip whose data ends before the length it declares (here 2 s of pictures in a clip said to
+// last 4 s) fails in the decode stage with the span it could not read, and leaves no file.
+TEST_F(FullExportTest, ClipShorterThanItSaysFailsWithTheMissingSpan) {
+    ExportJob job = make_job({clip_}, 4.0, "short_out.mp4");
+    with_cycling(job);
+    const auto out = job.output_path;
+    ServiceRun run = run_on_service(std::move(job), {});
+    ASSERT_TRUE(run.failed) << "a short clip was exported as complete";
+    EXPECT_EQ(run.failed->stage, service::ExportFailureStage::Decode) << run.failed->message;
+    EXPECT_EQ(run.failed->message, "Encoding error: Decode error: clip 0 \"" + clip_.string() +
+                                       "\" ends at 2.00 s, before its Out point at 4.00 s: 60 frames could not be read");
+    expect_no_output(out);
+}
+
 TEST_F(FullExportTest, CancelWhileDecodingOrCompositingLeavesNothing) {
     auto long_clip = make_clip("clip_10s.mp4", 192, 108, 10.0);
     // Decoding: the export is paused (the decode loop waits between packets) and then cancelled.

@@ -344,6 +344,33 @@ TEST(KelvoGltfImport, HostileModelsNameTheirCause) {
              return m;
          },
          parse + "the asset's primitives hold 62914560 indices in all; the limit is 50331648"},
+        // Within the counts, the bytes decide: exactly the vertex cap from one sparse accessor of
+        // a few bytes (once 1.6 GB), and two primitives of 8M (once 1.2 GB).
+        {"one sparse accessor at the vertex cap",
+         [] {
+             auto m = sparse_model({.base_view = false});
+             m.accessors[0].count = 16u << 20;
+             return m;
+         },
+         parse + "the asset would take 1728 MiB to decode; the limit is 128 MiB"},
+        {"two primitives of 8M vertices",
+         [] {
+             auto m = sparse_model({.base_view = false});
+             m.accessors[0].count = 8u << 20;
+             m.meshes[0].primitives.push_back(m.meshes[0].primitives[0]);
+             return m;
+         },
+         parse + "the asset would take 1728 MiB to decode; the limit is 128 MiB"},
+        {"a chain of nodes over the cap",
+         [] {
+             auto m = triangle_model();
+             for (int i = 1; i <= 20000; ++i) {
+                 m.nodes.back().children = {i};
+                 m.nodes.push_back(tinygltf::Node{});
+             }
+             return m;
+         },
+         parse + "the asset has 20001 nodes; the limit is 16384"},
         // A NORMAL longer than the positions fails before it is decoded.
         {"NORMAL longer than POSITION",
          [] {

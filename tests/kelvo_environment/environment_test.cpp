@@ -114,6 +114,55 @@ TEST(KelvoEnvironment, HdrDecodeErrors) {
     }
 }
 
+std::vector<std::uint8_t> bytes_of_text(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Crafted files a few bytes long: each is refused with its reason at once (a run count of 0 once
+// made the decoder spin forever).
+TEST(KelvoEnvironment, HdrCraftedScanlinesAreRefused) {
+    const std::string head8 = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 8\n";
+    const std::string rle8 = std::string("\x02\x02\x00\x08", 4);
+    // A valid run-length line: every channel one run of 8.
+    const std::string runs = std::string("\x88\x10\x88\x20\x88\x30\x88\x81", 8);
+    // The same line as four literal runs of 8 bytes.
+    std::string literals;
+    for (const char v : {'\x10', '\x20', '\x30', '\x81'}) literals += "\x08" + std::string(8, v);
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* error;  // nullptr: decodes
+    };
+    const Case cases[] = {
+        {"run count 0", head8 + rle8 + std::string("\x00\x10\x88\x20\x88\x30\x88\x81", 8), "run-length data of scanline 1 is damaged"},
+        {"literal count 0", head8 + rle8 + std::string(8, '\0'), "run-length data of scanline 1 is damaged"},
+        {"run past the line", head8 + rle8 + std::string("\x89\x10\x88\x20\x88\x30\x88\x81", 8), "run-length data of scanline 1 is damaged"},
+        {"literal past the line", head8 + rle8 + std::string("\x09\x10\x88\x20\x88\x30\x88\x81", 8), "run-length data of scanline 1 is damaged"},
+        {"wrong line width", head8 + std::string("\x02\x02\x00\x09", 4) + runs, "scanline 1 has the wrong width"},
+        {"too short for its lines", head8 + rle8 + runs.substr(0, 6), "pixel data of 10 bytes is too short for 8 x 1 (at least 12 bytes)"},
+        {"second line cut short", "#?RADIANCE\n\n-Y 2 +X 8\n" + rle8 + literals + rle8 + runs.substr(0, 3), "run-length data of scanline 2 is damaged"},
+        {"0 x 0", "#?RADIANCE\n\n-Y 0 +X 0\n", "image of 0 x 0 has no pixels"},
+        {"other format", "#?RADIANCE\nFORMAT=32-bit_rle_xyze\n\n-Y 1 +X 1\n\x80\x80\x80\x80", "unsupported pixel format"},
+        {"other orientation", "#?RADIANCE\n\n+X 1 -Y 1\n\x80\x80\x80\x80", "unsupported or missing resolution line"},
+        {"no end of header", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n", "the header does not end"},
+        {"flat lines cut short", "#?RGBE\n\n-Y 2 +X 8\n" + std::string(40, '\x80'), "pixel data ends in scanline 2 of 2"},
+        {"run-length", head8 + rle8 + runs, nullptr},
+        {"flat", "#?RGBE\n\n-Y 1 +X 2\n" + std::string("\x10\x20\x30\x81\x00\x00\x00\x00", 8), nullptr},
+    };
+    for (const Case& c : cases) {
+        auto img = decode_hdr(bytes_of_text(c.file));
+        if (c.error) {
+            ASSERT_FALSE(img) << c.name;
+            EXPECT_EQ(img.error().message, c.error) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(img) << c.name << ": " << img.error().to_string();
+        // 0x10 x 2^(0x81 - 136) = 16 / 128.
+        EXPECT_FLOAT_EQ(img->rgb[0], 0.125f) << c.name;
+        EXPECT_FLOAT_EQ(img->rgb[1], 0.25f) << c.name;
+        EXPECT_FLOAT_EQ(img->rgb[2], 0.375f) << c.name;
+        EXPECT_FLOAT_EQ(img->rgb.back(), c.file.ends_with(std::string(4, '\0')) ? 0.0f : 0.375f) << c.name;
+    }
+}
+
 class KelvoEnvironmentGl : public corvanta::testing::HeadlessGlTest {
 protected:
 };

@@ -36,6 +36,27 @@ TEST(AtomicWrite, ReplacesContentAndLeavesNoTemporary) {
     EXPECT_EQ(std::distance(fs::directory_iterator(d.path), fs::directory_iterator{}), 1);
 }
 
+// A private file stays private, a link stays a link (also one whose file does not exist yet),
+// and the temporary carries this host's name beside the pid.
+TEST(AtomicWrite, KeepsTheModeAndWritesThroughALink) {
+    TempDir d;
+    const auto f = d.path / "prefs.json";
+    ASSERT_TRUE(atomic_write(f, "one"));
+    fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("prefs.json", d.path / "link.json");
+    fs::create_symlink("missing.json", d.path / "dangling.json");
+    ASSERT_TRUE(atomic_write(d.path / "link.json", "two"));
+    ASSERT_TRUE(atomic_write(d.path / "dangling.json", "three"));
+    EXPECT_EQ(slurp(f), "two");
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_symlink(d.path / "link.json"));
+    EXPECT_TRUE(fs::is_symlink(d.path / "dangling.json"));
+    EXPECT_EQ(slurp(d.path / "missing.json"), "three");
+    const auto name = atomic_temp_path(f, ".tmp", 7).filename().string();
+    EXPECT_EQ(name, "prefs.json.tmp." + temp_host_name() + "." + std::to_string(::getpid()) + ".7");
+    EXPECT_EQ(temp_host_name().find_first_of("./"), std::string::npos);
+}
+
 TEST(AtomicWrite, InjectedFailureKeepsOldContent) {
     TempDir d;
     auto f = d.path / "prefs.json";

@@ -195,12 +195,16 @@ TEST(Preferences, ValuesReadAsWrittenWithoutRangeChecks) {
     EXPECT_EQ(volume->export_.last_settings->custom_bitrate, 0u);
 }
 
-TEST(Preferences, WriteFailsOnNonUtf8PathAndKeepsNonFiniteFloatsReadable) {
+TEST(Preferences, NonUtf8PathRoundTripsAndNonFiniteFloatsStayReadable) {
     AppPreferences p;
-    p.recent_projects.push_back(RecentProject{"/p/\xff.cvproj", "x", {}});
-    auto bad = write_preferences(p);
-    ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error().message, "path contains invalid UTF-8 characters");
+    p.recent_projects.push_back(RecentProject{"/p/\xff.cvproj", "x\xe9", {}});
+    auto written = write_preferences(p);
+    ASSERT_TRUE(written) << written.error().message;
+    auto reread = read_preferences(*written);
+    ASSERT_TRUE(reread) << reread.error().message;
+    ASSERT_EQ(reread->recent_projects.size(), 1u);
+    EXPECT_EQ(reread->recent_projects[0].path, p.recent_projects[0].path);
+    EXPECT_EQ(reread->recent_projects[0].name, "x\xe9");
 
     AppPreferences nan;
     nan.ui.left_sidebar_width = std::numeric_limits<float>::quiet_NaN();

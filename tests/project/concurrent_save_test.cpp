@@ -6,11 +6,13 @@
 
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
 #include <fmt/format.h>
 
+#include "platform/files.h"
 #include "project/project.h"
 #include "temp_dir.h"
 
@@ -129,6 +131,7 @@ TEST(ConcurrentSave, StaleTemporariesOfThisProjectAreRemovedAtSaveAndLoad) {
     const pid_t dead = ended_pid();
     const pid_t self = ::getpid();
     const pid_t alive = 1;  // init outlives every test
+    const std::string& host = platform::temp_host_name();
     const Leftover cases[] = {
         {"p.cvproj.tmp", false, true},                                  // the fixed name of earlier versions
         {fmt::format("p.cvproj.tmp.{}.3", dead), false, true},          // a killed save
@@ -138,6 +141,13 @@ TEST(ConcurrentSave, StaleTemporariesOfThisProjectAreRemovedAtSaveAndLoad) {
         {"p.cvproj.tmp.backup", false, false},                          // not a temporary's name
         {fmt::format("q.cvproj.tmp.{}.3", dead), false, false},         // another project's
         {fmt::format("p.cvproj.tmp.{}.3.x", dead), false, false},
+        {fmt::format("p.cvproj.tmp.{}.{}.5", host, dead), false, true},    // this host's, killed
+        {fmt::format("p.cvproj.tmp.{}.{}.6", host, alive), false, false},  // this host's, running
+        {fmt::format("p.cvproj.tmp.{}.{}.7", host, self), false, false},
+        // Another machine's save on a shared folder: its pid says nothing here.
+        {fmt::format("p.cvproj.tmp.other-host.{}.1", dead), false, false},
+        {fmt::format("p.cvproj.tmp.old-host.{}.1", dead), false, true},     // made two days ago
+        {fmt::format("p.cvproj.tmp.a.b.{}.1", dead), false, false},
     };
     for (const bool by_save : {true, false}) {
         TempDir dir;
@@ -149,6 +159,8 @@ TEST(ConcurrentSave, StaleTemporariesOfThisProjectAreRemovedAtSaveAndLoad) {
             if (c.link) ASSERT_EQ(::symlink((dir / "elsewhere").c_str(), (dir / c.name).c_str()), 0);
             else write_bytes(dir / c.name, "half a project");
         }
+        const auto two_days_ago = fs::file_time_type::clock::now() - std::chrono::hours(48);
+        fs::last_write_time(dir / fmt::format("p.cvproj.tmp.old-host.{}.1", dead), two_days_ago);
         if (by_save) ASSERT_TRUE(p.save(target));
         else ASSERT_TRUE(Project::load(target));
         for (const Leftover& c : cases) {

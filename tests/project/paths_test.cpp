@@ -64,10 +64,13 @@ TEST(ProjectPaths, Resolve) {
     EXPECT_EQ(p, "/Rides/2024/clip.mp4");
 }
 
-TEST(ProjectPaths, TextPathsAreStoredAsUtf8) {
+// The bytes of a text path are kept (the project file escapes what is not UTF-8).
+TEST(ProjectPaths, TextPathsKeepTheirBytes) {
     std::string text = "/P/r\xff.gpx";
     make_relative_in_place(text, "/P");
-    EXPECT_EQ(text, "r\xEF\xBF\xBD.gpx");
+    EXPECT_EQ(text, "r\xff.gpx");
+    resolve_in_place(text, "/P");
+    EXPECT_EQ(text, "/P/r\xff.gpx");
     EXPECT_FALSE(check_importable_path("/v/clip\xff.mp4"));
     EXPECT_NE(check_importable_path("/v/clip\xff.mp4").error().message.find("not valid UTF-8"), std::string::npos);
     EXPECT_TRUE(check_importable_path("/v/Zürich.mp4"));

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "core/json/writer.h"
 #include "platform/files.h"
 #include "project/project.h"
 #include "temp_dir.h"
@@ -254,7 +255,7 @@ TEST(ProjectFile, SaveFailuresLeaveTheOldFileAndNoTemporary) {
     write_bytes(dir / "b.cvproj", "old");
     ASSERT_EQ(::symlink((dir / "victim").c_str(), (dir / "b.cvproj.tmp").c_str()), 0);
     const auto next = platform::test_hooks::next_atomic_temp_number();
-    const auto numbered = fs::path(fmt::format("{}.{}.{}", (dir / "b.cvproj.tmp").string(), ::getpid(), next));
+    const auto numbered = platform::atomic_temp_path(dir / "b.cvproj", ".tmp", next);
     ASSERT_EQ(::symlink((dir / "victim").c_str(), numbered.c_str()), 0);
     ASSERT_TRUE(p.save(dir / "b.cvproj"));
     EXPECT_EQ(read_bytes(dir / "victim"), "keep");
@@ -266,14 +267,64 @@ TEST(ProjectFile, SaveFailuresLeaveTheOldFileAndNoTemporary) {
     write_bytes(dir / "untitled.cvproj.tmp", "stale");
     ASSERT_TRUE(p.save(dir / "untitled.autosave"));
     EXPECT_FALSE(fs::exists(dir / "untitled.cvproj.tmp"));
+}
 
-    // A path that is not UTF-8 cannot be written: nothing reaches the disk.
-    p.timeline.clips.push_back(clip(0, "/v/clip\xff.mp4"));
-    auto bad = p.save(dir / "c.cvproj");
-    ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error().display(), "Serialization error: path contains invalid UTF-8 characters");
-    EXPECT_FALSE(fs::exists(dir / "c.cvproj"));
-    EXPECT_EQ(temporaries(dir.path(), "c"), std::vector<std::string>{});
+// A save keeps the replaced file's permissions, and through a symbolic link (also a chain of
+// them, relative or not) it writes the file the link leads to and leaves the link a link.
+TEST(ProjectFile, SaveKeepsTheModeAndWritesThroughLinks) {
+    TempDir dir;
+    fs::create_directories(dir / "real");
+    Project p = Project::create(at("2024-05-01T10:00:00Z"));
+    ASSERT_TRUE(p.save(dir / "real" / "p.cvproj"));
+    ASSERT_EQ(::chmod((dir / "real" / "p.cvproj").c_str(), 0600), 0);
+    fs::create_symlink("real/p.cvproj", dir / "near.cvproj");
+    fs::create_symlink((dir / "near.cvproj").native(), dir / "far.cvproj");
+    const fs::path through[] = {dir / "real" / "p.cvproj", dir / "near.cvproj", dir / "far.cvproj"};
+    int n = 0;
+    for (const fs::path& path : through) {
+        p.name = fmt::format("Saved {}", ++n);
+        ASSERT_TRUE(p.save(path)) << path;
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "real" / "p.cvproj").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << path;
+        EXPECT_TRUE(fs::is_symlink(dir / "near.cvproj"));
+        EXPECT_TRUE(fs::is_symlink(dir / "far.cvproj"));
+        auto loaded = Project::load(dir / "real" / "p.cvproj");
+        ASSERT_TRUE(loaded) << loaded.error().display();
+        EXPECT_EQ(loaded->project.name, p.name) << path;
+        EXPECT_EQ(temporaries(dir / "real", "p"), std::vector<std::string>{});
+    }
+    // A new file gets the usual permissions.
+    ASSERT_TRUE(p.save(dir / "fresh.cvproj"));
+    EXPECT_NE(fs::status(dir / "fresh.cvproj").permissions() & fs::perms::owner_read, fs::perms::none);
+}
+
+// Text that is not UTF-8 (a Latin-1 file name, a name carried in from a ride file) is saved in
+// a form the load gives back byte for byte, inside and outside the project's folder.
+TEST(ProjectFile, TextThatIsNotUtf8ComesBackFromSaveAndLoad) {
+    TempDir dir;
+    Project p = Project::create(at("2024-05-01T10:00:00Z"));
+    p.name = "Tour de l'\xe9t\xe9";
+    p.timeline.clips.push_back(clip(0, dir / "m\xe9" "dia" / "caf\xe9.mp4"));
+    p.timeline.clips.push_back(clip(1, "/v/clip\xff\xc3.mp4"));
+    p.telemetry = ProjectTelemetry{};
+    p.telemetry->file_path = (dir / "ride\xe0.gpx").native();
+    ASSERT_TRUE(p.save(dir / "c.cvproj"));
+    const std::string text = read_bytes(dir / "c.cvproj");
+    EXPECT_TRUE(json::is_valid_utf8(text));
+    EXPECT_NE(text.find("caf\\udce9.mp4"), std::string::npos);
+    EXPECT_NE(text.find("m\\udce9dia/caf"), std::string::npos) << text;
+
+    auto loaded = Project::load(dir / "c.cvproj");
+    ASSERT_TRUE(loaded) << loaded.error().display();
+    const Project& back = loaded->project;
+    EXPECT_EQ(back.name, p.name);
+    ASSERT_EQ(back.timeline.clips.size(), 2u);
+    EXPECT_EQ(back.timeline.clips[0].path, p.timeline.clips[0].path);
+    EXPECT_EQ(back.timeline.clips[0].filename, "caf\xe9.mp4");
+    EXPECT_EQ(back.timeline.clips[1].path, fs::path("/v/clip\xff\xc3.mp4"));
+    ASSERT_TRUE(back.telemetry && back.telemetry->file_path);
+    EXPECT_EQ(*back.telemetry->file_path, p.telemetry->file_path);
 }
 
 TEST(ProjectFile, NewProjectCarriesTheCyclingLayoutThroughSaveAndLoad) {
@@ -336,7 +387,7 @@ TEST(ProjectFile, DocumentReadErrors) {
     };
     const Case cases[] = {
         {head + "\"overlay\": {}\n}", "Failed to parse project: missing field `display` at line 4 column 1"},
-        {"\xEF\xBB\xBF" + std::string(kMinimalDocument), "Failed to parse project: expected value at line 1 column 1"},
+        {"\xEF\xBB\xBF" + std::string(kMinimalDocument), "ok"},  // a byte order mark is skipped
         {std::string(kMinimalDocument) + " {}", "Failed to parse project: trailing characters at line 3 column 76"},
         {R"({"version": 2})", "Failed to parse project: invalid type: integer `2`, expected a string at line 1 column 13"},
         {head + R"("overlay": 5, "display": {}})",

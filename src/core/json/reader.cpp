@@ -307,6 +307,10 @@ bool Reader::read_string(std::string_view& out, std::string& scratch) {
                         return fail_here("lone leading surrogate in hex escape");
                     }
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                } else if (cp >= 0xDC80 && cp <= 0xDCFF) {
+                    // The writer's form of a byte that is not UTF-8: the byte comes back as it was.
+                    scratch.push_back(static_cast<char>(cp - 0xDC00));
+                    break;
                 } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                     pos_ = i;
                     return fail_here("invalid unicode code point");

@@ -32,7 +32,8 @@ class Reader {
 public:
     static constexpr int kDepthAllowance = 128;
 
-    explicit Reader(std::string_view text) : text_(text) {}
+    // A byte order mark before the document is skipped; positions still count it.
+    explicit Reader(std::string_view text) : text_(text), pos_(text.starts_with("\xEF\xBB\xBF") ? 3 : 0) {}
 
     std::string_view text() const { return text_; }
     std::size_t position() const { return pos_; }

@@ -26,7 +26,7 @@ constexpr auto kLineBreaks = [] {
     return text;
 }();
 
-// The bytes a JSON string cannot hold as they are.
+// The ASCII bytes a JSON string cannot hold as they are.
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
 // A large document is kept in pieces of about this size: one growing string would be copied at
@@ -125,7 +125,10 @@ void Writer::key(std::string_view k) {
 }
 
 bool Writer::is_plain_key(std::string_view k) {
-    return std::none_of(k.begin(), k.end(), [](char c) { return needs_escape(static_cast<unsigned char>(c)); });
+    return std::none_of(k.begin(), k.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return needs_escape(b) || b >= 0x80;
+    });
 }
 
 void Writer::plain_key(std::string_view k) {
@@ -250,15 +253,7 @@ void Writer::string(std::string_view s) {
     escaped(s);
 }
 
-void Writer::path(const std::filesystem::path& p) {
-    const std::string& native = p.native();
-    if (!is_valid_utf8(native)) {
-        set_error("path contains invalid UTF-8 characters");
-        null();
-        return;
-    }
-    string(native);
-}
+void Writer::path(const std::filesystem::path& p) { string(p.native()); }
 
 void Writer::raw_value(std::string_view json_text) {
     if (tree_) {
@@ -309,27 +304,27 @@ Result<std::vector<std::string>> Writer::take_pieces() {
 
 namespace {
 
-// True when one of the eight bytes is a control character, a quote or a backslash.
+// True when one of the eight bytes is a control character, a quote, a backslash or not ASCII.
 bool word_needs_escape(std::uint64_t w) {
     constexpr std::uint64_t ones = 0x0101010101010101ull;
     constexpr std::uint64_t high = 0x8080808080808080ull;
     const auto has_zero = [](std::uint64_t v) { return (v - ones) & ~v & high; };
     const std::uint64_t control = (w - ones * 0x20) & ~w & high;
-    return (control | has_zero(w ^ (ones * '"')) | has_zero(w ^ (ones * '\\'))) != 0;
+    return (control | (w & high) | has_zero(w ^ (ones * '"')) | has_zero(w ^ (ones * '\\'))) != 0;
 }
 
 }  // namespace
 
-// Writes one chunk of a string's bytes escaped at p, which has room for six bytes per input byte
-// and one word more; returns the end.
-char* Writer::escape_chunk(char* p, const char* s, std::size_t n) {
+// Writes s[at, end) escaped at p, which has room for six bytes per input byte and two words
+// more; a UTF-8 sequence that starts before end is copied whole, so at may end past end.
+char* Writer::escape_chunk(char* p, std::string_view s, std::size_t& at, std::size_t end) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::size_t i = 0;
-    while (i < n) {
+    std::size_t i = at;
+    while (i < end) {
         // Names and texts rarely need escapes: copy eight plain bytes at a time.
-        if (i + 8 <= n) {
+        if (i + 8 <= end) {
             std::uint64_t word;
-            std::memcpy(&word, s + i, sizeof word);
+            std::memcpy(&word, s.data() + i, sizeof word);
             if (!word_needs_escape(word)) {
                 std::memcpy(p, &word, sizeof word);
                 p += 8;
@@ -337,7 +332,22 @@ char* Writer::escape_chunk(char* p, const char* s, std::size_t n) {
                 continue;
             }
         }
-        const unsigned char c = static_cast<unsigned char>(s[i++]);
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            if (const std::size_t len = utf8_sequence_length(s, i)) {
+                std::memcpy(p, s.data() + i, len);
+                p += len;
+                i += len;
+            } else {
+                std::memcpy(p, "\\udc", 4);
+                p[4] = kHex[c >> 4];
+                p[5] = kHex[c & 0xF];
+                p += 6;
+                ++i;
+            }
+            continue;
+        }
+        ++i;
         if (!needs_escape(c)) {
             *p++ = static_cast<char>(c);
             continue;
@@ -358,6 +368,7 @@ char* Writer::escape_chunk(char* p, const char* s, std::size_t n) {
                 p += 5;
         }
     }
+    at = i;
     return p;
 }
 
@@ -365,10 +376,10 @@ void Writer::escaped(std::string_view s) {
     // Long texts go in chunks, so the room asked for stays small.
     constexpr std::size_t kChunk = 4096;
     append_char('"');
-    for (std::size_t at = 0; at < s.size(); at += kChunk) {
-        const std::size_t n = std::min(kChunk, s.size() - at);
-        char* p = room(6 * n + 8);
-        used_ = static_cast<std::size_t>(escape_chunk(p, s.data() + at, n) - out_.data());
+    for (std::size_t at = 0; at < s.size();) {
+        const std::size_t end = std::min(s.size(), at + kChunk);
+        char* p = room(6 * (end - at) + 16);
+        used_ = static_cast<std::size_t>(escape_chunk(p, s, at, end) - out_.data());
     }
     append_char('"');
 }

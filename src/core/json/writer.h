@@ -57,8 +57,10 @@ public:
     void u64(std::uint64_t v);
     void f64(double v);  // non-finite: null
     void f32(float v);   // non-finite: null
+    // Each byte that is not part of well-formed UTF-8 is written as \udc80-\udcff, a lone
+    // surrogate no other writer produces, which the reader turns back into that byte.
     void string(std::string_view s);
-    // A file path as its UTF-8 text; invalid UTF-8 fails the whole document.
+    // A file path as its text (bytes that are not UTF-8 escaped like any string's).
     void path(const std::filesystem::path& p);
     // Raw, already valid JSON text for one value (used by the value tree for numbers kept as text).
     void raw_value(std::string_view json_text);
@@ -84,7 +86,7 @@ private:
     // form a line break and the indentation.
     void separator();
     void escaped(std::string_view s);
-    static char* escape_chunk(char* p, const char* s, std::size_t n);
+    static char* escape_chunk(char* p, std::string_view s, std::size_t& at, std::size_t end);
     void line_break(bool comma);
     void slow_line_break(bool comma, std::size_t spaces);
     // The text goes into out_ up to used_; past it is room already allocated.

@@ -68,6 +68,7 @@ struct DecodeContext {
     double timeline_offset = 0;  // where the clip's In point sits on the timeline
     std::int64_t frame_step = 1;
     std::int64_t in_window_frames = 0;
+    double decoded_until = 0;  // where the latest decoded frame ends, in the clip's time
     std::int32_t rotation = 0;
     bool filter_expects_nv12 = false;
     bool hw_transferred = false;

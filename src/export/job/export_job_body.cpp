@@ -396,6 +396,13 @@ ExportResult run_clip(ScopeState& s, std::size_t clip_index) {
     if (!downstream_closed && s.output_frames == frames_before && (out - in) * clip.fps >= 1.0)
         return encoding_fail(fmt::format("Decode error: no video frame could be decoded from clip {} \"{}\"", clip_index,
                                          clip.source_path.string()));
+    // The data of a clip can end before the length its file declares (a recording cut short,
+    // then remuxed): a shorter file must not be reported as a complete export.
+    if (!downstream_closed && !video_finished && clip.fps > 0 && ctx.decoded_until < out - 1.5 / clip.fps)
+        return encoding_fail(fmt::format("Decode error: clip {} \"{}\" ends at {:.2f} s, before its Out point at {:.2f} s: "
+                                         "{} frames could not be read",
+                                         clip_index, clip.source_path.string(), ctx.decoded_until, out,
+                                         std::llround((out - ctx.decoded_until) * clip.fps)));
     if (clip_audio && !downstream_closed) {
         const std::int64_t total = ca::track_sample_total(saturating_cast<std::int64_t>(s.output_frames),
                                                           s.continuous->sample_rate(), s.fps.num, s.fps.den);

@@ -29,7 +29,41 @@ bool is_run_char(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'
 std::optional<double> convert_run(std::string_view run) {
     if (run.empty()) return std::nullopt;
     const auto v = numbers::parse_float(run);
-    return v ? std::optional<double>(*v) : std::nullopt;
+    return v && std::isfinite(*v) ? std::optional<double>(*v) : std::nullopt;
+}
+
+// What may follow a number in a block: the end, white space or a closing mark.
+bool ends_token(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ']' || c == ')' || c == ',' || c == '[' || c == '<';
+}
+
+// The number that t starts with, as a whole token: the number's characters with an optional
+// exponent, then a unit the drones write (m, M, m/s) or the end of the token. Anything else
+// glued to it makes it no number ("45abc" is not 45, "1e999" is not 1), and so does a value
+// that is not finite.
+std::optional<double> number_token(std::string_view t) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t n = 0;
+    while (n < t.size() && is_run_char(t[n])) ++n;
+    if (n > 0 && n < t.size() && (t[n] == 'e' || t[n] == 'E')) {
+        std::size_t k = n + 1;
+        if (k < t.size() && (t[k] == '+' || t[k] == '-')) ++k;
+        if (k < t.size() && digit(t[k])) {
+            while (k < t.size() && digit(t[k])) ++k;
+            n = k;
+        }
+    }
+    const auto v = convert_run(t.substr(0, n));
+    if (!v) return std::nullopt;
+    std::string_view rest = t.substr(n);
+    for (const std::string_view unit : {"m/s", "m", "M"}) {
+        if (rest.starts_with(unit)) {
+            rest.remove_prefix(unit.size());
+            break;
+        }
+    }
+    if (!rest.empty() && !ends_token(rest[0])) return std::nullopt;
+    return v;
 }
 
 std::string_view skip_space(std::string_view s) {
@@ -331,12 +365,7 @@ std::vector<TelemetryPoint> remove_duplicates(std::vector<Made> made) {
 
 }  // namespace
 
-std::optional<double> leading_number(std::string_view t) {
-    t = skip_space(t);
-    std::size_t n = 0;
-    while (n < t.size() && is_run_char(t[n])) ++n;
-    return convert_run(t.substr(0, n));
-}
+std::optional<double> leading_number(std::string_view t) { return number_token(skip_space(t)); }
 
 std::optional<double> trimmed_leading_number(std::string_view t) { return leading_number(text::trim(t)); }
 
@@ -345,9 +374,7 @@ std::optional<double> number_after_key(std::string_view block, std::string_view 
     if (k == std::string_view::npos) return std::nullopt;
     std::size_t i = k + key.size();
     while (i < block.size() && !is_run_char(block[i])) ++i;
-    std::size_t n = i;
-    while (n < block.size() && is_run_char(block[n])) ++n;
-    return convert_run(block.substr(i, n - i));
+    return number_token(block.substr(i));
 }
 
 std::optional<Triple> pry_triple(std::string_view block, std::string_view key) {

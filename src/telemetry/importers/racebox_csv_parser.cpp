@@ -1,6 +1,7 @@
 #include "telemetry/importers/racebox_csv_parser.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -8,6 +9,7 @@
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/line_splitter.h"
 #include "telemetry/importers/numbers.h"
+#include "telemetry/importers/sound_points.h"
 #include "telemetry/importers/text.h"
 #include "telemetry/importers/time_text.h"
 
@@ -172,7 +174,7 @@ Parsed<void> apply_metadata_row(const Cells& cells, LapTiming& timing) {
     return {};
 }
 
-Parsed<TelemetryPoint> parse_data_row(const Cells& cells, const RaceBoxColumns& c, std::size_t line) {
+Parsed<std::optional<TelemetryPoint>> parse_data_row(const Cells& cells, const RaceBoxColumns& c, std::size_t line) {
     const std::string_view time = c.time < cells.size() ? cells[c.time] : std::string_view();
     if (time.empty()) return parse_fail(fmt::format("RaceBox CSV line {} missing Time", line));
     TelemetryPoint p;
@@ -181,6 +183,7 @@ Parsed<TelemetryPoint> parse_data_row(const Cells& cells, const RaceBoxColumns& 
     } else if (auto unix_time = time_text::parse_unix_seconds(time)) {
         p.timestamp = unix_time;  // the digits as written: a double would miss by up to 100 ns
     } else if (auto secs = numbers::parse_float(time)) {
+        if (!std::isfinite(*secs)) return std::optional<TelemetryPoint>();
         p.timestamp = time_text::from_unix_seconds(*secs);
     } else {
         return parse_fail(fmt::format("RaceBox CSV line {} has invalid Time '{}'", line, time));
@@ -215,7 +218,8 @@ Parsed<TelemetryPoint> parse_data_row(const Cells& cells, const RaceBoxColumns& 
     if (speed) p.speed_mps = c.speed_in_kmh ? *speed / 3.6 : *speed;
     if (g_force_x) m.g_force_longitudinal = -*g_force_x;
     p.motorsport = m;
-    return p;
+    if (!is_sound_point(p)) return std::optional<TelemetryPoint>();
+    return std::optional<TelemetryPoint>(std::move(p));
 }
 
 ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std::filesystem::path& path) {
@@ -250,13 +254,18 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
     auto columns = RaceBoxColumns::from_header(header);
     if (!columns) return import_fail(columns.error());
     std::vector<TelemetryPoint> points;
+    std::size_t dropped = 0;
     Cells cells;
     while (lines.next(line, number)) {
         if (text::trim(line).empty()) continue;
         cells = split_row(line);
         auto p = parse_data_row(cells, *columns, number);
         if (!p) return import_fail(p.error());
-        points.push_back(std::move(*p));
+        if (!*p) {
+            ++dropped;
+            continue;
+        }
+        points.push_back(std::move(**p));
     }
     if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
 
@@ -267,6 +276,7 @@ ImportResult<TelemetryTrack> parse_racebox_text(std::string_view text, const std
     t.sport = SportType::Motorsport;
     t.sport_confidence = SportConfidence::Explicit;
     t.lap_timing = std::move(timing);
+    if (auto warning = dropped_points_warning(dropped)) t.import_warnings.push_back(std::move(*warning));
     return t;
 }
 

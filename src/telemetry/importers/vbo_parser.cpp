@@ -10,6 +10,7 @@
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/line_splitter.h"
 #include "telemetry/importers/numbers.h"
+#include "telemetry/importers/sound_points.h"
 #include "telemetry/importers/text.h"
 #include "telemetry/importers/time_text.h"
 
@@ -298,6 +299,10 @@ tl::expected<VboContent, std::string> parse_vbo_text(std::string_view text) {
                 previous_tod = *tod;
                 p.timestamp = UtcTime(std::chrono::nanoseconds((*date_days + day_offset) * kNanosPerDay + *tod));
                 p.motorsport = m;
+                if (!is_sound_point(p)) {
+                    ++out.dropped;
+                    break;
+                }
                 out.points.push_back(std::move(p));
                 break;
             }
@@ -317,6 +322,7 @@ ImportResult<TelemetryTrack> parse_vbo_content(std::string_view text, const std:
     t.sport = SportType::Motorsport;
     t.sport_confidence = SportConfidence::Explicit;
     t.lap_timing = std::move(content->lap_timing);
+    if (auto warning = dropped_points_warning(content->dropped)) t.import_warnings.push_back(std::move(*warning));
     return t;
 }
 

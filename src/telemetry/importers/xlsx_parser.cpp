@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "telemetry/importers/numbers.h"
+#include "telemetry/importers/sound_points.h"
 #include "telemetry/importers/text.h"
 #include "telemetry/importers/time_text.h"
 
@@ -80,6 +81,7 @@ ImportResult<TelemetryTrack> track_from_range(const spreadsheet::Range& range, c
     const auto columns = resolve_columns(range.rows[0]);
     if (!columns) return import_fail(columns.error());
     std::vector<TelemetryPoint> points;
+    std::size_t dropped = 0;
     double offset = 0.0;
     std::optional<double> first_stamp;
     for (std::size_t k = 0; k + 1 < range.rows.size(); ++k) {
@@ -94,21 +96,26 @@ ImportResult<TelemetryTrack> track_from_range(const spreadsheet::Range& range, c
             if (std::all_of(row.begin(), row.end(), [](const Cell& c) { return c.kind == CellKind::Empty; })) continue;
             return import_fail(TelemetryImportError::parse_error("Excel row " + std::to_string(k + 2) + " has no Time value"));
         }
-        if (const auto stamp = number_at(row, columns->timestamp)) {
+        if (const auto stamp = number_at(row, columns->timestamp); stamp && std::isfinite(*stamp)) {
             if (!first_stamp) first_stamp = *stamp;
             const double candidate = (*stamp - *first_stamp) / 1000.0 - *time - 0.01;
             if (!std::isnan(candidate)) offset = std::fmax(offset, candidate);
         }
         TelemetryPoint p;
-        p.timestamp = time_text::from_unix_seconds(*time + offset);
         p.speed_mps = number_at(row, columns->speed);
         if (columns->distance) p.distance_m = number_at(row, columns->distance);
+        if (!std::isfinite(*time + offset) || !is_sound_point(p)) {
+            ++dropped;
+            continue;
+        }
+        p.timestamp = time_text::from_unix_seconds(*time + offset);
         points.push_back(std::move(p));
     }
     if (points.empty()) return import_fail(TelemetryImportError::no_data_found());
     TelemetryTrack t = TelemetryTrack::from_points(std::move(points));
     t.source_name = text::file_name(path);
     t.name = t.source_name;
+    if (auto warning = dropped_points_warning(dropped)) t.import_warnings.push_back(std::move(*warning));
     return t;
 }
 

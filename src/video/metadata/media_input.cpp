@@ -1,5 +1,7 @@
 #include "video/metadata/media_input.h"
 
+#include "video/metadata/sample_tables.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
@@ -12,6 +14,8 @@ void MediaInputCloser::operator()(AVFormatContext* ctx) const noexcept {
 }
 
 Result<MediaInput> open_media_input(const std::string& path) {
+    // FFmpeg allocates its index from the declared sample counts before reading any sample.
+    if (auto tables = check_sample_tables_of(path); !tables) return fail(tables.error().message);
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/json/sample_records.h"
+#include "core/json/value.h"
 
 namespace corvanta::json {
 namespace {
@@ -70,6 +71,11 @@ TEST(RecordReader, ErrorTextsAndPositions) {
         {"{\"id\": 1, \"zz\": \"a\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 19"},
         {"{\"id\": 1, \"zz\": \"\\x\"}", "invalid escape at line 1 column 19"},
         {"{\"id\": 1, \"zz\": \"\\ud800\"}", "lone leading surrogate in hex escape at line 1 column 23"},
+        // Only \udc80-\udcff stand for bytes; other lone trailing surrogates stay refused.
+        {"{\"id\": 1, \"zz\": \"\\udc7f\"}", "invalid unicode code point at line 1 column 23"},
+        {"{\"id\": 1, \"zz\": \"\\ude00\"}", "invalid unicode code point at line 1 column 23"},
+        // A byte order mark is skipped, and the columns still count it.
+        {"\xEF\xBB\xBF{\"id\": x}", "expected value at line 1 column 11"},
         {"{\"id\": 1, \"zz\": 1e400}", "number out of range at line 1 column 21"},
         {"{\"id\": 1, \"zz\": 01}", "invalid number at line 1 column 18"},
         {"{\"id\": 1, \"zz\": -a}", "invalid number at line 1 column 18"},
@@ -158,6 +164,17 @@ TEST(RecordReader, NumbersReadByKind) {
     EXPECT_EQ(*read_document<std::int64_t>("-9223372036854775808"), INT64_MIN);
     // Out-of-range for a float32 becomes infinity, never undefined behaviour.
     EXPECT_TRUE(std::isinf(*read_document<float>("1e300")));
+}
+
+TEST(RecordReader, ByteOrderMarkBeforeTheDocumentIsSkipped) {
+    auto s = read_document<std::string>("\xEF\xBB\xBF\"x\"");
+    ASSERT_TRUE(s) << s.error().to_string();
+    EXPECT_EQ(*s, "x");
+    auto tree = parse("\xEF\xBB\xBF {\"a\": 1}");
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->is_object());
+    // Only at the start: a second mark is not whitespace.
+    EXPECT_FALSE(read_document<std::string>("\xEF\xBB\xBF\xEF\xBB\xBF\"x\""));
 }
 
 TEST(RecordReader, StringEscapesDecode) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/json/number_format.h"
+#include "core/json/record.h"
 #include "core/json/sample_records.h"
 #include "core/json/value.h"
 #include "core/json/writer.h"
@@ -203,15 +204,58 @@ TEST(Writer, LargeAndDeepDocumentsKeepTheirText) {
     EXPECT_EQ(deep_text, expected);
 }
 
-TEST(Writer, InvalidUtf8PathFailsTheWholeDocument) {
-    Writer w;
-    w.begin_object();
-    w.key("path");
-    w.path(std::filesystem::path("/home/a/clip\xff.mp4"));
-    w.end_object();
-    auto r = w.take();
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message, "path contains invalid UTF-8 characters");
+// Bytes that are not UTF-8 are written as \udc80-\udcff and read back as the same bytes; the
+// document itself stays UTF-8, and well-formed sequences (also across the 4096-byte chunks)
+// are copied as they are.
+TEST(Writer, BytesThatAreNotUtf8ComeBackFromTheirEscape) {
+    std::string across_chunk(4095, 'a');
+    across_chunk += "\xE2\x82\xAC";  // a euro sign split by the chunk boundary
+    std::string bad_at_chunk(4095, 'a');
+    bad_at_chunk += "\xE2\x82" "b";
+    struct Case {
+        std::string text;
+        std::string_view written;  // "" when only the round trip is checked
+    };
+    const Case cases[] = {
+        {"caf\xe9.mp4", "\"caf\\udce9.mp4\""},
+        {"\xff\xfe", "\"\\udcff\\udcfe\""},
+        {"e\xC3\xA9\xC3", "\"e\xC3\xA9\\udcc3\""},          // a sequence cut at the end
+        {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},     // an encoded surrogate
+        {"\xC0\x80", "\"\\udcc0\\udc80\""},                // an overlong form
+        {"\x80 quote\" \xF4\x90\x80\x80", ""},
+        {"01234567\xe9" "89abcdef\xe9", ""},               // inside the eight-byte steps
+        {across_chunk, ""},
+        {bad_at_chunk, ""},
+    };
+    for (const auto& c : cases) {
+        Writer w;
+        w.string(c.text);
+        auto text = w.take();
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(is_valid_utf8(*text)) << *text;
+        if (!c.written.empty()) EXPECT_EQ(*text, c.written);
+        auto back = read_document<std::string>(*text);
+        ASSERT_TRUE(back) << back.error().to_string();
+        EXPECT_EQ(*back, c.text) << *text;
+        auto tree = parse(*text);
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(tree->as_string(), c.text);
+    }
+    Writer across;
+    across.string(across_chunk);
+    EXPECT_EQ(*across.take(), "\"" + across_chunk + "\"");
+
+    Writer paths;
+    paths.begin_object();
+    paths.key("path");
+    paths.path(std::filesystem::path("/home/a/clip\xff.mp4"));
+    paths.key("k\xe9y");
+    paths.i64(1);
+    paths.end_object();
+    auto doc = paths.take();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(*doc, "{\n  \"path\": \"/home/a/clip\\udcff.mp4\",\n  \"k\\udce9y\": 1\n}");
+    EXPECT_FALSE(Writer::is_plain_key("k\xe9y"));
 }
 
 // A value written apart at its depth and kept as a piece gives the text of writing it in place;

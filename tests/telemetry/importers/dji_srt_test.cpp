@@ -151,9 +151,21 @@ TEST(DjiSrt, BracketedFramesKeepSubSecondTimes) {
 }
 
 TEST(DjiSrt, FieldReaders) {
-    EXPECT_EQ(leading_number("  -1.5abc"), -1.5);
-    EXPECT_EQ(leading_number("1-2"), std::nullopt);
-    EXPECT_EQ(leading_number("+5"), std::nullopt);
+    // A number is a whole token, with at most a unit after it, and finite.
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } tokens[] = {
+        {"  -1.5 abc", -1.5}, {"55.5m", 55.5},           {"101.5M]", 101.5},         {"0.00m/s,", 0.0},
+        {"2.5e2]", 250.0},    {"1E-1 ", 0.1},            {"  -1.5abc", std::nullopt}, {"45abc", std::nullopt},
+        {"1e999]", std::nullopt}, {"-1e999", std::nullopt}, {"45e", std::nullopt},     {"1-2", std::nullopt},
+        {"+5", std::nullopt}, {"1/1000.0", std::nullopt}, {"12mm", std::nullopt},
+    };
+    for (const auto& t : tokens) EXPECT_EQ(leading_number(t.text), t.value) << t.text;
+    EXPECT_EQ(bracketed_number("[latitude: 1e999] [longitude: 7]", "latitude"), std::nullopt);
+    EXPECT_EQ(bracketed_number("[latitude: 45abc]", "latitude"), std::nullopt);
+    EXPECT_EQ(number_after_key("H.S 12km", "H.S"), std::nullopt);
+    EXPECT_TRUE(parse_srt_points("1\n2024-05-01 10:20:30.100\n[latitude: 1e999] [longitude: 7.6]\n\n").empty());
     EXPECT_EQ(bracketed_number("[latitude: +22.5]", "latitude"), std::nullopt);
     EXPECT_EQ(bracketed_number("[rel_alt: 1.3 abs_alt: 90.4]", "abs_alt"), std::nullopt);
     EXPECT_EQ(colon_number("[gb_yaw : 10.5 gb_pitch:-3]", "gb_pitch"), -3.0);

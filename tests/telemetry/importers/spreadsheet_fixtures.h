@@ -12,14 +12,17 @@
 
 namespace corvanta::test {
 
-inline void write_zip(const std::filesystem::path& path, const std::map<std::string, std::string>& entries) {
+// `method` is a ZIP_CM_* compression for every entry (ZIP_CM_DEFAULT: libzip's choice).
+inline void write_zip(const std::filesystem::path& path, const std::map<std::string, std::string>& entries,
+                      std::int32_t method = ZIP_CM_DEFAULT) {
     int err = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     for (const auto& [name, data] : entries) {
         auto* copy = static_cast<char*>(std::malloc(data.size() + 1));
         std::memcpy(copy, data.data(), data.size());
         zip_source_t* src = zip_source_buffer(z, copy, data.size(), 1);
-        zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE);
+        const zip_int64_t index = zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE);
+        if (method != ZIP_CM_DEFAULT) zip_set_file_compression(z, static_cast<zip_uint64_t>(index), method, 0);
     }
     zip_close(z);
 }

@@ -339,6 +339,45 @@ TEST(SpreadsheetLimits, HostileStructuresAndCounts) {
     }
 }
 
+// Entries packed with a method no spreadsheet program uses are refused (bzip2 once inflated
+// 18 KB to gigabytes); stored and deflated ones are read, and an entry that inflates past what
+// the archive's size allows is refused whatever it claims.
+TEST(SpreadsheetLimits, ZipEntriesOfEveryMethod) {
+    test::TempDir dir;
+    const std::string workbook = R"(<workbook><sheets><sheet name="Data" sheetId="1"/></sheets></workbook>)";
+    const std::string sheet = R"(<worksheet><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Time (s)</t></is></c>)"
+                              R"(<c r="B1" t="inlineStr"><is><t>Speed (m/s)</t></is></c></row>)"
+                              R"(<row r="2"><c r="A2"><v>5</v></c><c r="B2"><v>2</v></c></row></sheetData></worksheet>)";
+    const std::string bomb = "<worksheet>" + std::string(40u << 20, ' ') + "<sheetData/></worksheet>";
+    struct Case {
+        const char* name;
+        std::int32_t method;
+        std::string sheet_xml;
+        std::string error;  // empty: one point
+    };
+    const std::string read_failed = "Failed to read file: Failed to open Excel file: ";
+    const Case cases[] = {
+        {"stored", ZIP_CM_STORE, sheet, ""},
+        {"deflate", ZIP_CM_DEFLATE, sheet, ""},
+        {"bzip2", ZIP_CM_BZIP2, sheet, read_failed + "xl/workbook.xml is packed with compression method 12, which spreadsheets do not use"},
+        {"xz", ZIP_CM_XZ, sheet, read_failed + "xl/workbook.xml is packed with compression method 95, which spreadsheets do not use"},
+        {"deflate bomb", ZIP_CM_DEFLATE, bomb, "sheet1.xml inflates to more than 1677"},  // 16 MiB less the workbook
+    };
+    for (const Case& c : cases) {
+        if (!zip_compression_method_supported(c.method, 1)) continue;  // this libzip cannot write it
+        const auto path = dir.path() / (std::string(c.name) + ".xlsx");
+        test::write_zip(path, {{"xl/workbook.xml", workbook}, {"xl/worksheets/sheet1.xml", c.sheet_xml}}, c.method);
+        const auto r = xlsx_parser::parse_xlsx_file(path);
+        if (c.error.empty()) {
+            ASSERT_TRUE(r) << c.name << ": " << r.error().display();
+            EXPECT_EQ(r->points.size(), 1u) << c.name;
+        } else {
+            ASSERT_FALSE(r) << c.name;
+            EXPECT_NE(r.error().display().find(c.error), std::string::npos) << c.name << ": " << r.error().display();
+        }
+    }
+}
+
 // Other spreadsheet programs write the short cell records, which leave out the column: it is one
 // past the row's previous cell.
 TEST(ExcelReader, XlsbShortCellRecords) {

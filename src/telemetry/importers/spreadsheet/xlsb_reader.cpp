@@ -87,7 +87,7 @@ public:
         if (index >= paths_.size()) return tl::unexpected(std::string("no such sheet"));
         const auto data = zip_.read(paths_[index]);
         if (!data) return tl::unexpected(data.error());
-        CellBudget budget(data->size() + shared_bytes_);
+        CellBudget budget(zip_.budget_content(data->size() + shared_bytes_));
         std::vector<CellAt> cells;
         std::uint32_t row = 0;
         // Short cell records leave out the column: one past the row's previous cell.

@@ -69,7 +69,7 @@ public:
         pugi::xml_document doc;
         if (auto r = load(doc, *data, paths_[index]); !r) return tl::unexpected(r.error());
         const pugi::xml_node sheet_data = child(doc.document_element(), "sheetData");
-        CellBudget budget(data->size() + shared_bytes_);
+        CellBudget budget(zip_.budget_content(data->size() + shared_bytes_));
         std::vector<CellAt> cells;
         std::uint32_t next_row = 0;
         for (pugi::xml_node row = sheet_data.first_child(); row; row = row.next_sibling()) {

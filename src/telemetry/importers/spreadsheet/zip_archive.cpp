@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -35,6 +36,7 @@ tl::expected<ZipArchive, std::string> ZipArchive::open(const std::filesystem::pa
     }
     ZipArchive a;
     a.zip_.reset(z);
+    a.archive_bytes_ = static_cast<std::uint64_t>(st.st_size);
     const zip_int64_t entries = zip_get_num_entries(z, 0);
     if (entries < 0 || static_cast<std::uint64_t>(entries) > kMaxArchiveEntries)
         return tl::unexpected(fmt::format("archive has too many entries ({})", entries));
@@ -47,8 +49,17 @@ tl::expected<std::string, std::string> ZipArchive::read(const std::string& name)
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(zip_.get(), name.c_str(), 0, &st) != 0) return tl::unexpected(fmt::format("missing {} in the archive", name));
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxEntryBytes)
-        return tl::unexpected(fmt::format("{} inflates to {} bytes, more than the limit of {}", name, st.size, kMaxEntryBytes));
+    // Excel and LibreOffice store or deflate; other methods (bzip2, deflate64, LZMA, ...) only
+    // widen what a crafted file can make the reader do.
+    if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
+        return tl::unexpected(fmt::format("{} is packed with compression method {}, which spreadsheets do not use", name,
+                                          (st.valid & ZIP_STAT_COMP_METHOD) ? std::to_string(st.comp_method) : "unknown"));
+    const std::uint64_t limit = std::min(kMaxEntryBytes, inflated_allowance() - std::min(inflated_, inflated_allowance()));
+    const auto too_large = [&] {
+        return tl::unexpected(fmt::format("{} inflates to more than {} bytes, too much for an archive of {} bytes", name,
+                                          limit, archive_bytes_));
+    };
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > limit) return too_large();
     zip_file_t* f = zip_fopen(zip_.get(), name.c_str(), 0);
     if (!f) return tl::unexpected(fmt::format("cannot open {}: {}", name, zip_strerror(zip_.get())));
     std::string out;
@@ -63,14 +74,23 @@ tl::expected<std::string, std::string> ZipArchive::read(const std::string& name)
         }
         if (n == 0) break;
         // The stated size may lie: the cap holds for what actually inflates.
-        if (out.size() + static_cast<std::size_t>(n) > kMaxEntryBytes) {
+        if (out.size() + static_cast<std::size_t>(n) > limit) {
             zip_fclose(f);
-            return tl::unexpected(fmt::format("{} inflates to more than the limit of {} bytes", name, kMaxEntryBytes));
+            return too_large();
         }
         out.append(buf, static_cast<std::size_t>(n));
     }
     zip_fclose(f);
+    inflated_ += out.size();
     return out;
+}
+
+std::uint64_t ZipArchive::inflated_allowance() const {
+    return std::max(kMinInflateAllowance, archive_bytes_ * kInflatePerArchiveByte);
+}
+
+std::uint64_t ZipArchive::budget_content(std::uint64_t inflated) const {
+    return std::min(inflated, std::max(kMinInflateAllowance / 16, archive_bytes_ * kBudgetContentPerArchiveByte));
 }
 
 }  // namespace corvanta::telemetry::spreadsheet

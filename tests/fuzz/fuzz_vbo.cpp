@@ -1,0 +1,15 @@
+// Any text as a VBO file: a track whose points are all sound, or an error.
+#include <cstdlib>
+
+#include "quiet_log.h"
+#include "telemetry/importers/sound_points.h"
+#include "telemetry/importers/vbo_parser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    corvanta::fuzz::silence_logs();
+    auto track = corvanta::telemetry::vbo_parser::parse_vbo_content(corvanta::fuzz::text_of(data, size), "f.vbo");
+    if (track)
+        for (const auto& p : track->points)
+            if (!corvanta::telemetry::is_sound_point(p)) std::abort();
+    return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Readers that take a path get the input through a file in memory of this process's own.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace corvanta::fuzz {
+
+class ScratchFile {
+public:
+    ScratchFile(const std::uint8_t* data, std::size_t size, const char* extension)
+        : path_("/dev/shm/corvanta-fuzz-" + std::to_string(::getpid()) + extension) {
+        std::FILE* f = std::fopen(path_.c_str(), "wb");
+        if (!f) return;
+        written_ = std::fwrite(data, 1, size, f) == size;
+        written_ = std::fclose(f) == 0 && written_;
+    }
+    ~ScratchFile() { ::unlink(path_.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    bool ok() const { return written_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    bool written_ = false;
+};
+
+}  // namespace corvanta::fuzz

@@ -1,0 +1,92 @@
+// Every text reader keeps only points whose numbers are numbers and whose position is on the
+// globe; the points left out are counted in the import's warning.
+#include <gtest/gtest.h>
+
+#include "spreadsheet_fixtures.h"
+#include "telemetry/importers/racebox_csv_parser.h"
+#include "telemetry/importers/sound_points.h"
+#include "telemetry/importers/vbo_parser.h"
+#include "telemetry/importers/xlsx_parser.h"
+#include "temp_dir.h"
+
+namespace corvanta::telemetry {
+namespace {
+
+struct Case {
+    const char* name;
+    std::string bad_row;  // one row between two good ones
+};
+
+// Two good rows and the bad one: one point is left out, two stay, the warning says 1.
+void expect_one_left_out(const ImportResult<TelemetryTrack>& track, const char* name) {
+    ASSERT_TRUE(track) << name << ": " << track.error().display();
+    EXPECT_EQ(track->points.size(), 2u) << name;
+    for (const auto& p : track->points) EXPECT_TRUE(is_sound_point(p)) << name;
+    ASSERT_EQ(track->import_warnings.size(), 1u) << name;
+    EXPECT_EQ(track->import_warnings[0], "1 point left out: values that are not numbers or positions off the globe") << name;
+}
+
+TEST(ValuesThatAreNotNumbers, VboRowsAreLeftOut) {
+    const std::string head =
+        "File created on 01/05/2024\r\n\r\n[comments]\r\nUTC Date Started : 01/05/2024 10:15:30\r\n\r\n"
+        "[ Column Names ]\r\ntime lat long velocity height\r\n[data]\r\n"
+        "101530.00 +03036.0000 -00015.0000 036.0 10\r\n";
+    const std::string tail = "101532.00 +03036.0010 -00015.0000 036.0 10\r\n";
+    const Case cases[] = {
+        {"nan latitude", "101531.00 nan -00015.0000 036.0 10\r\n"},
+        {"inf longitude", "101531.00 +03036.0000 inf 036.0 10\r\n"},
+        {"1e999 speed", "101531.00 +03036.0000 -00015.0000 1e999 10\r\n"},
+        {"latitude off the globe", "101531.00 99999999 -00015.0000 036.0 10\r\n"},
+        {"longitude off the globe", "101531.00 +03036.0000 -10801.0000 036.0 10\r\n"},
+        {"nan height", "101531.00 +03036.0000 -00015.0000 036.0 NaN\r\n"},
+    };
+    for (const Case& c : cases) expect_one_left_out(vbo_parser::parse_vbo_content(head + c.bad_row + tail, "run.vbo"), c.name);
+    // A word that is no number at all stays an error naming it.
+    auto bad = vbo_parser::parse_vbo_content(head + "101531.00 45abc -00015.0000 036.0 10\r\n", "run.vbo");
+    ASSERT_FALSE(bad);
+    EXPECT_NE(bad.error().display().find("'45abc'"), std::string::npos) << bad.error().display();
+}
+
+TEST(ValuesThatAreNotNumbers, RaceBoxRowsAreLeftOut) {
+    const std::string head =
+        "Record,Time,Lap,Speed (km/h),Latitude,Longitude,Altitude\r\n1,1714551330,1,36,50.1,5.9,400\r\n";
+    const std::string tail = "3,1714551332,1,36,50.1,5.9,400\r\n";
+    const Case cases[] = {
+        {"nan time", "2,nan,1,36,50.1,5.9,400\r\n"},
+        {"inf time", "2,-inf,1,36,50.1,5.9,400\r\n"},
+        {"inf speed", "2,1714551331,1,inf,50.1,5.9,400\r\n"},
+        {"1e999 latitude", "2,1714551331,1,36,1e999,5.9,400\r\n"},
+        {"latitude 99999999", "2,1714551331,1,36,99999999,5.9,400\r\n"},
+        {"longitude -180.5", "2,1714551331,1,36,50.1,-180.5,400\r\n"},
+        {"nan altitude", "2,1714551331,1,36,50.1,5.9,nan\r\n"},
+    };
+    for (const Case& c : cases) expect_one_left_out(racebox_csv_parser::parse_racebox_text(head + c.bad_row + tail, "s.csv"), c.name);
+    // The edges of the globe are positions.
+    auto edges = racebox_csv_parser::parse_racebox_text(head + "2,1714551331,1,36,-90,180,0\r\n" + tail, "s.csv");
+    ASSERT_TRUE(edges);
+    EXPECT_EQ(edges->points.size(), 3u);
+    EXPECT_TRUE(edges->import_warnings.empty());
+}
+
+TEST(ValuesThatAreNotNumbers, SpreadsheetRowsAreLeftOut) {
+    test::TempDir dir;
+    const struct {
+        const char* name;
+        std::vector<std::string> bad_row;
+    } cases[] = {
+        {"nan time", {"t:nan", "5"}},
+        {"inf speed", {"1", "t:inf"}},
+        {"1e999 speed", {"1", "t:1e999"}},
+    };
+    for (const auto& c : cases) {
+        test::write_xlsx(dir.path() / "ride.xlsx", {{"s:Time (s)", "s:Speed (m/s)"}, {"0", "5"}, c.bad_row, {"2", "5"}});
+        expect_one_left_out(xlsx_parser::parse_xlsx_file(dir.path() / "ride.xlsx"), c.name);
+    }
+    // Every row left out: no data, not an empty track.
+    test::write_xlsx(dir.path() / "ride.xlsx", {{"s:Time (s)", "s:Speed (m/s)"}, {"t:nan", "5"}});
+    auto none = xlsx_parser::parse_xlsx_file(dir.path() / "ride.xlsx");
+    ASSERT_FALSE(none);
+}
+
+}  // namespace
+}  // namespace corvanta::telemetry

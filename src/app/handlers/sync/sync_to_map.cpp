@@ -392,6 +392,14 @@ Task fetch_overview_map(AppState& state) {
     return fetch_sync_map(state, state.sync_map_center->first, state.sync_map_center->second, z);
 }
 
+void follow_playback(AppState& state) {
+    if (!state.sync_modal_open || !state.is_playing() || !state.sync_clip || state.active_clip != state.sync_clip) return;
+    const timeline::Clip* clip = state.find_clip(*state.sync_clip);
+    if (!clip) return;
+    const double t = state.playhead_time - clip->timeline_start;
+    if (std::isfinite(t)) state.sync_video_time = std::clamp(t, 0.0, std::fmax(0.0, clip->duration));
+}
+
 Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
     if (!state.sync_tile_service) {
         auto service = tilemap::tile_service_spawner()();
@@ -476,8 +484,14 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
                 state.sync_video_time = m.t;
                 // The video time counts from the clip's first shown frame; the player's from the file's.
                 const timeline::Clip* c = state.sync_clip ? state.find_clip(*state.sync_clip) : nullptr;
-                const double in = c ? c->source_in_or_zero() : 0.0;
-                if (state.video_player) (void)state.video_player->seek(std::fmax(0.0, m.t) + in);
+                if (c && state.active_clip != c->id) {
+                    // The player holds another clip (playback ran on): the clip is loaded at t.
+                    const double t = c->timeline_start + std::fmax(0.0, m.t);
+                    timeline_scrub::scrub_to(state, t);
+                    timeline_scrub::end_scrub(state, t);
+                } else if (state.video_player) {
+                    (void)state.video_player->seek(std::fmax(0.0, m.t) + (c ? c->source_in_or_zero() : 0.0));
+                }
             } else if constexpr (std::is_same_v<T, S::SetRideTime>) {
                 state.sync_ride_time = m.t;
                 sample_ride_at(state, m.t);

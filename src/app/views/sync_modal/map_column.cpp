@@ -161,7 +161,7 @@ ui::CanvasResponse MapColumn::update(MapColumnState& state, const ui::InputEvent
         if (!in) return {std::nullopt, false, true};
         if (!rect) {
             // Without tiles the route alone takes the clicks.
-            const auto fit = no_map_reason ? fit_route(route, bounds.width, bounds.height) : std::nullopt;
+            const auto fit = route_alone ? fit_route(route, bounds.width, bounds.height) : std::nullopt;
             if (!fit) return {std::nullopt, false, true};
             const auto [lat, lon] = canvas_to_route(*fit, cursor->x, cursor->y);
             return pick_nearest(tracks, lat, lon);
@@ -292,11 +292,6 @@ void MapColumn::draw_route_alone(cairo_t* cr, MapColumnState& state, double widt
             paint_image(cr, ms.get(), at.x - side / 2.0, at.y - side / 2.0, side, side, marker->width, marker->height);
         }
     }
-    cairo_select_font_face(cr, "Inter", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 12);
-    cairo_set_source_rgba(cr, 0.75, 0.75, 0.78, 1);
-    cairo_move_to(cr, 8, 18);
-    cairo_show_text(cr, no_map_reason->c_str());
 }
 
 void MapColumn::draw(const std::any& any_state, ui::PixelBuffer& f, ui::Size b, std::optional<ui::Point>,
@@ -328,7 +323,7 @@ void MapColumn::draw(const std::any& any_state, ui::PixelBuffer& f, ui::Size b, 
                 paint_image(cr, ms.get(), at->x - side / 2.0, at->y - side / 2.0, side, side, marker->width, marker->height);
             }
         }
-    } else if (no_map_reason) {
+    } else if (route_alone) {
         draw_route_alone(cr, state, b.width, b.height);
     } else if (loading) {
         cairo_select_font_face(cr, "Inter", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -79,8 +78,8 @@ public:
     std::optional<ZoomAnimation> zoom_animation;
     const telemetry::TrackManager* tracks = nullptr;
     bool loading = false;
-    // Why there are no map tiles: the route is drawn alone, with this line above it.
-    std::optional<std::string> no_map_reason;
+    // There are no map tiles to wait for: the route is drawn alone and takes the clicks.
+    bool route_alone = false;
 
     std::any create_state() const override { return MapColumnState{}; }
     ui::CanvasResponse on_event(std::any& state, const ui::InputEvent& event, ui::Size bounds,

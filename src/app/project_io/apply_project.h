@@ -44,6 +44,9 @@ struct ApplyServices {
 };
 // The services apply_project(state, project) uses; the editor replaces them at start.
 ApplyServices& apply_services();
+// The editor's clip check of an opened project: the program's one preview opener, with the clip's
+// mirroring and rotation and the editor's decoding choice.
+[[nodiscard]] Result<VideoPlayer> open_clip_in_preview_player(const ClipOpenRequest& request);
 
 // Replaces the editor's per-project state by the project's. Never fails as a whole: clips,
 // tracks and settings that cannot be restored are logged, kept aside and named in the notice.

@@ -14,6 +14,7 @@
 #include "app_editor/editor_fixtures.h"
 #include "app_editor/menu_driving.h"
 #include "app/project_io/apply_project.h"
+#include "common/log_capture.h"
 #include "common/editor_window.h"
 #include "ui/testing/harness.h"
 #include "ui/traverse.h"
@@ -200,8 +201,14 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
     {
         JourneyDriver d(program(), {1400, 900});
         zenity.answer_video(clip);
+        test::LogCapture logs;
         ASSERT_TRUE(d.click("Open Video"));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.video_player.has_value(); }, 10s));
+        // What FFmpeg saw in the picked file is in the log.
+        const auto seen = logs.with_message("file fingerprint: container");
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].field("file_name"), "lopsided.mp4");
+        EXPECT_EQ(logs.with_message("file fingerprint: video stream").size(), 1u);
         plain = next_picture(d, nullptr);
         ASSERT_TRUE(plain);
         ASSERT_GT(mirrored_difference(*plain, *plain, true, true), 30);  // lopsided both ways

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app/project_io/apply_steps.h"
+#include "app/tasks/embedded_gps.h"
 #include "app/project_io/clip_records.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
@@ -124,6 +125,8 @@ ApplyServices ApplyServices::defaults() {
         const auto source = found->source == telemetry::EmbeddedTelemetrySource::DjiSrt ? Source::DjiSrt : Source::GoproGpmf;
         return project::conversions::EmbeddedGps{std::move(found->points), source};
     };
+    // A DJI clip whose GPS is in its metadata track, for a project without telemetry of its own.
+    s.probe_dji_mp4 = [](const Path& path) -> std::optional<DjiProbeOutcome> { return tasks::probe_dji_mp4(path); };
     s.track_services = project::conversions::TrackLoadServices::defaults();
     return s;
 }

@@ -26,8 +26,8 @@ struct ClipOpenRequest {
 };
 
 // What applying a project needs from the player and the video readers. The editor wires the
-// real player; until then a clip "opens" when it is a regular file. Embedded GPS is read by the
-// video readers; the DJI probe waits for its result type to reach the probe handler.
+// real player; until then a clip "opens" when it is a regular file. Embedded GPS and the DJI
+// metadata track are read by the video readers.
 struct ApplyServices {
     std::function<Result<VideoPlayer>(const ClipOpenRequest&)> open_clip;
     std::function<std::optional<project::conversions::EmbeddedGps>(const Path&)> extract_embedded_gps;

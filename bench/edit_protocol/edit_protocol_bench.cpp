@@ -1,10 +1,11 @@
 // The editing round trip on a 4 h ride with 20 clips and the cycling layout. Goals: recording an
 // undo snapshot under 2 ms, Undo and Redo under 50 ms each, one overlay refresh at the playhead
-// under 1 ms.
+// under 1 ms, and the document comparison every message ends with well under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/undo.h"
+#include "app/project_io/document.h"
 #include "editor_bench_state.h"
 
 namespace {
@@ -17,6 +18,14 @@ void BM_PushUndoSnapshot(benchmark::State& state) {
     for (auto _ : state) undo::push_undo_snapshot(s, "Move Overlay");
 }
 BENCHMARK(BM_PushUndoSnapshot)->Unit(benchmark::kMicrosecond);
+
+// What every message but the ticks ends with: the document built and compared with the saved one.
+void BM_UnsavedMarkRefresh(benchmark::State& state) {
+    app::AppState& s = bench::editor_bench_state();
+    app::project_io::mark_document_saved(s);
+    for (auto _ : state) app::project_io::refresh_unsaved_mark(s);
+}
+BENCHMARK(BM_UnsavedMarkRefresh)->Unit(benchmark::kMicrosecond);
 
 // An edit that moves a clip and shifts the track, so both the timeline and the tracks come back.
 void edit(app::AppState& s, int i) {

@@ -1,14 +1,18 @@
-// Embedded GPS: a one-hour MP4 with an 18 Hz GPS5 track through extract_embedded_gps, and the
-// speed cross-correlation of two three-hour 1 Hz tracks and of a 5-minute clip in a 4-hour ride.
+// Embedded GPS: a one-hour MP4 with an 18 Hz GPS5 track through extract_embedded_gps, the speed
+// cross-correlation of two three-hour 1 Hz tracks and of a 5-minute clip in a 4-hour ride, and
+// the accuracy table of the speed sync on real-shaped rides (error percentiles per case).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "video/clips.h"
 #include "video/data_track_mp4.h"
 #include "video/embedded_gps/cross_correlation.h"
 #include "video/embedded_gps/embedded_gps.h"
 #include "video/gpmf_builder.h"
+#include "video/speed_rides.h"
 
 namespace {
 
@@ -87,5 +91,62 @@ void BM_AlignClipIn4HourRide(benchmark::State& state) {
     state.counters["offset_s"] = offset;
 }
 BENCHMARK(BM_AlignClipIn4HourRide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The accuracy table: per camera error case (the argument), every ride, clip length and place;
+// the counters are the found offset's error percentiles in seconds, the lowest score of a clip
+// of 2 minutes and more, and the best score of a clip of another ride. Goals: 0.2 s for 120 s
+// and 300 s clips, 0.5 s for 60 s clips, another ride at most 2.5.
+void BM_SpeedSyncAccuracy(benchmark::State& state) {
+    namespace sr = test::speed_rides;
+    const sr::ErrorCase& e = sr::kErrorCases[static_cast<std::size_t>(state.range(0))];
+    struct Prepared {
+        sr::Ride ride, other;
+        telemetry::TelemetryTrack bike;
+        unsigned seed;
+    };
+    static const std::vector<Prepared> rides = [] {
+        std::vector<Prepared> out;
+        for (const sr::RideCase& r : sr::kRides) {
+            sr::Ride ride = sr::make_ride(r.hours * 3600, r.seed);
+            auto bike = sr::bike_recording(ride, r.seed + 1000);
+            out.push_back({std::move(ride), sr::make_ride(r.hours * 3600, r.seed + 77), std::move(bike), r.seed});
+        }
+        return out;
+    }();
+    const auto align = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
+        return video::embedded_gps::cross_correlation::align_speed(clip, bike, 120);
+    };
+    std::vector<double> long_errors, minute_errors;
+    double lowest_long = 1e9, other_best = 0;
+    std::size_t syncs = 0;
+    for (auto _ : state) {
+        long_errors.clear(), minute_errors.clear();
+        for (const Prepared& p : rides)
+            for (const double length : sr::kClipLengths) {
+                for (const sr::Found& f : sr::sync_clips(p.ride, p.bike, e.error, length, p.seed, align)) {
+                    if (length >= 120) long_errors.push_back(std::fabs(f.error)), lowest_long = std::fmin(lowest_long, f.confidence);
+                    else if (length >= 60) minute_errors.push_back(std::fabs(f.error));
+                    ++syncs;
+                }
+                for (const sr::Found& f : sr::sync_clips(p.ride, p.bike, e.error, length, p.seed + 3, align, &p.other))
+                    other_best = std::fmax(other_best, f.confidence), ++syncs;
+            }
+    }
+    const auto pct = [](std::vector<double> v, double q) {
+        if (v.empty()) return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+    };
+    state.SetLabel(e.name);
+    state.counters["long_p50_s"] = pct(long_errors, 0.5);
+    state.counters["long_p90_s"] = pct(long_errors, 0.9);
+    state.counters["long_max_s"] = pct(long_errors, 1.0);
+    state.counters["min_p50_s"] = pct(minute_errors, 0.5);
+    state.counters["min_max_s"] = pct(minute_errors, 1.0);
+    state.counters["long_lowest_score"] = lowest_long;
+    state.counters["other_ride_best"] = other_best;
+    state.counters["s_per_sync"] = benchmark::Counter(static_cast<double>(syncs), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SpeedSyncAccuracy)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

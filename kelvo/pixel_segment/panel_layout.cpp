@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/numeric.h"
+#include "kelvo/pixel_segment/base_letters.h"
 #include "core/utf8_scalars.h"
 
 namespace kelvo::pixel_segment {
@@ -223,7 +224,7 @@ PanelResult<const VoxelLuxeGlyph*> glyph_for_char(const VoxelLuxeGlyphRegistry& 
     if (c >= U'0' && c <= U'9') key = VoxelLuxeGlyphKey::digit_of(static_cast<std::uint8_t>(c - U'0'));
     else if (c == U'+') key = VoxelLuxeGlyphKey::of(voxel_luxe::GlyphKind::PunctPlus);
     else if (c == U'-') key = VoxelLuxeGlyphKey::of(voxel_luxe::GlyphKind::PunctHyphen);
-    else if (c == U'.') key = VoxelLuxeGlyphKey::of(voxel_luxe::GlyphKind::Decimal);
+    else if (c == U'.' || c == U'\'') key = VoxelLuxeGlyphKey::of(voxel_luxe::GlyphKind::Decimal);
     else key = glyph_key_for_symbol(c);
     if (!key) {
         LE e;
@@ -244,12 +245,15 @@ PanelResult<const VoxelLuxeGlyph*> glyph_for_char(const VoxelLuxeGlyphRegistry& 
 std::string normalize_text(std::string_view text) {
     std::string out;
     bool pending = false;
-    for (char32_t c : corvanta::utf8_scalars(corvanta::upper_full(text))) {
+    for (char32_t c : corvanta::utf8_scalars(corvanta::upper_full(fold_to_base_letters(text)))) {
         if (corvanta::is_unicode_space(c)) {
             if (!out.empty()) pending = true;
             continue;
         }
-        const bool keep = (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || glyph_key_for_symbol(c);
+        // Every apostrophe form is the one the glyph set draws.
+        if (c == U'\u2019' || c == U'\u02BC' || c == U'\u2018') c = U'\'';
+        const bool keep = (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'.' || c == U'\'' ||
+                          glyph_key_for_symbol(c);
         if (!keep) continue;
         if (pending) out += ' ';
         pending = false;
@@ -293,7 +297,8 @@ PanelResult<std::vector<PixelSegmentGlyphInstance>> layout_glyph_run(float lette
         const auto& g = **found;
         const float w = width_of(g) * s;
         const float cx = (g.bounds.min[0] + g.bounds.max[0]) / 2, cy = (g.bounds.min[1] + g.bounds.max[1]) / 2;
-        const float line = c == U'.' ? y - 0.72f * s : y;
+        // The apostrophe is the point glyph raised to cap height.
+        const float line = c == U'.' ? y - 0.72f * s : (c == U'\'' ? y + 0.72f * s : y);
         PixelSegmentGlyphInstance inst;
         inst.node_name = g.node_name;
         inst.materials = g.materials;

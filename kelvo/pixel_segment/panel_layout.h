@@ -107,7 +107,8 @@ using PanelResult = tl::expected<T, PixelSegmentLayoutError>;
 // Key for '%', '/', ':', letters of either case; none for everything else.
 [[nodiscard]] std::optional<VoxelLuxeGlyphKey> glyph_key_for_symbol(char32_t c);
 [[nodiscard]] PanelResult<const VoxelLuxeGlyph*> glyph_for_char(const VoxelLuxeGlyphRegistry& registry, char32_t c);
-// Upper case (root locale, full mapping), single spaces, only characters the glyph set can show.
+// Accents folded to base letters, upper case (root locale, full mapping), apostrophes as one form,
+// single spaces, only characters the glyph set can show.
 [[nodiscard]] std::string normalize_text(std::string_view text);
 [[nodiscard]] PanelResult<float> measure_text(const PixelSegmentLayout& layout, const VoxelLuxeGlyphRegistry& registry,
                                               std::string_view text, float scale);

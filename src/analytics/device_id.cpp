@@ -38,7 +38,7 @@ std::string load_or_create_device_id(const std::filesystem::path& folder) {
     if (ec)
         log::event(log::Level::Warn, k_target, "Failed to create analytics directory",
                    {{"error", ec.message()}, {"path", folder.string()}});
-    if (auto written = platform::atomic_write(file, id, ".tmp", 0600); !written)
+    if (auto written = platform::atomic_write_private(file, id); !written)
         log::event(log::Level::Warn, k_target, "Failed to persist analytics device ID",
                    {{"error", written.error().message}, {"path", file.string()}});
     log::debug(k_target, "Created new analytics device ID");

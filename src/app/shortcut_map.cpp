@@ -132,14 +132,16 @@ std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContex
     const ui::KeyPressed pressed{key.key, key.modifiers};
     for (const auto& a : context.menu_keys)
         if (ui::matches(a, pressed)) return std::nullopt;
+    // While steering, the steering listener turns Escape into the cascade; a second one here
+    // would run the cascade twice.
+    if (key.key == ui::keys::Escape && context.steering) return std::nullopt;
+    // A dialog owns the keyboard: the editor behind it hears nothing.
+    if (context.modal && (key.key != ui::keys::Escape || !context.modal->escape_closes)) return std::nullopt;
     // Delete and Backspace act on the timeline's own selection, which only the editor makes.
     if (key.key == ui::keys::Delete || key.key == ui::keys::Backspace) {
         if (key.pointer_captured || context.dragging) return std::nullopt;
         return context.timeline_delete;
     }
-    // While steering, the steering listener turns Escape into the cascade; a second one here
-    // would run the cascade twice.
-    if (key.key == ui::keys::Escape && context.steering) return std::nullopt;
     Message m = map_key_press(key, context.selected_overlay);
     if (m.get_if<Message::Noop>()) return std::nullopt;  // nothing to wake the loop for
     // The shortcuts work on the editor: on the welcome screen an In point or a nudge would land in

@@ -134,6 +134,7 @@ KeyContext key_context(const AppState& s) {
     c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.steer_take.has_value();
     c.steering = s.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     c.editor_open = s.screen == Screen::Editor;
+    c.modal = views::modal_keys(s);
     return c;
 }
 

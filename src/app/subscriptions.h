@@ -7,6 +7,7 @@
 
 #include "app/message/message.h"
 #include "app/state/app_state.h"
+#include "app/views/modal_keys.h"
 #include "ui/menu.h"
 #include "ui/subscription.h"
 
@@ -26,6 +27,8 @@ struct KeyContext {
     bool dragging = false;  // the overlay list, the sidebar edge or a steering take holds the pointer
     bool steering = false;  // a steering take listens to Escape itself
     bool editor_open = true;  // the shortcuts act on the editor; elsewhere only Escape is one
+    // The dialog that covers the window: it owns the keyboard, and no shortcut acts behind it.
+    std::optional<views::ModalKeys> modal;
     // The menu bar's accelerators: the bar acts on these keys itself while their item is enabled,
     // and nothing does while it is grey.
     std::vector<ui::Accelerator> menu_keys;
@@ -36,8 +39,8 @@ KeyContext key_context(const AppState& state);
 // a release or a key that is no shortcut gives Message::Noop.
 Message map_key_press(const ui::KeyEvent& key, const std::optional<ElementId>& selected_overlay);
 // What the keyboard listener sends: nothing while a text input has the keyboard or for a key that
-// is no shortcut; the timeline's Delete and Backspace, which also wait while a drag is under way;
-// otherwise map_key_press.
+// is no shortcut; under a dialog only the Escape that closes it; the timeline's Delete and
+// Backspace, which also wait while a drag is under way; otherwise map_key_press.
 std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContext& context);
 std::optional<Message> map_steering_input(const ui::InputEvent& event);
 std::optional<Message> map_list_drag_input(const ui::InputEvent& event);

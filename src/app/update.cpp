@@ -2,6 +2,8 @@
 
 #include "app/dispatch/arms.h"
 #include "app/handlers/menu_events.h"
+#include "app/handlers/undo.h"
+#include "app/project_io/document.h"
 #include "app/system_fonts.h"
 #include "core/log.h"
 #include "core/panic.h"
@@ -71,6 +73,28 @@ bool keeps_continuous_edit(const Message& message) {
     return false;
 }
 
+bool leaves_undo_gesture_open(const Message& message) {
+    using M = Message;
+    // A menu item or the window's close is a command of its own, never a gesture's move.
+    if (holds<M::MenuEvent>(message) || holds<M::CloseRequested>(message)) return false;
+    if (const auto* t = alternative_if<M::Timeline>(message)) {
+        using T = TimelineMessage;
+        // A press records the step before anything moved.
+        if (holds<T::BeginOverlayBarMove>(t->message) || holds<T::BeginOverlayBarResize>(t->message) ||
+            holds<T::BeginAnimationClipMove>(t->message) || holds<T::BeginClipDrag>(t->message))
+            return true;
+        // Sent when the pointer is let go: the gesture is over.
+        if (holds<T::SetOverlayTiming>(t->message) || holds<T::ClipDropped>(t->message) ||
+            holds<T::MoveAnimationClip>(t->message))
+            return false;
+    }
+    if (const auto* s = alternative_if<M::Sidebar>(message))
+        if (holds<SidebarMessage::BeginListDrag>(s->message)) return true;
+    if (const auto* c = alternative_if<M::Camera>(message))
+        if (holds<CameraMessage::MoveDragBegin>(c->message) || holds<CameraMessage::PointerPressed>(c->message)) return true;
+    return keeps_continuous_edit(message);
+}
+
 void run_one_time_setup(AppState& state) {
     state.native_menu_installed = true;
 
@@ -120,6 +144,7 @@ Task common_ending(AppState& state) {
 
 Task update_dispatch(AppState& state, Message message) {
     if (!state.native_menu_installed) run_one_time_setup(state);
+    if (!state.saved_document_taken) project_io::take_first_baseline(state);
 
     if (!keeps_continuous_edit(message)) state.continuous_edit_snapshot_taken = false;
 
@@ -137,6 +162,10 @@ Task update_dispatch(AppState& state, Message message) {
     }
     // A discrete step is never continued by the message after it.
     if (closes_continuous_edit(message)) state.continuous_edit_snapshot_taken = false;
+    // One rule for every edit: a step stands only when its gesture changed the document, and the
+    // unsaved mark is exactly "the document differs from the one saved or opened".
+    if (!leaves_undo_gesture_open(message)) handlers::undo::close_undo_gesture(state);
+    project_io::refresh_unsaved_mark(state);
     // The menu's grey states are read from the state the message left, whoever changed it.
     handlers::refresh_menu_states(state);
     if (result.task) return std::move(*result.task);

@@ -18,6 +18,9 @@ void run_one_time_setup(AppState& state);
 
 // Stage 2: true when the message leaves an open continuous edit (one undo step per gesture) open.
 bool keeps_continuous_edit(const Message& message);
+// True when the gesture whose undo step is open may still go on after the message (its press, its
+// moves, ticks); after any other message the step stands only if the document changed.
+bool leaves_undo_gesture_open(const Message& message);
 // True for a discrete step (an offset nudge): the message after it starts a new undo step.
 bool closes_continuous_edit(const Message& message);
 

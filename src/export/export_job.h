@@ -17,6 +17,7 @@
 #include "telemetry/track_id.h"
 #include "telemetry/track_manager.h"
 #include "timeline/clip_reframe.h"
+#include "timeline/telemetry_anchor.h"
 
 namespace panoweld::rig {
 class Rig;
@@ -52,11 +53,9 @@ struct SourceVideoDiagnostics {
     bool operator==(const SourceVideoDiagnostics&) const = default;
 };
 
-// Where a clip's telemetry comes from when it has its own alignment.
-struct ClipTelemetryMapping {
-    double anchor_timeline_time = 0;
-    double anchor_telemetry_time = 0;
-};
+// Where a clip's telemetry comes from when it has its own clock (a sync time or a group offset),
+// the same anchor the preview maps the clip through.
+using ClipTelemetryMapping = timeline::TelemetryAnchor;
 
 struct ExportClip {
     enum class Kind : std::uint8_t { Regular, Dual360 };

@@ -121,7 +121,8 @@ void TempFile::discard() {
     path_.clear();
 }
 
-tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::path& target, bool sync) {
+tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::path& target, bool sync,
+                                                         bool keep_mode) {
     auto failed = [&](Step step, int err) {
         discard();
         return tl::unexpected(Failure{step, err});
@@ -129,7 +130,7 @@ tl::expected<void, TempFile::Failure> TempFile::replace(const std::filesystem::p
     if (fd_ < 0) return failed(Step::Close, EBADF);
     // The new content keeps the permissions of the file it replaces (a private 0600 project
     // stays private).
-    if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (struct stat st {}; keep_mode && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(fd_, st.st_mode & 07777);
     if (sync && ::fsync(fd_) != 0) return failed(Step::Flush, errno);
     const int fd = std::exchange(fd_, -1);
@@ -188,9 +189,10 @@ std::filesystem::path write_destination(const std::filesystem::path& target) {
     return at;
 }
 
-Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix,
-                    unsigned mode, bool sync) {
-    const auto dest = write_destination(target);
+namespace {
+
+Status write_replacing(const std::filesystem::path& target, const std::filesystem::path& dest, std::string_view bytes,
+                       std::string_view temp_suffix, unsigned mode, bool sync, bool keep_mode) {
     auto tmp = TempFile::create(with_suffix(dest, temp_suffix), mode);
     if (!tmp) {
         errno = tmp.error().error;
@@ -207,7 +209,7 @@ Status atomic_write(const std::filesystem::path& target, std::string_view bytes,
     }
     if (inject_failure.exchange(false)) return fail(fmt::format("Failed to replace {}: injected failure", target.string()));
     const std::string tmp_name = tmp->path().string();
-    if (auto replaced = tmp->replace(dest, sync); !replaced) {
+    if (auto replaced = tmp->replace(dest, sync, keep_mode); !replaced) {
         errno = replaced.error().error;
         switch (replaced.error().step) {
             case TempFile::Step::Flush: return fail(fmt::format("Failed to flush {}: {}", tmp_name, err_text()));
@@ -218,6 +220,17 @@ Status atomic_write(const std::filesystem::path& target, std::string_view bytes,
         }
     }
     return ok();
+}
+
+}  // namespace
+
+Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix,
+                    unsigned mode, bool sync) {
+    return write_replacing(target, write_destination(target), bytes, temp_suffix, mode, sync, true);
+}
+
+Status atomic_write_private(const std::filesystem::path& target, std::string_view bytes, unsigned mode, bool sync) {
+    return write_replacing(target, target, bytes, ".tmp", mode, sync, false);
 }
 
 Result<std::uint64_t> free_disk_space(const std::filesystem::path& path) {

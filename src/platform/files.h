@@ -21,6 +21,11 @@ namespace corvanta::platform {
 Status atomic_write(const std::filesystem::path& target, std::string_view bytes, std::string_view temp_suffix = ".tmp",
                     unsigned mode = 0644, bool sync = true);
 
+// The program's own private files (caches, the device id): the entry at `target` itself is
+// replaced, never a file a planted link leads to, and the new file has exactly `mode`.
+Status atomic_write_private(const std::filesystem::path& target, std::string_view bytes, unsigned mode = 0600,
+                            bool sync = true);
+
 // The temporary of write number `n` of this process: target + suffix + "." + host + "." + pid +
 // "." + n, where host is temp_host_name().
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view temp_suffix, std::uint64_t n);
@@ -48,7 +53,9 @@ public:
 
     // Gives the file the permissions of an existing `target`, flushes the content to disk (when
     // `sync`), closes the file and renames it over `target`, then flushes the folder entry. On failure the file is gone and the target untouched.
-    [[nodiscard]] tl::expected<void, Failure> replace(const std::filesystem::path& target, bool sync = true);
+    // `keep_mode` false leaves the file its own permissions (a private file stays private).
+    [[nodiscard]] tl::expected<void, Failure> replace(const std::filesystem::path& target, bool sync = true,
+                                                      bool keep_mode = true);
 
 private:
     TempFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}

@@ -163,6 +163,20 @@ const json::RecordSpec<ProjectTelemetryTrack>& record_spec(const ProjectTelemetr
     return spec;
 }
 
+const json::RecordSpec<ProjectMergedTracks>& record_spec(const ProjectMergedTracks*) {
+    using M = ProjectMergedTracks;
+    static const json::RecordSpec<M> spec{
+        "ProjectMergedTracks",
+        {
+            field<&M::tracks>("tracks", defaulted, omit_when_empty),
+            field<&M::active_track_id>("active_track_id", defaulted, omit_when_absent),
+            field<&M::primary_track_id>("primary_track_id", defaulted, omit_when_absent),
+            field<&M::speed_source_track_id>("speed_source_track_id", defaulted, omit_when_absent),
+        },
+        {.map_only = true}};
+    return spec;
+}
+
 const json::RecordSpec<ProjectTelemetryV2>& record_spec(const ProjectTelemetryV2*) {
     using V = ProjectTelemetryV2;
     static const json::RecordSpec<V> spec{
@@ -175,7 +189,9 @@ const json::RecordSpec<ProjectTelemetryV2>& record_spec(const ProjectTelemetryV2
             field<&V::telemetry_auto_merged>("telemetry_auto_merged", defaulted, omit_when_false),
             field<&V::rider_metadata>("rider_metadata", defaulted, omit_when_empty),
             field<&V::rider_switchpoints>("rider_switchpoints", defaulted, omit_when_empty),
-        }};
+            field<&V::merged_tracks>("merged_tracks", defaulted, omit_when_absent),
+        },
+        {.array_elements = 7}};
     return spec;
 }
 

@@ -138,6 +138,17 @@ struct ProjectTelemetryTrack {
     bool operator==(const ProjectTelemetryTrack&) const = default;
 };
 
+// The tracks as the editor shows them after an automatic merge, without their samples: the
+// merged ride and the rides beside it with every edit made since, and the three ids. The section's
+// own tracks stay the ones before the merge; a load merges those again and then puts these over.
+struct ProjectMergedTracks {
+    std::vector<ProjectTelemetryTrack> tracks;
+    std::optional<std::string> active_track_id;
+    std::optional<std::string> primary_track_id;
+    std::optional<std::string> speed_source_track_id;
+    bool operator==(const ProjectMergedTracks&) const = default;
+};
+
 struct ProjectTelemetryV2 {
     std::vector<ProjectTelemetryTrack> tracks;
     std::optional<std::string> active_track_id;
@@ -146,6 +157,7 @@ struct ProjectTelemetryV2 {
     bool telemetry_auto_merged = false;
     std::map<std::string, RiderMetadata> rider_metadata;  // written in key order
     std::vector<ProjectRiderSwitchpoint> rider_switchpoints;
+    std::optional<ProjectMergedTracks> merged_tracks;  // only while telemetry_auto_merged
     bool operator==(const ProjectTelemetryV2&) const = default;
 };
 
@@ -158,6 +170,7 @@ const json::RecordSpec<ProjectTelemetry>& record_spec(const ProjectTelemetry*);
 const json::RecordSpec<RiderMetadata>& record_spec(const RiderMetadata*);
 const json::RecordSpec<ProjectRiderSwitchpoint>& record_spec(const ProjectRiderSwitchpoint*);
 const json::RecordSpec<ProjectTelemetryTrack>& record_spec(const ProjectTelemetryTrack*);
+const json::RecordSpec<ProjectMergedTracks>& record_spec(const ProjectMergedTracks*);
 const json::RecordSpec<ProjectTelemetryV2>& record_spec(const ProjectTelemetryV2*);
 
 // The tagged form of a track source: {"type": "file", "path": ..., "format": ...}. "type" is

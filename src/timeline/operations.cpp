@@ -83,6 +83,18 @@ bool split_clip(Timeline& timeline, ClipId id, double t) {
     second.duration = first.duration - x;
     second.gap_before = 0.0;
 
+    // Both pieces stay the same 360 recording with the same Ahead; each keeps the Shots that
+    // arrive within it (Shot times are source seconds, so none of them moves).
+    if (first.reframe) {
+        const double cut = in + x;
+        second.reframe = *first.reframe;
+        second.reframe->shots.clear();
+        auto& shots = first.reframe->shots;
+        const auto later = std::stable_partition(shots.begin(), shots.end(), [cut](const CameraShot& s) { return s.at < cut; });
+        second.reframe->shots.assign(std::make_move_iterator(later), std::make_move_iterator(shots.end()));
+        shots.erase(later, shots.end());
+    }
+
     first.duration = x;
     first.source_out = in + x;
 

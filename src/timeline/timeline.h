@@ -1,6 +1,7 @@
 #pragma once
 // The project's timeline: clips in play order, clip groups and the two id counters. A plain
 // value: undo snapshots copy it whole and put it back whole, counters included.
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,5 +43,19 @@ double video_duration(const Timeline& timeline) noexcept;
 
 // The first clip with timeline_start <= t < timeline_start + duration.
 const Clip* clip_at_time(const Timeline& timeline, double t) noexcept;
+
+// How long the range [a, b] lasts once exported: the seconds of clip inside it, since the gaps
+// between clips are not rendered; the whole range when there are no clips (an overlay-only
+// project). Takes anything with `timeline_start` and `duration` (clips, the widget's clip rows).
+template <class Clips>
+[[nodiscard]] double range_length(const Clips& clips, double a, double b) noexcept {
+    if (clips.empty()) return std::fmax(b - a, 0.0);
+    double covered = 0.0;
+    for (const auto& c : clips) {
+        const double s = std::fmax(a, c.timeline_start), e = std::fmin(b, c.timeline_start + c.duration);
+        if (s < e) covered += e - s;
+    }
+    return covered;
+}
 
 }  // namespace corvanta::timeline

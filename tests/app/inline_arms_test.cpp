@@ -198,9 +198,10 @@ TEST(PanelArms, AthleteVisibilityFlipsTheEntryWithoutAnUndoEntry) {
     update_dispatch(s, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});
     EXPECT_FALSE(s.track_manager.entries[1].enabled);
     EXPECT_TRUE(s.track_manager.entries[0].enabled);
+    EXPECT_TRUE(s.has_unsaved_changes);
     update_dispatch(s, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});
     EXPECT_TRUE(s.track_manager.entries[1].enabled);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.has_unsaved_changes);  // back as it was
     EXPECT_FALSE(s.undo_manager.can_undo());
 
     AppState other = settled(true);
@@ -356,19 +357,21 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
     }
 }
 
-TEST(StyleArms, ClearRaceGoalTimeIsAlwaysOneUndoStep) {
+// Clearing a goal is a step; clearing none changes nothing and leaves nothing.
+TEST(StyleArms, ClearRaceGoalTimeIsAStepOnlyWhenAGoalIsSet) {
     for (std::optional<std::uint32_t> goal : {std::optional<std::uint32_t>(3600), std::optional<std::uint32_t>()}) {
         AppState s = settled();
         s.race_goal_seconds = goal;
         s.overlay_canvas.target_finish_seconds = goal;
         s.race_goal_time_input = EntryField{"1:00:00", true};
         update_dispatch(s, Message::ClearRaceGoalTime{});
-        EXPECT_EQ(s.undo_manager.undo_label(), std::optional<std::string>("Set Race Goal Time"));
+        EXPECT_EQ(s.undo_manager.undo_label(),
+                  goal ? std::optional<std::string>("Set Race Goal Time") : std::nullopt);
         EXPECT_FALSE(s.race_goal_seconds);
         EXPECT_FALSE(s.overlay_canvas.target_finish_seconds);
         EXPECT_FALSE(s.race_goal_time_input.editing);
         EXPECT_TRUE(s.race_goal_time_input.input.empty());
-        EXPECT_TRUE(s.has_unsaved_changes);
+        EXPECT_EQ(s.has_unsaved_changes, goal.has_value());
     }
 }
 

@@ -66,7 +66,7 @@ TEST_F(MenuRouting, UndoKeyReachesTheMenuOnceAndNothingElse) {
     test::LogCapture log;
     ui::testing::AppDriver<AppState, Message> d(application(), {1400, 900});
     d.send(Message::Noop{});
-    d.send(Message::ClearRaceGoalTime{});  // one undo step
+    d.send(Message::ChangeResultHoldDuration{10.0f});  // one undo step
     ASSERT_TRUE(d.state().undo_manager.can_undo());
     ASSERT_TRUE(menu::installed_menu()->undo.enabled);
 

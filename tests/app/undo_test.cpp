@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/handlers/undo.h"
+#include "app/project_io/document.h"
 #include "app/undo/undo_manager.h"
 #include "app/update.h"
 #include "menu/native_menu.h"
@@ -24,48 +25,54 @@ TEST(UndoManager, KeepsFiftySnapshotsDroppingTheOldest) {
     EXPECT_EQ(last->label, "edit 1");  // "edit 0" fell off
 }
 
-TEST(UndoManager, SavedPositionThroughPushUndoRedo) {
-    struct Step {
-        enum Kind { Push, Undo, Redo, Save } kind;
-        std::optional<std::int64_t> offset_after;
-    };
+std::vector<std::string> labels_of(UndoManager& u, bool redo) {
+    std::vector<std::string> out;
+    while (auto s = redo ? u.redo(snap("cur")) : u.undo(snap("cur"))) out.push_back(s->label);
+    return out;
+}
+
+// A step its gesture took back leaves the stacks as they were before it: the redo entries its
+// push cleared and the bottom entry it pushed off come back; a confirmed step keeps them gone.
+TEST(UndoManager, DiscardedStepsLeaveTheStacksAsBefore) {
     struct Case {
         const char* name;
-        std::vector<Step> steps;
-        std::size_t redo_depth_after;
+        std::size_t pushes_before, undos_before, gesture_pushes;
+        bool discard;
+        std::vector<std::string> undo_labels, redo_labels;  // newest first
     };
-    using S = Step;
     const Case cases[] = {
-        {"save, undo, redo", {{S::Push, 1}, {S::Push, 2}, {S::Save, 0}, {S::Undo, -1}, {S::Redo, 0}}, 0},
-        {"save, undo twice, push", {{S::Push, 1}, {S::Push, 2}, {S::Save, 0}, {S::Undo, -1}, {S::Undo, -2}, {S::Push, std::nullopt}}, 0},
-        {"undo back to the save", {{S::Push, 1}, {S::Undo, 0}}, 1},
-        {"undo with an empty stack", {{S::Undo, 0}, {S::Redo, 0}}, 0},
+        {"discard gives the redo entries back", 3, 2, 1, true, {"e0"}, {"e1", "e2"}},
+        {"confirm keeps them cleared", 3, 2, 1, false, {"g0", "e0"}, {}},
+        {"two pushes of one command go together", 2, 0, 2, true, {"e1", "e0"}, {}},
     };
     for (const auto& c : cases) {
         UndoManager u;
-        int n = 0;
-        for (const auto& step : c.steps) {
-            switch (step.kind) {
-                case S::Push: u.push(snap("e" + std::to_string(n++))); break;
-                case S::Undo: u.undo(snap("cur")); break;
-                case S::Redo: u.redo(snap("cur")); break;
-                case S::Save: u.mark_saved(); break;
-            }
-            EXPECT_EQ(u.saved_offset(), step.offset_after) << c.name;
-        }
-        EXPECT_EQ(u.redo_depth(), c.redo_depth_after) << c.name;
+        for (std::size_t i = 0; i < c.pushes_before; ++i) u.push(snap("e" + std::to_string(i)));
+        for (std::size_t i = 0; i < c.undos_before; ++i) u.undo(snap("e" + std::to_string(c.pushes_before - 1 - i)));
+        u.confirm();
+        for (std::size_t i = 0; i < c.gesture_pushes; ++i) u.push(snap("g" + std::to_string(i)));
+        if (c.discard)
+            u.discard_last(c.gesture_pushes);
+        else
+            u.confirm();
+        UndoManager copy = u;
+        EXPECT_EQ(labels_of(copy, false), c.undo_labels) << c.name;
+        EXPECT_EQ(labels_of(u, true), c.redo_labels) << c.name;
     }
 }
 
-TEST(UndoManager, SaveFallingOffTheStackIsNeverReachedAgain) {
+TEST(UndoManager, DiscardingAtFullDepthGivesTheOldestStepBack) {
     UndoManager u;
-    u.mark_saved();
-    for (int i = 0; i < 50; ++i) u.push(snap("e"));
-    EXPECT_EQ(u.saved_offset(), 50);
-    u.push(snap("e"));
-    EXPECT_FALSE(u.saved_offset().has_value());
-    while (u.undo(snap("cur"))) EXPECT_FALSE(u.at_saved_state());
-    while (u.redo(snap("cur"))) EXPECT_FALSE(u.at_saved_state());
+    for (int i = 0; i < 50; ++i) u.push(snap("e" + std::to_string(i)));
+    u.confirm();
+    u.push(snap("g"));
+    EXPECT_EQ(u.undo_depth(), 50u);
+    u.discard_last(1);
+    EXPECT_EQ(u.undo_depth(), 50u);
+    EXPECT_EQ(u.undo_label(), "e49");
+    std::optional<UndoSnapshot> last;
+    while (auto s = u.undo(snap("cur"))) last = std::move(s);
+    EXPECT_EQ(last->label, "e0");
 }
 
 class UndoHandlers : public ::testing::Test {
@@ -83,6 +90,7 @@ TEST_F(UndoHandlers, MenuLabelsFollowTheStacks) {
     s.native_menu_installed = true;  // no first-message set-up in this test
     s.timeline.clips.push_back(timeline::Clip{.id = 1});
     handlers::undo::push_undo_snapshot(s, "Move Clip");
+    s.timeline.clips.front().timeline_start = 4;  // the edit the step records
     EXPECT_EQ(bar().undo.text, "Undo Move Clip");
     EXPECT_TRUE(bar().undo.enabled);
     EXPECT_EQ(bar().redo.text, "Redo");
@@ -95,12 +103,14 @@ TEST_F(UndoHandlers, MenuLabelsFollowTheStacks) {
     EXPECT_TRUE(bar().redo.enabled);
 }
 
-TEST_F(UndoHandlers, UnsavedMarkIsRecomputedFromTheSavedPosition) {
+TEST_F(UndoHandlers, UnsavedMarkFollowsTheDocumentThroughUndoAndRedo) {
     AppState s;
     s.native_menu_installed = true;
     s.timeline.clips.push_back(timeline::Clip{.id = 1});
+    project_io::mark_document_saved(s);  // as opened
     handlers::undo::push_undo_snapshot(s, "Remove Clip");  // the state before the edit
     s.timeline.clips.clear();
+    project_io::refresh_unsaved_mark(s);
     EXPECT_TRUE(s.has_unsaved_changes);
 
     update_dispatch(s, Message::Undo{});

@@ -72,8 +72,8 @@ TEST(AnimationTracks, SelectionAndNoOpSteps) {
     EXPECT_FALSE(s.overlay_canvas.selected_animation_clip);
 
     const auto depth = s.undo_manager.undo_depth();
-    send(s, A::RemoveTrack{track});  // gone already: a step that changes nothing
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth + 1);
+    send(s, A::RemoveTrack{track});  // gone already: changes nothing, leaves nothing
+    EXPECT_EQ(s.undo_manager.undo_depth(), depth);
     send(s, A::AddTrack{});
     const auto again = s.animation_tracks.tracks[0].id;
     send(s, A::ToggleTrackLock{again});
@@ -208,7 +208,8 @@ TEST(SegmentResult, HoldPositionsAndTheCelebrationToggle) {
     ASSERT_TRUE(mode.lottie);
     EXPECT_EQ(mode.lottie->animation_id, "success");
     EXPECT_EQ(mode.lottie->position.kind, compositor::segment_overlay::CelebrationPosition::Kind::RightOfCard);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Toggle Celebration");
+    // The celebration is no part of the saved project (its theme is not written): no step.
+    EXPECT_EQ(s.undo_manager.undo_label(), "Change Result Hold Duration");
 }
 
 }  // namespace

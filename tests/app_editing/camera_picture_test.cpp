@@ -32,8 +32,10 @@ TEST_F(Camera360, DraggingThePictureTurnsTheShotByItsFieldOfView) {
         camera(s, C::PointerReleased{});
         EXPECT_NEAR(shots(0)[0].view.yaw_deg, c.yaw_after, 1e-4);
         EXPECT_NEAR(shots(0)[0].view.pitch_deg, c.pitch_after, 1e-4);
-        EXPECT_EQ(undo_depth(s), 1u);
-        EXPECT_EQ(undo_label(s), "Aim Shot");
+        // A drag that turned nothing (a planet view dragged up and down) leaves no step.
+        const bool turned = c.yaw_after != -90 || c.pitch_after != c.pitch;
+        EXPECT_EQ(undo_depth(s), turned ? 1u : 0u);
+        EXPECT_EQ(undo_label(s), turned ? "Aim Shot" : "");
     }
 }
 
@@ -163,7 +165,7 @@ TEST_F(Camera360, PaceAndDirectionOfAMoveShot) {
     const std::size_t depth = undo_depth(s);
     edit(ShotEdit::ChangeDirection{timeline::MoveSide::Left});
     EXPECT_EQ(shots(0), after);
-    EXPECT_EQ(undo_depth(s), depth + 1);
+    EXPECT_EQ(undo_depth(s), depth);  // the side already chosen: no step
 
     SetUp();
     moved.view = {30, 0, 10, 100, 0};

@@ -1,4 +1,6 @@
-// Clip edits on the timeline: each is one undo step and gives In/Out back to the whole timeline.
+// Clip edits on the timeline: each is one undo step and keeps the user's In/Out range.
+#include <fmt/format.h>
+
 #include "app/handlers/telemetry.h"
 #include "app/handlers/timeline_edits.h"
 #include "app/handlers/undo.h"
@@ -13,29 +15,39 @@ using namespace editing_testing;
 using T = TimelineMessage;
 using ClipEdits = ThreeClips;
 
-TEST_F(ClipEdits, EveryClipEditResetsInOutToTheWholeTimeline) {
+TEST_F(ClipEdits, EveryClipEditKeepsTheUsersInOut) {
     struct Case {
         const char* label;
         std::function<void(ClipEdits&)> edit;
         double duration;
+        std::pair<double, double> range, kept;
     };
+    const auto split = [](ClipEdits& t) { t.s.playhead_time = 15; send(t.s, T::SplitAtPlayhead{}); };
+    const auto move_later = [](ClipEdits& t) { send(t.s, T::MoveClipToTime{t.id(2), 40}); };
+    const auto remove_middle = [](ClipEdits& t) { send(t.s, T::RemoveClip{t.id(1)}); };
     const std::vector<Case> cases = {
-        {"Split Clip", [](ClipEdits& t) { t.s.playhead_time = 15; send(t.s, T::SplitAtPlayhead{}); }, 30},
-        {"Reorder Clips", [](ClipEdits& t) { send(t.s, T::ReorderClip{t.id(0), 2}); }, 30},
-        {"Move Clip", [](ClipEdits& t) { send(t.s, T::MoveClipToTime{t.id(2), 40}); }, 50},
-        {"Remove Clip", [](ClipEdits& t) { send(t.s, T::RemoveClip{t.id(1)}); }, 20},
+        {"Split Clip", split, 30, {5, 8}, {5, 8}},
+        {"Reorder Clips", [](ClipEdits& t) { send(t.s, T::ReorderClip{t.id(0), 2}); }, 30, {5, 8}, {5, 8}},
+        {"Move Clip", move_later, 50, {5, 8}, {5, 8}},
+        {"Remove Clip", remove_middle, 20, {5, 8}, {5, 8}},
+        // A range over the whole timeline spans the new one.
+        {"Move Clip", move_later, 50, {0, 30}, {0, 50}},
+        {"Remove Clip", remove_middle, 20, {0, 30}, {0, 20}},
+        // The part of the range past the new end goes; nothing left of it gives the whole timeline.
+        {"Remove Clip", remove_middle, 20, {5, 28}, {5, 20}},
+        {"Remove Clip", remove_middle, 20, {22, 28}, {0, 20}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(fmt::format("{} {}..{}", c.label, c.range.first, c.range.second));
         s = editor_state(opener);
         SetUp();
         s.undo_manager.clear();
-        s.timeline_canvas.set_export_range(5, 8);
+        s.timeline_canvas.set_export_range(c.range.first, c.range.second);
         c.edit(*this);
         EXPECT_EQ(s.undo_manager.undo_label(), c.label);
         EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
-        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 0);
-        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, c.duration);
+        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, c.kept.first);
+        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, c.kept.second);
         EXPECT_DOUBLE_EQ(s.duration_seconds, c.duration);
         EXPECT_EQ(s.timeline_canvas.clip_rows.size(), s.timeline.clips.size());
     }
@@ -53,17 +65,15 @@ TEST_F(ClipEdits, SplitAtThePlayheadShowsTheNoticeAndUndoes) {
     EXPECT_EQ(s.timeline.clips.size(), 3u);
 }
 
-TEST_F(ClipEdits, SplitAtAClipStartSplitsNothingButLeavesItsStep) {
+TEST_F(ClipEdits, SplitAtAClipStartOrPastTheEndSplitsNothingAndLeavesNoStep) {
     s.undo_manager.clear();
-    s.playhead_time = 10;
-    send(s, T::SplitAtPlayhead{});
-    EXPECT_EQ(s.timeline.clips.size(), 3u);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Split Clip");
-    EXPECT_FALSE(s.status_notice && s.status_notice->text == "Clip split");
-    // Past the end there is no clip: no step at all.
-    s.playhead_time = 31;
-    send(s, T::SplitAtPlayhead{});
-    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+    for (double at : {10.0, 31.0}) {
+        s.playhead_time = at;
+        send(s, T::SplitAtPlayhead{});
+        EXPECT_EQ(s.timeline.clips.size(), 3u) << at;
+        EXPECT_EQ(s.undo_manager.undo_depth(), 0u) << at;
+        EXPECT_FALSE(s.status_notice && s.status_notice->text == "Clip split") << at;
+    }
 }
 
 TEST_F(ClipEdits, AWholeClipDragIsOneMoveClipStep) {
@@ -181,7 +191,7 @@ TEST_F(ClipEdits, ReplacingKeepsTheStartInsideTheNewFileAndNeverRunsPastItsEnd) 
         EXPECT_EQ(clip.filename, "new.mp4");
         EXPECT_EQ(clip.source_in, c.kept_in);
         EXPECT_DOUBLE_EQ(clip.duration, c.duration);
-        EXPECT_FALSE(clip.flip_vertical);
+        EXPECT_TRUE(clip.flip_vertical);  // the clip's settings stay with the new file
         EXPECT_DOUBLE_EQ(s.timeline.clips[2].timeline_start, 10 + c.duration);
     }
 }
@@ -199,12 +209,19 @@ TEST_F(ClipEdits, AReplacementThatCannotBeOpenedKeepsTheClipAndSaysSo) {
     EXPECT_FALSE(s.status_notice);
 }
 
-TEST_F(ClipEdits, AskingForAReplacementPausesAndRecordsTheStep) {
+// The step is taken when the chosen file opens: asking, a cancel or a file that is no video
+// leaves nothing to undo.
+TEST_F(ClipEdits, AReplacementIsOneStepTakenWhenTheFileOpens) {
     s.undo_manager.clear();
     s.playback_state = PlaybackState::Playing;
     auto task = handlers::timeline::clips::request_replace_clip(s, id(0));
-    EXPECT_EQ(s.undo_manager.undo_label(), "Replace Clip");
     EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+    EXPECT_FALSE(s.undo_manager.can_undo());
+    handlers::timeline::clips::apply_replacement_clip(s, std::nullopt, id(0));
+    handlers::timeline::clips::apply_replacement_clip(s, Path("/nowhere/broken.mp4"), id(0));
+    EXPECT_FALSE(s.undo_manager.can_undo());
+    handlers::timeline::clips::apply_replacement_clip(s, make_clip("new.mp4", 1), id(0));
+    EXPECT_EQ(s.undo_manager.undo_label(), "Replace Clip");
 }
 
 }  // namespace

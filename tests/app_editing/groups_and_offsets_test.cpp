@@ -39,7 +39,7 @@ TEST_F(Groups, NamesTakeTheFirstFreeNumberAndColoursCycle) {
     EXPECT_EQ(s.timeline.groups.back().name, "Group 2");
 }
 
-TEST_F(Groups, EditsThatChangeNothingStillLeaveTheirStep) {
+TEST_F(Groups, EditsThatChangeNothingLeaveNoStep) {
     struct Case {
         const char* label;
         TimelineMessage message;
@@ -58,8 +58,8 @@ TEST_F(Groups, EditsThatChangeNothingStillLeaveTheirStep) {
         SCOPED_TRACE(c.label);
         const std::size_t depth = s.undo_manager.undo_depth();
         send(s, c.message);
-        EXPECT_EQ(s.undo_manager.undo_depth(), depth + 1);
-        EXPECT_EQ(s.undo_manager.undo_label(), c.label);
+        EXPECT_EQ(s.undo_manager.undo_depth(), depth);
+        EXPECT_EQ(s.undo_manager.undo_label(), "Create Group");
         ASSERT_EQ(s.timeline.groups.size(), 1u);
         EXPECT_EQ(s.timeline.groups.front(), group);
     }
@@ -121,6 +121,14 @@ protected:
     }
     TelemetryTrackId primary() const { return *s.track_manager.primary_track_id; }
     TelemetryTrackId other() const { return s.track_manager.entries[1].id; }
+    // An older project's ride: the one track read from its file and no managed tracks, the only
+    // state in which the timeline shows the ride row whose offset these messages set.
+    void as_older_project() {
+        s.track_manager = {};
+        s.telemetry_source.file_path = Path("/rides/offsets.gpx");
+        handlers::refresh_timeline_rows(s);
+        s.undo_manager.clear();
+    }
 };
 
 TEST_F(Offsets, TrimsStopAtTheDurationAndTheStart) {
@@ -142,6 +150,7 @@ TEST_F(Offsets, TrimsStopAtTheDurationAndTheStart) {
 }
 
 TEST_F(Offsets, AWholeOffsetDragIsOneStep) {
+    as_older_project();
     for (int i = 0; i < 20; ++i) send(s, T::SetLegacyTelemetryOffset{0.5 * i});
     EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
     EXPECT_EQ(s.undo_manager.undo_label(), "Change Offset");
@@ -152,6 +161,7 @@ TEST_F(Offsets, AWholeOffsetDragIsOneStep) {
 }
 
 TEST_F(Offsets, NudgePressesAreStepsOfTheirOwnEvenWithOnlyTicksBetween) {
+    as_older_project();
     send(s, T::SetLegacyTelemetryOffset{2.1, true});
     update_dispatch(s, Message::Playback{PlaybackMessage::PlaybackTick{}});
     send(s, T::SetLegacyTelemetryOffset{2.2, true});
@@ -199,8 +209,8 @@ TEST_F(Offsets, ToggleTrackFlipsTheEntryAndTheRowEveryTime) {
     EXPECT_FALSE(s.timeline_canvas.telemetry_tracks[1].enabled);
     send(s, T::ToggleTrack{other()});
     EXPECT_TRUE(s.track_manager.entries[1].enabled);
-    send(s, T::ToggleTrack{TelemetryTrackId{}});  // no such track: only the step
-    EXPECT_EQ(s.undo_manager.undo_depth(), 3u);
+    send(s, T::ToggleTrack{TelemetryTrackId{}});  // no such track: no step
+    EXPECT_EQ(s.undo_manager.undo_depth(), 2u);
 }
 
 TEST_F(Offsets, SelectingATrackRowMakesItPrimaryAndTheInspectorsTarget) {

@@ -9,16 +9,31 @@
 #include "app/handlers/video_loading.h"
 #include "app/project_io/apply_project.h"
 #include "app_editor/editor_fixtures.h"
+#include "app_editor/menu_driving.h"
 #include "common/editor_window.h"
 #include "ui/testing/harness.h"
 #include "ui/timeline/canvas.h"
+#include "ui/traverse.h"
 #include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
-using Driver = ui::testing::AppDriver<AppState, Message>;
+
+// Clicks the row of the Files tab that shows exactly `text`.
+bool click_files_row(Driver& d, const std::string& text) {
+    std::vector<ui::Point> at;
+    ui::visit(d.runtime().tree(), [&](ui::Node& node) {
+        if (node.kind != ui::Kind::Text || node.text.content != text) return true;
+        const auto chain = ui::locate(d.runtime().tree(), node.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (!chain.empty() && chain.back().rect.x < 400) at.push_back(chain.back().rect.center());
+        return true;
+    });
+    if (at.size() != 1) return false;
+    d.click(at[0]);
+    return true;
+}
 
 class MergedNudge : public ::testing::Test {
 protected:
@@ -30,39 +45,35 @@ protected:
     }
     void TearDown() override { restore_project_players(); }
 
-    // An editor with a clip and two rides of one outing, the second two seconds later.
+    FakeZenity zenity;
+
+    // An editor with a clip and two rides of one outing, the second two seconds later, each
+    // picked in its dialog (a second ride is added from the Files tab with multi-track on).
+    void import_clip_and_rides(Driver& d) {
+        zenity.answer_video(make_clip("merged.mp4", 1));
+        zenity.answer_telemetry(make_gpx("merged.gpx", 120));
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
+        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.track_manager.entries.size() == 1; }));
+        zenity.answer_telemetry(make_gpx("merged_second.gpx", 120, 2));
+        ASSERT_TRUE(d.click("Add Telemetry"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.track_manager.entries.size() == 2; }));
+        // The second ride set two seconds later: made the primary ride in its panel row and nudged.
+        ASSERT_TRUE(click_files_row(d, d.state().track_manager.entries[1].name));
+        for (int i = 0; i < 20; ++i) d.key(']');
+        ASSERT_TRUE(click_files_row(d, d.state().track_manager.entries[0].name));
+        const auto& entries = d.state().track_manager.entries;
+        ASSERT_NEAR(entries[0].offset_seconds, 0.0, 1e-9);
+        ASSERT_NEAR(entries[1].offset_seconds, 2.0, 1e-9);
+    }
+
     ui::Application<AppState, Message> application() {
-        auto app = corvanta::testing::editor_application();
-        app.boot = [o = opener] {
-            AppState s = editor_state(o);
-            s.show_legal_dialog = false;
-            s.tour_manager.mark_completed("editor");
-            video_loading::handle_video_files_selected(s, PathList{make_clip("merged.mp4", 1)});
-            handlers::telemetry::load::import_telemetry_file(s, make_gpx("merged.gpx", 120));
-            auto second = s.track_manager.entries.at(0);
-            second.id = telemetry::TelemetryTrackId::new_v4();
-            second.name = "Second ride";
-            second.offset_seconds = 2.0;
-            s.track_manager.entries.push_back(std::move(second));
-            s.undo_manager = {};
-            s.has_unsaved_changes = false;
-            return std::pair{std::move(s), Task::none()};
-        };
-        return app;
+        JourneyStart start;
+        start.preferences = [](preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; };
+        return journey_editor(opener, std::move(start));
     }
 };
-
-// Saves under `name`, starts a new project and reopens the saved one from the welcome screen.
-void save_and_reopen(Driver& d, const std::string& name) {
-    const fs::path file = test_home() / (name + ".cvproj");
-    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});  // the save dialog's answer
-    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
-    ASSERT_TRUE(fs::exists(file));
-    d.send(Message::Project{ProjectMessage::NewProject{}});
-    ASSERT_EQ(d.state().screen, Screen::Welcome);
-    ASSERT_TRUE(d.click(name));
-    ASSERT_EQ(d.state().screen, Screen::Editor);
-}
 
 // Drags the body of the timeline's first telemetry row by `pixels` to the right.
 void drag_first_track_row(Driver& d, float pixels) {
@@ -90,7 +101,8 @@ double merged_offset(const AppState& s) {
 }
 
 TEST_F(MergedNudge, TheNudgedOffsetOfAMergedRideIsSavedAndReopened) {
-    Driver d(application(), {1400, 900});
+    JourneyDriver d(application());
+    import_clip_and_rides(d);
     ASSERT_TRUE(d.click("Merge Telemetry"));
     ASSERT_TRUE(d.state().tracks_merged);
     EXPECT_DOUBLE_EQ(merged_offset(d.state()), 0.0);  // the earlier ride's
@@ -98,14 +110,7 @@ TEST_F(MergedNudge, TheNudgedOffsetOfAMergedRideIsSavedAndReopened) {
     for (int i = 0; i < 3; ++i) d.key(']');
     EXPECT_NEAR(merged_offset(d.state()), 0.3, 1e-9);
 
-    const fs::path file = test_home() / "Merged Nudge.cvproj";
-    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
-    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
-    ASSERT_TRUE(fs::exists(file));
-    d.send(Message::Project{ProjectMessage::NewProject{}});
-    ASSERT_EQ(d.state().screen, Screen::Welcome);
-    ASSERT_TRUE(d.click("Merged Nudge"));
-    ASSERT_EQ(d.state().screen, Screen::Editor);
+    save_as_and_reopen(d, zenity, test_home() / "Merged Nudge.cvproj");
     ASSERT_TRUE(d.state().tracks_merged);
     EXPECT_NEAR(merged_offset(d.state()), 0.3, 1e-9);
     // The rides keep their distance: both moved with the merged one.
@@ -118,11 +123,12 @@ TEST_F(MergedNudge, TheNudgedOffsetOfAMergedRideIsSavedAndReopened) {
 
 // Undo takes the nudge back from the saved tracks too.
 TEST_F(MergedNudge, UndoRestoresTheTracksTheSaveWrites) {
-    Driver d(application(), {1400, 900});
+    JourneyDriver d(application());
+    import_clip_and_rides(d);
     ASSERT_TRUE(d.click("Merge Telemetry"));
     d.key(']');
     ASSERT_NEAR(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, 0.1, 1e-9);
-    d.key('z', ui::Modifiers{.ctrl = true});
+    press(d, 'z', true);
     EXPECT_NEAR(merged_offset(d.state()), 0.0, 1e-9);
     EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, 0.0);
     EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(1).offset_seconds, 2.0);
@@ -131,7 +137,8 @@ TEST_F(MergedNudge, UndoRestoresTheTracksTheSaveWrites) {
 // The row of the merged ride dragged along the timeline: the move is saved and reopened with the
 // rides' distance kept, and one Undo takes the whole drag back from the saved tracks too.
 TEST_F(MergedNudge, ADraggedMergedRowIsSavedAndReopened) {
-    Driver d(application(), {1400, 900});
+    JourneyDriver d(application());
+    import_clip_and_rides(d);
     ASSERT_TRUE(d.click("Merge Telemetry"));
     ASSERT_TRUE(d.state().tracks_merged);
     ASSERT_EQ(d.state().timeline_canvas.telemetry_tracks.size(), 1u);
@@ -145,14 +152,14 @@ TEST_F(MergedNudge, ADraggedMergedRowIsSavedAndReopened) {
     EXPECT_NEAR(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, moved, 1e-9);
     EXPECT_NEAR(d.state().pre_merge_snapshot->entries.at(1).offset_seconds, moved + 2.0, 1e-9);
 
-    d.key('z', ui::Modifiers{.ctrl = true});
+    press(d, 'z', true);
     EXPECT_DOUBLE_EQ(merged_offset(d.state()), 0.0);
     EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(0).offset_seconds, 0.0);
     EXPECT_DOUBLE_EQ(d.state().pre_merge_snapshot->entries.at(1).offset_seconds, 2.0);
 
-    d.key('z', ui::Modifiers{.shift = true, .ctrl = true});
+    press(d, 'z', true, true);
     ASSERT_NEAR(merged_offset(d.state()), moved, 1e-9);
-    save_and_reopen(d, "Merged Drag");
+    save_as_and_reopen(d, zenity, test_home() / "Merged Drag.cvproj");
     ASSERT_TRUE(d.state().tracks_merged);
     EXPECT_NEAR(merged_offset(d.state()), moved, 1e-9);
     const auto& before = d.state().pre_merge_snapshot->entries;

@@ -53,6 +53,11 @@ void prepare(Editor& e, std::string_view name) {
 TEST(MessageEffects, CameraAndSync) {
     Rules rules;
     rules.no_ops = {
+        {"Camera(Wheel)", "a wheel of no steps over no picture turns nothing"},
+        {"Camera(ResetView)", "the view is the base view already"},
+        {"Camera(SetBaseLens)", "the value already in place: nothing changes"},
+        {"Camera(ApplyMoveToOtherShots)", "no other Shot to apply the Move to"},
+        {"Camera(ApplyCameraToAll360Clips)", "no other 360 clip to apply the camera to"},
         {"Camera(SteeringTick)", "no live steering take is running"},
         {"Camera(PreviewDoubleClicked)", "no camera edit belongs to a double-click on the picture; its first press aimed"},
         {"Camera(PreviewHoverChanged)", "the picture layer draws its hover outline itself"},

@@ -101,9 +101,9 @@ std::string observable(const AppState& s) {
     std::string out = project::project_to_text(record).value_or("unsaved");
     const auto& tc = s.timeline_canvas;
     out += fmt::format(
-        "|undo {} {}|dirty {}|sel {} {} {} {}|clips {}|menu {}|removal {}|view {} {} {}|playhead {} {}|tc sel {} bars {} "
+        "|sel {} {} {} {}|clips {}|menu {}|removal {}|view {} {} {}|playhead {} {}|tc sel {} bars {} "
         "segs {} {}|anim {}|sync {}|notice {}|track {}|modals {} {} {} {} {} {}|sidebars {} {} {}|drawers {} {}|layout {} {}|screen {}",
-        s.undo_manager.undo_depth(), s.undo_manager.redo_depth(), s.has_unsaved_changes, opt(s.selected_overlay),
+        opt(s.selected_overlay),
         s.selected_clip ? fmt::format("{}:{}", static_cast<int>(s.selected_clip->kind), s.selected_clip->id) : "-",
         s.selected_animation_clip ? fmt::format("{}:{}", s.selected_animation_clip->first, s.selected_animation_clip->second) : "-",
         opt(s.selected_telemetry_track), s.selected_clips.size(), s.timeline_context_menu ? s.timeline_context_menu->entries.size() : 0,

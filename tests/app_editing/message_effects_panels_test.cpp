@@ -40,6 +40,8 @@ void prepare(Editor& e, std::string_view name) {
 TEST(MessageEffects, SidebarAndAnimationTracks) {
     Rules rules;
     rules.no_ops = {
+        {"AnimationTracks(ChangeTrackColor)", "the value already in place: nothing changes"},
+        {"AnimationTracks(RemoveClip)", "no such animation clip"},
         {"Sidebar(ListAutoscrollTick)", "the dragged row is inside the list, away from its edges: nothing scrolls"},
     };
     rules.prepare = prepare;

@@ -75,6 +75,11 @@ void prepare(Editor& e, std::string_view name) {
 TEST(MessageEffects, PlaybackExportProjectAndServices) {
     Rules rules;
     rules.no_ops = {
+        {"Playback(ClearInPoint)", "nothing set on this editor to clear or reset"},
+        {"Playback(ClearOutPoint)", "nothing set on this editor to clear or reset"},
+        {"Playback(ClearInOutPoints)", "nothing set on this editor to clear or reset"},
+        {"Segments(ToggleAllSegments)", "no segments on this editor"},
+        {"Segments(ApplySmartFilter)", "no segments on this editor"},
         {"Playback(Noop)", "sent by controls that have nothing to do where they are drawn"},
         {"Export(RevealInExplorer)", "no finished export to show in the file manager"},
         {"Export(DismissExportResult)", "no export result is shown"},

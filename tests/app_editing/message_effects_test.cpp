@@ -24,6 +24,22 @@ std::vector<Message> messages(const Ids& ids) {
 TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
     Rules rules;
     rules.no_ops = {
+        {"Canvas(ToggleOverlayVisibility)", "no element of the message's kind on this editor: nothing changes"},
+        {"Canvas(ToggleOverlayLock)", "no element of the message's kind on this editor: nothing changes"},
+        {"Canvas(ToggleOverlaySnap)", "no element of the message's kind on this editor: nothing changes"},
+        {"Canvas(ResizeAnimationClip)", "no such animation clip"},
+        {"Timeline(SplitAtPlayhead)", "the playhead is at a clip's start: nothing to split"},
+        {"Timeline(SetLegacyTelemetryOffset)", "no ride of an older project on this editor: the offset is no part of its document"},
+        {"Timeline(SetTelemetryTrim)", "no ride of an older project on this editor: the trim is no part of its document"},
+        {"Timeline(ReorderClip)", "the clip is at that place already"},
+        {"Timeline(BeginClipDrag)", "a press without a move changes nothing"},
+        {"Timeline(ClipDragged)", "a drag to where the clip is changes nothing"},
+        {"Timeline(BeginOverlayBarResize)", "a press without a move changes nothing"},
+        {"Timeline(DeleteOverlayBar)", "no overlay bar of that index"},
+        {"Timeline(Ungroup)", "no such group"},
+        {"Timeline(AddToGroup)", "no such group"},
+        {"Timeline(RemoveFromGroup)", "the clip is in no group"},
+        {"Timeline(SetGroupOffset)", "no such group"},
         {"Timeline(ReplaceClipChosen)", "no file chosen: the replacement dialog was cancelled"},
         {"Timeline(ClipDragCancelled)", "the widget drew the drag itself; only its drawing cache is dropped"},
         {"Timeline(OverlayBarDragged)", "a bar move in progress is drawn by the widget; the drop sets the timing"},

@@ -41,6 +41,9 @@ void prepare(Editor& e, std::string_view name) {
 
 TEST(MessageEffectsTopLevel, LibraryModesMenuNoticesAndWindow) {
     Rules rules;
+    rules.no_ops = {
+        {"ChangeCelebration", "an empty animation id names no celebration: nothing changes"},
+    };
     rules.prepare = prepare;
     rules.payloads = {
         {"SetAnimationLibraryCategory", [](const Ids&) -> Message { return Message::SetAnimationLibraryCategory{2}; }},

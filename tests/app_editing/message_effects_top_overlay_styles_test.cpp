@@ -76,6 +76,10 @@ void prepare(Editor& e, std::string_view name) {
 
 TEST(MessageEffectsTopLevel, OverlayLooksGraphsAndMaps) {
     Rules rules;
+    rules.no_ops = {
+        {"ChangeRouteMapLineThickness", "the value already in place: nothing changes"},
+        {"ChangeSegmentStyle", "no segment overlay style to clear"},
+    };
     rules.prepare = prepare;
     rules.payloads = {
         {"MiniMapRotationInputChanged", [](const Ids&) -> Message { return Message::MiniMapRotationInputChanged{"45"}; }},

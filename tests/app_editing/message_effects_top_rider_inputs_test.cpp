@@ -71,6 +71,21 @@ void prepare(Editor& e, std::string_view name) {
 
 TEST(MessageEffectsTopLevel, RiderNumbersReadoutModesAndFonts) {
     Rules rules;
+    rules.no_ops = {
+        {"ClearFTP", "nothing set on this editor to clear or reset"},
+        {"ClearRiderWeight", "nothing set on this editor to clear or reset"},
+        {"ClearMaxHR", "nothing set on this editor to clear or reset"},
+        {"ClearRaceGoalTime", "nothing set on this editor to clear or reset"},
+        {"ClearRaceDistance", "nothing set on this editor to clear or reset"},
+        {"ResetThemeFont", "nothing set on this editor to clear or reset"},
+        {"SetCP", "the value already in place: nothing changes"},
+        {"SetWPrime", "the value already in place: nothing changes"},
+        {"SetRaceDistance", "the value already in place: nothing changes"},
+        {"ToggleBoldLabels", "no element of the message's kind on this editor: nothing changes"},
+        {"ToggleIconLabels", "no element of the message's kind on this editor: nothing changes"},
+        {"ToggleGhostBar", "no part of the saved project: a session setting, no step"},
+        {"ToggleCelebration", "no part of the saved project: a session setting, no step"},
+    };
     rules.prepare = prepare;
     rules.payloads = {
         {"SetDistanceMode", [](const Ids&) -> Message { return Message::SetDistanceMode{false}; }},

@@ -70,6 +70,7 @@ void prepare(Editor& e, std::string_view name) {
 TEST(MessageEffects, TracksCompareAndPresets) {
     Rules rules;
     rules.no_ops = {
+        {"Track(RemoveDriftCorrection)", "the track has no drift correction to remove"},
         {"Track(AddTelemetryTrack)", "no file chosen: the dialog was cancelled"},
         {"Track(ExportTelemetryDiagnostics)", "no file chosen: the dialog was cancelled"},
         {"Track(TelemetryExportPathSelected)", "no file chosen: the dialog was cancelled"},

@@ -82,10 +82,10 @@ TEST_F(Bars, DeletingATimingMakesTheOverlayAlwaysShownAndDeselectsIt) {
     EXPECT_FALSE(s.selected_overlay);
     EXPECT_TRUE(s.timeline_canvas.overlay_bars.empty());
 
-    // An index past the layout changes nothing but leaves its step.
+    // An index past the layout changes nothing and leaves no step.
     const auto before = depth();
     send(s, T::DeleteOverlayBar{99});
-    EXPECT_EQ(depth(), before + 1);
+    EXPECT_EQ(depth(), before);
 }
 
 TEST_F(Bars, MovingAnAnimationClipPastAnotherReordersItsTrackInOneStep) {

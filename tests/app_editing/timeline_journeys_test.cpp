@@ -1,11 +1,13 @@
 // Editing on the timeline the way a user does it: pointer events on the timeline widget and on the
-// buttons the views draw, through the real runtime. Only the open-file dialog's answer is scripted.
+// buttons the views draw, through the real runtime and its menu bar. The file dialog is the
+// stand-in zenity.
 #include <gtest/gtest.h>
 
 #include "app/handlers/overlay_rows.h"
 #include "app/project_io/apply_project.h"
 #include "app/update.h"
 #include "app_editor/editor_fixtures.h"
+#include "app_editor/menu_driving.h"
 #include "common/editor_window.h"
 #include "project/project.h"
 #include "ui/testing/harness.h"
@@ -17,37 +19,34 @@ namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
-using Driver = ui::testing::AppDriver<AppState, Message>;
 namespace tl = ui::timeline;
 
 // The editor as a reopened project leaves it: the first overlay shows from 2 s to 6 s.
 ui::Application<AppState, Message> editor_application(std::shared_ptr<ScriptedOpener> opener) {
-    auto app = corvanta::testing::editor_application();
-    app.boot = [opener] {
-        AppState s = editor_state(opener);
-        s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("editor");
+    JourneyStart start;
+    start.seed = [](AppState& s) {
         auto& first = s.overlay_canvas.layout_mut().elements.at(0);
         first.visibility_mode = compositor::layout::VisibilityMode::Timed;
         first.visibility_window = compositor::layout::VisibilityWindow{2.0, 6.0, 0.5f, 0.5f};
         handlers::rebuild_overlay_bars(s);
-        return std::pair{std::move(s), Task::none()};
     };
-    return app;
+    return journey_editor(std::move(opener), std::move(start));
 }
 
 class TimelineJourney : public ::testing::Test {
 protected:
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-    std::unique_ptr<Driver> d;
+    std::unique_ptr<JourneyDriver> d;
+    FakeZenity zenity;
 
     void SetUp() override {
         const fs::path a = make_clip("journey_a.mp4", 1), b = make_clip("journey_b.mp4", 1);
         ASSERT_FALSE(a.empty());
         ASSERT_FALSE(b.empty());
-        d = std::make_unique<Driver>(editor_application(opener), ui::Size{1400, 900});
-        d->send(Message::VideoFilesSelected{PathList{a, b}});  // the open-file dialog's answer
-        ASSERT_EQ(state().timeline.clips.size(), 2u);
+        zenity.answer_videos({a, b});
+        d = std::make_unique<JourneyDriver>(editor_application(opener));
+        ASSERT_TRUE(d->click("Open Video"));
+        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.timeline.clips.size() == 2; }));
         d->advance(std::chrono::milliseconds(50));
     }
 
@@ -120,7 +119,7 @@ TEST_F(TimelineJourney, RightClickMenuDeletesAClipAndUndoBringsItBack) {
     ASSERT_EQ(state().timeline.clips.size(), 1u);
     EXPECT_FALSE(state().find_clip(second));
 
-    d->key('z', ui::Modifiers{.ctrl = true});
+    press(*d, 'z', true);
     ASSERT_EQ(state().timeline.clips.size(), 2u);
     EXPECT_TRUE(state().find_clip(second));
 }
@@ -151,7 +150,7 @@ TEST_F(TimelineJourney, DraggingAClipIsOneUndoStepThatKeepsTheEditBeforeIt) {
     EXPECT_GT(moved->timeline_start, start + 1.0);
     EXPECT_EQ(state().undo_manager.undo_depth(), depth + 1);
 
-    d->key('z', ui::Modifiers{.ctrl = true});
+    press(*d, 'z', true);
     EXPECT_DOUBLE_EQ(state().find_clip(second)->timeline_start, start);
     EXPECT_TRUE(state().timeline.clips[0].flip_horizontal);  // the edit before the drag stays
 }
@@ -183,6 +182,37 @@ TEST_F(TimelineJourney, DraggingAnOverlayBarsEndChangesItsTimingAndTheSavedProje
     const auto& back = saved->overlay.layout.elements.at(0);
     ASSERT_TRUE(back.visibility_window);
     EXPECT_NEAR(back.visibility_window->end, e.visibility_window->end, 1e-6);
+}
+
+// What the pointer touched but did not move leaves nothing to undo and nothing to save: a press on
+// a bar's body or edge, and a clip dragged away and back to where it was.
+TEST_F(TimelineJourney, GesturesThatEndWhereTheyStartedLeaveNoStep) {
+    ASSERT_EQ(canvas().overlay_bars.size(), 1u);
+    const auto depth = state().undo_manager.undo_depth();
+    const bool unsaved = state().has_unsaved_changes;
+    const float x_end = canvas().x_of(6.0), x_mid = canvas().x_of(4.0);
+    std::optional<float> edge_y, body_y;
+    for (float probe = 0; probe < 400 && !(edge_y && body_y); probe += 1) {
+        if (auto hit = tl::hit::overlay_edge(canvas(), x_end, probe); hit && hit->side == tl::Side::End) edge_y = probe;
+        if (tl::hit::overlay_body(canvas(), x_mid, probe)) body_y = probe;
+    }
+    ASSERT_TRUE(edge_y);
+    ASSERT_TRUE(body_y);
+    d->click(at(x_mid, *body_y));
+    d->click(at(x_end, *edge_y));
+    const double start = state().timeline.clips[1].timeline_start;
+    d->move(on_video_row(start + 1));
+    d->input(ui::PointerPressed{on_video_row(start + 1), ui::MouseButton::Left});
+    for (double t : {2.0, 3.0, 2.0, 1.0}) d->move(on_video_row(start + t));
+    d->input(ui::PointerReleased{on_video_row(start + 1), ui::MouseButton::Left});
+
+    EXPECT_DOUBLE_EQ(state().timeline.clips[1].timeline_start, start);
+    const auto& e = state().overlay_canvas.layout.elements[0];
+    ASSERT_TRUE(e.visibility_window);
+    EXPECT_DOUBLE_EQ(e.visibility_window->start, 2.0);
+    EXPECT_DOUBLE_EQ(e.visibility_window->end, 6.0);
+    EXPECT_EQ(state().undo_manager.undo_depth(), depth) << state().undo_manager.undo_label().value_or("");
+    EXPECT_EQ(state().has_unsaved_changes, unsaved);
 }
 
 }  // namespace

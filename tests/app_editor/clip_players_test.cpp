@@ -109,8 +109,9 @@ TEST(NextClipPlayer, ClipEditsKeepOnlyAPlayerThatStillFits) {
     EXPECT_EQ(f.opener->opened, opened + 1);
 }
 
-// Opening another project straight from this one: its second clip is opened ahead, and the old
-// project's waiting player (same clip id, other file) is not taken for it.
+// Opening another project straight from this one: its first clip opens in the editor's own
+// player and its second clip is opened ahead, and the old project's waiting player (same clip id,
+// other file) is not taken for it.
 TEST(NextClipPlayer, OpeningAProjectPreparesItsSecondClip) {
     ThreeClips f;
     ASSERT_EQ(f.s.next_player_clip, f.id(1));  // n2.mp4 waits under clip id 1
@@ -135,7 +136,7 @@ TEST(NextClipPlayer, OpeningAProjectPreparesItsSecondClip) {
 
     ASSERT_EQ(f.s.timeline.clips.size(), 2u);
     EXPECT_EQ(f.s.next_player_clip, f.id(1));
-    EXPECT_EQ(preview_opens, std::vector<std::string>{m2.string()});
+    EXPECT_EQ(preview_opens, (std::vector<std::string>{m1.string(), m2.string()}));
     EXPECT_TRUE(f.s.next_player && f.s.next_player->paused());
 }
 

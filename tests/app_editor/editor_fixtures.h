@@ -46,10 +46,11 @@ inline fs::path make_clip(const std::string& name, double seconds, const std::st
     return out;
 }
 
-// A ride of `seconds` at 1 Hz heading north at 10 m/s with heart rate, written with our writer.
-inline fs::path make_gpx(const std::string& name, int seconds) {
+// A ride of `seconds` at 1 Hz heading north at 10 m/s with heart rate, written with our writer;
+// `later` seconds after the others.
+inline fs::path make_gpx(const std::string& name, int seconds, int later = 0) {
     std::vector<telemetry::TelemetryPoint> points;
-    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000));
+    const auto start = telemetry::UtcTime(std::chrono::seconds(1'700'000'000 + later));
     for (int i = 0; i < seconds; ++i) {
         telemetry::TelemetryPoint p;
         p.timestamp = start + std::chrono::seconds(i);

@@ -85,5 +85,50 @@ TEST(ImportReads, AFileThatCannotBeOpenedStillGivesItsNotice) {
     EXPECT_EQ(opens->threads.size(), 1u);
 }
 
+// What the update that received each "Add Telemetry" answer did: tracks before and after, and
+// whether it handed work to the task pool.
+struct AddAnswer {
+    std::size_t tracks_before = 0, tracks_after = 0;
+    bool started_a_task = false;
+};
+
+TEST(ImportReads, AddTelemetryParsesTheFileOnTheTaskPool) {
+    FakeZenity zenity;
+    const fs::path clip = make_clip("off_thread_add.mp4", 1);
+    ASSERT_FALSE(clip.empty());
+    zenity.answer_video(clip);
+    auto answers = std::make_shared<std::vector<AddAnswer>>();
+    auto app = editor([](AppState&) {});
+    app.update = [answers](AppState& s, Message m) {
+        const auto* track = alternative_if<Message::Track>(m);
+        const bool add = track && holds<TrackMessage::AddTelemetryTrack>(track->message);
+        const std::size_t before = s.track_manager.entries.size();
+        Task t = update_dispatch(s, std::move(m));
+        if (add) answers->push_back({before, s.track_manager.entries.size(), !t.actions().empty()});
+        return t;
+    };
+    Driver d(std::move(app), {1400, 900});
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+
+    // A file that is no ride still answers, with its reason.
+    zenity.answer_telemetry(write_text("off_thread_broken.gpx", "<gpx><trk>"));
+    ASSERT_TRUE(d.click("Add Telemetry"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.status_notice.has_value(); }));
+    EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
+    EXPECT_TRUE(d.state().track_manager.entries.empty());
+
+    zenity.answer_telemetry(make_gpx("off_thread_added.gpx", 60));
+    answers->clear();
+    ASSERT_TRUE(d.click("Add Telemetry"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+    EXPECT_EQ(d.state().track_manager.entries.front().name, "off_thread_added.gpx");
+    // The dialog's answer only started the parse; the parse's own answer added the track.
+    ASSERT_EQ(answers->size(), 2u);
+    EXPECT_TRUE(answers->at(0).started_a_task);
+    EXPECT_EQ(answers->at(0).tracks_after, answers->at(0).tracks_before);
+    EXPECT_EQ(answers->at(1).tracks_after, answers->at(1).tracks_before + 1);
+}
+
 }  // namespace
 }  // namespace corvanta::app

@@ -1,5 +1,5 @@
 // The project's life as a user lives it, through the real views and the runtime's own timers: the
-// file dialogs are answered by a stand-in `zenity` on PATH and the preview player is scripted.
+// file dialogs are answered by the stand-in `zenity` and the preview player is scripted.
 // (b) open, save with Ctrl+S, quit, reopen from the recent list: it plays from where it was;
 // (c) an editor killed with unsaved work offers it back at the next start.
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@
 #include "common/process_watch.h"
 #include "crash/crash_marker.h"
 #include "editor_fixtures.h"
+#include "journey_editor.h"
+#include "menu_driving.h"
 #include "preferences/preferences_file.h"
 #include "project/autosave.h"
 #include "ui/testing/harness.h"
@@ -33,49 +35,17 @@ namespace {
 
 using namespace editor_testing;
 using namespace std::chrono_literals;
-using Driver = ui::testing::AppDriver<AppState, Message>;
 
-// A `zenity` that answers an open dialog with $CV_OPEN_ANSWER and a save dialog with
-// $CV_SAVE_ANSWER, found first on PATH by the dialog tasks.
-void install_dialog_answers(const fs::path& clip, const fs::path& save_to) {
-    const fs::path bin = test_home() / "bin";
-    fs::create_directories(bin);
-    const fs::path script = bin / "zenity";
-    std::ofstream(script) << "#!/bin/sh\n"
-                             "case \"$*\" in\n"
-                             "  *--save*) printf '%s\\n' \"$CV_SAVE_ANSWER\" ;;\n"
-                             "  *) printf '%s\\n' \"$CV_OPEN_ANSWER\" ;;\n"
-                             "esac\n";
-    fs::permissions(script, fs::perms::owner_all);
-    static const std::string original_path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    ::setenv("PATH", (bin.string() + ":" + original_path).c_str(), 1);
-    ::setenv("CV_OPEN_ANSWER", clip.c_str(), 1);
-    ::setenv("CV_SAVE_ANSWER", save_to.c_str(), 1);
-}
+// A `zenity` that answers the video dialog with `clip` and the save dialog with `save_to`.
+struct DialogAnswers : FakeZenity {
+    DialogAnswers(const fs::path& clip, const fs::path& save_to) {
+        answer_video(clip);
+        answer_save(save_to);
+    }
+};
 
-// The editor as the program boots it: preferences from disk, the crash flag of this start.
 ui::Application<AppState, Message> editor(std::shared_ptr<ScriptedOpener> opener, bool crashed = false) {
-    auto app = corvanta::testing::editor_application();
-    app.boot = [opener, crashed] {
-        AppState s = editor_state(opener);
-        auto prefs = preferences::load_preferences();
-        AppState booted = state::defaults::build_initial_state_from(prefs ? std::move(*prefs) : preferences::AppPreferences{},
-                                                                    crashed);
-        booted.open_player = s.open_player;
-        booted.native_menu_installed = true;  // no first-run terms dialog over the window
-        booted.show_legal_dialog = false;
-        booted.tour_manager.mark_completed("editor");
-        booted.tour_manager.mark_completed("welcome");
-        handlers::project::refresh_recent_existence(booted);
-        return std::pair{std::move(booted), Task::none()};
-    };
-    return app;
-}
-
-template <class Done>
-bool settle_until(Driver& d, Done done) {
-    for (int i = 0; i < 40 && !done(); ++i) d.settle(250ms);
-    return done();
+    return journey_editor(std::move(opener), JourneyStart{.crashed = crashed});
 }
 
 std::string shown(Driver& d, std::string_view id) {
@@ -97,11 +67,11 @@ TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
     const fs::path clip = make_clip("journey_b.mp4", 1);
     ASSERT_FALSE(clip.empty());
     const fs::path file = test_home() / "Journey B.cvproj";
-    install_dialog_answers(clip, file);
+    DialogAnswers answers(clip, file);
     {
-        Driver d(editor(opener), {1400, 900});
+        JourneyDriver d(editor(opener), {1400, 900});
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(settle_until(d, [&] { return !d.state().timeline.clips.empty(); }));
+        ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
         EXPECT_EQ(shown(d, "header.duration"), "0:30");
         EXPECT_TRUE(subscriptions::key_context(d.state()).editor_open);  // Ctrl+S acts here
 
@@ -110,7 +80,7 @@ TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
         EXPECT_DOUBLE_EQ(d.state().playhead_time, 10.0);
 
         d.key('s', ui::Modifiers{.ctrl = true});  // untitled: Save As, answered by the dialog
-        ASSERT_TRUE(settle_until(d, [&] { return d.state().project_path.has_value(); }));
+        ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.state().project_path.has_value(); }));
         EXPECT_TRUE(fs::exists(file));
         EXPECT_FALSE(d.state().has_unsaved_changes);
 
@@ -119,7 +89,7 @@ TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
         EXPECT_TRUE(d.runtime().close_asked());
     }
 
-    Driver d(editor(opener), {1400, 900});
+    JourneyDriver d(editor(opener), {1400, 900});
     ASSERT_EQ(d.state().screen, Screen::Welcome);
     ASSERT_TRUE(d.click("Journey B"));  // the recent list's row
     ASSERT_EQ(d.state().screen, Screen::Editor);
@@ -157,14 +127,14 @@ TEST_F(LifecycleJourney, CtrlSSavesOnAWorkerAndTheFileLoadsBackEqual) {
     ASSERT_FALSE(clip.empty());
     const fs::path file = test_home() / "Worker Save.cvproj";
     fs::remove(file);
-    install_dialog_answers(clip, file);
-    Driver d(editor(opener), {1400, 900});
+    DialogAnswers answers(clip, file);
+    JourneyDriver d(editor(opener), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(settle_until(d, [&] { return !d.state().timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
     ASSERT_TRUE(d.state().has_unsaved_changes);
 
     d.key('s', ui::Modifiers{.ctrl = true});
-    ASSERT_TRUE(settle_until(d, [&] { return !d.state().has_unsaved_changes; }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().has_unsaved_changes; }));
     EXPECT_EQ(d.state().project_path, file);
     EXPECT_FALSE(project_io::save_queue().busy_for(&d.state()));
     auto loaded = project::Project::load(file);
@@ -173,10 +143,10 @@ TEST_F(LifecycleJourney, CtrlSSavesOnAWorkerAndTheFileLoadsBackEqual) {
 
     ASSERT_TRUE(d.click("transport.forward"));
     d.advance(300ms);
-    d.send(Message::Project{ProjectMessage::SetSportType{telemetry::SportType::Running}});
+    ASSERT_TRUE(choose(d, "header.sport", "Running"));
     ASSERT_TRUE(d.state().has_unsaved_changes);
     d.key('s', ui::Modifiers{.ctrl = true});
-    ASSERT_TRUE(settle_until(d, [&] { return !d.state().has_unsaved_changes; }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().has_unsaved_changes; }));
     loaded = project::Project::load(file);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->project.sport, telemetry::SportType::Running);
@@ -189,16 +159,16 @@ TEST_F(LifecycleJourney, ASaveIntoAMissingFolderShowsTheWriteError) {
     const fs::path clip = make_clip("journey_fail.mp4", 1);
     ASSERT_FALSE(clip.empty());
     const fs::path file = test_home() / "no_such_folder" / "Lost.cvproj";
-    install_dialog_answers(clip, file);
+    DialogAnswers answers(clip, file);
     auto direct = project::Project::create().save(file);
     ASSERT_FALSE(direct);
     const std::string expected = "Failed to save project: " + direct.error().display();
 
-    Driver d(editor(opener), {1400, 900});
+    JourneyDriver d(editor(opener), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(settle_until(d, [&] { return !d.state().timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
     d.key('s', ui::Modifiers{.ctrl = true});
-    ASSERT_TRUE(settle_until(d, [&] { return d.state().status_notice && d.state().status_notice->text == expected; }))
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.state().status_notice && d.state().status_notice->text == expected; }))
         << (d.state().status_notice ? d.state().status_notice->text : std::string("no notice"));
     EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
     EXPECT_TRUE(d.find(expected));
@@ -221,9 +191,9 @@ TEST(CrashRecoveryChild, EditsUntilKilled) {
 
     const bool crashed = crash::take_crash_lock();
     crash::write_crash_lock();  // as the program does at start; only a clean close removes it
-    Driver d(editor(opener, crashed), {1400, 900});
+    JourneyDriver d(editor(opener, crashed), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(settle_until(d, [&] { return !d.state().timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
     ASSERT_TRUE(d.state().has_unsaved_changes);
     d.advance(31s, 500ms);  // the autosave timer
     while (!d.state().last_autosave && d.settle()) {}  // written on a worker
@@ -234,7 +204,7 @@ TEST(CrashRecoveryChild, EditsUntilKilled) {
 TEST(CrashRecovery, KilledEditorOffersItsWorkAtTheNextStart) {
     const fs::path clip = make_clip("journey_c.mp4", 1);
     ASSERT_FALSE(clip.empty());
-    install_dialog_answers(clip, test_home() / "unused.cvproj");
+    DialogAnswers answers(clip, test_home() / "unused.cvproj");
     const fs::path ready = test_home() / "child_ready";
     fs::remove(ready);
     fs::remove_all(*corvanta::project::autosave_folder());
@@ -275,7 +245,7 @@ TEST(CrashRecovery, KilledEditorOffersItsWorkAtTheNextStart) {
     EXPECT_TRUE(crashed);
     crash::write_crash_lock();
     {
-        Driver d(editor(opener, crashed), {1400, 900});
+        JourneyDriver d(editor(opener, crashed), {1400, 900});
         EXPECT_EQ(d.state().screen, Screen::Welcome);
         EXPECT_FALSE(d.state().show_crash_notice);  // the recovery offer speaks for the crash
         ASSERT_TRUE(d.find("Recover Unsaved Work"));

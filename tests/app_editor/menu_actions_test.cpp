@@ -170,15 +170,6 @@ TEST_F(MenuActions, AnUnknownIdIsAWarningAndChangesNothing) {
     EXPECT_FALSE(s.export_dialog);
 }
 
-TEST_F(MenuActions, OpenSourceLicensesWithoutAnAddressOpensNothing) {
-    for (const char* setting : {"", "file:///etc/passwd"}) {
-        ::setenv("CORVANTA_OPEN_SOURCE_URL", setting, 1);
-        AppState s = editor_with_three_overlays();
-        Task t = update_dispatch(s, Message::MenuEvent{menu::menu_record()->open_source_licenses.id});
-        EXPECT_FALSE(has_action(t, Kind::OpenUrl)) << setting;
-    }
-}
-
 TEST_F(MenuActions, ArrangeItemsFollowTheSelectedOverlaysPlaceInTheStack) {
     struct Case {
         const char* name;

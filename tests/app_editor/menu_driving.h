@@ -1,6 +1,6 @@
 #pragma once
 // Driving the editor's window as a user does: the menu bar clicked by its titles and items, keys
-// pressed, and the file dialogs answered by a stand-in zenity on PATH that logs how it was asked.
+// pressed, and the file dialogs answered by the stand-in zenity.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,55 +14,16 @@
 
 #include "common/editor_window.h"
 #include "editor_fixtures.h"
+#include "journey_editor.h"
 #include "menu/native_menu.h"
 #include "ui/menu_geometry.h"
+#include "ui/router.h"
 #include "ui/testing/harness.h"
 #include "ui/tree_query.h"
 
 namespace corvanta::app::editor_testing {
 
-using Driver = ui::testing::AppDriver<AppState, Message>;
 using namespace std::chrono_literals;
-
-// A zenity that answers the video dialog with `video`, the telemetry dialog with `telemetry`, and
-// cancels every other dialog; each call's arguments are appended to `calls`.
-class FakeZenity {
-public:
-    FakeZenity() : dir_(test_home() / "fake_zenity") {
-        fs::create_directories(dir_);
-        std::ofstream script(dir_ / "zenity");
-        script << "#!/bin/sh\n"
-                  "echo \"$*\" >> '" << calls_path().string() << "'\n"
-                  "case \"$*\" in\n"
-                  "  *'--file-filter=Video |'*) cat '" << (dir_ / "video").string() << "' 2>/dev/null || exit 1 ;;\n"
-                  "  *'--file-filter=Telemetry |'*) cat '" << (dir_ / "telemetry").string() << "' 2>/dev/null || exit 1 ;;\n"
-                  "  *) exit 1 ;;\n"
-                  "esac\n";
-        script.close();
-        fs::permissions(dir_ / "zenity", fs::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        old_path_ = path ? path : "";
-        ::setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
-        fs::remove(calls_path());
-    }
-    ~FakeZenity() { ::setenv("PATH", old_path_.c_str(), 1); }
-    FakeZenity(const FakeZenity&) = delete;
-    FakeZenity& operator=(const FakeZenity&) = delete;
-
-    void answer_video(const fs::path& p) { std::ofstream(dir_ / "video") << p.string() << "\n"; }
-    void answer_telemetry(const fs::path& p) { std::ofstream(dir_ / "telemetry") << p.string() << "\n"; }
-    std::string calls() const {
-        std::ifstream in(calls_path());
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-
-private:
-    fs::path calls_path() const { return dir_ / "calls.log"; }
-    fs::path dir_;
-    std::string old_path_;
-};
 
 // The menu is installed by the first message, as at a real start; terms accepted and the tours
 // seen, so nothing covers the window.
@@ -89,18 +50,13 @@ inline void three_overlays(AppState& s) {
     s.selected_overlay = elements[1].id;
 }
 
-// An editor whose first message installs the menu bar, as at a real start; terms accepted and the
-// tours seen, so nothing covers the window. `setup` shapes the state further.
-template <class Setup>
-ui::Application<AppState, Message> menu_application(std::shared_ptr<ScriptedOpener> opener, Setup setup) {
-    auto app = corvanta::testing::editor_application();
-    app.boot = [opener, setup] {
-        AppState s = editor_state(opener);
-        as_at_a_real_start(s);
-        setup(s);
-        return std::pair{std::move(s), Task::none()};
-    };
-    return app;
+// An editor booted as the program boots (see journey_editor.h); `seed` shapes the state it starts
+// from.
+template <class Seed>
+ui::Application<AppState, Message> menu_application(std::shared_ptr<ScriptedOpener> opener, Seed seed) {
+    JourneyStart start;
+    start.seed = seed;
+    return journey_editor(std::move(opener), std::move(start));
 }
 
 inline ui::Node* menu_bar_node(Driver& d) {
@@ -184,16 +140,37 @@ inline void press(Driver& d, std::int32_t key, bool ctrl = false, bool shift = f
     d.advance(150ms, 10ms);  // a menu accelerator arrives through the menu poll
 }
 
-// Runs the loop until `done` holds, waiting for dialog answers and other threads' results.
-template <class Pred>
-bool run_until(Driver& d, Pred done, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done(d.state())) return true;
-        d.settle(20ms);
-        d.advance(50ms, 10ms);
-    }
-    return done(d.state());
+// File > Save As... answered with `file` and written on a worker, File > New Project, and the
+// project reopened from the welcome screen's recent list.
+inline void save_as_and_reopen(Driver& d, FakeZenity& zenity, const fs::path& file) {
+    zenity.answer_save(file);
+    ASSERT_TRUE(click_menu(d, "File", "Save As..."));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.project_path == file && !s.has_unsaved_changes; }));
+    ASSERT_TRUE(fs::exists(file));
+    ASSERT_TRUE(click_menu(d, "File", "New Project"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Welcome; }, 5s));
+    ASSERT_TRUE(d.click(file.stem().string()));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
+}
+
+// Opens the pick list with the id and clicks its option shown as `option`, where the list draws it.
+// False when the list or the option is not on screen.
+inline bool choose(Driver& d, std::string_view pick_list, std::string_view option) {
+    ui::Node* n = d.find(pick_list);
+    if (!n || n->kind != ui::Kind::PickList) return false;
+    const auto options = n->options;
+    const auto at = std::find(options.begin(), options.end(), option);
+    if (at == options.end()) return false;
+    const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return false;
+    const ui::Rect placed = chain.back().rect;
+    const float size = n->text.size > 0 ? n->text.size : d.runtime().default_text_size();
+    const ui::Size window = d.runtime().window();
+    const ui::Rect menu = ui::pick_list_menu_rect(*n, placed, size, {0, 0, window.width, window.height});
+    const float row = ui::pick_list_option_height(*n, size);
+    d.click(placed.center());  // rebuilds the tree: `n` is gone
+    d.click(ui::Point{menu.x + menu.width / 2, menu.y + row * (static_cast<float>(at - options.begin()) + 0.5f)});
+    return true;
 }
 
 }  // namespace corvanta::app::editor_testing

@@ -118,17 +118,17 @@ TEST_F(MenuExportJourney, FileMenuAndCtrlEExportTheClipWithTheRidesValues) {
     zenity.answer_telemetry(stepped_ride("menu_export.gpx"));
     opener->duration = kSeconds;
     opener->width = 640, opener->height = 360;
-    Driver d(menu_application(opener,
-                              [](AppState& s) {
-                                  // Remembered from an earlier export: small and quick.
-                                  preferences::LastExportSettings last;
-                                  last.quality = ExportQuality::Low720p;
-                                  last.quality_level = ExportQualityLevel::Smallest;
-                                  last.hardware_acceleration = false;
-                                  s.preferences.export_.last_settings = last;
-                                  s.preferences.export_.output_dir = test_home() / "exports";
-                              }),
-             {1400, 900});
+    JourneyStart start;
+    start.preferences = [](preferences::AppPreferences& p) {
+        // Remembered from an earlier export: small and quick.
+        preferences::LastExportSettings last;
+        last.quality = ExportQuality::Low720p;
+        last.quality_level = ExportQualityLevel::Smallest;
+        last.hardware_acceleration = false;
+        p.export_.last_settings = last;
+        p.export_.output_dir = test_home() / "exports";
+    };
+    JourneyDriver d(journey_editor(opener, start));
     fs::create_directories(test_home() / "exports");
 
     ASSERT_TRUE(d.click("Open Video"));

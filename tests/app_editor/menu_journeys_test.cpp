@@ -32,8 +32,7 @@ const char* const kProjectItems[] = {"Save", "Save As...", "Export Video...", "T
 
 TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
     zenity.answer_video(make_clip("menu_keys.mp4", 1));
-    Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
-    d.send(Message::Noop{});  // the first message of a run installs the bar
+    JourneyDriver d(menu_application(opener, [](AppState&) {}), {1400, 900});
     ASSERT_TRUE(menu_bar_node(d));
     for (const char* item : kProjectItems) EXPECT_FALSE(enabled(d, item)) << item;
 
@@ -54,7 +53,8 @@ TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
     EXPECT_EQ(shown_text(d, "edit.undo"), "Undo");
     EXPECT_EQ(zenity.calls().find("--save"), std::string::npos) << zenity.calls();
 
-    // In the editor the same keys act: an In point is one undo step the menu names.
+    // In the editor the same keys act: an In point away from the start is one undo step the menu names.
+    press(d, ui::keys::Right);
     press(d, 'i');
     ASSERT_TRUE(d.state().undo_manager.undo_label());
     EXPECT_EQ(shown_text(d, "edit.undo"), "Undo " + *d.state().undo_manager.undo_label());
@@ -66,7 +66,7 @@ TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
 
 TEST_F(MenuJourney, TelemetryAloneEnablesTheProjectItems) {
     zenity.answer_telemetry(make_gpx("menu_only_ride.gpx", 60));
-    Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
+    JourneyDriver d(menu_application(opener, [](AppState&) {}), {1400, 900});
     ASSERT_TRUE(d.click("Import Telemetry"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
     for (const char* item : kProjectItems) EXPECT_TRUE(enabled(d, item)) << item;
@@ -82,8 +82,7 @@ std::size_t place(const AppState& s) {
 }
 
 TEST_F(MenuJourney, ArrangeItemsAndTheirKeysOnAThreeOverlayStack) {
-    Driver d(menu_application(opener, three_overlays), {1400, 900});
-    d.send(Message::Noop{});
+    JourneyDriver d(menu_application(opener, three_overlays), {1400, 900});
     ASSERT_EQ(place(d.state()), 1u);
     EXPECT_TRUE(enabled(d, "Bring Forward") && enabled(d, "Send Backward"));
 

@@ -2,6 +2,8 @@
 // is on, never for work that did not happen, and nothing breaks with analytics off.
 #include <gtest/gtest.h>
 
+#include "app/project_io/document.h"
+
 #include <algorithm>
 
 #include "app/handlers/canvas_interaction.h"
@@ -117,14 +119,14 @@ TEST(ProductEvents, ProjectLifecycleAndClosing) {
     EXPECT_TRUE(r.last("project_opened").as_object().empty());
 
     // New Project over unsaved work, answered Don't Save, does not close the program.
-    r.s.has_unsaved_changes = true;
+    project_io::mark_document_unsaved(r.s);  // work no file holds
     (void)project::request_new_project(r.s);
     (void)project::unsaved_dialog_dont_save(r.s);
     EXPECT_EQ(r.count("app_closed"), 0u);
 
     // A failed save keeps the window open and sends nothing.
     (void)finish_tasks(r.s, project_io::save_project_to_path(r.s, std::optional<Path>(file)));
-    r.s.has_unsaved_changes = true;
+    project_io::mark_document_unsaved(r.s);  // work no file holds
     r.s.project_path = test_home() / "no_such_folder" / "x.cvproj";
     (void)project::handle_close_requested(r.s, 2);
     (void)finish_tasks(r.s, project::unsaved_dialog_save(r.s));

@@ -1,6 +1,6 @@
 // A camera's 360 recording opened through the editor's own Open Video button, with no sidecar
 // files beside it: the camera data comes from the recording's trailer. The file dialog is
-// answered by a stand-in `zenity` on PATH and the preview player is scripted.
+// answered by the stand-in `zenity` and the preview player is scripted.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "common/editor_window.h"
 #include "common/insv_trailer_writer.h"
 #include "editor_fixtures.h"
+#include "journey_editor.h"
 #include "panoweld/rig/rig.h"
 #include "ui/testing/harness.h"
 
@@ -20,19 +21,7 @@ namespace {
 
 using namespace editor_testing;
 using namespace std::chrono_literals;
-using Driver = ui::testing::AppDriver<AppState, Message>;
 namespace tw = test::insv_trailer;
-
-void answer_open_dialog_with(const fs::path& file) {
-    const fs::path bin = test_home() / "bin";
-    fs::create_directories(bin);
-    const fs::path script = bin / "zenity";
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$CV_OPEN_ANSWER\"\n";
-    fs::permissions(script, fs::perms::owner_all);
-    static const std::string original_path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    ::setenv("PATH", (bin.string() + ":" + original_path).c_str(), 1);
-    ::setenv("CV_OPEN_ANSWER", file.c_str(), 1);
-}
 
 // Two ideal fisheye lenses side by side, each L pixels across.
 std::string offset_v3_of_lens_size(double L) {
@@ -64,18 +53,6 @@ fs::path camera_recording(const std::string& name, bool with_trailer) {
     return out;
 }
 
-ui::Application<AppState, Message> editor(std::shared_ptr<ScriptedOpener> opener) {
-    auto app = corvanta::testing::editor_application();
-    app.boot = [opener] {
-        AppState s = editor_state(opener);
-        s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("editor");
-        s.tour_manager.mark_completed("welcome");
-        return std::pair{std::move(s), Task::none()};
-    };
-    return app;
-}
-
 TEST(Recording360Journey, ARecordingWithoutSidecarsIsReadFromItsOwnTrailer) {
     struct Case {
         const char* name;
@@ -86,15 +63,15 @@ TEST(Recording360Journey, ARecordingWithoutSidecarsIsReadFromItsOwnTrailer) {
         SCOPED_TRACE(c.name);
         const fs::path recording = camera_recording(c.name, c.with_trailer);
         ASSERT_FALSE(fs::exists(fs::path(recording).replace_extension(".meta.json")));
-        answer_open_dialog_with(recording);
+        FakeZenity zenity;
+        zenity.answer_video(recording);
         auto opener = std::make_shared<ScriptedOpener>();
-        Driver d(editor(opener), {1400, 900});
+        JourneyDriver d(journey_editor(opener));
         ASSERT_TRUE(d.click("Open Video"));
         const auto settled = [&] {
             return d.state().recording_rigs.count(recording) || d.state().failed_recordings.count(recording);
         };
-        for (int i = 0; i < 40 && !settled(); ++i) d.settle(250ms);
-        ASSERT_TRUE(settled());
+        ASSERT_TRUE(run_until(d, [&](const AppState&) { return settled(); }));
         ASSERT_EQ(d.state().timeline.clips.size(), 1u);
         ASSERT_TRUE(d.state().timeline.clips[0].reframe);  // shown as a 360 clip either way
         const auto& notice = d.state().status_notice;

@@ -69,7 +69,9 @@ TEST(ExportClipWindow, ThreeSixtyClipSharesItsRecordingsPreparedRig) {
     // The clip list picks the form per clip.
     timeline::Clip plain = clip;
     plain.reframe.reset();
-    const auto both = handlers::export_::execution::export_clips({plain, clip}, 0.0, 100.0, rigs);
+    timeline::Timeline tl;
+    tl.clips = {plain, clip};
+    const auto both = handlers::export_::execution::export_clips(tl, 0.0, 0.0, 100.0, rigs);
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[0].kind, export_::ExportClip::Kind::Regular);
     EXPECT_EQ(both[0].rig, nullptr);

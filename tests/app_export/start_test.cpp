@@ -71,7 +71,9 @@ TEST(ExportJobMapping, ClipSourceWindowsFollowTheRange) {
     a.source_in = 2.0;
     auto b = clip_at(12, 10);
     auto outside = clip_at(30, 5);
-    const auto clips = export_clips({a, b, outside}, 4, 15);
+    timeline::Timeline tl;
+    tl.clips = {a, b, outside};
+    const auto clips = export_clips(tl, 0, 4, 15);
     ASSERT_EQ(clips.size(), 2u);
     // Starts before the range: the source start moves in by (range start - clip start).
     EXPECT_DOUBLE_EQ(clips[0].source_start, 2.0 + 4.0);
@@ -82,7 +84,40 @@ TEST(ExportJobMapping, ClipSourceWindowsFollowTheRange) {
     EXPECT_DOUBLE_EQ(clips[1].source_end, 3.0);
     EXPECT_DOUBLE_EQ(clips[1].timeline_start, 12.0);
     // Touching ends do not overlap.
-    EXPECT_TRUE(export_clips({a}, 10, 20).empty());
+    tl.clips = {a};
+    EXPECT_TRUE(export_clips(tl, 0, 10, 20).empty());
+}
+
+// Each exported clip carries the clock the preview reads it on: its sync time, else its group's
+// offset (above a millisecond) less the timeline's telemetry offset, else none.
+TEST(ExportJobMapping, ClipsCarryTheirSyncTimeOrTheirGroupsOffset) {
+    timeline::Timeline tl;
+    const timeline::TelemetryTrackId track{{1}};
+    auto synced = clip_at(0, 10);
+    synced.telemetry_sync_time = 100.0;
+    synced.telemetry_sync_track_id = track;
+    auto grouped = clip_at(10, 10);
+    grouped.telemetry_sync_track_id = track;  // a track id without a sync time binds nothing
+    auto grouped_synced = clip_at(20, 10);
+    grouped_synced.telemetry_sync_time = 7.0;
+    auto barely = clip_at(30, 10);
+    auto plain = clip_at(40, 10);
+    tl.clips = {synced, grouped, grouped_synced, barely, plain};
+    tl.groups.push_back({"Group 1", {grouped.id, grouped_synced.id}, std::nullopt, 0, 2.5});
+    tl.groups.push_back({"Group 2", {barely.id, plain.id}, std::nullopt, 1, 0.0005});
+
+    const auto clips = export_clips(tl, 1.0, 5, 45);
+    ASSERT_EQ(clips.size(), 5u);
+    using Mapping = std::optional<export_::ClipTelemetryMapping>;
+    const Mapping want[] = {export_::ClipTelemetryMapping{0, 100}, export_::ClipTelemetryMapping{10, 8.5},
+                            export_::ClipTelemetryMapping{20, 7}, std::nullopt, std::nullopt};
+    for (std::size_t i = 0; i < clips.size(); ++i) EXPECT_EQ(clips[i].telemetry_mapping, want[i]) << i;
+    // The range cuts the first clip at 5; its clock stays anchored at its own start.
+    EXPECT_DOUBLE_EQ(clips[0].timeline_start, 5.0);
+    EXPECT_DOUBLE_EQ(clips[0].telemetry_mapping->telemetry_time_at(5), 105.0);
+    EXPECT_DOUBLE_EQ(clips[1].telemetry_mapping->telemetry_time_at(12), 10.5);
+    EXPECT_TRUE(clips[0].bound_track);
+    EXPECT_FALSE(clips[1].bound_track);
 }
 
 TEST(ExportJobMapping, SpeedMutesAndHdrForcesHevc) {

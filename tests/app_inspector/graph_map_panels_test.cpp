@@ -82,7 +82,7 @@ TEST(ElevationGraphPanel, ViewRangeStepsAlongTheWindowsInTheUnitSystem) {
     for (const auto& c : cases) {
         auto s = state_with({element(OverlayType::ElevationGraph)});
         s.overlay_canvas.layout.elements[0].style.elevation_view_range = c.range;
-        s.preferences.ui.unit_system = c.imperial ? project::DisplayUnitSystem::Imperial : project::DisplayUnitSystem::Metric;
+        s.overlay_canvas.set_units(c.imperial ? 1 : 0);  // the units the editor draws with
         const auto step = elevation_view_range_step(s);
         EXPECT_EQ(step.text, c.text);
         const auto minus = sent<Message::ChangeElevationViewRange>(step.minus);

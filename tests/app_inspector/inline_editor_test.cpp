@@ -22,7 +22,7 @@ TEST(InlineEditor, ClosedWithoutValueShowsTheLinkOrTheNotSetRow) {
 
 TEST(InlineEditor, ClosedWithValueShowsTheRowOpenShowsTheFormAndHint) {
     AppState s;
-    s.preferences.ui.unit_system = project::DisplayUnitSystem::Metric;
+    s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
     auto row = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::MaxHr), std::string("185")));
     EXPECT_TRUE(row.exists("Max HR"));
     EXPECT_FALSE(row.exists("Configure Max HR"));
@@ -34,7 +34,7 @@ TEST(InlineEditor, ClosedWithValueShowsTheRowOpenShowsTheFormAndHint) {
     EXPECT_TRUE(first<Message::CommitRiderWeightInput>(form.click<Message>("Save")));
     EXPECT_TRUE(first<Message::CancelRiderWeightEdit>(form.click<Message>("Cancel")));
 
-    s.preferences.ui.unit_system = project::DisplayUnitSystem::Imperial;
+    s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
     s.ftp_input = {"", true};
     auto ftp = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::Ftp), std::nullopt));
     EXPECT_TRUE(ftp.exists("Valid range: 50-500 W"));

@@ -189,11 +189,11 @@ TEST(WbalPanel, PresetsFollowTheNearestValueAndTextsTheRiderSettings) {
 
 TEST(PowerToWeightPanel, RiderWeightInKilogramsOrPounds) {
     auto s = state_with({element(OverlayType::PowerToWeight)});
-    s.preferences.ui.unit_system = DisplayUnitSystem::Imperial;
+    s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
     EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("Not set"));
     s.overlay_canvas.rider_weight_kg = 72.5f;
     EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("159.8 lb"));
-    s.preferences.ui.unit_system = DisplayUnitSystem::Metric;
+    s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
     EXPECT_TRUE(testing::harness(power_to_weight_panel(s)).exists("72.5 kg"));
     s.rider_weight_input = {"", true};
     auto form = testing::harness(power_to_weight_panel(s));

@@ -131,7 +131,7 @@ TEST(RaceGoal, PresetsGoalTimesAndTargetPace) {
     for (const auto& [m, index] : presets) EXPECT_EQ(race_distance_preset(m), index) << m.value_or(-1);
 
     AppState s;
-    s.preferences.ui.unit_system = DisplayUnitSystem::Metric;
+    s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
     {
         auto h = testing::harness(race_goal_section(s));
         EXPECT_EQ(testing::picked(h.root(), {"5K", "Half", "Other"}), std::vector<std::string>{"Other"});

@@ -162,7 +162,7 @@ TEST(MotorsportPanels, SectionsPerKind) {
 
 TEST(BoardPanels, ColumnsUnitsAndDecimals) {
     auto s = state_with({element(OverlayType::RiderBoard)});
-    s.preferences.ui.unit_system = project::DisplayUnitSystem::Metric;
+    s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
     auto& style = s.overlay_canvas.layout.elements[0].style;
     {
         auto h = panel(s);
@@ -181,7 +181,7 @@ TEST(BoardPanels, ColumnsUnitsAndDecimals) {
             EXPECT_EQ(m->add, r.add) << r.label;
         }
     }
-    s.preferences.ui.unit_system = project::DisplayUnitSystem::Imperial;
+    s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
     {
         auto h = panel(s);
         for (const char* t : {"mph", "ft", "\u00b0F"}) EXPECT_TRUE(h.exists(t)) << t;

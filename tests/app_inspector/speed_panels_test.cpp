@@ -43,7 +43,7 @@ TEST(SpeedGaugePanel, WithoutAGaugeOffersElevenLooksAndKindWideMessages) {
 
 TEST(SpeedGaugePanel, MaxSpeedShowsAutoTheConvertedValueOrTheEditor) {
     auto s = state_with({element(OverlayType::SpeedGauge)});
-    s.preferences.ui.unit_system = DisplayUnitSystem::Imperial;
+    s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
     auto& e = s.overlay_canvas.layout.elements[0];
     {
         auto h = testing::harness(max_speed_section(s, &e));
@@ -166,13 +166,13 @@ TEST(SpeedGaugePanel, DisplayRowsDependOnTheLook) {
 TEST(SpeedGaugePanel, UnitPickerNamesAutoByTheUnitSystem) {
     auto s = state_with({element(OverlayType::SpeedGauge)});
     const auto& e = s.overlay_canvas.layout.elements[0];
-    s.preferences.ui.unit_system = DisplayUnitSystem::Imperial;
+    s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
     auto h = testing::harness(speed_unit_picker(s, e));
     EXPECT_EQ(testing::picked(h.root(), {"Auto (mph)", "Mach"}), std::vector<std::string>{"Auto (mph)"});
     const auto mach = first<Message::ChangeSpeedUnit>(h.click<Message>("Mach"));
     ASSERT_TRUE(mach);
     EXPECT_EQ(mach->unit, SpeedUnit::Mach);
-    s.preferences.ui.unit_system = DisplayUnitSystem::Metric;
+    s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
     EXPECT_TRUE(testing::harness(speed_unit_picker(s, e)).exists("Auto (km/h)"));
 }
 

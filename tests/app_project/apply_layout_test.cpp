@@ -15,7 +15,8 @@ namespace {
 using namespace testing;
 using compositor::segment_overlay::ThemeType;
 
-TEST(ApplyLayout, MissingKindsAreAddedAndEachElementIsLogged) {
+// A project's own layout is taken as saved: kinds it lacks were deleted by the user.
+TEST(ApplyLayout, TheProjectsOwnLayoutIsKeptAsSavedAndEachElementIsLogged) {
     auto p = project::Project::create();
     project::overlay::ProjectOverlay overlay;
     overlay.layout = compositor::layout::OverlayLayout::empty();
@@ -24,8 +25,7 @@ TEST(ApplyLayout, MissingKindsAreAddedAndEachElementIsLogged) {
     test::LogCapture logs;
     const auto s = applied(std::move(p));
     const auto& elements = s.overlay_canvas.layout.elements;
-    EXPECT_EQ(elements.front(), overlay.layout.elements.front());
-    EXPECT_GT(elements.size(), 60u);
+    EXPECT_EQ(elements, overlay.layout.elements);
     EXPECT_EQ(logs.with_message("loaded overlay element state").size(), elements.size());
 }
 

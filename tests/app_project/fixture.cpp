@@ -111,7 +111,7 @@ FixtureProject make_fixture_project() {
     p.timeline.clips = {a, b, missing};
     p.timeline.groups.push_back({4, "Group 1", std::string("#4DB3F2"), 2.0, {10, 11}});
     p.timeline.active_clip_id = 0;
-    p.timeline.last_position = 12.5;
+    p.timeline.last_position = 7.5;  // inside the first clip: a reopen keeps it where it was
     p.timeline.video_trim = project::VideoTrim{1.0, 30.0};
 
     telemetry::TrackManager manager;
@@ -197,16 +197,28 @@ project_io::ApplyServices fake_services() {
     return s;
 }
 
+namespace {
+// The editor's own preview player, scripted: the clip under the playhead opens through it.
+void script_preview_player(AppState& s) {
+    s.open_player = [](const PlayerOpenRequest&) -> Result<VideoPlayer> {
+        return corvanta::testing::scripted_video_player(true, 1920, 1080, 3600);
+    };
+}
+}  // namespace
+
 // The state a project leaves when applied to a fresh editor.
 AppState applied(project::Project p, const project_io::ApplyServices& services, preferences::AppPreferences prefs) {
     AppState s = state::defaults::build_initial_state_from(std::move(prefs), false);
+    script_preview_player(s);
     project_io::apply_project(s, std::move(p), services);
     return s;
 }
 
 AppState fresh_state() {
     home_for_test();
-    return state::defaults::build_initial_state_from({}, false);
+    AppState s = state::defaults::build_initial_state_from({}, false);
+    script_preview_player(s);
+    return s;
 }
 
 }  // namespace corvanta::app::testing

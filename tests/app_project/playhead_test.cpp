@@ -59,5 +59,25 @@ TEST(ApplyPlayhead, DurationAndSavedPositionReachThePlayer) {
     }
 }
 
+// A playhead saved in a gap between clips reopens on the clip after the gap, at its first frame:
+// the preview never stands in a gap (playback stops at a gap's start), and what the ruler, the
+// readouts and the picture show is that one instant.
+TEST(ApplyPlayhead, APlayheadSavedInAGapReopensOnTheClipAfterIt) {
+    const fs::path folder = temp_folder("playhead_gap");
+    write_file(folder / "a.mp4", "video");
+    write_file(folder / "b.mp4", "video");
+    project::Project p = project::Project::create();
+    p.timeline.clips = {clip_record(1, folder / "a.mp4", 10, 0), clip_record(2, folder / "b.mp4", 20, 5)};
+    p.timeline.last_position = 12.5;
+    AppState s = fresh_state();
+    project_io::apply_project(s, std::move(p), fake_services());
+    ASSERT_EQ(s.timeline.clips.size(), 2u);
+    EXPECT_DOUBLE_EQ(s.playhead_time, 15.0);
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.position, 15.0);
+    EXPECT_EQ(s.active_clip, s.timeline.clips[1].id);
+    ASSERT_TRUE(s.seek.in_flight_target);
+    EXPECT_DOUBLE_EQ(*s.seek.in_flight_target, 15.0);
+}
+
 }  // namespace
 }  // namespace corvanta::app

@@ -45,7 +45,7 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
     EXPECT_TRUE(state.video_player->paused());
     ASSERT_TRUE(state.active_clip);
     EXPECT_EQ(state.timeline.clips.front().id, *state.active_clip);
-    EXPECT_EQ(state.playhead_time, 12.5);
+    EXPECT_EQ(state.playhead_time, 7.5);
     EXPECT_EQ(state.playback_state, PlaybackState::Paused);
     ASSERT_EQ(state.kept_missing_clips.size(), 1u);
     ASSERT_TRUE(state.status_notice);
@@ -59,7 +59,7 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
     auto after = file_value(resaved_path);
 
     // Where the editor rewrites the file: clip ids come from the timeline (the missing clip is
-    // renumbered after them), the active clip is the first that opened, the layout is completed.
+    // renumbered after them), the active clip is the first that opened. The layout stays as saved.
     auto& clips = at(after, {"timeline", "clips"}).as_array();
     ASSERT_EQ(clips.size(), 3u);
     EXPECT_EQ(clips[0].find("id")->as_uint(), 0u);
@@ -70,10 +70,6 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
     at(before, {"timeline", "groups"}).as_array()[0].set("clip_ids", json::Value(json::Value::Array{json::Value(0), json::Value(1)}));
     EXPECT_EQ(at(after, {"timeline", "active_clip_id"}).as_uint(), 0u);
 
-    const auto& old_layout = at(before, {"overlay", "layout", "elements"}).as_array();
-    auto& new_layout = at(after, {"overlay", "layout", "elements"}).as_array();
-    ASSERT_GT(new_layout.size(), old_layout.size());
-    new_layout.resize(old_layout.size());
 
     // The current telemetry (the first track) is also written in the single-track form.
     const auto* legacy = after.find("telemetry");

@@ -59,9 +59,9 @@ TEST(AccentColors, PickedColourSetsBothCustomAndCurrentCancelChangesNothing) {
 
 TEST(AccentColors, PerKindOverridesAndPalettes) {
     AppState s = styled_state();
-    // A reset records a step even when there is nothing to reset.
+    // A reset with nothing to reset records no step.
     send(s, Message::ResetOverlayGradientAccent{OverlayType::Power});
-    EXPECT_EQ(last_label(s), "Reset Overlay Gradient Accent");
+    EXPECT_EQ(last_label(s), "");
     send(s, Message::SetOverlayGradientAccent{Color{1, 0, 0, 1}, OverlayType::Power});
     EXPECT_EQ(s.overlay_canvas.overlay_gradient_accent_overrides.count(OverlayType::Power), 1u);
     send(s, Message::ResetAllGradientAccentOverrides{});

@@ -54,7 +54,7 @@ TEST(MinimalText, ColoursEqualToWhatTheyInheritAreNotStored) {
         theme(s).preset_id = c.preset;
         send(s, Message::ChangeMinimalGlobalTextColor{c.colour, 0});
         EXPECT_EQ(theme(s).number_color, c.stored) << c.preset;
-        EXPECT_EQ(undo_depth(s), 1u);
+        EXPECT_EQ(undo_depth(s), c.stored ? 1u : 0u);  // the inherited colour again changes nothing
     }
     AppState s = styled_state();
     send(s, Message::ChangeMinimalPreset{"classic_white"});

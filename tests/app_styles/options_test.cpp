@@ -57,8 +57,8 @@ TEST(ReadoutModes, SwitchesWithoutATargetAndLabels) {
     EXPECT_FALSE(element(s, 2).bold_labels);
     EXPECT_FALSE(s.overlay_canvas.styles.overlay_bold_labels);
     EXPECT_EQ(target(s, "power.bold_labels"), 1.0f);
-    send(s, Message::ToggleBoldLabels{OverlayType::LapTimer});  // no element, no key: a step all the same
-    EXPECT_EQ(undo_depth(s), 2u);
+    send(s, Message::ToggleBoldLabels{OverlayType::LapTimer});  // no element, no key: no step
+    EXPECT_EQ(undo_depth(s), 1u);
 
     s.overlay_canvas.styles.section_window_unit = st::SectionWindowUnit::Auto;
     send(s, Message::SetSectionWindow{2});

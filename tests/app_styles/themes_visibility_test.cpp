@@ -8,14 +8,13 @@ namespace {
 namespace st = compositor::style;
 using MS = MetricStyle;
 
-TEST(OverlayStyles, LayoutWideRechoiceRecordsButDoesNotAnimate) {
+TEST(OverlayStyles, LayoutWideRechoiceRecordsNothingAndDoesNotAnimate) {
     AppState s = styled_state({OverlayType::HeartRate});
     send(s, Message::ChangeHeartRateStyle{s.overlay_canvas.styles.hr_style});
     send(s, Message::ChangeSpeedGaugeStyle{s.overlay_canvas.styles.speedometer_style});
     send(s, Message::ChangeCompassStyle{s.overlay_canvas.styles.compass_style});
     send(s, Message::ChangeElevationGraphStyle{s.overlay_canvas.styles.elevation_graph_style});
-    EXPECT_EQ(undo_depth(s), 4u);
-    EXPECT_EQ(last_label(s), "Change Style");
+    EXPECT_EQ(undo_depth(s), 0u);  // the styles already chosen: no step
     EXPECT_FALSE(s.ui_animations.is_running());
 
     send(s, Message::ChangeCadenceStyle{MS::Cyberpunk});
@@ -71,7 +70,7 @@ TEST(OverlayThemes, ThemeRowsAndTheThemeAlreadyInPlace) {
     send(again, Message::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk});
     while (again.ui_animations.is_running()) again.ui_animations.tick();
     send(again, Message::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk});
-    EXPECT_EQ(undo_depth(again), 2u);
+    EXPECT_EQ(undo_depth(again), 1u);  // the theme already in place: no second step
     EXPECT_EQ(last_label(again), "Change Overlay Theme");
     EXPECT_FALSE(again.ui_animations.is_running());
 }
@@ -97,7 +96,7 @@ struct RecordingAnalytics : AnalyticsClient {
     std::optional<std::string> gpu_backend_name() const override { return {}; }
 };
 
-TEST(SegmentThemes, ChangeThemeRecordsEveryTimeAndReportsOnlyTheThemeName) {
+TEST(SegmentThemes, ChangeThemeRecordsEachChangeAndReportsOnlyTheThemeName) {
     AppState s = styled_state();
     auto analytics = std::make_shared<RecordingAnalytics>();
     s.analytics = analytics;
@@ -112,10 +111,10 @@ TEST(SegmentThemes, ChangeThemeRecordsEveryTimeAndReportsOnlyTheThemeName) {
         ASSERT_TRUE(props.find("theme"));
         EXPECT_EQ(props.find("theme")->as_string(), name);
     }
-    EXPECT_EQ(undo_depth(s), 3u);
+    EXPECT_EQ(undo_depth(s), 2u);  // choosing RetroPixel again changed nothing
     s.analytics.reset();
     send(s, Message::ChangeTheme{ThemeType::Modern});  // no analytics: the edit still happens
-    EXPECT_EQ(undo_depth(s), 4u);
+    EXPECT_EQ(undo_depth(s), 3u);
 }
 
 TEST(Visibility, WindowsFromThePlayhead) {
@@ -157,12 +156,12 @@ TEST(Visibility, TimedModeAndMissingKinds) {
     EXPECT_EQ(*element(s, 0).visibility_window, (compositor::layout::VisibilityWindow{12, 22, 0.3f, 0.3f}));
     EXPECT_EQ(target(s, "power.visibility_mode"), 1.0f);
 
-    // No element of the kind: the step is recorded and nothing else happens.
+    // No element of the kind: nothing happens, no step.
     for (Message m : {Message(Message::ChangeVisibility{VisibilityMode::Hidden, OverlayType::Cadence}),
                       Message(Message::SetVisibilityStart{OverlayType::Cadence}),
                       Message(Message::SetFadeIn{0.5f, OverlayType::Cadence})})
         send(s, std::move(m));
-    EXPECT_EQ(undo_depth(s), 4u);
+    EXPECT_EQ(undo_depth(s), 1u);
 }
 
 TEST(Visibility, FadesPickTheNearestPresetAndTiesKeepTheShorter) {

@@ -40,7 +40,7 @@ fs::path write_file(const std::string& name, const std::string& bytes) {
 }
 
 bool toast_shows(Driver& d, std::string_view text) {
-    d.send(Message::Noop{});
+    d.advance(100ms, 10ms);
     return d.find(text) != nullptr;
 }
 
@@ -79,7 +79,7 @@ TEST_F(DamagedFitJourney, TheReadersWarningIsTheImportsNotice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zenity.answer_telemetry(write_file(c.name, c.bytes));
-        Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
+        JourneyDriver d(menu_application(opener, [](AppState&) {}), {1400, 900});
         ASSERT_TRUE(d.click("Import Telemetry"));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
         ASSERT_EQ(d.state().track_manager.entries.size(), 1u);

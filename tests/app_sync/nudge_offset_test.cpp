@@ -10,6 +10,7 @@
 #include "app/project_io/apply_project.h"
 #include "app/views/inspector/video_clip_inspector.h"
 #include "app_editor/editor_fixtures.h"
+#include "app_editor/menu_driving.h"
 #include "common/editor_window.h"
 #include "ui/testing/harness.h"
 #include "ui/timeline/canvas.h"
@@ -20,7 +21,6 @@ namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
-using Driver = ui::testing::AppDriver<AppState, Message>;
 
 class OffsetNudges : public ::testing::Test {
 protected:
@@ -32,16 +32,7 @@ protected:
     }
     void TearDown() override { restore_project_players(); }
 
-    ui::Application<AppState, Message> application() {
-        auto app = corvanta::testing::editor_application();
-        app.boot = [o = opener] {
-            AppState s = editor_state(o);
-            s.show_legal_dialog = false;
-            s.tour_manager.mark_completed("editor");
-            return std::pair{std::move(s), Task::none()};
-        };
-        return app;
-    }
+    FakeZenity zenity;
 };
 
 // A click on the timeline's ruler, as a user puts the playhead somewhere.
@@ -69,9 +60,13 @@ double elevation_shown(const Driver& d) {
 
 // The ride climbs 1 m every second, so the elevation readout tells which ride second it shows.
 TEST_F(OffsetNudges, BracketKeysShiftTheRideUnderThePlayheadAndTheShiftIsSavedAndReopened) {
-    Driver d(application(), {1400, 900});
-    d.send(Message::VideoFilesSelected{PathList{make_clip("nudge.mp4", 1)}});
-    d.send(Message::TelemetryFileSelected{make_gpx("nudge.gpx", 120)});
+    zenity.answer_video(make_clip("nudge.mp4", 1));
+    zenity.answer_telemetry(make_gpx("nudge.gpx", 120));
+    JourneyDriver d(journey_editor(opener));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
     ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
     ASSERT_DOUBLE_EQ(d.state().track_manager.entries[0].offset_seconds, 0.0);
 
@@ -92,17 +87,10 @@ TEST_F(OffsetNudges, BracketKeysShiftTheRideUnderThePlayheadAndTheShiftIsSavedAn
 
     d.key('[');
     EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.4, 1e-9);
-    d.key('z', ui::Modifiers{.ctrl = true});
+    press(d, 'z', true);
     EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.5, 1e-9);
 
-    const fs::path file = test_home() / "Nudged Ride.cvproj";
-    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});
-    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
-    ASSERT_TRUE(fs::exists(file));
-    d.send(Message::Project{ProjectMessage::NewProject{}});
-    ASSERT_EQ(d.state().screen, Screen::Welcome);
-    ASSERT_TRUE(d.click("Nudged Ride"));
-    ASSERT_EQ(d.state().screen, Screen::Editor);
+    save_as_and_reopen(d, zenity, test_home() / "Nudged Ride.cvproj");
     ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
     EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.5, 1e-9);
 

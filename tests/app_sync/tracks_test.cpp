@@ -5,6 +5,7 @@
 #include "app/handlers/embedded_telemetry.h"
 #include "app/handlers/telemetry.h"
 #include "app/handlers/undo.h"
+#include "common/finish_tasks.h"
 #include "sync_fixtures.h"
 
 namespace corvanta::app {
@@ -16,6 +17,11 @@ using editor_testing::make_gpx;
 namespace tracks = handlers::telemetry::tracks;
 using Source = telemetry::ProjectTelemetryTrackSource;
 using Entry = telemetry::TelemetryTrackEntry;
+
+// Adds a file as the answer of the Add Telemetry dialog does, its parse run to the end here.
+void add_track_from_file(AppState& s, std::optional<std::filesystem::path> path) {
+    if (auto parse = tracks::add_track_from_file(s, std::move(path))) (void)corvanta::testing::finish_tasks(s, std::move(*parse));
+}
 
 Entry file_entry(double offset, bool enabled = true, std::optional<telemetry::TrackColor> color = std::nullopt) {
     auto e = Entry::create(ride(utc(1'700'000'000), 120), Source{Source::File{"/r/a.gpx", "gpx"}});
@@ -89,7 +95,7 @@ TEST(AddTrack, AFileTakesOverFromVideoGpsWithAnUndoAction) {
     const auto embedded = s.track_manager.entries[0].id;
 
     const auto file = make_gpx("bike.gpx", 60);
-    tracks::add_track_from_file(s, file);
+    add_track_from_file(s, file);
     ASSERT_EQ(s.track_manager.entries.size(), 2u);
     const auto& added = s.track_manager.entries[1];
     EXPECT_DOUBLE_EQ(added.offset_seconds, 0.0);  // the earliest clip start
@@ -114,7 +120,7 @@ TEST(AddTrack, AFileTakesOverFromVideoGpsWithAnUndoAction) {
     // A primary from a file stays primary; no notice.
     tracks::set_primary_track(s, added.id);
     s.status_notice.reset();
-    tracks::add_track_from_file(s, make_gpx("phone.gpx", 30));
+    add_track_from_file(s, make_gpx("phone.gpx", 30));
     EXPECT_EQ(s.track_manager.primary_track_id, added.id);
     EXPECT_FALSE(s.status_notice);
 }
@@ -124,12 +130,12 @@ TEST(AddTrack, OffsetFromTheEarliestClipAndUnreadableFiles) {
     add_clip(s, "a.mp4", 10);
     timeline::find_clip(s.timeline, s.timeline.clips[0].id)->gap_before = 12.5;
     timeline::operations::recompute_positions(s.timeline);
-    tracks::add_track_from_file(s, make_gpx("one.gpx", 30));
+    add_track_from_file(s, make_gpx("one.gpx", 30));
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
     EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 12.5);
 
-    tracks::add_track_from_file(s, editor_testing::write_text("broken.gpx", "<gpx"));
-    tracks::add_track_from_file(s, std::nullopt);
+    add_track_from_file(s, editor_testing::write_text("broken.gpx", "<gpx"));
+    add_track_from_file(s, std::nullopt);
     EXPECT_EQ(s.track_manager.entries.size(), 1u);
     ASSERT_TRUE(s.status_notice);
     EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
@@ -137,8 +143,8 @@ TEST(AddTrack, OffsetFromTheEarliestClipAndUnreadableFiles) {
 
 TEST(RemoveTrack, PromotesTheFirstAndClearsReadoutsWithTheLast) {
     AppState s = editor_state();
-    tracks::add_track_from_file(s, make_gpx("one.gpx", 30));
-    tracks::add_track_from_file(s, make_gpx("two.gpx", 40));
+    add_track_from_file(s, make_gpx("one.gpx", 30));
+    add_track_from_file(s, make_gpx("two.gpx", 40));
     const auto first = s.track_manager.entries[0].id, second = s.track_manager.entries[1].id;
     tracks::remove_track(s, first);
     EXPECT_EQ(s.track_manager.primary_track_id, second);
@@ -184,14 +190,16 @@ TEST(PrimaryAndSpeedSource, NoUndoStepWhenNothingChanges) {
     EXPECT_EQ(s.undo_manager.undo_label(), "Undo Set Primary Track");
 }
 
-TEST(ToggleTrack, DiscardsTheMergeAndIsUndoable) {
+// The merge stays: a merged ride outside a merge would be saved as its first ride's file alone.
+TEST(ToggleTrack, KeepsTheMergeAndIsUndoable) {
     AppState s = editor_state();
     const auto a = s.track_manager.add_track(file_entry(0));
     s.tracks_merged = true;
     s.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>();
     tracks::toggle_track(s, a);
     EXPECT_FALSE(s.track_manager.entries[0].enabled);
-    EXPECT_FALSE(s.tracks_merged);
+    EXPECT_TRUE(s.tracks_merged);
+    EXPECT_TRUE(s.pre_merge_snapshot);
     EXPECT_EQ(s.undo_manager.undo_label(), "Toggle Track");
     tracks::toggle_track_id_in_set(s, a);
     tracks::toggle_track_id_in_set(s, a);

@@ -15,14 +15,16 @@ namespace corvanta::testing {
 inline constexpr int kCodeBits = 16;
 
 // A 30 fps H.264 clip of the test pattern with the frame code over its top; false when ffmpeg fails.
-inline bool write_coded_clip(const std::filesystem::path& out, int width, int height, double seconds) {
+// The codes start at `first_code`, so that clips of one timeline tell each other apart.
+inline bool write_coded_clip(const std::filesystem::path& out, int width, int height, double seconds,
+                             int first_code = 0) {
     const int band = height / 9;
     const std::string graph = fmt::format(
         "testsrc2=size={0}x{1}:rate=30:duration={2}[bg];"
         "color=black:size={3}x1:rate=30:duration={2},format=gray,"
-        "geq=lum='if(mod(floor(N/pow(2\\,X))\\,2)\\,255\\,0)',scale={0}:{4}:flags=neighbor,format=yuv420p[code];"
+        "geq=lum='if(mod(floor((N+{5})/pow(2\\,X))\\,2)\\,255\\,0)',scale={0}:{4}:flags=neighbor,format=yuv420p[code];"
         "[bg][code]overlay=0:0",
-        width, height, seconds, kCodeBits, band);
+        width, height, seconds, kCodeBits, band, first_code);
     const std::string cmd = fmt::format(
         "ffmpeg -nostdin -v error -y -filter_complex \"{}\" -c:v libx264 -preset ultrafast -g 30 -pix_fmt yuv420p '{}' "
         ">/dev/null 2>&1",

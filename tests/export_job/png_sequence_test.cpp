@@ -110,3 +110,62 @@ TEST_F(PngExport, CancelRemovesTheFolderItCreatedAndAFileBlocksTheFolder) {
 
 }  // namespace
 }  // namespace corvanta::export_::job::testing
+
+namespace corvanta::export_::job::testing {
+namespace {
+
+// A ride north for 10 s, then east: a compass reads north before the turn and east after it.
+telemetry::TelemetryTrack turning_ride() {
+    std::vector<telemetry::TelemetryPoint> points;
+    double lat = 45.0, lon = 8.0;
+    for (int i = 0; i <= 20; ++i) {
+        telemetry::TelemetryPoint p;
+        p.timestamp = telemetry::UtcTime{std::chrono::seconds(1'700'000'000 + i)};
+        p.latitude = lat;
+        p.longitude = lon;
+        p.speed_mps = 20.0;  // moving: the heading counts
+        points.push_back(p);
+        (i < 10 ? lat : lon) += 0.0002;
+    }
+    return telemetry::TelemetryTrack::from_points(std::move(points));
+}
+
+// The first PNG of an overlay-only export of the compass alone over one second from `start`, with
+// the ride placed `offset` seconds late on the timeline.
+std::string compass_frame(const std::string& name, double start, double offset) {
+    ExportJob job;
+    auto entry = telemetry::TelemetryTrackEntry::create(
+        turning_ride(), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{}});
+    entry.offset_seconds = offset;
+    job.tracks.add_track(entry);
+    job.overlay_only = true;
+    job.format = ExportFormat::OverlayOnlyPngSequence;
+    job.overlay_fps = 30;
+    job.resolution = ExportResolution::custom(320, 180);
+    job.time_range = TimeRange{start, start + 1};
+    job.output_path = temp_dir() / name;
+    fs::remove_all(job.output_path);
+    auto compass = compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Compass);
+    compass.position = {0.3f, 0.2f};
+    compass.size = {0.4f, 0.6f};
+    job.overlay_elements = {compass};
+    if (!run_export(job).result) return {};
+    std::ifstream f(job.output_path / "frame_00000.png", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// The compass reads the ride once through the track's offset: shifting the ride and the range by
+// the same time draws the same frame, and that frame is the one after the turn.
+TEST(OverlayOnlyHeading, TheTracksOffsetAppliesOnce) {
+    unsetenv("DISPLAY");
+    const std::string east = compass_frame("compass_east", 12.5, 0.0);
+    const std::string north = compass_frame("compass_north", 5.5, 0.0);
+    const std::string shifted = compass_frame("compass_shifted", 15.5, 3.0);
+    ASSERT_FALSE(east.empty());
+    ASSERT_FALSE(north.empty());
+    EXPECT_TRUE(east != north) << "the compass turns with the ride";
+    EXPECT_TRUE(shifted == east) << "the shifted ride reads the same instant";
+}
+
+}  // namespace
+}  // namespace corvanta::export_::job::testing

@@ -215,27 +215,27 @@ TEST(Sampling, DriftOffsetsAndWarmUp) {
     job.tracks.add_track(entry);
     for (auto [x, want] : std::vector<std::pair<double, double>>{{50, 49}, {150, 151}, {250, 253}})
         EXPECT_DOUBLE_EQ(job::sampling::telemetry_time_at(job, x), want) << x;
-    // A frame's track times read the ramp at its timeline time, not at its clip-mapped sample time:
-    // timeline 150 (half the ramp, +2 s) mapped to sample time 20 (before the ramp).
+    // A frame's track times read the ramp at its sample time, as its merged sample and the preview
+    // do: before the ramp, half way and past it.
     struct TimesCase {
-        double x, a, track, entry;
+        double a, track, entry;
     };
-    for (const auto& c : {TimesCase{150, 20, 21, 21}, TimesCase{50, 300, 299, 299}, TimesCase{250, 250, 253, 253}}) {
-        const auto t = job::sampling::frame_track_times(job, c.x, c.a);
-        EXPECT_DOUBLE_EQ(t.track_time, c.track) << c.x;
-        EXPECT_DOUBLE_EQ(t.entry_track_time, c.entry) << c.x;
+    for (const auto& c : {TimesCase{20, 19, 19}, TimesCase{150, 151, 151}, TimesCase{300, 303, 303}}) {
+        const auto t = job::sampling::frame_track_times(job, c.a);
+        EXPECT_DOUBLE_EQ(t.track_time, c.track) << c.a;
+        EXPECT_DOUBLE_EQ(t.entry_track_time, c.entry) << c.a;
     }
     job.tracks.entries[0].drift_correction = telemetry::TelemetryDriftCorrection{100, 100, 4};
     EXPECT_DOUBLE_EQ(job::sampling::telemetry_time_at(job, 150), 149);
     job.tracks.entries[0].drift_correction.reset();
     EXPECT_DOUBLE_EQ(job::sampling::track_time_at(job, 50), 50);
     // Without a correction the offset still applies to track_time; entry_track_time stays the sample time.
-    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(job, 150, 20).track_time, 19);
-    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(job, 150, 20).entry_track_time, 20);
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(job, 20).track_time, 19);
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(job, 20).entry_track_time, 20);
     ExportJob untracked;
     untracked.telemetry_offset = 2.5;
-    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(untracked, 10, 12).track_time, 9.5);
-    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(untracked, 10, 12).entry_track_time, 12);
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(untracked, 12).track_time, 9.5);
+    EXPECT_DOUBLE_EQ(job::sampling::frame_track_times(untracked, 12).entry_track_time, 12);
 
     EXPECT_TRUE(job::sampling::effect_warmup_times(0).empty());
     EXPECT_TRUE(job::sampling::effect_warmup_times(NAN).empty());
@@ -244,6 +244,32 @@ TEST(Sampling, DriftOffsetsAndWarmUp) {
     ASSERT_EQ(five.size(), 120u);
     EXPECT_NEAR(five.front(), 3.0, 1e-9);
     EXPECT_EQ(job::sampling::effect_warmup_times(0.01), std::vector<double>{0.0});
+}
+
+// Without managed tracks a clip with its own clock reads the single track on that clock, as the
+// preview does: a ride whose distance is its elapsed second, a clip at 10..20 whose clock runs
+// 4 s behind, and the job's legacy offset of 1 s.
+TEST(Sampling, AClipsOwnClockReadsTheSingleTrack) {
+    std::vector<telemetry::TelemetryPoint> points;
+    for (int i = 0; i <= 60; ++i)
+        points.push_back({.timestamp = telemetry::UtcTime{std::chrono::seconds(i)}, .distance_m = double(i)});
+    ExportJob job;
+    job.telemetry_track = telemetry::TelemetryTrack::from_points(std::move(points));
+    job.telemetry_offset = 1.0;
+    ExportClip clip;
+    clip.timeline_start = 10.0;
+    clip.source_end = 10.0;
+    clip.telemetry_mapping = ClipTelemetryMapping{10.0, 6.0};
+    job.clips = {clip};
+    struct Case {
+        double x, time, distance;
+    } cases[] = {{12.0, 8.0, 7.0}, {19.0, 15.0, 14.0}, {25.0, 25.0, 24.0}};  // the last one past the clip
+    for (const auto& c : cases) {
+        const auto [time, sample] = job::sampling::frame_sample_at(job, c.x);
+        EXPECT_DOUBLE_EQ(time, c.time) << c.x;
+        ASSERT_TRUE(sample && sample->distance_m) << c.x;
+        EXPECT_NEAR(*sample->distance_m, c.distance, 1e-9) << c.x;
+    }
 }
 
 TEST(AdapterProbe, OnlyTheExactIntelNameOnGlTakesTheCpuPath) {

@@ -92,7 +92,11 @@ TEST(PartRegistry, FailuresCarryTheirTexts) {
 TEST(PanelText, NormalisesTitlesAndEscapesUnsupportedCharacters) {
     const std::pair<const char*, const char*> titles[] = {{"  Col du Galibier  ", "COL DU GALIBIER"},
                                                           {"Straße", "STRASSE"},
-                                                          {"Alpe d'Huez #3", "ALPE DHUEZ 3"},
+                                                          {"Alpe d'Huez #3", "ALPE D'HUEZ 3"},
+                                                          {"Alpe d\u2019Huez", "ALPE D'HUEZ"},
+                                                          {"Col du Télégraphe", "COL DU TELEGRAPHE"},
+                                                          {"Øresund Æbeltoft Łódź", "ORESUND AEBELTOFT LODZ"},
+                                                          {"Cañón Ça Va", "CANON CA VA"},
                                                           {"istanbul", "ISTANBUL"},
                                                           {"a\u00A0\u3000b", "A B"},
                                                           {"# x", "X"}};
@@ -121,6 +125,12 @@ TEST(PanelText, RunsSpaceAndLowerThePoint) {
     ASSERT_TRUE(num);
     EXPECT_FLOAT_EQ((*num)[2].translation[1], 1 - 0.72f * 0.5f);
     EXPECT_FLOAT_EQ((*num)[0].translation[1], 1.0f);
+    // The apostrophe is the point raised to cap height, between its letters.
+    auto elided = layout_glyph_run(L.letter_spacing, L.space_width, reg, "D'H", 0, 1, 0, 0.5f);
+    ASSERT_TRUE(elided);
+    ASSERT_EQ(elided->size(), 3u);
+    EXPECT_FLOAT_EQ((*elided)[1].translation[1], 1 + 0.72f * 0.5f);
+    EXPECT_GT((*elided)[2].world_bounds.min[0], (*elided)[1].world_bounds.max[0]);
     // Elapsed text fitted: "-12:34:56.78" at 0.26 is wider than 3.55.
     auto width = measure_text(L, reg, "-12:34:56.78", 0.26f);
     ASSERT_TRUE(width);

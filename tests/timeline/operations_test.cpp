@@ -136,8 +136,12 @@ TEST(SplitClip, TwoPartsMeetAtTheSplitTime) {
     c.telemetry_sync_time = 100.0;
     c.is_hdr = true;
     c.reframe = ClipReframe{};
+    c.reframe->level_horizon = true;
     CameraShot shot;
     shot.name = "Me";
+    c.reframe->shots.push_back(shot);
+    shot.name = "Behind";
+    shot.at = 6.0;  // source seconds: after the cut at 4
     c.reframe->shots.push_back(shot);
     ASSERT_TRUE(ops::split_clip(tl, 1, 7.0));
 
@@ -148,7 +152,9 @@ TEST(SplitClip, TwoPartsMeetAtTheSplitTime) {
     EXPECT_EQ(first.duration, 4.0);
     EXPECT_EQ(first.source_out, 4.0);
     EXPECT_FALSE(first.source_in);
-    EXPECT_TRUE(first.reframe);
+    ASSERT_TRUE(first.reframe);
+    ASSERT_EQ(first.reframe->shots.size(), 1u);
+    EXPECT_EQ(first.reframe->shots[0].name, "Me");
     EXPECT_EQ(second.id, 2u);
     EXPECT_EQ(tl.next_clip_id, 3u);
     EXPECT_EQ(second.duration, 6.0);
@@ -156,7 +162,11 @@ TEST(SplitClip, TwoPartsMeetAtTheSplitTime) {
     EXPECT_FALSE(second.source_out);  // copied from the original, which had none
     EXPECT_EQ(second.telemetry_sync_time, 104.0);
     EXPECT_TRUE(second.is_hdr);
-    EXPECT_FALSE(second.reframe);
+    // The second piece is still the 360 recording, with the Shot that arrives in it.
+    ASSERT_TRUE(second.reframe);
+    EXPECT_TRUE(second.reframe->level_horizon);
+    ASSERT_EQ(second.reframe->shots.size(), 1u);
+    EXPECT_EQ(second.reframe->shots[0].name, "Behind");
     EXPECT_EQ(second.timeline_start, 7.0);
     EXPECT_EQ(second.gap_before, 0.0);
 }

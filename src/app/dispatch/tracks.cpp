@@ -65,7 +65,8 @@ ArmResult on(AppState& state, TrackMessage::AddTrackDialog&&) {
 }
 
 ArmResult on(AppState& state, TrackMessage::AddTelemetryTrack&& m) {
-    handlers::telemetry::tracks::add_track_from_file(state, std::move(m.path));
+    if (auto parse = handlers::telemetry::tracks::add_track_from_file(state, std::move(m.path)))
+        return ArmResult::returns(std::move(*parse));
     return ArmResult::ending();
 }
 

@@ -77,7 +77,7 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
     handlers::telemetry::load::rebuild_route_profile(state, entry.track);
 
     namespace ol = compositor::layout::overlay_layout;
-    if (state.keep_project_layout) ol::add_missing_elements(canvas.layout_mut(), ol::cycling_default_layout());
+    if (state.keep_project_layout) ol::fill_project_layout(canvas.layout_mut());
     else ol::enable_telemetry_overlays(canvas.layout_mut(), state.project_sport_type);
     if (drone_layout) {
         if (auto preset = compositor::layout::preset::builtin::builtin_preset_by_id(kDronePresetId)) {

@@ -179,9 +179,10 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
         const double e = std::fmin(b, c.end());
         r.start = any ? std::fmin(r.start, s) : s;
         r.end = any ? std::fmax(r.end, e) : e;
-        r.covered += e - s;
         any = true;
     }
+    // The same length the header and the ruler show.
+    if (any) r.covered = corvanta::timeline::range_length(state.timeline.clips, a, b);
     return r;
 }
 

@@ -21,6 +21,7 @@
 #include "crash/diagnostics.h"
 #include "export/service/export_thread/source_diagnostics.h"
 #include "export/service/export_service.h"
+#include "timeline/telemetry_time.h"
 
 namespace corvanta::app::handlers::export_::execution {
 
@@ -72,8 +73,10 @@ ex::ExportClip export_clip_window(const timeline::Clip& c, double a, double b) {
     e.output_height = c.resolution.height;
     e.flip_horizontal = c.flip_horizontal;
     e.flip_vertical = c.flip_vertical;
-    if (c.telemetry_sync_time) e.telemetry_mapping = ex::ClipTelemetryMapping{s, *c.telemetry_sync_time};
-    if (c.telemetry_sync_track_id) e.bound_track = corvanta::telemetry::TelemetryTrackId{c.telemetry_sync_track_id->bytes};
+    // The bound track goes with the sync time only: a grouped clip reads the merged tracks, as
+    // the preview does.
+    if (c.telemetry_sync_time && c.telemetry_sync_track_id)
+        e.bound_track = corvanta::telemetry::TelemetryTrackId{c.telemetry_sync_track_id->bytes};
     return e;
 }
 
@@ -87,12 +90,14 @@ ex::ExportClip export_clip_window_360(const timeline::Clip& c, double a, double 
     return e;
 }
 
-std::vector<ex::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b, const RecordingRigs& rigs) {
+std::vector<ex::ExportClip> export_clips(const timeline::Timeline& tl, double telemetry_offset, double a, double b,
+                                         const RecordingRigs& rigs) {
     std::vector<ex::ExportClip> out;
-    for (const auto& c : clips) {
+    for (const auto& c : tl.clips) {
         const double s = c.timeline_start, d = c.duration;
         if (!(s < b && s + d > a)) continue;
-        out.push_back(c.reframe ? export_clip_window_360(c, a, b, rigs) : export_clip_window(c, a, b));
+        auto& e = out.emplace_back(c.reframe ? export_clip_window_360(c, a, b, rigs) : export_clip_window(c, a, b));
+        e.telemetry_mapping = timeline::clip_telemetry_anchor(tl, c, telemetry_offset);
     }
     return out;
 }
@@ -218,7 +223,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.graphics_backend = state.preferences.export_.graphics_backend;
     job.include_map = d.include_map;
     job.time_range = ex::TimeRange{a, b};
-    job.clips = export_clips(state.timeline.clips, a, b, state.recording_rigs);
+    job.clips = export_clips(state.timeline, state.telemetry_offset, a, b, state.recording_rigs);
     job.segments = export_segments(state.segments);
     job.segment_theme = state.segment_overlay.theme;
     job.tracks = state.track_manager;

@@ -26,7 +26,7 @@ void start_export(AppState& state, std::optional<std::string> adapter_override =
 
 // The part of a clip's source inside the range (a, b) and where it starts on the timeline; a
 // range end that is not a number counts as the clip's end, a start that is not a number as its
-// start.
+// start. Its telemetry clock is the timeline's to give (export_clips).
 corvanta::export_::ExportClip export_clip_window(const timeline::Clip& clip, double a, double b);
 
 // The prepared rigs of the 360 recordings, by recording.
@@ -45,9 +45,9 @@ std::vector<corvanta::export_::AnimationSource> export_animation_sources(
     std::span<const corvanta::project::AnimationTrack> tracks, const corvanta::compositor::segment_overlay::CelebrationMode& celebration);
 
 // The clips that overlap (a, b), in timeline order, with their source windows (360 clips in
-// their own form).
-std::vector<corvanta::export_::ExportClip> export_clips(const std::vector<timeline::Clip>& clips, double a, double b,
-                                                        const RecordingRigs& rigs = {});
+// their own form) and the clock each shows in the preview (sync time or group offset).
+std::vector<corvanta::export_::ExportClip> export_clips(const timeline::Timeline& timeline, double telemetry_offset,
+                                                        double a, double b, const RecordingRigs& rigs = {});
 
 // Encoder settings of the dialog's choices.
 struct EncodingChoice {

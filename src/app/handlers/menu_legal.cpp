@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/handlers/exhaustive.h"
 #include "app/handlers/export_dialog.h"
+#include "app/handlers/export_reveal.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/overlay_stacking.h"
 #include "app/handlers/project.h"
@@ -63,10 +66,22 @@ Task copy_diagnostic_info(AppState& s) {
     return Task::write_clipboard(std::move(text));
 }
 
+// The notices page the build writes beside the program (and installs with it).
+std::optional<std::filesystem::path> local_licences_page() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || !exe.has_parent_path()) return std::nullopt;
+    auto page = exe.parent_path() / "open-source-licenses.html";
+    if (!std::filesystem::is_regular_file(page, ec)) return std::nullopt;
+    return page;
+}
+
 Task open_source_licenses(AppState&) {
     const char* setting = std::getenv("CORVANTA_OPEN_SOURCE_URL");
     if (auto url = legal::legal_page_address(setting ? setting : "")) return Task::open_url(*url);
-    log::warn(kMenuTarget, "No usable address is configured for the open-source licences; nothing opened");
+    if (auto page = local_licences_page()) return Task::open_url(export_::file_uri(*page));
+    log::warn(kMenuTarget, "No usable address is configured for the open-source licences and no page is beside the "
+                           "program; nothing opened");
     return Task::none();
 }
 

@@ -15,7 +15,9 @@ namespace {
 
 void seek_sequence(AppState& state, double t) {
     state.playhead_time = t;
+    // Out of a gap the playhead lands on the clip after it: the seek and the ruler follow it.
     overlay::select_clip_at_playhead(state);
+    t = state.playhead_time;
     (void)controls::seek_active_clip(state, t, false, false);
     state.timeline_canvas.set_playhead(t);
     if (!state.video_player && !state.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);

@@ -10,7 +10,9 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/scrub.h"
 #include "app/handlers/tilemap.h"
+#include "app/handlers/video_import.h"
 #include "core/log.h"
+#include "timeline/telemetry_time.h"
 #include "timeline/timeline.h"
 
 namespace corvanta::app::handlers::playback {
@@ -25,22 +27,6 @@ const timeline::Clip* clip_under(const AppState& state, double x) {
 }
 
 bool has_telemetry(const AppState& state) { return !state.track_manager.entries.empty() || state.telemetry_track; }
-
-std::optional<VideoPlayer> open_for_clip(AppState& state, const timeline::Clip& clip) {
-    if (!state.open_player) return std::nullopt;
-    auto opened = state.open_player({.path = clip.path.string(),
-                                      .rotation = clip.rotation,
-                                      .software_decode = state.preview_software_decode,
-                                      .flip_horizontal = clip.flip_horizontal,
-                                      .flip_vertical = clip.flip_vertical});
-    if (!opened) {
-        log::warn(kTarget, "could not open the clip's player: {}", opened.error().message);
-        project::record_decode_error(state, opened.error().message, clip.path);
-        return std::nullopt;
-    }
-    return std::move(*opened);
-}
-
 
 void replace_active_player(AppState& state, VideoPlayer player) {
     release_player_in_background(state.video_player);
@@ -87,16 +73,9 @@ std::optional<double> parse_timecode(std::string_view text) {
 
 namespace corvanta::app::handlers::playback::telemetry {
 
+// The export maps its clips through the same anchors.
 double telemetry_time_at(const AppState& state, double x) {
-    const auto* clip = clip_under(state, x);
-    if (!clip) return x;
-    if (clip->telemetry_sync_time) return std::fmax(0.0, x - clip->timeline_start) + *clip->telemetry_sync_time;
-    for (const auto& g : state.timeline.groups) {
-        if (std::find(g.clip_ids.begin(), g.clip_ids.end(), clip->id) == g.clip_ids.end()) continue;
-        if (std::fabs(g.telemetry_offset_seconds) > 0.001) return x - g.telemetry_offset_seconds + state.telemetry_offset;
-        break;
-    }
-    return x;
+    return timeline::telemetry_time_at(state.timeline, x, state.telemetry_offset);
 }
 
 std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const AppState& state, double x) {
@@ -115,6 +94,24 @@ std::optional<corvanta::telemetry::TelemetryPoint> telemetry_sample_at(const App
 }  // namespace corvanta::app::handlers::playback::telemetry
 
 namespace corvanta::app::handlers::overlay {
+
+std::optional<VideoPlayer> open_clip_player(AppState& state, const timeline::Clip& clip) {
+    // A project opened before any import has no opener yet: the program's player serves it.
+    if (!state.open_player) state.open_player = app::video_loading::default_player_opener();
+    auto opened = state.open_player({.path = clip.path.string(),
+                                      .rotation = clip.rotation,
+                                      .software_decode = state.preview_software_decode,
+                                      .flip_horizontal = clip.flip_horizontal,
+                                      .flip_vertical = clip.flip_vertical});
+    if (!opened) {
+        log::warn(playback::kTarget, "could not open a player for {}: {}", clip.path.filename().string(),
+                  opened.error().message);
+        project::record_decode_error(state, opened.error().message, clip.path);
+        return std::nullopt;
+    }
+    opened->set_source_path(clip.path.string());
+    return std::move(*opened);
+}
 
 void apply_active_clip_video_info(AppState& state) {
     if (!state.active_clip || !state.video_player) return;
@@ -159,7 +156,7 @@ void select_clip_at_playhead(AppState& state) {
     } else {
         release_player_in_background(state.next_player);
         state.next_player_clip.reset();
-        auto opened = playback::open_for_clip(state, *clip);
+        auto opened = open_clip_player(state, *clip);
         if (!opened) return;
         playback::replace_active_player(state, std::move(*opened));
     }
@@ -182,7 +179,7 @@ void preload_next_clip_player(AppState& state) {
     const auto next_id = clip_after_active(state);
     if (!next_id || (state.next_player && state.next_player_clip == next_id)) return;
     const auto* next = state.find_clip(*next_id);
-    auto opened = playback::open_for_clip(state, *next);
+    auto opened = open_clip_player(state, *next);
     if (!opened) return;
     opened->set_paused(true);
     if (next->source_in_or_zero() > 0) (void)opened->seek(next->source_in_or_zero());
@@ -307,7 +304,7 @@ void advance_to_next_clip(AppState& state) {
         state.next_player.reset();
         state.next_player_clip.reset();
     } else {
-        incoming = open_for_clip(state, *next);
+        incoming = overlay::open_clip_player(state, *next);
         if (!incoming) {
             state.playback_state = PlaybackState::Stopped;
             return;
@@ -344,14 +341,68 @@ bool settle_arrived_seek(AppState& state) {
     if (!seek.in_flight || !state.video_player || !seek.in_flight_target) return true;
     // A player that knows its seek has not produced the picture yet holds the next one back.
     if (state.video_player->seeking()) return true;
-    const double target = *seek.in_flight_target;
-    const double p = state.video_player->position();
-    if (target > 1.0 && p < 0.001) return false;  // the player has not started the seek
-    if (const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr) {
-        const double expected = media_time_at(*clip, target);
-        if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05)) timeline_scrub::settle_scrub_seek(state);
+    const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+    if (!clip) {
+        // No clip to arrive in: waiting would hold every later seek back for good.
+        timeline_scrub::settle_scrub_seek(state);
+        return true;
     }
+    // The player can only get as far as the active clip's last frame.
+    const double last = std::fmax(clip->timeline_start, clip->end() - 1.0 / std::fmax(clip->fps, 1.0));
+    const double expected = media_time_at(*clip, std::fmin(*seek.in_flight_target, last));
+    const double p = state.video_player->position();
+    // Judged in the player's own time: a clip later on the timeline starts its media at 0.
+    if (expected > 1.0 && p < 0.001) return false;  // the player has not started the seek
+    if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05)) timeline_scrub::settle_scrub_seek(state);
     return true;
+}
+
+void reconcile_open_players(AppState& state) {
+    const auto names_its_clip = [&](const std::optional<VideoPlayer>& player, const std::optional<timeline::ClipId>& id,
+                                    const std::optional<Path>& known_path) {
+        const auto* clip = id ? state.find_clip(*id) : nullptr;
+        if (!player || !clip) return false;
+        const auto& opened_on = player->source_path();
+        if (opened_on) return *opened_on == clip->path.string();
+        return known_path && *known_path == clip->path;
+    };
+    if (state.next_player && !names_its_clip(state.next_player, state.next_player_clip, std::nullopt)) {
+        release_player_in_background(state.next_player);
+        state.next_player_clip.reset();
+    }
+    const bool playing = state.is_playing();
+    // The clip that now holds the playhead is the one to show; in a gap the active clip stays.
+    const auto* under = playback::clip_under(state, state.playhead_time);
+    const bool shows_playhead = !under || (state.active_clip && under->id == *state.active_clip);
+    if (state.video_player &&
+        (!shows_playhead || !names_its_clip(state.video_player, state.active_clip, state.active_video_path))) {
+        state.video_player->set_paused(true);
+        release_player_in_background(state.video_player);
+        state.active_clip.reset();
+        state.active_video_path.reset();
+        state.seek = {};
+    }
+    mirror_open_players(state);
+    if (state.video_player) return;
+    state.current_video_frame.reset();  // never a picture of a clip that is gone
+    if (state.timeline.clips.empty()) {
+        state.playback_state = PlaybackState::Stopped;
+        return;
+    }
+    // The clip under the playhead plays, where the playhead is, as playback did before.
+    state.active_clip.reset();
+    overlay::select_clip_at_playhead(state);
+    state.timeline_canvas.set_playhead(state.playhead_time);
+    if (!state.video_player) {
+        state.playback_state = PlaybackState::Stopped;
+        return;
+    }
+    state.seek = {};
+    state.seek.in_flight = true;
+    state.seek.in_flight_target = state.playhead_time;
+    if (seek_active_clip(state, state.playhead_time, !playing, false)) state.seek = {};
+    if (playing) state.video_player->set_paused(false);
+    state.playback_state = playing ? PlaybackState::Playing : PlaybackState::Paused;
 }
 
 Task playback_tick(AppState& state) {

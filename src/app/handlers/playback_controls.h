@@ -27,6 +27,10 @@ void refresh_playhead_state(AppState& state, double position);
 bool settle_arrived_seek(AppState& state);
 // Gives the open players (the active clip's and the one opened ahead) their clips' mirroring.
 void mirror_open_players(AppState& state);
+// After the timeline was replaced (undo, redo): players whose clip is gone or now names another
+// file close, the clip under the playhead opens where it was missing, playing if playback was,
+// and both players get their clips' mirroring.
+void reconcile_open_players(AppState& state);
 
 // Seconds after which the active clip hands over to the next: 1.5 frames + 5 ms, in 20..80 ms.
 [[nodiscard]] double end_of_clip_threshold(double fps);
@@ -43,6 +47,10 @@ namespace corvanta::app::handlers::playback::telemetry {
 }  // namespace corvanta::app::handlers::playback::telemetry
 
 namespace corvanta::app::handlers::overlay {
+
+// The one way a clip's preview player opens: paused, with the clip's rotation and mirroring and
+// the preview's decoding choice. A failure is logged and counted as a decode error.
+[[nodiscard]] std::optional<VideoPlayer> open_clip_player(AppState& state, const corvanta::timeline::Clip& clip);
 
 // Makes the clip under the playhead the active clip, switching the preview player to it.
 void select_clip_at_playhead(AppState& state);

@@ -10,6 +10,7 @@
 #include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
+#include "app/project_io/document.h"
 #include "app/project_io/project_state.h"
 #include "app/state/defaults.h"
 #include "app/tasks/file_dialogs.h"
@@ -60,6 +61,21 @@ void drop_recovered_autosave(AppState& state) {
 }
 
 }  // namespace
+
+void discard_autosaves(AppState& state) {
+    auto& queue = project_io::save_queue();
+    const auto autosave_of_this = [&](const project_io::SaveJob& j) {
+        return j.owner == &state && j.kind == project_io::SaveKind::Autosave;
+    };
+    std::erase_if(queue.waiting, autosave_of_this);
+    if (queue.running && autosave_of_this(*queue.running)) {
+        std::lock_guard lock(queue.running->outcome->mutex);
+        queue.running->outcome->discarded = true;
+    }
+    remove_autosave_file(state);
+    drop_recovered_autosave(state);
+    state.last_autosave.reset();
+}
 
 Task save_project_as_impl(AppState& state);
 Task save_as_path_selected(AppState& state, std::optional<Path> path);
@@ -130,6 +146,7 @@ Task continue_pending_action(AppState& state, bool saved) {
             if (action->project) load::load_project_from_path(state, *action->project);
             return Task::none();
         case UnsavedChangesAction::Kind::CloseWindow: {
+            discard_autosaves(state);  // a clean quit: what is left unsaved was chosen so
             report_decode_errors(state);
             send_app_closed(state, saved);
             startup::remove_crash_lock();
@@ -198,8 +215,11 @@ Task start_next_save(AppState& state) {
     while (!queue.waiting.empty()) {
         auto job = std::move(queue.waiting.front());
         queue.waiting.pop_front();
-        // The work was saved meanwhile: its autosave would only be offered back for nothing.
-        if (job.kind == project_io::SaveKind::Autosave && job.owner == &state && !state.has_unsaved_changes) continue;
+        // The work was saved meanwhile, or saved under another name: its autosave would only be
+        // offered back for nothing.
+        if (job.kind == project_io::SaveKind::Autosave && job.owner == &state &&
+            (!state.has_unsaved_changes || job.path != corvanta::project::autosave_file_path(state.project_path)))
+            continue;
         return queue_save(state, std::move(job));
     }
     return Task::none();
@@ -235,6 +255,13 @@ void autosave_written(AppState& state, const project_io::SaveJob& job, const std
     }
     if (job.detached) {
         // The project it belonged to was left and its autosave removed then: it stays removed.
+        std::error_code ec;
+        std::filesystem::remove(job.path, ec);
+        return;
+    }
+    if (job.path != corvanta::project::autosave_file_path(state.project_path)) {
+        // Written under the name the project had before a Save As: the project lives on under its
+        // new name, with its own autosave.
         std::error_code ec;
         std::filesystem::remove(job.path, ec);
         return;
@@ -319,6 +346,8 @@ Task save_as_path_selected(AppState& state, std::optional<Path> path) {
 void remove_autosave_file(AppState& state) {
     auto file = corvanta::project::autosave_file_path(state.project_path);
     if (!file) return;
+    // The crashed session's work that the start offers back is not this session's to remove.
+    if (state.pending_autosave_recovery && state.pending_autosave_recovery->path == *file) return;
     std::error_code ec;
     std::filesystem::remove(*file, ec);
 }
@@ -350,14 +379,15 @@ void recover_autosave(AppState& state) {
     const auto missing = loaded->missing_files.size();
     detach_saves(state);
     project_io::apply_project(state, std::move(loaded->project));
-    state.has_unsaved_changes = true;
     state.project_path.reset();
+    project_io::mark_document_unsaved(state);  // no file holds the recovered work
     state.recovered_autosave = recovery->path;
     if (missing > 0) notices::set_notice(state, corvanta::project::recovered_missing_text(missing), NoticeKind::Warning);
 }
 
 Task unsaved_dialog_dont_save(AppState& state) {
     state.show_unsaved_dialog = false;
+    discard_autosaves(state);  // the user let the work go: it is not offered back at the next start
     return continue_pending_action(state, false);
 }
 
@@ -386,6 +416,7 @@ Task handle_close_requested(AppState& state, std::uint64_t window_id) {
         show_unsaved_changes_dialog(state, {UnsavedChangesAction::Kind::CloseWindow, {}});
         return Task::none();
     }
+    discard_autosaves(state);
     report_decode_errors(state);
     send_app_closed(state, false);
     startup::remove_crash_lock();
@@ -481,15 +512,15 @@ void new_project(AppState& state) {
     refresh_timeline_rows(state);
 
     detach_saves(state);
-    remove_autosave_file(state);  // the old project's autosave, before its path is forgotten
+    discard_autosaves(state);  // the old project's, before its path is forgotten
     state.project_path.reset();
-    state.has_unsaved_changes = false;
     state.continue_after_save_as = false;
     state.pending_unsaved_action.reset();
     state.show_unsaved_dialog = false;
     state.last_autosave.reset();
 
     state.undo_manager.clear();
+    project_io::mark_document_saved(state);  // an empty project holds nothing to lose
     refresh_undo_redo_menu(state);
     state.screen = Screen::Welcome;
     refresh_recent_existence(state);
@@ -534,10 +565,11 @@ void load_project_from_path(AppState& state, Path path) {
               loaded->project.timeline.clips.size(), loaded->missing_files.size());
     auto missing = std::move(loaded->missing_files);
     detach_saves(state);
+    discard_autosaves(state);  // the project left behind had nothing unsaved, or the user let it go
     project_io::apply_project(state, std::move(loaded->project));
     state.project_path = path;
-    state.has_unsaved_changes = false;
     state.undo_manager.clear();
+    project_io::mark_document_saved(state);
     refresh_undo_redo_menu(state);
     if (state.analytics) state.analytics->track("project_opened", json::Value::object());
     remember_recent(state, path);

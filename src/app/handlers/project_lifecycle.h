@@ -35,6 +35,10 @@ std::optional<Task> collect_finished_save(AppState& state);
 // The editor leaves its project (new, open, recovery): saves still being written finish, but no
 // longer change the project that replaces it.
 void detach_saves(AppState& state);
+// The editor leaves its work on purpose (Don't Save, a clean quit, New, Open): its autosave
+// files go, those still waiting are dropped and one being written removes itself, so the next
+// start offers recovery only after a crash.
+void discard_autosaves(AppState& state);
 
 // Which recent projects still exist, for the welcome screen (kept off the view pass).
 void refresh_recent_existence(AppState& state);

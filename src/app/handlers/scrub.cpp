@@ -14,11 +14,22 @@ double limit(const AppState& state, double t) {
     return std::fmax(0.0, std::fmin(t, state.timeline_canvas.video_duration));
 }
 
-void send_seek(AppState& state, double target) {
-    state.seek.in_flight = true;
-    state.seek.in_flight_target = target;
+// Makes the clip under the playhead active; out of a gap that moves the playhead onto the clip
+// after it, and the ruler and the readouts go with it: they show the instant the picture shows.
+void select_clip_under_playhead(AppState& state) {
+    const double before = state.playhead_time;
     overlay::select_clip_at_playhead(state);
-    if (playback::controls::seek_active_clip(state, target, state.is_scrubbing, true)) {
+    if (state.playhead_time == before) return;
+    state.timeline_canvas.set_playhead(state.playhead_time);
+    refresh_overlay_canvas_at(state, state.playhead_time);
+}
+
+void send_seek(AppState& state, double target) {
+    state.playhead_time = target;
+    select_clip_under_playhead(state);
+    state.seek.in_flight = true;
+    state.seek.in_flight_target = state.playhead_time;
+    if (playback::controls::seek_active_clip(state, state.playhead_time, state.is_scrubbing, true)) {
         state.seek.in_flight = false;
         state.seek.in_flight_target.reset();
     }
@@ -65,7 +76,7 @@ void end_scrub(AppState& state, std::optional<double> t) {
         state.timeline_canvas.set_playhead(target);
     }
     state.seek.pending_target.reset();
-    overlay::select_clip_at_playhead(state);
+    select_clip_under_playhead(state);
     overlay::preload_next_clip_player(state);
     state.seek.in_flight = true;
     state.seek.in_flight_target = state.playhead_time;

@@ -11,7 +11,9 @@
 namespace corvanta::app::handlers::telemetry::tracks {
 
 Task request_add_track_dialog(AppState& state);
-void add_track_from_file(AppState& state, std::optional<Path> path);
+// The picked file is parsed on the task pool, which answers with the same message; the parsed
+// track is then added here. A task while the parse runs, none once it is applied or refused.
+std::optional<Task> add_track_from_file(AppState& state, std::optional<Path> path);
 void refresh_after_track_change(AppState& state, TelemetryTrackId track_id);
 void merge_tracks(AppState& state, bool with_undo);
 void auto_sort_by_time(AppState& state);

@@ -162,8 +162,12 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     const auto summary_duration = track.duration_seconds();
     const auto summary = track.summary();
 
-    // Replacing the tracks of a project that has some is an edit the user can take back.
-    if (!state.track_manager.entries.empty()) handlers::undo::push_undo_snapshot(state, "Import Telemetry");
+    // Replacing the tracks of a project that has some is an edit the user can take back; the
+    // first ride fills what no snapshot holds, so the history starts after it.
+    if (!state.track_manager.entries.empty())
+        handlers::undo::push_undo_snapshot(state, "Import Telemetry");
+    else
+        handlers::undo::start_history_after_import(state);
 
     state.primary_telemetry_name = path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";
     state.timeline_canvas.telemetry_duration = summary_duration;

@@ -1,4 +1,5 @@
 // Edits of the clip list: reorder, move and drag, split, replace, remove and flips.
+#include <chrono>
 #include <cmath>
 
 #include "app/handlers/audio.h"
@@ -19,14 +20,21 @@ namespace corvanta::app::handlers::timeline {
 
 namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::timeline::clips";
+// The shortest In/Out range the timeline's handles allow.
+constexpr double kMinimumRange = 0.1;
 }
 
 void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     state.duration_seconds = duration;
     auto& tc = state.timeline_canvas;
+    // A range that spanned the whole timeline spans the new one; the user's own In/Out stays,
+    // limited to what the timeline still covers (and whole again once nothing of it is left).
+    const bool whole = !(tc.export_start > 0.0) && !(tc.export_end < tc.video_duration);
+    const double in = std::fmin(std::fmax(tc.export_start, 0.0), duration);
+    const double out = std::fmin(tc.export_end, duration);
     tc.set_video_duration(duration);
-    // Every clip edit gives the whole timeline back to In/Out.
-    tc.set_export_range(0.0, duration);
+    if (whole || !(out - in >= kMinimumRange)) tc.set_export_range(0.0, duration);
+    else tc.set_export_range(in, out);
     tc.set_clips(state.timeline.clips);
     tc.set_groups(state.timeline.groups);
     tc.set_active_clip(state.active_clip);
@@ -72,22 +80,6 @@ void close_all_players(AppState& state) {
     state.seek = {};
 }
 
-std::optional<VideoPlayer> open_player(AppState& state, const Path& path, std::int32_t rotation, bool flip_h = false,
-                                       bool flip_v = false) {
-    if (!state.open_player) state.open_player = app::video_loading::default_player_opener();
-    auto opened = state.open_player({.path = path.string(),
-                                      .rotation = rotation,
-                                      .software_decode = state.preview_software_decode,
-                                      .flip_horizontal = flip_h,
-                                      .flip_vertical = flip_v});
-    if (!opened) {
-        log::warn(kTarget, "could not open a player for {}: {}", path.filename().string(), opened.error().message);
-        project::record_decode_error(state, opened.error().message, path);
-        return std::nullopt;
-    }
-    return std::move(*opened);
-}
-
 void ease_flip(AppState& state, std::string_view key, bool on) {
     state.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
 }
@@ -118,6 +110,30 @@ void flip_all(AppState& state, const char* label, std::string_view key, Member m
     state.timeline_canvas.set_clips(clips);
     // The preview shows the clip as it will export.
     playback::controls::mirror_open_players(state);
+}
+
+// The piece after a split is the same recording: it keeps the camera's recording time (of its own
+// first frame) and how the clip synced. The recorded place is where the first piece begins, so it
+// stays with that piece only.
+void give_second_piece_its_records(AppState& state, ClipId first) {
+    const auto& clips = state.timeline.clips;
+    std::size_t i = 0;
+    while (i < clips.size() && clips[i].id != first) ++i;
+    if (i + 1 >= clips.size()) return;
+    const auto& a = clips[i];
+    const auto& b = clips[i + 1];
+    if (const auto meta = state.clip_metadata.find(first); meta != state.clip_metadata.end()) {
+        project_io::ClipMetadata copy;
+        copy.stored_has_embedded_gps = meta->second.stored_has_embedded_gps;
+        if (meta->second.recording_time) {
+            const double later = b.source_in_or_zero() - a.source_in_or_zero();
+            copy.recording_time = *meta->second.recording_time +
+                                  std::chrono::duration_cast<json::DateTime::duration>(std::chrono::duration<double>(later));
+        }
+        state.clip_metadata[b.id] = copy;
+    }
+    if (const auto sync = state.clip_sync_status.find(first); sync != state.clip_sync_status.end())
+        state.clip_sync_status[b.id] = sync->second;
 }
 
 }  // namespace
@@ -155,15 +171,16 @@ void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, do
 void split_clip_at_playhead(AppState& state) {
     const auto* clip = corvanta::timeline::clip_at_time(state.timeline, state.playhead_time);
     if (!clip) return;
+    const ClipId first = clip->id;
     undo::push_undo_snapshot(state, "Split Clip");
-    if (!corvanta::timeline::operations::split_clip(state.timeline, clip->id, state.playhead_time)) return;
+    if (!corvanta::timeline::operations::split_clip(state.timeline, first, state.playhead_time)) return;
+    give_second_piece_its_records(state, first);
     refresh(state);
     state.has_unsaved_changes = true;
     notices::set_notice(state, "Clip split", NoticeKind::Success);
 }
 
 Task request_replace_clip(AppState& state, ClipId clip) {
-    undo::push_undo_snapshot(state, "Replace Clip");
     app::video_loading::pause_for_dialog(state);
     return tasks::dialog_task<Message>(tasks::replace_clip_video_dialog(), [clip](std::optional<Path> path) {
         return Message::Timeline{TimelineMessage{TimelineMessage::ReplaceClipChosen{std::move(path), clip}}};
@@ -171,14 +188,19 @@ Task request_replace_clip(AppState& state, ClipId clip) {
 }
 
 void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id) {
-    if (!path || !corvanta::timeline::find_clip(state.timeline, id)) return;
-    const auto rotation = corvanta::timeline::find_clip(state.timeline, id)->rotation;
-    auto player = open_player(state, *path, rotation);
+    const auto* current = path ? corvanta::timeline::find_clip(state.timeline, id) : nullptr;
+    if (!current) return;
+    // The clip as it will be: the new file, with its rotation and mirroring as the user left them.
+    corvanta::timeline::Clip replaced = *current;
+    replaced.path = *path;
+    auto player = overlay::open_clip_player(state, replaced);
     if (!player) {
         notices::set_notice(state, fmt::format("Couldn't open \"{}\" as a video", path->filename().string()),
                             NoticeKind::Error);
         return;
     }
+    // The step is taken when the file answers: a cancelled dialog leaves nothing to undo.
+    undo::push_undo_snapshot(state, "Replace Clip");
     auto* clip = corvanta::timeline::find_clip(state.timeline, id);
     clip->path = *path;
     clip->filename = path->has_filename() ? path->filename().string() : "Unknown";
@@ -189,7 +211,6 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
     if (clip->source_in && !(*clip->source_in < length)) clip->source_in.reset();
     clip->duration = std::fmax(length - clip->source_in_or_zero(), 0.0);
     if (clip->source_out && *clip->source_out > length) clip->source_out = length;
-    clip->flip_horizontal = clip->flip_vertical = false;
     corvanta::timeline::operations::recompute_positions(state.timeline);
     if (state.next_player_clip == id) {  // opened on the old file
         release_player_in_background(state.next_player);
@@ -224,7 +245,7 @@ void remove_clip(AppState& state, ClipId id) {
         if (!clips.empty()) {
             const auto& first = clips.front();
             state.playhead_time = first.timeline_start;
-            if (auto player = open_player(state, first.path, first.rotation, first.flip_horizontal, first.flip_vertical)) {
+            if (auto player = overlay::open_clip_player(state, first)) {
                 state.video_player = std::move(*player);
                 state.video_player->set_paused(true);
                 state.active_clip = first.id;

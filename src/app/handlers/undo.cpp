@@ -13,6 +13,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
+#include "app/project_io/document.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
 
@@ -192,11 +193,13 @@ UndoSnapshot capture_with_tracks(AppState& state, std::string label,
 
 void push(AppState& state, UndoSnapshot snapshot) {
     log::debug(kTarget, "push undo snapshot");
+    if (!state.open_undo_step)
+        state.open_undo_step = AppState::OpenUndoStep{std::make_shared<const project_io::Document>(project_io::document_of(state)), 0};
+    ++state.open_undo_step->pushes;
     state.undo_manager.push(std::move(snapshot));
     // Any other edit ends a slider gesture: its next move is a step of its own.
     state.style_edit.fill_opacity_window = {};
     state.style_edit.effect_intensity_window = {};
-    state.has_unsaved_changes = true;
     refresh_undo_redo_menu(state);
 }
 
@@ -236,7 +239,7 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before, 
     c.target_finish_seconds = s.rider.target_finish_seconds;
     c.target_distance_m = s.rider.target_distance_m;
     state.timeline = std::move(s.timeline);
-    playback::controls::mirror_open_players(state);  // an undone flip leaves the preview too
+    playback::controls::reconcile_open_players(state);  // the preview plays the restored clips
     if (s.tracks) {
         // Live tracks that still match the very copy being restored need no copying back.
         const bool unchanged =
@@ -268,7 +271,6 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before, 
     tc.set_export_range(in, std::fmax(in, std::fmin(s.out_point, duration)));
     refresh_timeline_rows(state);
     refresh_export_range(state);
-    state.has_unsaved_changes = !state.undo_manager.at_saved_state();
 }
 
 // The tracks of the snapshot taken just before an undo or redo replaces the live state. When they
@@ -313,7 +315,31 @@ void push_undo_snapshot_of_tracks(AppState& state, std::string label,
     push(state, capture_with_tracks(state, std::move(label), std::move(tracks)));
 }
 
+void close_undo_gesture(AppState& state) {
+    auto open = std::move(state.open_undo_step);
+    state.open_undo_step.reset();
+    if (!open) return;
+    if (!(*open->before == project_io::document_of(state))) {
+        state.undo_manager.confirm();
+        return;
+    }
+    log::debug(kTarget, "dropping {} undo step(s) that changed nothing", open->pushes);
+    state.undo_manager.discard_last(open->pushes);
+    // The gesture's next move, if it goes on, is a step again.
+    state.continuous_edit_snapshot_taken = false;
+    state.style_edit.fill_opacity_window = {};
+    state.style_edit.effect_intensity_window = {};
+    refresh_undo_redo_menu(state);
+}
+
+void start_history_after_import(AppState& state) {
+    state.open_undo_step.reset();
+    state.undo_manager.clear();
+    refresh_undo_redo_menu(state);
+}
+
 void undo(AppState& state) {
+    close_undo_gesture(state);
     log::debug("timeline_debug", "undo requested");
     if (!state.undo_manager.can_undo()) return;
     log::debug(kTarget, "Undo");
@@ -321,6 +347,7 @@ void undo(AppState& state) {
 }
 
 void redo(AppState& state) {
+    close_undo_gesture(state);
     log::debug("timeline_debug", "redo requested");
     if (!state.undo_manager.can_redo()) return;
     log::debug(kTarget, "Redo");

@@ -6,14 +6,22 @@
 
 namespace corvanta::app::handlers::undo {
 
-// Records the state under `label` before an edit, marks the project changed, refreshes the menu.
+// Records the state under `label` before an edit and refreshes the menu. The step stays open
+// until its gesture or command ends (`close_undo_gesture`): one that changed nothing is dropped.
 void push_undo_snapshot(AppState& state, std::string label);
 // The same with the tracks as they were given by the caller (moved out of the state, not copied).
 void push_undo_snapshot_of_tracks(AppState& state, std::string label,
                                   std::shared_ptr<const corvanta::telemetry::TrackManager> tracks);
-// Restores the previous (next) snapshot; the unsaved mark follows the saved position.
+// Restores the previous (next) snapshot.
 void undo(AppState& state);
 void redo(AppState& state);
+
+// The gesture or command whose steps are open ended: its steps stand when the document changed,
+// else they go as if never pushed (the redo entries they cleared come back).
+void close_undo_gesture(AppState& state);
+// An import whose undo no snapshot could give back (a video, the first ride): the history starts
+// anew after it, as after opening a project.
+void start_history_after_import(AppState& state);
 
 // The editable part of the state as a snapshot, and its restoration.
 UndoSnapshot capture_snapshot(AppState& state, std::string label);

@@ -1,5 +1,7 @@
 #include "app/handlers/video_import.h"
 
+#include "app/handlers/undo.h"
+
 #include <chrono>
 
 #include "app/handlers/audio.h"
@@ -59,11 +61,13 @@ double valid_fps_or_30(double fps) {
     return (std::isfinite(f) && f > 0.0f && f <= 1000.0f) ? static_cast<double>(f) : 30.0;
 }
 
-std::string pipeline_failure_notice(const std::string& error) {
-    if (error.find("invalid framerate: 0") != std::string::npos)
+// The notice of a file that did not become a clip: the first clip's player is the preview's.
+std::string failure_notice(bool first_clip, const std::string& reason) {
+    if (!first_clip) return "Failed to import clip: " + reason;
+    if (reason.find("invalid framerate: 0") != std::string::npos)
         return "This video reports an unknown or variable frame rate and could not be opened for playback. Try "
                "exporting it as a constant-frame-rate MP4.";
-    return "Failed to open video: " + error;
+    return "Failed to open video: " + reason;
 }
 
 timeline::ClipId register_clip(AppState& state, const Path& path, const VideoPlayer& player, std::int32_t rotation) {
@@ -133,6 +137,11 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             continue;
         }
         const bool first_clip = !state.video_player.has_value();
+        if (video.not_a_video) {
+            log::warn(kTarget, "[VIDEO-OPEN] not a video: {}", *video.not_a_video);
+            handlers::notices::set_notice(state, failure_notice(first_clip, *video.not_a_video), NoticeKind::Error);
+            continue;
+        }
         const std::int32_t rotation = video.rotation;
         PlayerOpenRequest request{path.string(), rotation, first_clip && state.preview_software_decode};
         if (!video.opened || video.request.software_decode != request.software_decode) {
@@ -148,6 +157,14 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             }
         }
         auto& opened = *video.opened;
+        // A still image under a video's name opens as a picture of no length: it cannot be a clip.
+        if (opened && !(opened->duration() > 0)) {
+            std::optional<VideoPlayer> spare(std::move(*opened));
+            release_player_in_background(spare);
+            log::warn(kTarget, "[VIDEO-OPEN] no length: {}", path.string());
+            handlers::notices::set_notice(state, failure_notice(first_clip, no_length_reason(path)), NoticeKind::Error);
+            continue;
+        }
         log::info(kTarget, "[VIDEO-OPEN] video pipeline creation done elapsed_ms={} ok={}", elapsed_ms(started),
                   opened.has_value());
         if (!opened) {
@@ -156,13 +173,10 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
             // The report is tagged with the file's extension and the platform, never its name.
             const VideoImportContext context = video_file_analytics_base(path, first_clip, std::string(kVideoPipeline));
             const json::Value report = video_import_failure_properties(context, error);
-            if (first_clip) {
-                crash::report_pipeline_failure(report, error);
-                handlers::notices::set_notice(state, pipeline_failure_notice(error), NoticeKind::Error);
-            } else {
-                crash::report_import_failure(report, error);
-                handlers::notices::set_notice(state, "Failed to import clip: " + error, NoticeKind::Error);
-            }
+            if (first_clip) crash::report_pipeline_failure(report, error);
+            else crash::report_import_failure(report, error);
+            handlers::notices::set_notice(state, failure_notice(first_clip, readable_open_failure(path, error)),
+                                          NoticeKind::Error);
             continue;
         }
         const auto id = register_clip(state, path, *opened, rotation);
@@ -200,6 +214,8 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     handlers::refresh_training_stress_profile(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);
     if (!state.is_playing()) handlers::overlay::preload_next_clip_player(state);
+    // The clips' players and readers are no snapshot's: the history starts after the import.
+    handlers::undo::start_history_after_import(state);
     state.has_unsaved_changes = true;
     if (state.analytics) {
         json::Value p = json::Value::object();

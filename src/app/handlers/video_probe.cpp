@@ -54,6 +54,11 @@ ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const Playe
             out.videos.push_back(std::move(v));
             continue;
         }
+        if (auto reason = not_a_video_reason(path)) {
+            v.not_a_video = std::move(reason);
+            out.videos.push_back(std::move(v));
+            continue;
+        }
         v.rotation = player::detect_video_transform(path);
         v.request = PlayerOpenRequest{path.string(), v.rotation, first_clip && software_decode};
         v.opened = open(v.request);
@@ -65,6 +70,40 @@ ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const Playe
         out.videos.push_back(std::move(v));
     }
     return out;
+}
+
+namespace {
+
+std::string quoted_name(const std::filesystem::path& path) {
+    return "\"" + (path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : std::string("Unknown")) +
+           "\"";
+}
+
+}  // namespace
+
+std::string no_length_reason(const std::filesystem::path& path) {
+    return quoted_name(path) + " has no length to play: it is a still image or an empty video, not a clip.";
+}
+
+std::optional<std::string> not_a_video_reason(const std::filesystem::path& path) {
+    // A file that is not there is the player's to report.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const auto probe = player::probe_clip(path);
+    if (probe) return probe->duration > 0 ? std::nullopt : std::optional(no_length_reason(path));
+    const std::string& error = probe.error().message;
+    if (error == "no video stream") return quoted_name(path) + " has no video track.";
+    if (error == "invalid framerate: 0" || error == "video stream has no picture size") return std::nullopt;
+    return quoted_name(path) + " is not a video file the editor can read.";
+}
+
+std::string readable_open_failure(const std::filesystem::path& path, const std::string& error) {
+    if (error.find("unrecognized file format") != std::string::npos)
+        return quoted_name(path) + " is not a video file the editor can read.";
+    constexpr std::string_view kLoading = "Error loading file: ";
+    const auto code = error.find(" (mpv error ");
+    if (error.rfind(kLoading, 0) != 0 || code == std::string::npos) return error;
+    return quoted_name(path) + " could not be played: " + error.substr(kLoading.size(), code - kLoading.size()) + ".";
 }
 
 void keep_probed_videos(ProbedVideos probed) {

@@ -17,6 +17,7 @@ namespace corvanta::app::video_loading {
 struct ProbedVideo {
     std::filesystem::path path;
     std::optional<std::string> unusable;  // why it cannot be imported; nothing more was read
+    std::optional<std::string> not_a_video;  // why it holds no video to play; no player was opened
     std::int32_t rotation = 0;
     PlayerOpenRequest request;
     std::optional<Result<VideoPlayer>> opened;
@@ -40,5 +41,13 @@ void keep_probed_videos(ProbedVideos probed);
 [[nodiscard]] std::optional<ProbedVideos> take_probed_videos(const std::vector<std::filesystem::path>& picked);
 // Releases what no import took (a new dialog opens: whatever an earlier one read is not wanted).
 void drop_probed_videos();
+
+// The reason a file plainly holds no video, as the user reads it: FFmpeg cannot read it or it has
+// no video track. None when it may play (an unknown frame rate or size is the player's to judge).
+[[nodiscard]] std::optional<std::string> not_a_video_reason(const std::filesystem::path& path);
+// The reason for a file the player opened with no length (a still image under a video's name).
+[[nodiscard]] std::string no_length_reason(const std::filesystem::path& path);
+// A player's failure as the notice shows it: libmpv's wrapper and error number stay in the log.
+[[nodiscard]] std::string readable_open_failure(const std::filesystem::path& path, const std::string& error);
 
 }  // namespace corvanta::app::video_loading

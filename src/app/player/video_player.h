@@ -88,10 +88,16 @@ public:
     void mark_render_failed(std::string error) { render_failure_ = std::move(error); }
     [[nodiscard]] const std::optional<std::string>& render_failure() const { return render_failure_; }
 
+    // The file the player was opened on, when the opener recorded it: a restored timeline keeps
+    // only the players whose clips still name their files.
+    void set_source_path(std::string path) { source_path_ = std::move(path); }
+    [[nodiscard]] const std::optional<std::string>& source_path() const { return source_path_; }
+
 private:
     std::unique_ptr<PlayerBackend> backend_;
     bool paused_ = true;  // players open paused
     std::optional<std::string> render_failure_;
+    std::optional<std::string> source_path_;
 };
 
 // What a clip opening needs: the file, its display rotation, the decoding choice and the clip's

@@ -177,8 +177,8 @@ bool project_has_telemetry(const project::Project& p) {
     return p.telemetry || (p.telemetry_v2 && !p.telemetry_v2->tracks.empty());
 }
 
-// Step 6, one clip placed on the timeline with its side tables. Returns the player it opened.
-void place_clip(AppState& state, const project::ProjectClip& clip, VideoPlayer player, const project::Project& project,
+// Step 6, one clip placed on the timeline with its side tables.
+void place_clip(AppState& state, const project::ProjectClip& clip, const project::Project& project,
                 const ApplyServices& services, std::map<std::uint64_t, ClipId>& id_map) {
     const double fps = video::fps::valid_fps_or_fallback(clip.fps, "project_clip").fps;
     const ClipId id = timeline::operations::timeline_append(state.timeline, clip.path, clip.filename,
@@ -224,17 +224,6 @@ void place_clip(AppState& state, const project::ProjectClip& clip, VideoPlayer p
     if (clip.reframe) placed->reframe = reframe_from_project(*clip.reframe);
     id_map[clip.id] = id;
 
-    if (!state.video_player) {
-        player.set_paused(true);
-        state.video_player = std::move(player);
-        handlers::audio::apply_audio_to_player(state);
-        state.active_clip = id;
-        state.active_video_path = clip.path;
-        handlers::overlay::apply_active_clip_video_info(state);
-        log::event(log::Level::Info, kPlayDebug, "first clip loaded as active video",
-                   {{"filename", clip.filename}, {"clip_id", id}});
-    }
-    // Any other player closes here, when it goes out of scope.
 }
 
 void load_clips(AppState& state, const project::Project& project, const ApplyServices& services,
@@ -270,12 +259,12 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
             keep_missing(state, clip);
             continue;
         }
-        place_clip(state, clip, std::move(*player), project, services, id_map);
+        // The player only shows that the clip opens: the clip under the saved playhead opens later
+        // through the editor's one opener (restore_position).
+        place_clip(state, clip, project, services, id_map);
     }
     log::event(log::Level::Info, kPlayDebug, "apply_project_load_clips: finished",
-               {{"video_loaded", state.video_player.has_value()},
-                {"active_clip_id", state.active_clip ? std::to_string(*state.active_clip) : std::string("none")},
-                {"timeline_clip_count", state.timeline.clips.size()}});
+               {{"timeline_clip_count", state.timeline.clips.size()}});
 }
 
 // The timeline's length is also the playback duration: the header, Skip Forward, Jump to End and
@@ -320,24 +309,16 @@ void settle_duration(AppState& state) {
     }
 }
 
-// The player waits at the saved playhead before the first tick reads its position back: a player
-// left at 0 would pull the playhead there and the next save would write 0.
+// The clip under the saved playhead becomes the active clip (out of a gap, the clip after it), and
+// its player waits there before the first tick reads the position back: a player left at 0 would
+// pull the playhead there and the next save would write 0.
 void seek_to_saved_position(AppState& state, double last_position) {
     double t = std::isfinite(last_position) ? last_position : 0.0;
     t = std::fmax(0.0, std::fmin(t, std::fmax(state.duration_seconds, 0.0)));
     state.playhead_time = t;
-    state.timeline_canvas.set_playhead(t);
+    handlers::overlay::select_clip_at_playhead(state);
+    state.timeline_canvas.set_playhead(state.playhead_time);
     if (!state.video_player) return;
-    // The clip under the playhead plays; in a gap the active clip stays and waits at its end.
-    const auto& clips = state.timeline.clips;
-    const bool in_clip = std::any_of(clips.begin(), clips.end(), [t](const auto& c) {
-        return c.duration > 0 && c.timeline_start <= t && t < c.end();
-    });
-    const bool before_a_clip = std::any_of(clips.begin(), clips.end(), [t](const auto& c) { return c.timeline_start > t; });
-    if (in_clip || !before_a_clip) {
-        handlers::overlay::select_clip_at_playhead(state);
-        state.timeline_canvas.set_playhead(state.playhead_time);
-    }
     state.seek = {};
     state.seek.in_flight = true;
     state.seek.in_flight_target = state.playhead_time;

@@ -50,8 +50,11 @@ ApplyServices& apply_services();
 void apply_project(AppState& state, project::Project project);
 void apply_project(AppState& state, project::Project project, const ApplyServices& services);
 
+// Whether a built record carries the tracks' samples (a save) or leaves them out (a comparison).
+enum class Samples { Stored, LeftOut };
+
 // The project record of the editor's state. Reads only.
-[[nodiscard]] project::Project build_project(const AppState& state);
+[[nodiscard]] project::Project build_project(const AppState& state, Samples samples = Samples::Stored);
 
 // Every leading "#" removed, then exactly six hexadecimal characters; alpha 1.
 [[nodiscard]] std::optional<Color> parse_hex_color(std::string_view text);

@@ -78,10 +78,10 @@ telemetry::TrackManager without_points(const telemetry::TrackManager& manager) {
 // The multi-track section; the stored points of each track are made on their own thread, the
 // bulk of saving a large project.
 std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::TrackManager& manager,
-                                                             const AppState& state) {
+                                                             const AppState& state, Samples samples) {
     auto v2 = project::conversions::build_telemetry_v2(without_points(manager), state.rider_metadata,
                                                        state.project_carry_over.failed_tracks);
-    if (!v2) return std::nullopt;
+    if (!v2 || samples == Samples::LeftOut) return v2;
     parallel_for_index(manager.entries.size(), [&](std::size_t i) {
         auto& data = v2->tracks[i].embedded_data;
         if (!data) return;
@@ -92,19 +92,34 @@ std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::Tr
     return v2;
 }
 
-std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state) {
+// The tracks as they are shown after a merge, without samples: what the load puts over the
+// merge it repeats, so that every edit made since the merge is kept.
+project::ProjectMergedTracks merged_tracks(const AppState& state) {
+    project::ProjectMergedTracks out;
+    const auto shown = project::conversions::build_telemetry_v2(without_points(state.track_manager), {}, {});
+    if (!shown) return out;
+    out.tracks = shown->tracks;
+    for (auto& t : out.tracks) t.embedded_data.reset();
+    out.active_track_id = shown->active_track_id;
+    out.primary_track_id = shown->primary_track_id;
+    out.speed_source_track_id = shown->speed_source_track_id;
+    return out;
+}
+
+std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state, Samples samples) {
     const bool merged = state.tracks_merged && state.pre_merge_snapshot;
     const auto& manager = merged ? *state.pre_merge_snapshot : state.track_manager;
     if (manager.entries.empty() && state.project_carry_over.failed_tracks.empty()) return std::nullopt;
-    auto v2 = telemetry_section(manager, state);
+    auto v2 = telemetry_section(manager, state, samples);
     if (!v2) return std::nullopt;
     v2->telemetry_auto_merged = merged;
+    if (merged) v2->merged_tracks = merged_tracks(state);
     v2->rider_switchpoints.clear();
     v2->rider_switchpoints = switchpoints_to_project(state.rider_switchpoints);
     return v2;
 }
 
-std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
+std::optional<project::ProjectTelemetry> build_legacy(const AppState& state, Samples samples) {
     if (!state.telemetry_track) return std::nullopt;
     const auto& source = state.telemetry_source;
     project::ProjectTelemetry t;
@@ -124,8 +139,10 @@ std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
     data.strava_activity_id = source.strava_activity_id;
     const auto& track = *state.telemetry_track;
     if (track.start_time) data.recording_start = json::format_rfc3339(*track.start_time, json::TimeForm::UtcOffset);
-    data.points.reserve(track.points.size());
-    for (const auto& p : track.points) data.points.push_back(project::StoredTelemetryPoint::from_point(p));
+    if (samples == Samples::Stored) {
+        data.points.reserve(track.points.size());
+        for (const auto& p : track.points) data.points.push_back(project::StoredTelemetryPoint::from_point(p));
+    }
     t.embedded_data = std::move(data);
     return t;
 }
@@ -164,15 +181,18 @@ compositor::segment_overlay::ProjectSegmentOverlay build_segment_overlay(const A
 
 }  // namespace
 
-project::Project build_project(const AppState& state) {
+project::Project build_project(const AppState& state, Samples samples) {
     project::Project p = project::Project::create();
     if (state.project_carry_over.created_at) p.created_at = *state.project_carry_over.created_at;
     p.name = project_name(state);
     p.timeline = build_timeline(state);
-    {
+    if (samples == Samples::Stored) {
         // The current telemetry's points are converted beside the managed tracks'.
-        std::jthread legacy([&] { p.telemetry = build_legacy(state); });
-        p.telemetry_v2 = build_tracks(state);
+        std::jthread legacy([&] { p.telemetry = build_legacy(state, samples); });
+        p.telemetry_v2 = build_tracks(state, samples);
+    } else {
+        p.telemetry = build_legacy(state, samples);
+        p.telemetry_v2 = build_tracks(state, samples);
     }
     p.overlay = build_overlay(state);
 

@@ -86,7 +86,7 @@ void restore_layout(AppState& state, const project::overlay::ProjectOverlay& ove
     namespace ol = compositor::layout::overlay_layout;
     auto& canvas = state.overlay_canvas;
     canvas.layout = overlay.layout;
-    ol::add_missing_elements(canvas.layout, ol::cycling_default_layout());
+    ol::fill_project_layout(canvas.layout);
     canvas.aspect_ratio = static_cast<std::uint8_t>(overlay.active_aspect);
     canvas.caches.clear_all();
     state.project_carry_over.aspect_layouts = overlay.aspect_layouts;

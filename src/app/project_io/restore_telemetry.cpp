@@ -1,6 +1,8 @@
 // Step 8 of applying a project: managed tracks, the current telemetry, switch points, Strava data.
 #include <algorithm>
 
+#include "app/handlers/refresh.h"
+#include "app/handlers/telemetry/primary_track.h"
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
 #include "app/project_io/parallel.h"
@@ -84,6 +86,53 @@ void request_enrichment(AppState& state, const ApplyServices& services) {
                 {"missing_second_best", missing.second_best}});
 }
 
+// The tracks as they were shown when saved, put over the merge the load repeated: each stored
+// entry takes its edits back (the merged ride is the one entry the merge made, and takes its saved
+// id too), in the saved order, with the saved ids.
+void restore_merged_view(AppState& state, const project::ProjectMergedTracks& view) {
+    auto& entries = state.track_manager.entries;
+    const auto& before = state.pre_merge_snapshot->entries;
+    const auto made_by_merge = [&](const telemetry::TelemetryTrackId& id) {
+        return std::none_of(before.begin(), before.end(), [&](const auto& e) { return e.id == id; });
+    };
+    const auto made = std::count_if(entries.begin(), entries.end(), [&](const auto& e) { return made_by_merge(e.id); });
+    std::vector<telemetry::TelemetryTrackEntry> ordered;
+    for (const auto& stored : view.tracks) {
+        const auto id = telemetry::parse_uuid(stored.id);
+        if (!id) continue;
+        auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == *id; });
+        if (it == entries.end() && made == 1 && made_by_merge(*id))
+            it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return made_by_merge(e.id); });
+        if (it == entries.end()) continue;
+        auto entry = std::move(*it);
+        entries.erase(it);
+        if (state.selected_telemetry_track == entry.id) state.selected_telemetry_track = *id;
+        entry.id = *id;
+        entry.name = stored.name;
+        entry.enabled = stored.enabled;
+        entry.offset_seconds = stored.offset_seconds;
+        entry.drift_correction = stored.drift_correction;
+        entry.color = stored.color ? project::conversions::parse_color_text(*stored.color) : std::nullopt;
+        entry.trim.reset();
+        if (stored.trim) entry.trim = telemetry::TrackTrim{stored.trim->in_point, stored.trim->out_point};
+        entry.rider_id.reset();
+        if (stored.rider_id) entry.rider_id = telemetry::parse_uuid(*stored.rider_id);
+        ordered.push_back(std::move(entry));
+    }
+    // Entries the view does not name (a track that failed to load when saved) keep their place after.
+    for (auto& e : entries) ordered.push_back(std::move(e));
+    entries = std::move(ordered);
+    auto& manager = state.track_manager;
+    const auto id_of = [](const std::optional<std::string>& text) {
+        return text ? telemetry::parse_uuid(*text) : std::nullopt;
+    };
+    manager.active_track_id = id_of(view.active_track_id);
+    manager.primary_track_id = id_of(view.primary_track_id);
+    manager.speed_source_track_id = id_of(view.speed_source_track_id);
+    if (const auto* primary = handlers::effective_primary_entry(state)) state.telemetry_offset = primary->offset_seconds;
+    handlers::telemetry::tracks::refresh_after_primary_change(state);
+}
+
 // Sub-steps 1 to 6: the multi-track form. True when a track was appended.
 bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
                          const std::optional<strava::ProjectStrava>& strava, const ApplyServices& services) {
@@ -115,6 +164,7 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
         state.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(state.track_manager);
         state.tracks_merged = true;
         handlers::telemetry::tracks::merge_tracks(state, false);
+        if (v2.merged_tracks && state.tracks_merged) restore_merged_view(state, *v2.merged_tracks);
         state.has_unsaved_changes = false;
     } else {
         state.tracks_merged = false;

@@ -1,8 +1,10 @@
 #include "app/project_io/save_project.h"
 
+#include <mutex>
 #include <system_error>
 
 #include "app/project_io/apply_project.h"
+#include "app/project_io/document.h"
 #include "app/project_io/handler_calls.h"
 #include "core/text_helpers.h"
 #include "preferences/preferences_file.h"
@@ -16,6 +18,7 @@ SaveJob make_save_job(AppState& state, SaveKind kind, Path path, bool continues)
     job.kind = kind;
     job.path = std::move(path);
     job.snapshot = std::make_shared<const project::Project>(build_project(state));
+    if (kind == SaveKind::Project) job.document = std::make_shared<const Document>(document_of(state));
     job.requested = state.now();
     job.owner = &state;
     job.continues = continues;
@@ -30,24 +33,22 @@ std::optional<std::string> write_save(const SaveJob& job) {
     }
     project::Project record = *job.snapshot;  // the save stamps its record
     if (auto saved = record.save(job.path); !saved) return saved.error().display();
+    if (job.kind == SaveKind::Autosave) {
+        std::lock_guard lock(job.outcome->mutex);
+        if (job.outcome->discarded) {
+            std::error_code ec;
+            std::filesystem::remove(job.path, ec);
+        }
+    }
     return std::nullopt;
 }
 
-bool edited_since(const AppState& state, const project::Project& snapshot) {
-    project::Project now = build_project(state);
-    now.created_at = snapshot.created_at;
-    now.modified_at = snapshot.modified_at;
-    now.project_path = snapshot.project_path;
-    return !(now == snapshot);
-}
-
 void apply_project_saved(AppState& state, const SaveJob& job) {
-    const bool edited = edited_since(state, *job.snapshot);
+    // The autosave under the old name ("untitled" before a first save) goes with the new one.
+    handlers::project::remove_autosave_file(state);
     state.project_path = job.path;
-    if (!edited) {
-        state.has_unsaved_changes = false;
-        state.undo_manager.mark_saved();
-    }
+    // Work done while the save was written stays unsaved: the mark compares with what was written.
+    if (job.document) mark_document_saved(state, job.document);
     preferences::add_recent_project(state.preferences, job.path);
     (void)preferences::save_preferences(state.preferences);
     handlers::project::remove_autosave_file(state);

@@ -16,13 +16,8 @@ namespace corvanta::app::project_io {
 // autosave creates its folder first). None when written, else the error's text.
 [[nodiscard]] std::optional<std::string> write_save(const SaveJob& job);
 
-// Whether the editor's project differs from the snapshot (times and path aside): work done while
-// the save was written.
-[[nodiscard]] bool edited_since(const AppState& state, const project::Project& snapshot);
-
 // A project save finished: the path becomes the project's and heads the recent projects, the
-// autosave goes. The unsaved mark and the undo history's saved position move only without edits
-// after the snapshot, so later work is never shown as saved.
+// autosave goes. What was written becomes the saved document, so work done meanwhile stays unsaved.
 void apply_project_saved(AppState& state, const SaveJob& job);
 
 // The file name the Save As dialog proposes: the active video's stem, else "project".

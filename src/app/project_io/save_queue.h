@@ -22,12 +22,17 @@ struct AppState;
 
 namespace corvanta::app::project_io {
 
+struct Document;
+
 enum class SaveKind { Project, Autosave };
 
 // What the worker reports: none while writing, then no error or the error's text.
 struct SaveOutcome {
-    mutable std::mutex mutex;                          // guards result
+    mutable std::mutex mutex;                          // guards result and discarded
     std::optional<std::optional<std::string>> result;  // guarded by mutex
+    // The editor left the work on purpose while this autosave was written: the worker removes
+    // the file it wrote, so no crash copy of discarded work stays behind.
+    bool discarded = false;  // guarded by mutex
 };
 
 struct SaveJob {
@@ -35,6 +40,7 @@ struct SaveJob {
     SaveKind kind = SaveKind::Project;
     std::filesystem::path path;
     std::shared_ptr<const project::Project> snapshot;  // the project as it stood when asked
+    std::shared_ptr<const Document> document;           // and the document it holds
     std::chrono::steady_clock::time_point requested{};
     const AppState* owner = nullptr;  // the editor whose work this is
     // A question (close, new, open) waits on this save: it goes ahead only when the save succeeds.

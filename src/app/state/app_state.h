@@ -57,6 +57,10 @@ class RasterTileService;  // held by pointer: the state's destructor (app_state.
 using raster_service::RasterTileService;
 }
 
+namespace corvanta::app::project_io {
+struct Document;
+}
+
 namespace corvanta::app {
 
 using MonoClock = std::chrono::steady_clock;
@@ -188,6 +192,16 @@ struct AppState {
     preferences::AppPreferences preferences;
     std::optional<Path> project_path;
     bool has_unsaved_changes = false;
+    // The document last saved or opened, taken at the first message; null after that for work no
+    // file holds (a recovered autosave).
+    std::shared_ptr<const project_io::Document> saved_document;
+    bool saved_document_taken = false;
+    // The undo steps of the gesture or command under way, and the document before the first.
+    struct OpenUndoStep {
+        std::shared_ptr<const project_io::Document> before;
+        std::size_t pushes = 0;
+    };
+    std::optional<OpenUndoStep> open_undo_step;
     std::optional<AutosaveRecovery> pending_autosave_recovery;
     bool show_recovery_prompt = false;
     bool show_crash_notice = false;

@@ -6,42 +6,54 @@ namespace corvanta::app {
 
 void UndoManager::push(UndoSnapshot snapshot) {
     if (!redo_.empty()) {
-        if (saved_offset_ && *saved_offset_ < 0) saved_offset_.reset();  // the save was among the redo entries
+        cleared_redo_ = std::move(redo_);
         redo_.clear();
     }
     undo_.push_back(std::move(snapshot));
     if (undo_.size() > max_depth_) {
+        dropped_bottom_.push_back(std::move(undo_.front()));
         undo_.pop_front();
-        if (saved_offset_ && *saved_offset_ >= static_cast<std::int64_t>(max_depth_)) {
-            saved_offset_.reset();  // the saved state just fell off the stack
-            return;
-        }
     }
-    if (saved_offset_) ++*saved_offset_;
 }
 
 std::optional<UndoSnapshot> UndoManager::undo(UndoSnapshot current) {
     if (undo_.empty()) return std::nullopt;
+    confirm();
     UndoSnapshot restored = std::move(undo_.back());
     undo_.pop_back();
     redo_.push_back(std::move(current));
-    if (saved_offset_) --*saved_offset_;
     return restored;
 }
 
 std::optional<UndoSnapshot> UndoManager::redo(UndoSnapshot current) {
     if (redo_.empty()) return std::nullopt;
+    confirm();
     UndoSnapshot restored = std::move(redo_.back());
     redo_.pop_back();
     undo_.push_back(std::move(current));
-    if (saved_offset_) ++*saved_offset_;
     return restored;
+}
+
+void UndoManager::confirm() {
+    cleared_redo_.clear();
+    dropped_bottom_.clear();
+}
+
+void UndoManager::discard_last(std::size_t count) {
+    for (; count > 0 && !undo_.empty(); --count) undo_.pop_back();
+    // The bottom entries the pushes displaced go back under the rest, oldest first.
+    while (!dropped_bottom_.empty() && undo_.size() < max_depth_) {
+        undo_.push_front(std::move(dropped_bottom_.back()));
+        dropped_bottom_.pop_back();
+    }
+    if (redo_.empty()) redo_ = std::move(cleared_redo_);
+    confirm();
 }
 
 void UndoManager::clear() {
     undo_.clear();
     redo_.clear();
-    saved_offset_ = 0;
+    confirm();
 }
 
 std::optional<std::string> UndoManager::undo_label() const {

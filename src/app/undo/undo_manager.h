@@ -1,6 +1,6 @@
 #pragma once
-// Undo and redo stacks of labelled snapshots, and where the last saved state lies among them, so
-// that undoing back to the save clears the unsaved mark.
+// Undo and redo stacks of labelled snapshots. A step can be taken back unseen (its gesture
+// changed nothing), and the redo entries its push cleared then come back.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -17,19 +17,21 @@ public:
 
     explicit UndoManager(std::size_t max_depth = default_depth) : max_depth_(max_depth) {}
 
-    // Records the state before an edit; empties the redo stack.
+    // Records the state before an edit; empties the redo stack (kept aside until `confirm`).
     void push(UndoSnapshot snapshot);
     // Gives back the snapshot to restore and keeps `current` for redo; none (and `current`
     // dropped) when there is nothing to undo.
     std::optional<UndoSnapshot> undo(UndoSnapshot current);
     std::optional<UndoSnapshot> redo(UndoSnapshot current);
 
-    // Empties both stacks; the current state counts as saved.
+    // The steps pushed since the last `confirm` stand.
+    void confirm();
+    // Takes back the last `count` pushes as if they never happened, the redo entries they
+    // cleared included. Steps that fell off the bottom meanwhile stay gone.
+    void discard_last(std::size_t count);
+
+    // Empties both stacks.
     void clear();
-    // A save happened: the current state is the saved one.
-    void mark_saved() { saved_offset_ = 0; }
-    // True exactly when the current state is the saved one.
-    bool at_saved_state() const { return saved_offset_ == 0; }
 
     bool can_undo() const { return !undo_.empty(); }
     bool can_redo() const { return !redo_.empty(); }
@@ -37,15 +39,15 @@ public:
     std::optional<std::string> undo_label() const;
     std::optional<std::string> redo_label() const;
 
-    std::optional<std::int64_t> saved_offset() const { return saved_offset_; }
     std::size_t undo_depth() const { return undo_.size(); }
     std::size_t redo_depth() const { return redo_.size(); }
     std::size_t max_depth() const { return max_depth_; }
 
 private:
-    std::optional<std::int64_t> saved_offset_ = 0;
     std::deque<UndoSnapshot> undo_;
     std::deque<UndoSnapshot> redo_;
+    std::deque<UndoSnapshot> cleared_redo_;  // what the unconfirmed pushes emptied
+    std::deque<UndoSnapshot> dropped_bottom_;  // what the unconfirmed pushes pushed off the bottom
     std::size_t max_depth_;
 };
 

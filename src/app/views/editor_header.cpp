@@ -108,10 +108,11 @@ ui::Element time_group(const AppState& state) {
 ui::Element range_group(const AppState& state) {
     const auto& tc = state.timeline_canvas;
     if (!(tc.export_start > 0 || tc.export_end < tc.video_duration - 0.1)) return hgap(0);
+    const double length = corvanta::timeline::range_length(state.timeline.clips, tc.export_start, tc.export_end);
     auto row = ui::row({hgap(24), look::label("|", 13, look::kMuted), hgap(8), look::label("IN:", 12, look::kMuted),
                         look::label(time_text(tc.export_start), 12, look::kAccent), hgap(4),
                         look::label("OUT:", 12, look::kMuted), look::label(time_text(tc.export_end), 12, look::kAccent),
-                        hgap(4), look::label(fmt::format("({:.1f}s)", tc.export_end - tc.export_start), 12, look::kSecondary)});
+                        hgap(4), look::label(fmt::format("({:.1f}s)", length), 12, look::kSecondary)});
     row.align_y(ui::Align::Center).id("header.range");
     return row;
 }

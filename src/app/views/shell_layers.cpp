@@ -1,17 +1,20 @@
 #include "app/views/shell_layers.h"
 
+#include "app/views/modal_keys.h"
 #include "menu/native_menu.h"
 #include "ui/style.h"
 
 namespace corvanta::app::views {
 
-ui::Element menu_bar_row(const AppState&) {
+ui::Element menu_bar_row(const AppState& state) {
     const menu::NativeMenu* installed = menu::installed_menu();
     if (!installed) return ui::space(ui::Length::fill(), ui::Length::fixed(0));
     auto bar = ui::menu_bar(menu::menu_bar_menus(*installed));
-    // Activations queue up for the 100 ms menu poll, like a platform menu's.
-    bar.on_item([](const std::string& id) {
-        menu::post_menu_event(id);
+    // Activations queue up for the 100 ms menu poll, like a platform menu's. Under a dialog the
+    // bar is covered and its accelerators are not the dialog's keys: they act on nothing.
+    const bool covered = modal_keys(state).has_value();
+    bar.on_item([covered](const std::string& id) {
+        if (!covered) menu::post_menu_event(id);
         return Message{Message::Noop{}};
     });
     bar.width(ui::Length::fill());

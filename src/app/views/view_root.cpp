@@ -12,6 +12,7 @@
 #include "app/views/sync_modal/sync_modal.h"
 #include "app/views/timeline_context_menu.h"
 #include "app/views/look.h"
+#include "app/views/modal_keys.h"
 
 namespace corvanta::app::views {
 
@@ -21,32 +22,47 @@ struct ModalRow {
     bool (*shown)(const AppState&);
     // Null while the modal's view is not built: such a row does not hide the rows below it.
     ui::Element (*view)(const AppState&);
+    bool escape_closes = false;  // the Escape cascade has a step for it
 };
 
 // Precedence, highest first.
 const ModalRow kModalRows[] = {
     {[](const AppState& s) { return s.show_legal_dialog; }, terms_dialog},
     {[](const AppState& s) { return s.show_crash_notice; }, crash_notice},
-    {[](const AppState& s) { return s.settings_modal_open; }, settings_modal},
-    {[](const AppState& s) { return s.keyboard_shortcuts_visible; }, shortcuts_dialog},
+    {[](const AppState& s) { return s.settings_modal_open; }, settings_modal, true},
+    {[](const AppState& s) { return s.keyboard_shortcuts_visible; }, shortcuts_dialog, true},
     {[](const AppState& s) { return s.kelvo_preset_save.has_value(); }, save_kelvo_preset_dialog},
     {[](const AppState& s) { return s.presets.save_dialog_open; }, save_preset_dialog},
-    {[](const AppState& s) { return s.sync_modal_open; }, sync_modal::view},
+    {[](const AppState& s) { return s.sync_modal_open; }, sync_modal::view, true},
     {[](const AppState& s) { return export_::export_modal_layer(s).has_value(); },
-     [](const AppState& s) { return *export_::export_modal_layer(s); }},
+     [](const AppState& s) { return *export_::export_modal_layer(s); }, true},
     {[](const AppState& s) { return s.export_stop_question.has_value(); }, export_running_question},
     {[](const AppState& s) { return s.show_unsaved_dialog; }, pending_confirmation_dialog},
     {[](const AppState& s) { return s.pending_clip_removal.has_value(); }, remove_clip_dialog},
     {[](const AppState& s) { return s.animation_library.open; }, animation_library},
 };
 
-std::optional<ui::Element> modal_layer(const AppState& state) {
+const ModalRow* shown_modal_row(const AppState& state) {
     for (const auto& row : kModalRows)
-        if (row.view && row.shown(state)) return row.view(state);
+        if (row.view && row.shown(state)) return &row;
+    return nullptr;
+}
+
+std::optional<ui::Element> modal_layer(const AppState& state) {
+    if (const ModalRow* row = shown_modal_row(state)) return row->view(state);
     return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<ModalKeys> modal_keys(const AppState& state) {
+    // The dialogs stacked above the modal rows come first: About, What's New, the update dialog.
+    // None of them has a step in the Escape cascade.
+    if (state.show_about_dialog || state.show_whats_new || (state.show_update_dialog && update_dialog(state)))
+        return ModalKeys{};
+    if (const ModalRow* row = shown_modal_row(state)) return ModalKeys{row->escape_closes};
+    return std::nullopt;
+}
 
 ui::Element view_root(const AppState& state) {
     auto base = ui::container(state.screen == Screen::Editor ? editor_frame(state) : welcome::welcome_screen(state));

@@ -50,6 +50,10 @@ void add_missing_elements(OverlayLayout& layout, const OverlayLayout& source) {
 
 void add_missing_from_cycling_default(OverlayLayout& layout) { add_missing_elements(layout, cycling_default_layout()); }
 
+void fill_project_layout(OverlayLayout& layout) {
+    if (layout.elements.empty()) add_missing_from_cycling_default(layout);
+}
+
 void enable_telemetry_overlays(OverlayLayout& layout, std::optional<telemetry::SportType> sport) {
     const bool motorsport = sport == telemetry::SportType::Motorsport;
     const OverlayLayout reference = motorsport ? motorsport_default_layout() : cycling_default_layout();

@@ -55,6 +55,9 @@ void enable_telemetry_overlays(OverlayLayout& layout, std::optional<telemetry::S
 void disable_telemetry_overlays(OverlayLayout& layout);
 // add_missing_elements with a fresh Cycling Default.
 void add_missing_from_cycling_default(OverlayLayout& layout);
+// A project's own layout: the Cycling Default fills it only when it has no element at all, so
+// that an overlay the user deleted stays deleted.
+void fill_project_layout(OverlayLayout& layout);
 // Appends, in kind order, one element for every kind the layout lacks: the first of that kind in
 // `source`, else in a fresh Cycling Default, else a hidden centred element 0.1 wide.
 void add_missing_elements(OverlayLayout& layout, const OverlayLayout& source);

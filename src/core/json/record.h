@@ -59,6 +59,9 @@ struct RecordOptions {
     bool reject_unknown = false;   // an undeclared key fails with the declared keys listed
     bool map_only = false;         // no array form
     bool non_finite_as_null = false;  // NaN and infinities are written as null, not as the default
+    // How many leading fields the array form holds (0: all). Fields added later are map-only, so
+    // an array written before them still reads with the same element count.
+    std::size_t array_elements = 0;
 };
 
 // The entries of a map as a record reads them: all of one map but one (a tag taken out), or a
@@ -91,8 +94,9 @@ public:
     RecordSpec(std::string_view name, std::initializer_list<FieldSpec<T>> fields, RecordOptions options = {})
         : name_(name), fields_(fields), options_(options) {
         expecting_ = "struct " + std::string(name_);
-        with_elements_ = struct_with_elements(name_, fields_.size());
-        in_sequence_ = std::to_string(fields_.size()) + (fields_.size() == 1 ? " element in sequence" : " elements in sequence");
+        array_size_ = options_.array_elements ? std::min(options_.array_elements, fields_.size()) : fields_.size();
+        with_elements_ = struct_with_elements(name_, array_size_);
+        in_sequence_ = std::to_string(array_size_) + (array_size_ == 1 ? " element in sequence" : " elements in sequence");
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             if (fields_[i].read_merged) merged_ = static_cast<int>(i);
             else key_names_.push_back(fields_[i].key);
@@ -121,6 +125,8 @@ public:
     // "N elements in sequence": an over-long array form read in buffered mode.
     const std::string& in_sequence() const { return in_sequence_; }
     const RecordOptions& options() const { return options_; }
+    // The fields the array form holds, from the first.
+    std::size_t array_size() const { return array_size_; }
     // Declared keys in order (a merged enumeration's row left out), for unknown-key messages.
     std::span<const std::string_view> key_names() const { return key_names_; }
     // Whether row i's key is written as it stands (no character that needs an escape).
@@ -161,6 +167,7 @@ private:
     std::string expecting_;
     std::string with_elements_;
     std::string in_sequence_;
+    std::size_t array_size_ = 0;
     std::vector<std::string_view> key_names_;
     int merged_ = -1;
     std::unordered_map<std::string_view, int> index_;
@@ -353,11 +360,11 @@ bool read_record(Reader& r, const RecordSpec<T>& spec, T& out) {
     if (c == '[') {
         if (!r.enter()) return false;
         bool first = true;
-        for (std::size_t i = 0; i < fields.size(); ++i) {
+        for (std::size_t i = 0; i < spec.array_size(); ++i) {
             int k = r.next_element(first);
             if (k < 0) return false;
             if (k == 0) {
-                for (std::size_t j = i; j < fields.size(); ++j) {
+                for (std::size_t j = i; j < spec.array_size(); ++j) {
                     if (fields[j].missing != Missing::defaulted)
                         return r.fail_here(invalid_length(j, spec.with_elements()));
                 }
@@ -434,14 +441,14 @@ bool read_record_entries(TreeReader& t, const EntryView& entries, const RecordSp
 template <typename T>
 bool read_record_elements(TreeReader& t, std::span<const Value> a, const RecordSpec<T>& spec, T& out) {
     const auto& fields = spec.fields();
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t i = 0; i < spec.array_size(); ++i) {
         if (i >= a.size()) {
             if (fields[i].missing != Missing::defaulted) return t.fail_length(i, spec.with_elements());
             continue;
         }
         if (!fields[i].read_tree(t, a[i], out)) return false;
     }
-    if (a.size() > fields.size())
+    if (a.size() > spec.array_size())
         return t.fail_length(a.size(), t.buffered() ? std::string_view(spec.in_sequence()) : "fewer elements in array");
     return true;
 }

@@ -288,14 +288,15 @@ ExportOutcome<DecodeStepOutcome> send_video_frame(DecodeContext& ctx, double t) 
     auto [a, sample] = sampling::clip_sample_at(job, *ctx.clip, vf.timeline_time);
     vf.telemetry_time = a;
     vf.sample = sample;
-    const auto times = sampling::frame_track_times(job, vf.timeline_time, a);
+    const auto times = sampling::frame_track_times(job, a);
     vf.track_time = times.track_time;
     vf.entry_track_time = times.entry_track_time;
     if (const auto* active = job.tracks.active_entry()) vf.heading = active->track.heading_at(vf.track_time, 2.0);
     if (vf.sample && vf.sample->distance_m && ctx.route_length_m && *ctx.route_length_m > 0)
         vf.route_progress = static_cast<float>(std::clamp(*vf.sample->distance_m / *ctx.route_length_m, 0.0, 1.0));
     vf.rotation = ctx.rotation;
-    if (ctx.rider_samples) vf.track_samples = sampling::track_samples_at(job, vf.timeline_time);
+    // The riders at the clip's own time, as the preview places them.
+    if (ctx.rider_samples) vf.track_samples = sampling::track_samples_at(job, a);
 
     // Recycled plane buffers: they carry the packed picture or receive the composited one.
     if (ctx.plane_return != nullptr) {

@@ -65,8 +65,9 @@ std::map<telemetry::TelemetryTrackId, telemetry::TelemetryPoint> track_samples_a
 
 Sample clip_sample_at(const ExportJob& job, const ExportClip& clip, double x) {
     if (!clip.telemetry_mapping) return fallback_sample(job, x);
-    const double a = x - clip.telemetry_mapping->anchor_timeline_time + clip.telemetry_mapping->anchor_telemetry_time;
-    if (job.tracks.entries.empty()) return {a, single_track_sample(job, x)};
+    const double a = clip.telemetry_mapping->telemetry_time_at(x);
+    // The preview reads the single track at the clip's own time too.
+    if (job.tracks.entries.empty()) return {a, single_track_sample(job, a)};
     if (clip.bound_track) {
         const auto* entry = job.tracks.find(*clip.bound_track);
         const double offset = entry ? entry->offset_seconds : 0.0;
@@ -92,10 +93,10 @@ Sample frame_sample_with_lead_in_at(const ExportJob& job, double x) {
     return fallback_sample(job, x);
 }
 
-TrackTimes frame_track_times(const ExportJob& job, double x, double a) {
+TrackTimes frame_track_times(const ExportJob& job, double a) {
     const auto* active = job.tracks.active_entry();
     if (!active) return {a - job.telemetry_offset, a};
-    const double track_time = a + drift_at(*active, x) - active->offset_seconds;
+    const double track_time = a + drift_at(*active, a) - active->offset_seconds;
     return {track_time, active->drift_correction ? track_time : a};
 }
 

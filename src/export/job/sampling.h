@@ -22,14 +22,13 @@ using Sample = std::pair<double, std::optional<telemetry::TelemetryPoint>>;
 [[nodiscard]] Sample clip_sample_at(const ExportJob& job, const ExportClip& clip, double x);
 [[nodiscard]] Sample frame_sample_at(const ExportJob& job, double x);
 [[nodiscard]] Sample frame_sample_with_lead_in_at(const ExportJob& job, double x);
-// A frame's two times in the selected track's clock: the drift ramp is in timeline seconds, so it
-// is read at the frame's timeline time x and added to its sample time a (which differs from x
-// under a clip's own telemetry mapping).
+// A frame's two times in the selected track's clock from its sample time a: the drift ramp is
+// read at a, as the merged sample and the preview read it.
 struct TrackTimes {
     double track_time = 0.0;
     double entry_track_time = 0.0;
 };
-[[nodiscard]] TrackTimes frame_track_times(const ExportJob& job, double x, double a);
+[[nodiscard]] TrackTimes frame_track_times(const ExportJob& job, double a);
 // Up to two seconds of 1/60 s steps ending before s; empty unless s is finite and above 0.
 [[nodiscard]] std::vector<double> effect_warmup_times(double s);
 

@@ -87,7 +87,7 @@ bool expire(const std::filesystem::path& folder, std::int64_t id, std::uint64_t 
 Status store_entry(const std::filesystem::path& folder, std::int64_t id, const Result<std::string>& text) {
     if (!text) return fail(fmt::format("Failed to serialize cache entry {}: {}", id, text.error().message));
     // 0600: streams hold home positions. No flush to disk: a lost entry is only a miss.
-    return platform::atomic_write(entry_path(folder, id), *text, ".tmp", 0600, false);
+    return platform::atomic_write_private(entry_path(folder, id), *text, 0600, false);
 }
 
 }  // namespace

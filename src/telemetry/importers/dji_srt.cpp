@@ -1,11 +1,13 @@
 #include "telemetry/importers/dji_srt.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "core/log.h"
 #include "telemetry/derive_metrics.h"
+#include "telemetry/importers/dji_srt_clock.h"
 #include "telemetry/importers/file_read.h"
 #include "telemetry/importers/numbers.h"
 #include "telemetry/importers/text.h"
@@ -139,29 +141,16 @@ std::optional<UtcTime> cue_start(const std::vector<std::string_view>& lines) {
     return std::nullopt;
 }
 
-// "YYYY-MM-DD HH:MM:SS" exactly.
-std::optional<UtcTime> parse_date_time(std::string_view s) {
-    const auto d = [&](std::size_t pos, std::size_t n, unsigned& out) {
-        out = 0;
-        for (std::size_t i = pos; i < pos + n; ++i) {
-            if (s[i] < '0' || s[i] > '9') return false;
-            out = out * 10 + static_cast<unsigned>(s[i] - '0');
-        }
-        return true;
-    };
-    unsigned y, mo, da, h, mi, se;
-    if (s.size() != 19 || !d(0, 4, y) || s[4] != '-' || !d(5, 2, mo) || s[7] != '-' || !d(8, 2, da) || s[10] != ' ' ||
-        !d(11, 2, h) || s[13] != ':' || !d(14, 2, mi) || s[16] != ':' || !d(17, 2, se))
-        return std::nullopt;
-    if (!tt::valid_date(y, mo, da) || h > 23 || mi > 59 || se > 59) return std::nullopt;
-    return tt::from_parts(tt::days_from_civil(y, mo, da) * 86400 + h * 3600 + mi * 60 + se, 0);
-}
-
-bool boundary_at(std::string_view s, std::size_t i) {
-    return i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One to `most` digits at s[i], i moved past them.
+std::optional<unsigned> field(std::string_view s, std::size_t& i, std::size_t most) {
+    unsigned v = 0;
+    std::size_t n = 0;
+    for (; n < most && i < s.size() && is_digit(s[i]); ++n, ++i) v = v * 10 + static_cast<unsigned>(s[i] - '0');
+    if (n == 0 || (i < s.size() && is_digit(s[i]))) return std::nullopt;
+    return v;
+}
 
 // The sub-second part written after a date: ".456" (a decimal fraction) or ",456" (milliseconds),
 // optionally followed by ",789" (microseconds). Nanoseconds, or none when nothing follows.
@@ -183,37 +172,66 @@ struct Absolute {
     bool has_fraction = false;
 };
 
-// A date at the start of `text`, written with "-" or "." between its parts.
-std::optional<Absolute> date_at(std::string_view text) {
-    if (text.size() < 19 || !boundary_at(text, 19)) return std::nullopt;
+struct DateLine {
+    std::optional<Absolute> date;
+    bool shaped_like_date = false;  // a year and a separator, whether or not the rest reads
+};
+
+// A date at the start of `text`: a four-digit year, then month and day after "-" or "." (older
+// drones write 2017.8.5 without leading zeros), white space, and H:M:S of one or two digits each.
+DateLine date_at(std::string_view text) {
+    DateLine out;
+    if (text.size() < 6 || !std::all_of(text.begin(), text.begin() + 4, is_digit) || (text[4] != '-' && text[4] != '.') ||
+        !is_digit(text[5]))
+        return out;
+    out.shaped_like_date = true;
     const char sep = text[4];
-    if ((sep != '-' && sep != '.') || text[7] != sep) return std::nullopt;
-    std::string fixed(text.substr(0, 19));
-    fixed[4] = fixed[7] = '-';
-    const auto t = parse_date_time(fixed);
-    if (!t) return std::nullopt;
+    std::size_t i = 0;
+    const auto y = field(text, i, 4);
+    ++i;
+    const auto mo = field(text, i, 2);
+    if (!mo || i >= text.size() || text[i] != sep) return out;
+    ++i;
+    const auto da = field(text, i, 2);
+    if (!da || i >= text.size() || text[i] != ' ') return out;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const auto h = field(text, i, 2);
+    if (!h || i >= text.size() || text[i] != ':') return out;
+    ++i;
+    const auto mi = field(text, i, 2);
+    if (!mi || i >= text.size() || text[i] != ':') return out;
+    ++i;
+    const auto se = field(text, i, 2);
+    if (!se || !tt::valid_date(*y, *mo, *da) || *h > 23 || *mi > 59 || *se > 59) return out;
+    const auto t = tt::from_parts(tt::days_from_civil(*y, *mo, *da) * 86400 + *h * 3600 + *mi * 60 + *se, 0);
+    if (!t) return out;
     Absolute a{*t, false};
-    if (const auto f = date_fraction(text.substr(19))) a.time += std::chrono::nanoseconds(*f), a.has_fraction = true;
-    return a;
+    if (const auto f = date_fraction(text.substr(i))) a.time += std::chrono::nanoseconds(*f), a.has_fraction = true;
+    out.date = a;
+    return out;
 }
 
-std::optional<Absolute> absolute_time(const std::vector<std::string_view>& lines) {
+// The block's first date line; unreadable when a line shaped like a date gave none.
+DateLine absolute_time(const std::vector<std::string_view>& lines) {
+    DateLine out;
     for (std::string_view raw : lines) {
         const std::string_view line = text::trim(raw);
-        if (auto t = date_at(line)) return t;
+        DateLine d = date_at(line);
         // The legacy form writes a home position in parentheses, then the date.
-        const std::size_t paren = line.find(')');
-        if (paren == std::string_view::npos) continue;
-        if (auto t = date_at(text::trim(line.substr(paren + 1)))) return t;
+        if (!d.shaped_like_date)
+            if (const std::size_t paren = line.find(')'); paren != std::string_view::npos)
+                d = date_at(text::trim(line.substr(paren + 1)));
+        if (d.date) return d;
+        out.shaped_like_date = out.shaped_like_date || d.shaped_like_date;
     }
-    return std::nullopt;
+    return out;
 }
 
 struct Made {
     TelemetryPoint point;
     Kind kind;
-    std::optional<UtcTime> cue;          // 1970 plus the cue's start
-    std::optional<Absolute> absolute;    // the block's own date line
+    std::optional<UtcTime> cue;  // 1970 plus the cue's start
+    DateLine absolute;           // the block's own date line
 };
 
 // "Hb:" (barometric height) of older firmware, read only where nothing else gives a height.
@@ -319,52 +337,6 @@ std::optional<Made> bracketed_point(std::string_view block) {
     return m;
 }
 
-// Every block's time. A date line with a fraction is taken as written. Date lines of whole
-// seconds are spread within their second by the cue times: the cue clock and the date differ by
-// one constant that every such block bounds (its date's second holds cue + constant), and the
-// lowest bound puts the first frame of each second on the second. Where the bounds disagree, the
-// blocks of one second are spread evenly over it. Blocks with a cue but no date line take that
-// constant too, so one file never mixes 1970 and real dates; only a file without any date keeps
-// the cue times from 1970.
-void assign_times(std::vector<Made>& made) {
-    using std::chrono::nanoseconds;
-    std::optional<nanoseconds> lo, hi, exact;
-    for (const Made& m : made) {
-        if (!m.absolute || !m.cue) continue;
-        const nanoseconds d = m.absolute->time - *m.cue;
-        if (m.absolute->has_fraction) {
-            if (!exact) exact = d;
-            continue;
-        }
-        if (!lo || d > *lo) lo = d;
-        const nanoseconds top = d + std::chrono::seconds(1);
-        if (!hi || top < *hi) hi = top;
-    }
-    const bool bounded = lo && *lo < *hi;
-    const std::optional<nanoseconds> cue_to_utc = exact ? exact : bounded ? lo : std::nullopt;
-    for (std::size_t i = 0; i < made.size();) {
-        Made& m = made[i];
-        if (m.absolute && (m.absolute->has_fraction || (bounded && m.cue))) {
-            m.point.timestamp = m.absolute->has_fraction ? m.absolute->time : *m.cue + *lo;
-            ++i;
-        } else if (m.absolute) {
-            // A run of blocks of the same whole second, spread evenly.
-            std::size_t end = i + 1;
-            while (end < made.size() && made[end].absolute && !made[end].absolute->has_fraction &&
-                   made[end].absolute->time == m.absolute->time)
-                ++end;
-            const auto n = static_cast<std::int64_t>(end - i);
-            for (std::size_t k = i; k < end; ++k)
-                made[k].point.timestamp =
-                    made[k].absolute->time + nanoseconds(1'000'000'000LL * static_cast<std::int64_t>(k - i) / n);
-            i = end;
-        } else {
-            if (m.cue) m.point.timestamp = cue_to_utc ? *m.cue + *cue_to_utc : *m.cue;
-            ++i;
-        }
-    }
-}
-
 bool same_place(const TelemetryPoint& a, const TelemetryPoint& b) {
     const auto near = [](double x, double y) { return std::fabs(x - y) < 1e-7; };
     return a.timestamp == b.timestamp && near(*a.latitude, *b.latitude) && near(*a.longitude, *b.longitude) &&
@@ -435,7 +407,7 @@ std::optional<double> colon_number(std::string_view block, std::string_view key)
     return after_colon(block.substr(k + key.size()));
 }
 
-std::vector<TelemetryPoint> parse_srt_points(std::string_view input) {
+SrtParse parse_srt(std::string_view input) {
     std::vector<std::string> blocks;
     std::string current;
     const auto flush = [&] {
@@ -463,9 +435,20 @@ std::vector<TelemetryPoint> parse_srt_points(std::string_view input) {
         m->absolute = absolute_time(lines);
         made.push_back(std::move(*m));
     }
-    assign_times(made);
-    return remove_duplicates(std::move(made));
+    std::vector<CueClock> clocks;
+    clocks.reserve(made.size());
+    for (const Made& m : made) {
+        CueClock& c = clocks.emplace_back();
+        c.cue = m.cue;
+        if (m.absolute.date) c.date = m.absolute.date->time, c.date_has_fraction = m.absolute.date->has_fraction;
+        c.date_unreadable = !m.absolute.date && m.absolute.shaped_like_date;
+    }
+    CueTimes times = cue_times(clocks);
+    for (std::size_t i = 0; i < made.size(); ++i) made[i].point.timestamp = times.times[i];
+    return SrtParse{remove_duplicates(std::move(made)), times.start_known, std::move(times.warnings)};
 }
+
+std::vector<TelemetryPoint> parse_srt_points(std::string_view text) { return parse_srt(text).points; }
 
 FailureReason srt_failure_reason(std::string_view t) {
     const std::string lower = text::ascii_lower(t);
@@ -513,10 +496,15 @@ telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std
     const auto data = telemetry::read_file_bytes(path, true);
     if (!data)
         return telemetry::import_fail(TelemetryImportError::read_error(fmt::format("Failed to open {}: {}", path.string(), data.error())));
-    std::vector<TelemetryPoint> points = parse_srt_points(*data);
-    telemetry::track::derive_missing_metrics(points);
-    if (points.empty()) return telemetry::import_fail(TelemetryImportError::parse_error(failure_text(srt_failure_reason(*data))));
-    telemetry::TelemetryTrack t = telemetry::TelemetryTrack::from_points(std::move(points));
+    SrtParse parsed = parse_srt(*data);
+    telemetry::track::derive_missing_metrics(parsed.points);
+    if (parsed.points.empty())
+        return telemetry::import_fail(TelemetryImportError::parse_error(failure_text(srt_failure_reason(*data))));
+    telemetry::TelemetryTrack t = telemetry::TelemetryTrack::from_points(std::move(parsed.points));
+    // Cue times without any date count from 1970: their intervals hold, their dates do not.
+    t.start_time_unknown = !parsed.start_known;
+    for (const std::string& w : parsed.warnings) log::warn(kTarget, "{}: {}", path.string(), w);
+    t.import_warnings = std::move(parsed.warnings);
     t.name = text::file_stem(path);
     t.source_name = text::file_name(path);
     t.sport = telemetry::SportType::Drone;

@@ -3,6 +3,7 @@
 // the bracketed "[latitude: ...]" form, one point per cue, with duplicate removal.
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +25,14 @@ struct Triple {
 };
 [[nodiscard]] std::optional<Triple> pry_triple(std::string_view block, std::string_view key);
 
-// The points of a whole SRT text, in cue order after duplicate removal. Pure.
+// The points of a whole SRT text, in cue order after duplicate removal, each at its cue's time
+// anchored by the dates; whether a date anchored them, and what was overlooked. Pure.
+struct SrtParse {
+    std::vector<TelemetryPoint> points;
+    bool start_known = false;
+    std::vector<std::string> warnings;
+};
+[[nodiscard]] SrtParse parse_srt(std::string_view text);
 [[nodiscard]] std::vector<TelemetryPoint> parse_srt_points(std::string_view text);
 
 enum class FailureReason { CameraOnly, NoPosition, NotDjiSrt };

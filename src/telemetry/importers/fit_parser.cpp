@@ -478,27 +478,23 @@ void ActivityBuilder::add(std::string_view message_name, std::span<const fit::Fi
     } else if (message_name == "device_info") {
         if (is_bike_speed_sensor(fields)) speed_sensor_ = true;
     }
-    // Anchors for device-relative record times: a correlation of system time to UTC, or an
-    // activity stamped in system time with its local date.
-    if (message_name == "timestamp_correlation" || message_name == "activity") {
-        std::optional<std::uint64_t> stamp, system, local;
+    // Device-relative record times become dates only through a correlation of system time to
+    // UTC. An activity's local_timestamp is the device's local clock, whose zone the file does not
+    // give: taken as UTC it would put the ride hours away.
+    if (message_name == "timestamp_correlation") {
+        std::optional<std::uint64_t> stamp, system;
         for (const fit::Field& f : fields) {
             if (!f.value.is_unsigned_int() && f.value.kind != fit::ValueKind::DateTime) continue;
             if (f.name == "timestamp") stamp = f.value.u;
             else if (f.name == "system_timestamp") system = f.value.u;
-            else if (f.name == "local_timestamp") local = f.value.u;
         }
-        const auto relative = [](std::optional<std::uint64_t> t) { return t && *t < fit::kMinAbsoluteTimestamp; };
-        const auto absolute = [](std::optional<std::uint64_t> t) { return t && *t >= fit::kMinAbsoluteTimestamp; };
-        if (message_name == "timestamp_correlation" && absolute(stamp) && relative(system))
+        if (stamp && *stamp >= fit::kMinAbsoluteTimestamp && system && *system < fit::kMinAbsoluteTimestamp)
             correlation_offset_ = static_cast<std::int64_t>(*stamp) - static_cast<std::int64_t>(*system);
-        else if (message_name == "activity" && relative(stamp) && absolute(local))
-            activity_offset_ = static_cast<std::int64_t>(*local) - static_cast<std::int64_t>(*stamp);
     }
 }
 
 bool ActivityBuilder::anchor_relative_times() {
-    const std::optional<std::int64_t> offset = correlation_offset_ ? correlation_offset_ : activity_offset_;
+    const std::optional<std::int64_t> offset = correlation_offset_;
     const UtcTime first_date(std::chrono::seconds(fit::kFitEpochUnixSeconds + fit::kMinAbsoluteTimestamp));
     bool anchored = true;
     for (TelemetryPoint& p : points_) {

@@ -88,12 +88,12 @@ private:
     std::optional<std::uint8_t> max_heart_rate_;
     bool speed_sensor_ = false;
     std::size_t drop_implausible_times();
-    // Record times counted from the device's switch-on become dates when the file says how;
+    // Record times counted from the device's switch-on become dates when a correlation says how;
     // false when some stay counted from the switch-on.
     [[nodiscard]] bool anchor_relative_times();
 
     std::optional<std::string> damage_;
-    std::optional<std::int64_t> correlation_offset_, activity_offset_;  // seconds from system time
+    std::optional<std::int64_t> correlation_offset_;  // seconds from system time to UTC
     std::optional<std::uint64_t> packed_distance_;  // 1/16 m, accumulated across roll-overs
     std::uint32_t last_rolling_distance_ = 0;
 };

@@ -81,6 +81,7 @@ public:
         hooks.now = [this] { return now_; };
         hooks.write_clipboard = [this](const std::string& s) { clipboard_ = s; };
         hooks.read_clipboard = [this]() -> std::optional<std::string> { return clipboard_; };
+        hooks.open_url = [this](const std::string& url) { opened_urls_.push_back(url); };
         runtime_ = std::make_unique<Runtime>(std::move(program), text_, hooks, 16, 2);
         runtime_->start(window);
     }
@@ -145,11 +146,14 @@ public:
         return n;
     }
     const std::optional<std::string>& clipboard() const { return clipboard_; }
+    // What the program asked the browser to open, in order (nothing is started).
+    const std::vector<std::string>& opened_urls() const { return opened_urls_; }
 
 private:
     FixedTextMeasurer text_;
     Clock::time_point now_{};
     std::optional<std::string> clipboard_;
+    std::vector<std::string> opened_urls_;
     detail::Program<State, Message>* program_ = nullptr;
     std::unique_ptr<Runtime> runtime_;
 };

@@ -127,7 +127,7 @@ struct Painter {
     }
 
     void export_duration_label(float xs, float xe) {
-        const double len = std::fmax(0.0, std::trunc(c.export_end - c.export_start));
+        const double len = std::fmax(0.0, std::trunc(corvanta::timeline::range_length(c.clip_rows, c.export_start, c.export_end)));
         const std::string text = "Export: " + paint::short_time(std::isnan(len) ? 0 : len);
         const float w = 6.0f * static_cast<float>(paint::char_count(text)) + 10;
         if (8 + w + 4 >= xe - xs) return;

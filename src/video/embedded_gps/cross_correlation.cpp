@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/log.h"
 #include "core/numeric.h"
@@ -173,77 +174,136 @@ struct FineMatch {
     double variance = 0;
 };
 
-// The denser recording's speed at time t: a straight line fitted to its samples within `half`
-// seconds (so its noise averages down without the window's own centre shifting the time), the
-// reading between its two neighbours where too few fall inside; none outside its samples.
-std::optional<double> local_speed(const std::vector<SpeedPair>& pairs, std::size_t& cursor, double t, double half) {
-    if (pairs.empty() || t < pairs.front().time || t > pairs.back().time) return std::nullopt;
-    while (cursor < pairs.size() && pairs[cursor].time < t - half) ++cursor;
+// A straight line through the samples near t, weighted by a Gaussian of `sigma` seconds, read
+// at t. With sigma at least the samples' spacing the weighting is nearly the same at every phase
+// of the samples against t, unlike a plain interpolation, which carries less of two samples'
+// noise half-way between them than next to one and so pulls a match towards the half-way
+// phase. None without a sample on each side of t within two sigma: a dropout is no reading.
+std::optional<double> smoothed_at(const std::vector<SpeedPair>& pairs, std::size_t& cursor, double t, double sigma) {
+    const double reach = 3.0 * sigma;
+    while (cursor < pairs.size() && pairs[cursor].time < t - reach) ++cursor;
     double n = 0, st = 0, sv = 0, stt = 0, stv = 0;
-    for (std::size_t i = cursor; i < pairs.size() && pairs[i].time <= t + half; ++i) {
+    bool before = false, after = false;
+    for (std::size_t i = cursor; i < pairs.size() && pairs[i].time <= t + reach; ++i) {
         const double dt = pairs[i].time - t, v = plausible(pairs[i].speed);
-        n += 1, st += dt, sv += v, stt += dt * dt, stv += dt * v;
+        const double w = std::exp(-0.5 * (dt / sigma) * (dt / sigma));
+        if (std::fabs(dt) <= 2.0 * sigma) (dt <= 0 ? before : after) = true;
+        n += w, st += w * dt, sv += w * v, stt += w * dt * dt, stv += w * dt * v;
     }
-    if (n >= 3) {
-        const double var_t = stt - st * st / n;
-        if (var_t > 1e-12) return (sv - (stv - st * sv / n) / var_t * st) / n;  // the line at dt = 0
-        return sv / n;
-    }
-    std::size_t k = cursor > 0 ? cursor - 1 : 0;
-    while (k + 1 < pairs.size() && pairs[k + 1].time < t) ++k;
-    const SpeedPair& lo = pairs[k];
-    if (k + 1 >= pairs.size() || lo.time >= t) return plausible(lo.speed);
-    const SpeedPair& hi = pairs[k + 1];
-    const double span = hi.time - lo.time;
-    const double a = plausible(lo.speed), b = plausible(hi.speed);
-    return span < 1e-9 ? a : a + (b - a) * (t - lo.time) / span;
+    if (!before || !after || n <= 0) return std::nullopt;
+    const double var_t = stt - st * st / n;
+    if (var_t > 1e-12 * n) return (sv - (stv - st * sv / n) / var_t * st) / n;  // the line at dt = 0
+    return sv / n;
 }
 
-// Mean squared speed difference between the two recordings with the bike read at video time +
-// lead: at every sample of the sparser recording, against the denser one's local speed there.
-// NaN when they share less than `min_overlap` seconds.
-FineMatch fine_msd(const std::vector<SpeedPair>& video, const std::vector<SpeedPair>& bike, double lead, double min_overlap) {
-    const double video_span = std::fmax(video.back().time - video.front().time, 1e-9);
-    const double bike_span = std::fmax(bike.back().time - bike.front().time, 1e-9);
-    const bool video_dense = static_cast<double>(video.size()) / video_span >= static_cast<double>(bike.size()) / bike_span;
-    const auto& dense = video_dense ? video : bike;
-    const auto& sparse = video_dense ? bike : video;
-    const double shift = video_dense ? -lead : lead;  // dense time = sparse time + shift
-    const double half = 0.5 * (sparse.size() > 1 ? (sparse.back().time - sparse.front().time) / static_cast<double>(sparse.size() - 1) : 1.0);
-    const double from = dense.front().time - shift, to = dense.back().time - shift;
-    const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
-    auto it = std::lower_bound(sparse.begin(), sparse.end(), from, by_time);
-    if (it == sparse.end()) return {};
-    auto cursor = static_cast<std::size_t>(std::lower_bound(dense.begin(), dense.end(), it->time + shift - half, by_time) - dense.begin());
-    double sum = 0, first = 0, last = 0, sx = 0, sxx = 0, sy = 0, syy = 0;
-    std::size_t count = 0;
-    for (; it != sparse.end() && it->time <= to; ++it) {
-        const auto other = local_speed(dense, cursor, it->time + shift, half);
-        if (!other) continue;
-        const double x = plausible(it->speed), y = *other;
-        if (count == 0) first = it->time;
-        last = it->time;
-        sum += (x - y) * (x - y);
-        sx += x, sxx += x * x, sy += y, syy += y * y;
-        ++count;
+// Sums of one stretch of paired readings.
+struct PairSums {
+    double n = 0, u = 0, w = 0, uu = 0, ww = 0, uw = 0;
+    void add(double x, double y) { n += 1, u += x, w += y, uu += x * x, ww += y * y, uw += x * y; }
+    [[nodiscard]] double cuu() const { return n > 0 ? uu - u * u / n : 0.0; }
+    [[nodiscard]] double cww() const { return n > 0 ? ww - w * w / n : 0.0; }
+    [[nodiscard]] double cuw() const { return n > 0 ? uw - u * w / n : 0.0; }
+};
+
+// What a camera's speed may differ from the bike's by: a scale of a few per cent, and a slow
+// drift that stays nearly the same over a stretch of this many seconds.
+constexpr double kDriftStretch = 30.0;
+constexpr double kMinScale = 0.95, kMaxScale = 1.05;
+constexpr double kMaxDrift = 0.75;  // m/s
+// Seconds of the smoothing both recordings are read through.
+constexpr double kReadSigma = 0.5;
+
+// Both recordings read at the sparser one's sample times, the video `lead` seconds off.
+class FineReader {
+public:
+    FineReader(const std::vector<SpeedPair>& video, const std::vector<SpeedPair>& bike) {
+        const auto rate = [](const std::vector<SpeedPair>& p) {
+            return static_cast<double>(p.size()) / std::fmax(p.back().time - p.front().time, 1e-9);
+        };
+        video_dense_ = rate(video) >= rate(bike);
+        dense_ = video_dense_ ? &video : &bike;
+        sparse_ = video_dense_ ? &bike : &video;
+        // The denser recording is read between its samples: a Gaussian narrower than their
+        // spacing would weigh them differently at each phase.
+        const double spacing = (dense_->back().time - dense_->front().time) / static_cast<double>(std::max<std::size_t>(dense_->size() - 1, 1));
+        sigma_ = std::fmax(kReadSigma, spacing);
+        std::size_t cursor = 0;
+        sparse_values_.reserve(sparse_->size());
+        for (const SpeedPair& p : *sparse_) sparse_values_.push_back(smoothed_at(*sparse_, cursor, p.time, sigma_));
     }
-    FineMatch out;
-    if (count < 2 || last - first < min_overlap) return out;
-    const double k = static_cast<double>(count);
-    out.msd = sum / k;
-    out.variance = std::fmax(0.0, std::fmin(sxx / k - (sx / k) * (sx / k), syy / k - (sy / k) * (sy / k)));
-    return out;
-}
+
+    // Mean squared difference between the video's speed and the bike's read at video time +
+    // lead, once the video is allowed its scale and, per stretch of kDriftStretch, its drift.
+    // NaN when they share less than `min_overlap` seconds.
+    [[nodiscard]] FineMatch at(double lead, double min_overlap) const {
+        const std::vector<SpeedPair>& sparse = *sparse_;
+        const std::vector<SpeedPair>& dense = *dense_;
+        const double shift = video_dense_ ? -lead : lead;  // dense time = sparse time + shift
+        const double from = dense.front().time - shift, to = dense.back().time - shift;
+        const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
+        auto it = std::lower_bound(sparse.begin(), sparse.end(), from, by_time);
+        if (it == sparse.end()) return {};
+        std::size_t cursor = static_cast<std::size_t>(
+            std::lower_bound(dense.begin(), dense.end(), it->time + shift - 3.0 * sigma_, by_time) - dense.begin());
+        // Stretches are counted from the sparse recording's start, the same at every lead.
+        const double origin = sparse.front().time;
+        double first = 0, last = 0;
+        std::size_t count = 0;
+        std::vector<PairSums> stretches;
+        for (; it != sparse.end() && it->time <= to; ++it) {
+            const auto own = sparse_values_[static_cast<std::size_t>(it - sparse.begin())];
+            if (!own) continue;
+            const auto other = smoothed_at(dense, cursor, it->time + shift, sigma_);
+            if (!other) continue;
+            if (count == 0) first = it->time;
+            last = it->time;
+            const auto k = static_cast<std::size_t>((it->time - origin) / kDriftStretch);
+            if (k >= stretches.size()) stretches.resize(k + 1);
+            if (video_dense_) stretches[k].add(*other, *own);
+            else stretches[k].add(*own, *other);
+            ++count;
+        }
+        FineMatch out;
+        if (count < 2 || last - first < min_overlap) return out;
+        double cuu = 0, cww = 0, cuw = 0;
+        PairSums all;
+        for (const PairSums& p : stretches) {
+            cuu += p.cuu(), cww += p.cww(), cuw += p.cuw();
+            all.n += p.n, all.u += p.u, all.w += p.w, all.uu += p.uu, all.ww += p.ww;
+        }
+        const double scale = cww > 1e-12 ? std::clamp(cuw / cww, kMinScale, kMaxScale) : 1.0;
+        // Each stretch's drift is its mean difference, within what a camera drifts by.
+        double squares = 0;
+        for (const PairSums& p : stretches) {
+            if (p.n == 0) continue;
+            const double sum = p.u - scale * p.w;
+            const double drift = std::clamp(sum / p.n, -kMaxDrift, kMaxDrift);
+            squares += p.uu - 2 * scale * p.uw + scale * scale * p.ww - 2 * drift * sum + p.n * drift * drift;
+        }
+        const double k = static_cast<double>(count);
+        out.msd = std::fmax(0.0, squares) / k;
+        // How much the stretch can tell: its speeds' spread about their mean, drift and all.
+        out.variance = std::fmax(0.0, std::fmin(all.cuu(), all.cww()) / k);
+        return out;
+    }
+
+private:
+    bool video_dense_ = true;
+    double sigma_ = kReadSigma;
+    const std::vector<SpeedPair>* dense_ = nullptr;
+    const std::vector<SpeedPair>* sparse_ = nullptr;
+    std::vector<std::optional<double>> sparse_values_;
+};
 
 // The best of `count` lags `centre` + (i - count / 2) * step, with the parabola through it and
 // its neighbours; none when no lag gives a difference.
-std::optional<FineMatch> best_of_steps(const std::vector<SpeedPair>& video, const std::vector<SpeedPair>& bike,
-                                       double base, double centre, double step, int half_count, double min_overlap) {
+std::optional<FineMatch> best_of_steps(const FineReader& reader, double base, double centre, double step, int half_count,
+                                       double min_overlap) {
     std::vector<FineMatch> e;
     std::optional<std::size_t> best;
     for (int i = -half_count; i <= half_count; ++i) {
         // Lag m pairs video time t with bike time t + base - m.
-        e.push_back(fine_msd(video, bike, base - (centre + i * step), min_overlap));
+        e.push_back(reader.at(base - (centre + i * step), min_overlap));
         if (std::isfinite(e.back().msd) && (!best || e.back().msd < e[*best].msd)) best = e.size() - 1;
     }
     if (!best) return std::nullopt;
@@ -260,13 +320,11 @@ std::optional<FineMatch> best_of_steps(const std::vector<SpeedPair>& video, cons
 
 // The lag near `coarse` at which the recorded samples agree best: every quarter second within a
 // second and a half of it, then every 50 ms around the best of those, interpolated between steps.
-FineMatch refine_lag(const std::vector<SpeedPair>& video, const std::vector<SpeedPair>& bike, double coarse,
-                     double min_overlap) {
-    const double base = bike.front().time - video.front().time;
-    const auto rough = best_of_steps(video, bike, base, coarse, 0.25, 6, min_overlap);
+FineMatch refine_lag(const FineReader& reader, double base, double coarse, double min_overlap) {
+    const auto rough = best_of_steps(reader, base, coarse, 0.25, 6, min_overlap);
     if (!rough) return {};
     const double centre = std::round((rough->lag - coarse) / 0.05) * 0.05 + coarse;
-    const auto fine = best_of_steps(video, bike, base, centre, 0.05, 6, min_overlap);
+    const auto fine = best_of_steps(reader, base, centre, 0.05, 6, min_overlap);
     return fine ? *fine : *rough;
 }
 
@@ -374,6 +432,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
         }
     }
     const double fine_overlap = static_cast<double>(min_overlap) - 1.0;
+    const FineReader reader(vp, bp);
     std::vector<FineMatch> matches;
     for (const std::ptrdiff_t m : lags) {
         const double e = msd[static_cast<std::size_t>(m - first)];
@@ -383,7 +442,7 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
             const double d = l - 2 * e + r;
             if (d > 1e-12) delta = std::clamp(0.5 * (l - r) / d, -0.5, 0.5);
         }
-        FineMatch f = refine_lag(vp, bp, static_cast<double>(m) + delta, fine_overlap);
+        FineMatch f = refine_lag(reader, bp.front().time - vp.front().time, static_cast<double>(m) + delta, fine_overlap);
         if (!std::isfinite(f.msd)) f = {static_cast<double>(m) + delta, e, 0.0};
         matches.push_back(f);
     }

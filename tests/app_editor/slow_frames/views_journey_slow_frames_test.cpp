@@ -37,15 +37,13 @@ TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
     zenity.answer_telemetry(make_gpx("frames_journey.gpx", 90));
     const fs::path file = test_home() / "Frames Journey.cvproj";
     fs::remove(file);
+    zenity.answer_save(file);  // File > Save of the untitled project asks where it goes
 
     auto opener = std::make_shared<ScriptedOpener>();
     opener->duration = 30;
-    Driver d(menu_application(opener, [file](AppState& s) { s.project_path = file; }),  // File > Save writes here
-             {1400, 900});
-    // The editor's first pass sets up the menus and records the version seen (start-up work, not
-    // the import's); watched from the import on. The real window's menu poll delivers that first,
-    // empty tick at start; the harness has no poll.
-    d.send(Message::Noop{});
+    // The editor's first pass sets up the menus (start-up work, not the import's); watched from the
+    // import on.
+    JourneyDriver d(journey_editor(opener));
     d.advance(300ms, 50ms);
     ASSERT_TRUE(d.state().native_menu_installed);
     test::LogCapture log;
@@ -103,7 +101,8 @@ TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
     d.input(ui::PointerReleased{{from.x + 200.0f, from.y}, ui::MouseButton::Left});
     d.advance(300ms, 10ms);
 
-    d.send(Message::Project{ProjectMessage::SetSportType{telemetry::SportType::Running}});  // something to save
+    ASSERT_TRUE(choose(d, "header.sport", "Running"));  // something to save
+    ASSERT_EQ(d.state().project_sport_type, telemetry::SportType::Running);
     ASSERT_TRUE(click_menu(d, "File", "Save"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.has_unsaved_changes; }));
     EXPECT_TRUE(fs::exists(file));

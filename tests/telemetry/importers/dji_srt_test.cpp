@@ -19,24 +19,27 @@ TEST(DjiSrt, CueStartsAndAbsoluteTimes) {
     struct Case {
         std::string cue;
         const char* expect;
+        const char* dated;  // with the home line's whole-second date
     };
+    // A lone whole-second date puts its cue in the middle of that second.
     const Case cases[] = {
-        {"00:01:02,500 --> 00:01:03,000", "1970-01-01T00:01:02.500Z"},
-        {"1:2:3 --> 1:2:4", "1970-01-01T01:02:03Z"},
-        {"00:00:01,abc --> 00:00:02,000", "1970-01-01T00:00:01Z"},
-        {"00:00:01.500 --> 00:00:02,000", "none"},  // a dot before the milliseconds: no cue start
-        {"no arrow here", "none"},
-        {"4294967295:00:00,000 --> 4294967295:00:01,000", "none"},  // beyond the range: no cue start
+        {"00:01:02,500 --> 00:01:03,000", "1970-01-01T00:01:02.500Z", "2017-08-05T14:05:41.500Z"},
+        {"1:2:3 --> 1:2:4", "1970-01-01T01:02:03Z", "2017-08-05T14:05:41.500Z"},
+        {"00:00:01,abc --> 00:00:02,000", "1970-01-01T00:00:01Z", "2017-08-05T14:05:41.500Z"},
+        // A dot before the milliseconds: no cue start, so the date as written.
+        {"00:00:01.500 --> 00:00:02,000", "none", "2017-08-05T14:05:41Z"},
+        {"no arrow here", "none", "2017-08-05T14:05:41Z"},
+        {"4294967295:00:00,000 --> 4294967295:00:01,000", "none", "2017-08-05T14:05:41Z"},  // beyond the range
     };
     for (const Case& c : cases) {
         // Without a date line the cue times count from 1970.
         const auto points = parse_srt_points("1\n" + c.cue + "\nGPS(8.6917,47.3669,19) BAROMETER:12.5\n");
         ASSERT_EQ(points.size(), 1u) << c.cue;
         EXPECT_EQ(time_of(points[0]), c.expect) << c.cue;
-        // The home line's date wins over the cue.
+        // The home line's date anchors the cue.
         const auto dated = parse_srt_points(legacy_block(1, c.cue));
         ASSERT_EQ(dated.size(), 1u) << c.cue;
-        EXPECT_EQ(time_of(dated[0]), "2017-08-05T14:05:41Z") << c.cue;
+        EXPECT_EQ(time_of(dated[0]), c.dated) << c.cue;
     }
 
     const auto bracketed = parse_srt_points(
@@ -85,14 +88,14 @@ TEST(DjiSrt, LegacyFormsGiveTheirDates) {
         {"home line and date, cue counted from 0",
          "%d\n00:00:0%d,000 --> 00:00:0%d,900\nHOME(8.6917,47.3669) 2020.06.01 10:20:3%d\nGPS(8.6917,47.3669,19) "
          "BAROMETER:12.5\n",
-         47.3669, 8.6917, 12.5, "2020-06-01T10:20:30Z", "2020-06-01T10:20:32Z"},
+         47.3669, 8.6917, 12.5, "2020-06-01T10:20:30.500Z", "2020-06-01T10:20:32.500Z"},
         {"dotted date line without a cue", "%d\n2019.03.04 09:08:0%d\nGPS(7.1,45.2,0) BAROMETER:3.0\n", 45.2, 7.1, 3.0,
          "2019-03-04T09:08:00Z", "2019-03-04T09:08:02Z"},
         {"Hb altitude", "%d\n00:00:0%d,000 --> 00:00:0%d,900\n2018-07-08 11:12:1%d\nGPS(7.1,45.2,0) Hb:55.5m\n", 45.2,
-         7.1, 55.5, "2018-07-08T11:12:10Z", "2018-07-08T11:12:12Z"},
+         7.1, 55.5, "2018-07-08T11:12:10.500Z", "2018-07-08T11:12:12.500Z"},
         {"Matrice: latitude first, unit on the altitude",
          "%d\n00:00:0%d,000 --> 00:00:0%d,900\n2021-09-10 08:00:0%d\nGPS(45.1234,7.6543,0.0M) BAROMETER:101.5M\n",
-         45.1234, 7.6543, 101.5, "2021-09-10T08:00:00Z", "2021-09-10T08:00:02Z"},
+         45.1234, 7.6543, 101.5, "2021-09-10T08:00:00.500Z", "2021-09-10T08:00:02.500Z"},
     };
     for (const Case& c : cases) {
         std::string text;
@@ -111,8 +114,8 @@ TEST(DjiSrt, LegacyFormsGiveTheirDates) {
     }
 }
 
-// Current firmware writes a frame per block: the sub-second part of the date line is kept, and
-// date lines of whole seconds are spread within their second by the cue times.
+// Current firmware writes a frame per block: the frames follow their cues, anchored by the date
+// lines, to the millisecond where they give it and by the seconds' tick-overs where they do not.
 TEST(DjiSrt, BracketedFramesKeepSubSecondTimes) {
     const auto frames = [](bool fraction, int count, int first_ms) {
         std::string text;
@@ -135,12 +138,12 @@ TEST(DjiSrt, BracketedFramesKeepSubSecondTimes) {
     EXPECT_EQ(time_of(points[0]), "2024-05-01T10:20:30.450Z");
     EXPECT_EQ(time_of(points[1]), "2024-05-01T10:20:30.550Z");
     EXPECT_EQ(time_of(points[24]), "2024-05-01T10:20:32.850Z");
-    // Whole seconds: the first frame of each second lands on it and the others follow by their cues.
+    // Whole seconds: the frames where the second ticks over pin the offset to one frame.
     points = frames(false, 25, 450);
     ASSERT_EQ(points.size(), 25u);
-    EXPECT_EQ(time_of(points[6]), "2024-05-01T10:20:31Z");
-    EXPECT_EQ(time_of(points[7]), "2024-05-01T10:20:31.100Z");
-    EXPECT_EQ(time_of(points[0]), "2024-05-01T10:20:30.400Z");
+    EXPECT_EQ(time_of(points[6]), "2024-05-01T10:20:31.050Z");
+    EXPECT_EQ(time_of(points[7]), "2024-05-01T10:20:31.150Z");
+    EXPECT_EQ(time_of(points[0]), "2024-05-01T10:20:30.450Z");
     for (std::size_t i = 1; i < points.size(); ++i) EXPECT_LT(*points[i - 1].timestamp, *points[i].timestamp) << i;
     // Equal time and position is a repeat; a repeated position at a new time is not.
     const std::string one = "1\n2024-05-01 10:20:30.100\n[latitude: 22.5] [longitude: 113.9]\n\n";

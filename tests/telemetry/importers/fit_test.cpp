@@ -347,8 +347,8 @@ TEST(FitReader, DamagedFilesKeepTheRecordsBeforeTheDamage) {
 }
 
 // Times below 0x10000000 count from the device's switch-on; the file's correlation of system
-// time to UTC, or an activity stamped in system time with its local date, makes them dates.
-// Without either the intervals stay and the track says its start is unknown.
+// time to UTC makes them dates. An activity's local date is the device's own clock in a zone the
+// file does not name: no UTC. Without a correlation the intervals stay and the start is unknown.
 TEST(FitReader, DeviceRelativeTimesAreAnchored) {
     constexpr std::uint32_t kOn = 100;  // record times: seconds since switch-on
     using Pair = std::pair<std::uint32_t, std::uint32_t>;
@@ -362,7 +362,7 @@ TEST(FitReader, DeviceRelativeTimesAreAnchored) {
     };
     const Case cases[] = {
         {"correlation", Pair{kT0 + 1000, 50u}, std::nullopt, kOn, kT0 + 1050, false},
-        {"activity local date", std::nullopt, Pair{200u, kT0 + 5000}, kOn, kT0 + 4900, false},
+        {"activity local date is no UTC", std::nullopt, Pair{200u, kT0 + 5000}, kOn, kOn, true},
         {"correlation before activity", Pair{kT0 + 1000, 50u}, Pair{200u, kT0 + 5000}, kOn, kT0 + 1050, false},
         {"dates stay dates", Pair{kT0 + 1000, 50u}, std::nullopt, kT0, kT0, false},
         {"dates need no anchor", std::nullopt, std::nullopt, kT0, kT0, false},

@@ -59,7 +59,7 @@ void set_up_overlays(AppState& state, bool keep_layout) {
     rebuild_route_map_paths(state);
     refresh_all_derived_profiles(state);
     auto& layout = state.overlay_canvas.layout_mut();
-    if (keep_layout) ol::add_missing_elements(layout, ol::cycling_default_layout());
+    if (keep_layout) ol::fill_project_layout(layout);
     else ol::enable_telemetry_overlays(layout, state.project_sport_type);
     refresh_overlay_canvas_at(state, state.playhead_time);
     handlers::sync::auto_sync_on_import(state);
@@ -105,7 +105,10 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     const bool keep_layout = state.keep_project_layout || state.strava_project_load;
 
     // The activity replaces every track, file tracks included: the user can take that back.
-    if (!state.track_manager.entries.empty()) handlers::undo::push_undo_snapshot(state, "Load Strava Activity");
+    if (!state.track_manager.entries.empty())
+        handlers::undo::push_undo_snapshot(state, "Load Strava Activity");
+    else
+        handlers::undo::start_history_after_import(state);
 
     const auto duration = track.duration_seconds();
     state.primary_telemetry_name = "Strava: " + activity.name;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #include "app/embedded_telemetry/track_entries.h"
 #include "app/handlers/derived_profiles.h"
@@ -88,9 +90,71 @@ Task request_add_track_dialog(AppState& state) {
     });
 }
 
-void add_track_from_file(AppState& state, std::optional<Path> path) {
-    if (!path) return;
-    auto parsed = corvanta::telemetry::parse_telemetry_file(*path);
+namespace {
+
+using Parse = corvanta::telemetry::ImportResult<corvanta::telemetry::TelemetryTrack>;
+
+// Files parsed on the task pool, waiting for the UI thread by path.
+class ParsedTracks {
+public:
+    void put(const Path& path, Parse parsed) {
+        std::lock_guard lock(mutex_);
+        waiting_.emplace(path, std::move(parsed));
+    }
+    std::optional<Parse> take(const Path& path) {
+        std::lock_guard lock(mutex_);
+        const auto it = waiting_.find(path);
+        if (it == waiting_.end()) return std::nullopt;
+        Parse parsed = std::move(it->second);
+        waiting_.erase(it);
+        return parsed;
+    }
+
+private:
+    std::mutex mutex_;
+    std::multimap<Path, Parse> waiting_;  // guarded by mutex_
+};
+
+ParsedTracks& parsed_tracks() {
+    static ParsedTracks tracks;
+    return tracks;
+}
+
+// A parser fault is the file's failure, not the pool's.
+Parse parse_guarded(const Path& path) {
+    try {
+        return corvanta::telemetry::parse_telemetry_file(path);
+    } catch (const std::exception& e) {
+        return tl::unexpected(corvanta::telemetry::TelemetryImportError::parse_error(e.what()));
+    } catch (...) {
+        return tl::unexpected(corvanta::telemetry::TelemetryImportError::parse_error("unknown failure"));
+    }
+}
+
+void add_parsed_track(AppState& state, const Path& file, Parse parsed);
+
+}  // namespace
+
+std::optional<Task> add_track_from_file(AppState& state, std::optional<Path> path) {
+    if (!path) return std::nullopt;
+    if (auto parsed = parsed_tracks().take(*path)) {
+        add_parsed_track(state, *path, std::move(*parsed));
+        return std::nullopt;
+    }
+    if (auto usable = corvanta::project::paths::check_importable_path(*path); !usable) {
+        notices::set_notice(state, usable.error().message, NoticeKind::Error);
+        return std::nullopt;
+    }
+    log::info(kTarget, "parsing {} off the UI thread", corvanta::project::paths::display_text(*path));
+    return Task::perform([path = *path]() -> Message {
+        parsed_tracks().put(path, parse_guarded(path));
+        return Message::Track{TrackMessage::AddTelemetryTrack{path}};
+    });
+}
+
+namespace {
+
+void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
     if (!parsed) {
         notices::set_notice(state, corvanta::telemetry::import_error_message(parsed.error()), NoticeKind::Error);
         return;
@@ -104,11 +168,11 @@ void add_track_from_file(AppState& state, std::optional<Path> path) {
     const bool take_over = previous_primary && came_with_video(*previous_primary);
 
     const std::string name =
-        path->has_filename() ? corvanta::project::paths::display_text(path->filename()) : std::string("Unknown");
+        file.has_filename() ? corvanta::project::paths::display_text(file.filename()) : std::string("Unknown");
     const auto partial_notice = partial_file_notice(parsed->import_warnings);
     auto entry = Entry::create(std::move(*parsed),
-                               Source{Source::File{corvanta::project::paths::display_text(*path),
-                                                   corvanta::telemetry::telemetry_extension(*path).value_or("gpx")}});
+                               Source{Source::File{corvanta::project::paths::display_text(file),
+                                                   corvanta::telemetry::telemetry_extension(file).value_or("gpx")}});
     entry.color = embedded_telemetry::palette_color(tm.entries.size());
     double earliest = std::numeric_limits<double>::infinity();
     for (const auto& c : state.timeline.clips)
@@ -151,6 +215,8 @@ void add_track_from_file(AppState& state, std::optional<Path> path) {
     }
 }
 
+}  // namespace
+
 void refresh_after_track_change(AppState& state, TelemetryTrackId) { refresh_after_primary_change(state); }
 
 void remove_track(AppState& state, TelemetryTrackId id) {
@@ -185,7 +251,8 @@ void toggle_track(AppState& state, TelemetryTrackId id) {
     auto it = find_entry(state, id);
     if (it == state.track_manager.entries.end()) return;
     it->enabled = !it->enabled;
-    abandon_merge(state);
+    // The merge stays: the saved merge view keeps the switch, while a merged ride outside a merge
+    // would be saved by its first ride's file alone.
     refresh_averaged_readouts(state);
     refresh_timeline_rows(state);
     segment_tracking::sync_segments_to_timeline(state);

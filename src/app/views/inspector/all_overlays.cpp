@@ -49,7 +49,7 @@ ui::Element grid(std::array<std::string_view, 6> first, std::optional<Color> cur
 }
 
 ui::Element units(const AppState& state) {
-    const bool imperial = state.preferences.ui.unit_system == DisplayUnitSystem::Imperial;
+    const bool imperial = state.overlay_canvas.unit_system == 1;  // the units the editor draws with
     const auto message = [](DisplayUnitSystem u) { return Message{Message::Settings{SettingsMessage{SettingsMessage::SetUnitSystem{u}}}}; };
     const SegmentedOption options[] = {{"Metric", message(DisplayUnitSystem::Metric)}, {"Imperial", message(DisplayUnitSystem::Imperial)}};
     const float position = state.ui_animations.value_or("global.units", imperial ? 1.0f : 0.0f);

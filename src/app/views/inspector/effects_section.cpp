@@ -133,7 +133,8 @@ bool metric_look_is_retro(const AppState& state, const OverlayElement& e) {
 
 }  // namespace
 
-bool imperial_units(const AppState& state) { return state.preferences.ui.unit_system == project::DisplayUnitSystem::Imperial; }
+// The units the editor draws with, which View > Toggle Units flips without touching the preference.
+bool imperial_units(const AppState& state) { return state.overlay_canvas.unit_system == 1; }
 
 std::optional<ui::Color> parse_colour_text(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;

@@ -6,6 +6,7 @@
 #include "compositor/drawing/distance_text.h"
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/banner.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "core/numeric.h"
 #include "core/text_helpers.h"
@@ -61,10 +62,13 @@ void draw_cyberpunk_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, 
 
     draw_dash_row(frame, L, Y + 0.092f * H, B, W, a, kOrange);
     text(frame, "SEGMENT", L, Y + 0.2f * H, with_alpha(kOrange, a), 0.0846f * H, HAlign::Left, VAlign::Top, label_font);
-    // Drawn whole: the category tag may overlap a long name.
-    text(frame, entry.name, L, Y + 0.365f * H, rgb(1, 1, 1, 0.95f * a), 0.2f * H, HAlign::Left, VAlign::Top, body_font);
+    // A long name stops short of the category tag, or of the card's edge without one.
+    const auto tag = category_text(entry.climb_category);
+    const bool tagged = config.show_climb_category && !tag.empty();
+    const auto name = fit_text(entry.name, 0.2f * H, tagged ? 0.464f * W : B, body_font);
+    text(frame, name.text, L, Y + 0.365f * H, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body_font);
 
-    if (const auto tag = category_text(entry.climb_category); config.show_climb_category && !tag.empty()) {
+    if (tagged) {
         const float bx = L + 0.474f * W;
         const float by = Y + 0.308f * H;
         const auto box = drawing::rect_path(bx, by, 0.114f * W, 0.169f * H);

@@ -6,6 +6,7 @@
 #include "compositor/drawing/distance_text.h"
 #include "compositor/segment_overlay/components/banner.h"
 #include "compositor/segment_overlay/components/banner_paths.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "core/log.h"
 #include "core/numeric.h"
@@ -87,15 +88,17 @@ void draw_content(DrawTarget& frame, const SegmentOverlayEntry& entry, const Ban
     const float tx = X + 0.06f * W;
     text(frame, "SEGMENT", tx, t, look.label, 0.115f * H, HAlign::Left, VAlign::Top);
     const float ny = t + 0.155f * H;
+    // The name keeps clear of the profile box on the right.
+    const auto name = fit_text(entry.name, 0.2f * H, X + 0.675f * W - tx);
     if (palette) {
-        text(frame, entry.name, tx + 0.015f * H, ny + 0.015f * H, times(palette->glow, a), 0.2f * H, HAlign::Left,
+        text(frame, name.text, tx + 0.015f * H, ny + 0.015f * H, times(palette->glow, a), name.size, HAlign::Left,
              VAlign::Top);
-        text(frame, entry.name, tx + 0.01f * H, ny + 0.02f * H, rgb(0, 0, 0, 0.35f * a), 0.2f * H, HAlign::Left,
+        text(frame, name.text, tx + 0.01f * H, ny + 0.02f * H, rgb(0, 0, 0, 0.35f * a), name.size, HAlign::Left,
              VAlign::Top);
     } else {
-        text(frame, entry.name, tx, ny + 0.02f * H, rgb(0, 0, 0, 0.3f * a), 0.2f * H, HAlign::Left, VAlign::Top);
+        text(frame, name.text, tx, ny + 0.02f * H, rgb(0, 0, 0, 0.3f * a), name.size, HAlign::Left, VAlign::Top);
     }
-    text(frame, entry.name, tx, ny, look.name, 0.2f * H, HAlign::Left, VAlign::Top);
+    text(frame, name.text, tx, ny, look.name, name.size, HAlign::Left, VAlign::Top);
     text(frame, details_text(entry, config, metric), tx, t + 0.395f * H, look.details, 0.13f * H, HAlign::Left,
          VAlign::Top);
 

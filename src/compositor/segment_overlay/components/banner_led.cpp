@@ -4,6 +4,7 @@
 
 #include "compositor/drawing/distance_text.h"
 #include "compositor/segment_overlay/components/banner.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "core/text_helpers.h"
 
@@ -44,10 +45,13 @@ void draw_led_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
     const float R = cx + cw - 0.04f * cw;
     text(frame, "SEGMENT", L, y + 0.22f * h, rgb(0.7f * accent.r, 0.7f * accent.g, 0.6f * accent.b, a),
          std::fmax(0.12f * h, 9.0f), HAlign::Left, VAlign::Center);
-    const std::string name = banner_name(entry.name);
-    const float ns = std::fmax(0.26f * h, 14.0f);
-    text(frame, name, L + 1.0f, y + 0.45f * h + 1.0f, rgb(0, 0, 0, 0.4f * a), ns, HAlign::Left, VAlign::Center);
-    text(frame, name, L, y + 0.45f * h, rgb(0.90f, 0.95f, 0.90f, a), ns, HAlign::Left, VAlign::Center);
+    const float ds = std::fmax(0.16f * h, 11.0f);
+    // The character cut may still leave a name wider than the card: it stops short of the badge.
+    const auto badge = category_from_grade(entry.average_grade);
+    const float room = R - L - (badge.empty() ? 0.0f : text_width(badge, 1.1f * ds) + 0.03f * cw);
+    const auto name = fit_text(banner_name(entry.name), std::fmax(0.26f * h, 14.0f), room);
+    text(frame, name.text, L + 1.0f, y + 0.45f * h + 1.0f, rgb(0, 0, 0, 0.4f * a), name.size, HAlign::Left, VAlign::Center);
+    text(frame, name.text, L, y + 0.45f * h, rgb(0.90f, 0.95f, 0.90f, a), name.size, HAlign::Left, VAlign::Center);
 
     std::string details;
     if (config.show_distance) details = drawing::format_distance(entry.distance, metric);
@@ -55,11 +59,10 @@ void draw_led_banner(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
         if (!details.empty()) details += "   ";
         details += fmt::format("{:+.1f}% AVG", entry.average_grade);
     }
-    const float ds = std::fmax(0.16f * h, 11.0f);
     if (!details.empty())
         text(frame, details, L, y + 0.72f * h, rgb(0.60f, 0.65f, 0.60f, 0.8f * a), ds, HAlign::Left, VAlign::Center);
     // The badge follows the grade, not the stored category or the category switch.
-    if (const auto badge = category_from_grade(entry.average_grade); !badge.empty())
+    if (!badge.empty())
         text(frame, badge, R, y + 0.45f * h, with_alpha(accent, accent.a * a), 1.1f * ds, HAlign::Right, VAlign::Center);
 }
 

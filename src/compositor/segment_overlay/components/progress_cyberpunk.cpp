@@ -3,6 +3,7 @@
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
 
@@ -41,11 +42,15 @@ void draw_cyberpunk_progress(DrawTarget& frame, const SegmentOverlayEntry& entry
     frame.fill(panel, rgb(0.06f, 0.06f, 0.08f, 0.5f * a));
     frame.stroke(panel, drawing::Stroke(with_alpha(kOrange, 0.25f * a), 1.0f));
     frame.fill(drawing::rect_path(x, y, 0.00714f * w, h - c), with_alpha(kOrange, 0.6f * a));
-    if (config.show_segment_name)
-        text(frame, entry.name, tx, y + 0.145f * h, rgb(1, 1, 1, 0.95f * a), 0.1455f * h, HAlign::Left, VAlign::Top, body);
+    const std::string elapsed = config.show_elapsed ? elapsed_text(v.elapsed) : std::string();
+    if (config.show_segment_name) {
+        // A long name stops short of the elapsed time.
+        const float room = rx - tx - (elapsed.empty() ? 0.0f : text_width(elapsed, 0.1636f * h, body) + 0.03f * w);
+        const auto name = fit_text(entry.name, 0.1455f * h, room, body);
+        text(frame, name.text, tx, y + 0.145f * h, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body);
+    }
     if (config.show_elapsed)
-        text(frame, elapsed_text(v.elapsed), rx, y + 0.145f * h, rgb(1, 1, 1, 0.95f * a), 0.1636f * h, HAlign::Right,
-             VAlign::Top, body);
+        text(frame, elapsed, rx, y + 0.145f * h, rgb(1, 1, 1, 0.95f * a), 0.1636f * h, HAlign::Right, VAlign::Top, body);
     if (config.show_distance)
         text(frame, distance_pair_text(v.progress, entry.distance, v.metric), tx, y + 0.3f * h,
              rgb(1, 1, 1, 0.55f * a), 0.1182f * h, HAlign::Left, VAlign::Top, body);

@@ -2,6 +2,7 @@
 
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "text_format/time_text.h"
 
 namespace corvanta::compositor::segment_overlay::components::progress {
@@ -25,11 +26,15 @@ void draw_dual_bar_progress(DrawTarget& frame, const SegmentOverlayEntry& entry,
     const float panel_r = std::fmin(0.18f * H, 0.5f * W);
     frame.fill(drawing::rounded_rect_clamped(x, y, W, H, panel_r), rgb(0.11f, 0.11f, 0.118f, 0.82f * a));
     frame.stroke(drawing::rounded_rect_clamped(x, y, W, H, panel_r), drawing::Stroke(rgb(1, 1, 1, 0.06f * a), 0.009f * H));
-    if (config.show_segment_name)
-        text(frame, entry.name, xi, y + 0.12f * H, rgb(1, 1, 1, 0.95f * a), 0.145f * H, HAlign::Left, VAlign::Center);
+    const std::string distance = config.show_distance ? distance_pair_text(v.progress, entry.distance, v.metric) : "";
+    if (config.show_segment_name) {
+        // A long name stops short of the distance on the right.
+        const float room = wi - (distance.empty() ? 0.0f : text_width(distance, 0.125f * H) + 0.03f * W);
+        const auto name = fit_text(entry.name, 0.145f * H, room);
+        text(frame, name.text, xi, y + 0.12f * H, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Center);
+    }
     if (config.show_distance)
-        text(frame, distance_pair_text(v.progress, entry.distance, v.metric), xi + wi, y + 0.12f * H,
-             rgb(1, 1, 1, 0.55f * a), 0.125f * H, HAlign::Right, VAlign::Center);
+        text(frame, distance, xi + wi, y + 0.12f * H, rgb(1, 1, 1, 0.55f * a), 0.125f * H, HAlign::Right, VAlign::Center);
 
     // The rider's bar.
     text(frame, "YOU", xl, y1 + 0.055f * H, with_alpha(accent, accent.a * a), 0.10f * H, HAlign::Right, VAlign::Center);

@@ -3,6 +3,7 @@
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
 
@@ -44,15 +45,18 @@ void draw_gradient_progress(DrawTarget& frame, const SegmentOverlayEntry& entry,
     fill_rounded(frame, x - 0.02f * h, y - 0.02f * h, w + 0.04f * h, h + 0.04f * h, 0.2f * h, times(pal.halo, a));
     frame.fill(drawing::rounded_rect_clamped(x, y, w, h, 0.18f * h), times(pal.panel, a));
     frame.stroke(drawing::rounded_rect_clamped(x, y, w, h, 0.18f * h), drawing::Stroke(times(pal.border, a), 0.012f * h));
+    const std::string distance = config.show_distance ? distance_pair_text(p, entry.distance, v.metric) : "";
     if (config.show_segment_name) {
-        text(frame, entry.name, px + 0.015f * h, py + 0.015f * h, times(pal.halo, a), 0.13f * h, HAlign::Left, VAlign::Top);
-        text(frame, entry.name, px + 0.012f * h, py + 0.012f * h, rgb(0, 0, 0, 0.35f * a), 0.13f * h, HAlign::Left,
+        // A long name stops short of the distance on the right.
+        const float room = bw - (distance.empty() ? 0.0f : text_width(distance, 0.11f * h) + 0.1f * h);
+        const auto name = fit_text(entry.name, 0.13f * h, room);
+        text(frame, name.text, px + 0.015f * h, py + 0.015f * h, times(pal.halo, a), name.size, HAlign::Left, VAlign::Top);
+        text(frame, name.text, px + 0.012f * h, py + 0.012f * h, rgb(0, 0, 0, 0.35f * a), name.size, HAlign::Left,
              VAlign::Top);
-        text(frame, entry.name, px, py, times(pal.text, a), 0.13f * h, HAlign::Left, VAlign::Top);
+        text(frame, name.text, px, py, times(pal.text, a), name.size, HAlign::Left, VAlign::Top);
     }
     if (config.show_distance)
-        text(frame, distance_pair_text(p, entry.distance, v.metric), x + w - 0.16f * h, py, times(pal.text_secondary, a),
-             0.11f * h, HAlign::Right, VAlign::Top);
+        text(frame, distance, x + w - 0.16f * h, py, times(pal.text_secondary, a), 0.11f * h, HAlign::Right, VAlign::Top);
 
     frame.fill(drawing::rounded_rect_clamped(bx, by, bw, bh, r), times(pal.track, a));
     frame.stroke(drawing::rounded_rect_clamped(bx, by, bw, bh, r), drawing::Stroke(times(pal.border, 0.5f * a), 1.0f));

@@ -4,6 +4,7 @@
 
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
 
@@ -44,10 +45,12 @@ void draw_led_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, cons
     const Rgba label = with_alpha(kLabel, 0.8f * a);
     const float left = x + 0.04f * W;
     const float right = x + 0.96f * W;
-    text(frame, entry.name, left, y + 0.15f * H, bright, std::fmax(0.14f * H, 10.0f), HAlign::Left, VAlign::Center);
-    const auto percent = round_half_away_i64(static_cast<double>(100.0f * p));
-    text(frame, fmt::format("{}%", percent), right, y + 0.15f * H, bright, std::fmax(0.16f * H, 10.0f), HAlign::Right,
-         VAlign::Center);
+    const auto percent = fmt::format("{}%", round_half_away_i64(static_cast<double>(100.0f * p)));
+    // A long name stops short of the percentage on the right.
+    const float room = right - left - text_width(percent, std::fmax(0.16f * H, 10.0f)) - 0.03f * W;
+    const auto name = fit_text(entry.name, std::fmax(0.14f * H, 10.0f), room);
+    text(frame, name.text, left, y + 0.15f * H, bright, name.size, HAlign::Left, VAlign::Center);
+    text(frame, percent, right, y + 0.15f * H, bright, std::fmax(0.16f * H, 10.0f), HAlign::Right, VAlign::Center);
     if (config.show_distance)
         text(frame, distance_pair_text(p, entry.distance, v.metric), left, y + 0.85f * H, label,
              std::fmax(0.12f * H, 9.0f), HAlign::Left, VAlign::Center);

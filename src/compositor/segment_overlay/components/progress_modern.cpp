@@ -6,6 +6,7 @@
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
 #include "compositor/segment_overlay/components/progress.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "core/numeric.h"
 #include "text_format/time_text.h"
 
@@ -56,14 +57,18 @@ void draw_modern_progress(DrawTarget& frame, const SegmentOverlayEntry& entry, c
     frame.fill(drawing::rounded_rect_clamped(x, y, W, H, std::fmin(0.16f * H, 0.5f * W)), rgb(0.11f, 0.11f, 0.118f, 0.82f * a));
     frame.stroke(drawing::rounded_rect_clamped(x, y, W, H, std::fmin(0.16f * H, 0.5f * W)),
                  drawing::Stroke(rgb(1, 1, 1, 0.08f * a), 0.01f * H));
+    const std::string distance = config.show_distance ? distance_pair_text(p, entry.distance, v.metric) : "";
     if (config.show_segment_name) {
-        text(frame, entry.name, x0 + 0.01f * H, y + 0.1595f * H + 0.01f * H, rgb(0, 0, 0, 0.3f * a), 0.13f * H,
+        // A long name stops short of the distance on the right.
+        const float room = wi - (distance.empty() ? 0.0f : text_width(distance, 0.11f * H) + 0.1f * H);
+        const auto name = fit_text(entry.name, 0.13f * H, room);
+        text(frame, name.text, x0 + 0.01f * H, y + 0.1595f * H + 0.01f * H, rgb(0, 0, 0, 0.3f * a), name.size,
              HAlign::Left, VAlign::Top);
-        text(frame, entry.name, x0, y + 0.1595f * H, rgb(1, 1, 1, 0.95f * a), 0.13f * H, HAlign::Left, VAlign::Top);
+        text(frame, name.text, x0, y + 0.1595f * H, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top);
     }
     if (config.show_distance)
-        text(frame, distance_pair_text(p, entry.distance, v.metric), x + W - 0.18f * H, y + 0.1595f * H,
-             rgb(1, 1, 1, 0.55f * a), 0.11f * H, HAlign::Right, VAlign::Top);
+        text(frame, distance, x + W - 0.18f * H, y + 0.1595f * H, rgb(1, 1, 1, 0.55f * a), 0.11f * H, HAlign::Right,
+             VAlign::Top);
 
     const float ty = y + 0.43f * H;
     fill_rounded(frame, x0, ty, wi, 0.14f * H, std::fmin(0.07f * H, 0.5f * wi), rgb(1, 1, 1, 0.10f * a));

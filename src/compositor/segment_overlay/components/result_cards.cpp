@@ -4,6 +4,7 @@
 
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/components/result.h"
 #include "compositor/widgets/svg_icons/icon_path.h"
@@ -105,10 +106,11 @@ void draw_card(DrawTarget& frame, const SegmentOverlayEntry& entry, const Segmen
         p.text(headline, cx, y1, hc, hs, HAlign::Center, false);
     }
 
-    // 4. Name, drawn whole.
+    // 4. Name, fitted inside the card.
     const float y2 = y1 + hs + 0.036f * h;
-    p.text(entry.name, cx + 1.0f, y2 + 1.0f, k.name_glow, 0.043f * h, HAlign::Center, true);
-    p.text(entry.name, cx, y2, k.name, 0.043f * h, HAlign::Center, true);
+    const auto name = fit_text(entry.name, 0.043f * h, 0.88f * w, bold);
+    p.text(name.text, cx + 1.0f, y2 + 1.0f, k.name_glow, name.size, HAlign::Center, true);
+    p.text(name.text, cx, y2, k.name, name.size, HAlign::Center, true);
 
     // 5. Time.
     const float y3 = y2 + 0.043f * h + 0.036f * h;

@@ -5,6 +5,7 @@
 
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/components/result.h"
 #include "text_format/time_text.h"
@@ -161,7 +162,8 @@ void draw_cyberpunk_result(DrawTarget& frame, const SegmentOverlayEntry& entry, 
         text(frame, r.is_kom ? "KOM!" : "NEW PR!", bx + bw / 2.0f, Y + 32.0f * s, with_alpha(accent, a), 14.0f * s,
              HAlign::Center, VAlign::Center, body_font);
     }
-    text(frame, entry.name, L, Y + 48.0f * s, rgb(1, 1, 1, 0.95f * a), 22.0f * s, HAlign::Left, VAlign::Top, body_font);
+    const auto name = fit_text(entry.name, 22.0f * s, CW, body_font);
+    text(frame, name.text, L, Y + 48.0f * s, rgb(1, 1, 1, 0.95f * a), name.size, HAlign::Left, VAlign::Top, body_font);
     text(frame, progress::elapsed_text(r.elapsed), L, Y + 72.0f * s, rgb(1, 1, 1, 0.95f * a), 44.0f * s, HAlign::Left,
          VAlign::Top, body_font);
     if (r.delta_vs_previous_pr) {

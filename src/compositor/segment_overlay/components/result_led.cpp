@@ -4,6 +4,7 @@
 #include "compositor/drawing/segment_shapes.h"
 #include "compositor/segment_overlay/components/led_meter.h"
 #include "compositor/segment_overlay/components/look_helpers.h"
+#include "compositor/segment_overlay/components/fitted_text.h"
 #include "compositor/segment_overlay/components/progress.h"
 #include "compositor/segment_overlay/components/result.h"
 #include "compositor/widgets/svg_icons/icon_path.h"
@@ -71,9 +72,10 @@ void draw_led_result(DrawTarget& frame, const SegmentOverlayEntry& entry, const 
         draw_glow_text(frame, headline, x + w / 2.0f, yh, accent, s1, a, HAlign::Center, regular, 0.5f);
     }
 
-    // 4. Name, upper-cased in full and never cut.
+    // 4. Name, upper-cased in full and fitted inside the card.
     const float yn = yh + s1 + 0.036f * h;
-    draw_glow_text(frame, upper_full(entry.name), x + w / 2.0f, yn, kAmber, 0.043f * h, a, HAlign::Center, bold, 0.8f);
+    const auto name = fit_text(upper_full(entry.name), 0.043f * h, 0.88f * w, bold);
+    draw_glow_text(frame, name.text, x + w / 2.0f, yn, kAmber, name.size, a, HAlign::Center, bold, 0.8f);
 
     // 5. Time panel.
     const float yt = yn + 0.043f * h + 0.036f * h;

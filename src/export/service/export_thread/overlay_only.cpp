@@ -212,10 +212,8 @@ compositor::headless::FrameInputs overlay_frame_inputs(const ExportJob& job, con
     const auto& route_length = job.total_distance_m;
     if (in.sample && in.sample->distance_m && route_length && *route_length > 0)
         in.ride_progress = static_cast<float>(std::clamp(*in.sample->distance_m / *route_length, 0.0, 1.0));
-    if (const auto* active = job.tracks.active_entry()) {
-        const auto times = sampling::frame_track_times(job, t, a);
-        in.heading = active->track.heading_at(times.track_time, 2.0);
-    }
+    // The entry applies its own drift and offset to t; a already holds them.
+    if (const auto* active = job.tracks.active_entry()) in.heading = active->heading_at(t, 2.0);
     // As the full export's frame loop: every frame advances the segments and samples the riders.
     if (extras.segments) {
         extras.segments->update(a);

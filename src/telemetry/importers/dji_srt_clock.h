@@ -1,0 +1,33 @@
+#pragma once
+// The time of each DJI subtitle cue: the cue is the frame's own clock, and the dates written in
+// the cues only anchor that clock to UTC.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "telemetry/point.h"
+
+namespace corvanta::video::embedded_gps::dji_srt {
+
+using telemetry::UtcTime;
+
+struct CueClock {
+    std::optional<UtcTime> cue;   // 1970 plus the cue's start
+    std::optional<UtcTime> date;  // the block's own date line
+    bool date_has_fraction = false;
+    bool date_unreadable = false;  // a line shaped like a date that reads as none
+};
+
+struct CueTimes {
+    std::vector<std::optional<UtcTime>> times;  // one per block
+    // False when no date anchors the cues: the times then count from the first cue's 1970.
+    bool start_known = false;
+    std::vector<std::string> warnings;  // for the user: dates that were overlooked
+};
+
+// Blocks with a cue take cue + one offset, the one most dates agree with (a whole-second date
+// bounds it to the second it names, so the seconds' tick-overs bound it to a frame). Dates that
+// jump away from it are logged and move no frame. Blocks without a cue keep their date.
+[[nodiscard]] CueTimes cue_times(const std::vector<CueClock>& blocks);
+
+}  // namespace corvanta::video::embedded_gps::dji_srt

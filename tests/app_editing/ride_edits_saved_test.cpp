@@ -1,0 +1,281 @@
+// Every edit of a ride is in the saved project and comes back on reopen, while the rides are
+// auto-merged and while they are not. A merge saves the tracks as they were before it and is
+// made again on load, so the edits made on the merged ride since must come back over it.
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "app/handlers/refresh.h"
+#include "app/handlers/telemetry_import.h"
+#include "app/handlers/video_loading.h"
+#include "app/project_io/apply_project.h"
+#include "app_editor/editor_fixtures.h"
+#include "common/editor_window.h"
+#include "ui/testing/harness.h"
+#include "ui/timeline/canvas.h"
+#include "ui/tree_query.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using Driver = ui::testing::AppDriver<AppState, Message>;
+using TelemetryTrackId = telemetry::TelemetryTrackId;
+
+class RideEdits : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+
+    void SetUp() override {
+        opener->duration = 60;
+        script_project_players(opener);
+    }
+    void TearDown() override { restore_project_players(); }
+
+    // An editor with a clip and two rides of one outing, the second two seconds later and of
+    // another rider, and a switched-off spare ride that a merge leaves beside the merged one.
+    ui::Application<AppState, Message> application() {
+        auto app = corvanta::testing::editor_application();
+        app.boot = [o = opener] {
+            AppState s = editor_state(o);
+            s.show_legal_dialog = false;
+            s.tour_manager.mark_completed("editor");
+            video_loading::handle_video_files_selected(s, PathList{make_clip("rides.mp4", 1)});
+            handlers::telemetry::load::import_telemetry_file(s, make_gpx("rides.gpx", 120));
+            auto second = s.track_manager.entries.at(0);
+            second.id = TelemetryTrackId::new_v4();
+            second.name = "Second ride";
+            second.offset_seconds = 2.0;
+            second.rider_id = telemetry::Uuid::new_v4();
+            auto spare = second;
+            spare.id = TelemetryTrackId::new_v4();
+            spare.name = "Spare ride";
+            spare.enabled = false;
+            s.track_manager.entries.push_back(std::move(second));
+            s.track_manager.entries.push_back(std::move(spare));
+            handlers::refresh_timeline_rows(s);
+            s.undo_manager = {};
+            s.has_unsaved_changes = false;
+            return std::pair{std::move(s), Task::none()};
+        };
+        return app;
+    }
+};
+
+// What a save writes of the rides.
+std::optional<project::ProjectTelemetryV2> saved_rides(const AppState& s) {
+    return project_io::build_project(s).telemetry_v2;
+}
+
+// Saves under `name`, starts a new project and reopens the saved one from the welcome screen.
+void save_and_reopen(Driver& d, const std::string& name) {
+    const fs::path file = test_home() / (name + ".cvproj");
+    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});  // the save dialog's answer
+    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
+    ASSERT_TRUE(fs::exists(file));
+    d.send(Message::Project{ProjectMessage::NewProject{}});
+    ASSERT_EQ(d.state().screen, Screen::Welcome);
+    ASSERT_TRUE(d.click(name));
+    ASSERT_EQ(d.state().screen, Screen::Editor);
+}
+
+const telemetry::TelemetryTrackEntry& merged_ride(const AppState& s) {
+    for (const auto& e : s.track_manager.entries)
+        if (e.name == "Merged ride") return e;
+    throw std::runtime_error("no merged ride");
+}
+
+// The timeline widget's place on screen.
+ui::Rect timeline_rect(Driver& d) {
+    ui::Node* widget = d.find("timeline.widget");
+    if (!widget) throw std::runtime_error("no timeline");
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) throw std::runtime_error("timeline not placed");
+    return chain.back().rect;
+}
+
+// Drags the start edge of `track`'s timeline row `seconds` later.
+void drag_row_start(Driver& d, const TelemetryTrackId& track, double seconds) {
+    const ui::Rect r = timeline_rect(d);
+    const auto& tc = d.state().timeline_canvas;
+    const auto& rows = tc.telemetry_tracks;
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == track; });
+    ASSERT_NE(it, rows.end());
+    const float x = r.x + tc.x_of(it->offset + it->trim_start) + 1;
+    const float y = r.y + tc.bands().T + 40.0f * static_cast<float>(it - rows.begin()) + 20;
+    const float to = x + static_cast<float>(seconds) * tc.pixels_per_second;
+    d.move({x, y});
+    d.input(ui::PointerPressed{{x, y}, ui::MouseButton::Left});
+    for (int i = 1; i <= 6; ++i) d.move({x + (to - x) * i / 6, y});
+    d.input(ui::PointerReleased{{to, y}, ui::MouseButton::Left});
+}
+
+// A click on the body of `track`'s timeline row, which selects the ride.
+void click_row(Driver& d, const TelemetryTrackId& track) {
+    const ui::Rect r = timeline_rect(d);
+    const auto& tc = d.state().timeline_canvas;
+    const auto& rows = tc.telemetry_tracks;
+    const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == track; });
+    ASSERT_NE(it, rows.end());
+    d.click({r.x + tc.x_of(it->offset + it->trim_start) + 30, r.y + tc.bands().T + 40.0f * static_cast<float>(it - rows.begin()) + 20});
+    ASSERT_EQ(d.state().selected_telemetry_track, track);
+}
+
+// A click on the timeline's ruler at `seconds`.
+void click_ruler(Driver& d, double seconds) {
+    const ui::Rect r = timeline_rect(d);
+    const auto& tc = d.state().timeline_canvas;
+    d.click({r.x + tc.x_of(seconds), r.y + 12});
+}
+
+// Presses the button of the shown views that sends `T` for `track`.
+template <class T>
+bool press_track_button(Driver& d, const TelemetryTrackId& track) {
+    ui::Node* found = nullptr;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (found || n.kind != ui::Kind::Button || !n.on_press) return !found;
+        if (const auto* m = std::any_cast<Message>(&*n.on_press))
+            if (const auto* w = m->get_if<Message::Track>())
+                if (const auto* a = get_if<T>(&w->message); a && a->track_id == track) found = &n;
+        return !found;
+    });
+    if (!found) return false;
+    const auto chain = ui::locate(d.runtime().tree(), found->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return false;
+    d.click(chain.back().rect.center());
+    return true;
+}
+
+TEST_F(RideEdits, ATrimOfTheMergedRowIsSavedAndReopened) {
+    Driver d(application(), {1400, 900});
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    ASSERT_TRUE(d.state().tracks_merged);
+    const auto untouched = saved_rides(d.state());
+
+    drag_row_start(d, merged_ride(d.state()).id, 10);
+    const auto trim = merged_ride(d.state()).trim;
+    ASSERT_TRUE(trim);
+    EXPECT_NEAR(trim->start, 10, 0.5);
+    const auto trimmed = saved_rides(d.state());
+    EXPECT_NE(trimmed, untouched);  // the save sees the trim
+
+    save_and_reopen(d, "Merged Trim");
+    ASSERT_TRUE(d.state().tracks_merged);
+    ASSERT_EQ(d.state().pre_merge_snapshot->entries.size(), 3u);  // still the rides before the merge
+    ASSERT_TRUE(merged_ride(d.state()).trim);
+    EXPECT_DOUBLE_EQ(merged_ride(d.state()).trim->start, trim->start);
+    ASSERT_EQ(d.state().timeline_canvas.telemetry_tracks.size(), 2u);
+    EXPECT_DOUBLE_EQ(d.state().timeline_canvas.telemetry_tracks.back().trim_start, trim->start);
+    EXPECT_EQ(saved_rides(d.state()), trimmed);
+    EXPECT_FALSE(d.state().has_unsaved_changes);
+}
+
+// The eye of the merged ride hides it and the merge stays: the save still holds both rides, and
+// the reopened merged ride is hidden and covers both.
+TEST_F(RideEdits, HidingTheMergedRideKeepsBothRidesInTheSave) {
+    Driver d(application(), {1400, 900});
+    ASSERT_TRUE(d.click("Merge Telemetry"));
+    const auto merged_points = merged_ride(d.state()).track.points.size();
+    ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, merged_ride(d.state()).id));
+    EXPECT_FALSE(merged_ride(d.state()).enabled);
+    ASSERT_TRUE(d.state().tracks_merged);
+    const auto hidden = saved_rides(d.state());
+
+    save_and_reopen(d, "Merged Hidden");
+    ASSERT_TRUE(d.state().tracks_merged);
+    EXPECT_FALSE(merged_ride(d.state()).enabled);
+    EXPECT_EQ(merged_ride(d.state()).track.points.size(), merged_points);
+    EXPECT_EQ(saved_rides(d.state()), hidden);
+}
+
+// One edit each of a ride: of the merged ride or of the ride beside it, or of a ride of an
+// unmerged project.
+struct EditCase {
+    const char* name;
+    bool merge;
+    bool beside;  // the spare ride, not the merged one
+    void (*edit)(Driver&, const TelemetryTrackId&);
+};
+
+// Another ride than `ride` in the list.
+TelemetryTrackId other_than(const AppState& s, const TelemetryTrackId& ride) {
+    for (const auto& e : s.track_manager.entries)
+        if (e.id != ride) return e.id;
+    throw std::runtime_error("one ride only");
+}
+
+void nudge_later(Driver& d, const TelemetryTrackId& ride) {
+    click_row(d, ride);
+    for (int i = 0; i < 3; ++i) d.key(']');
+}
+void trim_start(Driver& d, const TelemetryTrackId& ride) { drag_row_start(d, ride, 8); }
+void toggle(Driver& d, const TelemetryTrackId& ride) { ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, ride)); }
+void mark_drift(Driver& d, const TelemetryTrackId& ride) {
+    click_row(d, ride);
+    if (!d.find("Set Start Drift")) ASSERT_TRUE(d.click("DRIFT CORRECTION"));
+    click_ruler(d, 5.0);
+    ASSERT_TRUE(d.click("Set Start Drift"));
+    click_ruler(d, 40.0);
+    ASSERT_TRUE(d.click("Set End Drift"));
+    ASSERT_TRUE(d.state().track_manager.find(ride)->drift_correction);
+}
+// What the speed-source pick list and the rider switch send: the ride, or another one when the
+// ride already is the one.
+void speed_from(Driver& d, const TelemetryTrackId& ride) {
+    const auto& s = d.state();
+    const auto to = s.track_manager.resolved_speed_source_track_id() == ride ? other_than(s, ride) : ride;
+    d.send(Message::Track{TrackMessage::ChangeSpeedSource{to}});
+}
+void activate_rider(Driver& d, const TelemetryTrackId& ride) {
+    const auto& s = d.state();
+    const auto to = s.track_manager.active_track_id == ride ? other_than(s, ride) : ride;
+    d.send(Message::Track{TrackMessage::SetActiveRider{to}});
+}
+
+class RideEditCases : public RideEdits, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(RideEditCases, TheEditIsSavedAndReopenedAsItWas) {
+    const EditCase& c = GetParam();
+    Driver d(application(), {1400, 900});
+    if (c.merge) {
+        ASSERT_TRUE(d.click("Merge Telemetry"));
+        ASSERT_TRUE(d.state().tracks_merged);
+    }
+    const auto& entries = d.state().track_manager.entries;
+    const TelemetryTrackId ride = !c.merge ? entries.at(1).id : c.beside ? entries.front().id : merged_ride(d.state()).id;
+    const auto before = saved_rides(d.state());
+    c.edit(d, ride);
+    const auto edited = saved_rides(d.state());
+    EXPECT_NE(edited, before) << "the save does not see the edit";
+
+    save_and_reopen(d, std::string("Ride edit ") + c.name);
+    EXPECT_EQ(d.state().tracks_merged, c.merge);
+    EXPECT_EQ(saved_rides(d.state()), edited);
+}
+
+const EditCase kEdits[] = {
+    {"merged nudge", true, false, nudge_later},
+    {"merged trim", true, false, trim_start},
+    {"merged hidden", true, false, toggle},
+    {"merged drift", true, false, mark_drift},
+    {"merged speed source", true, false, speed_from},
+    {"merged active rider", true, false, activate_rider},
+    {"beside trim", true, true, trim_start},
+    {"beside shown", true, true, toggle},
+    {"beside drift", true, true, mark_drift},
+    {"unmerged nudge", false, false, nudge_later},
+    {"unmerged trim", false, false, trim_start},
+    {"unmerged hidden", false, false, toggle},
+    {"unmerged drift", false, false, mark_drift},
+    {"unmerged speed source", false, false, speed_from},
+    {"unmerged active rider", false, false, activate_rider},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rides, RideEditCases, ::testing::ValuesIn(kEdits), [](const auto& info) {
+    std::string name = info.param.name;
+    for (auto& ch : name)
+        if (ch == ' ') ch = '_';
+    return name;
+});
+
+}  // namespace
+}  // namespace corvanta::app

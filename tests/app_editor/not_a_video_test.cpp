@@ -1,0 +1,114 @@
+// Files picked in the open dialog that hold no video to play: a picture, a file of other bytes and
+// a sound file, each under a video's name. The import refuses each with its reason in the user's
+// words, as the first clip and as a clip added later, and the timeline keeps what it had.
+#include <gtest/gtest.h>
+
+#include "app/handlers/video_probe.h"
+#include "menu_driving.h"
+#include "platform/process.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+
+fs::path made_with_ffmpeg(const std::string& name, std::vector<std::string> args) {
+    const fs::path out = test_home() / name;
+    if (fs::exists(out)) return out;
+    std::vector<std::string> cmd{"ffmpeg", "-v", "error", "-y"};
+    cmd.insert(cmd.end(), args.begin(), args.end());
+    cmd.push_back(out.string());
+    auto r = platform::run_process(cmd);
+    return r && r->exit_code == 0 ? out : fs::path{};
+}
+
+struct NotAVideo {
+    fs::path file;
+    std::string reason;
+};
+
+std::vector<NotAVideo> not_videos() {
+    const fs::path png = made_with_ffmpeg("picture.png", {"-f", "lavfi", "-i", "color=c=red:s=64x64", "-frames:v", "1"});
+    const fs::path picture = test_home() / "picture.mp4";
+    if (!png.empty()) fs::copy_file(png, picture, fs::copy_options::overwrite_existing);
+    return {
+        {picture, "\"picture.mp4\" has no length to play: it is a still image or an empty video, not a clip."},
+        {write_text("noise.mp4", "these bytes are no container"), "\"noise.mp4\" is not a video file the editor can read."},
+        {made_with_ffmpeg("tone.mp4", {"-f", "lavfi", "-i", "sine=frequency=440", "-t", "1"}),
+         "\"tone.mp4\" has no video track."},
+    };
+}
+
+// The menu bar this editor installs is left for no test after it.
+class NotAVideoJourney : public ::testing::Test {
+protected:
+    void SetUp() override { menu::reset_menu_slots_for_test(); }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
+};
+
+TEST_F(NotAVideoJourney, TheImportSaysWhyTheFileCannotBeAClip) {
+    const auto cases = not_videos();
+    for (const auto& c : cases) ASSERT_TRUE(fs::exists(c.file)) << c.file;
+    const fs::path good = make_clip("a_real_clip.mp4", 1);
+    ASSERT_FALSE(good.empty());
+    FakeZenity zenity;
+    auto opener = std::make_shared<ScriptedOpener>();
+    Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
+
+    // Each case's notice differs from the one before it, so the wait ends on its own answer.
+    const auto refused = [&](const NotAVideo& c, const std::string& prefix, std::size_t clips) {
+        SCOPED_TRACE(c.file.filename().string());
+        const std::string want = prefix + c.reason;
+        run_until(d, [&](const AppState& s) { return s.status_notice && s.status_notice->text == want; }, 5s);
+        ASSERT_TRUE(d.state().status_notice);
+        EXPECT_EQ(d.state().status_notice->text, want);
+        EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
+        EXPECT_EQ(d.state().timeline.clips.size(), clips);
+    };
+    // As the first clip: the welcome screen's Open Video.
+    for (const auto& c : cases) {
+        zenity.answer_video(c.file);
+        ASSERT_TRUE(d.click("Open Video"));
+        refused(c, "Failed to open video: ", 0);
+    }
+    EXPECT_EQ(opener->opened, 0) << "no player was opened for a file that is no video";
+
+    // A file whose player opens it as a picture of no length is no clip either.
+    opener->duration = 0;
+    zenity.answer_video(good);
+    ASSERT_TRUE(d.click("Open Video"));
+    refused({good, "\"a_real_clip.mp4\" has no length to play: it is a still image or an empty video, not a clip."},
+            "Failed to open video: ", 0);
+    EXPECT_FALSE(d.state().video_player);
+
+    opener->duration = 10;
+    zenity.answer_video(good);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+    // As a further clip: the Files tab's Add Clip.
+    for (const auto& c : cases) {
+        zenity.answer_video(c.file);
+        ASSERT_TRUE(d.click("+ Add Clip"));
+        refused(c, "Failed to import clip: ", 1);
+    }
+}
+
+// The player's own failures reach the notice in words: libmpv's wrapper and error number stay in
+// the log; texts of other kinds pass as they are.
+TEST(NotAVideo, PlayerFailuresInTheUsersWords) {
+    const fs::path clip = "/rides/ride.mp4";
+    struct Case {
+        const char* error;
+        const char* shown;
+    } cases[] = {
+        {"Error loading file: unrecognized file format (mpv error -17)",
+         "\"ride.mp4\" is not a video file the editor can read."},
+        {"Error loading file: loading failed (mpv error -13)", "\"ride.mp4\" could not be played: loading failed."},
+        {"Invalid data found when processing input", "Invalid data found when processing input"},
+        {"invalid framerate: 0", "invalid framerate: 0"},  // the notice turns this into its advice
+    };
+    for (const auto& c : cases) EXPECT_EQ(video_loading::readable_open_failure(clip, c.error), c.shown) << c.error;
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,168 @@
+// "Recover Unsaved Work" only after a crash: through the real window, an editor whose work was
+// autosaved and then saved, let go with Don't Save, or quit cleanly leaves no autosave, and the
+// next start offers nothing. (A killed editor's offer is CrashRecovery in lifecycle_journeys.)
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "menu_driving.h"
+#include "app/project_io/save_project.h"
+#include "project/autosave.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+
+std::vector<fs::path> autosave_files() {
+    std::vector<fs::path> out;
+    const auto folder = corvanta::project::autosave_folder();
+    std::error_code ec;
+    if (!folder || !fs::exists(*folder, ec)) return out;
+    for (const auto& e : fs::directory_iterator(*folder, ec))
+        if (e.path().extension() == ".autosave") out.push_back(e.path().filename());
+    return out;
+}
+
+std::string names(const std::vector<fs::path>& files) {
+    std::string s;
+    for (const auto& f : files) s += f.string() + " ";
+    return s;
+}
+
+// The autosave timer comes due and its write, done on a worker, is applied.
+void autosave(Driver& d) {
+    d.advance(31s, 500ms);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.last_autosave.has_value(); }));
+    ASSERT_FALSE(autosave_files().empty());
+}
+
+void save_with_ctrl_s(Driver& d) {
+    press(d, 's', true);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) {
+        return s.project_path && !s.has_unsaved_changes && !project_io::save_queue().busy_for(&s);
+    }));
+}
+
+struct Leaving {
+    const char* name;
+    std::function<void(Driver&)> leave;
+    bool closes_window;
+};
+
+class RecoveryJourney : public ::testing::Test {
+protected:
+    void SetUp() override {
+        menu::reset_menu_slots_for_test();
+        std::error_code ec;
+        fs::remove_all(*corvanta::project::autosave_folder(), ec);
+    }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+};
+
+TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
+    zenity.answer_video(make_clip("recovery.mp4", 20));
+    const Leaving cases[] = {
+        {"the first save of an untitled project", save_with_ctrl_s, false},
+        {"Quit, then Don't Save",
+         [](Driver& d) {
+             press(d, 'q', true);
+             ASSERT_TRUE(d.state().show_unsaved_dialog);
+             ASSERT_TRUE(d.click("unsaved.dont_save"));
+         },
+         true},
+        {"New Project, then Don't Save",
+         [](Driver& d) {
+             press(d, 'n', true);
+             ASSERT_TRUE(d.state().show_unsaved_dialog);
+             ASSERT_TRUE(d.click("unsaved.dont_save"));
+             ASSERT_EQ(d.state().screen, Screen::Welcome);
+         },
+         false},
+        {"a save, an edit autosaved and undone, then a clean Quit",
+         [](Driver& d) {
+             save_with_ctrl_s(d);
+             ASSERT_TRUE(autosave_files().empty());
+             press(d, 'x');  // the Out point goes back to the end
+             ASSERT_TRUE(d.state().has_unsaved_changes);
+             autosave(d);
+             press(d, 'z', true);
+             ASSERT_FALSE(d.state().has_unsaved_changes);
+             press(d, 'q', true);  // nothing to ask
+             ASSERT_FALSE(d.state().show_unsaved_dialog);
+         },
+         true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zenity.answer_save(test_home() / ("recovery_" + std::to_string(++n) + ".cvproj"));
+        {
+            JourneyDriver d(menu_application(opener, [](AppState&) {}));
+            ASSERT_TRUE(d.click("Open Video"));
+            ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+            press(d, 'o');  // an Out point at the start: work worth a crash copy
+            autosave(d);
+            c.leave(d);
+            d.advance(200ms, 10ms);
+            EXPECT_EQ(d.runtime().close_asked(), c.closes_window);
+            EXPECT_TRUE(autosave_files().empty()) << names(autosave_files());
+        }
+        // The next start, as the program boots it.
+        JourneyDriver next(menu_application(opener, [](AppState&) {}));
+        EXPECT_FALSE(next.find("Recover Unsaved Work"));
+        std::error_code ec;
+        fs::remove_all(*corvanta::project::autosave_folder(), ec);
+    }
+}
+
+// The crash copy the start offers is the killed session's work: a session that quits or starts
+// anew without taking it up leaves it for the next start.
+TEST_F(RecoveryJourney, AnOfferNotTakenUpStaysForTheNextStart) {
+    zenity.answer_video(make_clip("recovery.mp4", 20));
+    {
+        JourneyDriver killed(menu_application(opener, [](AppState&) {}));
+        ASSERT_TRUE(killed.click("Open Video"));
+        ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+        autosave(killed);
+    }  // gone without closing, as after a kill
+    const auto left = autosave_files();
+    ASSERT_EQ(left.size(), 1u);
+    const Leaving cases[] = {
+        {"a clean Quit", [](Driver& d) { press(d, 'q', true); }, true},
+        {"New Project", [](Driver& d) { press(d, 'n', true); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JourneyDriver d(menu_application(opener, [](AppState&) {}));
+        ASSERT_TRUE(d.find("Recover Unsaved Work"));
+        ASSERT_TRUE(menu_bar_node(d));
+        c.leave(d);
+        d.advance(200ms, 10ms);
+        EXPECT_EQ(d.runtime().close_asked(), c.closes_window);
+        EXPECT_EQ(autosave_files(), left);
+    }
+    JourneyDriver next(menu_application(opener, [](AppState&) {}));
+    EXPECT_TRUE(next.find("Recover Unsaved Work"));
+}
+
+// Don't Save or a quit can come while a worker writes an autosave: the write then removes itself.
+TEST(AutosaveWrite, AnAutosaveLetGoWhileBeingWrittenRemovesItsFile) {
+    AppState s = editor_state();
+    const fs::path file = *corvanta::project::autosave_file_path(std::nullopt);
+    for (const bool discarded : {false, true}) {
+        SCOPED_TRACE(discarded ? "let go" : "kept");
+        fs::remove(file);
+        auto job = project_io::make_save_job(s, project_io::SaveKind::Autosave, file, false);
+        job.outcome->discarded = discarded;
+        EXPECT_EQ(project_io::write_save(job), std::nullopt);
+        EXPECT_EQ(fs::exists(file), !discarded);
+    }
+    fs::remove(file);
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,78 @@
+// View > Toggle Units flips the units the whole editor shows, through the real menu bar: the
+// preview's canvas and the inspector's rows together, while the preference and its file stay.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "menu_driving.h"
+#include "preferences/preferences_file.h"
+#include "ui/tree_query.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+
+std::string file_text(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Where the timeline widget shows the first telemetry row at time t, in window coordinates.
+std::optional<ui::Point> on_ride_row(Driver& d, double t) {
+    ui::Node* widget = d.find("timeline.widget");
+    if (!widget) return std::nullopt;
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return std::nullopt;
+    const auto& c = d.state().timeline_canvas;
+    return ui::Point{chain.back().rect.x + c.x_of(t), chain.back().rect.y + c.bands().T + 12};
+}
+
+class UnitsToggle : public ::testing::Test {
+protected:
+    void SetUp() override { menu::reset_menu_slots_for_test(); }
+    void TearDown() override { menu::reset_menu_slots_for_test(); }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
+};
+
+TEST_F(UnitsToggle, TheMenuItemFlipsThePreviewAndTheInspectorRowsButNotThePreference) {
+    zenity.answer_telemetry(make_gpx("units_ride.gpx", 601));  // 6 km at 10 m/s
+    Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
+    ASSERT_TRUE(d.click("Import Telemetry"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));
+    auto row = on_ride_row(d, 30);
+    ASSERT_TRUE(row);
+    d.click(*row);
+    ASSERT_TRUE(d.state().selected_clip);
+    ASSERT_TRUE(d.find("RIDE SUMMARY"));
+
+    const auto preference = d.state().preferences.ui.unit_system;
+    const fs::path prefs_file = *preferences::preferences_path();
+    const std::string prefs_before = file_text(prefs_file);
+    struct Shown {
+        std::uint8_t canvas;
+        const char *distance, *speed;
+    };
+    const Shown metric{0, "6.0 km", "36.0 km/h"}, imperial{1, "3.7 mi", "22.4 mph"};
+    const bool starts_imperial = d.state().overlay_canvas.unit_system == 1;
+    const Shown expected[] = {starts_imperial ? imperial : metric, starts_imperial ? metric : imperial,
+                              starts_imperial ? imperial : metric};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        if (i > 0) ASSERT_TRUE(click_menu(d, "View", "Toggle Units (Metric/Imperial)"));
+        const Shown& e = expected[i];
+        EXPECT_EQ(d.state().overlay_canvas.unit_system, e.canvas);  // what the preview draws with
+        EXPECT_TRUE(d.find(e.distance)) << e.distance;
+        EXPECT_TRUE(d.find(e.speed)) << e.speed;
+        EXPECT_EQ(d.state().preferences.ui.unit_system, preference);
+        EXPECT_EQ(file_text(prefs_file), prefs_before);
+    }
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -1,0 +1,172 @@
+#pragma once
+// Rides shaped like real ones for the speed sync: climbs, descents with braking, stops, sprints and
+// rolling cruising, kept every 0.1 s; recorded by a bike computer at 1 Hz with its own GPS noise and
+// by a camera at 1 or 18 Hz with white, correlated and scale error and short dropouts.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "telemetry/importers/time_text.h"
+#include "telemetry/track.h"
+
+namespace corvanta::test::speed_rides {
+
+struct Ride {
+    std::vector<double> truth;  // m/s every 0.1 s from ride time 0
+    [[nodiscard]] double at(double t) const {
+        const double i = std::clamp(t * 10.0, 0.0, static_cast<double>(truth.size() - 2));
+        const auto k = static_cast<std::size_t>(i);
+        return truth[k] + (truth[k + 1] - truth[k]) * (i - static_cast<double>(k));
+    }
+    [[nodiscard]] double seconds() const { return static_cast<double>(truth.size() - 1) / 10.0; }
+};
+
+inline Ride make_ride(double seconds, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    Ride ride;
+    ride.truth.reserve(static_cast<std::size_t>(seconds * 10) + 2);
+    enum class Part { Cruise, Climb, Descent, Stop, Sprint } part = Part::Cruise;
+    double speed = 0, base = 7, until = 0, wander = 0, corner_at = 0, corner_target = 0;
+    for (double t = 0; t <= seconds + 0.05; t += 0.1) {
+        if (t >= until) {
+            const double r = u(rng);
+            part = r < 0.35 ? Part::Cruise : r < 0.55 ? Part::Climb : r < 0.72 ? Part::Descent : r < 0.85 ? Part::Stop : Part::Sprint;
+            switch (part) {
+                case Part::Cruise: base = 6 + 4 * u(rng), until = t + 60 + 400 * u(rng); break;
+                case Part::Climb: base = 2.5 + 2.5 * u(rng), until = t + 180 + 600 * u(rng); break;
+                case Part::Descent: base = 11 + 6 * u(rng), until = t + 60 + 240 * u(rng); break;
+                case Part::Stop: base = 0, until = t + 5 + 85 * u(rng); break;
+                case Part::Sprint: base = 13 + 3 * u(rng), until = t + 10 + 12 * u(rng); break;
+            }
+            corner_at = t + 10 + 40 * u(rng);
+        }
+        // Terrain and effort: a slow random wander plus rolling ground.
+        wander = 0.995 * wander + 0.05 * gauss(rng);
+        double target = base;
+        if (part != Part::Stop) target = std::fmax(1.5, base + wander + 0.6 * std::sin(t / 23.0 + seed) + 0.4 * std::sin(t / 7.1 + 2.0 * seed));
+        if (part == Part::Descent && t >= corner_at) {
+            // Braking for a corner, then back up to speed.
+            if (corner_target == 0) corner_target = 5 + 3 * u(rng);
+            target = corner_target;
+            if (speed <= corner_target + 0.2) corner_at = t + 15 + 40 * u(rng), corner_target = 0;
+        }
+        const double up = part == Part::Sprint ? 0.25 : 0.12, down = 0.3;  // per 0.1 s
+        speed += std::clamp(target - speed, -down, up);
+        ride.truth.push_back(std::fmax(0.0, speed));
+    }
+    return ride;
+}
+
+inline const telemetry::UtcTime& epoch() {
+    static const telemetry::UtcTime e = *telemetry::time_text::parse_rfc3339("2025-07-16T08:00:00Z");
+    return e;
+}
+
+// The bike computer: a sample every whole second of ride time, GPS speed with its own noise.
+inline telemetry::TelemetryTrack bike_recording(const Ride& ride, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0.0, 0.1);
+    std::vector<telemetry::TelemetryPoint> points;
+    double ar = 0;
+    for (double t = 0; t <= ride.seconds(); t += 1.0) {
+        ar = 0.8 * ar + 0.03 * noise(rng) / 0.1;
+        telemetry::TelemetryPoint p;
+        p.timestamp = epoch() + std::chrono::seconds(std::llround(t));
+        p.speed_mps = std::fmax(0.0, ride.at(t) + noise(rng) + ar);
+        points.push_back(p);
+    }
+    return telemetry::TelemetryTrack::from_points(std::move(points));
+}
+
+struct CameraError {
+    double rate_hz = 18;
+    double white = 0;       // m/s
+    double correlated = 0;  // m/s, the stationary deviation of an AR(1) error with a 10 s memory
+    double scale = 1;       // the camera's speed against the truth
+    bool dropouts = false;  // three gaps of 2 to 8 s inside the clip
+};
+
+// The camera's GPS: samples from `from` for `length` seconds, timed on the ride clock.
+inline telemetry::TelemetryTrack clip_recording(const Ride& ride, double from, double length, const CameraError& e,
+                                                unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const double step = 1.0 / e.rate_hz;
+    const double memory = std::exp(-step / 10.0);
+    double ar = e.correlated * gauss(rng);
+    std::vector<std::pair<double, double>> gaps;
+    if (e.dropouts)
+        for (int k = 0; k < 3; ++k) {
+            const double at = from + length * (0.15 + 0.3 * k + 0.1 * u(rng));
+            gaps.emplace_back(at, at + 2 + 6 * u(rng));
+        }
+    std::vector<telemetry::TelemetryPoint> points;
+    for (double t = from; t < from + length; t += step) {
+        ar = memory * ar + e.correlated * std::sqrt(1 - memory * memory) * gauss(rng);
+        if (std::any_of(gaps.begin(), gaps.end(), [&](const auto& g) { return t >= g.first && t < g.second; })) continue;
+        telemetry::TelemetryPoint p;
+        p.timestamp = epoch() + std::chrono::microseconds(std::llround(t * 1e6));
+        p.speed_mps = std::fmax(0.0, e.scale * ride.at(t) + e.white * gauss(rng) + ar);
+        points.push_back(p);
+    }
+    return telemetry::TelemetryTrack::from_points(std::move(points));
+}
+
+}  // namespace corvanta::test::speed_rides
+
+namespace corvanta::test::speed_rides {
+
+// The cases of the accuracy table: what the camera's GPS gives.
+struct ErrorCase {
+    const char* name;
+    CameraError error;
+};
+inline const ErrorCase kErrorCases[] = {
+    {"18 Hz clean", {18, 0, 0, 1, false}},
+    {"1 Hz, white 0.2 m/s", {1, 0.2, 0, 1, false}},
+    {"18 Hz, correlated 0.25 + white 0.1 m/s, scale 2 %", {18, 0.1, 0.25, 1.02, false}},
+    {"1 Hz, correlated 0.25 + white 0.1 m/s, scale 2 %", {1, 0.1, 0.25, 1.02, false}},
+    {"18 Hz, white 0.1 m/s, dropouts", {18, 0.1, 0, 1, true}},
+    {"1 Hz, correlated 0.25 + white 0.1 m/s, scale 2 %, dropouts", {1, 0.1, 0.25, 1.02, true}},
+};
+struct RideCase {
+    double hours;
+    unsigned seed;
+};
+inline const RideCase kRides[] = {{1.3, 41}, {4.0, 42}};
+inline const double kClipLengths[] = {30, 60, 120, 300};
+constexpr int kPlaces = 5;
+
+// Where clip `place` of `length` seconds starts: spread over the ride, off the whole second.
+inline double clip_start(const Ride& ride, double length, int place) {
+    return (place + 0.5) / kPlaces * (ride.seconds() - length - 20) + 0.37 + 0.11 * place;
+}
+
+struct Found {
+    double error = 0;       // found offset minus the truth, seconds
+    double confidence = 0;
+};
+
+// Every clip of one length and error case, cut from `ride` (or, with `other`, from another ride
+// at the same times) and synced against `bike`; clips with too few samples give nothing.
+template <typename Align>
+std::vector<Found> sync_clips(const Ride& ride, const telemetry::TelemetryTrack& bike, const CameraError& e, double length,
+                              unsigned seed, const Align& align, const Ride* other = nullptr) {
+    std::vector<Found> out;
+    for (int place = 0; place < kPlaces; ++place) {
+        const double from = clip_start(ride, length, place);
+        const auto clip = clip_recording(other ? *other : ride, from, length, e, seed + 7 * static_cast<unsigned>(place));
+        const auto a = align(clip, bike);
+        if (!a) continue;
+        const double first = std::chrono::duration<double>(*clip.start_time - epoch()).count();
+        out.push_back({a->offset - first, a->confidence});
+    }
+    return out;
+}
+
+}  // namespace corvanta::test::speed_rides

@@ -334,6 +334,7 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
 
     // 3-5. Fresh figures, settings remembered even when the start fails, a breadcrumb.
     state.export_perf.reset();
+    dialog.warnings.clear();
     dialog::save_export_preferences(state, dialog);
     crash::add_breadcrumb("export", fmt::format("Export started: {} to {}", format_name(dialog.format),
                                                 progress::redact_free_text(dialog.output_path->string())));

@@ -294,8 +294,11 @@ struct AppState {
     bool sync_modal_open = false;
     std::optional<ClipId> sync_clip;
     std::optional<std::pair<std::size_t, double>> sync_picked_point;  // point index, ride offset
+    // The video time counts from the clip's first shown frame; the ride time from the track's start.
     double sync_video_time = 0, sync_ride_time = 0, sync_saved_playhead = 0;
     std::optional<std::pair<double, double>> sync_map_center;  // longitude, latitude
+    // Why the map has no tiles (no map key, tiles that fail to load): the route is drawn alone.
+    std::optional<std::string> sync_map_unavailable;
     bool sync_point_view = false, sync_map_loading = false;
     TileMapStyle sync_map_style = TileMapStyle::Streets;
     SyncGraphMetric sync_graph_metric = SyncGraphMetric::Elevation;

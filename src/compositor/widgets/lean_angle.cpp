@@ -95,7 +95,12 @@ void fill_text(DrawTarget& frame, std::string text, float x, float y, float size
 void draw_lean_angle_modern(DrawTarget& frame, const RectF& rect, std::optional<double> lean, std::optional<double> max,
                             float opacity, const ElementStyleContext& style, bool dark_background) {
     if (!visible_opacity(opacity)) return;
-    const auto [x, y, w, h, s, C, R, font, accent] = dial_of(rect, 0.6f, 0.36f, style, opacity);
+    // Named copies, not a structured binding: the layer's lambda captures them.
+    const Dial dial = dial_of(rect, 0.6f, 0.36f, style, opacity);
+    const float x = dial.x, y = dial.y, w = dial.w, h = dial.h, s = dial.S, R = dial.R;
+    const PointF C = dial.C;
+    const Font& font = dial.font;
+    const Rgba accent = dial.accent;
 
     // The panel, the title, the scale and its centre tick stay put.
     draw_static_layer(frame, StaticLayer::Dial, [&](DrawTarget& target) {

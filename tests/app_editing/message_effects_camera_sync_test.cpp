@@ -2,8 +2,13 @@
 // message_effects.h).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "app_editing/message_effects.h"
 #include "app/update.h"
+#include "maps/raster_service.h"
 
 namespace corvanta::app::message_effects {
 namespace {
@@ -47,7 +52,12 @@ void prepare(Editor& e, std::string_view name) {
         camera(CameraMessage::CopySelectedShot{});
         s.playhead_time = 15;
     }
+    if (starts("Sync(")) ::unsetenv("MAPBOX_API_KEY");  // no map service here
     if (starts("Sync(") && name != "Sync(EnterSyncMode)") (void)update_dispatch(s, family_message<Message::Sync>(SyncMessage::EnterSyncMode{e.ids.clip}));
+    // The tile poll finds the service ended for want of a map key once its thread has looked.
+    if (name == "Sync(TileTick)" && s.sync_tile_service)
+        for (int i = 0; i < 500 && !s.sync_tile_service->commands->is_closed(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 TEST(MessageEffects, CameraAndSync) {
@@ -64,7 +74,6 @@ TEST(MessageEffects, CameraAndSync) {
         {"Sync(OverviewMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(PointMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(ShowOverview)", "the overview is shown already and no map tile service runs here"},
-        {"Sync(TileTick)", "no map tiles are awaited"},
         {"Sync(ZoomSettled)", "no zoom is settling"},
     };
     rules.payloads = {

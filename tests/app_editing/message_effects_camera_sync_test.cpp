@@ -54,10 +54,11 @@ void prepare(Editor& e, std::string_view name) {
     }
     if (starts("Sync(")) ::unsetenv("MAPBOX_API_KEY");  // no map service here
     if (starts("Sync(") && name != "Sync(EnterSyncMode)") (void)update_dispatch(s, family_message<Message::Sync>(SyncMessage::EnterSyncMode{e.ids.clip}));
-    // The tile poll finds the service ended for want of a map key once its thread has looked.
+    // The map's tiles are asked for on entering; the tick meets the tile service once its thread
+    // has ended (no map key here), so it reports the missing map every time.
     if (name == "Sync(TileTick)" && s.sync_tile_service)
-        for (int i = 0; i < 500 && !s.sync_tile_service->commands->is_closed(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 400 && !s.sync_tile_service->commands->is_closed(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 TEST(MessageEffects, CameraAndSync) {

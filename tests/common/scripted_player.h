@@ -17,6 +17,9 @@ struct ScriptedPlayerLog {
     bool muted = false;
     double speed = 1;
     bool refuse_speed = false;
+    // When set, the players report this media time (the test moves it as playback would) and
+    // seeks move it.
+    std::optional<double> media_time;
 };
 
 class ScriptedPlayer final : public app::PlayerBackend {
@@ -39,12 +42,14 @@ public:
     Status seek(double s) override {
         log_->seeks.push_back(s);
         at_end_now = readable_end && s > *readable_end;
-        if (seek_moves_position) pos = at_end_now ? duration_ : s;
+        const double landed = at_end_now ? duration_ : s;
+        if (seek_moves_position) pos = landed;
+        if (seek_moves_position && log_->media_time) log_->media_time = landed;
         return ok();
     }
     bool seeking() const override { return seeking_now; }
     bool at_end() const override { return at_end_now; }
-    double position() const override { return pos; }
+    double position() const override { return log_->media_time.value_or(pos); }
     double duration() const override { return duration_; }
     std::uint32_t width() const override { return w_; }
     std::uint32_t height() const override { return h_; }

@@ -198,7 +198,7 @@ void trim_start(Driver& d, const TelemetryTrackId& ride) { drag_row_start(d, rid
 void toggle(Driver& d, const TelemetryTrackId& ride) { ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, ride)); }
 void mark_drift(Driver& d, const TelemetryTrackId& ride) {
     click_row(d, ride);
-    if (!d.find("Set Start Drift")) ASSERT_TRUE(d.click("DRIFT CORRECTION"));
+    if (!d.find("Set Start Drift")) { ASSERT_TRUE(d.click("DRIFT CORRECTION")); }
     click_ruler(d, 5.0);
     ASSERT_TRUE(d.click("Set Start Drift"));
     click_ruler(d, 40.0);
@@ -243,7 +243,7 @@ TEST_P(RideEditCases, TheEditIsSavedAndReopenedAsItWas) {
     }
     const auto& entries = d.state().track_manager.entries;
     const TelemetryTrackId ride = !c.merge ? entries.at(1).id : c.beside ? entries.front().id : merged_ride(d.state()).id;
-    if (c.prepare) ASSERT_NO_FATAL_FAILURE(c.prepare(d));
+    if (c.prepare) { ASSERT_NO_FATAL_FAILURE(c.prepare(d)); }
     const auto before = saved_rides(d.state());
     ASSERT_NO_FATAL_FAILURE(c.edit(d, ride));
     const auto edited = saved_rides(d.state());

@@ -60,7 +60,6 @@ TEST(MessageEffects, CameraAndSync) {
         {"Camera(ApplyCameraToAll360Clips)", "no other 360 clip to apply the camera to"},
         {"Camera(SteeringTick)", "no live steering take is running"},
         {"Camera(PreviewDoubleClicked)", "no camera edit belongs to a double-click on the picture; its first press aimed"},
-        {"Camera(PreviewHoverChanged)", "the picture layer draws its hover outline itself"},
         {"Sync(OverviewMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(PointMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(ShowOverview)", "the overview is shown already and no map tile service runs here"},

@@ -247,6 +247,24 @@ TEST(ExportStart, FailuresLeaveTheDialogWithItsSettingsAndTheSettingsSaved) {
     }
 }
 
+TEST(ExportStart, A360RecordingWhoseCameraDataCouldNotBeReadIsRefusedAtOnceByNameAndCause) {
+    const fs::path dir = scratch("start_360");
+    const fs::path recording = dir / "VID_20240601_101500_00_007.insv";
+    std::ofstream(recording) << "not a recording";
+    AppState s = dialog_state(dir);
+    auto clip = clip_at(0, 5, recording);
+    clip.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
+    s.timeline.clips = {clip};
+    set_timeline(s, 5, 0, 5);
+    s.failed_recordings.insert(recording);
+    s.recording_failures[recording] = "EOF while parsing a list at line 1 column 27";
+    start_export(s);
+    const std::string want = "Can't export the 360 clip \"VID_20240601_101500_00_007.insv\": its camera data couldn't be read "
+                             "(EOF while parsing a list at line 1 column 27).";
+    EXPECT_EQ(s.export_status, ExportRunStatus(ExportRunStatus::Failed{want}));
+    EXPECT_FALSE(s.export_service) << "no export was started";
+}
+
 TEST(ExportStart, WithoutOutputPathNothingHappens) {
     AppState s = dialog_state(scratch("no_path"));
     s.export_dialog->set_file_name("");

@@ -3,6 +3,7 @@
 // seeks, and hands out the frames and events queued for it.
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/player/video_player.h"
@@ -16,6 +17,9 @@ struct ScriptedPlayerLog {
     bool muted = false;
     double speed = 1;
     bool refuse_speed = false;
+    // When set, the players report this media time (the test moves it as playback would) and
+    // seeks move it.
+    std::optional<double> media_time;
 };
 
 class ScriptedPlayer final : public app::PlayerBackend {
@@ -34,10 +38,11 @@ public:
     Status seek(double s) override {
         log_->seeks.push_back(s);
         if (seek_moves_position) pos = s;
+        if (seek_moves_position && log_->media_time) log_->media_time = s;
         return ok();
     }
     bool seeking() const override { return seeking_now; }
-    double position() const override { return pos; }
+    double position() const override { return log_->media_time.value_or(pos); }
     double duration() const override { return duration_; }
     std::uint32_t width() const override { return w_; }
     std::uint32_t height() const override { return h_; }

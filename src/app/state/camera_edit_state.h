@@ -134,10 +134,13 @@ struct PictureDrag {
     float width = 0, height = 0;
 };
 
+// The picture's right-click menu; its position and the picture's size are in the picture's own
+// coordinates, where the menu is drawn.
 struct PictureMenu {
     bool open = false;
     float x = 0, y = 0;
     std::vector<ShotCommand> items;
+    float width = 0, height = 0;
 };
 
 struct CameraEditState {

@@ -181,7 +181,7 @@ TEST(ClipOpener, CapsTheWidthAndMirrorsOnlyWhenAsked) {
             EXPECT_EQ((*v)->render_size(), c.size) << c.w;
             EXPECT_EQ((*v)->filter_chain().empty(), !c.filters) << c.w << " " << (*v)->filter_chain();
             EXPECT_EQ((*v)->current_flips(), std::make_pair(c.flip_h, c.flip_v));
-            if (software) EXPECT_TRUE((*v)->is_software());
+            if (software) { EXPECT_TRUE((*v)->is_software()); }
         }
     }
 }

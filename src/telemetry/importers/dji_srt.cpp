@@ -471,7 +471,7 @@ const char* failure_text(FailureReason reason) {
     return "This SRT file could not be read as DJI telemetry. Check that it is a valid DJI SRT sidecar with GPS fields.";
 }
 
-std::optional<std::vector<TelemetryPoint>> parse_dji_srt(const std::filesystem::path& video) {
+std::optional<SrtParse> parse_dji_srt(const std::filesystem::path& video) {
     std::filesystem::path sidecar = video;
     sidecar.replace_extension("SRT");
     std::error_code ec;
@@ -481,14 +481,15 @@ std::optional<std::vector<TelemetryPoint>> parse_dji_srt(const std::filesystem::
     }
     const auto data = telemetry::read_file_bytes(sidecar, true);
     if (!data) return std::nullopt;
-    std::vector<TelemetryPoint> points = parse_srt_points(*data);
-    telemetry::track::derive_missing_metrics(points);
-    if (points.empty()) {
+    SrtParse parsed = parse_srt(*data);
+    telemetry::track::derive_missing_metrics(parsed.points);
+    if (parsed.points.empty()) {
         log::debug(kTarget, "No GPS data in DJI SRT {}", sidecar.string());
         return std::nullopt;
     }
-    log::debug(kTarget, "Extracted {} GPS points from DJI SRT {}", points.size(), sidecar.string());
-    return points;
+    for (const std::string& w : parsed.warnings) log::warn(kTarget, "{}: {}", sidecar.string(), w);
+    log::debug(kTarget, "Extracted {} GPS points from DJI SRT {}", parsed.points.size(), sidecar.string());
+    return parsed;
 }
 
 telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std::filesystem::path& path) {

@@ -198,6 +198,8 @@ struct Case {
     bool motorsport;
     // Hidden elements the user shows on top of the layout's own.
     std::vector<OverlayType> added;
+    // A look this combination does not fit yet, skipped by name.
+    std::optional<std::uint8_t> not_in_look;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -218,6 +220,7 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
     const auto& [c, look] = GetParam();
+    if (c.not_in_look == look) GTEST_SKIP() << c.name << " does not fit in " << kLookNames[look] << " yet";
     const Scene scene = c.motorsport ? motorsport_scene() : cycling_scene();
     const auto elements = shown_elements(c);
     std::vector<Box> boxes;
@@ -273,9 +276,9 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
 
 // The shown elements of each default layout, and each hidden element of the Cycling Default shown
 // on top of its shown ones, as a user turning it on sees it; the hidden ones of the right column
-// also together. Not together: the timer and the two distances (stacked 0.06 apart, taller than
-// that in most looks), and the tile map with time in zones: the room between the route map and
-// the tall speed gauges holds one of them.
+// also together; and every element of the Cycling Default at once. That last one leaves out the
+// race-broadcast look: its timer and two distances are cards 300 px tall, and the column between
+// the speed gauge and the elevation graph holds one of them, not three.
 using enum OverlayType;
 const Case kCases[] = {
     {"cycling", layout::overlay_layout::cycling_default_layout, false, {}},
@@ -293,6 +296,10 @@ const Case kCases[] = {
     {"cycling_time_in_zones", layout::overlay_layout::cycling_default_layout, false, {TimeInZones}},
     {"cycling_right_column", layout::overlay_layout::cycling_default_layout, false,
      {Clock, PowerZones, FlightAltitude, VerticalSpeed}},
+    {"cycling_everything", layout::overlay_layout::cycling_default_layout, false,
+     {FlightAltitude, VerticalSpeed, TileMap, Compass, PowerZones, Clock, DistanceLeft, DistanceHome, RideDuration, Lottie,
+      TimeInZones},
+     6},
     {"motorsport", layout::overlay_layout::motorsport_default_layout, true, {}},
     {"no_telemetry", layout::overlay_layout::no_telemetry_default_layout, false, {}},
 };

@@ -226,7 +226,7 @@ TEST(DjiSrt, ImportedTrackAndFailureTexts) {
     dir.write("clip.srt", legacy_block(1, "00:00:00,000 --> 00:00:01,000"));
     const auto sidecar = parse_dji_srt(dir.path() / "clip.MP4");
     ASSERT_TRUE(sidecar);
-    EXPECT_EQ(sidecar->size(), 1u);
+    EXPECT_EQ(sidecar->points.size(), 1u);
     EXPECT_FALSE(parse_dji_srt(dir.path() / "other.MP4"));
 }
 

@@ -195,6 +195,7 @@ TEST(ReframeJourney, ARecordingWhoseCameraDataCannotBeReadSaysSoAndTakesNoShots)
     EXPECT_TRUE(d.find("Couldn't read the 360 data in this recording"));
     d.advance(5s, 100ms);  // the toast has gone; the preview still says it
     EXPECT_TRUE(d.find("Couldn't read the 360 data in this recording"));
+    EXPECT_FALSE(d.find("Reframe  R")) << "no camera edits to offer";
     for (std::int32_t key : {'1', '4', '7'}) d.key(key);
     EXPECT_TRUE(j.shots().empty());
 }

@@ -2,8 +2,12 @@
 // message_effects.h).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app_editing/message_effects.h"
 #include "app/update.h"
+#include "maps/raster_service.h"
 
 namespace corvanta::app::message_effects {
 namespace {
@@ -48,6 +52,11 @@ void prepare(Editor& e, std::string_view name) {
         s.playhead_time = 15;
     }
     if (starts("Sync(") && name != "Sync(EnterSyncMode)") (void)update_dispatch(s, family_message<Message::Sync>(SyncMessage::EnterSyncMode{e.ids.clip}));
+    // The map's tiles are asked for on entering; the tick meets the tile service once its thread
+    // has ended (no map key here), so it reports the missing map every time.
+    if (name == "Sync(TileTick)" && s.sync_tile_service)
+        for (int i = 0; i < 400 && !s.sync_tile_service->commands->is_closed(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 TEST(MessageEffects, CameraAndSync) {
@@ -63,7 +72,6 @@ TEST(MessageEffects, CameraAndSync) {
         {"Sync(OverviewMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(PointMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(ShowOverview)", "the overview is shown already and no map tile service runs here"},
-        {"Sync(TileTick)", "no map tiles are awaited"},
         {"Sync(ZoomSettled)", "no zoom is settling"},
     };
     rules.payloads = {

@@ -8,6 +8,7 @@
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/widgets/sync_video_strip.h"
 #include "ui/traverse.h"
+#include "common/review_png.h"
 #include "sync_fixtures.h"
 #include "ui/testing/harness.h"
 
@@ -195,6 +196,11 @@ TEST(SyncModalView, TheVideoBarDrawsTheVideoStrip) {
     sm::SyncVideoStrip{"Video", 33.0, 90.0}.draw(*target, {float(W), float(H)});
     (void)target->pixels();
     EXPECT_EQ(drawn, expected);
+    if (const auto png = corvanta::testing::review_png_path("sync_video_strip.png")) {
+        std::vector<std::uint8_t> rgba(drawn);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);  // B,G,R,A to R,G,B,A
+        EXPECT_TRUE(corvanta::testing::write_premultiplied_png(*png, rgba, W, H));
+    }
     // The playhead in the strip's orange at 33 / 90 of the width, over its background.
     const auto px = [&](int x, int y) { return &drawn[(std::size_t(y) * W + x) * 4]; };
     const int p = int(33.0 / 90.0 * W);

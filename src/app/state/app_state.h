@@ -147,6 +147,12 @@ struct PreviewSeek {
     std::optional<double> in_flight_target;
     std::optional<double> pending_target;
     bool resume_after = false;
+    // Where the data of a file cut short ends (its media time), once a seek found that end.
+    struct ReadableEnd {
+        Path path;
+        std::optional<double> media_time;
+    };
+    std::optional<ReadableEnd> readable_end;
 };
 
 // The single clip selected on the timeline: a video clip, or the telemetry clip.
@@ -323,8 +329,6 @@ struct AppState {
     bool settings_modal_open = false;
     // 360 steering
     std::optional<timeline::camera_steer::SteerTake> steer_take;
-    std::optional<std::uint8_t> camera_view_of_active_clip;
-    bool reframing_mode = false;                                    // "Reframe  R" is on
     timeline::ShotCurve default_shot_move = timeline::ShotCurve::Smooth;  // the Move of new Shots
     CameraEditState camera;
 
@@ -371,6 +375,7 @@ struct AppState {
     // 360 recordings
     std::map<Path, SharedRecording360> recording_rigs;
     std::set<Path> failed_recordings, aligned_recordings;
+    std::map<Path, std::string> recording_failures;  // why each failed recording could not be read
     std::uint64_t last_move_pictures_signature = 0;
 
     // ---- Project apply and build ------------------------------------------------------

@@ -81,7 +81,7 @@ telemetry::TelemetryTrack cycling_ride() {
         p.gradient_pct = -12.4;
         p.speed_mps = 19.0 + 2.0 * std::cos(f * 17.0);
         p.timestamp = telemetry::UtcTime{} + std::chrono::hours(24 * 365 * 50) + std::chrono::seconds(i);
-        t.points.push_back(p);
+        t.points.mut().push_back(p);
     }
     return t;
 }

@@ -10,6 +10,7 @@
 #include "app/state/defaults.h"
 #include "common/editor_window.h"
 #include "editor_fixtures.h"
+#include "menu_driving.h"
 #include "preferences/preferences_file.h"
 #include "project/autosave.h"
 #include "ui/testing/harness.h"
@@ -20,7 +21,6 @@ namespace {
 
 using namespace editor_testing;
 using namespace std::chrono_literals;
-using Driver = ui::testing::AppDriver<AppState, Message>;
 
 class DeletedOverlays : public ::testing::Test {
 protected:
@@ -33,36 +33,19 @@ protected:
     }
     void TearDown() override { restore_project_players(); }
 
-    // An editor holding a clip and a ride, not saved yet.
-    ui::Application<AppState, Message> editing() {
-        auto app = corvanta::testing::editor_application();
-        app.boot = [o = opener] {
-            AppState s = editor_state(o);
-            s.show_legal_dialog = false;
-            s.tour_manager.mark_completed("editor");
-            video_loading::handle_video_files_selected(s, PathList{make_clip("overlays.mp4", 1)});
-            handlers::telemetry::load::import_telemetry_file(s, make_gpx("overlays.gpx", 60));
-            return std::pair{std::move(s), Task::none()};
-        };
-        return app;
-    }
+    FakeZenity zenity;
 
-    // The next start after a crash, as the program boots it.
-    ui::Application<AppState, Message> started_after_crash() {
-        auto app = corvanta::testing::editor_application();
-        app.boot = [o = opener] {
-            AppState s = editor_state(o);
-            auto prefs = preferences::load_preferences();
-            AppState booted =
-                state::defaults::build_initial_state_from(prefs ? std::move(*prefs) : preferences::AppPreferences{}, true);
-            booted.open_player = s.open_player;
-            booted.show_legal_dialog = false;
-            booted.tour_manager.mark_completed("editor");
-            booted.tour_manager.mark_completed("welcome");
-            handlers::project::refresh_recent_existence(booted);
-            return std::pair{std::move(booted), Task::none()};
-        };
-        return app;
+    // An editor, booted as the program boots, in which the user opened a clip and a ride: not
+    // saved yet.
+    std::unique_ptr<JourneyDriver> editing(JourneyStart start = {}) {
+        zenity.answer_video(make_clip("overlays.mp4", 1));
+        zenity.answer_telemetry(make_gpx("overlays.gpx", 60));
+        auto d = std::make_unique<JourneyDriver>(journey_editor(opener, std::move(start)));
+        EXPECT_TRUE(d->click("Open Video"));
+        EXPECT_TRUE(run_until(*d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
+        EXPECT_TRUE(click_menu(*d, "File", "Import Telemetry..."));
+        EXPECT_TRUE(run_until(*d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+        return d;
     }
 };
 
@@ -99,18 +82,16 @@ std::optional<ElementId> delete_first_listed_overlay(Driver& d) {
 }
 
 TEST_F(DeletedOverlays, StayDeletedAfterReopen) {
-    Driver d(editing(), {1400, 900});
+    auto driver = editing();
+    Driver& d = *driver;
     const auto deleted = delete_first_listed_overlay(d);
     ASSERT_TRUE(deleted);
     ASSERT_FALSE(has_element(d.state(), *deleted));
     const auto saved_elements = d.state().overlay_canvas.layout.elements.size();
 
     const fs::path file = test_home() / "Deleted Overlay.cvproj";
-    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});  // the save dialog's answer
-    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
-    ASSERT_TRUE(fs::exists(file));
-    d.send(Message::Project{ProjectMessage::NewProject{}});
-    ASSERT_TRUE(d.click("Deleted Overlay"));
+    fs::remove(file);
+    save_as_and_reopen(d, zenity, file);
     ASSERT_EQ(d.state().screen, Screen::Editor);
     EXPECT_FALSE(has_element(d.state(), *deleted));
     EXPECT_EQ(d.state().overlay_canvas.layout.elements.size(), saved_elements);
@@ -120,7 +101,8 @@ TEST_F(DeletedOverlays, StayDeletedInRecoveredWork) {
     std::optional<ElementId> deleted;
     std::size_t elements = 0;
     {
-        Driver d(editing(), {1400, 900});
+        auto driver = editing();
+        Driver& d = *driver;
         deleted = delete_first_listed_overlay(d);
         ASSERT_TRUE(deleted);
         elements = d.state().overlay_canvas.layout.elements.size();
@@ -129,7 +111,9 @@ TEST_F(DeletedOverlays, StayDeletedInRecoveredWork) {
         ASSERT_TRUE(d.state().last_autosave);
     }  // gone without a clean quit
 
-    Driver d(started_after_crash(), {1400, 900});
+    JourneyStart after_crash;
+    after_crash.crashed = true;
+    JourneyDriver d(journey_editor(opener, std::move(after_crash)));
     ASSERT_TRUE(d.click("Recover Unsaved Work"));
     ASSERT_EQ(d.state().screen, Screen::Editor);
     EXPECT_FALSE(has_element(d.state(), *deleted));

@@ -3,50 +3,40 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/handlers/project_lifecycle.h"
-#include "app/handlers/telemetry_import.h"
-#include "app/handlers/video_loading.h"
 #include "app/project_io/apply_project.h"
-#include "app/state/defaults.h"
-#include "common/editor_window.h"
-#include "editor_fixtures.h"
-#include "menu_driving.h"
-#include "preferences/preferences_file.h"
+#include "app/project_io/save_queue.h"
+#include "app_editor/menu_driving.h"
 #include "project/autosave.h"
-#include "ui/testing/harness.h"
-#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
-using namespace std::chrono_literals;
 
 class DeletedOverlays : public ::testing::Test {
 protected:
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-
     void SetUp() override {
         opener->duration = 30;
         script_project_players(opener);
         fs::remove_all(*corvanta::project::autosave_folder());
-    }
-    void TearDown() override { restore_project_players(); }
-
-    FakeZenity zenity;
-
-    // An editor, booted as the program boots, in which the user opened a clip and a ride: not
-    // saved yet.
-    std::unique_ptr<JourneyDriver> editing(JourneyStart start = {}) {
         zenity.answer_video(make_clip("overlays.mp4", 1));
         zenity.answer_telemetry(make_gpx("overlays.gpx", 60));
-        auto d = std::make_unique<JourneyDriver>(journey_editor(opener, std::move(start)));
-        EXPECT_TRUE(d->click("Open Video"));
-        EXPECT_TRUE(run_until(*d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
-        EXPECT_TRUE(click_menu(*d, "File", "Import Telemetry..."));
-        EXPECT_TRUE(run_until(*d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
-        return d;
     }
+    void TearDown() override {
+        restore_project_players();
+        fs::remove_all(*corvanta::project::autosave_folder());
+    }
+
+    // An editor as the program starts it, given a clip and a ride through the file dialogs.
+    void import_clip_and_ride(Driver& d) {
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+    }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
 };
 
 bool has_element(const AppState& s, const ElementId& id) {
@@ -82,17 +72,14 @@ std::optional<ElementId> delete_first_listed_overlay(Driver& d) {
 }
 
 TEST_F(DeletedOverlays, StayDeletedAfterReopen) {
-    auto driver = editing();
-    Driver& d = *driver;
+    JourneyDriver d(menu_application(opener, [](AppState&) {}));
+    import_clip_and_ride(d);
     const auto deleted = delete_first_listed_overlay(d);
     ASSERT_TRUE(deleted);
     ASSERT_FALSE(has_element(d.state(), *deleted));
     const auto saved_elements = d.state().overlay_canvas.layout.elements.size();
 
-    const fs::path file = test_home() / "Deleted Overlay.cvproj";
-    fs::remove(file);
-    save_as_and_reopen(d, zenity, file);
-    ASSERT_EQ(d.state().screen, Screen::Editor);
+    save_as_and_reopen(d, zenity, test_home() / "Deleted Overlay.cvproj");
     EXPECT_FALSE(has_element(d.state(), *deleted));
     EXPECT_EQ(d.state().overlay_canvas.layout.elements.size(), saved_elements);
 }
@@ -101,21 +88,21 @@ TEST_F(DeletedOverlays, StayDeletedInRecoveredWork) {
     std::optional<ElementId> deleted;
     std::size_t elements = 0;
     {
-        auto driver = editing();
-        Driver& d = *driver;
+        JourneyDriver d(menu_application(opener, [](AppState&) {}));
+        import_clip_and_ride(d);
         deleted = delete_first_listed_overlay(d);
         ASSERT_TRUE(deleted);
         elements = d.state().overlay_canvas.layout.elements.size();
         d.advance(31s, 500ms);  // the autosave timer
-        while (!d.state().last_autosave && d.settle()) {}  // written on a worker
-        ASSERT_TRUE(d.state().last_autosave);
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.last_autosave.has_value(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !project_io::save_queue().busy_for(&s); }));
     }  // gone without a clean quit
 
-    JourneyStart after_crash;
-    after_crash.crashed = true;
-    JourneyDriver d(journey_editor(opener, std::move(after_crash)));
+    JourneyStart next;
+    next.crashed = true;
+    JourneyDriver d(journey_editor(opener, next));
     ASSERT_TRUE(d.click("Recover Unsaved Work"));
-    ASSERT_EQ(d.state().screen, Screen::Editor);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
     EXPECT_FALSE(has_element(d.state(), *deleted));
     EXPECT_EQ(d.state().overlay_canvas.layout.elements.size(), elements);
 }

@@ -146,7 +146,12 @@ Task update_dispatch(AppState& state, Message message) {
     if (!state.native_menu_installed) run_one_time_setup(state);
     if (!state.saved_document_taken) project_io::take_first_baseline(state);
 
-    if (!keeps_continuous_edit(message)) state.continuous_edit_snapshot_taken = false;
+    if (!keeps_continuous_edit(message)) {
+        state.continuous_edit_snapshot_taken = false;
+        // A drag let go sends nothing: its step is kept or dropped here, before the next command
+        // adds a step of its own that must stand or go by itself.
+        handlers::undo::close_undo_gesture(state);
+    }
 
     dispatch::ArmResult result;
     switch (message.index()) {

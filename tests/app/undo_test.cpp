@@ -122,6 +122,21 @@ TEST_F(UndoHandlers, UnsavedMarkFollowsTheDocumentThroughUndoAndRedo) {
     EXPECT_TRUE(s.has_unsaved_changes);
 }
 
+// A drag sends nothing when let go: the command after it is a step of its own, kept only when it
+// changed something.
+TEST_F(UndoHandlers, ACommandAfterADragIsJudgedByItself) {
+    AppState s;
+    s.native_menu_installed = true;
+    s.timeline.clips.push_back(timeline::Clip{.id = 1, .duration = 10});
+    s.timeline_canvas.set_video_duration(10);
+    s.timeline_canvas.set_export_range(0, 10);
+    project_io::mark_document_saved(s);
+    update_dispatch(s, Message::Timeline{TimelineMessage{TimelineMessage::SetExportRange{0, 5}}});  // the Out bracket dragged in
+    update_dispatch(s, Message::NudgeOffset{0.0});  // a nudge by nothing
+    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+    EXPECT_EQ(s.undo_manager.undo_label(), "Trim Video");
+}
+
 TEST_F(UndoHandlers, UndoWithNothingToUndoStillRefreshesAndReturnsNoTask) {
     AppState s;
     s.native_menu_installed = true;

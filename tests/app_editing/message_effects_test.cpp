@@ -29,7 +29,6 @@ TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
         {"Canvas(ToggleOverlaySnap)", "no element of the message's kind on this editor: nothing changes"},
         {"Canvas(ResizeAnimationClip)", "no such animation clip"},
         {"Timeline(SplitAtPlayhead)", "the playhead is at a clip's start: nothing to split"},
-        {"Timeline(SetLegacyTelemetryOffset)", "no ride of an older project on this editor: the offset is no part of its document"},
         {"Timeline(SetTelemetryTrim)", "no ride of an older project on this editor: the trim is no part of its document"},
         {"Timeline(ReorderClip)", "the clip is at that place already"},
         {"Timeline(BeginClipDrag)", "a press without a move changes nothing"},

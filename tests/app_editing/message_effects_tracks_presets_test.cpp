@@ -75,6 +75,8 @@ TEST(MessageEffects, TracksCompareAndPresets) {
         {"Track(ExportTelemetryDiagnostics)", "no file chosen: the dialog was cancelled"},
         {"Track(TelemetryExportPathSelected)", "no file chosen: the dialog was cancelled"},
         {"Track(AutoSortByTime)", "the one track is linked to no clip: nothing to sort"},
+        {"Track(RefreshAfterTrackChange)", "the import already made the one track's copies: nothing to refresh"},
+        {"Track(UndoSetPrimaryTrack)", "the one track is already the primary one, its copies made by the import"},
         {"Compare(RiderFilesSelected)", "no files chosen: the dialog was cancelled"},
         {"Preset(Duplicate)", "names no stored preset: there is nothing to copy"},
         {"Preset(ImportFileChosen)", "no file chosen: the dialog was cancelled"},

@@ -12,9 +12,6 @@ using namespace editor_testing;
 
 class KeptEdits : public ::testing::Test {
 protected:
-    void SetUp() override { menu::reset_menu_slots_for_test(); }
-    void TearDown() override { menu::reset_menu_slots_for_test(); }
-
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
     FakeZenity zenity;
 };
@@ -25,8 +22,7 @@ bool marked_unsaved(const AppState& s) { return window_title(s).find("\u2022") !
 TEST_F(KeptEdits, UndoAfterTheImportsKeepsTheWorkUnsaved) {
     zenity.answer_video(make_clip("kept_clip.mp4", 2));
     zenity.answer_telemetry(make_gpx("kept_ride.gpx", 60));
-    Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
-    d.send(Message::Noop{});  // the first message of a run installs the bar
+    JourneyDriver d(menu_application(opener, [](AppState&) {}));  // its first frame installs the bar
     EXPECT_FALSE(marked_unsaved(d.state()));
 
     ASSERT_TRUE(d.click("Open Video"));

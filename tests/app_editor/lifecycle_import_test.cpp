@@ -9,6 +9,7 @@
 #include "common/editor_window.h"
 #include "common/recording_analytics.h"
 #include "editor_fixtures.h"
+#include "menu_driving.h"
 #include "telemetry/importers/fit_encoder.h"
 #include "telemetry/importers/fit_profile.h"
 #include "ui/testing/harness.h"
@@ -61,23 +62,20 @@ TEST(TelemetryImportTask, TheFileIsParsedOffTheUiThreadAndAppliedWhenItArrives) 
     EXPECT_FALSE(t.actions().empty());  // the parse is a task
     EXPECT_TRUE(s.track_manager.entries.empty());
 
-    auto app = corvanta::testing::editor_application();
-    app.boot = [] {
-        AppState booted = editor_state();
-        booted.show_legal_dialog = false;
-        booted.tour_manager.mark_completed("welcome");
-        return std::pair{std::move(booted), Task::none()};
-    };
-    Driver d(std::move(app), {1400, 900});
-    d.send(Message::TelemetryFileSelected{gpx});
-    for (int i = 0; i < 20 && d.state().track_manager.entries.empty(); ++i) d.settle(250ms);
+    // In the window: the welcome screen's Import Telemetry, answered by the stand-in dialog.
+    FakeZenity zenity;
+    zenity.answer_telemetry(gpx);
+    JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>()));
+    ASSERT_TRUE(d.click("Import Telemetry"));
+    ASSERT_TRUE(run_until(d, [](const AppState& st) { return !st.track_manager.entries.empty(); }));
     ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
     EXPECT_EQ(d.state().screen, Screen::Editor);
     EXPECT_EQ(d.state().primary_telemetry_name, "async_ride.gpx");
 
     // A file that cannot be read still answers, with its reason.
-    d.send(Message::TelemetryFileSelected{write_text("async_broken.gpx", "<gpx><trk>")});
-    for (int i = 0; i < 20 && !d.state().status_notice; ++i) d.settle(250ms);
+    zenity.answer_telemetry(write_text("async_broken.gpx", "<gpx><trk>"));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    run_until(d, [](const AppState& st) { return st.status_notice.has_value(); });
     ASSERT_TRUE(d.state().status_notice);
     EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
     EXPECT_EQ(d.state().track_manager.entries.size(), 1u);  // the ride already in stays

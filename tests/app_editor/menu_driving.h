@@ -90,20 +90,26 @@ inline bool click_menu(Driver& d, std::string_view title, std::string_view item,
     const float size = bar->text.size > 0 ? bar->text.size : 16;
     const auto closed = ui::menu_geometry(*bar, placed, m, size, std::nullopt, std::nullopt);
     const auto open = ui::menu_geometry(*bar, placed, m, size, menu, std::nullopt);
-    d.click(closed.titles[*menu].center());
+    // Every point is worked out before the first click: a click rebuilds the tree and `bar` with it.
+    std::optional<ui::Point> hover, item_at;
     if (submenu.empty()) {
         auto i = entry_index(menus[*menu].items, item);
         if (!i) return false;
-        d.click(open.items[*i].center());
+        item_at = open.items[*i].center();
     } else {
         auto s = entry_index(menus[*menu].items, submenu);
         if (!s) return false;
         auto i = entry_index(menus[*menu].items[*s].submenu, item);
         if (!i) return false;
         const auto sub = ui::menu_geometry(*bar, placed, m, size, menu, s);
-        d.move(open.items[*s].center());
-        d.click(sub.sub_items[*i].center());
+        hover = open.items[*s].center();
+        item_at = sub.sub_items[*i].center();
     }
+    d.click(closed.titles[*menu].center());
+    // A click that did not open the menu (the one before it closed a menu) is made again.
+    if (d.runtime().widgets().open_menu.empty()) d.click(closed.titles[*menu].center());
+    if (hover) d.move(*hover);
+    d.click(*item_at);
     d.advance(150ms, 10ms);
     return true;
 }

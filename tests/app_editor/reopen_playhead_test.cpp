@@ -46,20 +46,6 @@ bool wait_for(Driver& d, Pred done, int rounds = 150) {
     return done();
 }
 
-// A `zenity` first on PATH that answers a save dialog with `save_to` and an open dialog with `open`.
-void answer_dialogs(const fs::path& save_to, const fs::path& open) {
-    const fs::path bin = test_home() / "reopen_bin";
-    fs::create_directories(bin);
-    std::ofstream(bin / "zenity") << "#!/bin/sh\n"
-                                     "case \"$*\" in\n"
-                                     "  *--save*) printf '%s\\n' '" << save_to.string() << "' ;;\n"
-                                     "  *) printf '%s\\n' '" << open.string() << "' ;;\n"
-                                     "esac\n";
-    fs::permissions(bin / "zenity", fs::perms::owner_all);
-    static const std::string original = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    ::setenv("PATH", (bin.string() + ":" + original).c_str(), 1);
-}
-
 // The editor as the program starts it: no player opener set until something needs one.
 ui::Application<AppState, Message> program_editor() {
     return menu_application(std::make_shared<ScriptedOpener>(), [](AppState& s) { s.open_player = nullptr; });
@@ -85,12 +71,14 @@ TEST(ReopenAtThePlayhead, TheClipUnderTheSavedPlayheadShowsAndPlays) {
     ASSERT_TRUE(corvanta::testing::write_coded_clip(b, 640, 360, 3, 1000));
     const fs::path file = test_home() / "Reopen Later Clip.cvproj";
     fs::remove(file);
-    answer_dialogs(file, file);
+    FakeZenity zenity;
+    zenity.answer_videos({a, b});
+    zenity.answer_save(file);
+    zenity.answer_project(file);
     {
-        Driver d(program_editor(), {1400, 900});
-        d.advance(150ms, 10ms);
-        d.send(Message::VideoFilesSelected{PathList{a, b}});  // the open dialog's answer
-        ASSERT_EQ(d.state().timeline.clips.size(), 2u);
+        JourneyDriver d(program_editor());
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(wait_for(d, [&] { return d.state().timeline.clips.size() == 2u; }));
         ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d).has_value(); }));
         d.click({ruler_x(d, 4.5), ruler_y(d)});
         ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d) == 1045 || shown_frame(d) == 1044; }));
@@ -98,8 +86,7 @@ TEST(ReopenAtThePlayhead, TheClipUnderTheSavedPlayheadShowsAndPlays) {
         ASSERT_TRUE(wait_for(d, [&] { return fs::exists(file) && !d.state().has_unsaved_changes; }));
     }
 
-    Driver d(program_editor(), {1400, 900});
-    d.advance(150ms, 10ms);
+    JourneyDriver d(program_editor());
     press(d, 'o', true);  // Open Project..., answered by the stand-in
     ASSERT_TRUE(wait_for(d, [&] { return d.state().timeline.clips.size() == 2 && d.state().screen == Screen::Editor; }));
     const auto& s = d.state();

@@ -34,9 +34,12 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
     update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.2f, 0.2f}});
     update_dispatch(s, Message::Noop{});
     update_dispatch(s, Message::Playback{PlaybackMessage::SetInPoint{}});
+    // The In point already stands at the playhead: that command is no step, and the move before
+    // it keeps its own.
+    EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
     update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.3f, 0.3f}});
     EXPECT_EQ(s.undo_manager.undo_label(), "Move Overlay");
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 3);
+    EXPECT_EQ(s.undo_manager.undo_depth(), before + 2);
 }
 
 TEST(UndoEdits, UndoKeepsTheUsersRangeWithinTheRestoredTimeline) {

@@ -27,6 +27,23 @@ TEST(ApplyTimeline, VideoTrimIsClampedToTheTimeline) {
     }
 }
 
+// Without clips the rides give the timeline its length, and the saved range lies within it.
+TEST(ApplyTimeline, VideoTrimOfAProjectOfRidesWithoutClipsIsKept) {
+    const auto folder = temp_folder("ride_only");
+    write_file(folder / "ride.gpx", gpx_text());  // four seconds long
+    auto p = project::Project::create();
+    p.telemetry = project::ProjectTelemetry{};
+    p.telemetry->file_path = folder / "ride.gpx";
+    const project::VideoTrim trim{0.5, 3.0};
+    p.timeline.video_trim = trim;
+    const auto s = applied(std::move(p));
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.timeline_canvas.video_duration, 4.0);
+    EXPECT_EQ(s.timeline_canvas.export_start, 0.5);
+    EXPECT_EQ(s.timeline_canvas.export_end, 3.0);
+    EXPECT_EQ(project_io::build_project(s).timeline.video_trim, trim);
+}
+
 TEST(ApplyTimeline, GroupWithAMissingClipIsSkipped) {
     ClipsProject p;
     p.add("a.mp4", 10);

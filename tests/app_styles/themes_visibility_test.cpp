@@ -1,4 +1,5 @@
 #include "app/export_state/analytics_client.h"
+#include "app/project_io/apply_project.h"
 #include "compositor/canvas/style_tables.h"
 #include "style_fixture.h"
 
@@ -115,6 +116,23 @@ TEST(SegmentThemes, ChangeThemeRecordsEachChangeAndReportsOnlyTheThemeName) {
     s.analytics.reset();
     send(s, Message::ChangeTheme{ThemeType::Modern});  // no analytics: the edit still happens
     EXPECT_EQ(undo_depth(s), 3u);
+}
+
+// The segment theme is what a save writes: undo and redo give back the one chosen before.
+TEST(SegmentThemes, UndoAndRedoGiveBackTheSavedTheme) {
+    AppState s = styled_state();
+    const auto saved_theme = [&] { return project_io::build_project(s).segment_overlay.value().theme_type; };
+    const ThemeType start = saved_theme();
+    send(s, Message::ChangeTheme{ThemeType::LED});
+    send(s, Message::ChangeTheme{ThemeType::Cyberpunk});
+    ASSERT_EQ(saved_theme(), ThemeType::Cyberpunk);
+    send(s, Message::Undo{});
+    EXPECT_EQ(saved_theme(), ThemeType::LED);
+    send(s, Message::Undo{});
+    EXPECT_EQ(saved_theme(), start);
+    send(s, Message::Redo{});
+    EXPECT_EQ(saved_theme(), ThemeType::LED);
+    EXPECT_EQ(s.segment_overlay.theme.theme_type, ThemeType::LED);
 }
 
 TEST(Visibility, WindowsFromThePlayhead) {

@@ -171,6 +171,37 @@ TEST(OffsetNudgeInspector, WithTracksTheButtonsNudgeTheTrackOffset) {
     }
 }
 
+// A ride imported over a nudged one starts unshifted and is the one the file names; undoing the
+// import brings back the nudged ride with its offset and its name.
+TEST(ReplacedRide, KeepsNothingOfTheRideBeforeAndUndoBringsThatRideBack) {
+    auto s = editor_state();
+    video_loading::handle_video_files_selected(s, PathList{make_clip("replaced.mp4", 1)});
+    const fs::path first = make_gpx("replaced_a.gpx", 60), second = make_gpx("replaced_b.gpx", 90);
+    handlers::telemetry::load::import_telemetry_file(s, first);
+    handlers::telemetry::nudge_offset(s, -1.0);
+    ASSERT_DOUBLE_EQ(s.telemetry_offset, -1.0);
+
+    handlers::telemetry::load::import_telemetry_file(s, second);
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(s.telemetry_offset, 0.0);  // the preview's and the export's offset
+    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_offset, 0.0);
+    auto saved = project_io::build_project(s);
+    ASSERT_TRUE(saved.telemetry);
+    EXPECT_EQ(saved.telemetry->file_path, second);
+    EXPECT_DOUBLE_EQ(saved.telemetry->offset_seconds, 0.0);
+
+    handlers::undo::undo(s);
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, -1.0);
+    EXPECT_DOUBLE_EQ(s.telemetry_offset, -1.0);
+    ASSERT_TRUE(s.telemetry_track);
+    EXPECT_EQ(s.telemetry_track->points.size(), 60u);
+    saved = project_io::build_project(s);
+    ASSERT_TRUE(saved.telemetry);
+    EXPECT_EQ(saved.telemetry->file_path, first);
+}
+
 // A clip with a sync time of its own, selected: the nudge moves its place on the ride instead.
 TEST(OffsetNudgeClipSync, MovesTheSelectedSyncedClipNotTheTrack) {
     auto s = editor_state();

@@ -11,27 +11,14 @@
 #include "common/loopback_server.h"
 #include "fake_tiles.h"
 #include "sync_fixtures.h"
+#include "app_editor/menu_driving.h"
 #include "ui/testing/harness.h"
+#include "ui/traverse.h"
 
 namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
-using Driver = ui::testing::AppDriver<AppState, Message>;
-
-ui::Application<AppState, Message> application() {
-    auto app = corvanta::testing::editor_application();
-    app.boot = [] {
-        auto opener = std::make_shared<ScriptedOpener>();
-        opener->duration = 25;
-        AppState s = editor_state(opener);
-        s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("editor");
-        s.tour_manager.mark_completed("sync");
-        return std::pair{std::move(s), Task::none()};
-    };
-    return app;
-}
 
 struct TileServerEnv {
     test::LoopbackServer server{[](const test::LoopbackServer::Seen&) {
@@ -48,18 +35,43 @@ struct TileServerEnv {
     }
 };
 
+// A point at `fraction` of the width of the element with the id, in its middle row.
+std::optional<ui::Rect> rect_of(Driver& d, std::string_view id) {
+    ui::Node* n = d.find(id);
+    if (!n) return std::nullopt;
+    const auto chain = ui::locate(d.runtime().tree(), n->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return std::nullopt;
+    return chain.back().rect;
+}
+
+std::optional<ui::Point> across(Driver& d, std::string_view id, double fraction) {
+    auto r = rect_of(d, id);
+    if (!r) return std::nullopt;
+    return ui::Point{r->x + static_cast<float>(fraction) * r->width, r->y + r->height / 2};
+}
+
 TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     TileServerEnv tiles;
     const fs::path clip = make_clip("sync_flow.mp4", 25);
     ASSERT_FALSE(clip.empty());
-    Driver d(application(), {1400, 900});
-    d.send(Message::VideoFilesSelected{PathList{clip}});
-    d.send(Message::TelemetryFileSelected{make_gpx("sync_flow_ride.gpx", 600)});
-    while (d.state().track_manager.entries.empty() && d.settle()) {}  // parsed off the UI thread
-    ASSERT_EQ(d.state().timeline.clips.size(), 1u);
-    const ClipId id = d.state().timeline.clips[0].id;
+    auto opener = std::make_shared<ScriptedOpener>();
+    opener->duration = 25;
+    FakeZenity zenity;
+    zenity.answer_video(clip);
+    zenity.answer_telemetry(make_gpx("sync_flow_ride.gpx", 600));
+    JourneyDriver d(journey_editor(opener));
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));  // parsed off the UI thread
 
-    d.send(Message::Timeline{TimelineMessage{TimelineMessage::SyncClipToMap{id}}});
+    // The clip's menu on the timeline.
+    auto widget = rect_of(d, "timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto& clip_on_timeline = d.state().timeline.clips[0];
+    const float x = d.state().timeline_canvas.x_of(clip_on_timeline.timeline_start + clip_on_timeline.duration / 2);
+    d.click(ui::Point{widget->x + x, widget->y + 48}, ui::MouseButton::Right);
+    ASSERT_TRUE(d.click("Sync to Map"));
     ASSERT_TRUE(d.state().sync_modal_open);
     EXPECT_TRUE(d.find("Sync sync_flow.mp4 \u2192 sync_flow_ride.gpx"));
     for (int i = 0; i < 200 && !d.state().sync_overview_image; ++i) {
@@ -74,15 +86,21 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
         tile_path_seen = tile_path_seen || r.path.find("/tiles/512/") != std::string::npos;
     EXPECT_TRUE(tile_path_seen);
 
-    d.send(Message::Sync{SyncMessage{SyncMessage::SetRideTime{125.0}}});
-    d.send(Message::Sync{SyncMessage{SyncMessage::SeekVideo{20.0}}});
+    // The ride's scrub bar near 125 s of 600, the video's near 20 s of 25.
+    auto ride_at = across(d, "sync_modal.ride_scrub", 125.0 / 600.0), video_at = across(d, "sync_modal.video_scrub", 0.8);
+    ASSERT_TRUE(ride_at && video_at);
+    d.click(*ride_at);
+    d.click(*video_at);
+    const double ride = d.state().sync_ride_time, video = d.state().sync_video_time;
+    EXPECT_NEAR(ride, 125.0, 2.0);
+    EXPECT_NEAR(video, 20.0, 0.5);
     ASSERT_TRUE(d.click("sync_modal.sync"));
     const timeline::Clip& placed = d.state().timeline.clips[0];
-    EXPECT_DOUBLE_EQ(placed.telemetry_sync_time.value_or(-1), 105.0);
-    EXPECT_DOUBLE_EQ(placed.timeline_start, 105.0);
+    EXPECT_DOUBLE_EQ(placed.telemetry_sync_time.value_or(-1), ride - video);
+    EXPECT_DOUBLE_EQ(placed.timeline_start, ride - video);
     EXPECT_FALSE(d.state().sync_modal_open);
     EXPECT_FALSE(d.state().sync_tile_service);
-    EXPECT_DOUBLE_EQ(d.state().playhead_time, 125.0);
+    EXPECT_DOUBLE_EQ(d.state().playhead_time, ride);
 }
 
 }  // namespace

@@ -153,6 +153,11 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::File{
         corvanta::project::paths::display_text(path), corvanta::telemetry::telemetry_extension(path).value_or("gpx")};
     state.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
+    // The new ride starts unshifted and names itself: the previous ride's offset and source would
+    // shift the preview and the export, and a reopen reads them from the new track.
+    state.telemetry_source = {*state.primary_telemetry_name, path, std::nullopt};
+    state.telemetry_offset = 0.0;
+    state.timeline_canvas.set_legacy_telemetry_offset(0.0);
     state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
     state.np_calculator = NpCalculator{};
 

@@ -12,6 +12,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
+#include "app/handlers/telemetry/primary_track.h"
 #include "app/project_io/document.h"
 #include "core/log.h"
 #include "menu/native_menu.h"
@@ -150,6 +151,7 @@ UndoSnapshot capture_with_tracks(AppState& state, std::string label,
     s.pre_merge = state.pre_merge_snapshot;  // immutable once made: shared, never copied
     s.telemetry_offset = state.telemetry_offset;
     s.segments = state.segments;
+    s.segment_theme = state.segment_overlay.theme;
     s.animation_tracks = state.animation_tracks;
     s.in_point = state.timeline_canvas.export_start;
     s.out_point = state.timeline_canvas.export_end;
@@ -203,6 +205,8 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
     c.target_distance_m = s.rider.target_distance_m;
     state.timeline = std::move(s.timeline);
     playback::controls::reconcile_open_players(state);  // the preview plays the restored clips
+    const auto* primary_before = effective_primary_entry(state);
+    const auto primary_id_before = primary_before ? std::optional(primary_before->id) : std::nullopt;
     if (s.tracks) {
         // Live tracks that still match the very copy being restored need no copying back.
         const bool unchanged =
@@ -212,8 +216,15 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
     }
     state.tracks_merged = s.tracks_merged;
     state.pre_merge_snapshot = std::move(s.pre_merge);
+    // Another ride came back (an import undone): the single-track copies follow it, as a reopen
+    // would fill them.
+    const auto* primary_after = effective_primary_entry(state);
+    if ((primary_after ? std::optional(primary_after->id) : std::nullopt) != primary_id_before)
+        telemetry::tracks::install_primary_copies(state);
     state.telemetry_offset = s.telemetry_offset;
     state.segments = std::move(s.segments);
+    state.segment_overlay.theme = std::move(s.segment_theme);
+    if (c.segment_state) c.segment_state->theme = state.segment_overlay.theme;
     state.animation_tracks = std::move(s.animation_tracks);
     animation_tracks::rebuild_animation_rows(state);
     c.set_has_segments(!state.segments.empty());

@@ -297,6 +297,10 @@ void place_timeline(AppState& state, const project::Project& project, const std:
             if (const auto it = id_map.find(old_id); it != id_map.end()) group.clip_ids.push_back(it->second);
         timeline::groups::restore_group(state.timeline, std::move(group));
     }
+}
+
+// After the duration is settled: a project of rides without clips takes its length from them.
+void restore_video_trim(AppState& state, const project::Project& project) {
     if (const auto& trim = project.timeline.video_trim) {
         const double duration = state.timeline_canvas.video_duration;
         double in = clamp_to(trim->in_point, 0.0, duration);
@@ -435,6 +439,7 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     state.keep_project_layout = false;
     show_missing_notice(state);
     settle_duration(state);
+    restore_video_trim(state, project);
 
     restore_position(state, project);
     restore_animation_and_views(state, project);

@@ -11,6 +11,7 @@
 #include "compositor/layout/overlay_layout.h"
 #include "project/animation_tracks.h"
 #include "compositor/style_records/overlay_styles.h"
+#include "compositor/style_records/segment_overlay_settings.h"
 #include "telemetry/track_manager.h"
 #include "timeline/timeline.h"
 
@@ -41,6 +42,7 @@ struct UndoSnapshot {
     std::shared_ptr<const telemetry::TrackManager> pre_merge;
     double telemetry_offset = 0.0;
     std::vector<strava_types::StravaSegment> segments;
+    compositor::segment_overlay::SegmentOverlayTheme segment_theme;  // what a save writes of it
     project::AnimationTrackStore animation_tracks;  // with its id counters
     // The user's In/Out range; restore clamps it to the restored duration.
     double in_point = 0.0, out_point = 0.0;

@@ -83,7 +83,7 @@ ui::Element scrub_bar(const char* label, double time, double duration, ScrubBar:
     bar->duration = duration;
     bar->kind = kind;
     auto c = ui::canvas(bar);
-    c.width(ui::Length::fill()).height(36);
+    c.width(ui::Length::fill()).height(36).id(kind == ScrubBar::Kind::Video ? "sync_modal.video_scrub" : "sync_modal.ride_scrub");
     return c;
 }
 

@@ -11,7 +11,10 @@
 // New rows: (i) the Motorsport Default, (j) every graph and map (elevation, power, heart-rate and
 // speed graphs, mini map, track map, compass), (k) the Cycling Default over a horizontal flip,
 // (l) every graph and map over the 4K clip scaled to 1080p; and (m) the peak memory of (c), each
-// export in a process of its own, against ffmpeg's for the same transcode.
+// export in a process of its own, against ffmpeg's for the same transcode; (n) the Cycling Default
+// against ffmpeg encoding the same overlaid picture: its overlay filter laying our overlay-only
+// ProRes 4444 render of the layout (made once beforehand) onto the clip, with the same x264
+// settings. Each export prints how long its encoder waited for frames.
 // Every ratio is of true pairs: ffmpeg and ours run back to back in each round, the ratio taken
 // within that pair, and the summary gives the median over the pairs (with their range), since on a
 // busy machine only a pair shares its load.
@@ -128,6 +131,17 @@ std::vector<std::string> ffmpeg_args(const export_::ExportJob& job, const fs::pa
     return a;
 }
 
+// ffmpeg laying a rendered overlay (with alpha) onto the clip, then encoding as ffmpeg_args does.
+std::vector<std::string> ffmpeg_overlay_args(const export_::ExportJob& job, const fs::path& clip, const fs::path& overlay,
+                                             const fs::path& out) {
+    auto a = ffmpeg_args(job, clip, out);
+    const auto input = std::find(a.begin(), a.end(), "-i");
+    const auto after_clip = input + 2;
+    a.insert(after_clip, {"-i", overlay.string(), "-filter_complex", "[0:v][1:v]overlay=format=auto:eof_action=pass[v]", "-map",
+                          "[v]", "-map", "0:a"});
+    return a;
+}
+
 double export_seconds(export_::ExportJob job) {
     auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -144,12 +158,14 @@ double export_seconds(export_::ExportJob job) {
     tx.reset();
     while (auto e = rx.try_recv()) {
         if (auto* d = e->get_if<export_::service::ExportEvent::Diagnostics>(); d && d->stats)
-            std::printf("  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu\n",
+            std::printf("  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu;"
+                        " encoder waited for frames %llu ms\n",
                         static_cast<unsigned long long>(d->stats->decode_ms_total),
                         static_cast<unsigned long long>(d->stats->filter_ms_total),
                         static_cast<unsigned long long>(d->stats->render_ms_total),
                         static_cast<unsigned long long>(d->stats->readback_ms_total),
-                        static_cast<unsigned long long>(d->stats->encode_frame_ms_total));
+                        static_cast<unsigned long long>(d->stats->encode_frame_ms_total),
+                        static_cast<unsigned long long>(d->stats->encode_idle_ms_total));
     }
     fs::rename(job.output_path, fs::path(job.output_path).replace_extension(".done.mp4"));
     return s;
@@ -291,9 +307,10 @@ constexpr const char* kUsage =
     "  work folder  where the generated clips and outputs go (default: the temporary folder)\n"
     "  cases        letters of the rows: b empty layout, c Cycling Default, i Motorsport Default,\n"
     "               j every graph and map, g GPU looks, d flip, e 4K to 1080p, f rotated 90,\n"
-    "               k Cycling Default flipped, l graphs from 4K, h 360, m peak memory;\n"
+    "               k Cycling Default flipped, l graphs from 4K, h 360, m peak memory,\n"
+    "               n Cycling Default against ffmpeg overlaying our rendered overlay;\n"
     "               \"360\" for (h) only, \"memory\" for (m) only, \"g-gauge\" / \"g-speedometer\" for (g)\n"
-    "               with one of its looks (default: bcgijdefklhm)\n";
+    "               with one of its looks (default: bcgijndefklhm)\n";
 
 }  // namespace
 
@@ -306,7 +323,7 @@ int main(int argc, char** argv) {
     }
     const int rounds = std::atoi(argv[1]);
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_export";
-    const std::string cases = argc > 3 ? std::string(argv[3]) : "bcgijdefklhm";
+    const std::string cases = argc > 3 ? std::string(argv[3]) : "bcgijndefklhm";
     // A child of the memory row: one export of the named case, nothing else.
     const bool one = argc > 4 && std::string(argv[4]) == "one";
     fs::create_directories(dir);
@@ -448,6 +465,36 @@ int main(int argc, char** argv) {
         std::printf("| (a) ffmpeg transcode | %.1f | 1.00 |\n", fa);
         for (const auto& row : rows)
             std::printf("| %s | %.1f | %s |\n", row.name, fps_of(frames, row.seconds), pair_summary(row.pair_ratios).c_str());
+    }
+
+    if (wanted('n')) {
+        // The layout's overlay alone, once, as a user's overlay-only export makes it.
+        export_::ExportJob overlay = cycling;
+        overlay.overlay_only = true;
+        overlay.format = export_::ExportFormat::OverlayOnlyProRes4444;
+        overlay.overlay_fps = kFps;
+        overlay.output_path = dir / "overlay_cycling.mov";
+        const fs::path rendered = fs::path(overlay.output_path).replace_extension(".done.mp4");
+        std::puts("rendering the Cycling Default overlay (ProRes 4444) ...");
+        if (export_seconds(overlay) < 0) return 1;
+        const auto args = ffmpeg_overlay_args(base, clip, rendered, dir / "ffmpeg_overlaid.mp4");
+        double t_ff = 1e9, t_ours = 1e9;
+        std::vector<double> ratios;
+        for (int r = 0; r < rounds; ++r) {
+            auto s = Clock::now();
+            if (!run(args)) return 1;
+            const double f = std::chrono::duration<double>(Clock::now() - s).count();
+            const double o = export_seconds(cycling);
+            if (o < 0) return 1;
+            t_ff = std::min(t_ff, f);
+            t_ours = std::min(t_ours, o);
+            ratios.push_back(f / o);
+            std::printf("round %d (load %s): ffmpeg overlay + x264 %.2f s, (c) Cycling Default %.2f s, pair ratio %.2f\n", r + 1,
+                        load_average().c_str(), f, o, f / o);
+        }
+        std::printf("\n| (n) the same overlaid picture | ffmpeg best fps of %d | export best fps | ratio, median of pairs |\n"
+                    "|---|---|---|---|\n| Cycling Default (ffmpeg: overlay of our ProRes 4444 render) | %.1f | %.1f | %s |\n",
+                    rounds, frames / t_ff, frames / t_ours, pair_summary(ratios).c_str());
     }
 
     // Transform cases.

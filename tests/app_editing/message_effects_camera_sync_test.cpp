@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "app_editing/message_effects.h"
@@ -51,6 +52,7 @@ void prepare(Editor& e, std::string_view name) {
         camera(CameraMessage::CopySelectedShot{});
         s.playhead_time = 15;
     }
+    if (starts("Sync(")) ::unsetenv("MAPBOX_API_KEY");  // no map service here
     if (starts("Sync(") && name != "Sync(EnterSyncMode)") (void)update_dispatch(s, family_message<Message::Sync>(SyncMessage::EnterSyncMode{e.ids.clip}));
     // The map's tiles are asked for on entering; the tick meets the tile service once its thread
     // has ended (no map key here), so it reports the missing map every time.

@@ -99,6 +99,9 @@ TEST(ReframeJourney, AimSteerDropAMoveAndChooseTheFeelFromThePreview) {
     d.input(ui::PointerPressed{q, ui::MouseButton::Left});
     ASSERT_TRUE(d.state().steer_take);
     EXPECT_TRUE(d.find(kSteeringHint));
+    const double start_yaw = d.state().steer_take->follower.target.yaw_deg;
+    d.input(ui::PointerMoved{q});  // the pointer has not moved: the camera does not turn
+    EXPECT_NEAR(d.state().steer_take->follower.target.yaw_deg, start_yaw, 1e-9);
     j.play_for(2.0, [&](int i) { d.input(ui::PointerMoved{{q.x + 6.0f * static_cast<float>(i), q.y}}); });
     d.input(ui::PointerReleased{{q.x + 360, q.y}, ui::MouseButton::Left});
     EXPECT_FALSE(d.state().steer_take);
@@ -192,6 +195,7 @@ TEST(ReframeJourney, ARecordingWhoseCameraDataCannotBeReadSaysSoAndTakesNoShots)
     EXPECT_TRUE(d.find("Couldn't read the 360 data in this recording"));
     d.advance(5s, 100ms);  // the toast has gone; the preview still says it
     EXPECT_TRUE(d.find("Couldn't read the 360 data in this recording"));
+    EXPECT_FALSE(d.find("Reframe  R")) << "no camera edits to offer";
     for (std::int32_t key : {'1', '4', '7'}) d.key(key);
     EXPECT_TRUE(j.shots().empty());
 }

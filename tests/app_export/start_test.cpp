@@ -49,7 +49,7 @@ TEST(ExportJobMapping, QualityGivesResolutionTierPresetAndBitrateScale) {
         EXPECT_EQ(e.quality_tier, c.tier) << static_cast<int>(c.quality);
         EXPECT_EQ(e.nvenc_preset, c.preset) << static_cast<int>(c.quality) << " " << static_cast<int>(c.format);
         EXPECT_NEAR(e.bitrate_scale, c.scale, 1e-12);
-        if (c.kind == Kind::Custom) EXPECT_EQ(std::pair(e.resolution.width, e.resolution.height), std::pair(1280u, 720u));
+        if (c.kind == Kind::Custom) { EXPECT_EQ(std::pair(e.resolution.width, e.resolution.height), std::pair(1280u, 720u)); }
     }
 }
 

@@ -148,7 +148,7 @@ TEST(RestoreTelemetry, EnrichmentOnlyWhenSomethingIsMissingAndStravaIsConnected)
         EXPECT_EQ(requests, r.requested ? 1 : 0);
         EXPECT_EQ(logs.starting_with("[PROJECT LOAD]").size(), r.requested ? 1u : 0u);
         EXPECT_EQ(s.strava_loading, r.requested);
-        if (r.requested) EXPECT_EQ(activity, 9);  // the current telemetry's activity
+        if (r.requested) { EXPECT_EQ(activity, 9); } // the current telemetry's activity
         ASSERT_EQ(s.segments.size(), 1u);
         // The enrichment's answers count the segments as sent: the list as it stands.
         EXPECT_EQ(s.segments[0].load_index, r.requested ? std::optional<std::size_t>(0) : std::nullopt);

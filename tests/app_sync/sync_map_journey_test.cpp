@@ -107,12 +107,15 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     ASSERT_DOUBLE_EQ(second.timeline_start, 120.0);
     ASSERT_FALSE(second.telemetry_sync_time);
 
-    ASSERT_TRUE(open_sync_to_map(d, 121.0));
+    // The playhead about ten seconds into the clip, then Sync to Map from its menu.
+    go_to(d, 130.0);
+    const double start_in_clip = d.state().playhead_time - 120.0;
+    ASSERT_NEAR(start_in_clip, 10.0, 0.5);
+    ASSERT_TRUE(open_sync_to_map(d, 130.0));
     EXPECT_EQ(d.state().sync_clip, second.id);
-    // The video counts from the clip's own first frame, not from the timeline's 2:00, and the
-    // preview shows that frame.
-    EXPECT_DOUBLE_EQ(d.state().sync_video_time, 0.0);
-    EXPECT_DOUBLE_EQ(d.state().playhead_time, 120.0);
+    // The video counts from the clip's own first frame, not from the timeline's 2:00.
+    EXPECT_NEAR(d.state().sync_video_time, start_in_clip, 1e-9);
+    EXPECT_NEAR(d.state().playhead_time, 120.0 + start_in_clip, 1e-9);
     EXPECT_DOUBLE_EQ(d.state().sync_ride_time, 0.0);
 
     // Offline: the map says why it has no tiles instead of loading for ever.
@@ -130,13 +133,14 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     EXPECT_NE(shown.find("MAPBOX_API_KEY"), std::string::npos) << shown;
     EXPECT_NE(shown.find("The route is shown without tiles."), std::string::npos) << shown;
 
-    // The landmark: 4.2 s into the clip with the modal's nudges.
+    // The landmark: 4.2 s further with the modal's nudges.
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(click_in(d, "tour_sync_video", "+1s"));
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(click_in(d, "tour_sync_video", "+0.1s"));
-    EXPECT_NEAR(d.state().sync_video_time, 4.2, 1e-9);
+    const double landmark = start_in_clip + 4.2;
+    EXPECT_NEAR(d.state().sync_video_time, landmark, 1e-9);
     ASSERT_FALSE(opener->log->seeks.empty());
-    EXPECT_NEAR(opener->log->seeks.back(), 4.2, 1e-9);  // the file's own time: the clip starts at its first frame
-    EXPECT_TRUE(text_in(d, "tour_sync_video", "0:04"));
+    EXPECT_NEAR(opener->log->seeks.back(), landmark, 1e-9);  // the file's own time: the clip starts at its first frame
+    EXPECT_TRUE(text_in(d, "tour_sync_video", views::sync_modal::scrub_time_text(landmark)));
 
     // The same place on the route: its point 500, 500 s into the ride.
     const auto at = route_point(d, 500);
@@ -150,8 +154,9 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     ASSERT_TRUE(d.click("sync_modal.sync"));
     const timeline::Clip* placed = d.state().find_clip(second.id);
     ASSERT_TRUE(placed);
-    EXPECT_NEAR(placed->telemetry_sync_time.value_or(-1), 495.8, 1e-9);
-    EXPECT_NEAR(placed->timeline_start, 495.8, 1e-9);
+    const double sync = 500.0 - landmark;  // the ride time of the clip's first frame
+    EXPECT_NEAR(placed->telemetry_sync_time.value_or(-1), sync, 1e-9);
+    EXPECT_NEAR(placed->timeline_start, sync, 1e-9);
     EXPECT_EQ(d.state().clip_sync_status.at(second.id), timeline::SyncConfidence::Manual);
     // The first clip has no ride time yet: the modal goes on with it.
     ASSERT_TRUE(d.state().sync_modal_open);
@@ -166,13 +171,13 @@ TEST_F(SyncMapJourney, AClipAtTwoMinutesIsPlacedByItsOwnVideoTimeOnTheRouteDrawn
     ASSERT_NEAR(in_clip, 10.0, 0.5);
     ASSERT_TRUE(open_sync_to_map(d, placed->timeline_start + 10.0));
     EXPECT_NEAR(d.state().sync_video_time, in_clip, 1e-6);
-    EXPECT_NEAR(d.state().sync_ride_time, 495.8 + in_clip, 1e-6);
-    EXPECT_TRUE(text_in(d, "tour_sync_map", "8:25"));
+    EXPECT_NEAR(d.state().sync_ride_time, sync + in_clip, 1e-6);
+    EXPECT_TRUE(text_in(d, "tour_sync_map", views::sync_modal::scrub_time_text(sync + in_clip)));
     ASSERT_TRUE(d.state().current_sample);
-    EXPECT_NEAR(*d.state().current_sample->latitude, 46.0 + (495.8 + in_clip) * 0.00009, 1e-6);
+    EXPECT_NEAR(*d.state().current_sample->latitude, 46.0 + (sync + in_clip) * 0.00009, 1e-6);
     // Confirmed as it stands, the clip keeps its place.
     ASSERT_TRUE(d.click("sync_modal.sync"));
-    EXPECT_NEAR(d.state().find_clip(second.id)->telemetry_sync_time.value_or(-1), 495.8, 1e-6);
+    EXPECT_NEAR(d.state().find_clip(second.id)->telemetry_sync_time.value_or(-1), sync, 1e-6);
 }
 
 // While the modal's clip plays, its video time runs with the picture: "Sync" after pausing on the

@@ -125,7 +125,7 @@ TEST(InsvTrailer, BrokenTrailersSayWhatIsWrong) {
     TempDir dir;
     // Metadata that is no JSON object is skipped: without a sidecar there is no calibration, with
     // one the trailer's motion is still used.
-    for (const std::string unreadable : {std::string("{\"offset_v3\":[2,"), std::string("[1,2]"), std::string("\x0a\x10protobuf")}) {
+    for (const std::string& unreadable : {std::string("{\"offset_v3\":[2,"), std::string("[1,2]"), std::string("\x0a\x10protobuf")}) {
         const auto vid = dir.write("VID_20240101_140000_00_004.insv", kVideo);
         tw::append(vid, tw::trailer({tw::metadata(unreadable), tw::inertial({{1000, {0, 0, 1}, {0, 0, 0}}})}));
         std::filesystem::remove(dir.path() / "VID_20240101_140000_00_004.meta.json");

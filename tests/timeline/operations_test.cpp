@@ -263,12 +263,16 @@ INSTANTIATE_TEST_SUITE_P(Table, MoveToIndex,
                          ::testing::Values(IndexCase{0, 1, "BAC"}, IndexCase{0, 2, "BCA"}, IndexCase{0, 3, "ABC"},
                                            IndexCase{2, 0, "CAB"}, IndexCase{1, 1, "ABC"}, IndexCase{7, 0, "ABC"}));
 
+namespace {
+
 struct TimeCase {
     std::vector<std::pair<double, double>> clips;
     ClipId id;
     double t;
     std::vector<Placed> expected;
 };
+
+}  // namespace
 
 class MoveToTime : public ::testing::TestWithParam<TimeCase> {};
 

@@ -102,7 +102,7 @@ TEST(VideoQuad, StitchParametersFillTheBlockInOrder) {
     EXPECT_EQ(u.values[(208 + 124) / 4], 22.0f);  // last float of lens B
     set_stitch(u, std::nullopt);
     for (std::size_t i = 4; i < u.values.size(); ++i)
-        if (i != 6 && i != 7) EXPECT_EQ(u.values[i], 0.0f) << i;
+        if (i != 6 && i != 7) { EXPECT_EQ(u.values[i], 0.0f) << i; }
 }
 
 TEST(VideoQuad, RowsArePaddedTo256BytesOnlyWhenNeeded) {
@@ -213,7 +213,7 @@ TEST(VideoQuad, WholePixelsInsideThePictureAndTheWidget) {
         SCOPED_TRACE(c.name);
         const auto got = whole_pixels_inside(c.placed, c.widget);
         ASSERT_EQ(got.has_value(), c.inside.has_value());
-        if (got) EXPECT_EQ(*got, *c.inside);
+        if (got) { EXPECT_EQ(*got, *c.inside); }
     }
 }
 

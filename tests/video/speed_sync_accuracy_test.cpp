@@ -44,12 +44,12 @@ TEST(SpeedSyncAccuracy, ClipsOfRealShapedRidesAreFoundAndOtherRidesRejected) {
             for (const double length : sr::kClipLengths) {
                 SCOPED_TRACE(testing::Message() << r.hours << " h ride, " << e.name << ", " << length << " s clips");
                 const auto found = sr::sync_clips(ride, bike, e.error, length, r.seed, kAlign);
-                if (length >= 60) ASSERT_EQ(found.size(), static_cast<std::size_t>(sr::kPlaces));
+                if (length >= 60) { ASSERT_EQ(found.size(), static_cast<std::size_t>(sr::kPlaces)); }
                 for (std::size_t k = 0; k < found.size(); ++k) {
                     const sr::Found& f = found[k];
                     if (length >= 120) {
                         EXPECT_LE(std::fabs(f.error), kBounds[c].long_clips) << "clip " << k;
-                        if (kBounds[c].accepted) EXPECT_GT(f.confidence, kThreshold) << "clip " << k;
+                        if (kBounds[c].accepted) { EXPECT_GT(f.confidence, kThreshold) << "clip " << k; }
                     } else if (length >= 60) {
                         EXPECT_LE(std::fabs(f.error), kBounds[c].minute) << "clip " << k;
                     } else if (f.confidence > kThreshold) {

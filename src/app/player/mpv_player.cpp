@@ -30,6 +30,7 @@ public:
         return video_->seek(to_duration(seconds));
     }
     bool seeking() const override { return video_->seeking(); }
+    bool at_end() const override { return video_->eof_reached(); }
     double position() const override { return std::fmax(video_->position_seconds(), 0.0); }
     double duration() const override { return video_->duration_seconds(); }
     std::uint32_t width() const override { return video_->width(); }

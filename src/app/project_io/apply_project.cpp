@@ -182,10 +182,6 @@ void reset_project_state(AppState& state) {
 // The clip could not be used: keep it so that a save writes it back.
 void keep_missing(AppState& state, const project::ProjectClip& clip) { state.kept_missing_clips.push_back(clip); }
 
-bool embedded_source_is_dji(project::conversions::EmbeddedGps::Source s) {
-    return s == project::conversions::EmbeddedGps::Source::DjiSrt;
-}
-
 bool project_has_telemetry(const project::Project& p) {
     return p.telemetry || (p.telemetry_v2 && !p.telemetry_v2->tracks.empty());
 }

@@ -147,6 +147,12 @@ struct PreviewSeek {
     std::optional<double> in_flight_target;
     std::optional<double> pending_target;
     bool resume_after = false;
+    // Where the data of a file cut short ends (its media time), once a seek found that end.
+    struct ReadableEnd {
+        Path path;
+        std::optional<double> media_time;
+    };
+    std::optional<ReadableEnd> readable_end;
 };
 
 // The single clip selected on the timeline: a video clip, or the telemetry clip.

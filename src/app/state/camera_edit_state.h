@@ -120,10 +120,10 @@ struct MovePreview {
 
 struct MoveDrag {
     camera_moves::MoveKey move;
-    std::optional<std::pair<float, float>> start, last;
+    std::optional<std::pair<float, float>> start{}, last{};
     bool dragging = false;
     bool over_picture = false;
-    std::optional<MovePlacement> placement;
+    std::optional<MovePlacement> placement{};
 };
 
 // Aiming by dragging the picture.

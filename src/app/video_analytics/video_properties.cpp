@@ -12,6 +12,8 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include "video/metadata/sample_tables.h"
+
 namespace corvanta::app {
 
 namespace {
@@ -137,6 +139,8 @@ VideoImportContext video_file_analytics_base(const std::filesystem::path& path, 
 }
 
 Result<VideoProbe> probe_video_for_analytics(const std::filesystem::path& path) {
+    // FFmpeg would size its index by the counts the file declares.
+    if (auto tables = video::check_sample_tables_of(path.string()); !tables) return fail("Failed to open file: " + tables.error().message);
     AVFormatContext* raw = nullptr;
     AVDictionary* options = nullptr;
     // Local files only: a path must never make the probe reach the network.

@@ -247,6 +247,9 @@ std::vector<ui::Element> reframe_layers(const AppState& state) {
     std::vector<ui::Element> layers;
     const auto* clip = active_360(state);
     if (!clip || !state.video_player) return layers;
+    // A recording whose camera data could not be read takes no camera edits: nothing to offer.
+    const auto& recording = clip->reframe->original;
+    if (!state.recording_rigs.count(recording) && state.failed_recordings.count(recording)) return layers;
     if (auto canvas = reframe_layer(state)) layers.push_back(std::move(*canvas));
     layers.push_back(state.camera.steer_mode ? controls(state, *clip) : reframe_button(state));
     if (auto label = preview_label(state, *clip)) layers.push_back(std::move(*label));

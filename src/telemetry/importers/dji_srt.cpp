@@ -177,6 +177,8 @@ struct DateLine {
     bool shaped_like_date = false;  // a year and a separator, whether or not the rest reads
 };
 
+constexpr unsigned kFirstYear = 1970, kLastYear = 2199;
+
 // A date at the start of `text`: a four-digit year, then month and day after "-" or "." (older
 // drones write 2017.8.5 without leading zeros), white space, and H:M:S of one or two digits each.
 DateLine date_at(std::string_view text) {
@@ -203,6 +205,9 @@ DateLine date_at(std::string_view text) {
     ++i;
     const auto se = field(text, i, 2);
     if (!se || !tt::valid_date(*y, *mo, *da) || *h > 23 || *mi > 59 || *se > 59) return out;
+    // No drone wrote a date outside these years, and the clock's nanosecond sums of two dates
+    // further apart would overflow.
+    if (*y < kFirstYear || *y > kLastYear) return out;
     const auto t = tt::from_parts(tt::days_from_civil(*y, *mo, *da) * 86400 + *h * 3600 + *mi * 60 + *se, 0);
     if (!t) return out;
     Absolute a{*t, false};

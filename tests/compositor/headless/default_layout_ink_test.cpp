@@ -200,7 +200,7 @@ struct Case {
     // Hidden elements the user shows on top of the layout's own.
     std::vector<OverlayType> added;
     // A look this combination does not fit yet at 16:9, skipped by name.
-    std::optional<std::uint8_t> not_in_look;
+    std::optional<std::uint8_t> not_in_look{};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

@@ -174,8 +174,6 @@ RecordingFrame broadcast(OverlayType kind, std::string_view label, std::string_v
     return f;
 }
 
-float glyph_size(const RecordingFrame& f) { return f.ops_of<TextOp>().at(1).run.size; }
-
 TEST(RaceBroadcast, CompactAndFullCards) {
     EXPECT_TRUE(broadcast(OverlayType::Power, "Power", "250", "W", 0.5f, {0, 0, 0.5f, 40}).ops().empty());
     struct Case {

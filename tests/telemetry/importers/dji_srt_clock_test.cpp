@@ -125,7 +125,7 @@ TEST(DjiSrtClock, FramesLandAtTheirOwnInstants) {
             }
         }
         EXPECT_LE(worst, period) << "worst error " << worst << " s against a frame of " << period << " s";
-        if (s.warning) EXPECT_EQ(logs.starting_with("Subtitle date jumps by").size(), 3u);
+        if (s.warning) { EXPECT_EQ(logs.starting_with("Subtitle date jumps by").size(), 3u); }
     }
 }
 

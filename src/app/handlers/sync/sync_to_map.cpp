@@ -135,19 +135,18 @@ Task tile_poll(AppState& state) {
     }
     auto& pending = state.sync_pending_composer;
     if (!pending) return Task::none();
-    // A service whose thread has ended (it found no map key) answers nothing, ever.
-    if (service.commands->is_closed() && !pending->complete()) {
-        drop_pending_view(state);
-        state.sync_map_unavailable = no_map_service_text();
-        return Task::none();
-    }
     // A result the full channel could not take is in the service's cache all the same.
     for (const auto& xy : pending->needed)
         if (!pending->tiles.contains(xy))
             if (auto bytes = service.cached_tile(pending->view.zoom, xy.first, xy.second, pending->view.style, true))
                 pending->tiles.emplace(xy, std::move(bytes));
-    if (!pending->complete()) return Task::none();
-    return compose_pending_view(state);
+    if (pending->complete()) return compose_pending_view(state);
+    // A service whose thread has ended (it found no map key) answers nothing, ever.
+    if (service.commands->is_closed()) {
+        drop_pending_view(state);
+        state.sync_map_unavailable = no_map_service_text();
+    }
+    return Task::none();
 }
 
 Task zoom_debounce(AppState& state) {

@@ -11,8 +11,14 @@
 // New rows: (i) the Motorsport Default, (j) every graph and map (elevation, power, heart-rate and
 // speed graphs, mini map, track map, compass), (k) the Cycling Default over a horizontal flip,
 // (l) every graph and map over the 4K clip scaled to 1080p; and (m) the peak memory of (c), each
-// export in a process of its own, against ffmpeg's for the same transcode.
-// Usage: bench_export [rounds=2] [work folder] [cases: letters such as "cjk", "360" for (h) only,
+// export in a process of its own, against ffmpeg's for the same transcode; (n) the Cycling Default
+// against ffmpeg encoding the same overlaid picture: its overlay filter laying our overlay-only
+// ProRes 4444 render of the layout (made once beforehand) onto the clip, with the same x264
+// settings. Each export prints how long its encoder waited for frames.
+// Every ratio is of true pairs: ffmpeg and ours run back to back in each round, the ratio taken
+// within that pair, and the summary gives the median over the pairs (with their range), since on a
+// busy machine only a pair shares its load.
+// Usage: bench_export rounds [work folder] [cases: letters such as "cjk", "360" for (h) only,
 // "memory" for (m) only, "g-gauge" / "g-speedometer" for (g) with only one of its two looks;
 // all when absent]
 #include <fcntl.h>
@@ -125,6 +131,17 @@ std::vector<std::string> ffmpeg_args(const export_::ExportJob& job, const fs::pa
     return a;
 }
 
+// ffmpeg laying a rendered overlay (with alpha) onto the clip, then encoding as ffmpeg_args does.
+std::vector<std::string> ffmpeg_overlay_args(const export_::ExportJob& job, const fs::path& clip, const fs::path& overlay,
+                                             const fs::path& out) {
+    auto a = ffmpeg_args(job, clip, out);
+    const auto input = std::find(a.begin(), a.end(), "-i");
+    const auto after_clip = input + 2;
+    a.insert(after_clip, {"-i", overlay.string(), "-filter_complex", "[0:v][1:v]overlay=format=auto:eof_action=pass[v]", "-map",
+                          "[v]", "-map", "0:a"});
+    return a;
+}
+
 double export_seconds(export_::ExportJob job) {
     auto [tx, rx] = export_::service::make_pipe<export_::service::ExportEvent>(0);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
@@ -141,12 +158,14 @@ double export_seconds(export_::ExportJob job) {
     tx.reset();
     while (auto e = rx.try_recv()) {
         if (auto* d = e->get_if<export_::service::ExportEvent::Diagnostics>(); d && d->stats)
-            std::printf("  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu\n",
+            std::printf("  stages (ms, summed over threads): decode %llu, filter %llu, render %llu, read-back %llu, encode %llu;"
+                        " encoder waited for frames %llu ms\n",
                         static_cast<unsigned long long>(d->stats->decode_ms_total),
                         static_cast<unsigned long long>(d->stats->filter_ms_total),
                         static_cast<unsigned long long>(d->stats->render_ms_total),
                         static_cast<unsigned long long>(d->stats->readback_ms_total),
-                        static_cast<unsigned long long>(d->stats->encode_frame_ms_total));
+                        static_cast<unsigned long long>(d->stats->encode_frame_ms_total),
+                        static_cast<unsigned long long>(d->stats->encode_idle_ms_total));
     }
     fs::rename(job.output_path, fs::path(job.output_path).replace_extension(".done.mp4"));
     return s;
@@ -260,14 +279,51 @@ long child_peak_kib(const std::vector<std::string>& argv, const fs::path& dir) {
 
 double fps_of(double frames, double seconds) { return frames / seconds; }
 
+// The median of the values (the mean of the middle two for an even count); 0 for none.
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// "median 0.93 (0.88-0.97 over 3 pairs)" for the per-pair ratios.
+std::string pair_summary(const std::vector<double>& ratios) {
+    if (ratios.empty()) return "-";
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    return fmt::format("{:.2f} ({:.2f}-{:.2f} over {} pairs)", median(ratios), *lo, *hi, ratios.size());
+}
+
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five;
+    in >> one >> five;
+    return one + " " + five;
+}
+
+constexpr const char* kUsage =
+    "usage: bench_export rounds [work folder] [cases]\n"
+    "  rounds       pairs to run (ffmpeg then ours, back to back), at least 1\n"
+    "  work folder  where the generated clips and outputs go (default: the temporary folder)\n"
+    "  cases        letters of the rows: b empty layout, c Cycling Default, i Motorsport Default,\n"
+    "               j every graph and map, g GPU looks, d flip, e 4K to 1080p, f rotated 90,\n"
+    "               k Cycling Default flipped, l graphs from 4K, h 360, m peak memory,\n"
+    "               n Cycling Default against ffmpeg overlaying our rendered overlay;\n"
+    "               \"360\" for (h) only, \"memory\" for (m) only, \"g-gauge\" / \"g-speedometer\" for (g)\n"
+    "               with one of its looks (default: bcgijndefklhm)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // As the editor does, so the memory row measures what a user's export holds.
     tune_allocator_for_frames();
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
+    if (argc < 2 || std::atoi(argv[1]) < 1) {
+        std::fputs(kUsage, argc < 2 ? stdout : stderr);
+        return argc < 2 ? 0 : 2;
+    }
+    const int rounds = std::atoi(argv[1]);
     const fs::path dir = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "cv_bench_export";
-    const std::string cases = argc > 3 ? std::string(argv[3]) : "bcgijdefklhm";
+    const std::string cases = argc > 3 ? std::string(argv[3]) : "bcgijndefklhm";
     // A child of the memory row: one export of the named case, nothing else.
     const bool one = argc > 4 && std::string(argv[4]) == "one";
     fs::create_directories(dir);
@@ -379,6 +435,7 @@ int main(int argc, char** argv) {
         const char* name;
         const export_::ExportJob* job;
         double seconds = 0;
+        std::vector<double> pair_ratios{};  // ffmpeg's time over ours, in each round's pair
     };
     std::vector<Row> rows;
     for (const Row& r : {Row{'b', "(b) export, empty layout", &empty}, Row{'c', "(c) export, Cycling Default", &cycling},
@@ -387,24 +444,57 @@ int main(int argc, char** argv) {
                          Row{'g', "(g) export, Cycling Default + voxel-luxe speedometer + angular side gauge", &gpu_looks}})
         if (wanted(r.id)) rows.push_back(r);
     if (!rows.empty()) {
-        // Best of the rounds for each, ffmpeg run beside every row.
+        // Each row's round is a pair: ffmpeg, then ours at once after it.
         double best_ff = 1e9;
         for (int r = 0; r < rounds; ++r) {
             for (auto& row : rows) {
                 auto s = Clock::now();
                 if (!run(ff)) return 1;
-                best_ff = std::min(best_ff, std::chrono::duration<double>(Clock::now() - s).count());
+                const double f = std::chrono::duration<double>(Clock::now() - s).count();
+                best_ff = std::min(best_ff, f);
                 const double o = export_seconds(*row.job);
                 if (o < 0) return 1;
                 row.seconds = row.seconds == 0 ? o : std::min(row.seconds, o);
-                std::printf("round %d: ffmpeg %.2f s, %s %.2f s\n", r + 1, best_ff, row.name, o);
+                row.pair_ratios.push_back(f / o);
+                std::printf("round %d (load %s): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1, load_average().c_str(), f,
+                            row.name, o, f / o);
             }
         }
         const double fa = fps_of(frames, best_ff);
-        std::printf("\n| run (best of %d) | fps | ratio to (a) |\n|---|---|---|\n", rounds);
+        std::printf("\n| run | best fps of %d | ratio to (a), median of pairs |\n|---|---|---|\n", rounds);
         std::printf("| (a) ffmpeg transcode | %.1f | 1.00 |\n", fa);
         for (const auto& row : rows)
-            std::printf("| %s | %.1f | %.2f |\n", row.name, fps_of(frames, row.seconds), fps_of(frames, row.seconds) / fa);
+            std::printf("| %s | %.1f | %s |\n", row.name, fps_of(frames, row.seconds), pair_summary(row.pair_ratios).c_str());
+    }
+
+    if (wanted('n')) {
+        // The layout's overlay alone, once, as a user's overlay-only export makes it.
+        export_::ExportJob overlay = cycling;
+        overlay.overlay_only = true;
+        overlay.format = export_::ExportFormat::OverlayOnlyProRes4444;
+        overlay.overlay_fps = kFps;
+        overlay.output_path = dir / "overlay_cycling.mov";
+        const fs::path rendered = fs::path(overlay.output_path).replace_extension(".done.mp4");
+        std::puts("rendering the Cycling Default overlay (ProRes 4444) ...");
+        if (export_seconds(overlay) < 0) return 1;
+        const auto args = ffmpeg_overlay_args(base, clip, rendered, dir / "ffmpeg_overlaid.mp4");
+        double t_ff = 1e9, t_ours = 1e9;
+        std::vector<double> ratios;
+        for (int r = 0; r < rounds; ++r) {
+            auto s = Clock::now();
+            if (!run(args)) return 1;
+            const double f = std::chrono::duration<double>(Clock::now() - s).count();
+            const double o = export_seconds(cycling);
+            if (o < 0) return 1;
+            t_ff = std::min(t_ff, f);
+            t_ours = std::min(t_ours, o);
+            ratios.push_back(f / o);
+            std::printf("round %d (load %s): ffmpeg overlay + x264 %.2f s, (c) Cycling Default %.2f s, pair ratio %.2f\n", r + 1,
+                        load_average().c_str(), f, o, f / o);
+        }
+        std::printf("\n| (n) the same overlaid picture | ffmpeg best fps of %d | export best fps | ratio, median of pairs |\n"
+                    "|---|---|---|---|\n| Cycling Default (ffmpeg: overlay of our ProRes 4444 render) | %.1f | %.1f | %s |\n",
+                    rounds, frames / t_ff, frames / t_ours, pair_summary(ratios).c_str());
     }
 
     // Transform cases.
@@ -433,7 +523,8 @@ int main(int argc, char** argv) {
         {'k', {"(k) Cycling Default, horizontal flip", clip, 1920, 1080, 0, true, kSeconds}, &cycling},
         {'l', {"(l) every graph and map, 4K to 1080p", uhd, 3840, 2160, 0, false, 10}, &graphs},
     };
-    if (any_transform) std::printf("\n| transform (best of %d) | ffmpeg fps | export fps | ratio |\n|---|---|---|---|\n", rounds);
+    std::string transform_table =
+        fmt::format("\n| transform | ffmpeg best fps of {} | export best fps | ratio, median of pairs |\n|---|---|---|---|\n", rounds);
     for (const auto& [id, c, layout] : transforms) {
         if (!wanted(id)) continue;
         export_::ExportJob job = *layout;
@@ -445,18 +536,24 @@ int main(int argc, char** argv) {
         const std::string plain = c.flip_horizontal ? "hflip" : c.rotation == 90 ? "transpose=1" : "scale=1920:1080";
         const auto args = ffmpeg_args(job, c.clip, dir / "ffmpeg_transform.mp4", size.first, size.second, plain);
         double t_ff = 1e9, t_ours = 1e9;
+        std::vector<double> ratios;
         for (int r = 0; r < rounds; ++r) {
             auto s = Clock::now();
             if (!run(args)) return 1;
-            t_ff = std::min(t_ff, std::chrono::duration<double>(Clock::now() - s).count());
+            const double f = std::chrono::duration<double>(Clock::now() - s).count();
+            t_ff = std::min(t_ff, f);
             const double o = export_seconds(job);
             if (o < 0) return 1;
             t_ours = std::min(t_ours, o);
+            ratios.push_back(f / o);
+            std::printf("round %d (load %s): ffmpeg %.2f s, %s %.2f s, pair ratio %.2f\n", r + 1, load_average().c_str(), f, c.name,
+                        o, f / o);
         }
         const double n = c.seconds * kFps;
-        std::printf("| %s (%ux%u; ours: %s; ffmpeg: %s) | %.1f | %.1f | %.2f |\n", c.name, size.first, size.second,
-                    filter.c_str(), plain.c_str(), n / t_ff, n / t_ours, t_ff / t_ours);
+        transform_table += fmt::format("| {} ({}x{}; ours: {}; ffmpeg: {}) | {:.1f} | {:.1f} | {} |\n", c.name, size.first,
+                                       size.second, filter, plain, n / t_ff, n / t_ours, pair_summary(ratios));
     }
+    if (any_transform) std::fputs(transform_table.c_str(), stdout);
     if (wanted('h'))
         if (int rc = bench_360(dir, rounds); rc != 0) return rc;
     if (wanted('m')) {

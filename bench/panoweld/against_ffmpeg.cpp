@@ -2,7 +2,9 @@
 // lenses, 5 s at 30 fps), 1920 x 1080 out, 100-degree flat view ahead; rounds alternate:
 //   stitch: our export's stitcher on the side-by-side NV12 frame (a still view, and a view moving
 //     every frame) against `v360=dfisheye:flat` on the same frame, repeated by the loop filter;
-//     ffmpeg's time per frame is that of N + 1 frames less that of 1 (start-up and map left out);
+//     ffmpeg's time per frame is that of N + 1 frames less that of 1 (start-up and map left out),
+//     with a still view and with the view moving as ours does (a sendcmd turning v360's yaw every
+//     frame, which rebuilds its map);
 //   export: our 360 export of the recording (still view, and the camera turning) against ffmpeg's
 //     `hstack,v360=dfisheye:flat` with our libx264 options.
 // Each figure with its CPU time (user + system, ffmpeg's from its process), since the machine may
@@ -10,6 +12,7 @@
 // Usage: bench_panoweld_ffmpeg [rounds=3] [work folder] [all|stitch|export]
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -74,11 +77,27 @@ std::vector<std::uint8_t> read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-Timed ffmpeg_stitch_frame_ms(const fs::path& sbs) {
+// The yaw of frame i of the moving view, in degrees (ours and ffmpeg's alike).
+double moving_yaw(int i) { return 0.1 * i; }
+
+// A sendcmd script turning v360's yaw to that of each frame, at 30 frames a second.
+fs::path write_turning_commands(const fs::path& dir, int frames) {
+    const fs::path path = dir / "turning_view.cmd";
+    std::ofstream out(path);
+    for (int i = 0; i < frames; ++i) out << fmt::format("{:.6f} v360 yaw {:.3f};\n", i / double(kFps), moving_yaw(i));
+    return path;
+}
+
+Timed ffmpeg_stitch_frame_ms(const fs::path& sbs, bool moving) {
     auto run = [&](int frames) {
+        std::string chain = fmt::format("format=yuv420p,loop=loop={}:size=1:start=0", frames - 1);
+        if (moving) {
+            const auto commands = write_turning_commands(sbs.parent_path(), frames);
+            chain += fmt::format(",setpts=N/{}/TB,sendcmd=f='{}'", kFps, commands.string());
+        }
+        chain += "," + v360();
         return timed_run({"ffmpeg", "-nostdin", "-v", "error", "-f", "rawvideo", "-pix_fmt", "nv12", "-s", fmt::format("{}x{}", 2 * L, L),
-                          "-i", sbs.string(), "-vf",
-                          fmt::format("format=yuv420p,loop=loop={}:size=1:start=0,{}", frames - 1, v360()), "-f", "null", "-"});
+                          "-i", sbs.string(), "-vf", chain, "-f", "null", "-"});
     };
     const double cpu0 = cpu_seconds(RUSAGE_CHILDREN);
     const double one = run(1);
@@ -92,7 +111,7 @@ Timed ffmpeg_stitch_frame_ms(const fs::path& sbs) {
 // Our stitcher as the export chooses it, on the side-by-side frame; `moving` turns the view by a
 // little every frame.
 Timed our_stitch_frame_ms(const std::vector<std::uint8_t>& sbs, const panoweld::rig::Rig& rig, bool moving) {
-    auto params = [&](int i) { return rig.stitch_params(1, L, 0, false, {moving ? 0.1 * i : 0.0, 0, 0, kFov, 0}); };
+    auto params = [&](int i) { return rig.stitch_params(1, L, 0, false, {moving ? moving_yaw(i) : 0.0, 0, 0, kFov, 0}); };
     const auto choice = panoweld::nv12::choose_stitcher(L, W, H, params);
     std::vector<std::uint8_t> y(std::size_t(W) * H), uv(std::size_t(W) * H / 2);
     const panoweld::nv12::Plane luma{y.data(), y.size(), W}, chroma{uv.data(), uv.size(), W};
@@ -244,18 +263,26 @@ int main(int argc, char** argv) {
 
     const std::string which = argc > 3 ? argv[3] : "all";
     const bool stitch = which == "all" || which == "stitch", exports = which == "all" || which == "export";
-    std::vector<Timed> ff_stitch, still, moving, ff_export, ours_still, ours_turning;
+    std::vector<Timed> ff_stitch, ff_moving, still, moving, ff_export, ours_still, ours_turning;
+    std::vector<double> still_pairs, moving_pairs;
     const auto still_job = job_360(recording, dir / "ours_still.mp4", false);
     const auto turning_job = job_360(recording, dir / "ours_turning.mp4", true);
     for (int r = 0; r < rounds; ++r) {
         std::printf("round %d (load %s)\n", r + 1, load().c_str());
         if (stitch) {
-            ff_stitch.push_back(ffmpeg_stitch_frame_ms(sbs_path));
+            // Two pairs, each ffmpeg then ours back to back.
+            ff_stitch.push_back(ffmpeg_stitch_frame_ms(sbs_path, false));
             still.push_back(our_stitch_frame_ms(sbs, rig, false));
+            ff_moving.push_back(ffmpeg_stitch_frame_ms(sbs_path, true));
             moving.push_back(our_stitch_frame_ms(sbs, rig, true));
-            std::printf("  stitch ms a frame (CPU ms): ffmpeg v360 %.2f (%.1f), ours still %.2f (%.1f), ours moving %.2f (%.1f)\n",
-                        ff_stitch.back().wall, ff_stitch.back().cpu, still.back().wall, still.back().cpu, moving.back().wall,
-                        moving.back().cpu);
+            still_pairs.push_back(ff_stitch.back().wall / still.back().wall);
+            moving_pairs.push_back(ff_moving.back().wall / moving.back().wall);
+            std::printf("  stitch ms a frame (CPU ms), still view: ffmpeg v360 %.2f (%.1f), ours %.2f (%.1f), pair ratio %.2f\n",
+                        ff_stitch.back().wall, ff_stitch.back().cpu, still.back().wall, still.back().cpu, still_pairs.back());
+            std::printf("  stitch ms a frame (CPU ms), moving view: ffmpeg v360 + sendcmd %.2f (%.1f), ours %.2f (%.1f), pair ratio %.2f;"
+                        " ours moving against ffmpeg still %.2f\n",
+                        ff_moving.back().wall, ff_moving.back().cpu, moving.back().wall, moving.back().cpu, moving_pairs.back(),
+                        ff_stitch.back().wall / moving.back().wall);
         }
         if (exports) {
             ff_export.push_back(ffmpeg_export_seconds(ffmpeg_export_args(still_job, recording, dir / "ffmpeg_360.mp4")));
@@ -281,11 +308,20 @@ int main(int argc, char** argv) {
     if (stitch) {
         // Stitch figures are per frame in ms already.
         row("stitch, still view", best(ff_stitch), best(still), 1000.0);
-        row("stitch, view moving every frame", best(ff_stitch), best(moving), 1000.0);
+        row("stitch, view moving every frame (ffmpeg still)", best(ff_stitch), best(moving), 1000.0);
+        row("stitch, view moving every frame (ffmpeg moving too)", best(ff_moving), best(moving), 1000.0);
     }
     if (exports) {
         row("360 export, still view", best(ff_export), best(ours_still), frames);
         row("360 export, camera turning", best(ff_export), best(ours_turning), frames);
+    }
+    if (stitch) {
+        const auto med = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+        };
+        std::printf("\nstitch ratio to ffmpeg, median of %zu back-to-back pairs: still view %.2f, moving view %.2f\n",
+                    still_pairs.size(), med(still_pairs), med(moving_pairs));
     }
     return failed ? 1 : 0;
 }

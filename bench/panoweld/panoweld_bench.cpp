@@ -168,6 +168,9 @@ void stitch_grid_build(benchmark::State& state) {
                                        nv12::kGridTolerance, &grid);
         benchmark::DoNotOptimize(grid.cells.data());
     }
+    state.counters["split_cells"] = double(grid.split_cells);
+    state.counters["exact_quarters"] = double(grid.exact_quarters);
+    state.counters["cells"] = double(grid.cells.size());
 }
 BENCHMARK(stitch_grid_build)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 

@@ -1,10 +1,12 @@
 // The whole editor in its window (run under Xvfb: `xvfb-run -a bench_preview_playback`), with the
 // real preview player on a generated 1080p30 clip, a ride and the overlays the import sets up, no
-// tour: what the process costs over 10 s, read from /proc/self/stat, and how many frames the window
-// presents. At rest (paused, pointer still) it should cost next to nothing; playing it should show
-// every frame of the clip on at most two cores. The 360 cases open a dual-fisheye recording (two
-// 960 px lenses side by side, the camera's records in its trailer) and stitch its view in the
-// preview: paused it should cost what a paused ordinary clip costs.
+// tour: what the process costs over 10 s, read from /proc/self/stat, how many frames the window
+// presents and how many distinct video pictures those presents showed (a present that repeats the
+// last picture, as one for a pointer move does, is not a video frame). At rest (paused, pointer
+// still) it should cost next to nothing; playing it should show every frame of the clip on at most
+// two cores. The 360 cases open a dual-fisheye recording (two 960 px lenses side by side, the
+// camera's records in its trailer) and stitch its view in the preview: paused it should cost what
+// a paused ordinary clip costs.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -105,7 +108,7 @@ void private_home() {
 
 struct WindowFigures {
     double cpu_seconds = 0, wall_seconds = 0;
-    std::uint64_t presents = 0;
+    std::uint64_t presents = 0, video_frames = 0;
     bool measured = false;
 };
 
@@ -139,13 +142,32 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     struct Window {
         Clock::time_point from, to;
         double cpu0 = 0;
-        std::uint64_t presents0 = 0;
+        std::uint64_t presents0 = 0, frames0 = 0;
         bool begun = false;
     };
     auto window = std::make_shared<Window>();
+    // Counted at each present, on the window's thread: the picture the preview holds then is the
+    // one that present shows.
+    struct Shown {
+        const app::AppState* state = nullptr;
+        const void* last = nullptr;
+        std::optional<double> last_position;
+        std::uint64_t distinct = 0;
+    };
+    auto shown = std::make_shared<Shown>();
+    ui::set_before_present([shown](int, int) {
+        if (!shown->state || !shown->state->current_video_frame) return;
+        const auto& frame = *shown->state->current_video_frame;
+        const bool same = frame.position ? frame.position == shown->last_position : frame.bgra.get() == shown->last;
+        if (same) return;
+        shown->last = frame.bgra.get();
+        shown->last_position = frame.position;
+        ++shown->distinct;
+    });
     window->from = started + settle;
     window->to = window->from + span;
-    application.update = [window, overlays, dual_fisheye, &out](app::AppState& state, app::Message message) {
+    application.update = [window, shown, overlays, dual_fisheye, &out](app::AppState& state, app::Message message) {
+        shown->state = &state;
         auto task = app::update_dispatch(state, std::move(message));
         state.show_legal_dialog = false;
         if (!overlays && !state.overlay_canvas.layout.elements.empty()) state.overlay_canvas.layout_mut().elements.clear();
@@ -160,11 +182,13 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
             window->to = now + length;
             window->cpu0 = process_cpu_seconds();
             window->presents0 = ui::presented_frames();
+            window->frames0 = shown->distinct;
         }
         if (window->begun && !out.measured && now >= window->to) {
             out.cpu_seconds = process_cpu_seconds() - window->cpu0;
             out.wall_seconds = std::chrono::duration<double>(now - window->from).count();
             out.presents = ui::presented_frames() - window->presents0;
+            out.video_frames = shown->distinct - window->frames0;
             out.measured = true;
             return app::Task::close_window();
         }
@@ -172,6 +196,7 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     };
     auto settings = testing::editor_window_settings("Untitled \u2014 Corvanta");
     const Status result = ui::run(std::move(application), settings);
+    ui::set_before_present({});
     app::handlers::project::load::join_disposal_threads(std::chrono::seconds(5));
     if (!result) return result;
     if (!out.measured) return fail("the window closed before the measure ended");
@@ -181,6 +206,7 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
 void report(benchmark::State& bench, const WindowFigures& f) {
     bench.counters["cpu_percent"] = 100.0 * f.cpu_seconds / f.wall_seconds;
     bench.counters["presents_per_s"] = static_cast<double>(f.presents) / f.wall_seconds;
+    bench.counters["video_frames_per_s"] = static_cast<double>(f.video_frames) / f.wall_seconds;
     bench.counters["seconds"] = f.wall_seconds;
 }
 

@@ -2,6 +2,7 @@
 // and 50 clips. Goal: each under 150 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -110,8 +111,10 @@ BENCHMARK(BM_RestoreTracks)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 namespace {
-// The floor any load of this text has with the pull reader: one pass that only skips.
-void BM_SkipWholeText(benchmark::State& state) {
+// The pull reader's generic skip over the whole text: every value checked as it is passed over
+// (numbers and strings included), so it is no floor: the typed parse reads most of them in place
+// and can be the quicker of the two.
+void BM_SkipAndCheckWholeText(benchmark::State& state) {
     auto& f = fixture();
     const std::string text = *corvanta::project::project_to_text(f.project);
     for (auto _ : state) {
@@ -119,5 +122,15 @@ void BM_SkipWholeText(benchmark::State& state) {
         benchmark::DoNotOptimize(r.skip_value());
     }
 }
-BENCHMARK(BM_SkipWholeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkipAndCheckWholeText)->Unit(benchmark::kMillisecond);
+
+// The floor of any load of this text already in memory: one pass that looks at every byte once
+// (here counting the string quotes) and builds nothing.
+void BM_ScanWholeText(benchmark::State& state) {
+    auto& f = fixture();
+    const std::string text = *corvanta::project::project_to_text(f.project);
+    for (auto _ : state) benchmark::DoNotOptimize(std::count(text.begin(), text.end(), '"'));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ScanWholeText)->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -30,10 +30,11 @@ struct Projected {
     bool valid() const { return finite && in_cap && in_rect; }
 };
 
-Projected lens_project(const lens::GpuLens& l, const Vec& d_rig) {
+// `angle` false leaves the angle at 0 (a caller that takes it from another projection).
+Projected lens_project(const lens::GpuLens& l, const Vec& d_rig, bool angle = true) {
     const Vec d = mat_times(l.c0, l.c1, l.c2, d_rig);
     Projected p;
-    p.angle = std::acos(std::clamp(d[2], -1.0, 1.0));
+    if (angle) p.angle = std::acos(std::clamp(d[2], -1.0, 1.0));
     p.in_cap = d[2] >= l.b[3];
     const double m = d[2] + l.a[1];
     if (!(m > 1e-6)) return p;
@@ -70,10 +71,11 @@ Projected lens_project_rs(const lens::GpuLens& l, const Vec& d) {
         const Vec k{theta[0] / a, theta[1] / a, theta[2] / a};
         const Vec kxd{k[1] * d[2] - k[2] * d[1], k[2] * d[0] - k[0] * d[2], k[0] * d[1] - k[1] * d[0]};
         const double kd = k[0] * d[0] + k[1] * d[1] + k[2] * d[2];
-        for (int i = 0; i < 3; ++i) turned[i] = d[i] * std::cos(a) - kxd[i] * std::sin(a) + k[i] * kd * (1.0 - std::cos(a));
+        const double cos_a = std::cos(a), sin_a = std::sin(a);
+        for (int i = 0; i < 3; ++i) turned[i] = d[i] * cos_a - kxd[i] * sin_a + k[i] * kd * (1.0 - cos_a);
     }
     // The corrected pixel with the angle of the uncorrected direction; seen only when both are.
-    Projected q = lens_project(l, turned);
+    Projected q = lens_project(l, turned, false);
     q.angle = p.angle;
     q.in_cap = q.in_cap && p.in_cap;
     q.in_rect = q.in_rect && p.in_rect;
@@ -83,6 +85,12 @@ Projected lens_project_rs(const lens::GpuLens& l, const Vec& d) {
 Vec perspective_dir(double u, double v, double w, double h, double r_half_h, double k) {
     const double x = (u / w * 2.0 - 1.0) * r_half_h;
     const double y = (v / h * 2.0 - 1.0) * r_half_h * h / w;
+    if (k == 0) {
+        // The plain perspective view: the angle's sine and cosine are those of (r, 1), so the
+        // direction is (x, y, 1) made unit, without the four transcendental calls.
+        const double n = 1.0 / std::sqrt(x * x + y * y + 1.0);
+        return {x * n, y * n, n};
+    }
     const double r = std::sqrt(x * x + y * y);
     if (r < 1e-7) return {0, 0, 1};
     const double a = std::atan2(r, k + 1.0) + std::asin(r * k / std::sqrt((k + 1.0) * (k + 1.0) + r * r));

@@ -19,6 +19,7 @@ ExportPipelineStats ExportPipelineStats::from_counters(const PipelineStatCounter
     s.render_ms_total = c.render_ns.load() / kNsPerMs;
     s.readback_ms_total = c.readback_ns.load() / kNsPerMs;
     s.encode_frame_ms_total = c.encode_ns.load() / kNsPerMs;
+    s.encode_idle_ms_total = c.encode_idle_ns.load() / kNsPerMs;
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "panoweld/rig/rig.h"
 #include "app/message/message.h"
 #include "message_access.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app {
 namespace {
@@ -15,7 +16,8 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         std::size_t count, expected;
     };
     const Row rows[] = {
-        {"Message", variant_count<Message>, 358},  // 357 plus ImportFromStrava
+        {"Message", variant_count<Message>, 68},  // 67 plus ImportFromStrava
+        {"StyleMessage", variant_count<StyleMessage>, 291},
         {"PlaybackMessage", variant_count<PlaybackMessage>, 19},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
@@ -46,8 +48,8 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::Noop>), 0u);
     EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
     EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 30u);
-    EXPECT_EQ((position_of<Message, Message::ChangeCyberpunkPalette>), 114u);
-    EXPECT_EQ((position_of<Message, Message::WindowResized>), 356u);
+    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 74u);
+    EXPECT_EQ((position_of<Message, Message::WindowResized>), 66u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 10u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 16u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 18u);
@@ -68,7 +70,8 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
 TEST(MessageDescribe, NamesTheNestedVariant) {
     EXPECT_EQ(describe(Message::Playback{PlaybackMessage::VideoFrameTick{}}), "Playback(VideoFrameTick)");
     EXPECT_EQ(describe(Message::Legal{LegalAction::Decline{}}), "Legal(Decline)");
-    EXPECT_EQ(describe(Message::ToggleUnits{}), "ToggleUnits");
+    EXPECT_EQ(describe(StyleMessage::ToggleUnits{}), "ToggleUnits");
+    EXPECT_EQ(describe(Message::Undo{}), "Undo");
 }
 
 TEST(MessageCopy, TextsAndListsKeepEmptyAndAbsentApart) {

@@ -37,8 +37,9 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"SyncMessage", variant_count<SyncMessage>, 20},
         {"KelvoMessage", variant_count<KelvoMessage>, 9},  // 8 plus the preset listing's answer
         {"CanvasMessage", variant_count<CanvasMessage>, 10},
-        {"TimelineMessage", variant_count<TimelineMessage>, 64},
-        {"CameraLaneMessage", variant_count<CameraLaneMessage>, 24},
+        {"TimelineMessage", variant_count<TimelineMessage>, 65},
+        {"ShotMenuMessage", variant_count<ShotMenuMessage>, 16},
+        {"CameraLaneMessage", variant_count<CameraLaneMessage>, 8},
     };
     for (const auto& r : rows) EXPECT_EQ(r.count, r.expected) << r.family;
 }

@@ -33,6 +33,7 @@ TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
         {"Timeline(SetTelemetryTrim)", "no ride of an older project on this editor: the trim is no part of its document"},
         {"Timeline(ReorderClip)", "the clip is at that place already"},
         {"Timeline(BeginClipDrag)", "a press without a move changes nothing"},
+        {"Timeline(Camera)", "the lane's first gesture is a click at 0 s, where the playhead already is"},
         {"Timeline(ClipDragged)", "a drag to where the clip is changes nothing"},
         {"Timeline(BeginOverlayBarResize)", "a press without a move changes nothing"},
         {"Timeline(DeleteOverlayBar)", "no overlay bar of that index"},

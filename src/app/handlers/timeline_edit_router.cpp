@@ -86,9 +86,12 @@ struct Router {
         return sync::enter_sync_mode(s, m.clip);
     }
     Task operator()(T::EnterSyncMode& m) { return sync::enter_sync_mode(s, m.clip); }
+    Task operator()(T::ShotMenu& m) {
+        closing_menu(s);
+        camera::handle_shot_menu_action(s, std::move(m.message));
+        return Task::none();
+    }
     Task operator()(T::Camera& m) {
-        // The Shot menu's actions come before the lane's gestures in the family.
-        if (m.message.index() < position_of<CameraLaneMessage, CameraLaneMessage::LaneClicked>) closing_menu(s);
         camera::handle_camera_lane_event(s, std::move(m.message));
         return Task::none();
     }

@@ -45,6 +45,11 @@ using DjiProbeOutcome = std::variant<DjiRoute, DjiMetadata>;
 #define CV_FAMILY_TABLE "app/message/shot_edit.inc"
 #include "app/message/family.inc"
 
+// ---- ShotMenuMessage ----
+#define CV_FAMILY ShotMenuMessage
+#define CV_FAMILY_TABLE "app/message/shot_menu_message.inc"
+#include "app/message/family.inc"
+
 // ---- CameraLaneMessage ----
 #define CV_FAMILY CameraLaneMessage
 #define CV_FAMILY_TABLE "app/message/camera_lane_message.inc"

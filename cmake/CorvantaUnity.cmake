@@ -8,7 +8,8 @@
 # absolute path), so a clone in another folder still hits the cache. A file with compile properties
 # of its own, or listed in cmake/unity_skip.txt, is compiled alone. Files of one batch share one
 # translation unit: their file-local helpers need distinct names (tests/common/unity_names_check.sh
-# checks it, as a test).
+# checks it, as a test). A batch is named after its first file, and a file added or removed changes
+# only the batches next to it (see cmake/unity_batches.sh): the others keep their objects in the cache.
 set(CORVANTA_UNITY_BATCH 8 CACHE STRING "Files per batch (0 or 1: every file alone)")
 set(CORVANTA_UNITY_SKIP_FILE ${CMAKE_CURRENT_LIST_DIR}/unity_skip.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CORVANTA_UNITY_SKIP_FILE})
@@ -85,7 +86,7 @@ function(_cv_unity_batch target dir allowed)
   string(REPLACE "\n" ";" plan "${plan}")
   set(batches "")
   foreach(line IN LISTS plan)
-    if(line MATCHES "^([0-9]+) (.+)$")
+    if(line MATCHES "^([A-Za-z0-9_]+) (.+)$")
       string(APPEND text_${CMAKE_MATCH_1} "#include \"${CMAKE_MATCH_2}\"\n")
       list(APPEND members_${CMAKE_MATCH_1} ${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_2})
       list(APPEND batches ${CMAKE_MATCH_1})

@@ -3,8 +3,13 @@
 # not both define a helper of one name in one namespace where either keeps it to itself (an unnamed
 # namespace or static), nor a type of one name: with the same signature the batch would not compile,
 # with another a call could quietly take the neighbour's overload.
-#   unity_batches.sh plan SIZE FILE...   (from the checkout) prints "BATCH FILE" per file: in order,
-#                                         each file in the first batch with room and no clash
+#   unity_batches.sh plan SIZE FILE...   (from the checkout, FILEs sorted) prints "BATCH FILE" per
+#                                         file, BATCH named after the batch's first file
+#
+# A batch holds neighbours in the sorted order. It ends before a file whose name hashes to a
+# multiple of 2 x SIZE, before one that clashes with it, and at SIZE files. A file added or removed
+# so changes only the batches between the two such names around it (two or three on average):
+# every other batch keeps its name and its files, and its object stays in the cache.
 #   unity_batches.sh check SOURCE_DIR UNITY_DIR   fails when a batch written earlier holds a clash
 #                                         (a helper added since the last configure): re-run cmake
 set -euo pipefail
@@ -32,24 +37,34 @@ plan)
   size=$2
   shift 2
   definitions "$@" | awk -v size="$size" -v order="$*" '
+    function name_hash(text,   h, i) {
+      h = 0
+      for (i = 1; i <= length(text); i++) h = (h * 31 + code[substr(text, i, 1)]) % 1000003
+      return h
+    }
+    BEGIN { for (i = 1; i < 128; i++) code[sprintf("%c", i)] = i }
     { keys[$1] = keys[$1] " " $2; flag[$1, $2] = ($3 || $4) }
     END {
       n = split(order, files, " ")
-      batches = 0
+      count = 0
       for (f = 1; f <= n; f++) {
         file = files[f]
+        base = file
+        sub(/^.*\//, "", base)
         m = split(keys[file], mine, " ")
-        for (b = 0; b < batches; b++) {
-          if (count[b] >= size) continue
-          ok = 1
-          for (k = 1; k <= m && ok; k++)
-            if ((b, mine[k]) in held && (held[b, mine[k]] || flag[file, mine[k]])) ok = 0
-          if (ok) break
+        fresh = count == 0 || count >= size || name_hash(base) % (2 * size) == 0
+        for (k = 1; k <= m && !fresh; k++)
+          if (mine[k] in held && (held[mine[k]] || flag[file, mine[k]])) fresh = 1
+        if (fresh) {
+          delete held
+          count = 0
+          batch = file
+          sub(/\.[^.]*$/, "", batch)
+          gsub(/[^A-Za-z0-9_]/, "_", batch)
         }
-        if (b == batches) batches++
-        count[b]++
-        for (k = 1; k <= m; k++) held[b, mine[k]] = held[b, mine[k]] || flag[file, mine[k]]
-        print b, file
+        count++
+        for (k = 1; k <= m; k++) held[mine[k]] = held[mine[k]] || flag[file, mine[k]]
+        print batch, file
       }
     }'
   ;;

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "app/player/mpv_player.h"
 #include "compositor/lottie/canvas_player.h"
 #include "compositor/overlay_records/kelvo_records.h"
 #include "compositor/renders/canvas_editing.h"
@@ -105,9 +104,7 @@ int main(int, char**) {
     // The Kelvo inspector reads each overlay's runtime configuration from the Kelvo library.
     app::handlers::kelvo_inspector::install_runtime_config_builder();
     // Clips of an opened project play in the same player as imported ones.
-    app::project_io::apply_services().open_clip = [](const app::project_io::ClipOpenRequest& r) {
-        return app::player::open_preview_player({r.path.string(), r.rotation, r.software_preview});
-    };
+    app::project_io::apply_services().open_clip = app::project_io::open_clip_in_preview_player;
     application.boot = [crashed_before] {
         // The first message installs the menu bar and starts the welcome tour; an idle window
         // would otherwise show neither until the user moves the mouse.

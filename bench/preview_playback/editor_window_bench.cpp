@@ -2,7 +2,9 @@
 // real preview player on a generated 1080p30 clip, a ride and the overlays the import sets up, no
 // tour: what the process costs over 10 s, read from /proc/self/stat, and how many frames the window
 // presents. At rest (paused, pointer still) it should cost next to nothing; playing it should show
-// every frame of the clip on at most two cores.
+// every frame of the clip on at most two cores. The 360 cases open a dual-fisheye recording (two
+// 960 px lenses side by side, the camera's records in its trailer) and stitch its view in the
+// preview: paused it should cost what a paused ordinary clip costs.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include "app/project_io/player_disposal.h"
 #include "app/state/defaults.h"
 #include "common/editor_window.h"
+#include "common/insv_trailer_writer.h"
 #include "compositor/renders/canvas_registration.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/track.h"
@@ -63,6 +66,29 @@ std::string ride_gpx(int seconds) {
     return out.string();
 }
 
+// A 20 s dual-fisheye recording at 30 fps as the camera writes it: one 960 x 960 stream per lens
+// (the player puts them side by side) and two ideal 960 px lenses in its trailer.
+std::string recording_360() {
+    namespace tw = test::insv_trailer;
+    const auto out = test::scratch_dir() / "VID_20240601_101500_00_001.insv";
+    if (std::filesystem::exists(out)) return out.string();
+    if (!test::run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=960x960:rate=30:duration=20", "-f", "lavfi", "-i",
+                           "mandelbrot=size=960x960:rate=30,trim=duration=20", "-map", "0:v", "-map", "1:v", "-c:v", "libx264",
+                           "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "30", "-f", "mp4", out.string()}))
+        return {};
+    constexpr double L = 960;
+    std::string lenses = "2";
+    for (int lens = 0; lens < 2; ++lens) {
+        const double group[19] = {1.0, 0.44 * L, 0.44 * L, lens == 0 ? L / 2 : 1.5 * L, L / 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2 * L, 0, 0};
+        for (double v : group) lenses += fmt::format(",{}", v);
+    }
+    std::vector<tw::Motion> motion;
+    for (std::uint64_t ms = 0; ms < 20000; ms += 5) motion.push_back({ms, {0, 0, 1}, {0, 0, 0}});
+    tw::append(out, tw::trailer({tw::metadata(fmt::format(R"({{"offset_v3":[{}],"window_crop_info":{{"dst_width":1920}}}})", lenses)),
+                                 tw::inertial(motion)}));
+    return out.string();
+}
+
 // Each process keeps its own settings, so that no saved tour state or recent list leaks in.
 void private_home() {
     static const bool done = [] {
@@ -87,14 +113,15 @@ struct WindowFigures {
 // `settle`, then measures for `span` and closes the window. Without `overlays` the layout is
 // emptied once the ride set it up (what the video alone costs).
 Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, std::chrono::milliseconds span,
-                  WindowFigures& out) {
+                  WindowFigures& out, bool dual_fisheye = false) {
     private_home();
-    static const std::string clip = test::generated_clip(1920, 1080, 40).string();
+    static const std::string flat = test::generated_clip(1920, 1080, 40).string();
+    const std::string clip = dual_fisheye ? recording_360() : flat;
     static const std::string gpx = ride_gpx(120);
     if (clip.empty()) return fail("ffmpeg could not make the clip");
     compositor::renders::register_readout_renders();
     auto application = testing::editor_application();
-    application.boot = [play, settle] {
+    application.boot = [play, settle, span, clip] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
         state.tour_manager.mark_completed("editor");
@@ -103,6 +130,9 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
         steps.push_back(app::Task::after(1500ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));
         if (play)
             steps.push_back(app::Task::after(settle - 1000ms, app::Message{app::Message::Playback{app::PlaybackMessage::TogglePlayback{}}}));
+        // A window at rest may hear nothing for the whole span: these open and close the measure.
+        steps.push_back(app::Task::after(settle, app::Message{app::Message::Noop{}}));
+        steps.push_back(app::Task::after(settle + span + 50ms, app::Message{app::Message::Noop{}}));
         return std::pair{std::move(state), app::Task::batch(std::move(steps))};
     };
     const auto started = Clock::now();
@@ -115,15 +145,19 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     auto window = std::make_shared<Window>();
     window->from = started + settle;
     window->to = window->from + span;
-    application.update = [window, overlays, &out](app::AppState& state, app::Message message) {
+    application.update = [window, overlays, dual_fisheye, &out](app::AppState& state, app::Message message) {
         auto task = app::update_dispatch(state, std::move(message));
         state.show_legal_dialog = false;
         if (!overlays && !state.overlay_canvas.layout.elements.empty()) state.overlay_canvas.layout_mut().elements.clear();
         const auto now = Clock::now();
-        if (!window->begun && now >= window->from) {
+        // A recording's lenses are lined up once, in the background, after it opens: the measure
+        // waits for that to end (it is no cost of showing the picture).
+        const bool settled = !dual_fisheye || !state.aligned_recordings.empty();
+        if (!window->begun && now >= window->from && settled) {
             window->begun = true;
+            const auto length = window->to - window->from;  // the span, however late it begins
             window->from = now;
-            window->to = now + (window->to - window->from);
+            window->to = now + length;
             window->cpu0 = process_cpu_seconds();
             window->presents0 = ui::presented_frames();
         }
@@ -150,10 +184,10 @@ void report(benchmark::State& bench, const WindowFigures& f) {
     bench.counters["seconds"] = f.wall_seconds;
 }
 
-void run_case(benchmark::State& bench, bool play, bool overlays) {
+void run_case(benchmark::State& bench, bool play, bool overlays, bool dual_fisheye = false) {
     for (auto _ : bench) {
         WindowFigures f;
-        if (auto r = run_editor(play, overlays, 8000ms, 10000ms, f); !r) {
+        if (auto r = run_editor(play, overlays, 8000ms, 10000ms, f, dual_fisheye); !r) {
             bench.SkipWithError(r.error().message.c_str());
             return;
         }
@@ -170,5 +204,11 @@ BENCHMARK(BM_EditorPlaying1080p30)->Unit(benchmark::kSecond)->UseManualTime()->I
 
 void BM_EditorPlaying1080p30WithoutOverlays(benchmark::State& bench) { run_case(bench, true, false); }
 BENCHMARK(BM_EditorPlaying1080p30WithoutOverlays)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+void BM_Editor360AtRest(benchmark::State& bench) { run_case(bench, false, true, true); }
+BENCHMARK(BM_Editor360AtRest)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+void BM_Editor360Playing(benchmark::State& bench) { run_case(bench, true, true, true); }
+BENCHMARK(BM_Editor360Playing)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 }  // namespace

@@ -297,7 +297,8 @@ float letter_dist(vec2 lp, float h, int code) {
     if (code == 25) return min(min(seg_dist(lp, tl, bl), seg_dist(lp, ml, tr)), seg_dist(lp, ml, br));  // K
     if (code == 26) {  // M
         d = min(seg_dist(lp, tl, bl), seg_dist(lp, tr, br));
-        return min(d, min(seg_dist(lp, tl, vec2(0.0, 0.15 * by)), seg_dist(lp, vec2(0.0, 0.15 * by), tr)));
+        // The middle stops above the centre: a deep V makes a small M read as a V.
+        return min(d, min(seg_dist(lp, tl, vec2(0.0, -0.1 * by)), seg_dist(lp, vec2(0.0, -0.1 * by), tr)));
     }
     if (code == 27) return min(min(seg_dist(lp, tl, bl), seg_dist(lp, tr, br)), seg_dist(lp, tl, br));  // N
     if (code == 28) return min(min(seg_dist(lp, tl, tr), seg_dist(lp, bl, br)), min(seg_dist(lp, tl, bl), seg_dist(lp, tr, br)));
@@ -310,7 +311,8 @@ float letter_dist(vec2 lp, float h, int code) {
         d = min(seg_dist(lp, tl, bl), seg_dist(lp, tr, br));
         return min(d, min(seg_dist(lp, bl, vec2(0.0, -0.45 * by)), seg_dist(lp, vec2(0.0, -0.45 * by), br)));
     }
-    if (code == 33) return seg_dist(lp, bl, tr);  // slash
+    // Narrower than the box, so that it stays apart from its neighbours' upright strokes.
+    if (code == 33) return seg_dist(lp, vec2(-0.55 * bx, by), vec2(0.55 * bx, -by));  // slash
     return d;
 }
 
@@ -363,6 +365,9 @@ float number_cov_at(vec2 p, vec2 anchor, float h, NumberLayout nl, float extra) 
     }
     int total = nl.int_digits + nl.decimals;
     uint digit = (nl.scaled / pow10u(total - 1 - digit_index)) % 10u;
+    // A one's two segments stand in the middle of its slot: at the slot's edge they run into the
+    // next digit at small heights and "1200" reads "200".
+    if (digit == 1u) lp.x += 0.255 * h;
     return line_cov(seg_glyph_dist(lp, h, digit_mask(digit)), half_stroke);
 }
 

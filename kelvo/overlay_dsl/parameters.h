@@ -32,13 +32,13 @@ struct ParameterOption {
 
 struct OverlayParameter {
     std::string id;
-    std::string label;
+    std::string label{};
     ParameterType type = ParameterType::Number;
-    std::optional<ParameterValue> default_value;
-    std::optional<std::string> description;
+    std::optional<ParameterValue> default_value{};
+    std::optional<std::string> description{};
     bool required = false;
-    std::optional<NumericRange> range;
-    std::vector<ParameterOption> options;
+    std::optional<NumericRange> range{};
+    std::vector<ParameterOption> options{};
     bool operator==(const OverlayParameter&) const = default;
 };
 

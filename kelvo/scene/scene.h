@@ -45,10 +45,10 @@ struct SceneTransform {
 
 struct SceneNode {
     std::string id;
-    std::optional<std::string> name;
-    std::optional<std::string> parent;
-    std::optional<Mat4> matrix;  // when set, replaces `transform`
-    SceneTransform transform;
+    std::optional<std::string> name{};
+    std::optional<std::string> parent{};
+    std::optional<Mat4> matrix{};  // when set, replaces `transform`
+    SceneTransform transform{};
     bool visible = true;
     Mat4 local_matrix() const { return matrix ? *matrix : transform.to_matrix(); }
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "core/json/value.h"
 #include "core/log.h"
+#include "panoweld/insv/camera_metadata.h"
 
 namespace panoweld::insv::trailer {
 
@@ -42,11 +44,7 @@ std::string kind_name(std::uint16_t kind) { return fmt::format("0x{:04x}", kind)
 Result<corvanta::json::Value> metadata_of(std::span<const std::uint8_t> payload) {
     if (payload.size() > kMaxMetadata)
         return fail(fmt::format("the camera metadata record holds {} bytes, more than {}", payload.size(), kMaxMetadata));
-    const std::string_view text(reinterpret_cast<const char*>(payload.data()), payload.size());
-    auto tree = corvanta::json::parse(text);
-    if (!tree) return fail("the camera metadata record is not JSON: " + tree.error().to_string());
-    if (!tree->is_object()) return fail("the camera metadata record is not a JSON object");
-    return std::move(*tree);
+    return camera_metadata(payload);
 }
 
 Result<std::vector<InertialSample>> inertial_of(std::span<const std::uint8_t> payload) {
@@ -111,6 +109,7 @@ Result<ParsedRecording> parse_trailer(std::span<const std::uint8_t> trailer) {
     out.inertial = fail("the camera trailer has no inertial record");
     std::vector<InertialSample> inertial;
     bool has_inertial = false;
+    std::optional<corvanta::Error> motion_error;
     std::size_t end = trailer.size() - kFooterSize;  // records lie in [0, end)
     std::size_t records = 0;
     while (end > 0) {
@@ -141,15 +140,26 @@ Result<ParsedRecording> parse_trailer(std::span<const std::uint8_t> trailer) {
                 break;
             }
             case kInertialRecord: {
+                // A torn motion record spoils the motion only: the calibration and the frame times
+                // still serve, and a stitch without motion is levelled by hand.
+                if (motion_error) break;
                 auto samples = inertial_of(payload);
-                if (!samples) return tl::unexpected(samples.error());
+                if (!samples) {
+                    corvanta::log::warn("panoweld::insv", "camera motion dropped: {}", samples.error().message);
+                    motion_error = samples.error();
+                    break;
+                }
                 inertial.insert(inertial.end(), samples->begin(), samples->end());
                 has_inertial = true;
                 break;
             }
             case kExposureRecord: {
+                // Torn exposures leave the frame times to the other records (or to none).
                 auto exposures = exposures_of(payload);
-                if (!exposures) return tl::unexpected(exposures.error());
+                if (!exposures) {
+                    corvanta::log::warn("panoweld::insv", "camera exposure record dropped: {}", exposures.error().message);
+                    break;
+                }
                 ReaderSample s;
                 s.exposures = std::move(*exposures);
                 out.samples.push_back(std::move(s));
@@ -161,7 +171,8 @@ Result<ParsedRecording> parse_trailer(std::span<const std::uint8_t> trailer) {
     }
     // Walked from the end: put the records back in file order.
     std::reverse(out.samples.begin(), out.samples.end());
-    if (has_inertial) out.inertial = std::move(inertial);
+    if (motion_error) out.inertial = tl::unexpected(*motion_error);
+    else if (has_inertial) out.inertial = std::move(inertial);
     return out;
 }
 

@@ -7,10 +7,13 @@
 //   ... video ... | record | record | ... | u32 trailer length | u32 version | 32-byte magic
 // Each record is its payload followed by a six-byte header (u16 kind, u32 payload length), so the
 // records are walked from the footer back to the trailer's start. Payloads:
-//   kind 0x0101  the camera metadata, a JSON object as UTF-8 text (any other payload is skipped)
+//   kind 0x0101  the camera metadata, a JSON object as UTF-8 text or as a CBOR map
+//                (camera_metadata.h); a payload in neither form is skipped
 //   kind 0x0300  inertial samples, 56 bytes each: u64 time in ms, f64 accel x y z in g,
-//                f64 gyro x y z in rad/s
-//   kind 0x0400  exposures, 16 bytes each: u64 frame time in ms, f64 exposure in seconds
+//                f64 gyro x y z in rad/s; a record that is not whole samples drops the motion
+//                (the parse's inertial result is that error) and nothing else
+//   kind 0x0400  exposures, 16 bytes each: u64 frame time in ms, f64 exposure in seconds; a
+//                record that is not whole entries is dropped
 // Records of other kinds are skipped.
 #include <cstdint>
 #include <span>

@@ -65,12 +65,12 @@ struct Run {
     float ramp = 0, dramp = 0;  // (angle B - angle A + band / 2) / band
 };
 
-struct Plane {
+struct GridPlane {
     float side;  // texels a row
     std::int32_t side_i, pitch, plane;
 };
 
-inline Tap tap_at(float px, float py, std::uint8_t lens, int weight, const Plane& pl) {
+inline Tap tap_at(float px, float py, std::uint8_t lens, int weight, const GridPlane& pl) {
     px = std::min(std::max(px, 0.0f), pl.side);
     py = std::min(std::max(py, 0.0f), pl.side);
     int x0 = static_cast<int>(px), y0 = static_cast<int>(py);
@@ -88,7 +88,7 @@ inline Tap tap_at(float px, float py, std::uint8_t lens, int weight, const Plane
     return t;
 }
 
-void run_scalar(const Run& r, const Plane& pl, std::uint32_t k_begin, std::uint32_t k_end, Tap* first, Tap* second) {
+void run_scalar(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::uint32_t k_end, Tap* first, Tap* second) {
     const float low = 0.5f, high = pl.side + 0.5f;
     for (std::uint32_t k = k_begin; k < k_end; ++k) {
         const float kf = float(k);
@@ -124,7 +124,7 @@ void run_scalar(const Run& r, const Plane& pl, std::uint32_t k_begin, std::uint3
 }
 
 // One axis of eight positions: the texel left of (or above) each and the fraction past it.
-[[gnu::target("avx2")]] inline void axis8(__m256 p, const Plane& pl, __m256i& i0, __m256i& f) {
+[[gnu::target("avx2")]] inline void axis8(__m256 p, const GridPlane& pl, __m256i& i0, __m256i& f) {
     const __m256i side_i = _mm256_set1_epi32(pl.side_i);
     p = _mm256_min_ps(_mm256_max_ps(p, _mm256_setzero_ps()), _mm256_set1_ps(pl.side));
     i0 = _mm256_cvttps_epi32(p);
@@ -139,7 +139,7 @@ void run_scalar(const Run& r, const Plane& pl, std::uint32_t k_begin, std::uint3
 }
 
 // Eight taps' offsets and (fx | fy << 8) words from eight positions, as tap_at makes them.
-[[gnu::target("avx2")]] inline void taps8(__m256 px, __m256 py, const Plane& pl, __m256i lens, __m256i& offset, __m256i& fxy) {
+[[gnu::target("avx2")]] inline void taps8(__m256 px, __m256 py, const GridPlane& pl, __m256i lens, __m256i& offset, __m256i& fxy) {
     __m256i x0, y0, fx, fy;
     axis8(px, pl, x0, fx);
     axis8(py, pl, y0, fy);
@@ -156,7 +156,7 @@ void run_scalar(const Run& r, const Plane& pl, std::uint32_t k_begin, std::uint3
 }
 
 // Whole groups of eight samples; returns where the scalar code takes over.
-[[gnu::target("avx2")]] std::uint32_t run_avx2(const Run& r, const Plane& pl, std::uint32_t k_begin, std::uint32_t k_end, Tap* first,
+[[gnu::target("avx2")]] std::uint32_t run_avx2(const Run& r, const GridPlane& pl, std::uint32_t k_begin, std::uint32_t k_end, Tap* first,
                                                Tap* second) {
     const __m256 low = _mm256_set1_ps(0.5f), high = _mm256_set1_ps(pl.side + 0.5f), zero = _mm256_setzero_ps();
     const __m256 one = _mm256_set1_ps(1.0f);
@@ -249,7 +249,7 @@ struct Quad {
 struct RowContext {
     const StitchGrid& g;
     const detail::TapMaker& maker;
-    Plane pl;
+    GridPlane pl;
     std::array<double, 2> max_angle;
     double band;
     bool simd;
@@ -335,7 +335,7 @@ void grid_row(const StitchGrid& g, double y, double x_first, double x_step, std:
     const std::size_t nx = g.x_nodes.size(), cx = nx - 1;
     const RowContext c{g,
                        maker,
-                       Plane{float(maker.side), std::int32_t(maker.side), std::int32_t(padded_pitch(maker.side)),
+                       GridPlane{float(maker.side), std::int32_t(maker.side), std::int32_t(padded_pitch(maker.side)),
                              std::int32_t(padded_plane(maker.side))},
                        max_angles(g.params),
                        g.params.c2[3],

@@ -130,7 +130,7 @@ enum class NoticeKind : std::uint8_t { Success = 0, Error = 1, Warning = 2 };
 struct StatusNotice {
     std::string text;
     std::optional<std::string> action_label;
-    std::shared_ptr<const Message> action_message;
+    std::shared_ptr<const Message> action_message{};
     NoticeKind kind = NoticeKind::Success;
     std::uint64_t sequence = 0;  // restarts the expiry timer for every new notice
 };

@@ -135,7 +135,7 @@ std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContex
         if (ui::matches(a, pressed)) return std::nullopt;
     // While steering, the steering listener turns Escape into the cascade; a second one here
     // would run the cascade twice.
-    if (key.key == ui::keys::Escape && context.steering) return std::nullopt;
+    if (key.key == ui::keys::Escape && (context.steering || context.moving_move)) return std::nullopt;
     // A dialog owns the keyboard: the editor behind it hears nothing.
     if (context.modal && (key.key != ui::keys::Escape || !context.modal->escape_closes)) return std::nullopt;
     // Delete and Backspace act on the timeline's own selection, which only the editor makes.

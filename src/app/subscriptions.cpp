@@ -133,23 +133,33 @@ KeyContext key_context(const AppState& s) {
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};
     c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.steer_take.has_value();
     c.steering = s.steer_take.has_value() || s.camera.pending_steer_again.has_value();
+    c.moving_move = s.camera.move_drag.has_value();
     c.editor_open = s.screen == Screen::Editor;
     c.modal = views::modal_keys(s);
     return c;
 }
 
 std::optional<Message> map_steering_input(const ui::InputEvent& event) {
-    if (const auto* m = std::get_if<ui::PointerMoved>(&event))
-        return Message::Camera{CameraMessage::PointerMoved{m->position.x, m->position.y}};
-    if (const auto* r = std::get_if<ui::PointerReleased>(&event)) {
-        if (r->button == ui::MouseButton::Left) return Message::Camera{CameraMessage::PointerReleased{}};
-        return std::nullopt;
-    }
+    // The take's moves and release come from the picture, which holds the pointer from the press
+    // on and reports it in the press's coordinates (window positions would jump by its offset).
     // Leaving the window, Escape and losing focus interrupt the take through the Escape cascade.
     if (std::holds_alternative<ui::PointerLeft>(event) || std::holds_alternative<ui::FocusLost>(event))
         return Message::Sidebar{SidebarMessage::EscapePressed{}};
     if (const auto* k = std::get_if<ui::KeyPressed>(&event); k && k->key == ui::keys::Escape)
         return Message::Sidebar{SidebarMessage::EscapePressed{}};
+    return std::nullopt;
+}
+
+std::optional<Message> map_move_drag_input(const ui::InputEvent& event) {
+    using C = CameraMessage;
+    if (const auto* m = std::get_if<ui::PointerMoved>(&event)) return Message::Camera{C::MoveDragMoved{m->position.x, m->position.y}};
+    if (const auto* r = std::get_if<ui::PointerReleased>(&event)) {
+        if (r->button == ui::MouseButton::Left) return Message::Camera{C::MoveDragDropped{}};
+        return std::nullopt;
+    }
+    if (std::holds_alternative<ui::PointerLeft>(event) || std::holds_alternative<ui::FocusLost>(event))
+        return Message::Camera{C::MoveDragCancelled{}};
+    if (const auto* k = std::get_if<ui::KeyPressed>(&event); k && k->key == ui::keys::Escape) return Message::Camera{C::MoveDragCancelled{}};
     return std::nullopt;
 }
 
@@ -188,7 +198,8 @@ std::chrono::milliseconds player_poll_period(const AppState& s) {
     // A drag of the playhead or a seek in flight waits on the player: poll at the frame rate so
     // the sought picture shows, and the next seek goes, as soon as it is there.
     const bool waiting_on_seek = s.is_scrubbing || s.seek.in_flight;
-    if (paused && !s.camera_view_of_active_clip && !waiting_on_seek) return 100ms;
+    // A previewed Move loops on the wall clock: its picture changes while the player rests.
+    if (paused && !s.camera.move_preview && !waiting_on_seek) return 100ms;
     if (s.video_width <= 2560) return 16ms;
     const timeline::Clip* clip = s.active_clip ? s.find_clip(*s.active_clip) : nullptr;
     return clip && has_360(*clip) ? 16ms : 33ms;
@@ -231,6 +242,7 @@ Subscription build_subscriptions(const AppState& s) {
             return Message::Camera{CameraMessage::SteeringTick{}};
         }));
     }
+    if (s.camera.move_drag) subs.push_back(Subscription::events(map_move_drag_input, "move_drag"));
     if (s.list_drag) subs.push_back(Subscription::events(map_list_drag_input, "list_drag"));
     if (list_autoscroll_active(s))
         subs.push_back(Subscription::every(16ms, Message::Sidebar{SidebarMessage::ListAutoscrollTick{}}, "list_autoscroll"));

@@ -26,6 +26,7 @@ struct KeyContext {
     std::optional<Message> timeline_delete;
     bool dragging = false;  // the overlay list, the sidebar edge or a steering take holds the pointer
     bool steering = false;  // a steering take listens to Escape itself
+    bool moving_move = false;  // so does a Move dragged from the Moves tab
     bool editor_open = true;  // the shortcuts act on the editor; elsewhere only Escape is one
     // The dialog that covers the window: it owns the keyboard, and no shortcut acts behind it.
     std::optional<views::ModalKeys> modal;
@@ -43,6 +44,9 @@ Message map_key_press(const ui::KeyEvent& key, const std::optional<ElementId>& s
 // Backspace, which also wait while a drag is under way; otherwise map_key_press.
 std::optional<Message> keyboard_message(const ui::KeyEvent& key, const KeyContext& context);
 std::optional<Message> map_steering_input(const ui::InputEvent& event);
+// A Move dragged from the Moves tab follows the pointer over the whole window, drops on release and
+// is cancelled by Escape or by the pointer or focus leaving the window.
+std::optional<Message> map_move_drag_input(const ui::InputEvent& event);
 std::optional<Message> map_list_drag_input(const ui::InputEvent& event);
 std::optional<Message> map_sidebar_resize_input(const ui::InputEvent& event);
 

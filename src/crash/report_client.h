@@ -40,7 +40,7 @@ struct Breadcrumb {
     std::string message;
     std::string level = "info";
     std::chrono::system_clock::time_point timestamp;
-    std::map<std::string, BreadcrumbValue> data;  // written in key order; omitted when empty
+    std::map<std::string, BreadcrumbValue> data{};  // written in key order; omitted when empty
 };
 
 struct Event {

@@ -26,7 +26,7 @@ struct Request {
     std::string url;
     std::vector<std::string> headers;  // "Name: value"
     std::string body;                  // POST only
-    std::optional<std::size_t> max_body_bytes;  // a tighter limit than the client's
+    std::optional<std::size_t> max_body_bytes{};  // a tighter limit than the client's
 };
 
 struct Response {

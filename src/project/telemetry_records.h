@@ -108,10 +108,10 @@ struct ProjectTelemetry {
 
 struct RiderMetadata {
     std::optional<std::uint16_t> ftp;       // W
-    std::optional<std::uint16_t> cp;        // W
-    std::optional<std::uint32_t> w_prime;   // J
-    std::optional<float> rider_weight_kg;
-    std::optional<std::uint8_t> max_hr;     // bpm
+    std::optional<std::uint16_t> cp{};        // W
+    std::optional<std::uint32_t> w_prime{};   // J
+    std::optional<float> rider_weight_kg{};
+    std::optional<std::uint8_t> max_hr{};     // bpm
     bool operator==(const RiderMetadata&) const = default;
 };
 
@@ -157,7 +157,7 @@ struct ProjectTelemetryV2 {
     bool telemetry_auto_merged = false;
     std::map<std::string, RiderMetadata> rider_metadata;  // written in key order
     std::vector<ProjectRiderSwitchpoint> rider_switchpoints;
-    std::optional<ProjectMergedTracks> merged_tracks;  // only while telemetry_auto_merged
+    std::optional<ProjectMergedTracks> merged_tracks{};  // only while telemetry_auto_merged
     bool operator==(const ProjectTelemetryV2&) const = default;
 };
 

@@ -76,15 +76,15 @@ struct StreamsResponse {
 // with every key, null for an absent channel and for a non-finite float sample.
 struct ActivityStreams {
     std::optional<std::vector<std::int32_t>> time;  // s from the start
-    std::optional<std::vector<LatLng>> latlng;
-    std::optional<std::vector<double>> distance;  // m
-    std::optional<std::vector<double>> altitude;  // m
-    std::optional<std::vector<std::int32_t>> heartrate;  // bpm
-    std::optional<std::vector<std::int32_t>> cadence;    // rpm
-    std::optional<std::vector<std::int32_t>> watts;      // W
-    std::optional<std::vector<std::int32_t>> temp;       // °C
-    std::optional<std::vector<double>> grade_smooth;     // %
-    std::optional<std::vector<double>> velocity_smooth;  // m/s
+    std::optional<std::vector<LatLng>> latlng{};
+    std::optional<std::vector<double>> distance{};  // m
+    std::optional<std::vector<double>> altitude{};  // m
+    std::optional<std::vector<std::int32_t>> heartrate{};  // bpm
+    std::optional<std::vector<std::int32_t>> cadence{};    // rpm
+    std::optional<std::vector<std::int32_t>> watts{};      // W
+    std::optional<std::vector<std::int32_t>> temp{};       // °C
+    std::optional<std::vector<double>> grade_smooth{};     // %
+    std::optional<std::vector<double>> velocity_smooth{};  // m/s
 
     // Keeps each stream's `data`; a stream missing from the answer stays absent.
     static ActivityStreams from_response(StreamsResponse response);

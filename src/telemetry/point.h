@@ -34,12 +34,12 @@ struct DroneTelemetry {
 
 struct MotorsportTelemetry {
     std::optional<std::uint16_t> lap_number;
-    std::optional<double> g_force_lateral;       // g
-    std::optional<double> g_force_longitudinal;  // g
-    std::optional<double> lean_angle;
-    std::optional<double> gyro_x;
-    std::optional<double> gyro_y;
-    std::optional<double> gyro_z;
+    std::optional<double> g_force_lateral{};       // g
+    std::optional<double> g_force_longitudinal{};  // g
+    std::optional<double> lean_angle{};
+    std::optional<double> gyro_x{};
+    std::optional<double> gyro_y{};
+    std::optional<double> gyro_z{};
 
     // As DroneTelemetry::interpolate; lap_number is before's when fraction < 0.5, else after's.
     static std::optional<MotorsportTelemetry> interpolate(const std::optional<MotorsportTelemetry>& before,
@@ -51,23 +51,23 @@ struct MotorsportTelemetry {
 
 struct TelemetryPoint {
     std::optional<UtcTime> timestamp;
-    std::optional<double> latitude;            // degrees WGS 84
-    std::optional<double> longitude;           // degrees WGS 84
-    std::optional<double> elevation_m;         // metres
-    std::optional<double> speed_mps;           // m/s
-    std::optional<double> heading_deg;         // [0, 360), clockwise from north
-    std::optional<double> vertical_speed_mps;  // m/s, positive upwards
-    std::optional<std::uint8_t> heart_rate_bpm;
-    std::optional<std::uint8_t> cadence_rpm;  // revolutions, or steps after doubling
-    std::optional<std::uint16_t> power_w;
-    std::optional<std::int8_t> temperature_c;
-    std::optional<double> distance_m;           // cumulative from the start of the recording
-    std::optional<double> motion_distance_m;    // integrated from speed_mps by the motion pass
-    std::optional<double> cadence_revolutions;  // integrated from cadence_rpm by the motion pass
-    std::optional<double> distance_home_m;      // great-circle distance from the first fix
-    std::optional<double> gradient_pct;
-    std::optional<DroneTelemetry> drone;
-    std::optional<MotorsportTelemetry> motorsport;
+    std::optional<double> latitude{};            // degrees WGS 84
+    std::optional<double> longitude{};           // degrees WGS 84
+    std::optional<double> elevation_m{};         // metres
+    std::optional<double> speed_mps{};           // m/s
+    std::optional<double> heading_deg{};         // [0, 360), clockwise from north
+    std::optional<double> vertical_speed_mps{};  // m/s, positive upwards
+    std::optional<std::uint8_t> heart_rate_bpm{};
+    std::optional<std::uint8_t> cadence_rpm{};  // revolutions, or steps after doubling
+    std::optional<std::uint16_t> power_w{};
+    std::optional<std::int8_t> temperature_c{};
+    std::optional<double> distance_m{};           // cumulative from the start of the recording
+    std::optional<double> motion_distance_m{};    // integrated from speed_mps by the motion pass
+    std::optional<double> cadence_revolutions{};  // integrated from cadence_rpm by the motion pass
+    std::optional<double> distance_home_m{};      // great-circle distance from the first fix
+    std::optional<double> gradient_pct{};
+    std::optional<DroneTelemetry> drone{};
+    std::optional<MotorsportTelemetry> motorsport{};
 
     // A point with both latitude and longitude.
     [[nodiscard]] bool is_fix() const noexcept { return latitude.has_value() && longitude.has_value(); }

@@ -22,9 +22,9 @@ struct Resolution {
 
 struct Clip {
     ClipId id = 0;
-    std::filesystem::path path;
-    std::string filename;
-    Resolution resolution;
+    std::filesystem::path path{};
+    std::string filename{};
+    Resolution resolution{};
     double fps = 30.0;
     double duration = 0.0;        // seconds on the timeline
     double timeline_start = 0.0;  // derived from the gaps and durations, never set by hand
@@ -32,12 +32,12 @@ struct Clip {
     std::int32_t rotation = 0;
     bool flip_horizontal = false;
     bool flip_vertical = false;
-    std::optional<double> telemetry_sync_time;  // telemetry time at timeline_start
-    std::optional<TelemetryTrackId> telemetry_sync_track_id;
+    std::optional<double> telemetry_sync_time{};  // telemetry time at timeline_start
+    std::optional<TelemetryTrackId> telemetry_sync_track_id{};
     bool is_hdr = false;
-    std::optional<double> source_in;   // media time of the first frame; none = 0
-    std::optional<double> source_out;  // media time where the clip ends, once cut
-    std::optional<ClipReframe> reframe;  // present only for 360 recordings
+    std::optional<double> source_in{};   // media time of the first frame; none = 0
+    std::optional<double> source_out{};  // media time where the clip ends, once cut
+    std::optional<ClipReframe> reframe{};  // present only for 360 recordings
 
     double end() const noexcept { return timeline_start + duration; }
     double source_in_or_zero() const noexcept { return source_in.value_or(0.0); }

@@ -1,6 +1,7 @@
 #pragma once
 // Usable frame rates: a rate from a probe or a project file that is not a positive finite number
 // is replaced by 30 fps, with a warning.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,14 @@ struct FpsChoice {
 bool is_valid_fps(double rate) noexcept;
 
 FpsChoice valid_fps_or_fallback(double rate, std::string_view source_label);
+
+// A stream's frame rate as its container states it.
+struct StreamRate {
+    std::int32_t num = 0, den = 0;
+};
+
+// The stream's average rate when usable ("ffmpeg_avg_frame_rate"), else its real base rate
+// ("ffmpeg_r_frame_rate"), else 30 fps with a warning ("fallback_default", no raw rate).
+FpsChoice fps_from_stream_rates(std::optional<StreamRate> average, std::optional<StreamRate> real_base);
 
 }  // namespace corvanta::video::fps

@@ -83,6 +83,7 @@ struct Node {
     float spacing = 0;
     Align align_x = Align::Start, align_y = Align::Start;
     bool clip = false;
+    bool pointer_through = false;  // neither it nor its content takes the pointer (a chip that follows it)
     std::vector<Element> children;
 
     ContainerStyle container;
@@ -165,6 +166,7 @@ public:
     Element& align_y(Align a);
     Element& center() { return align_x(Align::Center).align_y(Align::Center); }
     Element& clip(bool on = true) { node_->clip = on; return *this; }
+    Element& pointer_through(bool on = true) { node_->pointer_through = on; return *this; }
     // Container (and the box of row, column, stack).
     Element& style(ContainerStyle s) { node_->container = std::move(s); return *this; }
     Element& background(Color c) { node_->container.background = c; return *this; }

@@ -30,8 +30,8 @@ struct PointerReleased { Point position; MouseButton button = MouseButton::Left;
 struct PointerLeft {};
 // Wheel in lines (positive y scrolls content up, as SDL reports it); `precise` deltas are pixels.
 struct WheelScrolled { Point position; float dx = 0, dy = 0; bool precise = false; };
-struct KeyPressed { std::int32_t key = 0; Modifiers modifiers; bool repeat = false; };
-struct KeyReleased { std::int32_t key = 0; Modifiers modifiers; };
+struct KeyPressed { std::int32_t key = 0; Modifiers modifiers{}; bool repeat = false; };
+struct KeyReleased { std::int32_t key = 0; Modifiers modifiers{}; };
 struct TextEntered { std::string text; };
 struct FocusLost {};
 struct FocusGained {};

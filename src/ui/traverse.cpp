@@ -76,6 +76,7 @@ bool locate_impl(Node& n, const std::string& path, const WidgetStore& store, con
 
 bool hit_impl(Node& n, Point p, const WidgetStore& store, const Transform& tr, const Rect& clip,
               std::vector<Placed>& out) {
+    if (n.pointer_through) return false;
     Rect r = tr.apply(n.bounds);
     bool clips = n.kind == Kind::Scrollable || n.clip;
     if (clips && !(r.contains(p) && clip.contains(p))) return false;

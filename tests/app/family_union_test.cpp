@@ -36,7 +36,7 @@ TEST(FamilyUnion, CopiesAndAssignmentsKeepTheHeldPayload) {
         moved_into = std::move(temporary);
         for (const M* m : std::initializer_list<const M*>{&copied, &assigned, &moved_into}) {
             ASSERT_EQ(m->index(), row.source.index());
-            if (holds_alternative<M::SetFileName>(row.source)) EXPECT_EQ(name_of(*m), name_of(row.source));
+            if (holds_alternative<M::SetFileName>(row.source)) { EXPECT_EQ(name_of(*m), name_of(row.source)); }
         }
     }
     M self = M::SetFileName{"kept"};

@@ -32,7 +32,7 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"UpdaterMessage", variant_count<UpdaterMessage>, 7},
         {"LegalAction", variant_count<LegalAction>, 5},
         {"AudioMessage", variant_count<AudioMessage>, 3},
-        {"CameraMessage", variant_count<CameraMessage>, 32},  // 30 plus the preview double-click and hover
+        {"CameraMessage", variant_count<CameraMessage>, 31},  // 30 plus the preview double-click
         {"ShotEdit", variant_count<ShotEdit>, 17},
         {"SyncMessage", variant_count<SyncMessage>, 20},
         {"KelvoMessage", variant_count<KelvoMessage>, 9},  // 8 plus the preset listing's answer

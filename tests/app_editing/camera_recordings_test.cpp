@@ -88,7 +88,7 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
         const auto& after = s.recording_rigs.at(recording)->alignment;
         ASSERT_EQ(after.has_value(), c.corrected);
         // Lens B turns by Rx(pitch) * Ry(yaw) * Rz(roll).
-        if (after) EXPECT_EQ(after->m, panoweld::align::rotation_of({2, 1, 3}).m);
+        if (after) { EXPECT_EQ(after->m, panoweld::align::rotation_of({2, 1, 3}).m); }
         EXPECT_FALSE(before->alignment);  // a holder of the old rig keeps it unchanged
     }
 }

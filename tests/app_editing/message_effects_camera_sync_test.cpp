@@ -2,8 +2,13 @@
 // message_effects.h).
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "app_editing/message_effects.h"
 #include "app/update.h"
+#include "maps/raster_service.h"
 
 namespace corvanta::app::message_effects {
 namespace {
@@ -47,7 +52,13 @@ void prepare(Editor& e, std::string_view name) {
         camera(CameraMessage::CopySelectedShot{});
         s.playhead_time = 15;
     }
+    if (starts("Sync(")) ::unsetenv("MAPBOX_API_KEY");  // no map service here
     if (starts("Sync(") && name != "Sync(EnterSyncMode)") (void)update_dispatch(s, family_message<Message::Sync>(SyncMessage::EnterSyncMode{e.ids.clip}));
+    // The map's tiles are asked for on entering; the tick meets the tile service once its thread
+    // has ended (no map key here), so it reports the missing map every time.
+    if (name == "Sync(TileTick)" && s.sync_tile_service)
+        for (int i = 0; i < 400 && !s.sync_tile_service->commands->is_closed(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 TEST(MessageEffects, CameraAndSync) {
@@ -60,11 +71,9 @@ TEST(MessageEffects, CameraAndSync) {
         {"Camera(ApplyCameraToAll360Clips)", "no other 360 clip to apply the camera to"},
         {"Camera(SteeringTick)", "no live steering take is running"},
         {"Camera(PreviewDoubleClicked)", "no camera edit belongs to a double-click on the picture; its first press aimed"},
-        {"Camera(PreviewHoverChanged)", "the picture layer draws its hover outline itself"},
         {"Sync(OverviewMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(PointMapReady)", "a map composed for no request in flight is dropped"},
         {"Sync(ShowOverview)", "the overview is shown already and no map tile service runs here"},
-        {"Sync(TileTick)", "no map tiles are awaited"},
         {"Sync(ZoomSettled)", "no zoom is settling"},
     };
     rules.payloads = {

@@ -12,6 +12,9 @@
 #include "app/player/mpv_player.h"
 #include "app_editing/real_player_editor.h"
 #include "app_editor/editor_fixtures.h"
+#include "app_editor/menu_driving.h"
+#include "app/project_io/apply_project.h"
+#include "common/log_capture.h"
 #include "common/editor_window.h"
 #include "ui/testing/harness.h"
 #include "ui/traverse.h"
@@ -157,6 +160,81 @@ TEST(PreviewFlip, AnOpeningWithTheClipsFlipsShowsThePictureMirrored) {
         EXPECT_LT(mirrored_difference(*flipped, *plain, c.h, c.v), 4) << c.h << c.v;
         EXPECT_GT(mirrored_difference(*flipped, *plain, false, false), 30) << c.h << c.v;
     }
+}
+
+
+// The clip's row in the Files tab (the name in the left sidebar), where a click opens its inspector.
+std::optional<ui::Point> files_row(Driver& d, std::string_view name) {
+    std::optional<ui::Point> row;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (row || n.kind != ui::Kind::Text || n.text.content != name) return true;
+        const auto chain = ui::locate(d.runtime().tree(), n.path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+        if (!chain.empty() && chain.back().rect.x < 400 && chain.back().rect.y > 60) row = chain.back().rect.center();
+        return true;
+    });
+    return row;
+}
+
+// A clip mirrored both ways, saved, and the project opened again in a new window through the
+// File menu: the preview shows the picture mirrored as it was saved, in the program's own players.
+TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
+    const fs::path clip = lopsided_clip();
+    ASSERT_FALSE(clip.empty());
+    const fs::path file = test_home() / "Mirrored Clip.cvproj";
+    fs::remove(file);
+    // As the program installs it at start: an opened project's clips are checked in its player.
+    auto& services = project_io::apply_services();
+    const auto kept_opener = services.open_clip;
+    services.open_clip = project_io::open_clip_in_preview_player;
+    struct Restore {
+        project_io::ApplyServices& s;
+        decltype(project_io::ApplyServices::open_clip) opener;
+        ~Restore() { s.open_clip = std::move(opener); }
+    } restore{services, kept_opener};
+    // The program's own opener, chosen when something first needs a player.
+    const auto program = [] {
+        return menu_application(std::make_shared<ScriptedOpener>(), [](AppState& s) { s.open_player = nullptr; });
+    };
+
+    FakeZenity zenity;
+    std::optional<Picture> plain;
+    {
+        JourneyDriver d(program(), {1400, 900});
+        zenity.answer_video(clip);
+        test::LogCapture logs;
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.video_player.has_value(); }, 10s));
+        // What FFmpeg saw in the picked file is in the log.
+        const auto seen = logs.with_message("file fingerprint: container");
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].field("file_name"), "lopsided.mp4");
+        EXPECT_EQ(logs.with_message("file fingerprint: video stream").size(), 1u);
+        plain = next_picture(d, nullptr);
+        ASSERT_TRUE(plain);
+        ASSERT_GT(mirrored_difference(*plain, *plain, true, true), 30);  // lopsided both ways
+        const auto row = files_row(d, "lopsided.mp4");
+        ASSERT_TRUE(row);
+        d.click(*row);
+        ASSERT_TRUE(d.click("Flip Horizontal"));
+        ASSERT_TRUE(d.click("Flip Vertical"));
+        const auto both = next_picture(d, d.state().current_video_frame);
+        ASSERT_TRUE(both);
+        ASSERT_LT(mirrored_difference(*both, *plain, true, true), 4);
+        zenity.answer_save(file);
+        ASSERT_TRUE(click_menu(d, "File", "Save As..."));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.project_path == file && !s.has_unsaved_changes; }, 10s));
+    }
+
+    JourneyDriver d(program(), {1400, 900});
+    zenity.answer_project(file);
+    ASSERT_TRUE(click_menu(d, "File", "Open Project..."));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.video_player.has_value(); }, 10s));
+    const auto& c = d.state().timeline.clips.at(0);
+    EXPECT_TRUE(c.flip_horizontal && c.flip_vertical);
+    const auto reopened = next_picture(d, nullptr);
+    ASSERT_TRUE(reopened);
+    EXPECT_LT(mirrored_difference(*reopened, *plain, true, true), 4);
+    EXPECT_GT(mirrored_difference(*reopened, *plain, false, false), 30);
 }
 
 }  // namespace

@@ -5,77 +5,86 @@
 
 #include "app/app.h"
 #include "app/handlers/refresh.h"
+#include "app/handlers/telemetry.h"
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/video_loading.h"
 #include "app/project_io/apply_project.h"
-#include "app_editor/editor_fixtures.h"
-#include "common/editor_window.h"
-#include "ui/testing/harness.h"
+#include "app_editor/menu_driving.h"
 #include "ui/timeline/canvas.h"
-#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
-using Driver = ui::testing::AppDriver<AppState, Message>;
 using TelemetryTrackId = telemetry::TelemetryTrackId;
+
+// Presses the button of the shown views that sends `T` for `track`.
+template <class T>
+bool press_track_button(Driver& d, const TelemetryTrackId& track) {
+    ui::Node* found = nullptr;
+    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
+        if (found || n.kind != ui::Kind::Button || !n.on_press) return !found;
+        if (const auto* m = std::any_cast<Message>(&*n.on_press))
+            if (const auto* w = m->get_if<Message::Track>())
+                if (const auto* a = get_if<T>(&w->message); a && a->track_id == track) found = &n;
+        return !found;
+    });
+    if (!found) return false;
+    const auto chain = ui::locate(d.runtime().tree(), found->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    if (chain.empty()) return false;
+    d.click(chain.back().rect.center());
+    return true;
+}
 
 class RideEdits : public ::testing::Test {
 protected:
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-
     void SetUp() override {
         opener->duration = 60;
         script_project_players(opener);
     }
     void TearDown() override { restore_project_players(); }
 
-    // An editor with a clip and two rides of one outing, the second two seconds later and of
-    // another rider, and a switched-off spare ride that a merge leaves beside the merged one.
-    ui::Application<AppState, Message> application() {
-        auto app = corvanta::testing::editor_application();
-        app.boot = [o = opener] {
-            AppState s = editor_state(o);
-            s.show_legal_dialog = false;
-            s.tour_manager.mark_completed("editor");
-            video_loading::handle_video_files_selected(s, PathList{make_clip("rides.mp4", 1)});
-            handlers::telemetry::load::import_telemetry_file(s, make_gpx("rides.gpx", 120));
-            auto second = s.track_manager.entries.at(0);
-            second.id = TelemetryTrackId::new_v4();
-            second.name = "Second ride";
-            second.offset_seconds = 2.0;
-            second.rider_id = telemetry::Uuid::new_v4();
-            auto spare = second;
-            spare.id = TelemetryTrackId::new_v4();
-            spare.name = "Spare ride";
-            spare.enabled = false;
-            s.track_manager.entries.push_back(std::move(second));
-            s.track_manager.entries.push_back(std::move(spare));
-            handlers::refresh_timeline_rows(s);
-            s.undo_manager = {};
-            s.has_unsaved_changes = false;
-            return std::pair{std::move(s), Task::none()};
-        };
-        return app;
+    // The editor as the program starts it, given a clip and, through the Files tab's Add
+    // Telemetry, two rides of one outing (the second two seconds later) and a spare ride that the
+    // user switches off, which a merge leaves beside the merged one.
+    void open_clip_and_rides(Driver& d) {
+        zenity.answer_video(make_clip("rides.mp4", 1));
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+        zenity.answer_telemetry(make_gpx("rides.gpx", 120));
+        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.track_manager.entries.size() == 1; }));
+        const std::pair<const char*, int> more[] = {{"second_ride.gpx", 2}, {"spare_ride.gpx", 2}};
+        for (std::size_t i = 0; i < std::size(more); ++i) {
+            zenity.answer_telemetry(make_gpx(more[i].first, 120, more[i].second));
+            ASSERT_TRUE(d.click("Add Telemetry"));
+            ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.track_manager.entries.size() == i + 2; }));
+        }
+        const auto spare = d.state().track_manager.entries.back().id;
+        ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, spare));
+        ASSERT_FALSE(d.state().track_manager.find(spare)->enabled);
     }
+
+    // Saves under `name` with File > Save As..., starts a new project and reopens the saved one
+    // from the welcome screen's recent list.
+    // Several rides need the multi-track option.
+    ui::Application<AppState, Message> application() {
+        JourneyStart start;
+        start.preferences = [](preferences::AppPreferences& p) { p.labs.multi_track_telemetry = true; };
+        return journey_editor(opener, std::move(start));
+    }
+
+    void save_and_reopen(Driver& d, const std::string& name) {
+        ASSERT_NO_FATAL_FAILURE(save_as_and_reopen(d, zenity, test_home() / (name + ".cvproj")));
+    }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
 };
 
 // What a save writes of the rides.
 std::optional<project::ProjectTelemetryV2> saved_rides(const AppState& s) {
     return project_io::build_project(s).telemetry_v2;
-}
-
-// Saves under `name`, starts a new project and reopens the saved one from the welcome screen.
-void save_and_reopen(Driver& d, const std::string& name) {
-    const fs::path file = test_home() / (name + ".cvproj");
-    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});  // the save dialog's answer
-    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
-    ASSERT_TRUE(fs::exists(file));
-    d.send(Message::Project{ProjectMessage::NewProject{}});
-    ASSERT_EQ(d.state().screen, Screen::Welcome);
-    ASSERT_TRUE(d.click(name));
-    ASSERT_EQ(d.state().screen, Screen::Editor);
 }
 
 const telemetry::TelemetryTrackEntry& merged_ride(const AppState& s) {
@@ -127,26 +136,9 @@ void click_ruler(Driver& d, double seconds) {
     d.click({r.x + tc.x_of(seconds), r.y + 12});
 }
 
-// Presses the button of the shown views that sends `T` for `track`.
-template <class T>
-bool press_track_button(Driver& d, const TelemetryTrackId& track) {
-    ui::Node* found = nullptr;
-    ui::visit(d.runtime().tree(), [&](ui::Node& n) {
-        if (found || n.kind != ui::Kind::Button || !n.on_press) return !found;
-        if (const auto* m = std::any_cast<Message>(&*n.on_press))
-            if (const auto* w = m->get_if<Message::Track>())
-                if (const auto* a = get_if<T>(&w->message); a && a->track_id == track) found = &n;
-        return !found;
-    });
-    if (!found) return false;
-    const auto chain = ui::locate(d.runtime().tree(), found->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-    if (chain.empty()) return false;
-    d.click(chain.back().rect.center());
-    return true;
-}
-
 TEST_F(RideEdits, ATrimOfTheMergedRowIsSavedAndReopened) {
-    Driver d(application(), {1400, 900});
+    JourneyDriver d(application());
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_rides(d));
     ASSERT_TRUE(d.click("Merge Telemetry"));
     ASSERT_TRUE(d.state().tracks_merged);
     const auto untouched = saved_rides(d.state());
@@ -158,7 +150,7 @@ TEST_F(RideEdits, ATrimOfTheMergedRowIsSavedAndReopened) {
     const auto trimmed = saved_rides(d.state());
     EXPECT_NE(trimmed, untouched);  // the save sees the trim
 
-    save_and_reopen(d, "Merged Trim");
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, "Merged Trim"));
     ASSERT_TRUE(d.state().tracks_merged);
     ASSERT_EQ(d.state().pre_merge_snapshot->entries.size(), 3u);  // still the rides before the merge
     ASSERT_TRUE(merged_ride(d.state()).trim);
@@ -172,7 +164,8 @@ TEST_F(RideEdits, ATrimOfTheMergedRowIsSavedAndReopened) {
 // The eye of the merged ride hides it and the merge stays: the save still holds both rides, and
 // the reopened merged ride is hidden and covers both.
 TEST_F(RideEdits, HidingTheMergedRideKeepsBothRidesInTheSave) {
-    Driver d(application(), {1400, 900});
+    JourneyDriver d(application());
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_rides(d));
     ASSERT_TRUE(d.click("Merge Telemetry"));
     const auto merged_points = merged_ride(d.state()).track.points.size();
     ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, merged_ride(d.state()).id));
@@ -180,7 +173,7 @@ TEST_F(RideEdits, HidingTheMergedRideKeepsBothRidesInTheSave) {
     ASSERT_TRUE(d.state().tracks_merged);
     const auto hidden = saved_rides(d.state());
 
-    save_and_reopen(d, "Merged Hidden");
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, "Merged Hidden"));
     ASSERT_TRUE(d.state().tracks_merged);
     EXPECT_FALSE(merged_ride(d.state()).enabled);
     EXPECT_EQ(merged_ride(d.state()).track.points.size(), merged_points);
@@ -194,60 +187,69 @@ struct EditCase {
     bool merge;
     bool beside;  // the spare ride, not the merged one
     void (*edit)(Driver&, const TelemetryTrackId&);
+    void (*prepare)(Driver&) = nullptr;  // before the edit, not part of it
 };
-
-// Another ride than `ride` in the list.
-TelemetryTrackId other_than(const AppState& s, const TelemetryTrackId& ride) {
-    for (const auto& e : s.track_manager.entries)
-        if (e.id != ride) return e.id;
-    throw std::runtime_error("one ride only");
-}
 
 void nudge_later(Driver& d, const TelemetryTrackId& ride) {
     click_row(d, ride);
-    for (int i = 0; i < 3; ++i) d.key(']');
+    for (int i = 0; i < 3; ++i) press(d, ']');
 }
 void trim_start(Driver& d, const TelemetryTrackId& ride) { drag_row_start(d, ride, 8); }
 void toggle(Driver& d, const TelemetryTrackId& ride) { ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, ride)); }
 void mark_drift(Driver& d, const TelemetryTrackId& ride) {
     click_row(d, ride);
-    if (!d.find("Set Start Drift")) ASSERT_TRUE(d.click("DRIFT CORRECTION"));
+    if (!d.find("Set Start Drift")) { ASSERT_TRUE(d.click("DRIFT CORRECTION")); }
     click_ruler(d, 5.0);
     ASSERT_TRUE(d.click("Set Start Drift"));
     click_ruler(d, 40.0);
     ASSERT_TRUE(d.click("Set End Drift"));
     ASSERT_TRUE(d.state().track_manager.find(ride)->drift_correction);
 }
-// What the speed-source pick list and the rider switch send: the ride, or another one when the
-// ride already is the one.
-void speed_from(Driver& d, const TelemetryTrackId& ride) {
-    const auto& s = d.state();
-    const auto to = s.track_manager.resolved_speed_source_track_id() == ride ? other_than(s, ride) : ride;
-    d.send(Message::Track{TrackMessage::ChangeSpeedSource{to}});
+// The speed gauge selected, and another ride than the one speed comes from chosen in its
+// inspector's SPEED FROM list.
+void speed_from(Driver& d, const TelemetryTrackId&) {
+    const compositor::layout::OverlayElement* gauge = nullptr;
+    for (const auto& e : d.state().overlay_canvas.layout.elements)
+        if (e.overlay_type == compositor::layout::OverlayType::SpeedGauge) gauge = &e;
+    ASSERT_TRUE(gauge);
+    ASSERT_TRUE(d.click("rail_Overlays"));
+    ASSERT_TRUE(d.click("overlay_row." + gauge->id.to_string()));
+    const ui::Node* list = d.find("speed-source");
+    ASSERT_TRUE(list);
+    const auto from = d.state().track_manager.resolved_speed_source_track_id();
+    const auto options = list->options;
+    for (const auto& option : options) {
+        ASSERT_TRUE(choose(d, "speed-source", option));
+        if (d.state().track_manager.resolved_speed_source_track_id() != from) return;
+    }
+    FAIL() << "no other ride to take speed from";
 }
-void activate_rider(Driver& d, const TelemetryTrackId& ride) {
-    const auto& s = d.state();
-    const auto to = s.track_manager.active_track_id == ride ? other_than(s, ride) : ride;
-    d.send(Message::Track{TrackMessage::SetActiveRider{to}});
+// The spare ride switched on beside the merged one, so that there are two to take speed from.
+void show_spare(Driver& d) {
+    const auto& entries = d.state().track_manager.entries;
+    ASSERT_FALSE(entries.front().enabled);
+    ASSERT_TRUE(press_track_button<TrackMessage::ToggleTrack>(d, entries.front().id));
 }
 
 class RideEditCases : public RideEdits, public ::testing::WithParamInterface<EditCase> {};
 
 TEST_P(RideEditCases, TheEditIsSavedAndReopenedAsItWas) {
     const EditCase& c = GetParam();
-    Driver d(application(), {1400, 900});
+    JourneyDriver d(application());
+    ASSERT_NO_FATAL_FAILURE(open_clip_and_rides(d));
     if (c.merge) {
         ASSERT_TRUE(d.click("Merge Telemetry"));
         ASSERT_TRUE(d.state().tracks_merged);
     }
     const auto& entries = d.state().track_manager.entries;
     const TelemetryTrackId ride = !c.merge ? entries.at(1).id : c.beside ? entries.front().id : merged_ride(d.state()).id;
+    if (c.prepare) { ASSERT_NO_FATAL_FAILURE(c.prepare(d)); }
     const auto before = saved_rides(d.state());
-    c.edit(d, ride);
+    ASSERT_NO_FATAL_FAILURE(c.edit(d, ride));
     const auto edited = saved_rides(d.state());
     EXPECT_NE(edited, before) << "the save does not see the edit";
 
-    save_and_reopen(d, std::string("Ride edit ") + c.name);
+    ASSERT_NO_FATAL_FAILURE(save_and_reopen(d, std::string("Ride edit ") + c.name));
     EXPECT_EQ(d.state().tracks_merged, c.merge);
     EXPECT_EQ(saved_rides(d.state()), edited);
 }
@@ -257,8 +259,7 @@ const EditCase kEdits[] = {
     {"merged trim", true, false, trim_start},
     {"merged hidden", true, false, toggle},
     {"merged drift", true, false, mark_drift},
-    {"merged speed source", true, false, speed_from},
-    {"merged active rider", true, false, activate_rider},
+    {"merged speed source", true, false, speed_from, show_spare},
     {"beside trim", true, true, trim_start},
     {"beside shown", true, true, toggle},
     {"beside drift", true, true, mark_drift},
@@ -267,7 +268,6 @@ const EditCase kEdits[] = {
     {"unmerged hidden", false, false, toggle},
     {"unmerged drift", false, false, mark_drift},
     {"unmerged speed source", false, false, speed_from},
-    {"unmerged active rider", false, false, activate_rider},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rides, RideEditCases, ::testing::ValuesIn(kEdits), [](const auto& info) {
@@ -276,6 +276,42 @@ INSTANTIATE_TEST_SUITE_P(Rides, RideEditCases, ::testing::ValuesIn(kEdits), [](c
         if (ch == ' ') ch = '_';
     return name;
 });
+
+// No view switches the active rider, so this one is held at the save and the load: the active
+// rider of a merged and of an unmerged project is the one reopened.
+TEST(ActiveRiderSaved, TheActiveRiderOfAMergedAndAnUnmergedProjectIsReopened) {
+    auto opener = std::make_shared<ScriptedOpener>();
+    script_project_players(opener);
+    for (const bool merge : {false, true}) {
+        SCOPED_TRACE(merge ? "merged" : "unmerged");
+        AppState s = editor_state(opener);
+        video_loading::handle_video_files_selected(s, PathList{make_clip("rider.mp4", 1)});
+        handlers::telemetry::load::import_telemetry_file(s, make_gpx("rider.gpx", 120));
+        auto second = s.track_manager.entries.at(0);
+        second.id = telemetry::TelemetryTrackId::new_v4();
+        second.name = "Second ride";
+        auto spare = second;
+        spare.id = telemetry::TelemetryTrackId::new_v4();
+        spare.name = "Spare ride";
+        s.track_manager.entries.push_back(std::move(second));
+        s.track_manager.entries.push_back(std::move(spare));
+        s.track_manager.entries.back().enabled = false;  // left beside a merge
+        handlers::refresh_timeline_rows(s);
+        if (merge) handlers::telemetry::tracks::merge_tracks(s, true);
+        ASSERT_EQ(s.tracks_merged, merge);
+        const auto other = s.track_manager.entries.at(merge ? 0 : 1).id;
+        ASSERT_NE(s.track_manager.active_entry()->id, other);
+        handlers::telemetry::tracks::set_active_rider(s, other);
+
+        AppState reopened = editor_state(opener);
+        project_io::apply_project(reopened, project_io::build_project(s));
+        EXPECT_EQ(reopened.tracks_merged, merge);
+        ASSERT_TRUE(reopened.track_manager.active_entry());
+        EXPECT_EQ(reopened.track_manager.active_entry()->id, other);
+        EXPECT_EQ(project_io::build_project(reopened).telemetry_v2, project_io::build_project(s).telemetry_v2);
+    }
+    restore_project_players();
+}
 
 }  // namespace
 }  // namespace corvanta::app

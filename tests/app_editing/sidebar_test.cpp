@@ -79,7 +79,7 @@ TEST(AddOverlay, PlacementWidthsAndRefusals) {
         EXPECT_FLOAT_EQ(e.position.x, c.x);
         EXPECT_FLOAT_EQ(e.position.y, c.y);
         EXPECT_FALSE(e.size.height);
-        if (c.width > 0) EXPECT_FLOAT_EQ(e.size.width, c.width);
+        if (c.width > 0) { EXPECT_FLOAT_EQ(e.size.width, c.width); }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/handlers/export_start.h"
+#include "app/player/media_probe.h"
 #include "app/project_io/apply_project.h"
 #include "core/json/date_time.h"
 #include "app_editor/editor_fixtures.h"
@@ -175,6 +176,41 @@ TEST_F(ClipJourney, UndoAndRedoOfClipEditsGiveThePreviewBackPausedAndPlaying) {
         d->advance(100ms, 10ms);
         expect_preview_on_playhead(state(), state().is_playing(), "after a second undo");
     }
+}
+
+// A recording cut short keeps the length its file declares (30 s) while its data ends after a few
+// seconds; the player lands at the declared end on a seek past the data. A ruler click there puts
+// the playhead at the last readable instant, and the ruler and play keep working.
+TEST_F(ClipJourney, ARulerClickPastTheClipsDataLandsAtItsLastReadableInstant) {
+    const fs::path whole = make_clip("cut_short_whole.mp4", 30, "-movflags +faststart");
+    ASSERT_FALSE(whole.empty());
+    const fs::path cut = test_home() / "cut_short.mp4";
+    fs::copy_file(whole, cut, fs::copy_options::overwrite_existing);
+    fs::resize_file(cut, fs::file_size(cut) * 3 / 10);
+    EXPECT_FALSE(player::readable_media_end(whole));
+    const auto end = player::readable_media_end(cut);
+    ASSERT_TRUE(end);
+    ASSERT_GT(*end, 2.0);
+    ASSERT_LT(*end, 15.0);
+    opener->duration = 30;
+    opener->readable_end = *end;
+    open_editor({cut});
+    if (HasFatalFailure()) return;
+
+    click_ruler(20.0);
+    d->advance(200ms, 10ms);
+    EXPECT_FALSE(state().seek.in_flight);
+    EXPECT_DOUBLE_EQ(state().playhead_time, *end);
+    EXPECT_DOUBLE_EQ(canvas().position, *end);
+    ASSERT_GE(opener->log->seeks.size(), 2u);
+    EXPECT_DOUBLE_EQ(opener->log->seeks.back(), *end);
+
+    click_ruler(1.0);
+    EXPECT_FALSE(state().seek.in_flight);
+    EXPECT_DOUBLE_EQ(state().playhead_time, 1.0);
+    EXPECT_DOUBLE_EQ(opener->log->seeks.back(), 1.0);
+    press(*d, ' ');
+    EXPECT_TRUE(state().is_playing());
 }
 
 // A ruler click in a gap lands on the clip after the gap: the ruler, the readouts and the seek are

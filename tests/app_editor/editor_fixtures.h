@@ -80,6 +80,7 @@ struct ScriptedOpener {
     double fps = 30;
     std::shared_ptr<testing::ScriptedPlayerLog> log = std::make_shared<testing::ScriptedPlayerLog>();
     int opened = 0;
+    std::optional<double> readable_end;  // the players' data ends there (a recording cut short)
 };
 
 inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>()) {
@@ -89,8 +90,10 @@ inline AppState editor_state(std::shared_ptr<ScriptedOpener> opener = std::make_
     s.open_player = [opener](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
         if (r.path.find("broken") != std::string::npos) return fail("Invalid data found when processing input");
         ++opener->opened;
-        return VideoPlayer(std::make_unique<testing::ScriptedPlayer>(opener->duration, opener->width, opener->height,
-                                                                      opener->fps, opener->log));
+        auto player = std::make_unique<testing::ScriptedPlayer>(opener->duration, opener->width, opener->height, opener->fps,
+                                                                opener->log);
+        player->readable_end = opener->readable_end;
+        return VideoPlayer(std::move(player));
     };
     return s;
 }

@@ -62,6 +62,35 @@ TEST(VideoImport, NonUtf8NamesAreRefused) {
     EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
 }
 
+// A few hundred bytes whose sample table declares 40 million samples: FFmpeg would build an
+// index of nearly a gigabyte from it. The import refuses it before any probe or player opens it.
+TEST(VideoImport, SampleCountsTheFileCannotHoldAreRefusedBeforeOpening) {
+    const auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    };
+    const auto box = [&](const char* type, const std::string& payload) {
+        return be32(static_cast<std::uint32_t>(8 + payload.size())) + type + payload;
+    };
+    const std::string stsz = box("stsz", be32(0) + be32(1) + be32(40'000'000));
+    const std::string moov = box("moov", box("trak", box("mdia", box("minf", box("stbl", stsz)))));
+    const fs::path crafted = write_text("forty_million.mp4", box("ftyp", "isom" + be32(0) + "isommp41") + moov + box("mdat", std::string(64, '\0')));
+
+    auto probe = player::probe_clip(crafted);
+    ASSERT_FALSE(probe);
+    EXPECT_NE(probe.error().message.find("declares 40000000 samples"), std::string::npos) << probe.error().message;
+    EXPECT_EQ(player::detect_video_transform(crafted), 0);
+    EXPECT_FALSE(player::probe_is_hdr(crafted));
+
+    auto opener = std::make_shared<ScriptedOpener>();
+    AppState s = editor_state(opener);
+    video_loading::handle_video_files_selected(s, PathList{crafted});
+    EXPECT_TRUE(s.timeline.clips.empty());
+    EXPECT_EQ(opener->opened, 0);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_NE(s.status_notice->text.find("\"forty_million.mp4\" is not a video file the editor can read."), std::string::npos)
+        << s.status_notice->text;
+}
+
 TEST(ClipProbe, RealClipAndUnreadableFile) {
     const fs::path clip = make_clip("probe.mp4", 2);
     auto probe = player::probe_clip(clip);

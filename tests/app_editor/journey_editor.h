@@ -31,9 +31,9 @@ public:
 struct JourneyStart {
     bool crashed = false;  // the crash flag of this start
     // Further choices of the returning user, written with the rest.
-    std::function<void(preferences::AppPreferences&)> preferences;
+    std::function<void(preferences::AppPreferences&)> preferences{};
     // The editor's state before the first message, where a journey starts from one a user made.
-    std::function<void(AppState&)> seed;
+    std::function<void(AppState&)> seed{};
 };
 
 // Writes the returning user's preferences over what is on disk (the recent list stays).

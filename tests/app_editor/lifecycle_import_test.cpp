@@ -146,7 +146,7 @@ TEST(TelemetryImportFile, AMotorsportRideWithoutLapsSaysItsLapOverlaysStayBlank)
         ASSERT_EQ(s.project_sport_type, sport);
         const bool warned = s.status_notice && s.status_notice->text == warning;
         EXPECT_EQ(warned, sport == telemetry::SportType::Motorsport);
-        if (warned) EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
+        if (warned) { EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning); }
     }
 }
 

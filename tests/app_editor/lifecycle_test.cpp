@@ -290,7 +290,7 @@ TEST(ExportRunningQuestion, AsksBeforeNewProjectOrCloseAndStopsTheExportOnlyWhen
         EXPECT_EQ(closes_window(after), c.closes);
         EXPECT_EQ(s.screen == Screen::Welcome, c.welcome);
         EXPECT_EQ(s.show_unsaved_dialog, c.unsaved_question);
-        if (!c.stop) EXPECT_FALSE(s.pending_close_window);
+        if (!c.stop) { EXPECT_FALSE(s.pending_close_window); }
     }
 }
 

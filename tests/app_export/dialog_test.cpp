@@ -69,7 +69,7 @@ TEST(ExportOutputPath, ExtensionsEmptyNamesAndNamesThatTryToLeaveTheFolder) {
     for (const auto& c : cases) {
         const auto p = export_output_path(f, c.name, c.format);
         EXPECT_EQ(p, c.path) << c.name;
-        if (p) EXPECT_EQ(p->parent_path(), f) << c.name;
+        if (p) { EXPECT_EQ(p->parent_path(), f) << c.name; }
     }
 }
 

@@ -148,6 +148,15 @@ TEST(ExportEvents, DiagnosticsReplaceOnlyWhatTheyCarryAndDiskSpaceIsNoted) {
     EXPECT_TRUE(s.export_perf.stage_timings);
     handle_export_event(s, E::DiskSpaceLow{1.5, 3.0}, at(2));
     EXPECT_EQ(s.export_dialog->low_disk_space, (LowDiskSpaceWarning{1.5, 3.0}));
+    // warnings are kept for the result card, in order, and outlive the completion
+    handle_export_event(s, E::Warning{"GPU looks are missing from this export: Kelvo asset root not found"}, at(3));
+    handle_export_event(s, E::Warning{"Invalid Mapbox API key"}, at(4));
+    E::Completed done;
+    done.output_path = "/out/ride.mp4";
+    handle_export_event(s, done, at(5));
+    EXPECT_EQ(s.export_dialog->warnings, (std::vector<std::string>{
+                                             "GPU looks are missing from this export: Kelvo asset root not found",
+                                             "Invalid Mapbox API key"}));
 }
 
 TEST(ExportEvents, AnalyticsOnlyWithAClient) {

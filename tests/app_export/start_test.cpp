@@ -49,7 +49,7 @@ TEST(ExportJobMapping, QualityGivesResolutionTierPresetAndBitrateScale) {
         EXPECT_EQ(e.quality_tier, c.tier) << static_cast<int>(c.quality);
         EXPECT_EQ(e.nvenc_preset, c.preset) << static_cast<int>(c.quality) << " " << static_cast<int>(c.format);
         EXPECT_NEAR(e.bitrate_scale, c.scale, 1e-12);
-        if (c.kind == Kind::Custom) EXPECT_EQ(std::pair(e.resolution.width, e.resolution.height), std::pair(1280u, 720u));
+        if (c.kind == Kind::Custom) { EXPECT_EQ(std::pair(e.resolution.width, e.resolution.height), std::pair(1280u, 720u)); }
     }
 }
 
@@ -245,6 +245,24 @@ TEST(ExportStart, FailuresLeaveTheDialogWithItsSettingsAndTheSettingsSaved) {
         ASSERT_TRUE(prefs && prefs->export_.last_settings) << c.what;
         EXPECT_EQ(prefs->export_.last_settings->quality, ExportQuality::Low720p) << c.what;
     }
+}
+
+TEST(ExportStart, A360RecordingWhoseCameraDataCouldNotBeReadIsRefusedAtOnceByNameAndCause) {
+    const fs::path dir = scratch("start_360");
+    const fs::path recording = dir / "VID_20240601_101500_00_007.insv";
+    std::ofstream(recording) << "not a recording";
+    AppState s = dialog_state(dir);
+    auto clip = clip_at(0, 5, recording);
+    clip.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
+    s.timeline.clips = {clip};
+    set_timeline(s, 5, 0, 5);
+    s.failed_recordings.insert(recording);
+    s.recording_failures[recording] = "EOF while parsing a list at line 1 column 27";
+    start_export(s);
+    const std::string want = "Can't export the 360 clip \"VID_20240601_101500_00_007.insv\": its camera data couldn't be read "
+                             "(EOF while parsing a list at line 1 column 27).";
+    EXPECT_EQ(s.export_status, ExportRunStatus(ExportRunStatus::Failed{want}));
+    EXPECT_FALSE(s.export_service) << "no export was started";
 }
 
 TEST(ExportStart, WithoutOutputPathNothingHappens) {

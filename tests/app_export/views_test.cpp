@@ -221,6 +221,14 @@ TEST(ExportResultView, CompleteFailedAndCancelledCards) {
     EXPECT_TRUE(holds_alternative<M::RevealInExplorer>(export_messages(h.click<Message>("Show in File Manager")).at(0)));
     EXPECT_TRUE(holds_alternative<M::CloseExportDialog>(export_messages(h.click<Message>("export_close")).at(0)));
 
+    EXPECT_FALSE(shows(done, "GPU looks are missing from this export: Kelvo asset root not found"));
+    s.export_dialog->warnings = {"GPU looks are missing from this export: Kelvo asset root not found", "Invalid Mapbox API key"};
+    const auto warned = complete_view(s, "/out/ride.mp4", 1'572'864, 65.4);
+    for (const char* t : {"Export Complete", "GPU looks are missing from this export: Kelvo asset root not found",
+                          "Invalid Mapbox API key", "Done"})
+        EXPECT_TRUE(shows(warned, t)) << t;
+    s.export_dialog->warnings.clear();
+
     s.export_dialog->format = ExportFormat::OverlayOnlyProRes4444;
     s.export_dialog->separate_comparison = true;
     const auto two = complete_view(s, "/out/ride.mov", 1, 1);

@@ -103,7 +103,7 @@ TEST(AheadSection, PlanetBaseSelectsPlanetWithTheWideZoomRange) {
 
 TEST(AheadSection, ApplyButtonsFollowTheClipsAndShots) {
     auto s = state_with({clip_360(1, {shot_with_stops(0)}), clip_360(2)});
-    s.reframing_mode = true;
+    s.camera.steer_mode = true;
     auto h = harness(video_clip_inspector(s, 1));
     EXPECT_TRUE(h.exists("Apply to All 360 Clips"));
     EXPECT_TRUE(h.exists("Apply to All Shots"));

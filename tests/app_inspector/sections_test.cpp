@@ -128,8 +128,6 @@ TEST(SelectionViews, AnimationClip) {
     EXPECT_TRUE(missing.exists("Clip not found"));
 }
 
-Color rgb(float r, float g, float b) { return {r, g, b, 1}; }
-
 // The swatch buttons outlined 2 px in white.
 std::size_t outlined(ui::Node& root) {
     std::size_t n = 0;

@@ -67,13 +67,15 @@ TEST(VideoProperties, Extensions) {
 }
 
 TEST(VideoProperties, MetadataSelectionAndErrorKinds) {
-    auto avg = select_metadata_fps({30000, 1001}, {30, 1});
+    using video::fps::fps_from_stream_rates;
+    using video::fps::StreamRate;
+    auto avg = fps_from_stream_rates(StreamRate{30000, 1001}, StreamRate{30, 1});
     EXPECT_EQ(avg.source, "ffmpeg_avg_frame_rate");
     EXPECT_NEAR(avg.fps, 29.97, 0.001);
-    auto base = select_metadata_fps({0, 0}, {25, 1});
+    auto base = fps_from_stream_rates(StreamRate{0, 0}, StreamRate{25, 1});
     EXPECT_EQ(base.source, "ffmpeg_r_frame_rate");
     EXPECT_EQ(base.fps, 25);
-    auto fallback = select_metadata_fps({0, 1}, {1, 0});
+    auto fallback = fps_from_stream_rates(StreamRate{0, 1}, StreamRate{1, 0});
     EXPECT_EQ(fallback.source, "fallback_default");
     EXPECT_EQ(fallback.fps, 30);
     EXPECT_TRUE(fallback.sanitized);

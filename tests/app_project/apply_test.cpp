@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/log_capture.h"
+#include "common/scripted_player.h"
 #include "fixture.h"
 
 namespace corvanta::app {
@@ -96,6 +97,43 @@ TEST(ApplyClips, FirstOpenedClipIsActiveAndPaused) {
     ASSERT_TRUE(s.video_player);
     EXPECT_TRUE(s.video_player->paused());
     EXPECT_EQ(s.screen, Screen::Editor);
+}
+
+
+// The clip check and the player of the clip under the playhead are both asked for the clip's
+// mirroring and rotation and for the decoding this session fell back to.
+TEST(ApplyClips, OpeningsCarryTheClipsFlipsAndTheSessionsDecodingChoice) {
+    for (const bool software_decode : {false, true}) {
+        ClipsProject p;
+        auto& clip = p.add("a.mp4", 10);
+        clip.flip_horizontal = true;
+        clip.flip_vertical = true;
+        clip.rotation = 90;
+        std::vector<project_io::ClipOpenRequest> checks;
+        auto services = fake_services();
+        const auto open = services.open_clip;
+        services.open_clip = [&checks, open](const project_io::ClipOpenRequest& r) {
+            checks.push_back(r);
+            return open(r);
+        };
+        AppState s = fresh_state();
+        s.preview_software_decode = software_decode;
+        std::vector<PlayerOpenRequest> players;
+        s.open_player = [&players](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
+            players.push_back(r);
+            return corvanta::testing::scripted_video_player(true, 1920, 1080, 3600);
+        };
+        project_io::apply_project(s, std::move(p.project), services);
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_TRUE(checks[0].flip_horizontal && checks[0].flip_vertical);
+        EXPECT_EQ(checks[0].rotation, 90);
+        EXPECT_EQ(checks[0].software_preview, software_decode);
+        ASSERT_FALSE(players.empty());
+        EXPECT_TRUE(players.back().flip_horizontal && players.back().flip_vertical);
+        EXPECT_EQ(players.back().rotation, 90);
+        EXPECT_EQ(players.back().software_decode, software_decode);
+        EXPECT_EQ(s.preview_software_decode, software_decode);
+    }
 }
 
 }  // namespace

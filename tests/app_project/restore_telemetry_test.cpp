@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "video/data_track_mp4.h"
+
 #include "common/log_capture.h"
 #include "fixture.h"
 
@@ -144,7 +148,7 @@ TEST(RestoreTelemetry, EnrichmentOnlyWhenSomethingIsMissingAndStravaIsConnected)
         EXPECT_EQ(requests, r.requested ? 1 : 0);
         EXPECT_EQ(logs.starting_with("[PROJECT LOAD]").size(), r.requested ? 1u : 0u);
         EXPECT_EQ(s.strava_loading, r.requested);
-        if (r.requested) EXPECT_EQ(activity, 9);  // the current telemetry's activity
+        if (r.requested) { EXPECT_EQ(activity, 9); } // the current telemetry's activity
         ASSERT_EQ(s.segments.size(), 1u);
         // The enrichment's answers count the segments as sent: the list as it stands.
         EXPECT_EQ(s.segments[0].load_index, r.requested ? std::optional<std::size_t>(0) : std::nullopt);
@@ -177,6 +181,55 @@ TEST(RestoreTelemetry, LaterClipsEmbeddedTrackBecomesTheTelemetry) {
     const auto rebuilt = project_io::build_project(s);
     EXPECT_EQ(rebuilt.timeline.clips[1].has_embedded_gps, true);
     EXPECT_FALSE(rebuilt.timeline.clips[0].has_embedded_gps);
+}
+
+
+// A DJI clip whose route is only in its metadata track: a project without telemetry of its own
+// gets that route as the clip's track when it opens.
+TEST(RestoreTelemetry, ADjiClipsMetadataTrackBecomesItsTrack) {
+    using Bytes = std::vector<std::uint8_t>;
+    const auto varint = [](Bytes& b, std::uint64_t v) {
+        do {
+            b.push_back(static_cast<std::uint8_t>((v & 0x7f) | (v >= 0x80 ? 0x80 : 0)));
+            v >>= 7;
+        } while (v);
+    };
+    const auto message = [&](std::uint32_t n, const Bytes& body) {
+        Bytes b;
+        varint(b, n * 8 + 2);
+        varint(b, body.size());
+        b.insert(b.end(), body.begin(), body.end());
+        return b;
+    };
+    const auto fixed64 = [&](std::uint32_t n, double d) {
+        Bytes b;
+        varint(b, n * 8 + 1);
+        std::uint8_t raw[8];
+        std::memcpy(raw, &d, 8);
+        b.insert(b.end(), raw, raw + 8);
+        return b;
+    };
+    std::vector<Bytes> packets;
+    for (int i = 0; i < 5; ++i) {
+        Bytes coords = fixed64(2, 46.5 + i * 1e-4);
+        const Bytes lon = fixed64(3, 7.4);
+        coords.insert(coords.end(), lon.begin(), lon.end());
+        Bytes position = message(1, coords);
+        varint(position, 7 * 8);
+        varint(position, 1717236900000ull + static_cast<std::uint64_t>(i) * 1000);  // GNSS time, ms
+        packets.push_back(message(3, message(4, message(2, position))));
+    }
+    const auto folder = temp_folder("dji");
+    const auto clip = folder / "DJI_0001.MOV";
+    ASSERT_EQ(test::write_data_tracks(clip, {{"djmd", std::nullopt, packets}}, "mov"), "");
+    auto p = project::Project::create();
+    p.timeline.clips = {clip_record(1, clip, 5, 0)};
+    p.timeline.clips[0].has_embedded_gps = true;
+    AppState s = fresh_state();
+    project_io::apply_project(s, p, fake_services());
+    ASSERT_EQ(s.embedded_gps_tracks.size(), 1u);
+    EXPECT_EQ(s.embedded_gps_tracks.begin()->second.points.size(), 5u);
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
 }
 
 }  // namespace

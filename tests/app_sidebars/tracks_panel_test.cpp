@@ -134,7 +134,7 @@ TEST(TracksPanel, DetailsShowCountDurationAndRoundedOffset) {
         ViewHarness h(telemetry_tracks_panel(s));
         EXPECT_TRUE(h.exists(c.count)) << c.count;
         EXPECT_TRUE(h.exists(c.offset_text)) << c.offset_text;
-        if (c.duration) EXPECT_TRUE(h.exists(c.duration)) << c.duration;
+        if (c.duration) { EXPECT_TRUE(h.exists(c.duration)) << c.duration; }
         EXPECT_FALSE(h.exists("0:00")) << c.count;
     }
 }

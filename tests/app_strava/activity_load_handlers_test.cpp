@@ -70,7 +70,7 @@ TEST_F(StravaHandlers, AnOpenedOlderProjectLoadsItsActivityThroughTheService) {
     std::vector<std::size_t> kinds;
     for (const auto& c : fake.commands()) {
         kinds.push_back(c.index());
-        if (const auto* l = std::get_if<cs::command::LoadActivity>(&c)) EXPECT_EQ(l->activity_id, 9);
+        if (const auto* l = std::get_if<cs::command::LoadActivity>(&c)) { EXPECT_EQ(l->activity_id, 9); }
     }
     EXPECT_EQ(kinds, (std::vector<std::size_t>{5, 4}));  // LoadActivity, SyncAthleteProfile
     EXPECT_TRUE(s.strava_loading);

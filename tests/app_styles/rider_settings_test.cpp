@@ -36,7 +36,7 @@ TEST(RiderSettings, FtpTextsAreFilteredAndRangeChecked) {
         EXPECT_EQ(s.overlay_canvas.ftp, c.ftp) << c.text;
         EXPECT_EQ(s.ftp_input.editing, !c.accepted) << c.text;
         EXPECT_EQ(undo_depth(s), c.accepted ? 1u : 0u) << c.text;
-        if (c.accepted) EXPECT_EQ(s.preferences.ui.ftp, c.ftp) << c.text;
+        if (c.accepted) { EXPECT_EQ(s.preferences.ui.ftp, c.ftp) << c.text; }
     }
 }
 

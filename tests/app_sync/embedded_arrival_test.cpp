@@ -116,6 +116,21 @@ TEST(EmbeddedArrival, DroneRecordingsGetTheDroneSportAndOsmoOnesDoNot) {
     }
 }
 
+// A sidecar read in part: the track is placed all the same and the user is told what was left.
+TEST(EmbeddedArrival, SubtitleDatesThatWereOverlookedAreTheImportsNotice) {
+    AppState s = editor_state();
+    const ClipId clip = add_clip(s, "DJI_0004.MP4", 60);
+    DecodedEmbeddedTelemetry d;
+    d.points = ride_points(utc(1'700'000'000), 30);
+    d.source = telemetry::EmbeddedTelemetrySource::DjiSrt;
+    d.warnings = {"20 subtitle dates could not be read"};
+    embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, std::move(d));
+    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
+    EXPECT_EQ(s.status_notice->text, "Telemetry imported with a warning: 20 subtitle dates could not be read");
+}
+
 TEST(EmbeddedArrival, MetadataWithoutRouteWarnsAndAddsNothing) {
     AppState s = editor_state();
     const ClipId clip = add_clip(s, "DJI_0003.MP4", 60);

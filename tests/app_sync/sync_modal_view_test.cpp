@@ -3,7 +3,12 @@
 
 #include "app/handlers/telemetry/primary_track.h"
 #include "app/message/message.h"
+#include "app/views/sync_modal/scrub_bar.h"
 #include "app/views/sync_modal/sync_modal.h"
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/widgets/sync_video_strip.h"
+#include "ui/traverse.h"
+#include "common/review_png.h"
 #include "sync_fixtures.h"
 #include "ui/testing/harness.h"
 
@@ -166,6 +171,51 @@ TEST(SyncModalView, MapScaleFromTheWheelFractionAndTheImagesZoom) {
     EXPECT_NEAR(scale->first, 2.0, 1e-9);
     s.sync_map_zoom = 14;
     EXPECT_FALSE(sm::map_scale(s));
+}
+
+
+// Under the video the view draws the video strip (label, times, ruler, progress and playhead) at
+// the video's time, and the bar still seeks.
+TEST(SyncModalView, TheVideoBarDrawsTheVideoStrip) {
+    AppState s = modal_state();
+    s.sync_video_time = 33.0;
+    ViewHarness h(sm::view(s));
+    std::shared_ptr<const sm::ScrubBar> bar;
+    ui::visit(h.root(), [&](ui::Node& n) {
+        if (const auto* b = dynamic_cast<const sm::ScrubBar*>(n.canvas.get()); b && b->kind == sm::ScrubBar::Kind::Video)
+            bar = std::static_pointer_cast<const sm::ScrubBar>(n.canvas);
+        return !bar;
+    });
+    ASSERT_TRUE(bar);
+    constexpr int W = 640, H = 36;
+    std::vector<std::uint8_t> drawn(std::size_t(W) * H * 4, 0), expected(drawn.size(), 0);
+    ui::PixelBuffer frame{drawn.data(), W, H, W * 4, 1};
+    bar->draw(bar->create_state(), frame, {float(W), float(H)}, std::nullopt, ui::Theme{});
+    auto target = compositor::drawing::PreviewFrame::wrap(expected.data(), W, H, W * 4);
+    ASSERT_TRUE(target);
+    sm::SyncVideoStrip{"Video", 33.0, 90.0}.draw(*target, {float(W), float(H)});
+    (void)target->pixels();
+    EXPECT_EQ(drawn, expected);
+    if (const auto png = corvanta::testing::review_png_path("sync_video_strip.png")) {
+        std::vector<std::uint8_t> rgba(drawn);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);  // B,G,R,A to R,G,B,A
+        EXPECT_TRUE(corvanta::testing::write_premultiplied_png(*png, rgba, W, H));
+    }
+    // The playhead in the strip's orange at 33 / 90 of the width, over its background.
+    const auto px = [&](int x, int y) { return &drawn[(std::size_t(y) * W + x) * 4]; };
+    const int p = int(33.0 / 90.0 * W);
+    EXPECT_GT(px(p, 20)[2], 200);  // red of (1.0, 0.42, 0.21)
+    EXPECT_LT(px(p, 20)[0], 90);
+    EXPECT_NEAR(px(W / 2 + 37, 20)[2], 0.08 * 255, 3);
+
+    sm::ScrubBarState state;
+    const auto pressed = bar->update(state, ui::PointerPressed{{320, 10}}, {float(W), float(H)}, ui::Point{320, 10});
+    ASSERT_TRUE(pressed.message);
+    const auto* m = std::any_cast<Message>(&*pressed.message);
+    ASSERT_TRUE(m);
+    const auto* sync = alternative_if<Message::Sync>(*m);
+    ASSERT_TRUE(sync);
+    EXPECT_DOUBLE_EQ(get<SyncMessage::SeekVideo>(sync->message).t, 45.0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // confirmation that gives a clip the ride time of its first frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/handlers/sidebar.h"
@@ -334,6 +335,94 @@ TEST(SyncToMap, ConfirmAtTheStartingValuesIsAccepted) {
     send(s, SyncMessage::Confirm{});
     EXPECT_DOUBLE_EQ(s.find_clip(clip)->telemetry_sync_time.value_or(0), -8.0);
     EXPECT_DOUBLE_EQ(s.find_clip(clip)->timeline_start, 0.0);
+}
+
+// The two sliders start on the clip being lined up: its video at the playhead's place in the clip
+// (its first frame when the playhead is elsewhere), the ride at the time its sync gives that frame.
+TEST(SyncToMap, TheSlidersStartOnTheClipsOwnFrameAndItsSyncPoint) {
+    FakeTileService tiles;
+    FakeClock clock;
+    const struct {
+        const char* name;
+        double playhead;
+        std::optional<double> sync;
+        double video, ride, playhead_after;
+    } cases[] = {
+        {"unsynced, playhead in the clip", 130.0, std::nullopt, 10.0, 0.0, 130.0},
+        {"unsynced, playhead before the clip", 20.0, std::nullopt, 0.0, 0.0, 120.0},
+        {"synced, playhead in the clip", 130.0, 300.0, 10.0, 310.0, 130.0},
+        {"synced, playhead after the clip", 250.0, 300.0, 0.0, 300.0, 120.0},
+        {"synced past the ride's end", 130.0, 650.0, 10.0, 599.0, 130.0},
+        {"synced before the ride", 121.0, -30.0, 1.0, 0.0, 121.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState s = ride_state(clock);
+        add_clip(s, "a.mp4", 120);
+        const ClipId clip = add_clip(s, "b.mp4", 120);
+        timeline::find_clip(s.timeline, clip)->telemetry_sync_time = c.sync;
+        ASSERT_DOUBLE_EQ(s.find_clip(clip)->timeline_start, 120.0);
+        s.timeline_canvas.video_duration = 240;  // the ruler's length, as the import sets it
+        s.playhead_time = c.playhead;
+        send(s, SyncMessage::EnterSyncMode{clip});
+        EXPECT_DOUBLE_EQ(s.sync_video_time, c.video);
+        EXPECT_DOUBLE_EQ(s.sync_ride_time, c.ride);
+        EXPECT_DOUBLE_EQ(s.playhead_time, c.playhead_after);
+        EXPECT_DOUBLE_EQ(s.sync_saved_playhead, c.playhead);
+        // Picked from the list of clips, the same seeds from the clip's start.
+        send(s, SyncMessage::SelectClip{clip});
+        EXPECT_DOUBLE_EQ(s.sync_video_time, 0.0);
+        EXPECT_DOUBLE_EQ(s.sync_ride_time, c.sync ? std::clamp(*c.sync, 0.0, 599.0) : 0.0);
+        tiles.drain();
+    }
+}
+
+// A clip at 2:00 whose landmark is 20.2 s into it, seen at ride time 140.4 s: its first frame is
+// at ride time 120.2 s, wherever the clip lies on the timeline.
+TEST(SyncToMap, AClipNotAtTheStartGetsTheRideTimeOfItsOwnFirstFrame) {
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState s = ride_state(clock);
+    add_clip(s, "a.mp4", 120);
+    const ClipId clip = add_clip(s, "b.mp4", 120);
+    send(s, SyncMessage::EnterSyncMode{clip});
+    send(s, SyncMessage::SeekVideo{20.2});
+    send(s, SyncMessage::MapClicked{140, 140.4});
+    send(s, SyncMessage::Confirm{});
+    EXPECT_NEAR(s.find_clip(clip)->telemetry_sync_time.value_or(-1), 120.2, 1e-9);
+    tiles.drain();
+}
+
+// Without a map the route is drawn alone: the user is told why, and a map that was shown stays.
+TEST(SyncToMap, WithoutTilesTheReasonIsGivenAndLoadingEnds) {
+    FakeTileService tiles;
+    FakeClock clock;
+    AppState s = ride_state(clock);
+    const ClipId clip = add_clip(s, "clip.mp4", 60);
+    send(s, SyncMessage::EnterSyncMode{clip});
+    ASSERT_TRUE(s.sync_map_loading);
+    const auto sent = tiles.drain();
+    ASSERT_FALSE(sent.requests.empty());
+    tiles.fail(sent.requests[0]);
+    EXPECT_TRUE(send(s, SyncMessage::TileTick{}).is_none());
+    EXPECT_FALSE(s.sync_map_loading);
+    ASSERT_TRUE(s.sync_map_unavailable);
+    EXPECT_EQ(*s.sync_map_unavailable,
+              "No map: the map tiles could not be loaded (HTTP request failed: 404). The route is shown without tiles.");
+
+    // A service that ended (it found no map key) answers nothing: the poll stops waiting for it.
+    clock.advance(std::chrono::seconds(1));
+    send(s, SyncMessage::PanTo{7.01, 46.01});
+    ASSERT_TRUE(s.sync_map_loading);
+    tiles.service().commands->close();
+    send(s, SyncMessage::TileTick{});
+    EXPECT_FALSE(s.sync_map_loading);
+    EXPECT_FALSE(s.sync_pending_composer);
+    ASSERT_TRUE(s.sync_map_unavailable);
+    EXPECT_EQ(s.sync_map_unavailable->rfind("No map: ", 0), 0u);
+
+    send(s, SyncMessage::Cancel{});
+    EXPECT_FALSE(s.sync_map_unavailable);
 }
 
 TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {

@@ -157,7 +157,7 @@ TEST(FileDialogs, CancelStillCarriesTheContextValue) {
         const auto& m = std::get<PathPicked>(msgs[0]);
         EXPECT_EQ(m.clip_id, 42u);
         EXPECT_EQ(m.path.has_value(), !cancelled);
-        if (!cancelled) EXPECT_EQ(*m.path, fs::path("/v/new.mp4"));
+        if (!cancelled) { EXPECT_EQ(*m.path, fs::path("/v/new.mp4")); }
     }
 }
 

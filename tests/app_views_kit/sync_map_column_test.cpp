@@ -219,6 +219,52 @@ TEST(MapColumn, TakesTheWorkersDecodedPixelsInsteadOfThePng) {
     EXPECT_NEAR(frame_pixels[(10 * 400 + 10) * 4 + 2], 230, 1);  // red of the map, away from the route
 }
 
+// Without tiles the route alone fills the canvas, north up, and takes the clicks.
+TEST(MapColumn, WithoutTilesTheRouteAloneIsDrawnAndPicked) {
+    ColumnFixture f;
+    f.column.map.reset();
+    for (const auto& p : f.tracks.entries[0].track.points) f.column.route.emplace_back(*p.latitude, *p.longitude);
+    const auto fit = fit_route(f.column.route, 400, 400);
+    ASSERT_TRUE(fit);
+    const ui::Point first = route_to_canvas(*fit, 45.99, 7.0), last = route_to_canvas(*fit, 45.99 + 49 * 0.0004, 7.0);
+    EXPECT_NEAR(first.x, 200.0, 1e-3);  // one meridian: the line stands in the middle
+    EXPECT_NEAR(last.x, 200.0, 1e-3);
+    EXPECT_NEAR(first.y, 376.0, 1e-3);  // south at the bottom, inside the 24 px margin
+    EXPECT_NEAR(last.y, 24.0, 1e-3);
+    const auto back = canvas_to_route(*fit, first.x, first.y);
+    EXPECT_NEAR(back.first, 45.99, 1e-9);
+    EXPECT_NEAR(back.second, 7.0, 1e-9);
+    EXPECT_FALSE(fit_route({}, 400, 400));
+    EXPECT_FALSE(fit_route(f.column.route, 40, 400));  // no room inside the margins
+    // A route at one spot is still placed in the middle.
+    const auto spot = fit_route({{46.0, 7.0}, {46.0, 7.0}}, 400, 300);
+    ASSERT_TRUE(spot);
+    const ui::Point middle = route_to_canvas(*spot, 46.0, 7.0);
+    EXPECT_NEAR(middle.x, 200.0, 1e-3);
+    EXPECT_NEAR(middle.y, 150.0, 1e-3);
+
+    // While tiles may still come, a click picks nothing; once there are none, the nearest point.
+    const ui::Point tenth = route_to_canvas(*fit, 45.99 + 10 * 0.0004, 7.0);
+    EXPECT_FALSE(sync_of(f.press_drag_release({tenth.x + 30, tenth.y}, 0)));
+    f.column.route_alone = true;
+    const auto* picked = sync_of(f.press_drag_release({tenth.x + 30, tenth.y + 1}, 0));
+    ASSERT_TRUE(picked);
+    const auto* clicked = get_if<SyncMessage::MapClicked>(picked);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(clicked->point_index, 10u);
+    EXPECT_DOUBLE_EQ(clicked->ride_offset, 10.0);
+
+    std::vector<std::uint8_t> pixels(400 * 400 * 4);
+    ui::PixelBuffer frame{pixels.data(), 400, 400, 1600, 1};
+    std::any state = f.column.create_state();
+    f.column.draw(state, frame, f.bounds, std::nullopt, ui::Theme{});
+    const std::uint8_t* on = &pixels[(200 * 400 + 200) * 4];
+    EXPECT_GT(on[0], 200);  // the route's blue
+    EXPECT_LT(on[2], 120);
+    const std::uint8_t* off = &pixels[(200 * 400 + 300) * 4];
+    EXPECT_NEAR(off[0], 23, 1);  // the background beside it
+}
+
 TEST(ScrubBar, PressDragAndReleaseInsideSetTheTime) {
     EXPECT_EQ(scrub_time_at(60, 100, 0), 0.0);
     EXPECT_EQ(scrub_time_at(60, 100, 200), 30.0);

@@ -49,6 +49,43 @@ inline void put_f64(std::string& out, double d) {
 
 inline Record metadata(std::string json) { return {panoweld::insv::trailer::kMetadataRecord, std::move(json), {}}; }
 
+// The binary form of the metadata record: a CBOR map (RFC 8949), built item by item.
+namespace cbor {
+inline std::string head(int major, std::uint64_t n) {
+    std::string out;
+    const auto initial = [&](int info) { out.push_back(static_cast<char>((major << 5) | info)); };
+    const auto bytes = [&](int count) {
+        for (int i = count - 1; i >= 0; --i) out.push_back(static_cast<char>((n >> (8 * i)) & 0xff));
+    };
+    if (n < 24) initial(static_cast<int>(n));
+    else if (n <= 0xff) initial(24), bytes(1);
+    else if (n <= 0xffff) initial(25), bytes(2);
+    else if (n <= 0xffffffffull) initial(26), bytes(4);
+    else initial(27), bytes(8);
+    return out;
+}
+inline std::string uint(std::uint64_t v) { return head(0, v); }
+inline std::string negative(std::uint64_t minus_one_minus) { return head(1, minus_one_minus); }  // -1 - n
+inline std::string text(const std::string& s) { return head(3, s.size()) + s; }
+inline std::string f64(double d) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    std::string out(1, static_cast<char>(0xfb));
+    for (int i = 7; i >= 0; --i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xff));
+    return out;
+}
+inline std::string array(const std::vector<std::string>& items) {
+    std::string out = head(4, items.size());
+    for (const auto& i : items) out += i;
+    return out;
+}
+inline std::string map(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string out = head(5, entries.size());
+    for (const auto& [k, v] : entries) out += text(k) + v;
+    return out;
+}
+}  // namespace cbor
+
 inline Record inertial(const std::vector<Motion>& samples) {
     Record r{panoweld::insv::trailer::kInertialRecord, {}, {}};
     for (const auto& s : samples) {

@@ -3,6 +3,7 @@
 // seeks, and hands out the frames and events queued for it.
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/player/video_player.h"
@@ -16,6 +17,9 @@ struct ScriptedPlayerLog {
     bool muted = false;
     double speed = 1;
     bool refuse_speed = false;
+    // When set, the players report this media time (the test moves it as playback would) and
+    // seeks move it.
+    std::optional<double> media_time;
 };
 
 class ScriptedPlayer final : public app::PlayerBackend {
@@ -29,15 +33,23 @@ public:
     std::deque<app::PlayerEvent> events;
     bool seek_moves_position = true;
     bool seeking_now = false;  // what the player answers to "has the last seek produced its picture"
+    // Where the file's data ends when it ends before its length: a seek past it lands at the
+    // length with the player at its end, as libmpv does.
+    std::optional<double> readable_end;
+    bool at_end_now = false;
 
     void set_paused(bool p) override { log_->paused_calls.push_back(p); }
     Status seek(double s) override {
         log_->seeks.push_back(s);
-        if (seek_moves_position) pos = s;
+        at_end_now = readable_end && s > *readable_end;
+        const double landed = at_end_now ? duration_ : s;
+        if (seek_moves_position) pos = landed;
+        if (seek_moves_position && log_->media_time) log_->media_time = landed;
         return ok();
     }
     bool seeking() const override { return seeking_now; }
-    double position() const override { return pos; }
+    bool at_end() const override { return at_end_now; }
+    double position() const override { return log_->media_time.value_or(pos); }
     double duration() const override { return duration_; }
     std::uint32_t width() const override { return w_; }
     std::uint32_t height() const override { return h_; }

@@ -133,6 +133,40 @@ TEST(GpuLooksExport, GaugeAndTrailShowInTheFileAsOnThePreview) {
     const auto r = run_export(job);
     ASSERT_TRUE(r.result) << r.result.error().display();
 
+    // The gauge pixel by pixel at three times, within what the encoder changes: a missing digit or
+    // a moved tick is far past it, while the counts and means below would let it through. The
+    // trail's particles are single pixels the encoder smears: it keeps the counts and means.
+    for (const int frame : {5, 15, 25}) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        const auto file = frame_rgb(job.output_path, frame / 30.0);
+        const auto shown = preview_render(gauge, trail, frame);
+        ASSERT_EQ(file.size(), static_cast<std::size_t>(kW * kH * 3));
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(kW * kH * 4));
+        corvanta::testing::write_review_png(fmt::format("gpu_looks_preview_{}.png", frame), shown, kW, kH);
+        {
+            const char* what = "gauge";
+            const Rect rect = pixel_rect(gauge);
+            double sum = 0;
+            int n = 0, far = 0;
+            for (int y = std::max(rect.y0, 0); y < std::min(rect.y1, kH); ++y)
+                for (int x = std::max(rect.x0, 0); x < std::min(rect.x1, kW); ++x) {
+                    const auto* a = &file[(static_cast<std::size_t>(y) * kW + x) * 3];
+                    const auto* b = &shown[(static_cast<std::size_t>(y) * kW + x) * 4];
+                    // Luma: the 4:2:0 chroma smears colour edges across two pixels, not brightness.
+                    const double la = 0.2126 * a[0] + 0.7152 * a[1] + 0.0722 * a[2];
+                    const double lb = 0.2126 * b[0] + 0.7152 * b[1] + 0.0722 * b[2];
+                    const double d = std::abs(la - lb);
+                    sum += d;
+                    far += d > 48;
+                    ++n;
+                }
+            ASSERT_GT(n, 0);
+            std::printf("%s frame %d: mean luma difference %.2f, %d of %d pixels past 48\n", what, frame, sum / n, far, n);
+            EXPECT_LT(sum / n, 4.0) << what;
+            EXPECT_LT(far, n / 100) << what;
+        }
+    }
+
     constexpr int kFrame = 15;  // 0.5 s
     const auto exported = frame_rgb(job.output_path, kFrame / 30.0);
     ASSERT_EQ(exported.size(), static_cast<std::size_t>(kW * kH * 3));

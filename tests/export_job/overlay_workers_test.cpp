@@ -254,7 +254,7 @@ TEST(OverlayWorkers, FramesMatchTheSerialPathWithinOneStep) {
             drawn += changed(serial[n].y, picture(static_cast<int>(n)).y);
         }
         // The overlay is really there.
-        if (c.draws) EXPECT_GT(drawn, std::size_t{1000}) << c.name;
+        if (c.draws) { EXPECT_GT(drawn, std::size_t{1000}) << c.name; }
     }
 }
 

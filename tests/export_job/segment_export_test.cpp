@@ -242,8 +242,9 @@ TEST(SegmentExport, BannerProgressAndCelebratedResultAtTheirTimes) {
         auto preview = compositor::drawing::PreviewFrame::create(kW, kH);
         ASSERT_TRUE(preview);
         compositor::overlay::render_canvas_overlays(canvas, *preview, kW, kH, {}, std::nullopt);
-        if (const auto preview_png = corvanta::testing::review_png_path(fmt::format("segment_sequence_preview_{}.png", m.t)))
+        if (const auto preview_png = corvanta::testing::review_png_path(fmt::format("segment_sequence_preview_{}.png", m.t))) {
             ASSERT_TRUE(preview->write_png(preview_png->string()));
+        }
         const auto px = preview->pixels();
         const auto previewed = [&](int x, int y) {
             const auto* p = px.data + static_cast<std::size_t>(y) * px.stride + static_cast<std::size_t>(x) * 4;

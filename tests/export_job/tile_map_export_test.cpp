@@ -45,7 +45,7 @@ int map_pixels_in_export(const compositor::layout::OverlayElement& map, double s
     const auto done = std::find_if(r.events.begin(), r.events.end(),
                                    [](const auto& e) { return e.template is<service::ExportEvent::TilePrefetchDone>(); });
     EXPECT_NE(done, r.events.end());
-    if (done != r.events.end()) EXPECT_GE(done->template get_if<service::ExportEvent::TilePrefetchDone>()->fetched, 1u);
+    if (done != r.events.end()) { EXPECT_GE(done->template get_if<service::ExportEvent::TilePrefetchDone>()->fetched, 1u); }
 
     const auto rgb = frame_rgb(job.output_path, seconds);
     EXPECT_EQ(rgb.size(), static_cast<std::size_t>(kW * kH * 3));

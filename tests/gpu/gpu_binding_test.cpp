@@ -157,7 +157,7 @@ TEST_F(GpuBinding, SeveralTargetsBlendEachTheirOwnWay) {
 TEST_F(GpuBinding, LongLabelsAreCutAndStateComesBack) {
     auto buffer = Buffer::create(16);
     const std::string long_label(1000, 'x');
-    take_gl_error();
+    (void)take_gl_error();
     set_label(GL_BUFFER, buffer->id(), long_label);
     EXPECT_EQ(take_gl_error(), "");
     GLsizei len = 0;

@@ -4,8 +4,10 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -30,13 +32,24 @@ int threads_named(const std::string& prefix) {
     return n;
 }
 
+// The count once it reaches `want`, or after two seconds: a thread told to end leaves the
+// process list a moment later, which a loaded machine stretches.
+int threads_named_once(const std::string& prefix, int want) {
+    int n = threads_named(prefix);
+    for (int i = 0; i < 200 && n != want; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        n = threads_named(prefix);
+    }
+    return n;
+}
+
 std::string renderer_name() {
     const auto* s = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return s ? s : "";
 }
 
 TEST(SurfacelessDisplay, EndsWithTheLastContextAndStartsAgainForTheNext) {
-    ASSERT_EQ(threads_named("llvmpipe"), 0) << "a context of another test is still alive";
+    ASSERT_EQ(threads_named_once("llvmpipe", 0), 0) << "a context of another test is still alive";
     auto first = HeadlessContext::create();
     ASSERT_TRUE(first) << first.error().message;
     if (renderer_name().find("llvmpipe") == std::string::npos) GTEST_SKIP() << "not the software rasteriser";
@@ -51,7 +64,7 @@ TEST(SurfacelessDisplay, EndsWithTheLastContextAndStartsAgainForTheNext) {
         ASSERT_TRUE((*second)->make_current());
         EXPECT_FALSE(renderer_name().empty());
     }
-    EXPECT_EQ(threads_named("llvmpipe"), 0);
+    EXPECT_EQ(threads_named_once("llvmpipe", 0), 0);
     // The renderer made on need after a probe: a fresh context on a fresh display.
     auto again = HeadlessContext::create();
     ASSERT_TRUE(again) << again.error().message;

@@ -58,7 +58,7 @@ TEST(KelvoGaugeSanitise, NanFrameTurnsEverythingOff) {
     const auto u = pack_uniform(s);
     const auto* f = reinterpret_cast<const float*>(&u);
     for (std::size_t i = 0; i < sizeof u / 4; ++i)
-        if (i < 8 || i >= 16) EXPECT_TRUE(std::isfinite(f[i])) << "lane float " << i;
+        if (i < 8 || i >= 16) { EXPECT_TRUE(std::isfinite(f[i])) << "lane float " << i; }
     EXPECT_EQ(s.sanitized(), s);
 }
 

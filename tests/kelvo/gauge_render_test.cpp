@@ -248,7 +248,8 @@ TEST_F(KelvoGaugeRender, TheReadoutIsDrawnAgainWhenAShownDigitChanges) {
 }
 
 // Reads the seven-segment digits of the value readout back from the pixels: each slot's segments
-// are sampled at their midpoints against the hollow centre of the upper and lower half.
+// are sampled at their midpoints against the hollow centre of the upper and lower half (a one,
+// centred in its slot, lights those centres instead).
 std::string read_readout(const std::vector<std::uint8_t>& px, int slots) {
     const double m = std::min(W, H);
     const double rw = std::max(2.5, 0.011 * m);
@@ -266,6 +267,13 @@ std::string read_readout(const std::vector<std::uint8_t>& px, int slots) {
     std::string out;
     for (int i = 0; i < slots; ++i) {
         const double x = cx + (i - (slots - 1) * 0.5) * 0.68 * h;
+        // A one stands in the middle of its slot: its strokes fill the other digits' hollows.
+        const int side = std::max({lum(x - sx * h, cy - half * h), lum(x + sx * h, cy - half * h),
+                                   lum(x - sx * h, cy + half * h), lum(x + sx * h, cy + half * h)});
+        if (std::min(lum(x, cy - half * h), lum(x, cy + half * h)) > side + 120) {
+            out += '1';
+            continue;
+        }
         const int hollow = std::max(lum(x, cy - half * h), lum(x, cy + half * h));
         int mask = 0;
         for (int s = 0; s < 7; ++s)
@@ -296,6 +304,52 @@ TEST_F(KelvoGaugeRender, TheReadoutDrawsEveryDigit) {
         EXPECT_EQ(read_readout(px, int(std::strlen(c.shown))), c.shown);
         if (c.value == 209) corvanta::testing::write_review_png("gauge_209_watts.png", px, W, H);
     }
+}
+
+
+// A 960x540 export draws the gauge at about 150x225. Each "1" of the readout stands in the middle
+// of its slot, clear of the next digit: at the slot's edge "1200" read "200" at that size.
+TEST_F(KelvoGaugeRender, SmallGaugeKeepsItsOnesApartFromTheirNeighbours) {
+    constexpr std::uint32_t w = 150, h = 225;
+    auto p = speed_gauge(1111, 0.6f);
+    p.metric = 1;
+    p.unit = 9;
+    p.display_max = 1200.0f;
+    p.ticks = {0, 400, 800, 1200, 0, 0, 0, 0};
+    AngularSideGauge gauge(p);
+    auto target = testing::make_target(w, h);
+    const EffectSlot slots[] = {{true, &gauge}};
+    engine_->invalidate();
+    ASSERT_TRUE(engine_->prepare(slots, {float(w), float(h)}));
+    FrameTarget f;
+    f.resolution = {float(w), float(h)};
+    f.viewport = {0, 0, float(w), float(h)};
+    f.clear_color = std::array<double, 4>{0, 0, 0, 0};
+    ASSERT_TRUE(engine_->run(slots, target.view(), {}, f));
+    const auto px = target.read();
+    corvanta::testing::write_review_png("gauge_small_power.png", px, w, h);
+
+    // The readout's geometry at this size: pocket centre x, digit height and advance.
+    const double r = 2.5, a = 1.65 * r + 4.0, b = 1.65 * r;
+    const double centre_x = 0.70 * w + b + (a - b) / 2;
+    const double pocket_half_width = 0.255 * w - (a - b) / 2;
+    const double digit_h = std::max(14.0, std::min({0.086 * h, 0.185 * w, 1.66 * pocket_half_width / (0.68 * 4)}));
+    const double advance = 0.68 * digit_h;
+    const int row = int(0.5025 * h - 0.02 * 0.105 * h - 0.2 * digit_h);
+    // Bright runs across the upper half of the digits: one upright stroke per "1".
+    std::vector<double> runs;
+    int start = -1;
+    for (int x = int(centre_x - 2.4 * advance); x <= int(centre_x + 2.4 * advance); ++x) {
+        const bool lit = px[(std::size_t(row) * w + x) * 4] > 200;
+        if (lit && start < 0) start = x;
+        if (!lit && start >= 0) {
+            runs.push_back((start + x - 1) / 2.0 + 0.5);
+            start = -1;
+        }
+    }
+    ASSERT_EQ(runs.size(), 4u) << "row " << row;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(runs[i], centre_x + (i - 1.5) * advance, 1.5) << "digit " << i;
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST(PixelStarsSim, StarCountsFollowTheLevelAndQuadsStayBounded) {
     EXPECT_LE(most, 73u);
     EXPECT_EQ(stars.instance_count, sim.quad_list().size());
     for (const auto& s : sim.layers()[0])
-        if (s.alive) EXPECT_NEAR(s.y / 0.085f, std::round(s.y / 0.085f), 1e-3f) << "rows snap to the cell grid";
+        if (s.alive) { EXPECT_NEAR(s.y / 0.085f, std::round(s.y / 0.085f), 1e-3f) << "rows snap to the cell grid"; }
 
     for (int i = 1; i <= 60 * 30; ++i) sim.advance(at(20.0 + i / 60.0), 1.0f, stars);
     for (int i = 1; i <= 60 * 30; ++i) sim.advance(at(50.0 + i / 60.0), 0.0f, stars);

@@ -203,8 +203,8 @@ TEST(ApexElevation, TerrainLinesSplitAtProgressWithFixedCounts) {
             EXPECT_EQ(m[k].mesh.vertices().size(), meshes[k].mesh.vertices().size());
             EXPECT_EQ(m[k].mesh.indices().size(), meshes[k].mesh.indices().size());
         }
-        if (c.progress > 1) EXPECT_EQ(m[2].mesh.vertices()[0].position, m[2].mesh.vertices()[1].position) << "nothing ahead";
-        if (c.progress < 0) EXPECT_EQ(m[1].mesh.vertices()[8].position, m[1].mesh.vertices()[9].position) << "nothing done";
+        if (c.progress > 1) { EXPECT_EQ(m[2].mesh.vertices()[0].position, m[2].mesh.vertices()[1].position) << "nothing ahead"; }
+        if (c.progress < 0) { EXPECT_EQ(m[1].mesh.vertices()[8].position, m[1].mesh.vertices()[9].position) << "nothing done"; }
         if (!c.starts.empty()) {
             // Link 1 collapses onto point 1.
             const auto& slab = m[0].mesh.vertices();

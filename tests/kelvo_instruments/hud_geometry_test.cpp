@@ -156,7 +156,7 @@ TEST(HudInstruments, PowerEnergyCellsAndScale) {
     HudGeometry g;
     power(g, sf.font(), neg);
     for (const auto& i : g.instances)
-        if (i.style[0] == 1.6f && i.style[1] == 4.0f) EXPECT_FLOAT_EQ(i.bounds[1], 427.0f) << "negative plots on the baseline";
+        if (i.style[0] == 1.6f && i.style[1] == 4.0f) { EXPECT_FLOAT_EQ(i.bounds[1], 427.0f) << "negative plots on the baseline"; }
     EXPECT_EQ(count_kind(g, 4.0f), 0u);
     EXPECT_EQ(count_kind(g, 3.0f), 0u) << "no pointer without a value";
 }

@@ -40,7 +40,7 @@ std::string round_trip(std::string_view text) {
     const json::Value written = value_tree(first);
     auto again = read_value<T>(written);
     EXPECT_TRUE(again) << (again ? "" : again.error().message);
-    if (again) EXPECT_EQ(*again, first) << text;
+    if (again) { EXPECT_EQ(*again, first) << text; }
     return compact_json(first);
 }
 

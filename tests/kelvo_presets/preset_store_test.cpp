@@ -226,9 +226,9 @@ TEST_F(PresetStore, ListingRules) {
               "0|file-root|\n"
               "5|a.YAML|user:user:dup/a.yaml\n");
     for (const auto& e : catalog.entries) {
-        if (e.name == "Deep") EXPECT_FALSE(e.thumbnail);
-        if (e.name == "G") EXPECT_TRUE(e.thumbnail);
-        if (e.name == "Deep") EXPECT_EQ(e.category_label, "Road Racing");
+        if (e.name == "Deep") { EXPECT_FALSE(e.thumbnail); }
+        if (e.name == "G") { EXPECT_TRUE(e.thumbnail); }
+        if (e.name == "Deep") { EXPECT_EQ(e.category_label, "Road Racing"); }
     }
 }
 

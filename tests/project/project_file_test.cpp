@@ -535,9 +535,10 @@ TEST(ProjectFile, NonFiniteFloatsSaveAsTheirDefaultsAndLoadAgain) {
             auto loaded = Project::load(dir / "nan.cvproj");
             ASSERT_TRUE(loaded) << path << ": " << loaded.error().display();
             // The member's default is what was written (an optional member is written absent).
-            if (path == "/audio/volume") EXPECT_EQ(loaded->project.audio.volume, defaults.audio.volume);
-            if (path == "/timeline/last_position")
+            if (path == "/audio/volume") { EXPECT_EQ(loaded->project.audio.volume, defaults.audio.volume); }
+            if (path == "/timeline/last_position") {
                 EXPECT_EQ(loaded->project.timeline.last_position, defaults.timeline.last_position);
+            }
         }
     }
     // The walk reached the float members of the nested records.

@@ -99,6 +99,40 @@ TEST(ValidFps, ChoiceRecordsWhereTheRateCameFrom) {
     EXPECT_TRUE(nan_choice.sanitized);
     EXPECT_EQ(nan_choice.fps, 30.0);
     EXPECT_EQ(log.count_containing("Invalid video FPS; using fallback"), 2);
+    for (const double invalid : {-1.0, 1e-17, std::numeric_limits<double>::infinity()})
+        EXPECT_TRUE(valid_fps_or_fallback(invalid, "x").sanitized) << invalid;
+}
+
+// A stream's stated rates: the average when usable, else the real base rate, else the fallback
+// with its warning.
+TEST(ValidFps, StreamRatesPreferTheAverageThenTheBaseRate) {
+    using corvanta::video::fps::fps_from_stream_rates;
+    using corvanta::video::fps::StreamRate;
+    using R = std::optional<StreamRate>;
+    struct Case {
+        R average, real_base;
+        const char* source;
+        double fps;
+    };
+    const Case cases[] = {
+        {StreamRate{0, 0}, StreamRate{30000, 1001}, "ffmpeg_r_frame_rate", 30000.0 / 1001.0},
+        {StreamRate{30000, 1001}, StreamRate{60, 1}, "ffmpeg_avg_frame_rate", 30000.0 / 1001.0},
+        {std::nullopt, StreamRate{25, 1}, "ffmpeg_r_frame_rate", 25.0},
+        {StreamRate{30, 0}, StreamRate{24, -1}, "fallback_default", 30.0},
+        {StreamRate{-30, 1}, std::nullopt, "fallback_default", 30.0},
+        {std::nullopt, std::nullopt, "fallback_default", 30.0},
+    };
+    for (const Case& c : cases) {
+        corvanta::testing::LogCapture log;
+        const auto choice = fps_from_stream_rates(c.average, c.real_base);
+        EXPECT_EQ(choice.source, c.source);
+        EXPECT_DOUBLE_EQ(choice.fps, c.fps);
+        const bool fallback = std::string(c.source) == "fallback_default";
+        EXPECT_EQ(choice.sanitized, fallback);
+        EXPECT_EQ(choice.raw.has_value(), !fallback);
+        EXPECT_EQ(log.count_containing("Video metadata did not include a valid FPS; using fallback"), fallback ? 1 : 0)
+            << c.source;
+    }
 }
 
 TEST(RemoveClip, LaterClipsCloseUpKeepingTheirGaps) {
@@ -229,12 +263,16 @@ INSTANTIATE_TEST_SUITE_P(Table, MoveToIndex,
                          ::testing::Values(IndexCase{0, 1, "BAC"}, IndexCase{0, 2, "BCA"}, IndexCase{0, 3, "ABC"},
                                            IndexCase{2, 0, "CAB"}, IndexCase{1, 1, "ABC"}, IndexCase{7, 0, "ABC"}));
 
+namespace {
+
 struct TimeCase {
     std::vector<std::pair<double, double>> clips;
     ClipId id;
     double t;
     std::vector<Placed> expected;
 };
+
+}  // namespace
 
 class MoveToTime : public ::testing::TestWithParam<TimeCase> {};
 

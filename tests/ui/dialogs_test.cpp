@@ -227,7 +227,7 @@ TEST(Dialogs, FailingDialogStillAnswersOnce) {
     d.send(Open{});
     // The failure comes back from a worker thread: under a fully parallel test run it can take
     // longer than the default wait, and a quick one is already taken while `send` pumps.
-    if (d.state().answers == 0) ASSERT_TRUE(d.settle(std::chrono::seconds(10)));
+    if (d.state().answers == 0) { ASSERT_TRUE(d.settle(std::chrono::seconds(10))); }
     EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
     EXPECT_EQ(d.state().answers, 1);
     EXPECT_EQ(d.state().last, "no dialog today");
@@ -242,7 +242,7 @@ TEST(Dialogs, FailingDialogStillAnswersOnce) {
             fake_zenity("one", "/a.mp4\n", 0));
     }));
     f.send(Open{});
-    if (f.state().answers == 0) ASSERT_TRUE(f.settle());
+    if (f.state().answers == 0) { ASSERT_TRUE(f.settle()); }
     EXPECT_FALSE(f.settle(std::chrono::milliseconds(100)));
     EXPECT_EQ(f.state().answers, 1);
     EXPECT_EQ(f.state().last, std::nullopt);

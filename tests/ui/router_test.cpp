@@ -33,6 +33,8 @@ TEST(Router, ModalLayerSwallowsClicksMeantForWidgetsBelow) {
                      {"below"}});
     cases.push_back({"painted toast over the button blocks it",
                      container(text("toast")).padding(30).background({0, 0, 0, 1}), {}});
+    cases.push_back({"a painted chip that lets the pointer through does not",
+                     container(text("chip")).padding(30).background({0, 0, 0, 1}).pointer_through(), {"below"}});
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         ViewHarness h(stack({below, c.top}), {400, 300});

@@ -255,3 +255,28 @@ TEST(TimelineRows, PanGraphBreaksAtTheWrapAndWhereNo360ClipPlays) {
     for (const auto& p : zooms[0].points()) right = std::fmax(right, p.x);
     EXPECT_LT(right, 212);  // nothing past the clip's end at x 212
 }
+
+// A bar too narrow for its name shows its class's short label; a kind without a class of its own
+// shows its name as far as it fits, never a bare "Other".
+TEST(TimelineRows, NarrowOverlayBarsAreLabelledByTheirKind) {
+    struct Case {
+        tw::OverlayBarCategory category;
+        const char* name;
+        double seconds;  // 10 px each
+        const char* label;
+    };
+    const Case cases[] = {
+        {tw::OverlayBarCategory::Speed, "Speed Gauge", 5, "Speed"},
+        {tw::OverlayBarCategory::Speed, "Speed Gauge", 10, "Speed Gauge"},
+        {tw::OverlayBarCategory::Other, "Temperature", 5, "Temp..."},
+        {tw::OverlayBarCategory::Other, "Temperature", 10, "Temperature"},
+    };
+    for (const auto& c : cases) {
+        tw::TimelineCanvas bars;
+        bars.set_zoom_and_scroll(-8.8, 10);  // x(0) = 200, 10 px a second
+        bars.set_overlay_bars({{c.name, 0, 0, c.seconds, 0, 0, false, c.category}});
+        const auto texts = record(bars).ops_of<cd::TextOp>();
+        EXPECT_TRUE(find_text(texts, c.label)) << c.name << " over " << c.seconds << " s";
+        EXPECT_FALSE(find_text(texts, "Other")) << c.name;
+    }
+}

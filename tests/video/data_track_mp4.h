@@ -13,7 +13,7 @@ struct DataTrack {
     std::optional<std::string> handler_name;
     std::vector<std::vector<std::uint8_t>> packets;  // one per second
     std::uint32_t tag_value = 0;                    // used instead of `tag` when non-zero
-    std::vector<int> durations_ms;                  // per packet; missing entries last 1000 ms
+    std::vector<int> durations_ms{};                  // per packet; missing entries last 1000 ms
 };
 
 // Writes `tracks` (and nothing else) into `path`; `format` "mp4" or "mov". Every track carries the

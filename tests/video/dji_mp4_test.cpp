@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "telemetry/importers/time_text.h"
@@ -204,9 +206,108 @@ TEST(DjiMp4, ProtobufStreamWithAndWithoutDateTimes) {
     ASSERT_TRUE(only);
     auto* meta = std::get_if<MetadataOnly>(&*only);
     ASSERT_NE(meta, nullptr);
-    EXPECT_FALSE(meta->summary);
+    // The camera-telemetry reader read the track: six tagged samples, none with a GNSS time.
+    ASSERT_TRUE(meta->summary);
+    EXPECT_EQ(meta->summary->sample_count, 6u);
+    EXPECT_EQ(meta->summary->tagged_sample_count, 6u);
+    EXPECT_EQ(meta->summary->gps_sample_count, 0u);
+    EXPECT_EQ(meta->summary->metadata_sample_count, 0u);
     ASSERT_EQ(meta->streams.size(), 1u);
     EXPECT_EQ(meta->streams[0].codec_tag, "djmd");
+}
+
+// ---- the camera-telemetry reader's records (layout in dji_camera_reader.h) ----
+
+Bytes clip_record(float sensor_fps) {
+    const Bytes header = cat({field_text(1, "dvtm_oa5p.proto"), field_text(2, "Osmo Action 5 Pro"), field_text(3, "01.01"),
+                              field_text(4, "02.00"), field_text(5, "10.01.23")});
+    return field_msg(1, cat({field_msg(1, header), field_text(2, "OA5P"), field_msg(3, field_float(1, sensor_fps)),
+                             field_msg(4, field_varint(1, 400)), field_msg(5, field_float(1, 24.5f)),
+                             field_msg(6, field_varint(1, 2)), field_msg(7, field_text(1, "lens"))}));
+}
+
+// A frame record: position with an optional GNSS time and fix status, velocity, three quaternions.
+Bytes frame_record(double lat, double lon, std::optional<std::uint64_t> gnss_ms, std::optional<std::uint64_t> fix,
+                   std::array<float, 3> v) {
+    Bytes position = cat({field_msg(1, cat({field_double(2, lat), field_double(3, lon)})), field_varint(2, 120500)});
+    if (fix) position = cat({position, field_varint(5, *fix)});
+    if (gnss_ms) position = cat({position, field_varint(7, *gnss_ms)});
+    const Bytes gnss = cat({field_msg(2, position), field_msg(3, cat({field_float(1, v[0]), field_float(2, v[1]), field_float(3, v[2])}))});
+    const Bytes quaternion = cat({field_float(1, 1), field_float(2, 0), field_float(3, 0), field_float(4, 0)});
+    const Bytes attitude = cat({field_msg(1, quaternion), field_msg(1, quaternion), field_msg(1, quaternion)});
+    return field_msg(3, cat({field_msg(4, gnss), field_msg(5, attitude)}));
+}
+
+TEST(DjiMp4, TheCameraReadersGpsRecordsGiveTheRoute) {
+    std::vector<Bytes> packets{cat({clip_record(29.97f), frame_record(22.5, 113.9, 1714557600250, 1, {3, 4, 0})})};
+    for (int i = 1; i < 5; ++i)
+        packets.push_back(frame_record(22.5 + i * 1e-4, 113.9, 1714557600250 + i * 1000, std::nullopt, {3, 4, 0}));
+    packets.push_back(frame_record(22.6, 113.9, 1714557606250, 0, {3, 4, 0}));  // no fix: no point
+    packets.push_back(frame_record(22.6, 113.9, 1714557607250, 1, {0.3f, 0.3f, 0}));
+    auto r = probe_dji_mp4(dji_file("reader.mov", {"djmd", std::nullopt, packets}).string());
+    ASSERT_TRUE(r);
+    auto* decoded = std::get_if<Decoded>(&*r);
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(decoded->points.size(), 6u);
+    // Millisecond GNSS times: the reader's route, not one rebuilt from the stream's clock.
+    EXPECT_EQ(format_rfc3339(*decoded->points[0].timestamp), "2024-05-01T10:00:00.250Z");
+    EXPECT_EQ(format_rfc3339(*decoded->points[4].timestamp), "2024-05-01T10:00:04.250Z");
+    EXPECT_NEAR(*decoded->points[0].speed_mps, 5.0, 1e-6);
+    EXPECT_NEAR(*decoded->points[0].heading_deg, 53.1301, 1e-3);
+    EXPECT_NEAR(*decoded->points[0].elevation_m, 120.5, 1e-9);
+    EXPECT_NEAR(*decoded->points[5].speed_mps, 0.4243, 1e-3);
+}
+
+TEST(DjiMp4, TheCameraReaderSummarisesARecordingWithoutARoute) {
+    std::vector<Bytes> packets{clip_record(29.97f)};
+    for (int i = 0; i < 3; ++i) packets.push_back(frame_record(22.5, 113.9, std::nullopt, std::nullopt, {0, 0, 0}));
+    packets.push_back(cat({clip_record(59.94f), frame_record(22.5, 113.9, std::nullopt, std::nullopt, {0, 0, 0})}));
+    auto r = probe_dji_mp4(dji_file("summary.mov", {"djmd", std::nullopt, packets}).string());
+    ASSERT_TRUE(r);
+    auto* meta = std::get_if<MetadataOnly>(&*r);
+    ASSERT_NE(meta, nullptr);
+    ASSERT_TRUE(meta->summary);
+    const MetadataParserSummary& s = *meta->summary;
+    EXPECT_EQ(s.camera_type, "dji");
+    EXPECT_EQ(s.camera_model, "OA5P");
+    EXPECT_EQ(s.sample_count, 5u);
+    EXPECT_EQ(s.tagged_sample_count, 5u);
+    EXPECT_EQ(s.metadata_sample_count, 2u);
+    EXPECT_EQ(s.gps_sample_count, 0u);
+    EXPECT_EQ(s.quaternion_sample_count, 12u);
+    EXPECT_TRUE(s.lens_profile_present);
+    EXPECT_EQ(s.proto_file_name, "dvtm_oa5p.proto");
+    EXPECT_EQ(s.product_name, "Osmo Action 5 Pro");
+    EXPECT_EQ(s.product_proto_version, "01.01");
+    EXPECT_EQ(s.library_proto_version, "02.00");
+    EXPECT_EQ(s.product_firmware_version, "10.01.23");
+    EXPECT_EQ(s.imu_sampling_rate_hz, 400u);
+    EXPECT_EQ(s.sensor_frame_rate_fps, "59.94");  // the last metadata sample decides
+    EXPECT_EQ(s.digital_focal_length, "24.5");
+    EXPECT_EQ(s.eis_status, 2u);
+}
+
+// A cut or overwritten file is read as far as it goes: an answer or none, never a read past it.
+TEST(DjiMp4, ACutOrGarbledRecordingNeverBreaksTheReader) {
+    std::vector<Bytes> packets{cat({clip_record(29.97f), frame_record(22.5, 113.9, 1714557600250, 1, {3, 4, 0})})};
+    for (int i = 1; i < 4; ++i) packets.push_back(frame_record(22.5, 113.9, 1714557600250 + i * 1000, 1, {3, 4, 0}));
+    const auto whole = dji_file("whole.mov", {"djmd", std::nullopt, packets});
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 200u);
+    std::mt19937 rng(7);
+    const auto cut = test::scratch_dir() / "cut.mov";
+    for (std::size_t n = 0; n < bytes.size(); n += 37) {
+        std::ofstream(cut, std::ios::binary | std::ios::trunc) << bytes.substr(0, n);
+        (void)probe_dji_mp4(cut.string());
+        std::string garbled = bytes;
+        for (int k = 0; k < 8; ++k) garbled[rng() % garbled.size()] = static_cast<char>(rng());
+        std::ofstream(cut, std::ios::binary | std::ios::trunc) << garbled;
+        (void)probe_dji_mp4(cut.string());
+    }
 }
 
 TEST(DjiMp4, WhichStreamsCount) {

@@ -97,9 +97,9 @@ TEST(DjiSampleToPoint, SpeedHeadingAndTime) {
         const auto p = dji_mp4::sample_to_point(s, kStart);
         ASSERT_TRUE(p);
         ASSERT_EQ(p->speed_mps.has_value(), c.speed.has_value());
-        if (c.speed) EXPECT_NEAR(*p->speed_mps, *c.speed, 1e-6);
+        if (c.speed) { EXPECT_NEAR(*p->speed_mps, *c.speed, 1e-6); }
         ASSERT_EQ(p->heading_deg.has_value(), c.heading.has_value());
-        if (c.heading) EXPECT_NEAR(*p->heading_deg, *c.heading, 1e-9);
+        if (c.heading) { EXPECT_NEAR(*p->heading_deg, *c.heading, 1e-9); }
         EXPECT_EQ(*p->timestamp - kStart, std::chrono::microseconds(1'234'567));
         EXPECT_EQ(p->latitude, 22.5);
         EXPECT_EQ(p->elevation_m, 120.0);

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -179,7 +181,7 @@ TEST(ClipOpener, CapsTheWidthAndMirrorsOnlyWhenAsked) {
             EXPECT_EQ((*v)->render_size(), c.size) << c.w;
             EXPECT_EQ((*v)->filter_chain().empty(), !c.filters) << c.w << " " << (*v)->filter_chain();
             EXPECT_EQ((*v)->current_flips(), std::make_pair(c.flip_h, c.flip_v));
-            if (software) EXPECT_TRUE((*v)->is_software());
+            if (software) { EXPECT_TRUE((*v)->is_software()); }
         }
     }
 }
@@ -206,6 +208,43 @@ TEST(Player, PlaysToTheEndAndReportsPositionChanges) {
     EXPECT_GT(p.position_seconds(), 0.8);
     EXPECT_TRUE(p.set_volume(50));
     EXPECT_TRUE(p.set_muted(true));
+}
+
+// A recording cut short keeps the index of its whole length: a seek past its data lands at the
+// declared end with the player at its end of file, and the next seek clears that.
+TEST(Player, ASeekPastTheDataOfAClipCutShortReportsTheEnd) {
+    const auto whole = test::scratch_dir() / "cut_short_whole.mp4";
+    const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc=size=160x120:rate=30 -t 20 -c:v libx264 -preset ultrafast "
+                            "-g 30 -pix_fmt yuv420p -movflags +faststart '" + whole.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const auto cut = test::scratch_dir() / "cut_short.mp4";
+    std::filesystem::copy_file(whole, cut, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * 3 / 10);
+    auto v = MpvVideo::create_software(path_to_file_url(cut.string()), true, 0, quiet());
+    ASSERT_TRUE(v) << v.error().message;
+    auto& p = **v;
+    EXPECT_NEAR(p.duration_seconds(), 20.0, 0.1);
+
+    const auto settle = [&] {
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        do {
+            (void)p.render_frame();
+            (void)p.poll_events();
+            std::this_thread::sleep_for(5ms);
+        } while (p.seeking() && std::chrono::steady_clock::now() < until);
+        for (int i = 0; i < 20; ++i, std::this_thread::sleep_for(5ms)) (void)p.poll_events();
+    };
+    ASSERT_TRUE(p.seek(std::chrono::seconds(15)));
+    EXPECT_FALSE(p.eof_reached());
+    settle();
+    EXPECT_TRUE(p.eof_reached());
+    EXPECT_GT(p.position_seconds(), 14.0);  // not where the data ends
+
+    ASSERT_TRUE(p.seek(std::chrono::seconds(1)));
+    EXPECT_FALSE(p.eof_reached());
+    settle();
+    EXPECT_FALSE(p.eof_reached());
+    EXPECT_NEAR(p.position_seconds(), 1.0, 0.05);
 }
 
 TEST(GlRenderer, FourthRenderWhilePlayingReturnsTheSecondAndATimedOutFenceKeepsTheFrame) {

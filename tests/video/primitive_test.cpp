@@ -14,7 +14,7 @@
 namespace corvanta::video::mpv {
 namespace {
 
-TEST(VideoPrimitive, DrawsLikeOnlyTheSameUnstitchedFrame) {
+TEST(VideoPrimitive, DrawsLikeOnlyTheSameFrame) {
     const FrameBytes frame = std::make_shared<const std::vector<std::uint8_t>>(4 * 4 * 4, std::uint8_t{7});
     const FrameBytes copy = std::make_shared<const std::vector<std::uint8_t>>(*frame);
     const VideoPrimitive shown(frame, 4, 4, 1.0, std::nullopt);
@@ -33,6 +33,38 @@ TEST(VideoPrimitive, DrawsLikeOnlyTheSameUnstitchedFrame) {
     };
     for (const auto& r : rows) EXPECT_EQ(r.next.draws_like(shown), r.same) << r.name;
     EXPECT_TRUE(shown.draws_like(shown));
+}
+
+// A stitch whose view turns by `yaw` per second of media time.
+class TurningStitch : public StitchSource {
+public:
+    TurningStitch(float start, float yaw) : start_(start), yaw_(yaw) {}
+    StitchParams params_at(double t) const override {
+        StitchParams p;
+        p.columns[0] = start_ + yaw_ * static_cast<float>(t);
+        return p;
+    }
+    std::string_view stitch_core() const override { return "core"; }
+
+private:
+    float start_, yaw_;
+};
+
+TEST(VideoPrimitive, AStitchedFrameIsDrawnAgainOnlyWhenItsViewChanges) {
+    const FrameBytes frame = std::make_shared<const std::vector<std::uint8_t>>(8 * 4 * 4, std::uint8_t{7});
+    auto stitch = [](float start, float yaw) { return PanoweldSource{std::make_shared<TurningStitch>(start, yaw), 0}; };
+    const VideoPrimitive shown(frame, 8, 4, 1.0, stitch(10, 0));
+    struct Row {
+        const char* name;
+        VideoPrimitive next;
+        bool same;
+    } rows[] = {
+        {"a new source giving the same view (a paused clip's next pass)", VideoPrimitive(frame, 8, 4, 1.0, stitch(10, 0)), true},
+        {"the camera turned", VideoPrimitive(frame, 8, 4, 1.0, stitch(12, 0)), false},
+        {"the next frame", VideoPrimitive(std::make_shared<const std::vector<std::uint8_t>>(*frame), 8, 4, 1.0, stitch(10, 0)), false},
+        {"the same frame unstitched", VideoPrimitive(frame, 8, 4, 1.0, std::nullopt), false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.next.draws_like(shown), r.same) << r.name;
 }
 
 TEST(VideoQuad, RectFromBoundsAndScale) {
@@ -70,7 +102,7 @@ TEST(VideoQuad, StitchParametersFillTheBlockInOrder) {
     EXPECT_EQ(u.values[(208 + 124) / 4], 22.0f);  // last float of lens B
     set_stitch(u, std::nullopt);
     for (std::size_t i = 4; i < u.values.size(); ++i)
-        if (i != 6 && i != 7) EXPECT_EQ(u.values[i], 0.0f) << i;
+        if (i != 6 && i != 7) { EXPECT_EQ(u.values[i], 0.0f) << i; }
 }
 
 TEST(VideoQuad, RowsArePaddedTo256BytesOnlyWhenNeeded) {
@@ -181,7 +213,7 @@ TEST(VideoQuad, WholePixelsInsideThePictureAndTheWidget) {
         SCOPED_TRACE(c.name);
         const auto got = whole_pixels_inside(c.placed, c.widget);
         ASSERT_EQ(got.has_value(), c.inside.has_value());
-        if (got) EXPECT_EQ(*got, *c.inside);
+        if (got) { EXPECT_EQ(*got, *c.inside); }
     }
 }
 

@@ -21,11 +21,12 @@ struct Bounds {
     bool accepted;      // every clip of 120 s and more scores above the threshold
 };
 
-// By error case, in the order of sr::kErrorCases. Clean and dropout clips at 18 Hz meet the goals;
-// 1 Hz clips with 0.2 m/s of noise and clips with correlated error and a scale error on the
-// long steady climbs of the 4-hour ride do not yet.
+// By error case, in the order of sr::kErrorCases. Clean, correlated-and-scaled 1 Hz and dropout
+// clips at 18 Hz meet the goals for long clips; 1 Hz clips with 0.2 m/s of noise and 18 Hz clips
+// with correlated error and a scale error miss them by a few hundredths, 1-minute clips with
+// correlated error at 1 Hz and 1 Hz clips with dropouts by more.
 const Bounds kBounds[] = {
-    {0.2, 0.5, true}, {0.7, 1.0, false}, {0.35, 0.5, false}, {1.2, 1.3, false}, {0.2, 0.5, true}, {1.2, 1.3, false},
+    {0.2, 0.5, true}, {0.25, 0.5, false}, {0.25, 0.5, false}, {0.2, 0.8, false}, {0.2, 0.5, true}, {1.2, 1.3, false},
 };
 
 const auto kAlign = [](const telemetry::TelemetryTrack& clip, const telemetry::TelemetryTrack& bike) {
@@ -43,12 +44,12 @@ TEST(SpeedSyncAccuracy, ClipsOfRealShapedRidesAreFoundAndOtherRidesRejected) {
             for (const double length : sr::kClipLengths) {
                 SCOPED_TRACE(testing::Message() << r.hours << " h ride, " << e.name << ", " << length << " s clips");
                 const auto found = sr::sync_clips(ride, bike, e.error, length, r.seed, kAlign);
-                if (length >= 60) ASSERT_EQ(found.size(), static_cast<std::size_t>(sr::kPlaces));
+                if (length >= 60) { ASSERT_EQ(found.size(), static_cast<std::size_t>(sr::kPlaces)); }
                 for (std::size_t k = 0; k < found.size(); ++k) {
                     const sr::Found& f = found[k];
                     if (length >= 120) {
                         EXPECT_LE(std::fabs(f.error), kBounds[c].long_clips) << "clip " << k;
-                        if (kBounds[c].accepted) EXPECT_GT(f.confidence, kThreshold) << "clip " << k;
+                        if (kBounds[c].accepted) { EXPECT_GT(f.confidence, kThreshold) << "clip " << k; }
                     } else if (length >= 60) {
                         EXPECT_LE(std::fabs(f.error), kBounds[c].minute) << "clip " << k;
                     } else if (f.confidence > kThreshold) {

@@ -82,7 +82,7 @@ TEST(MotionSync, TooFewTurnsOrTooShortARecording) {
         const auto match = match_turns(slice(turns.grid, 20, 1181), track, std::nullopt, 0);
         EXPECT_EQ(log.with_message(kEvent).size(), fixes == 61 ? 0u : 1u) << fixes;
         EXPECT_EQ(match.has_value(), fixes == 62);
-        if (match) EXPECT_NEAR(match->offset, 2, 0.05);
+        if (match) { EXPECT_NEAR(match->offset, 2, 0.05); }
     }
     // 50 s can never overlap 60 s.
     const auto track = ride(600);

@@ -74,13 +74,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const fs::path glyph_font = argc >= 3 && std::string_view(argv[2]) != "-" ? fs::path(argv[2]) : fs::path();
     for (const char* kind : {"elevation", "power", "heart_rate", "cadence"}) {
-        if (auto e = kelvo_stand_ins::write_apex_instrument(root / "gltf" / "apex_instruments" / kind, kind); !e.empty()) {
+        if (auto e = kelvo_stand_ins::write_apex_instrument(root / "gltf" / "apex_instruments" / kind, kind, glyph_font);
+            !e.empty()) {
             std::fprintf(stderr, "kelvo_asset_root: %s\n", e.c_str());
             return 1;
         }
     }
-    if (auto e = kelvo_stand_ins::write_apex_chronograph(root / "gltf" / "apex_chronograph"); !e.empty()) {
+    if (auto e = kelvo_stand_ins::write_apex_chronograph(root / "gltf" / "apex_chronograph", false, glyph_font);
+        !e.empty()) {
         std::fprintf(stderr, "kelvo_asset_root: %s\n", e.c_str());
         return 1;
     }

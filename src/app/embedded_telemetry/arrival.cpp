@@ -7,6 +7,7 @@
 #include "app/handlers/notices.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sync.h"
+#include "app/handlers/telemetry/malformed_notice.h"
 #include "app/project_io/handler_calls.h"
 #include "app/tasks/embedded_gps.h"
 #include "compositor/layout/overlay_layout.h"
@@ -122,6 +123,12 @@ Task handle_embedded_gps_result(AppState& state, ClipId clip_id, const Path& pat
                                ? project::conversions::EmbeddedGps::Source::DjiSrt
                                : project::conversions::EmbeddedGps::Source::GoproGpmf);
     if (!state.track_manager.entries.empty()) handlers::sync::auto_sync_on_import(state);
+    // Dates that could not be read or that jumped: the points stand on the cue clock, and the
+    // user is told what was overlooked.
+    if (const auto notice = handlers::telemetry::partial_file_notice(decoded->warnings)) {
+        log::warn(kTarget, "embedded telemetry imported with a warning: {}", *notice);
+        handlers::notices::set_notice(state, *notice, NoticeKind::Warning);
+    }
     return Task::none();
 }
 

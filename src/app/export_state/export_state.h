@@ -152,6 +152,8 @@ inline constexpr std::uint8_t kExportSpeedCount = 5;
 // The export dialog's record, present in AppState while the dialog is open.
 struct ExportDialogState {
     std::optional<LowDiskSpaceWarning> low_disk_space;
+    // The running job's non-fatal problems, in arrival order; the result card lists them.
+    std::vector<std::string> warnings;
     std::string file_name;  // without extension, exactly as typed
     std::optional<std::filesystem::path> output_folder;
     std::optional<std::filesystem::path> output_path;  // derived: see refresh_output_path

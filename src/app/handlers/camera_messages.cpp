@@ -175,7 +175,7 @@ void open_picture_menu(AppState& state, const CameraMessage::OpenPictureMenu& m)
     }
     if (!under)
         for (std::size_t i = 0; i < state.preferences.my_shots.size(); ++i) items.push_back(sc::AddMyMove{i, t});
-    state.camera.picture_menu = PictureMenu{true, m.menu_x, m.menu_y, std::move(items)};
+    state.camera.picture_menu = PictureMenu{true, m.menu_x, m.menu_y, std::move(items), m.width, m.height};
 }
 
 // ---- keys and base view ----
@@ -465,15 +465,13 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
                     }
             } else if constexpr (std::is_same_v<T, C::PreviewDoubleClicked>) {
                 // No camera edit belongs to a double-click on the picture; its first press already aimed.
-            } else if constexpr (std::is_same_v<T, C::PreviewHoverChanged>) {
-                // The hover outline is drawn by the layer from the cursor; the redraw below shows it.
             } else {
                 static_assert(kNoArmFor<T>, "every camera message needs its arm");
             }
         },
         message);
     // A view change shows at once: the lane's graphs and the preview read the clips.
-    const bool passing = holds<C::SteeringTick>(message) || holds<C::PointerMoved>(message) || holds<C::PreviewHoverChanged>(message) ||
+    const bool passing = holds<C::SteeringTick>(message) || holds<C::PointerMoved>(message) ||
                          holds<C::PreviewMove>(message) || holds<C::MoveDragMoved>(message);
     if (!passing) state.timeline_canvas.set_clips(state.timeline.clips);
     return Task::none();

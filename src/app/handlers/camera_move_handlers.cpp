@@ -41,14 +41,17 @@ bool is_transition(const MoveKey& move) {
     return kind == NamedMove::PlanetThrough || kind == NamedMove::DiveThrough;
 }
 
+// A clip whose recording's camera data could not be read takes no Move.
+bool takes_moves(const AppState& state, const Clip& c) { return c.reframe && !state.failed_recordings.count(c.reframe->original); }
+
 const Clip* find_clip_360(const AppState& state, ClipId id) {
     const auto* c = state.find_clip(id);
-    return c && c->reframe ? c : nullptr;
+    return c && takes_moves(state, *c) ? c : nullptr;
 }
 
 const Clip* clip_360_holding(const AppState& state, double time) {
     for (const auto& c : state.timeline.clips)
-        if (c.reframe && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
+        if (takes_moves(state, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
     return nullptr;
 }
 

@@ -109,15 +109,19 @@ double clamp_hfov(double hfov, double lens) {
     return lens < 0.5 ? std::clamp(hfov, 30.0, 150.0) : std::clamp(hfov, 60.0, 330.0);
 }
 
+// A recording whose camera data could not be read shows no picture to aim at: its clip takes no
+// camera edits.
+bool editable_360(const AppState& state, const Clip& c) { return c.reframe && !state.failed_recordings.count(c.reframe->original); }
+
 Clip* find_360_clip(AppState& state, ClipId clip) {
     for (auto& c : state.timeline.clips)
-        if (c.id == clip) return c.reframe ? &c : nullptr;
+        if (c.id == clip) return editable_360(state, c) ? &c : nullptr;
     return nullptr;
 }
 
 Clip* clip_360_at(AppState& state, double time) {
     for (auto& c : state.timeline.clips)
-        if (c.reframe && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
+        if (editable_360(state, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
     return nullptr;
 }
 

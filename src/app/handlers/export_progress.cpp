@@ -94,6 +94,7 @@ void handle_export_event(AppState& s, ExportEvent event, Clock::time_point now) 
             } else if constexpr (std::is_same_v<E, ExportEvent::Warning>) {
                 tile_prefetch_ended(perf, now);
                 perf.tile_skip_reason = classify_tile_error(e.message);
+                if (s.export_dialog) s.export_dialog->warnings.push_back(std::move(e.message));
             } else if constexpr (std::is_same_v<E, ExportEvent::Started>) {
                 perf.fps_samples.clear();
                 perf.peak_rss_bytes.reset();

@@ -51,6 +51,18 @@ std::string missing_file_text(const fs::path& p) {
                        name);
 }
 
+// A 360 recording whose camera data could not be read cannot be stitched: said before any work.
+std::optional<std::string> unreadable_360_text(const AppState& state, const ex::ExportJob& job) {
+    for (const auto& c : job.clips) {
+        if (c.kind != ex::ExportClip::Kind::Dual360 || c.rig || !c.recording_path || !state.failed_recordings.count(*c.recording_path)) continue;
+        const auto why = state.recording_failures.find(*c.recording_path);
+        const std::string cause = why != state.recording_failures.end() ? why->second : "the camera data is missing";
+        return fmt::format("Can't export the 360 clip \"{}\": its camera data couldn't be read ({}).",
+                           utf8_lossy(c.recording_path->filename().native()), cause);
+    }
+    return std::nullopt;
+}
+
 // The failure card shows the text; "Try Again" returns to the same settings.
 void fail_start(AppState& state, ExportDialogState& dialog, std::string message) {
     state.export_status = ExportRunStatus::Failed{message};
@@ -322,6 +334,7 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
 
     // 3-5. Fresh figures, settings remembered even when the start fails, a breadcrumb.
     state.export_perf.reset();
+    dialog.warnings.clear();
     dialog::save_export_preferences(state, dialog);
     crash::add_breadcrumb("export", fmt::format("Export started: {} to {}", format_name(dialog.format),
                                                 progress::redact_free_text(dialog.output_path->string())));
@@ -337,6 +350,7 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
         if (job.clips.empty()) return fail_start(state, dialog, kNoClips);
         for (const auto& c : job.clips)
             if (!source_readable(c.source_path)) return fail_start(state, dialog, missing_file_text(c.source_path));
+        if (auto unreadable = unreadable_360_text(state, job)) return fail_start(state, dialog, std::move(*unreadable));
     }
 
     // 9. Source facts for the analytics.

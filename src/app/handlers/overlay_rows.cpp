@@ -1,6 +1,30 @@
 #include "app/handlers/overlay_rows.h"
 
+#include <utility>
+
 namespace corvanta::app::handlers {
+
+namespace {
+
+using Category = ui::timeline::OverlayBarCategory;
+using Kind = compositor::layout::OverlayType;
+
+// The kinds with an icon class of their own; a bar's colour and short label go by it, and every
+// other kind has the plain class.
+constexpr std::pair<Kind, Category> kIconClass[] = {
+    {Kind::SpeedGauge, Category::Speed},   {Kind::HeartRate, Category::HR},    {Kind::Power, Category::Power},
+    {Kind::Cadence, Category::Cadence},    {Kind::Elevation, Category::Elev},  {Kind::Gradient, Category::Grade},
+    {Kind::ElevationGraph, Category::Graph}, {Kind::MiniMap, Category::Map},   {Kind::PowerZones, Category::Zones},
+    {Kind::Clock, Category::Clock},        {Kind::Lottie, Category::Anim},
+};
+
+Category bar_category(Kind kind) {
+    for (const auto& [k, c] : kIconClass)
+        if (k == kind) return c;
+    return Category::Other;
+}
+
+}  // namespace
 
 void rebuild_overlay_bars(AppState& state) {
     std::vector<ui::timeline::OverlayBarRow> rows;
@@ -11,6 +35,7 @@ void rebuild_overlay_bars(AppState& state) {
         ui::timeline::OverlayBarRow row;
         row.name = std::string(compositor::layout::display_name(e.overlay_type));
         row.element = i;
+        row.category = bar_category(e.overlay_type);
         row.start = e.visibility_window->start;
         row.end = e.visibility_window->end;
         row.fade_in = e.visibility_window->fade_in;

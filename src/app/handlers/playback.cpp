@@ -6,6 +6,7 @@
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/preview_fallback.h"
 #include "app/handlers/refresh.h"
+#include "app/handlers/sync.h"
 #include "app/handlers/undo.h"
 #include "core/log.h"
 
@@ -107,6 +108,7 @@ void video_frame_tick(AppState& state) {
         return;
     }
     (void)controls::playback_tick(state);
+    sync::follow_playback(state);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/handlers/scrub.h"
 #include "app/handlers/tilemap.h"
 #include "app/handlers/video_import.h"
+#include "app/player/media_probe.h"
 #include "core/log.h"
 #include "timeline/telemetry_time.h"
 #include "timeline/timeline.h"
@@ -336,6 +337,32 @@ void mirror_open_players(AppState& state) {
     apply(state.next_player, state.next_player_clip);
 }
 
+namespace {
+
+// A seek past the end of what a clip's file holds (a recording cut short keeps the index of its
+// whole length) leaves the player at its end instead of the target, so the seek would never
+// arrive. The playhead goes to the last readable instant and the player is sent there; when
+// even that cannot be reached, or the file keeps no index, the seek settles where it stands.
+void land_at_readable_end(AppState& state, const timeline::Clip& clip, double expected) {
+    auto& seek = state.seek;
+    if (!seek.readable_end || seek.readable_end->path != clip.path)
+        seek.readable_end = PreviewSeek::ReadableEnd{clip.path, player::readable_media_end(clip.path)};
+    const auto end = seek.readable_end->media_time;
+    const double in = clip.source_in_or_zero();
+    if (end && *end < expected - 0.05 && *end >= in) {
+        const double t = clip.timeline_start + std::fmin(*end - in, clip.duration);
+        log::warn(kTarget, "the data of {} ends at {:.3f} s: the seek to {:.3f} s lands there", clip.path.string(), *end,
+                  expected);
+        state.playhead_time = t;
+        state.timeline_canvas.set_playhead(t);
+        seek.in_flight_target = t;
+        if (auto r = state.video_player->seek(*end); r) return;
+    }
+    timeline_scrub::settle_scrub_seek(state);
+}
+
+}  // namespace
+
 bool settle_arrived_seek(AppState& state) {
     const auto& seek = state.seek;
     if (!seek.in_flight || !state.video_player || !seek.in_flight_target) return true;
@@ -354,6 +381,7 @@ bool settle_arrived_seek(AppState& state) {
     // Judged in the player's own time: a clip later on the timeline starts its media at 0.
     if (expected > 1.0 && p < 0.001) return false;  // the player has not started the seek
     if (std::fabs(p - expected) < (seek.coarse ? 0.5 : 0.05)) timeline_scrub::settle_scrub_seek(state);
+    else if (state.video_player->at_end()) land_at_readable_end(state, *clip, expected);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "app/handlers/decode_errors.h"
 #include "app/handlers/export_start.h"
 #include "app/handlers/notices.h"
+#include "app/handlers/overlay_rows.h"
 #include "app/handlers/project.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/undo.h"
@@ -510,6 +511,7 @@ void new_project(AppState& state) {
     state.timeline_canvas.telemetry_duration.reset();
     state.timeline_canvas.set_segments({});
     refresh_timeline_rows(state);
+    rebuild_overlay_bars(state);  // the old project's timed overlays leave with it
 
     detach_saves(state);
     discard_autosaves(state);  // the old project's, before its path is forgotten

@@ -196,6 +196,7 @@ Task handle_recording_read(AppState& state, Path path, Recording360Outcome outco
     if (auto* error = std::get_if<std::string>(&outcome)) {
         log::event(log::Level::Error, kTarget, "could not read 360 recording", {{"path", path.string()}, {"error", *error}});
         // Once per recording: a failed path is never tried again.
+        state.recording_failures.emplace(path, *error);
         if (state.failed_recordings.insert(path).second)
             handlers::notices::set_notice(state, "Couldn't read the 360 camera data in \"" + path.filename().string() + "\"",
                                 NoticeKind::Error);

@@ -34,6 +34,8 @@ Task handle_sync_message(AppState& state, SyncMessage message);
 Task enter_sync_mode(AppState& state, ClipId clip);
 // Closes the modal: the playhead goes back, the map images and the modal's tile service go.
 void pause_and_complete_sync_tour(AppState& state);
+// While the modal's clip plays, the video time follows the playhead through the clip.
+void follow_playback(AppState& state);
 Task fetch_overview_map(AppState& state);
 Task fetch_sync_map(AppState& state, double longitude, double latitude, std::uint8_t zoom);
 

@@ -191,7 +191,11 @@ void show(AppState& state, std::vector<TimelineMenuEntry> entries, float x, floa
     state.timeline_context_menu = std::move(menu);
 }
 
-void close(AppState& state) { state.timeline_context_menu.reset(); }
+// The picture's menu closes the same way: a press beside it.
+void close(AppState& state) {
+    state.timeline_context_menu.reset();
+    state.camera.picture_menu = {};
+}
 
 }  // namespace context_menu
 

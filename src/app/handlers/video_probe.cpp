@@ -4,6 +4,7 @@
 
 #include "app/player/media_probe.h"
 #include "project/paths.h"
+#include "video_diagnostics/file_fingerprint.h"
 
 namespace corvanta::app::video_loading {
 
@@ -54,6 +55,8 @@ ProbedVideos probe_videos(std::vector<std::filesystem::path> picked, const Playe
             out.videos.push_back(std::move(v));
             continue;
         }
+        // What FFmpeg sees in it goes to the log first, whatever becomes of the import.
+        video_diagnostics::log_file_fingerprint(path);
         if (auto reason = not_a_video_reason(path)) {
             v.not_a_video = std::move(reason);
             out.videos.push_back(std::move(v));

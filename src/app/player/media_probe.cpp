@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "core/numeric.h"
+#include "video/metadata/sample_tables.h"
 
 namespace corvanta::app::player {
 
@@ -41,6 +42,8 @@ std::string av_error_text(int code) {
 
 // A user's file may be a playlist in disguise: only local files may be followed.
 Result<InputPtr> open_local(const std::filesystem::path& path, bool find_info) {
+    // FFmpeg would size its index by the counts the file declares.
+    if (auto tables = video::check_sample_tables_of(path.string()); !tables) return fail(tables.error().message);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* raw = nullptr;
@@ -223,6 +226,33 @@ Result<VideoPlayer> open_clocked_player(const PlayerOpenRequest& request) {
     auto probe = probe_clip(request.path);
     if (!probe) return fail(probe.error().message);
     return VideoPlayer(std::make_unique<ClockedPlayer>(*probe, request.rotation));
+}
+
+std::optional<double> readable_media_end(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto file_bytes = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    auto input = open_local(path, false);
+    if (!input) return std::nullopt;
+    AVFormatContext* fmt = input->get();
+    const int index = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0) return std::nullopt;
+    AVStream* stream = fmt->streams[index];
+    const int entries = avformat_index_get_entries_count(stream);
+    std::optional<std::int64_t> last;
+    bool cut = false;
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* e = avformat_index_get_entry(stream, i);
+        if (!e || e->pos < 0 || e->size < 0) continue;
+        if (static_cast<std::uint64_t>(e->pos) + static_cast<std::uint64_t>(e->size) > file_bytes) {
+            cut = true;
+            continue;
+        }
+        if (!last || e->timestamp > *last) last = e->timestamp;
+    }
+    if (!cut || !last) return std::nullopt;
+    const std::int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    return std::fmax(0.0, static_cast<double>(*last - start) * av_q2d(stream->time_base));
 }
 
 }  // namespace corvanta::app::player

@@ -33,6 +33,11 @@ struct ClipProbe {
 // Duration, display size and frame rate of the best video stream.
 [[nodiscard]] Result<ClipProbe> probe_clip(const std::filesystem::path& path);
 
+// The media time of the best video stream's last frame whose bytes the file holds, from the
+// container's index; nothing when the container keeps no index or the file holds every frame.
+// A recording cut short keeps the index of its whole length.
+[[nodiscard]] std::optional<double> readable_media_end(const std::filesystem::path& path);
+
 // A preview player that knows the clip's length and size and keeps its own clock; it draws no
 // pictures. Stands in wherever the libmpv player is not available.
 [[nodiscard]] Result<VideoPlayer> open_clocked_player(const PlayerOpenRequest& request);

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include <fmt/format.h>
 
 #include "core/log.h"
-#include "video/mpv/driver_check.h"
 #include "video/mpv/video.h"
 
 namespace corvanta::app::player {
@@ -30,6 +30,7 @@ public:
         return video_->seek(to_duration(seconds));
     }
     bool seeking() const override { return video_->seeking(); }
+    bool at_end() const override { return video_->eof_reached(); }
     double position() const override { return std::fmax(video_->position_seconds(), 0.0); }
     double duration() const override { return video_->duration_seconds(); }
     std::uint32_t width() const override { return video_->width(); }
@@ -106,10 +107,21 @@ Result<VideoPlayer> open_mpv_player(const PlayerOpenRequest& request) {
 }
 
 Result<VideoPlayer> open_preview_player(PlayerOpenRequest request) {
-    // On a software OpenGL (llvmpipe and the like) libmpv's own software renderer is several times
-    // faster, and nothing is gained by starting the fallback chain on OpenGL there.
-    if (video::mpv::software_preview_required()) request.software_renderer = true;
-    return open_mpv_player(request);
+    // MpvVideo's clip openers choose the renderer (a software OpenGL such as llvmpipe is several
+    // times slower than libmpv's own software renderer), mirror the picture and cap its width.
+    const std::filesystem::path path(request.path);
+    const bool flip_h = request.flip_horizontal, flip_v = request.flip_vertical;
+    auto video = request.software_renderer
+                     ? MpvVideo::open_clip_software(path, flip_h, flip_v, request.rotation)
+                     : MpvVideo::open_clip(path, flip_h, flip_v, request.rotation, request.software_decode);
+    if (!video && !request.software_renderer) {
+        // No OpenGL preview here at all: the software renderer still shows the clip.
+        log::warn("corvanta::app::player", "OpenGL preview could not open; using the software renderer: {}",
+                  video.error().message);
+        video = MpvVideo::open_clip_software(path, flip_h, flip_v, request.rotation);
+    }
+    if (!video) return fail(video.error().message);
+    return VideoPlayer(std::make_unique<MpvBackend>(std::move(*video), flip_h, flip_v));
 }
 
 }  // namespace corvanta::app::player

@@ -33,6 +33,9 @@ public:
     // True while the last seek has not produced its picture yet. Players that cannot tell answer
     // false and are judged by their position.
     [[nodiscard]] virtual bool seeking() const { return false; }
+    // True while the player stands at the end of what it could read: a seek past it landed
+    // there, not at its target. Players that cannot tell answer false.
+    [[nodiscard]] virtual bool at_end() const { return false; }
     // Cached media position in seconds, never negative.
     [[nodiscard]] virtual double position() const = 0;
     [[nodiscard]] virtual double duration() const = 0;
@@ -67,6 +70,7 @@ public:
     }
     Status seek(double seconds) { return backend_->seek(seconds); }
     [[nodiscard]] bool seeking() const { return backend_->seeking(); }
+    [[nodiscard]] bool at_end() const { return backend_->at_end(); }
     [[nodiscard]] double position() const { return backend_->position(); }
     [[nodiscard]] double duration() const { return backend_->duration(); }
     [[nodiscard]] std::uint32_t width() const { return backend_->width(); }

@@ -1,5 +1,7 @@
 #include "app/project_io/apply_project.h"
 
+#include "app/player/mpv_player.h"
+
 #include "app/handlers/notices.h"
 
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 #include <cmath>
 
 #include "app/project_io/apply_steps.h"
+#include "app/tasks/embedded_gps.h"
 #include "app/project_io/clip_records.h"
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/playback_controls.h"
@@ -122,8 +125,18 @@ ApplyServices ApplyServices::defaults() {
         const auto source = found->source == telemetry::EmbeddedTelemetrySource::DjiSrt ? Source::DjiSrt : Source::GoproGpmf;
         return project::conversions::EmbeddedGps{std::move(found->points), source};
     };
+    // A DJI clip whose GPS is in its metadata track, for a project without telemetry of its own.
+    s.probe_dji_mp4 = [](const Path& path) -> std::optional<DjiProbeOutcome> { return tasks::probe_dji_mp4(path); };
     s.track_services = project::conversions::TrackLoadServices::defaults();
     return s;
+}
+
+Result<VideoPlayer> open_clip_in_preview_player(const ClipOpenRequest& r) {
+    return player::open_preview_player({.path = r.path.string(),
+                                        .rotation = r.rotation,
+                                        .software_decode = r.software_preview,
+                                        .flip_horizontal = r.flip_horizontal,
+                                        .flip_vertical = r.flip_vertical});
 }
 
 ApplyServices& apply_services() {
@@ -168,10 +181,6 @@ void reset_project_state(AppState& state) {
 
 // The clip could not be used: keep it so that a save writes it back.
 void keep_missing(AppState& state, const project::ProjectClip& clip) { state.kept_missing_clips.push_back(clip); }
-
-bool embedded_source_is_dji(project::conversions::EmbeddedGps::Source s) {
-    return s == project::conversions::EmbeddedGps::Source::DjiSrt;
-}
 
 bool project_has_telemetry(const project::Project& p) {
     return p.telemetry || (p.telemetry_v2 && !p.telemetry_v2->tracks.empty());
@@ -249,7 +258,8 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
             keep_missing(state, clip);
             continue;
         }
-        const ClipOpenRequest request{clip.path, *url, clip.flip_horizontal, clip.flip_vertical, clip.rotation};
+        const ClipOpenRequest request{clip.path, *url, clip.flip_horizontal, clip.flip_vertical, clip.rotation,
+                                      state.preview_software_decode};
         auto player = services.open_clip(request);
         if (!player) {
             log::event(log::Level::Error, kPlayDebug,
@@ -260,7 +270,10 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
             continue;
         }
         // The player only shows that the clip opens: the clip under the saved playhead opens later
-        // through the editor's one opener (restore_position).
+        // through the editor's one opener (restore_position). Its teardown can block on the media
+        // library, so it stops off the UI thread.
+        std::optional<VideoPlayer> check = std::move(*player);
+        release_player_in_background(check);
         place_clip(state, clip, project, services, id_map);
     }
     log::event(log::Level::Info, kPlayDebug, "apply_project_load_clips: finished",

@@ -26,8 +26,8 @@ struct ClipOpenRequest {
 };
 
 // What applying a project needs from the player and the video readers. The editor wires the
-// real player; until then a clip "opens" when it is a regular file. Embedded GPS is read by the
-// video readers; the DJI probe waits for its result type to reach the probe handler.
+// real player; until then a clip "opens" when it is a regular file. Embedded GPS and the DJI
+// metadata track are read by the video readers.
 struct ApplyServices {
     std::function<Result<VideoPlayer>(const ClipOpenRequest&)> open_clip;
     std::function<std::optional<project::conversions::EmbeddedGps>(const Path&)> extract_embedded_gps;
@@ -44,6 +44,9 @@ struct ApplyServices {
 };
 // The services apply_project(state, project) uses; the editor replaces them at start.
 ApplyServices& apply_services();
+// The editor's clip check of an opened project: the program's one preview opener, with the clip's
+// mirroring and rotation and the editor's decoding choice.
+[[nodiscard]] Result<VideoPlayer> open_clip_in_preview_player(const ClipOpenRequest& request);
 
 // Replaces the editor's per-project state by the project's. Never fails as a whole: clips,
 // tracks and settings that cannot be restored are logged, kept aside and named in the notice.

@@ -1,6 +1,7 @@
 // Steps 2 to 5 of applying a project: sport and display settings, styles, layout, segment theme.
 #include <cmath>
 
+#include "app/handlers/overlay_rows.h"
 #include "app/project_io/apply_steps.h"
 #include "app/project_io/handler_calls.h"
 #include "compositor/canvas/overlay_routines.h"
@@ -89,6 +90,7 @@ void restore_layout(AppState& state, const project::overlay::ProjectOverlay& ove
     ol::fill_project_layout(canvas.layout);
     canvas.aspect_ratio = static_cast<std::uint8_t>(overlay.active_aspect);
     canvas.caches.clear_all();
+    handlers::rebuild_overlay_bars(state);  // the timed overlays' lanes
     state.project_carry_over.aspect_layouts = overlay.aspect_layouts;
 
     for (const auto& e : canvas.layout.elements) {

@@ -147,6 +147,12 @@ struct PreviewSeek {
     std::optional<double> in_flight_target;
     std::optional<double> pending_target;
     bool resume_after = false;
+    // Where the data of a file cut short ends (its media time), once a seek found that end.
+    struct ReadableEnd {
+        Path path;
+        std::optional<double> media_time;
+    };
+    std::optional<ReadableEnd> readable_end;
 };
 
 // The single clip selected on the timeline: a video clip, or the telemetry clip.
@@ -294,8 +300,11 @@ struct AppState {
     bool sync_modal_open = false;
     std::optional<ClipId> sync_clip;
     std::optional<std::pair<std::size_t, double>> sync_picked_point;  // point index, ride offset
+    // The video time counts from the clip's first shown frame; the ride time from the track's start.
     double sync_video_time = 0, sync_ride_time = 0, sync_saved_playhead = 0;
     std::optional<std::pair<double, double>> sync_map_center;  // longitude, latitude
+    // Why the map has no tiles (no map key, tiles that fail to load): the route is drawn alone.
+    std::optional<std::string> sync_map_unavailable;
     bool sync_point_view = false, sync_map_loading = false;
     TileMapStyle sync_map_style = TileMapStyle::Streets;
     SyncGraphMetric sync_graph_metric = SyncGraphMetric::Elevation;
@@ -320,8 +329,6 @@ struct AppState {
     bool settings_modal_open = false;
     // 360 steering
     std::optional<timeline::camera_steer::SteerTake> steer_take;
-    std::optional<std::uint8_t> camera_view_of_active_clip;
-    bool reframing_mode = false;                                    // "Reframe  R" is on
     timeline::ShotCurve default_shot_move = timeline::ShotCurve::Smooth;  // the Move of new Shots
     CameraEditState camera;
 
@@ -368,6 +375,7 @@ struct AppState {
     // 360 recordings
     std::map<Path, SharedRecording360> recording_rigs;
     std::set<Path> failed_recordings, aligned_recordings;
+    std::map<Path, std::string> recording_failures;  // why each failed recording could not be read
     std::uint64_t last_move_pictures_signature = 0;
 
     // ---- Project apply and build ------------------------------------------------------

@@ -120,10 +120,10 @@ struct MovePreview {
 
 struct MoveDrag {
     camera_moves::MoveKey move;
-    std::optional<std::pair<float, float>> start, last;
+    std::optional<std::pair<float, float>> start{}, last{};
     bool dragging = false;
     bool over_picture = false;
-    std::optional<MovePlacement> placement;
+    std::optional<MovePlacement> placement{};
 };
 
 // Aiming by dragging the picture.
@@ -134,10 +134,13 @@ struct PictureDrag {
     float width = 0, height = 0;
 };
 
+// The picture's right-click menu; its position and the picture's size are in the picture's own
+// coordinates, where the menu is drawn.
 struct PictureMenu {
     bool open = false;
     float x = 0, y = 0;
     std::vector<ShotCommand> items;
+    float width = 0, height = 0;
 };
 
 struct CameraEditState {

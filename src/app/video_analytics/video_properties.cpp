@@ -12,18 +12,11 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include "video/metadata/sample_tables.h"
+
 namespace corvanta::app {
 
 namespace {
-
-constexpr double kMinRate = 2.220446049250313e-16;
-
-std::optional<double> usable_rate(std::pair<int, int> r) {
-    if (r.second <= 0) return std::nullopt;
-    const double q = static_cast<double>(r.first) / r.second;
-    if (!std::isfinite(q) || q <= kMinRate) return std::nullopt;
-    return q;
-}
 
 struct FormatCloser {
     void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
@@ -75,11 +68,6 @@ std::string without_paths(std::string_view text) {
 
 }  // namespace
 
-FpsSelection select_metadata_fps(std::pair<int, int> avg_rate, std::pair<int, int> base_rate) {
-    if (auto q = usable_rate(avg_rate)) return {q, "ffmpeg_avg_frame_rate", *q, false};
-    if (auto q = usable_rate(base_rate)) return {q, "ffmpeg_r_frame_rate", *q, false};
-    return {std::nullopt, "fallback_default", 30.0, true};
-}
 
 std::string analytics_extension(std::string_view text) {
     std::string out;
@@ -151,6 +139,8 @@ VideoImportContext video_file_analytics_base(const std::filesystem::path& path, 
 }
 
 Result<VideoProbe> probe_video_for_analytics(const std::filesystem::path& path) {
+    // FFmpeg would size its index by the counts the file declares.
+    if (auto tables = video::check_sample_tables_of(path.string()); !tables) return fail("Failed to open file: " + tables.error().message);
     AVFormatContext* raw = nullptr;
     AVDictionary* options = nullptr;
     // Local files only: a path must never make the probe reach the network.
@@ -171,7 +161,8 @@ Result<VideoProbe> probe_video_for_analytics(const std::filesystem::path& path) 
     if (index < 0) return fail("No video stream found");
     const AVStream* stream = format->streams[index];
     const AVRational avg = stream->avg_frame_rate, base = stream->r_frame_rate;
-    p.fps = select_metadata_fps({avg.num, avg.den}, {base.num, base.den});
+    p.fps = video::fps::fps_from_stream_rates(video::fps::StreamRate{avg.num, avg.den},
+                                              video::fps::StreamRate{base.num, base.den});
     p.codec = codec_text(stream->codecpar->codec_id);
     p.ffmpeg_avg_frame_rate = rate_text(avg);
     p.ffmpeg_r_frame_rate = rate_text(base);

@@ -10,6 +10,7 @@
 
 #include "core/json/value.h"
 #include "core/result.h"
+#include "timeline/video_fps.h"
 
 namespace corvanta::app {
 
@@ -17,15 +18,8 @@ namespace corvanta::app {
 inline constexpr std::string_view kVideoPipeline = "linux_mpv";
 inline constexpr std::string_view kAnalyticsPlatform = "linux";
 
-struct FpsSelection {
-    std::optional<double> raw;
-    std::string source;  // "ffmpeg_avg_frame_rate", "ffmpeg_r_frame_rate" or "fallback_default"
-    double fps = 30;
-    bool sanitized = false;
-};
-
-// The average rate when usable, else the real base rate, else 30 (rates as numerator/denominator).
-[[nodiscard]] FpsSelection select_metadata_fps(std::pair<int, int> avg_rate, std::pair<int, int> base_rate);
+// Where the frame rate came from and the rate to use (30 when the stream states none).
+using FpsSelection = video::fps::FpsChoice;
 
 struct VideoProbe {
     std::optional<double> duration_seconds;

@@ -7,7 +7,9 @@
 
 #include <cairo.h>
 
+#include "app/handlers/reframe.h"
 #include "app/state/app_state.h"
+#include "timeline/camera.h"
 
 namespace corvanta::app::views::video {
 
@@ -77,7 +79,7 @@ ui::CanvasResponse ReframeInputLayer::on_event(std::any& any_state, const ui::In
         const bool in = cursor && inside(*cursor, bounds);
         if (in == state.hovered) return {};
         state.hovered = in;
-        return publish(camera(CM{CM::PreviewHoverChanged{in}}), false);
+        return publish(camera(CM{CM::MoveDragOverPicture{in}}), false);
     }
     state.hovered = false;
     if (!cursor) {
@@ -139,13 +141,29 @@ std::optional<ui::Element> reframe_layer(const AppState& state) {
     const auto* clip = state.find_clip(*state.active_clip);
     if (!clip || !clip->reframe) return std::nullopt;
     auto layer = std::make_shared<ReframeInputLayer>();
-    layer->interactive = state.reframing_mode;
-    // A steering take reports its drags through its own subscription; the layer reports the others.
-    layer->dragging = state.camera.picture.pointer_down && !state.steer_take;
-    layer->view = std::pair{clip->reframe->base.yaw_deg, clip->reframe->base.hfov_deg};
+    layer->interactive = state.camera.steer_mode;
+    // The picture's own moves and release carry a drag, a steering take's too: the pointer is
+    // reported in the layer's coordinates, those the press gave.
+    layer->dragging = state.camera.picture.pointer_down;
+    // While a Move from the Moves tab is dragged, the layer only tells whether it is over the picture.
+    layer->hover_only = state.camera.move_drag && state.camera.move_drag->dragging;
+    // The indicator turns with the view the picture shows, relative to the clip's Ahead.
+    const double source = ::corvanta::timeline::camera::source_time_at(*clip, state.playhead_time);
+    const auto shown = ::corvanta::app::reframe::preview_view(state, source).value_or(clip->reframe->base);
+    const double relative = std::fmod(std::fmod(shown.yaw_deg - clip->reframe->base.yaw_deg + 540.0, 360.0) + 360.0, 360.0) - 180.0;
+    layer->view = std::pair{relative, shown.hfov_deg};
     auto e = ui::canvas(layer);
     e.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.reframe");
     return e;
+}
+
+bool ReframeInputLayer::draws_like(const ui::CanvasProgram& shown) const {
+    const auto* other = dynamic_cast<const ReframeInputLayer*>(&shown);
+    if (!other) return false;
+    if (other == this) return true;
+    // The hover outline follows the cursor, so a hover-only layer is drawn anew.
+    return !hover_only && !other->hover_only && view == other->view && interactive == other->interactive &&
+           dragging == other->dragging;
 }
 
 ui::Element hint_chip(ui::Element content) {

@@ -32,7 +32,7 @@ public:
     std::optional<std::pair<double, double>> view;  // (yaw, field of view) of the direction indicator
     bool interactive = false;                       // reframing is on for the clip
     bool dragging = false;                          // a drag that began on the layer goes on
-    bool hover_only = false;                        // only reports whether the pointer is over the picture
+    bool hover_only = false;                        // only reports whether a dragged Move is over the picture
     std::function<LayerClock::time_point()> now = [] { return LayerClock::now(); };
 
     std::any create_state() const override { return ReframeInputState{}; }
@@ -40,6 +40,7 @@ public:
                                 std::optional<ui::Point> cursor) const override;
     void draw(const std::any& state, ui::PixelBuffer& frame, ui::Size bounds, std::optional<ui::Point> cursor,
               const ui::Theme& theme) const override;
+    bool draws_like(const ui::CanvasProgram& shown) const override;
 };
 
 // The layer of the active clip's 360 settings, filling the preview; none for an ordinary clip.

@@ -10,6 +10,7 @@
 #include "app/views/gpu_layers.h"
 #include "app/views/look.h"
 #include "app/views/inspector/clip_controls.h"
+#include "app/views/reframe_controls.h"
 #include "app/views/reframe_layer.h"
 #include "app/views/kit/spacing.h"
 #include "compositor/canvas/render_plan.h"
@@ -69,21 +70,21 @@ Message canvas_message(const compositor::overlay::CanvasMessageValue& value) {
     return Message::Canvas{out};
 }
 
-// The current look of the active 360 clip, in a chip at the top left.
-ui::Element look_label_corner(const AppState& state) {
-    const auto* clip = state.find_clip(*state.active_clip);
-    auto chip = hint_chip(ui::text(inspector::look_direction_label(clip->reframe->base)).size(12).color({0.95f, 0.95f, 0.96f, 1}));
-    auto corner = ui::container(chip);
-    corner.width(ui::Length::fill()).height(ui::Length::fill()).padding(ui::Padding(12)).align_x(ui::Align::Start).align_y(ui::Align::Start);
-    return corner;
-}
-
 }  // namespace
 
 ui::Element video_surface(const AppState& state) {
     if (!state.video_player) {
         auto c = filled(look::label("Loading video...", 0, look::kMuted));
         c.center();
+        return c;
+    }
+    // A 360 recording is shown stitched or not at all: its two raw lenses are no picture to edit.
+    if (const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+        clip && clip->reframe && !state.recording_rigs.count(clip->reframe->original)) {
+        const bool failed = state.failed_recordings.count(clip->reframe->original) > 0;
+        auto c = filled(look::label(failed ? "Couldn't read the 360 data in this recording" : "Preparing 360\xC2\xB0\xE2\x80\xA6", 0,
+                                    look::kSecondary));
+        c.center().id("preview.360_state");
         return c;
     }
     const auto& frame = state.current_video_frame;
@@ -146,11 +147,13 @@ ui::Element video_preview(const AppState& state) {
             layers.push_back(black);
         }
         for (auto& l : preview_layers(state)) layers.push_back(std::move(l));
-        if (auto reframe = reframe_layer(state)) {
-            layers.push_back(std::move(*reframe));
-            layers.push_back(look_label_corner(state));
-        }
+        // The picture's pointer layer goes under the mute button, which stays within reach; the
+        // reframing controls go above both.
+        auto reframe = reframe_layers(state);
+        auto rest = reframe.begin();
+        if (rest != reframe.end()) layers.push_back(std::move(*rest++));
         if (state.video_player) layers.push_back(mute_corner(state));
+        for (; rest != reframe.end(); ++rest) layers.push_back(std::move(*rest));
     }
     auto stack = ui::stack(std::move(layers));
     stack.width(ui::Length::fill()).height(ui::Length::fill());

@@ -10,6 +10,7 @@
 #include "app/views/shell_layers.h"
 #include "app/views/startup_notices.h"
 #include "app/views/sync_modal/sync_modal.h"
+#include "app/views/reframe_controls.h"
 #include "app/views/timeline_context_menu.h"
 #include "app/views/look.h"
 #include "app/views/modal_keys.h"
@@ -78,6 +79,7 @@ ui::Element view_root(const AppState& state) {
     if (auto notes = whats_new(state)) layers.push_back(std::move(*notes));
     layers.push_back(tour_layer(state));
     layers.push_back(about_dialog(state));
+    if (auto chip = video::move_drag_chip(state)) layers.push_back(std::move(*chip));
     if (auto t = toast(state)) layers.push_back(std::move(*t));
     auto window = ui::stack(std::move(layers));
     window.width(ui::Length::fill()).height(ui::Length::fill());

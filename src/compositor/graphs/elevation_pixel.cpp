@@ -57,6 +57,9 @@ VoxelLuxeElevationColors voxel_luxe_colors(const layout::OverlayElement* element
     return c;
 }
 
+// Where the profile's plot begins, as a share of the element's height.
+constexpr float kUnderReadout = 0.47f;
+
 void draw_retro_pixel(DrawTarget& frame, const ElevationLook& a, const RetroPixelElevationColors& colours) {
     if (shows_placeholder(frame, a)) return;
     const auto [x, y, w, h] = a.rect;
@@ -65,8 +68,10 @@ void draw_retro_pixel(DrawTarget& frame, const ElevationLook& a, const RetroPixe
     const float left = x + 0.08f * w, inner = 0.84f * w;
     const float p = static_cast<float>(round_half_away_i32(std::fmax(0.045f * h, 3.0f)));
     const std::int32_t n = std::max<std::int32_t>(2, floor_sat_i32(inner / p));
-    const float A = std::fmax(0.34f * h, h - 0.2f * h - 0.24f * h);
-    const float b = y + 0.2f * h + A;
+    // The GPU readout of these looks takes the element's top-left 56 % x 44 %: the profile starts
+    // under it rather than at 0.2 h, so the value is never drawn over its own graph.
+    const float A = std::fmax(0.34f * h, h - kUnderReadout * h - 0.24f * h);
+    const float b = y + kUnderReadout * h + A;
     const std::int32_t R = floor_sat_i32(A / p);
     // Too low for one whole block: nothing to draw.
     if (R < 1) return;
@@ -95,7 +100,10 @@ void draw_retro_pixel(DrawTarget& frame, const ElevationLook& a, const RetroPixe
     if (!(a.playhead > 0.0f && a.playhead <= 1.0f)) return;
     const std::int32_t j = std::min(n - 1, floor_sat_i32(a.playhead * static_cast<float>(n)));
     const float H = height_of(centre(j));
-    const float X = std::fmax(left, left + static_cast<float>(j) * p - p / 2.0f), Y = b - H - 3.0f * p;
+    const float X = std::fmax(left, left + static_cast<float>(j) * p - p / 2.0f);
+    // Under the readout the marker may not rise into it: it sits on the blocks instead.
+    float Y = b - H - 3.0f * p;
+    if (X < x + 0.56f * w) Y = std::fmax(Y, y + 0.44f * h);
     frame.fill(Path::rectangle({X + p / 2.0f, Y + p / 2.0f, 2.0f * p, 2.0f * p}), at(colours.shadow, 0.55f, o));
     frame.fill(Path::rectangle({X, Y, 2.0f * p, 2.0f * p}), at(colours.travelled, 1.0f, o));
     frame.fill(Path::rectangle({X + p / 2.0f, Y + p / 2.0f, p, p}), lighter(colours.travelled, o));
@@ -106,7 +114,8 @@ void draw_voxel_luxe(DrawTarget& frame, const ElevationLook& a, const VoxelLuxeE
     const auto [x, y, w, h] = a.rect;
     const float o = a.opacity;
     const auto d = windowing::downsample_profile(*a.line);
-    const PlotArea plot{x + 0.08f * w, y + 0.2f * h, w - 0.16f * w, std::fmax(0.34f * h, h - 0.2f * h - 0.3f * h)};
+    const PlotArea plot{x + 0.08f * w, y + kUnderReadout * h, w - 0.16f * w,
+                        std::fmax(0.34f * h, h - kUnderReadout * h - 0.3f * h)};
     const float y_play = windowing::sample_at(d, a.playhead);
     std::vector<PointF> pts;
     pts.reserve(d.points.size());

@@ -15,11 +15,21 @@ namespace {
 
 Stroke route_stroke(Rgba c, float w) { return Stroke{c, w, LineCap::Round, LineJoin::Miter}; }
 Rgba rgb(const Rgba& c, float a) { return {c.r, c.g, c.b, a}; }
+// A drop shadow beside a line of width w: faint light lines stay visible over bright or mid-grey
+// footage, where the look's own colours alone disappear. It is offset, not under the line, so the
+// line itself keeps its contrast over dark footage and dark panels.
+constexpr float kShadowOffset = 2.0f;
+Stroke shadow_stroke(float w, float opacity) { return route_stroke({0, 0, 0, 0.34f * opacity}, w + 1.0f); }
+RectF shadow_box(const RectF& b) { return {b.x + kShadowOffset, b.y + kShadowOffset, b.w, b.h}; }
+// On the looks' dark panel a shadow shows nothing: a faint light glow under the line lifts it.
+Stroke panel_glow(float w, float opacity) { return route_stroke({1, 1, 1, 0.1f * opacity}, w + 3.0f); }
 
 // The whole route is the same every frame: kept once and put back.
-void stroke_outlines(DrawTarget& f, const RouteProfile& r, const RectF& box, std::initializer_list<Stroke> strokes) {
+void stroke_outlines(DrawTarget& f, const RouteProfile& r, const RectF& box, std::optional<Stroke> shadow,
+                     std::initializer_list<Stroke> strokes) {
     if (r.points.size() < 2) return;
     draw_static_layer(f, StaticLayer::RouteOutline, [&](DrawTarget& target) {
+        if (shadow) target.stroke(outline_path(r, shadow_box(box)), *shadow);
         const Path path = outline_path(r, box);
         for (const auto& s : strokes) target.stroke(path, s);
     });
@@ -27,6 +37,11 @@ void stroke_outlines(DrawTarget& f, const RouteProfile& r, const RectF& box, std
 
 void stroke_progress(DrawTarget& f, const RouteProfile& r, const RectF& box, float progress, Rgba c, float w) {
     if (progress > 0.0f && r.points.size() >= 2) f.stroke(travelled_route_path(r, box, progress), route_stroke(c, w));
+}
+
+void shadow_progress(DrawTarget& f, const RouteProfile& r, const RectF& box, float progress, float w, float opacity) {
+    if (progress > 0.0f && r.points.size() >= 2)
+        f.stroke(travelled_route_path(r, shadow_box(box), progress), shadow_stroke(w, opacity));
 }
 
 void draw_position_marker(DrawTarget& f, const RouteProfile& r, const RectF& box, float progress, Rgba dot, float radius,
@@ -44,8 +59,10 @@ void draw_modern(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
     const Rgba travel = a.progress_colour ? *a.progress_colour : a.context->accent_color;
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
-    stroke_outlines(f, r, box, {route_stroke(rgb(base, 0.08f * o), 4.0f * k), route_stroke(rgb(base, 0.25f * o), 1.5f * k)});
+    stroke_outlines(f, r, box, shadow_stroke(1.5f * k, o),
+                    {route_stroke(rgb(base, 0.08f * o), 4.0f * k), route_stroke(rgb(base, 0.25f * o), 1.5f * k)});
     if (a.show_trail) {
+        shadow_progress(f, r, box, a.progress, 2.0f * k, o);
         stroke_progress(f, r, box, a.progress, rgb(travel, 0.2f * o), 5.0f * k);
         stroke_progress(f, r, box, a.progress, rgb(travel, 0.9f * o), 2.0f * k);
     }
@@ -62,8 +79,11 @@ void draw_gradient_fill(DrawTarget& f, const MinimapArgs& a, const RouteProfile&
     const Rgba end1 = a.progress_colour ? *a.progress_colour : pal.accent_secondary;
     const Rgba route = a.base_colour ? *a.base_colour : a.context->secondary_text_color;
     const RectF box = fit_route_box(plot_box(a.rect, 0.02f), r.aspect);
-    stroke_outlines(f, r, box, {route_stroke(rgb(route, 0.3f * o * route.a), 2.0f * k)});
+    const Stroke line = route_stroke(rgb(route, 0.3f * o * route.a), 2.0f * k);
+    if (a.show_background) stroke_outlines(f, r, box, std::nullopt, {panel_glow(2.0f * k, o), line});
+    else stroke_outlines(f, r, box, shadow_stroke(2.0f * k, o), {line});
     const auto& pts = r.points;
+    if (a.show_trail && !a.show_background) shadow_progress(f, r, box, a.progress, 2.5f * k, o);
     if (a.show_trail && a.progress > 0.0f) {
         struct Item {
             std::size_t index;
@@ -108,10 +128,15 @@ void draw_led(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) {
         const auto p = r.point_at_fraction(fr);
         if (!p) continue;
         const PointF c{box.x + p->first * box.w, box.y + p->second * box.h};
+        // Each cell casts a drop shadow, or a dim cell vanishes into grey footage of its own tone
+        // and a lit one into bright footage.
+        const PointF s{c.x + kShadowOffset, c.y + kShadowOffset};
         if (a.show_trail && fr <= a.progress) {
             f.fill(Path::circle(c, 2.0f * A), rgb(lit, 0.2f * o * lit.a));
+            f.fill(Path::circle(s, A + 0.75f), {0, 0, 0, 0.34f * o});
             f.fill(Path::circle(c, A), rgb(lit, lit.a * o));
         } else {
+            f.fill(Path::circle(s, 0.8f * A + 0.75f), {0, 0, 0, 0.4f * o});
             f.fill(Path::circle(c, 0.8f * A), rgb(unlit, unlit.a * o));
         }
     }
@@ -137,8 +162,11 @@ void draw_cyberpunk(DrawTarget& f, const MinimapArgs& a, const RouteProfile& r) 
     const Rgba travel = cyberpunk_travel(a);
     const Rgba base = a.base_colour ? *a.base_colour : Rgba{1, 1, 1, 1};
     const RectF box = fit_route_box(plot_box(a.rect, 0.05f), r.aspect);
-    stroke_outlines(f, r, box, {route_stroke(rgb(base, 0.15f * o), 1.5f * k)});
+    const Stroke line = route_stroke(rgb(base, 0.15f * o), 1.5f * k);
+    if (a.show_background) stroke_outlines(f, r, box, std::nullopt, {panel_glow(1.5f * k, o), line});
+    else stroke_outlines(f, r, box, shadow_stroke(1.5f * k, o), {line});
     if (a.show_trail) {
+        if (!a.show_background) shadow_progress(f, r, box, a.progress, 2.0f * k, o);
         stroke_progress(f, r, box, a.progress, rgb(travel, 0.25f * o), 5.0f * k);
         stroke_progress(f, r, box, a.progress, rgb(travel, 0.9f * o), 2.0f * k);
     }

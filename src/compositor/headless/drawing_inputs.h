@@ -95,7 +95,7 @@ struct RideSeries {
     std::shared_ptr<const telemetry::SpeedSparkline> speed;
     std::vector<ComparedRider> riders;
     // The part of the route inside the export range, when the range is set: the track map's route.
-    std::shared_ptr<const overlay::profiles::RouteProfile> export_range_route;
+    std::shared_ptr<const overlay::profiles::RouteProfile> export_range_route{};
 };
 
 struct DrawingInputs {

@@ -49,12 +49,12 @@ using SegmentDeltaSource = std::function<std::optional<float>(const segment_over
                                                               std::optional<double> distance_m)>;
 
 struct EffectInputSources {
-    std::optional<double> distance_m;
-    std::optional<float> trigger;  // the export passes none
+    std::optional<double> distance_m{};
+    std::optional<float> trigger{};  // the export passes none
     const telemetry::TelemetryPoint* sample = nullptr;
-    std::optional<telemetry::WbalReading> wbal;
+    std::optional<telemetry::WbalReading> wbal{};
     const segment_overlay::state::SegmentOverlayState* segments = nullptr;
-    SegmentDeltaSource delta_vs_pr;
+    SegmentDeltaSource delta_vs_pr{};
     double t = 0.0;
     bool max_heart_rate_known = false;
     std::uint8_t max_heart_rate = 0;

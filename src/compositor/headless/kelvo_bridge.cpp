@@ -103,6 +103,21 @@ std::optional<std::string> check_gpu_effect_support(const DrawingInputs& inputs,
     return support_error(recipes, adapter_name, backend, check);
 }
 
+std::optional<std::string> missing_assets_warning(const DrawingInputs& inputs,
+                                                std::span<const layout::OverlayElement> elements,
+                                                const kelvo::assets::AssetRootInputs& where) {
+    // The angular gauge and the speed trail are shaders alone; every other group reads models.
+    const bool needs_assets = std::any_of(elements.begin(), elements.end(), [&](const layout::OverlayElement& e) {
+        if (!counts(e)) return false;
+        const auto g = group_of(gpu_layer_kind(inputs, e), e.overlay_type);
+        return g && *g != Group::Angular && *g != Group::SpeedTrail;
+    });
+    if (!needs_assets) return std::nullopt;
+    auto root = kelvo::assets::resolve_asset_root(where);
+    if (root) return std::nullopt;
+    return "GPU looks are missing from this export: " + root.error().to_string();
+}
+
 std::string format_pace(double speed_mps, std::string_view unit_label) {
     return drawing::splits::format_pace(speed_mps, unit_label);
 }

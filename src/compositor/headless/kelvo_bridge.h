@@ -17,6 +17,7 @@
 #include "compositor/widgets/splits.h"
 #include "gpu/adapter.h"
 #include "gpu/format_names.h"
+#include "kelvo/assets/asset_root.h"
 #include "kelvo/capabilities/capabilities.h"
 
 namespace corvanta::compositor::headless {
@@ -60,6 +61,12 @@ using RecipeCapabilityCheck = std::function<std::optional<std::string>(const Rec
                                                                   std::span<const layout::OverlayElement> elements,
                                                                   std::string_view adapter_name, gpu::Backend backend,
                                                                   const RecipeCapabilityCheck& check);
+
+// The user's warning when the layout shows looks drawn from the Kelvo asset folder and no folder
+// is found where `where` says to look: those elements would be left out of every frame.
+[[nodiscard]] std::optional<std::string> missing_assets_warning(const DrawingInputs& inputs,
+                                                                std::span<const layout::OverlayElement> elements,
+                                                                const kelvo::assets::AssetRootInputs& where);
 
 // The effects run on a fixed 60 Hz clock derived from the frame time: the engine's frame time.
 using EffectGlobals = gpu_effects::FrameCtx;

@@ -71,14 +71,14 @@ OverlayLayout cycling_default_layout() {
                      {Compass, false, 0.5f, 0.02f, TopCenter, 0.10f},
                      {PowerZones, false, 0.02f, 0.26f, BottomRight, 0.14f},
                      {Clock, false, 0.02f, 0.26f, TopRight, 0.08f},
-                     {DistanceLeft, false, 0.22f, 0.08f, BottomLeft, 0.12f},
-                     {DistanceHome, false, 0.22f, 0.14f, BottomLeft, 0.12f},
+                     {DistanceLeft, false, 0.22f, 0.11f, BottomLeft, 0.12f},
+                     {DistanceHome, false, 0.22f, 0.20f, BottomLeft, 0.12f},
                      {RideDuration, false, 0.232f, 0.02f, BottomLeft, 0.10f},
                      {SegmentBanner, true, 0.5f, 0.02f, TopCenter, 0.50f},
                      {SegmentProgress, true, 0.5f, 0.12f, TopCenter, 0.60f},
                      {SegmentResult, true, 0.5f, 0.5f, Center, 0.35f},
-                     {Lottie, false, 0.5f, 0.49f, Center, 0.15f},
-                     {TimeInZones, false, 0.02f, 0.39f, CenterLeft, 0.28f},
+                     {Lottie, false, 0.57f, 0.49f, Center, 0.15f},
+                     {TimeInZones, false, 0.2f, 0.39f, CenterLeft, 0.28f},
                  });
 }
 

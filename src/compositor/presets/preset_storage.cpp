@@ -77,7 +77,7 @@ std::vector<LayoutPreset> list_in(const std::vector<fs::path>& folders) {
     std::vector<LayoutPreset> result;
     for (const auto& folder : folders) {
         std::error_code ec;
-        fs::status(folder, ec);
+        (void)fs::status(folder, ec);
         if (ec) continue;  // no such folder
         fs::directory_iterator it(folder, ec);
         if (ec) {
@@ -209,7 +209,7 @@ std::optional<fs::path> find_preset_file(std::string_view id, std::span<const fs
     for (const auto& folder : folders) {
         const fs::path candidate = folder / file_name_of(id);
         std::error_code ec;
-        fs::symlink_status(candidate, ec);
+        (void)fs::symlink_status(candidate, ec);
         if (!ec) return candidate;
     }
     return std::nullopt;
@@ -245,7 +245,7 @@ PresetResult<void> save_user_preset(const LayoutPreset& preset, const fs::path& 
 
 PresetResult<LayoutPreset> load_preset_file(const fs::path& path) {
     std::error_code ec;
-    fs::status(path, ec);
+    (void)fs::status(path, ec);
     if (ec) return error(PresetError::Kind::NotFound, path.string());
     auto text = read_capped(path);
     if (!text) return tl::unexpected(text.error());

@@ -93,8 +93,10 @@ GForceLeds g_force_leds(const GForceReading& reading, float scale, const Element
 void draw_g_force_modern(DrawTarget& frame, const RectF& rect, const GForceReading& reading, float scale, float opacity,
                          const ElementStyleContext& style) {
     if (!visible_opacity(opacity)) return;
-    const auto [cx, cy, m, g] = frame_of(rect, scale);
-    const float R = 0.4f * m;
+    // Named copies, not a structured binding: the layer's lambda captures them.
+    const Frame f = frame_of(rect, scale);
+    const float cx = f.cx, cy = f.cy, g = f.g;
+    const float R = 0.4f * f.m;
     const PointF c{cx, cy};
     const Font font = plain_font(style);
     // The cross, the rings and the scale stay put; only the dot and the total move.

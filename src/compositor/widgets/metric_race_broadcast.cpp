@@ -99,6 +99,9 @@ void draw_broadcast_glyphs(DrawTarget& frame, std::string_view text, float x, fl
     }
 }
 
+// The width of a grade's "%", 0.42 x its size of 0.53 S.
+constexpr float kPercentShare = 0.2226f;
+
 void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType kind, std::string_view label,
                                 std::string_view value, std::string_view unit, std::optional<std::string_view> secondary,
                                 float op, float fraction, const ElementStyleContext& context) {
@@ -128,7 +131,9 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
     if (gradient && value.starts_with('+')) value.remove_prefix(1);
     const float s0 = (compact ? 0.35f : 0.39f) * r.h;
     const float sum = advance_sum(value);
-    const float w0 = std::fmax(sum * s0, 0.5f * s0);
+    // A grade's "%" (0.2226 S) is fitted with its value: fitting the value alone ran the sign
+    // into the card's edge and the "%" past it.
+    const float w0 = std::fmax(sum * s0, 0.5f * s0) + (gradient ? kPercentShare * s0 : 0.0f);
     float size = 0.85f * r.w >= w0 ? s0 : 0.85f * r.w * s0 / w0;
     size = std::fmax(size, 12.0f);
     const float cells = std::max(sum * size, 0.5f * size);
@@ -142,7 +147,7 @@ void draw_metric_race_broadcast(DrawTarget& frame, const RectF& r, OverlayType k
         }
     } else {
         // The value and a "%" 0.42 * 0.53 * S wide are centred as one group.
-        const float xv = r.x + (r.w - cells - 0.2226f * size) / 2.0f;
+        const float xv = r.x + (r.w - cells - kPercentShare * size) / 2.0f;
         const float yv = r.y + 0.56f * r.h;
         draw_broadcast_glyphs(frame, value, xv, yv, size, st, op, r.h);
         draw(make_run("%", {xv + cells, yv + 0.15f * size}, times_alpha(st.number_color, op), 0.53f * size, kFont,

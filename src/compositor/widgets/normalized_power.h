@@ -36,7 +36,7 @@ struct NormalizedPowerLook {
     bool dark_background = true;
     bool bold_labels = false;
     bool icon_labels = false;
-    std::optional<VoxelLuxeControls> controls;
+    std::optional<VoxelLuxeControls> controls{};
 };
 
 void draw_normalized_power(DrawTarget& frame, const RectF& rect, const std::optional<NormalizedPowerReading>& reading,

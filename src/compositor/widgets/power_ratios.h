@@ -34,7 +34,7 @@ struct MetricLookArgs {
     bool dark_background = true;
     bool bold_labels = false;
     bool icon_labels = false;
-    std::optional<VoxelLuxeControls> controls;
+    std::optional<VoxelLuxeControls> controls{};
 };
 
 void draw_watts_per_kg(DrawTarget& frame, const RectF& rect, const telemetry::TelemetryPoint* sample,

@@ -49,7 +49,7 @@ struct TrainingStressLook {
     bool dark_background = true;
     bool bold_labels = false;
     bool icon_labels = false;
-    std::optional<VoxelLuxeControls> controls;
+    std::optional<VoxelLuxeControls> controls{};
 };
 
 // The entry: placeholders for a missing FTP (<= 0), a missing sample and a sample still being

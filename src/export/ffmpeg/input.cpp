@@ -5,9 +5,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "video/metadata/sample_tables.h"
+
 namespace corvanta::export_::av {
 
 Result<InputPtr> open_input_file(const std::filesystem::path& path) {
+    // FFmpeg would size its index by the counts the file declares.
+    if (auto tables = video::check_sample_tables_of(path.string()); !tables) return fail(tables.error().message);
     AVFormatContext* raw = nullptr;
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);

@@ -680,6 +680,9 @@ void run_gpu_thread(GpuThreadInputs in) {
         (void)in.startup.send(service::GpuStartup(fail(std::move(*unsupported))));
         return;
     }
+    if (auto missing = compositor::headless::missing_assets_warning((*renderer)->drawing_inputs(), in.overlay->elements,
+                                                                    kelvo::assets::current_asset_root_inputs()))
+        (void)in.events.send(service::ExportEvent::Warning{std::move(*missing)});
     (void)in.events.send(service::ExportEvent::GpuInfo{adapter.name, "Gl"});
     (*renderer)->warm_up_looks(warmup_frames(in.overlay->elements, in.overlay->gauge_warmup));
     (void)in.startup.send(service::GpuStartup(ok()));

@@ -24,26 +24,26 @@ namespace corvanta::export_::gpu_thread {
 using RendererFactory = std::function<Result<std::unique_ptr<compositor::headless::HeadlessRenderer>>()>;
 
 struct GpuThreadInputs {
-    service::PipelineReceiver input;
-    service::PipelineSender output;
-    service::Sender<service::GpuStartup> startup;
-    service::EventSender events;
-    service::SharedFlag cancel_flag;
-    service::SharedFlag pause_flag;
-    service::SharedStatCounters timings;
+    service::PipelineReceiver input{};
+    service::PipelineSender output{};
+    service::Sender<service::GpuStartup> startup{};
+    service::EventSender events{};
+    service::SharedFlag cancel_flag{};
+    service::SharedFlag pause_flag{};
+    service::SharedStatCounters timings{};
     SharedOverlay overlay;
     std::uint32_t output_width = 0;
     std::uint32_t output_height = 0;
-    SourceTransform source;
+    SourceTransform source{};
     std::uint8_t backend = 0;
     bool legacy_compositing = false;  // CPU blend of the overlay (adapter probe's answer)
     bool hdr = false;                 // 10-bit planes: CPU blend in BT.2020
     // Overlay drawing workers of the CPU-blend path: none for the default count, 0 draws every
     // frame on this thread.
-    std::optional<std::size_t> overlay_workers;
-    RendererFactory renderer_factory;  // empty: create_gpu_renderer
-    std::string adapter_name;          // the job's adapter probe: reported while no renderer is made
-    std::function<void(std::int64_t pts)> before_composite;  // tests: observe or slow the stage
+    std::optional<std::size_t> overlay_workers{};
+    RendererFactory renderer_factory{};  // empty: create_gpu_renderer
+    std::string adapter_name{};          // the job's adapter probe: reported while no renderer is made
+    std::function<void(std::int64_t pts)> before_composite{};  // tests: observe or slow the stage
 };
 
 // How the export's SDR frames are composited. Gpu: the renderer's compute passes (rotation, crop,

@@ -16,7 +16,7 @@ struct SourceTransform {
     std::uint32_t source_width = 0;
     std::uint32_t source_height = 0;
     std::int32_t rotation = 0;
-    std::optional<compositor::headless::CropRect> crop;
+    std::optional<compositor::headless::CropRect> crop{};
     bool flip_horizontal = false;
     bool flip_vertical = false;
 };

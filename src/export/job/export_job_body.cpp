@@ -432,9 +432,9 @@ ExportResult finish_reencoded_audio(ScopeState& s) {
     if (src == nullptr || sink == nullptr) return {};
     avcodec_send_packet(re.decoder.get(), nullptr);
     while (avcodec_receive_frame(re.decoder.get(), s.audio_frame.get()) >= 0) {
-        av_buffersrc_add_frame(src, s.audio_frame.get());
+        if (av_buffersrc_add_frame(src, s.audio_frame.get()) < 0) continue;  // the sink drains what it took
     }
-    av_buffersrc_add_frame(src, nullptr);
+    [[maybe_unused]] const int ended = av_buffersrc_add_frame(src, nullptr);
     while (av_buffersink_get_frame(sink, s.audio_frame.get()) >= 0) {
         s.audio_frame->pts = av_rescale_q(s.audio_frame->pts, av_buffersink_get_time_base(sink), re.encoder->time_base);
         avcodec_send_frame(re.encoder.get(), s.audio_frame.get());

@@ -100,7 +100,7 @@ Status CacheFolder::clear() const {
     if (folder_) {
         const int dfd = ::open(folder_->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (dfd < 0) return fail(fmt::format("Failed to open {}: {}", folder_->string(), os_error()));
-        std::unique_ptr<DIR, decltype(&::closedir)> dir(::fdopendir(dfd), &::closedir);
+        std::unique_ptr<DIR, decltype([](DIR* d) { ::closedir(d); })> dir(::fdopendir(dfd));
         if (!dir) {
             ::close(dfd);
             return fail(fmt::format("Failed to list {}: {}", folder_->string(), os_error()));

@@ -177,6 +177,8 @@ struct DateLine {
     bool shaped_like_date = false;  // a year and a separator, whether or not the rest reads
 };
 
+constexpr unsigned kFirstYear = 1970, kLastYear = 2199;
+
 // A date at the start of `text`: a four-digit year, then month and day after "-" or "." (older
 // drones write 2017.8.5 without leading zeros), white space, and H:M:S of one or two digits each.
 DateLine date_at(std::string_view text) {
@@ -203,6 +205,9 @@ DateLine date_at(std::string_view text) {
     ++i;
     const auto se = field(text, i, 2);
     if (!se || !tt::valid_date(*y, *mo, *da) || *h > 23 || *mi > 59 || *se > 59) return out;
+    // No drone wrote a date outside these years, and the clock's nanosecond sums of two dates
+    // further apart would overflow.
+    if (*y < kFirstYear || *y > kLastYear) return out;
     const auto t = tt::from_parts(tt::days_from_civil(*y, *mo, *da) * 86400 + *h * 3600 + *mi * 60 + *se, 0);
     if (!t) return out;
     Absolute a{*t, false};
@@ -471,7 +476,7 @@ const char* failure_text(FailureReason reason) {
     return "This SRT file could not be read as DJI telemetry. Check that it is a valid DJI SRT sidecar with GPS fields.";
 }
 
-std::optional<std::vector<TelemetryPoint>> parse_dji_srt(const std::filesystem::path& video) {
+std::optional<SrtParse> parse_dji_srt(const std::filesystem::path& video) {
     std::filesystem::path sidecar = video;
     sidecar.replace_extension("SRT");
     std::error_code ec;
@@ -481,14 +486,15 @@ std::optional<std::vector<TelemetryPoint>> parse_dji_srt(const std::filesystem::
     }
     const auto data = telemetry::read_file_bytes(sidecar, true);
     if (!data) return std::nullopt;
-    std::vector<TelemetryPoint> points = parse_srt_points(*data);
-    telemetry::track::derive_missing_metrics(points);
-    if (points.empty()) {
+    SrtParse parsed = parse_srt(*data);
+    telemetry::track::derive_missing_metrics(parsed.points);
+    if (parsed.points.empty()) {
         log::debug(kTarget, "No GPS data in DJI SRT {}", sidecar.string());
         return std::nullopt;
     }
-    log::debug(kTarget, "Extracted {} GPS points from DJI SRT {}", points.size(), sidecar.string());
-    return points;
+    for (const std::string& w : parsed.warnings) log::warn(kTarget, "{}: {}", sidecar.string(), w);
+    log::debug(kTarget, "Extracted {} GPS points from DJI SRT {}", parsed.points.size(), sidecar.string());
+    return parsed;
 }
 
 telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std::filesystem::path& path) {

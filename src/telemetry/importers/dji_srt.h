@@ -39,9 +39,9 @@ enum class FailureReason { CameraOnly, NoPosition, NotDjiSrt };
 [[nodiscard]] FailureReason srt_failure_reason(std::string_view text);
 [[nodiscard]] const char* failure_text(FailureReason reason);
 
-// The sidecar of a video (its path with the extension "SRT", else "srt"), with derived metrics;
-// absent when there is none, it cannot be read or it holds no point.
-[[nodiscard]] std::optional<std::vector<TelemetryPoint>> parse_dji_srt(const std::filesystem::path& video);
+// The sidecar of a video (its path with the extension "SRT", else "srt"), its points with derived
+// metrics and what was overlooked; absent when there is none, it cannot be read or it holds no point.
+[[nodiscard]] std::optional<SrtParse> parse_dji_srt(const std::filesystem::path& video);
 
 // An SRT file chosen as telemetry: a Drone track named after the file's stem.
 [[nodiscard]] telemetry::ImportResult<telemetry::TelemetryTrack> import_dji_srt_file(const std::filesystem::path& path);

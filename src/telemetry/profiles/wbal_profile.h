@@ -22,7 +22,7 @@ struct WbalSample {
 };
 
 struct WbalReading {
-    std::optional<float> time_to_empty_s;
+    std::optional<float> time_to_empty_s{};
     float wbal_j = 0.0F;
     float w_prime_j = 0.0F;
     float wbal_fraction = 0.0F;

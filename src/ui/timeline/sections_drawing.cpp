@@ -176,8 +176,10 @@ struct Sections {
             paint::rect(f, l, y, r - l, 16, with_alpha(col, row.selected ? 0.9f : 0.75f));
             if (row.selected) paint::stroke_rect(f, l, y, r - l, 16, {1, 1, 1, 1}, 1.5f);
             if (r - l > 25) {
+                // A kind without a class of its own keeps its name: "Other" would not tell which it is.
+                const bool own_name = r - l > 60 || row.category == OverlayBarCategory::Other;
                 const std::string label = paint::fitted_label(
-                    r - l > 60 ? row.name : k_category_label[static_cast<std::size_t>(row.category) % 12], r - l, 5.5f, 8);
+                    own_name ? row.name : k_category_label[static_cast<std::size_t>(row.category) % 12], r - l, 5.5f, 8);
                 if (!label.empty()) paint::text(f, label, l + 4, y + 2, 10, {1, 1, 1, 1});
             }
         }

@@ -212,11 +212,17 @@ constexpr double kMinScale = 0.95, kMaxScale = 1.05;
 constexpr double kMaxDrift = 0.75;  // m/s
 // Seconds of the smoothing both recordings are read through.
 constexpr double kReadSigma = 0.5;
+// The last reading, on the camera's own samples: the stretch over which its drift is taken as
+// constant, the seconds it searches either side of the smoothed match, and the longest gap
+// between two bike samples it reads across.
+constexpr double kRawDriftStretch = 45.0;
+constexpr double kRawReach = 1.0;
+constexpr double kMaxBikeGap = 2.5;
 
 // Both recordings read at the sparser one's sample times, the video `lead` seconds off.
 class FineReader {
 public:
-    FineReader(const std::vector<SpeedPair>& video, const std::vector<SpeedPair>& bike) {
+    FineReader(const std::vector<SpeedPair>& video, const std::vector<SpeedPair>& bike) : video_(&video), bike_(&bike) {
         const auto rate = [](const std::vector<SpeedPair>& p) {
             return static_cast<double>(p.size()) / std::fmax(p.back().time - p.front().time, 1e-9);
         };
@@ -235,7 +241,40 @@ public:
     // Mean squared difference between the video's speed and the bike's read at video time +
     // lead, once the video is allowed its scale and, per stretch of kDriftStretch, its drift.
     // NaN when they share less than `min_overlap` seconds.
-    [[nodiscard]] FineMatch at(double lead, double min_overlap) const {
+    // The same difference on the camera's own samples, each against the straight line between
+    // the two bike samples around it: no smoothing flattens the quick changes that time a match.
+    [[nodiscard]] FineMatch raw_at(double lead, double min_overlap) const {
+        const std::vector<SpeedPair>& video = *video_;
+        const std::vector<SpeedPair>& bike = *bike_;
+        const auto by_time = [](const SpeedPair& p, double v) { return p.time < v; };
+        const double origin = video.front().time;
+        auto g = std::lower_bound(bike.begin(), bike.end(), video.front().time + lead, by_time);
+        double first = 0, last = 0;
+        std::size_t count = 0;
+        std::vector<PairSums> stretches;
+        for (const SpeedPair& p : video) {
+            const double t = p.time + lead;
+            while (g != bike.end() && g->time < t) ++g;
+            if (g == bike.end()) break;
+            if (g == bike.begin()) continue;
+            const SpeedPair& b = *g;
+            const SpeedPair& a = *(g - 1);
+            const double span = b.time - a.time;
+            if (!(span > 1e-9) || span > kMaxBikeGap) continue;
+            const double w = plausible(a.speed) + (plausible(b.speed) - plausible(a.speed)) * (t - a.time) / span;
+            if (count == 0) first = p.time;
+            last = p.time;
+            const auto k = static_cast<std::size_t>((p.time - origin) / kRawDriftStretch);
+            if (k >= stretches.size()) stretches.resize(k + 1);
+            stretches[k].add(plausible(p.speed), w);
+            ++count;
+        }
+        return finish(stretches, count, first, last, min_overlap);
+    }
+
+    // With `raw`, the reading of raw_at.
+    [[nodiscard]] FineMatch at(double lead, double min_overlap, bool raw = false) const {
+        if (raw) return raw_at(lead, min_overlap);
         const std::vector<SpeedPair>& sparse = *sparse_;
         const std::vector<SpeedPair>& dense = *dense_;
         const double shift = video_dense_ ? -lead : lead;  // dense time = sparse time + shift
@@ -263,6 +302,11 @@ public:
             else stretches[k].add(*own, *other);
             ++count;
         }
+        return finish(stretches, count, first, last, min_overlap);
+    }
+
+    [[nodiscard]] static FineMatch finish(const std::vector<PairSums>& stretches, std::size_t count, double first,
+                                          double last, double min_overlap) {
         FineMatch out;
         if (count < 2 || last - first < min_overlap) return out;
         double cuu = 0, cww = 0, cuw = 0;
@@ -288,6 +332,8 @@ public:
     }
 
 private:
+    const std::vector<SpeedPair>* video_ = nullptr;
+    const std::vector<SpeedPair>* bike_ = nullptr;
     bool video_dense_ = true;
     double sigma_ = kReadSigma;
     const std::vector<SpeedPair>* dense_ = nullptr;
@@ -298,12 +344,12 @@ private:
 // The best of `count` lags `centre` + (i - count / 2) * step, with the parabola through it and
 // its neighbours; none when no lag gives a difference.
 std::optional<FineMatch> best_of_steps(const FineReader& reader, double base, double centre, double step, int half_count,
-                                       double min_overlap) {
+                                       double min_overlap, bool raw = false) {
     std::vector<FineMatch> e;
     std::optional<std::size_t> best;
     for (int i = -half_count; i <= half_count; ++i) {
         // Lag m pairs video time t with bike time t + base - m.
-        e.push_back(reader.at(base - (centre + i * step), min_overlap));
+        e.push_back(reader.at(base - (centre + i * step), min_overlap, raw));
         if (std::isfinite(e.back().msd) && (!best || e.back().msd < e[*best].msd)) best = e.size() - 1;
     }
     if (!best) return std::nullopt;
@@ -468,7 +514,12 @@ std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video, con
         chosen = static_cast<std::size_t>(it - lags.begin());
         confidence = confidence_of(chosen);
     }
-    const double lag = matches[chosen].lag;
+    // The smoothed reading finds the place and says how sure it is (its difference curve has no
+    // ripple at the samples' phases); the camera's own samples then time it within the place.
+    double lag = matches[chosen].lag;
+    if (const auto raw = best_of_steps(reader, bp.front().time - vp.front().time, lag, 0.05,
+                                       static_cast<int>(std::lround(kRawReach / 0.05)), fine_overlap, true))
+        lag = raw->lag;
 
     // Video sample q + lag matches bike sample q: the video's first pair falls at the bike's first
     // pair minus the lag; each series starts at its first speed pair, not at its track's start.

@@ -41,7 +41,8 @@ struct Alignment {
 // Nothing when either track has too little speed data; otherwise a result however weak. The
 // curves are compared by value (both are speeds in m/s), per lag over its own overlap, first on a
 // 1 Hz grid by FFT and then, at the best few places, on the recorded samples to 50 ms, both read
-// through the same smoothing and the video allowed a small scale error and a slow drift.
+// through the same smoothing and the video allowed a small scale error and a slow drift; the
+// chosen place is timed once more on the camera's own samples against the bike's between its own.
 [[nodiscard]] std::optional<Alignment> align_speed(const telemetry::TelemetryTrack& video,
                                                    const telemetry::TelemetryTrack& bike, double max_lag_seconds);
 

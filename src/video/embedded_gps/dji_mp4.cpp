@@ -19,6 +19,7 @@ extern "C" {
 #include "telemetry/derive_metrics.h"
 #include "telemetry/importers/dji_srt.h"
 #include "telemetry/importers/time_text.h"
+#include "video/embedded_gps/dji_camera_reader.h"
 #include "video/metadata/media_input.h"
 
 namespace corvanta::video::embedded_gps::dji_mp4 {
@@ -117,14 +118,72 @@ bool mentions_position(const std::string& lower) {
     return false;
 }
 
-// The camera-telemetry reader of this build: no format of it is known here, so every file is
-// reported as unreadable and the probe goes on without a summary.
 struct CameraTelemetry {
     MetadataParserSummary summary;
     std::vector<TelemetryPoint> points;
 };
-Result<CameraTelemetry> read_camera_telemetry(std::ifstream&, std::uintmax_t, const std::string&) {
-    return fail("no camera-telemetry reader for this format");
+
+const json::Value* member(const json::Value& v, std::string_view key) {
+    if (!v.is_object()) return nullptr;
+    const auto* m = v.as_object().find(key);
+    return m ? &m->value : nullptr;
+}
+const json::Value* member(const json::Value& v, std::string_view outer, std::string_view inner) {
+    const auto* o = member(v, outer);
+    return o ? member(*o, inner) : nullptr;
+}
+std::optional<std::string> string_member(const json::Value& v, std::string_view key) {
+    const auto* m = member(v, key);
+    if (!m || !m->is_string()) return std::nullopt;
+    return m->as_string();
+}
+std::optional<std::string> number_text(const json::Value* v) {
+    if (!v || !v->is_number()) return std::nullopt;
+    return json_number_text(v->as_double());
+}
+
+// The summary and the GPS points of what the reader found (the samples walked in order; the
+// last metadata sample decides the device fields).
+CameraTelemetry summarise(CameraTelemetryFile file) {
+    CameraTelemetry out;
+    MetadataParserSummary& s = out.summary;
+    if (!file.camera_type.empty()) s.camera_type = file.camera_type;
+    s.camera_model = std::move(file.camera_model);
+    if (!file.samples) return out;
+    s.sample_count = file.samples->size();
+    for (const auto& sample : *file.samples) {
+        if (!sample.tagged()) continue;
+        ++s.tagged_sample_count;
+        if (sample.metadata) {
+            const json::Value& m = *sample.metadata;
+            ++s.metadata_sample_count;
+            if (const auto* header = member(m, "clip_meta_header"); header && header->is_object()) {
+                s.proto_file_name = string_member(*header, "proto_file_name");
+                s.product_name = string_member(*header, "product_name");
+                s.product_proto_version = string_member(*header, "product_proto_version");
+                s.library_proto_version = string_member(*header, "library_proto_version");
+                s.product_firmware_version = string_member(*header, "product_firmware_version");
+            }
+            s.imu_sampling_rate_hz.reset();
+            if (const auto* rate = member(m, "imu_sampling_rate", "imu_sampling_rate"); rate && rate->is_integer()) {
+                if (rate->kind() == json::Value::Kind::UInt && rate->as_uint() <= 0xffffffffull)
+                    s.imu_sampling_rate_hz = static_cast<std::uint32_t>(rate->as_uint());
+            }
+            s.sensor_frame_rate_fps = number_text(member(m, "sensor_fps", "sensor_frame_rate"));
+            s.digital_focal_length = number_text(member(m, "digital_focal_length", "focal_length"));
+            s.eis_status.reset();
+            if (const auto* eis = member(m, "eis_status", "status"); eis && eis->kind() == json::Value::Kind::UInt)
+                s.eis_status = eis->as_uint();
+        }
+        if (sample.lens_profile) s.lens_profile_present = true;
+        if (sample.gps) {
+            s.gps_sample_count += sample.gps->size();
+            for (const auto& record : *sample.gps)
+                if (auto p = gps_entry_to_point(record)) out.points.push_back(std::move(*p));
+        }
+        if (sample.quaternions) s.quaternion_sample_count += *sample.quaternions;
+    }
+    return out;
 }
 
 std::optional<CameraTelemetry> reader_path(const std::string& path) {
@@ -147,8 +206,9 @@ std::optional<CameraTelemetry> reader_path(const std::string& path) {
                    {{"path", path}, {"error", read.error().message}});
         return std::nullopt;
     }
-    telemetry::track::derive_missing_metrics(read->points);
-    return std::move(*read);
+    CameraTelemetry found = summarise(std::move(*read));
+    telemetry::track::derive_missing_metrics(found.points);
+    return found;
 }
 }  // namespace
 

@@ -340,8 +340,16 @@ bool VideoPrimitive::draws_like(const ui::GpuPrimitive& shown) const {
     const auto* other = dynamic_cast<const VideoPrimitive*>(&shown);
     if (other == nullptr) return false;
     if (other == this) return true;
-    return frame_ != nullptr && frame_ == other->frame_ && width_ == other->width_ && height_ == other->height_ &&
-           fit_ == other->fit_ && frame_position_ == other->frame_position_ && !stitch_ && !other->stitch_;
+    const bool same_frame = frame_ != nullptr && frame_ == other->frame_ && width_ == other->width_ &&
+                            height_ == other->height_ && fit_ == other->fit_ && frame_position_ == other->frame_position_;
+    if (!same_frame || stitch_.has_value() != other->stitch_.has_value()) return false;
+    if (!stitch_) return true;
+    // A stitched frame looks the same while its view does: a paused 360 clip is not stitched again.
+    if (!stitch_->source || !other->stitch_->source) return stitch_->source == other->stitch_->source;
+    const auto a = stitch_->source->params_at(frame_position_.value_or(stitch_->fallback_t));
+    const auto b = other->stitch_->source->params_at(other->frame_position_.value_or(other->stitch_->fallback_t));
+    return a.lens_a == b.lens_a && a.lens_b == b.lens_b && a.columns == b.columns && a.k == b.k &&
+           stitch_->source->stitch_core() == other->stitch_->source->stitch_core();
 }
 
 void VideoPrimitive::prepare(const ui::GpuViewport& vp) {

@@ -136,7 +136,7 @@ public:
     void prepare(const ui::GpuViewport& viewport) override;
     void render(const ui::GpuViewport& viewport) override;
     // The same frame buffer at the same size and fit draws the same picture, so a paused video
-    // needs no redraw. A stitched frame never counts as the same (its view moves with the camera).
+    // needs no redraw; a stitched one too while the stitch parameters of its time are the same.
     bool draws_like(const ui::GpuPrimitive& shown) const override;
     // The plain picture is drawn without blending and the bars around it black: the whole widget.
     // A stitched view blends and covers nothing.

@@ -117,6 +117,8 @@ Result<std::unique_ptr<MpvVideo>> MpvVideo::open(std::unique_ptr<RenderBackend> 
     mpv_handle* h = v->renderer_->player();
     if (int rc = mpv_observe_property(h, 1, "time-pos", MPV_FORMAT_DOUBLE); rc < 0)
         return fail("Failed to observe mpv time-pos: " + mpv_error_text(rc));
+    if (int rc = mpv_observe_property(h, 2, "eof-reached", MPV_FORMAT_FLAG); rc < 0)
+        return fail("Failed to observe mpv eof-reached: " + mpv_error_text(rc));
     if (auto s = set_flag(h, "pause", true); !s)
         return fail((software ? "Failed to pre-pause software video before load: "
                               : "Failed to pre-pause video before load: ") +
@@ -208,6 +210,7 @@ Status MpvVideo::seek(Duration target) {
     const char* cmd[] = {"seek", text.c_str(), "absolute", "exact", nullptr};
     if (int rc = mpv_command(renderer_->player(), cmd); rc < 0) return fail("Seek failed: " + mpv_error_text(rc));
     position_ = seconds;
+    eof_reached_ = false;
     seek_sent_ = Clock::now();
     return ok();
 }
@@ -254,6 +257,8 @@ std::vector<PlayerEvent> MpvVideo::poll_events() {
             bool ours = e->reply_userdata == 1 || (p->name && std::string_view(p->name) == "time-pos");
             if (ours && p->format == MPV_FORMAT_DOUBLE && p->data)
                 position_ = std::fmax(*static_cast<const double*>(p->data), 0.0);
+            if (e->reply_userdata == 2 && p->format == MPV_FORMAT_FLAG && p->data)
+                eof_reached_ = *static_cast<const int*>(p->data) != 0;
         }
     }
 }

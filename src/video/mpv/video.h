@@ -58,6 +58,9 @@ public:
     // True from a seek until the player reports playback restarted there (read by poll_events),
     // for at most a second so that a lost report cannot hold the next seek back for good.
     [[nodiscard]] bool seeking() const;
+    // True while the player stands at the end of what it could read (after playback or a seek
+    // ran past it), until the next seek; read by poll_events.
+    [[nodiscard]] bool eof_reached() const { return eof_reached_; }
     [[nodiscard]] Duration position() const;
     [[nodiscard]] Duration duration() const;
 
@@ -113,6 +116,7 @@ private:
     std::uint32_t width_ = 1920, height_ = 1080;
     double fps_ = 30;
     double position_ = 0;
+    bool eof_reached_ = false;
     std::optional<std::chrono::steady_clock::time_point> seek_sent_;
     // Frame buffers handed out before, reused once nobody else holds them: a new 1080p buffer a
     // frame costs its page faults on every frame.

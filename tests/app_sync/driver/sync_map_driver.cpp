@@ -48,7 +48,7 @@ std::string street_tile(unsigned variant) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: sync_map_driver CLIP GPX\n");
+        std::fprintf(stderr, "usage: sync_map_driver CLIP GPX [offline]\n");
         return 2;
     }
     const app::Path clip = argv[1], gpx = argv[2];
@@ -57,8 +57,13 @@ int main(int argc, char** argv) {
         const auto variant = std::hash<std::string>{}(seen.path) % tiles.size();
         return test::LoopbackServer::Reply{200, tiles[variant], {}, "image/png"};
     });
-    ::setenv("MAPBOX_API_KEY", "pk.loopback", 1);
-    ::setenv("MAPBOX_API_HOST", server.base().c_str(), 1);
+    // Offline: no map key, so the route is drawn without tiles.
+    if (argc > 3 && std::string(argv[3]) == "offline") {
+        ::unsetenv("MAPBOX_API_KEY");
+    } else {
+        ::setenv("MAPBOX_API_KEY", "pk.loopback", 1);
+        ::setenv("MAPBOX_API_HOST", server.base().c_str(), 1);
+    }
 
     compositor::renders::register_readout_renders();
     auto application = testing::editor_application();

@@ -21,7 +21,7 @@ constexpr RectF kBounds{0, 0, 1600, 900};  // 16:9: the video fills the canvas
 // Drives the canvas as the layer program does.
 struct Pointer {
     const OverlayCanvas& canvas;
-    CanvasInteractionState state;
+    CanvasInteractionState state{};
     RectF bounds = kBounds;
 
     std::optional<CanvasAction> send(CanvasInput event, std::optional<PointF> at) {
@@ -200,7 +200,7 @@ TEST_F(CanvasInteractionTest, ClipDragAndResize) {
     EXPECT_TRUE(std::holds_alternative<InteractionEnded>(*drag.release({0, 0})->message));
 
     // Side 320 about (800, 450): the bottom-right handle box reaches from (950, 600).
-    for (const auto [dx, size] : {std::pair{600.0f, 0.5f}, std::pair{-800.0f, 0.05f}}) {
+    for (const auto& [dx, size] : {std::pair{600.0f, 0.5f}, std::pair{-800.0f, 0.05f}}) {
         Pointer resize{canvas};
         resize.press({955, 605});
         EXPECT_EQ(resize.state.resizing_clip.handle, 3);

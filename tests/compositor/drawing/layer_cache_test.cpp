@@ -215,7 +215,7 @@ TEST(LayerCache, MovedDrawingsCutByTheFrameAreDrawnMoved) {
         cache.draw_moved(*frame, dy, badge);
         const int top = 170 + static_cast<int>(dy), last = top + 29;  // the badge's first and last rows
         EXPECT_EQ(testing::pixel(*frame, 90, top).a, 255);
-        if (last < 180) EXPECT_EQ(testing::pixel(*frame, 90, last).a, 255);
+        if (last < 180) { EXPECT_EQ(testing::pixel(*frame, 90, last).a, 255); }
     }
     EXPECT_EQ(cache.reuses(), 1u);  // the repeat at rest only
 

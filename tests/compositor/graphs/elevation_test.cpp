@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "../drawing/path_support.h"
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/elevation_graph.h"
 #include "compositor/graphs/elevation_profile.h"
@@ -344,6 +345,34 @@ TEST(ElevationLooks, RetroPixelAndVoxelLuxeGeometry) {
     layout::OverlayElement e;
     e.style.voxel_luxe_rim_color = "not a colour";
     EXPECT_EQ(voxel_luxe_colors(&e).rim, VoxelLuxeElevationColors{}.rim);
+}
+
+// Both looks carry their value as a GPU readout in the element's top-left 56 % x 44 %: the
+// profile, its line and the rider's marker keep out of it even where the route starts at its top.
+TEST(ElevationLooks, RetroPixelAndVoxelLuxeKeepTheirGraphUnderTheReadout) {
+    std::vector<telemetry::SparkPoint> pts;
+    for (int i = 0; i <= 40; ++i) pts.push_back({i / 40.0f, 1.0f - i / 40.0f});
+    const auto line = line_of(pts);
+    const ElementStyleContext ctx;
+    constexpr int W = 600, H = 200;
+    for (const bool retro : {true, false}) {
+        SCOPED_TRACE(retro ? "retro pixel" : "voxel luxe");
+        auto frame = ExportFrame::create(W, H);
+        ASSERT_TRUE(frame);
+        const auto look = look_of(&line, W, H, 0.1f, ctx);
+        if (retro) draw_retro_pixel(*frame, look, {});
+        else draw_voxel_luxe(*frame, look, {});
+        const auto px = frame->pixels();
+        int inside = 0, anywhere = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool solid = px.data[std::size_t(y) * px.stride + std::size_t(x) * 4 + 3] > 128;
+                anywhere += solid;
+                inside += solid && x < 0.56 * W && y < 0.44 * H;
+            }
+        EXPECT_GT(anywhere, 1000) << "the graph is drawn";
+        EXPECT_EQ(inside, 0);
+    }
 }
 
 TEST(ElevationLooks, MinimalOutlineAddsToLineAndDot) {

@@ -83,11 +83,11 @@ TEST(Minimap, LedLightsAllFiftyAtTheEnd) {
     a.has_position = false;
     RecordingFrame f;
     minimap::draw_minimap(f, a);
-    EXPECT_EQ(f.ops_of<FillOp>().size(), 100u);  // halo and lamp of each LED
+    EXPECT_EQ(f.ops_of<FillOp>().size(), 150u);  // halo, drop shadow and lamp of each LED
     a.progress = 0.0f;
     RecordingFrame g;
     minimap::draw_minimap(g, a);
-    EXPECT_EQ(g.ops_of<FillOp>().size(), 2u + 49u);  // only the first LED is lit
+    EXPECT_EQ(g.ops_of<FillOp>().size(), 3u + 2u * 49u);  // only the first LED is lit; the rest cast shadows too
 }
 
 TEST(Minimap, ModernWidthsFollowTheRouteWidthAndTheGapStaysOpen) {
@@ -99,11 +99,14 @@ TEST(Minimap, ModernWidthsFollowTheRouteWidthAndTheGapStaysOpen) {
     RecordingFrame f;
     minimap::draw_minimap(f, a);
     const auto strokes = f.ops_of<StrokeOp>();
-    ASSERT_EQ(strokes.size(), 4u);
-    EXPECT_FLOAT_EQ(strokes[0].stroke.width, 8.8f);
-    EXPECT_FLOAT_EQ(strokes[1].stroke.width, 3.3f);
-    EXPECT_FLOAT_EQ(strokes[2].stroke.width, 11.0f);
-    EXPECT_FLOAT_EQ(strokes[3].stroke.width, 4.4f);
+    // Each line comes after its drop shadow, one pixel wider.
+    ASSERT_EQ(strokes.size(), 6u);
+    EXPECT_FLOAT_EQ(strokes[0].stroke.width, 4.3f);
+    EXPECT_FLOAT_EQ(strokes[1].stroke.width, 8.8f);
+    EXPECT_FLOAT_EQ(strokes[2].stroke.width, 3.3f);
+    EXPECT_FLOAT_EQ(strokes[3].stroke.width, 5.4f);
+    EXPECT_FLOAT_EQ(strokes[4].stroke.width, 11.0f);
+    EXPECT_FLOAT_EQ(strokes[5].stroke.width, 4.4f);
     for (const auto& s : strokes) EXPECT_EQ(describe(s.path).find("L 190"), std::string::npos) << describe(s.path);
     // The white core of the dot stays opaque whatever the opacity.
     a.opacity = 0.3f;

@@ -82,8 +82,9 @@ TEST(MinimapShape, ARoundLoopStaysRoundInAnyBoxOnBothTargets) {
         EXPECT_NEAR(0.5 * (p.x0 + p.x1), 0.5 * c.w, 2.0);
         EXPECT_NEAR(0.5 * (p.y0 + p.y1), 0.5 * c.h, 2.0);
         if (const auto png = corvanta::testing::review_png_path("minimap_round_loop_" + std::to_string(c.w) + "x" +
-                                                               std::to_string(c.h) + ".png"))
+                                                               std::to_string(c.h) + ".png")) {
             EXPECT_TRUE(preview->write_png(png->string()));
+        }
     }
 }
 

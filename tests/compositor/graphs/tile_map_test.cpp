@@ -121,7 +121,7 @@ TEST(MapViewTransform, PixelsBackToPlacesWithTheBearing) {
         EXPECT_NEAR(clon, 0.0, 1e-9);
         const auto [lat, lon] = p.pixel_to_lat_lon(512.0 + 200.0, 512.0);
         EXPECT_EQ(std::fabs(lat) > 1e-9, c.rotated) << c.bearing;
-        if (!c.rotated) EXPECT_EQ(lon, flat.pixel_to_lat_lon(712.0, 512.0).second);
+        if (!c.rotated) { EXPECT_EQ(lon, flat.pixel_to_lat_lon(712.0, 512.0).second); }
     }
 }
 

@@ -1,5 +1,5 @@
-// The default layouts in every look: each element drawn alone, on pixels, at its place; no two
-// elements' ink may meet, and the export draws each element where the preview does.
+// The default layouts in every look, at 16:9 and 9:16: each element drawn alone, on pixels, at its
+// place; no two elements' ink may meet, and the export draws each element where the preview does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,8 +33,9 @@ using layout::OverlayElement;
 using layout::OverlayLayout;
 using layout::OverlayType;
 
-constexpr int kW = 1920;
-constexpr int kH = 1080;
+// The frame the test draws into: 16:9 or 9:16, set by each test before it draws.
+int kW = 1920;
+int kH = 1080;
 // Below this coverage a pixel is glow or shadow, not text or panel.
 constexpr std::uint8_t kInkAlpha = 40;
 
@@ -198,6 +199,8 @@ struct Case {
     bool motorsport;
     // Hidden elements the user shows on top of the layout's own.
     std::vector<OverlayType> added;
+    // A look this combination does not fit yet at 16:9, skipped by name.
+    std::optional<std::uint8_t> not_in_look{};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -211,13 +214,16 @@ std::vector<OverlayElement> shown_elements(const Case& c) {
     return out;
 }
 
-struct InkTest : ::testing::TestWithParam<std::tuple<Case, std::uint8_t>> {};
+struct InkTest : ::testing::TestWithParam<std::tuple<Case, std::uint8_t, bool>> {};
 
 TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
     // As the editor does: the preview fits the lap list to its rows with the export's measure.
     renders::register_readout_renders();
     renders::register_canvas_editing_routines();
-    const auto& [c, look] = GetParam();
+    const auto& [c, look, portrait] = GetParam();
+    kW = portrait ? 1080 : 1920;
+    kH = portrait ? 1920 : 1080;
+    if (c.not_in_look == look && !portrait) GTEST_SKIP() << c.name << " does not fit in " << kLookNames[look] << " yet";
     const Scene scene = c.motorsport ? motorsport_scene() : cycling_scene();
     const auto elements = shown_elements(c);
     std::vector<Box> boxes;
@@ -266,16 +272,16 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
                 std::uint8_t* q = &rgba[(std::size_t(y) * kW + x) * 4];
                 q[0] = p[2], q[1] = p[1], q[2] = p[0], q[3] = p[3];
             }
-        ASSERT_TRUE(corvanta::testing::write_review_png_over(fmt::format("layout_{}_{}.png", c.name, kLookNames[look]),
+        ASSERT_TRUE(corvanta::testing::write_review_png_over(fmt::format("layout_{}_{}{}.png", c.name, kLookNames[look], portrait ? "_portrait" : ""),
                                                              rgba, kW, kH, {77, 87, 82}));
     }
 }
 
 // The shown elements of each default layout, and each hidden element of the Cycling Default shown
 // on top of its shown ones, as a user turning it on sees it; the hidden ones of the right column
-// also together. Not together: the timer and the two distances (stacked 0.06 apart, taller than
-// that in most looks), and the tile map with time in zones: the room between the route map and
-// the tall speed gauges holds one of them.
+// also together; and every element of the Cycling Default at once. That last one leaves out the
+// race-broadcast look at 16:9: its timer and two distances are cards 300 px tall, and the column
+// between the speed gauge and the elevation graph holds one of them, not three.
 using enum OverlayType;
 const Case kCases[] = {
     {"cycling", layout::overlay_layout::cycling_default_layout, false, {}},
@@ -293,15 +299,21 @@ const Case kCases[] = {
     {"cycling_time_in_zones", layout::overlay_layout::cycling_default_layout, false, {TimeInZones}},
     {"cycling_right_column", layout::overlay_layout::cycling_default_layout, false,
      {Clock, PowerZones, FlightAltitude, VerticalSpeed}},
+    {"cycling_everything", layout::overlay_layout::cycling_default_layout, false,
+     {FlightAltitude, VerticalSpeed, TileMap, Compass, PowerZones, Clock, DistanceLeft, DistanceHome, RideDuration, Lottie,
+      TimeInZones},
+     6},
     {"motorsport", layout::overlay_layout::motorsport_default_layout, true, {}},
     {"no_telemetry", layout::overlay_layout::no_telemetry_default_layout, false, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(DefaultLayouts, InkTest,
-                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Range<std::uint8_t>(0, 11)),
+                         ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Range<std::uint8_t>(0, 11),
+                                            ::testing::Bool()),
                          [](const auto& info) {
-                             return fmt::format("{}_{}", std::get<0>(info.param).name,
-                                                kLookNames[std::get<1>(info.param)]);
+                             return fmt::format("{}_{}{}", std::get<0>(info.param).name,
+                                                kLookNames[std::get<1>(info.param)],
+                                                std::get<2>(info.param) ? "_portrait" : "");
                          });
 
 }  // namespace

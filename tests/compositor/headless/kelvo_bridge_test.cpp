@@ -1,5 +1,7 @@
 #include "compositor/headless/kelvo_bridge.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "compositor/renders/readout_formats.h"
@@ -58,6 +60,40 @@ TEST(GpuEffectSupport, InstrumentLooksEachAddAVoxelEntry) {
     auto clear = power;
     clear.opacity = 0.0f;
     EXPECT_TRUE(required_recipes(in, std::vector{hidden, clear}).empty());
+}
+
+TEST(GpuEffectSupport, MissingAssetFolderWarnsOnlyForLooksThatReadIt) {
+    DrawingInputs in;
+    const std::filesystem::path nowhere = std::filesystem::temp_directory_path() / "no-kelvo-assets-here";
+    kelvo::assets::AssetRootInputs lost;
+    lost.environment = nowhere.string();
+    lost.source_dir = nowhere;
+    auto trail = OverlayElement::create(OverlayType::SpeedTrail);
+    auto angular = OverlayElement::create(OverlayType::Power);
+    angular.style_override = style::StyleOverride{style::AngularSideGaugeLook{}};
+    auto chrono = OverlayElement::create(OverlayType::SpeedGauge);
+    chrono.style.speedometer_style = style::SpeedometerStyle::ApexChronograph;
+    // shader-only looks and 2-D looks need no folder
+    EXPECT_EQ(missing_assets_warning(in, std::vector{trail, angular, OverlayElement::create(OverlayType::Clock)}, lost),
+              std::nullopt);
+    auto hidden = chrono;
+    hidden.visible = false;
+    EXPECT_EQ(missing_assets_warning(in, std::vector{hidden}, lost), std::nullopt);
+
+    const auto warning = missing_assets_warning(in, std::vector{trail, chrono}, lost);
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->starts_with("GPU looks are missing from this export: Kelvo asset root not found; checked:\n"))
+        << *warning;
+    EXPECT_NE(warning->find(nowhere.string()), std::string::npos) << *warning;
+
+    // a folder with fonts and matcaps is found: nothing to say
+    const auto root = std::filesystem::temp_directory_path() / "kelvo-assets-found";
+    std::filesystem::create_directories(root / "fonts");
+    std::filesystem::create_directories(root / "matcaps");
+    kelvo::assets::AssetRootInputs found = lost;
+    found.environment = root.string();
+    EXPECT_EQ(missing_assets_warning(in, std::vector{chrono}, found), std::nullopt);
+    std::filesystem::remove_all(root);
 }
 
 TEST(GpuEffectSupport, UnsupportedHostNamesEveryRecipe) {

@@ -38,7 +38,7 @@ inline layout::OverlayElement square_element() {
 
 struct Frame420 {
     std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> y, u, v;
+    std::vector<std::uint8_t> y{}, u{}, v{};
 
     static Frame420 filled(std::uint32_t w, std::uint32_t h, std::uint8_t yv, std::uint8_t uv, std::uint8_t vv) {
         Frame420 f{w, h};

@@ -131,7 +131,7 @@ TEST(SdrCpuBlend, RowBandsMatchALoneRowPairAndLeaveUncoveredRowsAlone) {
     }
     // The lone pair itself: uncovered pixels keep their luma.
     for (std::size_t i = 0; i < 2 * w; ++i)
-        if (ov1[4 * i + 3] == 0) EXPECT_EQ(lone->y[i], y1[i]) << i;
+        if (ov1[4 * i + 3] == 0) { EXPECT_EQ(lone->y[i], y1[i]) << i; }
 }
 
 // Cycling Default drawn by the readout routines at t = 10 s.

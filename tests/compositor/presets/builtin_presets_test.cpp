@@ -35,7 +35,7 @@ TEST(BuiltinPresets, Catalogue) {
         const auto& p = presets[i];
         SCOPED_TRACE(p.name);
         EXPECT_EQ(p.id, "00000000-0000-0000-0000-00000000000" + std::to_string(i + 1));
-        if (i > 0) EXPECT_LT(presets[i - 1].id, p.id);
+        if (i > 0) { EXPECT_LT(presets[i - 1].id, p.id); }
         names.insert(p.name);
         EXPECT_EQ(p.source, LayoutPresetSource::BuiltIn);
         EXPECT_TRUE(p.description.has_value());

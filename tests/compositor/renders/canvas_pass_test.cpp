@@ -49,7 +49,7 @@ TEST(CanvasPass, CyclingDefaultDrawsTheReadoutsOfTheSample) {
     ASSERT_EQ(gauge.overlay_type, OverlayType::SpeedGauge);
     const auto rect = canvas.element_rect(gauge, 1920, 1080, canvas.video_aspect_or_default());
     for (const auto& t : frame.ops_of<drawing::TextOp>())
-        if (t.run.content == "36" || t.run.content == "km/h") EXPECT_TRUE(inside(t.run.position, rect)) << t.run.content;
+        if (t.run.content == "36" || t.run.content == "km/h") { EXPECT_TRUE(inside(t.run.position, rect)) << t.run.content; }
     // Hidden kinds draw nothing: no clock placeholder.
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "--:--"), texts.end());
 

@@ -49,7 +49,7 @@ TEST(FitText, KeepsShrinksOrCutsToTheWidth) {
             EXPECT_TRUE(got.text.ends_with("…") && got.text.size() < std::string(c.text).size() + 3) << got.text;
         EXPECT_EQ(got.size < size, c.smaller) << c.text << " in " << c.width;
         EXPECT_GE(got.size, 0.8f * size - 1e-3f);
-        if (!got.text.empty()) EXPECT_LE(text_width(got.text, got.size), c.width + 0.5f) << got.text;
+        if (!got.text.empty()) { EXPECT_LE(text_width(got.text, got.size), c.width + 0.5f) << got.text; }
     }
     // Characters, not bytes: an accented name is never cut inside a letter.
     const auto accented = fit_text("Télégraphe Télégraphe Télégraphe", size, text_width("Télé…", 32.0f) + 1.0f);

@@ -138,7 +138,7 @@ TEST(CyberpunkStats, GradientBarLightsByGradeSize) {
         ASSERT_EQ(bar.size(), 17u);
         const auto lit = std::count_if(bar.begin(), bar.end(), [](auto& o) { return o.colour.a > 0.12f; });
         EXPECT_EQ(lit, c.lit) << c.grade;
-        if (lit) EXPECT_FLOAT_EQ(bar.front().colour.r, c.r) << c.grade;
+        if (lit) { EXPECT_FLOAT_EQ(bar.front().colour.r, c.r) << c.grade; }
     }
     auto flat = test::segments::entry();
     flat.average_grade = 0.0f;

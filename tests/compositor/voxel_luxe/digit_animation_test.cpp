@@ -29,7 +29,7 @@ TEST(DigitTracker, RecordsChangesAndResetsOnLengthOrUnit) {
     // Same length, other unit; then 9.9 -> 10.0: both reset and animate nothing.
     v = track_digit_changes(t, "9.B", unit(UnitLabelKind::Kmh), 11.0f);
     for (const auto& view : v) EXPECT_EQ(view.active, 0u);
-    track_digit_changes(t, "9.9", unit(UnitLabelKind::Kmh), 12.0f);
+    (void)track_digit_changes(t, "9.9", unit(UnitLabelKind::Kmh), 12.0f);
     v = track_digit_changes(t, "10.0", unit(UnitLabelKind::Kmh), 12.1f);
     ASSERT_EQ(v.size(), 4u);
     for (const auto& view : v) EXPECT_EQ(view.active, 0u);

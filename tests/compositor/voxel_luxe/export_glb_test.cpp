@@ -125,7 +125,7 @@ TEST_F(ExportGlbTest, AmbientEffectsAndFlameExportInBothLooks) {
         for (int second = 1; second <= 3; ++second) {
             const Lit with = draw(lively, second, "export_glb_ambient_" + name + "_" + std::to_string(second) + ".png");
             EXPECT_EQ(with.outside, 0) << name << second;
-            if (second == 3) EXPECT_GT(with.inside, digits.inside + 5000) << name;
+            if (second == 3) { EXPECT_GT(with.inside, digits.inside + 5000) << name; }
         }
     }
 }

@@ -182,9 +182,10 @@ TEST_F(GlbAmbient, BakeInputFollowsTheGlbLayout) {
     EXPECT_GT(b->layout.bounds_max[0] - b->layout.bounds_min[0], a->layout.bounds_max[0] - a->layout.bounds_min[0]);
     for (const auto* in : {&*a, &*b})
         for (const auto& inst : in->layout.instances)
-            if (!inst.secondary)
+            if (!inst.secondary) {
                 EXPECT_TRUE(std::any_of(in->source.meshes.begin(), in->source.meshes.end(),
                                         [&](const auto& m) { return m.mesh_index == inst.mesh_index && !m.primitives.empty(); }));
+            }
 
     const auto layout = kelvo::voxel_luxe::layout_value(s->glyphs, kelvo::voxel_luxe::VoxelLuxeValueMetrics::luxe(), "42", "MPH");
     ASSERT_TRUE(layout);

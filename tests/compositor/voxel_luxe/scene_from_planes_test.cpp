@@ -16,7 +16,7 @@ constexpr ChromaWeights kBt709{1.792741f, 0.213249f, 0.532909f, 2.112402f};
 struct Picture {
     std::uint32_t width = 0, height = 0;
     std::size_t stride = 0, chroma_stride = 0;
-    std::vector<std::uint8_t> y, u, v;
+    std::vector<std::uint8_t> y{}, u{}, v{};
     [[nodiscard]] Yuv420View view() const {
         return {y.data(), u.data(), v.data(), y.size(), u.size(), v.size(), stride, chroma_stride, chroma_stride,
                 width, height};

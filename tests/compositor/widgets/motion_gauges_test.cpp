@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/widgets/g_force.h"
 #include "compositor/widgets/lean_angle.h"
 #include "widget_test_support.h"
@@ -185,6 +186,32 @@ TEST(LeanAngle, NeedleAndArcFollowTheClampedLean) {
     const auto arc = minimal.ops_of<StrokeOp>().at(1).path;
     EXPECT_NEAR(screen_deg({100, 116}, testing::first_point(arc)), -124.6f, 1e-3f);
     EXPECT_NEAR(screen_deg({100, 116}, last_point(arc)), -90.0f, 1e-3f);
+}
+
+// Rendered: the needle (blue here) leaves no ink inside the white value's own ink box, at any lean.
+TEST(LeanAngle, TheNeedleNeverStrikesThroughTheValue) {
+    const ElementStyleContext s = colours();
+    constexpr int W = 250, H = 250;
+    for (const bool cyber : {false, true})
+        for (const double lean : {-60.0, -35.0, -12.0, 0.0, 8.0, 35.0, 60.0}) {
+            SCOPED_TRACE(::testing::Message() << (cyber ? "cyberpunk " : "modern ") << lean);
+            auto f = ExportFrame::create(W, H);
+            ASSERT_TRUE(f);
+            if (cyber) lean_angle::draw_cyberpunk(*f, {0, 0, W, H}, lean, 1.0f, s);
+            else lean_angle::draw_lean_angle_modern(*f, {0, 0, W, H}, lean, std::nullopt, 1.0f, s, true);
+            const auto px = f->pixels();
+            const auto at = [&](int x, int y) { return px.data + std::size_t(y) * px.stride + std::size_t(x) * 4; };  // B, G, R, A
+            int x0 = W, y0 = H, x1 = -1, y1 = -1;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (at(x, y)[0] > 180 && at(x, y)[1] > 180 && at(x, y)[2] > 180)
+                        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            ASSERT_LE(x0, x1) << "no value drawn";
+            int needle = 0;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) needle += at(x, y)[0] > 120 && at(x, y)[2] < 60;
+            EXPECT_EQ(needle, 0) << "value ink box " << x0 << "," << y0 << " to " << x1 << "," << y1;
+        }
 }
 
 TEST(LeanAngle, MaximumTicksAndLine) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "compositor/drawing/cairo_frame.h"
 #include "compositor/layout/minimal_text_theme.h"
 #include "compositor/widgets/metric_readout.h"
 #include "compositor/widgets/speedometer.h"
@@ -173,8 +174,6 @@ RecordingFrame broadcast(OverlayType kind, std::string_view label, std::string_v
     return f;
 }
 
-float glyph_size(const RecordingFrame& f) { return f.ops_of<TextOp>().at(1).run.size; }
-
 TEST(RaceBroadcast, CompactAndFullCards) {
     EXPECT_TRUE(broadcast(OverlayType::Power, "Power", "250", "W", 0.5f, {0, 0, 0.5f, 40}).ops().empty());
     struct Case {
@@ -294,6 +293,25 @@ TEST(RaceBroadcast, GradientRampAndPercent) {
         EXPECT_NEAR(got.r, c.colour.r, 1e-5f) << c.grade;
         EXPECT_NEAR(got.g, c.colour.g, 1e-5f) << c.grade;
         EXPECT_NEAR(got.b, c.colour.b, 1e-5f) << c.grade;
+    }
+}
+
+// Rendered: a long grade with its sign and "%" keeps its ink on the card, not past its edges.
+TEST(RaceBroadcast, ALongGradeStaysOnItsCard) {
+    for (const RectF card : {RectF{40, 10, 145, 250}, RectF{40, 10, 92, 156}, RectF{40, 10, 120, 120}}) {
+        SCOPED_TRACE(::testing::Message() << card.w << "x" << card.h);
+        auto f = ExportFrame::create(260, 280);
+        ASSERT_TRUE(f);
+        draw_metric_race_broadcast(*f, card, OverlayType::Gradient, "Grade", "-12.4", "%", std::nullopt, 1.0f, 0.5f, {});
+        const auto px = f->pixels();
+        int outside = 0;
+        for (std::uint32_t y = 0; y < px.height; ++y)
+            for (std::uint32_t x = 0; x < px.width; ++x) {
+                const bool ink = px.data[y * px.stride + x * 4 + 3] > 0;
+                const bool on_card = x >= card.x - 1 && x < card.x + card.w + 1 && y >= card.y - 1 && y < card.y + card.h + 1;
+                outside += ink && !on_card;
+            }
+        EXPECT_EQ(outside, 0);
     }
 }
 

@@ -67,7 +67,7 @@ TEST(ZoneBarsTest, ValueAndUnitShareTheRowAndTheValueShrinksOnlyWhenTheyCannot) 
         // The value's estimated right edge stays left of the unit, the unit inside the padding.
         const float value_right = v.position.x + 0.5f * float(c.value.size()) * 0.56f * v.size;
         const TextRun u = run_of(f, std::string(c.unit));
-        if (c.size > 20.0f) EXPECT_LE(value_right, u.position.x + 0.01f) << c.value;
+        if (c.size > 20.0f) { EXPECT_LE(value_right, u.position.x + 0.01f) << c.value; }
         EXPECT_LE(u.position.x + float(c.unit.size()) * 0.56f * u.size, 250 - 13.75f + 0.01f) << c.value;
         EXPECT_GE(v.position.x - 0.5f * float(c.value.size()) * 0.56f * v.size, 13.75f - 0.01f) << c.value;
     }
@@ -198,8 +198,9 @@ TEST(ZoneBarsTest, LooksOnPixels) {
     draw_time_in_zones(*frame, {860, 20, 400, 300}, r, 250, 1.0f, {.style = MetricStyle::Cyberpunk});
     const auto px = frame->pixels();
     ASSERT_NE(px.data, nullptr);
-    if (const char* dir = std::getenv("CORVANTA_TEST_PNG_DIR"))
+    if (const char* dir = std::getenv("CORVANTA_TEST_PNG_DIR")) {
         ASSERT_TRUE(frame->write_png((std::filesystem::path(dir) / "zone_looks.png").string()));
+    }
 }
 
 }  // namespace

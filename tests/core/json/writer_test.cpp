@@ -233,7 +233,7 @@ TEST(Writer, BytesThatAreNotUtf8ComeBackFromTheirEscape) {
         auto text = w.take();
         ASSERT_TRUE(text);
         EXPECT_TRUE(is_valid_utf8(*text)) << *text;
-        if (!c.written.empty()) EXPECT_EQ(*text, c.written);
+        if (!c.written.empty()) { EXPECT_EQ(*text, c.written); }
         auto back = read_document<std::string>(*text);
         ASSERT_TRUE(back) << back.error().to_string();
         EXPECT_EQ(*back, c.text) << *text;

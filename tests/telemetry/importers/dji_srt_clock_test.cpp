@@ -125,7 +125,7 @@ TEST(DjiSrtClock, FramesLandAtTheirOwnInstants) {
             }
         }
         EXPECT_LE(worst, period) << "worst error " << worst << " s against a frame of " << period << " s";
-        if (s.warning) EXPECT_EQ(logs.starting_with("Subtitle date jumps by").size(), 3u);
+        if (s.warning) { EXPECT_EQ(logs.starting_with("Subtitle date jumps by").size(), 3u); }
     }
 }
 
@@ -157,6 +157,11 @@ TEST(DjiSrtClock, DatesThatCannotAnchorTheCuesAreReported) {
         ASSERT_FALSE(track->import_warnings.empty());
         EXPECT_NE(track->import_warnings[0].find(c.warning), std::string::npos) << track->import_warnings[0];
         ASSERT_EQ(track->points.size(), 20u);
+        // Found beside its video, the file tells the same.
+        const auto sidecar = parse_dji_srt(dir.path() / "DJI_0002.MP4");
+        ASSERT_TRUE(sidecar);
+        EXPECT_EQ(sidecar->warnings, track->import_warnings);
+        EXPECT_EQ(sidecar->points.size(), 20u);
         // Each point keeps its cue's distance from the others.
         const auto first = *track->points.front().timestamp;
         std::vector<std::int64_t> cues;

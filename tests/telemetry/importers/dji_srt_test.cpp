@@ -114,6 +114,24 @@ TEST(DjiSrt, LegacyFormsGiveTheirDates) {
     }
 }
 
+// A date centuries from the others is no drone's: it counts as unreadable, and the cues keep the
+// date that is (their nanosecond distance would overflow the clock's sums).
+TEST(DjiSrt, DatesOutsideTheRecordingYearsAreUnreadable) {
+    std::string text = legacy_block(1, "00:00:01,000 --> 00:00:02,000");
+    text.replace(text.find("2017.08.05"), 10, "1702.08.05");
+    text += legacy_block(2, "00:00:02,000 --> 00:00:03,000");
+    for (const char* year : {"1702", "2262", "9999"}) {
+        std::string t = text;
+        t.replace(t.find("1702"), 4, year);
+        const SrtParse parsed = parse_srt(t);
+        ASSERT_EQ(parsed.points.size(), 2u) << year;
+        EXPECT_TRUE(parsed.start_known) << year;
+        EXPECT_EQ(time_of(parsed.points[1]), "2017-08-05T14:05:41.500Z") << year;
+        ASSERT_EQ(parsed.warnings.size(), 1u) << year;
+        EXPECT_EQ(parsed.warnings[0], "1 subtitle date could not be read") << year;
+    }
+}
+
 // Current firmware writes a frame per block: the frames follow their cues, anchored by the date
 // lines, to the millisecond where they give it and by the seconds' tick-overs where they do not.
 TEST(DjiSrt, BracketedFramesKeepSubSecondTimes) {
@@ -226,7 +244,7 @@ TEST(DjiSrt, ImportedTrackAndFailureTexts) {
     dir.write("clip.srt", legacy_block(1, "00:00:00,000 --> 00:00:01,000"));
     const auto sidecar = parse_dji_srt(dir.path() / "clip.MP4");
     ASSERT_TRUE(sidecar);
-    EXPECT_EQ(sidecar->size(), 1u);
+    EXPECT_EQ(sidecar->points.size(), 1u);
     EXPECT_FALSE(parse_dji_srt(dir.path() / "other.MP4"));
 }
 

@@ -1,3 +1,6 @@
+#include <sys/resource.h>
+
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -376,6 +379,49 @@ TEST(SpreadsheetLimits, ZipEntriesOfEveryMethod) {
             EXPECT_NE(r.error().display().find(c.error), std::string::npos) << c.name << ": " << r.error().display();
         }
     }
+}
+
+std::uint64_t address_space_in_use() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;  // kB
+    return 0;
+}
+
+// Runs in the death test's child: 0 when every file fails with its error within 256 MB more
+// address space than the child started with.
+int read_with_little_memory(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
+    const rlimit limit{address_space_in_use() + (256ull << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    for (const auto& [path, error] : files) {
+        const auto r = xlsx_parser::parse_xlsx_file(path);
+        if (r || r.error().display().find(error) == std::string::npos) return 1;
+    }
+    return 0;
+}
+
+// Sheets of a quarter gigabyte packed into kilobytes, by every method that packs them small: each
+// is refused before it is inflated, within a quarter gigabyte of memory.
+TEST(SpreadsheetLimitsDeathTest, BombsOfEveryMethodFailWithinAQuarterGigabyte) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+    test::TempDir dir;
+    const std::string workbook = R"(<workbook><sheets><sheet name="Data" sheetId="1"/></sheets></workbook>)";
+    const std::string bomb = "<worksheet>" + std::string(256u << 20, ' ') + "<sheetData/></worksheet>";
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    for (const auto& [name, method, error] : {std::tuple{"deflate", ZIP_CM_DEFLATE, "sheet1.xml inflates to more than"},
+                                              std::tuple{"bzip2", ZIP_CM_BZIP2, "which spreadsheets do not use"},
+                                              std::tuple{"xz", ZIP_CM_XZ, "which spreadsheets do not use"}}) {
+        if (!zip_compression_method_supported(method, 1)) continue;
+        const auto path = dir.path() / (std::string(name) + ".xlsx");
+        test::write_zip(path, {{"xl/workbook.xml", workbook}, {"xl/worksheets/sheet1.xml", bomb}}, method);
+        ASSERT_LT(std::filesystem::file_size(path), 2u << 20) << name;
+        files.emplace_back(path, error);
+    }
+    ASSERT_FALSE(files.empty());
+    EXPECT_EXIT(std::exit(read_with_little_memory(files)), ::testing::ExitedWithCode(0), "");
 }
 
 // Other spreadsheet programs write the short cell records, which leave out the column: it is one

@@ -15,6 +15,7 @@
 #include "app/project_io/handler_calls.h"
 #include "app/tour/onboarding_tours.h"
 #include "core/log.h"
+#include "maps/config.h"
 #include "maps/slippy.h"
 #include "preferences/preferences_file.h"
 
@@ -89,11 +90,18 @@ void take_composed(AppState& state, ComposedSyncMap map, bool point) {
         auto& slot = point ? state.sync_point_image : state.sync_overview_image;
         // An older view finishing late never replaces a newer image.
         if (!slot || slot->generation <= map.generation) slot = std::move(map);
+        state.sync_map_unavailable.reset();
     }
     if (generation == state.sync_fetch_generation) {
         state.sync_map_loading = false;
         end_zoom_transition(state);
     }
+}
+
+std::string no_map_service_text() {
+    const auto config = maps::config::mapbox_config();
+    return "No map: " + (config ? std::string("the map service stopped") : config.error().display()) +
+           ". The route is shown without tiles.";
 }
 
 // The pending view is given up: the map keeps its image and a later fetch tries again.
@@ -114,7 +122,13 @@ Task tile_poll(AppState& state) {
         if (const auto* failure = result->failure()) {
             log::warn(kTarget, "raster tile fetch failed z={} ({}, {}): {}", result->zoom, result->x, result->y,
                       failure->message);
-            if (ours) drop_pending_view(state);
+            if (ours) {
+                drop_pending_view(state);
+                // With a map on screen the failed view only keeps it; without one the user learns why.
+                if (!state.sync_overview_image && !state.sync_point_image)
+                    state.sync_map_unavailable =
+                        "No map: the map tiles could not be loaded (" + failure->message + "). The route is shown without tiles.";
+            }
             continue;
         }
         if (ours) pending->tiles.insert_or_assign(TileXY{result->x, result->y}, result->tile()->bytes);
@@ -126,8 +140,13 @@ Task tile_poll(AppState& state) {
         if (!pending->tiles.contains(xy))
             if (auto bytes = service.cached_tile(pending->view.zoom, xy.first, xy.second, pending->view.style, true))
                 pending->tiles.emplace(xy, std::move(bytes));
-    if (!pending->complete()) return Task::none();
-    return compose_pending_view(state);
+    if (pending->complete()) return compose_pending_view(state);
+    // A service whose thread has ended (it found no map key) answers nothing, ever.
+    if (service.commands->is_closed()) {
+        drop_pending_view(state);
+        state.sync_map_unavailable = no_map_service_text();
+    }
+    return Task::none();
 }
 
 Task zoom_debounce(AppState& state) {
@@ -240,15 +259,36 @@ Task confirm(AppState& state) {
 
 // Lands the playhead on the clip's start as a one-shot scrub does, and ends the scrub at once
 // so that the playback tick follows the player again.
+void show_clip_start(AppState& state, const timeline::Clip& clip) {
+    const double t = clip.timeline_start;
+    state.segment_overlay.clear();
+    timeline_scrub::scrub_to(state, t);
+    timeline_scrub::end_scrub(state, t);
+}
+
+// Where the two sliders start for `clip`: the video at the playhead's place in the clip (its
+// start when the playhead is elsewhere), the ride at the time the clip's sync puts there (the
+// track's start for a clip without one).
+void seed_times(AppState& state, const timeline::Clip& clip) {
+    const double p = state.playhead_time;
+    state.sync_video_time = p >= clip.timeline_start && p < clip.end() ? p - clip.timeline_start : 0.0;
+    state.sync_ride_time = 0;
+    if (!clip.telemetry_sync_time) return;
+    const auto* entry = active_entry(state);
+    const auto duration = entry ? entry->track.duration_seconds() : std::nullopt;
+    double ride = std::fmax(0.0, *clip.telemetry_sync_time + state.sync_video_time);
+    if (duration) ride = std::fmin(ride, std::fmax(0.0, *duration));
+    state.sync_ride_time = std::isfinite(ride) ? ride : 0.0;
+}
+
 void select_clip(AppState& state, ClipId id) {
     state.sync_clip = id;
     state.sync_picked_point.reset();
     const timeline::Clip* clip = state.find_clip(id);
     if (!clip) return;
-    const double t = clip->timeline_start;
-    state.segment_overlay.clear();
-    timeline_scrub::scrub_to(state, t);
-    timeline_scrub::end_scrub(state, t);
+    show_clip_start(state, *clip);
+    seed_times(state, *clip);
+    sample_ride_at(state, state.sync_ride_time);
 }
 
 }  // namespace
@@ -293,10 +333,16 @@ Task enter_sync_mode(AppState& state, ClipId clip) {
     if (!state.sync_open_transition.heads_on()) state.sync_open_transition.start(true, state.now());
     state.sync_clip = clip;
     state.sync_picked_point.reset();
-    state.sync_video_time = state.playhead_time;
-    state.sync_ride_time = 0;
     state.sync_point_view = false;
-    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    state.sync_map_unavailable.reset();
+    state.sync_video_time = 0;
+    state.sync_ride_time = 0;
+    if (const timeline::Clip* c = state.find_clip(clip)) {
+        // The preview shows the clip being lined up, not whatever lies under the playhead.
+        if (!(state.playhead_time >= c->timeline_start && state.playhead_time < c->end())) show_clip_start(state, *c);
+        seed_times(state, *c);
+    }
+    state.current_sample = state.track_manager.merged_point_at(state.sync_ride_time > 0 ? state.sync_ride_time : state.playhead_time);
     Task fetch = fetch_overview_map(state);
     if (!state.tour_manager.is_completed(std::string(tour::kSyncTourId)))
         (void)state.tour_manager.start(std::string(tour::kSyncTourId));
@@ -322,6 +368,7 @@ void pause_and_complete_sync_tour(AppState& state) {
     state.sync_overview_image.reset();
     state.sync_point_image.reset();
     state.sync_map_loading = false;
+    state.sync_map_unavailable.reset();
     state.sync_pending_composer.reset();
     state.sync_tile_requests_pending = false;
     state.sync_tile_service.reset();  // joins the service thread
@@ -344,11 +391,20 @@ Task fetch_overview_map(AppState& state) {
     return fetch_sync_map(state, state.sync_map_center->first, state.sync_map_center->second, z);
 }
 
+void follow_playback(AppState& state) {
+    if (!state.sync_modal_open || !state.is_playing() || !state.sync_clip || state.active_clip != state.sync_clip) return;
+    const timeline::Clip* clip = state.find_clip(*state.sync_clip);
+    if (!clip) return;
+    const double t = state.playhead_time - clip->timeline_start;
+    if (std::isfinite(t)) state.sync_video_time = std::clamp(t, 0.0, std::fmax(0.0, clip->duration));
+}
+
 Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
     if (!state.sync_tile_service) {
         auto service = tilemap::tile_service_spawner()();
         if (!service) {
             log::error(kTarget, "failed to create raster tile service: {}", service.error().display());
+            state.sync_map_unavailable = "No map: " + service.error().display() + ". The route is shown without tiles.";
             return Task::none();
         }
         state.sync_tile_service = std::move(*service);
@@ -425,7 +481,16 @@ Task handle_sync_message(AppState& state, SyncMessage message) {
             else if constexpr (std::is_same_v<T, S::ZoomSettled>) return zoom_settled(state);
             else if constexpr (std::is_same_v<T, S::SeekVideo>) {
                 state.sync_video_time = m.t;
-                if (state.video_player) (void)state.video_player->seek(std::fmax(0.0, m.t));
+                // The video time counts from the clip's first shown frame; the player's from the file's.
+                const timeline::Clip* c = state.sync_clip ? state.find_clip(*state.sync_clip) : nullptr;
+                if (c && state.active_clip != c->id) {
+                    // The player holds another clip (playback ran on): the clip is loaded at t.
+                    const double t = c->timeline_start + std::fmax(0.0, m.t);
+                    timeline_scrub::scrub_to(state, t);
+                    timeline_scrub::end_scrub(state, t);
+                } else if (state.video_player) {
+                    (void)state.video_player->seek(std::fmax(0.0, m.t) + (c ? c->source_in_or_zero() : 0.0));
+                }
             } else if constexpr (std::is_same_v<T, S::SetRideTime>) {
                 state.sync_ride_time = m.t;
                 sample_ride_at(state, m.t);

@@ -68,14 +68,24 @@ Element complete_view(const AppState& state, const std::filesystem::path& output
         col.spacing(2);
         names = col;
     }
-    return result_card(icon(Icon::Check, 24, palette::success), "Export Complete",
-                       {gap_v(24), names, gap_v(4), label(completion_summary(bytes, seconds), 12, palette::muted), gap_v(32),
-                        button_row({result_button("Show in File Manager", palette::secondary, button_style::secondary,
+    std::vector<Element> body = {gap_v(24), names, gap_v(4), label(completion_summary(bytes, seconds), 12, palette::muted)};
+    // What the job could not do (a map without tiles, looks without their assets) stays readable here.
+    if (const auto& d = state.export_dialog; d && !d->warnings.empty()) {
+        body.push_back(gap_v(16));
+        for (const auto& w : d->warnings) {
+            auto line = ui::text(w);
+            line.size(12).color(palette::warning).line_height(1.3f).wrap(true).width(Length::fill());
+            body.push_back(line);
+        }
+    }
+    body.push_back(gap_v(32));
+    body.push_back(button_row({result_button("Show in File Manager", palette::secondary, button_style::secondary,
                                                   ExportMessage::RevealInExplorer{}, false),
                                     result_button("Export Another", palette::secondary, button_style::secondary,
                                                   ExportMessage::DismissExportResult{}, false),
                                     ui::horizontal_space(),
-                                    result_button("Done", palette::white, button_style::primary, ExportMessage::CloseExportDialog{}, true)})});
+                                    result_button("Done", palette::white, button_style::primary, ExportMessage::CloseExportDialog{}, true)}));
+    return result_card(icon(Icon::Check, 24, palette::success), "Export Complete", std::move(body));
 }
 
 Element failed_view(const AppState& state, const std::string& message) {

@@ -70,7 +70,7 @@ std::optional<ShotSelection> selected_shot(const AppState& state, const timeline
 ui::Element ahead_section(const AppState& state, const timeline::Clip& clip) {
     const auto& reframe = *clip.reframe;
     const auto range = zoom_range(reframe.base);
-    std::vector<ui::Element> reframing{wide_button(state.reframing_mode ? "Done Reframing" : "Reframe  R",
+    std::vector<ui::Element> reframing{wide_button(state.camera.steer_mode ? "Done Reframing" : "Reframe  R",
                                                    camera_message(CM{CM::ToggleSteerMode{}}))};
     const auto with_reframe = std::count_if(state.timeline.clips.begin(), state.timeline.clips.end(),
                                             [](const timeline::Clip& c) { return c.reframe.has_value(); });

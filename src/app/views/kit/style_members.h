@@ -19,7 +19,7 @@ namespace corvanta::app::views {
 struct StyleContext {
     const compositor::layout::OverlayLayout& layout;
     const compositor::style::OverlayStyles& styles;
-    std::optional<ElementId> selected;
+    std::optional<ElementId> selected{};
     compositor::style::UnitSystem units = compositor::style::UnitSystem::Metric;
     compositor::segment_overlay::ThemeType segment_theme = compositor::segment_overlay::ThemeType::Modern;
 };

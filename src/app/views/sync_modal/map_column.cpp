@@ -1,5 +1,6 @@
 #include "app/views/sync_modal/map_column.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -30,7 +31,59 @@ double world_y(double lat, double world) {
 
 std::string optional_text(const std::optional<double>& v) { return fmt::format("{:.6f}", v.value_or(0.0)); }
 
+constexpr double k_route_margin = 24.0;
+
+// The track point nearest to a clicked place, as the map click publishes it.
+ui::CanvasResponse pick_nearest(const telemetry::TrackManager* tracks, double lat, double lon) {
+    if (!tracks || tracks->entries.empty()) return {std::nullopt, false, true};
+    const telemetry::TelemetryTrackEntry* entry = tracks->active_entry();
+    if (!entry) return {std::nullopt, false, true};
+    const auto& track = entry->track;
+    const auto nearest = track.nearest_point_index(lat, lon);
+    if (!nearest) return {std::nullopt, false, true};
+    const auto& point = track.points[nearest->index];
+    log::info(k_target,
+              "[SYNC MAP CLICK] clicked=({:.6f}, {:.6f}) → nearest point #{}: ({}, {}), timestamp={}, offset={:.2f}s "
+              "from track start {}",
+              lat, lon, nearest->index, optional_text(point.latitude), optional_text(point.longitude),
+              point.timestamp ? "Some(" + json::format_rfc3339(*point.timestamp) + ")" : std::string("None"), nearest->seconds,
+              track.start_time ? "Some(" + json::format_rfc3339(*track.start_time) + ")" : std::string("None"));
+    return publish(SyncMessage::MapClicked{static_cast<std::uint64_t>(nearest->index), nearest->seconds});
+}
+
 }  // namespace
+
+std::optional<RouteFit> fit_route(const std::vector<std::pair<double, double>>& route, double width, double height) {
+    if (route.empty() || !(width > 2 * k_route_margin) || !(height > 2 * k_route_margin)) return std::nullopt;
+    double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+    for (const auto& [lat, lon] : route) {
+        const double x = world_x(lon, 1.0), y = world_y(std::clamp(lat, -85.05112878, 85.05112878), 1.0);
+        x0 = std::fmin(x0, x), x1 = std::fmax(x1, x), y0 = std::fmin(y0, y), y1 = std::fmax(y1, y);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return std::nullopt;
+    // A route at one spot still gets a scale: a few metres across.
+    const double span = std::fmax(std::fmax(x1 - x0, y1 - y0), 1e-7);
+    const double w = width - 2 * k_route_margin, h = height - 2 * k_route_margin;
+    RouteFit f;
+    f.scale = std::fmin(w, h) / span;
+    f.min_x = x0, f.min_y = y0;
+    f.left = k_route_margin + (w - (x1 - x0) * f.scale) / 2.0;
+    f.top = k_route_margin + (h - (y1 - y0) * f.scale) / 2.0;
+    return f;
+}
+
+ui::Point route_to_canvas(const RouteFit& fit, double lat, double lon) {
+    const double x = fit.left + (world_x(lon, 1.0) - fit.min_x) * fit.scale;
+    const double y = fit.top + (world_y(std::clamp(lat, -85.05112878, 85.05112878), 1.0) - fit.min_y) * fit.scale;
+    return {static_cast<float>(x), static_cast<float>(y)};
+}
+
+std::pair<double, double> canvas_to_route(const RouteFit& fit, double x, double y) {
+    const double wx = fit.min_x + (x - fit.left) / fit.scale, wy = fit.min_y + (y - fit.top) / fit.scale;
+    const double lon = wx * 360.0 - 180.0;
+    const double lat = std::atan(std::sinh(std::numbers::pi * (1.0 - 2.0 * wy))) * 180.0 / std::numbers::pi;
+    return {lat, lon};
+}
 
 std::optional<MapRect> map_rect(double width, double height, const ComposedTileMap& map,
                                 const std::optional<ZoomAnimation>& animation) {
@@ -105,21 +158,17 @@ ui::CanvasResponse MapColumn::update(MapColumnState& state, const ui::InputEvent
             if (!place) return {std::nullopt, false, true};
             return publish(SyncMessage::PanTo{place->second, place->first});
         }
-        if (!in || !tracks || tracks->entries.empty() || !rect) return {std::nullopt, false, true};
-        const telemetry::TelemetryTrackEntry* entry = tracks->active_entry();
+        if (!in) return {std::nullopt, false, true};
+        if (!rect) {
+            // Without tiles the route alone takes the clicks.
+            const auto fit = route_alone ? fit_route(route, bounds.width, bounds.height) : std::nullopt;
+            if (!fit) return {std::nullopt, false, true};
+            const auto [lat, lon] = canvas_to_route(*fit, cursor->x, cursor->y);
+            return pick_nearest(tracks, lat, lon);
+        }
         const auto place = canvas_to_lat_lon(cursor->x, cursor->y, *rect, *map);
-        if (!entry || !place) return {std::nullopt, false, true};
-        const auto& track = entry->track;
-        const auto nearest = track.nearest_point_index(place->first, place->second);
-        if (!nearest) return {std::nullopt, false, true};
-        const auto& point = track.points[nearest->index];
-        log::info(k_target,
-                  "[SYNC MAP CLICK] clicked=({:.6f}, {:.6f}) → nearest point #{}: ({}, {}), timestamp={}, offset={:.2f}s "
-                  "from track start {}",
-                  place->first, place->second, nearest->index, optional_text(point.latitude),
-                  optional_text(point.longitude), point.timestamp ? "Some(" + json::format_rfc3339(*point.timestamp) + ")" : std::string("None"),
-                  nearest->seconds, track.start_time ? "Some(" + json::format_rfc3339(*track.start_time) + ")" : std::string("None"));
-        return publish(SyncMessage::MapClicked{static_cast<std::uint64_t>(nearest->index), nearest->seconds});
+        if (!place) return {std::nullopt, false, true};
+        return pick_nearest(tracks, place->first, place->second);
     }
     if (const auto* w = std::get_if<ui::WheelScrolled>(&event)) {
         const double delta = w->precise ? w->dy / k_pixels_per_line : w->dy;
@@ -223,6 +272,28 @@ void paint_image(cairo_t* cr, cairo_surface_t* s, double x, double y, double w, 
 
 }  // namespace
 
+void MapColumn::draw_route_alone(cairo_t* cr, MapColumnState& state, double width, double height) const {
+    if (const auto fit = fit_route(route, width, height)) {
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (std::size_t i = 0; i < route.size(); ++i) {
+            const ui::Point p = route_to_canvas(*fit, route[i].first, route[i].second);
+            if (i == 0) cairo_move_to(cr, p.x, p.y);
+            else cairo_line_to(cr, p.x, p.y);
+        }
+        cairo_set_source_rgba(cr, 0.2, 0.65, 1.0, 1);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        for (const auto& [position, marker] : {std::pair{marker_a, state.marker_a}, std::pair{marker_b, state.marker_b}}) {
+            if (!position) continue;
+            const ui::Point at = route_to_canvas(*fit, position->first, position->second);
+            const double side = marker->width / 2.0;
+            auto ms = surface_of(*marker);
+            paint_image(cr, ms.get(), at.x - side / 2.0, at.y - side / 2.0, side, side, marker->width, marker->height);
+        }
+    }
+}
+
 void MapColumn::draw(const std::any& any_state, ui::PixelBuffer& f, ui::Size b, std::optional<ui::Point>,
                      const ui::Theme&) const {
     // The image cache is shared with the widget's state: drawing fills it for the next frame.
@@ -252,6 +323,8 @@ void MapColumn::draw(const std::any& any_state, ui::PixelBuffer& f, ui::Size b, 
                 paint_image(cr, ms.get(), at->x - side / 2.0, at->y - side / 2.0, side, side, marker->width, marker->height);
             }
         }
+    } else if (route_alone) {
+        draw_route_alone(cr, state, b.width, b.height);
     } else if (loading) {
         cairo_select_font_face(cr, "Inter", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cr, 14);

@@ -11,6 +11,8 @@
 #include "telemetry/track_manager.h"
 #include "ui/canvas.h"
 
+typedef struct _cairo cairo_t;
+
 namespace corvanta::app::views::sync_modal {
 
 using helpers::ComposedTileMap;
@@ -35,6 +37,18 @@ struct MapRect {
 // (latitude, longitude) to its canvas point, before any drag offset.
 [[nodiscard]] std::optional<ui::Point> lat_lon_to_canvas(double lat, double lon, const MapRect& rect,
                                                          const ComposedTileMap& map);
+
+// The route alone, fitted into a canvas of width x height with a margin, north up (Web Mercator):
+// what the map column shows when there are no map tiles.
+struct RouteFit {
+    double min_x = 0, min_y = 0;  // world units (the whole world is 1 x 1)
+    double scale = 1;             // canvas pixels per world unit
+    double left = 0, top = 0;     // canvas position of (min_x, min_y)
+};
+[[nodiscard]] std::optional<RouteFit> fit_route(const std::vector<std::pair<double, double>>& route, double width,
+                                                double height);
+[[nodiscard]] ui::Point route_to_canvas(const RouteFit& fit, double lat, double lon);
+[[nodiscard]] std::pair<double, double> canvas_to_route(const RouteFit& fit, double x, double y);  // (lat, lon)
 
 struct MapColumnState {
     bool dragging = false;
@@ -64,6 +78,8 @@ public:
     std::optional<ZoomAnimation> zoom_animation;
     const telemetry::TrackManager* tracks = nullptr;
     bool loading = false;
+    // There are no map tiles to wait for: the route is drawn alone and takes the clicks.
+    bool route_alone = false;
 
     std::any create_state() const override { return MapColumnState{}; }
     ui::CanvasResponse on_event(std::any& state, const ui::InputEvent& event, ui::Size bounds,
@@ -76,6 +92,9 @@ public:
                               std::optional<ui::Point> cursor) const;
     // The map image to show, built again only when the centre, zoom, image or route changed.
     std::shared_ptr<const RgbaImage> map_image(MapColumnState& state) const;
+
+private:
+    void draw_route_alone(cairo_t* cr, MapColumnState& state, double width, double height) const;
 };
 
 }  // namespace corvanta::app::views::sync_modal

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/message/message.h"
+#include "compositor/drawing/cairo_frame.h"
+#include "compositor/widgets/sync_video_strip.h"
 #include "core/numeric.h"
 
 namespace corvanta::app::views::sync_modal {
@@ -55,6 +57,18 @@ ui::CanvasResponse ScrubBar::on_event(std::any& state, const ui::InputEvent& eve
 }
 
 void ScrubBar::draw(const std::any&, ui::PixelBuffer& f, ui::Size b, std::optional<ui::Point>, const ui::Theme&) const {
+    if (kind == Kind::Video) {
+        // The video's bar is the strip with its ruler and playhead.
+        if (f.width <= 0 || f.height <= 0) return;
+        auto target = compositor::drawing::PreviewFrame::wrap(f.pixels, static_cast<std::uint32_t>(f.width),
+                                                              static_cast<std::uint32_t>(f.height),
+                                                              static_cast<std::uint32_t>(f.stride));
+        if (!target) return;
+        target->set_device_scale(f.scale > 0 ? f.scale : 1.0f);
+        SyncVideoStrip{label, time, duration}.draw(*target, {b.width, b.height});
+        (void)target->pixels();
+        return;
+    }
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create_for_data(f.pixels, CAIRO_FORMAT_ARGB32, f.width, f.height, f.stride), cairo_surface_destroy);
     std::unique_ptr<cairo_t, decltype(&cairo_destroy)> holder(cairo_create(surface.get()), cairo_destroy);

@@ -1,6 +1,6 @@
 #pragma once
 // A time bar of the sync-to-map modal: a press or drag inside it sets the video time (video bar)
-// or the ride time (ride bar).
+// or the ride time (ride bar). The video bar draws the sync view's video strip.
 #include <cstdint>
 #include <string>
 

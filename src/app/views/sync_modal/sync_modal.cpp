@@ -153,8 +153,9 @@ ui::Element map_canvas(const AppState& state) {
         map->zoom_animation = ZoomAnimation{scale->first, scale->second.first, scale->second.second};
     map->tracks = &state.track_manager;
     map->loading = state.sync_map_loading;
+    map->route_alone = !map->map && state.sync_map_unavailable.has_value();
     auto c = ui::canvas(map);
-    c.width(ui::Length::fill()).height(ui::Length::fill());
+    c.width(ui::Length::fill()).height(ui::Length::fill()).id("sync_modal.map");
     return c;
 }
 
@@ -179,7 +180,16 @@ ui::Element map_pane(const AppState& state) {
     auto toolbar = ui::row({zooms, ui::space(ui::Length::fill(), ui::Length::shrink()), styles});
     toolbar.spacing(8).padding(ui::Padding(0, 4)).align_y(ui::Align::Center);
 
-    auto map = ui::container(map_canvas(state));
+    ui::Element canvas = map_canvas(state);
+    if (!shown_image(state) && state.sync_map_unavailable) {
+        // Why there is no map, above the route drawn alone.
+        auto reason = ui::container(text(*state.sync_map_unavailable, 11, look::kSecondary));
+        reason.id("sync_modal.no_map").width(ui::Length::fill()).padding(ui::Padding(2, 4));
+        auto stacked = ui::column({reason, canvas});
+        stacked.width(ui::Length::fill()).height(ui::Length::fill());
+        canvas = std::move(stacked);
+    }
+    auto map = ui::container(canvas);
     map.width(ui::Length::fill()).height(ui::Length::fill()).padding(4);
 
     static constexpr std::array<OptionEntry, 3> kMetrics{{{0, "Elevation"}, {1, "Speed"}, {2, "Power"}}};

@@ -452,6 +452,9 @@ ExportOutcome<OverlayPassResult> export_overlay_only(const ExportJob& job, const
                 return compositor::headless::backend_capabilities_missing(d, adapter.backend);
             }))
         return encoding_fail(*unsupported);
+    if (auto missing = compositor::headless::missing_assets_warning(r.drawing_inputs(), job.overlay_elements,
+                                                                    kelvo::assets::current_asset_root_inputs()))
+        send(events, ExportEvent::Warning{std::move(*missing)});
     send(events, ExportEvent::GpuInfo{adapter.name, gpu::backend_name(adapter.backend)});
     const auto warmup = gpu_thread::gauge_warmup(job, timing.start_seconds);
     r.warm_up_looks(gpu_thread::warmup_frames(job.overlay_elements, warmup));

@@ -33,7 +33,7 @@ struct OverlayPassResult {
     std::uint64_t frames_written = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::filesystem::path written_path;  // the finished temporary, renamed once every pass succeeded
+    std::filesystem::path written_path{};  // the finished temporary, renamed once every pass succeeded
 };
 
 // Frame rate, span, speed and frame count, or the texts of a job with nothing to time.

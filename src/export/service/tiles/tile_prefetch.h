@@ -47,7 +47,7 @@ struct ComposedMap {
     std::uint32_t margin = 512;
     std::uint8_t zoom = 0;
     // The map as the tile-map drawing takes it, when the backend composed one.
-    std::optional<compositor::drawing::tilemap::ComposedTileMap> tile_map;
+    std::optional<compositor::drawing::tilemap::ComposedTileMap> tile_map{};
 };
 
 struct TileKey {

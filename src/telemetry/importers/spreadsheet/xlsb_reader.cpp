@@ -146,7 +146,7 @@ public:
                 case rt::kCellError:
                 case rt::kShortError:
                 case rt::kFmlaError: {
-                    std::uint8_t e;
+                    std::uint8_t e = 0;
                     good = c.u8(e);
                     cell.kind = CellKind::Error;
                     cell.text = fmt::format("#ERR{}", e);

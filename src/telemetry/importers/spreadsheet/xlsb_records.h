@@ -98,7 +98,7 @@ private:
         if (count > (data_.size() - pos_) / 2) return false;
         out.clear();
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::uint16_t u;
+            std::uint16_t u = 0;
             read(u);
             std::uint32_t cp = u;
             if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {

@@ -3,67 +3,40 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/handlers/project_lifecycle.h"
-#include "app/handlers/telemetry_import.h"
-#include "app/handlers/video_loading.h"
 #include "app/project_io/apply_project.h"
-#include "app/state/defaults.h"
-#include "common/editor_window.h"
-#include "editor_fixtures.h"
-#include "preferences/preferences_file.h"
+#include "app/project_io/save_queue.h"
+#include "app_editor/menu_driving.h"
 #include "project/autosave.h"
-#include "ui/testing/harness.h"
-#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
 
 using namespace editor_testing;
-using namespace std::chrono_literals;
-using Driver = ui::testing::AppDriver<AppState, Message>;
 
 class DeletedOverlays : public ::testing::Test {
 protected:
-    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
-
     void SetUp() override {
         opener->duration = 30;
         script_project_players(opener);
         fs::remove_all(*corvanta::project::autosave_folder());
+        zenity.answer_video(make_clip("overlays.mp4", 1));
+        zenity.answer_telemetry(make_gpx("overlays.gpx", 60));
     }
-    void TearDown() override { restore_project_players(); }
-
-    // An editor holding a clip and a ride, not saved yet.
-    ui::Application<AppState, Message> editing() {
-        auto app = corvanta::testing::editor_application();
-        app.boot = [o = opener] {
-            AppState s = editor_state(o);
-            s.show_legal_dialog = false;
-            s.tour_manager.mark_completed("editor");
-            video_loading::handle_video_files_selected(s, PathList{make_clip("overlays.mp4", 1)});
-            handlers::telemetry::load::import_telemetry_file(s, make_gpx("overlays.gpx", 60));
-            return std::pair{std::move(s), Task::none()};
-        };
-        return app;
+    void TearDown() override {
+        restore_project_players();
+        fs::remove_all(*corvanta::project::autosave_folder());
     }
 
-    // The next start after a crash, as the program boots it.
-    ui::Application<AppState, Message> started_after_crash() {
-        auto app = corvanta::testing::editor_application();
-        app.boot = [o = opener] {
-            AppState s = editor_state(o);
-            auto prefs = preferences::load_preferences();
-            AppState booted =
-                state::defaults::build_initial_state_from(prefs ? std::move(*prefs) : preferences::AppPreferences{}, true);
-            booted.open_player = s.open_player;
-            booted.show_legal_dialog = false;
-            booted.tour_manager.mark_completed("editor");
-            booted.tour_manager.mark_completed("welcome");
-            handlers::project::refresh_recent_existence(booted);
-            return std::pair{std::move(booted), Task::none()};
-        };
-        return app;
+    // An editor as the program starts it, given a clip and a ride through the file dialogs.
+    void import_clip_and_ride(Driver& d) {
+        ASSERT_TRUE(d.click("Open Video"));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+        ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
     }
+
+    std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity;
 };
 
 bool has_element(const AppState& s, const ElementId& id) {
@@ -99,19 +72,14 @@ std::optional<ElementId> delete_first_listed_overlay(Driver& d) {
 }
 
 TEST_F(DeletedOverlays, StayDeletedAfterReopen) {
-    Driver d(editing(), {1400, 900});
+    JourneyDriver d(menu_application(opener, [](AppState&) {}));
+    import_clip_and_ride(d);
     const auto deleted = delete_first_listed_overlay(d);
     ASSERT_TRUE(deleted);
     ASSERT_FALSE(has_element(d.state(), *deleted));
     const auto saved_elements = d.state().overlay_canvas.layout.elements.size();
 
-    const fs::path file = test_home() / "Deleted Overlay.cvproj";
-    d.send(Message::Project{ProjectMessage::SaveAsPathSelected{file}});  // the save dialog's answer
-    while (d.state().has_unsaved_changes && d.settle()) {}  // written on a worker
-    ASSERT_TRUE(fs::exists(file));
-    d.send(Message::Project{ProjectMessage::NewProject{}});
-    ASSERT_TRUE(d.click("Deleted Overlay"));
-    ASSERT_EQ(d.state().screen, Screen::Editor);
+    save_as_and_reopen(d, zenity, test_home() / "Deleted Overlay.cvproj");
     EXPECT_FALSE(has_element(d.state(), *deleted));
     EXPECT_EQ(d.state().overlay_canvas.layout.elements.size(), saved_elements);
 }
@@ -120,18 +88,21 @@ TEST_F(DeletedOverlays, StayDeletedInRecoveredWork) {
     std::optional<ElementId> deleted;
     std::size_t elements = 0;
     {
-        Driver d(editing(), {1400, 900});
+        JourneyDriver d(menu_application(opener, [](AppState&) {}));
+        import_clip_and_ride(d);
         deleted = delete_first_listed_overlay(d);
         ASSERT_TRUE(deleted);
         elements = d.state().overlay_canvas.layout.elements.size();
         d.advance(31s, 500ms);  // the autosave timer
-        while (!d.state().last_autosave && d.settle()) {}  // written on a worker
-        ASSERT_TRUE(d.state().last_autosave);
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.last_autosave.has_value(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !project_io::save_queue().busy_for(&s); }));
     }  // gone without a clean quit
 
-    Driver d(started_after_crash(), {1400, 900});
+    JourneyStart next;
+    next.crashed = true;
+    JourneyDriver d(journey_editor(opener, next));
     ASSERT_TRUE(d.click("Recover Unsaved Work"));
-    ASSERT_EQ(d.state().screen, Screen::Editor);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
     EXPECT_FALSE(has_element(d.state(), *deleted));
     EXPECT_EQ(d.state().overlay_canvas.layout.elements.size(), elements);
 }

@@ -48,7 +48,6 @@ TEST(MessageEffects, EveryAlternativeActsOrIsADeclaredNoOp) {
         {"Timeline(OverlayBarResizeCancelled)", "the resize was given up; only the drawing cache is dropped"},
         {"Timeline(AnimationClipDragged)", "an animation clip drag in progress is drawn by the widget"},
         {"Timeline(AnimationClipDropRejected)", "the widget refused the drop; the clip stays where it was"},
-        {"Timeline(RefreshDrawing)", "asks for a fresh drawing only"},
         {"Timeline(CloseContextMenu)", "no menu is open here"},
         {"Timeline(CancelRemoveClip)", "no removal is waiting for an answer here"},
         {"Timeline(SelectGroup)", "selects a group's clips; this editor has no group"},

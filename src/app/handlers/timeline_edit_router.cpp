@@ -106,7 +106,6 @@ struct Router {
     Task operator()(T::SetScroll& m) { return view::set_scroll(s, m.scroll), Task::none(); }
     Task operator()(T::ScrollToFraction& m) { return view::scroll_to_fraction(s, m.fraction), Task::none(); }
     // Sent by no view: it exists so a caller can ask for a fresh drawing.
-    Task operator()(T::RefreshDrawing&) { return redraw(s); }
 
     // ---- telemetry offsets, trims and tracks ----
     Task operator()(T::SetLegacyTelemetryOffset& m) { return offset_and_trim::change_offset(s, m.offset), Task::none(); }

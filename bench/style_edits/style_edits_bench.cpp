@@ -10,6 +10,7 @@
 #include "compositor/canvas/render_pass.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/renders/canvas_registration.h"
+#include "app/message/style_message.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void BM_ThemeChangeAndNextPreviewDraw(benchmark::State& state) {
                                                           app::OverlayTheme::GradientRing, app::OverlayTheme::Editorial};
     std::size_t i = 0;
     for (auto _ : state) {
-        app::update_dispatch(s, app::Message::ChangeOverlayTheme{kThemes[i++ % kThemes.size()]});
+        app::update_dispatch(s, app::StyleMessage::ChangeOverlayTheme{kThemes[i++ % kThemes.size()]});
         frame->clear();
         compositor::overlay::render_canvas_overlays(s.overlay_canvas, *frame, 1920, 1080, {}, std::nullopt);
         benchmark::DoNotOptimize(frame->pixels().data);
@@ -73,7 +74,7 @@ void BM_ThemeChangeHandler(benchmark::State& state) {
     app::AppState s = twelve_overlays();
     std::size_t i = 0;
     for (auto _ : state) {
-        app::update_dispatch(s, app::Message::ChangeOverlayTheme{i++ % 2 ? app::OverlayTheme::Cyberpunk
+        app::update_dispatch(s, app::StyleMessage::ChangeOverlayTheme{i++ % 2 ? app::OverlayTheme::Cyberpunk
                                                                           : app::OverlayTheme::Modern});
         benchmark::DoNotOptimize(s.overlay_canvas.styles);
     }

@@ -1,5 +1,6 @@
 // The editor's keyboard shortcuts: one table decides every key.
 #include "app/subscriptions.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::subscriptions {
 
@@ -34,7 +35,7 @@ Message plain_key(std::int32_t key) {
         case '[': return nudge(-0.1);
         case ']': return nudge(0.1);
         case 'b': return Message::Timeline{TimelineMessage::SplitAtPlayhead{}};
-        case 'c': return Message::ToggleCelebration{};
+        case 'c': return StyleMessage::ToggleCelebration{};
         case ui::keys::Escape: return sidebar(SidebarMessage::EscapePressed{});
         case 'r': return camera(CameraMessage::ToggleSteerMode{});
         case 'h': return camera(CameraMessage::ToggleHalfSpeed{});

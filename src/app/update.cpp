@@ -18,82 +18,24 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::update";
 
 
-bool camera_keeps(const CameraMessage& m) {
-    const std::size_t i = m.index();
-    if (i == position_of<CameraMessage, CameraMessage::PointerMoved> || i == position_of<CameraMessage, CameraMessage::Wheel> ||
-        i == position_of<CameraMessage, CameraMessage::SetBaseZoom>)
-        return true;
-    if (const auto* edit = alternative_if<CameraMessage::EditSelectedShot>(m)) {
-        // Renaming, zooming and tilting a Shot are gestures of their own.
-        return holds<ShotEdit::Rename>(edit->edit) || holds<ShotEdit::Zoom>(edit->edit) ||
-               holds<ShotEdit::Tilt>(edit->edit);
+// The gesture column of the row the message holds.
+Gesture gesture_of_message(const Message& message) {
+    switch (message.index()) {
+#define CV_VARIANT(N, ...)             \
+    case position_of<Message, Message::N>: \
+        return gesture_of(*alternative_if<Message::N>(message));
+#include "app/message/message_list.inc"
+#undef CV_VARIANT
     }
-    return false;
-}
-
-bool timeline_keeps(const TimelineMessage& m) {
-    using T = TimelineMessage;
-    // A nudge button's offset is a step of its own; a drag's offsets share one undo step.
-    if (const auto* offset = alternative_if<T::SetLegacyTelemetryOffset>(m)) return !offset->discrete;
-    return holds<T::SetExportRange>(m) || holds<T::SetTelemetryTrim>(m) ||
-           holds<T::BeginClipDrag>(m) || holds<T::ClipDragged>(m) || holds<T::ClipDropped>(m) || holds<T::OverlayBarDragged>(m) ||
-           holds<T::SetOverlayTiming>(m) || holds<T::OverlayBarResized>(m) || holds<T::AnimationClipDragged>(m) ||
-           holds<T::MoveAnimationClip>(m) || holds<T::SetTrackOffset>(m) || holds<T::TrimTrack>(m);
+    return Gesture::ends;
 }
 }  // namespace
 
-bool closes_continuous_edit(const Message& message) {
-    const auto* t = alternative_if<Message::Timeline>(message);
-    if (!t) return false;
-    const auto* offset = alternative_if<TimelineMessage::SetLegacyTelemetryOffset>(t->message);
-    return offset && offset->discrete;
-}
+bool closes_continuous_edit(const Message& message) { return gesture_of_message(message) == Gesture::step; }
 
-bool keeps_continuous_edit(const Message& message) {
-    using M = Message;
-    if (holds<M::Noop>(message) || holds<M::TileMapTick>(message) || holds<M::AnimationTick>(message) ||
-        holds<M::GaugeFillOpacitySettled>(message) || holds<M::GaugeEffectIntensitySettled>(message) ||
-        holds<M::MenuEvent>(message) || holds<M::CloseRequested>(message) || holds<M::NoticeExpired>(message) ||
-        holds<M::WindowResized>(message))
-        return true;
-    if (const auto* p = alternative_if<M::Playback>(message))
-        return holds<PlaybackMessage::PlaybackTick>(p->message) || holds<PlaybackMessage::VideoFrameTick>(p->message);
-    if (const auto* e = alternative_if<M::Export>(message)) return holds<ExportMessage::PollProgress>(e->message);
-    if (const auto* s = alternative_if<M::Strava>(message)) return holds<StravaMessage::Tick>(s->message);
-    if (const auto* p = alternative_if<M::Project>(message)) return holds<ProjectMessage::AutosaveTick>(p->message);
-    if (const auto* s = alternative_if<M::Sidebar>(message))
-        return holds<SidebarMessage::UpdateListDrag>(s->message) || holds<SidebarMessage::ListViewportChanged>(s->message) ||
-               holds<SidebarMessage::ListAutoscrollTick>(s->message);
-    if (const auto* u = alternative_if<M::Updater>(message)) return holds<UpdaterMessage::Poll>(u->message);
-    if (const auto* c = alternative_if<M::Camera>(message)) return camera_keeps(c->message);
-    if (const auto* c = alternative_if<M::Canvas>(message))
-        return holds<CanvasMessage::MoveOverlay>(c->message) || holds<CanvasMessage::ResizeOverlay>(c->message) ||
-               holds<CanvasMessage::MoveAnimationClip>(c->message) || holds<CanvasMessage::ResizeAnimationClip>(c->message);
-    if (const auto* t = alternative_if<M::Timeline>(message)) return timeline_keeps(t->message);
-    return false;
-}
+bool keeps_continuous_edit(const Message& message) { return keeps_edit(gesture_of_message(message)); }
 
-bool leaves_undo_gesture_open(const Message& message) {
-    using M = Message;
-    // A menu item or the window's close is a command of its own, never a gesture's move.
-    if (holds<M::MenuEvent>(message) || holds<M::CloseRequested>(message)) return false;
-    if (const auto* t = alternative_if<M::Timeline>(message)) {
-        using T = TimelineMessage;
-        // A press records the step before anything moved.
-        if (holds<T::BeginOverlayBarMove>(t->message) || holds<T::BeginOverlayBarResize>(t->message) ||
-            holds<T::BeginAnimationClipMove>(t->message) || holds<T::BeginClipDrag>(t->message))
-            return true;
-        // Sent when the pointer is let go: the gesture is over.
-        if (holds<T::SetOverlayTiming>(t->message) || holds<T::ClipDropped>(t->message) ||
-            holds<T::MoveAnimationClip>(t->message))
-            return false;
-    }
-    if (const auto* s = alternative_if<M::Sidebar>(message))
-        if (holds<SidebarMessage::BeginListDrag>(s->message)) return true;
-    if (const auto* c = alternative_if<M::Camera>(message))
-        if (holds<CameraMessage::MoveDragBegin>(c->message) || holds<CameraMessage::PointerPressed>(c->message)) return true;
-    return keeps_continuous_edit(message);
-}
+bool leaves_undo_gesture_open(const Message& message) { return keeps_step_open(gesture_of_message(message)); }
 
 void run_one_time_setup(AppState& state) {
     state.native_menu_installed = true;

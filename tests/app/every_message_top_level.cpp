@@ -1,11 +1,17 @@
 #include "every_message.h"
 
+#include "app/message/style_message.h"
+
 namespace corvanta::app::testing {
 
-// Read from the message table itself, one value per variant.
+// Read from the message tables themselves, one value per variant: the top-level ones (the style
+// wrapper with its default edit among them), then every style edit.
 void append_top_level_messages(std::vector<Message>& all) {
 #define CV_VARIANT(N, ...) all.push_back(Message::N{});
 #include "app/message/message_list.inc"
+#undef CV_VARIANT
+#define CV_VARIANT(N, ...) all.push_back(StyleMessage::N{});
+#include "app/message/style_fields.inc"
 #undef CV_VARIANT
 }
 

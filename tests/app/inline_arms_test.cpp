@@ -13,6 +13,7 @@
 #include "logging/init.h"
 #include "preferences/preferences_file.h"
 #include "test_env.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app {
 namespace {
@@ -285,25 +286,25 @@ TEST(StyleArms, PickedRowsDropACancelledChooser) {
         Message with, without;
         const char* handler;
     } rows[] = {
-        {Message::GaugeFillColorPicked{red, id, 1}, Message::GaugeFillColorPicked{std::nullopt, id, 1},
+        {StyleMessage::GaugeFillColorPicked{red, id, 1}, StyleMessage::GaugeFillColorPicked{std::nullopt, id, 1},
          "change_gauge_fill_color"},
-        {Message::ThreeDDigitalColorPicked{red, id, 2}, Message::ThreeDDigitalColorPicked{std::nullopt, id, 2},
+        {StyleMessage::ThreeDDigitalColorPicked{red, id, 2}, StyleMessage::ThreeDDigitalColorPicked{std::nullopt, id, 2},
          "change_three_d_digital_color"},
-        {Message::ThreeDDigitalSplitsColorPicked{red, id, 0},
-         Message::ThreeDDigitalSplitsColorPicked{std::nullopt, id, 0}, "change_three_d_digital_splits_color"},
-        {Message::MinimalGlobalTextColorPicked{red, 1}, Message::MinimalGlobalTextColorPicked{std::nullopt, 1},
+        {StyleMessage::ThreeDDigitalSplitsColorPicked{red, id, 0},
+         StyleMessage::ThreeDDigitalSplitsColorPicked{std::nullopt, id, 0}, "change_three_d_digital_splits_color"},
+        {StyleMessage::MinimalGlobalTextColorPicked{red, 1}, StyleMessage::MinimalGlobalTextColorPicked{std::nullopt, 1},
          "change_minimal_global_text_color"},
-        {Message::MinimalGlobalOutlineColorPicked{red}, Message::MinimalGlobalOutlineColorPicked{std::nullopt},
+        {StyleMessage::MinimalGlobalOutlineColorPicked{red}, StyleMessage::MinimalGlobalOutlineColorPicked{std::nullopt},
          "change_minimal_global_outline_color"},
-        {Message::MinimalTextColorPicked{red, 0, {}}, Message::MinimalTextColorPicked{std::nullopt, 0, {}},
+        {StyleMessage::MinimalTextColorPicked{red, 0, {}}, StyleMessage::MinimalTextColorPicked{std::nullopt, 0, {}},
          "change_minimal_text_color"},
-        {Message::MinimalOutlineColorPicked{red, {}}, Message::MinimalOutlineColorPicked{std::nullopt, {}},
+        {StyleMessage::MinimalOutlineColorPicked{red, {}}, StyleMessage::MinimalOutlineColorPicked{std::nullopt, {}},
          "change_minimal_outline_color"},
-        {Message::MinimalElevationGraphColorPicked{red}, Message::MinimalElevationGraphColorPicked{std::nullopt},
+        {StyleMessage::MinimalElevationGraphColorPicked{red}, StyleMessage::MinimalElevationGraphColorPicked{std::nullopt},
          "change_minimal_elevation_graph_color"},
-        {Message::MinimalElevationGraphOutlineColorPicked{red},
-         Message::MinimalElevationGraphOutlineColorPicked{std::nullopt}, "change_minimal_elevation_graph_outline_color"},
-        {Message::RouteMapDotColorPicked{red}, Message::RouteMapDotColorPicked{std::nullopt}, "route_map_dot_color_picked"},
+        {StyleMessage::MinimalElevationGraphOutlineColorPicked{red},
+         StyleMessage::MinimalElevationGraphOutlineColorPicked{std::nullopt}, "change_minimal_elevation_graph_outline_color"},
+        {StyleMessage::RouteMapDotColorPicked{red}, StyleMessage::RouteMapDotColorPicked{std::nullopt}, "route_map_dot_color_picked"},
     };
     for (auto& r : rows) {
         {
@@ -324,13 +325,13 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
         Message cancel;
         EntryField AppState::*field;
     } rows[] = {
-        {Message::CancelFTPEdit{}, &AppState::ftp_input},
-        {Message::CancelRiderWeightEdit{}, &AppState::rider_weight_input},
-        {Message::CancelGaugeMaxEdit{}, &AppState::gauge_max_input},
-        {Message::CancelNPGaugeMaxEdit{}, &AppState::np_gauge_max_input},
-        {Message::CancelMaxSpeedEdit{}, &AppState::max_speed_input},
-        {Message::CancelMaxHREdit{}, &AppState::max_hr_input},
-        {Message::CancelRaceGoalTimeEdit{}, &AppState::race_goal_time_input},
+        {StyleMessage::CancelFTPEdit{}, &AppState::ftp_input},
+        {StyleMessage::CancelRiderWeightEdit{}, &AppState::rider_weight_input},
+        {StyleMessage::CancelGaugeMaxEdit{}, &AppState::gauge_max_input},
+        {StyleMessage::CancelNPGaugeMaxEdit{}, &AppState::np_gauge_max_input},
+        {StyleMessage::CancelMaxSpeedEdit{}, &AppState::max_speed_input},
+        {StyleMessage::CancelMaxHREdit{}, &AppState::max_hr_input},
+        {StyleMessage::CancelRaceGoalTimeEdit{}, &AppState::race_goal_time_input},
     };
     for (auto& r : rows) {
         for (bool editing : {true, false}) {
@@ -346,8 +347,8 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
             EXPECT_EQ(s.race_goal_seconds, 5400u) << name;
         }
     }
-    for (auto [cancel, editor] : {std::pair{Message(Message::CancelGaugeNeonActivationSpeedEdit{}), &AppState::neon_speed_editor},
-                                  std::pair{Message(Message::CancelGaugePowerSurgeThresholdEdit{}), &AppState::power_surge_editor}}) {
+    for (auto [cancel, editor] : {std::pair{Message(StyleMessage::CancelGaugeNeonActivationSpeedEdit{}), &AppState::neon_speed_editor},
+                                  std::pair{Message(StyleMessage::CancelGaugePowerSurgeThresholdEdit{}), &AppState::power_surge_editor}}) {
         AppState s = settled();
         (s.*editor) = InlineNumberEditor{true, ElementId{}, "42"};
         update_dispatch(s, std::move(cancel));
@@ -364,7 +365,7 @@ TEST(StyleArms, ClearRaceGoalTimeIsAStepOnlyWhenAGoalIsSet) {
         s.race_goal_seconds = goal;
         s.overlay_canvas.target_finish_seconds = goal;
         s.race_goal_time_input = EntryField{"1:00:00", true};
-        update_dispatch(s, Message::ClearRaceGoalTime{});
+        update_dispatch(s, StyleMessage::ClearRaceGoalTime{});
         EXPECT_EQ(s.undo_manager.undo_label(),
                   goal ? std::optional<std::string>("Set Race Goal Time") : std::nullopt);
         EXPECT_FALSE(s.race_goal_seconds);
@@ -381,14 +382,14 @@ TEST(StyleArms, ACommitOnAClosedFieldDoesNothing) {
         EntryField AppState::*field;
         const char* text;  // accepted by the commit
     } rows[] = {
-        {Message::CommitFTPInput{}, &AppState::ftp_input, "250"},
-        {Message::CommitRiderWeightInput{}, &AppState::rider_weight_input, "150"},
-        {Message::SetGaugeMax{}, &AppState::gauge_max_input, "500"},
-        {Message::SetNPGaugeMax{}, &AppState::np_gauge_max_input, "300"},
-        {Message::SetMaxSpeed{}, &AppState::max_speed_input, "50"},
-        {Message::CommitMaxHRInput{}, &AppState::max_hr_input, "180"},
-        {Message::SetRaceGoalTime{}, &AppState::race_goal_time_input, "45:00"},
-        {Message::CommitRaceDistanceInput{}, &AppState::race_distance_input, "10"},
+        {StyleMessage::CommitFTPInput{}, &AppState::ftp_input, "250"},
+        {StyleMessage::CommitRiderWeightInput{}, &AppState::rider_weight_input, "150"},
+        {StyleMessage::SetGaugeMax{}, &AppState::gauge_max_input, "500"},
+        {StyleMessage::SetNPGaugeMax{}, &AppState::np_gauge_max_input, "300"},
+        {StyleMessage::SetMaxSpeed{}, &AppState::max_speed_input, "50"},
+        {StyleMessage::CommitMaxHRInput{}, &AppState::max_hr_input, "180"},
+        {StyleMessage::SetRaceGoalTime{}, &AppState::race_goal_time_input, "45:00"},
+        {StyleMessage::CommitRaceDistanceInput{}, &AppState::race_distance_input, "10"},
     };
     for (auto& r : rows) {
         for (bool editing : {false, true}) {
@@ -406,8 +407,8 @@ TEST(StyleArms, ModeTogglesPassTheNegatedKindWideValue) {
         AppState s = settled();
         s.overlay_canvas.styles.distance_show_remaining = remaining;
         s.overlay_canvas.styles.duration_show_remaining = !remaining;
-        update_dispatch(s, Message::ToggleDistanceMode{});
-        update_dispatch(s, Message::ToggleDurationMode{});
+        update_dispatch(s, StyleMessage::ToggleDistanceMode{});
+        update_dispatch(s, StyleMessage::ToggleDurationMode{});
         EXPECT_EQ(s.overlay_canvas.styles.distance_show_remaining, !remaining);
         EXPECT_EQ(s.overlay_canvas.styles.duration_show_remaining, remaining);
         EXPECT_EQ(s.undo_manager.undo_depth(), 2u);

@@ -10,6 +10,7 @@
 #include "menu/native_menu.h"
 #include "test_env.h"
 #include "ui/testing/harness.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(MenuRouting, UndoKeyReachesTheMenuOnceAndNothingElse) {
     test::LogCapture log;
     ui::testing::AppDriver<AppState, Message> d(application(), {1400, 900});
     d.send(Message::Noop{});
-    d.send(Message::ChangeResultHoldDuration{10.0f});  // one undo step
+    d.send(StyleMessage::ChangeResultHoldDuration{10.0f});  // one undo step
     ASSERT_TRUE(d.state().undo_manager.can_undo());
     ASSERT_TRUE(menu::installed_menu()->undo.enabled);
 

@@ -5,6 +5,7 @@
 #include "panoweld/rig/rig.h"
 #include "app/message/message.h"
 #include "message_access.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app {
 namespace {
@@ -15,7 +16,8 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         std::size_t count, expected;
     };
     const Row rows[] = {
-        {"Message", variant_count<Message>, 358},  // 357 plus ImportFromStrava
+        {"Message", variant_count<Message>, 68},  // 67 plus ImportFromStrava
+        {"StyleMessage", variant_count<StyleMessage>, 291},
         {"PlaybackMessage", variant_count<PlaybackMessage>, 19},
         {"ExportMessage", variant_count<ExportMessage>, 27},
         {"StravaMessage", variant_count<StravaMessage>, 9},
@@ -36,18 +38,19 @@ TEST(MessageTable, FamiliesHaveTheirDeclaredSizes) {
         {"KelvoMessage", variant_count<KelvoMessage>, 9},  // 8 plus the preset listing's answer
         {"CanvasMessage", variant_count<CanvasMessage>, 10},
         {"TimelineMessage", variant_count<TimelineMessage>, 64},
-        {"CameraLaneMessage", variant_count<CameraLaneMessage>, 24},
+        {"ShotMenuMessage", variant_count<ShotMenuMessage>, 16},
+        {"CameraLaneMessage", variant_count<CameraLaneMessage>, 8},
     };
     for (const auto& r : rows) EXPECT_EQ(r.count, r.expected) << r.family;
 }
 
-// Positions that behaviour depends on (the continuous-edit table counts nested positions).
+// Positions follow the declaration order of the tables.
 TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<Message, Message::Noop>), 0u);
     EXPECT_EQ((position_of<Message, Message::Strava>), 5u);
     EXPECT_EQ((position_of<Message, Message::OpenVideoDialog>), 30u);
-    EXPECT_EQ((position_of<Message, Message::ChangeCyberpunkPalette>), 114u);
-    EXPECT_EQ((position_of<Message, Message::WindowResized>), 356u);
+    EXPECT_EQ((position_of<StyleMessage, StyleMessage::ChangeCyberpunkPalette>), 74u);
+    EXPECT_EQ((position_of<Message, Message::WindowResized>), 66u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::PlaybackTick>), 10u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::TelemetryPlaybackTick>), 16u);
     EXPECT_EQ((position_of<PlaybackMessage, PlaybackMessage::VideoFrameTick>), 18u);
@@ -59,16 +62,17 @@ TEST(MessageTable, PositionsFollowTheDeclarationOrder) {
     EXPECT_EQ((position_of<CameraMessage, CameraMessage::EditSelectedShot>), 26u);
     EXPECT_EQ((position_of<CanvasMessage, CanvasMessage::ResizeAnimationClip>), 9u);
     EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::SetLegacyTelemetryOffset>), 4u);
-    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::AnimationClipDragged>), 32u);
-    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::TrimTrack>), 45u);
-    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::FlipAllVertical>), 63u);
+    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::AnimationClipDragged>), 31u);
+    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::TrimTrack>), 44u);
+    EXPECT_EQ((position_of<TimelineMessage, TimelineMessage::FlipAllVertical>), 62u);
     EXPECT_EQ(Message::variant_names[(position_of<Message, Message::MenuEvent>)], "MenuEvent");
 }
 
 TEST(MessageDescribe, NamesTheNestedVariant) {
     EXPECT_EQ(describe(Message::Playback{PlaybackMessage::VideoFrameTick{}}), "Playback(VideoFrameTick)");
     EXPECT_EQ(describe(Message::Legal{LegalAction::Decline{}}), "Legal(Decline)");
-    EXPECT_EQ(describe(Message::ToggleUnits{}), "ToggleUnits");
+    EXPECT_EQ(describe(StyleMessage::ToggleUnits{}), "ToggleUnits");
+    EXPECT_EQ(describe(Message::Undo{}), "Undo");
 }
 
 TEST(MessageCopy, TextsAndListsKeepEmptyAndAbsentApart) {

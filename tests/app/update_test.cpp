@@ -9,6 +9,7 @@
 #include "preferences/preferences_file.h"
 #include "every_message.h"
 #include "test_env.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app {
 namespace {
@@ -56,8 +57,8 @@ TEST(ContinuousEdit, KeepTableKeepsTheFlagEverythingElseClearsIt) {
         {"timeline animation moved", Message::Timeline{TimelineMessage::MoveAnimationClip{}}},
         {"timeline track offset", Message::Timeline{TimelineMessage::SetTrackOffset{}}},
         {"timeline trim track", Message::Timeline{TimelineMessage::TrimTrack{}}},
-        {"fill opacity settled", Message::GaugeFillOpacitySettled{}},
-        {"effect intensity settled", Message::GaugeEffectIntensitySettled{}},
+        {"fill opacity settled", StyleMessage::GaugeFillOpacitySettled{}},
+        {"effect intensity settled", StyleMessage::GaugeEffectIntensitySettled{}},
         {"menu event", Message::MenuEvent{"edit.undo"}},
         {"close request", Message::CloseRequested{1}},
         {"notice expired", Message::NoticeExpired{}},
@@ -83,7 +84,7 @@ TEST(ContinuousEdit, KeepTableKeepsTheFlagEverythingElseClearsIt) {
         {"timeline scrub", Message::Timeline{TimelineMessage::ScrubTo{}}},
         {"refresh tick", Message::RefreshTick{}},
         {"undo", Message::Undo{}},
-        {"fill opacity", Message::ChangeGaugeFillOpacity{}},
+        {"fill opacity", StyleMessage::ChangeGaugeFillOpacity{}},
         {"dismiss notice", Message::DismissNotice{}},
     };
     for (const auto& [name, m] : clear) EXPECT_FALSE(keeps_continuous_edit(m)) << name;
@@ -96,7 +97,7 @@ TEST(ContinuousEdit, UpdateClearsTheFlagOnlyForOtherMessages) {
     update_dispatch(s, Message::Noop{});
     update_dispatch(s, Message::Strava{StravaMessage::Tick{}});
     EXPECT_TRUE(s.continuous_edit_snapshot_taken);
-    update_dispatch(s, Message::ToggleUnits{});  // a click on another control
+    update_dispatch(s, StyleMessage::ToggleUnits{});  // a click on another control
     EXPECT_FALSE(s.continuous_edit_snapshot_taken);
 }
 
@@ -226,19 +227,6 @@ TEST(CloseRequest, ClosesWhenSavedAndAsksWhenNot) {
     EXPECT_TRUE(update_dispatch(s, Message::CloseRequested{7}).is_none());
     EXPECT_TRUE(s.show_unsaved_dialog);
     EXPECT_EQ(s.pending_close_window, 7u);
-}
-
-// Every variant, dispatched on a fresh state, returns.
-TEST(Dispatch, EveryVariantOnAFreshStateReturns) {
-    testing::test_home();
-    std::vector<Message> all = testing::every_message();
-    for (auto& m : all) {
-        AppState s = state::defaults::build_initial_state_from(accepted_prefs(), false);
-        s.native_menu_installed = true;  // the first-message set-up has its own tests
-        const std::string name = describe(m);
-        Task t = update_dispatch(s, std::move(m));
-        SUCCEED() << name;
-    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app_editor/editor_fixtures.h"
 #include "compositor/lottie/canvas_player.h"
 #include "ui/testing/harness.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app {
 namespace {
@@ -196,14 +197,14 @@ TEST(SegmentResult, HoldPositionsAndTheCelebrationToggle) {
     };
     for (const auto& c : {Case{4, 0}, Case{7.5f, 1}, Case{7.6f, 2}, Case{3, 0}}) {
         s.ui_animations = UiAnimations{};
-        update_dispatch(s, Message::ChangeResultHoldDuration{c.seconds});
+        update_dispatch(s, StyleMessage::ChangeResultHoldDuration{c.seconds});
         EXPECT_FLOAT_EQ(s.ui_animations.entry("segment_result.hold_duration").value_or(UiAnimation{}).target, c.position)
             << c.seconds;
     }
     // Without segment state on the canvas the toggle always switches on.
     s.overlay_canvas.segment_state.reset();
-    update_dispatch(s, Message::ToggleCelebration{});
-    update_dispatch(s, Message::ToggleCelebration{});
+    update_dispatch(s, StyleMessage::ToggleCelebration{});
+    update_dispatch(s, StyleMessage::ToggleCelebration{});
     const auto& mode = s.segment_overlay.theme.result.celebration;
     ASSERT_TRUE(mode.lottie);
     EXPECT_EQ(mode.lottie->animation_id, "success");

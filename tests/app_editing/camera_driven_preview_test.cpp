@@ -46,7 +46,7 @@ TEST(CameraDriven, ATakeIsOneGlideShotAndSteerAgainWithATakeIsOneUndo) {
     const auto first_take = shots();
 
     const ClipId clip = d.state().timeline.clips.at(0).id;
-    d.send(Message::Timeline{TimelineMessage::Camera{L::SteerAgain{ShotRef{clip, 0}}}});
+    d.send(Message::Timeline{TimelineMessage::ShotMenu{S::SteerAgain{ShotRef{clip, 0}}}});
     EXPECT_TRUE(shots().empty());
     const double from = d.state().playhead_time;
     camera(C::PointerMoved{0, 0});

@@ -27,6 +27,7 @@ using timeline::ShotPresetKind;
 namespace camera_testing {
 
 using L = CameraLaneMessage;
+using S = ShotMenuMessage;
 using C = CameraMessage;
 
 inline CameraShot shot(std::string name, double at, double hold, double swing_in = 1, double swing_out = 1) {
@@ -42,6 +43,7 @@ inline CameraShot shot(std::string name, double at, double hold, double swing_in
 
 inline void camera(AppState& s, CameraMessage m) { update_dispatch(s, Message::Camera{std::move(m)}); }
 inline void lane(AppState& s, CameraLaneMessage m) { send(s, TimelineMessage::Camera{std::move(m)}); }
+inline void lane(AppState& s, ShotMenuMessage m) { send(s, TimelineMessage::ShotMenu{std::move(m)}); }
 
 inline std::string notice(const AppState& s) { return s.status_notice ? s.status_notice->text : std::string(); }
 inline std::size_t undo_depth(const AppState& s) { return s.undo_manager.undo_depth(); }

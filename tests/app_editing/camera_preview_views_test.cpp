@@ -45,7 +45,7 @@ TEST_F(Camera360, AnUnreadableRecordingTakesNoShot) {
     s.active_clip = id(0);
     s.failed_recordings.insert(recording);
     camera(s, C::PresetShot{ShotPresetKind::Left});
-    lane(s, L::AddPresetShot{ShotPresetKind::Left, 1});
+    lane(s, S::AddPresetShot{ShotPresetKind::Left, 1});
     camera(s, C::ApplyMove{timeline::NamedMove::Glance});
     for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(shots(i).empty()) << i;  // its sibling clips share the recording
 }

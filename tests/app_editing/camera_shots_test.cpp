@@ -27,7 +27,7 @@ TEST_F(Camera360, NewShotsFitBetweenNeighboursOrAreRefused) {
         SetUp();
         s.timeline.clips[0].source_in = c.source_in;
         shots(0) = c.existing;
-        lane(s, L::AddPresetShot{ShotPresetKind::Left, c.time});
+        lane(s, S::AddPresetShot{ShotPresetKind::Left, c.time});
         if (!c.placed) {
             EXPECT_EQ(shots(0), c.existing);
             EXPECT_EQ(notice(s), "No room for a Shot here. Try between two Shots.");
@@ -46,13 +46,13 @@ TEST_F(Camera360, NewShotsFitBetweenNeighboursOrAreRefused) {
 
 TEST_F(Camera360, AddShotNeedsA360ClipAndTellsWhereMeIsMissing) {
     s.timeline.clips[2].reframe.reset();
-    lane(s, L::AddPresetShot{ShotPresetKind::Left, 25});
+    lane(s, S::AddPresetShot{ShotPresetKind::Left, 25});
     EXPECT_EQ(notice(s), "Put the playhead on a 360 clip to add a Shot");
-    lane(s, L::AddPresetShot{ShotPresetKind::Me, 1});
+    lane(s, S::AddPresetShot{ShotPresetKind::Me, 1});
     EXPECT_EQ(notice(s), "Right-click yourself in the picture and choose \u201cThis Is Me\u201d to aim every Me Shot");
     s.status_notice.reset();
     reframe(1).me = timeline::MeDirection{10, 0};
-    lane(s, L::AddPresetShot{ShotPresetKind::Me, 11});
+    lane(s, S::AddPresetShot{ShotPresetKind::Me, 11});
     EXPECT_FALSE(s.status_notice);
     EXPECT_EQ(shots(1).size(), 1u);
 }
@@ -60,7 +60,7 @@ TEST_F(Camera360, AddShotNeedsA360ClipAndTellsWhereMeIsMissing) {
 TEST_F(Camera360, StopsTurnLeftUnwrappedAndNeedRoom) {
     shots(0) = {shot("Left", 2, 4)};
     shots(0)[0].view.yaw_deg = -170;
-    lane(s, L::AddStopHere{4, ShotRef{id(0), 0}});
+    lane(s, S::AddStopHere{4, ShotRef{id(0), 0}});
     ASSERT_EQ(shots(0)[0].stops.size(), 1u);
     EXPECT_DOUBLE_EQ(shots(0)[0].stops[0].view.yaw_deg, -210);
     EXPECT_EQ(s.camera.selection, (CameraSelection{id(0), 0, CameraSelectionKind::Stop, 0}));
@@ -69,7 +69,7 @@ TEST_F(Camera360, StopsTurnLeftUnwrappedAndNeedRoom) {
     SetUp();
     shots(0) = {shot("A", 2, 1, 1, 1), shot("B", 5.1, 1)};  // A ends at 4, B starts at 4.1
     const auto before = shots(0);
-    lane(s, L::AddStopHere{3.5, ShotRef{id(0), 0}});  // lengthens A's hold past B's start
+    lane(s, S::AddStopHere{3.5, ShotRef{id(0), 0}});  // lengthens A's hold past B's start
     EXPECT_EQ(shots(0), before);
     EXPECT_EQ(notice(s), "No room for another stop: the next Shot is too close");
     EXPECT_EQ(undo_depth(s), 0u);
@@ -77,7 +77,7 @@ TEST_F(Camera360, StopsTurnLeftUnwrappedAndNeedRoom) {
 
 TEST_F(Camera360, DuplicateOfTheLastShotNeedsRoomBeforeTheClipEnd) {
     shots(0) = {shot("Left", 4, 3)};  // window ends at 8, the clip at 10
-    lane(s, L::DuplicateShot{ShotRef{id(0), 0}});
+    lane(s, S::DuplicateShot{ShotRef{id(0), 0}});
     EXPECT_EQ(shots(0).size(), 1u);
     EXPECT_EQ(notice(s), "No room for a Shot here. Try between two Shots.");
     EXPECT_EQ(undo_depth(s), 0u);
@@ -111,7 +111,7 @@ TEST_F(Camera360, SetMeReachesEveryClipOfTheRecordingOnly) {
     auto& other = s.timeline.clips.at(3);
     other.reframe = timeline::ClipReframe{"/rides/VID_20240601_113000_00_008.insv", {}, true, std::nullopt, {}};
     reframe(2).original = "/rides/LRV_20240601_101500_01_007.lrv";  // the proxy of the same recording
-    lane(s, L::ThisIsMe{id(1), 40, -5});
+    lane(s, S::ThisIsMe{id(1), 40, -5});
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(reframe(i).me, (timeline::MeDirection{40, -5})) << i;
     EXPECT_FALSE(s.timeline.clips.at(3).reframe->me);
     EXPECT_EQ(notice(s), "Got you. Every \u201cMe\u201d Shot now looks there.");

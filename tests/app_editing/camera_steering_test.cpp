@@ -89,7 +89,7 @@ TEST_F(Camera360, TheRoomEndsATakeWithTheSwingOutThatIsLeft) {
 TEST_F(Camera360, SteerAgainIsUndoneInOneStepOrKeptByEscape) {
     shots(0) = {shot("Left", 5, 2)};
     const auto original = shots(0);
-    lane(s, L::SteerAgain{ShotRef{id(0), 0}});
+    lane(s, S::SteerAgain{ShotRef{id(0), 0}});
     EXPECT_TRUE(shots(0).empty());
     EXPECT_TRUE(s.camera.steer_mode);
     EXPECT_TRUE(s.is_playing());
@@ -104,7 +104,7 @@ TEST_F(Camera360, SteerAgainIsUndoneInOneStepOrKeptByEscape) {
 
     SetUp();
     shots(0) = original;
-    lane(s, L::SteerAgain{ShotRef{id(0), 0}});
+    lane(s, S::SteerAgain{ShotRef{id(0), 0}});
     update_dispatch(s, Message::Sidebar{SidebarMessage::EscapePressed{}});
     EXPECT_EQ(shots(0), original);
     EXPECT_EQ(notice(s), "Kept \u201cLeft\u201d");
@@ -131,14 +131,14 @@ TEST_F(Camera360, HalfSpeedAppliesOnlyWhileSteeringA360Clip) {
 TEST_F(Camera360, TheFifthMyMoveReplacesTheOldest) {
     s.preferences.my_shots.clear();
     shots(0) = {shot("A", 1.5, 0.5), shot("B", 4, 0.5), shot("C", 6.5, 0.5), shot("D", 9, 0.3, 0.5, 0.5)};
-    for (std::size_t i = 0; i < 4; ++i) lane(s, L::SaveAsMyMove{ShotRef{id(0), i}});
+    for (std::size_t i = 0; i < 4; ++i) lane(s, S::SaveAsMyMove{ShotRef{id(0), i}});
     EXPECT_EQ(notice(s), "Saved \u201cD\u201d to My Moves. Press 0, or drag it from the Moves tab.");
     shots(0)[1].name = "E";
-    lane(s, L::SaveAsMyMove{ShotRef{id(0), 1}});
+    lane(s, S::SaveAsMyMove{ShotRef{id(0), 1}});
     EXPECT_EQ(notice(s), "Saved \u201cE\u201d to My Moves, in place of \u201cA\u201d. Press 0 to add it.");
     ASSERT_EQ(s.preferences.my_shots.size(), 4u);
     EXPECT_EQ(s.preferences.my_shots.front().name, "B");
-    lane(s, L::SaveAsMyMove{ShotRef{id(0), 2}});  // "C" again: its entry moves to the end
+    lane(s, S::SaveAsMyMove{ShotRef{id(0), 2}});  // "C" again: its entry moves to the end
     EXPECT_EQ(notice(s), "Saved \u201cC\u201d to My Moves, in place of \u201cC\u201d. Press 0 to add it.");
     EXPECT_EQ(s.preferences.my_shots.back().name, "C");
     EXPECT_EQ(undo_depth(s), 0u);  // preferences, not project state
@@ -149,7 +149,7 @@ TEST_F(Camera360, AMyMoveTurnsWithTheAheadOfTheClipItLandsOn) {
     reframe(0).base.yaw_deg = 30;
     shots(0) = {shot("Turn", 2, 1)};
     shots(0)[0].view.yaw_deg = 50;
-    lane(s, L::SaveAsMyMove{ShotRef{id(0), 0}});
+    lane(s, S::SaveAsMyMove{ShotRef{id(0), 0}});
     reframe(1).base.yaw_deg = -60;
     playhead(12);
     s.active_clip = id(1);

@@ -13,6 +13,7 @@
 
 #include "app/state/app_state.h"
 #include "app/task.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::editor_testing {
 struct ScriptedOpener;
@@ -109,7 +110,8 @@ void aim_top(P& m, const Ids& ids) {
 // A top-level alternative that only carries a family (Playback, Timeline...): its arms are
 // covered through the family's own table.
 template <class T>
-inline constexpr bool carries_family_v = requires(T t) { t.message.variant_names; } || requires(T t) { t.action.variant_names; };
+inline constexpr bool carries_family_v = requires(T t) { t.message.variant_names; } || requires(T t) { t.action.variant_names; } ||
+                                         requires(T t) { t.message.edit(); };
 
 // The top-level alternatives from position `from` up to `to` (Message's declaration order), each
 // made with its default payload, aimed at the editor, and skipped when it carries a family. The
@@ -139,17 +141,45 @@ struct TopLevelRange {
     }
 };
 
-// The groups of top-level alternatives, each tested in a file of its own; one group ends where
-// the next begins, so together they cover every alternative.
+// The style edits from position `from` up to `to` (StyleMessage's declaration order), each made
+// with its default payload, aimed at the editor like a top-level payload.
+template <std::size_t From, std::size_t To>
+struct StyleRange {
+    static_assert(From < To && To <= StyleMessage::alternatives::size);
+    template <std::size_t I, class T>
+    [[gnu::noinline]] static void add(std::vector<Message>& out, const Ids& ids) {
+        if constexpr (I >= From && I < To) {
+            static_assert(position_of<StyleMessage, T> == I, "the list and StyleMessage agree on positions");
+            T v{};
+            aim_top(v, ids);
+            out.emplace_back(std::move(v));
+        }
+    }
+    static std::vector<Message> all(const Ids& ids) {
+        std::vector<Message> out;
+        constexpr std::size_t base = __COUNTER__ + 1;
+#define CV_VARIANT(N, ...) add<__COUNTER__ - base, StyleMessage::N>(out, ids);
+#include "app/message/style_fields.inc"
+#undef CV_VARIANT
+        static_assert(__COUNTER__ - base == StyleMessage::alternatives::size, "one position per alternative");
+        return out;
+    }
+};
+
+// The groups of top-level alternatives and of style edits, each tested in a file of its own; one
+// group ends where the next begins, so together they cover every alternative.
 namespace top_level {
 inline constexpr std::size_t kStart = 0;
-inline constexpr std::size_t kOverlayOptions = position_of<Message, Message::ChangeSpeedGraphColor>;
-inline constexpr std::size_t kOverlayStyles = position_of<Message, Message::ChangeSpeedGaugeStyle>;
-inline constexpr std::size_t kRiderInputs = position_of<Message, Message::ToggleGhostBar>;
-inline constexpr std::size_t kTextAndAccents = position_of<Message, Message::ChangeMinimalPreset>;
-inline constexpr std::size_t kLibraryAndWindow = position_of<Message, Message::OpenAnimationLibrary>;
+inline constexpr std::size_t kLibraryAndWindow = position_of<Message, Message::Style>;
 inline constexpr std::size_t kEnd = Message::alternatives::size;
 }  // namespace top_level
+namespace style_edits {
+inline constexpr std::size_t kOverlayOptions = 0;
+inline constexpr std::size_t kOverlayStyles = position_of<StyleMessage, StyleMessage::ChangeSpeedGaugeStyle>;
+inline constexpr std::size_t kRiderInputs = position_of<StyleMessage, StyleMessage::ToggleGhostBar>;
+inline constexpr std::size_t kTextAndAccents = position_of<StyleMessage, StyleMessage::ChangeMinimalPreset>;
+inline constexpr std::size_t kEnd = StyleMessage::alternatives::size;
+}  // namespace style_edits
 
 // The family a wrapper alternative carries (`message`, or `action` for the legal family).
 template <class W>

@@ -8,7 +8,7 @@
 namespace corvanta::app::message_effects {
 namespace {
 
-using Group = TopLevelRange<top_level::kStart, top_level::kOverlayOptions>;
+using Group = TopLevelRange<top_level::kStart, top_level::kLibraryAndWindow>;
 
 void prepare(Editor& e, std::string_view name) {
     auto& s = e.s;

@@ -4,11 +4,12 @@
 
 #include "app/update.h"
 #include "app_editing/message_effects.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::message_effects {
 namespace {
 
-using Group = TopLevelRange<top_level::kOverlayOptions, top_level::kOverlayStyles>;
+using Group = StyleRange<style_edits::kOverlayOptions, style_edits::kOverlayStyles>;
 using compositor::layout::OverlayType;
 
 bool has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
@@ -21,15 +22,15 @@ void prepare(Editor& e, std::string_view name) {
     else if (has(name, "Gauge")) e.add_selected_overlay(OverlayType::SpeedGauge);
     // The gauge rows belong to the angular side gauge look.
     if (has(name, "Gauge") && name != "SelectAngularSideGauge" && name != "ChangeOverlaySpeedGaugeStyle")
-        (void)update_dispatch(s, Message::SelectAngularSideGauge{e.ids.overlay});
-    if (name == "ResetGaugeFill") (void)update_dispatch(s, Message::ChangeGaugeFill{e.ids.overlay, 1});
+        (void)update_dispatch(s, StyleMessage::SelectAngularSideGauge{e.ids.overlay});
+    if (name == "ResetGaugeFill") (void)update_dispatch(s, StyleMessage::ChangeGaugeFill{e.ids.overlay, 1});
     if (name == "ChangeOverlayRider") s.preferences.labs.multi_track_telemetry = true;  // riders are chosen in the beta only
     if (name == "GaugeNeonActivationSpeedInput" || name == "SetGaugeNeonActivationSpeed" || name == "CancelGaugeNeonActivationSpeedEdit")
-        (void)update_dispatch(s, Message::EditGaugeNeonActivationSpeed{e.ids.overlay});
-    if (name == "SetGaugeNeonActivationSpeed") (void)update_dispatch(s, Message::GaugeNeonActivationSpeedInput{"42"});
+        (void)update_dispatch(s, StyleMessage::EditGaugeNeonActivationSpeed{e.ids.overlay});
+    if (name == "SetGaugeNeonActivationSpeed") (void)update_dispatch(s, StyleMessage::GaugeNeonActivationSpeedInput{"42"});
     if (name == "GaugePowerSurgeThresholdInput" || name == "SetGaugePowerSurgeThreshold" || name == "CancelGaugePowerSurgeThresholdEdit")
-        (void)update_dispatch(s, Message::EditGaugePowerSurgeThreshold{e.ids.overlay});
-    if (name == "SetGaugePowerSurgeThreshold") (void)update_dispatch(s, Message::GaugePowerSurgeThresholdInput{"420"});
+        (void)update_dispatch(s, StyleMessage::EditGaugePowerSurgeThreshold{e.ids.overlay});
+    if (name == "SetGaugePowerSurgeThreshold") (void)update_dispatch(s, StyleMessage::GaugePowerSurgeThresholdInput{"420"});
 }
 
 TEST(MessageEffectsTopLevel, OverlayOptions) {
@@ -40,17 +41,17 @@ TEST(MessageEffectsTopLevel, OverlayOptions) {
         {"GaugeEffectIntensitySettled", "the slider settled: it closes the window that folds its steps into one undo step, nothing shown or saved changes"},
     };
     rules.payloads = {
-        {"ChangeSpeedGraphLineThickness", [](const Ids& ids) -> Message { return Message::ChangeSpeedGraphLineThickness{ids.overlay, 3}; }},
-        {"ChangeRiderBoardMetrics", [](const Ids& ids) -> Message { return Message::ChangeRiderBoardMetrics{ids.overlay, 5, true}; }},
-        {"ChangeStatCardMetrics", [](const Ids& ids) -> Message { return Message::ChangeStatCardMetrics{ids.overlay, 5, true}; }},
-        {"ChangeThreeDDigitalSplitsPanel", [](const Ids& ids) -> Message { return Message::ChangeThreeDDigitalSplitsPanel{ids.overlay, 0}; }},
-        {"ChangeCyberpunkPalette", [](const Ids& ids) -> Message { return Message::ChangeCyberpunkPalette{ids.overlay, std::string("heat")}; }},
+        {"ChangeSpeedGraphLineThickness", [](const Ids& ids) -> Message { return StyleMessage::ChangeSpeedGraphLineThickness{ids.overlay, 3}; }},
+        {"ChangeRiderBoardMetrics", [](const Ids& ids) -> Message { return StyleMessage::ChangeRiderBoardMetrics{ids.overlay, 5, true}; }},
+        {"ChangeStatCardMetrics", [](const Ids& ids) -> Message { return StyleMessage::ChangeStatCardMetrics{ids.overlay, 5, true}; }},
+        {"ChangeThreeDDigitalSplitsPanel", [](const Ids& ids) -> Message { return StyleMessage::ChangeThreeDDigitalSplitsPanel{ids.overlay, 0}; }},
+        {"ChangeCyberpunkPalette", [](const Ids& ids) -> Message { return StyleMessage::ChangeCyberpunkPalette{ids.overlay, std::string("heat")}; }},
         // The angular side gauge starts with its reactive effects on: the switches turn them off.
-        {"ToggleGaugeReactiveEffects", [](const Ids& ids) -> Message { return Message::ToggleGaugeReactiveEffects{false, ids.overlay}; }},
-        {"ToggleGaugeSparks", [](const Ids& ids) -> Message { return Message::ToggleGaugeSparks{false, ids.overlay}; }},
-        {"ToggleGaugeBorderFlash", [](const Ids& ids) -> Message { return Message::ToggleGaugeBorderFlash{false, ids.overlay}; }},
+        {"ToggleGaugeReactiveEffects", [](const Ids& ids) -> Message { return StyleMessage::ToggleGaugeReactiveEffects{false, ids.overlay}; }},
+        {"ToggleGaugeSparks", [](const Ids& ids) -> Message { return StyleMessage::ToggleGaugeSparks{false, ids.overlay}; }},
+        {"ToggleGaugeBorderFlash", [](const Ids& ids) -> Message { return StyleMessage::ToggleGaugeBorderFlash{false, ids.overlay}; }},
         {"ToggleSegmentPanelAnimations",
-         [](const Ids& ids) -> Message { return Message::ToggleSegmentPanelAnimations{false, ids.overlay}; }},
+         [](const Ids& ids) -> Message { return StyleMessage::ToggleSegmentPanelAnimations{false, ids.overlay}; }},
     };
     expect_each_acts_or_is_declared(Group::all, rules);
 }

@@ -4,11 +4,12 @@
 
 #include "app/update.h"
 #include "app_editing/message_effects.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::message_effects {
 namespace {
 
-using Group = TopLevelRange<top_level::kOverlayStyles, top_level::kRiderInputs>;
+using Group = StyleRange<style_edits::kOverlayStyles, style_edits::kRiderInputs>;
 using compositor::layout::OverlayType;
 
 // The kind of overlay an inspector control belongs to: it edits the selected overlay of that
@@ -71,7 +72,7 @@ const std::map<std::string_view, OverlayType> kInspectedKind = {
 void prepare(Editor& e, std::string_view name) {
     e.s.selected_overlay = e.ids.overlay;
     if (const auto kind = kInspectedKind.find(name); kind != kInspectedKind.end()) e.add_selected_overlay(kind->second);
-    if (name == "SetMiniMapRotation") (void)update_dispatch(e.s, Message::MiniMapRotationInputChanged{"45"});
+    if (name == "SetMiniMapRotation") (void)update_dispatch(e.s, StyleMessage::MiniMapRotationInputChanged{"45"});
 }
 
 TEST(MessageEffectsTopLevel, OverlayLooksGraphsAndMaps) {
@@ -82,9 +83,9 @@ TEST(MessageEffectsTopLevel, OverlayLooksGraphsAndMaps) {
     };
     rules.prepare = prepare;
     rules.payloads = {
-        {"MiniMapRotationInputChanged", [](const Ids&) -> Message { return Message::MiniMapRotationInputChanged{"45"}; }},
-        {"SetElevationRange", [](const Ids& ids) -> Message { return Message::SetElevationRange{ids.overlay, true}; }},
-        {"ChangeSegmentStyle", [](const Ids&) -> Message { return Message::ChangeSegmentStyle{OverlayType::SegmentBanner, std::nullopt}; }},
+        {"MiniMapRotationInputChanged", [](const Ids&) -> Message { return StyleMessage::MiniMapRotationInputChanged{"45"}; }},
+        {"SetElevationRange", [](const Ids& ids) -> Message { return StyleMessage::SetElevationRange{ids.overlay, true}; }},
+        {"ChangeSegmentStyle", [](const Ids&) -> Message { return StyleMessage::ChangeSegmentStyle{OverlayType::SegmentBanner, std::nullopt}; }},
     };
     expect_each_acts_or_is_declared(Group::all, rules);
 }

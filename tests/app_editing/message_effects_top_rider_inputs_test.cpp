@@ -5,11 +5,12 @@
 
 #include "app/update.h"
 #include "app_editing/message_effects.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::message_effects {
 namespace {
 
-using Group = TopLevelRange<top_level::kRiderInputs, top_level::kTextAndAccents>;
+using Group = StyleRange<style_edits::kRiderInputs, style_edits::kTextAndAccents>;
 using compositor::layout::OverlayType;
 
 // An entry field of the inspector as a user goes through it: open it, type, then commit or
@@ -22,21 +23,21 @@ struct EntryFlow {
 
 std::vector<EntryFlow> entry_flows() {
     return {
-        {Message::EditFTP{}, Message::FTPInputChanged{"260"}, {"CancelFTPEdit"}, {"CommitFTPInput"}},
-        {Message::EditRiderWeight{}, Message::RiderWeightInputChanged{"72"}, {"CancelRiderWeightEdit"}, {"CommitRiderWeightInput"}},
-        {Message::EditGaugeMax{}, Message::GaugeMaxInputChanged{"900"}, {"CancelGaugeMaxEdit"}, {"SetGaugeMax"}},
-        {Message::EditNPGaugeMax{}, Message::NPGaugeMaxInputChanged{"900"}, {"CancelNPGaugeMaxEdit"}, {"SetNPGaugeMax", "ResetNPGaugeMax"}},
-        {Message::EditMaxSpeed{}, Message::MaxSpeedInputChanged{"90"}, {"CancelMaxSpeedEdit"}, {"SetMaxSpeed", "ResetMaxSpeed"}},
-        {Message::EditMaxHR{}, Message::MaxHRInputChanged{"185"}, {"CancelMaxHREdit"}, {"CommitMaxHRInput"}},
-        {Message::EditRaceGoalTime{}, Message::RaceGoalTimeInputChanged{"1:30:00"}, {"CancelRaceGoalTimeEdit"}, {"SetRaceGoalTime"}},
-        {Message::EditRaceDistance{}, Message::RaceDistanceInputChanged{"42.2"}, {"CancelRaceDistanceInput"}, {"CommitRaceDistanceInput"}},
+        {StyleMessage::EditFTP{}, StyleMessage::FTPInputChanged{"260"}, {"CancelFTPEdit"}, {"CommitFTPInput"}},
+        {StyleMessage::EditRiderWeight{}, StyleMessage::RiderWeightInputChanged{"72"}, {"CancelRiderWeightEdit"}, {"CommitRiderWeightInput"}},
+        {StyleMessage::EditGaugeMax{}, StyleMessage::GaugeMaxInputChanged{"900"}, {"CancelGaugeMaxEdit"}, {"SetGaugeMax"}},
+        {StyleMessage::EditNPGaugeMax{}, StyleMessage::NPGaugeMaxInputChanged{"900"}, {"CancelNPGaugeMaxEdit"}, {"SetNPGaugeMax", "ResetNPGaugeMax"}},
+        {StyleMessage::EditMaxSpeed{}, StyleMessage::MaxSpeedInputChanged{"90"}, {"CancelMaxSpeedEdit"}, {"SetMaxSpeed", "ResetMaxSpeed"}},
+        {StyleMessage::EditMaxHR{}, StyleMessage::MaxHRInputChanged{"185"}, {"CancelMaxHREdit"}, {"CommitMaxHRInput"}},
+        {StyleMessage::EditRaceGoalTime{}, StyleMessage::RaceGoalTimeInputChanged{"1:30:00"}, {"CancelRaceGoalTimeEdit"}, {"SetRaceGoalTime"}},
+        {StyleMessage::EditRaceDistance{}, StyleMessage::RaceDistanceInputChanged{"42.2"}, {"CancelRaceDistanceInput"}, {"CommitRaceDistanceInput"}},
     };
 }
 
 // The commits that are followed by a reset: the reset clears the value just set.
 const std::map<std::string_view, Message> kCommitOf = {
-    {"ResetNPGaugeMax", Message::SetNPGaugeMax{}},
-    {"ResetMaxSpeed", Message::SetMaxSpeed{}},
+    {"ResetNPGaugeMax", StyleMessage::SetNPGaugeMax{}},
+    {"ResetMaxSpeed", StyleMessage::SetMaxSpeed{}},
 };
 
 // The readouts whose mode or scope rows edit the selected overlay of their kind.
@@ -88,15 +89,15 @@ TEST(MessageEffectsTopLevel, RiderNumbersReadoutModesAndFonts) {
     };
     rules.prepare = prepare;
     rules.payloads = {
-        {"SetDistanceMode", [](const Ids&) -> Message { return Message::SetDistanceMode{false}; }},
+        {"SetDistanceMode", [](const Ids&) -> Message { return StyleMessage::SetDistanceMode{false}; }},
         // The cumulative readouts count over the exported range unless set to the whole ride.
-        {"SetAvgPowerScope", [](const Ids&) -> Message { return Message::SetAvgPowerScope{0}; }},
-        {"SetAvgSpeedScope", [](const Ids&) -> Message { return Message::SetAvgSpeedScope{0}; }},
-        {"SetNPScope", [](const Ids&) -> Message { return Message::SetNPScope{0}; }},
-        {"SetTSSScope", [](const Ids&) -> Message { return Message::SetTSSScope{0}; }},
-        {"SetKilojoulesScope", [](const Ids&) -> Message { return Message::SetKilojoulesScope{0}; }},
-        {"SetVIScope", [](const Ids&) -> Message { return Message::SetVIScope{0}; }},
-        {"SetThemeFont", [](const Ids&) -> Message { return Message::SetThemeFont{"Orbitron"}; }},
+        {"SetAvgPowerScope", [](const Ids&) -> Message { return StyleMessage::SetAvgPowerScope{0}; }},
+        {"SetAvgSpeedScope", [](const Ids&) -> Message { return StyleMessage::SetAvgSpeedScope{0}; }},
+        {"SetNPScope", [](const Ids&) -> Message { return StyleMessage::SetNPScope{0}; }},
+        {"SetTSSScope", [](const Ids&) -> Message { return StyleMessage::SetTSSScope{0}; }},
+        {"SetKilojoulesScope", [](const Ids&) -> Message { return StyleMessage::SetKilojoulesScope{0}; }},
+        {"SetVIScope", [](const Ids&) -> Message { return StyleMessage::SetVIScope{0}; }},
+        {"SetThemeFont", [](const Ids&) -> Message { return StyleMessage::SetThemeFont{"Orbitron"}; }},
     };
     expect_each_acts_or_is_declared(Group::all, rules);
 }

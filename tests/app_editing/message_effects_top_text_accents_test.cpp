@@ -7,7 +7,7 @@
 namespace corvanta::app::message_effects {
 namespace {
 
-using Group = TopLevelRange<top_level::kTextAndAccents, top_level::kLibraryAndWindow>;
+using Group = StyleRange<style_edits::kTextAndAccents, style_edits::kEnd>;
 
 TEST(MessageEffectsTopLevel, TextStylesAccentsAndVisibility) {
     Rules rules;

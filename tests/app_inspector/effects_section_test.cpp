@@ -4,6 +4,7 @@
 
 #include "app/views/inspector/effects_section.h"
 #include "panel_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -32,7 +33,7 @@ TEST(EffectsSection, SpeedGaugeIn3DDigitalShowsColoursAmountsAndWindStreaks) {
     EXPECT_EQ(testing::pick_list_values(h.root()), (std::vector<std::string>{"Balanced", "Balanced"}));
     EXPECT_FALSE(h.exists("Font"));
     EXPECT_FALSE(h.exists("Full wind at"));  // the group opens only while on
-    const auto toggle = first<Message::ToggleThreeDDigitalWindStreaks>(h.click<Message>("Wind Streaks"));
+    const auto toggle = first<StyleMessage::ToggleThreeDDigitalWindStreaks>(h.click<Message>("Wind Streaks"));
     ASSERT_TRUE(toggle);
     EXPECT_TRUE(toggle->on);
 
@@ -56,7 +57,7 @@ TEST(EffectsSection, TypedThresholdsKeepOnlyPositiveWholeNumbers) {
     };
     for (const auto& [text, want] : cases) {
         const auto m = testing::typed(h.root(), text);
-        const auto* peak = alternative_if<Message::ChangeThreeDDigitalWindPeak>(m);
+        const auto* peak = alternative_if<StyleMessage::ChangeThreeDDigitalWindPeak>(m);
         ASSERT_TRUE(peak) << text;
         EXPECT_EQ(peak->value, want) << "'" << text << "'";
         EXPECT_EQ(peak->id, e.id);
@@ -88,7 +89,7 @@ TEST(EffectsSection, UseDefaultClearsTheSlotThroughTheChangeMessage) {
     e.style.voxel_luxe_side_color = "not a colour";  // shown with the default swatch, still resettable
     auto s = state_with({e});
     auto h = testing::harness(voxel_luxe_section(s, e));
-    const auto reset = first<Message::ChangeThreeDDigitalColor>(h.click<Message>("Use Default"));
+    const auto reset = first<StyleMessage::ChangeThreeDDigitalColor>(h.click<Message>("Use Default"));
     ASSERT_TRUE(reset);
     EXPECT_FALSE(reset->color.has_value());
     EXPECT_EQ(reset->target, 2);

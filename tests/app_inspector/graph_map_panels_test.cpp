@@ -4,6 +4,7 @@
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/panel_rows.h"
 #include "inspector_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -52,8 +53,8 @@ TEST(ElevationGraphPanel, ScaleStepsStayInRangeAndClampAStoredValue) {
         s.overlay_canvas.layout.elements[0].style.elevation_scale = c.own;
         const auto step = elevation_scale_step(s);
         EXPECT_EQ(step.text, c.text);
-        const auto minus = sent<Message::ChangeElevationScale>(step.minus);
-        const auto plus = sent<Message::ChangeElevationScale>(step.plus);
+        const auto minus = sent<StyleMessage::ChangeElevationScale>(step.minus);
+        const auto plus = sent<StyleMessage::ChangeElevationScale>(step.plus);
         ASSERT_EQ(minus.has_value(), c.minus.has_value()) << c.text;
         ASSERT_EQ(plus.has_value(), c.plus.has_value()) << c.text;
         if (minus) {
@@ -85,8 +86,8 @@ TEST(ElevationGraphPanel, ViewRangeStepsAlongTheWindowsInTheUnitSystem) {
         s.overlay_canvas.set_units(c.imperial ? 1 : 0);  // the units the editor draws with
         const auto step = elevation_view_range_step(s);
         EXPECT_EQ(step.text, c.text);
-        const auto minus = sent<Message::ChangeElevationViewRange>(step.minus);
-        const auto plus = sent<Message::ChangeElevationViewRange>(step.plus);
+        const auto minus = sent<StyleMessage::ChangeElevationViewRange>(step.minus);
+        const auto plus = sent<StyleMessage::ChangeElevationViewRange>(step.plus);
         EXPECT_EQ(minus ? std::optional(minus->value) : std::nullopt, c.minus) << c.text;
         EXPECT_EQ(plus ? std::optional(plus->value) : std::nullopt, c.plus) << c.text;
     }
@@ -99,7 +100,7 @@ TEST(ElevationGraphPanel, SectionsFollowTheLookAndTheMinimalSettings) {
         for (const char* t : {"Elevation Profile", "STYLE", "Segmented", "Anime", "PROFILE", "Full Ride", "Clip Range", "Scale", "View Range"})
             EXPECT_TRUE(h.exists(t)) << t;
         for (const char* t : {"MINIMAL GRAPH", "DISPLAY", "Bold Labels"}) EXPECT_FALSE(h.exists(t)) << t;
-        const auto range = first<Message::SetElevationRange>(h.click<Message>("Clip Range"));
+        const auto range = first<StyleMessage::SetElevationRange>(h.click<Message>("Clip Range"));
         ASSERT_TRUE(range);
         EXPECT_TRUE(range->export_length);
     }
@@ -119,7 +120,7 @@ TEST(ElevationGraphPanel, SectionsFollowTheLookAndTheMinimalSettings) {
         auto h = panel(s);
         EXPECT_TRUE(h.exists("Outline Width"));
         EXPECT_TRUE(h.exists("Outline Color"));
-        const auto width = first<Message::ChangeMinimalElevationGraphOutlineWidth>(h.slide<Message>("elevation-graph-outline-width", 3.0));
+        const auto width = first<StyleMessage::ChangeMinimalElevationGraphOutlineWidth>(h.slide<Message>("elevation-graph-outline-width", 3.0));
         ASSERT_TRUE(width);
         EXPECT_FLOAT_EQ(width->value, 3.0f);
     }
@@ -153,7 +154,7 @@ TEST(GraphPanels, ValueDisplayRowsFollowTheToggles) {
         auto h = panel(s);
         EXPECT_TRUE(h.exists("On Marker"));
         EXPECT_TRUE(h.exists("Dark Background"));
-        EXPECT_TRUE(first<Message::ChangeWattsPosition>(h.click<Message>("Watts Position")));
+        EXPECT_TRUE(first<StyleMessage::ChangeWattsPosition>(h.click<Message>("Watts Position")));
     }
     own.power_graph_style = st::PowerGraphStyle::Editorial;
     EXPECT_FALSE(panel(s).exists("Dark Background"));
@@ -161,7 +162,7 @@ TEST(GraphPanels, ValueDisplayRowsFollowTheToggles) {
     auto hr = state_with({element(OverlayType::HeartRateGraph)});
     auto h = panel(hr);
     for (const char* t : {"BPM", "BPM Position", "MAX HEART RATE", "Zone Label"}) EXPECT_TRUE(h.exists(t)) << t;
-    EXPECT_TRUE(first<Message::ToggleHRGraphBPM>(h.click<Message>("BPM")));
+    EXPECT_TRUE(first<StyleMessage::ToggleHRGraphBPM>(h.click<Message>("BPM")));
 }
 
 TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {
@@ -185,8 +186,8 @@ TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {
         s.overlay_canvas.layout.elements[0].style.minimap_dot_scale = d.own;
         const auto step = route_dot_size_step(s);
         EXPECT_EQ(step.text, d.text) << d.own;
-        const auto minus = sent<Message::ChangeRouteMapDotSize>(step.minus);
-        const auto plus = sent<Message::ChangeRouteMapDotSize>(step.plus);
+        const auto minus = sent<StyleMessage::ChangeRouteMapDotSize>(step.minus);
+        const auto plus = sent<StyleMessage::ChangeRouteMapDotSize>(step.plus);
         ASSERT_EQ(plus.has_value(), d.plus.has_value()) << d.own;
         ASSERT_EQ(minus.has_value(), d.minus.has_value()) << d.own;
         if (plus) {
@@ -201,7 +202,7 @@ TEST(RouteMapPanel, StepsAndRowsOfTheRouteAndTrackMaps) {
     auto h = panel(s);
     EXPECT_TRUE(h.exists("Custom"));
     EXPECT_EQ(testing::count(h.root(), "Use Default"), 1u);  // the unparsable progress colour is not custom
-    const auto reset = first<Message::ChangeRouteMapBaseColor>(h.click<Message>("Use Default"));
+    const auto reset = first<StyleMessage::ChangeRouteMapBaseColor>(h.click<Message>("Use Default"));
     ASSERT_TRUE(reset);
     EXPECT_FALSE(reset->color.has_value());
 }
@@ -211,12 +212,12 @@ TEST(RouteMapPanel, TheRouteMapOffersTheRangeAndRotatesByFortyFiveDegrees) {
     s.mini_map_rotation_input.clear();
     auto h = panel(s);
     EXPECT_TRUE(h.exists("Full Route"));
-    const auto range = first<Message::SetRouteRange>(h.click<Message>("Full Route"));
+    const auto range = first<StyleMessage::SetRouteRange>(h.click<Message>("Full Route"));
     ASSERT_TRUE(range);
     EXPECT_FALSE(range->trim_to_clip);
     std::vector<float> steps;
     for (const auto& m : button_messages(h.root()))
-        if (const auto* r = alternative_if<Message::RotateMiniMap>(m)) steps.push_back(r->value);
+        if (const auto* r = alternative_if<StyleMessage::RotateMiniMap>(m)) steps.push_back(r->value);
     EXPECT_EQ(steps, (std::vector<float>{-45.0f, 45.0f}));
 }
 
@@ -231,8 +232,8 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
         s.overlay_canvas.layout.elements[0].style.tilemap_zoom_offset = z.stored;
         const auto step = zoom_offset_step(s);
         EXPECT_EQ(step.text, z.text);
-        const auto minus = sent<Message::ChangeZoom>(step.minus);
-        const auto plus = sent<Message::ChangeZoom>(step.plus);
+        const auto minus = sent<StyleMessage::ChangeZoom>(step.minus);
+        const auto plus = sent<StyleMessage::ChangeZoom>(step.plus);
         EXPECT_EQ(minus ? std::optional(minus->offset) : std::nullopt, z.minus) << z.text;
         EXPECT_EQ(plus ? std::optional(plus->offset) : std::nullopt, z.plus) << z.text;
     }
@@ -251,7 +252,7 @@ TEST(TileMapPanel, ZoomOpacityMarkerAndStyle) {
         EXPECT_EQ(step.minus.has_value(), o.minus) << o.own;
         ASSERT_EQ(step.plus.has_value(), o.plus) << o.own;
         if (o.plus) {
-            EXPECT_FLOAT_EQ(sent<Message::ChangeMapOpacity>(step.plus)->value, o.plus_value);
+            EXPECT_FLOAT_EQ(sent<StyleMessage::ChangeMapOpacity>(step.plus)->value, o.plus_value);
         }
     }
 

@@ -3,6 +3,7 @@
 
 #include "app/views/inspector/inline_editor.h"
 #include "inspector_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -13,11 +14,11 @@ TEST(InlineEditor, ClosedWithoutValueShowsTheLinkOrTheNotSetRow) {
     AppState s;
     auto ftp = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::Ftp), std::nullopt, "Required to show power zones."));
     EXPECT_TRUE(ftp.exists("Required to show power zones."));
-    EXPECT_TRUE(first<Message::EditFTP>(ftp.click<Message>("Configure FTP")));
+    EXPECT_TRUE(first<StyleMessage::EditFTP>(ftp.click<Message>("Configure FTP")));
 
     auto goal = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::RaceGoalTime), std::nullopt));
     EXPECT_TRUE(goal.exists("Not set"));
-    EXPECT_TRUE(first<Message::EditRaceGoalTime>(goal.click<Message>("Set")));
+    EXPECT_TRUE(first<StyleMessage::EditRaceGoalTime>(goal.click<Message>("Set")));
 }
 
 TEST(InlineEditor, ClosedWithValueShowsTheRowOpenShowsTheFormAndHint) {
@@ -31,8 +32,8 @@ TEST(InlineEditor, ClosedWithValueShowsTheRowOpenShowsTheFormAndHint) {
     auto form = testing::harness(inline_editor(s, inline_editor_spec(InlineSetting::RiderWeight), std::string("72.5")));
     EXPECT_TRUE(form.exists("Rider Weight"));
     EXPECT_TRUE(form.exists("kg"));
-    EXPECT_TRUE(first<Message::CommitRiderWeightInput>(form.click<Message>("Save")));
-    EXPECT_TRUE(first<Message::CancelRiderWeightEdit>(form.click<Message>("Cancel")));
+    EXPECT_TRUE(first<StyleMessage::CommitRiderWeightInput>(form.click<Message>("Save")));
+    EXPECT_TRUE(first<StyleMessage::CancelRiderWeightEdit>(form.click<Message>("Cancel")));
 
     s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
     s.ftp_input = {"", true};

@@ -5,6 +5,7 @@
 #include "app/views/inspector/kind_options.h"
 #include "app/views/kit/button_style.h"
 #include "inspector_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -24,7 +25,7 @@ TEST(KindOptions, TileMapListsThreeStylesAndClampsTheZoom) {
     EXPECT_EQ(testing::options(h.root()), (std::vector<std::string>{"Streets", "Satellite", "Dark"}));
     EXPECT_EQ(marked(h.root()), std::vector<std::string>{"Streets"});
     for (const char* t : {"ZOOM", "+5", "MARKER SIZE", "MAP OPACITY", "100%"}) EXPECT_TRUE(h.exists(t)) << t;
-    const auto opacity = first<Message::ChangeMapOpacity>(h.slide<Message>("tile-map-opacity", 0.85));
+    const auto opacity = first<StyleMessage::ChangeMapOpacity>(h.slide<Message>("tile-map-opacity", 0.85));
     ASSERT_TRUE(opacity);
     EXPECT_FLOAT_EQ(opacity->value, 0.85f);
 }
@@ -56,12 +57,12 @@ TEST(KindOptions, SegmentThemeRowsFollowTheSyncFlag) {
     {
         auto h = options_of(s, OverlayType::SegmentBanner);
         EXPECT_EQ(marked(h.root()), std::vector<std::string>{"Gradient"});
-        EXPECT_TRUE(first<Message::ChangeTheme>(h.click<Message>("LED")));
+        EXPECT_TRUE(first<StyleMessage::ChangeTheme>(h.click<Message>("LED")));
     }
     s.overlay_canvas.styles.sync_metric_styles = false;
     auto h = options_of(s, OverlayType::SegmentBanner);
     EXPECT_EQ(marked(h.root()), std::vector<std::string>{"Cyberpunk"});
-    const auto own = first<Message::ChangeSegmentStyle>(h.click<Message>("LED"));
+    const auto own = first<StyleMessage::ChangeSegmentStyle>(h.click<Message>("LED"));
     ASSERT_TRUE(own);
     EXPECT_EQ(own->kind, OverlayType::SegmentBanner);
 }
@@ -74,7 +75,7 @@ TEST(KindOptions, ScopeRowMarksTheCurrentChoice) {
         const bool clip = scope == st::CumulativeScope::ExportedRange;
         EXPECT_EQ(h.find("Clip Range")->text.color == button_style::ACCENT, clip);
         EXPECT_EQ(h.find("Whole Ride")->text.color == button_style::ACCENT, !clip);
-        const auto sent = first<Message::SetKilojoulesScope>(h.click<Message>("Clip Range"));
+        const auto sent = first<StyleMessage::SetKilojoulesScope>(h.click<Message>("Clip Range"));
         ASSERT_TRUE(sent);
         EXPECT_EQ(sent->value, static_cast<std::uint8_t>(st::CumulativeScope::ExportedRange));
     }
@@ -124,7 +125,7 @@ TEST(KindOptions, GraphAndRouteOptionsUseThePanelRows) {
         EXPECT_TRUE(rh.exists(t)) << t;
     EXPECT_FALSE(rh.exists("X-Large"));
     EXPECT_FALSE(rh.exists("XX-Large"));
-    const auto size = first<Message::ChangeRouteMapDotSize>(rh.click<Message>("Large"));
+    const auto size = first<StyleMessage::ChangeRouteMapDotSize>(rh.click<Message>("Large"));
     ASSERT_TRUE(size);
     EXPECT_FLOAT_EQ(size->value, 1.4f);
 }

@@ -5,6 +5,7 @@
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "inspector_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -31,12 +32,12 @@ TEST(OverlayInspector, ElevationGainPanelShowsTheSkeletonAndSendsItsMessages) {
     ASSERT_TRUE(toggle);
     EXPECT_EQ(toggle->kind, OverlayType::ElevationGain);
 
-    const auto timed = first<Message::ChangeVisibility>(h.click<Message>("Timed"));
+    const auto timed = first<StyleMessage::ChangeVisibility>(h.click<Message>("Timed"));
     ASSERT_TRUE(timed);
     EXPECT_EQ(timed->mode, VisibilityMode::Timed);
     EXPECT_EQ(timed->kind, OverlayType::ElevationGain);
 
-    const auto look = first<Message::ChangeElevationGainLossStyle>(h.click<Message>("Editorial"));
+    const auto look = first<StyleMessage::ChangeElevationGainLossStyle>(h.click<Message>("Editorial"));
     ASSERT_TRUE(look);
     EXPECT_EQ(look->value, MetricStyle::Editorial);
 }
@@ -192,7 +193,7 @@ TEST(OverlayInspector, TimedElementShowsItsWindowAndFades) {
     auto h = testing::harness(overlay_inspector(s, e.id));
     for (const char* t : {"TIMING", "Start", "1:05.3", "End", "60:00.0", "Fade In", "0.4s", "Fade Out", "0.8s"})
         EXPECT_TRUE(h.exists(t)) << t;
-    const auto fade = first<Message::SetFadeIn>(h.click<Message>("0.5s"));
+    const auto fade = first<StyleMessage::SetFadeIn>(h.click<Message>("0.5s"));
     ASSERT_TRUE(fade);
     EXPECT_FLOAT_EQ(fade->seconds, 0.5f);
     EXPECT_EQ(fade->kind, OverlayType::ElevationGain);

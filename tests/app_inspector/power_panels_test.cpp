@@ -6,6 +6,7 @@
 #include "app/views/inspector/rider_sections.h"
 #include "app/views/kit/button_style.h"
 #include "panel_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -28,8 +29,8 @@ TEST(PowerPanel, WithoutElementsOffersElevenLooksAveragingAndGaugeMax) {
                     .empty());
     EXPECT_FALSE(h.exists("Angular Side Gauge"));
     EXPECT_FALSE(h.exists("Full Ride"));  // Instant has no scope
-    EXPECT_TRUE(first<Message::EditGaugeMax>(h.click<Message>("Edit")));
-    const auto window = first<Message::ChangePowerAveraging>(h.click<Message>("10s"));
+    EXPECT_TRUE(first<StyleMessage::EditGaugeMax>(h.click<Message>("Edit")));
+    const auto window = first<StyleMessage::ChangePowerAveraging>(h.click<Message>("10s"));
     ASSERT_TRUE(window);
     EXPECT_EQ(window->value, DisplayAveragingWindow::Seconds10);
 
@@ -51,14 +52,14 @@ TEST(PowerPanel, AngularElementMarksOnlyTheGaugeAndShowsPowerSurge) {
     EXPECT_EQ(testing::picked(h.root(), {"Modern", "Gradient", "Anime", "Angular Side Gauge"}),
               std::vector<std::string>{"Angular Side Gauge"});
     EXPECT_TRUE(testing::all_of(h, {"Right", "Power Surge", "Discharges every 50 W above activation", "250 W", "Effect Intensity"}).empty());
-    EXPECT_FALSE(first<Message::ToggleGaugePowerSurge>(h.click<Message>("Power Surge"))->on);
+    EXPECT_FALSE(first<StyleMessage::ToggleGaugePowerSurge>(h.click<Message>("Power Surge"))->on);
     EXPECT_FALSE(h.exists("DISPLAY"));
     EXPECT_FALSE(h.exists("Loading fonts..."));
 
     e.style.angular_side_gauge->power_surge_threshold_watts = std::nullopt;
     auto unset = testing::harness(power_panel(state_with({e})));
     EXPECT_TRUE(unset.exists("Set"));
-    EXPECT_TRUE(first<Message::ToggleGaugePowerSurge>(unset.click<Message>("Power Surge"))->on);  // no threshold: shown off
+    EXPECT_TRUE(first<StyleMessage::ToggleGaugePowerSurge>(unset.click<Message>("Power Surge"))->on);  // no threshold: shown off
 }
 
 TEST(FtpSection, StatesLinkHintEditorStravaAndStatus) {
@@ -75,8 +76,8 @@ TEST(FtpSection, StatesLinkHintEditorStravaAndStatus) {
     {
         auto h = testing::harness(ftp_section(s, "Required to show power zones."));
         EXPECT_TRUE(h.exists("Valid range: 50-500 W"));
-        EXPECT_TRUE(first<Message::CommitFTPInput>(h.click<Message>("Save")));
-        EXPECT_TRUE(first<Message::CancelFTPEdit>(h.click<Message>("Cancel")));
+        EXPECT_TRUE(first<StyleMessage::CommitFTPInput>(h.click<Message>("Save")));
+        EXPECT_TRUE(first<StyleMessage::CancelFTPEdit>(h.click<Message>("Cancel")));
         const auto sync = first<Message::Strava>(h.click<Message>("Sync from Strava"));
         ASSERT_TRUE(sync);
         EXPECT_TRUE(holds_alternative<StravaMessage::SyncFtp>(sync->message));
@@ -90,7 +91,7 @@ TEST(FtpSection, StatesLinkHintEditorStravaAndStatus) {
     s.overlay_canvas.ftp = 250;
     auto set = testing::harness(ftp_section(s, "x"));
     EXPECT_TRUE(set.exists("250 W"));
-    EXPECT_TRUE(first<Message::EditFTP>(set.click<Message>("Edit")));
+    EXPECT_TRUE(first<StyleMessage::EditFTP>(set.click<Message>("Edit")));
 
     auto zones = state_with({element(OverlayType::TimeInZones)});
     EXPECT_TRUE(testing::harness(time_in_zones_panel(zones)).exists("Required to calculate time in power zones."));
@@ -127,12 +128,12 @@ TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
     auto h = testing::harness(normalized_power_panel(s));
     EXPECT_TRUE(h.exists("FTP 250 W"));
     EXPECT_EQ(testing::picked(h.root(), {"Auto", "Custom"}), std::vector<std::string>{"Auto"});
-    EXPECT_TRUE(first<Message::EditNPGaugeMax>(h.click<Message>("Custom")));
+    EXPECT_TRUE(first<StyleMessage::EditNPGaugeMax>(h.click<Message>("Custom")));
     EXPECT_TRUE(h.exists("Visual scale only \xE2\x80\x94 does not affect NP, IF, TSS, or zones."));
-    const auto scope = first<Message::SetNPScope>(h.click<Message>("Clip Range"));
+    const auto scope = first<StyleMessage::SetNPScope>(h.click<Message>("Clip Range"));
     ASSERT_TRUE(scope);
     EXPECT_EQ(scope->value, 1);
-    EXPECT_TRUE(first<Message::ToggleNPIncludeZeros>(h.click<Message>("Include Coasting")));
+    EXPECT_TRUE(first<StyleMessage::ToggleNPIncludeZeros>(h.click<Message>("Include Coasting")));
 
     s.overlay_canvas.layout.elements[0].style.normalized_power_gauge_max = 600;
     auto custom = testing::harness(normalized_power_panel(s));
@@ -145,8 +146,8 @@ TEST(NormalizedPowerPanel, GaugeMaxAutoTextsAndCustom) {
 TEST(PowerSummaryPanels, AveragePowerCarriesTheIfBarAndTheOthersDoNot) {
     auto s = state_with({element(OverlayType::AveragePower)});
     auto h = testing::harness(power_summary_panel(s, OverlayType::AveragePower));
-    EXPECT_TRUE(first<Message::ToggleIFBar>(h.click<Message>("Show IF Bar")));
-    EXPECT_TRUE(first<Message::ToggleAvgPowerIncludeZeros>(h.click<Message>("Include Coasting")));
+    EXPECT_TRUE(first<StyleMessage::ToggleIFBar>(h.click<Message>("Show IF Bar")));
+    EXPECT_TRUE(first<StyleMessage::ToggleAvgPowerIncludeZeros>(h.click<Message>("Include Coasting")));
     EXPECT_TRUE(h.exists("Retro Pixel"));
     EXPECT_FALSE(h.exists("Apex"));
     const std::pair<OverlayType, std::uint8_t> others[] = {{OverlayType::VariabilityIndex, 0}, {OverlayType::Kilojoules, 1}};
@@ -155,7 +156,7 @@ TEST(PowerSummaryPanels, AveragePowerCarriesTheIfBarAndTheOthersDoNot) {
         EXPECT_FALSE(o.exists("Show IF Bar"));
         EXPECT_FALSE(o.exists("Include Coasting"));
         const auto msgs = o.click<Message>("Clip Range");
-        EXPECT_TRUE(which == 0 ? first<Message::SetVIScope>(msgs).has_value() : first<Message::SetKilojoulesScope>(msgs).has_value());
+        EXPECT_TRUE(which == 0 ? first<StyleMessage::SetVIScope>(msgs).has_value() : first<StyleMessage::SetKilojoulesScope>(msgs).has_value());
     }
 }
 
@@ -179,10 +180,10 @@ TEST(WbalPanel, PresetsFollowTheNearestValueAndTextsTheRiderSettings) {
     auto h = testing::harness(wbal_panel(s));
     EXPECT_TRUE(h.exists("280 W from FTP"));
     EXPECT_TRUE(h.exists("22 kJ"));
-    const auto clear = first<Message::SetWPrime>(h.click<Message>("Clear W'"));
+    const auto clear = first<StyleMessage::SetWPrime>(h.click<Message>("Clear W'"));
     ASSERT_TRUE(clear);
     EXPECT_FALSE(clear->w_prime.has_value());
-    const auto cp = first<Message::SetCP>(h.click<Message>("300"));
+    const auto cp = first<StyleMessage::SetCP>(h.click<Message>("300"));
     ASSERT_TRUE(cp);
     EXPECT_EQ(cp->cp, std::optional<std::uint16_t>(300));
 }
@@ -198,7 +199,7 @@ TEST(PowerToWeightPanel, RiderWeightInKilogramsOrPounds) {
     s.rider_weight_input = {"", true};
     auto form = testing::harness(power_to_weight_panel(s));
     EXPECT_EQ(testing::placeholders(form.root()), std::vector<std::string>{"e.g. 72.5"});
-    EXPECT_TRUE(first<Message::CommitRiderWeightInput>(form.click<Message>("Save")));
+    EXPECT_TRUE(first<StyleMessage::CommitRiderWeightInput>(form.click<Message>("Save")));
 }
 
 TEST(TssPanel, RangeAndBackgroundFollowTheLook) {
@@ -206,7 +207,7 @@ TEST(TssPanel, RangeAndBackgroundFollowTheLook) {
     e.style_override = StyleOverride{MetricStyle::Modern};
     auto h = testing::harness(tss_panel(state_with({e})));
     EXPECT_FALSE(h.exists("Dark Background"));
-    const auto scope = first<Message::SetTSSScope>(h.click<Message>("Whole Ride"));
+    const auto scope = first<StyleMessage::SetTSSScope>(h.click<Message>("Whole Ride"));
     ASSERT_TRUE(scope);
     EXPECT_EQ(scope->value, 0);
     e.style_override = StyleOverride{MetricStyle::GradientRing};

@@ -4,6 +4,7 @@
 #include "app/views/inspector/readout_panels.h"
 #include "app/views/inspector/rider_sections.h"
 #include "panel_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -62,7 +63,7 @@ TEST(HeartRatePanels, AveragingShowsTheScopeOnlyBeyondInstant) {
     s.overlay_canvas.layout.elements[0].style.heart_rate_display_average_window = DisplayAveragingWindow::Seconds3;
     auto three = testing::harness(heart_rate_family_panel(s, OverlayType::HeartRate));
     EXPECT_TRUE(three.exists("Full Ride"));
-    EXPECT_TRUE(first<Message::ChangeHeartRateAveragingScope>(three.click<Message>("Export Length")));
+    EXPECT_TRUE(first<StyleMessage::ChangeHeartRateAveragingScope>(three.click<Message>("Export Length")));
 }
 
 TEST(MaxHrSection, ShownValueSourceAndUnsetLink) {
@@ -84,12 +85,12 @@ TEST(MaxHrSection, ShownValueSourceAndUnsetLink) {
         s.overlay_canvas.max_hr_source = c.source;
         auto h = testing::harness(max_hr_section(s));
         EXPECT_TRUE(h.exists(c.text)) << c.text;
-        EXPECT_TRUE(first<Message::EditMaxHR>(h.click<Message>("Edit"))) << c.text;
+        EXPECT_TRUE(first<StyleMessage::EditMaxHR>(h.click<Message>("Edit"))) << c.text;
     }
     AppState unset;
     auto h = testing::harness(max_hr_section(unset));
     EXPECT_TRUE(h.exists("Required for HR zone coloring"));
-    EXPECT_TRUE(first<Message::EditMaxHR>(h.click<Message>("Configure Max HR")));
+    EXPECT_TRUE(first<StyleMessage::EditMaxHR>(h.click<Message>("Configure Max HR")));
     unset.max_hr_input = {"19", true};
     EXPECT_TRUE(testing::harness(max_hr_section(unset)).exists("Valid range: 100-230 bpm"));
 }
@@ -99,10 +100,10 @@ TEST(ReadoutPanels, DistanceModesAndUnits) {
     const auto id = *s.selected_overlay;
     auto h = testing::harness(readout_panel(s, OverlayType::DistanceLeft));
     EXPECT_TRUE(testing::all_of(h, {"Remaining", "Traveled", "UNITS", "Auto", "Metric", "Imperial"}).empty());
-    const auto mode = first<Message::SetDistanceMode>(h.click<Message>("Traveled"));
+    const auto mode = first<StyleMessage::SetDistanceMode>(h.click<Message>("Traveled"));
     ASSERT_TRUE(mode);
     EXPECT_FALSE(mode->on);
-    const auto units = first<Message::ChangeDistanceUnits>(h.click<Message>("Metric"));
+    const auto units = first<StyleMessage::ChangeDistanceUnits>(h.click<Message>("Metric"));
     ASSERT_TRUE(units);
     EXPECT_EQ(units->id, id);
     EXPECT_EQ(units->choice, 1);
@@ -112,8 +113,8 @@ TEST(ReadoutPanels, DistanceModesAndUnits) {
 TEST(ReadoutPanels, TimerAndGradeRows) {
     auto timer = testing::harness(readout_panel(state_with({element(OverlayType::RideDuration)}), OverlayType::RideDuration));
     EXPECT_TRUE(testing::all_of(timer, {"Elapsed", "Remaining", "Milliseconds"}).empty());
-    EXPECT_TRUE(first<Message::ToggleDurationMilliseconds>(timer.click<Message>("Milliseconds")));
-    EXPECT_TRUE(first<Message::SetDurationMode>(timer.click<Message>("Remaining"))->on);
+    EXPECT_TRUE(first<StyleMessage::ToggleDurationMilliseconds>(timer.click<Message>("Milliseconds")));
+    EXPECT_TRUE(first<StyleMessage::SetDurationMode>(timer.click<Message>("Remaining"))->on);
 
     auto section = testing::harness(readout_panel(state_with({with_look(OverlayType::SectionAvgGrade, MetricStyle::Cyberpunk)}),
                                                   OverlayType::SectionAvgGrade));
@@ -145,7 +146,7 @@ TEST(RaceGoal, PresetsGoalTimesAndTargetPace) {
         EXPECT_TRUE(h.exists("21.10 km"));
         EXPECT_EQ(testing::picked(h.root(), {"5K", "Half", "Other"}), std::vector<std::string>{"Half"});
         EXPECT_TRUE(h.exists("59:59"));
-        EXPECT_TRUE(first<Message::ClearRaceGoalTime>(h.click<Message>("Clear")));
+        EXPECT_TRUE(first<StyleMessage::ClearRaceGoalTime>(h.click<Message>("Clear")));
     }
     s.overlay_canvas.target_finish_seconds = 3600;
     EXPECT_TRUE(testing::harness(race_goal_section(s)).exists("1:00:00"));
@@ -153,7 +154,7 @@ TEST(RaceGoal, PresetsGoalTimesAndTargetPace) {
     {
         auto h = testing::harness(race_goal_section(s));
         EXPECT_TRUE(h.exists("15.00 km"));
-        EXPECT_TRUE(first<Message::ClearRaceDistance>(h.click<Message>("Clear")));
+        EXPECT_TRUE(first<StyleMessage::ClearRaceDistance>(h.click<Message>("Clear")));
     }
 
     s.overlay_canvas.target_distance_m.reset();
@@ -166,7 +167,7 @@ TEST(RaceGoal, PresetsGoalTimesAndTargetPace) {
     s.race_goal_time_input = {"1:60:00", true};
     auto editing = testing::harness(race_goal_section(s));
     EXPECT_TRUE(editing.exists("H:MM:SS, MM:SS, or MM"));
-    EXPECT_TRUE(first<Message::SetRaceGoalTime>(editing.click<Message>("Save")));
+    EXPECT_TRUE(first<StyleMessage::SetRaceGoalTime>(editing.click<Message>("Save")));
 }
 
 TEST(RaceGoal, PanelsShowTheGoalNineLooksAndNoBackground) {
@@ -201,7 +202,7 @@ TEST(ClockPanel, TimeFormatRows) {
     EXPECT_TRUE(testing::all_of(h, {"TIME FORMAT", "Format", "12-hour", "Icon Labels"}).empty());
     EXPECT_FALSE(h.exists("Bold Labels"));
     EXPECT_FALSE(h.exists("Dark Background"));
-    EXPECT_TRUE(first<Message::ToggleClockFormat>(h.click<Message>("12-hour")));
+    EXPECT_TRUE(first<StyleMessage::ToggleClockFormat>(h.click<Message>("12-hour")));
 
     auto gradient = state_with({with_look(OverlayType::Clock, MetricStyle::GradientRing)});
     auto g = testing::harness(clock_panel(gradient));

@@ -6,6 +6,7 @@
 #include "app/views/inspector/timing.h"
 #include "app/update.h"
 #include "inspector_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -151,10 +152,10 @@ TEST(AllOverlays, UnitsThemeAndAccent) {
     const auto* set = alternative_if<SettingsMessage::SetUnitSystem>(units->message);
     ASSERT_TRUE(set);
     EXPECT_EQ(set->units, project::DisplayUnitSystem::Metric);
-    const auto theme = first<Message::ChangeOverlayTheme>(h.click<Message>("Flight Corridor"));
+    const auto theme = first<StyleMessage::ChangeOverlayTheme>(h.click<Message>("Flight Corridor"));
     ASSERT_TRUE(theme);
     EXPECT_EQ(static_cast<int>(theme->value), 10);
-    EXPECT_TRUE(first<Message::ChooseGlobalAccentColor>(h.click<Message>("Custom...")));
+    EXPECT_TRUE(first<StyleMessage::ChooseGlobalAccentColor>(h.click<Message>("Custom...")));
 
     s.overlay_canvas.accent_color = {1.0f, 0.44f, 0.2f, 1};
     auto none = testing::harness(all_overlays_view(s));
@@ -182,7 +183,7 @@ TEST(AllOverlays, ColoursFollowTheTheme) {
     s.overlay_canvas.styles.speedometer_style = SpeedometerStyle::GradientRing;
     s.overlay_canvas.overlay_gradient_accent_overrides[OverlayType::Power] = {1, 0, 0, 1};
     auto h = testing::harness(all_overlays_view(s));
-    EXPECT_TRUE(first<Message::ResetAllGradientAccentOverrides>(h.click<Message>("Reset Gradient Overrides")));
+    EXPECT_TRUE(first<StyleMessage::ResetAllGradientAccentOverrides>(h.click<Message>("Reset Gradient Overrides")));
 }
 
 TEST(AllOverlays, FontPickerBeforeAndAfterDiscovery) {
@@ -203,15 +204,15 @@ TEST(AllOverlays, FontPickerBeforeAndAfterDiscovery) {
     EXPECT_FALSE(h.exists("WEIGHT"));
     EXPECT_FALSE(h.exists("Reset to Default"));
     const auto m = std::any_cast<Message>(pick->on_select(1));
-    ASSERT_TRUE(alternative_if<Message::SetThemeFont>(m));
-    EXPECT_EQ(alternative_if<Message::SetThemeFont>(m)->text, "Beta Serif");
+    ASSERT_TRUE(alternative_if<StyleMessage::SetThemeFont>(m));
+    EXPECT_EQ(alternative_if<StyleMessage::SetThemeFont>(m)->text, "Beta Serif");
 
     s.overlay_canvas.styles.custom_font_family = "Alpha Sans";
     s.overlay_canvas.styles.custom_font_weight = 700;
     auto set = testing::harness(all_overlays_view(s));
     EXPECT_TRUE(set.exists("WEIGHT"));
     EXPECT_TRUE(set.exists("Bold"));  // the selected weight is shown
-    EXPECT_TRUE(first<Message::ResetThemeFont>(set.click<Message>("Reset to Default")));
+    EXPECT_TRUE(first<StyleMessage::ResetThemeFont>(set.click<Message>("Reset to Default")));
 
     s.overlay_canvas.styles.custom_font_family = "alpha sans";  // only the case differs: not in the catalogue
     auto other = testing::harness(all_overlays_view(s));

@@ -9,6 +9,7 @@
 #include "app/views/inspector/panel_rows.h"
 #include "app/views/inspector/segment_panels.h"
 #include "inspector_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -46,7 +47,7 @@ TEST(SegmentPanels, ResultAndProgressSections) {
                               "Uses the built-in success animation for PR/KOM results.", "THEME", "Minimal"})
             EXPECT_TRUE(h.exists(t)) << t;
         for (const char* t : {"STYLE", "Bold Labels", "Retro Pixel"}) EXPECT_FALSE(h.exists(t)) << t;
-        const auto hold = first<Message::ChangeResultHoldDuration>(h.click<Message>("10s"));
+        const auto hold = first<StyleMessage::ChangeResultHoldDuration>(h.click<Message>("10s"));
         ASSERT_TRUE(hold);
         EXPECT_FLOAT_EQ(hold->value, 10.0f);
     }
@@ -56,7 +57,7 @@ TEST(SegmentPanels, ResultAndProgressSections) {
     auto h = panel(p);
     for (const char* t : {"PR Ghost Bar", "RETRO PIXEL", "Fill Color", "Rim Color", "Entrance Animation"}) EXPECT_TRUE(h.exists(t)) << t;
     EXPECT_TRUE(selected_labels(member_options(p, "segment_progress.theme")).empty());
-    const auto entrance = first<Message::ToggleSegmentPanelAnimations>(h.click<Message>("Entrance Animation"));
+    const auto entrance = first<StyleMessage::ToggleSegmentPanelAnimations>(h.click<Message>("Entrance Animation"));
     ASSERT_TRUE(entrance);
     EXPECT_FALSE(entrance->on);  // unset shows on, so a press turns it off
     EXPECT_EQ(entrance->id, p.overlay_canvas.layout.elements[0].id);
@@ -69,7 +70,7 @@ TEST(SegmentPanels, ThemeComesFromTheFirstElementAndIsDisabledWithoutOne) {
     s.overlay_canvas.layout.elements[0].style_override = StyleOverride{ThemeType::LED};
     EXPECT_EQ(selected_labels(member_options(s, "segment_banner.theme")), std::vector<std::string>{"LED"});
     auto h = panel(s);
-    const auto choice = first<Message::ChangeSegmentStyle>(h.click<Message>("Gradient"));
+    const auto choice = first<StyleMessage::ChangeSegmentStyle>(h.click<Message>("Gradient"));
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->kind, OverlayType::SegmentBanner);
 
@@ -98,7 +99,7 @@ TEST(SplitsPanel, EffectiveStyleAndThreeDSection) {
         EXPECT_TRUE(h.exists(t)) << t;
     EXPECT_FALSE(h.exists("Bold Labels"));
     // An unparsable slot text still offers its reset.
-    const auto reset = first<Message::ChangeThreeDDigitalSplitsColor>(h.click<Message>("Use Default"));
+    const auto reset = first<StyleMessage::ChangeThreeDDigitalSplitsColor>(h.click<Message>("Use Default"));
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->target, 1);
     EXPECT_FALSE(reset->color.has_value());
@@ -132,11 +133,11 @@ TEST(MotorsportPanels, SteppedSettings) {
     }
     auto hold = state_with({element(OverlayType::SectorTimes)});
     hold.overlay_canvas.layout.elements[0].style.sector_lap_complete_hold_secs = 0.0f;
-    EXPECT_FLOAT_EQ(alternative_if<Message::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 0.5f);
+    EXPECT_FLOAT_EQ(alternative_if<StyleMessage::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 0.5f);
     hold.overlay_canvas.layout.elements[0].style.sector_lap_complete_hold_secs = 9.8f;
-    EXPECT_FLOAT_EQ(alternative_if<Message::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 10.0f);
+    EXPECT_FLOAT_EQ(alternative_if<StyleMessage::ChangeSectorHold>(*sector_hold_step(hold).plus)->value, 10.0f);
     auto rows = state_with({element(OverlayType::LapTimes)});
-    EXPECT_EQ(alternative_if<Message::ChangeLapTimesRows>(*max_rows_step(rows).plus)->rows, 1);
+    EXPECT_EQ(alternative_if<StyleMessage::ChangeLapTimesRows>(*max_rows_step(rows).plus)->rows, 1);
 }
 
 TEST(MotorsportPanels, SectionsPerKind) {
@@ -176,7 +177,7 @@ TEST(BoardPanels, ColumnsUnitsAndDecimals) {
         } rows[] = {{"Speed", false}, {"W/kg", false}, {"Power", false}, {"Heart Rate", false}, {"Cadence", false},
                     {"Grade", true},  {"Elevation", true}, {"Temperature", true}};
         for (const auto& r : rows) {
-            const auto m = first<Message::ChangeRiderBoardMetrics>(h.click<Message>(r.label));
+            const auto m = first<StyleMessage::ChangeRiderBoardMetrics>(h.click<Message>(r.label));
             ASSERT_TRUE(m) << r.label;
             EXPECT_EQ(m->add, r.add) << r.label;
         }
@@ -192,22 +193,22 @@ TEST(BoardPanels, ColumnsUnitsAndDecimals) {
     style.rider_board_columns = std::vector{telemetry::RiderBoardColumn::Temperature, telemetry::RiderBoardColumn::Speed,
                                             telemetry::RiderBoardColumn::Speed};
     auto h = panel(s);
-    EXPECT_TRUE(first<Message::ChangeRiderBoardMetrics>(h.click<Message>("Power"))->add);
-    EXPECT_FALSE(first<Message::ChangeRiderBoardMetrics>(h.click<Message>("Temperature"))->add);
+    EXPECT_TRUE(first<StyleMessage::ChangeRiderBoardMetrics>(h.click<Message>("Power"))->add);
+    EXPECT_FALSE(first<StyleMessage::ChangeRiderBoardMetrics>(h.click<Message>("Temperature"))->add);
 
     style.rider_board_decimals = 5;
     const auto step = board_decimals_step(s, OverlayType::RiderBoard, s.overlay_canvas.layout.elements[0]);
     EXPECT_EQ(step.text, "2");
     EXPECT_FALSE(step.plus.has_value());
-    EXPECT_EQ(alternative_if<Message::ChangeRiderBoardDecimals>(*step.minus)->count, 1);
+    EXPECT_EQ(alternative_if<StyleMessage::ChangeRiderBoardDecimals>(*step.minus)->count, 1);
 }
 
 TEST(BoardPanels, StatCardSendsItsOwnMessagesAndNoBoardIsNoSelection) {
     auto s = state_with({element(OverlayType::StatCard)});
     auto h = panel(s);
     EXPECT_TRUE(h.exists("Stat Card"));
-    EXPECT_TRUE(first<Message::ChangeStatCardMetrics>(h.click<Message>("Grade")));
-    const auto units = first<Message::ChangeStatCardUnits>(h.click<Message>("Imperial"));
+    EXPECT_TRUE(first<StyleMessage::ChangeStatCardMetrics>(h.click<Message>("Grade")));
+    const auto units = first<StyleMessage::ChangeStatCardUnits>(h.click<Message>("Imperial"));
     ASSERT_TRUE(units);
     EXPECT_EQ(units->choice, 2);
 

@@ -9,6 +9,7 @@
 #include "app/views/inspector/overlay_panel.h"
 #include "app/views/inspector/speed_panels.h"
 #include "panel_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -35,10 +36,10 @@ TEST(SpeedGaugePanel, WithoutAGaugeOffersElevenLooksAndKindWideMessages) {
     EXPECT_FALSE(h.exists("Angular Side Gauge"));
     EXPECT_FALSE(h.exists("UNITS"));
     EXPECT_FALSE(h.exists("POSITION & SIZE"));
-    const auto look = first<Message::ChangeSpeedGaugeStyle>(h.click<Message>("Retro Pixel"));
+    const auto look = first<StyleMessage::ChangeSpeedGaugeStyle>(h.click<Message>("Retro Pixel"));
     ASSERT_TRUE(look);
     EXPECT_EQ(look->value, SpeedometerStyle::PixelGlow);
-    EXPECT_TRUE(first<Message::ToggleSpeedDecimal>(h.click<Message>("Decimal")));
+    EXPECT_TRUE(first<StyleMessage::ToggleSpeedDecimal>(h.click<Message>("Decimal")));
 }
 
 TEST(SpeedGaugePanel, MaxSpeedShowsAutoTheConvertedValueOrTheEditor) {
@@ -49,8 +50,8 @@ TEST(SpeedGaugePanel, MaxSpeedShowsAutoTheConvertedValueOrTheEditor) {
         auto h = testing::harness(max_speed_section(s, &e));
         EXPECT_EQ(testing::picked(h.root(), {"Auto", "Custom"}), std::vector<std::string>{"Auto"});
         EXPECT_TRUE(h.exists("Visual dial scale only \xE2\x80\x94 does not change the speed shown."));
-        EXPECT_TRUE(first<Message::EditMaxSpeed>(h.click<Message>("Custom")));
-        EXPECT_TRUE(first<Message::ResetMaxSpeed>(h.click<Message>("Auto")));
+        EXPECT_TRUE(first<StyleMessage::EditMaxSpeed>(h.click<Message>("Custom")));
+        EXPECT_TRUE(first<StyleMessage::ResetMaxSpeed>(h.click<Message>("Auto")));
     }
     s.max_speed_input = {"", true};
     {
@@ -58,7 +59,7 @@ TEST(SpeedGaugePanel, MaxSpeedShowsAutoTheConvertedValueOrTheEditor) {
         EXPECT_EQ(testing::picked(h.root(), {"Auto", "Custom"}), std::vector<std::string>{"Custom"});
         EXPECT_EQ(testing::placeholders(h.root()), std::vector<std::string>{"120"});
         EXPECT_TRUE(h.exists("mph"));
-        EXPECT_TRUE(first<Message::SetMaxSpeed>(h.click<Message>("Save")));
+        EXPECT_TRUE(first<StyleMessage::SetMaxSpeed>(h.click<Message>("Save")));
     }
     s.max_speed_input = {};
     e.style.speed_unit = SpeedUnit::Kmh;
@@ -99,14 +100,14 @@ TEST(SpeedGaugePanel, AngularElementShowsItsSectionsWithDefaults) {
     EXPECT_FALSE(h.exists("Reset Fill"));
     EXPECT_FALSE(h.exists("Start Color"));
     // Shown state = the opposite of what a press asks for.
-    const auto side = first<Message::ChangeGaugeSide>(h.click<Message>("Right"));
+    const auto side = first<StyleMessage::ChangeGaugeSide>(h.click<Message>("Right"));
     ASSERT_TRUE(side);
     EXPECT_EQ(side->choice, 1);
-    EXPECT_FALSE(first<Message::ToggleGaugeReactiveEffects>(h.click<Message>("Reactive Effects"))->on);
-    EXPECT_FALSE(first<Message::ToggleGaugeSparks>(h.click<Message>("Sparks"))->on);
-    EXPECT_FALSE(first<Message::ToggleGaugeBorderFlash>(h.click<Message>("Border Sweep"))->on);
-    EXPECT_TRUE(first<Message::ToggleGaugeContinuousNeon>(h.click<Message>("Continuous Neon"))->on);
-    const auto opacity = first<Message::ChangeGaugeFillOpacity>(h.slide<Message>("gauge-fill-opacity", 0.35));
+    EXPECT_FALSE(first<StyleMessage::ToggleGaugeReactiveEffects>(h.click<Message>("Reactive Effects"))->on);
+    EXPECT_FALSE(first<StyleMessage::ToggleGaugeSparks>(h.click<Message>("Sparks"))->on);
+    EXPECT_FALSE(first<StyleMessage::ToggleGaugeBorderFlash>(h.click<Message>("Border Sweep"))->on);
+    EXPECT_TRUE(first<StyleMessage::ToggleGaugeContinuousNeon>(h.click<Message>("Continuous Neon"))->on);
+    const auto opacity = first<StyleMessage::ChangeGaugeFillOpacity>(h.slide<Message>("gauge-fill-opacity", 0.35));
     ASSERT_TRUE(opacity);
     EXPECT_FLOAT_EQ(opacity->level, 0.35f);
     // Angular: only Decimal in DISPLAY, and no typography or colours.
@@ -114,7 +115,7 @@ TEST(SpeedGaugePanel, AngularElementShowsItsSectionsWithDefaults) {
     EXPECT_FALSE(h.exists("Dual Units"));
     EXPECT_FALSE(h.exists("Bold Labels"));
     EXPECT_FALSE(h.exists("Loading fonts..."));
-    const auto snap = first<Message::ToggleOverlayOption>(h.click<Message>("Snap to Grid"));
+    const auto snap = first<StyleMessage::ToggleOverlayOption>(h.click<Message>("Snap to Grid"));
     ASSERT_TRUE(snap);
     EXPECT_EQ(snap->option, OverlayOptionToggle::Snap);
 }
@@ -137,7 +138,7 @@ TEST(SpeedGaugePanel, FillColoursFollowTheFillMode) {
     auto s = state_with({e});
     auto h = testing::harness(angular_gauge_fill_section(s, e));
     EXPECT_TRUE(testing::all_of(h, {"Start Color", "End Color", "Direction", "Along Fill", "Across Gauge", "Reset Fill"}).empty());
-    const auto custom = first<Message::ChooseGaugeFillColor>(h.click<Message>("Custom..."));
+    const auto custom = first<StyleMessage::ChooseGaugeFillColor>(h.click<Message>("Custom..."));
     ASSERT_TRUE(custom);
     EXPECT_EQ(custom->target, 0);
 }
@@ -169,7 +170,7 @@ TEST(SpeedGaugePanel, UnitPickerNamesAutoByTheUnitSystem) {
     s.overlay_canvas.set_units(1);  // imperial: the units the editor draws with
     auto h = testing::harness(speed_unit_picker(s, e));
     EXPECT_EQ(testing::picked(h.root(), {"Auto (mph)", "Mach"}), std::vector<std::string>{"Auto (mph)"});
-    const auto mach = first<Message::ChangeSpeedUnit>(h.click<Message>("Mach"));
+    const auto mach = first<StyleMessage::ChangeSpeedUnit>(h.click<Message>("Mach"));
     ASSERT_TRUE(mach);
     EXPECT_EQ(mach->unit, SpeedUnit::Mach);
     s.overlay_canvas.set_units(0);  // metric: the units the editor draws with
@@ -182,13 +183,13 @@ TEST(SpeedGraphOptions, GenericPanelShowsUnitsAndGraphForAnElement) {
     EXPECT_TRUE(testing::all_of(h, {"UNITS", "GRAPH", "Line Color", "Dot Color", "Line Thickness"}).empty());
     EXPECT_FALSE(h.exists("Use Default"));
     EXPECT_EQ(testing::picked(h.root(), {"Thin", "Medium", "Thick", "X-Thick"}), std::vector<std::string>{"Medium"});
-    const auto thick = first<Message::ChangeSpeedGraphLineThickness>(h.click<Message>("X-Thick"));
+    const auto thick = first<StyleMessage::ChangeSpeedGraphLineThickness>(h.click<Message>("X-Thick"));
     ASSERT_TRUE(thick);
     EXPECT_EQ(thick->choice, 3);
 
     s.overlay_canvas.layout.elements[0].style.speed_graph_dot_color = "#112233";
     auto stored = testing::harness(overlay_inspector(s, *s.selected_overlay));
-    const auto reset = first<Message::ChangeSpeedGraphColor>(stored.click<Message>("Use Default"));
+    const auto reset = first<StyleMessage::ChangeSpeedGraphColor>(stored.click<Message>("Use Default"));
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->target, 1);
     EXPECT_FALSE(reset->color.has_value());
@@ -205,14 +206,14 @@ TEST(AvgSpeedPanel, SectionKindShowsTheWindowInsteadOfRangeAndBar) {
     EXPECT_FALSE(h.exists("RANGE"));
     EXPECT_FALSE(h.exists("Progress Bar"));
     EXPECT_FALSE(h.exists("Speed Delta"));
-    const auto window = first<Message::SetSectionWindow>(h.click<Message>("0.1 mi"));
+    const auto window = first<StyleMessage::SetSectionWindow>(h.click<Message>("0.1 mi"));
     ASSERT_TRUE(window);
     EXPECT_EQ(window->value, 2);
 
     auto avg = state_with({element(OverlayType::AverageSpeed)});
     auto a = testing::harness(avg_speed_panel(avg, OverlayType::AverageSpeed));
     EXPECT_TRUE(testing::all_of(a, {"RANGE", "Whole Ride", "Clip Range", "Progress Bar", "Speed Delta"}).empty());
-    const auto decimal = first<Message::ToggleOverlayOption>(a.click<Message>("Decimal"));
+    const auto decimal = first<StyleMessage::ToggleOverlayOption>(a.click<Message>("Decimal"));
     ASSERT_TRUE(decimal);
     EXPECT_EQ(decimal->option, OverlayOptionToggle::Decimal);
 }

@@ -6,6 +6,7 @@
 #include "app/views/inspector/generic_panel.h"
 #include "app/views/inspector/kind_options.h"
 #include "inspector_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 namespace {
@@ -27,10 +28,10 @@ TEST(ColorsSection, CyberpunkPaletteByScope) {
         return true;
     });
     EXPECT_EQ(rows, 17u);  // one row per built-in palette
-    const auto reset = first<Message::ResetOverlayCyberpunkPalette>(h.click<Message>("Default"));
+    const auto reset = first<StyleMessage::ResetOverlayCyberpunkPalette>(h.click<Message>("Default"));
     ASSERT_TRUE(reset);
     EXPECT_EQ(reset->kind, OverlayType::HeartRate);
-    const auto set = first<Message::SetOverlayCyberpunkPalette>(h.click<Message>("Laser"));
+    const auto set = first<StyleMessage::SetOverlayCyberpunkPalette>(h.click<Message>("Laser"));
     ASSERT_TRUE(set);
     EXPECT_EQ(set->palette, "laser");
 
@@ -40,7 +41,7 @@ TEST(ColorsSection, CyberpunkPaletteByScope) {
     g.style.cyberpunk_palette = "laser";
     auto gs = state_with({g});
     auto gh = testing::harness(colors_section(gs, OverlayType::SpeedGauge));
-    const auto own = first<Message::ChangeCyberpunkPalette>(gh.click<Message>("Default"));
+    const auto own = first<StyleMessage::ChangeCyberpunkPalette>(gh.click<Message>("Default"));
     ASSERT_TRUE(own);
     EXPECT_FALSE(own->palette.has_value());
 }
@@ -87,17 +88,17 @@ TEST(TextStyles, GlobalSectionFromThePreset) {
     for (const char* t : {"Classic White", "High Contrast", "Monochrome", "Number", "Unit", "Show Label", "Outline", "0.0px"})
         EXPECT_TRUE(h.exists(t)) << t;
     for (const char* t : {"Label", "Unit Font", "Reset Text Overrides", "Use Default"}) EXPECT_FALSE(h.exists(t)) << t;
-    const auto cyan = first<Message::ChangeMinimalGlobalTextColor>(h.click<Message>("Custom..."));
+    const auto cyan = first<StyleMessage::ChangeMinimalGlobalTextColor>(h.click<Message>("Custom..."));
     EXPECT_FALSE(cyan.has_value());  // "Custom..." opens the chooser instead
-    EXPECT_TRUE(first<Message::ChooseMinimalGlobalTextColor>(h.click<Message>("Custom...")));
-    const auto bold = first<Message::ToggleMinimalGlobalBold>(h.click<Message>("B"));
+    EXPECT_TRUE(first<StyleMessage::ChooseMinimalGlobalTextColor>(h.click<Message>("Custom...")));
+    const auto bold = first<StyleMessage::ToggleMinimalGlobalBold>(h.click<Message>("B"));
     ASSERT_TRUE(bold);
     EXPECT_EQ(bold->part, 0);
 
     s.overlay_canvas.styles.minimal_text.number_color = "#00BEFF";
     auto set = testing::harness(global_text_fonts_section(s, "MINIMAL PRESET"));
     EXPECT_TRUE(set.exists("Reset Text Overrides"));
-    EXPECT_TRUE(first<Message::ChangeMinimalGlobalTextColor>(set.click<Message>("Use Default")));
+    EXPECT_TRUE(first<StyleMessage::ChangeMinimalGlobalTextColor>(set.click<Message>("Use Default")));
 }
 
 TEST(TextStyles, PerKindTitleFollowsTheLook) {
@@ -145,11 +146,11 @@ TEST(GenericPanel, FlightAltitude) {
     auto opts = testing::options(h.root());
     opts.erase(opts.begin(), opts.begin() + 3);  // the visibility choices come first
     EXPECT_EQ(opts, looks);
-    const auto look = first<Message::ChangeOverlayStyle>(h.click<Message>("Cyberpunk"));
+    const auto look = first<StyleMessage::ChangeOverlayStyle>(h.click<Message>("Cyberpunk"));
     ASSERT_TRUE(look);
     EXPECT_EQ(look->kind, OverlayType::FlightAltitude);
     EXPECT_EQ(look->style, MetricStyle::Cyberpunk);
-    EXPECT_TRUE(first<Message::ToggleSyncStyles>(h.click<Message>("Independent")));
+    EXPECT_TRUE(first<StyleMessage::ToggleSyncStyles>(h.click<Message>("Independent")));
     const auto vis = first<Message::Sidebar>(h.click<Message>("Visible"));
     ASSERT_TRUE(vis);
     EXPECT_TRUE(alternative_if<SidebarMessage::ToggleOverlayVisibility>(vis->message));
@@ -218,7 +219,7 @@ TEST(KindOptions, DisplayModesAndNotice) {
     EXPECT_TRUE(d.exists("DISPLAY MODE"));
     EXPECT_TRUE(d.exists("Traveled"));
     EXPECT_TRUE(d.exists("Synced"));
-    EXPECT_TRUE(first<Message::ToggleDistanceMode>(d.click<Message>("Mode")));
+    EXPECT_TRUE(first<StyleMessage::ToggleDistanceMode>(d.click<Message>("Mode")));
     auto t = testing::harness(ride_duration_options(s, OverlayType::RideDuration, false));
     EXPECT_TRUE(t.exists("Elapsed"));
     EXPECT_TRUE(t.exists("Milliseconds"));

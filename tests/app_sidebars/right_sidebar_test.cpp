@@ -5,6 +5,7 @@
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "sidebar_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 namespace {
@@ -160,7 +161,7 @@ TEST(RightSidebar, AthleteChoicesWithTheBetaAndTwoAthletes) {
     expect_colour(h.find("ben.gpx")->text.color.value(), bs::TEXT);
     const auto sent = h.click<Message>("ben.gpx");
     ASSERT_EQ(sent.size(), 1u);
-    const auto* rider = sent[0].get_if<Message::ChangeOverlayRider>();
+    const auto* rider = alternative_if<StyleMessage::ChangeOverlayRider>(sent[0]);
     ASSERT_NE(rider, nullptr);
     EXPECT_EQ(rider->id, *s.selected_overlay);
     EXPECT_EQ(rider->rider, s.track_manager.entries[1].id);

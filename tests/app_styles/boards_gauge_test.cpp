@@ -2,6 +2,7 @@
 
 #include "app/handlers/style_gauge.h"
 #include "style_fixture.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -37,9 +38,9 @@ TEST(BoardColumns, ListsStayOrderedAndKeepTheirLastColumn) {
             field = c.stored;
             for (const auto& step : c.steps) {
                 if (kind == OverlayType::RiderBoard)
-                    send(s, Message::ChangeRiderBoardMetrics{id_of(s, 0), step.column, step.add});
+                    send(s, StyleMessage::ChangeRiderBoardMetrics{id_of(s, 0), step.column, step.add});
                 else
-                    send(s, Message::ChangeStatCardMetrics{id_of(s, 0), step.column, step.add});
+                    send(s, StyleMessage::ChangeStatCardMetrics{id_of(s, 0), step.column, step.add});
             }
             const auto& after = kind == OverlayType::RiderBoard ? element(s, 0).style.rider_board_columns
                                                                 : element(s, 0).style.stat_card_columns;
@@ -52,17 +53,17 @@ TEST(BoardColumns, ListsStayOrderedAndKeepTheirLastColumn) {
 TEST(BoardColumns, DecimalsCapAtTwoAndUnitsFollowTheChoice) {
     AppState s = styled_state({OverlayType::RiderBoard, OverlayType::DistanceLeft});
     const ElementId board = id_of(s, 0);
-    send(s, Message::ChangeRiderBoardDecimals{board, 5});
+    send(s, StyleMessage::ChangeRiderBoardDecimals{board, 5});
     EXPECT_EQ(element(s, 0).style.rider_board_decimals, 2);
-    send(s, Message::ChangeRiderBoardDecimals{board, 9});  // still 2: nothing
-    send(s, Message::ChangeRiderBoardDecimals{ElementId::new_v4(), 1});
+    send(s, StyleMessage::ChangeRiderBoardDecimals{board, 9});  // still 2: nothing
+    send(s, StyleMessage::ChangeRiderBoardDecimals{ElementId::new_v4(), 1});
     EXPECT_EQ(undo_depth(s), 1u);
 
-    send(s, Message::ChangeRiderBoardUnits{board, 2});
+    send(s, StyleMessage::ChangeRiderBoardUnits{board, 2});
     EXPECT_EQ(element(s, 0).style.rider_board_unit_system, st::UnitSystem::Imperial);
-    send(s, Message::ChangeRiderBoardUnits{board, 0});
+    send(s, StyleMessage::ChangeRiderBoardUnits{board, 0});
     EXPECT_FALSE(element(s, 0).style.rider_board_unit_system);
-    send(s, Message::ChangeDistanceUnits{id_of(s, 1), 1});
+    send(s, StyleMessage::ChangeDistanceUnits{id_of(s, 1), 1});
     EXPECT_EQ(element(s, 1).style.distance_unit_system, st::UnitSystem::Metric);
     EXPECT_EQ(last_label(s), "Change Distance Units");
 }
@@ -83,7 +84,7 @@ TEST(LabelToggles, EachOptionFlipsFromItsFallback) {
         s.overlay_canvas.styles.speed_show_decimal = true;
         s.overlay_canvas.styles.overlay_bold_labels = false;
         element(s, 0).icon_labels = true;  // the first of the kind answers for the second
-        send(s, Message::ToggleOverlayOption{id_of(s, 1), c.option});
+        send(s, StyleMessage::ToggleOverlayOption{id_of(s, 1), c.option});
         const auto& e = element(s, 1);
         EXPECT_EQ(last_label(s), c.label);
         switch (c.option) {
@@ -100,19 +101,19 @@ TEST(LabelToggles, EachOptionFlipsFromItsFallback) {
 TEST(SpeedometerStyle, SameStyleStillLeavesTheAngularGauge) {
     AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::AverageSpeed});
     const ElementId gauge = id_of(s, 0);
-    send(s, Message::SelectAngularSideGauge{gauge});
+    send(s, StyleMessage::SelectAngularSideGauge{gauge});
     ASSERT_TRUE(element(s, 0).style_override);
     ASSERT_TRUE(element(s, 0).style.angular_side_gauge);
     EXPECT_EQ(element(s, 0).style.angular_side_gauge->reaction_intensity, 1.0f);
-    send(s, Message::SelectAngularSideGauge{gauge});  // already on it
+    send(s, StyleMessage::SelectAngularSideGauge{gauge});  // already on it
     EXPECT_EQ(undo_depth(s), 1u);
 
-    send(s, Message::ChangeOverlaySpeedGaugeStyle{gauge, 255});  // no style, as stored
+    send(s, StyleMessage::ChangeOverlaySpeedGaugeStyle{gauge, 255});  // no style, as stored
     EXPECT_FALSE(element(s, 0).style_override);
     EXPECT_EQ(undo_depth(s), 2u);
-    send(s, Message::ChangeOverlaySpeedGaugeStyle{gauge, 255});
+    send(s, StyleMessage::ChangeOverlaySpeedGaugeStyle{gauge, 255});
     EXPECT_EQ(undo_depth(s), 2u);
-    send(s, Message::ChangeOverlaySpeedGaugeStyle{id_of(s, 1), 7});
+    send(s, StyleMessage::ChangeOverlaySpeedGaugeStyle{id_of(s, 1), 7});
     EXPECT_EQ(element(s, 1).style.speedometer_style, SpeedometerStyle::VoxelLuxe);
     EXPECT_EQ(target(s, "avg_speed.style"), 1.0f);
 }
@@ -120,16 +121,16 @@ TEST(SpeedometerStyle, SameStyleStillLeavesTheAngularGauge) {
 TEST(AngularGauge, RowsStoreNothingForTheKindDefault) {
     AppState s = styled_state({OverlayType::Power, OverlayType::Cadence});
     const ElementId power = id_of(s, 0);
-    send(s, Message::ChangeGaugeSide{power, 1});  // power is right-handed already
+    send(s, StyleMessage::ChangeGaugeSide{power, 1});  // power is right-handed already
     EXPECT_EQ(undo_depth(s), 0u);
-    send(s, Message::ChangeGaugeFill{power, 2});
+    send(s, StyleMessage::ChangeGaugeFill{power, 2});
     ASSERT_TRUE(element(s, 0).style.angular_side_gauge);
     EXPECT_EQ(element(s, 0).style.angular_side_gauge->fill_start_color, "#00D8FF");
     EXPECT_EQ(element(s, 0).style.angular_side_gauge->fill_end_color, "#6757FF");
-    send(s, Message::ResetGaugeFill{power});
+    send(s, StyleMessage::ResetGaugeFill{power});
     EXPECT_FALSE(element(s, 0).style.angular_side_gauge);  // back to the default: nothing stored
     EXPECT_EQ(last_label(s), "Reset Gauge Fill");
-    send(s, Message::ChangeGaugeVariant{id_of(s, 1), 2});  // not a gauge kind
+    send(s, StyleMessage::ChangeGaugeVariant{id_of(s, 1), 2});  // not a gauge kind
     EXPECT_EQ(undo_depth(s), 2u);
 }
 
@@ -151,18 +152,18 @@ TEST(AngularGauge, ContinuousNeonDefaultsToThreeQuartersOfTheTopSpeed) {
         AppState s = styled_state({OverlayType::SpeedGauge});
         s.overlay_canvas.set_units(0);
         const ElementId id = id_of(s, 0);
-        send(s, Message::SelectAngularSideGauge{id});
+        send(s, StyleMessage::SelectAngularSideGauge{id});
         element(s, 0).style.speed_unit = c.unit;
         element(s, 0).style.speed_gauge_max_mps = c.top;
         telemetry::TelemetryPoint p;
         p.elevation_m = c.altitude;
         s.overlay_canvas.current_sample = p;
-        send(s, Message::ToggleGaugeContinuousNeon{true, id});
+        send(s, StyleMessage::ToggleGaugeContinuousNeon{true, id});
         const auto& g = element(s, 0).style.angular_side_gauge;
         ASSERT_TRUE(g && g->continuous_neon_threshold_mps) << c.name;
         EXPECT_NEAR(*g->continuous_neon_threshold_mps, c.expected, 1e-9) << c.name;
         const auto depth = undo_depth(s);
-        send(s, Message::ToggleGaugeContinuousNeon{true, id});  // on with a valid threshold: nothing
+        send(s, StyleMessage::ToggleGaugeContinuousNeon{true, id});  // on with a valid threshold: nothing
         EXPECT_EQ(undo_depth(s), depth) << c.name;
     }
 }
@@ -171,32 +172,32 @@ TEST(AngularGauge, ThresholdEditorsParseConvertAndStayOpenOnBadText) {
     AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::Power});
     s.overlay_canvas.set_units(0);
     const ElementId gauge = id_of(s, 0), power = id_of(s, 1);
-    send(s, Message::SelectAngularSideGauge{gauge});
-    send(s, Message::SelectAngularSideGauge{power});
-    send(s, Message::EditGaugeNeonActivationSpeed{gauge});
+    send(s, StyleMessage::SelectAngularSideGauge{gauge});
+    send(s, StyleMessage::SelectAngularSideGauge{power});
+    send(s, StyleMessage::EditGaugeNeonActivationSpeed{gauge});
     ASSERT_TRUE(s.neon_speed_editor.open);
-    send(s, Message::GaugeNeonActivationSpeedInput{"3x6.5.1"});
+    send(s, StyleMessage::GaugeNeonActivationSpeedInput{"3x6.5.1"});
     EXPECT_EQ(s.neon_speed_editor.text, "36.51");
-    send(s, Message::GaugeNeonActivationSpeedInput{"0"});
-    send(s, Message::SetGaugeNeonActivationSpeed{});  // zero: stays open
+    send(s, StyleMessage::GaugeNeonActivationSpeedInput{"0"});
+    send(s, StyleMessage::SetGaugeNeonActivationSpeed{});  // zero: stays open
     EXPECT_TRUE(s.neon_speed_editor.open);
-    send(s, Message::GaugeNeonActivationSpeedInput{"36"});
-    send(s, Message::SetGaugeNeonActivationSpeed{});
+    send(s, StyleMessage::GaugeNeonActivationSpeedInput{"36"});
+    send(s, StyleMessage::SetGaugeNeonActivationSpeed{});
     EXPECT_FALSE(s.neon_speed_editor.open);
     EXPECT_NEAR(*element(s, 0).style.angular_side_gauge->continuous_neon_threshold_mps, 10.0, 1e-12);
 
-    send(s, Message::ToggleGaugePowerSurge{true, power});  // no FTP: half the gauge maximum
+    send(s, StyleMessage::ToggleGaugePowerSurge{true, power});  // no FTP: half the gauge maximum
     EXPECT_EQ(element(s, 1).style.angular_side_gauge->power_surge_threshold_watts,
               0.5f * s.overlay_canvas.styles.max_power_display);
-    send(s, Message::EditGaugePowerSurgeThreshold{power});
+    send(s, StyleMessage::EditGaugePowerSurgeThreshold{power});
     EXPECT_EQ(s.power_surge_editor.text, std::to_string(s.overlay_canvas.styles.max_power_display / 2));
-    send(s, Message::GaugePowerSurgeThresholdInput{"45.5"});
+    send(s, StyleMessage::GaugePowerSurgeThresholdInput{"45.5"});
     EXPECT_EQ(s.power_surge_editor.text, "455");
-    send(s, Message::SetGaugePowerSurgeThreshold{});
+    send(s, StyleMessage::SetGaugePowerSurgeThreshold{});
     EXPECT_EQ(element(s, 1).style.angular_side_gauge->power_surge_threshold_watts, 455.0f);
     // A stray commit on a closed editor changes nothing.
     const auto depth = undo_depth(s);
-    send(s, Message::SetGaugePowerSurgeThreshold{});
+    send(s, StyleMessage::SetGaugePowerSurgeThreshold{});
     EXPECT_EQ(undo_depth(s), depth);
 }
 

@@ -3,6 +3,7 @@
 
 #include "preferences/preferences_file.h"
 #include "style_fixture.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -23,7 +24,7 @@ TEST(AccentColors, LayoutWideColourIsStoredSavedAndUndoable) {
     for (const auto& c : cases) {
         AppState s = styled_state();
         const auto before = s.overlay_canvas.accent_color;
-        send(s, Message::ChangeGlobalAccentColor{c.colour});
+        send(s, StyleMessage::ChangeGlobalAccentColor{c.colour});
         EXPECT_EQ(s.preferences.ui.accent_color_hex, c.hex) << c.name;
         if (c.hex) {
             EXPECT_EQ(last_label(s), "Change Accent Color") << c.name;
@@ -42,14 +43,14 @@ TEST(AccentColors, LayoutWideColourIsStoredSavedAndUndoable) {
 
 TEST(AccentColors, PickedColourSetsBothCustomAndCurrentCancelChangesNothing) {
     AppState s = styled_state();
-    send(s, Message::AccentColorPicked{std::nullopt});
-    send(s, Message::GradientAccentColorPicked{std::nullopt});
-    send(s, Message::OverlayGradientAccentPicked{std::nullopt, OverlayType::Power});
+    send(s, StyleMessage::AccentColorPicked{std::nullopt});
+    send(s, StyleMessage::GradientAccentColorPicked{std::nullopt});
+    send(s, StyleMessage::OverlayGradientAccentPicked{std::nullopt, OverlayType::Power});
     EXPECT_EQ(undo_depth(s), 0u);
     EXPECT_FALSE(s.has_unsaved_changes);
     EXPECT_FALSE(s.preferences.ui.custom_accent_color_hex);
 
-    send(s, Message::GradientAccentColorPicked{Color{0, 0.5f, 1, 1}});
+    send(s, StyleMessage::GradientAccentColorPicked{Color{0, 0.5f, 1, 1}});
     EXPECT_EQ(s.preferences.ui.gradient_accent_color_hex, "#007FFF");
     EXPECT_EQ(s.preferences.ui.custom_gradient_accent_color_hex, "#007FFF");
     ASSERT_TRUE(s.overlay_canvas.custom_gradient_accent_color);
@@ -60,17 +61,17 @@ TEST(AccentColors, PickedColourSetsBothCustomAndCurrentCancelChangesNothing) {
 TEST(AccentColors, PerKindOverridesAndPalettes) {
     AppState s = styled_state();
     // A reset with nothing to reset records no step.
-    send(s, Message::ResetOverlayGradientAccent{OverlayType::Power});
+    send(s, StyleMessage::ResetOverlayGradientAccent{OverlayType::Power});
     EXPECT_EQ(last_label(s), "");
-    send(s, Message::SetOverlayGradientAccent{Color{1, 0, 0, 1}, OverlayType::Power});
+    send(s, StyleMessage::SetOverlayGradientAccent{Color{1, 0, 0, 1}, OverlayType::Power});
     EXPECT_EQ(s.overlay_canvas.overlay_gradient_accent_overrides.count(OverlayType::Power), 1u);
-    send(s, Message::ResetAllGradientAccentOverrides{});
+    send(s, StyleMessage::ResetAllGradientAccentOverrides{});
     EXPECT_TRUE(s.overlay_canvas.overlay_gradient_accent_overrides.empty());
 
     auto& palettes = s.overlay_canvas.styles.cyberpunk_palette_overrides;
     for (const char* removing : {"default", "no-such-palette"}) {
         palettes[OverlayType::Power] = "x";
-        send(s, Message::SetOverlayCyberpunkPalette{removing, OverlayType::Power});
+        send(s, StyleMessage::SetOverlayCyberpunkPalette{removing, OverlayType::Power});
         EXPECT_EQ(palettes.count(OverlayType::Power), 0u) << removing;
         EXPECT_EQ(last_label(s), "Set Overlay Cyberpunk Palette");
     }
@@ -79,20 +80,20 @@ TEST(AccentColors, PerKindOverridesAndPalettes) {
 TEST(ElementColors, ElementAccentGradientAndPaletteKeepNoOpsOutOfTheHistory) {
     AppState s = styled_state({OverlayType::Power});
     const ElementId id = id_of(s, 0);
-    send(s, Message::ChangeAccentColor{Color{1.0f, 0.42f, 0.21f, 1}, id});
+    send(s, StyleMessage::ChangeAccentColor{Color{1.0f, 0.42f, 0.21f, 1}, id});
     EXPECT_EQ(element(s, 0).style.accent_color, "#FF6B35");
     EXPECT_EQ(last_label(s), "Change Accent Color");
     const auto depth = undo_depth(s);
 
-    send(s, Message::ChangeAccentColor{Color{1.0f, 0.42f, 0.21f, 1}, id});  // the same text
-    send(s, Message::ChangeAccentColor{Color{0, 0, 0, 1}, ElementId::new_v4()});  // gone element
-    send(s, Message::ChangeCyberpunkPalette{id, std::string("no-such-palette")});  // unknown = none = unchanged
-    send(s, Message::ChangeCyberpunkPalette{id, std::string()});
+    send(s, StyleMessage::ChangeAccentColor{Color{1.0f, 0.42f, 0.21f, 1}, id});  // the same text
+    send(s, StyleMessage::ChangeAccentColor{Color{0, 0, 0, 1}, ElementId::new_v4()});  // gone element
+    send(s, StyleMessage::ChangeCyberpunkPalette{id, std::string("no-such-palette")});  // unknown = none = unchanged
+    send(s, StyleMessage::ChangeCyberpunkPalette{id, std::string()});
     EXPECT_EQ(undo_depth(s), depth);
 
-    send(s, Message::ChangeGradientAccent{std::nullopt, id});  // none stored, none asked
+    send(s, StyleMessage::ChangeGradientAccent{std::nullopt, id});  // none stored, none asked
     EXPECT_EQ(undo_depth(s), depth);
-    send(s, Message::ChangeAccentColor{std::nullopt, id});
+    send(s, StyleMessage::ChangeAccentColor{std::nullopt, id});
     EXPECT_FALSE(element(s, 0).style.accent_color);
     EXPECT_EQ(undo_depth(s), depth + 1);
 }
@@ -103,7 +104,7 @@ TEST(Units, ToggleTwiceReturnsAndTheSecondSpringStartsWhereTheFirstIs) {
     s.preferences.ui.unit_system = project::DisplayUnitSystem::Imperial;
     const auto first_units = s.overlay_canvas.unit_system;
     s.neon_speed_editor = InlineNumberEditor{true, ElementId{}, "40"};
-    send(s, Message::ToggleUnits{});
+    send(s, StyleMessage::ToggleUnits{});
     EXPECT_NE(s.overlay_canvas.unit_system, first_units);
     EXPECT_EQ(s.preferences.ui.unit_system == project::DisplayUnitSystem::Imperial, s.overlay_canvas.unit_system == 1);
     EXPECT_FALSE(s.neon_speed_editor.open);
@@ -111,7 +112,7 @@ TEST(Units, ToggleTwiceReturnsAndTheSecondSpringStartsWhereTheFirstIs) {
     for (int i = 0; i < 3; ++i) s.ui_animations.tick();
     const auto mid = running(s, "global.units");
     ASSERT_TRUE(mid);
-    send(s, Message::ToggleUnits{});
+    send(s, StyleMessage::ToggleUnits{});
     EXPECT_EQ(s.overlay_canvas.unit_system, first_units);
     EXPECT_EQ(running(s, "global.units"), mid);  // continues from the running value
     EXPECT_EQ(target(s, "global.units"), first_units == 1 ? 1.0f : 0.0f);
@@ -121,7 +122,7 @@ TEST(Units, ToggleTwiceReturnsAndTheSecondSpringStartsWhereTheFirstIs) {
 TEST(Units, SyncStylesFlipsAndIsOneStep) {
     AppState s = styled_state();
     const bool was = s.overlay_canvas.styles.sync_metric_styles;
-    send(s, Message::ToggleSyncStyles{});
+    send(s, StyleMessage::ToggleSyncStyles{});
     EXPECT_NE(s.overlay_canvas.styles.sync_metric_styles, was);
     EXPECT_EQ(last_label(s), "Toggle Sync Styles");
 }

@@ -4,6 +4,7 @@
 
 #include "style_fixture.h"
 #include "ui/testing/harness.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -47,21 +48,21 @@ TEST(SliderGestures, MovesWithin350msAreOneStepALaterMoveIsAnother) {
     const ElementId first = d.state().overlay_canvas.layout.elements[0].id;
     const ElementId second = d.state().overlay_canvas.layout.elements[1].id;
     for (float v : {0.9f, 0.8f, 0.7f, 0.6f}) {
-        d.send(Message::ChangeGaugeFillOpacity{first, v});
+        d.send(StyleMessage::ChangeGaugeFillOpacity{first, v});
         rig.advance(d, 200ms);
     }
     EXPECT_EQ(undo_depth(d.state()), 1u);
     EXPECT_EQ(d.state().overlay_canvas.layout.elements[0].style.angular_side_gauge->fill_opacity, 0.6f);
     rig.advance(d, 200ms);  // 400 ms after the last move
-    d.send(Message::ChangeGaugeFillOpacity{first, 0.5f});
+    d.send(StyleMessage::ChangeGaugeFillOpacity{first, 0.5f});
     EXPECT_EQ(undo_depth(d.state()), 2u);
-    d.send(Message::ChangeGaugeFillOpacity{second, 0.5f});  // another element: a step of its own
+    d.send(StyleMessage::ChangeGaugeFillOpacity{second, 0.5f});  // another element: a step of its own
     EXPECT_EQ(undo_depth(d.state()), 3u);
     rig.advance(d, 100ms);
-    d.send(Message::ToggleUnits{});  // another edit inside the window ends the gesture
-    d.send(Message::ChangeGaugeFillOpacity{second, 0.4f});
+    d.send(StyleMessage::ToggleUnits{});  // another edit inside the window ends the gesture
+    d.send(StyleMessage::ChangeGaugeFillOpacity{second, 0.4f});
     EXPECT_EQ(undo_depth(d.state()), 5u);
-    d.send(Message::ChangeGaugeFillOpacity{second, 1.0f});
+    d.send(StyleMessage::ChangeGaugeFillOpacity{second, 1.0f});
     EXPECT_FALSE(d.state().overlay_canvas.layout.elements[1].style.angular_side_gauge);  // full opacity: nothing stored
 }
 
@@ -71,7 +72,7 @@ TEST(ColorChooser, AnsweredColourIsStoredCancelStoresNothing) {
         if (!cancel) rig.answer = corvanta::ui::Rgb8{255, 107, 53};
         Driver d(rig.application({OverlayType::SpeedGauge}));
         const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
-        d.send(Message::ChooseGaugeFillColor{1, gauge});
+        d.send(StyleMessage::ChooseGaugeFillColor{1, gauge});
         EXPECT_EQ(d.state().playback_state, PlaybackState::Paused);
         ASSERT_TRUE(d.settle());
         ASSERT_EQ(rig.asked->size(), 1u);
@@ -92,8 +93,8 @@ TEST(ColorChooser, GlobalAccentChooserStartsAtTheCurrentColour) {
     Rig rig;
     rig.answer = corvanta::ui::Rgb8{0, 0, 255};
     Driver d(rig.application({}));
-    d.send(Message::ChangeGlobalAccentColor{Color{1.0f, 0.42f, 0.21f, 1}});
-    d.send(Message::ChooseGlobalAccentColor{});
+    d.send(StyleMessage::ChangeGlobalAccentColor{Color{1.0f, 0.42f, 0.21f, 1}});
+    d.send(StyleMessage::ChooseGlobalAccentColor{});
     ASSERT_TRUE(d.settle());
     ASSERT_EQ(rig.asked->size(), 1u);
     EXPECT_EQ(rig.asked->at(0), (std::pair<std::string, std::string>{"Choose Accent Color", "#FF6B35"}));
@@ -112,11 +113,11 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
     Driver d(rig.application({OverlayType::SpeedGauge, OverlayType::ElevationGraph}));
     const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
     const ElementId graph = d.state().overlay_canvas.layout.elements[1].id;
-    d.send(Message::ChooseThreeDDigitalFlameColor{gauge});
+    d.send(StyleMessage::ChooseThreeDDigitalFlameColor{gauge});
     d.settle(std::chrono::milliseconds(300));  // a cancelled text chooser answers with no message at all
-    d.send(Message::ChooseThreeDDigitalColor{1, graph});
+    d.send(StyleMessage::ChooseThreeDDigitalColor{1, graph});
     ASSERT_TRUE(d.settle());
-    d.send(Message::ChooseRouteMapBaseColor{});
+    d.send(StyleMessage::ChooseRouteMapBaseColor{});
     ASSERT_TRUE(d.settle());
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Choose 3D Digital Flame Color", "#33B2FF"},
@@ -130,7 +131,7 @@ TEST(ColorChooser, StartingColoursTitlesAndMissingElements) {
 TEST(ColorChooser, MissingElementNeitherPausesNorAsks) {
     Rig rig;
     Driver d(rig.application({}));
-    d.send(Message::ChooseRetroPixelFireColor{ElementId::new_v4()});
+    d.send(StyleMessage::ChooseRetroPixelFireColor{ElementId::new_v4()});
     EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
     EXPECT_TRUE(rig.asked->empty());
     EXPECT_NE(d.state().playback_state, PlaybackState::Paused);

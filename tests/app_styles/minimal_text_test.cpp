@@ -1,4 +1,5 @@
 #include "style_fixture.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -9,10 +10,10 @@ compositor::minimal_text::MinimalTextTheme& theme(AppState& s) { return s.overla
 
 TEST(MinimalText, OutlineToggleAndWidthFollowThePalette) {
     AppState s = styled_state();
-    send(s, Message::ToggleMinimalGlobalOutline{});  // classic_white: off with width 0
+    send(s, StyleMessage::ToggleMinimalGlobalOutline{});  // classic_white: off with width 0
     EXPECT_EQ(theme(s).outline_enabled, true);
     EXPECT_EQ(theme(s).outline_width, 1.0f);
-    send(s, Message::ToggleMinimalGlobalOutline{});
+    send(s, StyleMessage::ToggleMinimalGlobalOutline{});
     EXPECT_FALSE(theme(s).outline_enabled);
     EXPECT_FALSE(theme(s).outline_width);
 
@@ -23,7 +24,7 @@ TEST(MinimalText, OutlineToggleAndWidthFollowThePalette) {
     };
     for (const Case& c : {Case{12, 8.0f, true}, Case{0.5f, 0.5f, true}, Case{0, std::nullopt, std::nullopt}}) {
         AppState w = styled_state();
-        send(w, Message::ChangeMinimalGlobalOutlineWidth{c.width});
+        send(w, StyleMessage::ChangeMinimalGlobalOutlineWidth{c.width});
         EXPECT_EQ(theme(w).outline_width, c.stored) << c.width;
         EXPECT_EQ(theme(w).outline_enabled, c.outline) << c.width;
     }
@@ -31,10 +32,10 @@ TEST(MinimalText, OutlineToggleAndWidthFollowThePalette) {
     AppState hc = styled_state();
     theme(hc).preset_id = "high_contrast";
     theme(hc).outline_width = 3.0f;
-    send(hc, Message::ToggleMinimalGlobalOutline{});
+    send(hc, StyleMessage::ToggleMinimalGlobalOutline{});
     EXPECT_EQ(theme(hc).outline_enabled, false);
     EXPECT_EQ(theme(hc).outline_width, 3.0f);
-    send(hc, Message::ToggleMinimalGlobalOutline{});
+    send(hc, StyleMessage::ToggleMinimalGlobalOutline{});
     EXPECT_FALSE(theme(hc).outline_enabled);
     EXPECT_EQ(theme(hc).outline_width, 3.0f);
 }
@@ -52,58 +53,58 @@ TEST(MinimalText, ColoursEqualToWhatTheyInheritAreNotStored) {
     for (const auto& c : cases) {
         AppState s = styled_state();
         theme(s).preset_id = c.preset;
-        send(s, Message::ChangeMinimalGlobalTextColor{c.colour, 0});
+        send(s, StyleMessage::ChangeMinimalGlobalTextColor{c.colour, 0});
         EXPECT_EQ(theme(s).number_color, c.stored) << c.preset;
         EXPECT_EQ(undo_depth(s), c.stored ? 1u : 0u);  // the inherited colour again changes nothing
     }
     AppState s = styled_state();
-    send(s, Message::ChangeMinimalPreset{"classic_white"});
+    send(s, StyleMessage::ChangeMinimalPreset{"classic_white"});
     EXPECT_EQ(undo_depth(s), 0u);
-    send(s, Message::MinimalGlobalTextColorPicked{std::nullopt, 0});
+    send(s, StyleMessage::MinimalGlobalTextColorPicked{std::nullopt, 0});
     EXPECT_EQ(undo_depth(s), 0u);
 }
 
 TEST(MinimalText, PerOverlayTargetIsTheSelectedElementOrTheKindEntry) {
     AppState s = styled_state({OverlayType::Power, OverlayType::Cadence});
     s.selected_overlay = id_of(s, 0);
-    send(s, Message::ToggleMinimalBold{0, OverlayType::Power});
+    send(s, StyleMessage::ToggleMinimalBold{0, OverlayType::Power});
     ASSERT_TRUE(element(s, 0).style.minimal_text);
     EXPECT_EQ(element(s, 0).style.minimal_text->number_bold, false);  // classic_white: number bold
-    send(s, Message::ToggleMinimalBold{0, OverlayType::Power});
+    send(s, StyleMessage::ToggleMinimalBold{0, OverlayType::Power});
     EXPECT_FALSE(element(s, 0).style.minimal_text);
     EXPECT_TRUE(theme(s).overlay_styles.empty());
 
     s.selected_overlay = id_of(s, 1);
-    send(s, Message::ToggleMinimalBold{0, OverlayType::Power});
+    send(s, StyleMessage::ToggleMinimalBold{0, OverlayType::Power});
     EXPECT_EQ(theme(s).overlay_styles.at(OverlayType::Power).number_bold, false);
 
     s.selected_overlay = id_of(s, 0);
-    send(s, Message::ToggleMinimalItalic{1, OverlayType::Power});
-    send(s, Message::ResetMinimalOverlay{OverlayType::Power});
+    send(s, StyleMessage::ToggleMinimalItalic{1, OverlayType::Power});
+    send(s, StyleMessage::ResetMinimalOverlay{OverlayType::Power});
     EXPECT_FALSE(element(s, 0).style.minimal_text);
     EXPECT_EQ(theme(s).overlay_styles.count(OverlayType::Power), 1u);  // the kind's entry stays
 
     theme(s).number_font_family = "Inter";
-    send(s, Message::ChangeMinimalOverlayFont{"Inter", 0, OverlayType::Cadence});
+    send(s, StyleMessage::ChangeMinimalOverlayFont{"Inter", 0, OverlayType::Cadence});
     EXPECT_EQ(theme(s).overlay_styles.count(OverlayType::Cadence), 0u);
 }
 
 TEST(MinimalText, RaceBroadcastLabelStartsFromOn) {
     AppState s = styled_state({OverlayType::Power});
     s.overlay_canvas.styles.power_style = MetricStyle::RaceBroadcast;
-    send(s, Message::ToggleMinimalLabel{OverlayType::Power});
+    send(s, StyleMessage::ToggleMinimalLabel{OverlayType::Power});
     EXPECT_EQ(theme(s).overlay_styles.at(OverlayType::Power).show_label, false);
 }
 
 TEST(MinimalText, ElevationGraphOutlineAndReset) {
     AppState s = styled_state();
-    send(s, Message::ChangeMinimalElevationGraphOutlineWidth{3});
+    send(s, StyleMessage::ChangeMinimalElevationGraphOutlineWidth{3});
     auto& graph = s.overlay_canvas.styles.minimal_elevation_graph;
     EXPECT_EQ(graph.outline_width, 3.0f);
     EXPECT_EQ(graph.outline_enabled, true);
-    send(s, Message::ChangeMinimalElevationGraphColor{Color{0, 0, 1, 1}});
+    send(s, StyleMessage::ChangeMinimalElevationGraphColor{Color{0, 0, 1, 1}});
     EXPECT_EQ(graph.line_color, "#0000FF");
-    send(s, Message::ResetMinimalElevationGraph{});
+    send(s, StyleMessage::ResetMinimalElevationGraph{});
     EXPECT_EQ(graph, compositor::minimal_text::MinimalElevationGraphStyle{});
 }
 

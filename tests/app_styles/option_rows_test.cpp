@@ -7,6 +7,7 @@
 #include "app/views/video/split_pace_rows.h"
 #include "style_fixture.h"
 #include "ui/testing/harness.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -56,40 +57,40 @@ TEST(OptionRows, EachBuilderMarksItsCurrentChoiceAndSendsItsMessage) {
         Asked asked;
     };
     const auto metric_asked = [](const Message& m) -> std::optional<int> {
-        const auto* p = alternative_if<Message::ChangeOverlayStyle>(m);
+        const auto* p = alternative_if<StyleMessage::ChangeOverlayStyle>(m);
         if (!p || p->kind != OverlayType::Power) return std::nullopt;
         return static_cast<int>(p->style);
     };
     const auto segment_asked = [](const Message& m) -> std::optional<int> {
-        const auto* p = alternative_if<Message::ChangeSegmentStyle>(m);
+        const auto* p = alternative_if<StyleMessage::ChangeSegmentStyle>(m);
         if (!p || p->kind != OverlayType::SegmentBanner || !p->style) return std::nullopt;
         const auto* t = std::get_if<ThemeType>(&p->style->payload);
         return t ? std::optional<int>(static_cast<int>(*t)) : std::nullopt;
     };
     const auto visibility_asked = [](const Message& m) -> std::optional<int> {
-        const auto* p = alternative_if<Message::ChangeVisibility>(m);
+        const auto* p = alternative_if<StyleMessage::ChangeVisibility>(m);
         if (!p || p->kind != OverlayType::Cadence) return std::nullopt;
         return static_cast<int>(p->mode);
     };
     const Family families[] = {
         {"compass", [](const AppState& s, std::uint8_t i) { return views::compass_style_option_row(s, i); }, 4, 3, "Modern",
-         value_of<Message::ChangeCompassStyle>()},
+         value_of<StyleMessage::ChangeCompassStyle>()},
         {"speed gauge", [](const AppState& s, std::uint8_t i) { return views::speed_gauge_style_option_row(s, i); }, 11, 10,
-         "Modern", value_of<Message::ChangeSpeedGaugeStyle>()},
+         "Modern", value_of<StyleMessage::ChangeSpeedGaugeStyle>()},
         {"metric", [](const AppState& s, std::uint8_t i) { return views::style_option_row(s, OverlayType::Power, i); }, 11, 9,
          "Modern", metric_asked},
-        {"elevation graph", views::elevation_graph_style_option_row, 10, 9, "Modern", value_of<Message::ChangeElevationGraphStyle>()},
-        {"power graph", views::power_graph_style_option_row, 6, 5, "Modern", value_of<Message::ChangePowerGraphStyle>()},
+        {"elevation graph", views::elevation_graph_style_option_row, 10, 9, "Modern", value_of<StyleMessage::ChangeElevationGraphStyle>()},
+        {"power graph", views::power_graph_style_option_row, 6, 5, "Modern", value_of<StyleMessage::ChangePowerGraphStyle>()},
         {"heart rate graph", views::heart_rate_graph_style_option_row, 5, 4, "Modern",
-         value_of<Message::ChangeHeartRateGraphStyle>()},
-        {"route map", views::route_map_style_option_row, 5, 2, "Modern", value_of<Message::ChangeRouteMapStyle>()},
-        {"tile map", views::tile_map_style_option_row, 4, 3, "Outdoors", value_of<Message::ChangeTileMapStyle>()},
+         value_of<StyleMessage::ChangeHeartRateGraphStyle>()},
+        {"route map", views::route_map_style_option_row, 5, 2, "Modern", value_of<StyleMessage::ChangeRouteMapStyle>()},
+        {"tile map", views::tile_map_style_option_row, 4, 3, "Outdoors", value_of<StyleMessage::ChangeTileMapStyle>()},
         {"segment independent",
          [](const AppState& s, std::uint8_t i) { return views::synced_option_row(s, OverlayType::SegmentBanner, false, i); },
          6, 5, "Modern", segment_asked},
         {"segment synced",
          [](const AppState& s, std::uint8_t i) { return views::synced_option_row(s, OverlayType::SegmentBanner, true, i); }, 6,
-         0, "Modern", value_of<Message::ChangeTheme>()},
+         0, "Modern", value_of<StyleMessage::ChangeTheme>()},
         {"visibility without an overlay of the kind",
          [](const AppState& s, std::uint8_t i) { return views::visibility_mode_option_row(s, OverlayType::Cadence, i); }, 3, 0,
          "Always On", visibility_asked},

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "style_fixture.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -12,33 +13,33 @@ TEST(ReadoutModes, SelectedOverlayOrLayoutWide) {
     AppState s = styled_state({OverlayType::Clock, OverlayType::DistanceLeft, OverlayType::NormalizedPower});
     auto& styles = s.overlay_canvas.styles;
     styles.use_24h_clock = false;
-    send(s, Message::ToggleClockFormat{});
+    send(s, StyleMessage::ToggleClockFormat{});
     EXPECT_TRUE(styles.use_24h_clock);
     styles.use_24h_clock = false;
     s.selected_overlay = id_of(s, 0);
-    send(s, Message::ToggleClockFormat{});
+    send(s, StyleMessage::ToggleClockFormat{});
     EXPECT_EQ(element(s, 0).style.use_24h_clock, true);
     EXPECT_FALSE(styles.use_24h_clock);
-    send(s, Message::ToggleClockFormat{});
+    send(s, StyleMessage::ToggleClockFormat{});
     EXPECT_FALSE(element(s, 0).style.use_24h_clock);  // back to following the layout
 
     s.selected_overlay = id_of(s, 1);
     styles.distance_show_remaining = false;
     element(s, 1).style.distance_show_remaining = true;
     const auto depth = undo_depth(s);
-    send(s, Message::ToggleDistanceMode{});  // asks for true: already the element's value
+    send(s, StyleMessage::ToggleDistanceMode{});  // asks for true: already the element's value
     EXPECT_EQ(undo_depth(s), depth);
-    send(s, Message::SetDistanceMode{false});
+    send(s, StyleMessage::SetDistanceMode{false});
     EXPECT_FALSE(element(s, 1).style.distance_show_remaining);
 
     s.selected_overlay = id_of(s, 2);
     styles.normalized_power_scope = st::CumulativeScope::WholeRide;
-    send(s, Message::SetNPScope{1});
+    send(s, StyleMessage::SetNPScope{1});
     EXPECT_EQ(element(s, 2).style.normalized_power_scope, st::CumulativeScope::ExportedRange);
-    send(s, Message::SetNPScope{0});
+    send(s, StyleMessage::SetNPScope{0});
     EXPECT_FALSE(element(s, 2).style.normalized_power_scope);
     const auto after = undo_depth(s);
-    send(s, Message::SetAvgPowerScope{static_cast<std::uint8_t>(styles.average_power_scope)});  // already in effect
+    send(s, StyleMessage::SetAvgPowerScope{static_cast<std::uint8_t>(styles.average_power_scope)});  // already in effect
     EXPECT_EQ(undo_depth(s), after);
 }
 
@@ -46,35 +47,35 @@ TEST(ReadoutModes, SwitchesWithoutATargetAndLabels) {
     AppState s = styled_state({OverlayType::SectionAvgSpeed, OverlayType::Power, OverlayType::Power});
     s.selected_overlay = id_of(s, 0);
     const bool bar = s.overlay_canvas.styles.avg_speed_show_bar;
-    send(s, Message::ToggleAvgSpeedBar{});  // a section average speed is selected: nothing at all
+    send(s, StyleMessage::ToggleAvgSpeedBar{});  // a section average speed is selected: nothing at all
     EXPECT_EQ(s.overlay_canvas.styles.avg_speed_show_bar, bar);
     EXPECT_EQ(undo_depth(s), 0u);
 
     s.selected_overlay.reset();
     s.overlay_canvas.styles.overlay_bold_labels = false;
-    send(s, Message::ToggleBoldLabels{OverlayType::Power});
+    send(s, StyleMessage::ToggleBoldLabels{OverlayType::Power});
     EXPECT_EQ(element(s, 1).bold_labels, true);  // the first power element only
     EXPECT_FALSE(element(s, 2).bold_labels);
     EXPECT_FALSE(s.overlay_canvas.styles.overlay_bold_labels);
     EXPECT_EQ(target(s, "power.bold_labels"), 1.0f);
-    send(s, Message::ToggleBoldLabels{OverlayType::LapTimer});  // no element, no key: no step
+    send(s, StyleMessage::ToggleBoldLabels{OverlayType::LapTimer});  // no element, no key: no step
     EXPECT_EQ(undo_depth(s), 1u);
 
     s.overlay_canvas.styles.section_window_unit = st::SectionWindowUnit::Auto;
-    send(s, Message::SetSectionWindow{2});
+    send(s, StyleMessage::SetSectionWindow{2});
     EXPECT_EQ(running(s, "avg_speed.scope"), 0.0f);
     EXPECT_EQ(target(s, "avg_speed.scope"), 2.0f);
-    send(s, Message::ToggleSpeedDecimal{});
+    send(s, StyleMessage::ToggleSpeedDecimal{});
     EXPECT_TRUE(target(s, "speed_gauge.decimal") && target(s, "avg_speed.decimal"));
 }
 
 TEST(MapOptions, RotationWrapsAndTheTextFollows) {
     AppState s = styled_state({OverlayType::MiniMap});
     s.overlay_canvas.styles.minimap_rotation = 300;
-    send(s, Message::RotateMiniMap{90});
+    send(s, StyleMessage::RotateMiniMap{90});
     EXPECT_FLOAT_EQ(s.overlay_canvas.styles.minimap_rotation, 30);
     EXPECT_EQ(s.mini_map_rotation_input, "30");
-    send(s, Message::RotateMiniMap{-75});
+    send(s, StyleMessage::RotateMiniMap{-75});
     EXPECT_FLOAT_EQ(s.overlay_canvas.styles.minimap_rotation, 315);
 
     struct Typed {
@@ -82,114 +83,114 @@ TEST(MapOptions, RotationWrapsAndTheTextFollows) {
         const char* kept;
     };
     for (auto [typed, kept] : {Typed{"1-2.5.3x", "12.53"}, Typed{"-15", "-15"}}) {
-        send(s, Message::MiniMapRotationInputChanged{typed});
+        send(s, StyleMessage::MiniMapRotationInputChanged{typed});
         EXPECT_EQ(s.mini_map_rotation_input, kept);
     }
-    send(s, Message::MiniMapRotationInputChanged{"12.345"});
-    send(s, Message::SetMiniMapRotation{});
+    send(s, StyleMessage::MiniMapRotationInputChanged{"12.345"});
+    send(s, StyleMessage::SetMiniMapRotation{});
     EXPECT_NEAR(s.overlay_canvas.styles.minimap_rotation, 12.345, 1e-4);
     EXPECT_EQ(s.mini_map_rotation_input, "12.3");
     const auto depth = undo_depth(s);
-    send(s, Message::MiniMapRotationInputChanged{"-"});
-    send(s, Message::SetMiniMapRotation{});
+    send(s, StyleMessage::MiniMapRotationInputChanged{"-"});
+    send(s, StyleMessage::SetMiniMapRotation{});
     EXPECT_EQ(undo_depth(s), depth);
     EXPECT_EQ(s.mini_map_rotation_input, "12.3");
 
     s.selected_overlay = id_of(s, 0);
-    send(s, Message::RotateMiniMap{10});
+    send(s, StyleMessage::RotateMiniMap{10});
     EXPECT_NEAR(*element(s, 0).style.minimap_rotation, 22.345, 1e-4);
-    send(s, Message::RotateMiniMap{-10});  // back to the layout-wide angle: the own value goes
+    send(s, StyleMessage::RotateMiniMap{-10});  // back to the layout-wide angle: the own value goes
     EXPECT_FALSE(element(s, 0).style.minimap_rotation);
 }
 
 TEST(MapOptions, TileMapLimitsAndColours) {
     AppState s = styled_state({OverlayType::TileMap, OverlayType::MiniMap});
     for (auto [asked, stored] : {std::pair<std::int8_t, std::int8_t>{9, 5}, {-9, -5}}) {
-        send(s, Message::ChangeZoom{asked});
+        send(s, StyleMessage::ChangeZoom{asked});
         EXPECT_EQ(s.overlay_canvas.styles.tilemap_zoom_offset, stored);
     }
     s.overlay_canvas.styles.tilemap_marker_scale = 1.5f;
     const auto depth = undo_depth(s);
-    send(s, Message::ChangeMarkerSize{1.505f});
+    send(s, StyleMessage::ChangeMarkerSize{1.505f});
     EXPECT_EQ(undo_depth(s), depth);
 
     s.overlay_canvas.set_route_map_dot_color(compositor::drawing::Rgba{1, 0, 0, 1});
-    send(s, Message::ChangeRouteMapDotColor{std::nullopt});
+    send(s, StyleMessage::ChangeRouteMapDotColor{std::nullopt});
     EXPECT_FALSE(s.overlay_canvas.minimap_dot_color);  // back to the default
     s.selected_overlay = id_of(s, 1);
-    send(s, Message::ChangeRouteMapDotColor{Color{0, 1, 0, 1}});
+    send(s, StyleMessage::ChangeRouteMapDotColor{Color{0, 1, 0, 1}});
     EXPECT_EQ(element(s, 1).style.minimap_dot_color, "#00FF00");
-    send(s, Message::ChangeRouteMapDotColor{std::nullopt});
+    send(s, StyleMessage::ChangeRouteMapDotColor{std::nullopt});
     EXPECT_FALSE(element(s, 1).style.minimap_dot_color);
 }
 
 TEST(MotorsportOptions, TargetsDefaultsAndLimits) {
     AppState none = styled_state();
-    send(none, Message::ChangeGForceScale{1.8f});
-    send(none, Message::ChangeLapTimesRows{4});
+    send(none, StyleMessage::ChangeGForceScale{1.8f});
+    send(none, StyleMessage::ChangeLapTimesRows{4});
     EXPECT_EQ(undo_depth(none), 0u);
 
     AppState s = styled_state({OverlayType::GForce, OverlayType::LapTimes, OverlayType::SectorTimes, OverlayType::LapTimer,
                                OverlayType::LapTimer});
     element(s, 0).style.g_force_max_g = 1.8f;
-    send(s, Message::ChangeGForceScale{1.5f});  // the default: nothing stored
+    send(s, StyleMessage::ChangeGForceScale{1.5f});  // the default: nothing stored
     EXPECT_FALSE(element(s, 0).style.g_force_max_g);
-    send(s, Message::ChangeLapTimesRows{40});
+    send(s, StyleMessage::ChangeLapTimesRows{40});
     EXPECT_EQ(element(s, 1).style.lap_times_max_rows, 20);
-    send(s, Message::ChangeLapTimesRows{0});
+    send(s, StyleMessage::ChangeLapTimesRows{0});
     EXPECT_FALSE(element(s, 1).style.lap_times_max_rows);
-    send(s, Message::ChangePanelStyle{st::MotorsportPanelStyle::Outline});
+    send(s, StyleMessage::ChangePanelStyle{st::MotorsportPanelStyle::Outline});
     EXPECT_EQ(element(s, 3).style.motorsport_panel_style, st::MotorsportPanelStyle::Outline);
     EXPECT_FALSE(element(s, 4).style.motorsport_panel_style);
     EXPECT_FALSE(element(s, 1).style.motorsport_panel_style);
-    send(s, Message::ToggleSectorDelta{});
+    send(s, StyleMessage::ToggleSectorDelta{});
     EXPECT_EQ(element(s, 2).style.show_sector_delta, false);
-    send(s, Message::ToggleSectorDelta{});
+    send(s, StyleMessage::ToggleSectorDelta{});
     EXPECT_FALSE(element(s, 2).style.show_sector_delta);
 }
 
 TEST(Effects, StoredFormsAndNoOps) {
     AppState s = styled_state({OverlayType::SpeedGauge, OverlayType::SpeedGraph});
     const ElementId id = id_of(s, 0);
-    send(s, Message::ToggleThreeDDigitalEnergyFlame{true, id});
-    send(s, Message::ToggleThreeDDigitalEnergyFlame{true, id});
+    send(s, StyleMessage::ToggleThreeDDigitalEnergyFlame{true, id});
+    send(s, StyleMessage::ToggleThreeDDigitalEnergyFlame{true, id});
     EXPECT_EQ(element(s, 0).style.voxel_luxe_flame_enabled, true);
     EXPECT_EQ(undo_depth(s), 1u);
-    send(s, Message::ToggleThreeDDigitalEnergyFlame{false, id});
+    send(s, StyleMessage::ToggleThreeDDigitalEnergyFlame{false, id});
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_flame_enabled);
     element(s, 0).style.voxel_luxe_wind_enabled = false;  // a stored false is normalised
-    send(s, Message::ToggleThreeDDigitalWindStreaks{false, id});
+    send(s, StyleMessage::ToggleThreeDDigitalWindStreaks{false, id});
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_wind_enabled);
     EXPECT_EQ(undo_depth(s), 3u);
 
-    send(s, Message::ChangeThreeDDigitalFlamePeak{40, id});
+    send(s, StyleMessage::ChangeThreeDDigitalFlamePeak{40, id});
     EXPECT_EQ(s.style_edit.flame_peak_text, "40");
-    send(s, Message::ChangeThreeDDigitalFlamePeak{std::nullopt, id});
+    send(s, StyleMessage::ChangeThreeDDigitalFlamePeak{std::nullopt, id});
     EXPECT_TRUE(s.style_edit.flame_peak_text.empty());
     EXPECT_FALSE(element(s, 0).style.voxel_luxe_flame_peak_value);
 
-    send(s, Message::ChangeThreeDDigitalColor{Color{1.2f, 0.5f, -0.1f, 1}, id, 0});
+    send(s, StyleMessage::ChangeThreeDDigitalColor{Color{1.2f, 0.5f, -0.1f, 1}, id, 0});
     EXPECT_EQ(element(s, 0).style.voxel_luxe_number_color, "#FF7F00");
     EXPECT_EQ(last_label(s), "Change 3D Digital Number Color");
 
     const auto depth = undo_depth(s);
-    send(s, Message::ChangeRetroPixelFont{id, 2});  // upheaval on an element without a font
-    send(s, Message::ToggleRetroPixelFire{true, ElementId::new_v4()});
-    send(s, Message::ChangeThreeDDigitalReflection{id, 3});  // balanced reads as no value
+    send(s, StyleMessage::ChangeRetroPixelFont{id, 2});  // upheaval on an element without a font
+    send(s, StyleMessage::ToggleRetroPixelFire{true, ElementId::new_v4()});
+    send(s, StyleMessage::ChangeThreeDDigitalReflection{id, 3});  // balanced reads as no value
     EXPECT_EQ(undo_depth(s), depth);
-    send(s, Message::ChangeThreeDDigitalReflection{id, 1});
+    send(s, StyleMessage::ChangeThreeDDigitalReflection{id, 1});
     EXPECT_EQ(element(s, 0).style.voxel_luxe_reflection, st::VoxelLuxeAmount::Minimalistic);
 
     element(s, 1).style.speed_graph_line_width = st::MiniMapRouteWidth::Thick;
-    send(s, Message::ChangeSpeedGraphLineThickness{id_of(s, 1), 1});
+    send(s, StyleMessage::ChangeSpeedGraphLineThickness{id_of(s, 1), 1});
     EXPECT_FALSE(element(s, 1).style.speed_graph_line_width);
     EXPECT_EQ(target(s, "speed_graph.line_width"), 1.0f);
     const auto thick_depth = undo_depth(s);
-    send(s, Message::ChangeSpeedGraphLineThickness{id_of(s, 1), 1});
+    send(s, StyleMessage::ChangeSpeedGraphLineThickness{id_of(s, 1), 1});
     EXPECT_EQ(undo_depth(s), thick_depth);
 
     element(s, 0).style.three_digital_splits_show_panel = false;
-    send(s, Message::ChangeThreeDDigitalSplitsPanel{id, 1});
+    send(s, StyleMessage::ChangeThreeDDigitalSplitsPanel{id, 1});
     EXPECT_FALSE(element(s, 0).style.three_digital_splits_show_panel);
 }
 
@@ -205,21 +206,21 @@ TEST(StoredChanges, EveryStoredChangeClearsTheDrawingCaches) {
         {"race goal time",
          [](AppState& s) {
              s.race_goal_time_input = EntryField{"45:00", true};
-             send(s, Message::SetRaceGoalTime{});
+             send(s, StyleMessage::SetRaceGoalTime{});
          }},
         {"race distance",
          [](AppState& s) {
              s.race_distance_input = EntryField{"10", true};
-             send(s, Message::CommitRaceDistanceInput{});
+             send(s, StyleMessage::CommitRaceDistanceInput{});
          }},
-        {"visibility mode", [](AppState& s) { send(s, Message::ChangeVisibility{VisibilityMode::Timed, OverlayType::Clock}); }},
-        {"visibility start", [](AppState& s) { send(s, Message::SetVisibilityStart{OverlayType::Clock}); }},
-        {"fade out", [](AppState& s) { send(s, Message::SetFadeOut{0.5f, OverlayType::Clock}); }},
-        {"clock format", [](AppState& s) { send(s, Message::ToggleClockFormat{}); }},
-        {"average speed bar", [](AppState& s) { send(s, Message::ToggleAvgSpeedBar{}); }},
-        {"average speed delta", [](AppState& s) { send(s, Message::ToggleAvgSpeedDelta{}); }},
-        {"speed decimal", [](AppState& s) { send(s, Message::ToggleSpeedDecimal{}); }},
-        {"dual units", [](AppState& s) { send(s, Message::ToggleSpeedDualUnits{}); }},
+        {"visibility mode", [](AppState& s) { send(s, StyleMessage::ChangeVisibility{VisibilityMode::Timed, OverlayType::Clock}); }},
+        {"visibility start", [](AppState& s) { send(s, StyleMessage::SetVisibilityStart{OverlayType::Clock}); }},
+        {"fade out", [](AppState& s) { send(s, StyleMessage::SetFadeOut{0.5f, OverlayType::Clock}); }},
+        {"clock format", [](AppState& s) { send(s, StyleMessage::ToggleClockFormat{}); }},
+        {"average speed bar", [](AppState& s) { send(s, StyleMessage::ToggleAvgSpeedBar{}); }},
+        {"average speed delta", [](AppState& s) { send(s, StyleMessage::ToggleAvgSpeedDelta{}); }},
+        {"speed decimal", [](AppState& s) { send(s, StyleMessage::ToggleSpeedDecimal{}); }},
+        {"dual units", [](AppState& s) { send(s, StyleMessage::ToggleSpeedDualUnits{}); }},
     };
     for (const auto& [name, edit] : rows) {
         AppState s = styled_state({OverlayType::Clock});

@@ -2,6 +2,7 @@
 #include "app/project_io/apply_project.h"
 #include "compositor/canvas/style_tables.h"
 #include "style_fixture.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::style_testing {
 namespace {
@@ -11,19 +12,19 @@ using MS = MetricStyle;
 
 TEST(OverlayStyles, LayoutWideRechoiceRecordsNothingAndDoesNotAnimate) {
     AppState s = styled_state({OverlayType::HeartRate});
-    send(s, Message::ChangeHeartRateStyle{s.overlay_canvas.styles.hr_style});
-    send(s, Message::ChangeSpeedGaugeStyle{s.overlay_canvas.styles.speedometer_style});
-    send(s, Message::ChangeCompassStyle{s.overlay_canvas.styles.compass_style});
-    send(s, Message::ChangeElevationGraphStyle{s.overlay_canvas.styles.elevation_graph_style});
+    send(s, StyleMessage::ChangeHeartRateStyle{s.overlay_canvas.styles.hr_style});
+    send(s, StyleMessage::ChangeSpeedGaugeStyle{s.overlay_canvas.styles.speedometer_style});
+    send(s, StyleMessage::ChangeCompassStyle{s.overlay_canvas.styles.compass_style});
+    send(s, StyleMessage::ChangeElevationGraphStyle{s.overlay_canvas.styles.elevation_graph_style});
     EXPECT_EQ(undo_depth(s), 0u);  // the styles already chosen: no step
     EXPECT_FALSE(s.ui_animations.is_running());
 
-    send(s, Message::ChangeCadenceStyle{MS::Cyberpunk});
+    send(s, StyleMessage::ChangeCadenceStyle{MS::Cyberpunk});
     EXPECT_EQ(s.overlay_canvas.styles.cadence_style, MS::Cyberpunk);
     EXPECT_EQ(target(s, "cadence.style"), 1.0f);
-    send(s, Message::ChangeAvgPaceStyle{MS::Minimal});
+    send(s, StyleMessage::ChangeAvgPaceStyle{MS::Minimal});
     EXPECT_EQ(s.overlay_canvas.styles.pace_style, MS::Minimal);
-    send(s, Message::ChangePaceStyle{MS::Editorial});
+    send(s, StyleMessage::ChangePaceStyle{MS::Editorial});
     EXPECT_EQ(s.overlay_canvas.styles.pace_style, MS::Editorial);
 }
 
@@ -31,19 +32,19 @@ TEST(OverlayStyles, SelectedOverlayTakesItsOwnStyle) {
     AppState s = styled_state({OverlayType::HeartRate, OverlayType::PowerGraph});
     s.overlay_canvas.styles.hr_style = MS::Modern;
     s.selected_overlay = id_of(s, 0);
-    send(s, Message::ChangeHeartRateStyle{MS::Cyberpunk});
+    send(s, StyleMessage::ChangeHeartRateStyle{MS::Cyberpunk});
     ASSERT_TRUE(element(s, 0).style_override);
     EXPECT_EQ(element(s, 0).style_override->payload, st::StyleOverride::Payload{MS::Cyberpunk});
     EXPECT_EQ(s.overlay_canvas.styles.hr_style, MS::Modern);
-    send(s, Message::ChangeHeartRateStyle{MS::Modern});  // the layout-wide style: the override goes
+    send(s, StyleMessage::ChangeHeartRateStyle{MS::Modern});  // the layout-wide style: the override goes
     EXPECT_FALSE(element(s, 0).style_override);
-    send(s, Message::ChangeHeartRateStyle{MS::Modern});  // unchanged: nothing
+    send(s, StyleMessage::ChangeHeartRateStyle{MS::Modern});  // unchanged: nothing
     EXPECT_EQ(undo_depth(s), 2u);
 
     s.selected_overlay = id_of(s, 1);
-    send(s, Message::ChangeHeartRateGraphStyle{st::HrGraphStyle::Cyberpunk});  // the selection is another kind
+    send(s, StyleMessage::ChangeHeartRateGraphStyle{st::HrGraphStyle::Cyberpunk});  // the selection is another kind
     EXPECT_EQ(s.overlay_canvas.styles.hr_graph_style, st::HrGraphStyle::Cyberpunk);
-    send(s, Message::ChangePowerGraphStyle{st::PowerGraphStyle::Minimal});
+    send(s, StyleMessage::ChangePowerGraphStyle{st::PowerGraphStyle::Minimal});
     EXPECT_EQ(element(s, 1).style.power_graph_style, st::PowerGraphStyle::Minimal);
     EXPECT_EQ(s.overlay_canvas.styles.power_graph_style, st::PowerGraphStyle::Modern);
 }
@@ -51,15 +52,15 @@ TEST(OverlayStyles, SelectedOverlayTakesItsOwnStyle) {
 TEST(OverlayStyles, SplitsCompareWithTheFirstSplitsOwnStyle) {
     AppState s = styled_state({OverlayType::Splits});
     element(s, 0).style_override = st::StyleOverride{st::SplitsStyle::Cyberpunk};
-    send(s, Message::ChangeSplitsStyle{st::SplitsStyle::Cyberpunk});
+    send(s, StyleMessage::ChangeSplitsStyle{st::SplitsStyle::Cyberpunk});
     EXPECT_EQ(undo_depth(s), 0u);  // nothing, although the layout-wide style differs
-    send(s, Message::ChangeSplitsStyle{st::SplitsStyle::ThreeDDigital});
+    send(s, StyleMessage::ChangeSplitsStyle{st::SplitsStyle::ThreeDDigital});
     EXPECT_EQ(s.overlay_canvas.styles.splits_style, st::SplitsStyle::ThreeDDigital);
 }
 
 TEST(OverlayThemes, ThemeRowsAndTheThemeAlreadyInPlace) {
     AppState s = styled_state({OverlayType::SpeedGauge});
-    send(s, Message::ChangeOverlayTheme{SpeedometerStyle::VoxelLuxe});
+    send(s, StyleMessage::ChangeOverlayTheme{SpeedometerStyle::VoxelLuxe});
     const auto& styles = s.overlay_canvas.styles;
     EXPECT_EQ(styles.speedometer_style, SpeedometerStyle::VoxelLuxe);
     for (auto field : compositor::overlay::metric_group_fields()) EXPECT_EQ(styles.*field, MS::Modern);
@@ -68,9 +69,9 @@ TEST(OverlayThemes, ThemeRowsAndTheThemeAlreadyInPlace) {
     EXPECT_EQ(target(s, "global.overlay_theme"), 1.0f);
 
     AppState again = styled_state();
-    send(again, Message::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk});
+    send(again, StyleMessage::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk});
     while (again.ui_animations.is_running()) again.ui_animations.tick();
-    send(again, Message::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk});
+    send(again, StyleMessage::ChangeOverlayTheme{SpeedometerStyle::Cyberpunk});
     EXPECT_EQ(undo_depth(again), 1u);  // the theme already in place: no second step
     EXPECT_EQ(last_label(again), "Change Overlay Theme");
     EXPECT_FALSE(again.ui_animations.is_running());
@@ -79,12 +80,12 @@ TEST(OverlayThemes, ThemeRowsAndTheThemeAlreadyInPlace) {
 TEST(DisplayAveraging, SelectedPowerOverlayKeepsItsOwnWindow) {
     AppState s = styled_state({OverlayType::Power});
     s.selected_overlay = id_of(s, 0);
-    send(s, Message::ChangePowerAveraging{DisplayAveragingWindow::Seconds10});
+    send(s, StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Seconds10});
     EXPECT_EQ(element(s, 0).style.power_display_average_window, DisplayAveragingWindow::Seconds10);
     EXPECT_EQ(s.overlay_canvas.styles.power_display_average_window, DisplayAveragingWindow::Instant);
     EXPECT_EQ(target(s, "power.averaging"), 2.0f);
     s.selected_overlay.reset();
-    send(s, Message::ChangeHeartRateAveragingScope{DisplayAveragingScope::ExportLength});
+    send(s, StyleMessage::ChangeHeartRateAveragingScope{DisplayAveragingScope::ExportLength});
     EXPECT_EQ(s.overlay_canvas.styles.heart_rate_display_average_scope, DisplayAveragingScope::ExportLength);
     EXPECT_EQ(last_label(s), "Change Heart Rate Averaging Scope");
 }
@@ -103,7 +104,7 @@ TEST(SegmentThemes, ChangeThemeRecordsEachChangeAndReportsOnlyTheThemeName) {
     s.analytics = analytics;
     for (auto [type, name] : {std::pair{ThemeType::LED, "LED"}, std::pair{ThemeType::RetroPixel, "RetroPixel"},
                               std::pair{ThemeType::RetroPixel, "RetroPixel"}}) {
-        send(s, Message::ChangeTheme{type});
+        send(s, StyleMessage::ChangeTheme{type});
         ASSERT_FALSE(analytics->events.empty());
         const auto& [event, props] = analytics->events.back();
         EXPECT_EQ(event, "theme_changed");
@@ -114,7 +115,7 @@ TEST(SegmentThemes, ChangeThemeRecordsEachChangeAndReportsOnlyTheThemeName) {
     }
     EXPECT_EQ(undo_depth(s), 2u);  // choosing RetroPixel again changed nothing
     s.analytics.reset();
-    send(s, Message::ChangeTheme{ThemeType::Modern});  // no analytics: the edit still happens
+    send(s, StyleMessage::ChangeTheme{ThemeType::Modern});  // no analytics: the edit still happens
     EXPECT_EQ(undo_depth(s), 3u);
 }
 
@@ -156,8 +157,8 @@ TEST(Visibility, WindowsFromThePlayhead) {
         AppState s = styled_state({OverlayType::Power});
         element(s, 0).visibility_window = c.window;
         s.playhead_time = c.playhead;
-        send(s, c.start ? Message(Message::SetVisibilityStart{OverlayType::Power})
-                        : Message(Message::SetVisibilityEnd{OverlayType::Power}));
+        send(s, c.start ? Message(StyleMessage::SetVisibilityStart{OverlayType::Power})
+                        : Message(StyleMessage::SetVisibilityEnd{OverlayType::Power}));
         ASSERT_TRUE(element(s, 0).visibility_window) << c.name;
         const auto& w = *element(s, 0).visibility_window;
         EXPECT_DOUBLE_EQ(w.start, c.expected.start) << c.name;
@@ -169,15 +170,15 @@ TEST(Visibility, WindowsFromThePlayhead) {
 TEST(Visibility, TimedModeAndMissingKinds) {
     AppState s = styled_state({OverlayType::Power});
     s.playhead_time = 12;
-    send(s, Message::ChangeVisibility{VisibilityMode::Timed, OverlayType::Power});
+    send(s, StyleMessage::ChangeVisibility{VisibilityMode::Timed, OverlayType::Power});
     ASSERT_TRUE(element(s, 0).visibility_window);
     EXPECT_EQ(*element(s, 0).visibility_window, (compositor::layout::VisibilityWindow{12, 22, 0.3f, 0.3f}));
     EXPECT_EQ(target(s, "power.visibility_mode"), 1.0f);
 
     // No element of the kind: nothing happens, no step.
-    for (Message m : {Message(Message::ChangeVisibility{VisibilityMode::Hidden, OverlayType::Cadence}),
-                      Message(Message::SetVisibilityStart{OverlayType::Cadence}),
-                      Message(Message::SetFadeIn{0.5f, OverlayType::Cadence})})
+    for (Message m : {Message(StyleMessage::ChangeVisibility{VisibilityMode::Hidden, OverlayType::Cadence}),
+                      Message(StyleMessage::SetVisibilityStart{OverlayType::Cadence}),
+                      Message(StyleMessage::SetFadeIn{0.5f, OverlayType::Cadence})})
         send(s, std::move(m));
     EXPECT_EQ(undo_depth(s), 1u);
 }
@@ -191,28 +192,28 @@ TEST(Visibility, FadesPickTheNearestPresetAndTiesKeepTheShorter) {
     const Case cases[] = {{-1, 0, 0}, {0.15f, 0.15f, 0}, {0.75f, 0.75f, 2}, {2.0f, 2.0f, 3}};
     for (const auto& c : cases) {
         AppState s = styled_state({OverlayType::HeartRate});
-        send(s, Message::SetFadeIn{c.seconds, OverlayType::HeartRate});
+        send(s, StyleMessage::SetFadeIn{c.seconds, OverlayType::HeartRate});
         ASSERT_TRUE(element(s, 0).visibility_window);
         EXPECT_EQ(element(s, 0).visibility_window->fade_in, c.stored) << c.seconds;
         EXPECT_EQ(target(s, "heart_rate.fade_in"), c.position) << c.seconds;
     }
     AppState s = styled_state({OverlayType::Power});
-    send(s, Message::SetFadeOut{0.8f, OverlayType::Power});
+    send(s, StyleMessage::SetFadeOut{0.8f, OverlayType::Power});
     EXPECT_EQ(*element(s, 0).visibility_window, (compositor::layout::VisibilityWindow{0, 10, 0.3f, 0.8f}));
 }
 
 TEST(ThemeBackground, SelectedOverlayThenKindWide) {
     AppState s = styled_state({OverlayType::Power});
     s.selected_overlay = id_of(s, 0);
-    send(s, Message::ToggleThemeBackground{OverlayType::Power});
+    send(s, StyleMessage::ToggleThemeBackground{OverlayType::Power});
     EXPECT_EQ(element(s, 0).style.theme_bg_visible, false);
     EXPECT_TRUE(s.overlay_canvas.styles.theme_bg_visible.empty());
-    send(s, Message::ToggleThemeBackground{OverlayType::Power});
+    send(s, StyleMessage::ToggleThemeBackground{OverlayType::Power});
     EXPECT_FALSE(element(s, 0).style.theme_bg_visible);  // back to following the kind
 
     s.selected_overlay.reset();
     while (s.ui_animations.is_running()) s.ui_animations.tick();
-    send(s, Message::ToggleThemeBackground{OverlayType::TileMap});
+    send(s, StyleMessage::ToggleThemeBackground{OverlayType::TileMap});
     EXPECT_EQ(s.overlay_canvas.styles.theme_bg_visible.at(OverlayType::TileMap), false);
     EXPECT_FALSE(s.ui_animations.is_running());
 }

@@ -8,6 +8,7 @@
 #include "app/views/kit/swatches.h"
 #include "app/views/kit/zoom_control.h"
 #include "kit_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 namespace {
@@ -57,22 +58,22 @@ TEST(Swatches, RouteMapSwatchesKeepAlphaAndSendTheSectionsMessage) {
     EXPECT_EQ(square_of(out[3]).container.border.width, 1);
     const auto* sent = std::any_cast<Message>(&*out[0].node().on_press);
     ASSERT_NE(sent, nullptr);
-    const auto* progress = sent->get_if<Message::ChangeRouteMapProgressColor>();
+    const auto* progress = alternative_if<StyleMessage::ChangeRouteMapProgressColor>(*sent);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->color->a, 0.5f);
-    EXPECT_NE(std::any_cast<Message>(&*out[2].node().on_press)->get_if<Message::ChangeRouteMapDotColor>(), nullptr);
+    EXPECT_NE(alternative_if<StyleMessage::ChangeRouteMapDotColor>(*std::any_cast<Message>(&*out[2].node().on_press)), nullptr);
 }
 
 TEST(Swatches, PresetRowsMessages) {
     const ElementId id = ElementId::new_v4();
     const Color c{1, 0, 0, 1};
-    EXPECT_EQ(swatch_message({SwatchRow::MinimalText, 2}, c).get_if<Message::ChangeMinimalGlobalTextColor>()->part, 2);
-    EXPECT_TRUE(swatch_message({SwatchRow::MinimalOutline}, c).get_if<Message::ChangeMinimalGlobalOutlineColor>());
-    EXPECT_TRUE(swatch_message({SwatchRow::MinimalGraphLine}, c).get_if<Message::ChangeMinimalElevationGraphColor>());
-    EXPECT_TRUE(swatch_message({SwatchRow::MinimalGraphOutline}, c).get_if<Message::ChangeMinimalElevationGraphOutlineColor>());
+    EXPECT_EQ(alternative_if<StyleMessage::ChangeMinimalGlobalTextColor>(swatch_message({SwatchRow::MinimalText, 2}, c))->part, 2);
+    EXPECT_TRUE(alternative_if<StyleMessage::ChangeMinimalGlobalOutlineColor>(swatch_message({SwatchRow::MinimalOutline}, c)));
+    EXPECT_TRUE(alternative_if<StyleMessage::ChangeMinimalElevationGraphColor>(swatch_message({SwatchRow::MinimalGraphLine}, c)));
+    EXPECT_TRUE(alternative_if<StyleMessage::ChangeMinimalElevationGraphOutlineColor>(swatch_message({SwatchRow::MinimalGraphOutline}, c)));
     const auto fill = swatch_message({SwatchRow::GaugeFill, 1, id}, c);
-    EXPECT_EQ(fill.get_if<Message::ChangeGaugeFillColor>()->id, id);
-    EXPECT_EQ(fill.get_if<Message::ChangeGaugeFillColor>()->target, 1);
+    EXPECT_EQ(alternative_if<StyleMessage::ChangeGaugeFillColor>(fill)->id, id);
+    EXPECT_EQ(alternative_if<StyleMessage::ChangeGaugeFillColor>(fill)->target, 1);
     EXPECT_EQ(gauge_fill_presets().size(), 6u);
     // Two presets of one colour are both marked.
     const Color twins[] = {c, c};

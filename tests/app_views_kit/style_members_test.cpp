@@ -4,6 +4,7 @@
 
 #include "app/views/kit/icons.h"
 #include "kit_test_support.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 namespace {
@@ -168,7 +169,7 @@ TEST(StyleMembers, MarkerScaleMatchesWithinOneHundredth) {
     const auto no_own = layout_of({element(K::TileMap)});
     EXPECT_EQ(marked_label(member, {no_own, global}), "Medium");
     const auto sent = member.options({no_own, global})[1].message;
-    EXPECT_EQ(sent.get_if<Message::ChangeMarkerSize>()->value, 0.35f);
+    EXPECT_EQ(alternative_if<StyleMessage::ChangeMarkerSize>(sent)->value, 0.35f);
 }
 
 TEST(StyleMembers, OutdoorsMarksNothing) {
@@ -188,7 +189,7 @@ TEST(StyleMembers, SpeedUnitFollowsTheUnitSystem) {
     const auto items = member.options(imperial);
     EXPECT_EQ(items.front().label, "Auto (mph)");
     EXPECT_TRUE(items.front().selected);
-    const auto* msg = items.front().message.get_if<Message::ChangeSpeedUnit>();
+    const auto* msg = alternative_if<StyleMessage::ChangeSpeedUnit>(items.front().message);
     EXPECT_EQ(msg->id, gauge.id);
     EXPECT_EQ(msg->unit, st::SpeedUnit::Auto);
     EXPECT_EQ(member.options({layout, styles, gauge.id})[0].label, "Auto (km/h)");
@@ -205,7 +206,7 @@ TEST(StyleMembers, AngularSideGaugeOption) {
     auto items = power.options({with, styles});
     ASSERT_EQ(items.size(), 12u);
     EXPECT_EQ(items.back().label, "Angular Side Gauge");
-    EXPECT_EQ(items.back().message.get_if<Message::SelectAngularSideGauge>()->id, overlay.id);
+    EXPECT_EQ(alternative_if<StyleMessage::SelectAngularSideGauge>(items.back().message)->id, overlay.id);
     EXPECT_EQ(marked_label(power, {with, styles}), "Modern");
 
     overlay.style_override = st::StyleOverride{st::AngularSideGaugeLook{}};
@@ -223,7 +224,8 @@ TEST(StyleMembers, SegmentThemeIsDecidedByTheFirstOfItsKind) {
     EXPECT_EQ(marked_label(member, {layout, styles, second.id}), "LED");
     const auto plain = layout_of({element(K::SegmentBanner)});
     EXPECT_EQ(marked_label(member, {plain, styles, std::nullopt, st::UnitSystem::Metric, ThemeType::Minimal}), "Minimal");
-    const auto msg = member.options({layout, styles})[2].message.get_if<Message::ChangeSegmentStyle>();
+    const auto options = member.options({layout, styles});
+    const auto* msg = alternative_if<StyleMessage::ChangeSegmentStyle>(options[2].message);
     EXPECT_EQ(msg->kind, K::SegmentBanner);
     EXPECT_EQ(msg->style, st::StyleOverride{ThemeType::LED});
 }
@@ -271,7 +273,7 @@ TEST(StyleMembers, SpeedometerMessageNeedsAnOverlayOfTheKind) {
     const auto with = layout_of({avg});
     const StyleMember& member = *style_member("avg_speed.style");
     const auto items = member.options({with, styles});
-    const auto* msg = items[3].message.get_if<Message::ChangeOverlaySpeedGaugeStyle>();
+    const auto* msg = alternative_if<StyleMessage::ChangeOverlaySpeedGaugeStyle>(items[3].message);
     ASSERT_NE(msg, nullptr);
     EXPECT_EQ(msg->id, avg.id);
     EXPECT_EQ(msg->choice, 3);

@@ -1,7 +1,8 @@
 // Arms of the typed entry fields of the rider profile and the gauge limits.
-#include "app/dispatch/arms.h"
+#include "app/dispatch/style_arms.h"
 #include "app/handlers/styles.h"
 #include "app/handlers/undo.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::dispatch {
 
@@ -13,194 +14,194 @@ void cancel_entry(EntryField& field) {
 }
 }  // namespace
 
-ArmResult arm_EditFTP(AppState& state, Message::EditFTP&&) {
+ArmResult arm_EditFTP(AppState& state, StyleMessage::EditFTP&&) {
     handlers::ui::styles::edit_ftp(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_FTPInputChanged(AppState& state, Message::FTPInputChanged&& m) {
+ArmResult arm_FTPInputChanged(AppState& state, StyleMessage::FTPInputChanged&& m) {
     handlers::ui::styles::ftp_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 
-ArmResult arm_CommitFTPInput(AppState& state, Message::CommitFTPInput&&) {
+ArmResult arm_CommitFTPInput(AppState& state, StyleMessage::CommitFTPInput&&) {
     if (!state.ftp_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_ftp_input(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_CancelFTPEdit(AppState& state, Message::CancelFTPEdit&&) {
+ArmResult arm_CancelFTPEdit(AppState& state, StyleMessage::CancelFTPEdit&&) {
     cancel_entry(state.ftp_input);
     return ArmResult::ending();
 }
 
-ArmResult arm_ClearFTP(AppState& state, Message::ClearFTP&&) {
+ArmResult arm_ClearFTP(AppState& state, StyleMessage::ClearFTP&&) {
     handlers::ui::styles::set_ftp(state, std::nullopt);
     return ArmResult::ending();
 }
 
-ArmResult arm_SetCP(AppState& state, Message::SetCP&& m) {
+ArmResult arm_SetCP(AppState& state, StyleMessage::SetCP&& m) {
     handlers::ui::styles::set_cp(state, m.cp);
     return ArmResult::ending();
 }
 
-ArmResult arm_SetWPrime(AppState& state, Message::SetWPrime&& m) {
+ArmResult arm_SetWPrime(AppState& state, StyleMessage::SetWPrime&& m) {
     handlers::ui::styles::set_w_prime(state, m.w_prime);
     return ArmResult::ending();
 }
 
-ArmResult arm_EditRiderWeight(AppState& state, Message::EditRiderWeight&&) {
+ArmResult arm_EditRiderWeight(AppState& state, StyleMessage::EditRiderWeight&&) {
     handlers::ui::styles::edit_rider_weight(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_RiderWeightInputChanged(AppState& state, Message::RiderWeightInputChanged&& m) {
+ArmResult arm_RiderWeightInputChanged(AppState& state, StyleMessage::RiderWeightInputChanged&& m) {
     handlers::ui::styles::rider_weight_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 
-ArmResult arm_CommitRiderWeightInput(AppState& state, Message::CommitRiderWeightInput&&) {
+ArmResult arm_CommitRiderWeightInput(AppState& state, StyleMessage::CommitRiderWeightInput&&) {
     if (!state.rider_weight_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_rider_weight_input(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_CancelRiderWeightEdit(AppState& state, Message::CancelRiderWeightEdit&&) {
+ArmResult arm_CancelRiderWeightEdit(AppState& state, StyleMessage::CancelRiderWeightEdit&&) {
     cancel_entry(state.rider_weight_input);
     return ArmResult::ending();
 }
 
-ArmResult arm_ClearRiderWeight(AppState& state, Message::ClearRiderWeight&&) {
+ArmResult arm_ClearRiderWeight(AppState& state, StyleMessage::ClearRiderWeight&&) {
     handlers::ui::styles::set_rider_weight(state, std::nullopt);
     return ArmResult::ending();
 }
 
-ArmResult arm_EditGaugeMax(AppState& state, Message::EditGaugeMax&&) {
+ArmResult arm_EditGaugeMax(AppState& state, StyleMessage::EditGaugeMax&&) {
     handlers::ui::styles::edit_gauge_max(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_GaugeMaxInputChanged(AppState& state, Message::GaugeMaxInputChanged&& m) {
+ArmResult arm_GaugeMaxInputChanged(AppState& state, StyleMessage::GaugeMaxInputChanged&& m) {
     handlers::ui::styles::gauge_max_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 
-ArmResult arm_SetGaugeMax(AppState& state, Message::SetGaugeMax&&) {
+ArmResult arm_SetGaugeMax(AppState& state, StyleMessage::SetGaugeMax&&) {
     if (!state.gauge_max_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::set_gauge_max(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_CancelGaugeMaxEdit(AppState& state, Message::CancelGaugeMaxEdit&&) {
+ArmResult arm_CancelGaugeMaxEdit(AppState& state, StyleMessage::CancelGaugeMaxEdit&&) {
     cancel_entry(state.gauge_max_input);
     return ArmResult::ending();
 }
 
-ArmResult arm_ResetNPGaugeMax(AppState& state, Message::ResetNPGaugeMax&&) {
+ArmResult arm_ResetNPGaugeMax(AppState& state, StyleMessage::ResetNPGaugeMax&&) {
     handlers::ui::styles::reset_np_gauge_max(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_EditNPGaugeMax(AppState& state, Message::EditNPGaugeMax&&) {
+ArmResult arm_EditNPGaugeMax(AppState& state, StyleMessage::EditNPGaugeMax&&) {
     handlers::ui::styles::edit_np_gauge_max(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_NPGaugeMaxInputChanged(AppState& state, Message::NPGaugeMaxInputChanged&& m) {
+ArmResult arm_NPGaugeMaxInputChanged(AppState& state, StyleMessage::NPGaugeMaxInputChanged&& m) {
     handlers::ui::styles::np_gauge_max_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 
-ArmResult arm_SetNPGaugeMax(AppState& state, Message::SetNPGaugeMax&&) {
+ArmResult arm_SetNPGaugeMax(AppState& state, StyleMessage::SetNPGaugeMax&&) {
     if (!state.np_gauge_max_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::set_np_gauge_max(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_CancelNPGaugeMaxEdit(AppState& state, Message::CancelNPGaugeMaxEdit&&) {
+ArmResult arm_CancelNPGaugeMaxEdit(AppState& state, StyleMessage::CancelNPGaugeMaxEdit&&) {
     cancel_entry(state.np_gauge_max_input);
     return ArmResult::ending();
 }
 
-ArmResult arm_ResetMaxSpeed(AppState& state, Message::ResetMaxSpeed&&) {
+ArmResult arm_ResetMaxSpeed(AppState& state, StyleMessage::ResetMaxSpeed&&) {
     handlers::ui::styles::reset_max_speed(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_EditMaxSpeed(AppState& state, Message::EditMaxSpeed&&) {
+ArmResult arm_EditMaxSpeed(AppState& state, StyleMessage::EditMaxSpeed&&) {
     handlers::ui::styles::edit_max_speed(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_MaxSpeedInputChanged(AppState& state, Message::MaxSpeedInputChanged&& m) {
+ArmResult arm_MaxSpeedInputChanged(AppState& state, StyleMessage::MaxSpeedInputChanged&& m) {
     handlers::ui::styles::max_speed_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 
-ArmResult arm_SetMaxSpeed(AppState& state, Message::SetMaxSpeed&&) {
+ArmResult arm_SetMaxSpeed(AppState& state, StyleMessage::SetMaxSpeed&&) {
     if (!state.max_speed_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::set_max_speed(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_CancelMaxSpeedEdit(AppState& state, Message::CancelMaxSpeedEdit&&) {
+ArmResult arm_CancelMaxSpeedEdit(AppState& state, StyleMessage::CancelMaxSpeedEdit&&) {
     cancel_entry(state.max_speed_input);
     return ArmResult::ending();
 }
 
-ArmResult arm_EditMaxHR(AppState& state, Message::EditMaxHR&&) {
+ArmResult arm_EditMaxHR(AppState& state, StyleMessage::EditMaxHR&&) {
     handlers::ui::styles::edit_max_hr(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_MaxHRInputChanged(AppState& state, Message::MaxHRInputChanged&& m) {
+ArmResult arm_MaxHRInputChanged(AppState& state, StyleMessage::MaxHRInputChanged&& m) {
     handlers::ui::styles::max_hr_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 
-ArmResult arm_CommitMaxHRInput(AppState& state, Message::CommitMaxHRInput&&) {
+ArmResult arm_CommitMaxHRInput(AppState& state, StyleMessage::CommitMaxHRInput&&) {
     if (!state.max_hr_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::commit_max_hr_input(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_CancelMaxHREdit(AppState& state, Message::CancelMaxHREdit&&) {
+ArmResult arm_CancelMaxHREdit(AppState& state, StyleMessage::CancelMaxHREdit&&) {
     cancel_entry(state.max_hr_input);
     return ArmResult::ending();
 }
 
-ArmResult arm_SetMaxHROffset(AppState& state, Message::SetMaxHROffset&& m) {
+ArmResult arm_SetMaxHROffset(AppState& state, StyleMessage::SetMaxHROffset&& m) {
     handlers::ui::styles::set_max_hr_offset(state, m.offset);
     return ArmResult::ending();
 }
 
-ArmResult arm_ClearMaxHR(AppState& state, Message::ClearMaxHR&&) {
+ArmResult arm_ClearMaxHR(AppState& state, StyleMessage::ClearMaxHR&&) {
     handlers::ui::styles::set_max_hr(state, std::nullopt);
     return ArmResult::ending();
 }
 
-ArmResult arm_EditRaceGoalTime(AppState& state, Message::EditRaceGoalTime&&) {
+ArmResult arm_EditRaceGoalTime(AppState& state, StyleMessage::EditRaceGoalTime&&) {
     handlers::ui::styles::edit_race_goal_time(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_RaceGoalTimeInputChanged(AppState& state, Message::RaceGoalTimeInputChanged&& m) {
+ArmResult arm_RaceGoalTimeInputChanged(AppState& state, StyleMessage::RaceGoalTimeInputChanged&& m) {
     handlers::ui::styles::race_goal_time_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 
-ArmResult arm_SetRaceGoalTime(AppState& state, Message::SetRaceGoalTime&&) {
+ArmResult arm_SetRaceGoalTime(AppState& state, StyleMessage::SetRaceGoalTime&&) {
     if (!state.race_goal_time_input.editing) return ArmResult::ending();  // a stray commit must not clear the value
     handlers::ui::styles::set_race_goal_time(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_CancelRaceGoalTimeEdit(AppState& state, Message::CancelRaceGoalTimeEdit&&) {
+ArmResult arm_CancelRaceGoalTimeEdit(AppState& state, StyleMessage::CancelRaceGoalTimeEdit&&) {
     cancel_entry(state.race_goal_time_input);
     return ArmResult::ending();
 }
 
-ArmResult arm_ClearRaceGoalTime(AppState& state, Message::ClearRaceGoalTime&&) {
+ArmResult arm_ClearRaceGoalTime(AppState& state, StyleMessage::ClearRaceGoalTime&&) {
     handlers::undo::push_undo_snapshot(state, "Set Race Goal Time");
     state.race_goal_seconds.reset();
     state.overlay_canvas.target_finish_seconds.reset();  // the goal the readouts draw
@@ -210,7 +211,7 @@ ArmResult arm_ClearRaceGoalTime(AppState& state, Message::ClearRaceGoalTime&&) {
     return ArmResult::ending();
 }
 
-ArmResult arm_SetRaceDistance(AppState& state, Message::SetRaceDistance&& m) {
+ArmResult arm_SetRaceDistance(AppState& state, StyleMessage::SetRaceDistance&& m) {
     handlers::ui::styles::set_race_distance(state, m.metres);
     return ArmResult::ending();
 }

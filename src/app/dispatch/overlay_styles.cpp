@@ -1,432 +1,433 @@
 // Arms of the overlay style messages: looks, themes, averaging, graph, map and segment-overlay options.
-#include "app/dispatch/arms.h"
+#include "app/dispatch/style_arms.h"
 #include "app/handlers/styles.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::dispatch {
 
-ArmResult arm_ChangeCyberpunkPalette(AppState& state, Message::ChangeCyberpunkPalette&& m) {
+ArmResult arm_ChangeCyberpunkPalette(AppState& state, StyleMessage::ChangeCyberpunkPalette&& m) {
     handlers::ui::styles::change_cyberpunk_palette(state, m.id, std::move(m.palette));
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleOverlayOption(AppState& state, Message::ToggleOverlayOption&& m) {
+ArmResult arm_ToggleOverlayOption(AppState& state, StyleMessage::ToggleOverlayOption&& m) {
     handlers::ui::styles::toggle_overlay_option(state, m.id, m.option);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeSpeedGaugeStyle(AppState& state, Message::ChangeSpeedGaugeStyle&& m) {
+ArmResult arm_ChangeSpeedGaugeStyle(AppState& state, StyleMessage::ChangeSpeedGaugeStyle&& m) {
     handlers::ui::styles::change_speed_gauge_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeOverlayTheme(AppState& state, Message::ChangeOverlayTheme&& m) {
+ArmResult arm_ChangeOverlayTheme(AppState& state, StyleMessage::ChangeOverlayTheme&& m) {
     handlers::ui::styles::change_overlay_theme(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeCompassStyle(AppState& state, Message::ChangeCompassStyle&& m) {
+ArmResult arm_ChangeCompassStyle(AppState& state, StyleMessage::ChangeCompassStyle&& m) {
     handlers::ui::styles::change_compass_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeOverlayStyle(AppState& state, Message::ChangeOverlayStyle&& m) {
+ArmResult arm_ChangeOverlayStyle(AppState& state, StyleMessage::ChangeOverlayStyle&& m) {
     handlers::ui::styles::change_overlay_style(state, m.kind, m.style);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeClockStyle(AppState& state, Message::ChangeClockStyle&& m) {
+ArmResult arm_ChangeClockStyle(AppState& state, StyleMessage::ChangeClockStyle&& m) {
     handlers::ui::styles::change_clock_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeHeartRateStyle(AppState& state, Message::ChangeHeartRateStyle&& m) {
+ArmResult arm_ChangeHeartRateStyle(AppState& state, StyleMessage::ChangeHeartRateStyle&& m) {
     handlers::ui::styles::change_heart_rate_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeHeartRateZoneStyle(AppState& state, Message::ChangeHeartRateZoneStyle&& m) {
+ArmResult arm_ChangeHeartRateZoneStyle(AppState& state, StyleMessage::ChangeHeartRateZoneStyle&& m) {
     handlers::ui::styles::change_heart_rate_zone_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangePowerStyle(AppState& state, Message::ChangePowerStyle&& m) {
+ArmResult arm_ChangePowerStyle(AppState& state, StyleMessage::ChangePowerStyle&& m) {
     handlers::ui::styles::change_power_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangePowerAveraging(AppState& state, Message::ChangePowerAveraging&& m) {
+ArmResult arm_ChangePowerAveraging(AppState& state, StyleMessage::ChangePowerAveraging&& m) {
     handlers::ui::styles::change_power_averaging(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangePowerAveragingScope(AppState& state, Message::ChangePowerAveragingScope&& m) {
+ArmResult arm_ChangePowerAveragingScope(AppState& state, StyleMessage::ChangePowerAveragingScope&& m) {
     handlers::ui::styles::change_power_averaging_scope(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeHeartRateAveraging(AppState& state, Message::ChangeHeartRateAveraging&& m) {
+ArmResult arm_ChangeHeartRateAveraging(AppState& state, StyleMessage::ChangeHeartRateAveraging&& m) {
     handlers::ui::styles::change_heart_rate_averaging(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeHeartRateAveragingScope(AppState& state, Message::ChangeHeartRateAveragingScope&& m) {
+ArmResult arm_ChangeHeartRateAveragingScope(AppState& state, StyleMessage::ChangeHeartRateAveragingScope&& m) {
     handlers::ui::styles::change_heart_rate_averaging_scope(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangePowerZoneStyle(AppState& state, Message::ChangePowerZoneStyle&& m) {
+ArmResult arm_ChangePowerZoneStyle(AppState& state, StyleMessage::ChangePowerZoneStyle&& m) {
     handlers::ui::styles::change_power_zone_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeNormalizedPowerStyle(AppState& state, Message::ChangeNormalizedPowerStyle&& m) {
+ArmResult arm_ChangeNormalizedPowerStyle(AppState& state, StyleMessage::ChangeNormalizedPowerStyle&& m) {
     handlers::ui::styles::change_normalized_power_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeAvgPowerStyle(AppState& state, Message::ChangeAvgPowerStyle&& m) {
+ArmResult arm_ChangeAvgPowerStyle(AppState& state, StyleMessage::ChangeAvgPowerStyle&& m) {
     handlers::ui::styles::change_avg_power_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeVariabilityIndexStyle(AppState& state, Message::ChangeVariabilityIndexStyle&& m) {
+ArmResult arm_ChangeVariabilityIndexStyle(AppState& state, StyleMessage::ChangeVariabilityIndexStyle&& m) {
     handlers::ui::styles::change_variability_index_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeKilojoulesStyle(AppState& state, Message::ChangeKilojoulesStyle&& m) {
+ArmResult arm_ChangeKilojoulesStyle(AppState& state, StyleMessage::ChangeKilojoulesStyle&& m) {
     handlers::ui::styles::change_kilojoules_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangePowerToWeightStyle(AppState& state, Message::ChangePowerToWeightStyle&& m) {
+ArmResult arm_ChangePowerToWeightStyle(AppState& state, StyleMessage::ChangePowerToWeightStyle&& m) {
     handlers::ui::styles::change_power_to_weight_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeTssStyle(AppState& state, Message::ChangeTssStyle&& m) {
+ArmResult arm_ChangeTssStyle(AppState& state, StyleMessage::ChangeTssStyle&& m) {
     handlers::ui::styles::change_tss_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeWbalStyle(AppState& state, Message::ChangeWbalStyle&& m) {
+ArmResult arm_ChangeWbalStyle(AppState& state, StyleMessage::ChangeWbalStyle&& m) {
     handlers::ui::styles::change_wbal_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeTimeInZonesStyle(AppState& state, Message::ChangeTimeInZonesStyle&& m) {
+ArmResult arm_ChangeTimeInZonesStyle(AppState& state, StyleMessage::ChangeTimeInZonesStyle&& m) {
     handlers::ui::styles::change_time_in_zones_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangePaceStyle(AppState& state, Message::ChangePaceStyle&& m) {
+ArmResult arm_ChangePaceStyle(AppState& state, StyleMessage::ChangePaceStyle&& m) {
     handlers::ui::styles::change_pace_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeAvgPaceStyle(AppState& state, Message::ChangeAvgPaceStyle&& m) {
+ArmResult arm_ChangeAvgPaceStyle(AppState& state, StyleMessage::ChangeAvgPaceStyle&& m) {
     handlers::ui::styles::change_avg_pace_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGradeAdjustedPaceStyle(AppState& state, Message::ChangeGradeAdjustedPaceStyle&& m) {
+ArmResult arm_ChangeGradeAdjustedPaceStyle(AppState& state, StyleMessage::ChangeGradeAdjustedPaceStyle&& m) {
     handlers::ui::styles::change_grade_adjusted_pace_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeSplitsStyle(AppState& state, Message::ChangeSplitsStyle&& m) {
+ArmResult arm_ChangeSplitsStyle(AppState& state, StyleMessage::ChangeSplitsStyle&& m) {
     handlers::ui::styles::change_splits_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeCadenceStyle(AppState& state, Message::ChangeCadenceStyle&& m) {
+ArmResult arm_ChangeCadenceStyle(AppState& state, StyleMessage::ChangeCadenceStyle&& m) {
     handlers::ui::styles::change_cadence_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeTemperatureStyle(AppState& state, Message::ChangeTemperatureStyle&& m) {
+ArmResult arm_ChangeTemperatureStyle(AppState& state, StyleMessage::ChangeTemperatureStyle&& m) {
     handlers::ui::styles::change_temperature_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeElevationStyle(AppState& state, Message::ChangeElevationStyle&& m) {
+ArmResult arm_ChangeElevationStyle(AppState& state, StyleMessage::ChangeElevationStyle&& m) {
     handlers::ui::styles::change_elevation_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeElevationGainLossStyle(AppState& state, Message::ChangeElevationGainLossStyle&& m) {
+ArmResult arm_ChangeElevationGainLossStyle(AppState& state, StyleMessage::ChangeElevationGainLossStyle&& m) {
     handlers::ui::styles::change_elevation_gain_loss_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGradeStyle(AppState& state, Message::ChangeGradeStyle&& m) {
+ArmResult arm_ChangeGradeStyle(AppState& state, StyleMessage::ChangeGradeStyle&& m) {
     handlers::ui::styles::change_grade_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeDistanceStyle(AppState& state, Message::ChangeDistanceStyle&& m) {
+ArmResult arm_ChangeDistanceStyle(AppState& state, StyleMessage::ChangeDistanceStyle&& m) {
     handlers::ui::styles::change_distance_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeTimerStyle(AppState& state, Message::ChangeTimerStyle&& m) {
+ArmResult arm_ChangeTimerStyle(AppState& state, StyleMessage::ChangeTimerStyle&& m) {
     handlers::ui::styles::change_timer_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeFinishProjectionStyle(AppState& state, Message::ChangeFinishProjectionStyle&& m) {
+ArmResult arm_ChangeFinishProjectionStyle(AppState& state, StyleMessage::ChangeFinishProjectionStyle&& m) {
     handlers::ui::styles::change_finish_projection_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangePaceVsTargetStyle(AppState& state, Message::ChangePaceVsTargetStyle&& m) {
+ArmResult arm_ChangePaceVsTargetStyle(AppState& state, StyleMessage::ChangePaceVsTargetStyle&& m) {
     handlers::ui::styles::change_pace_vs_target_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeElevationGraphStyle(AppState& state, Message::ChangeElevationGraphStyle&& m) {
+ArmResult arm_ChangeElevationGraphStyle(AppState& state, StyleMessage::ChangeElevationGraphStyle&& m) {
     handlers::ui::styles::change_elevation_graph_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangePowerGraphStyle(AppState& state, Message::ChangePowerGraphStyle&& m) {
+ArmResult arm_ChangePowerGraphStyle(AppState& state, StyleMessage::ChangePowerGraphStyle&& m) {
     handlers::ui::styles::change_power_graph_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_TogglePowerGraphWatts(AppState& state, Message::TogglePowerGraphWatts&&) {
+ArmResult arm_TogglePowerGraphWatts(AppState& state, StyleMessage::TogglePowerGraphWatts&&) {
     handlers::ui::styles::toggle_power_graph_watts(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeWattsPosition(AppState& state, Message::ChangeWattsPosition&&) {
+ArmResult arm_ChangeWattsPosition(AppState& state, StyleMessage::ChangeWattsPosition&&) {
     handlers::ui::styles::change_watts_position(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_TogglePowerGraphZone(AppState& state, Message::TogglePowerGraphZone&&) {
+ArmResult arm_TogglePowerGraphZone(AppState& state, StyleMessage::TogglePowerGraphZone&&) {
     handlers::ui::styles::toggle_power_graph_zone(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGForceStyle(AppState& state, Message::ChangeGForceStyle&& m) {
+ArmResult arm_ChangeGForceStyle(AppState& state, StyleMessage::ChangeGForceStyle&& m) {
     handlers::ui::styles::change_g_force_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGForceScale(AppState& state, Message::ChangeGForceScale&& m) {
+ArmResult arm_ChangeGForceScale(AppState& state, StyleMessage::ChangeGForceScale&& m) {
     handlers::ui::styles::change_g_force_scale(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleLeanAngleMax(AppState& state, Message::ToggleLeanAngleMax&&) {
+ArmResult arm_ToggleLeanAngleMax(AppState& state, StyleMessage::ToggleLeanAngleMax&&) {
     handlers::ui::styles::toggle_lean_angle_max(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeLeanAngleStyle(AppState& state, Message::ChangeLeanAngleStyle&& m) {
+ArmResult arm_ChangeLeanAngleStyle(AppState& state, StyleMessage::ChangeLeanAngleStyle&& m) {
     handlers::ui::styles::change_lean_angle_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangePanelStyle(AppState& state, Message::ChangePanelStyle&& m) {
+ArmResult arm_ChangePanelStyle(AppState& state, StyleMessage::ChangePanelStyle&& m) {
     handlers::ui::styles::change_panel_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeSectorReference(AppState& state, Message::ChangeSectorReference&& m) {
+ArmResult arm_ChangeSectorReference(AppState& state, StyleMessage::ChangeSectorReference&& m) {
     handlers::ui::styles::change_sector_reference(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleSectorDelta(AppState& state, Message::ToggleSectorDelta&&) {
+ArmResult arm_ToggleSectorDelta(AppState& state, StyleMessage::ToggleSectorDelta&&) {
     handlers::ui::styles::toggle_sector_delta(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeSectorHold(AppState& state, Message::ChangeSectorHold&& m) {
+ArmResult arm_ChangeSectorHold(AppState& state, StyleMessage::ChangeSectorHold&& m) {
     handlers::ui::styles::change_sector_hold(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeLapTimesRows(AppState& state, Message::ChangeLapTimesRows&& m) {
+ArmResult arm_ChangeLapTimesRows(AppState& state, StyleMessage::ChangeLapTimesRows&& m) {
     handlers::ui::styles::change_lap_times_rows(state, m.rows);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleLapTimesHighlight(AppState& state, Message::ToggleLapTimesHighlight&&) {
+ArmResult arm_ToggleLapTimesHighlight(AppState& state, StyleMessage::ToggleLapTimesHighlight&&) {
     handlers::ui::styles::toggle_lap_times_highlight(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeHeartRateGraphStyle(AppState& state, Message::ChangeHeartRateGraphStyle&& m) {
+ArmResult arm_ChangeHeartRateGraphStyle(AppState& state, StyleMessage::ChangeHeartRateGraphStyle&& m) {
     handlers::ui::styles::change_heart_rate_graph_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleHRGraphBPM(AppState& state, Message::ToggleHRGraphBPM&&) {
+ArmResult arm_ToggleHRGraphBPM(AppState& state, StyleMessage::ToggleHRGraphBPM&&) {
     handlers::ui::styles::toggle_hr_graph_bpm(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeBPMPosition(AppState& state, Message::ChangeBPMPosition&&) {
+ArmResult arm_ChangeBPMPosition(AppState& state, StyleMessage::ChangeBPMPosition&&) {
     handlers::ui::styles::change_bpm_position(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleHRGraphZone(AppState& state, Message::ToggleHRGraphZone&&) {
+ArmResult arm_ToggleHRGraphZone(AppState& state, StyleMessage::ToggleHRGraphZone&&) {
     handlers::ui::styles::toggle_hr_graph_zone(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRouteMapStyle(AppState& state, Message::ChangeRouteMapStyle&& m) {
+ArmResult arm_ChangeRouteMapStyle(AppState& state, StyleMessage::ChangeRouteMapStyle&& m) {
     handlers::ui::styles::change_route_map_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_RotateMiniMap(AppState& state, Message::RotateMiniMap&& m) {
+ArmResult arm_RotateMiniMap(AppState& state, StyleMessage::RotateMiniMap&& m) {
     handlers::ui::styles::rotate_mini_map(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_MiniMapRotationInputChanged(AppState& state, Message::MiniMapRotationInputChanged&& m) {
+ArmResult arm_MiniMapRotationInputChanged(AppState& state, StyleMessage::MiniMapRotationInputChanged&& m) {
     handlers::ui::styles::mini_map_rotation_input_changed(state, std::move(m.text));
     return ArmResult::ending();
 }
 
-ArmResult arm_SetMiniMapRotation(AppState& state, Message::SetMiniMapRotation&&) {
+ArmResult arm_SetMiniMapRotation(AppState& state, StyleMessage::SetMiniMapRotation&&) {
     handlers::ui::styles::set_mini_map_rotation(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleMapTrim(AppState& state, Message::ToggleMapTrim&&) {
+ArmResult arm_ToggleMapTrim(AppState& state, StyleMessage::ToggleMapTrim&&) {
     handlers::ui::styles::toggle_map_trim(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_SetRouteRange(AppState& state, Message::SetRouteRange&& m) {
+ArmResult arm_SetRouteRange(AppState& state, StyleMessage::SetRouteRange&& m) {
     handlers::ui::styles::set_route_range(state, m.trim_to_clip);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeTileMapStyle(AppState& state, Message::ChangeTileMapStyle&& m) {
+ArmResult arm_ChangeTileMapStyle(AppState& state, StyleMessage::ChangeTileMapStyle&& m) {
     handlers::ui::styles::change_tile_map_style(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeElevationScale(AppState& state, Message::ChangeElevationScale&& m) {
+ArmResult arm_ChangeElevationScale(AppState& state, StyleMessage::ChangeElevationScale&& m) {
     handlers::ui::styles::change_elevation_scale(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeElevationViewRange(AppState& state, Message::ChangeElevationViewRange&& m) {
+ArmResult arm_ChangeElevationViewRange(AppState& state, StyleMessage::ChangeElevationViewRange&& m) {
     handlers::ui::styles::change_elevation_view_range(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_SetElevationRange(AppState& state, Message::SetElevationRange&& m) {
+ArmResult arm_SetElevationRange(AppState& state, StyleMessage::SetElevationRange&& m) {
     handlers::ui::styles::set_elevation_range(state, m.id, m.export_length);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeZoom(AppState& state, Message::ChangeZoom&& m) {
+ArmResult arm_ChangeZoom(AppState& state, StyleMessage::ChangeZoom&& m) {
     handlers::ui::styles::change_zoom(state, m.offset);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeMarkerSize(AppState& state, Message::ChangeMarkerSize&& m) {
+ArmResult arm_ChangeMarkerSize(AppState& state, StyleMessage::ChangeMarkerSize&& m) {
     handlers::ui::styles::change_marker_size(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeMapOpacity(AppState& state, Message::ChangeMapOpacity&& m) {
+ArmResult arm_ChangeMapOpacity(AppState& state, StyleMessage::ChangeMapOpacity&& m) {
     handlers::ui::styles::change_map_opacity(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleGPSTrack(AppState& state, Message::ToggleGPSTrack&&) {
+ArmResult arm_ToggleGPSTrack(AppState& state, StyleMessage::ToggleGPSTrack&&) {
     handlers::ui::styles::toggle_gps_track(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRouteMapDotColor(AppState& state, Message::ChangeRouteMapDotColor&& m) {
+ArmResult arm_ChangeRouteMapDotColor(AppState& state, StyleMessage::ChangeRouteMapDotColor&& m) {
     handlers::ui::styles::change_route_map_dot_color(state, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseRouteMapDotColor(AppState& state, Message::ChooseRouteMapDotColor&&) {
+ArmResult arm_ChooseRouteMapDotColor(AppState& state, StyleMessage::ChooseRouteMapDotColor&&) {
     return ArmResult::returns(handlers::ui::styles::choose_route_map_dot_color(state));
 }
 
-ArmResult arm_RouteMapDotColorPicked(AppState& state, Message::RouteMapDotColorPicked&& m) {
+ArmResult arm_RouteMapDotColorPicked(AppState& state, StyleMessage::RouteMapDotColorPicked&& m) {
     handlers::ui::styles::route_map_dot_color_picked(state, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRouteMapDotSize(AppState& state, Message::ChangeRouteMapDotSize&& m) {
+ArmResult arm_ChangeRouteMapDotSize(AppState& state, StyleMessage::ChangeRouteMapDotSize&& m) {
     handlers::ui::styles::change_route_map_dot_size(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleRouteMapTrail(AppState& state, Message::ToggleRouteMapTrail&&) {
+ArmResult arm_ToggleRouteMapTrail(AppState& state, StyleMessage::ToggleRouteMapTrail&&) {
     handlers::ui::styles::toggle_route_map_trail(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRouteMapBaseColor(AppState& state, Message::ChangeRouteMapBaseColor&& m) {
+ArmResult arm_ChangeRouteMapBaseColor(AppState& state, StyleMessage::ChangeRouteMapBaseColor&& m) {
     handlers::ui::styles::change_route_map_base_color(state, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseRouteMapBaseColor(AppState& state, Message::ChooseRouteMapBaseColor&&) {
+ArmResult arm_ChooseRouteMapBaseColor(AppState& state, StyleMessage::ChooseRouteMapBaseColor&&) {
     return ArmResult::returns(handlers::ui::styles::choose_route_map_base_color(state));
 }
 
-ArmResult arm_RouteMapBaseColorPicked(AppState& state, Message::RouteMapBaseColorPicked&& m) {
+ArmResult arm_RouteMapBaseColorPicked(AppState& state, StyleMessage::RouteMapBaseColorPicked&& m) {
     handlers::ui::styles::route_map_base_color_picked(state, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRouteMapProgressColor(AppState& state, Message::ChangeRouteMapProgressColor&& m) {
+ArmResult arm_ChangeRouteMapProgressColor(AppState& state, StyleMessage::ChangeRouteMapProgressColor&& m) {
     handlers::ui::styles::change_route_map_progress_color(state, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseRouteMapProgressColor(AppState& state, Message::ChooseRouteMapProgressColor&&) {
+ArmResult arm_ChooseRouteMapProgressColor(AppState& state, StyleMessage::ChooseRouteMapProgressColor&&) {
     return ArmResult::returns(handlers::ui::styles::choose_route_map_progress_color(state));
 }
 
-ArmResult arm_RouteMapProgressColorPicked(AppState& state, Message::RouteMapProgressColorPicked&& m) {
+ArmResult arm_RouteMapProgressColorPicked(AppState& state, StyleMessage::RouteMapProgressColorPicked&& m) {
     handlers::ui::styles::route_map_progress_color_picked(state, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRouteMapLineThickness(AppState& state, Message::ChangeRouteMapLineThickness&& m) {
+ArmResult arm_ChangeRouteMapLineThickness(AppState& state, StyleMessage::ChangeRouteMapLineThickness&& m) {
     handlers::ui::styles::change_route_map_line_thickness(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeTheme(AppState& state, Message::ChangeTheme&& m) {
+ArmResult arm_ChangeTheme(AppState& state, StyleMessage::ChangeTheme&& m) {
     handlers::ui::styles::change_theme(state, m.value);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeSegmentStyle(AppState& state, Message::ChangeSegmentStyle&& m) {
+ArmResult arm_ChangeSegmentStyle(AppState& state, StyleMessage::ChangeSegmentStyle&& m) {
     handlers::ui::styles::change_segment_style(state, m.kind, std::move(m.style));
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleGhostBar(AppState& state, Message::ToggleGhostBar&&) {
+ArmResult arm_ToggleGhostBar(AppState& state, StyleMessage::ToggleGhostBar&&) {
     handlers::ui::styles::toggle_ghost_bar(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleCelebration(AppState& state, Message::ToggleCelebration&&) {
+ArmResult arm_ToggleCelebration(AppState& state, StyleMessage::ToggleCelebration&&) {
     handlers::ui::styles::toggle_celebration(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleSyncStyles(AppState& state, Message::ToggleSyncStyles&&) {
+ArmResult arm_ToggleSyncStyles(AppState& state, StyleMessage::ToggleSyncStyles&&) {
     handlers::ui::styles::toggle_sync_styles(state);
     return ArmResult::ending();
 }

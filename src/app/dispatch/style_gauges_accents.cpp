@@ -1,7 +1,8 @@
 // Arms of the style messages from the units to the accent colours: speed graph, rider board, stat card, angular side
 // gauge, 3D digital speedometer, retro pixel look and accents.
-#include "app/dispatch/arms.h"
+#include "app/dispatch/style_arms.h"
 #include "app/handlers/styles.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::dispatch {
 
@@ -12,361 +13,361 @@ void close_editor(InlineNumberEditor& editor) {
 }
 }  // namespace
 
-ArmResult arm_ChangeSpeedGraphColor(AppState& state, Message::ChangeSpeedGraphColor&& m) {
+ArmResult arm_ChangeSpeedGraphColor(AppState& state, StyleMessage::ChangeSpeedGraphColor&& m) {
     handlers::ui::styles::change_speed_graph_color(state, std::move(m.color), m.id, m.target);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGaugeFillColor(AppState& state, Message::ChangeGaugeFillColor&& m) {
+ArmResult arm_ChangeGaugeFillColor(AppState& state, StyleMessage::ChangeGaugeFillColor&& m) {
     handlers::ui::styles::change_gauge_fill_color(state, m.id, m.color, m.target);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalColor(AppState& state, Message::ChangeThreeDDigitalColor&& m) {
+ArmResult arm_ChangeThreeDDigitalColor(AppState& state, StyleMessage::ChangeThreeDDigitalColor&& m) {
     handlers::ui::styles::change_three_d_digital_color(state, m.id, m.target, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalSplitsColor(AppState& state, Message::ChangeThreeDDigitalSplitsColor&& m) {
+ArmResult arm_ChangeThreeDDigitalSplitsColor(AppState& state, StyleMessage::ChangeThreeDDigitalSplitsColor&& m) {
     handlers::ui::styles::change_three_d_digital_splits_color(state, m.id, m.target, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleUnits(AppState& state, Message::ToggleUnits&&) {
+ArmResult arm_ToggleUnits(AppState& state, StyleMessage::ToggleUnits&&) {
     handlers::ui::styles::toggle_units(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeSpeedUnit(AppState& state, Message::ChangeSpeedUnit&& m) {
+ArmResult arm_ChangeSpeedUnit(AppState& state, StyleMessage::ChangeSpeedUnit&& m) {
     handlers::ui::styles::change_speed_unit(state, m.id, m.unit);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseSpeedGraphColor(AppState& state, Message::ChooseSpeedGraphColor&& m) {
+ArmResult arm_ChooseSpeedGraphColor(AppState& state, StyleMessage::ChooseSpeedGraphColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_speed_graph_color(state, m.target, m.id));
 }
 
-ArmResult arm_ChangeSpeedGraphLineThickness(AppState& state, Message::ChangeSpeedGraphLineThickness&& m) {
+ArmResult arm_ChangeSpeedGraphLineThickness(AppState& state, StyleMessage::ChangeSpeedGraphLineThickness&& m) {
     handlers::ui::styles::change_speed_graph_line_thickness(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRiderBoardMetrics(AppState& state, Message::ChangeRiderBoardMetrics&& m) {
+ArmResult arm_ChangeRiderBoardMetrics(AppState& state, StyleMessage::ChangeRiderBoardMetrics&& m) {
     handlers::ui::styles::change_rider_board_metrics(state, m.id, m.metric, m.add);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRiderBoardUnits(AppState& state, Message::ChangeRiderBoardUnits&& m) {
+ArmResult arm_ChangeRiderBoardUnits(AppState& state, StyleMessage::ChangeRiderBoardUnits&& m) {
     handlers::ui::styles::change_rider_board_units(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRiderBoardDecimals(AppState& state, Message::ChangeRiderBoardDecimals&& m) {
+ArmResult arm_ChangeRiderBoardDecimals(AppState& state, StyleMessage::ChangeRiderBoardDecimals&& m) {
     handlers::ui::styles::change_rider_board_decimals(state, m.id, m.count);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeStatCardMetrics(AppState& state, Message::ChangeStatCardMetrics&& m) {
+ArmResult arm_ChangeStatCardMetrics(AppState& state, StyleMessage::ChangeStatCardMetrics&& m) {
     handlers::ui::styles::change_stat_card_metrics(state, m.id, m.metric, m.add);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeStatCardUnits(AppState& state, Message::ChangeStatCardUnits&& m) {
+ArmResult arm_ChangeStatCardUnits(AppState& state, StyleMessage::ChangeStatCardUnits&& m) {
     handlers::ui::styles::change_stat_card_units(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeDistanceUnits(AppState& state, Message::ChangeDistanceUnits&& m) {
+ArmResult arm_ChangeDistanceUnits(AppState& state, StyleMessage::ChangeDistanceUnits&& m) {
     handlers::ui::styles::change_distance_units(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeStatCardDecimals(AppState& state, Message::ChangeStatCardDecimals&& m) {
+ArmResult arm_ChangeStatCardDecimals(AppState& state, StyleMessage::ChangeStatCardDecimals&& m) {
     handlers::ui::styles::change_stat_card_decimals(state, m.id, m.count);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeOverlayRider(AppState& state, Message::ChangeOverlayRider&& m) {
+ArmResult arm_ChangeOverlayRider(AppState& state, StyleMessage::ChangeOverlayRider&& m) {
     handlers::ui::styles::change_overlay_rider(state, m.id, m.rider);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeOverlaySpeedGaugeStyle(AppState& state, Message::ChangeOverlaySpeedGaugeStyle&& m) {
+ArmResult arm_ChangeOverlaySpeedGaugeStyle(AppState& state, StyleMessage::ChangeOverlaySpeedGaugeStyle&& m) {
     handlers::ui::styles::change_overlay_speed_gauge_style(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_SelectAngularSideGauge(AppState& state, Message::SelectAngularSideGauge&& m) {
+ArmResult arm_SelectAngularSideGauge(AppState& state, StyleMessage::SelectAngularSideGauge&& m) {
     handlers::ui::styles::select_angular_side_gauge(state, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGaugeSide(AppState& state, Message::ChangeGaugeSide&& m) {
+ArmResult arm_ChangeGaugeSide(AppState& state, StyleMessage::ChangeGaugeSide&& m) {
     handlers::ui::styles::change_gauge_side(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGaugeVariant(AppState& state, Message::ChangeGaugeVariant&& m) {
+ArmResult arm_ChangeGaugeVariant(AppState& state, StyleMessage::ChangeGaugeVariant&& m) {
     handlers::ui::styles::change_gauge_variant(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGaugeFill(AppState& state, Message::ChangeGaugeFill&& m) {
+ArmResult arm_ChangeGaugeFill(AppState& state, StyleMessage::ChangeGaugeFill&& m) {
     handlers::ui::styles::change_gauge_fill(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseGaugeFillColor(AppState& state, Message::ChooseGaugeFillColor&& m) {
+ArmResult arm_ChooseGaugeFillColor(AppState& state, StyleMessage::ChooseGaugeFillColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_gauge_fill_color(state, m.target, m.id));
 }
 
-ArmResult arm_GaugeFillColorPicked(AppState& state, Message::GaugeFillColorPicked&& m) {
+ArmResult arm_GaugeFillColorPicked(AppState& state, StyleMessage::GaugeFillColorPicked&& m) {
     if (m.color) handlers::ui::styles::change_gauge_fill_color(state, m.id, *m.color, m.target);  // none: cancelled
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGaugeGradientDirection(AppState& state, Message::ChangeGaugeGradientDirection&& m) {
+ArmResult arm_ChangeGaugeGradientDirection(AppState& state, StyleMessage::ChangeGaugeGradientDirection&& m) {
     handlers::ui::styles::change_gauge_gradient_direction(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGaugeFillOpacity(AppState& state, Message::ChangeGaugeFillOpacity&& m) {
+ArmResult arm_ChangeGaugeFillOpacity(AppState& state, StyleMessage::ChangeGaugeFillOpacity&& m) {
     return ArmResult::returns(handlers::ui::styles::change_gauge_fill_opacity(state, m.id, m.level));
 }
 
-ArmResult arm_GaugeFillOpacitySettled(AppState& state, Message::GaugeFillOpacitySettled&&) {
+ArmResult arm_GaugeFillOpacitySettled(AppState& state, StyleMessage::GaugeFillOpacitySettled&&) {
     handlers::ui::styles::end_gauge_fill_opacity_edit(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ResetGaugeFill(AppState& state, Message::ResetGaugeFill&& m) {
+ArmResult arm_ResetGaugeFill(AppState& state, StyleMessage::ResetGaugeFill&& m) {
     handlers::ui::styles::reset_gauge_fill(state, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleGaugeReactiveEffects(AppState& state, Message::ToggleGaugeReactiveEffects&& m) {
+ArmResult arm_ToggleGaugeReactiveEffects(AppState& state, StyleMessage::ToggleGaugeReactiveEffects&& m) {
     handlers::ui::styles::toggle_gauge_reactive_effects(state, m.on, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleGaugeSparks(AppState& state, Message::ToggleGaugeSparks&& m) {
+ArmResult arm_ToggleGaugeSparks(AppState& state, StyleMessage::ToggleGaugeSparks&& m) {
     handlers::ui::styles::toggle_gauge_sparks(state, m.on, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleGaugeBorderFlash(AppState& state, Message::ToggleGaugeBorderFlash&& m) {
+ArmResult arm_ToggleGaugeBorderFlash(AppState& state, StyleMessage::ToggleGaugeBorderFlash&& m) {
     handlers::ui::styles::toggle_gauge_border_flash(state, m.on, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGaugeEffectIntensity(AppState& state, Message::ChangeGaugeEffectIntensity&& m) {
+ArmResult arm_ChangeGaugeEffectIntensity(AppState& state, StyleMessage::ChangeGaugeEffectIntensity&& m) {
     return ArmResult::returns(handlers::ui::styles::change_gauge_effect_intensity(state, m.id, m.level));
 }
 
-ArmResult arm_GaugeEffectIntensitySettled(AppState& state, Message::GaugeEffectIntensitySettled&&) {
+ArmResult arm_GaugeEffectIntensitySettled(AppState& state, StyleMessage::GaugeEffectIntensitySettled&&) {
     handlers::ui::styles::end_gauge_effect_intensity_edit(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleGaugeContinuousNeon(AppState& state, Message::ToggleGaugeContinuousNeon&& m) {
+ArmResult arm_ToggleGaugeContinuousNeon(AppState& state, StyleMessage::ToggleGaugeContinuousNeon&& m) {
     handlers::ui::styles::toggle_gauge_continuous_neon(state, m.on, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_EditGaugeNeonActivationSpeed(AppState& state, Message::EditGaugeNeonActivationSpeed&& m) {
+ArmResult arm_EditGaugeNeonActivationSpeed(AppState& state, StyleMessage::EditGaugeNeonActivationSpeed&& m) {
     handlers::ui::styles::edit_gauge_neon_activation_speed(state, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_GaugeNeonActivationSpeedInput(AppState& state, Message::GaugeNeonActivationSpeedInput&& m) {
+ArmResult arm_GaugeNeonActivationSpeedInput(AppState& state, StyleMessage::GaugeNeonActivationSpeedInput&& m) {
     handlers::ui::styles::gauge_neon_activation_speed_input(state, std::move(m.text));
     return ArmResult::ending();
 }
 
-ArmResult arm_SetGaugeNeonActivationSpeed(AppState& state, Message::SetGaugeNeonActivationSpeed&&) {
+ArmResult arm_SetGaugeNeonActivationSpeed(AppState& state, StyleMessage::SetGaugeNeonActivationSpeed&&) {
     handlers::ui::styles::set_gauge_neon_activation_speed(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_CancelGaugeNeonActivationSpeedEdit(AppState& state, Message::CancelGaugeNeonActivationSpeedEdit&&) {
+ArmResult arm_CancelGaugeNeonActivationSpeedEdit(AppState& state, StyleMessage::CancelGaugeNeonActivationSpeedEdit&&) {
     close_editor(state.neon_speed_editor);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleGaugePowerSurge(AppState& state, Message::ToggleGaugePowerSurge&& m) {
+ArmResult arm_ToggleGaugePowerSurge(AppState& state, StyleMessage::ToggleGaugePowerSurge&& m) {
     handlers::ui::styles::toggle_gauge_power_surge(state, m.on, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_EditGaugePowerSurgeThreshold(AppState& state, Message::EditGaugePowerSurgeThreshold&& m) {
+ArmResult arm_EditGaugePowerSurgeThreshold(AppState& state, StyleMessage::EditGaugePowerSurgeThreshold&& m) {
     handlers::ui::styles::edit_gauge_power_surge_threshold(state, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_GaugePowerSurgeThresholdInput(AppState& state, Message::GaugePowerSurgeThresholdInput&& m) {
+ArmResult arm_GaugePowerSurgeThresholdInput(AppState& state, StyleMessage::GaugePowerSurgeThresholdInput&& m) {
     handlers::ui::styles::gauge_power_surge_threshold_input(state, std::move(m.text));
     return ArmResult::ending();
 }
 
-ArmResult arm_SetGaugePowerSurgeThreshold(AppState& state, Message::SetGaugePowerSurgeThreshold&&) {
+ArmResult arm_SetGaugePowerSurgeThreshold(AppState& state, StyleMessage::SetGaugePowerSurgeThreshold&&) {
     handlers::ui::styles::set_gauge_power_surge_threshold(state);
     return ArmResult::ending();
 }
 
-ArmResult arm_CancelGaugePowerSurgeThresholdEdit(AppState& state, Message::CancelGaugePowerSurgeThresholdEdit&&) {
+ArmResult arm_CancelGaugePowerSurgeThresholdEdit(AppState& state, StyleMessage::CancelGaugePowerSurgeThresholdEdit&&) {
     close_editor(state.power_surge_editor);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalShadow(AppState& state, Message::ChangeThreeDDigitalShadow&& m) {
+ArmResult arm_ChangeThreeDDigitalShadow(AppState& state, StyleMessage::ChangeThreeDDigitalShadow&& m) {
     handlers::ui::styles::change_three_d_digital_shadow(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalReflection(AppState& state, Message::ChangeThreeDDigitalReflection&& m) {
+ArmResult arm_ChangeThreeDDigitalReflection(AppState& state, StyleMessage::ChangeThreeDDigitalReflection&& m) {
     handlers::ui::styles::change_three_d_digital_reflection(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseThreeDDigitalColor(AppState& state, Message::ChooseThreeDDigitalColor&& m) {
+ArmResult arm_ChooseThreeDDigitalColor(AppState& state, StyleMessage::ChooseThreeDDigitalColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_three_d_digital_color(state, m.target, m.id));
 }
 
-ArmResult arm_ThreeDDigitalColorPicked(AppState& state, Message::ThreeDDigitalColorPicked&& m) {
+ArmResult arm_ThreeDDigitalColorPicked(AppState& state, StyleMessage::ThreeDDigitalColorPicked&& m) {
     if (m.color) handlers::ui::styles::change_three_d_digital_color(state, m.id, m.target, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleThreeDDigitalEnergyFlame(AppState& state, Message::ToggleThreeDDigitalEnergyFlame&& m) {
+ArmResult arm_ToggleThreeDDigitalEnergyFlame(AppState& state, StyleMessage::ToggleThreeDDigitalEnergyFlame&& m) {
     handlers::ui::styles::toggle_three_d_digital_energy_flame(state, m.on, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalFlamePeak(AppState& state, Message::ChangeThreeDDigitalFlamePeak&& m) {
+ArmResult arm_ChangeThreeDDigitalFlamePeak(AppState& state, StyleMessage::ChangeThreeDDigitalFlamePeak&& m) {
     handlers::ui::styles::change_three_d_digital_flame_peak(state, m.value, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalFlameColor(AppState& state, Message::ChangeThreeDDigitalFlameColor&& m) {
+ArmResult arm_ChangeThreeDDigitalFlameColor(AppState& state, StyleMessage::ChangeThreeDDigitalFlameColor&& m) {
     handlers::ui::styles::change_three_d_digital_flame_color(state, std::move(m.color), m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseThreeDDigitalFlameColor(AppState& state, Message::ChooseThreeDDigitalFlameColor&& m) {
+ArmResult arm_ChooseThreeDDigitalFlameColor(AppState& state, StyleMessage::ChooseThreeDDigitalFlameColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_three_d_digital_flame_color(state, m.id));
 }
 
-ArmResult arm_ToggleThreeDDigitalWindStreaks(AppState& state, Message::ToggleThreeDDigitalWindStreaks&& m) {
+ArmResult arm_ToggleThreeDDigitalWindStreaks(AppState& state, StyleMessage::ToggleThreeDDigitalWindStreaks&& m) {
     handlers::ui::styles::toggle_three_d_digital_wind_streaks(state, m.on, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalWindPeak(AppState& state, Message::ChangeThreeDDigitalWindPeak&& m) {
+ArmResult arm_ChangeThreeDDigitalWindPeak(AppState& state, StyleMessage::ChangeThreeDDigitalWindPeak&& m) {
     handlers::ui::styles::change_three_d_digital_wind_peak(state, m.value, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalWindColor(AppState& state, Message::ChangeThreeDDigitalWindColor&& m) {
+ArmResult arm_ChangeThreeDDigitalWindColor(AppState& state, StyleMessage::ChangeThreeDDigitalWindColor&& m) {
     handlers::ui::styles::change_three_d_digital_wind_color(state, std::move(m.color), m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseThreeDDigitalWindColor(AppState& state, Message::ChooseThreeDDigitalWindColor&& m) {
+ArmResult arm_ChooseThreeDDigitalWindColor(AppState& state, StyleMessage::ChooseThreeDDigitalWindColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_three_d_digital_wind_color(state, m.id));
 }
 
-ArmResult arm_ToggleRetroPixelShootingStars(AppState& state, Message::ToggleRetroPixelShootingStars&& m) {
+ArmResult arm_ToggleRetroPixelShootingStars(AppState& state, StyleMessage::ToggleRetroPixelShootingStars&& m) {
     handlers::ui::styles::toggle_retro_pixel_shooting_stars(state, m.on, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRetroPixelStarsMinimum(AppState& state, Message::ChangeRetroPixelStarsMinimum&& m) {
+ArmResult arm_ChangeRetroPixelStarsMinimum(AppState& state, StyleMessage::ChangeRetroPixelStarsMinimum&& m) {
     handlers::ui::styles::change_retro_pixel_stars_minimum(state, m.value, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRetroPixelStarsPeak(AppState& state, Message::ChangeRetroPixelStarsPeak&& m) {
+ArmResult arm_ChangeRetroPixelStarsPeak(AppState& state, StyleMessage::ChangeRetroPixelStarsPeak&& m) {
     handlers::ui::styles::change_retro_pixel_stars_peak(state, m.value, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRetroPixelStarsColor(AppState& state, Message::ChangeRetroPixelStarsColor&& m) {
+ArmResult arm_ChangeRetroPixelStarsColor(AppState& state, StyleMessage::ChangeRetroPixelStarsColor&& m) {
     handlers::ui::styles::change_retro_pixel_stars_color(state, std::move(m.color), m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseRetroPixelStarsColor(AppState& state, Message::ChooseRetroPixelStarsColor&& m) {
+ArmResult arm_ChooseRetroPixelStarsColor(AppState& state, StyleMessage::ChooseRetroPixelStarsColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_retro_pixel_stars_color(state, m.id));
 }
 
-ArmResult arm_ChangeRetroPixelAnimations(AppState& state, Message::ChangeRetroPixelAnimations&& m) {
+ArmResult arm_ChangeRetroPixelAnimations(AppState& state, StyleMessage::ChangeRetroPixelAnimations&& m) {
     handlers::ui::styles::change_retro_pixel_animations(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleRetroPixelFire(AppState& state, Message::ToggleRetroPixelFire&& m) {
+ArmResult arm_ToggleRetroPixelFire(AppState& state, StyleMessage::ToggleRetroPixelFire&& m) {
     handlers::ui::styles::toggle_retro_pixel_fire(state, m.on, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRetroPixelFireMinimum(AppState& state, Message::ChangeRetroPixelFireMinimum&& m) {
+ArmResult arm_ChangeRetroPixelFireMinimum(AppState& state, StyleMessage::ChangeRetroPixelFireMinimum&& m) {
     handlers::ui::styles::change_retro_pixel_fire_minimum(state, m.value, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRetroPixelFirePeak(AppState& state, Message::ChangeRetroPixelFirePeak&& m) {
+ArmResult arm_ChangeRetroPixelFirePeak(AppState& state, StyleMessage::ChangeRetroPixelFirePeak&& m) {
     handlers::ui::styles::change_retro_pixel_fire_peak(state, m.value, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRetroPixelFireColor(AppState& state, Message::ChangeRetroPixelFireColor&& m) {
+ArmResult arm_ChangeRetroPixelFireColor(AppState& state, StyleMessage::ChangeRetroPixelFireColor&& m) {
     handlers::ui::styles::change_retro_pixel_fire_color(state, std::move(m.color), m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseRetroPixelFireColor(AppState& state, Message::ChooseRetroPixelFireColor&& m) {
+ArmResult arm_ChooseRetroPixelFireColor(AppState& state, StyleMessage::ChooseRetroPixelFireColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_retro_pixel_fire_color(state, m.id));
 }
 
-ArmResult arm_ChangeRetroPixelFont(AppState& state, Message::ChangeRetroPixelFont&& m) {
+ArmResult arm_ChangeRetroPixelFont(AppState& state, StyleMessage::ChangeRetroPixelFont&& m) {
     handlers::ui::styles::change_retro_pixel_font(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeRetroPixelInnerFill(AppState& state, Message::ChangeRetroPixelInnerFill&& m) {
+ArmResult arm_ChangeRetroPixelInnerFill(AppState& state, StyleMessage::ChangeRetroPixelInnerFill&& m) {
     handlers::ui::styles::change_retro_pixel_inner_fill(state, std::move(m.color), m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ToggleSegmentPanelAnimations(AppState& state, Message::ToggleSegmentPanelAnimations&& m) {
+ArmResult arm_ToggleSegmentPanelAnimations(AppState& state, StyleMessage::ToggleSegmentPanelAnimations&& m) {
     handlers::ui::styles::toggle_segment_panel_animations(state, m.on, m.id);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChooseRetroPixelInnerFillColor(AppState& state, Message::ChooseRetroPixelInnerFillColor&& m) {
+ArmResult arm_ChooseRetroPixelInnerFillColor(AppState& state, StyleMessage::ChooseRetroPixelInnerFillColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_retro_pixel_inner_fill_color(state, m.id));
 }
 
-ArmResult arm_ChooseThreeDDigitalSplitsColor(AppState& state, Message::ChooseThreeDDigitalSplitsColor&& m) {
+ArmResult arm_ChooseThreeDDigitalSplitsColor(AppState& state, StyleMessage::ChooseThreeDDigitalSplitsColor&& m) {
     return ArmResult::returns(handlers::ui::styles::choose_three_d_digital_splits_color(state, m.target, m.id));
 }
 
-ArmResult arm_ThreeDDigitalSplitsColorPicked(AppState& state, Message::ThreeDDigitalSplitsColorPicked&& m) {
+ArmResult arm_ThreeDDigitalSplitsColorPicked(AppState& state, StyleMessage::ThreeDDigitalSplitsColorPicked&& m) {
     if (m.color) handlers::ui::styles::change_three_d_digital_splits_color(state, m.id, m.target, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeThreeDDigitalSplitsPanel(AppState& state, Message::ChangeThreeDDigitalSplitsPanel&& m) {
+ArmResult arm_ChangeThreeDDigitalSplitsPanel(AppState& state, StyleMessage::ChangeThreeDDigitalSplitsPanel&& m) {
     handlers::ui::styles::change_three_d_digital_splits_panel(state, m.id, m.choice);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeAccentColor(AppState& state, Message::ChangeAccentColor&& m) {
+ArmResult arm_ChangeAccentColor(AppState& state, StyleMessage::ChangeAccentColor&& m) {
     handlers::ui::styles::change_accent_color(state, m.id, m.color);
     return ArmResult::ending();
 }
 
-ArmResult arm_ChangeGradientAccent(AppState& state, Message::ChangeGradientAccent&& m) {
+ArmResult arm_ChangeGradientAccent(AppState& state, StyleMessage::ChangeGradientAccent&& m) {
     handlers::ui::styles::change_gradient_accent(state, m.id, m.color);
     return ArmResult::ending();
 }

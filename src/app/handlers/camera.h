@@ -14,6 +14,7 @@
 namespace corvanta::app::handlers::camera {
 
 Task handle_camera_message(AppState& state, CameraMessage message);
+void handle_shot_menu_action(AppState& state, ShotMenuMessage action);
 void handle_camera_lane_event(AppState& state, CameraLaneMessage event);
 void handle_shot_command(AppState& state, ShotCommand command);
 

@@ -479,8 +479,8 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
 
 // ---- the camera lane ----
 
-void handle_camera_lane_event(AppState& state, CameraLaneMessage event) {
-    using L = CameraLaneMessage;
+void handle_shot_menu_action(AppState& state, ShotMenuMessage action) {
+    using L = ShotMenuMessage;
     namespace sc = shot_command;
     auto command = [&](ShotCommand c) {
         state.camera.picture_menu = {};
@@ -523,7 +523,19 @@ void handle_camera_lane_event(AppState& state, CameraLaneMessage event) {
                 command(sc::SetMe{e.clip, e.yaw, e.pitch});
             } else if constexpr (std::is_same_v<T, L::ThisIsAhead>) {
                 command(sc::SetAhead{e.clip, e.yaw});
-            } else if constexpr (std::is_same_v<T, L::LaneClicked>) {
+            } else {
+                static_assert(kNoArmFor<T>, "every Shot menu action needs its arm");
+            }
+        },
+        action);
+}
+
+void handle_camera_lane_event(AppState& state, CameraLaneMessage event) {
+    using L = CameraLaneMessage;
+    visit(
+        [&](auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, L::LaneClicked>) {
                 state.camera.selection = {};
                 seek_playhead(state, e.time);
                 refresh_camera_lane(state);

@@ -4,6 +4,7 @@
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
 #include "compositor/canvas/overlay_canvas.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -84,7 +85,7 @@ Task choose_three_d_digital_color(AppState& state, std::uint8_t target, ElementI
     const std::string_view fallback = elevation && target == 1 ? "#FF2D28" : kDigitalDefaults[target];
     const auto start = start_colour(digital_colour(*e, target), fallback);
     return color_chooser_task(state, std::string(*title), start, [id, target](std::optional<Color> c) {
-        return Message::ThreeDDigitalColorPicked{c, id, target};
+        return StyleMessage::ThreeDDigitalColorPicked{c, id, target};
     });
 }
 
@@ -94,33 +95,33 @@ Task choose_three_d_digital_splits_color(AppState& state, std::uint8_t target, E
     if (!e || !title) return Task::none();
     const auto start = start_colour(splits_colour(*e, target), kSplitsDefaults[target]);
     return color_chooser_task(state, std::string(*title), start, [id, target](std::optional<Color> c) {
-        return Message::ThreeDDigitalSplitsColorPicked{c, id, target};
+        return StyleMessage::ThreeDDigitalSplitsColorPicked{c, id, target};
     });
 }
 
 Task choose_three_d_digital_flame_color(AppState& state, ElementId id) {
     return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_flame_color, "Choose 3D Digital Flame Color",
-                                "#33B2FF", [id](std::string t) { return Message::ChangeThreeDDigitalFlameColor{t, id}; });
+                                "#33B2FF", [id](std::string t) { return StyleMessage::ChangeThreeDDigitalFlameColor{t, id}; });
 }
 
 Task choose_three_d_digital_wind_color(AppState& state, ElementId id) {
     return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_wind_color, "Choose 3D Digital Wind Color",
-                                "#59BFF2", [id](std::string t) { return Message::ChangeThreeDDigitalWindColor{t, id}; });
+                                "#59BFF2", [id](std::string t) { return StyleMessage::ChangeThreeDDigitalWindColor{t, id}; });
 }
 
 Task choose_retro_pixel_stars_color(AppState& state, ElementId id) {
     return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_stars_color, "Choose Shooting Stars Color",
-                                "#28ADFF", [id](std::string t) { return Message::ChangeRetroPixelStarsColor{t, id}; });
+                                "#28ADFF", [id](std::string t) { return StyleMessage::ChangeRetroPixelStarsColor{t, id}; });
 }
 
 Task choose_retro_pixel_fire_color(AppState& state, ElementId id) {
     return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_pixel_fire_color, "Choose Pixel Fire Color",
-                                "#FF7A19", [id](std::string t) { return Message::ChangeRetroPixelFireColor{t, id}; });
+                                "#FF7A19", [id](std::string t) { return StyleMessage::ChangeRetroPixelFireColor{t, id}; });
 }
 
 Task choose_retro_pixel_inner_fill_color(AppState& state, ElementId id) {
     return element_text_chooser(state, id, &st::InstanceStyle::voxel_luxe_inner_color, "Choose Inner Fill Color", "#050C1E",
-                                [id](std::string t) { return Message::ChangeRetroPixelInnerFill{t, id}; });
+                                [id](std::string t) { return StyleMessage::ChangeRetroPixelInnerFill{t, id}; });
 }
 
 // A cancel sends nothing, so the stored text stays as it was.
@@ -130,26 +131,26 @@ Task choose_speed_graph_color(AppState& state, std::uint8_t target, ElementId id
     if (!e || !title) return Task::none();
     const auto& stored_text = target == 1 ? e->style.speed_graph_dot_color : e->style.speed_graph_line_color;
     return text_chooser(state, std::string(*title), stored_text.value_or("#FFFFFF"),
-                        [id, target](std::string t) { return Message::ChangeSpeedGraphColor{t, id, target}; });
+                        [id, target](std::string t) { return StyleMessage::ChangeSpeedGraphColor{t, id, target}; });
 }
 
 Task choose_route_map_dot_color(AppState& state) {
     const auto accent = format_hex_color(state.overlay_canvas.accent_color);
     return route_map_chooser(state, &st::InstanceStyle::minimap_dot_color, state.overlay_canvas.minimap_dot_color, accent,
-                             "Choose Route Map Dot Color", [](std::optional<Color> c) { return Message::RouteMapDotColorPicked{c}; });
+                             "Choose Route Map Dot Color", [](std::optional<Color> c) { return StyleMessage::RouteMapDotColorPicked{c}; });
 }
 
 Task choose_route_map_base_color(AppState& state) {
     return route_map_chooser(state, &st::InstanceStyle::minimap_base_color, state.overlay_canvas.minimap_base_color,
                              "#FFFFFF", "Choose Route Map Base Color",
-                             [](std::optional<Color> c) { return Message::RouteMapBaseColorPicked{c}; });
+                             [](std::optional<Color> c) { return StyleMessage::RouteMapBaseColorPicked{c}; });
 }
 
 Task choose_route_map_progress_color(AppState& state) {
     const auto accent = format_hex_color(state.overlay_canvas.accent_color);
     return route_map_chooser(state, &st::InstanceStyle::minimap_progress_color, state.overlay_canvas.minimap_progress_color,
                              accent, "Choose Route Map Progress Color",
-                             [](std::optional<Color> c) { return Message::RouteMapProgressColorPicked{c}; });
+                             [](std::optional<Color> c) { return StyleMessage::RouteMapProgressColorPicked{c}; });
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

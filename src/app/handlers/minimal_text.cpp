@@ -7,6 +7,7 @@
 #include "app/handlers/styles.h"
 #include "app/views/inspector/kind_table.h"
 #include "compositor/canvas/overlay_canvas.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -486,13 +487,13 @@ Task choose_minimal_global_text_color(AppState& state, std::uint8_t part) {
     const auto& own = *p == Part::Number ? t.number_color : *p == Part::Label ? t.label_color : t.unit_color;
     const auto fallback = *p == Part::Number ? pal.number_color : *p == Part::Label ? pal.label_color : pal.unit_color;
     return color_chooser_task(state, "Choose Minimal Text Color", colour_text(own, fallback),
-                              [part](std::optional<Color> c) { return Message::MinimalGlobalTextColorPicked{c, part}; });
+                              [part](std::optional<Color> c) { return StyleMessage::MinimalGlobalTextColorPicked{c, part}; });
 }
 
 Task choose_minimal_global_outline_color(AppState& state) {
     const auto& t = theme(state);
     return color_chooser_task(state, "Choose Minimal Outline Color", colour_text(t.outline_color, t.palette().outline_color),
-                              [](std::optional<Color> c) { return Message::MinimalGlobalOutlineColorPicked{c}; });
+                              [](std::optional<Color> c) { return StyleMessage::MinimalGlobalOutlineColorPicked{c}; });
 }
 
 Task choose_minimal_text_color(AppState& state, std::uint8_t part, OverlayType kind) {
@@ -501,14 +502,14 @@ Task choose_minimal_text_color(AppState& state, std::uint8_t part, OverlayType k
     const auto r = resolved(state, kind, true);
     const auto& c = *p == Part::Number ? r.number_color : *p == Part::Label ? r.label_color : r.unit_color;
     return color_chooser_task(state, "Choose Minimal Text Color", format_hex_color(c), [part, kind](std::optional<Color> picked) {
-        return Message::MinimalTextColorPicked{picked, part, kind};
+        return StyleMessage::MinimalTextColorPicked{picked, part, kind};
     });
 }
 
 Task choose_minimal_outline_color(AppState& state, OverlayType kind) {
     const auto r = resolved(state, kind, false);
     return color_chooser_task(state, "Choose Minimal Outline Color", format_hex_color(r.outline_color),
-                              [kind](std::optional<Color> c) { return Message::MinimalOutlineColorPicked{c, kind}; });
+                              [kind](std::optional<Color> c) { return StyleMessage::MinimalOutlineColorPicked{c, kind}; });
 }
 
 Task choose_minimal_elevation_graph_color(AppState& state) {
@@ -516,7 +517,7 @@ Task choose_minimal_elevation_graph_color(AppState& state) {
     const auto& graph = state.overlay_canvas.styles.minimal_elevation_graph;
     return color_chooser_task(state, "Choose Minimal Elevation Graph Color",
                               colour_text(graph.line_color, format_hex_color(text.number_color)),
-                              [](std::optional<Color> c) { return Message::MinimalElevationGraphColorPicked{c}; });
+                              [](std::optional<Color> c) { return StyleMessage::MinimalElevationGraphColorPicked{c}; });
 }
 
 Task choose_minimal_elevation_graph_outline_color(AppState& state) {
@@ -524,7 +525,7 @@ Task choose_minimal_elevation_graph_outline_color(AppState& state) {
     const auto& graph = state.overlay_canvas.styles.minimal_elevation_graph;
     return color_chooser_task(state, "Choose Minimal Elevation Graph Outline Color",
                               colour_text(graph.outline_color, format_hex_color(text.outline_color)),
-                              [](std::optional<Color> c) { return Message::MinimalElevationGraphOutlineColorPicked{c}; });
+                              [](std::optional<Color> c) { return StyleMessage::MinimalElevationGraphOutlineColorPicked{c}; });
 }
 
 }  // namespace corvanta::app::handlers::ui::styles

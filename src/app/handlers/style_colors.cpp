@@ -4,6 +4,7 @@
 #include "app/handlers/style_edit.h"
 #include "app/handlers/styles.h"
 #include "compositor/palettes/palette_table.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::handlers::ui::colors {
 
@@ -51,7 +52,7 @@ void change_global_accent_color(AppState& state, Color color) { store_accent(sta
 
 Task choose_accent_color(AppState& state) {
     return styles::color_chooser_task(state, "Choose Accent Color", canvas_hex(state.overlay_canvas.accent_color),
-                                      [](std::optional<Color> c) { return Message::AccentColorPicked{c}; });
+                                      [](std::optional<Color> c) { return StyleMessage::AccentColorPicked{c}; });
 }
 
 void accent_color_picked(AppState& state, std::optional<Color> color) {
@@ -63,7 +64,7 @@ void change_global_gradient_accent_color(AppState& state, Color color) { store_g
 Task choose_gradient_accent_color(AppState& state) {
     return styles::color_chooser_task(state, "Choose Gradient Accent Color",
                                       canvas_hex(state.overlay_canvas.gradient_accent_color),
-                                      [](std::optional<Color> c) { return Message::GradientAccentColorPicked{c}; });
+                                      [](std::optional<Color> c) { return StyleMessage::GradientAccentColorPicked{c}; });
 }
 
 void gradient_accent_color_picked(AppState& state, std::optional<Color> color) {
@@ -94,7 +95,7 @@ Task choose_overlay_accent_color(AppState& state, OverlayType kind) {
     const auto it = canvas.overlay_gradient_accent_overrides.find(kind);
     const auto initial = it != canvas.overlay_gradient_accent_overrides.end() ? it->second : canvas.gradient_accent_color;
     return styles::color_chooser_task(state, "Choose Overlay Accent Color", canvas_hex(initial),
-                                      [kind](std::optional<Color> c) { return Message::OverlayGradientAccentPicked{c, kind}; });
+                                      [kind](std::optional<Color> c) { return StyleMessage::OverlayGradientAccentPicked{c, kind}; });
 }
 
 void overlay_gradient_accent_picked(AppState& state, std::optional<Color> color, OverlayType kind) {

@@ -11,6 +11,7 @@
 #include "app/tasks/settle_timer.h"
 #include "compositor/widgets/gauge_top_speed.h"
 #include "compositor/widgets/speed_format.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::handlers::ui::styles {
 
@@ -202,7 +203,7 @@ Task choose_gauge_fill_color(AppState& state, std::uint8_t target, ElementId id)
         (*stored_hex)[0] == '#')
         initial = *stored_hex;
     return color_chooser_task(state, std::string(*title), initial, [id, target](std::optional<Color> c) {
-        return Message::GaugeFillColorPicked{c, id, target};
+        return StyleMessage::GaugeFillColorPicked{c, id, target};
     });
 }
 
@@ -225,7 +226,7 @@ Task change_gauge_fill_opacity(AppState& state, ElementId id, float level) {
     auto config = gauge_config_for(*e);
     if ((!config.fill_opacity && full) || (config.fill_opacity && *config.fill_opacity == v && !full)) return Task::none();
     config.fill_opacity = full ? std::nullopt : std::optional<float>(v);
-    return slider_step<Message::GaugeFillOpacitySettled>(state, id, state.style_edit.fill_opacity_window,
+    return slider_step<StyleMessage::GaugeFillOpacitySettled>(state, id, state.style_edit.fill_opacity_window,
                                                          "Change Gauge Fill Opacity", config);
 }
 
@@ -265,7 +266,7 @@ Task change_gauge_effect_intensity(AppState& state, ElementId id, float level) {
     auto config = gauge_config_for(*e);
     if (config.reaction_intensity == v) return Task::none();
     config.reaction_intensity = v;
-    return slider_step<Message::GaugeEffectIntensitySettled>(state, id, state.style_edit.effect_intensity_window,
+    return slider_step<StyleMessage::GaugeEffectIntensitySettled>(state, id, state.style_edit.effect_intensity_window,
                                                              "Change Gauge Effect Intensity", config);
 }
 

@@ -86,9 +86,12 @@ struct Router {
         return sync::enter_sync_mode(s, m.clip);
     }
     Task operator()(T::EnterSyncMode& m) { return sync::enter_sync_mode(s, m.clip); }
+    Task operator()(T::ShotMenu& m) {
+        closing_menu(s);
+        camera::handle_shot_menu_action(s, std::move(m.message));
+        return Task::none();
+    }
     Task operator()(T::Camera& m) {
-        // The Shot menu's actions come before the lane's gestures in the family.
-        if (m.message.index() < position_of<CameraLaneMessage, CameraLaneMessage::LaneClicked>) closing_menu(s);
         camera::handle_camera_lane_event(s, std::move(m.message));
         return Task::none();
     }
@@ -103,7 +106,6 @@ struct Router {
     Task operator()(T::SetScroll& m) { return view::set_scroll(s, m.scroll), Task::none(); }
     Task operator()(T::ScrollToFraction& m) { return view::scroll_to_fraction(s, m.fraction), Task::none(); }
     // Sent by no view: it exists so a caller can ask for a fresh drawing.
-    Task operator()(T::RefreshDrawing&) { return redraw(s); }
 
     // ---- telemetry offsets, trims and tracks ----
     Task operator()(T::SetLegacyTelemetryOffset& m) { return offset_and_trim::change_offset(s, m.offset), Task::none(); }

@@ -79,7 +79,11 @@ void Message::move_from(Message&& other) noexcept {
     index_ = other.index_;
 }
 
-std::string_view variant_name(const Message& message) { return Message::variant_names[message.index()]; }
+// A style edit goes by its own name: the Style wrapper says nothing a log or a test can use.
+std::string_view variant_name(const Message& message) {
+    if (const auto* style = alternative_if<Message::Style>(message)) return style_edit_name(style->message);
+    return Message::variant_names[message.index()];
+}
 
 std::string describe(const Message& message) {
     std::string out(variant_name(message));

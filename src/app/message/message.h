@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/camera_moves/move_library.h"
+#include "app/message/gesture.h"
 #include "app/message/payload_types.h"
 #include "app/message/variant_family.h"
 #include "app/pending_types.h"
@@ -40,763 +41,146 @@ using LensAlignmentOutcome = std::variant<std::monostate, LensAlignment, std::st
 using DjiProbeOutcome = std::variant<DjiRoute, DjiMetadata>;
 
 // ---- ShotEdit ----
-namespace shot_edit_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/shot_edit.inc"
-#undef CV_VARIANT
-}  // namespace shot_edit_variants
+#define CV_FAMILY ShotEdit
+#define CV_FAMILY_TABLE "app/message/shot_edit.inc"
+#include "app/message/family.inc"
 
-struct ShotEdit : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , shot_edit_variants::N
-#include "app/message/shot_edit.inc"
-#undef CV_VARIANT
-                               >::variant {
-    ShotEdit() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(ShotEdit)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    ShotEdit(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit ShotEdit(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = shot_edit_variants::N;
-#include "app/message/shot_edit.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/shot_edit.inc"
-#undef CV_VARIANT
-    };
-};
+// ---- ShotMenuMessage ----
+#define CV_FAMILY ShotMenuMessage
+#define CV_FAMILY_TABLE "app/message/shot_menu_message.inc"
+#include "app/message/family.inc"
 
 // ---- CameraLaneMessage ----
-namespace camera_lane_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/camera_lane_message.inc"
-#undef CV_VARIANT
-}  // namespace camera_lane_message_variants
-
-struct CameraLaneMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , camera_lane_message_variants::N
-#include "app/message/camera_lane_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    CameraLaneMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(CameraLaneMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    CameraLaneMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit CameraLaneMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = camera_lane_message_variants::N;
-#include "app/message/camera_lane_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/camera_lane_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY CameraLaneMessage
+#define CV_FAMILY_TABLE "app/message/camera_lane_message.inc"
+#include "app/message/family.inc"
 
 // ---- PlaybackMessage ----
-namespace playback_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/playback_message.inc"
-#undef CV_VARIANT
-}  // namespace playback_message_variants
-
-struct PlaybackMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , playback_message_variants::N
-#include "app/message/playback_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    PlaybackMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(PlaybackMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    PlaybackMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit PlaybackMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = playback_message_variants::N;
-#include "app/message/playback_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/playback_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY PlaybackMessage
+#define CV_FAMILY_TABLE "app/message/playback_message.inc"
+#include "app/message/family.inc"
 
 // ---- ExportMessage ----
-namespace export_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/export_message.inc"
-#undef CV_VARIANT
-}  // namespace export_message_variants
-
-struct ExportMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , export_message_variants::N
-#include "app/message/export_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    ExportMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(ExportMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    ExportMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit ExportMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = export_message_variants::N;
-#include "app/message/export_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/export_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY ExportMessage
+#define CV_FAMILY_TABLE "app/message/export_message.inc"
+#include "app/message/family.inc"
 
 // ---- StravaMessage ----
-namespace strava_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/strava_message.inc"
-#undef CV_VARIANT
-}  // namespace strava_message_variants
-
-struct StravaMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , strava_message_variants::N
-#include "app/message/strava_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    StravaMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(StravaMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    StravaMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit StravaMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = strava_message_variants::N;
-#include "app/message/strava_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/strava_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY StravaMessage
+#define CV_FAMILY_TABLE "app/message/strava_message.inc"
+#include "app/message/family.inc"
 
 // ---- SegmentMessage ----
-namespace segment_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/segment_message.inc"
-#undef CV_VARIANT
-}  // namespace segment_message_variants
-
-struct SegmentMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , segment_message_variants::N
-#include "app/message/segment_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    SegmentMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(SegmentMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    SegmentMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit SegmentMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = segment_message_variants::N;
-#include "app/message/segment_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/segment_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY SegmentMessage
+#define CV_FAMILY_TABLE "app/message/segment_message.inc"
+#include "app/message/family.inc"
 
 // ---- ProjectMessage ----
-namespace project_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/project_message.inc"
-#undef CV_VARIANT
-}  // namespace project_message_variants
-
-struct ProjectMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , project_message_variants::N
-#include "app/message/project_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    ProjectMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(ProjectMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    ProjectMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit ProjectMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = project_message_variants::N;
-#include "app/message/project_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/project_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY ProjectMessage
+#define CV_FAMILY_TABLE "app/message/project_message.inc"
+#include "app/message/family.inc"
 
 // ---- SidebarMessage ----
-namespace sidebar_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/sidebar_message.inc"
-#undef CV_VARIANT
-}  // namespace sidebar_message_variants
-
-struct SidebarMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , sidebar_message_variants::N
-#include "app/message/sidebar_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    SidebarMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(SidebarMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    SidebarMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit SidebarMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = sidebar_message_variants::N;
-#include "app/message/sidebar_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/sidebar_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY SidebarMessage
+#define CV_FAMILY_TABLE "app/message/sidebar_message.inc"
+#include "app/message/family.inc"
 
 // ---- AnimationTrackMessage ----
-namespace animation_track_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/animation_track_message.inc"
-#undef CV_VARIANT
-}  // namespace animation_track_message_variants
-
-struct AnimationTrackMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , animation_track_message_variants::N
-#include "app/message/animation_track_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    AnimationTrackMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(AnimationTrackMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    AnimationTrackMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit AnimationTrackMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = animation_track_message_variants::N;
-#include "app/message/animation_track_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/animation_track_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY AnimationTrackMessage
+#define CV_FAMILY_TABLE "app/message/animation_track_message.inc"
+#include "app/message/family.inc"
 
 // ---- TrackMessage ----
-namespace track_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/track_message.inc"
-#undef CV_VARIANT
-}  // namespace track_message_variants
-
-struct TrackMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , track_message_variants::N
-#include "app/message/track_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    TrackMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(TrackMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    TrackMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit TrackMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = track_message_variants::N;
-#include "app/message/track_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/track_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY TrackMessage
+#define CV_FAMILY_TABLE "app/message/track_message.inc"
+#include "app/message/family.inc"
 
 // ---- CompareMessage ----
-namespace compare_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/compare_message.inc"
-#undef CV_VARIANT
-}  // namespace compare_message_variants
-
-struct CompareMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , compare_message_variants::N
-#include "app/message/compare_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    CompareMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(CompareMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    CompareMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit CompareMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = compare_message_variants::N;
-#include "app/message/compare_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/compare_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY CompareMessage
+#define CV_FAMILY_TABLE "app/message/compare_message.inc"
+#include "app/message/family.inc"
 
 // ---- SettingsMessage ----
-namespace settings_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/settings_message.inc"
-#undef CV_VARIANT
-}  // namespace settings_message_variants
-
-struct SettingsMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , settings_message_variants::N
-#include "app/message/settings_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    SettingsMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(SettingsMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    SettingsMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit SettingsMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = settings_message_variants::N;
-#include "app/message/settings_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/settings_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY SettingsMessage
+#define CV_FAMILY_TABLE "app/message/settings_message.inc"
+#include "app/message/family.inc"
 
 // ---- PresetMessage ----
-namespace preset_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/preset_message.inc"
-#undef CV_VARIANT
-}  // namespace preset_message_variants
-
-struct PresetMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , preset_message_variants::N
-#include "app/message/preset_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    PresetMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(PresetMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    PresetMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit PresetMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = preset_message_variants::N;
-#include "app/message/preset_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/preset_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY PresetMessage
+#define CV_FAMILY_TABLE "app/message/preset_message.inc"
+#include "app/message/family.inc"
 
 // ---- UpdaterMessage ----
-namespace updater_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/updater_message.inc"
-#undef CV_VARIANT
-}  // namespace updater_message_variants
-
-struct UpdaterMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , updater_message_variants::N
-#include "app/message/updater_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    UpdaterMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(UpdaterMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    UpdaterMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit UpdaterMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = updater_message_variants::N;
-#include "app/message/updater_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/updater_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY UpdaterMessage
+#define CV_FAMILY_TABLE "app/message/updater_message.inc"
+#include "app/message/family.inc"
 
 // ---- LegalAction ----
-namespace legal_action_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/legal_action.inc"
-#undef CV_VARIANT
-}  // namespace legal_action_variants
-
-struct LegalAction : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , legal_action_variants::N
-#include "app/message/legal_action.inc"
-#undef CV_VARIANT
-                               >::variant {
-    LegalAction() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(LegalAction)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    LegalAction(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit LegalAction(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = legal_action_variants::N;
-#include "app/message/legal_action.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/legal_action.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY LegalAction
+#define CV_FAMILY_TABLE "app/message/legal_action.inc"
+#include "app/message/family.inc"
 
 // ---- AudioMessage ----
-namespace audio_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/audio_message.inc"
-#undef CV_VARIANT
-}  // namespace audio_message_variants
-
-struct AudioMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , audio_message_variants::N
-#include "app/message/audio_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    AudioMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(AudioMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    AudioMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit AudioMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = audio_message_variants::N;
-#include "app/message/audio_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/audio_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY AudioMessage
+#define CV_FAMILY_TABLE "app/message/audio_message.inc"
+#include "app/message/family.inc"
 
 // ---- CameraMessage ----
-namespace camera_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/camera_message.inc"
-#undef CV_VARIANT
-}  // namespace camera_message_variants
-
-struct CameraMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , camera_message_variants::N
-#include "app/message/camera_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    CameraMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(CameraMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    CameraMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit CameraMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = camera_message_variants::N;
-#include "app/message/camera_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/camera_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY CameraMessage
+#define CV_FAMILY_TABLE "app/message/camera_message.inc"
+#include "app/message/family.inc"
 
 // ---- SyncMessage ----
-namespace sync_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/sync_message.inc"
-#undef CV_VARIANT
-}  // namespace sync_message_variants
-
-struct SyncMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , sync_message_variants::N
-#include "app/message/sync_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    SyncMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(SyncMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    SyncMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit SyncMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = sync_message_variants::N;
-#include "app/message/sync_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/sync_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY SyncMessage
+#define CV_FAMILY_TABLE "app/message/sync_message.inc"
+#include "app/message/family.inc"
 
 // ---- KelvoMessage ----
-namespace kelvo_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/kelvo_message.inc"
-#undef CV_VARIANT
-}  // namespace kelvo_message_variants
-
-struct KelvoMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , kelvo_message_variants::N
-#include "app/message/kelvo_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    KelvoMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(KelvoMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    KelvoMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit KelvoMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = kelvo_message_variants::N;
-#include "app/message/kelvo_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/kelvo_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY KelvoMessage
+#define CV_FAMILY_TABLE "app/message/kelvo_message.inc"
+#include "app/message/family.inc"
 
 // ---- CanvasMessage ----
-namespace canvas_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/canvas_message.inc"
-#undef CV_VARIANT
-}  // namespace canvas_message_variants
-
-struct CanvasMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , canvas_message_variants::N
-#include "app/message/canvas_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    CanvasMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(CanvasMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    CanvasMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit CanvasMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = canvas_message_variants::N;
-#include "app/message/canvas_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/canvas_message.inc"
-#undef CV_VARIANT
-    };
-};
+#define CV_FAMILY CanvasMessage
+#define CV_FAMILY_TABLE "app/message/canvas_message.inc"
+#include "app/message/family.inc"
 
 // ---- TimelineMessage ----
-namespace timeline_message_variants {
-#define CV_VARIANT(N, ...) \
-    struct N {                \
-        __VA_ARGS__           \
-    };
-#include "app/message/timeline_message.inc"
-#undef CV_VARIANT
-}  // namespace timeline_message_variants
+#define CV_FAMILY TimelineMessage
+#define CV_FAMILY_TABLE "app/message/timeline_message.inc"
+#include "app/message/family.inc"
 
-struct TimelineMessage : detail::DropFirst<void
-#define CV_VARIANT(N, ...) , timeline_message_variants::N
-#include "app/message/timeline_message.inc"
-#undef CV_VARIANT
-                               >::variant {
-    TimelineMessage() = default;
-    CV_FAMILY_SPECIAL_MEMBERS(TimelineMessage)
-    // From any of its alternatives, placed by its index (no overload set over the alternatives).
-    template <class T>
-        requires detail::is_alternative_v<std::remove_cvref_t<T>, variant>
-    TimelineMessage(T&& value)  // NOLINT: implicit on purpose, like the variant itself
-        : variant(std::in_place_index<detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value>,
-                  std::forward<T>(value)) {}
-    using alternatives = detail::TypeListOf<variant>::type;
-    template <std::size_t I>
-    explicit TimelineMessage(std::in_place_index_t<I> index) : variant(index) {}
-#define CV_VARIANT(N, ...) using N = timeline_message_variants::N;
-#include "app/message/timeline_message.inc"
-#undef CV_VARIANT
-    static constexpr std::string_view variant_names[] = {
-#define CV_VARIANT(N, ...) #N,
-#include "app/message/timeline_message.inc"
-#undef CV_VARIANT
-    };
+// ---- StyleMessage (style_message.h) ----
+// The inspector's style edits, one row each in style_fields.inc. The message holds them by
+// pointer so this header, and with it every file of the app, does without their payloads: only
+// the panels that send them and the arms that apply them read style_message.h.
+struct StyleMessage;
+template <class T>
+concept StyleEdit = requires { typename std::remove_cvref_t<T>::style_edit; };
+
+class StyleBox {
+public:
+    StyleBox();  // the family's first edit, like every family's default
+    explicit StyleBox(StyleMessage&& edit);
+    StyleBox(const StyleBox& other);
+    StyleBox(StyleBox&& other) noexcept;
+    StyleBox& operator=(const StyleBox& other);
+    StyleBox& operator=(StyleBox&& other) noexcept;
+    ~StyleBox();
+
+    // Only a moved-from box is empty: it can still be named, copied and destroyed.
+    [[nodiscard]] bool empty() const noexcept { return !edit_; }
+    [[nodiscard]] StyleMessage& edit() { return *edit_; }
+    [[nodiscard]] const StyleMessage& edit() const { return *edit_; }
+
+private:
+    std::unique_ptr<StyleMessage> edit_;
 };
+// The gesture of the style edit a box holds (style_message.cpp).
+Gesture gesture_of(const StyleBox& box);
 
 // ---- Message ----
-// A tagged union rather than std::variant: with 358 alternatives the library's generated copy,
+// A tagged union rather than std::variant: with 70 alternatives the library's generated copy,
 // move and visit tables cost minutes and gigabytes to compile, while a switch over the table
 // costs nothing.
 namespace message_list_variants {
@@ -825,6 +209,9 @@ public:
     };
 
     Message() { new (storage_) Noop{}; }
+    // A style edit, carried in Message::Style (defined in style_message.h).
+    template <StyleEdit T>
+    Message(T&& edit);  // NOLINT: implicit on purpose, like a variant
     template <class T>
         requires(detail::IndexOf<std::remove_cvref_t<T>, alternatives>::value < alternatives::size)
     Message(T&& value)  // NOLINT: implicit on purpose, like a variant
@@ -844,10 +231,12 @@ public:
     std::size_t index() const { return index_; }
     template <class V>
     V* get_if() {
+        static_assert(detail::IndexOf<V, alternatives>::value < alternatives::size, "not an alternative of Message");
         return index_ == detail::IndexOf<V, alternatives>::value ? std::launder(reinterpret_cast<V*>(storage_)) : nullptr;
     }
     template <class V>
     const V* get_if() const {
+        static_assert(detail::IndexOf<V, alternatives>::value < alternatives::size, "not an alternative of Message");
         return index_ == detail::IndexOf<V, alternatives>::value ? std::launder(reinterpret_cast<const V*>(storage_))
                                                                 : nullptr;
     }
@@ -903,8 +292,10 @@ bool holds(const Family& f) {
 template <class Family>
 inline constexpr std::size_t variant_count = Family::alternatives::size;
 
-// "Noop", "Playback", ...
+// "Noop", "Playback", ...; a style edit's own name ("ToggleUnits").
 std::string_view variant_name(const Message& message);
+// "ToggleNPAverage": the name of the style edit a box holds.
+std::string_view style_edit_name(const StyleBox& box);
 // "Playback(PlaybackTick)" for a family variant, else the plain name (for logs).
 std::string describe(const Message& message);
 

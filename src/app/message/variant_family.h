@@ -99,7 +99,8 @@ public:
     }
 
     // Calls vis with the alternative held, as self's value category gives it (a table of one
-    // function per alternative; every alternative must be accepted, like std::visit).
+    // function per alternative). Every alternative must be accepted and every arm return the same
+    // type, or the visit does not compile.
     template <class Visitor, class Self>
     static decltype(auto) dispatch(Visitor&& vis, Self&& self) {
         return dispatch_over(std::forward<Visitor>(vis), std::forward<Self>(self), std::index_sequence_for<Ts...>{});
@@ -130,7 +131,13 @@ private:
     }
     template <class Visitor, class Self, std::size_t... I>
     static decltype(auto) dispatch_over(Visitor&& vis, Self&& self, std::index_sequence<I...>) {
-        using R = decltype(std::forward<Visitor>(vis)(alternative<0>(std::forward<Self>(self))));
+        static_assert((std::is_invocable_v<Visitor, decltype(alternative<I>(std::declval<Self>()))> && ...),
+                      "a visit takes every alternative of the family");
+        using R = std::invoke_result_t<Visitor, decltype(alternative<0>(std::declval<Self>()))>;
+        // No arm's result is converted to the first one's: 1 and 2.5 from two arms is a mistake.
+        static_assert((std::is_same_v<R, std::invoke_result_t<Visitor, decltype(alternative<I>(std::declval<Self>()))>> &&
+                       ...),
+                      "every arm of a visit returns the same type");
         using Arm = R (*)(Visitor&&, Self&&);
         static constexpr Arm arms[] = {&arm<I, R, Visitor, Self>...};
         return arms[self.index_](std::forward<Visitor>(vis), std::forward<Self>(self));
@@ -158,7 +165,7 @@ struct DropFirst<First, Ts...> {
 };
 
 // Position of T in a type list (its size when absent). The compiler's own __is_same: with
-// std::is_same_v every lookup instantiated one variable per alternative, and the 358-way Message
+// std::is_same_v every lookup instantiated one variable per alternative, and the 291-way StyleMessage
 // is looked up once per alternative built.
 template <class T, class L>
 struct IndexOf;

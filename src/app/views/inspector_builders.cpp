@@ -1,4 +1,5 @@
 #include "app/views/inspector_builders.h"
+#include "app/message/style_message.h"
 
 #include <array>
 #include <cstdlib>
@@ -30,22 +31,22 @@ ui::Element choice_picker(const std::array<std::string_view, N>& labels, Element
 
 ui::Element three_d_digital_shadow_picker(ElementId id, VoxelLuxeAmount current) {
     return choice_picker(kVoxelLuxeLabels, id, current,
-                         [](ElementId i, std::uint8_t v) { return Message::ChangeThreeDDigitalShadow{i, v}; });
+                         [](ElementId i, std::uint8_t v) { return StyleMessage::ChangeThreeDDigitalShadow{i, v}; });
 }
 
 ui::Element three_d_digital_reflection_picker(ElementId id, VoxelLuxeAmount current) {
     return choice_picker(kVoxelLuxeLabels, id, current,
-                         [](ElementId i, std::uint8_t v) { return Message::ChangeThreeDDigitalReflection{i, v}; });
+                         [](ElementId i, std::uint8_t v) { return StyleMessage::ChangeThreeDDigitalReflection{i, v}; });
 }
 
 ui::Element retro_pixel_animations_picker(ElementId id, PixelAnimationAmount current) {
     return choice_picker(kPixelAnimationLabels, id, current,
-                         [](ElementId i, std::uint8_t v) { return Message::ChangeRetroPixelAnimations{i, v}; });
+                         [](ElementId i, std::uint8_t v) { return StyleMessage::ChangeRetroPixelAnimations{i, v}; });
 }
 
 ui::Element pixel_font_picker(ElementId id, PixelFontChoice current) {
     return choice_picker(kPixelFontLabels, id, current,
-                         [](ElementId i, std::uint8_t v) { return Message::ChangeRetroPixelFont{i, v}; });
+                         [](ElementId i, std::uint8_t v) { return StyleMessage::ChangeRetroPixelFont{i, v}; });
 }
 
 std::string scale_factor_label(float factor) {

@@ -20,34 +20,36 @@ ShotRef ref(const ui::timeline::ShotRef& s) { return ShotRef{s.clip, s.index}; }
 
 }  // namespace
 
-CameraLaneMessage to_camera_lane_message(ui::timeline::CameraLaneEvent event) {
-    using M = CameraLaneMessage;
+TimelineMessage to_camera_lane_message(ui::timeline::CameraLaneEvent event) {
+    using M = TimelineMessage;
+    using S = ShotMenuMessage;
+    using L = CameraLaneMessage;
     return std::visit(
         Overloaded{
-            [](ce::AddPresetShot& e) -> M { return M::AddPresetShot{e.kind, e.time}; },
-            [](ce::AddMoveShot& e) -> M { return M::AddMoveShot{0, e.time, std::move(e.name)}; },
-            [](ce::SaveAsMyMove& e) -> M { return M::SaveAsMyMove{ref(e.shot)}; },
-            [](ce::SteerAgain& e) -> M { return M::SteerAgain{ref(e.shot)}; },
-            [](ce::AddStopHere& e) -> M { return M::AddStopHere{e.time, ref(e.shot)}; },
-            [](ce::ChangeShotPreset& e) -> M { return M::ChangeShotPreset{e.kind, ref(e.shot)}; },
-            [](ce::DuplicateShot& e) -> M { return M::DuplicateShot{ref(e.shot)}; },
-            [](ce::CopyShot& e) -> M { return M::CopyShot{ref(e.shot)}; },
-            [](ce::PasteShot& e) -> M { return M::PasteShot{e.time}; },
-            [](ce::DeleteShotFromMenu& e) -> M { return M::DeleteShotFromMenu{ref(e.shot)}; },
-            [](ce::DeleteStopFromMenu& e) -> M { return M::DeleteStopFromMenu{ref(e.shot), e.stop}; },
-            [](ce::LookHere& e) -> M { return M::LookHere{ref(e.shot), e.yaw, e.pitch}; },
-            [](ce::AimShotHere& e) -> M { return M::AimShotHere{ref(e.shot), e.yaw, e.pitch}; },
-            [](ce::AddStopLookingHere& e) -> M { return M::AddStopLookingHere{ref(e.shot), e.yaw, e.pitch}; },
-            [](ce::ThisIsMe& e) -> M { return M::ThisIsMe{e.clip, e.yaw, e.pitch}; },
-            [](ce::ThisIsAhead& e) -> M { return M::ThisIsAhead{e.clip, e.yaw, e.pitch}; },
-            [](ce::LaneClicked& e) -> M { return M::LaneClicked{e.time}; },
-            [](ce::KeyPressed& e) -> M { return M::KeyPressed{e.key, e.stop, e.clip, e.shot}; },
-            [](ce::KeyRetimed& e) -> M { return M::KeyRetimed{e.delta}; },
-            [](ce::KeyPanned& e) -> M { return M::KeyPanned{e.delta}; },
-            [](ce::KeyZoomed& e) -> M { return M::KeyZoomed{e.factor}; },
-            [](ce::KeyReleased& e) -> M { return M::KeyReleased{e.moved}; },
-            [](ce::DeleteShot& e) -> M { return M::DeleteShot{e.clip, e.shot}; },
-            [](ce::DeleteStop& e) -> M { return M::DeleteStop{e.clip, e.shot, e.stop}; },
+            [](ce::AddPresetShot& e) -> M { return M::ShotMenu{S::AddPresetShot{e.kind, e.time}}; },
+            [](ce::AddMoveShot& e) -> M { return M::ShotMenu{S::AddMoveShot{0, e.time, std::move(e.name)}}; },
+            [](ce::SaveAsMyMove& e) -> M { return M::ShotMenu{S::SaveAsMyMove{ref(e.shot)}}; },
+            [](ce::SteerAgain& e) -> M { return M::ShotMenu{S::SteerAgain{ref(e.shot)}}; },
+            [](ce::AddStopHere& e) -> M { return M::ShotMenu{S::AddStopHere{e.time, ref(e.shot)}}; },
+            [](ce::ChangeShotPreset& e) -> M { return M::ShotMenu{S::ChangeShotPreset{e.kind, ref(e.shot)}}; },
+            [](ce::DuplicateShot& e) -> M { return M::ShotMenu{S::DuplicateShot{ref(e.shot)}}; },
+            [](ce::CopyShot& e) -> M { return M::ShotMenu{S::CopyShot{ref(e.shot)}}; },
+            [](ce::PasteShot& e) -> M { return M::ShotMenu{S::PasteShot{e.time}}; },
+            [](ce::DeleteShotFromMenu& e) -> M { return M::ShotMenu{S::DeleteShotFromMenu{ref(e.shot)}}; },
+            [](ce::DeleteStopFromMenu& e) -> M { return M::ShotMenu{S::DeleteStopFromMenu{ref(e.shot), e.stop}}; },
+            [](ce::LookHere& e) -> M { return M::ShotMenu{S::LookHere{ref(e.shot), e.yaw, e.pitch}}; },
+            [](ce::AimShotHere& e) -> M { return M::ShotMenu{S::AimShotHere{ref(e.shot), e.yaw, e.pitch}}; },
+            [](ce::AddStopLookingHere& e) -> M { return M::ShotMenu{S::AddStopLookingHere{ref(e.shot), e.yaw, e.pitch}}; },
+            [](ce::ThisIsMe& e) -> M { return M::ShotMenu{S::ThisIsMe{e.clip, e.yaw, e.pitch}}; },
+            [](ce::ThisIsAhead& e) -> M { return M::ShotMenu{S::ThisIsAhead{e.clip, e.yaw, e.pitch}}; },
+            [](ce::LaneClicked& e) -> M { return M::Camera{L::LaneClicked{e.time}}; },
+            [](ce::KeyPressed& e) -> M { return M::Camera{L::KeyPressed{e.key, e.stop, e.clip, e.shot}}; },
+            [](ce::KeyRetimed& e) -> M { return M::Camera{L::KeyRetimed{e.delta}}; },
+            [](ce::KeyPanned& e) -> M { return M::Camera{L::KeyPanned{e.delta}}; },
+            [](ce::KeyZoomed& e) -> M { return M::Camera{L::KeyZoomed{e.factor}}; },
+            [](ce::KeyReleased& e) -> M { return M::Camera{L::KeyReleased{e.moved}}; },
+            [](ce::DeleteShot& e) -> M { return M::Camera{L::DeleteShot{e.clip, e.shot}}; },
+            [](ce::DeleteStop& e) -> M { return M::Camera{L::DeleteStop{e.clip, e.shot, e.stop}}; },
         },
         event);
 }
@@ -91,7 +93,7 @@ TimelineMessage to_timeline_message(ui::timeline::TimelineEvent event) {
             [](ev::TrimTrack& e) -> M { return M::TrimTrack{e.track, e.start, e.end}; },
             [](ev::SetGroupOffset& e) -> M { return M::SetGroupOffset{e.group, e.offset}; },
             [](ev::ShowContextMenu& e) -> M { return M::ShowContextMenu{std::move(e.entries), e.x, e.y}; },
-            [](ev::Camera& e) -> M { return M::Camera{to_camera_lane_message(std::move(e.action))}; },
+            [](ev::Camera& e) -> M { return to_camera_lane_message(std::move(e.action)); },
         },
         event);
 }
@@ -107,7 +109,7 @@ std::optional<TimelineMessage> menu_entry_message(const ui::timeline::TimelineMe
                           [](const me::AutoSyncClip& e) -> std::optional<M> { return M::AutoSyncClip{e.clip}; },
                           [](const me::SyncToMap& e) -> std::optional<M> { return M::SyncClipToMap{e.clip}; },
                           [](const me::DeleteClip& e) -> std::optional<M> { return M::AskRemoveClip{e.clip}; },
-                          [](const me::Camera& e) -> std::optional<M> { return M::Camera{to_camera_lane_message(e.action)}; },
+                          [](const me::Camera& e) -> std::optional<M> { return to_camera_lane_message(e.action); },
                           [](const me::Separator&) -> std::optional<M> { return std::nullopt; },
                       },
                       entry.value);

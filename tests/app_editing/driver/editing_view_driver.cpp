@@ -36,7 +36,7 @@ app::Message camera_message(app::CameraMessage m) { return app::Message{app::Mes
 void camera_steps(std::vector<app::Task>& steps) {
     using C = app::CameraMessage;
     auto at = [&](int ms, app::Message m) { steps.push_back(app::Task::after(std::chrono::milliseconds(ms), std::move(m))); };
-    at(1500, timeline_message(app::TimelineMessage::Camera{app::CameraLaneMessage::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}}));
+    at(1500, timeline_message(app::TimelineMessage::ShotMenu{app::ShotMenuMessage::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}}));
     at(1600, timeline_message(app::TimelineMessage::ScrubTo{8.0}));
     at(1650, timeline_message(app::TimelineMessage::ScrubEnded{8.0}));
     at(1700, camera_message(C::ApplyMove{timeline::NamedMove::Glance}));
@@ -93,8 +93,7 @@ int main(int argc, char** argv) {
             // The widget's own clip menu for the second clip, opened where a right press would.
             steps.push_back(app::Task::after(2500ms, timeline_message(app::TimelineMessage::ShowContextMenu{{}, 420, 48})));
         } else if (view == "stitch-left") {
-            using L = app::CameraLaneMessage;
-            steps.push_back(app::Task::after(2500ms, timeline_message(app::TimelineMessage::Camera{L::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}})));
+            steps.push_back(app::Task::after(2500ms, timeline_message(app::TimelineMessage::ShotMenu{app::ShotMenuMessage::AddPresetShot{timeline::ShotPresetKind::Left, 1.0}})));
             steps.push_back(app::Task::after(2600ms, timeline_message(app::TimelineMessage::ScrubTo{3.5})));
             steps.push_back(app::Task::after(2650ms, timeline_message(app::TimelineMessage::ScrubEnded{3.5})));
         } else if (stitch) {

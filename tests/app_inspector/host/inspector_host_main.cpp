@@ -16,6 +16,7 @@
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/right_sidebar.h"
 #include "ui/window.h"
+#include "app/message/style_message.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
             if (s.selected_overlay && el.id == *s.selected_overlay) e = &el;
         if (const auto* side = m.get_if<Message::Sidebar>())
             if (holds_alternative<app::SidebarMessage::SelectOverlay>(side->message)) s.selected_overlay.reset();
-        if (const auto* v = m.get_if<Message::ChangeVisibility>(); v && e) e->visibility_mode = v->mode;
+        if (const auto* v = app::alternative_if<app::StyleMessage::ChangeVisibility>(m); v && e) e->visibility_mode = v->mode;
         if (m.get_if<Message::Canvas>() && e) e->snap_disabled = !e->snap_disabled;
         return ui::Task<Message>::none();
     };

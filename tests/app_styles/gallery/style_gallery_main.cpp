@@ -15,6 +15,7 @@
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/renders/canvas_registration.h"
 #include "ui/window.h"
+#include "app/message/style_message.h"
 
 namespace {
 
@@ -106,9 +107,9 @@ int write_previews(const std::string& prefix) {
         return static_cast<bool>(frame->write_png(prefix + name + ".png"));
     };
     bool ok = shoot("before");
-    app::update_dispatch(s, app::Message::ChangeOverlayTheme{app::OverlayTheme::Cyberpunk});
+    app::update_dispatch(s, app::StyleMessage::ChangeOverlayTheme{app::OverlayTheme::Cyberpunk});
     ok = shoot("theme") && ok;
-    app::update_dispatch(s, app::Message::ToggleUnits{});
+    app::update_dispatch(s, app::StyleMessage::ToggleUnits{});
     ok = shoot("units") && ok;
     return ok ? 0 : 1;
 }
@@ -122,7 +123,7 @@ int choose_accent() {
     program.boot = [] {
         app::AppState s = base_state({});
         s.overlay_canvas.set_accent_color({1.0f, 0.42f, 0.21f, 1});
-        auto task = app::update_dispatch(s, app::Message::ChooseGlobalAccentColor{});
+        auto task = app::update_dispatch(s, app::StyleMessage::ChooseGlobalAccentColor{});
         return std::pair{std::move(s), std::move(task)};
     };
     program.update = app::update_dispatch;

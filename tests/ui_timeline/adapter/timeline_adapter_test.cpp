@@ -6,6 +6,7 @@
 
 namespace tw = corvanta::ui::timeline;
 using corvanta::app::CameraLaneMessage;
+using corvanta::app::ShotMenuMessage;
 using corvanta::app::TimelineMessage;
 using namespace corvanta::app::views;
 
@@ -46,7 +47,7 @@ TEST(TimelineAdapter, ChosenMenuEntries) {
     const auto add = menu_entry_message({tw::menu_entry::AddToGroup{4, 2, "Ride"}});
     EXPECT_EQ(get<TimelineMessage::AddToGroup>(*add).group, 2u);
     const auto steer = menu_entry_message(canvas.shot_menu({3, 1}, 7)[0]);
-    EXPECT_EQ(get<CameraLaneMessage::SteerAgain>(get<TimelineMessage::Camera>(*steer).message).shot.shot, 1u);
+    EXPECT_EQ(get<ShotMenuMessage::SteerAgain>(get<TimelineMessage::ShotMenu>(*steer).message).shot.shot, 1u);
     const auto move = menu_entry_message({tw::menu_entry::Camera{tw::camera_event::AddMoveShot{2.5, "Swoop"}}});
-    EXPECT_EQ(get<CameraLaneMessage::AddMoveShot>(get<TimelineMessage::Camera>(*move).message).name, "Swoop");
+    EXPECT_EQ(get<ShotMenuMessage::AddMoveShot>(get<TimelineMessage::ShotMenu>(*move).message).name, "Swoop");
 }

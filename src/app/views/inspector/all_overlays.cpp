@@ -13,6 +13,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_picker.h"
 #include "app/views/kit/swatches.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -61,7 +62,7 @@ ui::Element theme_picker(const AppState& state) {
     std::vector<StyleOptionItem> items;
     for (std::uint8_t i = 0; i < 11; ++i) {
         const auto theme = static_cast<SpeedometerStyle>(i);
-        items.push_back({Message{Message::ChangeOverlayTheme{theme}}, speed_gauge_style_label(i), std::nullopt, std::nullopt,
+        items.push_back({Message{StyleMessage::ChangeOverlayTheme{theme}}, speed_gauge_style_label(i), std::nullopt, std::nullopt,
                          theme == current});
     }
     return titled_section("THEME", style_picker(std::move(items), state.ui_animations.value("global.overlay_theme")));
@@ -84,7 +85,7 @@ std::optional<ui::Element> colours(const AppState& state) {
             auto block = accent_block("Gradient Accent", gradient_accent_grid(state));
             if (gradient_overrides(state) == 0) return block;
             auto reset = padded_button(label("Reset Gradient Overrides", 12, bs::TEXT_MUTED), ui::Padding(8, 16),
-                                       ui::ButtonStyleFn(bs::secondary), Message{Message::ResetAllGradientAccentOverrides{}});
+                                       ui::ButtonStyleFn(bs::secondary), Message{StyleMessage::ResetAllGradientAccentOverrides{}});
             return column({block, gap(4), reset}, 0);
         }
         case SpeedometerStyle::Minimal: return global_text_fonts_section(state, "MINIMAL PRESET");
@@ -103,7 +104,7 @@ ui::Element accent_color_grid(const AppState& state) {
     const auto& c = state.overlay_canvas;
     const std::optional<Color> custom = c.custom_accent_color ? std::optional(from_rgba(*c.custom_accent_color)) : std::nullopt;
     return grid({"Orange", "Cyan", "Green", "Red", "Purple", "Yellow"}, from_rgba(c.accent_color), custom, views::accent_swatch_button,
-                Message{Message::ChooseGlobalAccentColor{}});
+                Message{StyleMessage::ChooseGlobalAccentColor{}});
 }
 
 ui::Element gradient_accent_grid(const AppState& state) {
@@ -111,7 +112,7 @@ ui::Element gradient_accent_grid(const AppState& state) {
     const std::optional<Color> custom =
         c.custom_gradient_accent_color ? std::optional(from_rgba(*c.custom_gradient_accent_color)) : std::nullopt;
     return grid({"Purple", "Cyan", "Orange", "Green", "Red", "Yellow"}, from_rgba(c.gradient_accent_color), custom,
-                views::gradient_accent_swatch_button, Message{Message::ChooseGlobalGradientAccentColor{}});
+                views::gradient_accent_swatch_button, Message{StyleMessage::ChooseGlobalGradientAccentColor{}});
 }
 
 ui::Element all_overlays_view(const AppState& state) {

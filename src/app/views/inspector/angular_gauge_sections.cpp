@@ -11,6 +11,7 @@
 #include "app/views/kit/icons.h"
 #include "app/views/kit/rows.h"
 #include "app/views/kit/swatches.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -70,8 +71,8 @@ std::string level_percent(float level) { return fmt::format("{}%", static_cast<i
 ui::Element angular_gauge_side_control(const AppState& state, const OverlayElement& e) {
     const auto side = gauge_config_for(e).handedness;
     const SegmentedOption options[] = {
-        {"Left", Message{Message::ChangeGaugeSide{e.id, static_cast<std::uint8_t>(GaugeHandedness::Left)}}},
-        {"Right", Message{Message::ChangeGaugeSide{e.id, static_cast<std::uint8_t>(GaugeHandedness::Right)}}},
+        {"Left", Message{StyleMessage::ChangeGaugeSide{e.id, static_cast<std::uint8_t>(GaugeHandedness::Left)}}},
+        {"Right", Message{StyleMessage::ChangeGaugeSide{e.id, static_cast<std::uint8_t>(GaugeHandedness::Right)}}},
     };
     const auto selected = static_cast<std::size_t>(side);
     return segmented_control(options, selected, element_position(state, "angular_side_gauge.side", e, selected));
@@ -89,7 +90,7 @@ ui::Element angular_gauge_variant_list(const OverlayElement& e) {
         auto row = centred_row({name, mark}, 8);
         row.width(Length::fill());
         auto b = padded_button(row, ui::Padding(8, 12), ui::ButtonStyleFn(bs::ghost),
-                               Message{Message::ChangeGaugeVariant{e.id, static_cast<std::uint8_t>(i)}});
+                               Message{StyleMessage::ChangeGaugeVariant{e.id, static_cast<std::uint8_t>(i)}});
         b.width(Length::fill());
         rows.push_back(b);
     }
@@ -107,7 +108,7 @@ ui::Element angular_gauge_fill_color_section(const OverlayElement& e, bool end) 
     swatch.style(ui::ContainerStyle{current, std::nullopt, ui::Border{bs::white(0.3f), 1, ui::Radius(4)}, {}});
     auto custom = padded_button(centred_row({swatch, hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}), ui::Padding(4, 8),
                                 ui::ButtonStyleFn(bs::secondary),
-                                Message{Message::ChooseGaugeFillColor{static_cast<std::uint8_t>(end ? 1 : 0), e.id}});
+                                Message{StyleMessage::ChooseGaugeFillColor{static_cast<std::uint8_t>(end ? 1 : 0), e.id}});
     return titled_section(end ? "End Color" : "Start Color", column({swatch_row, custom}, 4));
 }
 
@@ -115,9 +116,9 @@ ui::Element angular_gauge_fill_section(const AppState& state, const OverlayEleme
     const auto c = gauge_config_for(e);
     std::vector<ui::Element> items;
     const SegmentedOption modes[] = {
-        {"Variant", Message{Message::ChangeGaugeFill{e.id, static_cast<std::uint8_t>(GaugeFillMode::VariantDefault)}}},
-        {"Solid", Message{Message::ChangeGaugeFill{e.id, static_cast<std::uint8_t>(GaugeFillMode::Solid)}}},
-        {"Gradient", Message{Message::ChangeGaugeFill{e.id, static_cast<std::uint8_t>(GaugeFillMode::Gradient)}}},
+        {"Variant", Message{StyleMessage::ChangeGaugeFill{e.id, static_cast<std::uint8_t>(GaugeFillMode::VariantDefault)}}},
+        {"Solid", Message{StyleMessage::ChangeGaugeFill{e.id, static_cast<std::uint8_t>(GaugeFillMode::Solid)}}},
+        {"Gradient", Message{StyleMessage::ChangeGaugeFill{e.id, static_cast<std::uint8_t>(GaugeFillMode::Gradient)}}},
     };
     const auto mode = static_cast<std::size_t>(c.fill_mode);
     items.push_back(segmented_control(modes, mode, element_position(state, "angular_side_gauge.fill_mode", e, mode)));
@@ -125,9 +126,9 @@ ui::Element angular_gauge_fill_section(const AppState& state, const OverlayEleme
     if (c.fill_mode == GaugeFillMode::Gradient) {
         items.push_back(angular_gauge_fill_color_section(e, true));
         const SegmentedOption directions[] = {
-            {"Along Fill", Message{Message::ChangeGaugeGradientDirection{e.id, static_cast<std::uint8_t>(GaugeFillDirection::AlongFill)}}},
+            {"Along Fill", Message{StyleMessage::ChangeGaugeGradientDirection{e.id, static_cast<std::uint8_t>(GaugeFillDirection::AlongFill)}}},
             {"Across Gauge",
-             Message{Message::ChangeGaugeGradientDirection{e.id, static_cast<std::uint8_t>(GaugeFillDirection::AcrossGauge)}}},
+             Message{StyleMessage::ChangeGaugeGradientDirection{e.id, static_cast<std::uint8_t>(GaugeFillDirection::AcrossGauge)}}},
         };
         const auto dir = static_cast<std::size_t>(c.fill_direction);
         items.push_back(titled_section(
@@ -136,12 +137,12 @@ ui::Element angular_gauge_fill_section(const AppState& state, const OverlayEleme
     const ElementId id = e.id;
     items.push_back(titled_level_slider(
         "Fill Opacity", effective_level(c.fill_opacity),
-        [id](double v) { return Message{Message::ChangeGaugeFillOpacity{id, static_cast<float>(v)}}; }, "gauge-fill-opacity"));
+        [id](double v) { return Message{StyleMessage::ChangeGaugeFillOpacity{id, static_cast<float>(v)}}; }, "gauge-fill-opacity"));
     const bool customised = c.fill_opacity || c.fill_mode != GaugeFillMode::VariantDefault || c.fill_start_color ||
                             c.fill_end_color || c.fill_direction == GaugeFillDirection::AcrossGauge;
     if (customised)
         items.push_back(padded_button(label("Reset Fill", 12, bs::TEXT_MUTED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::plain_text),
-                                      Message{Message::ResetGaugeFill{e.id}}));
+                                      Message{StyleMessage::ResetGaugeFill{e.id}}));
     return column(std::move(items), 16);
 }
 
@@ -149,7 +150,7 @@ ui::Element angular_gauge_intensity_section(const OverlayElement& e, float inten
     const ElementId id = e.id;
     return titled_level_slider(
         "Effect Intensity", intensity,
-        [id](double v) { return Message{Message::ChangeGaugeEffectIntensity{id, static_cast<float>(v)}}; }, "gauge-effect-intensity");
+        [id](double v) { return Message{StyleMessage::ChangeGaugeEffectIntensity{id, static_cast<float>(v)}}; }, "gauge-effect-intensity");
 }
 
 void append_angular_gauge_sections(std::vector<ui::Element>& items, const AppState& state, const OverlayElement& e) {

@@ -13,6 +13,7 @@
 #include "app/views/kit/icons.h"
 #include "app/views/kit/rows.h"
 #include "compositor/widgets/stat_columns.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -37,14 +38,14 @@ struct BoardFields {
 const BoardFields& fields(OverlayType kind) {
     static const BoardFields kRiderBoard{
         &st::InstanceStyle::rider_board_columns, &st::InstanceStyle::rider_board_unit_system, &st::InstanceStyle::rider_board_decimals,
-        [](ElementId id, std::uint8_t c, bool add) { return Message{Message::ChangeRiderBoardMetrics{id, c, add}}; },
-        [](ElementId id, std::uint8_t u) { return Message{Message::ChangeRiderBoardUnits{id, u}}; },
-        [](ElementId id, std::uint8_t n) { return Message{Message::ChangeRiderBoardDecimals{id, n}}; }};
+        [](ElementId id, std::uint8_t c, bool add) { return Message{StyleMessage::ChangeRiderBoardMetrics{id, c, add}}; },
+        [](ElementId id, std::uint8_t u) { return Message{StyleMessage::ChangeRiderBoardUnits{id, u}}; },
+        [](ElementId id, std::uint8_t n) { return Message{StyleMessage::ChangeRiderBoardDecimals{id, n}}; }};
     static const BoardFields kStatCard{
         &st::InstanceStyle::stat_card_columns, &st::InstanceStyle::stat_card_unit_system, &st::InstanceStyle::stat_card_decimals,
-        [](ElementId id, std::uint8_t c, bool add) { return Message{Message::ChangeStatCardMetrics{id, c, add}}; },
-        [](ElementId id, std::uint8_t u) { return Message{Message::ChangeStatCardUnits{id, u}}; },
-        [](ElementId id, std::uint8_t n) { return Message{Message::ChangeStatCardDecimals{id, n}}; }};
+        [](ElementId id, std::uint8_t c, bool add) { return Message{StyleMessage::ChangeStatCardMetrics{id, c, add}}; },
+        [](ElementId id, std::uint8_t u) { return Message{StyleMessage::ChangeStatCardUnits{id, u}}; },
+        [](ElementId id, std::uint8_t n) { return Message{StyleMessage::ChangeStatCardDecimals{id, n}}; }};
     return kind == K::StatCard ? kStatCard : kRiderBoard;
 }
 
@@ -86,8 +87,8 @@ ui::Element board_panel(const AppState& state, OverlayType kind) {
     items.push_back(titled_section("POSITION & SIZE", position_size_row({"X", percent_text(e->position.x)}, {"Y", percent_text(e->position.y)},
                                                                           {"Width", percent_text(e->size.width)})));
     const bool timed = e->visibility_mode == VisibilityMode::Timed;
-    const SegmentedOption visibility[] = {{"Always On", Message{Message::ChangeVisibility{VisibilityMode::AlwaysOn, kind}}},
-                                          {"Timed", Message{Message::ChangeVisibility{VisibilityMode::Timed, kind}}}};
+    const SegmentedOption visibility[] = {{"Always On", Message{StyleMessage::ChangeVisibility{VisibilityMode::AlwaysOn, kind}}},
+                                          {"Timed", Message{StyleMessage::ChangeVisibility{VisibilityMode::Timed, kind}}}};
     items.push_back(titled_section("VISIBILITY", segmented_control(visibility, timed ? 1 : 0, timed ? 1.0f : 0.0f)));
     if (timed) items.push_back(timing_section(state, kind));
     items.push_back(metrics_section(state, kind, *e));

@@ -10,6 +10,7 @@
 #include "app/views/kit/icons.h"
 #include "app/views/kit/swatches.h"
 #include "compositor/palettes/palette_table.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -72,10 +73,10 @@ ui::Element cyberpunk_palette(const AppState& state, OverlayType kind, const Ove
     std::vector<ui::Element> rows{caption("CYBERPUNK PALETTE")};
     for (const auto& p : compositor::drawing::builtin_palettes()) {
         const bool marked = p.id == current;
-        Message m = element ? Message{Message::ChangeCyberpunkPalette{
+        Message m = element ? Message{StyleMessage::ChangeCyberpunkPalette{
                                   element->id, p.id == "default" ? std::nullopt : std::optional<std::string>(p.id)}}
-                    : p.id == "default" ? Message{Message::ResetOverlayCyberpunkPalette{kind}}
-                                        : Message{Message::SetOverlayCyberpunkPalette{std::string(p.id), kind}};
+                    : p.id == "default" ? Message{StyleMessage::ResetOverlayCyberpunkPalette{kind}}
+                                        : Message{StyleMessage::SetOverlayCyberpunkPalette{std::string(p.id), kind}};
         auto icon = marked ? svg_icon(views::icons::check(), 14, bs::ACCENT) : svg_icon(icons::ring(), 14, bs::TEXT_DISABLED);
         auto r = ui::row({palette_strip(p), hgap(8), label(p.label, 12, marked ? bs::TEXT : bs::TEXT_MUTED),
                           ui::horizontal_space(), icon});
@@ -99,10 +100,10 @@ ui::Element gradient_accent(const AppState& state, OverlayType kind, const Overl
         custom = element->style.gradient_accent_color.has_value();
         displayed = stored_colour(element->style.gradient_accent_color).value_or(kind_colour);
     }
-    Message header = element ? (custom ? Message{Message::ChangeGradientAccent{std::nullopt, element->id}}
-                                       : Message{Message::ChangeGradientAccent{displayed, element->id}})
-                             : (custom ? Message{Message::ResetOverlayGradientAccent{kind}}
-                                       : Message{Message::SetOverlayGradientAccent{displayed, kind}});
+    Message header = element ? (custom ? Message{StyleMessage::ChangeGradientAccent{std::nullopt, element->id}}
+                                       : Message{StyleMessage::ChangeGradientAccent{displayed, element->id}})
+                             : (custom ? Message{StyleMessage::ResetOverlayGradientAccent{kind}}
+                                       : Message{StyleMessage::SetOverlayGradientAccent{displayed, kind}});
     std::vector<ui::Element> items{caption("GRADIENT ACCENT"),
                                    header_button(displayed, custom ? "Custom" : "Global", custom ? "Reset" : "Override", header)};
     if (custom) {
@@ -115,7 +116,7 @@ ui::Element gradient_accent(const AppState& state, OverlayType kind, const Overl
         items.push_back(gap(4));
         items.push_back(padded_button(centred_row({color_swatch(displayed, 16), hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}),
                                       ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
-                                      Message{Message::ChooseOverlayGradientAccent{kind}}));
+                                      Message{StyleMessage::ChooseOverlayGradientAccent{kind}}));
     }
     return column(std::move(items), 4);
 }
@@ -145,8 +146,8 @@ ui::Element accent_colour(const AppState& state, OverlayType kind) {
     const Color displayed = stored_colour(element->style.accent_color).value_or(from_rgba(state.overlay_canvas.accent_color));
     const std::uint8_t caption_style = speed ? style : metric_style_index(state, kind);
     const bool progress = kind != OverlayType::Gradient && caption_style == 6;
-    Message header = custom ? Message{Message::ChangeAccentColor{std::nullopt, element->id}}
-                            : Message{Message::ChangeAccentColor{displayed, element->id}};
+    Message header = custom ? Message{StyleMessage::ChangeAccentColor{std::nullopt, element->id}}
+                            : Message{StyleMessage::ChangeAccentColor{displayed, element->id}};
     std::vector<ui::Element> items{caption(progress ? "PROGRESS BAR COLOR" : "ACCENT COLOR"),
                                    header_button(displayed, custom ? "Custom" : "Inherit", custom ? "Reset" : "Override", header)};
     if (progress || custom) {
@@ -189,7 +190,7 @@ ui::Element accent_swatch_button(Color displayed, float side, const ElementId& e
                                                           marked ? ui::Border{bs::WHITE, 2, ui::Radius(4)}
                                                                  : ui::Border{bs::white(0.2f), 1, ui::Radius(4)},
                                                           {}});
-    return padded_button(box, ui::Padding(0), ui::ButtonStyleFn(bs::icon), Message{Message::ChangeAccentColor{preset, element}});
+    return padded_button(box, ui::Padding(0), ui::ButtonStyleFn(bs::icon), Message{StyleMessage::ChangeAccentColor{preset, element}});
 }
 
 ui::Element colors_section(const AppState& state, OverlayType kind) {

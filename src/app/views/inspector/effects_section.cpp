@@ -11,6 +11,7 @@
 #include "app/views/kit/steppers.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/widgets/speed_format.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -97,8 +98,8 @@ ui::Element inner_fill_row(const OverlayElement& e) {
     auto content = centred_row({swatch(colour), hgap(8), label(text ? "Custom..." : "Transparent", 12, bs::TEXT_MUTED)});
     std::vector<ui::Element> buttons;
     buttons.push_back(padded_button(content, ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
-                                    Message{Message::ChooseRetroPixelInnerFillColor{e.id}}));
-    if (text) buttons.push_back(text_button("Transparent", Message{Message::ChangeRetroPixelInnerFill{std::nullopt, e.id}}));
+                                    Message{StyleMessage::ChooseRetroPixelInnerFillColor{e.id}}));
+    if (text) buttons.push_back(text_button("Transparent", Message{StyleMessage::ChangeRetroPixelInnerFill{std::nullopt, e.id}}));
     auto line = ui::row(std::move(buttons));
     line.spacing(8);
     return labeled_row("Inner Fill", line);
@@ -160,8 +161,8 @@ ui::Element voxel_luxe_color_row(ElementId id, std::uint8_t slot, std::string_vi
     // The reset goes through the plain change message: the chooser's result message drops an
     // absent colour.
     return custom_color_row(name, parse_colour_text(colour).value_or(fallback), colour.has_value(),
-                            Message{Message::ChooseThreeDDigitalColor{slot, id}},
-                            Message{Message::ChangeThreeDDigitalColor{std::nullopt, id, slot}});
+                            Message{StyleMessage::ChooseThreeDDigitalColor{slot, id}},
+                            Message{StyleMessage::ChangeThreeDDigitalColor{std::nullopt, id, slot}});
 }
 
 ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
@@ -190,28 +191,28 @@ ui::Element voxel_luxe_section(const AppState& state, const OverlayElement& e) {
             star_rows.push_back(threshold_row(state, e, ThresholdField::StarsMinimum, s.voxel_luxe_stars_min_value));
             star_rows.push_back(threshold_row(state, e, ThresholdField::StarsPeak, s.voxel_luxe_stars_peak_value));
             star_rows.push_back(group_color_row("Star Color", s.voxel_luxe_stars_color, kStars,
-                                                Message{Message::ChooseRetroPixelStarsColor{e.id}},
-                                                Message{Message::ChangeRetroPixelStarsColor{std::nullopt, e.id}}));
+                                                Message{StyleMessage::ChooseRetroPixelStarsColor{e.id}},
+                                                Message{StyleMessage::ChangeRetroPixelStarsColor{std::nullopt, e.id}}));
             rows.push_back(effect_group(state, "Shooting Stars", "voxel_luxe.stars", stars,
-                                        Message{Message::ToggleRetroPixelShootingStars{!stars, e.id}}, std::move(star_rows)));
+                                        Message{StyleMessage::ToggleRetroPixelShootingStars{!stars, e.id}}, std::move(star_rows)));
             const bool fire = s.voxel_luxe_pixel_fire_enabled.value_or(false);
             std::vector<ui::Element> fire_rows;
             fire_rows.push_back(threshold_row(state, e, ThresholdField::FireMinimum, s.voxel_luxe_pixel_fire_min_value));
             fire_rows.push_back(threshold_row(state, e, ThresholdField::FirePeak, s.voxel_luxe_pixel_fire_peak_value));
             fire_rows.push_back(group_color_row("Fire Color", s.voxel_luxe_pixel_fire_color, kFire,
-                                                Message{Message::ChooseRetroPixelFireColor{e.id}},
-                                                Message{Message::ChangeRetroPixelFireColor{std::nullopt, e.id}}));
+                                                Message{StyleMessage::ChooseRetroPixelFireColor{e.id}},
+                                                Message{StyleMessage::ChangeRetroPixelFireColor{std::nullopt, e.id}}));
             rows.push_back(effect_group(state, "Pixel Fire", "voxel_luxe.pixel_fire", fire,
-                                        Message{Message::ToggleRetroPixelFire{!fire, e.id}}, std::move(fire_rows)));
+                                        Message{StyleMessage::ToggleRetroPixelFire{!fire, e.id}}, std::move(fire_rows)));
         } else {
             const bool wind = s.voxel_luxe_wind_enabled.value_or(false);
             std::vector<ui::Element> wind_rows;
             wind_rows.push_back(threshold_row(state, e, ThresholdField::WindPeak, s.voxel_luxe_wind_peak_value));
             wind_rows.push_back(group_color_row("Wind Color", s.voxel_luxe_wind_color, kWind,
-                                                Message{Message::ChooseThreeDDigitalWindColor{e.id}},
-                                                Message{Message::ChangeThreeDDigitalWindColor{std::nullopt, e.id}}));
+                                                Message{StyleMessage::ChooseThreeDDigitalWindColor{e.id}},
+                                                Message{StyleMessage::ChangeThreeDDigitalWindColor{std::nullopt, e.id}}));
             rows.push_back(effect_group(state, "Wind Streaks", "voxel_luxe.wind", wind,
-                                        Message{Message::ToggleThreeDDigitalWindStreaks{!wind, e.id}}, std::move(wind_rows)));
+                                        Message{StyleMessage::ToggleThreeDDigitalWindStreaks{!wind, e.id}}, std::move(wind_rows)));
         }
     } else if (metric_look_is_retro(state, e)) {
         retro_pixel_font_rows(rows, e, true);

@@ -14,6 +14,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/swatches.h"
 #include "compositor/layout/minimal_text_theme.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -130,7 +131,7 @@ std::vector<ui::Element> shared_body(const AppState& s, TextLevel level, Overlay
     items.push_back(font_family_picker(s, level, kind, TextRole::Number, global ? "NUMBER FONT" : "Number Font"));
     const std::string_view label_key = global ? "minimal_text.global.show_label" : "minimal_text.show_label";
     items.push_back(toggle_row("Show Label", std::nullopt, s.ui_animations.switch_value(label_key, v.show_label),
-                               global ? Message{Message::ToggleMinimalGlobalLabel{}} : Message{Message::ToggleMinimalLabel{kind}},
+                               global ? Message{StyleMessage::ToggleMinimalGlobalLabel{}} : Message{StyleMessage::ToggleMinimalLabel{kind}},
                                10, 12, 12));
     if (v.show_label) {
         items.push_back(text_style_row(s, level, kind, TextRole::Label, "Label"));
@@ -139,7 +140,7 @@ std::vector<ui::Element> shared_body(const AppState& s, TextLevel level, Overlay
     items.push_back(text_style_row(s, level, kind, TextRole::Unit, "Unit"));
     if (v.show_label) {
         const auto unit_message = [&](UnitFontRole r) {
-            return global ? Message{Message::ChangeMinimalGlobalUnitFont{r}} : Message{Message::ChangeMinimalUnitFont{r, kind}};
+            return global ? Message{StyleMessage::ChangeMinimalGlobalUnitFont{r}} : Message{StyleMessage::ChangeMinimalUnitFont{r, kind}};
         };
         auto r = ui::row({label("Unit Font", 12, bs::TEXT_DISABLED), ui::horizontal_space(),
                           text_style_choice_button("Number", v.unit_font == UnitFontRole::Number, unit_message(UnitFontRole::Number)),
@@ -149,7 +150,7 @@ std::vector<ui::Element> shared_body(const AppState& s, TextLevel level, Overlay
     }
     const std::string_view outline_key = global ? "minimal_text.global.outline" : "minimal_text.outline";
     auto outline_toggle = toggle_row("Outline", std::nullopt, s.ui_animations.switch_value(outline_key, v.outline),
-                                     global ? Message{Message::ToggleMinimalGlobalOutline{}} : Message{Message::ToggleMinimalOutline{kind}},
+                                     global ? Message{StyleMessage::ToggleMinimalGlobalOutline{}} : Message{StyleMessage::ToggleMinimalOutline{kind}},
                                      10, 12, 12);
     auto width_row = ui::row({label("Outline Width", 12, bs::TEXT_DISABLED), ui::horizontal_space(),
                               label(fmt::format("{:.1f}px", std::fmax(v.outline_width, 0.0f)), 12, bs::TEXT_MUTED)});
@@ -157,15 +158,15 @@ std::vector<ui::Element> shared_body(const AppState& s, TextLevel level, Overlay
     auto slider = ui::slider(0.0, 8.0, std::fmin(std::fmax(v.outline_width, 0.0f), 8.0f));
     slider.step(0.25).width(Length::fill()).id(global ? "minimal-global-outline-width" : "minimal-outline-width");
     if (global)
-        slider.on_change([](double w) { return Message{Message::ChangeMinimalGlobalOutlineWidth{static_cast<float>(w)}}; });
+        slider.on_change([](double w) { return Message{StyleMessage::ChangeMinimalGlobalOutlineWidth{static_cast<float>(w)}}; });
     else
-        slider.on_change([kind](double w) { return Message{Message::ChangeMinimalOutlineWidth{static_cast<float>(w), kind}}; });
+        slider.on_change([kind](double w) { return Message{StyleMessage::ChangeMinimalOutlineWidth{static_cast<float>(w), kind}}; });
     items.push_back(column({outline_toggle, column({width_row, slider}, 4),
                             text_color_preset_list(s, level, kind, std::nullopt, "Outline Color")},
                            4));
     if (v.any_override)
-        items.push_back(reset_button("Reset Text Overrides", global ? Message{Message::ResetMinimalGlobalOverrides{}}
-                                                                    : Message{Message::ResetMinimalOverlay{kind}}));
+        items.push_back(reset_button("Reset Text Overrides", global ? Message{StyleMessage::ResetMinimalGlobalOverrides{}}
+                                                                    : Message{StyleMessage::ResetMinimalOverlay{kind}}));
     return items;
 }
 
@@ -184,17 +185,17 @@ ui::Element font_weight_picker(const AppState& state) {
     const auto& styles = state.overlay_canvas.styles;
     std::vector<ui::Element> items{caption("FONT"), gap(4),
                                    family_list(catalogue, styles.custom_font_family, "Theme Default",
-                                               [](std::string name) { return Message{Message::SetThemeFont{std::move(name)}}; },
+                                               [](std::string name) { return Message{StyleMessage::SetThemeFont{std::move(name)}}; },
                                                ui::Padding(4, 8))};
     if (const auto* family = find_family(catalogue, styles.custom_font_family)) {
         items.push_back(gap(4));
         items.push_back(caption("WEIGHT"));
         items.push_back(gap(4));
         items.push_back(weight_list(*family, styles.custom_font_weight,
-                                    [](std::uint16_t w) { return Message{Message::SetFontWeight{w}}; }, ui::Padding(4, 8)));
+                                    [](std::uint16_t w) { return Message{StyleMessage::SetFontWeight{w}}; }, ui::Padding(4, 8)));
     }
     items.push_back(gap(4));
-    if (styles.custom_font_family) items.push_back(reset_button("Reset to Default", Message{Message::ResetThemeFont{}}));
+    if (styles.custom_font_family) items.push_back(reset_button("Reset to Default", Message{StyleMessage::ResetThemeFont{}}));
     return column(std::move(items), 0);
 }
 
@@ -223,11 +224,11 @@ ui::Element text_color_preset_list(const AppState& s, TextLevel level, OverlayTy
         has_override = field->has_value();
         current = stored_colour(*field).value_or(parse(preset).value_or(Color{1, 1, 1, 1}));
         if (role) {
-            set = [r = part(*role)](std::optional<Color> c) { return Message{Message::ChangeMinimalGlobalTextColor{c, r}}; };
-            pick = Message{Message::ChooseMinimalGlobalTextColor{part(*role)}};
+            set = [r = part(*role)](std::optional<Color> c) { return Message{StyleMessage::ChangeMinimalGlobalTextColor{c, r}}; };
+            pick = Message{StyleMessage::ChooseMinimalGlobalTextColor{part(*role)}};
         } else {
-            set = [](std::optional<Color> c) { return Message{Message::ChangeMinimalGlobalOutlineColor{c}}; };
-            pick = Message{Message::ChooseMinimalGlobalOutlineColor{}};
+            set = [](std::optional<Color> c) { return Message{StyleMessage::ChangeMinimalGlobalOutlineColor{c}}; };
+            pick = Message{StyleMessage::ChooseMinimalGlobalOutlineColor{}};
         }
     } else {
         const auto r = resolved(s, kind);
@@ -243,11 +244,11 @@ ui::Element text_color_preset_list(const AppState& s, TextLevel level, OverlayTy
                                                         : entry->unit_color)
                                .has_value();
         if (role) {
-            set = [rp = part(*role), kind](std::optional<Color> c) { return Message{Message::ChangeMinimalTextColor{c, rp, kind}}; };
-            pick = Message{Message::ChooseMinimalTextColor{part(*role), kind}};
+            set = [rp = part(*role), kind](std::optional<Color> c) { return Message{StyleMessage::ChangeMinimalTextColor{c, rp, kind}}; };
+            pick = Message{StyleMessage::ChooseMinimalTextColor{part(*role), kind}};
         } else {
-            set = [kind](std::optional<Color> c) { return Message{Message::ChangeMinimalOutlineColor{c, kind}}; };
-            pick = Message{Message::ChooseMinimalOutlineColor{kind}};
+            set = [kind](std::optional<Color> c) { return Message{StyleMessage::ChangeMinimalOutlineColor{c, kind}}; };
+            pick = Message{StyleMessage::ChooseMinimalOutlineColor{kind}};
         }
     }
     const auto presets = preset_colours();
@@ -289,11 +290,11 @@ ui::Element text_style_row(const AppState& s, TextLevel level, OverlayType kind,
     const auto p = part(role);
     auto style_row = ui::row({label("Style", 12, bs::TEXT_DISABLED), ui::horizontal_space(),
                               font_style_toggle("B", "Bold", bold, ui::FontStyle::Normal, 700,
-                                                global ? Message{Message::ToggleMinimalGlobalBold{p}}
-                                                       : Message{Message::ToggleMinimalBold{p, kind}}),
+                                                global ? Message{StyleMessage::ToggleMinimalGlobalBold{p}}
+                                                       : Message{StyleMessage::ToggleMinimalBold{p, kind}}),
                               font_style_toggle("I", "Italic", italic, ui::FontStyle::Italic, 400,
-                                                global ? Message{Message::ToggleMinimalGlobalItalic{p}}
-                                                       : Message{Message::ToggleMinimalItalic{p, kind}})});
+                                                global ? Message{StyleMessage::ToggleMinimalGlobalItalic{p}}
+                                                       : Message{StyleMessage::ToggleMinimalItalic{p, kind}})});
     style_row.spacing(8).align_y(ui::Align::Center).width(Length::fill());
     return column({label(caption_text, 12, bs::TEXT_MUTED), text_color_preset_list(s, level, kind, role, "Color"), style_row}, 4);
 }
@@ -322,8 +323,8 @@ ui::Element font_family_picker(const AppState& s, TextLevel level, OverlayType k
         global ? caption(caption_text) : label(caption_text, 12, bs::TEXT_DISABLED), gap(4),
         family_list(catalogue, family, global ? "Preset Default" : "Use Global",
                     [global, p, kind](std::string name) {
-                        return global ? Message{Message::ChangeMinimalFont{std::move(name), p}}
-                                      : Message{Message::ChangeMinimalOverlayFont{std::move(name), p, kind}};
+                        return global ? Message{StyleMessage::ChangeMinimalFont{std::move(name), p}}
+                                      : Message{StyleMessage::ChangeMinimalOverlayFont{std::move(name), p, kind}};
                     },
                     ui::Padding(8, 16))};
     const auto* found = find_family(catalogue, family);
@@ -331,15 +332,15 @@ ui::Element font_family_picker(const AppState& s, TextLevel level, OverlayType k
         items.push_back(gap(4));
         items.push_back(weight_list(*found, weight,
                                     [global, p, kind](std::uint16_t w) {
-                                        return global ? Message{Message::ChangeMinimalFontWeight{w, p}}
-                                                      : Message{Message::ChangeMinimalOverlayFontWeight{w, kind, p}};
+                                        return global ? Message{StyleMessage::ChangeMinimalFontWeight{w, p}}
+                                                      : Message{StyleMessage::ChangeMinimalOverlayFontWeight{w, kind, p}};
                                     },
                                     ui::Padding(8, 16)));
     }
     if (global ? found != nullptr : kind_sets) {
         items.push_back(gap(4));
-        items.push_back(reset_button("Reset", global ? Message{Message::ResetMinimalFont{p}}
-                                                     : Message{Message::ResetMinimalOverlayFont{p, kind}}));
+        items.push_back(reset_button("Reset", global ? Message{StyleMessage::ResetMinimalFont{p}}
+                                                     : Message{StyleMessage::ResetMinimalOverlayFont{p, kind}}));
     }
     return column(std::move(items), 0);
 }
@@ -351,7 +352,7 @@ ui::Element global_text_fonts_section(const AppState& state, std::string_view ti
         const bool marked = t.preset_id == preset.id;
         auto b = padded_button(label(preset.label, 12, marked ? bs::TEXT : bs::TEXT_MUTED), ui::Padding(8, 16),
                                ui::ButtonStyleFn(marked ? bs::ghost_selected : bs::ghost),
-                               Message{Message::ChangeMinimalPreset{std::string(preset.id)}});
+                               Message{StyleMessage::ChangeMinimalPreset{std::string(preset.id)}});
         b.width(Length::fill());
         head.push_back(b);
     }

@@ -17,6 +17,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/swatches.h"
 #include "compositor/layout/minimal_text_theme.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -35,7 +36,7 @@ PanelContext context(const AppState& state, OverlayType kind) {
 
 ui::Element dark_background_toggle(const AppState& state, OverlayType kind) {
     return panel_toggle(state, "Dark Background", option_key(kind, "theme_background"), theme_background_enabled(state, kind),
-                        Message{Message::ToggleThemeBackground{kind}});
+                        Message{StyleMessage::ToggleThemeBackground{kind}});
 }
 
 ui::Element profile_section(const PanelContext& ctx) {
@@ -43,8 +44,8 @@ ui::Element profile_section(const PanelContext& ctx) {
     if (ctx.element) {
         const bool clip = ctx.element->style.elevation_trim_to_clip.value_or(false);
         const ElementId id = ctx.element->id;
-        const SegmentedOption options[] = {{"Full Ride", Message{Message::SetElevationRange{id, false}}},
-                                           {"Clip Range", Message{Message::SetElevationRange{id, true}}}};
+        const SegmentedOption options[] = {{"Full Ride", Message{StyleMessage::SetElevationRange{id, false}}},
+                                           {"Clip Range", Message{StyleMessage::SetElevationRange{id, true}}}};
         const float position = ctx.state.ui_animations.element_value_or("elevation_graph.export_length", id.bytes, clip ? 1.0f : 0.0f);
         items.push_back(segmented_control(options, clip ? 1 : 0, position));
     }
@@ -61,7 +62,7 @@ ui::Element minimal_graph_section(const AppState& state) {
     items.push_back(minimal_graph_colour_list(state, false));
     items.push_back(toggle_row("Outline", std::nullopt,
                                state.ui_animations.switch_value("elevation_graph.minimal.outline", resolved.outline_enabled),
-                               Message{Message::ToggleMinimalElevationGraphOutline{}}, 10, 0, 12));
+                               Message{StyleMessage::ToggleMinimalElevationGraphOutline{}}, 10, 0, 12));
     if (resolved.outline_enabled) {
         const float width = std::fmax(resolved.outline_width, 0.0f);
         auto width_row = ui::row({label("Outline Width", 12, bs::TEXT_DISABLED), ui::horizontal_space(),
@@ -69,13 +70,13 @@ ui::Element minimal_graph_section(const AppState& state) {
         width_row.align_y(ui::Align::Center).width(Length::fill());
         auto slider = ui::slider(0.0, 8.0, std::fmin(width, 8.0f));
         slider.step(0.25).height(Length::fixed(16)).width(Length::fill()).id("elevation-graph-outline-width");
-        slider.on_change([](double w) { return Message{Message::ChangeMinimalElevationGraphOutlineWidth{static_cast<float>(w)}}; });
+        slider.on_change([](double w) { return Message{StyleMessage::ChangeMinimalElevationGraphOutlineWidth{static_cast<float>(w)}}; });
         items.push_back(column({width_row, slider}, 4));
         items.push_back(minimal_graph_colour_list(state, true));
     }
     if (own.line_color || own.outline_enabled || own.outline_color || own.outline_width)
         items.push_back(padded_button(centred_row({svg_icon(icons::reset(), 12, bs::TEXT_MUTED), hgap(6), label("Reset", 12, bs::TEXT_MUTED)}),
-                                      ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), Message{Message::ResetMinimalElevationGraph{}}));
+                                      ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), Message{StyleMessage::ResetMinimalElevationGraph{}}));
     return column(std::move(items), 8);
 }
 
@@ -134,14 +135,14 @@ ui::Element minimal_graph_colour_list(const AppState& state, bool outline) {
     row1.spacing(4);
     auto row2 = ui::row(std::move(second));
     row2.spacing(4);
-    const Message pick = outline ? Message{Message::ChooseMinimalElevationGraphOutlineColor{}}
-                                 : Message{Message::ChooseMinimalElevationGraphColor{}};
+    const Message pick = outline ? Message{StyleMessage::ChooseMinimalElevationGraphOutlineColor{}}
+                                 : Message{StyleMessage::ChooseMinimalElevationGraphColor{}};
     std::vector<ui::Element> actions{padded_button(centred_row({color_swatch(current, 16), hgap(8), label("Custom...", 12, bs::TEXT_MUTED)}),
                                                    ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary), pick)};
     if (set)
         actions.push_back(padded_button(label("Use Default", 12, bs::TEXT_MUTED), ui::Padding(4, 8), ui::ButtonStyleFn(bs::secondary),
-                                        outline ? Message{Message::ChangeMinimalElevationGraphOutlineColor{std::nullopt}}
-                                                : Message{Message::ChangeMinimalElevationGraphColor{std::nullopt}}));
+                                        outline ? Message{StyleMessage::ChangeMinimalElevationGraphOutlineColor{std::nullopt}}
+                                                : Message{StyleMessage::ChangeMinimalElevationGraphColor{std::nullopt}}));
     auto action_row = ui::row(std::move(actions));
     action_row.spacing(8);
     return column({label(outline ? "Outline Color" : "Line Color", 12, bs::TEXT_DISABLED), row1, row2, action_row}, 4);

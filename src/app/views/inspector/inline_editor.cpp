@@ -1,3 +1,4 @@
+#include "app/message/style_message.h"
 #include "app/views/inspector/inline_editor.h"
 
 #include <array>
@@ -28,25 +29,25 @@ using M = Message;
 
 const std::array<InlineEditorSpec, 8> kSpecs = {{
     {S::Ftp, "FTP", "250", "250", "W", "W", "Configure FTP", "Valid range: 50-500 W", &AppState::ftp_input,
-     make<M::EditFTP>, make_text<M::FTPInputChanged>, make<M::CommitFTPInput>, make<M::CancelFTPEdit>, make<M::ClearFTP>},
+     make<StyleMessage::EditFTP>, make_text<StyleMessage::FTPInputChanged>, make<StyleMessage::CommitFTPInput>, make<StyleMessage::CancelFTPEdit>, make<StyleMessage::ClearFTP>},
     {S::MaxHr, "Max HR", "185", "185", "bpm", "bpm", "Configure Max HR", "Valid range: 100-230 bpm", &AppState::max_hr_input,
-     make<M::EditMaxHR>, make_text<M::MaxHRInputChanged>, make<M::CommitMaxHRInput>, make<M::CancelMaxHREdit>, make<M::ClearMaxHR>},
+     make<StyleMessage::EditMaxHR>, make_text<StyleMessage::MaxHRInputChanged>, make<StyleMessage::CommitMaxHRInput>, make<StyleMessage::CancelMaxHREdit>, make<StyleMessage::ClearMaxHR>},
     {S::RiderWeight, "Rider Weight", "e.g. 72.5", "e.g. 160", "kg", "lb", "", "", &AppState::rider_weight_input,
-     make<M::EditRiderWeight>, make_text<M::RiderWeightInputChanged>, make<M::CommitRiderWeightInput>,
-     make<M::CancelRiderWeightEdit>, make<M::ClearRiderWeight>},
-    {S::GaugeMax, "Gauge Max", "1400", "1400", "W", "W", "", "", &AppState::gauge_max_input, make<M::EditGaugeMax>,
-     make_text<M::GaugeMaxInputChanged>, make<M::SetGaugeMax>, make<M::CancelGaugeMaxEdit>, nullptr},
+     make<StyleMessage::EditRiderWeight>, make_text<StyleMessage::RiderWeightInputChanged>, make<StyleMessage::CommitRiderWeightInput>,
+     make<StyleMessage::CancelRiderWeightEdit>, make<StyleMessage::ClearRiderWeight>},
+    {S::GaugeMax, "Gauge Max", "1400", "1400", "W", "W", "", "", &AppState::gauge_max_input, make<StyleMessage::EditGaugeMax>,
+     make_text<StyleMessage::GaugeMaxInputChanged>, make<StyleMessage::SetGaugeMax>, make<StyleMessage::CancelGaugeMaxEdit>, nullptr},
     {S::NpGaugeMax, "Gauge Max", "400", "400", "W", "W", "", "Custom range: 100-1000 W", &AppState::np_gauge_max_input,
-     make<M::EditNPGaugeMax>, make_text<M::NPGaugeMaxInputChanged>, make<M::SetNPGaugeMax>, make<M::CancelNPGaugeMaxEdit>,
-     make<M::ResetNPGaugeMax>},
-    {S::MaxSpeed, "Max Speed", "120", "120", "km/h", "mph", "", "", &AppState::max_speed_input, make<M::EditMaxSpeed>,
-     make_text<M::MaxSpeedInputChanged>, make<M::SetMaxSpeed>, make<M::CancelMaxSpeedEdit>, make<M::ResetMaxSpeed>},
+     make<StyleMessage::EditNPGaugeMax>, make_text<StyleMessage::NPGaugeMaxInputChanged>, make<StyleMessage::SetNPGaugeMax>, make<StyleMessage::CancelNPGaugeMaxEdit>,
+     make<StyleMessage::ResetNPGaugeMax>},
+    {S::MaxSpeed, "Max Speed", "120", "120", "km/h", "mph", "", "", &AppState::max_speed_input, make<StyleMessage::EditMaxSpeed>,
+     make_text<StyleMessage::MaxSpeedInputChanged>, make<StyleMessage::SetMaxSpeed>, make<StyleMessage::CancelMaxSpeedEdit>, make<StyleMessage::ResetMaxSpeed>},
     {S::RaceGoalTime, "Goal time", "e.g. 3:29:47", "e.g. 3:29:47", "", "", "", "H:MM:SS, MM:SS, or MM",
-     &AppState::race_goal_time_input, make<M::EditRaceGoalTime>, make_text<M::RaceGoalTimeInputChanged>, make<M::SetRaceGoalTime>,
-     make<M::CancelRaceGoalTimeEdit>, make<M::ClearRaceGoalTime>},
+     &AppState::race_goal_time_input, make<StyleMessage::EditRaceGoalTime>, make_text<StyleMessage::RaceGoalTimeInputChanged>, make<StyleMessage::SetRaceGoalTime>,
+     make<StyleMessage::CancelRaceGoalTimeEdit>, make<StyleMessage::ClearRaceGoalTime>},
     {S::RaceDistance, "Custom distance", "e.g. 10.0", "e.g. 6.2", "km", "mi", "", "", &AppState::race_distance_input,
-     make<M::EditRaceDistance>, make_text<M::RaceDistanceInputChanged>, make<M::CommitRaceDistanceInput>,
-     make<M::CancelRaceDistanceInput>, nullptr},
+     make<StyleMessage::EditRaceDistance>, make_text<StyleMessage::RaceDistanceInputChanged>, make<StyleMessage::CommitRaceDistanceInput>,
+     make<StyleMessage::CancelRaceDistanceInput>, nullptr},
 }};
 
 ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABLED).wrap(true); }

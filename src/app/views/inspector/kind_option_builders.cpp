@@ -19,6 +19,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/swatches.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -124,12 +125,12 @@ ui::Element colour_block(const AppState& state, std::string_view title, RouteCol
     route_map_swatches(route_palette(), current, section, 24, swatches);
     std::vector<ui::Element> first(std::make_move_iterator(swatches.begin()), std::make_move_iterator(swatches.begin() + 6));
     std::vector<ui::Element> second(std::make_move_iterator(swatches.begin() + 6), std::make_move_iterator(swatches.end()));
-    const Message reset = which == RouteColour::Base       ? Message{Message::ChangeRouteMapBaseColor{std::nullopt}}
-                          : which == RouteColour::Progress ? Message{Message::ChangeRouteMapProgressColor{std::nullopt}}
-                                                           : Message{Message::ChangeRouteMapDotColor{std::nullopt}};
-    const Message pick = which == RouteColour::Base       ? Message{Message::ChooseRouteMapBaseColor{}}
-                         : which == RouteColour::Progress ? Message{Message::ChooseRouteMapProgressColor{}}
-                                                          : Message{Message::ChooseRouteMapDotColor{}};
+    const Message reset = which == RouteColour::Base       ? Message{StyleMessage::ChangeRouteMapBaseColor{std::nullopt}}
+                          : which == RouteColour::Progress ? Message{StyleMessage::ChangeRouteMapProgressColor{std::nullopt}}
+                                                           : Message{StyleMessage::ChangeRouteMapDotColor{std::nullopt}};
+    const Message pick = which == RouteColour::Base       ? Message{StyleMessage::ChooseRouteMapBaseColor{}}
+                         : which == RouteColour::Progress ? Message{StyleMessage::ChooseRouteMapProgressColor{}}
+                                                          : Message{StyleMessage::ChooseRouteMapDotColor{}};
     const Color accent = stored_colour(state.overlay_canvas.styles.accent_color).value_or(Color{1.0f, 0.42f, 0.21f, 1.0f});
     auto actions = ui::row({padded_button(label("Use Theme", 12, current ? bs::TEXT_MUTED : bs::ACCENT), ui::Padding(4, 8),
                                           ui::ButtonStyleFn(current ? bs::secondary : bs::ghost_selected), reset),
@@ -148,8 +149,8 @@ ui::Element segment_theme_rows(const AppState& state, OverlayType kind, bool syn
     for (std::uint8_t i = 0; i < 5; ++i) {
         const auto t = static_cast<ThemeType>(i);
         items.push_back(option_row(StyleOptionTraits<ThemeType>::label(t), t == current,
-                                   synced ? Message{Message::ChangeTheme{t}}
-                                          : Message{Message::ChangeSegmentStyle{kind, st::StyleOverride{t}}}));
+                                   synced ? Message{StyleMessage::ChangeTheme{t}}
+                                          : Message{StyleMessage::ChangeSegmentStyle{kind, st::StyleOverride{t}}}));
     }
     return column(std::move(items), 4);
 }
@@ -171,7 +172,7 @@ ui::Element np_gauge_max(const AppState& state) {
     const auto custom = own ? own : state.overlay_canvas.styles.normalized_power_gauge_max;
     const bool open = state.np_gauge_max_input.editing;
     const bool custom_shown = open || custom.has_value();
-    const SegmentedOption options[] = {{"Auto", Message{Message::ResetNPGaugeMax{}}}, {"Custom", Message{Message::EditNPGaugeMax{}}}};
+    const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetNPGaugeMax{}}}, {"Custom", Message{StyleMessage::EditNPGaugeMax{}}}};
     const float position = state.ui_animations.value_or("normalized_power.gauge_scale", custom_shown ? 1.0f : 0.0f);
     InlineEditorSpec spec = inline_editor_spec(InlineSetting::NpGaugeMax);
     spec.clear = nullptr;
@@ -247,11 +248,11 @@ ui::Element route_map_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(rotation_row(state));
     items.push_back(gap(4));
-    items.push_back(value_toggle_row("Route", clip ? "Clip Range" : "Full Route", Message{Message::ToggleMapTrim{}}));
+    items.push_back(value_toggle_row("Route", clip ? "Clip Range" : "Full Route", Message{StyleMessage::ToggleMapTrim{}}));
     items.push_back(gap(16));
     items.push_back(colour_block(state, "BASE COLOR", RouteColour::Base, RouteMapColourSection::Base));
     items.push_back(gap(16));
-    items.push_back(value_toggle_row("Progress Line", on_off(trail), Message{Message::ToggleRouteMapTrail{}}));
+    items.push_back(value_toggle_row("Progress Line", on_off(trail), Message{StyleMessage::ToggleRouteMapTrail{}}));
     items.push_back(gap(4));
     items.push_back(colour_block(state, "PROGRESS COLOR", RouteColour::Progress, RouteMapColourSection::Progress));
     items.push_back(gap(16));
@@ -265,7 +266,7 @@ ui::Element route_map_options(const AppState& state, bool synced) {
     const float kind_wide = s.minimap_dot_scale;
     const float dot = e ? effective_value(e->style.minimap_dot_scale, std::optional(kind_wide), 1.0f, 0.7f, 1.4f) : kind_wide;
     for (const auto& [name, factor] : {std::pair{"Small", 0.7f}, {"Medium", 1.0f}, {"Large", 1.4f}})
-        items.push_back(pill(name, std::fabs(dot - factor) < 0.01f, Message{Message::ChangeRouteMapDotSize{factor}}));
+        items.push_back(pill(name, std::fabs(dot - factor) < 0.01f, Message{StyleMessage::ChangeRouteMapDotSize{factor}}));
     return column(std::move(items), 4);
 }
 
@@ -283,7 +284,7 @@ ui::Element tile_map_options(const AppState& state) {
     const float opacity = map_opacity(state);
     auto slider = ui::slider(0.0, 1.0, std::fmin(std::fmax(opacity, 0.0f), 1.0f));
     slider.step(0.05).height(Length::fixed(16)).width(Length::fill()).id("tile-map-opacity");
-    slider.on_change([](double v) { return Message{Message::ChangeMapOpacity{static_cast<float>(v)}}; });
+    slider.on_change([](double v) { return Message{StyleMessage::ChangeMapOpacity{static_cast<float>(v)}}; });
     auto percent = label(map_opacity_step(state).text, 12, bs::TEXT);
     percent.width(45);
     auto row = ui::row({slider, hgap(8), percent});
@@ -302,7 +303,7 @@ ui::Element segment_result_options(const AppState& state, bool synced) {
     std::vector<ui::Element> chips;
     for (std::size_t i = 0; i < std::size(kHoldPresets); ++i) {
         static constexpr std::string_view kNames[] = {"3s", "5s", "10s"};
-        chips.push_back(chip(kNames[i], std::fabs(hold - kHoldPresets[i]) < 0.05f, Message{Message::ChangeResultHoldDuration{kHoldPresets[i]}}));
+        chips.push_back(chip(kNames[i], std::fabs(hold - kHoldPresets[i]) < 0.05f, Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[i]}}));
     }
     return column({segment_theme_rows(state, K::SegmentResult, synced), gap(16), caption("RESULT DISPLAY TIME"), gap(4),
                    chip_row(std::move(chips))},
@@ -317,16 +318,16 @@ ui::Element normalized_power_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(panel_toggle(state, "Show Avg Power", "normalized_power.show_average",
                                  effective(state, K::NormalizedPower, &st::InstanceStyle::show_np_average, s.show_np_average),
-                                 Message{Message::ToggleNPAverage{}}));
+                                 Message{StyleMessage::ToggleNPAverage{}}));
     items.push_back(gap(16));
     items.push_back(behaviour("Include Coasting (0 W)",
                               effective(state, K::NormalizedPower, &st::InstanceStyle::normalized_power_include_zeros,
                                         s.normalized_power_include_zeros),
-                              Message{Message::ToggleNPIncludeZeros{}}));
+                              Message{StyleMessage::ToggleNPIncludeZeros{}}));
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::NormalizedPower, &st::InstanceStyle::normalized_power_scope, s.normalized_power_scope) ==
                                   st::CumulativeScope::ExportedRange,
-                              scope_message<Message::SetNPScope>));
+                              scope_message<StyleMessage::SetNPScope>));
     items.push_back(gap(16));
     items.push_back(about_block("Normalized Power (NP) represents the metabolic cost of a ride, accounting for power variability. "
                                 "Requires 30 seconds of power data to calculate. Include Coasting adds recorded 0 W samples to the "
@@ -340,11 +341,11 @@ ui::Element average_power_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(behaviour("Include Coasting (0 W)",
                               effective(state, K::AveragePower, &st::InstanceStyle::average_power_include_zeros, s.average_power_include_zeros),
-                              Message{Message::ToggleAvgPowerIncludeZeros{}}));
+                              Message{StyleMessage::ToggleAvgPowerIncludeZeros{}}));
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::AveragePower, &st::InstanceStyle::average_power_scope, s.average_power_scope) ==
                                   st::CumulativeScope::ExportedRange,
-                              scope_message<Message::SetAvgPowerScope>));
+                              scope_message<StyleMessage::SetAvgPowerScope>));
     items.push_back(gap(16));
     items.push_back(about_block(
         "Running average power for the ride up to the current point. By default this includes coasting (0 W samples) to match "
@@ -359,7 +360,7 @@ ui::Element variability_index_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::VariabilityIndex, &st::InstanceStyle::variability_index_scope,
                                         s.variability_index_scope) == st::CumulativeScope::ExportedRange,
-                              scope_message<Message::SetVIScope>));
+                              scope_message<StyleMessage::SetVIScope>));
     items.push_back(gap(16));
     items.push_back(about_block("Variability Index (VI) = Normalized Power / Average Power. Shows how surgy vs steady your effort was. "
                                 "Under 1.05 is steady (STD), 1.05 to 1.15 is variable (VAR), 1.15 and above is surgy (SRG, "
@@ -373,7 +374,7 @@ ui::Element kilojoules_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::Kilojoules, &st::InstanceStyle::kilojoules_scope, s.kilojoules_scope) ==
                                   st::CumulativeScope::ExportedRange,
-                              scope_message<Message::SetKilojoulesScope>));
+                              scope_message<StyleMessage::SetKilojoulesScope>));
     items.push_back(gap(16));
     items.push_back(about_block("Kilojoules (kJ) is the cumulative mechanical work done on the pedals (power \xC3\x97 time, divided by "
                                 "1000). A standard nutrition and recovery metric \xE2\x80\x94 a typical endurance ride burns 600-1000 kJ "
@@ -409,11 +410,11 @@ ui::Element training_stress_options(const AppState& state, bool synced) {
     items.push_back(gap(16));
     items.push_back(panel_toggle(state, "Show IF Bar", "tss.if_bar",
                                  effective(state, K::TrainingStress, &st::InstanceStyle::show_if_bar, s.show_if_bar),
-                                 Message{Message::ToggleIFBar{}}));
+                                 Message{StyleMessage::ToggleIFBar{}}));
     items.push_back(gap(16));
     items.push_back(scope_for(effective(state, K::TrainingStress, &st::InstanceStyle::tss_scope, s.tss_scope) ==
                                   st::CumulativeScope::ExportedRange,
-                              scope_message<Message::SetTSSScope>));
+                              scope_message<StyleMessage::SetTSSScope>));
     items.push_back(gap(16));
     items.push_back(about_block("Training Stress Score (TSS) quantifies workout intensity. Intensity Factor (IF) is your Normalized "
                                 "Power divided by your FTP. Requires FTP to be set."));
@@ -427,7 +428,7 @@ ui::Element wbal_gauge_options(const AppState& state, bool synced) {
     items.push_back(caption("CONFIGURATION"));
     if (canvas.cp)
         items.push_back(setting_row("CP:", {label(fmt::format("{}W", *canvas.cp), 12, bs::TEXT), ui::horizontal_space(),
-                                            clear_button(Message{Message::SetCP{std::nullopt}})}));
+                                            clear_button(Message{StyleMessage::SetCP{std::nullopt}})}));
     else if (canvas.ftp)
         items.push_back(setting_row("CP:", {label(fmt::format("{}W", *canvas.ftp), 12, bs::TEXT_DISABLED), hgap(4),
                                             label("(using FTP)", 10, bs::TEXT_DISABLED)}));
@@ -436,18 +437,18 @@ ui::Element wbal_gauge_options(const AppState& state, bool synced) {
     const auto effective_cp = canvas.cp ? canvas.cp : canvas.ftp;
     std::vector<ui::Element> cp_chips;
     for (std::uint16_t w : {200, 250, 300, 350})
-        cp_chips.push_back(chip(std::to_string(w), effective_cp == w, Message{Message::SetCP{w}}));
+        cp_chips.push_back(chip(std::to_string(w), effective_cp == w, Message{StyleMessage::SetCP{w}}));
     items.push_back(chip_row(std::move(cp_chips)));
     items.push_back(gap(8));
     if (canvas.w_prime)
         items.push_back(setting_row("W':", {label(fmt::format("{} kJ", *canvas.w_prime / 1000), 12, bs::TEXT), ui::horizontal_space(),
-                                            clear_button(Message{Message::SetWPrime{std::nullopt}})}));
+                                            clear_button(Message{StyleMessage::SetWPrime{std::nullopt}})}));
     else
         items.push_back(setting_row("W':", {label("20 kJ", 12, bs::TEXT_DISABLED), hgap(4), label("(default)", 10, bs::TEXT_DISABLED)}));
     std::vector<ui::Element> w_chips;
     for (std::uint32_t kj : {15u, 20u, 25u, 30u})
         w_chips.push_back(chip(fmt::format("{}kJ", kj), canvas.w_prime && *canvas.w_prime / 1000 == kj,
-                               Message{Message::SetWPrime{kj * 1000}}));
+                               Message{StyleMessage::SetWPrime{kj * 1000}}));
     items.push_back(chip_row(std::move(w_chips)));
     items.push_back(gap(16));
     items.push_back(about_block("W'bal shows remaining anaerobic capacity. Depletes above CP and recovers below. W' is your total "

@@ -13,6 +13,7 @@
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/style_picker.h"
 #include "core/numeric.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -29,11 +30,11 @@ ui::Element average_speed_options(const AppState& state, bool synced) {
     auto items = style_sync_row(synced);
     for (std::uint8_t i = 0; i < 11; ++i) items.push_back(speed_gauge_style_option_row(state, i));
     items.push_back(gap(4));
-    items.push_back(value_toggle_row("Decimal", on_off(s.speed_show_decimal), Message{Message::ToggleSpeedDecimal{}}));
+    items.push_back(value_toggle_row("Decimal", on_off(s.speed_show_decimal), Message{StyleMessage::ToggleSpeedDecimal{}}));
     items.push_back(gap(4));
-    items.push_back(value_toggle_row("Progress Bar", on_off(s.avg_speed_show_bar), Message{Message::ToggleAvgSpeedBar{}}));
+    items.push_back(value_toggle_row("Progress Bar", on_off(s.avg_speed_show_bar), Message{StyleMessage::ToggleAvgSpeedBar{}}));
     items.push_back(gap(4));
-    items.push_back(value_toggle_row("Speed Delta", on_off(s.avg_speed_show_delta), Message{Message::ToggleAvgSpeedDelta{}}));
+    items.push_back(value_toggle_row("Speed Delta", on_off(s.avg_speed_show_delta), Message{StyleMessage::ToggleAvgSpeedDelta{}}));
     return column(std::move(items), 4);
 }
 
@@ -75,7 +76,7 @@ std::vector<ui::Element> style_sync_row(bool synced) {
                                 hgap(8), ui::text(synced ? "Synced" : "Independent").size(12).line_height(1.3f)});
     std::vector<ui::Element> out;
     out.push_back(padded_button(content, ui::Padding(8, 16), ui::ButtonStyleFn(synced ? bs::ghost_selected : bs::ghost),
-                                Message{Message::ToggleSyncStyles{}}));
+                                Message{StyleMessage::ToggleSyncStyles{}}));
     out.push_back(gap(8));
     return out;
 }
@@ -97,11 +98,11 @@ ui::Element speed_gauge_options(const AppState& state, bool synced) {
         items.push_back(label("Precision: 0.1", 12, bs::TEXT_MUTED));
     } else {
         items.push_back(gap(4));
-        items.push_back(value_toggle_row("Decimal", on_off(s.speed_show_decimal), Message{Message::ToggleSpeedDecimal{}}));
+        items.push_back(value_toggle_row("Decimal", on_off(s.speed_show_decimal), Message{StyleMessage::ToggleSpeedDecimal{}}));
     }
     if (!precise && style != SpeedometerStyle::Editorial) {
         items.push_back(gap(4));
-        items.push_back(value_toggle_row("Dual Units", on_off(s.speed_show_dual_units), Message{Message::ToggleSpeedDualUnits{}}));
+        items.push_back(value_toggle_row("Dual Units", on_off(s.speed_show_dual_units), Message{StyleMessage::ToggleSpeedDualUnits{}}));
     }
     return column(std::move(items), 4);
 }
@@ -162,7 +163,7 @@ ui::Element clock_options(const AppState& state) {
     const auto* e = inspected_element(state, OverlayType::Clock, ElementPolicy::SelectedOrFirst);
     const MetricStyle current = metric_override(e).value_or(state.overlay_canvas.styles.clock_style);
     auto items = style_options<MetricStyle>(first_values<MetricStyle>(9), current,
-                                            [](MetricStyle m) { return Message{Message::ChangeClockStyle{m}}; },
+                                            [](MetricStyle m) { return Message{StyleMessage::ChangeClockStyle{m}}; },
                                             IconSet::clock_looks(views::icons::clapperboard()));
     return style_picker(std::move(items), state.ui_animations.value("clock.style"));
 }
@@ -170,16 +171,16 @@ ui::Element clock_options(const AppState& state) {
 ui::Element distance_mode_options(const AppState& state, OverlayType kind, bool synced) {
     const bool remaining = state.overlay_canvas.styles.distance_show_remaining;
     return column({generic_metric_options(state, kind, synced), gap(16), caption("DISPLAY MODE"), gap(4),
-                   value_toggle_row("Mode", remaining ? "Remaining" : "Traveled", Message{Message::ToggleDistanceMode{}})},
+                   value_toggle_row("Mode", remaining ? "Remaining" : "Traveled", Message{StyleMessage::ToggleDistanceMode{}})},
                   0);
 }
 
 ui::Element ride_duration_options(const AppState& state, OverlayType kind, bool synced) {
     const auto& s = state.overlay_canvas.styles;
     return column({generic_metric_options(state, kind, synced), gap(16), caption("DISPLAY MODE"), gap(4),
-                   value_toggle_row("Mode", s.duration_show_remaining ? "Remaining" : "Elapsed", Message{Message::ToggleDurationMode{}}),
+                   value_toggle_row("Mode", s.duration_show_remaining ? "Remaining" : "Elapsed", Message{StyleMessage::ToggleDurationMode{}}),
                    gap(4),
-                   value_toggle_row("Milliseconds", on_off(s.duration_show_millis), Message{Message::ToggleDurationMilliseconds{}})},
+                   value_toggle_row("Milliseconds", on_off(s.duration_show_millis), Message{StyleMessage::ToggleDurationMilliseconds{}})},
                   0);
 }
 
@@ -188,17 +189,17 @@ ui::Element style_options_section(const AppState& state, OverlayType kind) {
     const bool text_fonts = uses_text_style_fonts(state, kind);
     if (!text_fonts) {
         items.push_back(value_toggle_row("Bold Labels", on_off(shown_label_flag(state, kind, LabelFlag::Bold)),
-                                         Message{Message::ToggleBoldLabels{kind}}));
+                                         Message{StyleMessage::ToggleBoldLabels{kind}}));
         items.push_back(gap(4));
         if (kind != OverlayType::SpeedGauge) {
             items.push_back(value_toggle_row("Icon Labels", on_off(shown_label_flag(state, kind, LabelFlag::Icon)),
-                                             Message{Message::ToggleIconLabels{kind}}));
+                                             Message{StyleMessage::ToggleIconLabels{kind}}));
             items.push_back(gap(4));
         }
     }
     if (supports_theme_background(state, kind)) {
         items.push_back(value_toggle_row("Dark Background", on_off(theme_background_enabled(state, kind)),
-                                         Message{Message::ToggleThemeBackground{kind}}));
+                                         Message{StyleMessage::ToggleThemeBackground{kind}}));
         items.push_back(gap(4));
     }
     items.push_back(text_fonts ? text_style_fonts_section(state, kind) : font_weight_picker(state));

@@ -10,6 +10,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_picker.h"
 #include "app/views/kit/swatches.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -32,8 +33,8 @@ ui::Element route_section(const AppState& state, OverlayType kind) {
         const auto* e = route_settings_element(state);
         const bool clip = effective_value(e ? e->style.minimap_trim_to_clip : std::nullopt,
                                           std::optional(state.overlay_canvas.styles.minimap_trim_to_clip), true);
-        const SegmentedOption options[] = {{"Full Route", Message{Message::SetRouteRange{false}}},
-                                           {"Clip Range", Message{Message::SetRouteRange{true}}}};
+        const SegmentedOption options[] = {{"Full Route", Message{StyleMessage::SetRouteRange{false}}},
+                                           {"Clip Range", Message{StyleMessage::SetRouteRange{true}}}};
         items.push_back(segmented_control(options, clip ? 1 : 0,
                                           state.ui_animations.value_or("route_map.trim_to_clip", clip ? 1.0f : 0.0f)));
     }
@@ -48,10 +49,10 @@ ui::Element route_display_section(const AppState& state, OverlayType kind) {
     const bool trail = effective_value(e ? e->style.minimap_show_trail : std::nullopt,
                                        std::optional(state.overlay_canvas.styles.minimap_show_trail), true);
     std::vector<ui::Element> items{
-        panel_toggle(state, "Progress Trail", "route_map.show_trail", trail, Message{Message::ToggleRouteMapTrail{}})};
+        panel_toggle(state, "Progress Trail", "route_map.show_trail", trail, Message{StyleMessage::ToggleRouteMapTrail{}})};
     if (supports_theme_background(state, kind))
         items.push_back(panel_toggle(state, "Dark Background", "route_map.theme_background", theme_background_enabled(state, kind),
-                                     Message{Message::ToggleThemeBackground{kind}}));
+                                     Message{StyleMessage::ToggleThemeBackground{kind}}));
     return column(std::move(items), 8);
 }
 
@@ -62,10 +63,10 @@ ui::Element route_colour_row(const AppState& state, RouteColour which) {
         Message pick, reset;
     };
     const Row rows[] = {
-        {"Base Line", "Style Default", Message{Message::ChooseRouteMapBaseColor{}}, Message{Message::ChangeRouteMapBaseColor{std::nullopt}}},
-        {"Progress Line", "Theme", Message{Message::ChooseRouteMapProgressColor{}},
-         Message{Message::ChangeRouteMapProgressColor{std::nullopt}}},
-        {"Position Dot", "Theme", Message{Message::ChooseRouteMapDotColor{}}, Message{Message::ChangeRouteMapDotColor{std::nullopt}}},
+        {"Base Line", "Style Default", Message{StyleMessage::ChooseRouteMapBaseColor{}}, Message{StyleMessage::ChangeRouteMapBaseColor{std::nullopt}}},
+        {"Progress Line", "Theme", Message{StyleMessage::ChooseRouteMapProgressColor{}},
+         Message{StyleMessage::ChangeRouteMapProgressColor{std::nullopt}}},
+        {"Position Dot", "Theme", Message{StyleMessage::ChooseRouteMapDotColor{}}, Message{StyleMessage::ChangeRouteMapDotColor{std::nullopt}}},
     };
     const auto& r = rows[static_cast<std::size_t>(which)];
     const bool custom = route_colour(state, which).has_value();
@@ -77,7 +78,7 @@ ui::Element tile_map_section(const AppState& state) {
     const auto* e = inspected_element(state, K::TileMap, ElementPolicy::SelectedOrFirst);
     // The GPS track is an element's own setting only.
     const bool track = e && e->style.tilemap_show_track.value_or(false);
-    return column({panel_toggle(state, "GPS Track", "tile_map.show_track", track, Message{Message::ToggleGPSTrack{}},
+    return column({panel_toggle(state, "GPS Track", "tile_map.show_track", track, Message{StyleMessage::ToggleGPSTrack{}},
                                 "Show the route over map tiles"),
                    stepper("Zoom Offset", zoom_offset_step(state)), stepper("Opacity", map_opacity_step(state)),
                    member_picker(state, "tile_map.marker_size")},
@@ -127,7 +128,7 @@ ui::Element compass_panel(const AppState& state) {
     if (state.overlay_canvas.styles.compass_style == compositor::style::CompassStyle::Cyberpunk)
         items.push_back(titled_section("DISPLAY", panel_toggle(state, "Dark Background", "compass.theme_background",
                                                                theme_background_enabled(state, K::Compass),
-                                                               Message{Message::ToggleThemeBackground{K::Compass}})));
+                                                               Message{StyleMessage::ToggleThemeBackground{K::Compass}})));
     for (auto& t : panel_tail(ctx, TailRule::TypographyAndColors)) items.push_back(std::move(t));
     return column(std::move(items), 14);
 }

@@ -4,6 +4,7 @@
 #include "app/views/inspector/fonts.h"
 #include "app/views/inspector/section_kit.h"
 #include "app/views/kit/rows.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -30,17 +31,17 @@ ui::Element option_toggle(const PanelContext& ctx, std::string_view name, std::s
 
 ui::Element bold_labels_toggle(const PanelContext& ctx) {
     return option_toggle(ctx, "Bold Labels", "bold_labels", shown_label_flag(ctx.state, ctx.kind, LabelFlag::Bold),
-                         Message{Message::ToggleBoldLabels{ctx.kind}});
+                         Message{StyleMessage::ToggleBoldLabels{ctx.kind}});
 }
 
 ui::Element icon_labels_toggle(const PanelContext& ctx) {
     return option_toggle(ctx, "Icon Labels", "icon_labels", shown_label_flag(ctx.state, ctx.kind, LabelFlag::Icon),
-                         Message{Message::ToggleIconLabels{ctx.kind}});
+                         Message{StyleMessage::ToggleIconLabels{ctx.kind}});
 }
 
 ui::Element dark_background_toggle(const PanelContext& ctx) {
     return option_toggle(ctx, "Dark Background", "theme_background", theme_background_enabled(ctx.state, ctx.kind),
-                         Message{Message::ToggleThemeBackground{ctx.kind}});
+                         Message{StyleMessage::ToggleThemeBackground{ctx.kind}});
 }
 
 ui::Element display_section(std::vector<ui::Element> rows) { return titled_section("DISPLAY", column(std::move(rows), 0)); }

@@ -16,6 +16,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/style_picker.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -35,8 +36,8 @@ ui::Element snap_row(const PanelContext& ctx, std::optional<Message> snap) {
 ui::Element visibility_control(const PanelContext& ctx) {
     const bool timed = ctx.element->visibility_mode == VisibilityMode::Timed;
     const SegmentedOption options[] = {
-        {"Always On", Message{Message::ChangeVisibility{VisibilityMode::AlwaysOn, ctx.kind}}},
-        {"Timed", Message{Message::ChangeVisibility{VisibilityMode::Timed, ctx.kind}}},
+        {"Always On", Message{StyleMessage::ChangeVisibility{VisibilityMode::AlwaysOn, ctx.kind}}},
+        {"Timed", Message{StyleMessage::ChangeVisibility{VisibilityMode::Timed, ctx.kind}}},
     };
     const float position = ctx.state.ui_animations.value_or(option_key(ctx.kind, "visibility_mode"), timed ? 1.0f : 0.0f);
     return titled_section("VISIBILITY", segmented_control(options, timed ? 1 : 0, position));
@@ -48,7 +49,7 @@ ui::Element toggle(const PanelContext& ctx, std::string_view name, std::string_v
 }
 
 ui::Element elevation_gain_loss_style(const PanelContext& ctx) {
-    return metric_style_picker(ctx, [](MetricStyle s) { return Message{Message::ChangeElevationGainLossStyle{s}}; },
+    return metric_style_picker(ctx, [](MetricStyle s) { return Message{StyleMessage::ChangeElevationGainLossStyle{s}}; },
                                icons::clapperboard());
 }
 
@@ -86,12 +87,12 @@ ui::Element display_toggles(const PanelContext& ctx) {
     const auto& s = ctx.state;
     std::vector<ui::Element> rows;
     rows.push_back(toggle(ctx, "Bold Labels", "bold_labels", shown_label_flag(s, ctx.kind, LabelFlag::Bold),
-                          Message{Message::ToggleBoldLabels{ctx.kind}}));
+                          Message{StyleMessage::ToggleBoldLabels{ctx.kind}}));
     rows.push_back(toggle(ctx, "Icon Labels", "icon_labels", shown_label_flag(s, ctx.kind, LabelFlag::Icon),
-                          Message{Message::ToggleIconLabels{ctx.kind}}));
+                          Message{StyleMessage::ToggleIconLabels{ctx.kind}}));
     if (supports_theme_background(s, ctx.kind))
         rows.push_back(toggle(ctx, "Dark Background", "theme_background", theme_background_enabled(s, ctx.kind),
-                              Message{Message::ToggleThemeBackground{ctx.kind}}));
+                              Message{StyleMessage::ToggleThemeBackground{ctx.kind}}));
     return titled_section("DISPLAY", column(std::move(rows), 0));
 }
 

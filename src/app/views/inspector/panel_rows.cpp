@@ -10,6 +10,7 @@
 #include "app/views/kit/controls.h"
 #include "app/views/kit/steppers.h"
 #include "app/views/kit/style_picker.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -69,8 +70,8 @@ Stepped elevation_scale_step(const AppState& state) {
     const float s = e ? effective_value(e->style.elevation_scale, std::optional<float>(styles.elevation_scale), 1.0f, 0.25f, 2.0f)
                       : styles.elevation_scale;
     Stepped out{scale_text(s), std::nullopt, std::nullopt};
-    if (s > 0.26f) out.minus = Message{Message::ChangeElevationScale{s - 0.25f}};
-    if (s < 1.99f) out.plus = Message{Message::ChangeElevationScale{s + 0.25f}};
+    if (s > 0.26f) out.minus = Message{StyleMessage::ChangeElevationScale{s - 0.25f}};
+    if (s < 1.99f) out.plus = Message{StyleMessage::ChangeElevationScale{s + 0.25f}};
     return out;
 }
 
@@ -96,8 +97,8 @@ Stepped elevation_view_range_step(const AppState& state) {
     std::size_t i = 0;
     while (kOrder[i] != v) ++i;
     Stepped out{std::string(view_range_label(v, imperial_units(state))), std::nullopt, std::nullopt};
-    if (i > 0) out.minus = Message{Message::ChangeElevationViewRange{kOrder[i - 1]}};
-    if (i + 1 < std::size(kOrder)) out.plus = Message{Message::ChangeElevationViewRange{kOrder[i + 1]}};
+    if (i > 0) out.minus = Message{StyleMessage::ChangeElevationViewRange{kOrder[i - 1]}};
+    if (i + 1 < std::size(kOrder)) out.plus = Message{StyleMessage::ChangeElevationViewRange{kOrder[i + 1]}};
     return out;
 }
 
@@ -120,13 +121,13 @@ GraphReadout graph_readout(const AppState& state, GraphKind graph) {
 }
 
 Message graph_value_toggle(GraphKind g) {
-    return g == GraphKind::Power ? Message{Message::TogglePowerGraphWatts{}} : Message{Message::ToggleHRGraphBPM{}};
+    return g == GraphKind::Power ? Message{StyleMessage::TogglePowerGraphWatts{}} : Message{StyleMessage::ToggleHRGraphBPM{}};
 }
 Message graph_zone_toggle(GraphKind g) {
-    return g == GraphKind::Power ? Message{Message::TogglePowerGraphZone{}} : Message{Message::ToggleHRGraphZone{}};
+    return g == GraphKind::Power ? Message{StyleMessage::TogglePowerGraphZone{}} : Message{StyleMessage::ToggleHRGraphZone{}};
 }
 Message graph_position_toggle(GraphKind g) {
-    return g == GraphKind::Power ? Message{Message::ChangeWattsPosition{}} : Message{Message::ChangeBPMPosition{}};
+    return g == GraphKind::Power ? Message{StyleMessage::ChangeWattsPosition{}} : Message{StyleMessage::ChangeBPMPosition{}};
 }
 std::string_view position_text(bool top_left) { return top_left ? "Top Left" : "On Marker"; }
 
@@ -141,16 +142,16 @@ Stepped route_dot_size_step(const AppState& state) {
     const float kind_wide = state.overlay_canvas.styles.minimap_dot_scale;
     const float s = e ? effective_value(e->style.minimap_dot_scale, std::optional(kind_wide), 1.0f, 0.7f, 1.4f) : kind_wide;
     Stepped out{fmt::format("{:.1f}x", static_cast<double>(s)), std::nullopt, std::nullopt};
-    if (s > 0.71f) out.minus = Message{Message::ChangeRouteMapDotSize{std::fmax(s - 0.1f, 0.7f)}};
-    if (s < 1.39f) out.plus = Message{Message::ChangeRouteMapDotSize{std::fmin(s + 0.1f, 1.4f)}};
+    if (s > 0.71f) out.minus = Message{StyleMessage::ChangeRouteMapDotSize{std::fmax(s - 0.1f, 0.7f)}};
+    if (s < 1.39f) out.plus = Message{StyleMessage::ChangeRouteMapDotSize{std::fmin(s + 0.1f, 1.4f)}};
     return out;
 }
 
 ui::Element rotation_row(const AppState& state) {
     return numeric_input_stepper(
         "Rotation", "0", state.mini_map_rotation_input, "deg",
-        [](const std::string& text) { return Message{Message::MiniMapRotationInputChanged{text}}; },
-        Message{Message::SetMiniMapRotation{}}, Message{Message::RotateMiniMap{-45.0f}}, Message{Message::RotateMiniMap{45.0f}});
+        [](const std::string& text) { return Message{StyleMessage::MiniMapRotationInputChanged{text}}; },
+        Message{StyleMessage::SetMiniMapRotation{}}, Message{StyleMessage::RotateMiniMap{-45.0f}}, Message{StyleMessage::RotateMiniMap{45.0f}});
 }
 
 Stepped zoom_offset_step(const AppState& state) {
@@ -159,8 +160,8 @@ Stepped zoom_offset_step(const AppState& state) {
                                        std::optional(state.overlay_canvas.styles.tilemap_zoom_offset), std::int8_t{0});
     const int z = std::clamp(stored, -5, 5);
     Stepped out{z == 0 ? std::string("Auto") : fmt::format("{:+d}", z), std::nullopt, std::nullopt};
-    if (stored > -5) out.minus = Message{Message::ChangeZoom{static_cast<std::int8_t>(z - 1)}};
-    if (stored < 5) out.plus = Message{Message::ChangeZoom{static_cast<std::int8_t>(z + 1)}};
+    if (stored > -5) out.minus = Message{StyleMessage::ChangeZoom{static_cast<std::int8_t>(z - 1)}};
+    if (stored < 5) out.plus = Message{StyleMessage::ChangeZoom{static_cast<std::int8_t>(z + 1)}};
     return out;
 }
 
@@ -173,8 +174,8 @@ float map_opacity(const AppState& state) {
 Stepped map_opacity_step(const AppState& state) {
     const float o = map_opacity(state);
     Stepped out{fmt::format("{}%", static_cast<long>(std::lround(static_cast<double>(o) * 100.0))), std::nullopt, std::nullopt};
-    if (o > 0.01f) out.minus = Message{Message::ChangeMapOpacity{std::fmax(o - 0.05f, 0.0f)}};
-    if (o < 0.99f) out.plus = Message{Message::ChangeMapOpacity{std::fmin(o + 0.05f, 1.0f)}};
+    if (o > 0.01f) out.minus = Message{StyleMessage::ChangeMapOpacity{std::fmax(o - 0.05f, 0.0f)}};
+    if (o < 0.99f) out.plus = Message{StyleMessage::ChangeMapOpacity{std::fmin(o + 0.05f, 1.0f)}};
     return out;
 }
 

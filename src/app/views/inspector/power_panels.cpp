@@ -17,6 +17,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
 #include "app/views/kit/style_picker.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -44,10 +45,10 @@ std::function<Message(MetricStyle)> style_message() {
 ui::Element power_style(const PanelContext& ctx, bool angular) {
     std::optional<MetricStyle> current;
     if (!angular) current = effective_look(ctx);
-    auto items = style_options<MetricStyle>(first_values<MetricStyle>(11), current, style_message<Message::ChangePowerStyle>(),
+    auto items = style_options<MetricStyle>(first_values<MetricStyle>(11), current, style_message<StyleMessage::ChangePowerStyle>(),
                                             IconSet::looks(views::icons::lightning()));
     if (ctx.element)
-        items.push_back(StyleOptionItem{Message{Message::SelectAngularSideGauge{ctx.element->id}}, "Angular Side Gauge", std::nullopt,
+        items.push_back(StyleOptionItem{Message{StyleMessage::SelectAngularSideGauge{ctx.element->id}}, "Angular Side Gauge", std::nullopt,
                                         views::icons::gauge(), angular});
     return titled_section("STYLE", style_picker(std::move(items), ctx.state.ui_animations.value("power.style")));
 }
@@ -60,18 +61,18 @@ ui::Element power_reactive_effects(const AppState& state, const OverlayElement& 
     std::vector<ui::Element> items;
     items.push_back(toggle_row("Power Surge", "Discharges every 50 W above activation",
                                state.ui_animations.element_value_or("angular_side_gauge.power_surge", e.id.bytes, surge ? 1.0f : 0.0f),
-                               Message{Message::ToggleGaugePowerSurge{!surge, e.id}}, 10, 12, 12));
+                               Message{StyleMessage::ToggleGaugePowerSurge{!surge, e.id}}, 10, 12, 12));
     const auto& editor = state.power_surge_editor;
     if (editor.open && editor.element == e.id)
         items.push_back(inline_edit_form("Activation Power", "250", editor.text, "W",
-                                         [](const std::string& text) { return Message{Message::GaugePowerSurgeThresholdInput{text}}; },
-                                         Message{Message::SetGaugePowerSurgeThreshold{}},
-                                         Message{Message::CancelGaugePowerSurgeThresholdEdit{}}));
+                                         [](const std::string& text) { return Message{StyleMessage::GaugePowerSurgeThresholdInput{text}}; },
+                                         Message{StyleMessage::SetGaugePowerSurgeThreshold{}},
+                                         Message{StyleMessage::CancelGaugePowerSurgeThresholdEdit{}}));
     else if (valid)
         items.push_back(editable_value_row("Activation Power", fmt::format("{:.0f}", std::round(*t)), "W",
-                                           Message{Message::EditGaugePowerSurgeThreshold{e.id}}));
+                                           Message{StyleMessage::EditGaugePowerSurgeThreshold{e.id}}));
     else
-        items.push_back(editable_value_row("Activation Power", "Set", "", Message{Message::EditGaugePowerSurgeThreshold{e.id}}));
+        items.push_back(editable_value_row("Activation Power", "Set", "", Message{StyleMessage::EditGaugePowerSurgeThreshold{e.id}}));
     items.push_back(angular_gauge_intensity_section(e, effective_level(c.reaction_intensity)));
     return titled_section("REACTIVE EFFECTS", column(std::move(items), 4));
 }
@@ -144,12 +145,12 @@ ui::Element power_panel(const AppState& state) {
                                                                    : styles.power_display_average_window;
     const auto scope = e && e->style.power_display_average_scope ? *e->style.power_display_average_scope
                                                                  : styles.power_display_average_scope;
-    const SegmentedOption windows[] = {{"Instant", Message{Message::ChangePowerAveraging{DisplayAveragingWindow::Instant}}},
-                                       {"3s", Message{Message::ChangePowerAveraging{DisplayAveragingWindow::Seconds3}}},
-                                       {"10s", Message{Message::ChangePowerAveraging{DisplayAveragingWindow::Seconds10}}},
-                                       {"30s", Message{Message::ChangePowerAveraging{DisplayAveragingWindow::Seconds30}}}};
-    const SegmentedOption scopes[] = {{"Full Ride", Message{Message::ChangePowerAveragingScope{DisplayAveragingScope::FullRide}}},
-                                      {"Export Length", Message{Message::ChangePowerAveragingScope{DisplayAveragingScope::ExportLength}}}};
+    const SegmentedOption windows[] = {{"Instant", Message{StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Instant}}},
+                                       {"3s", Message{StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Seconds3}}},
+                                       {"10s", Message{StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Seconds10}}},
+                                       {"30s", Message{StyleMessage::ChangePowerAveraging{DisplayAveragingWindow::Seconds30}}}};
+    const SegmentedOption scopes[] = {{"Full Ride", Message{StyleMessage::ChangePowerAveragingScope{DisplayAveragingScope::FullRide}}},
+                                      {"Export Length", Message{StyleMessage::ChangePowerAveragingScope{DisplayAveragingScope::ExportLength}}}};
     std::vector<ui::Element> averaging{animated_choice(state, windows, static_cast<std::size_t>(window), "power.averaging")};
     if (window != DisplayAveragingWindow::Instant)
         averaging.push_back(animated_choice(state, scopes, static_cast<std::size_t>(scope), "power.averaging_scope"));
@@ -164,7 +165,7 @@ ui::Element power_panel(const AppState& state) {
 ui::Element power_zone_panel(const AppState& state) {
     const auto ctx = context(state, K::PowerZones);
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message<Message::ChangePowerZoneStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangePowerZoneStyle>(), views::icons::lightning()));
     sections.push_back(ftp_section(state, "Required to show power zones."));
     std::vector<ui::Element> rows;
     if (effective_look(ctx) != M::Cyberpunk) rows = label_rows(ctx);
@@ -178,12 +179,12 @@ ui::Element normalized_power_panel(const AppState& state) {
     const auto* e = ctx.element;
     const auto& styles = state.overlay_canvas.styles;
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message<Message::ChangeNormalizedPowerStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeNormalizedPowerStyle>(), views::icons::lightning()));
 
     const auto maximum = e && e->style.normalized_power_gauge_max ? e->style.normalized_power_gauge_max : styles.normalized_power_gauge_max;
     const bool editing = state.np_gauge_max_input.editing;
     const std::size_t selected = maximum || editing ? 1 : 0;
-    const SegmentedOption options[] = {{"Auto", Message{Message::ResetNPGaugeMax{}}}, {"Custom", Message{Message::EditNPGaugeMax{}}}};
+    const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetNPGaugeMax{}}}, {"Custom", Message{StyleMessage::EditNPGaugeMax{}}}};
     auto spec = inline_editor_spec(InlineSetting::NpGaugeMax);
     spec.clear = nullptr;
     std::string value = maximum ? std::to_string(*maximum) : np_auto_text(state.overlay_canvas.ftp);
@@ -194,9 +195,9 @@ ui::Element normalized_power_panel(const AppState& state) {
                                                           4)));
     const bool zeros = e && e->style.normalized_power_include_zeros ? *e->style.normalized_power_include_zeros
                                                                      : styles.normalized_power_include_zeros;
-    sections.push_back(include_coasting(ctx, zeros, Message{Message::ToggleNPIncludeZeros{}}));
+    sections.push_back(include_coasting(ctx, zeros, Message{StyleMessage::ToggleNPIncludeZeros{}}));
     const auto scope = e && e->style.normalized_power_scope ? *e->style.normalized_power_scope : styles.normalized_power_scope;
-    sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{Message::SetNPScope{v}}; }));
+    sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetNPScope{v}}; }));
     sections.push_back(label_display(ctx));
     return assemble_panel(ctx, std::move(sections));
 }
@@ -208,33 +209,33 @@ ui::Element power_summary_panel(const AppState& state, OverlayType kind) {
     std::vector<ui::Element> sections;
     switch (kind) {
         case K::AveragePower: {
-            sections.push_back(style_section(ctx, style_message<Message::ChangeAvgPowerStyle>(), views::icons::lightning()));
+            sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeAvgPowerStyle>(), views::icons::lightning()));
             const bool zeros = e && e->style.average_power_include_zeros ? *e->style.average_power_include_zeros
                                                                           : styles.average_power_include_zeros;
-            sections.push_back(include_coasting(ctx, zeros, Message{Message::ToggleAvgPowerIncludeZeros{}}));
+            sections.push_back(include_coasting(ctx, zeros, Message{StyleMessage::ToggleAvgPowerIncludeZeros{}}));
             const auto scope = e && e->style.average_power_scope ? *e->style.average_power_scope : styles.average_power_scope;
-            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{Message::SetAvgPowerScope{v}}; }));
+            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetAvgPowerScope{v}}; }));
             // The IF bar belongs to the training-stress widget: its element's own value, else kind-wide.
             const auto* tss = inspected_element(state, K::TrainingStress, ElementPolicy::SelectedOrFirst);
             const bool if_bar = tss && tss->style.show_if_bar ? *tss->style.show_if_bar : styles.show_if_bar;
             auto rows = label_rows(ctx);
             rows.push_back(toggle_row("Show IF Bar", std::nullopt, state.ui_animations.switch_value("tss.if_bar", if_bar),
-                                      Message{Message::ToggleIFBar{}}, 10, 12, 12));
+                                      Message{StyleMessage::ToggleIFBar{}}, 10, 12, 12));
             if (supports_theme_background(state, kind)) rows.push_back(dark_background_toggle(ctx));
             sections.push_back(display_section(std::move(rows)));
             break;
         }
         case K::VariabilityIndex: {
-            sections.push_back(style_section(ctx, style_message<Message::ChangeVariabilityIndexStyle>(), views::icons::lightning()));
+            sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeVariabilityIndexStyle>(), views::icons::lightning()));
             const auto scope = e && e->style.variability_index_scope ? *e->style.variability_index_scope : styles.variability_index_scope;
-            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{Message::SetVIScope{v}}; }));
+            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetVIScope{v}}; }));
             sections.push_back(label_display(ctx));
             break;
         }
         default: {
-            sections.push_back(style_section(ctx, style_message<Message::ChangeKilojoulesStyle>(), views::icons::lightning()));
+            sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeKilojoulesStyle>(), views::icons::lightning()));
             const auto scope = e && e->style.kilojoules_scope ? *e->style.kilojoules_scope : styles.kilojoules_scope;
-            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{Message::SetKilojoulesScope{v}}; }));
+            sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetKilojoulesScope{v}}; }));
             sections.push_back(label_display(ctx));
             break;
         }
@@ -246,7 +247,7 @@ ui::Element wbal_panel(const AppState& state) {
     const auto ctx = context(state, K::WbalGauge);
     const auto& c = state.overlay_canvas;
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message<Message::ChangeWbalStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeWbalStyle>(), views::icons::lightning()));
 
     std::string cp_text = "Not set";
     ui::Color cp_colour = bs::AMBER;
@@ -256,20 +257,20 @@ ui::Element wbal_panel(const AppState& state) {
     } else if (c.ftp) {
         cp_text = fmt::format("{} W from FTP", *c.ftp);
     }
-    const SegmentedOption cps[] = {{"200", Message{Message::SetCP{std::uint16_t{200}}}},
-                                   {"250", Message{Message::SetCP{std::uint16_t{250}}}},
-                                   {"300", Message{Message::SetCP{std::uint16_t{300}}}},
-                                   {"350", Message{Message::SetCP{std::uint16_t{350}}}}};
+    const SegmentedOption cps[] = {{"200", Message{StyleMessage::SetCP{std::uint16_t{200}}}},
+                                   {"250", Message{StyleMessage::SetCP{std::uint16_t{250}}}},
+                                   {"300", Message{StyleMessage::SetCP{std::uint16_t{300}}}},
+                                   {"350", Message{StyleMessage::SetCP{std::uint16_t{350}}}}};
     std::optional<std::pair<std::string_view, Message>> use_ftp;
-    if (c.cp) use_ftp.emplace("Use FTP", Message{Message::SetCP{std::nullopt}});
+    if (c.cp) use_ftp.emplace("Use FTP", Message{StyleMessage::SetCP{std::nullopt}});
     auto cp_block = preset_block(state, "Critical Power", cp_text, cp_colour, cps, cp_preset_index(c.cp), "wbal.cp", std::move(use_ftp));
 
-    const SegmentedOption ws[] = {{"15kJ", Message{Message::SetWPrime{std::uint32_t{15000}}}},
-                                  {"20kJ", Message{Message::SetWPrime{std::uint32_t{20000}}}},
-                                  {"25kJ", Message{Message::SetWPrime{std::uint32_t{25000}}}},
-                                  {"30kJ", Message{Message::SetWPrime{std::uint32_t{30000}}}}};
+    const SegmentedOption ws[] = {{"15kJ", Message{StyleMessage::SetWPrime{std::uint32_t{15000}}}},
+                                  {"20kJ", Message{StyleMessage::SetWPrime{std::uint32_t{20000}}}},
+                                  {"25kJ", Message{StyleMessage::SetWPrime{std::uint32_t{25000}}}},
+                                  {"30kJ", Message{StyleMessage::SetWPrime{std::uint32_t{30000}}}}};
     std::optional<std::pair<std::string_view, Message>> clear_w;
-    if (c.w_prime) clear_w.emplace("Clear W'", Message{Message::SetWPrime{std::nullopt}});
+    if (c.w_prime) clear_w.emplace("Clear W'", Message{StyleMessage::SetWPrime{std::nullopt}});
     auto w_block = preset_block(state, "W' Capacity", c.w_prime ? fmt::format("{} kJ", *c.w_prime / 1000) : std::string("Not set"),
                                 c.w_prime ? bs::TEXT_MUTED : bs::AMBER, ws, w_prime_preset_index(c.w_prime), "wbal.w_prime",
                                 std::move(clear_w));
@@ -290,7 +291,7 @@ ui::Element power_to_weight_panel(const AppState& state) {
         spec.unit = spec.imperial_unit = "";
     std::vector<ui::Element> sections;
     sections.push_back(titled_section("RIDER", inline_editor(state, spec, value)));
-    sections.push_back(style_section(ctx, style_message<Message::ChangePowerToWeightStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangePowerToWeightStyle>(), views::icons::lightning()));
     sections.push_back(label_display(ctx));
     return assemble_panel(ctx, std::move(sections));
 }
@@ -299,9 +300,9 @@ ui::Element tss_panel(const AppState& state) {
     const auto ctx = context(state, K::TrainingStress);
     const auto* e = ctx.element;
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message<Message::ChangeTssStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeTssStyle>(), views::icons::lightning()));
     const auto scope = e && e->style.tss_scope ? *e->style.tss_scope : state.overlay_canvas.styles.tss_scope;
-    sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{Message::SetTSSScope{v}}; }));
+    sections.push_back(range_section(ctx, scope, [](std::uint8_t v) { return Message{StyleMessage::SetTSSScope{v}}; }));
     sections.push_back(label_display(ctx));
     return assemble_panel(ctx, std::move(sections));
 }
@@ -309,7 +310,7 @@ ui::Element tss_panel(const AppState& state) {
 ui::Element time_in_zones_panel(const AppState& state) {
     const auto ctx = context(state, K::TimeInZones);
     std::vector<ui::Element> sections;
-    sections.push_back(style_section(ctx, style_message<Message::ChangeTimeInZonesStyle>(), views::icons::lightning()));
+    sections.push_back(style_section(ctx, style_message<StyleMessage::ChangeTimeInZonesStyle>(), views::icons::lightning()));
     sections.push_back(ftp_section(state, "Required to calculate time in power zones."));
     if (supports_theme_background(state, ctx.kind)) sections.push_back(display_section({dark_background_toggle(ctx)}));
     return assemble_panel(ctx, std::move(sections));

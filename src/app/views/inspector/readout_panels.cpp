@@ -15,6 +15,7 @@
 #include "app/views/kit/icons.h"
 #include "app/views/kit/rows.h"
 #include "compositor/renders/readout_formats.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -42,21 +43,21 @@ ui::Element clear_button(Message m) {
 // The kind's own style message.
 std::function<Message(MetricStyle)> style_message(OverlayType kind) {
     switch (kind) {
-        case K::HeartRate: return [](M s) { return Message{Message::ChangeHeartRateStyle{s}}; };
-        case K::HeartRateZone: return [](M s) { return Message{Message::ChangeHeartRateZoneStyle{s}}; };
-        case K::Cadence: return [](M s) { return Message{Message::ChangeCadenceStyle{s}}; };
-        case K::Temperature: return [](M s) { return Message{Message::ChangeTemperatureStyle{s}}; };
-        case K::Elevation: return [](M s) { return Message{Message::ChangeElevationStyle{s}}; };
+        case K::HeartRate: return [](M s) { return Message{StyleMessage::ChangeHeartRateStyle{s}}; };
+        case K::HeartRateZone: return [](M s) { return Message{StyleMessage::ChangeHeartRateZoneStyle{s}}; };
+        case K::Cadence: return [](M s) { return Message{StyleMessage::ChangeCadenceStyle{s}}; };
+        case K::Temperature: return [](M s) { return Message{StyleMessage::ChangeTemperatureStyle{s}}; };
+        case K::Elevation: return [](M s) { return Message{StyleMessage::ChangeElevationStyle{s}}; };
         case K::SectionAvgGrade:
-        case K::Gradient: return [](M s) { return Message{Message::ChangeGradeStyle{s}}; };
-        case K::DistanceLeft: return [](M s) { return Message{Message::ChangeDistanceStyle{s}}; };
-        case K::RideDuration: return [](M s) { return Message{Message::ChangeTimerStyle{s}}; };
-        case K::FinishProjection: return [](M s) { return Message{Message::ChangeFinishProjectionStyle{s}}; };
-        case K::PaceVsTarget: return [](M s) { return Message{Message::ChangePaceVsTargetStyle{s}}; };
-        case K::Pace: return [](M s) { return Message{Message::ChangePaceStyle{s}}; };
-        case K::AveragePace: return [](M s) { return Message{Message::ChangeAvgPaceStyle{s}}; };
-        case K::GradeAdjustedPace: return [](M s) { return Message{Message::ChangeGradeAdjustedPaceStyle{s}}; };
-        default: return [kind](M s) { return Message{Message::ChangeOverlayStyle{kind, s}}; };
+        case K::Gradient: return [](M s) { return Message{StyleMessage::ChangeGradeStyle{s}}; };
+        case K::DistanceLeft: return [](M s) { return Message{StyleMessage::ChangeDistanceStyle{s}}; };
+        case K::RideDuration: return [](M s) { return Message{StyleMessage::ChangeTimerStyle{s}}; };
+        case K::FinishProjection: return [](M s) { return Message{StyleMessage::ChangeFinishProjectionStyle{s}}; };
+        case K::PaceVsTarget: return [](M s) { return Message{StyleMessage::ChangePaceVsTargetStyle{s}}; };
+        case K::Pace: return [](M s) { return Message{StyleMessage::ChangePaceStyle{s}}; };
+        case K::AveragePace: return [](M s) { return Message{StyleMessage::ChangeAvgPaceStyle{s}}; };
+        case K::GradeAdjustedPace: return [](M s) { return Message{StyleMessage::ChangeGradeAdjustedPaceStyle{s}}; };
+        default: return [kind](M s) { return Message{StyleMessage::ChangeOverlayStyle{kind, s}}; };
     }
 }
 
@@ -74,13 +75,13 @@ ui::Element averaging_section(const PanelContext& ctx) {
                                                                         : styles.heart_rate_display_average_window;
     const auto scope = e && e->style.heart_rate_display_average_scope ? *e->style.heart_rate_display_average_scope
                                                                       : styles.heart_rate_display_average_scope;
-    const SegmentedOption windows[] = {{"Instant", Message{Message::ChangeHeartRateAveraging{DisplayAveragingWindow::Instant}}},
-                                       {"3s", Message{Message::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds3}}},
-                                       {"10s", Message{Message::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds10}}},
-                                       {"30s", Message{Message::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds30}}}};
+    const SegmentedOption windows[] = {{"Instant", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Instant}}},
+                                       {"3s", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds3}}},
+                                       {"10s", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds10}}},
+                                       {"30s", Message{StyleMessage::ChangeHeartRateAveraging{DisplayAveragingWindow::Seconds30}}}};
     const SegmentedOption scopes[] = {
-        {"Full Ride", Message{Message::ChangeHeartRateAveragingScope{DisplayAveragingScope::FullRide}}},
-        {"Export Length", Message{Message::ChangeHeartRateAveragingScope{DisplayAveragingScope::ExportLength}}}};
+        {"Full Ride", Message{StyleMessage::ChangeHeartRateAveragingScope{DisplayAveragingScope::FullRide}}},
+        {"Export Length", Message{StyleMessage::ChangeHeartRateAveragingScope{DisplayAveragingScope::ExportLength}}}};
     std::vector<ui::Element> items{animated_choice(ctx.state, windows, static_cast<std::size_t>(window), "heart_rate.averaging")};
     if (window != DisplayAveragingWindow::Instant)
         items.push_back(animated_choice(ctx.state, scopes, static_cast<std::size_t>(scope), "heart_rate.averaging_scope"));
@@ -121,35 +122,35 @@ ui::Element readout_panel(const AppState& state, OverlayType kind) {
     std::vector<ui::Element> sections;
     sections.push_back(style_section(ctx, style_message(kind), views::icons::clapperboard()));
     if (kind == K::SectionAvgGrade) {
-        const SegmentedOption options[] = {{"Auto", Message{Message::SetSectionWindow{0}}},
-                                           {"0.1 km", Message{Message::SetSectionWindow{1}}},
-                                           {"0.1 mi", Message{Message::SetSectionWindow{2}}}};
+        const SegmentedOption options[] = {{"Auto", Message{StyleMessage::SetSectionWindow{0}}},
+                                           {"0.1 km", Message{StyleMessage::SetSectionWindow{1}}},
+                                           {"0.1 mi", Message{StyleMessage::SetSectionWindow{2}}}};
         sections.push_back(titled_section(
             "SECTION", animated_choice(state, options, static_cast<std::size_t>(styles.section_window_unit), "avg_speed.scope")));
     }
     std::vector<ui::Element> rows;
     if (kind == K::DistanceLeft) {
         const bool remaining = e && e->style.distance_show_remaining ? *e->style.distance_show_remaining : styles.distance_show_remaining;
-        const SegmentedOption modes[] = {{"Remaining", Message{Message::SetDistanceMode{true}}},
-                                         {"Traveled", Message{Message::SetDistanceMode{false}}}};
+        const SegmentedOption modes[] = {{"Remaining", Message{StyleMessage::SetDistanceMode{true}}},
+                                         {"Traveled", Message{StyleMessage::SetDistanceMode{false}}}};
         rows.push_back(animated_choice(state, modes, remaining ? 0 : 1, "distance.mode"));
     }
     if (kind == K::RideDuration) {
         const bool remaining = e && e->style.duration_show_remaining ? *e->style.duration_show_remaining : styles.duration_show_remaining;
         const bool millis = e && e->style.duration_show_millis ? *e->style.duration_show_millis : styles.duration_show_millis;
-        const SegmentedOption modes[] = {{"Elapsed", Message{Message::SetDurationMode{false}}},
-                                         {"Remaining", Message{Message::SetDurationMode{true}}}};
+        const SegmentedOption modes[] = {{"Elapsed", Message{StyleMessage::SetDurationMode{false}}},
+                                         {"Remaining", Message{StyleMessage::SetDurationMode{true}}}};
         rows.push_back(animated_choice(state, modes, remaining ? 1 : 0, "timer.mode"));
-        rows.push_back(option_toggle(ctx, "Milliseconds", "milliseconds", millis, Message{Message::ToggleDurationMilliseconds{}}));
+        rows.push_back(option_toggle(ctx, "Milliseconds", "milliseconds", millis, Message{StyleMessage::ToggleDurationMilliseconds{}}));
     }
     for (auto& r : label_rows(ctx)) rows.push_back(std::move(r));
     if (supports_theme_background(state, kind)) rows.push_back(dark_background_toggle(ctx));
     sections.push_back(display_section(std::move(rows)));
     if (kind == K::DistanceLeft && e) {
         // 0 follows the project's units, 1 metric, 2 imperial.
-        const SegmentedOption units[] = {{"Auto", Message{Message::ChangeDistanceUnits{e->id, 0}}},
-                                         {"Metric", Message{Message::ChangeDistanceUnits{e->id, 1}}},
-                                         {"Imperial", Message{Message::ChangeDistanceUnits{e->id, 2}}}};
+        const SegmentedOption units[] = {{"Auto", Message{StyleMessage::ChangeDistanceUnits{e->id, 0}}},
+                                         {"Metric", Message{StyleMessage::ChangeDistanceUnits{e->id, 1}}},
+                                         {"Imperial", Message{StyleMessage::ChangeDistanceUnits{e->id, 2}}}};
         const std::size_t selected = e->style.distance_unit_system ? static_cast<std::size_t>(*e->style.distance_unit_system) + 1 : 0;
         sections.push_back(titled_section("UNITS", segmented_control(units, selected, static_cast<float>(selected))));
     }
@@ -178,11 +179,11 @@ ui::Element race_goal_section(const AppState& state) {
     const bool imperial = imperial_units(state);
     const bool editing_distance = state.race_distance_input.editing;
     const std::size_t preset = editing_distance ? 4 : race_distance_preset(c.target_distance_m);
-    const SegmentedOption options[] = {{"5K", Message{Message::SetRaceDistance{kPresets[0]}}},
-                                       {"10K", Message{Message::SetRaceDistance{kPresets[1]}}},
-                                       {"Half", Message{Message::SetRaceDistance{kPresets[2]}}},
-                                       {"Full", Message{Message::SetRaceDistance{kPresets[3]}}},
-                                       {"Other", Message{Message::EditRaceDistance{}}}};
+    const SegmentedOption options[] = {{"5K", Message{StyleMessage::SetRaceDistance{kPresets[0]}}},
+                                       {"10K", Message{StyleMessage::SetRaceDistance{kPresets[1]}}},
+                                       {"Half", Message{StyleMessage::SetRaceDistance{kPresets[2]}}},
+                                       {"Full", Message{StyleMessage::SetRaceDistance{kPresets[3]}}},
+                                       {"Other", Message{StyleMessage::EditRaceDistance{}}}};
     std::vector<ui::Element> distance{label("Distance", 10, bs::TEXT_MUTED), animated_choice(state, options, preset, "race_goal.distance")};
     auto distance_spec = inline_editor_spec(InlineSetting::RaceDistance);
     if (editing_distance || !c.target_distance_m) {
@@ -190,7 +191,7 @@ ui::Element race_goal_section(const AppState& state) {
     } else if (preset == 4) {
         const double metres = *c.target_distance_m;
         distance.push_back(inline_editor(state, distance_spec, fmt::format("{:.2f}", metres / (imperial ? kMile : 1000.0))));
-        distance.push_back(clear_button(Message{Message::ClearRaceDistance{}}));
+        distance.push_back(clear_button(Message{StyleMessage::ClearRaceDistance{}}));
     } else {
         distance.push_back(hint(distance_in_unit(*c.target_distance_m, imperial)));
     }
@@ -200,7 +201,7 @@ ui::Element race_goal_section(const AppState& state) {
     const auto& seconds = c.target_finish_seconds;
     if (seconds && !state.race_goal_time_input.editing) {
         goal.push_back(inline_editor(state, time_spec, strava::format_elapsed_seconds(*seconds)));
-        goal.push_back(clear_button(Message{Message::ClearRaceGoalTime{}}));
+        goal.push_back(clear_button(Message{StyleMessage::ClearRaceGoalTime{}}));
     } else {
         goal.push_back(inline_editor(state, time_spec, std::nullopt));
     }
@@ -232,7 +233,7 @@ ui::Element clock_panel(const AppState& state) {
     const auto& styles = state.overlay_canvas.styles;
     const bool h24 = e && e->style.use_24h_clock ? *e->style.use_24h_clock : styles.use_24h_clock;
     std::vector<ui::Element> rows;
-    rows.push_back(value_button_row("Format", h24 ? "24-hour" : "12-hour", Message{Message::ToggleClockFormat{}}));
+    rows.push_back(value_button_row("Format", h24 ? "24-hour" : "12-hour", Message{StyleMessage::ToggleClockFormat{}}));
     if (styles.clock_style != M::Cyberpunk) rows.push_back(bold_labels_toggle(ctx));
     rows.push_back(icon_labels_toggle(ctx));
     if (look_in(effective_look(ctx), {M::GradientRing, M::Cyberpunk})) rows.push_back(dark_background_toggle(ctx));

@@ -10,6 +10,7 @@
 #include "app/views/kit/controls.h"
 #include "app/views/kit/rows.h"
 #include "compositor/canvas/style_tables.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -45,7 +46,7 @@ ui::Element retro_pixel_section(const AppState& state, const OverlayElement& e) 
     items.push_back(voxel_luxe_color_row(e.id, 3, "Rim Color", s.voxel_luxe_rim_color, {0.34f, 0.92f, 1.0f, 1.0f}));
     const bool on = e.style.segment_panel_animations.value_or(true);
     items.push_back(panel_toggle(state, "Entrance Animation", "segment_progress.panel_animations", on,
-                                 Message{Message::ToggleSegmentPanelAnimations{!on, e.id}},
+                                 Message{StyleMessage::ToggleSegmentPanelAnimations{!on, e.id}},
                                  "Accordion in/out when a segment starts and ends."));
     return titled_section("RETRO PIXEL", column(std::move(items), 8));
 }
@@ -86,7 +87,7 @@ ui::Element three_d_section(const AppState& state, const OverlayElement& e) {
     std::vector<ui::Element> items;
     // Off while shown; unset (shown) while hidden.
     items.push_back(panel_toggle(state, "Panel", "splits.3d_panel", shown,
-                                 Message{Message::ChangeThreeDDigitalSplitsPanel{e.id, static_cast<std::uint8_t>(shown ? 1 : 0)}}));
+                                 Message{StyleMessage::ChangeThreeDDigitalSplitsPanel{e.id, static_cast<std::uint8_t>(shown ? 1 : 0)}}));
     for (std::uint8_t i = 0; i < std::size(kSplitsSlots); ++i)
         items.push_back(splits_color_row(e.id, i, kSplitsSlots[i].label, e.style.*kSplitsSlots[i].field));
     return titled_section("3D DIGITAL", column(std::move(items), 8));
@@ -97,8 +98,8 @@ ui::Element three_d_section(const AppState& state, const OverlayElement& e) {
 ui::Element splits_color_row(const ElementId& id, std::uint8_t slot, std::string_view name, const std::optional<std::string>& colour) {
     const ui::Color fallback = slot < std::size(kSplitsSlots) ? kSplitsSlots[slot].fallback : ui::Color{1, 1, 1, 1};
     return custom_color_row(name, parse_colour_text(colour).value_or(fallback), colour.has_value(),
-                            Message{Message::ChooseThreeDDigitalSplitsColor{slot, id}},
-                            Message{Message::ChangeThreeDDigitalSplitsColor{std::nullopt, id, slot}});
+                            Message{StyleMessage::ChooseThreeDDigitalSplitsColor{slot, id}},
+                            Message{StyleMessage::ChangeThreeDDigitalSplitsColor{std::nullopt, id, slot}});
 }
 
 ui::Element segment_banner_panel(const AppState& state) {
@@ -111,7 +112,7 @@ ui::Element segment_progress_panel(const AppState& state) {
     std::vector<ui::Element> sections;
     sections.push_back(titled_section(
         "DISPLAY", panel_toggle(state, "PR Ghost Bar", "segment_progress.ghost_bar", state.segment_overlay.theme.progress.show_ghost_bar,
-                                Message{Message::ToggleGhostBar{}}, "Shows a comparison bar when segment history is available.")));
+                                Message{StyleMessage::ToggleGhostBar{}}, "Shows a comparison bar when segment history is available.")));
     sections.push_back(theme_section(state, K::SegmentProgress));
     const auto* e = inspected_element(state, K::SegmentProgress, ElementPolicy::SelectedOrFirst);
     if (e && segment_theme(state, K::SegmentProgress) == ThemeType::RetroPixel) sections.push_back(retro_pixel_section(state, *e));
@@ -121,13 +122,13 @@ ui::Element segment_progress_panel(const AppState& state) {
 ui::Element segment_result_panel(const AppState& state) {
     const auto& result = state.segment_overlay.theme.result;
     const auto selected = nearest_hold_preset(result.duration_hold);
-    const SegmentedOption holds[] = {{"3s", Message{Message::ChangeResultHoldDuration{kHoldPresets[0]}}},
-                                     {"5s", Message{Message::ChangeResultHoldDuration{kHoldPresets[1]}}},
-                                     {"10s", Message{Message::ChangeResultHoldDuration{kHoldPresets[2]}}}};
+    const SegmentedOption holds[] = {{"3s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[0]}}},
+                                     {"5s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[1]}}},
+                                     {"10s", Message{StyleMessage::ChangeResultHoldDuration{kHoldPresets[2]}}}};
     const bool celebration = result.celebration.kind != compositor::segment_overlay::CelebrationMode::Kind::None;
     auto display = column(
         {segmented_control(holds, selected, state.ui_animations.value_or("segment_result.hold_duration", static_cast<float>(selected))),
-         panel_toggle(state, "Celebration Animation", "segment_result.celebration", celebration, Message{Message::ToggleCelebration{}},
+         panel_toggle(state, "Celebration Animation", "segment_result.celebration", celebration, Message{StyleMessage::ToggleCelebration{}},
                       "Uses the built-in success animation for PR/KOM results.")},
         8);
     std::vector<ui::Element> sections;
@@ -144,7 +145,7 @@ ui::Element splits_panel(const AppState& state) {
     if (splits_dark_background(state, ctx.element))
         items.push_back(titled_section("DISPLAY", panel_toggle(state, "Dark Background", "splits.theme_background",
                                                                theme_background_enabled(state, K::Splits),
-                                                               Message{Message::ToggleThemeBackground{K::Splits}})));
+                                                               Message{StyleMessage::ToggleThemeBackground{K::Splits}})));
     for (auto& t : panel_tail(ctx, TailRule::TypographyAndColors)) items.push_back(std::move(t));
     return column(std::move(items), 14);
 }

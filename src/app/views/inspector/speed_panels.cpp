@@ -17,6 +17,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_picker.h"
 #include "compositor/widgets/speed_format.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -50,7 +51,7 @@ S shown_style(const AppState& state, const OverlayElement* e) {
 ui::Element flag_row(const AppState& state, std::string_view name, std::string_view key, bool on, const OverlayElement* e,
                      T option, Message kind_wide) {
     return toggle_row(name, std::nullopt, state.ui_animations.switch_value(key, on),
-                      e ? Message{Message::ToggleOverlayOption{e->id, option}} : std::move(kind_wide), 10, 12, 12);
+                      e ? Message{StyleMessage::ToggleOverlayOption{e->id, option}} : std::move(kind_wide), 10, 12, 12);
 }
 
 ui::Element hint(std::string_view text) { return label(text, 10, bs::TEXT_DISABLED).wrap(true); }
@@ -69,12 +70,12 @@ ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
     const bool neon = c.continuous_neon_enabled.value_or(false) && valid_threshold;
     std::vector<ui::Element> toggles;
     toggles.push_back(row("Reactive Effects", "Plays when Speed crosses a labeled tick upward", "angular_side_gauge.reactions",
-                          reactions, Message{Message::ToggleGaugeReactiveEffects{!reactions, e.id}}));
-    toggles.push_back(row("Sparks", std::nullopt, "angular_side_gauge.sparks", sparks, Message{Message::ToggleGaugeSparks{!sparks, e.id}}));
+                          reactions, Message{StyleMessage::ToggleGaugeReactiveEffects{!reactions, e.id}}));
+    toggles.push_back(row("Sparks", std::nullopt, "angular_side_gauge.sparks", sparks, Message{StyleMessage::ToggleGaugeSparks{!sparks, e.id}}));
     toggles.push_back(row("Border Sweep", "Rainbow tracer circles the full border", "angular_side_gauge.border_flash", sweep,
-                          Message{Message::ToggleGaugeBorderFlash{!sweep, e.id}}));
+                          Message{StyleMessage::ToggleGaugeBorderFlash{!sweep, e.id}}));
     toggles.push_back(row("Continuous Neon", std::nullopt, "angular_side_gauge.continuous_neon", neon,
-                          Message{Message::ToggleGaugeContinuousNeon{!neon, e.id}}));
+                          Message{StyleMessage::ToggleGaugeContinuousNeon{!neon, e.id}}));
 
     const auto unit = unit_of(&e);
     const bool imperial = imperial_units(state);
@@ -83,17 +84,17 @@ ui::Element reactive_effects(const AppState& state, const OverlayElement& e) {
     ui::Element activation = ui::space(ui::Length::shrink(), ui::Length::shrink());
     if (editor.open && editor.element == e.id) {
         activation = inline_edit_form("Activation Speed", unit == SpeedUnit::Mach ? "0.0300" : "30", editor.text, unit_name,
-                                      [](const std::string& t) { return Message{Message::GaugeNeonActivationSpeedInput{t}}; },
-                                      Message{Message::SetGaugeNeonActivationSpeed{}},
-                                      Message{Message::CancelGaugeNeonActivationSpeedEdit{}});
+                                      [](const std::string& t) { return Message{StyleMessage::GaugeNeonActivationSpeedInput{t}}; },
+                                      Message{StyleMessage::SetGaugeNeonActivationSpeed{}},
+                                      Message{StyleMessage::CancelGaugeNeonActivationSpeedEdit{}});
     } else if (valid_threshold) {
         // An absent elevation at the playhead counts as sea level.
         std::optional<double> altitude;
         if (const auto& sample = state.overlay_canvas.current_sample) altitude = sample->elevation_m;
         const auto [value, shown_unit] = compositor::drawing::speed_unit_label(unit, *threshold, altitude, imperial, true);
-        activation = editable_value_row("Activation Speed", value, shown_unit, Message{Message::EditGaugeNeonActivationSpeed{e.id}});
+        activation = editable_value_row("Activation Speed", value, shown_unit, Message{StyleMessage::EditGaugeNeonActivationSpeed{e.id}});
     } else {
-        activation = editable_value_row("Activation Speed", "Set", "", Message{Message::EditGaugeNeonActivationSpeed{e.id}});
+        activation = editable_value_row("Activation Speed", "Set", "", Message{StyleMessage::EditGaugeNeonActivationSpeed{e.id}});
     }
     return titled_section("REACTIVE EFFECTS",
                           column({column(std::move(toggles), 4), activation,
@@ -106,22 +107,22 @@ ui::Element speed_gauge_display(const AppState& state, const OverlayElement* e, 
     const S s = shown_style(state, e);
     std::vector<ui::Element> rows;
     const bool decimal = e && e->style.show_decimal ? *e->style.show_decimal : styles.speed_show_decimal;
-    rows.push_back(flag_row(state, "Decimal", "speed_gauge.decimal", decimal, e, T::Decimal, Message{Message::ToggleSpeedDecimal{}}));
+    rows.push_back(flag_row(state, "Decimal", "speed_gauge.decimal", decimal, e, T::Decimal, Message{StyleMessage::ToggleSpeedDecimal{}}));
     const bool precise = in(s, {S::ApexChronograph, S::FlightCorridor});
     if (precise) rows.push_back(label("Precision: 0.1", 12, bs::TEXT_MUTED));
     if (!angular && in(s, {S::Modern, S::GradientRing, S::SegmentedLed, S::Cyberpunk, S::Minimal, S::RaceBroadcast})) {
         const bool dual = e && e->style.show_dual_units ? *e->style.show_dual_units : styles.speed_show_dual_units;
         rows.push_back(flag_row(state, "Dual Units", "speed_gauge.dual_units", dual, e, T::DualUnits,
-                                Message{Message::ToggleSpeedDualUnits{}}));
+                                Message{StyleMessage::ToggleSpeedDualUnits{}}));
     }
     if (!angular && !in(s, {S::Minimal, S::Editorial, S::RaceBroadcast, S::VoxelLuxe, S::PixelGlow, S::ApexChronograph,
                              S::FlightCorridor}))
         rows.push_back(flag_row(state, "Bold Labels", "speed_gauge.bold_labels", shown_label_flag(state, K::SpeedGauge, LabelFlag::Bold),
-                                e, T::BoldLabels, Message{Message::ToggleBoldLabels{K::SpeedGauge}}));
+                                e, T::BoldLabels, Message{StyleMessage::ToggleBoldLabels{K::SpeedGauge}}));
     if (!angular && !precise && in(s, {S::GradientRing, S::Cyberpunk})) {
         const bool bg = e && e->style.theme_bg_visible ? *e->style.theme_bg_visible : theme_background_enabled(state, K::SpeedGauge);
         rows.push_back(flag_row(state, "Dark Background", "speed_gauge.theme_background", bg, e, T::Background,
-                                Message{Message::ToggleThemeBackground{K::SpeedGauge}}));
+                                Message{StyleMessage::ToggleThemeBackground{K::SpeedGauge}}));
     }
     return titled_section("DISPLAY", column(std::move(rows), 0));
 }
@@ -136,7 +137,7 @@ std::vector<StyleOptionItem> speedometer_items(const AppState& state, const Over
     std::vector<StyleOptionItem> items;
     for (std::uint8_t i = 0; i < 11; ++i) {
         const auto s = static_cast<S>(i);
-        Message m = e ? Message{Message::ChangeOverlaySpeedGaugeStyle{e->id, i}} : Message{Message::ChangeSpeedGaugeStyle{s}};
+        Message m = e ? Message{StyleMessage::ChangeOverlaySpeedGaugeStyle{e->id, i}} : Message{StyleMessage::ChangeSpeedGaugeStyle{s}};
         items.push_back(StyleOptionItem{std::move(m), speed_gauge_style_label(i), std::nullopt, std::nullopt, mark && s == current});
     }
     return items;
@@ -171,7 +172,7 @@ ui::Element speed_unit_picker(const AppState& state, const OverlayElement& e) {
     for (std::uint8_t i = 0; i < 6; ++i) {
         const auto unit = static_cast<SpeedUnit>(i);
         const std::string_view name = i == 0 ? (imperial_units(state) ? "Auto (mph)" : "Auto (km/h)") : kNames[i];
-        items.push_back(StyleOptionItem{Message{Message::ChangeSpeedUnit{e.id, unit}}, name, std::nullopt, std::nullopt, unit == current});
+        items.push_back(StyleOptionItem{Message{StyleMessage::ChangeSpeedUnit{e.id, unit}}, name, std::nullopt, std::nullopt, unit == current});
     }
     return style_list(state, std::move(items), "speed_gauge.style");
 }
@@ -181,17 +182,17 @@ ui::Element speed_graph_section(const AppState& state, const OverlayElement& e) 
     const ui::Color accent = parse_colour_text(state.overlay_canvas.styles.accent_color).value_or(bs::ACCENT);
     std::vector<ui::Element> items;
     items.push_back(custom_color_row("Line Color", parse_colour_text(s.speed_graph_line_color).value_or(bs::WHITE),
-                                     s.speed_graph_line_color.has_value(), Message{Message::ChooseSpeedGraphColor{0, e.id}},
-                                     Message{Message::ChangeSpeedGraphColor{std::nullopt, e.id, 0}}));
+                                     s.speed_graph_line_color.has_value(), Message{StyleMessage::ChooseSpeedGraphColor{0, e.id}},
+                                     Message{StyleMessage::ChangeSpeedGraphColor{std::nullopt, e.id, 0}}));
     items.push_back(custom_color_row("Dot Color", parse_colour_text(s.speed_graph_dot_color).value_or(accent),
-                                     s.speed_graph_dot_color.has_value(), Message{Message::ChooseSpeedGraphColor{1, e.id}},
-                                     Message{Message::ChangeSpeedGraphColor{std::nullopt, e.id, 1}}));
+                                     s.speed_graph_dot_color.has_value(), Message{StyleMessage::ChooseSpeedGraphColor{1, e.id}},
+                                     Message{StyleMessage::ChangeSpeedGraphColor{std::nullopt, e.id, 1}}));
     items.push_back(label("Line Thickness", 12, bs::TEXT_MUTED));
     static constexpr std::string_view kWidths[] = {"Thin", "Medium", "Thick", "X-Thick"};
     const auto width = s.speed_graph_line_width.value_or(MiniMapRouteWidth::Medium);
     std::vector<StyleOptionItem> options;
     for (std::uint8_t i = 0; i < 4; ++i)
-        options.push_back(StyleOptionItem{Message{Message::ChangeSpeedGraphLineThickness{e.id, i}}, kWidths[i], std::nullopt,
+        options.push_back(StyleOptionItem{Message{StyleMessage::ChangeSpeedGraphLineThickness{e.id, i}}, kWidths[i], std::nullopt,
                                           std::nullopt, static_cast<std::uint8_t>(width) == i});
     items.push_back(style_list(state, std::move(options), "speed_graph.line_width"));
     return column(std::move(items), 8);
@@ -202,7 +203,7 @@ ui::Element max_speed_section(const AppState& state, const OverlayElement* e) {
     if (!maximum) maximum = state.overlay_canvas.styles.speed_gauge_max_mps;
     const bool editing = state.max_speed_input.editing;
     const std::size_t selected = editing || maximum ? 1 : 0;
-    const SegmentedOption options[] = {{"Auto", Message{Message::ResetMaxSpeed{}}}, {"Custom", Message{Message::EditMaxSpeed{}}}};
+    const SegmentedOption options[] = {{"Auto", Message{StyleMessage::ResetMaxSpeed{}}}, {"Custom", Message{StyleMessage::EditMaxSpeed{}}}};
     auto spec = inline_editor_spec(InlineSetting::MaxSpeed);
     spec.clear = nullptr;
     std::optional<std::string> value = "Auto";
@@ -224,15 +225,15 @@ ui::Element speed_gauge_style_options(const AppState& state, const OverlayElemen
     const bool angular = uses_angular_gauge(e);
     auto items = speedometer_items(state, e, !angular);
     if (e)
-        items.push_back(StyleOptionItem{Message{Message::SelectAngularSideGauge{e->id}}, "Angular Side Gauge", std::nullopt,
+        items.push_back(StyleOptionItem{Message{StyleMessage::SelectAngularSideGauge{e->id}}, "Angular Side Gauge", std::nullopt,
                                         std::nullopt, angular});
     return style_list(state, std::move(items), "speed_gauge.style");
 }
 
 ui::Element section_window_selector(const AppState& state) {
-    const SegmentedOption options[] = {{"Auto", Message{Message::SetSectionWindow{0}}},
-                                       {"0.1 km", Message{Message::SetSectionWindow{1}}},
-                                       {"0.1 mi", Message{Message::SetSectionWindow{2}}}};
+    const SegmentedOption options[] = {{"Auto", Message{StyleMessage::SetSectionWindow{0}}},
+                                       {"0.1 km", Message{StyleMessage::SetSectionWindow{1}}},
+                                       {"0.1 mi", Message{StyleMessage::SetSectionWindow{2}}}};
     const auto selected = static_cast<std::size_t>(state.overlay_canvas.styles.section_window_unit);
     return segmented_control(options, selected, state.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)));
 }
@@ -241,7 +242,7 @@ ui::Element speed_gauge_panel(const AppState& state) {
     const auto* e = inspected_element(state, K::SpeedGauge);
     const PanelContext ctx{state, K::SpeedGauge, e};
     const bool angular = uses_angular_gauge(e);
-    auto items = e ? panel_head(ctx, Message{Message::ToggleOverlayOption{e->id, T::Snap}}) : panel_head(ctx);
+    auto items = e ? panel_head(ctx, Message{StyleMessage::ToggleOverlayOption{e->id, T::Snap}}) : panel_head(ctx);
     if (e) items.push_back(titled_section("UNITS", speed_unit_picker(state, *e)));
     items.push_back(max_speed_section(state, e));
     items.push_back(titled_section("STYLE", speed_gauge_style_options(state, e)));
@@ -262,7 +263,7 @@ ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
     const auto* e = inspected_element(state, kind);
     const PanelContext ctx{state, kind, e};
     const auto& styles = state.overlay_canvas.styles;
-    auto items = e ? panel_head(ctx, Message{Message::ToggleOverlayOption{e->id, T::Snap}}) : panel_head(ctx);
+    auto items = e ? panel_head(ctx, Message{StyleMessage::ToggleOverlayOption{e->id, T::Snap}}) : panel_head(ctx);
     if (e) items.push_back(titled_section("UNITS", speed_unit_picker(state, *e)));
     items.push_back(max_speed_section(state, e));
     items.push_back(titled_section("STYLE", style_list(state, speedometer_items(state, e, true), "avg_speed.style")));
@@ -272,33 +273,33 @@ ui::Element avg_speed_panel(const AppState& state, OverlayType kind) {
     } else {
         const auto scope = e && e->style.average_speed_scope ? *e->style.average_speed_scope : styles.average_speed_scope;
         const auto selected = static_cast<std::size_t>(scope);
-        const SegmentedOption options[] = {{"Whole Ride", Message{Message::SetAvgSpeedScope{0}}},
-                                           {"Clip Range", Message{Message::SetAvgSpeedScope{1}}}};
+        const SegmentedOption options[] = {{"Whole Ride", Message{StyleMessage::SetAvgSpeedScope{0}}},
+                                           {"Clip Range", Message{StyleMessage::SetAvgSpeedScope{1}}}};
         items.push_back(titled_section(
             "RANGE", segmented_control(options, selected, state.ui_animations.value_or("avg_speed.scope", static_cast<float>(selected)))));
     }
     std::vector<ui::Element> rows;
     const bool decimal = e && e->style.show_decimal ? *e->style.show_decimal : styles.speed_show_decimal;
-    rows.push_back(flag_row(state, "Decimal", "avg_speed.decimal", decimal, e, T::Decimal, Message{Message::ToggleSpeedDecimal{}}));
+    rows.push_back(flag_row(state, "Decimal", "avg_speed.decimal", decimal, e, T::Decimal, Message{StyleMessage::ToggleSpeedDecimal{}}));
     if (!section) {
         const bool bar = e && e->style.avg_speed_show_bar ? *e->style.avg_speed_show_bar : styles.avg_speed_show_bar;
         const bool delta = e && e->style.avg_speed_show_delta ? *e->style.avg_speed_show_delta : styles.avg_speed_show_delta;
         rows.push_back(toggle_row("Progress Bar", std::nullopt, state.ui_animations.switch_value("avg_speed.progress_bar", bar),
-                                  Message{Message::ToggleAvgSpeedBar{}}, 10, 12, 12));
+                                  Message{StyleMessage::ToggleAvgSpeedBar{}}, 10, 12, 12));
         rows.push_back(toggle_row("Speed Delta", std::nullopt, state.ui_animations.switch_value("avg_speed.delta", delta),
-                                  Message{Message::ToggleAvgSpeedDelta{}}, 10, 12, 12));
+                                  Message{StyleMessage::ToggleAvgSpeedDelta{}}, 10, 12, 12));
     }
     const S s = shown_style(state, e);
     if (!in(s, {S::Minimal, S::Editorial, S::RaceBroadcast})) {
         rows.push_back(flag_row(state, "Bold Labels", "avg_speed.bold_labels", shown_label_flag(state, kind, LabelFlag::Bold), e,
-                                T::BoldLabels, Message{Message::ToggleBoldLabels{kind}}));
+                                T::BoldLabels, Message{StyleMessage::ToggleBoldLabels{kind}}));
         rows.push_back(flag_row(state, "Icon Labels", "avg_speed.icon_labels", shown_label_flag(state, kind, LabelFlag::Icon), e,
-                                T::IconLabels, Message{Message::ToggleIconLabels{kind}}));
+                                T::IconLabels, Message{StyleMessage::ToggleIconLabels{kind}}));
     }
     if (supports_theme_background(state, kind)) {
         const bool bg = e && e->style.theme_bg_visible ? *e->style.theme_bg_visible : theme_background_enabled(state, kind);
         rows.push_back(flag_row(state, "Dark Background", "avg_speed.theme_background", bg, e, T::Background,
-                                Message{Message::ToggleThemeBackground{kind}}));
+                                Message{StyleMessage::ToggleThemeBackground{kind}}));
     }
     items.push_back(titled_section("DISPLAY", column(std::move(rows), 0)));
     for (auto& t : panel_tail(ctx, TailRule::TypographyAndColors)) items.push_back(std::move(t));

@@ -11,6 +11,7 @@
 #include "app/views/kit/option_rows.h"
 #include "app/views/kit/rows.h"
 #include "core/numeric.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views::inspector {
 
@@ -30,7 +31,7 @@ VisibilityWindow window_of(const OverlayElement* e) {
 }
 
 Message fade_message(OverlayType kind, bool fade_in, float seconds) {
-    return fade_in ? Message{Message::SetFadeIn{seconds, kind}} : Message{Message::SetFadeOut{seconds, kind}};
+    return fade_in ? Message{StyleMessage::SetFadeIn{seconds, kind}} : Message{StyleMessage::SetFadeOut{seconds, kind}};
 }
 
 ui::Element header_row(std::string_view name, std::string value) {
@@ -92,8 +93,8 @@ ui::Element fade_row(const AppState& state, OverlayType kind, bool fade_in, floa
 
 ui::Element timing_section(const AppState& state, OverlayType kind) {
     const auto w = window_of(inspected_element(state, kind, ElementPolicy::SelectedOrFirst));
-    auto rows = column({value_button_row("Start", format_window_time(w.start), Message{Message::SetVisibilityStart{kind}}),
-                        value_button_row("End", format_window_time(w.end), Message{Message::SetVisibilityEnd{kind}}),
+    auto rows = column({value_button_row("Start", format_window_time(w.start), Message{StyleMessage::SetVisibilityStart{kind}}),
+                        value_button_row("End", format_window_time(w.end), Message{StyleMessage::SetVisibilityEnd{kind}}),
                         fade_row(state, kind, true, w.fade_in), fade_row(state, kind, false, w.fade_out)},
                        8);
     return titled_section("TIMING", rows);
@@ -114,8 +115,8 @@ ui::Element visibility_timing_section(const AppState& state, OverlayType kind) {
         const auto w = window_of(e);
         items.push_back(gap(8));
         items.push_back(caption("TIMING"));
-        items.push_back(set_to_now_row("Start", w.start, Message{Message::SetVisibilityStart{kind}}));
-        items.push_back(set_to_now_row("End", w.end, Message{Message::SetVisibilityEnd{kind}}));
+        items.push_back(set_to_now_row("Start", w.start, Message{StyleMessage::SetVisibilityStart{kind}}));
+        items.push_back(set_to_now_row("End", w.end, Message{StyleMessage::SetVisibilityEnd{kind}}));
         items.push_back(gap(8));
         items.push_back(caption("FADES"));
         items.push_back(fade_group(kind, true, w.fade_in));

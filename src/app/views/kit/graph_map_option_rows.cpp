@@ -5,6 +5,7 @@
 
 #include "app/views/inspector/kind_table.h"
 #include "app/views/kit/option_rows.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -43,21 +44,21 @@ ui::Element elevation_graph_style_option_row(const AppState& state, std::uint8_t
     const auto current = current_of(selected_or_first(state, OverlayType::ElevationGraph),
                                     &st::InstanceStyle::elevation_graph_style, state.overlay_canvas.styles.elevation_graph_style);
     return option_row(label_at(kElevationGraphLabels, index), current == index,
-                      Message{Message::ChangeElevationGraphStyle{static_cast<ElevationGraphStyle>(index)}});
+                      Message{StyleMessage::ChangeElevationGraphStyle{static_cast<ElevationGraphStyle>(index)}});
 }
 
 ui::Element power_graph_style_option_row(const AppState& state, std::uint8_t index) {
     const auto current = current_of(selected_or_first(state, OverlayType::PowerGraph), &st::InstanceStyle::power_graph_style,
                                     state.overlay_canvas.styles.power_graph_style);
     return option_row(label_at(kPowerGraphLabels, index), current == index,
-                      Message{Message::ChangePowerGraphStyle{static_cast<PowerGraphStyle>(index)}});
+                      Message{StyleMessage::ChangePowerGraphStyle{static_cast<PowerGraphStyle>(index)}});
 }
 
 ui::Element heart_rate_graph_style_option_row(const AppState& state, std::uint8_t index) {
     const auto current = current_of(selected_or_first(state, OverlayType::HeartRateGraph), &st::InstanceStyle::hr_graph_style,
                                     state.overlay_canvas.styles.hr_graph_style);
     return option_row(label_at(kPowerGraphLabels, index), current == index,
-                      Message{Message::ChangeHeartRateGraphStyle{static_cast<HrGraphStyle>(index)}});
+                      Message{StyleMessage::ChangeHeartRateGraphStyle{static_cast<HrGraphStyle>(index)}});
 }
 
 ui::Element route_map_style_option_row(const AppState& state, std::uint8_t index) {
@@ -66,14 +67,14 @@ ui::Element route_map_style_option_row(const AppState& state, std::uint8_t index
     if (!e) e = inspector::first_of_kind(state, OverlayType::MiniMap);
     const auto current = current_of(e, &st::InstanceStyle::minimap_style, state.overlay_canvas.styles.minimap_style);
     return option_row(label_at(kRouteMapLabels, index), current == index,
-                      Message{Message::ChangeRouteMapStyle{static_cast<MiniMapStyle>(index)}});
+                      Message{StyleMessage::ChangeRouteMapStyle{static_cast<MiniMapStyle>(index)}});
 }
 
 ui::Element tile_map_style_option_row(const AppState& state, std::uint8_t index) {
     const auto current = current_of(selected_or_first(state, OverlayType::TileMap), &st::InstanceStyle::tilemap_style,
                                     state.overlay_canvas.styles.tilemap_style);
     return option_row(label_at(kTileMapLabels, index), current == index,
-                      Message{Message::ChangeTileMapStyle{static_cast<TileMapStyle>(index)}});
+                      Message{StyleMessage::ChangeTileMapStyle{static_cast<TileMapStyle>(index)}});
 }
 
 ui::Element synced_option_row(const AppState& state, OverlayType kind, bool synced, std::uint8_t index) {
@@ -82,8 +83,8 @@ ui::Element synced_option_row(const AppState& state, OverlayType kind, bool sync
         if (const OverlayElement* first = inspector::first_of_kind(state, kind); first && first->style_override)
             if (const auto* t = std::get_if<ThemeType>(&first->style_override->payload)) current = static_cast<std::uint8_t>(*t);
     const auto theme = static_cast<ThemeType>(index);
-    Message message = synced ? Message{Message::ChangeTheme{theme}}
-                             : Message{Message::ChangeSegmentStyle{kind, st::StyleOverride{theme}}};
+    Message message = synced ? Message{StyleMessage::ChangeTheme{theme}}
+                             : Message{StyleMessage::ChangeSegmentStyle{kind, st::StyleOverride{theme}}};
     return option_row(label_at(kThemeLabels, index), current == index, std::move(message));
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/views/inspector/kind_table.h"
 #include "app/views/kit/button_style.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -45,25 +46,25 @@ ui::Element option_row(std::string_view name, bool selected, Message message) {
 ui::Element style_option_row(const AppState& state, OverlayType kind, std::uint8_t index) {
     const bool selected = inspector::metric_style_index(state, kind) == index;
     return option_row(metric_style_label(index), selected,
-                      Message{Message::ChangeOverlayStyle{kind, static_cast<MetricStyle>(index)}});
+                      Message{StyleMessage::ChangeOverlayStyle{kind, static_cast<MetricStyle>(index)}});
 }
 
 ui::Element speed_gauge_style_option_row(const AppState& state, std::uint8_t index) {
     const bool selected = static_cast<std::uint8_t>(state.overlay_canvas.styles.speedometer_style) == index;
     return option_row(speed_gauge_style_label(index), selected,
-                      Message{Message::ChangeSpeedGaugeStyle{static_cast<SpeedometerStyle>(index)}});
+                      Message{StyleMessage::ChangeSpeedGaugeStyle{static_cast<SpeedometerStyle>(index)}});
 }
 
 ui::Element compass_style_option_row(const AppState& state, std::uint8_t index) {
     const bool selected = static_cast<std::uint8_t>(state.overlay_canvas.styles.compass_style) == index;
-    return option_row(metric_style_label(index), selected, Message{Message::ChangeCompassStyle{static_cast<CompassStyle>(index)}});
+    return option_row(metric_style_label(index), selected, Message{StyleMessage::ChangeCompassStyle{static_cast<CompassStyle>(index)}});
 }
 
 ui::Element visibility_mode_option_row(const AppState& state, OverlayType kind, std::uint8_t index) {
     const auto* e = inspector::inspected_element(state, kind, inspector::ElementPolicy::SelectedOrFirst);
     const auto mode = e ? static_cast<std::uint8_t>(e->visibility_mode) : 0;
     return option_row(label_at(kVisibilityLabels, index), mode == index,
-                      Message{Message::ChangeVisibility{static_cast<VisibilityMode>(index), kind}});
+                      Message{StyleMessage::ChangeVisibility{static_cast<VisibilityMode>(index), kind}});
 }
 
 }  // namespace corvanta::app::views

@@ -5,6 +5,7 @@
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
 #include "app/views/kit/input_limits.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -101,11 +102,11 @@ ThresholdSpec threshold_spec(ThresholdField field) {
 Message threshold_message(ThresholdField field, ElementId id, std::string_view text) {
     const auto v = parse_positive_threshold(text);
     switch (field) {
-        case ThresholdField::StarsMinimum: return Message{Message::ChangeRetroPixelStarsMinimum{v, id}};
-        case ThresholdField::StarsPeak: return Message{Message::ChangeRetroPixelStarsPeak{v, id}};
-        case ThresholdField::FireMinimum: return Message{Message::ChangeRetroPixelFireMinimum{v, id}};
-        case ThresholdField::FirePeak: return Message{Message::ChangeRetroPixelFirePeak{v, id}};
-        case ThresholdField::WindPeak: return Message{Message::ChangeThreeDDigitalWindPeak{v, id}};
+        case ThresholdField::StarsMinimum: return Message{StyleMessage::ChangeRetroPixelStarsMinimum{v, id}};
+        case ThresholdField::StarsPeak: return Message{StyleMessage::ChangeRetroPixelStarsPeak{v, id}};
+        case ThresholdField::FireMinimum: return Message{StyleMessage::ChangeRetroPixelFireMinimum{v, id}};
+        case ThresholdField::FirePeak: return Message{StyleMessage::ChangeRetroPixelFirePeak{v, id}};
+        case ThresholdField::WindPeak: return Message{StyleMessage::ChangeThreeDDigitalWindPeak{v, id}};
     }
     return Message{Message::Noop{}};
 }

@@ -6,6 +6,7 @@
 #include "app/views/kit/rows.h"
 #include "app/views/kit/style_options.h"
 #include "compositor/canvas/style_tables.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -100,7 +101,7 @@ StyleMember metric(std::string_view panel, std::string_view key, OverlayType kin
 
 StyleMember segment_theme(std::string_view panel, std::string_view key, OverlayType kind) {
     Make<ThemeType> make = [kind](ThemeType t, const Ctx&) {
-        return Message{Message::ChangeSegmentStyle{kind, st::StyleOverride{t}}};
+        return Message{StyleMessage::ChangeSegmentStyle{kind, st::StyleOverride{t}}};
     };
     Current<ThemeType> current = [kind](const Ctx& c) -> std::optional<ThemeType> {
         if (auto t = override_as<ThemeType>(first_of(c, kind))) return t;
@@ -113,8 +114,8 @@ StyleMember segment_theme(std::string_view panel, std::string_view key, OverlayT
 Make<st::SpeedometerStyle> speedometer_message(OverlayType kind) {
     return [kind](st::SpeedometerStyle s, const Ctx& c) {
         if (const auto* e = focused_among(c, {kind}))
-            return Message{Message::ChangeOverlaySpeedGaugeStyle{e->id, static_cast<std::uint8_t>(s)}};
-        return Message{Message::ChangeSpeedGaugeStyle{s}};
+            return Message{StyleMessage::ChangeOverlaySpeedGaugeStyle{e->id, static_cast<std::uint8_t>(s)}};
+        return Message{StyleMessage::ChangeSpeedGaugeStyle{s}};
     };
 }
 
@@ -140,7 +141,7 @@ StyleMember with_angular_gauge(std::string_view panel, std::string_view key, Ove
                 const std::function<Message(E)> bound = [&](E v) { return make(v, c); };
                 auto items = style_options<E>(values, gauge ? std::nullopt : current(c), bound, icons);
                 if (focused)
-                    items.push_back({Message{Message::SelectAngularSideGauge{focused->id}}, "Angular Side Gauge",
+                    items.push_back({Message{StyleMessage::SelectAngularSideGauge{focused->id}}, "Angular Side Gauge",
                                      std::nullopt, gauge_icon, gauge});
                 return items;
             }};
@@ -155,7 +156,7 @@ std::vector<StyleMember> build_members() {
 
     m.push_back(member<st::MiniMapStyle>(
         "Route Map", "route_map.style", "STYLE", prefix<st::MiniMapStyle>(5), IconSet::looks(icons::folded_map()),
-        plain<M::ChangeRouteMapStyle, st::MiniMapStyle>(), [](const Ctx& c) -> std::optional<st::MiniMapStyle> {
+        plain<StyleMessage::ChangeRouteMapStyle, st::MiniMapStyle>(), [](const Ctx& c) -> std::optional<st::MiniMapStyle> {
             const OverlayElement* e = selected_overlay(c);
             if (!e || (e->overlay_type != K::MiniMap && e->overlay_type != K::TrackMap)) e = first_of(c, K::MiniMap);
             if (e && e->style.minimap_style) return e->style.minimap_style;
@@ -164,40 +165,40 @@ std::vector<StyleMember> build_members() {
     m.push_back(segment_theme("Segment Banner", "segment_banner.theme", K::SegmentBanner));
     m.push_back(member<st::SpeedometerStyle>(
         "All Overlays", "global.overlay_theme", "THEME", prefix<st::SpeedometerStyle>(11), IconSet::none(),
-        [](st::SpeedometerStyle s, const Ctx&) { return Message{M::ChangeOverlayTheme{static_cast<OverlayTheme>(s)}}; },
+        [](st::SpeedometerStyle s, const Ctx&) { return Message{StyleMessage::ChangeOverlayTheme{static_cast<OverlayTheme>(s)}}; },
         [](const Ctx& c) -> std::optional<st::SpeedometerStyle> { return c.styles.speedometer_style; }));
     m.push_back(member<st::LeanAngleStyle>(
         "Lean Angle", "lean_angle.style", "STYLE", prefix<st::LeanAngleStyle>(3), IconSet::same(icons::motorcycle()),
-        plain<M::ChangeLeanAngleStyle, st::LeanAngleStyle>(), [](const Ctx& c) -> std::optional<st::LeanAngleStyle> {
+        plain<StyleMessage::ChangeLeanAngleStyle, st::LeanAngleStyle>(), [](const Ctx& c) -> std::optional<st::LeanAngleStyle> {
             const auto* e = focused_among(c, {K::LeanAngle});
             return e && e->style.lean_angle_style ? *e->style.lean_angle_style : st::LeanAngleStyle::Modern;
         }));
-    m.push_back(metric("Power Zone", "power_zone.style", K::PowerZones, 7, bolt, plain<M::ChangePowerZoneStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Kilojoules", "kilojoules.style", K::Kilojoules, 9, bolt, plain<M::ChangeKilojoulesStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Power Zone", "power_zone.style", K::PowerZones, 7, bolt, plain<StyleMessage::ChangePowerZoneStyle, st::MetricStyle>(), true));
+    m.push_back(metric("Kilojoules", "kilojoules.style", K::Kilojoules, 9, bolt, plain<StyleMessage::ChangeKilojoulesStyle, st::MetricStyle>(), false));
     m.push_back(member<st::MetricStyle>(
         "Elevation Gain", "elevation_gain_loss.style", "STYLE",
         [](const Ctx& c) {
             const auto* e = selected_overlay(c);
             return first_values<st::MetricStyle>(offered_metric_looks(e ? e->overlay_type : K::ElevationGainLoss));
         },
-        clapper, plain<M::ChangeElevationGainLossStyle, st::MetricStyle>(),
+        clapper, plain<StyleMessage::ChangeElevationGainLossStyle, st::MetricStyle>(),
         [](const Ctx& c) -> std::optional<st::MetricStyle> {
             const auto* e = selected_overlay(c);
             if (auto o = override_as<st::MetricStyle>(e)) return o;
             return layout_metric(c, e ? e->overlay_type : K::ElevationGainLoss);
         }));
-    m.push_back(metric("Elevation", "elevation.style", K::Elevation, 9, clapper, plain<M::ChangeElevationStyle, st::MetricStyle>(), true));
+    m.push_back(metric("Elevation", "elevation.style", K::Elevation, 9, clapper, plain<StyleMessage::ChangeElevationStyle, st::MetricStyle>(), true));
     m.push_back(member<st::SectorReference>(
         "Sector Times", "sector.reference", "REFERENCE", prefix<st::SectorReference>(2), IconSet::none(),
-        plain<M::ChangeSectorReference, st::SectorReference>(), [](const Ctx& c) -> std::optional<st::SectorReference> {
+        plain<StyleMessage::ChangeSectorReference, st::SectorReference>(), [](const Ctx& c) -> std::optional<st::SectorReference> {
             const auto* e = focused_among(c, {K::SectorTimes});
             return e && e->style.sector_reference ? *e->style.sector_reference : st::SectorReference::Best;
         }));
-    m.push_back(metric("W'bal", "wbal.style", K::WbalGauge, 7, bolt, plain<M::ChangeWbalStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Avg Power", "avg_power.style", K::AveragePower, 9, bolt, plain<M::ChangeAvgPowerStyle, st::MetricStyle>(), false));
+    m.push_back(metric("W'bal", "wbal.style", K::WbalGauge, 7, bolt, plain<StyleMessage::ChangeWbalStyle, st::MetricStyle>(), true));
+    m.push_back(metric("Avg Power", "avg_power.style", K::AveragePower, 9, bolt, plain<StyleMessage::ChangeAvgPowerStyle, st::MetricStyle>(), false));
     m.push_back(member<st::ElevationGraphStyle>(
         "Elevation Profile", "elevation_graph.style", "STYLE", prefix<st::ElevationGraphStyle>(10),
-        IconSet::looks(icons::line_chart()), plain<M::ChangeElevationGraphStyle, st::ElevationGraphStyle>(),
+        IconSet::looks(icons::line_chart()), plain<StyleMessage::ChangeElevationGraphStyle, st::ElevationGraphStyle>(),
         [](const Ctx& c) -> std::optional<st::ElevationGraphStyle> {
             const auto* e = focused_among(c, {K::ElevationGraph});
             return e && e->style.elevation_graph_style ? *e->style.elevation_graph_style : c.styles.elevation_graph_style;
@@ -211,72 +212,72 @@ std::vector<StyleMember> build_members() {
                      scale = std::fmin(std::fmax(scale, 0.2f), 1.5f);
                      std::vector<StyleOptionItem> items;
                      for (const auto& [value, label] : kSizes)
-                         items.push_back({Message{Message::ChangeMarkerSize{value}}, label, std::nullopt, icons::globe(),
+                         items.push_back({Message{StyleMessage::ChangeMarkerSize{value}}, label, std::nullopt, icons::globe(),
                                           std::fabs(scale - value) <= 0.01f + 1e-6f});
                      return items;
                  }});
-    m.push_back(metric("Temperature", "temperature.style", K::Temperature, 9, clapper, plain<M::ChangeTemperatureStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Temperature", "temperature.style", K::Temperature, 9, clapper, plain<StyleMessage::ChangeTemperatureStyle, st::MetricStyle>(), false));
     m.push_back(member<st::GForceStyle>(
         "G-Force", "g_force.style", "STYLE", prefix<st::GForceStyle>(4), IconSet::same(icons::target()),
-        plain<M::ChangeGForceStyle, st::GForceStyle>(), [](const Ctx& c) -> std::optional<st::GForceStyle> {
+        plain<StyleMessage::ChangeGForceStyle, st::GForceStyle>(), [](const Ctx& c) -> std::optional<st::GForceStyle> {
             const auto* e = focused_among(c, {K::GForce});
             return e && e->style.g_force_style ? *e->style.g_force_style : st::GForceStyle::Modern;
         }));
-    m.push_back(metric("W/kg", "power_to_weight.style", K::PowerToWeight, 9, bolt, plain<M::ChangePowerToWeightStyle, st::MetricStyle>(), false));
-    m.push_back(metric("TSS", "tss.style", K::TrainingStress, 9, bolt, plain<M::ChangeTssStyle, st::MetricStyle>(), false));
+    m.push_back(metric("W/kg", "power_to_weight.style", K::PowerToWeight, 9, bolt, plain<StyleMessage::ChangePowerToWeightStyle, st::MetricStyle>(), false));
+    m.push_back(metric("TSS", "tss.style", K::TrainingStress, 9, bolt, plain<StyleMessage::ChangeTssStyle, st::MetricStyle>(), false));
     m.push_back(segment_theme("Segment Result", "segment_result.theme", K::SegmentResult));
-    m.push_back(metric("Avg Pace", "avg_pace.style", K::AveragePace, 9, dial, plain<M::ChangeAvgPaceStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Avg Pace", "avg_pace.style", K::AveragePace, 9, dial, plain<StyleMessage::ChangeAvgPaceStyle, st::MetricStyle>(), false));
     // Speed unit: the inspected overlay's own unit; none counts as the automatic option.
     m.push_back({"Speed Gauge, Avg Speed, Speed Graph", "speed_gauge.style", "UNITS", [](const Ctx& c) {
                      const auto* e = selected_overlay(c);
                      const st::SpeedUnit current = e && e->style.speed_unit ? *e->style.speed_unit : st::SpeedUnit::Auto;
                      const auto values = first_values<st::SpeedUnit>(6);
                      const std::function<Message(st::SpeedUnit)> make = [&](st::SpeedUnit u) {
-                         return Message{Message::ChangeSpeedUnit{id_of(e), u}};
+                         return Message{StyleMessage::ChangeSpeedUnit{id_of(e), u}};
                      };
                      auto items = style_options<st::SpeedUnit>(values, current, make, IconSet::none());
                      if (c.units == st::UnitSystem::Imperial) items.front().label = "Auto (mph)";
                      return items;
                  }});
-    m.push_back(metric("Normalized Power", "normalized_power.style", K::NormalizedPower, 9, bolt, plain<M::ChangeNormalizedPowerStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Normalized Power", "normalized_power.style", K::NormalizedPower, 9, bolt, plain<StyleMessage::ChangeNormalizedPowerStyle, st::MetricStyle>(), false));
     m.push_back(member<st::HrGraphStyle>(
         "Heart Rate Graph", "heart_rate_graph.style", "STYLE", prefix<st::HrGraphStyle>(5),
-        IconSet::looks(icons::heart_pulse()), plain<M::ChangeHeartRateGraphStyle, st::HrGraphStyle>(),
+        IconSet::looks(icons::heart_pulse()), plain<StyleMessage::ChangeHeartRateGraphStyle, st::HrGraphStyle>(),
         [](const Ctx& c) -> std::optional<st::HrGraphStyle> {
             const auto* e = focused_among(c, {K::HeartRateGraph});
             return e && e->style.hr_graph_style ? *e->style.hr_graph_style : c.styles.hr_graph_style;
         }));
-    m.push_back(metric("Time in Zones", "time_in_zones.style", K::TimeInZones, 7, bolt, plain<M::ChangeTimeInZonesStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Time in Zones", "time_in_zones.style", K::TimeInZones, 7, bolt, plain<StyleMessage::ChangeTimeInZonesStyle, st::MetricStyle>(), false));
     m.push_back(segment_theme("Segment Progress", "segment_progress.theme", K::SegmentProgress));
-    m.push_back(metric("Pace vs Target", "pace_vs_target.style", K::PaceVsTarget, 9, dial, plain<M::ChangePaceVsTargetStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Pace vs Target", "pace_vs_target.style", K::PaceVsTarget, 9, dial, plain<StyleMessage::ChangePaceVsTargetStyle, st::MetricStyle>(), false));
     m.push_back(member<st::PowerGraphStyle>(
         "Power Graph", "power_graph.style", "STYLE", prefix<st::PowerGraphStyle>(6), bolt,
-        plain<M::ChangePowerGraphStyle, st::PowerGraphStyle>(), [](const Ctx& c) -> std::optional<st::PowerGraphStyle> {
+        plain<StyleMessage::ChangePowerGraphStyle, st::PowerGraphStyle>(), [](const Ctx& c) -> std::optional<st::PowerGraphStyle> {
             const auto* e = focused_among(c, {K::PowerGraph});
             return e && e->style.power_graph_style ? *e->style.power_graph_style : c.styles.power_graph_style;
         }));
-    m.push_back(metric("Clock", "clock.style", K::Clock, 9, IconSet::clock_looks(icons::clapperboard()), plain<M::ChangeClockStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Pace", "pace.style", K::Pace, 9, dial, plain<M::ChangePaceStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Heart Rate Zone", "heart_rate_zone.style", K::HeartRateZone, 7, clapper, plain<M::ChangeHeartRateZoneStyle, st::MetricStyle>(), false));
-    m.push_back(metric("VI", "variability_index.style", K::VariabilityIndex, 9, bolt, plain<M::ChangeVariabilityIndexStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Clock", "clock.style", K::Clock, 9, IconSet::clock_looks(icons::clapperboard()), plain<StyleMessage::ChangeClockStyle, st::MetricStyle>(), true));
+    m.push_back(metric("Pace", "pace.style", K::Pace, 9, dial, plain<StyleMessage::ChangePaceStyle, st::MetricStyle>(), true));
+    m.push_back(metric("Heart Rate Zone", "heart_rate_zone.style", K::HeartRateZone, 7, clapper, plain<StyleMessage::ChangeHeartRateZoneStyle, st::MetricStyle>(), false));
+    m.push_back(metric("VI", "variability_index.style", K::VariabilityIndex, 9, bolt, plain<StyleMessage::ChangeVariabilityIndexStyle, st::MetricStyle>(), false));
     m.push_back(member<st::MotorsportPanelStyle>(
         "Lap Timer", "motorsport.panel_style", "PANEL", prefix<st::MotorsportPanelStyle>(2), IconSet::none(),
-        plain<M::ChangePanelStyle, st::MotorsportPanelStyle>(), [](const Ctx& c) -> std::optional<st::MotorsportPanelStyle> {
+        plain<StyleMessage::ChangePanelStyle, st::MotorsportPanelStyle>(), [](const Ctx& c) -> std::optional<st::MotorsportPanelStyle> {
             const auto* e = focused_among(c, {K::LapTimer, K::LapTimes, K::SectorTimes});
             return e && e->style.motorsport_panel_style ? *e->style.motorsport_panel_style : st::MotorsportPanelStyle::Filled;
         }));
     m.push_back(member<st::MiniMapRouteWidth>(
         "Speed Graph", "speed_graph.line_width", "", prefix<st::MiniMapRouteWidth>(4), IconSet::none(),
         [](st::MiniMapRouteWidth w, const Ctx& c) {
-            return Message{M::ChangeSpeedGraphLineThickness{id_of(focused_among(c, {K::SpeedGraph})), static_cast<std::uint8_t>(w)}};
+            return Message{StyleMessage::ChangeSpeedGraphLineThickness{id_of(focused_among(c, {K::SpeedGraph})), static_cast<std::uint8_t>(w)}};
         },
         [](const Ctx& c) -> std::optional<st::MiniMapRouteWidth> {
             const auto* e = focused_among(c, {K::SpeedGraph});
             return e && e->style.speed_graph_line_width ? *e->style.speed_graph_line_width : st::MiniMapRouteWidth::Medium;
         }));
-    m.push_back(metric("Timer", "timer.style", K::RideDuration, 9, clapper, plain<M::ChangeTimerStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Timer", "timer.style", K::RideDuration, 9, clapper, plain<StyleMessage::ChangeTimerStyle, st::MetricStyle>(), false));
     m.push_back(member<st::SplitsStyle>(
-        "Splits", "splits.style", "STYLE", prefix<st::SplitsStyle>(6), dial, plain<M::ChangeSplitsStyle, st::SplitsStyle>(),
+        "Splits", "splits.style", "STYLE", prefix<st::SplitsStyle>(6), dial, plain<StyleMessage::ChangeSplitsStyle, st::SplitsStyle>(),
         [](const Ctx& c) -> std::optional<st::SplitsStyle> {
             const auto* e = focused_among(c, {K::Splits});
             if (auto s = override_as<st::SplitsStyle>(e)) return s;
@@ -284,30 +285,30 @@ std::vector<StyleMember> build_members() {
                 return compositor::overlay::metric_as_splits(static_cast<std::uint8_t>(*mstyle));
             return c.styles.splits_style;
         }));
-    m.push_back(metric("Grade", "grade.style", K::Gradient, 9, clapper, plain<M::ChangeGradeStyle, st::MetricStyle>(), true));
+    m.push_back(metric("Grade", "grade.style", K::Gradient, 9, clapper, plain<StyleMessage::ChangeGradeStyle, st::MetricStyle>(), true));
     m.push_back(member<st::CompassStyle>(
         "Compass", "compass.style", "STYLE", prefix<st::CompassStyle>(4), IconSet::looks(icons::compass()),
-        plain<M::ChangeCompassStyle, st::CompassStyle>(),
+        plain<StyleMessage::ChangeCompassStyle, st::CompassStyle>(),
         [](const Ctx& c) -> std::optional<st::CompassStyle> { return c.styles.compass_style; }));
     m.push_back(member<st::TileMapStyle>(
         "Map", "tile_map.style", "STYLE",
         [](const Ctx&) { return std::vector{st::TileMapStyle::Streets, st::TileMapStyle::Satellite, st::TileMapStyle::Dark}; },
-        IconSet::looks(icons::globe()), plain<M::ChangeTileMapStyle, st::TileMapStyle>(),
+        IconSet::looks(icons::globe()), plain<StyleMessage::ChangeTileMapStyle, st::TileMapStyle>(),
         [](const Ctx& c) -> std::optional<st::TileMapStyle> {
             const auto* e = focused_among(c, {K::TileMap});
             return e && e->style.tilemap_style ? *e->style.tilemap_style : c.styles.tilemap_style;
         }));
-    m.push_back(metric("Cadence", "cadence.style", K::Cadence, 11, clapper, plain<M::ChangeCadenceStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Heart Rate", "heart_rate.style", K::HeartRate, 11, clapper, plain<M::ChangeHeartRateStyle, st::MetricStyle>(), true));
-    m.push_back(metric("Distance", "distance.style", K::DistanceLeft, 9, clapper, plain<M::ChangeDistanceStyle, st::MetricStyle>(), false));
-    m.push_back(metric("Finish Projection", "finish_projection.style", K::FinishProjection, 9, dial, plain<M::ChangeFinishProjectionStyle, st::MetricStyle>(), false));
-    m.push_back(metric("Grade Adjusted Pace", "grade_adjusted_pace.style", K::GradeAdjustedPace, 9, dial, plain<M::ChangeGradeAdjustedPaceStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Cadence", "cadence.style", K::Cadence, 11, clapper, plain<StyleMessage::ChangeCadenceStyle, st::MetricStyle>(), true));
+    m.push_back(metric("Heart Rate", "heart_rate.style", K::HeartRate, 11, clapper, plain<StyleMessage::ChangeHeartRateStyle, st::MetricStyle>(), true));
+    m.push_back(metric("Distance", "distance.style", K::DistanceLeft, 9, clapper, plain<StyleMessage::ChangeDistanceStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Finish Projection", "finish_projection.style", K::FinishProjection, 9, dial, plain<StyleMessage::ChangeFinishProjectionStyle, st::MetricStyle>(), false));
+    m.push_back(metric("Grade Adjusted Pace", "grade_adjusted_pace.style", K::GradeAdjustedPace, 9, dial, plain<StyleMessage::ChangeGradeAdjustedPaceStyle, st::MetricStyle>(), false));
     m.push_back(member<st::SpeedometerStyle>("Avg Speed", "avg_speed.style", "STYLE", prefix<st::SpeedometerStyle>(11),
                                              IconSet::none(), speedometer_message(K::AverageSpeed),
                                              speedometer_current({K::AverageSpeed, K::SectionAvgSpeed})));
     m.push_back(member<st::MiniMapRouteWidth>(
         "Route Map", "route_map.route_width", "", prefix<st::MiniMapRouteWidth>(4), IconSet::none(),
-        plain<M::ChangeRouteMapLineThickness, st::MiniMapRouteWidth>(), [](const Ctx& c) -> std::optional<st::MiniMapRouteWidth> {
+        plain<StyleMessage::ChangeRouteMapLineThickness, st::MiniMapRouteWidth>(), [](const Ctx& c) -> std::optional<st::MiniMapRouteWidth> {
             const auto* e = focused_among(c, {K::MiniMap, K::TrackMap});
             return e && e->style.minimap_route_width ? *e->style.minimap_route_width : c.styles.minimap_route_width;
         }));
@@ -315,7 +316,7 @@ std::vector<StyleMember> build_members() {
                                                          std::nullopt, speedometer_message(K::SpeedGauge),
                                                          speedometer_current({K::SpeedGauge})));
     m.push_back(with_angular_gauge<st::MetricStyle>(
-        "Power", "power.style", K::Power, clapper, icons::gauge(), plain<M::ChangePowerStyle, st::MetricStyle>(),
+        "Power", "power.style", K::Power, clapper, icons::gauge(), plain<StyleMessage::ChangePowerStyle, st::MetricStyle>(),
         [](const Ctx& c) -> std::optional<st::MetricStyle> {
             if (auto o = override_as<st::MetricStyle>(focused_among(c, {K::Power}))) return o;
             return layout_metric(c, K::Power);

@@ -4,6 +4,7 @@
 
 #include "app/views/kit/button_style.h"
 #include "app/views/kit/icons.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -49,17 +50,17 @@ ui::Element swatch_button(Color colour, bool selected, Message message) {
 }
 
 ui::Element accent_swatch_button(Color colour, std::optional<Color> current, float side) {
-    return swatch(colour, side, matches(current, colour), Message{Message::ChangeGlobalAccentColor{colour}}, 0);
+    return swatch(colour, side, matches(current, colour), Message{StyleMessage::ChangeGlobalAccentColor{colour}}, 0);
 }
 
 ui::Element gradient_accent_swatch_button(Color colour, std::optional<Color> current, float side) {
-    return swatch(colour, side, matches(current, colour), Message{Message::ChangeGlobalGradientAccentColor{colour}}, 0);
+    return swatch(colour, side, matches(current, colour), Message{StyleMessage::ChangeGlobalGradientAccentColor{colour}}, 0);
 }
 
 ui::Element overlay_gradient_swatch_button(Color colour, std::optional<Color> current, float side,
                                            std::optional<ElementId> element, OverlayType kind) {
-    Message m = element ? Message{Message::ChangeGradientAccent{colour, *element}}
-                        : Message{Message::SetOverlayGradientAccent{colour, kind}};
+    Message m = element ? Message{StyleMessage::ChangeGradientAccent{colour, *element}}
+                        : Message{StyleMessage::SetOverlayGradientAccent{colour, kind}};
     return swatch(colour, side, matches(current, colour), std::move(m), 0);
 }
 
@@ -67,20 +68,20 @@ void route_map_swatches(std::span<const Color> palette, std::optional<Color> cur
                         float dot_side, std::vector<ui::Element>& out) {
     const float side = section == RouteMapColourSection::Dot ? dot_side : 24.0f;
     for (const Color& c : palette) {
-        Message m = section == RouteMapColourSection::Base       ? Message{Message::ChangeRouteMapBaseColor{c}}
-                    : section == RouteMapColourSection::Progress ? Message{Message::ChangeRouteMapProgressColor{c}}
-                                                                 : Message{Message::ChangeRouteMapDotColor{c}};
+        Message m = section == RouteMapColourSection::Base       ? Message{StyleMessage::ChangeRouteMapBaseColor{c}}
+                    : section == RouteMapColourSection::Progress ? Message{StyleMessage::ChangeRouteMapProgressColor{c}}
+                                                                 : Message{StyleMessage::ChangeRouteMapDotColor{c}};
         out.push_back(swatch(c, side, matches(current, c), std::move(m), 1));
     }
 }
 
 Message swatch_message(const SwatchTarget& t, Color c) {
     switch (t.row) {
-        case SwatchRow::MinimalText: return Message{Message::ChangeMinimalGlobalTextColor{c, t.part}};
-        case SwatchRow::MinimalOutline: return Message{Message::ChangeMinimalGlobalOutlineColor{c}};
-        case SwatchRow::MinimalGraphLine: return Message{Message::ChangeMinimalElevationGraphColor{c}};
-        case SwatchRow::MinimalGraphOutline: return Message{Message::ChangeMinimalElevationGraphOutlineColor{c}};
-        case SwatchRow::GaugeFill: return Message{Message::ChangeGaugeFillColor{t.element, c, t.part}};
+        case SwatchRow::MinimalText: return Message{StyleMessage::ChangeMinimalGlobalTextColor{c, t.part}};
+        case SwatchRow::MinimalOutline: return Message{StyleMessage::ChangeMinimalGlobalOutlineColor{c}};
+        case SwatchRow::MinimalGraphLine: return Message{StyleMessage::ChangeMinimalElevationGraphColor{c}};
+        case SwatchRow::MinimalGraphOutline: return Message{StyleMessage::ChangeMinimalElevationGraphOutlineColor{c}};
+        case SwatchRow::GaugeFill: return Message{StyleMessage::ChangeGaugeFillColor{t.element, c, t.part}};
     }
     return Message{Message::Noop{}};
 }

@@ -17,6 +17,7 @@
 #include "app/views/sidebars/left_sidebar.h"
 #include "app/views/sidebars/sidebar_icons.h"
 #include "app/views/sidebars/sidebar_texts.h"
+#include "app/message/style_message.h"
 
 namespace corvanta::app::views {
 
@@ -68,9 +69,9 @@ ui::Element athlete_block(const ElementId& id, const OverlayElement* element,
                           const std::vector<const TelemetryTrackEntry*>& athletes) {
     const auto bound = element ? element->style.telemetry_track_id : std::nullopt;
     std::vector<ui::Element> rows{caption("ATHLETE"), ui::space(Length::shrink(), Length::fixed(4)),
-                                  choice_button("Main athlete", !bound, Message{Message::ChangeOverlayRider{id, std::nullopt}})};
+                                  choice_button("Main athlete", !bound, Message{StyleMessage::ChangeOverlayRider{id, std::nullopt}})};
     for (const auto* a : athletes)
-        rows.push_back(choice_button(side_panel_name(a->name), bound == a->id, Message{Message::ChangeOverlayRider{id, a->id}}));
+        rows.push_back(choice_button(side_panel_name(a->name), bound == a->id, Message{StyleMessage::ChangeOverlayRider{id, a->id}}));
     auto col = ui::column(std::move(rows));
     col.spacing(4).width(Length::fill());
     return col;

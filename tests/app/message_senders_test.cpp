@@ -1,0 +1,173 @@
+// Every message alternative has a sender: somewhere in the program (outside the message tables)
+// builds it, or it is declared below with the reason nothing in the program builds it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <span>
+#include <sstream>
+#include <string>
+
+#include "app/message/message.h"
+#include "app/message/style_message.h"
+#include "common/source_paths.h"
+
+namespace corvanta::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Family {
+    std::string_view name;
+    std::span<const std::string_view> alternatives;
+};
+
+const Family kFamilies[] = {
+    {"Message", Message::variant_names},
+    {"StyleMessage", StyleMessage::variant_names},
+    {"ShotEdit", ShotEdit::variant_names},
+    {"CameraLaneMessage", CameraLaneMessage::variant_names},
+    {"PlaybackMessage", PlaybackMessage::variant_names},
+    {"ExportMessage", ExportMessage::variant_names},
+    {"StravaMessage", StravaMessage::variant_names},
+    {"SegmentMessage", SegmentMessage::variant_names},
+    {"ProjectMessage", ProjectMessage::variant_names},
+    {"SidebarMessage", SidebarMessage::variant_names},
+    {"AnimationTrackMessage", AnimationTrackMessage::variant_names},
+    {"TrackMessage", TrackMessage::variant_names},
+    {"CompareMessage", CompareMessage::variant_names},
+    {"SettingsMessage", SettingsMessage::variant_names},
+    {"PresetMessage", PresetMessage::variant_names},
+    {"UpdaterMessage", UpdaterMessage::variant_names},
+    {"LegalAction", LegalAction::variant_names},
+    {"AudioMessage", AudioMessage::variant_names},
+    {"CameraMessage", CameraMessage::variant_names},
+    {"SyncMessage", SyncMessage::variant_names},
+    {"KelvoMessage", KelvoMessage::variant_names},
+    {"CanvasMessage", CanvasMessage::variant_names},
+    {"TimelineMessage", TimelineMessage::variant_names},
+};
+
+// Alternatives nothing in the program builds by name, "Family::Name" -> why. A new alternative
+// without a sender fails here; one that gets its sender must leave the list.
+const std::map<std::string, std::string> kNoSender = {
+    {"AudioMessage::SetAudioMuted", "handled, but no view sends it yet"},
+    {"AudioMessage::SetAudioVolume", "handled, but no view sends it yet"},
+    {"CameraMessage::ResetView", "handled, but no view sends it yet"},
+    {"CanvasMessage::ToggleOverlayLock", "handled, but no view sends it yet"},
+    {"CanvasMessage::ToggleOverlayVisibility", "handled, but no view sends it yet"},
+    {"Message::ShowEditorTour", "handled, but no view sends it yet"},
+    {"Message::ShowWelcomeTour", "handled, but no view sends it yet"},
+    {"Message::Style", "built by Message's constructor from any style edit (style_message.h, in the tables' folder)"},
+    {"PlaybackMessage::CancelTimecodeEdit", "handled, but no view sends it yet"},
+    {"PlaybackMessage::ClipEnded", "handled, but no view sends it yet"},
+    {"PlaybackMessage::Noop", "the family's empty default"},
+    {"PlaybackMessage::PlaybackTick", "the runtime's tick: the subscriptions deliver TelemetryPlaybackTick and VideoFrameTick, which run the same playback tick"},
+    {"PresetMessage::CloseOverflowMenu", "handled, but no view sends it yet"},
+    {"PresetMessage::DescriptionChanged", "handled, but no view sends it yet"},
+    {"PresetMessage::HidePanel", "handled, but no view sends it yet"},
+    {"PresetMessage::ShowPanel", "handled, but no view sends it yet"},
+    {"PresetMessage::ToggleOverflowMenu", "handled, but no view sends it yet"},
+    {"ProjectMessage::LoadDemoProject", "handled, but no view sends it yet"},
+    {"SegmentMessage::SetSegmentView", "handled, but no view sends it yet"},
+    {"SidebarMessage::CloseDrawers", "handled, but no view sends it yet"},
+    {"SidebarMessage::FlipSidebarFlag", "handled, but no view sends it yet"},
+    {"SidebarMessage::SelectVideoClip", "handled, but no view sends it yet"},
+    {"StyleMessage::ChangeThreeDDigitalFlamePeak", "handled, but no view sends it yet"},
+    {"StyleMessage::ChooseThreeDDigitalFlameColor", "handled, but no view sends it yet"},
+    {"StyleMessage::SetMaxHROffset", "handled, but no view sends it yet"},
+    {"StyleMessage::ToggleThreeDDigitalEnergyFlame", "handled, but no view sends it yet"},
+    {"StyleMessage::ToggleUnits", "handled, but no view sends it yet"},
+    {"SyncMessage::ShowOverview", "handled, but no view sends it yet"},
+    {"SyncMessage::ZoomInAt", "handled, but no view sends it yet"},
+    {"SyncMessage::ZoomOutAt", "handled, but no view sends it yet"},
+    {"TimelineMessage::BeginClipDrag", "handled, but no view sends it yet"},
+    {"TimelineMessage::ClearClipSelection", "handled, but no view sends it yet"},
+    {"TimelineMessage::EnterSyncMode", "handled, but no view sends it yet"},
+    {"TimelineMessage::MoveClipToTime", "handled, but no view sends it yet"},
+    {"TimelineMessage::ReorderClip", "handled, but no view sends it yet"},
+    {"TimelineMessage::ToggleTrack", "handled, but no view sends it yet"},
+    {"TrackMessage::ExportDiagnosticsDialog", "handled, but no view sends it yet"},
+    {"TrackMessage::RefreshAfterTrackChange", "handled, but no view sends it yet"},
+    {"TrackMessage::SetActiveRider", "handled, but no view sends it yet"},
+};
+
+bool space(char c) { return c == ' ' || c == '\n'; }
+
+// Whether the name at [from, to) ("Family::Name") is built there: followed by braces or
+// parentheses, or given to a template that builds it (`make<Family::Name>`). A parameter
+// (`Family::Name&&`) or a read (`holds<`, `alternative_if<`, `get_if<`, `position_of<`) is not.
+bool builds_here(const std::string& text, std::size_t from, std::size_t to) {
+    std::size_t next = to;
+    while (next < text.size() && space(text[next])) ++next;
+    if (next >= text.size()) return false;
+    if (text[next] == '{' || text[next] == '(') return true;
+    if (text[next] != '>' && text[next] != ',') return false;
+    std::size_t before = from;
+    while (before > 0 && space(text[before - 1])) --before;
+    if (before == 0 || text[before - 1] != '<') return false;
+    std::size_t name_end = before - 1, name_start = name_end;
+    while (name_start > 0 && (std::isalnum(static_cast<unsigned char>(text[name_start - 1])) || text[name_start - 1] == '_'))
+        --name_start;
+    static const std::set<std::string> reads = {"holds", "holds_alternative", "alternative_if", "get_if", "get",
+                                                "position_of", "get_alt", "is_alternative_v", "IndexOf"};
+    return !reads.count(text.substr(name_start, name_end - name_start));
+}
+
+// Every place in the program's sources outside the message tables that builds an alternative,
+// as (qualifier, name).
+std::set<std::pair<std::string, std::string>> built_names() {
+    std::set<std::pair<std::string, std::string>> out;
+    const fs::path src = fs::path(testing::source_dir()) / "src";
+    const fs::path tables = src / "app" / "message";
+    auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        const fs::path& p = entry.path();
+        if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
+        if (p.parent_path() == tables) continue;
+        std::ifstream in(p);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const std::string text = buffer.str();
+        for (std::size_t at = text.find("::"); at != std::string::npos; at = text.find("::", at + 2)) {
+            std::size_t q = at;
+            while (q > 0 && ident(text[q - 1])) --q;
+            std::size_t e = at + 2;
+            while (e < text.size() && ident(text[e])) ++e;
+            if (q == at || e == at + 2) continue;
+            if (builds_here(text, q, e)) out.emplace(text.substr(q, at - q), text.substr(at + 2, e - at - 2));
+        }
+    }
+    return out;
+}
+
+// A short alias (`using M = Message;`) stands for any family.
+bool built(const std::set<std::pair<std::string, std::string>>& names, std::string_view family, std::string_view alt) {
+    for (const auto& [qualifier, name] : names) {
+        if (name != alt) continue;
+        if (qualifier == family || (qualifier.size() <= 2 && !qualifier.empty() && std::isupper(qualifier[0]))) return true;
+    }
+    return false;
+}
+
+TEST(MessageSenders, EveryAlternativeIsBuiltByTheProgramOrDeclared) {
+    const auto names = built_names();
+    ASSERT_FALSE(names.empty());
+    std::set<std::string> seen;
+    for (const Family& f : kFamilies) {
+        for (std::string_view alt : f.alternatives) {
+            const std::string key = std::string(f.name) + "::" + std::string(alt);
+            seen.insert(key);
+            const bool declared = kNoSender.count(key) > 0;
+            const bool has_sender = built(names, f.name, alt);
+            EXPECT_TRUE(has_sender || declared) << key << " is built nowhere in the program";
+            EXPECT_FALSE(has_sender && declared) << key << " is declared without a sender but is built";
+        }
+    }
+    for (const auto& [key, why] : kNoSender) EXPECT_TRUE(seen.count(key)) << "declared for no alternative: " << key;
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -137,9 +137,10 @@ void diff(const json::Value& a, const json::Value& b, const std::string& path, s
     out.push_back(path + ": " + shown(a) + " -> " + shown(b));
 }
 
-std::string point_text(const project_io::PointsSummary& p) {
-    if (!p.first) return fmt::format("{} samples", p.count);
-    return fmt::format("{} samples, first at {}, last at {}", p.count, p.first->latitude.value_or(0), p.last->latitude.value_or(0));
+std::string point_text(const project_io::DocumentSamples& s) {
+    const auto& p = s.points;
+    if (p.empty()) return "0 samples";
+    return fmt::format("{} samples, first at {}, last at {}", p.size(), p.front().latitude.value_or(0), p.back().latitude.value_or(0));
 }
 
 // The documents' differences, one line each.

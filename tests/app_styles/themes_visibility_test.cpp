@@ -124,8 +124,8 @@ TEST(SegmentThemes, UndoAndRedoGiveBackTheSavedTheme) {
     AppState s = styled_state();
     const auto saved_theme = [&] { return project_io::build_project(s).segment_overlay.value().theme_type; };
     const ThemeType start = saved_theme();
-    send(s, Message::ChangeTheme{ThemeType::LED});
-    send(s, Message::ChangeTheme{ThemeType::Cyberpunk});
+    send(s, StyleMessage::ChangeTheme{ThemeType::LED});
+    send(s, StyleMessage::ChangeTheme{ThemeType::Cyberpunk});
     ASSERT_EQ(saved_theme(), ThemeType::Cyberpunk);
     send(s, Message::Undo{});
     EXPECT_EQ(saved_theme(), ThemeType::LED);

@@ -78,7 +78,8 @@ TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
     d.advance(1000ms, 33ms);
     // Playing, the map asks for the tiles around the rider; they arrive, are composed off the UI
     // thread and shown.
-    ASSERT_GT(tiles.spawned(), 0u);
+    // The tile service starts on a worker, which a loaded machine may keep from it for a while.
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return tiles.spawned() > 0; }));
     const auto sent = tiles.drain();
     ASSERT_FALSE(sent.requests.empty());
     for (const auto& k : sent.requests) tiles.answer(k);

@@ -23,7 +23,7 @@
 #include "compositor/renders/canvas_registration.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/track.h"
-#include "ui/present_hook.h"
+#include "gpu/present_hook.h"
 #include "video/clips.h"
 
 namespace {
@@ -159,12 +159,12 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
             window->from = now;
             window->to = now + length;
             window->cpu0 = process_cpu_seconds();
-            window->presents0 = ui::presented_frames();
+            window->presents0 = gpu::presented_frames();
         }
         if (window->begun && !out.measured && now >= window->to) {
             out.cpu_seconds = process_cpu_seconds() - window->cpu0;
             out.wall_seconds = std::chrono::duration<double>(now - window->from).count();
-            out.presents = ui::presented_frames() - window->presents0;
+            out.presents = gpu::presented_frames() - window->presents0;
             out.measured = true;
             return app::Task::close_window();
         }

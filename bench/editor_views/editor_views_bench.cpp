@@ -20,7 +20,7 @@ app::AppState busy_project(app::views::RailTab tab) {
     auto s = app::views::sidebars_host::fixture_project();
     for (const char* name : {"bike.fit", "hr.csv"}) {
         telemetry::TelemetryTrack track;
-        track.points.resize(3600);
+        track.points.mut().resize(3600);
         auto e = telemetry::TelemetryTrackEntry::create(
             std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{name, "fit"}});
         e.name = name;

@@ -40,7 +40,7 @@ const telemetry::TelemetryTrack& long_ride() {
             p.heart_rate_bpm = static_cast<std::uint8_t>(140 + 25 * std::sin(f * 311.0));
             p.speed_mps = 7.0 + 2.0 * std::cos(f * 151.0);
             p.timestamp = telemetry::UtcTime{} + std::chrono::seconds(i);
-            t.points.push_back(p);
+            t.points.mut().push_back(p);
         }
         return t;
     }();

@@ -92,7 +92,7 @@ void match_turns(benchmark::State& state) {
         p.timestamp = start + std::chrono::seconds(i);
         p.latitude = lat * 180 / M_PI;
         p.longitude = lon * 180 / M_PI;
-        ride.points.push_back(p);
+        ride.points.mut().push_back(p);
         heading += rate(i + 0.5) * M_PI / 180;
         lat += 10 * std::cos(heading) / 6371000.0;
         lon += 10 * std::sin(heading) / (6371000.0 * std::cos(lat));

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "telemetry/boxed.h"
+
 namespace corvanta::telemetry {
 
 // UTC instant with nanosecond resolution.
@@ -66,8 +68,9 @@ struct TelemetryPoint {
     std::optional<double> cadence_revolutions{};  // integrated from cadence_rpm by the motion pass
     std::optional<double> distance_home_m{};      // great-circle distance from the first fix
     std::optional<double> gradient_pct{};
-    std::optional<DroneTelemetry> drone{};
-    std::optional<MotorsportTelemetry> motorsport{};
+    // Kept out of line: few rides have them, and every sample of the others would carry their room.
+    Boxed<DroneTelemetry> drone{};
+    Boxed<MotorsportTelemetry> motorsport{};
 
     // A point with both latitude and longitude.
     [[nodiscard]] bool is_fix() const noexcept { return latitude.has_value() && longitude.has_value(); }

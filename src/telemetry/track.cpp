@@ -305,7 +305,7 @@ TrackSummary TelemetryTrack::summary() const {
 }
 
 void TelemetryTrack::double_step_cadence() {
-    for (TelemetryPoint& p : points) {
+    for (TelemetryPoint& p : points.mut()) {
         if (p.cadence_rpm && *p.cadence_rpm <= 120) p.cadence_rpm = static_cast<std::uint8_t>(*p.cadence_rpm * 2);
     }
     integrate_motion();
@@ -313,9 +313,11 @@ void TelemetryTrack::double_step_cadence() {
 
 void TelemetryTrack::integrate_motion() {
     MotionSteps motion;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i > 0 && !in_gaps(gaps, i)) motion.step(points[i - 1], points[i], start_time.has_value());
-        motion.write(points[i]);
+    if (points.empty()) return;
+    auto& pts = points.mut();
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        if (i > 0 && !in_gaps(gaps, i)) motion.step(pts[i - 1], pts[i], start_time.has_value());
+        motion.write(pts[i]);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One recording: its samples in time order plus a few recording-level fields. A track owns
-// everything it holds; copying it is a deep copy. After it is built and completed by its
-// reader it is treated as read-only.
+// everything it holds; a copy has the same value. After it is built and completed by its
+// reader it is treated as read-only. Copies share the samples (see PointBuffer).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "telemetry/point.h"
+#include "telemetry/point_buffer.h"
 #include "telemetry/sparkline.h"
 #include "telemetry/sport_confidence.h"
 #include "telemetry/sport_type.h"
@@ -77,7 +78,7 @@ struct NearestPoint {
 struct TelemetryTrack {
     std::optional<double> total_distance_m;
     std::optional<LapTiming> lap_timing;
-    std::vector<TelemetryPoint> points;
+    PointBuffer points;  // shared with the track's copies until changed
     // Ascending indices into points at which a new segment starts after a dropout; nothing is
     // integrated or interpolated across one.
     std::vector<std::size_t> gaps;

@@ -26,7 +26,7 @@ namespace kept {
 telemetry::TelemetryTrack full_ride() {
     auto t = steady_ride(6);
     for (std::size_t i = 0; i < t.points.size(); ++i) {
-        auto& p = t.points[i];
+        auto& p = t.points.mut()[i];
         p.heart_rate_bpm = static_cast<std::uint8_t>(120 + i % 30);
         p.cadence_rpm = 85;
         p.motorsport = telemetry::MotorsportTelemetry{};
@@ -47,7 +47,7 @@ TEST(TrackFingerprint, AnyOneValueChangesThePrint) {
         std::function<void(telemetry::TelemetryTrack&)> edit;
     };
     const auto point = [](std::function<void(P&)> f) {
-        return [f](telemetry::TelemetryTrack& t) { f(t.points[50]); };
+        return [f](telemetry::TelemetryTrack& t) { f(t.points.mut()[50]); };
     };
     const Case cases[] = {
         {"power of one point", point([](P& p) { p.power_w = 201; })},
@@ -64,8 +64,8 @@ TEST(TrackFingerprint, AnyOneValueChangesThePrint) {
         {"lean angle", point([](P& p) { p.motorsport->lean_angle = -10.0; })},
         {"gimbal yaw", point([](P& p) { p.drone->gimbal_yaw = 2.0; })},
         {"drone block dropped", point([](P& p) { p.drone.reset(); })},
-        {"point order", [](telemetry::TelemetryTrack& t) { std::swap(t.points[10], t.points[11]); }},
-        {"a point removed", [](telemetry::TelemetryTrack& t) { t.points.pop_back(); }},
+        {"point order", [](telemetry::TelemetryTrack& t) { std::swap(t.points.mut()[10], t.points.mut()[11]); }},
+        {"a point removed", [](telemetry::TelemetryTrack& t) { t.points.mut().pop_back(); }},
         {"a gap", [](telemetry::TelemetryTrack& t) { t.gaps.push_back(40); }},
         {"sport", [](telemetry::TelemetryTrack& t) { t.sport = telemetry::SportType::Running; }},
         {"start time", [](telemetry::TelemetryTrack& t) { *t.start_time += std::chrono::milliseconds(1); }},
@@ -144,7 +144,7 @@ TEST(KeptProfiles, ReusedOnlyWhileTheirInputsAreUnchanged) {
         Expect expect;
     };
     const auto point = [](std::function<void(telemetry::TelemetryPoint&)> f) {
-        return [f](AppState& s) { f(s.track_manager.entries[0].track.points[50]); };
+        return [f](AppState& s) { f(s.track_manager.entries[0].track.points.mut()[50]); };
     };
     const Case cases[] = {
         {"track offset", [](AppState& s) { s.track_manager.entries[0].offset_seconds = 12.5; }, Expect::Reused},
@@ -203,7 +203,7 @@ TEST(KeptProfiles, UndoOfAnOffsetEditReusesThemAndOfAPointEditRestoresThem) {
     // A power edit rebuilds; undoing it shows the first ride's values again.
     handlers::undo::push_undo_snapshot(s, "Edit Power");
     auto edited = s.track_manager.entries[0].track.clone();
-    for (auto& p : edited.points) p.power_w = 400;
+    for (auto& p : edited.points.mut()) p.power_w = 400;
     s.track_manager.entries[0].track = std::move(edited);
     handlers::refresh_all_derived_profiles(s);
     EXPECT_NE(readings(s), original_readings);

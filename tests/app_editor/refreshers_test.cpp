@@ -174,8 +174,8 @@ TEST(TimelineRows, ASummaryIsKeptOnlyForTheSameTrackCopy) {
     EXPECT_EQ(rows[0].offset, 4);
 
     auto without_power = steady_ride(5);
-    for (auto& p : without_power.points) p.power_w.reset();
-    without_power.points.pop_back();
+    for (auto& p : without_power.points.mut()) p.power_w.reset();
+    without_power.points.mut().pop_back();
     s.track_manager.entries[0].track = std::move(without_power);
     handlers::refresh_timeline_rows(s);
     ASSERT_TRUE(rows[0].summary);

@@ -24,7 +24,7 @@ inline timeline::Clip clip(ClipId id, std::string name, double start, double dur
 
 inline telemetry::TelemetryTrackEntry file_track(std::string name, std::size_t points = 10) {
     telemetry::TelemetryTrack track;
-    track.points.resize(points);
+    track.points.mut().resize(points);
     auto e = telemetry::TelemetryTrackEntry::create(
         std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"a.gpx", "gpx"}});
     e.name = std::move(name);

@@ -101,7 +101,7 @@ TEST(MapColumn, ClicksNeedATrackWithTimes) {
     f.tracks.active_track_id = telemetry::TelemetryTrackId{};
     EXPECT_TRUE(sync_of(f.press_drag_release({200, 200}, 0)));
     // Points without timestamps give no ride time.
-    for (auto& p : f.tracks.entries[0].track.points) p.timestamp.reset();
+    for (auto& p : f.tracks.entries[0].track.points.mut()) p.timestamp.reset();
     f.tracks.entries[0].track.start_time.reset();
     EXPECT_FALSE(sync_of(f.press_drag_release({200, 200}, 0)));
 }

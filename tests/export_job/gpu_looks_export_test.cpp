@@ -71,8 +71,10 @@ int lit_outside(const std::vector<std::uint8_t>& px, std::initializer_list<Rect>
 }
 
 // The preview's pipelines (slot 0, the window's plain 8-bit output) drawing the same elements for
-// the frames 0..`frame` at 30 fps over opaque black, read back as RGBA rows top first.
-std::vector<std::uint8_t> preview_render(const OverlayElement& gauge, const OverlayElement& trail, int frame) {
+// the frames 0..`frame` at 30 fps over opaque black, read back as RGBA rows top first; the speed
+// is the ride's own at each frame when one is given, else the steady speed.
+std::vector<std::uint8_t> preview_render(const OverlayElement& gauge, const OverlayElement& trail, int frame,
+                                         const telemetry::TelemetryTrack* ride = nullptr) {
     auto context = gpu::HeadlessContext::create();
     EXPECT_TRUE(context) << context.error().message;
     if (!context) return {};
@@ -89,6 +91,8 @@ std::vector<std::uint8_t> preview_render(const OverlayElement& gauge, const Over
         telemetry::TelemetryPoint sample;
         sample.speed_mps = kSpeed;
         sample.distance_m = kSpeed * t;
+        if (ride)
+            if (auto s = ride->sample_at(t)) sample = *s;
         compositor::headless::GpuLookSource source;
         source.sample = &sample;
         source.telemetry_time = t;
@@ -189,6 +193,82 @@ TEST(GpuLooksExport, GaugeAndTrailShowInTheFileAsOnThePreview) {
         EXPECT_NEAR(in_file.b, on_preview.b, 24) << what;
     }
     EXPECT_LT(lit_outside(exported, {gauge_rect, trail_rect}), 50) << "nothing drawn outside the two elements";
+}
+
+// Luma differences of the file's frame (over black) against the preview inside a rectangle.
+struct Diff {
+    double mean = 0;
+    int far = 0, n = 0;
+};
+
+Diff luma_diff(const std::vector<std::uint8_t>& file, int file_channels, const std::vector<std::uint8_t>& shown,
+               const Rect& rect) {
+    Diff d;
+    double sum = 0;
+    for (int y = std::max(rect.y0, 0); y < std::min(rect.y1, kH); ++y)
+        for (int x = std::max(rect.x0, 0); x < std::min(rect.x1, kW); ++x) {
+            const auto* a = &file[(static_cast<std::size_t>(y) * kW + x) * file_channels];
+            const auto* b = &shown[(static_cast<std::size_t>(y) * kW + x) * 4];
+            const double alpha = file_channels == 4 ? a[3] / 255.0 : 1.0;
+            const double la = alpha * (0.2126 * a[0] + 0.7152 * a[1] + 0.0722 * a[2]);
+            const double lb = 0.2126 * b[0] + 0.7152 * b[1] + 0.0722 * b[2];
+            const double e = std::abs(la - lb);
+            sum += e;
+            d.far += e > 48;
+            ++d.n;
+        }
+    if (d.n > 0) d.mean = sum / d.n;
+    return d;
+}
+
+// The same two elements in an overlay-only PNG sequence, which no encoder touches: the gauge
+// matches the preview to the level. The trail's particles do not land on the same pixels there
+// either (a few percent of them differ past 48 levels at every frame offset), so the encoder is
+// not what moves them; its figures are printed and the counts above still hold it.
+TEST(GpuLooksExport, GaugeInALosslessSequenceMatchesThePreviewToTheLevel) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    auto track = telemetry::parse_telemetry_file(make_gpx("lossless_ride.gpx", 10, kSpeed));
+    ASSERT_TRUE(track);
+    ExportJob job;
+    job.overlay_only = true;
+    job.format = ExportFormat::OverlayOnlyPngSequence;
+    job.overlay_fps = 30;
+    job.time_range = TimeRange{0.0, 1.0};
+    job.resolution = ExportResolution::custom(kW, kH);
+    job.output_path = temp_dir() / "gpu_looks_frames";
+    std::filesystem::remove_all(job.output_path);
+    job.telemetry_track = *track;
+    job.tracks.add_track(telemetry::TelemetryTrackEntry::create(
+        *track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{}}));
+    auto gauge = OverlayElement::create(OverlayType::SpeedGauge);
+    gauge.style_override = compositor::style::StyleOverride{compositor::style::AngularSideGaugeLook{}};
+    gauge.position = {0.04f, 0.1f};
+    gauge.size = {0.2f, 0.8f};
+    auto trail = OverlayElement::create(OverlayType::SpeedTrail);
+    trail.position = {0.45f, 0.3f};
+    trail.size = {0.5f, 0.6f};
+    job.overlay_elements = {gauge, trail};
+    const auto r = run_export(job);
+    ASSERT_TRUE(r.result) << r.result.error().display();
+    for (const int frame : {5, 15, 25}) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        const std::string png = run({"ffmpeg", "-v", "error", "-i",
+                                     (job.output_path / fmt::format("frame_{:05d}.png", frame)).string(), "-f", "rawvideo",
+                                     "-pix_fmt", "rgba", "-"});
+        const std::vector<std::uint8_t> file(png.begin(), png.end());
+        const auto shown = preview_render(gauge, trail, frame, &*track);
+        ASSERT_EQ(file.size(), static_cast<std::size_t>(kW * kH * 4));
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(kW * kH * 4));
+        for (const auto& [what, rect] : {std::pair{"gauge", pixel_rect(gauge)}, std::pair{"trail", pixel_rect(trail)}}) {
+            const Diff d = luma_diff(file, 4, shown, rect);
+            std::printf("lossless %s frame %d: mean %.2f, %d of %d past 48\n", what, frame, d.mean, d.far, d.n);
+            if (std::string_view(what) == "gauge") {
+                EXPECT_LT(d.mean, 1.0) << what;
+                EXPECT_EQ(d.far, 0) << what;
+            }
+        }
+    }
 }
 
 // Voxel-luxe looks in the file, beside an angular side gauge: a speed gauge and an elevation

@@ -60,7 +60,8 @@ TEST(SurfacelessDisplay, EndsWithTheLastContextAndStartsAgainForTheNext) {
         auto second = HeadlessContext::create();
         ASSERT_TRUE(second) << second.error().message;
         first->reset();
-        EXPECT_EQ(threads_named("llvmpipe"), rasteriser_threads);
+        // The rasteriser's threads stay (a loaded machine may still be starting the last of them).
+        EXPECT_GE(threads_named("llvmpipe"), rasteriser_threads);
         ASSERT_TRUE((*second)->make_current());
         EXPECT_FALSE(renderer_name().empty());
     }

@@ -204,7 +204,7 @@ TEST(MergeTracks, OrderAndCombiningOfInstantsAcrossInputs) {
                 if (smp.s) p.timestamp = at_s(*smp.s);
                 if (smp.hr) p.heart_rate_bpm = static_cast<std::uint8_t>(*smp.hr);
                 p.speed_mps = smp.speed;
-                t.points.push_back(p);
+                t.points.mut().push_back(p);
             }
             t.start_time = at_s(0);
             tracks.push_back(std::move(t));

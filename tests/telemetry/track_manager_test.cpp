@@ -158,7 +158,7 @@ TEST(TrackManagerMerged, SpeedAndMotionDistanceComeTogetherWithOffsetsAndDrift) 
         p.motion_distance_m = 500;  // replaced by the motion pass below
         p.cadence_rpm = static_cast<std::uint8_t>(i);
     });
-    for (auto& p : speed.track.points) p.motion_distance_m = 500.0 + p.cadence_rpm.value_or(0);
+    for (auto& p : speed.track.points.mut()) p.motion_distance_m = 500.0 + p.cadence_rpm.value_or(0);
     speed.offset_seconds = 5;
     speed.drift_correction = TelemetryDriftCorrection{0, 100, 10};
     m.add_track(std::move(speed));
@@ -180,7 +180,7 @@ TEST(TrackManagerMerged, EmptyActiveTrackFallsBackToTheNextEnabledTrack) {
         p.latitude = 1;
         p.longitude = 2;
     });
-    gps.track.points[3].distance_home_m.reset();
+    gps.track.points.mut()[3].distance_home_m.reset();
     const auto gps_id = m.add_track(std::move(gps));
     m.add_track(entry(10, [](auto& p, int) {
         p.heart_rate_bpm = 140;

@@ -35,7 +35,7 @@ telemetry::TelemetryTrack ride(std::size_t fixes, int spacing = 1) {
         p.timestamp = start + std::chrono::seconds(i * spacing);
         p.latitude = lat * 180 / kPi;
         p.longitude = lon * 180 / kPi;
-        track.points.push_back(p);
+        track.points.mut().push_back(p);
         heading += turn_rate((double(i) + 0.5) * spacing) * spacing * kPi / 180;
         lat += 10 * spacing * std::cos(heading) / 6371000.0;
         lon += 10 * spacing * std::sin(heading) / (6371000.0 * std::cos(lat));

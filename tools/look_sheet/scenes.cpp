@@ -56,7 +56,7 @@ Ride cycling_ride() {
         p.gradient_pct = -12.4;
         p.speed_mps = 19.0 + 2.0 * std::cos(f * 17.0);
         p.timestamp = telemetry::UtcTime{} + std::chrono::hours(24 * 365 * 50) + std::chrono::seconds(i);
-        r.track.points.push_back(p);
+        r.track.points.mut().push_back(p);
     }
     r.time = 1000.0;
     r.sample = r.track.points[1000];

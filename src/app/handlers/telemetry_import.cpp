@@ -1,5 +1,6 @@
 #include "app/handlers/telemetry_import.h"
 #include "app/handlers/telemetry/malformed_notice.h"
+#include "app/handlers/telemetry/parsed_files.h"
 
 #include <cmath>
 #include <map>
@@ -87,41 +88,9 @@ void take_max_heart_rate(AppState& state, const corvanta::telemetry::TelemetryTr
     state.has_unsaved_changes = true;
 }
 
-// Parsed files waiting for the UI thread, by path. The parse runs on the task pool and answers
-// with the same selection message; the handler then finds the result here.
-class ParsedFiles {
-public:
-    void put(const Path& path, TelemetryParse parsed) {
-        std::lock_guard lock(mutex_);
-        waiting_.emplace(path, std::move(parsed));
-    }
-    std::optional<TelemetryParse> take(const Path& path) {
-        std::lock_guard lock(mutex_);
-        const auto it = waiting_.find(path);
-        if (it == waiting_.end()) return std::nullopt;
-        TelemetryParse parsed = std::move(it->second);
-        waiting_.erase(it);
-        return parsed;
-    }
-
-private:
-    std::mutex mutex_;
-    std::multimap<Path, TelemetryParse> waiting_;  // guarded by mutex_
-};
-
 ParsedFiles& parsed_files() {
     static ParsedFiles files;
     return files;
-}
-
-TelemetryParse parse_guarded(const Path& path) {
-    try {
-        return corvanta::telemetry::parse_telemetry_file(path);
-    } catch (const std::exception& e) {
-        return tl::unexpected(corvanta::telemetry::TelemetryImportError::parse_error(e.what()));
-    } catch (...) {
-        return tl::unexpected(corvanta::telemetry::TelemetryImportError::parse_error("unknown failure"));
-    }
 }
 
 }  // namespace
@@ -248,3 +217,17 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
 }
 
 }  // namespace corvanta::app::handlers::telemetry::load
+
+namespace corvanta::app::handlers::telemetry {
+
+TelemetryParse parse_guarded(const Path& path) {
+    try {
+        return corvanta::telemetry::parse_telemetry_file(path);
+    } catch (const std::exception& e) {
+        return tl::unexpected(corvanta::telemetry::TelemetryImportError::parse_error(e.what()));
+    } catch (...) {
+        return tl::unexpected(corvanta::telemetry::TelemetryImportError::parse_error("unknown failure"));
+    }
+}
+
+}  // namespace corvanta::app::handlers::telemetry

@@ -13,9 +13,9 @@ namespace tm = corvanta::telemetry;
 namespace {
 
 // A field added to these needs its place below; the sizes catch one that was forgotten.
-static_assert(sizeof(tm::TelemetryPoint) == 504 && sizeof(tm::DroneTelemetry) == 176 &&
+static_assert(sizeof(tm::TelemetryPoint) == 224 && sizeof(tm::DroneTelemetry) == 176 &&
               sizeof(tm::MotorsportTelemetry) == 104);
-static_assert(sizeof(tm::TelemetryTrack) == 384 && sizeof(tm::LapTiming) == 152 && sizeof(tm::LapRecord) == 40 &&
+static_assert(sizeof(tm::TelemetryTrack) == 376 && sizeof(tm::LapTiming) == 152 && sizeof(tm::LapRecord) == 40 &&
               sizeof(tm::LapGate) == 64);
 
 // Folds 64-bit words into the hash. For a fixed hash before it, each step maps distinct words to

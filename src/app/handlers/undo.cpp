@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "app/handlers/animation_tracks.h"
@@ -23,15 +22,13 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::undo";
 
 bool same_entry_shape(const corvanta::telemetry::TelemetryTrackEntry& a, const corvanta::telemetry::TelemetryTrackEntry& b) {
-    const auto& pa = a.track.points;
-    const auto& pb = b.track.points;
     return a.id == b.id && a.offset_seconds == b.offset_seconds && a.enabled == b.enabled &&
            a.drift_correction == b.drift_correction && a.name == b.name && a.rider_id == b.rider_id &&
-           a.color == b.color && a.trim == b.trim && pa.size() == pb.size() && (pa.empty() || (pa.front() == pb.front() && pa.back() == pb.back()));
+           a.color == b.color && a.trim == b.trim && a.track.points.shares_with(b.track.points);
 }
 
-// The cached copy stands for the live tracks when every entry's settings and the ends of its
-// points agree: the points themselves are never edited in place.
+// The cached copy stands for the live tracks when every entry's settings agree and its samples
+// are the very same: a changed sample is a changed buffer (copied on write).
 bool cache_matches(const corvanta::telemetry::TrackManager& cached, const corvanta::telemetry::TrackManager& live) {
     if (cached.entries.size() != live.entries.size() || cached.active_track_id != live.active_track_id ||
         cached.primary_track_id != live.primary_track_id || cached.speed_source_track_id != live.speed_source_track_id)
@@ -41,41 +38,9 @@ bool cache_matches(const corvanta::telemetry::TrackManager& cached, const corvan
     return true;
 }
 
-// Track copies that the undo history let go keep their memory for the next copy: copying a long
-// ride into memory it already owns skips the page faults that make up most of a fresh copy.
-class TrackCopyPool {
-public:
-    std::unique_ptr<corvanta::telemetry::TrackManager> take() {
-        std::lock_guard lock(mutex_);  // a copy may be released on another thread
-        if (spare_.empty()) return std::make_unique<corvanta::telemetry::TrackManager>();
-        auto m = std::move(spare_.back());
-        spare_.pop_back();
-        return m;
-    }
-    void give(corvanta::telemetry::TrackManager* m) {
-        std::unique_ptr<corvanta::telemetry::TrackManager> owned(m);
-        std::lock_guard lock(mutex_);
-        if (spare_.size() < kKept) spare_.push_back(std::move(owned));
-    }
-
-private:
-    static constexpr std::size_t kKept = 1;
-    std::mutex mutex_;  // guards spare_
-    std::vector<std::unique_ptr<corvanta::telemetry::TrackManager>> spare_;
-};
-
-TrackCopyPool& copy_pool() {
-    static auto* pool = new TrackCopyPool;  // never destroyed: copies may be released at exit
-    return *pool;
-}
-
-std::shared_ptr<const corvanta::telemetry::TrackManager> pooled_copy(const corvanta::telemetry::TrackManager& live) {
-    auto copy = copy_pool().take();
-    *copy = live;  // assignment reuses the spare's vectors
-    // Made non-const, so handing it back to the pool for reuse is sound.
-    return {copy.release(), [](const corvanta::telemetry::TrackManager* m) {
-                copy_pool().give(const_cast<corvanta::telemetry::TrackManager*>(m));
-            }};
+// A copy of the tracks for the history: their samples are shared, so it costs the entries' settings.
+std::shared_ptr<const corvanta::telemetry::TrackManager> tracks_copy(const corvanta::telemetry::TrackManager& live) {
+    return std::make_shared<const corvanta::telemetry::TrackManager>(live);
 }
 
 // What the route map and the ride sparklines are drawn from: the effective primary track (its
@@ -162,7 +127,7 @@ double timeline_duration(const AppState& state) {
 
 std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState& state) {
     if (!state.undo_tracks_cache || !cache_matches(*state.undo_tracks_cache, state.track_manager))
-        state.undo_tracks_cache = pooled_copy(state.track_manager);
+        state.undo_tracks_cache = tracks_copy(state.track_manager);
     return state.undo_tracks_cache;
 }
 
@@ -219,9 +184,7 @@ struct RestoreInputs {
 
 RestoreInputs restore_inputs(const AppState& state) { return {route_inputs(state), derived_inputs(state)}; }
 
-// `live_moved_out`: the live tracks went into the snapshot for the other stack, so the restored
-// copy must be copied back whatever the live manager now holds.
-void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before, bool live_moved_out) {
+void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) {
     const RouteInputs& route_before = before.route;
     const DerivedInputs& derived_before = before.derived;
     auto& c = state.overlay_canvas;
@@ -243,8 +206,8 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before, 
     if (s.tracks) {
         // Live tracks that still match the very copy being restored need no copying back.
         const bool unchanged =
-            !live_moved_out && s.tracks == state.undo_tracks_cache && cache_matches(*s.tracks, state.track_manager);
-        if (!unchanged) state.track_manager = *s.tracks;  // the snapshot's copy stays immutable
+            s.tracks == state.undo_tracks_cache && cache_matches(*s.tracks, state.track_manager);
+        if (!unchanged) state.track_manager = *s.tracks;  // shares the samples; the snapshot stays immutable
         state.undo_tracks_cache = s.tracks;
     }
     state.tracks_merged = s.tracks_merged;
@@ -273,40 +236,27 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before, 
     refresh_export_range(state);
 }
 
-// The tracks of the snapshot taken just before an undo or redo replaces the live state. When they
-// differ from the cached copy, the live tracks themselves move into it (their memory swapped with a
-// spare copy's) instead of being copied: the restore overwrites them anyway. Sets `moved_out`.
-std::shared_ptr<const corvanta::telemetry::TrackManager> tracks_for_swap(AppState& state, bool& moved_out) {
-    moved_out = false;
+// The tracks of the snapshot taken just before an undo or redo replaces the live state: the cached
+// copy when it still stands for them, else a copy (sharing the samples).
+std::shared_ptr<const corvanta::telemetry::TrackManager> tracks_for_swap(AppState& state) {
     if (state.undo_tracks_cache && cache_matches(*state.undo_tracks_cache, state.track_manager))
         return state.undo_tracks_cache;
-    auto holder = copy_pool().take();
-    std::swap(*holder, state.track_manager);
-    moved_out = true;
-    return {holder.release(), [](const corvanta::telemetry::TrackManager* m) {
-                copy_pool().give(const_cast<corvanta::telemetry::TrackManager*>(m));
-            }};
+    return tracks_copy(state.track_manager);
 }
 
 // Undo and Redo: the live state goes onto the other stack and the popped snapshot comes back.
 template <typename Step>
 void step(AppState& state, const std::string& label, Step&& take) {
     const RestoreInputs before = restore_inputs(state);
-    bool moved_out = false;
-    auto tracks = tracks_for_swap(state, moved_out);
-    const auto live = tracks;
-    auto restored = take(capture_with_tracks(state, label, std::move(tracks)));
-    if (!restored || !restored->tracks) {
-        if (moved_out) state.track_manager = *live;  // nothing replaces them: the live tracks come back
-        if (!restored) return;
-    }
-    restore_with(state, std::move(*restored), before, moved_out);
+    auto restored = take(capture_with_tracks(state, label, tracks_for_swap(state)));
+    if (!restored) return;
+    restore_with(state, std::move(*restored), before);
     camera::refresh_camera_lane(state);  // the camera selection may name a Shot that is gone
 }
 
 }  // namespace
 
-void restore_snapshot(AppState& state, UndoSnapshot s) { restore_with(state, std::move(s), restore_inputs(state), false); }
+void restore_snapshot(AppState& state, UndoSnapshot s) { restore_with(state, std::move(s), restore_inputs(state)); }
 
 void push_undo_snapshot(AppState& state, std::string label) { push(state, capture_snapshot(state, std::move(label))); }
 

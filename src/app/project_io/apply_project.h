@@ -59,6 +59,15 @@ enum class Samples { Stored, LeftOut };
 // The project record of the editor's state. Reads only.
 [[nodiscard]] project::Project build_project(const AppState& state, Samples samples = Samples::Stored);
 
+// The samples a save of the state writes, shared with the editor's tracks (nothing is copied).
+struct SaveSamples {
+    std::vector<telemetry::PointBuffer> tracks;  // one per stored track, in the record's order
+    std::optional<telemetry::PointBuffer> legacy;
+};
+[[nodiscard]] SaveSamples save_samples_of(const AppState& state);
+// Puts the samples into a record of the same state built with Samples::LeftOut. Any thread.
+void fill_samples(project::Project& record, const SaveSamples& samples);
+
 // Every leading "#" removed, then exactly six hexadecimal characters; alpha 1.
 [[nodiscard]] std::optional<Color> parse_hex_color(std::string_view text);
 // A file name as text, bytes that are not UTF-8 replaced by U+FFFD.

@@ -75,21 +75,22 @@ telemetry::TrackManager without_points(const telemetry::TrackManager& manager) {
     return shell;
 }
 
-// The multi-track section; the stored points of each track are made on their own thread, the
-// bulk of saving a large project.
+// The multi-track section, without the stored points (fill_samples adds them).
 std::optional<project::ProjectTelemetryV2> telemetry_section(const telemetry::TrackManager& manager,
-                                                             const AppState& state, Samples samples) {
-    auto v2 = project::conversions::build_telemetry_v2(without_points(manager), state.rider_metadata,
-                                                       state.project_carry_over.failed_tracks);
-    if (!v2 || samples == Samples::LeftOut) return v2;
-    parallel_for_index(manager.entries.size(), [&](std::size_t i) {
-        auto& data = v2->tracks[i].embedded_data;
-        if (!data) return;
-        const auto& points = manager.entries[i].track.points;
-        data->points.reserve(points.size());
-        for (const auto& p : points) data->points.push_back(project::StoredTelemetryPoint::from_point(p));
-    });
-    return v2;
+                                                             const AppState& state) {
+    return project::conversions::build_telemetry_v2(without_points(manager), state.rider_metadata,
+                                                    state.project_carry_over.failed_tracks);
+}
+
+void store_points(std::vector<project::StoredTelemetryPoint>& out, const telemetry::PointBuffer& points) {
+    out.clear();
+    out.reserve(points.size());
+    for (const auto& p : points) out.push_back(project::StoredTelemetryPoint::from_point(p));
+}
+
+const telemetry::TrackManager& stored_manager(const AppState& state) {
+    const bool merged = state.tracks_merged && state.pre_merge_snapshot;
+    return merged ? *state.pre_merge_snapshot : state.track_manager;
 }
 
 // The tracks as they are shown after a merge, without samples: what the load puts over the
@@ -106,11 +107,11 @@ project::ProjectMergedTracks merged_tracks(const AppState& state) {
     return out;
 }
 
-std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state, Samples samples) {
+std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state) {
     const bool merged = state.tracks_merged && state.pre_merge_snapshot;
-    const auto& manager = merged ? *state.pre_merge_snapshot : state.track_manager;
+    const auto& manager = stored_manager(state);
     if (manager.entries.empty() && state.project_carry_over.failed_tracks.empty()) return std::nullopt;
-    auto v2 = telemetry_section(manager, state, samples);
+    auto v2 = telemetry_section(manager, state);
     if (!v2) return std::nullopt;
     v2->telemetry_auto_merged = merged;
     if (merged) v2->merged_tracks = merged_tracks(state);
@@ -119,7 +120,7 @@ std::optional<project::ProjectTelemetryV2> build_tracks(const AppState& state, S
     return v2;
 }
 
-std::optional<project::ProjectTelemetry> build_legacy(const AppState& state, Samples samples) {
+std::optional<project::ProjectTelemetry> build_legacy(const AppState& state) {
     if (!state.telemetry_track) return std::nullopt;
     const auto& source = state.telemetry_source;
     project::ProjectTelemetry t;
@@ -139,10 +140,6 @@ std::optional<project::ProjectTelemetry> build_legacy(const AppState& state, Sam
     data.strava_activity_id = source.strava_activity_id;
     const auto& track = *state.telemetry_track;
     if (track.start_time) data.recording_start = json::format_rfc3339(*track.start_time, json::TimeForm::UtcOffset);
-    if (samples == Samples::Stored) {
-        data.points.reserve(track.points.size());
-        for (const auto& p : track.points) data.points.push_back(project::StoredTelemetryPoint::from_point(p));
-    }
     t.embedded_data = std::move(data);
     return t;
 }
@@ -186,14 +183,8 @@ project::Project build_project(const AppState& state, Samples samples) {
     if (state.project_carry_over.created_at) p.created_at = *state.project_carry_over.created_at;
     p.name = project_name(state);
     p.timeline = build_timeline(state);
-    if (samples == Samples::Stored) {
-        // The current telemetry's points are converted beside the managed tracks'.
-        std::jthread legacy([&] { p.telemetry = build_legacy(state, samples); });
-        p.telemetry_v2 = build_tracks(state, samples);
-    } else {
-        p.telemetry = build_legacy(state, samples);
-        p.telemetry_v2 = build_tracks(state, samples);
-    }
+    p.telemetry = build_legacy(state);
+    p.telemetry_v2 = build_tracks(state);
     p.overlay = build_overlay(state);
 
     const auto& canvas = state.overlay_canvas;
@@ -217,7 +208,29 @@ project::Project build_project(const AppState& state, Samples samples) {
     p.audio = {state.audio_volume, state.audio_muted};
     p.sport = state.project_sport_type;
     p.project_path = state.project_path;
+    if (samples == Samples::Stored) fill_samples(p, save_samples_of(state));
     return p;
+}
+
+SaveSamples save_samples_of(const AppState& state) {
+    SaveSamples out;
+    for (const auto& e : stored_manager(state).entries) out.tracks.push_back(e.track.points);
+    if (state.telemetry_track) out.legacy = state.telemetry_track->points;
+    return out;
+}
+
+void fill_samples(project::Project& record, const SaveSamples& samples) {
+    // The stored points of each track are made on their own thread, the bulk of saving a large
+    // project; the current telemetry's beside them.
+    std::jthread legacy([&] {
+        if (record.telemetry && record.telemetry->embedded_data && samples.legacy)
+            store_points(record.telemetry->embedded_data->points, *samples.legacy);
+    });
+    if (!record.telemetry_v2) return;
+    auto& tracks = record.telemetry_v2->tracks;
+    parallel_for_index(std::min(tracks.size(), samples.tracks.size()), [&](std::size_t i) {
+        if (auto& data = tracks[i].embedded_data) store_points(data->points, samples.tracks[i]);
+    });
 }
 
 }  // namespace corvanta::app::project_io

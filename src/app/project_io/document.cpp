@@ -6,22 +6,44 @@ namespace corvanta::app::project_io {
 
 namespace {
 
-PointsSummary summary_of(const telemetry::TelemetryTrack& track) {
-    PointsSummary s;
-    s.count = track.points.size();
-    if (!track.points.empty()) s.first = track.points.front(), s.last = track.points.back();
-    return s;
+DocumentSamples summary_of(const telemetry::TelemetryTrack& track) { return {track.points}; }
+
+void add_summaries(std::vector<DocumentSamples>& out, const telemetry::TrackManager& manager) {
+    for (const auto& e : manager.entries) out.push_back(summary_of(e.track));
 }
 
-void add_summaries(std::vector<PointsSummary>& out, const telemetry::TrackManager& manager) {
-    for (const auto& e : manager.entries) out.push_back(summary_of(e.track));
+// Equal samples in other buffers: the saved document takes the live ones, so the next
+// comparisons are by identity again.
+void adopt_equal_samples(AppState& state, const Document& live) {
+    if (!state.saved_document || state.saved_document->shares_samples_with(live)) return;
+    auto adopted = std::make_shared<Document>(*state.saved_document);
+    adopted->points = live.points;
+    state.saved_document = std::move(adopted);
 }
 
 }  // namespace
 
-Document document_of(const AppState& state) {
+bool operator==(const DocumentSamples& a, const DocumentSamples& b) {
+    const auto& p = a.points;
+    const auto& q = b.points;
+    if (p.shares_with(q)) return true;
+    if (p.size() != q.size()) return false;
+    if (p.empty()) return true;
+    return p.front() == q.front() && p.back() == q.back() && p.vec() == q.vec();
+}
+
+bool Document::shares_samples_with(const Document& other) const {
+    if (points.size() != other.points.size()) return false;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        if (!points[i].points.shares_with(other.points[i].points)) return false;
+    return true;
+}
+
+Document document_of(const AppState& state) { return document_of(state, build_project(state, Samples::LeftOut)); }
+
+Document document_of(const AppState& state, project::Project record) {
     Document d;
-    d.record = build_project(state, Samples::LeftOut);
+    d.record = std::move(record);
     auto& r = d.record;
     // Where the playhead stands, and the file's own name and times, are no edit.
     r.created_at = {};
@@ -37,13 +59,17 @@ Document document_of(const AppState& state) {
 }
 
 void mark_document_saved(AppState& state) {
-    mark_document_saved(state, std::make_shared<const Document>(document_of(state)));
+    state.saved_document = std::make_shared<const Document>(document_of(state));
+    state.saved_document_taken = true;
+    state.has_unsaved_changes = false;
 }
 
 void mark_document_saved(AppState& state, std::shared_ptr<const Document> saved) {
     state.saved_document = std::move(saved);
     state.saved_document_taken = true;
-    state.has_unsaved_changes = !(*state.saved_document == document_of(state));
+    const Document live = document_of(state);
+    state.has_unsaved_changes = !(*state.saved_document == live);
+    if (!state.has_unsaved_changes) adopt_equal_samples(state, live);
 }
 
 void mark_document_unsaved(AppState& state) {
@@ -61,7 +87,13 @@ void take_first_baseline(AppState& state) {
 
 void refresh_unsaved_mark(AppState& state) {
     if (!state.saved_document_taken) take_first_baseline(state);
-    state.has_unsaved_changes = !state.saved_document || !(*state.saved_document == document_of(state));
+    if (!state.saved_document) {
+        state.has_unsaved_changes = true;
+        return;
+    }
+    const Document live = document_of(state);
+    state.has_unsaved_changes = !(*state.saved_document == live);
+    if (!state.has_unsaved_changes) adopt_equal_samples(state, live);
 }
 
 }  // namespace corvanta::app::project_io

@@ -8,23 +8,27 @@
 
 #include "app/state/app_state.h"
 #include "project/project.h"
-#include "telemetry/point.h"
+#include "telemetry/point_buffer.h"
 
 namespace corvanta::app::project_io {
 
-// A track's samples stand for themselves by their count and ends: they are replaced, never
-// edited in place, so comparing them whole would only cost time.
-struct PointsSummary {
-    std::size_t count = 0;
-    std::optional<telemetry::TelemetryPoint> first, last;
-    bool operator==(const PointsSummary&) const = default;
+// A track's samples, held (not copied) by the document. The samples of two documents that share
+// them are equal without a look; others are compared by count, ends, then in full.
+struct DocumentSamples {
+    telemetry::PointBuffer points;
+    friend bool operator==(const DocumentSamples& a, const DocumentSamples& b);
 };
 
 struct Document {
     project::Project record;  // its samples left out
-    std::vector<PointsSummary> points;
+    std::vector<DocumentSamples> points;
     bool operator==(const Document&) const = default;
+    // Whether every track's samples are shared with `other`'s (so comparing them took no time).
+    [[nodiscard]] bool shares_samples_with(const Document& other) const;
 };
+
+// The document of the state, its record `record` (built with Samples::LeftOut) taken as it is.
+[[nodiscard]] Document document_of(const AppState& state, project::Project record);
 
 [[nodiscard]] Document document_of(const AppState& state);
 

@@ -17,8 +17,10 @@ SaveJob make_save_job(AppState& state, SaveKind kind, Path path, bool continues)
     job.id = queue.next_id++;
     job.kind = kind;
     job.path = std::move(path);
-    job.snapshot = std::make_shared<const project::Project>(build_project(state));
-    if (kind == SaveKind::Project) job.document = std::make_shared<const Document>(document_of(state));
+    auto record = std::make_shared<const project::Project>(build_project(state, Samples::LeftOut));
+    if (kind == SaveKind::Project) job.document = std::make_shared<const Document>(document_of(state, *record));
+    job.snapshot = std::move(record);
+    job.samples = std::make_shared<const SaveSamples>(save_samples_of(state));
     job.requested = state.now();
     job.owner = &state;
     job.continues = continues;
@@ -32,6 +34,7 @@ std::optional<std::string> write_save(const SaveJob& job) {
         if (ec) return "cannot create the autosave folder: " + ec.message();
     }
     project::Project record = *job.snapshot;  // the save stamps its record
+    if (job.samples) fill_samples(record, *job.samples);
     if (auto saved = record.save(job.path); !saved) return saved.error().display();
     if (job.kind == SaveKind::Autosave) {
         std::lock_guard lock(job.outcome->mutex);

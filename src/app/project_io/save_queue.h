@@ -23,6 +23,7 @@ struct AppState;
 namespace corvanta::app::project_io {
 
 struct Document;
+struct SaveSamples;
 
 enum class SaveKind { Project, Autosave };
 
@@ -39,7 +40,10 @@ struct SaveJob {
     std::uint64_t id = 0;
     SaveKind kind = SaveKind::Project;
     std::filesystem::path path;
-    std::shared_ptr<const project::Project> snapshot;  // the project as it stood when asked
+    // The project as it stood when asked, without its samples, and the samples the worker adds:
+    // the UI thread copies no point.
+    std::shared_ptr<const project::Project> snapshot;
+    std::shared_ptr<const SaveSamples> samples;
     std::shared_ptr<const Document> document;           // and the document it holds
     std::chrono::steady_clock::time_point requested{};
     const AppState* owner = nullptr;  // the editor whose work this is

@@ -9,9 +9,6 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <type_traits>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -235,41 +232,19 @@ bool valid_fix(const TelemetryPoint& p) {
     return !p.speed_mps || (*p.speed_mps >= 0 && *p.speed_mps <= 30);
 }
 
-void move_point(TelemetryPoint* to, const TelemetryPoint* from) {
-#if defined(__SSE2__)
-    static_assert(sizeof(TelemetryPoint) % 8 == 0 && alignof(TelemetryPoint) >= 8);
-    auto* out = reinterpret_cast<long long*>(to);
-    const auto* in = reinterpret_cast<const unsigned char*>(from);
-    for (std::size_t w = 0; w < sizeof(TelemetryPoint) / 8; ++w) {
-        long long v;
-        std::memcpy(&v, in + w * 8, 8);
-        _mm_stream_si64(out + w, v);
-    }
-#else
-    std::memcpy(static_cast<void*>(to), from, sizeof(TelemetryPoint));
-#endif
-}
-
 }  // namespace
 
 std::vector<TelemetryPoint> sanitize_gpmf_points(std::vector<TelemetryPoint> points) {
-    // One pass that checks and compacts. An hour holds tens of thousands of ~500-byte points, so
-    // this is bound by memory traffic: moved points are written with streaming stores, which skip
-    // reading the old contents of the target into the cache first. A moved point only ever lands on
-    // bytes already read, so the order of stores does not matter.
-    static_assert(std::is_trivially_copyable_v<TelemetryPoint>);
+    // One pass that checks and compacts.
     TelemetryPoint* const base = points.data();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         TelemetryPoint& p = base[i];
         if (!p.timestamp) continue;
         if (!valid_fix(p)) p.latitude = p.longitude = p.elevation_m = p.speed_mps = std::nullopt;
-        if (kept != i) move_point(base + kept, base + i);
+        if (kept != i) base[kept] = std::move(p);
         ++kept;
     }
-#if defined(__SSE2__)
-    _mm_sfence();
-#endif
     points.resize(kept);
     return points;
 }

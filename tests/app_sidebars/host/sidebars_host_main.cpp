@@ -47,7 +47,7 @@ void start_as(app::AppState& s, std::string_view mode) {
         s.athletes_expanded = true;
         for (double offset : {-12.0, 0.04}) {
             telemetry::TelemetryTrack track;
-            track.points.resize(100);
+            track.points.mut().resize(100);
             auto e = telemetry::TelemetryTrackEntry::create(
                 std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"b.fit", "fit"}});
             e.name = offset < 0 ? "Second rider" : "Third rider";

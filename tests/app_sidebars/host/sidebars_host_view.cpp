@@ -15,7 +15,7 @@ AppState fixture_project() {
     s.timeline.clips = {a, b};
     s.active_clip = 1;
     telemetry::TelemetryTrack track;
-    track.points.resize(1234);
+    track.points.mut().resize(1234);
     auto entry = telemetry::TelemetryTrackEntry::create(
         std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.gpx", "gpx"}});
     entry.name = "ride.gpx";

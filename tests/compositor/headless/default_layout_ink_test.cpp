@@ -81,7 +81,7 @@ telemetry::TelemetryTrack cycling_ride() {
         p.gradient_pct = -12.4;
         p.speed_mps = 19.0 + 2.0 * std::cos(f * 17.0);
         p.timestamp = telemetry::UtcTime{} + std::chrono::hours(24 * 365 * 50) + std::chrono::seconds(i);
-        t.points.push_back(p);
+        t.points.mut().push_back(p);
     }
     return t;
 }
@@ -199,8 +199,6 @@ struct Case {
     bool motorsport;
     // Hidden elements the user shows on top of the layout's own.
     std::vector<OverlayType> added;
-    // A look this combination does not fit yet at 16:9, skipped by name.
-    std::optional<std::uint8_t> not_in_look{};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -223,7 +221,6 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
     const auto& [c, look, portrait] = GetParam();
     kW = portrait ? 1080 : 1920;
     kH = portrait ? 1920 : 1080;
-    if (c.not_in_look == look && !portrait) GTEST_SKIP() << c.name << " does not fit in " << kLookNames[look] << " yet";
     const Scene scene = c.motorsport ? motorsport_scene() : cycling_scene();
     const auto elements = shown_elements(c);
     std::vector<Box> boxes;
@@ -279,9 +276,9 @@ TEST_P(InkTest, NoTwoElementsInkTheSamePixels) {
 
 // The shown elements of each default layout, and each hidden element of the Cycling Default shown
 // on top of its shown ones, as a user turning it on sees it; the hidden ones of the right column
-// also together; and every element of the Cycling Default at once. That last one leaves out the
-// race-broadcast look at 16:9: its timer and two distances are cards 300 px tall, and the column
-// between the speed gauge and the elevation graph holds one of them, not three.
+// also together; and every element of the Cycling Default at once. The race-broadcast look draws
+// the timer and the two distances as tall cards: the column between the speed gauge and the
+// elevation graph holds them as the timer below the two distances side by side.
 using enum OverlayType;
 const Case kCases[] = {
     {"cycling", layout::overlay_layout::cycling_default_layout, false, {}},
@@ -301,8 +298,7 @@ const Case kCases[] = {
      {Clock, PowerZones, FlightAltitude, VerticalSpeed}},
     {"cycling_everything", layout::overlay_layout::cycling_default_layout, false,
      {FlightAltitude, VerticalSpeed, TileMap, Compass, PowerZones, Clock, DistanceLeft, DistanceHome, RideDuration, Lottie,
-      TimeInZones},
-     6},
+      TimeInZones}},
     {"motorsport", layout::overlay_layout::motorsport_default_layout, true, {}},
     {"no_telemetry", layout::overlay_layout::no_telemetry_default_layout, false, {}},
 };

@@ -36,7 +36,7 @@ telemetry::TelemetryTrack ride() {
         p.heart_rate_bpm = static_cast<std::uint8_t>(140 + 20 * std::sin(f * 13.0));
         p.speed_mps = 9.0 + 2.0 * std::cos(f * 17.0);
         p.timestamp = telemetry::UtcTime{} + std::chrono::seconds(i);
-        t.points.push_back(p);
+        t.points.mut().push_back(p);
     }
     return t;
 }

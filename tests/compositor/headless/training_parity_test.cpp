@@ -161,7 +161,7 @@ TEST(TrainingEndToEnd, OneHourRideAtHalfTimeMatchesOnBothTargets) {
         p.timestamp = start + std::chrono::seconds(i);
         p.power_w = static_cast<std::uint16_t>(i % 120 < 60 ? 320 : 180);  // one-minute surges over CP
         p.heart_rate_bpm = static_cast<std::uint8_t>(120 + (i % 600) / 10);
-        track.points.push_back(p);
+        track.points.mut().push_back(p);
     }
     telemetry::TrainingStressParams params;
     params.has_ftp = true;

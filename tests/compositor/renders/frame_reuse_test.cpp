@@ -43,7 +43,7 @@ const telemetry::TelemetryTrack& ride() {
             p.cadence_rpm = static_cast<std::uint8_t>(80 + i % 20);
             p.gradient_pct = -5.0 + (i % 100) * 0.1;
             p.timestamp = telemetry::UtcTime{} + std::chrono::seconds(i);
-            t.points.push_back(p);
+            t.points.mut().push_back(p);
         }
         return t;
     }();

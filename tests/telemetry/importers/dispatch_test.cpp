@@ -114,7 +114,7 @@ int import_with_little_memory(const std::filesystem::path& path) {
     return !r && r.error().display() == "Failed to read file: not enough memory to import this file" ? 0 : 1;
 }
 
-// Seven megabytes of FIT records are a third of a gigabyte of points once decoded: with less
+// Sixteen megabytes of FIT records are a third of a gigabyte of points once decoded: with less
 // memory than that, the import fails with an error instead of taking the program down.
 TEST(ParseTelemetryFileDeathTest, AllocationFailureIsAnImportError) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -123,7 +123,7 @@ TEST(ParseTelemetryFileDeathTest, AllocationFailureIsAnImportError) {
     test::TempDir dir;
     test::FitEncoder e;
     e.define(0, fit::mesg_num::kRecord, {{253, 4, fit::base_type::kUInt32}, {7, 2, fit::base_type::kUInt16}});
-    for (std::uint32_t i = 0; i < 600'000; ++i) e.data(0, {1'000'000'000u + i, 200u});
+    for (std::uint32_t i = 0; i < 1'400'000; ++i) e.data(0, {1'000'000'000u + i, 200u});
     const auto path = dir.write("long.fit", e.finish());
     EXPECT_EXIT(std::exit(import_with_little_memory(path)), ::testing::ExitedWithCode(0), "");
 }

@@ -103,7 +103,7 @@ TEST(GpxWriter, NamesTypesAndSegments) {
     for (int i = 0; i < 6; ++i) {
         TelemetryPoint p;
         if (i != 3) p.latitude = 1.0 + i, p.longitude = 2.0;
-        t.points.push_back(p);
+        t.points.mut().push_back(p);
     }
     t.gaps = {3};
     const std::string gpx = *export_::write_gpx(t);
@@ -126,7 +126,7 @@ TEST(GpxWriter, WrittenTrackReadsBackWithItsChannels) {
         p.cadence_rpm = static_cast<std::uint8_t>(85 + i);
         p.temperature_c = static_cast<std::int8_t>(20 - i);
         p.power_w = static_cast<std::uint16_t>(200 + i);
-        t.points.push_back(p);
+        t.points.mut().push_back(p);
     }
     const auto gpx = export_::write_gpx(t);
     ASSERT_TRUE(gpx);

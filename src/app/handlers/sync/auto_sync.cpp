@@ -17,6 +17,7 @@
 #include "panoweld/insv/pairing.h"
 #include "panoweld/rig/rig.h"
 #include "telemetry/geo.h"
+#include "telemetry/nearest_fix.h"
 #include "telemetry/time_math.h"
 #include "timeline/operations.h"
 #include "video/motion_sync/motion_sync.h"
@@ -187,6 +188,9 @@ AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_cli
     AutoSyncCounts counts;
     bool moved = false;
     auto& matchers = auto_sync_matchers();
+    // Built on the first clip that asks: every clip's position against every fix is the cost of a
+    // long ride with many clips.
+    std::optional<corvanta::telemetry::NearestFixFinder> nearest_fix;
     for (const auto& cand : candidates) {
         if (only_clip && cand.clip != *only_clip) continue;
         if (cand.already_synced) {
@@ -229,8 +233,9 @@ AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_cli
                     }
                 }
         // c. the position stored in the video's metadata
-        if (!found && cand.metadata && cand.metadata->location)
-            if (auto nearest = track.nearest_point_index(cand.metadata->location->first, cand.metadata->location->second)) {
+        if (!found && cand.metadata && cand.metadata->location) {
+            if (!nearest_fix) nearest_fix.emplace(track);
+            if (auto nearest = nearest_fix->nearest(cand.metadata->location->first, cand.metadata->location->second)) {
                 const auto& p = track.points[nearest->index];
                 const double distance = corvanta::telemetry::geo::haversine_m(cand.metadata->location->first,
                                                                     cand.metadata->location->second, *p.latitude,
@@ -239,6 +244,7 @@ AutoSyncCounts auto_sync_cascade(AppState& state, std::optional<ClipId> only_cli
                           cand.clip, nearest->index, nearest->seconds, distance);
                 found.emplace(nearest->seconds, SyncConfidence::High);
             }
+        }
         // d. the recording time against the ride's start, while nothing anchors the camera's clock
         if (!found && !anchor && recording && track_start && duration) {
             const double delta = seconds_between(*track_start, *recording);

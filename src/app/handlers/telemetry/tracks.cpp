@@ -10,6 +10,7 @@
 #include "app/handlers/derived_profiles.h"
 #include "app/handlers/notices.h"
 #include "app/handlers/telemetry/malformed_notice.h"
+#include "app/handlers/telemetry/parsed_files.h"
 #include "app/handlers/playback_controls.h"
 #include "app/handlers/refresh.h"
 #include "app/handlers/sidebar.h"
@@ -94,41 +95,9 @@ namespace {
 
 using Parse = corvanta::telemetry::ImportResult<corvanta::telemetry::TelemetryTrack>;
 
-// Files parsed on the task pool, waiting for the UI thread by path.
-class ParsedTracks {
-public:
-    void put(const Path& path, Parse parsed) {
-        std::lock_guard lock(mutex_);
-        waiting_.emplace(path, std::move(parsed));
-    }
-    std::optional<Parse> take(const Path& path) {
-        std::lock_guard lock(mutex_);
-        const auto it = waiting_.find(path);
-        if (it == waiting_.end()) return std::nullopt;
-        Parse parsed = std::move(it->second);
-        waiting_.erase(it);
-        return parsed;
-    }
-
-private:
-    std::mutex mutex_;
-    std::multimap<Path, Parse> waiting_;  // guarded by mutex_
-};
-
-ParsedTracks& parsed_tracks() {
-    static ParsedTracks tracks;
+ParsedFiles& parsed_tracks() {
+    static ParsedFiles tracks;
     return tracks;
-}
-
-// A parser fault is the file's failure, not the pool's.
-Parse parse_guarded(const Path& path) {
-    try {
-        return corvanta::telemetry::parse_telemetry_file(path);
-    } catch (const std::exception& e) {
-        return tl::unexpected(corvanta::telemetry::TelemetryImportError::parse_error(e.what()));
-    } catch (...) {
-        return tl::unexpected(corvanta::telemetry::TelemetryImportError::parse_error("unknown failure"));
-    }
 }
 
 void add_parsed_track(AppState& state, const Path& file, Parse parsed);

@@ -1,0 +1,131 @@
+// A ride's samples are held once: the undo history, the saved document and a running save share
+// them with the live tracks, and changing a sample changes only the track it was changed in.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/handlers/undo.h"
+#include "app/project_io/apply_project.h"
+#include "app/project_io/document.h"
+#include "app/project_io/save_project.h"
+#include "app_editor/editor_fixtures.h"
+#include "app_editor/refresher_rides.h"
+#include "project/project.h"
+
+namespace corvanta::app {
+namespace {
+
+using namespace editor_testing;
+using namespace refresher_testing;
+namespace undo = handlers::undo;
+
+// Two rides whose samples a save stores (a Strava ride and a camera's own GPS).
+AppState two_rides() {
+    AppState s = editor_state();
+    telemetry::ProjectTelemetryTrackSource strava;
+    strava.kind = telemetry::ProjectTelemetryTrackSource::Strava{42, "Morning ride"};
+    s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(6), strava));
+    s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(9), video_source()));
+    project_io::mark_document_saved(s);
+    return s;
+}
+
+bool shares_all(const telemetry::TrackManager& a, const telemetry::TrackManager& b) {
+    if (a.entries.size() != b.entries.size()) return false;
+    for (std::size_t i = 0; i < a.entries.size(); ++i)
+        if (!a.entries[i].track.points.shares_with(b.entries[i].track.points)) return false;
+    return true;
+}
+
+TEST(SharedSamples, TrackSettingsEditsAndTheirUndoCopyNoSample) {
+    using Edit = std::function<void(telemetry::TrackManager&)>;
+    const std::pair<const char*, Edit> edits[] = {
+        {"nudge", [](auto& m) { m.entries[0].offset_seconds += 0.5; }},
+        {"enable", [](auto& m) { m.entries[1].enabled = false; }},
+        {"drift", [](auto& m) { m.entries[0].drift_correction = telemetry::TelemetryDriftCorrection{0, 50, 1.5}; }},
+        {"trim", [](auto& m) { m.entries[0].trim = telemetry::TrackTrim{5, 40}; }},
+        {"name", [](auto& m) { m.entries[1].name = "Renamed"; }},
+        {"colour", [](auto& m) { m.entries[0].color = telemetry::TrackColor{1, 0, 0, 1}; }},
+        {"primary", [](auto& m) { m.primary_track_id = m.entries[1].id; }},
+        {"active", [](auto& m) { m.active_track_id = m.entries[1].id; }},
+        {"speed source", [](auto& m) { m.speed_source_track_id = m.entries[1].id; }},
+    };
+    for (const auto& [name, edit] : edits) {
+        AppState s = two_rides();
+        const telemetry::TrackManager before = s.track_manager;
+        undo::push_undo_snapshot(s, name);
+        edit(s.track_manager);
+        undo::close_undo_gesture(s);
+        EXPECT_TRUE(s.undo_manager.can_undo()) << name;
+        ASSERT_TRUE(s.undo_tracks_cache) << name;
+        EXPECT_TRUE(shares_all(*s.undo_tracks_cache, before)) << name;
+        EXPECT_TRUE(shares_all(s.track_manager, before)) << name;
+
+        undo::undo(s);
+        EXPECT_TRUE(shares_all(s.track_manager, before)) << name;
+        EXPECT_EQ(s.track_manager.entries[0].offset_seconds, before.entries[0].offset_seconds) << name;
+        EXPECT_EQ(s.track_manager.entries[1].enabled, before.entries[1].enabled) << name;
+        EXPECT_EQ(s.track_manager.primary_track_id, before.primary_track_id) << name;
+        EXPECT_EQ(s.track_manager.speed_source_track_id, before.speed_source_track_id) << name;
+        undo::redo(s);
+        EXPECT_TRUE(shares_all(s.track_manager, before)) << name;
+    }
+}
+
+TEST(SharedSamples, ASampleChangedInPlaceIsAnEditThatUndoTakesBack) {
+    AppState s = two_rides();
+    const telemetry::TrackManager before = s.track_manager;
+    undo::push_undo_snapshot(s, "Edit Power");
+    s.track_manager.entries[0].track.points.mut()[50].power_w = 900;  // the middle: not the ends
+    undo::close_undo_gesture(s);
+    EXPECT_TRUE(s.undo_manager.can_undo());  // the document changed, so the step is kept
+    project_io::refresh_unsaved_mark(s);
+    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_EQ(before.entries[0].track.points[50].power_w, 200);  // the copies kept theirs
+
+    undo::undo(s);
+    EXPECT_EQ(s.track_manager.entries[0].track.points[50].power_w, 200);
+    EXPECT_TRUE(shares_all(s.track_manager, before));
+}
+
+TEST(SharedSamples, EqualSamplesInABufferOfTheirOwnAreTheSavedDocument) {
+    AppState s = two_rides();
+    s.track_manager.entries[1].track.points = s.track_manager.entries[1].track.points.vec();  // a copy
+    project_io::refresh_unsaved_mark(s);
+    EXPECT_FALSE(s.has_unsaved_changes);
+    // The saved document took the live buffers, so the next comparisons look at no sample.
+    EXPECT_TRUE(s.saved_document->shares_samples_with(project_io::document_of(s)));
+
+    s.track_manager.entries[1].track.points.mut()[40].heart_rate_bpm = 150;
+    project_io::refresh_unsaved_mark(s);
+    EXPECT_TRUE(s.has_unsaved_changes);
+}
+
+TEST(SharedSamples, ASaveWritesTheSamplesAsTheyWereWhenAsked) {
+    AppState s = two_rides();
+    const fs::path file = test_home() / "shared_samples.cvproj";
+    const auto job = project_io::make_save_job(s, project_io::SaveKind::Project, file, false);
+    ASSERT_TRUE(job.snapshot && job.samples);
+    ASSERT_TRUE(job.snapshot->telemetry_v2);
+    for (const auto& t : job.snapshot->telemetry_v2->tracks) {
+        ASSERT_TRUE(t.embedded_data);
+        EXPECT_TRUE(t.embedded_data->points.empty());  // the UI thread converted none
+    }
+    // Edited after the save was asked for: the file holds what was asked, the editor its edit.
+    s.track_manager.entries[0].track.points.mut()[10].power_w = 999;
+    ASSERT_FALSE(project_io::write_save(job).has_value());
+
+    const auto loaded = project::Project::load(file);
+    ASSERT_TRUE(loaded.has_value());
+    const auto& tracks = loaded->project.telemetry_v2->tracks;
+    ASSERT_EQ(tracks.size(), 2U);
+    const auto expected = project_io::build_project(two_rides()).telemetry_v2->tracks;
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_TRUE(tracks[i].embedded_data && expected[i].embedded_data);
+        EXPECT_EQ(tracks[i].embedded_data->points, expected[i].embedded_data->points) << i;
+    }
+    EXPECT_EQ(s.track_manager.entries[0].track.points[10].power_w, 999);
+}
+
+}  // namespace
+}  // namespace corvanta::app

@@ -26,7 +26,7 @@
 #include "compositor/renders/canvas_registration.h"
 #include "telemetry/importers/export.h"
 #include "telemetry/track.h"
-#include "ui/present_hook.h"
+#include "gpu/present_hook.h"
 #include "video/clips.h"
 
 namespace {
@@ -155,7 +155,7 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
         std::uint64_t distinct = 0;
     };
     auto shown = std::make_shared<Shown>();
-    ui::set_before_present([shown](int, int) {
+    gpu::set_before_present([shown](int, int) {
         if (!shown->state || !shown->state->current_video_frame) return;
         const auto& frame = *shown->state->current_video_frame;
         const bool same = frame.position ? frame.position == shown->last_position : frame.bgra.get() == shown->last;
@@ -181,13 +181,13 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
             window->from = now;
             window->to = now + length;
             window->cpu0 = process_cpu_seconds();
-            window->presents0 = ui::presented_frames();
+            window->presents0 = gpu::presented_frames();
             window->frames0 = shown->distinct;
         }
         if (window->begun && !out.measured && now >= window->to) {
             out.cpu_seconds = process_cpu_seconds() - window->cpu0;
             out.wall_seconds = std::chrono::duration<double>(now - window->from).count();
-            out.presents = ui::presented_frames() - window->presents0;
+            out.presents = gpu::presented_frames() - window->presents0;
             out.video_frames = shown->distinct - window->frames0;
             out.measured = true;
             return app::Task::close_window();
@@ -196,7 +196,7 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     };
     auto settings = testing::editor_window_settings("Untitled \u2014 Corvanta");
     const Status result = ui::run(std::move(application), settings);
-    ui::set_before_present({});
+    gpu::set_before_present({});
     app::handlers::project::load::join_disposal_threads(std::chrono::seconds(5));
     if (!result) return result;
     if (!out.measured) return fail("the window closed before the measure ended");

@@ -125,7 +125,7 @@ TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
         ASSERT_EQ(stitch.has_value(), c.stitched);
         if (!stitch) continue;
         EXPECT_NEAR(stitch->fallback_t, 6.0, 1e-9);  // the media time at the playhead
-        panoweld::rig::PreviewSource want;
+        corvanta::video::rig_preview::PreviewSource want;
         want.rig = s.recording_rigs.at(recording);
         want.reframe = reframe(0);
         want.shots = shots(0);
@@ -146,7 +146,7 @@ TEST_F(Camera360, APreviewedMoveLoopsInTheStitchedPreview) {
     playhead(1);
     camera(s, C::PreviewMove{timeline::NamedMove::LookBack, true});
     ASSERT_TRUE(s.camera.move_preview);
-    panoweld::rig::PreviewSource want;
+    corvanta::video::rig_preview::PreviewSource want;
     want.rig = s.recording_rigs.at(recording);
     want.reframe = reframe(0);
     want.lens_size = 1000;

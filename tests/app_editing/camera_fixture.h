@@ -12,7 +12,7 @@
 #include "app/handlers/undo.h"
 #include "editing_fixture.h"
 #include "panoweld/align/align.h"
-#include "panoweld/rig/preview_source.h"
+#include "video/rig_preview/preview_source.h"
 #include "video/preview360/stitch_source.h"
 #include "timeline/reframe_setup.h"
 #include "ui/testing/harness.h"

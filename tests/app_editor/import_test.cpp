@@ -203,7 +203,7 @@ TEST(TelemetryImport, OffsetNudgeIsUndoableAndRefusesNaN) {
 }  // namespace
 }  // namespace corvanta::app
 #include "app/views/editor_views.h"
-#include "compositor/canvas/ui/canvas_layer_programs.h"
+#include "ui/overlay_canvas/canvas_layer_programs.h"
 #include "compositor/renders/canvas_registration.h"
 
 namespace corvanta::app {
@@ -220,7 +220,7 @@ TEST(PreviewLayers, DefaultOverlaysOfTheRideDraw) {
     ASSERT_FALSE(layers.empty());
     std::vector<std::uint8_t> px(640 * 360 * 4);
     ui::PixelBuffer buf{px.data(), 640, 360, 640 * 4, 1};
-    compositor::overlay::CanvasRunLayer layer(s.overlay_canvas, 0, s.overlay_canvas.layout.elements.size());
+    ui::overlay_canvas::CanvasRunLayer layer(s.overlay_canvas, 0, s.overlay_canvas.layout.elements.size());
     layer.draw(layer.create_state(), buf, {640, 360}, std::nullopt, ui::Theme{});
     int lit = 0;
     for (std::size_t i = 3; i < px.size(); i += 4) lit += px[i] != 0;

@@ -193,7 +193,7 @@ TEST(SyncModalView, TheVideoBarDrawsTheVideoStrip) {
     bar->draw(bar->create_state(), frame, {float(W), float(H)}, std::nullopt, ui::Theme{});
     auto target = compositor::drawing::PreviewFrame::wrap(expected.data(), W, H, W * 4);
     ASSERT_TRUE(target);
-    sm::SyncVideoStrip{"Video", 33.0, 90.0}.draw(*target, {float(W), float(H)});
+    compositor::widgets::SyncVideoStrip{"Video", 33.0, 90.0}.draw(*target, {float(W), float(H)});
     (void)target->pixels();
     EXPECT_EQ(drawn, expected);
     if (const auto png = corvanta::testing::review_png_path("sync_video_strip.png")) {

@@ -10,7 +10,7 @@
 #include "common/insv_trailer_writer.h"
 #include "export/service/export_service.h"
 #include "export_job/export_fixture.h"
-#include "panoweld/rig/preview_source.h"
+#include "video/rig_preview/preview_source.h"
 #include "panoweld/rig/rig.h"
 #include "panoweld/scene/scene.h"
 #include "panoweld/stitch/stitch_cpu.h"
@@ -168,7 +168,7 @@ TEST_F(Export360Test, FollowsTheCameraAndMatchesTheCpuStitch) {
         for (int k : {0, 15, 29}) {
             SCOPED_TRACE(k);
             const double t = k / 30.0;
-            const auto view = panoweld::rig::to_view(
+            const auto view = corvanta::video::rig_preview::to_view(
                 ::corvanta::timeline::camera::view_at_time(camera.base, camera.me, camera.shots, t));
             const auto cpu = panoweld::stitch::stitch_cpu(a, b, panoweld::geom::Mat3::identity(), view, W, H);
             // Levels as well as places: a range or matrix slip moves every grey pixel.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/opaque_cover.h"
-#include "ui/present_hook.h"
+#include "gpu/present_hook.h"
 #include "ui/window.h"
 #include "ui/window/covered_draws.h"
 
@@ -163,7 +163,7 @@ TEST(CoveredDraws, TheWindowSkipsOnlyFillsUnderAClaimedBoxAndStillDrawsWhatIsAbo
     // Points of the 200 x 150 window (top-left origin): under the claiming primitive, under the
     // overlay above it, under the primitive that claims nothing, and on the bare background.
     const std::array<std::array<int, 2>, 4> points{{{50, 70}, {5, 5}, {150, 70}, {100, 140}}};
-    set_before_present([pixels, points](int, int height) {
+    gpu::set_before_present([pixels, points](int, int height) {
         pixels->clear();
         for (const auto& p : points) {
             Pixel px{};
@@ -193,7 +193,7 @@ TEST(CoveredDraws, TheWindowSkipsOnlyFillsUnderAClaimedBoxAndStillDrawsWhatIsAbo
     settings.vsync = false;
     settings.allow_offscreen = true;
     auto r = run(std::move(app), settings);
-    set_before_present({});
+    gpu::set_before_present({});
     if (!r && r.error().message.find("cannot") != std::string::npos) GTEST_SKIP() << r.error().message;
     ASSERT_TRUE(r) << r.error().message;
     ASSERT_EQ(pixels->size(), points.size());

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/present_hook.h"
+#include "gpu/present_hook.h"
 #include "ui/window.h"
 #include "video/mpv/display_size.h"
 #include "video/mpv/primitive.h"
@@ -43,7 +43,7 @@ std::optional<std::vector<Pixel>> shown(ui::Size box, const std::vector<std::arr
         int frames = 0;
     };
     auto pixels = std::make_shared<std::vector<Pixel>>();
-    ui::set_before_present([pixels, points](int, int height) {
+    gpu::set_before_present([pixels, points](int, int height) {
         pixels->clear();
         for (const auto& p : points) {
             Pixel px{};
@@ -66,7 +66,7 @@ std::optional<std::vector<Pixel>> shown(ui::Size box, const std::vector<std::arr
     settings.vsync = false;
     settings.allow_offscreen = true;
     auto r = ui::run(std::move(app), settings);
-    ui::set_before_present({});
+    gpu::set_before_present({});
     note_preview_display_size(std::nullopt);  // the shown size steers every player of the process
     if (!r) return std::nullopt;
     return *pixels;

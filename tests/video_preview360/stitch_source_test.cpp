@@ -54,13 +54,13 @@ CameraShot swing_shot() {
 
 TEST(PreviewStitchSource, ParamsAreThePreviewSourcesFieldForField) {
     const auto started = std::chrono::steady_clock::time_point{};
-    rig::PreviewSource on_timeline;
+    rig_preview::PreviewSource on_timeline;
     on_timeline.rig = turning_rig();
     on_timeline.lens_size = 1000;
     on_timeline.reframe.level_horizon = true;
     on_timeline.reframe.base = {-30, 0, 0, 100, 0};
     on_timeline.shots = {swing_shot()};
-    rig::PreviewSource looping = on_timeline;
+    rig_preview::PreviewSource looping = on_timeline;
     looping.shots.clear();
     looping.previewed_shot = swing_shot();
     looping.preview_started = started;
@@ -73,7 +73,7 @@ TEST(PreviewStitchSource, ParamsAreThePreviewSourcesFieldForField) {
 
     struct Case {
         const char* name;
-        const rig::PreviewSource& source;
+        const rig_preview::PreviewSource& source;
         const PreviewStitchSource& adapter;
         double t;
     } cases[] = {
@@ -106,7 +106,7 @@ TEST(PreviewStitchSource, ParamsAreThePreviewSourcesFieldForField) {
 }
 
 TEST(PreviewStitchSource, UsesTheLibrarysCoreAndRefusesRigsItCannotStitch) {
-    rig::PreviewSource ok;
+    rig_preview::PreviewSource ok;
     ok.rig = turning_rig();
     ok.lens_size = 1000;
     const auto made = PreviewStitchSource::create(ok);
@@ -128,7 +128,7 @@ TEST(PreviewStitchSource, UsesTheLibrarysCoreAndRefusesRigsItCannotStitch) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        rig::PreviewSource source = ok;
+        rig_preview::PreviewSource source = ok;
         source.rig.reset();
         if (c.spoil) {
             rig::Rig r = *ok.rig;
@@ -196,7 +196,7 @@ TEST_F(PreviewDraw, TheCameraDirectionLandsInTheMiddleOfThePicture) {
     } cases[] = {{0, 76, 0.0}, {90, 150, std::nullopt}};
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("yaw {}", c.yaw));
-        rig::PreviewSource source;
+        rig_preview::PreviewSource source;
         source.rig = std::make_shared<const rig::Rig>(scene_.rig);
         source.lens_size = scene_.L;
         source.reframe.base = {c.yaw, 0, 0, 90, 0};
@@ -226,7 +226,7 @@ TEST_F(PreviewDraw, TheCameraDirectionLandsInTheMiddleOfThePicture) {
 // The stitched view has the export's 16:9 shape: fitted into a 16:9 widget it fills it, where the
 // 2:1 frame of lenses would leave bars above and below.
 TEST_F(PreviewDraw, TheStitchedViewFillsASixteenByNineWidget) {
-    rig::PreviewSource source;
+    rig_preview::PreviewSource source;
     source.rig = std::make_shared<const rig::Rig>(scene_.rig);
     source.lens_size = scene_.L;
     auto stitch = PreviewStitchSource::create(source);

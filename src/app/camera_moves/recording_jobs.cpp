@@ -9,7 +9,7 @@
 #include "core/log.h"
 #include "panoweld/calib/calibration.h"
 #include "panoweld/lens/lens_model.h"
-#include "panoweld/rig/preview_source.h"
+#include "video/rig_preview/preview_source.h"
 #include "panoweld/stitch/stitch_cpu.h"
 #include "video/insv_frames/alignment.h"
 #include "video/insv_frames/insv_frames.h"
@@ -69,7 +69,7 @@ camera_moves::StitchView recording_stitcher(const Path& path, const SharedRecord
         if (width <= 0 || height <= 0) return std::nullopt;
         const panoweld::stitch::LensView a{lenses[0].second, (*images)[static_cast<std::size_t>(lenses[0].first)]};
         const panoweld::stitch::LensView b{lenses[1].second, (*images)[static_cast<std::size_t>(lenses[1].first)]};
-        auto pic = panoweld::stitch::stitch_cpu(a, b, orientation, panoweld::rig::to_view(view), static_cast<std::uint32_t>(width),
+        auto pic = panoweld::stitch::stitch_cpu(a, b, orientation, corvanta::video::rig_preview::to_view(view), static_cast<std::uint32_t>(width),
                                                 static_cast<std::uint32_t>(height));
         return std::move(pic.pixels);
     };

@@ -11,7 +11,7 @@
 #include "app/tasks/reframe.h"
 #include "core/log.h"
 #include "panoweld/align/align.h"
-#include "panoweld/rig/preview_source.h"
+#include "video/rig_preview/preview_source.h"
 #include "timeline/camera.h"
 #include "timeline/camera_view_at.h"
 #include "video/preview360/stitch_source.h"
@@ -41,7 +41,7 @@ PictureRay& picture_ray_slot() {
 // direction under a picture point is the view's own ray.
 std::optional<std::array<double, 3>> library_picture_ray(const SharedRecording360&, const timeline::CameraView& view,
                                                         double px, double py, double w, double h) {
-    const auto dir = panoweld::rig::to_view(view).ray(px, py, w, h);
+    const auto dir = corvanta::video::rig_preview::to_view(view).ray(px, py, w, h);
     return std::array<double, 3>{dir[0], dir[1], dir[2]};
 }
 SameRecording& same_recording_slot() {
@@ -146,7 +146,7 @@ std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppSt
     const auto rig = state.recording_rigs.find(clip->reframe->original);
     if (rig == state.recording_rigs.end() || !rig->second) return std::nullopt;
 
-    panoweld::rig::PreviewSource source;
+    corvanta::video::rig_preview::PreviewSource source;
     source.rig = rig->second;
     source.reframe = *clip->reframe;
     source.me = clip->reframe->me;
@@ -154,7 +154,7 @@ std::optional<::corvanta::video::mpv::PanoweldSource> preview_stitch(const AppSt
     source.arrangement = 1;
     source.lens_size = frame_height;
     if (state.steer_take && state.steer_take->clip_id == clip->id)
-        source.fixed_view = panoweld::rig::to_view(state.steer_take->follower.current);
+        source.fixed_view = corvanta::video::rig_preview::to_view(state.steer_take->follower.current);
     if (const auto& preview = state.camera.move_preview; preview && preview->clip == clip->id) {
         source.previewed_shot = preview->shot;
         source.preview_started = preview->began;

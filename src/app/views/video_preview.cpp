@@ -14,7 +14,7 @@
 #include "app/views/reframe_layer.h"
 #include "app/views/kit/spacing.h"
 #include "compositor/canvas/render_plan.h"
-#include "compositor/canvas/ui/canvas_layer_programs.h"
+#include "ui/overlay_canvas/canvas_layer_programs.h"
 #include "video/mpv/primitive.h"
 
 namespace corvanta::app::views::video {
@@ -116,18 +116,18 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
             }
             continue;
         }
-        auto layer = ui::canvas(std::make_shared<overlay::CanvasRunLayer>(canvas, step.start, step.end));
+        auto layer = ui::canvas(std::make_shared<ui::overlay_canvas::CanvasRunLayer>(canvas, step.start, step.end));
         layer.width(ui::Length::fill()).height(ui::Length::fill()).id(fmt::format("preview.run.{}", run++));
         layers.push_back(layer);
     }
     if (auto prune = gauge_prune_layer(canvas, kEditorSlot)) layers.push_back(std::move(*prune));
     if (canvas.aspect_ratio != 0) {
-        auto mask = ui::canvas(std::make_shared<overlay::AspectMaskLayer>(canvas));
+        auto mask = ui::canvas(std::make_shared<ui::overlay_canvas::AspectMaskLayer>(canvas));
         mask.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.aspect_mask");
         layers.push_back(mask);
     }
     if (state.layout_editing || state.animation_editing) {
-        auto interaction = ui::canvas(std::make_shared<overlay::InteractionLayer>(canvas));
+        auto interaction = ui::canvas(std::make_shared<ui::overlay_canvas::InteractionLayer>(canvas));
         interaction.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.interaction");
         layers.push_back(ui::map<overlay::CanvasMessageValue>(std::move(interaction), canvas_message));
     }

@@ -16,6 +16,7 @@
 #include "compositor/style/style_enums.h"
 #include "compositor/segment_overlay/state.h"
 #include "compositor/style_records/segment_overlay_settings.h"
+#include "compositor/widgets/climb_profile.h"
 #include "project/animation_tracks.h"
 #include "project/project_enums.h"
 #include "telemetry/track_id.h"
@@ -33,12 +34,7 @@ struct AthleteRow {
     bool operator==(const AthleteRow&) const = default;
 };
 
-struct ClimbProfilePoint {
-    double distance_m = 0.0;
-    double elevation_m = 0.0;
-    double grade_pct = 0.0;
-    bool operator==(const ClimbProfilePoint&) const = default;
-};
+using ClimbProfilePoint = drawing::climb_profile::ClimbSample;
 
 // The part of the route the In..Out span covers, as fractions of the total distance.
 struct ExportRangeFraction {

@@ -39,7 +39,3 @@ struct FontFamilyEntry {
 [[nodiscard]] std::string_view static_family_name(std::string_view name);
 
 }  // namespace corvanta::compositor::font_discovery
-
-namespace corvanta::app::views {
-using compositor::font_discovery::font_weight_entries;
-}  // namespace corvanta::app::views

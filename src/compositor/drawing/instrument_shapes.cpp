@@ -99,13 +99,9 @@ void draw_label(DrawTarget& frame, std::string text, float x, float y, float siz
 }
 }  // namespace lean_angle
 
-}  // namespace corvanta::compositor::drawing
-
-namespace corvanta::app::views {
-compositor::drawing::Path look_direction_cone_path(compositor::drawing::PointF centre, double heading,
-                                                   double half_angle) {
+Path look_direction_cone_path(PointF centre, double heading, double half_angle) {
     constexpr double radius = 26.0;
-    compositor::drawing::PathBuilder b;
+    PathBuilder b;
     b.move_to(centre);
     for (int k = 0; k <= 24; ++k) {
         const double theta = (heading - half_angle) + k * 2.0 * half_angle / 24.0;
@@ -114,4 +110,6 @@ compositor::drawing::Path look_direction_cone_path(compositor::drawing::PointF c
     }
     return std::move(b.close()).build();
 }
-}  // namespace corvanta::app::views
+
+}  // namespace corvanta::compositor::drawing
+

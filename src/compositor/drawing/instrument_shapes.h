@@ -35,11 +35,9 @@ void draw_label(DrawTarget& frame, std::string text, float x, float y, float siz
                 HAlign h_align);
 }  // namespace lean_angle
 
-}  // namespace corvanta::compositor::drawing
-
-namespace corvanta::app::views {
 // The field-of-view wedge of the 360 look-direction gizmo: radius 26 px about `centre`, 25 rim
 // points from heading - half_angle to heading + half_angle (radians, clockwise on screen).
-[[nodiscard]] compositor::drawing::Path look_direction_cone_path(compositor::drawing::PointF centre, double heading,
-                                                                 double half_angle);
-}  // namespace corvanta::app::views
+[[nodiscard]] Path look_direction_cone_path(PointF centre, double heading, double half_angle);
+
+}  // namespace corvanta::compositor::drawing
+

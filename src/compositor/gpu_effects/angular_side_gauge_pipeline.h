@@ -20,7 +20,7 @@
 #include "kelvo/capabilities/capabilities.h"
 #include "kelvo/recipes/angular_side_gauge_recipe.h"
 #include "telemetry/track_id.h"
-#include "ui/gpu_pipelines.h"
+#include "gpu/pipelines.h"
 
 namespace corvanta::compositor::gpu_effects {
 
@@ -53,7 +53,7 @@ struct GaugeKey {
     auto operator<=>(const GaugeKey&) const = default;
 };
 
-class AngularSideGaugePipeline final : public ui::GpuPipeline {
+class AngularSideGaugePipeline final : public gpu::GpuPipeline {
 public:
     // `host` is what the recipe check is run against; needs a current GL context.
     [[nodiscard]] static Result<std::unique_ptr<AngularSideGaugePipeline>> create(gpu::Format output_format,

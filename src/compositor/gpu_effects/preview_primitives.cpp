@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kTarget = "corvanta::kelvo";
 
-drawing::RectF physical(const ui::GpuViewport& vp) {
+drawing::RectF physical(const gpu::GpuViewport& vp) {
     return {static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.width),
             static_cast<float>(vp.height)};
 }
@@ -20,7 +20,7 @@ drawing::RectF physical(const ui::GpuViewport& vp) {
 std::uint32_t side(int v) { return v > 0 ? static_cast<std::uint32_t>(v) : 0u; }
 
 // The element's clip placement on the fitted picture, in the viewport's physical pixels.
-std::optional<ClipPlacement> element_placement(const ui::GpuViewport& vp, const layout::OverlayElement& e,
+std::optional<ClipPlacement> element_placement(const gpu::GpuViewport& vp, const layout::OverlayElement& e,
                                                float aspect) {
     const auto bounds = physical(vp);
     if (!(bounds.w >= 1.0f) || !(bounds.h >= 1.0f)) return std::nullopt;
@@ -29,13 +29,13 @@ std::optional<ClipPlacement> element_placement(const ui::GpuViewport& vp, const 
 }
 
 // The blit places by clip rectangle over the whole drawable, clipped to the widget.
-void whole_drawable(const ui::GpuViewport& vp) { glViewport(0, 0, vp.target_width, vp.target_height); }
+void whole_drawable(const gpu::GpuViewport& vp) { glViewport(0, 0, vp.target_width, vp.target_height); }
 
 kelvo::GpuCapabilities window_host() { return kelvo::gl_host_capabilities(gpu::query_adapter()); }
 
 }  // namespace
 
-AngularSideGaugePipeline* window_gauge_pipeline(ui::GpuPipelineStore& pipelines) {
+AngularSideGaugePipeline* window_gauge_pipeline(gpu::GpuPipelineStore& pipelines) {
     return pipelines.get_or_create<AngularSideGaugePipeline>([] {
         auto p = AngularSideGaugePipeline::create(gpu::Format::Rgba8Unorm, window_host(), kelvo_gauge_renderers());
         if (!p) {
@@ -46,7 +46,7 @@ AngularSideGaugePipeline* window_gauge_pipeline(ui::GpuPipelineStore& pipelines)
     });
 }
 
-SpeedTrailPipeline* window_trail_pipeline(ui::GpuPipelineStore& pipelines) {
+SpeedTrailPipeline* window_trail_pipeline(gpu::GpuPipelineStore& pipelines) {
     return pipelines.get_or_create<SpeedTrailPipeline>([] {
         auto p = SpeedTrailPipeline::create(gpu::Format::Rgba8Unorm, window_host(), kelvo_trail_renderers());
         if (!p) {
@@ -57,7 +57,7 @@ SpeedTrailPipeline* window_trail_pipeline(ui::GpuPipelineStore& pipelines) {
     });
 }
 
-void AngularSideGaugePrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipelineStore& pipelines) {
+void AngularSideGaugePrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipelineStore& pipelines) {
     pipeline_ = nullptr;
     if (!(draw_.frame.opacity > 0.0f)) return;
     const auto placement = element_placement(vp, draw_.element, draw_.video_aspect);
@@ -68,18 +68,18 @@ void AngularSideGaugePrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipeli
                                 draw_.ctx, placement->rect_min, placement->rect_max);
 }
 
-void AngularSideGaugePrimitive::render(const ui::GpuViewport& vp) {
+void AngularSideGaugePrimitive::render(const gpu::GpuViewport& vp) {
     if (!pipeline_) return;
     whole_drawable(vp);
     (void)pipeline_->render(draw_.slot, draw_.element.id);
 }
 
-void AngularSideGaugePrunePrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipelineStore& pipelines) {
+void AngularSideGaugePrunePrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipelineStore& pipelines) {
     if (vp.width < 1 || vp.height < 1 || !live_) return;
     if (auto* p = window_gauge_pipeline(pipelines)) p->prune(slot_, *live_);
 }
 
-void SpeedTrailPrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipelineStore& pipelines) {
+void SpeedTrailPrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipelineStore& pipelines) {
     pipeline_ = nullptr;
     if (!(draw_.opacity > 0.0f)) return;
     const auto placement = element_placement(vp, draw_.element, draw_.video_aspect);
@@ -90,7 +90,7 @@ void SpeedTrailPrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipelineStor
                       placement->rect_min, placement->rect_max);
 }
 
-void SpeedTrailPrimitive::render(const ui::GpuViewport& vp) {
+void SpeedTrailPrimitive::render(const gpu::GpuViewport& vp) {
     if (!pipeline_) return;
     whole_drawable(vp);
     (void)pipeline_->blit();

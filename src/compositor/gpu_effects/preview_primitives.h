@@ -9,11 +9,11 @@
 #include "compositor/gpu_effects/angular_side_gauge_pipeline.h"
 #include "compositor/gpu_effects/speed_trail_pipeline.h"
 #include "compositor/layout/overlay_element.h"
-#include "ui/gpu_pipelines.h"
+#include "gpu/pipelines.h"
 
 namespace corvanta::compositor::gpu_effects {
 
-class AngularSideGaugePrimitive final : public ui::PipelinePrimitive {
+class AngularSideGaugePrimitive final : public gpu::PipelinePrimitive {
 public:
     struct Draw {
         GaugeFrame frame;  // its opacity includes the element's fades
@@ -23,8 +23,8 @@ public:
         std::uint8_t slot = kEditorSlot;
     };
     explicit AngularSideGaugePrimitive(Draw draw) : draw_(std::move(draw)) {}
-    void prepare(const ui::GpuViewport& viewport, ui::GpuPipelineStore& pipelines) override;
-    void render(const ui::GpuViewport& viewport) override;
+    void prepare(const gpu::GpuViewport& viewport, gpu::GpuPipelineStore& pipelines) override;
+    void render(const gpu::GpuViewport& viewport) override;
 
 private:
     Draw draw_;
@@ -32,19 +32,19 @@ private:
 };
 
 // Once per view and frame: the ids of every gauge element of the layout, shown or not.
-class AngularSideGaugePrunePrimitive final : public ui::PipelinePrimitive {
+class AngularSideGaugePrunePrimitive final : public gpu::PipelinePrimitive {
 public:
     AngularSideGaugePrunePrimitive(std::uint8_t slot, std::shared_ptr<const std::vector<telemetry::Uuid>> live)
         : slot_(slot), live_(std::move(live)) {}
-    void prepare(const ui::GpuViewport& viewport, ui::GpuPipelineStore& pipelines) override;
-    void render(const ui::GpuViewport&) override {}
+    void prepare(const gpu::GpuViewport& viewport, gpu::GpuPipelineStore& pipelines) override;
+    void render(const gpu::GpuViewport&) override {}
 
 private:
     std::uint8_t slot_;
     std::shared_ptr<const std::vector<telemetry::Uuid>> live_;
 };
 
-class SpeedTrailPrimitive final : public ui::PipelinePrimitive {
+class SpeedTrailPrimitive final : public gpu::PipelinePrimitive {
 public:
     struct Draw {
         layout::OverlayElement element;
@@ -55,8 +55,8 @@ public:
         float video_aspect = 16.0f / 9.0f;
     };
     explicit SpeedTrailPrimitive(Draw draw) : draw_(std::move(draw)) {}
-    void prepare(const ui::GpuViewport& viewport, ui::GpuPipelineStore& pipelines) override;
-    void render(const ui::GpuViewport& viewport) override;
+    void prepare(const gpu::GpuViewport& viewport, gpu::GpuPipelineStore& pipelines) override;
+    void render(const gpu::GpuViewport& viewport) override;
 
 private:
     Draw draw_;
@@ -64,7 +64,7 @@ private:
 };
 
 // The pipelines of the window's renderer: the window's framebuffer stores plain 8-bit values.
-[[nodiscard]] AngularSideGaugePipeline* window_gauge_pipeline(ui::GpuPipelineStore& pipelines);
-[[nodiscard]] SpeedTrailPipeline* window_trail_pipeline(ui::GpuPipelineStore& pipelines);
+[[nodiscard]] AngularSideGaugePipeline* window_gauge_pipeline(gpu::GpuPipelineStore& pipelines);
+[[nodiscard]] SpeedTrailPipeline* window_trail_pipeline(gpu::GpuPipelineStore& pipelines);
 
 }  // namespace corvanta::compositor::gpu_effects

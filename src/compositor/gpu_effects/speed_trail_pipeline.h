@@ -13,7 +13,7 @@
 #include "compositor/gpu_effects/frame_ctx.h"
 #include "compositor/gpu_effects/offscreen_target.h"
 #include "kelvo/capabilities/capabilities.h"
-#include "ui/gpu_pipelines.h"
+#include "gpu/pipelines.h"
 
 namespace corvanta::compositor::gpu_effects {
 
@@ -32,7 +32,7 @@ using TrailRendererFactory = std::function<Result<std::unique_ptr<TrailRenderer>
 inline constexpr std::uint32_t kTrailMinTarget = 16;
 inline constexpr std::uint32_t kTrailMaxTarget = 2048;
 
-class SpeedTrailPipeline final : public ui::GpuPipeline {
+class SpeedTrailPipeline final : public gpu::GpuPipeline {
 public:
     [[nodiscard]] static Result<std::unique_ptr<SpeedTrailPipeline>> create(gpu::Format output_format,
                                                                             kelvo::GpuCapabilities host,

@@ -8,7 +8,7 @@
 #include "compositor/drawing/text_panels.h"
 #include "compositor/graphs/graph_paths.h"
 
-namespace corvanta::app::views::sync_modal {
+namespace corvanta::compositor::graphs {
 namespace {
 
 using namespace compositor::drawing;
@@ -76,4 +76,4 @@ void RideChart::draw(DrawTarget& frame, SizeF size) const {
     text(frame, lo, right_aligned_x(W, lo), H - 14.0f, 10, times_alpha(kWhite, 0.35f));
 }
 
-}  // namespace corvanta::app::views::sync_modal
+}  // namespace corvanta::compositor::graphs

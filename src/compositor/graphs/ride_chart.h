@@ -7,7 +7,7 @@
 #include "compositor/drawing/draw_target.h"
 #include "telemetry/sparkline.h"
 
-namespace corvanta::app::views::sync_modal {
+namespace corvanta::compositor::graphs {
 
 struct RideChart {
     std::vector<telemetry::SparkPoint> points;  // both coordinates 0..1, x ascending
@@ -24,4 +24,4 @@ struct RideChart {
     void draw(compositor::drawing::DrawTarget& frame, compositor::drawing::SizeF size) const;
 };
 
-}  // namespace corvanta::app::views::sync_modal
+}  // namespace corvanta::compositor::graphs

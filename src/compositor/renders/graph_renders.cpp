@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/motion/heading_spring.h"
+#include "compositor/motion/heading_spring.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/canvas/overlay_routines.h"
 #include "compositor/layout/minimal_text_theme.h"
@@ -179,8 +179,8 @@ bool step_compass_needle(overlay::CompassAnimation& needle, std::optional<double
         needle.velocity = 0.0;
     } else if (heading) {
         const double dt = now > *needle.last_update ? std::chrono::duration<double>(now - *needle.last_update).count() : 0.0;
-        app::HeadingSpring spring{needle.angle, needle.velocity};
-        app::heading_spring_step(spring, *heading, std::fmin(dt, 0.25), app::kHeadingSpringParams);
+        motion::HeadingSpring spring{needle.angle, needle.velocity};
+        motion::heading_spring_step(spring, *heading, std::fmin(dt, 0.25), motion::kHeadingSpringParams);
         needle.angle = spring.angle;
         needle.velocity = spring.velocity;
     }

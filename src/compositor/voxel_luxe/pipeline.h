@@ -17,7 +17,7 @@
 #include "compositor/voxel_luxe/scene_capture.h"
 #include "compositor/voxel_luxe/sizing.h"
 #include "kelvo/capabilities/capabilities.h"
-#include "ui/gpu_pipelines.h"
+#include "gpu/pipelines.h"
 
 namespace corvanta::compositor::voxel_luxe {
 
@@ -40,7 +40,7 @@ struct PrepareRequest {
     VoxelLuxeAssetPack pack;
 };
 
-class VoxelLuxePipeline final : public ui::GpuPipeline {
+class VoxelLuxePipeline final : public gpu::GpuPipeline {
 public:
     // `host` is what the recipe is checked against; needs a current GL context.
     [[nodiscard]] static Result<std::unique_ptr<VoxelLuxePipeline>> create_blit_pipeline(gpu::Format output_format,

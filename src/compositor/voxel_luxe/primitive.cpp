@@ -4,14 +4,14 @@
 
 #include "core/log.h"
 #include "gpu/adapter.h"
-#include "ui/present_hook.h"
+#include "gpu/present_hook.h"
 
 namespace corvanta::compositor::voxel_luxe {
 
-VoxelLuxePipeline* window_voxel_luxe_pipeline(ui::GpuPipelineStore& pipelines) {
+VoxelLuxePipeline* window_voxel_luxe_pipeline(gpu::GpuPipelineStore& pipelines) {
     return pipelines.get_or_create<VoxelLuxePipeline>([] {
         // The window copies each presented frame while a voxel-luxe look asks for it.
-        ui::set_before_present([](int w, int h) {
+        gpu::set_before_present([](int w, int h) {
             if (w <= 0 || h <= 0) return;
             glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
             scene_capture::capture_frame(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
@@ -48,7 +48,7 @@ std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& d,
     return r;
 }
 
-void VoxelLuxePrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipelineStore& pipelines) {
+void VoxelLuxePrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipelineStore& pipelines) {
     pipeline_ = nullptr;
     const Viewport viewport{static_cast<std::uint32_t>(std::max(vp.target_width, 1)),
                             static_cast<std::uint32_t>(std::max(vp.target_height, 1)), 1.0f};
@@ -61,14 +61,14 @@ void VoxelLuxePrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipelineStore
     pipeline_->prepare(std::move(*request));
 }
 
-void VoxelLuxePrimitive::render(const ui::GpuViewport& vp) {
+void VoxelLuxePrimitive::render(const gpu::GpuViewport& vp) {
     if (!pipeline_) return;
     // The rectangle comes from the uniforms alone: draw over the whole drawable.
     glViewport(0, 0, vp.target_width, vp.target_height);
     (void)pipeline_->render_blit(data_.overlay_id);
 }
 
-void VoxelLuxeWidgetPrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipelineStore& pipelines) {
+void VoxelLuxeWidgetPrimitive::prepare(const gpu::GpuViewport& vp, gpu::GpuPipelineStore& pipelines) {
     drawn_.reset();
     const drawing::RectF layout{static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.width),
                                 static_cast<float>(vp.height)};
@@ -78,7 +78,7 @@ void VoxelLuxeWidgetPrimitive::prepare(const ui::GpuViewport& vp, ui::GpuPipelin
     drawn_->prepare(vp, pipelines);
 }
 
-void VoxelLuxeWidgetPrimitive::render(const ui::GpuViewport& vp) {
+void VoxelLuxeWidgetPrimitive::render(const gpu::GpuViewport& vp) {
     if (drawn_) drawn_->render(vp);
 }
 

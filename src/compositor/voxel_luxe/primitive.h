@@ -6,25 +6,25 @@
 
 #include "compositor/voxel_luxe/pipeline.h"
 #include "compositor/voxel_luxe/widgets.h"
-#include "ui/gpu_pipelines.h"
+#include "gpu/pipelines.h"
 
 namespace corvanta::compositor::voxel_luxe {
 
 // The window's pipeline: the window's framebuffer stores plain 8-bit values.
-[[nodiscard]] VoxelLuxePipeline* window_voxel_luxe_pipeline(ui::GpuPipelineStore& pipelines);
+[[nodiscard]] VoxelLuxePipeline* window_voxel_luxe_pipeline(gpu::GpuPipelineStore& pipelines);
 
 // What prepare hands the pipeline for bounds (logical, top-left origin) on a viewport; none for
 // bounds under one logical unit.
 [[nodiscard]] std::optional<PrepareRequest> primitive_request(const VoxelLuxePrimitiveData& data,
                                                               const drawing::RectF& bounds, const Viewport& viewport);
 
-class VoxelLuxePrimitive final : public ui::PipelinePrimitive {
+class VoxelLuxePrimitive final : public gpu::PipelinePrimitive {
 public:
     // `bounds` in the framebuffer's physical pixels, top-left origin.
     VoxelLuxePrimitive(VoxelLuxePrimitiveData data, drawing::RectF bounds)
         : data_(std::move(data)), bounds_(bounds) {}
-    void prepare(const ui::GpuViewport& viewport, ui::GpuPipelineStore& pipelines) override;
-    void render(const ui::GpuViewport& viewport) override;
+    void prepare(const gpu::GpuViewport& viewport, gpu::GpuPipelineStore& pipelines) override;
+    void render(const gpu::GpuViewport& viewport) override;
 
 private:
     VoxelLuxePrimitiveData data_;
@@ -34,12 +34,12 @@ private:
 
 // A widget's primitive: covers the preview area and places itself in the widget's bounds each
 // frame (the rectangle depends on the area's size).
-class VoxelLuxeWidgetPrimitive final : public ui::PipelinePrimitive {
+class VoxelLuxeWidgetPrimitive final : public gpu::PipelinePrimitive {
 public:
     using Make = std::function<std::optional<WidgetPrimitive>(const drawing::RectF& layout)>;
     explicit VoxelLuxeWidgetPrimitive(Make make) : make_(std::move(make)) {}
-    void prepare(const ui::GpuViewport& viewport, ui::GpuPipelineStore& pipelines) override;
-    void render(const ui::GpuViewport& viewport) override;
+    void prepare(const gpu::GpuViewport& viewport, gpu::GpuPipelineStore& pipelines) override;
+    void render(const gpu::GpuViewport& viewport) override;
 
 private:
     Make make_;

@@ -5,12 +5,17 @@
 #include <span>
 #include <string>
 
-#include "compositor/canvas/canvas_records.h"
 #include "compositor/drawing/draw_target.h"
 
 namespace corvanta::compositor::drawing::climb_profile {
 
-using ClimbSample = overlay::ClimbProfilePoint;
+// One point of the climb's side view; the canvas records carry these as ClimbProfilePoint.
+struct ClimbSample {
+    double distance_m = 0.0;
+    double elevation_m = 0.0;
+    double grade_pct = 0.0;
+    bool operator==(const ClimbSample&) const = default;
+};
 
 struct ClimbMarker {
     Rgba colour;

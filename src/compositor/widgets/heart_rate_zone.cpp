@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
-#include "compositor/graphs/hr_graph.h"
+#include "compositor/widgets/heart_rate_zone_table.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/svg_icons/icons.h"

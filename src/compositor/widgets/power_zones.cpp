@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "compositor/graphs/power_graph.h"
+#include "compositor/widgets/power_zone_table.h"
 #include "compositor/widgets/look_support.h"
 #include "compositor/widgets/svg_icons/icons.h"
 #include "compositor/widgets/zone_bars.h"

@@ -9,7 +9,7 @@
 #include "compositor/drawing/text_panels.h"
 #include "core/numeric.h"
 
-namespace corvanta::app::views::sync_modal {
+namespace corvanta::compositor::widgets {
 namespace {
 
 using namespace compositor::drawing;
@@ -73,4 +73,4 @@ void SyncVideoStrip::draw(DrawTarget& frame, SizeF size) const {
     frame.fill(playhead_triangle_path(p), kOrange);
 }
 
-}  // namespace corvanta::app::views::sync_modal
+}  // namespace corvanta::compositor::widgets

@@ -5,7 +5,7 @@
 
 #include "compositor/drawing/draw_target.h"
 
-namespace corvanta::app::views::sync_modal {
+namespace corvanta::compositor::widgets {
 
 // "4:07" under an hour, "1:02:09" from an hour on; seconds are truncated.
 [[nodiscard]] std::string strip_time_text(double seconds);
@@ -21,4 +21,4 @@ struct SyncVideoStrip {
     void draw(compositor::drawing::DrawTarget& frame, compositor::drawing::SizeF size) const;
 };
 
-}  // namespace corvanta::app::views::sync_modal
+}  // namespace corvanta::compositor::widgets

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "compositor/drawing/shapes.h"
-#include "compositor/graphs/power_graph.h"
+#include "compositor/widgets/power_zone_table.h"
 #include "compositor/palettes/accent_palette.h"
 #include "compositor/palettes/palette_table.h"
 #include "compositor/widgets/look_support.h"

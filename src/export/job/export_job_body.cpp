@@ -40,7 +40,7 @@ extern "C" {
 #include "export/service/export_thread/stitch_360.h"
 #include "export/service/output_checks.h"
 #include "export/service/utils/filter_utils.h"
-#include "panoweld/rig/preview_source.h"
+#include "video/rig_preview/preview_source.h"
 #include "timeline/camera_view_at.h"
 
 namespace corvanta::export_::job {
@@ -215,7 +215,7 @@ ExportOutcome<std::unique_ptr<service::export_thread::stitch_360::Lens360>> set_
     const auto reframe = clip.reframe.value_or(::corvanta::timeline::ClipReframe{});
     setup.levelled = reframe.level_horizon;
     setup.camera = [reframe](double t) {
-        return panoweld::rig::to_view(::corvanta::timeline::camera::view_at_time(reframe.base, reframe.me, reframe.shots, t));
+        return corvanta::video::rig_preview::to_view(::corvanta::timeline::camera::view_at_time(reframe.base, reframe.me, reframe.shots, t));
     };
     setup.cancelled = [cancel = s.cancel] { return cancel->load(); };
     return st::set_up_lenses(input, std::move(setup));

@@ -155,7 +155,7 @@ void Renderer::draw(Node& root, WidgetStore& store, const Theme& theme, const Fr
     for (auto& o : c.overlays) o();
     dl->PopClipRect();
     for (auto& call : calls_) {
-        if (auto* p = dynamic_cast<PipelinePrimitive*>(call->primitive.get())) p->prepare(call->viewport, pipelines_);
+        if (auto* p = dynamic_cast<gpu::PipelinePrimitive*>(call->primitive.get())) p->prepare(call->viewport, pipelines_);
         else call->primitive->prepare(call->viewport);
     }
     opaque_draws_.clear();

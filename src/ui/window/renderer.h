@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ui/canvas.h"
-#include "ui/gpu_pipelines.h"
+#include "gpu/pipelines.h"
 #include "ui/element.h"
 #include "ui/theme.h"
 #include "ui/widget_store.h"
@@ -51,7 +51,7 @@ public:
     // While the window repaints part of itself: that area in framebuffer pixels (origin at the
     // top-left), which GPU primitives keep their drawing to. Nothing: the whole window.
     static void set_repaint_area(std::optional<Rect> framebuffer_area);
-    [[nodiscard]] GpuPipelineStore& pipelines() { return pipelines_; }
+    [[nodiscard]] gpu::GpuPipelineStore& pipelines() { return pipelines_; }
     // The opaque primitives of the last `draw` and the boxes they paint (at a pixel scale of 1 only).
     [[nodiscard]] const std::vector<OpaqueDraw>& opaque_draws() const { return opaque_draws_; }
 
@@ -74,7 +74,7 @@ private:
     };
     std::vector<std::unique_ptr<PrimitiveCall>> calls_;
     std::vector<OpaqueDraw> opaque_draws_;
-    GpuPipelineStore pipelines_;
+    gpu::GpuPipelineStore pipelines_;
     std::size_t canvas_repaints_ = 0;
 };
 

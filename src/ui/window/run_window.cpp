@@ -14,7 +14,7 @@
 #include "core/log.h"
 #include "platform/process.h"
 #include "ui/frame_times.h"
-#include "ui/present_hook.h"
+#include "gpu/present_hook.h"
 #include "ui/window.h"
 #include "ui/window/covered_draws.h"
 #include "ui/window/cursors.h"
@@ -390,7 +390,7 @@ corvanta::Status run_window(std::unique_ptr<detail::ProgramInterface> program, c
         } else {
             for (const Rect& area : areas) repaint_area(ImGui::GetDrawData(), area, fh, bg, renderer.opaque_draws());
         }
-        run_before_present(fw, fh);
+        gpu::run_before_present(fw, fh);
         SDL_GL_SwapWindow(window.get());
         textures.end_frame();
         frame_times.add(draw_started, [] { return "draw"; });

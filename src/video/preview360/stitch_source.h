@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/result.h"
-#include "panoweld/rig/preview_source.h"
+#include "video/rig_preview/preview_source.h"
 #include "video/mpv/primitive.h"
 
 namespace corvanta::video::preview360 {
@@ -16,15 +16,15 @@ namespace corvanta::video::preview360 {
 class PreviewStitchSource final : public mpv::StitchSource {
 public:
     // Fails without a rig, or for a rig whose calibration would draw every picture black.
-    [[nodiscard]] static Result<std::shared_ptr<const PreviewStitchSource>> create(panoweld::rig::PreviewSource source);
+    [[nodiscard]] static Result<std::shared_ptr<const PreviewStitchSource>> create(corvanta::video::rig_preview::PreviewSource source);
 
     [[nodiscard]] mpv::StitchParams params_at(double media_seconds) const override;
     [[nodiscard]] std::string_view stitch_core() const override;
-    [[nodiscard]] const panoweld::rig::PreviewSource& source() const { return source_; }
+    [[nodiscard]] const corvanta::video::rig_preview::PreviewSource& source() const { return source_; }
 
 private:
-    explicit PreviewStitchSource(panoweld::rig::PreviewSource source) : source_(std::move(source)) {}
-    panoweld::rig::PreviewSource source_;
+    explicit PreviewStitchSource(corvanta::video::rig_preview::PreviewSource source) : source_(std::move(source)) {}
+    corvanta::video::rig_preview::PreviewSource source_;
 };
 
 }  // namespace corvanta::video::preview360

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "compositor/canvas/render_plan.h"
-#include "compositor/canvas/ui/canvas_layer_programs.h"
+#include "ui/overlay_canvas/canvas_layer_programs.h"
 #include "compositor/drawing/cairo_frame.h"
 #include "compositor/drawing/shapes.h"
 #include "compositor/layout/overlay_layout.h"
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    overlay::InteractionLayer layer_;
+    ui::overlay_canvas::InteractionLayer layer_;
     overlay::CanvasInteractionState state_;
 };
 
@@ -158,7 +158,7 @@ ui::Element layers(const Gallery& g) {
     const auto plan = overlay::render_plan::build_render_plan(c, compositor::segment_overlay::ThemeType{}, c.layout.elements.size());
     for (const auto& step : plan)
         if (step.variant == overlay::RenderPlanStep::Variant::Canvas)
-            stack.push_back(fill(ui::canvas(std::make_shared<overlay::CanvasRunLayer>(c, step.start, step.end)), "run"));
+            stack.push_back(fill(ui::canvas(std::make_shared<ui::overlay_canvas::CanvasRunLayer>(c, step.start, step.end)), "run"));
     stack.push_back(fill(ui::canvas(std::make_shared<DraggingLayer>(c, g.drag)), "interaction"));
     auto s = ui::stack(std::move(stack));
     s.width(ui::Length::fill()).height(ui::Length::fill());

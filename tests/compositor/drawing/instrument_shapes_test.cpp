@@ -89,7 +89,7 @@ TEST(InstrumentShapes, LeanAngleTickAndLabel) {
 
 TEST(InstrumentShapes, LookDirectionCone) {
     constexpr double pi = 3.14159265358979323846;
-    const Path narrow = app::views::look_direction_cone_path({100, 100}, -pi / 2, pi / 4);
+    const Path narrow = look_direction_cone_path({100, 100}, -pi / 2, pi / 4);
     ASSERT_EQ(narrow.points().size(), 26u);  // centre and 25 rim points, then close
     EXPECT_EQ(narrow.verbs().back(), PathVerb::Close);
     const auto rim = narrow.points();
@@ -100,7 +100,7 @@ TEST(InstrumentShapes, LookDirectionCone) {
     EXPECT_NEAR(rim[13].y, 74, 1e-3);
     EXPECT_NEAR(rim[25].x, 100 + 26 * std::sqrt(0.5), 1e-3);
     // A clamped field of view of 330 degrees leaves a 30-degree notch pointing down.
-    const Path wide = app::views::look_direction_cone_path({0, 0}, -pi / 2, 165 * pi / 180);
+    const Path wide = look_direction_cone_path({0, 0}, -pi / 2, 165 * pi / 180);
     const auto w = wide.points();
     EXPECT_NEAR(std::atan2(w[1].y, w[1].x) * 180 / pi, 105, 1e-3);
     EXPECT_NEAR(std::atan2(w[25].y, w[25].x) * 180 / pi, 75, 1e-3);

@@ -15,10 +15,10 @@ layout::OverlayElement corner_element(layout::OverlayType kind) {
 }
 
 // A 1000 x 1000 preview at (0, 0) of a 1000 x 1000 drawable.
-const ui::GpuViewport kPreview{0, 0, 1000, 1000, 1000, 1000};
+const gpu::GpuViewport kPreview{0, 0, 1000, 1000, 1000, 1000};
 
 TEST_F(GlTest, GaugePrimitivePlacesItsElementOnTheFittedPicture) {
-    ui::GpuPipelineStore store;
+    gpu::GpuPipelineStore store;
     const auto e = corner_element(layout::OverlayType::Power);
     GaugeFrame faded;
     faded.opacity = 0.0f;
@@ -49,7 +49,7 @@ TEST_F(GlTest, GaugePrimitivePlacesItsElementOnTheFittedPicture) {
 }
 
 TEST_F(GlTest, TrailPrimitiveSkipsTinyElements) {
-    ui::GpuPipelineStore store;
+    gpu::GpuPipelineStore store;
     auto tiny = corner_element(layout::OverlayType::SpeedTrail);
     tiny.size = {0.0005f, 0.2f};
     SpeedTrailPrimitive none({tiny, frame_ctx_at(1.0), 0.5f, 0.5f, 1.0f, 16.0f / 9.0f});

@@ -7,7 +7,7 @@
 #include "compositor/drawing/recording_frame.h"
 #include "compositor/graphs/ride_chart.h"
 
-namespace corvanta::app::views::sync_modal {
+namespace corvanta::compositor::graphs {
 namespace {
 
 using compositor::drawing::FillOp;
@@ -97,4 +97,4 @@ TEST(RideChart, NoMarkerAtTheStartAndRangeLabelsRightAligned) {
 }
 
 }  // namespace
-}  // namespace corvanta::app::views::sync_modal
+}  // namespace corvanta::compositor::graphs

@@ -69,7 +69,7 @@ TEST(ClimbProfile, DegenerateClimbs) {
 }  // namespace
 }  // namespace corvanta::compositor::drawing
 
-namespace corvanta::app::views::sync_modal {
+namespace corvanta::compositor::widgets {
 namespace {
 
 using compositor::drawing::RecordingFrame;
@@ -110,4 +110,4 @@ TEST(SyncVideoStrip, DurationsThatAreNotNumbersEndTheRuler) {
 }
 
 }  // namespace
-}  // namespace corvanta::app::views::sync_modal
+}  // namespace corvanta::compositor::widgets

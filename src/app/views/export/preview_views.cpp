@@ -7,7 +7,7 @@
 #include "app/handlers/export_dialog.h"
 #include "app/views/export/export_style.h"
 #include "app/views/export/export_views.h"
-#include "compositor/canvas/ui/canvas_layer_programs.h"
+#include "ui/overlay_canvas/canvas_layer_programs.h"
 #include "core/numeric.h"
 
 namespace corvanta::app::views::export_ {
@@ -23,7 +23,7 @@ Element preview_part(const AppState& s) {
     auto frame = ui::container(ui::space(Length::fill(), Length::fill()));
     frame.width(box.width).height(box.height).background(ui::Color{0, 0, 0, 1}).border({palette::card_border, 1, ui::Radius(4)});
     frame.id("export_preview_box");
-    auto overlays = ui::canvas(std::make_shared<compositor::overlay::FullPassLayer>(*s.export_preview_canvas));
+    auto overlays = ui::canvas(std::make_shared<ui::overlay_canvas::FullPassLayer>(*s.export_preview_canvas));
     overlays.width(box.width).height(box.height);
     auto layers = ui::stack({frame, overlays});
     layers.width(box.width).height(box.height);

@@ -65,7 +65,7 @@ void ScrubBar::draw(const std::any&, ui::PixelBuffer& f, ui::Size b, std::option
                                                               static_cast<std::uint32_t>(f.stride));
         if (!target) return;
         target->set_device_scale(f.scale > 0 ? f.scale : 1.0f);
-        SyncVideoStrip{label, time, duration}.draw(*target, {b.width, b.height});
+        compositor::widgets::SyncVideoStrip{label, time, duration}.draw(*target, {b.width, b.height});
         (void)target->pixels();
         return;
     }

@@ -11,6 +11,8 @@
 
 namespace corvanta::app::views::sync_modal {
 
+using compositor::graphs::RideChart;
+
 // The layer: an empty element while the modal is closed, else the backdrop with the card.
 ui::Element view(const AppState& state);
 ui::Element modal_card(const AppState& state);

@@ -1,6 +1,9 @@
-#include "compositor/canvas/ui/canvas_layer_programs.h"
+#include "ui/overlay_canvas/canvas_layer_programs.h"
 
-namespace corvanta::compositor::overlay {
+namespace corvanta::ui::overlay_canvas {
+
+using namespace compositor::overlay;
+namespace drawing = compositor::drawing;
 
 namespace {
 const CanvasInteractionState& interaction_of(const std::any& state) {
@@ -148,4 +151,4 @@ void InteractionLayer::draw(const std::any& state, ui::PixelBuffer& frame, ui::S
     (void)draw_interaction_layer(*canvas_, interaction_of(state), layer_target(frame, bounds));
 }
 
-}  // namespace corvanta::compositor::overlay
+}  // namespace corvanta::ui::overlay_canvas

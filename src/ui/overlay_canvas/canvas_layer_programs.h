@@ -8,7 +8,12 @@
 #include "compositor/canvas/overlay_canvas.h"
 #include "ui/canvas.h"
 
-namespace corvanta::compositor::overlay {
+namespace corvanta::ui::overlay_canvas {
+
+using compositor::overlay::CanvasInteractionState;
+using compositor::overlay::ElementRange;
+using compositor::overlay::LayerTarget;
+using compositor::overlay::OverlayCanvas;
 
 // Everything in one cached drawing: the export dialog's preview of its canvas copy.
 class FullPassLayer final : public ui::CanvasProgram {
@@ -79,4 +84,4 @@ private:
 // The toolkit's pixel buffer as a layer target.
 [[nodiscard]] LayerTarget layer_target(ui::PixelBuffer& frame, ui::Size bounds);
 
-}  // namespace corvanta::compositor::overlay
+}  // namespace corvanta::ui::overlay_canvas

@@ -1,14 +1,14 @@
-#include "panoweld/rig/preview_source.h"
+#include "video/rig_preview/preview_source.h"
 
 #include <cmath>
 
 #include "timeline/camera_view_at.h"
 
-namespace panoweld::rig {
+namespace corvanta::video::rig_preview {
 
-namespace cam = corvanta::timeline::camera;
+namespace cam = timeline::camera;
 
-geom::View to_view(const corvanta::timeline::CameraView& v) {
+geom::View to_view(const timeline::CameraView& v) {
     return geom::View{v.yaw_deg, v.pitch_deg, v.roll_deg, v.hfov_deg, v.lens};
 }
 
@@ -26,4 +26,4 @@ StitchParams PreviewSource::operator()(double t) const {
     return rig->stitch_params(arrangement, lens_size, t, reframe.level_horizon, view_at(t));
 }
 
-}  // namespace panoweld::rig
+}  // namespace corvanta::video::rig_preview

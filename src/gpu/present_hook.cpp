@@ -1,8 +1,8 @@
-#include "ui/present_hook.h"
+#include "gpu/present_hook.h"
 
 #include <atomic>
 
-namespace corvanta::ui {
+namespace corvanta::gpu {
 
 namespace {
 BeforePresent& hook() {
@@ -21,4 +21,4 @@ void run_before_present(int drawable_width, int drawable_height) {
     if (hook()) hook()(drawable_width, drawable_height);
 }
 
-}  // namespace corvanta::ui
+}  // namespace corvanta::gpu

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "app/motion/heading_spring.h"
+#include "compositor/motion/heading_spring.h"
 
-namespace corvanta::app {
+namespace corvanta::compositor::motion {
 namespace {
 
 TEST(HeadingSpring, TurnsAlongTheShorterArc) {
@@ -66,4 +66,4 @@ TEST(HeadingSpring, AnHourLongStepReturnsAtOnceAndSettles) {
 }
 
 }  // namespace
-}  // namespace corvanta::app
+}  // namespace corvanta::compositor::motion

@@ -1,9 +1,9 @@
-#include "app/motion/heading_spring.h"
+#include "compositor/motion/heading_spring.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace corvanta::app {
+namespace corvanta::compositor::motion {
 
 namespace {
 double normalised(double degrees) {
@@ -38,4 +38,4 @@ void heading_spring_step(HeadingSpring& spring, double target, double dt, const 
     }
 }
 
-}  // namespace corvanta::app
+}  // namespace corvanta::compositor::motion

@@ -1,4 +1,4 @@
-#include "compositor/canvas/ui/canvas_layer_programs.h"
+#include "ui/overlay_canvas/canvas_layer_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,9 @@ namespace corvanta::compositor::overlay {
 namespace {
 
 using layout::OverlayType;
+using ui::overlay_canvas::FullPassLayer;
+using ui::overlay_canvas::CanvasRunLayer;
+using ui::overlay_canvas::AspectMaskLayer;
 
 class LayerProgramsTest : public ::testing::Test {
 protected:

@@ -5,9 +5,9 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "ui/canvas.h"
+#include "gpu/primitive.h"
 
-namespace corvanta::ui {
+namespace corvanta::gpu {
 
 class GpuPipeline {
 public:
@@ -46,4 +46,4 @@ public:
     void prepare(const GpuViewport& viewport) override { (void)viewport; }
 };
 
-}  // namespace corvanta::ui
+}  // namespace corvanta::gpu

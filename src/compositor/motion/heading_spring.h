@@ -1,7 +1,7 @@
 #pragma once
 // The damped spring a displayed heading follows, so a compass needle or map turns smoothly and
 // along the shorter arc.
-namespace corvanta::app {
+namespace corvanta::compositor::motion {
 
 struct HeadingSpring {
     double angle = 0;     // degrees, in [0, 360)
@@ -26,4 +26,4 @@ void heading_spring_step(HeadingSpring& spring, double target, double dt, const 
 // The number of sub-steps `heading_spring_step` takes for `dt`.
 int heading_sub_steps(double dt);
 
-}  // namespace corvanta::app
+}  // namespace corvanta::compositor::motion

@@ -11,18 +11,22 @@
 #include "timeline/camera_types.h"
 #include "timeline/clip_reframe.h"
 
-namespace panoweld::rig {
+namespace corvanta::video::rig_preview {
+
+namespace geom = panoweld::geom;
+using panoweld::rig::Rig;
+using panoweld::rig::StitchParams;
 
 struct PreviewSource {
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
     std::optional<geom::View> fixed_view;
-    std::optional<corvanta::timeline::MeDirection> me;
-    std::vector<corvanta::timeline::CameraShot> shots;
-    corvanta::timeline::ClipReframe reframe;
+    std::optional<timeline::MeDirection> me;
+    std::vector<timeline::CameraShot> shots;
+    timeline::ClipReframe reframe;
     std::uint8_t arrangement = 1;
     double lens_size = 0;
-    std::optional<corvanta::timeline::CameraShot> previewed_shot;
+    std::optional<timeline::CameraShot> previewed_shot;
     std::chrono::steady_clock::time_point preview_started{};
     std::shared_ptr<const Rig> rig;
     Clock now = [] { return std::chrono::steady_clock::now(); };
@@ -35,6 +39,6 @@ struct PreviewSource {
 inline constexpr double kShotLead = 0.4;   // a previewed shot starts this long before its window
 inline constexpr double kShotTrail = 0.9;  // and plays this long after it
 
-geom::View to_view(const corvanta::timeline::CameraView& v);
+geom::View to_view(const timeline::CameraView& v);
 
-}  // namespace panoweld::rig
+}  // namespace corvanta::video::rig_preview

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ui/gpu_pipelines.h"
+#include "gpu/pipelines.h"
 
-namespace corvanta::ui {
+namespace corvanta::gpu {
 namespace {
 
 struct Trail final : GpuPipeline {
@@ -33,4 +33,4 @@ TEST(GpuPipelineStore, OnePipelinePerTypeMadeOnFirstUseAndTrimmed) {
 }
 
 }  // namespace
-}  // namespace corvanta::ui
+}  // namespace corvanta::gpu

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace corvanta::ui {
+namespace corvanta::gpu {
 
 using BeforePresent = std::function<void(int drawable_width, int drawable_height)>;
 // Replaces the callback; an empty one removes it. Call on the window's thread.
@@ -13,4 +13,4 @@ void run_before_present(int drawable_width, int drawable_height);
 // How many frames the window has presented in this process (benchmarks read it from any thread).
 [[nodiscard]] std::uint64_t presented_frames();
 
-}  // namespace corvanta::ui
+}  // namespace corvanta::gpu

@@ -148,7 +148,6 @@ StyleMember with_angular_gauge(std::string_view panel, std::string_view key, Ove
 }
 
 std::vector<StyleMember> build_members() {
-    using M = Message;
     const auto clapper = IconSet::looks(icons::clapperboard());
     const auto bolt = IconSet::looks(icons::lightning());
     const auto dial = IconSet::looks(icons::gauge());

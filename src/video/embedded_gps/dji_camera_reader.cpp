@@ -97,15 +97,6 @@ Result<std::vector<Sample>> track_samples(Bytes moov, const Box& stbl, std::uint
 
 // ---- protobuf fields of a record ----
 
-std::optional<Bytes> message_at(Bytes message, std::initializer_list<std::uint32_t> path) {
-    Bytes cur = message;
-    for (auto number : path) {
-        auto f = find_protobuf_field(cur, number);
-        if (!f || f->wire_type != 2) return std::nullopt;
-        cur = f->bytes;
-    }
-    return cur;
-}
 
 std::optional<std::string> text_field(Bytes message, std::uint32_t number) {
     auto f = find_protobuf_field(message, number);

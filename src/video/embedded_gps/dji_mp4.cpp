@@ -52,16 +52,6 @@ std::uint64_t read_le(Bytes data, std::size_t pos, int bytes) {
     return v;
 }
 
-// The nested message at a path of length-delimited fields.
-std::optional<Bytes> message_at(Bytes message, std::initializer_list<std::uint32_t> path) {
-    Bytes cur = message;
-    for (auto number : path) {
-        auto f = find_protobuf_field(cur, number);
-        if (!f || f->wire_type != 2) return std::nullopt;
-        cur = f->bytes;
-    }
-    return cur;
-}
 
 std::optional<double> fixed64_double(Bytes message, std::uint32_t number) {
     auto f = find_protobuf_field(message, number);
@@ -246,6 +236,16 @@ std::string codec_tag_text(std::uint32_t tag) {
     }
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
     return s;
+}
+
+std::optional<std::span<const std::uint8_t>> message_at(std::span<const std::uint8_t> message, std::initializer_list<std::uint32_t> path) {
+    std::span<const std::uint8_t> cur = message;
+    for (auto number : path) {
+        auto f = find_protobuf_field(cur, number);
+        if (!f || f->wire_type != 2) return std::nullopt;
+        cur = f->bytes;
+    }
+    return cur;
 }
 
 std::optional<ProtobufField> find_protobuf_field(std::span<const std::uint8_t> message, std::uint32_t number) {

@@ -3,6 +3,7 @@
 // whose handler names DJI; a decoded route, or a summary of what was found.
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -69,6 +70,9 @@ struct ProtobufField {
 };
 // The first field with that number; nothing on a truncated or unknown encoding.
 [[nodiscard]] std::optional<ProtobufField> find_protobuf_field(std::span<const std::uint8_t> message, std::uint32_t number);
+// The nested message at a path of length-delimited fields.
+[[nodiscard]] std::optional<std::span<const std::uint8_t>> message_at(std::span<const std::uint8_t> message,
+                                                                      std::initializer_list<std::uint32_t> path);
 
 struct DjmdSample {
     std::optional<double> elevation_m;

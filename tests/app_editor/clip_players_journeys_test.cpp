@@ -3,6 +3,8 @@
 // replacement file answered by a stand-in zenity, the imports by the open dialog's answer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 
 #include "app/handlers/export_start.h"
@@ -23,6 +25,7 @@ using namespace std::chrono_literals;
 class ClipJourney : public ::testing::Test {
 protected:
     std::shared_ptr<ScriptedOpener> opener = std::make_shared<ScriptedOpener>();
+    FakeZenity zenity_;
     std::unique_ptr<Driver> d;
 
     // The editor as at a real start, with `clips` imported through the open dialog's answer.
@@ -30,8 +33,13 @@ protected:
         // Tall enough that the clip inspector's Replace button is on screen without scrolling.
         d = std::make_unique<Driver>(menu_application(opener, [](AppState&) {}), ui::Size{1400, 2400});
         d->advance(150ms, 10ms);  // the first message installs the menu bar
-        d->send(Message::VideoFilesSelected{PathList{clips.begin(), clips.end()}});
-        ASSERT_EQ(state().timeline.clips.size(), clips.size());
+        // The open dialog answers with the clips; a test's own answer for a later dialog stays.
+        const char* later = std::getenv("CV_ZENITY_VIDEO");
+        const std::string kept = later ? later : "";
+        zenity_.answer_videos(clips);
+        ASSERT_TRUE(d->click("Open Video"));
+        ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.timeline.clips.size() == clips.size(); }));
+        ::setenv("CV_ZENITY_VIDEO", kept.c_str(), 1);
         d->advance(100ms, 10ms);
     }
 
@@ -294,7 +302,8 @@ TEST_F(ClipJourney, TheSecondPieceOfASplitStillSyncsByItsRecordingTime) {
     ASSERT_FALSE(clip.empty());
     open_editor({clip});
     if (HasFatalFailure()) return;
-    d->send(Message::TelemetryFileSelected{make_gpx("split_sync.gpx", 60)});  // the dialog's answer
+    zenity_.answer_telemetry(make_gpx("split_sync.gpx", 60));
+    ASSERT_TRUE(click_menu(*d, "File", "Import Telemetry..."));
     ASSERT_TRUE(run_until(*d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
     const auto auto_sync = [&](std::size_t index) {
         const auto& c = state().timeline.clips.at(index);

@@ -267,7 +267,6 @@ void step(AppState& state, const std::string& label, Step&& take) {
 
 }  // namespace
 
-void restore_snapshot(AppState& state, UndoSnapshot s) { restore_with(state, std::move(s), restore_inputs(state)); }
 
 void push_undo_snapshot(AppState& state, std::string label) { push(state, capture_snapshot(state, std::move(label))); }
 

@@ -23,9 +23,8 @@ void close_undo_gesture(AppState& state);
 // anew after it, as after opening a project.
 void start_history_after_import(AppState& state);
 
-// The editable part of the state as a snapshot, and its restoration.
+// The editable part of the state as a snapshot.
 UndoSnapshot capture_snapshot(AppState& state, std::string label);
-void restore_snapshot(AppState& state, UndoSnapshot snapshot);
 // The telemetry tracks as an immutable shared copy, copied again only after they changed.
 [[nodiscard]] std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState& state);
 

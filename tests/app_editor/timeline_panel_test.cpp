@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "app/update.h"
 #include "app/views/editor_views.h"
+#include "camera_recording.h"
 #include "editor_fixtures.h"
 #include "menu_driving.h"
 #include "preferences/preferences_file.h"
@@ -234,32 +234,31 @@ TEST(TimelineSyncOffset, ShownWhileSomeClipFollowsTheSharedOffsetAndEachNudgeSen
     }
 }
 
+// Without a 360 recording there is no camera lane and no switch; with one, the switch stores the
+// choice in the preferences and the lane follows it.
 TEST(TimelineCameraMode, SwitchShowsWithTheCameraLaneAndStoresTheChoice) {
-    AppState s = editor_state();
     {
+        AppState s = editor_state();
         ViewHarness h(views::timeline_panel(s));
         EXPECT_FALSE(h.exists("Keyframes"));
     }
-    s.timeline_canvas.has_camera_lane = true;
-    ViewHarness h(views::timeline_panel(s));
-    ASSERT_TRUE(h.exists("Shots"));
-    auto sent = h.click<Message>("Keyframes");
-    ASSERT_EQ(sent.size(), 1u);
-    const auto* settings = sent[0].get_if<Message::Settings>();
-    ASSERT_TRUE(settings);
-    const auto* set = alternative_if<SettingsMessage::SetCameraKeyframes>(settings->message);
-    ASSERT_TRUE(set);
-    EXPECT_TRUE(set->on);
+    JourneyStart start;
+    start.preferences = [](preferences::AppPreferences& p) { p.ui.camera_keyframes = false; };
+    FakeZenity zenity;
+    JourneyDriver d(journey_editor(std::make_shared<ScriptedOpener>(), start));
+    const fs::path recording = camera_recording("VID_20240603_090000_00_012.insv", true);
+    zenity.answer_video(recording);
+    ASSERT_TRUE(d.click("Open Video"));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.recording_rigs.count(recording) > 0; }));
+    ASSERT_TRUE(d.state().timeline_canvas.has_camera_lane);
+    ASSERT_TRUE(d.find("Shots"));
 
-    // What the switch sent is what the program stores; the switch then marks Keyframes.
-    (void)update_dispatch(s, std::move(sent[0]));
-    EXPECT_TRUE(s.preferences.ui.camera_keyframes);
-    EXPECT_TRUE(s.timeline_canvas.camera_keyframes);
-    ViewHarness after(views::timeline_panel(s));
-    sent = after.click<Message>("Shots");
-    ASSERT_EQ(sent.size(), 1u);
-    (void)update_dispatch(s, std::move(sent[0]));
-    EXPECT_FALSE(s.preferences.ui.camera_keyframes);
+    ASSERT_TRUE(d.click("Keyframes"));
+    EXPECT_TRUE(d.state().preferences.ui.camera_keyframes);
+    EXPECT_TRUE(d.state().timeline_canvas.camera_keyframes);
+    ASSERT_TRUE(d.click("Shots"));
+    EXPECT_FALSE(d.state().preferences.ui.camera_keyframes);
+    EXPECT_FALSE(d.state().timeline_canvas.camera_keyframes);
 }
 
 TEST(TimelineHintCards, BothCardsStackAboveTheToolbar) {

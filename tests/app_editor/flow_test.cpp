@@ -176,9 +176,8 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
         ASSERT_TRUE(at);
         d.click(*at);
         d.advance(50ms, 10ms);
-        const double one_pixel = 1.0 / d.state().timeline_canvas.pixels_per_second;
-        EXPECT_NEAR(d.state().playhead_time, 6.5, one_pixel);
-        EXPECT_DOUBLE_EQ(player.pos, d.state().playhead_time);
+        EXPECT_DOUBLE_EQ(d.state().playhead_time, 6.5);
+        EXPECT_DOUBLE_EQ(player.pos, 6.5);
         ASSERT_TRUE(d.state().overlay_canvas.current_sample);
         EXPECT_NE(d.state().overlay_canvas.current_sample->distance_m, distance_at_2s);  // readouts followed
 
@@ -188,7 +187,13 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
         id = *gauge;
         const auto start = element_by_id(d.state(), id)->position;
         ASSERT_TRUE(drag_overlay(d, id, -50, -30));
-        ASSERT_NE(element_by_id(d.state(), id)->position, start);
+        const auto first = element_by_id(d.state(), id)->position;
+        ASSERT_NE(first, start);
+        ASSERT_TRUE(drag_overlay(d, id, -20, 40));
+        ASSERT_NE(element_by_id(d.state(), id)->position, first);
+        // One press of Ctrl+Z is one step back, through the menu bar's accelerator or the key map, not both.
+        press(d, 'z', true);
+        EXPECT_EQ(element_by_id(d.state(), id)->position, first);
         press(d, 'z', true);
         EXPECT_EQ(element_by_id(d.state(), id)->position, start);
         ASSERT_TRUE(drag_overlay(d, id, 40, 30));

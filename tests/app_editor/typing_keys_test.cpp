@@ -30,7 +30,7 @@ TEST(TypingKeys, SpaceInAFocusedFieldTypesABlankAndOtherwiseToggles) {
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
     ASSERT_FALSE(d.state().is_playing());
-    // The playhead away from the start, where I would set the In point.
+    // The playhead away from the start, where `i` would set the In point.
     const auto at = ruler_point(d, 3.0);
     ASSERT_TRUE(at);
     d.click(*at);

@@ -1,6 +1,7 @@
 // The Strava panel driven through the editor's views against a loopback Strava: loading an
 // activity, further pages, cancel and disconnect.
 #include "strava_flow_fixture.h"
+#include "ui/tree_query.h"
 
 namespace corvanta::app {
 namespace {
@@ -92,17 +93,41 @@ TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
     }
 }
 
+// The segments panel offers Cancel while a load runs, once the project has segments: a second
+// ride's load, cancelled there, installs nothing of it.
 TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
+    JourneyDriver d(application(connected_with(real_service())));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) {
+        return !s.strava_connection.loading_activities && !s.strava_connection.activities.empty();
+    }));
+    ASSERT_TRUE(click_in_strava_tab(d, "Morning Ride"));
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_loading && s.segments.size() == 2; }));
+    const auto track = d.state().track_manager.entries.at(0).id;
+    // A click on the ride's row in the timeline opens its inspector, with its segments.
+    ui::Node* widget = d.find("timeline.widget");
+    ASSERT_TRUE(widget);
+    const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
+    ASSERT_FALSE(chain.empty());
+    const auto& tc = d.state().timeline_canvas;
+    ASSERT_EQ(tc.telemetry_tracks.size(), 1u);
+    const auto& row = tc.telemetry_tracks[0];
+    d.click({chain.back().rect.x + tc.x_of(row.offset + row.trim_start) + 30, chain.back().rect.y + tc.bands().T + 20});
+    ASSERT_EQ(d.state().selected_telemetry_track, track);
+    ASSERT_TRUE(d.find("SEGMENTS"));
+
     detail_delay = 300ms;
-    Driver d(application(connected_with(real_service())), {1400, 900});
-    d.send(strava(StravaMessage::LoadActivity{100}));
+    ASSERT_TRUE(click_in_strava_tab(d, "Lunch Run"));
+    ASSERT_TRUE(d.state().strava_loading);
     std::this_thread::sleep_for(50ms);  // the load is waiting for the activity's details
-    d.send(strava(StravaMessage::Cancel{}));
+    ASSERT_TRUE(d.click("Cancel"));
     EXPECT_FALSE(d.state().strava_loading);
     EXPECT_FALSE(d.state().strava_segment_progress);
     ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava_connection.kind == StravaConnectionKind::Connected; }));
-    EXPECT_TRUE(d.state().track_manager.entries.empty());
-    EXPECT_TRUE(d.state().segments.empty());
+    d.advance(500ms, 50ms);  // what the service had under way has come in
+    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
+    EXPECT_EQ(d.state().track_manager.entries[0].id, track);
+    ASSERT_EQ(d.state().segments.size(), 2u);
+    EXPECT_EQ(d.state().segments[0].name, "Early Sprint");
 }
 
 TEST_F(StravaFlow, DisconnectForgetsTheSignInButKeepsTheLoadedSegments) {

@@ -137,11 +137,13 @@ protected:
             if (listing_size > 0) return {200, rides_page(listing_size), {}};
             return {200, fixture("activities_page.json"), {}};
         }
-        if (r.path == "/activities/100") {
-            if (detail_delay.count()) std::this_thread::sleep_for(detail_delay);
-            return {200, activity_json(100), {}};
+        for (const std::int64_t id : {100, 101}) {
+            if (r.path == fmt::format("/activities/{}", id)) {
+                if (detail_delay.count()) std::this_thread::sleep_for(detail_delay);
+                return {200, activity_json(id), {}};
+            }
+            if (r.path == fmt::format("/activities/{}/streams", id)) return {200, streams_json(100), {}};
         }
-        if (r.path == "/activities/100/streams") return {200, streams_json(100), {}};
         if (r.path.ends_with("/all_efforts")) return {200, "[]", {}};
         if (r.path == "/athlete/zones") return {200, fixture("zones.json"), {}};
         if (r.path == "/athlete") return {200, fixture("athlete.json"), {}};

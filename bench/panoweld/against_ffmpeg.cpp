@@ -1,12 +1,13 @@
 // 360 stitching against ffmpeg's v360 on the scene generator's dual-fisheye recording (2880-pixel
 // lenses, 5 s at 30 fps), 100-degree flat view ahead; rounds alternate:
-//   stitch, at 1920 x 1080 and 3840 x 2160 out: our export's stitcher on the side-by-side NV12 frame (a still view, and a view moving
-//     every frame) against `v360=dfisheye:flat` on the same frame, repeated by the loop filter;
+//   stitch, at 1920 x 1080 and 3840 x 2160 out: our export's stitcher on the side-by-side NV12
+//     frame (a still view, and a view moving every frame) against `v360=dfisheye:flat` on the same
+//     frame, repeated by the loop filter;
 //     ffmpeg's time per frame is that of N + 1 frames less that of 1 (start-up and map left out),
 //     with a still view and with the view moving as ours does (a sendcmd turning v360's yaw every
 //     frame, which rebuilds its map);
-//   export, at 1920 x 1080: our 360 export of the recording (still view, and the camera turning) against ffmpeg's
-//     `hstack,v360=dfisheye:flat` with our libx264 options.
+//   export, at 1920 x 1080: our 360 export of the recording (still view, and the camera turning)
+//     against ffmpeg's `hstack,v360=dfisheye:flat` with our libx264 options.
 // Each figure with its CPU time (user + system, ffmpeg's from its process), since the machine may
 // be busy.
 // Usage: bench_panoweld_ffmpeg [rounds=3] [work folder] [all|stitch|export]
@@ -295,7 +296,8 @@ int main(int argc, char** argv) {
             s.still_pairs.push_back(s.ff_still.back().wall / s.still.back().wall);
             s.moving_pairs.push_back(s.ff_moving.back().wall / s.moving.back().wall);
             s.moving_to_still.push_back(s.ff_still.back().wall / s.moving.back().wall);
-            std::printf("  %ux%u stitch ms a frame (CPU ms), still view: ffmpeg v360 %.2f (%.1f), ours %.2f (%.1f), pair ratio %.2f (load %s)\n",
+            std::printf("  %ux%u stitch ms a frame (CPU ms), still view: ffmpeg v360 %.2f (%.1f), ours %.2f (%.1f), pair ratio %.2f"
+                        " (load %s)\n",
                         size.w, size.h, s.ff_still.back().wall, s.ff_still.back().cpu, s.still.back().wall, s.still.back().cpu,
                         s.still_pairs.back(), load().c_str());
             std::printf("  %ux%u stitch ms a frame (CPU ms), moving view: ffmpeg v360 + sendcmd %.2f (%.1f), ours %.2f (%.1f), pair ratio "

@@ -28,13 +28,16 @@ int main(int argc, char** argv) {
     }
     // The stitch does not branch on the pictures' values: a mid-grey side-by-side frame will do.
     std::vector<std::uint8_t> sy(std::size_t(2 * L) * L, 128), suv(std::size_t(2 * L) * L / 2, 128);
-    const std::array<nv12::LensPicture, 2> lenses{nv12::LensPicture{sy.data(), 2 * L, suv.data(), suv.data() + 1, 2 * L, 2},
-                                                  nv12::LensPicture{sy.data() + L, 2 * L, suv.data() + L, suv.data() + L + 1, 2 * L, 2}};
+    const std::array<nv12::LensPicture, 2> lenses{
+        nv12::LensPicture{sy.data(), 2 * L, suv.data(), suv.data() + 1, 2 * L, 2},
+        nv12::LensPicture{sy.data() + L, 2 * L, suv.data() + L, suv.data() + L + 1, 2 * L, 2}};
     std::vector<std::uint8_t> y(std::size_t(W) * H), uv(std::size_t(W) * H / 2);
     const nv12::Plane luma{y.data(), y.size(), W}, chroma{uv.data(), uv.size(), W};
     const auto rig = rig::Rig::build(scene::ideal_meta(L), {});
     double yaw = 30;
-    auto frame = [&] { (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, -10, 0, 100, 0}), true, lenses, luma, chroma); };
+    auto frame = [&] {
+        (*s)->stitch_frame(rig.stitch_params(1, L, 0, false, {yaw, -10, 0, 100, 0}), true, lenses, luma, chroma);
+    };
     // A still view's exact map is built on its second frame; a moving view's storage on its first.
     frame();
     frame();
@@ -47,7 +50,7 @@ int main(int argc, char** argv) {
     }
     CALLGRIND_STOP_INSTRUMENTATION;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%ux%u %s: %d frames, %.2f ms a frame (grid builds %zu, exact maps %zu)\n", W, H, moving ? "moving" : "still", frames,
-                ms / frames, (*s)->grid_builds(), (*s)->map_builds());
+    std::printf("%ux%u %s: %d frames, %.2f ms a frame (grid builds %zu, exact maps %zu)\n", W, H, moving ? "moving" : "still",
+                frames, ms / frames, (*s)->grid_builds(), (*s)->map_builds());
     return 0;
 }

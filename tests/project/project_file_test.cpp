@@ -70,9 +70,8 @@ Project full_project(const fs::path& folder) {
     strava_track.name = "Strava";
     strava_track.source.kind = ProjectTelemetryTrackSource::Strava{123, "Lunch ride"};
     strava_track.embedded_data = EmbeddedTelemetry{"Lunch ride", 123, "2024-05-01T10:20:30+00:00",
-                                                   {StoredTelemetryPoint{.timestamp = "2024-05-01T10:20:30+00:00",
-                                                                         .lat = 45.5,
-                                                                         .hr = 140}}};
+                                                   testing::stored_points({StoredTelemetryPoint{
+                                                       .timestamp = "2024-05-01T10:20:30+00:00", .lat = 45.5, .hr = 140}})};
     v2.tracks = {file_track, strava_track};
     v2.primary_track_id = file_track.id;
     v2.rider_metadata["b"] = RiderMetadata{.ftp = 250};

@@ -16,6 +16,7 @@
 #include "export/gpu_thread/export_overlay.h"
 #include "export/job/sampling.h"
 #include "export_fixture.h"
+#include "pixel_diff.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
 #include "common/review_png.h"
@@ -31,9 +32,8 @@ constexpr int kW = 640;
 constexpr int kH = 360;
 constexpr double kSpeed = 8.0;  // m/s, the ride's steady speed
 
-struct Rect {
-    int x0, y0, x1, y1;
-};
+using Rect = PixelRect;
+using Diff = LumaDiff;
 
 Rect pixel_rect(const OverlayElement& e) {
     const auto r = fx::letterboxed_element_rect(e, {0, 0, kW, kH}, 16.0f / 9.0f);
@@ -120,36 +120,9 @@ std::vector<std::uint8_t> preview_render(const OverlayElement& gauge, const Over
     return px ? *px : std::vector<std::uint8_t>{};
 }
 
-// Luma differences of the file's frame (over black) against the preview inside a rectangle.
-struct Diff {
-    double mean = 0, max = 0;
-    int far = 0, n = 0;
-};
-
 Diff luma_diff(const std::vector<std::uint8_t>& file, int file_channels, const std::vector<std::uint8_t>& shown,
                const Rect& rect) {
-    Diff d;
-    double sum = 0;
-    for (int y = std::max(rect.y0, 0); y < std::min(rect.y1, kH); ++y)
-        for (int x = std::max(rect.x0, 0); x < std::min(rect.x1, kW); ++x) {
-            const auto* a = &file[(static_cast<std::size_t>(y) * kW + x) * file_channels];
-            const auto* b = &shown[(static_cast<std::size_t>(y) * kW + x) * 4];
-            // Luma: the 4:2:0 chroma smears colour edges across two pixels, not brightness.
-            // A file with alpha holds straight colour: light a look adds above its alpha (the
-            // trail's glow) cannot be stored, so the preview's is held at its alpha to compare.
-            const bool straight = file_channels == 4;
-            const double alpha = straight ? a[3] / 255.0 : 1.0;
-            const auto held = [&](int c) { return straight ? std::min(b[c], b[3]) : b[c]; };
-            const double la = alpha * (0.2126 * a[0] + 0.7152 * a[1] + 0.0722 * a[2]);
-            const double lb = 0.2126 * held(0) + 0.7152 * held(1) + 0.0722 * held(2);
-            const double e = std::abs(la - lb);
-            sum += e;
-            d.max = std::max(d.max, e);
-            d.far += e > 48;
-            ++d.n;
-        }
-    if (d.n > 0) d.mean = sum / d.n;
-    return d;
+    return testing::luma_diff(file, file_channels, shown, kW, kH, rect);
 }
 
 TEST(GpuLooksExport, GaugeAndTrailShowInTheFileAsOnThePreview) {

@@ -21,9 +21,11 @@
 #include "compositor/headless/voxel_luxe_looks.h"
 #include "compositor/renders/canvas_registration.h"
 #include "compositor/renders/graph_renders.h"
+#include "compositor/segment_overlay/theme_presets.h"
 #include "compositor/voxel_luxe/primitive.h"
 #include "compositor/voxel_luxe/widgets.h"
 #include "export/job/sampling.h"
+#include "export/service/segment_tracker/segment_tracker.h"
 #include "export_fixture.h"
 #include "gpu/adapter.h"
 #include "gpu/context.h"
@@ -44,16 +46,16 @@ using compositor::layout::OverlayType;
 constexpr int kW = 640;
 constexpr int kH = 360;
 
-// Two seconds of riding, a point every half second: speed, heart rate, power and height all move.
+// Five seconds of riding, a point every half second: speed, heart rate, power and height all move.
 telemetry::TelemetryTrack ride() {
     telemetry::TelemetryTrack track;
-    for (int i = 0; i <= 4; ++i) {
+    for (int i = 0; i <= 10; ++i) {
         telemetry::TelemetryPoint p;
         p.latitude = 45.0;
         p.longitude = 8.0 + i * 5.0 / 78846.0;
         p.elevation_m = 812.0 + 3.0 * i;
         p.distance_m = 5.0 * i;
-        p.speed_mps = 9.0 + 0.8 * i;
+        p.speed_mps = 9.0 + 0.4 * i;
         p.heart_rate_bpm = static_cast<std::uint8_t>(150 + 4 * i);
         p.power_w = static_cast<std::uint16_t>(310 + 25 * i);
         p.cadence_rpm = 92;
@@ -266,6 +268,110 @@ TEST(VoxelLuxeLooksExport, EachLookInALosslessSequenceMatchesThePreview) {
             EXPECT_EQ(d.far, 0) << all[i].name;
         }
     }
+    unsetenv("KELVO_ASSETS_DIR");
+}
+
+// A segment over the whole ride, entered at its first point: the Pixel Segment panel reveals
+// itself over its first 70 frames at 24 fps (2.9 s).
+ExportSegment early_segment() {
+    ExportSegment s;
+    s.name = "Bridge sprint";
+    s.start_time_seconds = 0.0;
+    s.end_time_seconds = 5.0;
+    s.start_distance_m = 0;
+    s.end_distance_m = 50;
+    s.distance = 50;
+    s.elapsed_time = 5.0;
+    s.pr_elapsed_time = 5.5;
+    return s;
+}
+
+// The Pixel Segment panel the preview's segment layers draw: each of the element's panels placed
+// in the letterboxed video, from the tracker's state at every frame 0..`frame`.
+Shown preview_panels(const ExportJob& job, const OverlayElement& e, int frame) {
+    Shown out;
+    auto context = gpu::HeadlessContext::create();
+    EXPECT_TRUE(context) << context.error().message;
+    if (!context) return out;
+    auto window = fx::make_offscreen_target(kW, kH, "test::preview");
+    EXPECT_TRUE(window);
+    if (!window) return out;
+    gpu::GpuPipelineStore pipelines;
+    const gpu::GpuViewport vp{0, 0, kW, kH, kW, kH};
+    service::segment_tracker::SegmentTracker tracker(job.segments, job.segment_theme);
+    for (int k = 0; k <= frame; ++k) {
+        const double t = k / 30.0;
+        tracker.update(t);
+        const auto canvas = canvas_at(job, t);
+        std::optional<double> distance;
+        if (canvas.current_sample) distance = canvas.current_sample->distance_m;
+        std::vector<vl::VoxelLuxePrimitive> drawn;
+        out.rects.clear();
+        for (auto& p : compositor::headless::segment_panel_looks(tracker.state(), e, t, distance, true)) {
+            if (!(p.opacity > 0.0f)) continue;
+            auto placed = compositor::headless::place_look_in_video(std::move(p.look), p.id, e, {0, 0, float(kW), float(kH)},
+                                                                    16.0f / 9.0f, std::nullopt, p.opacity,
+                                                                    fx::frame_ctx_at(t));
+            if (!placed) continue;
+            out.rects.push_back(placed->rect);
+            drawn.emplace_back(std::move(placed->data), placed->rect);
+        }
+        window->framebuffer.bind();
+        for (auto& d : drawn) d.prepare(vp, pipelines);
+        const float black[4] = {0, 0, 0, 1};
+        glClearNamedFramebufferfv(window->framebuffer.id(), GL_COLOR, 0, black);
+        window->framebuffer.bind();
+        for (auto& d : drawn) d.render(vp);
+    }
+    auto px = gpu::read_texture(window->texture);
+    EXPECT_TRUE(px);
+    if (px) out.rgba = std::move(*px);
+    return out;
+}
+
+TEST(VoxelLuxeLooksExport, PixelSegmentPanelInTheFileMatchesThePreviewAtThreeTimes) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("KELVO_ASSETS_DIR", corvanta::testing::kelvo_asset_root(), 1);
+    const auto clip = temp_dir() / "black_segment_3s.mp4";
+    run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", fmt::format("color=black:size={}x{}:rate=30", kW, kH), "-t",
+         "3", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", clip.string()});
+    ExportJob job = make_job({clip}, 3.0, "pixel_segment_parity.mp4");
+    job.resolution = ExportResolution::custom(kW, kH);
+    job.telemetry_track = ride();
+    job.segments = {early_segment()};
+    job.segment_theme = compositor::segment_overlay::retro_pixel_preset();
+    auto panel = OverlayElement::create(OverlayType::SegmentProgress);
+    panel.style_override = compositor::style::StyleOverride{compositor::segment_overlay::ThemeType::RetroPixel};
+    panel.position = {0.1f, 0.35f};
+    panel.size = {0.6f, 0.3f};
+    job.overlay_elements = {panel};
+    const auto r = run_export(job);
+    ASSERT_TRUE(r.result) << r.result.error().display();
+
+    // Three moments of the reveal: the same stage of it must show at the same time in both.
+    for (const int frame : {15, 45, 75}) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        const auto file = frame_rgb(job.output_path, frame / 30.0);
+        const auto shown = preview_panels(job, panel, frame);
+        ASSERT_EQ(file.size(), static_cast<std::size_t>(kW * kH * 3));
+        ASSERT_EQ(shown.rgba.size(), static_cast<std::size_t>(kW * kH * 4));
+        ASSERT_EQ(shown.rects.size(), 1u) << "one panel for the one segment";
+        corvanta::testing::write_review_png(fmt::format("pixel_segment_parity_preview_{}.png", frame), shown.rgba, kW, kH);
+        const auto rect = pixel_rect(shown.rects[0]);
+        int lit = 0;
+        for (int y = std::max(rect.y0, 0); y < std::min(rect.y1, kH); ++y)
+            for (int x = std::max(rect.x0, 0); x < std::min(rect.x1, kW); ++x)
+                lit += shown.rgba[(std::size_t(y) * kW + x) * 4 + 1] > 48;
+        EXPECT_GT(lit, 100) << "the panel draws on the preview";
+        const LumaDiff d = luma_diff(file, 3, shown.rgba, kW, kH, rect);
+        std::printf("Pixel Segment frame %d: mean luma difference %.2f, max %.1f, %d of %d pixels past 48\n", frame, d.mean,
+                    d.max, d.far, d.n);
+        EXPECT_LT(d.mean, 4.0);
+        EXPECT_LT(d.far, d.n / 100);
+    }
+    if (const auto png = corvanta::testing::review_png_path("pixel_segment_parity_2.5s.png"))
+        run({"ffmpeg", "-v", "error", "-y", "-ss", "2.5", "-i", job.output_path.string(), "-frames:v", "1", png->string()});
     unsetenv("KELVO_ASSETS_DIR");
 }
 

@@ -96,6 +96,9 @@ struct FakeService {
 class StravaAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The editor's test home sets HOME and XDG_*: done here, before any thread of the test
+        // reads the environment (setenv beside a running getenv can crash it).
+        editor_testing::test_home();
         cs::StravaRateLimit::shared().reset();
         cs::clear_all_caches();
         cs::token_store::set_credential_store(store);

@@ -34,8 +34,8 @@ bool export_in_progress(const AppState& s) {
 }
 
 bool strava_busy(const AppState& s) {
-    const auto& c = s.strava_connection;
-    return s.strava_loading || s.strava_zones_pending || s.strava_request_pending || s.strava_second_request_pending ||
+    const auto& c = s.strava.connection;
+    return s.strava.loading || s.strava.zones_pending ||
            // A picked activity's answer (loaded, failed or cancelled) must arrive even after Cancel.
            c.kind == StravaConnectionKind::Connecting || c.kind == StravaConnectionKind::LoadingActivity ||
            (c.connected() && c.loading_activities);

@@ -61,14 +61,14 @@ std::string panels(const AppState& s) {
 }
 
 std::string services(const AppState& s) {
-    const auto& st = s.strava_connection;
+    const auto& st = s.strava.connection;
     return fmt::format("{} {} {} {} {} {} {} {}|", static_cast<int>(st.kind), st.error, st.loading_activities, st.year, st.month,
-                       st.page, opt(st.selected_activity), s.strava_service != nullptr) +
-           fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path), static_cast<int>(s.playback_state), s.timecode_editing,
+                       st.page, opt(st.selected_activity), s.strava.service != nullptr) +
+           fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path), static_cast<int>(s.playback_state), s.timecode_editing,
                        s.timecode_input, s.audio_volume, s.audio_muted, s.update_status.index(), s.show_update_dialog,
                        s.show_whats_new, s.update_check_user_initiated, s.show_legal_dialog, s.show_crash_notice,
                        s.show_recovery_prompt, s.export_stop_question.has_value(), s.pending_unsaved_action.has_value(),
-                       s.strava_request_pending, s.strava_loading, opt(s.export_output_folder), s.telemetry_export_as_csv);
+                       s.strava.loading, opt(s.export_output_folder), s.telemetry_export_as_csv);
 }
 
 std::string entry(const EntryField& f) { return fmt::format("{}:{}", f.editing, f.input); }

@@ -66,9 +66,9 @@ void prepare(Editor& e, std::string_view name) {
     if (starts("Legal(")) s.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy", "https://example.invalid/terms"};
     if (name == "Settings(CloseSettings)") s.settings_modal_open = true;
     if (starts("Strava(") && name != "Strava(Connect)") {
-        s.strava_connection.kind = StravaConnectionKind::Connected;
-        s.strava_connection.year = 2024;
-        s.strava_connection.month = 6;
+        s.strava.connection.kind = StravaConnectionKind::Connected;
+        s.strava.connection.year = 2024;
+        s.strava.connection.month = 6;
     }
 }
 

@@ -15,20 +15,20 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     Driver d(application(std::move(start)), {1400, 900});
 
     d.send(strava(StravaMessage::LoadActivity{100}));
-    EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::LoadingActivity);
-    EXPECT_EQ(d.state().strava_connection.selected_activity, 100u);
-    EXPECT_TRUE(d.state().strava_loading);
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_loading; }));
+    EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::LoadingActivity);
+    EXPECT_EQ(d.state().strava.connection.selected_activity, 100u);
+    EXPECT_TRUE(d.state().strava.loading);
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.loading; }));
 
     const auto& s = d.state();
-    EXPECT_EQ(s.strava_connection.kind, StravaConnectionKind::Connected);
+    EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Connected);
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
     const auto* source = std::get_if<Source::Strava>(&s.track_manager.entries[0].source.kind);
     ASSERT_TRUE(source);
     EXPECT_EQ(source->activity_id, 100);
     EXPECT_EQ(source->activity_name, "Morning Ride");
     EXPECT_EQ(s.primary_telemetry_name, "Strava: Morning Ride");
-    EXPECT_EQ(s.last_strava_activity_id, 100u);
+    EXPECT_EQ(s.strava.last_activity_id, 100u);
     EXPECT_NEAR(s.duration_seconds, 99.0, 1e-9);  // no video: the timeline takes the ride's length
     EXPECT_TRUE(s.overlay_canvas.route_series);
     EXPECT_EQ(s.undo_manager.undo_label(), "Load Strava Activity");
@@ -41,7 +41,7 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     EXPECT_TRUE(s.segments[1].visible);  // a categorised climb shows by default
     EXPECT_TRUE(s.segments[0].gradient_profile);
     EXPECT_FALSE(s.pending_segment_visibility);
-    EXPECT_FALSE(s.strava_segment_progress);
+    EXPECT_FALSE(s.strava.segment_progress);
 
     // Taking it back brings the file track again.
     d.send(Message::Undo{});
@@ -59,23 +59,23 @@ TEST_F(StravaFlow, AFailedFurtherPageRestoresThePageAndKeepsTheList) {
         SCOPED_TRACE(k.status);
         const auto failures_before = logs.with_message("[STRAVA] Activity load failed").size();
         AppState start = connected_with(real_service());
-        auto& c = start.strava_connection;
+        auto& c = start.strava.connection;
         c.activities.resize(200);
         c.has_more = true;
         Driver d(application(std::move(start)), {1400, 900});
         listing_status = k.status;
 
         d.send(strava(StravaMessage::LoadMore{}));
-        EXPECT_EQ(d.state().strava_connection.page, 2u);
-        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava_connection.loading_activities; }));
-        const auto& after = d.state().strava_connection;
+        EXPECT_EQ(d.state().strava.connection.page, 2u);
+        ASSERT_TRUE(poll_until(d, [](const AppState& s) { return !s.strava.connection.loading_activities; }));
+        const auto& after = d.state().strava.connection;
         EXPECT_EQ(after.kind, StravaConnectionKind::Connected);
         EXPECT_EQ(after.page, 1u);
         EXPECT_EQ(after.activities.size(), 200u);
         const auto failed = logs.with_message("[STRAVA] Activity load failed");
         ASSERT_EQ(failed.size(), failures_before + 1);
         EXPECT_TRUE(failed.back().field("error").starts_with(k.error_starts)) << failed.back().field("error");
-        EXPECT_EQ(d.state().strava_api_error_count, 1u);
+        EXPECT_EQ(d.state().strava.api_error_count, 1u);
         if (k.status == 401) {
             EXPECT_EQ(after.tokens->access_token, "acc-2");  // refreshed once on the way
         }
@@ -89,9 +89,9 @@ TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
     d.send(strava(StravaMessage::LoadActivity{100}));
     std::this_thread::sleep_for(50ms);  // the load is waiting for the activity's details
     d.send(strava(StravaMessage::Cancel{}));
-    EXPECT_FALSE(d.state().strava_loading);
-    EXPECT_FALSE(d.state().strava_segment_progress);
-    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava_connection.kind == StravaConnectionKind::Connected; }));
+    EXPECT_FALSE(d.state().strava.loading);
+    EXPECT_FALSE(d.state().strava.segment_progress);
+    ASSERT_TRUE(poll_until(d, [](const AppState& s) { return s.strava.connection.kind == StravaConnectionKind::Connected; }));
     EXPECT_TRUE(d.state().track_manager.entries.empty());
     EXPECT_TRUE(d.state().segments.empty());
 }
@@ -100,14 +100,14 @@ TEST_F(StravaFlow, DisconnectForgetsTheSignInButKeepsTheLoadedSegments) {
     ASSERT_TRUE(cs::token_store::save_tokens(tokens()));
     AppState start = connected_with(nullptr);
     start.segments.emplace_back().name = "Kept";
-    start.last_strava_activity_id = 100;
+    start.strava.last_activity_id = 100;
     Driver d(application(std::move(start)), {1400, 900});
     d.send(strava(StravaMessage::Disconnect{}));
-    EXPECT_EQ(d.state().strava_connection.kind, StravaConnectionKind::Disconnected);
-    EXPECT_FALSE(d.state().strava_connection.tokens);
+    EXPECT_EQ(d.state().strava.connection.kind, StravaConnectionKind::Disconnected);
+    EXPECT_FALSE(d.state().strava.connection.tokens);
     EXPECT_FALSE(cs::token_store::load_tokens().value_or(std::nullopt));
     ASSERT_EQ(d.state().segments.size(), 1u);
-    EXPECT_EQ(d.state().last_strava_activity_id, 100u);  // fetched again after the next sign-in
+    EXPECT_EQ(d.state().strava.last_activity_id, 100u);  // fetched again after the next sign-in
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ void reset_project_state(AppState& state) {
     state.kelvo_overlays = {};
     state.kelvo_timeline_clips = {};
     state.project_carry_over = {};
-    state.strava_loading = false;
+    state.strava.loading = false;
 }
 
 // The clip could not be used: keep it so that a save writes it back.
@@ -316,7 +316,7 @@ bool has_any_telemetry(const AppState& state) {
 
 // Step 9: the Strava project-load flag and a duration for a project without clips.
 void settle_duration(AppState& state) {
-    if (!state.strava_loading) state.strava_project_load = false;
+    if (!state.strava.loading) state.strava.project_load = false;
     if (state.timeline_canvas.video_duration >= 0.01 || !has_any_telemetry(state)) return;
     const double telemetry_duration = state.track_manager.combined_duration_seconds().value_or(0.0);
     if (telemetry_duration > state.timeline_canvas.video_duration) {

@@ -21,6 +21,7 @@
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
 #include "app/state/camera_edit_state.h"
+#include "app/state/strava_session_state.h"
 #include "app/state/style_edit_state.h"
 #include "app/state/sync_view_state.h"
 #include "app/project_io/project_state.h"
@@ -48,9 +49,6 @@
 #include "timeline/timeline.h"
 #include "ui/tour.h"
 
-namespace corvanta::strava {
-class StravaService;
-}
 namespace corvanta::maps {
 namespace raster_service {
 class RasterTileService;  // held by pointer: the state's destructor (app_state.cpp) sees it whole
@@ -312,16 +310,7 @@ struct AppState {
     CameraEditState camera;
 
     // Online services
-    StravaConnection strava_connection;
-    std::optional<::corvanta::strava::StravaOAuthConfig> strava_oauth_config;  // absent: sign-in shows what is missing
-    bool strava_request_pending = false, strava_second_request_pending = false;
-    // The Strava service thread, started on first use and kept until the program ends.
-    std::shared_ptr<::corvanta::strava::StravaService> strava_service;
-    std::optional<std::uint64_t> last_strava_activity_id;  // survives disconnects
-    bool strava_zones_pending = false;                     // a heart-rate zone sync is outstanding
-    std::optional<std::pair<std::uint64_t, std::string>> strava_segment_progress;  // index, name
-    std::uint64_t strava_segment_total = 0;
-    std::uint32_t strava_api_error_count = 0;  // stays at the maximum
+    StravaSessionState strava;
     bool tile_requests_pending = false;
     // Tile-map overlays: their tile service (kept once made), the maps waiting for tiles by view
     // and where each view was last requested (longitude, latitude, zoom).
@@ -375,9 +364,6 @@ struct AppState {
     project_io::TelemetryTrim telemetry_trim;
     project::SegmentFilter segment_filter = project::SegmentFilter::All;
     std::optional<bool> pending_segment_visibility;  // segments-on-import choice of a user's load
-    // A Strava background job (an activity load, the athlete sync or a project load's requests) runs.
-    bool strava_loading = false;
-    bool strava_project_load = false;  // an arriving activity keeps the project's layout
     // Set while a project is applied: a first track completes the project's layout instead of
     // switching the telemetry overlays on.
     bool keep_project_layout = false;

@@ -213,7 +213,7 @@ Subscription build_subscriptions(const AppState& s) {
 
     if (export_in_progress(s)) subs.push_back(Subscription::every(50ms, Message::Export{ExportMessage::PollProgress{}}, "export_poll"));
     if (strava_busy(s)) subs.push_back(Subscription::every(50ms, Message::Strava{StravaMessage::Tick{}}, "strava_poll"));
-    if (s.tile_requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
+    if (s.tile_map.requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
     if (s.sync_view.tile_requests_pending)
         subs.push_back(Subscription::every(50ms, Message::Sync{SyncMessage::TileTick{}}, "sync_tile_poll"));
     if (updater_busy(s.update_status))

@@ -24,6 +24,7 @@
 #include "app/state/strava_session_state.h"
 #include "app/state/style_edit_state.h"
 #include "app/state/sync_view_state.h"
+#include "app/state/tile_map_state.h"
 #include "app/project_io/project_state.h"
 #include "app/segments/strava_segment.h"
 #include "app/player/video_player.h"
@@ -311,15 +312,7 @@ struct AppState {
 
     // Online services
     StravaSessionState strava;
-    bool tile_requests_pending = false;
-    // Tile-map overlays: their tile service (kept once made), the maps waiting for tiles by view
-    // and where each view was last requested (longitude, latitude, zoom).
-    std::unique_ptr<maps::RasterTileService> tile_map_service;
-    std::map<compositor::overlay::TileKey, PendingMapComposition> tile_map_pending;
-    std::map<compositor::overlay::TileKey, std::tuple<double, double, std::uint8_t>> tile_map_last_request;
-    std::optional<compositor::overlay::TileKey> tile_map_current_key;
-    std::optional<std::tuple<double, double, std::uint8_t>> tile_map_requested_view;
-    std::uint64_t tile_map_generation = 0;
+    TileMapState tile_map;
     SegmentOverlayState segment_overlay;
     NpCalculator np_calculator;
 

@@ -30,7 +30,7 @@ std::uint64_t path_hash(std::string_view tag, const Path& p) {
 }
 
 bool export_in_progress(const AppState& s) {
-    return s.export_status.in_progress();
+    return s.export_session.status.in_progress();
 }
 
 bool strava_busy(const AppState& s) {

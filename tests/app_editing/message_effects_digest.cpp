@@ -21,7 +21,7 @@ std::string opt(const std::optional<T>& v) {
 }
 
 std::string export_dialog(const AppState& s) {
-    const auto& d = s.export_dialog;
+    const auto& d = s.export_session.dialog;
     if (!d) return "-";
     return fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", d->file_name, opt(d->output_folder), d->job_state.value.index(),
                        d->use_trim_points, d->advanced_options_expanded, d->hardware_acceleration, d->include_map,
@@ -68,7 +68,7 @@ std::string services(const AppState& s) {
                        s.timecode_input, s.audio_volume, s.audio_muted, s.update_status.index(), s.show_update_dialog,
                        s.show_whats_new, s.update_check_user_initiated, s.show_legal_dialog, s.show_crash_notice,
                        s.show_recovery_prompt, s.export_stop_question.has_value(), s.pending_unsaved_action.has_value(),
-                       s.strava.loading, opt(s.export_output_folder), s.telemetry_export_as_csv);
+                       s.strava.loading, opt(s.export_session.output_folder), s.telemetry_export_as_csv);
 }
 
 std::string entry(const EntryField& f) { return fmt::format("{}:{}", f.editing, f.input); }

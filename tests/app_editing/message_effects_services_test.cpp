@@ -56,7 +56,7 @@ void prepare(Editor& e, std::string_view name) {
     }
     if (name == "Playback(TelemetryPlaybackTick)") s.playback_state = PlaybackState::Playing;
     if (starts("Export(")) handlers::export_::dialog::open_export_dialog(s);
-    if (name == "Export(CancelOverwrite)") s.export_dialog->job_state = ExportJobState::FileExists{"Ride"};
+    if (name == "Export(CancelOverwrite)") s.export_session.dialog->job_state = ExportJobState::FileExists{"Ride"};
     if (name == "Project(OpenRecentProject)") s.preferences.recent_projects.emplace_back().path = test_file("gone.cvproj");
     if (name == "Project(DismissCrashNotice)") s.show_crash_notice = true;
     if (name == "Project(StopExportAndContinue)" || name == "Project(KeepExporting)")

@@ -362,8 +362,8 @@ TEST_F(ClipJourney, TheRangesLengthIsOneNumber) {
     EXPECT_EQ(header_range().substr(header_range().find('(')), fmt::format("({:.1f}s)", video));
 
     press(*d, 'e', true);  // Export Video...
-    ASSERT_TRUE(state().export_dialog);
-    ASSERT_TRUE(state().export_dialog->use_trim_points);
+    ASSERT_TRUE(state().export_session.dialog);
+    ASSERT_TRUE(state().export_session.dialog->use_trim_points);
     EXPECT_TRUE(d->find("0:10")) << "the dialog's duration";
     // What the export job is given lasts as long.
     double exported = 0;

@@ -39,7 +39,7 @@ protected:
             AppState s = editor_state(o);
             s.show_legal_dialog = false;
             s.tour_manager.mark_completed("editor");
-            s.analytics = analytics;
+            s.export_session.analytics = analytics;
             if (saved_preferences)
                 if (auto prefs = preferences::load_preferences()) s.preferences = std::move(*prefs);
             handlers::project::refresh_recent_existence(s);

@@ -72,7 +72,7 @@ TEST_F(MenuJourney, TelemetryAloneEnablesTheProjectItems) {
     for (const char* item : kProjectItems) EXPECT_TRUE(enabled(d, item)) << item;
     // Export Video... opens the dialog from the menu bar.
     ASSERT_TRUE(click_menu(d, "File", "Export Video..."));
-    EXPECT_TRUE(d.state().export_dialog);
+    EXPECT_TRUE(d.state().export_session.dialog);
 }
 
 

@@ -80,7 +80,7 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
          [](const AppState& s) { return s.pending_clip_removal.has_value(); }, false, "Cancel"},
         {"Settings", [](Driver& d) { ASSERT_TRUE(click_menu(d, "Help", "Settings...")); },
          [](const AppState& s) { return s.settings_modal_open; }, true, nullptr},
-        {"Export", [](Driver& d) { press(d, 'e', true); }, [](const AppState& s) { return s.export_dialog.has_value(); },
+        {"Export", [](Driver& d) { press(d, 'e', true); }, [](const AppState& s) { return s.export_session.dialog.has_value(); },
          true, nullptr},
         {"Keyboard Shortcuts", [](Driver& d) { press(d, '/', true); },
          [](const AppState& s) { return s.keyboard_shortcuts_visible; }, true, nullptr},

@@ -71,7 +71,7 @@ TEST(DecodeErrors, CleanCloseSendsTheSummaryOnlyAfterErrors) {
     for (const bool errors : {false, true}) {
         AppState s = fresh_state();
         auto analytics = std::make_shared<RecordingAnalytics>();
-        s.analytics = analytics;
+        s.export_session.analytics = analytics;
         if (errors) project::record_decode_error(s, "Decoder not found", "clip.mp4");
         (void)project::handle_close_requested(s, 1);
         const std::vector<std::string> expected =
@@ -86,7 +86,7 @@ TEST(DecodeErrors, CleanCloseSendsTheSummaryOnlyAfterErrors) {
 TEST(DecodeErrors, DontSaveOnCloseSendsTheSummary) {
     AppState s = fresh_state();
     auto analytics = std::make_shared<RecordingAnalytics>();
-    s.analytics = analytics;
+    s.export_session.analytics = analytics;
     s.has_unsaved_changes = true;
     project::record_decode_error(s, "Permission denied", "clip.mp4");
     (void)project::handle_close_requested(s, 1);

@@ -81,7 +81,7 @@ struct Preview {
 
     AppState state(PlaybackState playback = PlaybackState::Playing, bool with_clip = true) const {
         AppState s = fresh_state();
-        s.analytics = analytics;
+        s.export_session.analytics = analytics;
         auto p = pipes;
         s.open_player = [p](const PlayerOpenRequest& r) -> Result<VideoPlayer> {
             p->opened.push_back(r);

@@ -158,7 +158,7 @@ protected:
         AppState s = editor_testing::editor_state();
         s.strava.oauth_config = cs::StravaOAuthConfig{"123456", cs::redirect_uri_for(0), 0, server.base()};
         s.strava.service = std::move(service);
-        s.analytics = analytics;
+        s.export_session.analytics = analytics;
         return s;
     }
     AppState connected_with(std::shared_ptr<cs::StravaService> service) {

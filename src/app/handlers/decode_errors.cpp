@@ -93,9 +93,9 @@ json::Value decode_errors_summary_properties(const DecodeErrorStats& stats) {
 
 void report_decode_errors(AppState& state) {
     const auto& stats = state.decode_error_stats;
-    if (stats.total == 0 || !state.analytics) return;
+    if (stats.total == 0 || !state.export_session.analytics) return;
     log::info(kTarget, "decode_errors_summary total={}", stats.total);
-    state.analytics->track("decode_errors_summary", decode_errors_summary_properties(stats));
+    state.export_session.analytics->track("decode_errors_summary", decode_errors_summary_properties(stats));
 }
 
 }  // namespace corvanta::app::handlers::project

@@ -84,10 +84,10 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
 
     // 3. Folder: this run's last export, else the remembered one.
     const auto& prefs = state.preferences.export_;
-    std::optional<fs::path> folder = state.export_output_folder ? state.export_output_folder : prefs.output_dir;
+    std::optional<fs::path> folder = state.export_session.output_folder ? state.export_session.output_folder : prefs.output_dir;
     if (folder) {
         d.set_output_folder(folder);
-        state.export_output_folder = folder;
+        state.export_session.output_folder = folder;
     }
 
     // 4. Remembered settings.
@@ -131,21 +131,21 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     refresh_overlay_canvas_at(state, state.playhead_time);
 
     // 9. The preview copy; the canvas keeps the editor's state.
-    state.export_preview_canvas = state.overlay_canvas;
-    state.export_preview_canvas->export_preview = true;
-    state.export_dialog = std::move(d);
+    state.export_session.preview_canvas = state.overlay_canvas;
+    state.export_session.preview_canvas->export_preview = true;
+    state.export_session.dialog = std::move(d);
 }
 
 void remember_export_settings(AppState& state) {
-    if (!state.export_dialog) return;
-    const ExportDialogState copy = *state.export_dialog;
+    if (!state.export_session.dialog) return;
+    const ExportDialogState copy = *state.export_session.dialog;
     save_export_preferences(state, copy);
 }
 
 void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
     auto& prefs = state.preferences.export_;
     if (dialog.output_folder) {
-        state.export_output_folder = dialog.output_folder;
+        state.export_session.output_folder = dialog.output_folder;
         prefs.output_dir = dialog.output_folder;
     }
     preferences::LastExportSettings last;

@@ -37,14 +37,14 @@ void reopen_failed(AppState& state, const std::string& error, const std::string&
     stop_rendering(state, error);
     log::event(log::Level::Error, kTarget, "Windows video compatibility fallback failed",
                {{"render_error", error}, {"fallback_error", fallback_error}, {"path", path.string()}});
-    if (state.analytics) {
+    if (state.export_session.analytics) {
         json::Value p = video_file_analytics_properties(path);
         p.set("pipeline", std::string(kVideoPipeline));
         p.set("decode_mode", "software");
         p.set("render_backend", backend_name(software_renderer));
         p.set("reason_kind", video::mpv::classify_preview_error(error));
         p.set("fallback_error_kind", video::mpv::classify_preview_error(fallback_error));
-        state.analytics->track("video_preview_failed", std::move(p));
+        state.export_session.analytics->track("video_preview_failed", std::move(p));
     }
     notices::set_notice(state,
                         "Video preview failed in Windows compatibility mode. Try updating Parallels Tools/Desktop or "

@@ -36,10 +36,10 @@ json::DateTime now_utc() {
 
 void send_app_closed(AppState& state, bool saved) {
     log::info(kTarget, "app_closed saved={}", saved);
-    if (!state.analytics) return;
+    if (!state.export_session.analytics) return;
     json::Value p = json::Value::object();
     p.set("saved", saved);
-    state.analytics->track("app_closed", std::move(p));
+    state.export_session.analytics->track("app_closed", std::move(p));
 }
 
 void save_preferences_quietly(const AppState& state) {
@@ -95,7 +95,7 @@ namespace {
 
 // A running or paused export would block the project's teardown, or be lost without a word.
 bool ask_about_running_export(AppState& state, UnsavedChangesAction action) {
-    if (!state.export_status.in_progress()) return false;
+    if (!state.export_session.status.in_progress()) return false;
     state.export_stop_question = std::move(action);
     return true;
 }
@@ -491,10 +491,10 @@ void new_project(AppState& state) {
     // The export service goes with the project: cancelled first, so its teardown never waits on
     // a job that is paused or blocked on a full event channel.
     export_::execution::stop_export_service(state);
-    state.export_status = ExportRunStatus::Idle{};
-    state.export_dialog.reset();
-    state.export_preview_canvas.reset();
-    state.export_perf.reset();
+    state.export_session.status = ExportRunStatus::Idle{};
+    state.export_session.dialog.reset();
+    state.export_session.preview_canvas.reset();
+    state.export_session.perf.reset();
 
     state.segments.clear();
     state.segment_overlay = compositor::segment_overlay::state::make_state(
@@ -526,7 +526,7 @@ void new_project(AppState& state) {
     refresh_undo_redo_menu(state);
     state.screen = Screen::Welcome;
     refresh_recent_existence(state);
-    if (state.analytics) state.analytics->track("project_created", json::Value::object());
+    if (state.export_session.analytics) state.export_session.analytics->track("project_created", json::Value::object());
 }
 
 Task request_open_project_dialog(AppState& state) {
@@ -573,7 +573,7 @@ void load_project_from_path(AppState& state, Path path) {
     state.undo_manager.clear();
     project_io::mark_document_saved(state);
     refresh_undo_redo_menu(state);
-    if (state.analytics) state.analytics->track("project_opened", json::Value::object());
+    if (state.export_session.analytics) state.export_session.analytics->track("project_opened", json::Value::object());
     remember_recent(state, path);
     if (!missing.empty()) {
         std::string names;

@@ -248,8 +248,8 @@ void escape_pressed(AppState& state) {
         close_preset_library(state);
     } else if (state.add_overlay_drawer_open) {
         close_add_overlay_drawer(state);
-    } else if (state.export_dialog) {
-        state.export_dialog.reset();
+    } else if (state.export_session.dialog) {
+        state.export_session.dialog.reset();
     } else if (state.expanded_overlay_entry) {
         state.expanded_overlay_entry.reset();
     } else {

@@ -173,12 +173,12 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     });
 
     state.has_unsaved_changes = true;
-    if (state.analytics) {
+    if (state.export_session.analytics) {
         json::Value p = json::Value::object();
         p.set("source", analytics_source(path));
         p.set("has_power", summary.has_power);
         p.set("has_heart_rate", summary.has_heart_rate);
-        state.analytics->track("telemetry_imported", std::move(p));
+        state.export_session.analytics->track("telemetry_imported", std::move(p));
     }
     if (!state.video_player) {
         if (summary_duration) state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);

@@ -217,10 +217,10 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     // The clips' players and readers are no snapshot's: the history starts after the import.
     handlers::undo::start_history_after_import(state);
     state.has_unsaved_changes = true;
-    if (state.analytics) {
+    if (state.export_session.analytics) {
         json::Value p = json::Value::object();
         p.set("batch_size", static_cast<std::uint64_t>(batch_size));  // failed files count too
-        state.analytics->track("video_imported", std::move(p));
+        state.export_session.analytics->track("video_imported", std::move(p));
     }
     handlers::sync::auto_sync_on_import(state);
     return Task::batch(std::move(gps_probes));

@@ -14,13 +14,12 @@
 #include <vector>
 
 #include "app/message/payload_types.h"
-#include "app/export_state/analytics_client.h"
-#include "app/export_state/export_state.h"
 #include "app/np_calculator.h"
 #include "app/camera_moves/move_library.h"
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
 #include "app/state/camera_edit_state.h"
+#include "app/state/export_session_state.h"
 #include "app/state/strava_session_state.h"
 #include "app/state/style_edit_state.h"
 #include "app/state/sync_view_state.h"
@@ -316,14 +315,7 @@ struct AppState {
     SegmentOverlayState segment_overlay;
     NpCalculator np_calculator;
 
-    // Export: the dialog and its preview copy, the run status, the service and its figures.
-    std::optional<ExportDialogState> export_dialog;
-    std::optional<OverlayCanvas> export_preview_canvas;
-    std::optional<Path> export_output_folder;  // the folder of this run's last export
-    ExportRunStatus export_status;
-    ExportServiceHandle export_service;  // created at the first export start
-    ExportPerfStats export_perf;
-    std::shared_ptr<AnalyticsClient> analytics;  // absent while analytics is off
+    ExportSessionState export_session;
 
     // Playback and audio
     std::optional<VideoPlayer> video_player;

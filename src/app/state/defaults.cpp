@@ -122,7 +122,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 
     s.legal_pages = handlers::legal::legal_pages_from_environment();
 
-    s.analytics = start_analytics();
+    s.export_session.analytics = start_analytics();
 
     s.timeline_canvas.set_playhead_centiseconds(ui.show_playhead_centiseconds);
     s.timeline_canvas.camera_keyframes = ui.camera_keyframes;

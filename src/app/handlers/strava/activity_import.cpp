@@ -203,10 +203,10 @@ void segments_loaded(AppState& state, const cs::event::SegmentsFound& found) {
     segment_tracking::update_segment_tracking(state);
     segment_tracking::sync_segments_to_timeline(state);
     clear_segment_selection(state);
-    if (state.analytics) {
+    if (state.export_session.analytics) {
         json::Value props = json::Value::object();
         props.set("segment_count", static_cast<std::uint64_t>(state.segments.size()));
-        state.analytics->track("segments_loaded", std::move(props));
+        state.export_session.analytics->track("segments_loaded", std::move(props));
     }
 }
 

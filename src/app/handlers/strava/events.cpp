@@ -44,7 +44,7 @@ void on_oauth(AppState& state, ev::OAuthCompleted& e) {
     }
     const auto tokens = std::get<cs::TokenResponse>(std::move(e.result));
     (void)cs::token_store::save_tokens(tokens);  // a refusing store keeps the sign-in for this run only
-    if (state.analytics) state.analytics->track("strava_connected", json::Value::object());
+    if (state.export_session.analytics) state.export_session.analytics->track("strava_connected", json::Value::object());
     const auto pending = state.strava.last_activity_id ? fmt::format("{}", *state.strava.last_activity_id) : "none";
     log::event(log::Level::Info, kTarget, "[OAUTH] Connection complete",
                {{"athlete_id", tokens.athlete.id}, {"pending_activity_id", pending}});

@@ -56,8 +56,8 @@ std::string panels(const AppState& s) {
         s.expanded_overlay_entry.has_value(), s.collapsed_categories.size(),
         s.inspector_open_sections.video_clip.size() + s.inspector_open_sections.telemetry_clip.size(), s.sidebar_option_flag,
         opt(s.selected_animation_track), s.collapsed_animation_tracks.size(), s.expanded_track_ids.size(), s.athletes_expanded,
-        s.athlete_rename.has_value(), s.athlete_name_edit, s.segment_view, static_cast<int>(s.segment_filter), opt(s.kelvo_preset_save),
-        s.kelvo_preset_name_input, s.kelvo_preset_description_input, s.kelvo_parameter_drafts.size(), s.kelvo_preset_library.size());
+        s.athlete_rename.has_value(), s.athlete_name_edit, s.segment_view, static_cast<int>(s.segment_filter), opt(s.kelvo.preset_save),
+        s.kelvo.preset_name_input, s.kelvo.preset_description_input, s.kelvo.parameter_drafts.size(), s.kelvo.preset_library.size());
 }
 
 std::string services(const AppState& s) {

@@ -20,6 +20,7 @@
 #include "app/state/animation_library_state.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/export_session_state.h"
+#include "app/state/kelvo_state.h"
 #include "app/state/strava_session_state.h"
 #include "app/state/style_edit_state.h"
 #include "app/state/sync_view_state.h"
@@ -354,14 +355,7 @@ struct AppState {
     bool keep_project_layout = false;
     project::overlay::KelvoOverlayList kelvo_overlays;
     project::overlay::KelvoClipList kelvo_timeline_clips;
-    // The texts of the Kelvo inspector's text fields, by overlay id + U+001F + override key.
-    std::unordered_map<std::string, std::string> kelvo_parameter_drafts;
-    // The Kelvo presets known to the editor; overlays that refer to a preset resolve through it.
-    std::vector<project::overlay::KelvoPresetRecord> kelvo_preset_library;
-    // The overlay whose "Save Kelvo Preset" dialog is open, and the dialog's two texts.
-    std::optional<std::string> kelvo_preset_save;
-    std::string kelvo_preset_name_input;
-    std::string kelvo_preset_description_input;
+    KelvoState kelvo;
     project::AnimationTrackStore animation_tracks;
     project_io::ProjectCarryOver project_carry_over;
     std::optional<MonoClock::time_point> last_autosave;  // of the last successful autosave

@@ -54,7 +54,7 @@ void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
     }
     if (auto unaligned = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_alignment(s, p); })) {
         Path path = *unaligned;
-        SharedRecording360 rig = s.recording_rigs.at(path);
+        SharedRecording360 rig = s.camera.rigs.at(path);
         out.push_back(Subscription::run(path_hash("align_lenses", path), [path, rig](auto send, std::stop_token stop) {
             reframe::align_lenses_job(path, rig, [&](Message m) { send(std::move(m)); }, stop);
         }));
@@ -67,14 +67,14 @@ void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
     const auto* clip = s.find_clip(*s.active_clip);
     if (!clip || !has_360(*clip)) return;
     const Path& path = clip->reframe->original;
-    auto rig = s.recording_rigs.find(path);
-    if (rig == s.recording_rigs.end()) return;
+    auto rig = s.camera.rigs.find(path);
+    if (rig == s.camera.rigs.end()) return;
     const double local = std::fmax(0.0, s.playhead_time - clip->timeline_start) + clip->source_in_or_zero();
     const double t = std::round(10.0 * local) / 10.0;  // std::round: half away from zero
     const std::uint8_t flag = clip->reframe->level_horizon ? 1 : 0;
     const std::uint64_t signature =
         move_pictures_signature(path, t, flag, reframe::camera_moves_for(s));
-    if (signature == s.last_move_pictures_signature) return;
+    if (signature == s.camera.last_move_pictures_signature) return;
     auto job = [path, shared = rig->second, signature, t, flag, moves = reframe::camera_moves_for(s)](
                    auto send, std::stop_token stop) {
         reframe::draw_move_pictures_job(path, shared, moves, signature, t, flag, [&](Message m) { send(std::move(m)); },
@@ -131,8 +131,8 @@ KeyContext key_context(const AppState& s) {
     c.selected_overlay = s.selected_overlay;
     if (auto e = s.timeline_canvas.key_message(ui::KeyPressed{ui::keys::Delete, {}}))
         c.timeline_delete = Message::Timeline{views::to_timeline_message(std::move(*e))};
-    c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.steer_take.has_value();
-    c.steering = s.steer_take.has_value() || s.camera.pending_steer_again.has_value();
+    c.dragging = s.list_drag.has_value() || s.sidebar_resize.has_value() || s.camera.steer_take.has_value();
+    c.steering = s.camera.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     c.moving_move = s.camera.move_drag.has_value();
     c.editor_open = s.screen == Screen::Editor;
     c.modal = views::modal_keys(s);
@@ -235,7 +235,7 @@ Subscription build_subscriptions(const AppState& s) {
     subs.push_back(Subscription::keyboard(
         [context = key_context(s)](const ui::KeyEvent& k) { return keyboard_message(k, context); }, "shortcuts"));
     if (s.sidebar_resize) subs.push_back(Subscription::events(map_sidebar_resize_input, "sidebar_resize"));
-    const bool steering = s.steer_take.has_value() || s.camera.pending_steer_again.has_value();
+    const bool steering = s.camera.steer_take.has_value() || s.camera.pending_steer_again.has_value();
     if (steering) {
         subs.push_back(Subscription::events(map_steering_input, "steering"));
         subs.push_back(Subscription::frames([](ui::Clock::time_point) -> Message {

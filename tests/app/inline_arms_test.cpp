@@ -254,12 +254,12 @@ TEST(PanelArms, CameraMovePreviewsReplaceThePictureMap) {
     const auto image = [](int w) { return ui::ImageHandle::from_rgba(w, 1, std::vector<std::uint8_t>(4 * w, 0)); };
     std::vector<camera_moves::MovePreviewResult> list{{a, image(1)}, {b, image(2)}, {a, image(3)}};
     update_dispatch(s, Message::CameraMovePreviewsRendered{list, 77});
-    ASSERT_EQ(s.camera_move_pictures.size(), 2u);
-    EXPECT_EQ(s.camera_move_pictures.at(a).get()->width, 3) << "the later duplicate wins";
-    EXPECT_EQ(s.last_move_pictures_signature, 77u);
+    ASSERT_EQ(s.camera.move_pictures.size(), 2u);
+    EXPECT_EQ(s.camera.move_pictures.at(a).get()->width, 3) << "the later duplicate wins";
+    EXPECT_EQ(s.camera.last_move_pictures_signature, 77u);
     update_dispatch(s, Message::CameraMovePreviewsRendered{{}, 78});
-    EXPECT_TRUE(s.camera_move_pictures.empty());
-    EXPECT_EQ(s.last_move_pictures_signature, 78u);
+    EXPECT_TRUE(s.camera.move_pictures.empty());
+    EXPECT_EQ(s.camera.last_move_pictures_signature, 78u);
 }
 
 TEST(PanelArms, KeyboardShortcutsDialogFollowsTheHiddenFlag) {

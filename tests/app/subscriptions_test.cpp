@@ -110,7 +110,7 @@ TEST(Subscriptions, ConditionalSourcesTable) {
          [](AppState& s) { s.video_player = testing::scripted_video_player(false, 5760, 2880), s.video_width = 5760; }, "timer:player_poll@33", true},
         {"sidebar resize", [](AppState& s) { s.sidebar_resize = SidebarResize{}; }, "events:sidebar_resize", true},
         {"list drag", [](AppState& s) { s.list_drag = OverlayListDrag{}; }, "events:list_drag", true},
-        {"steering take", [](AppState& s) { s.steer_take = timeline::camera_steer::SteerTake{}; }, "frames", true},
+        {"steering take", [](AppState& s) { s.camera.steer_take = timeline::camera_steer::SteerTake{}; }, "frames", true},
     };
     for (const auto& r : rows) {
         AppState s = fresh();
@@ -166,18 +166,18 @@ TEST(Subscriptions, RecordingJobsOneAtATime) {
     EXPECT_EQ(jobs(), 1);
     const auto read_b = keys();
     // The active clip's recording is read; another clip's unread recording still gets its read job.
-    s.recording_rigs["/r/b.insv"] = std::make_shared<const panoweld::rig::Rig>();
+    s.camera.rigs["/r/b.insv"] = std::make_shared<const panoweld::rig::Rig>();
     EXPECT_EQ(jobs(), 1);
     EXPECT_NE(keys(), read_b);
     // Every rig stored: the lens job for the active clip.
-    s.recording_rigs["/r/a.insv"] = std::make_shared<const panoweld::rig::Rig>();
+    s.camera.rigs["/r/a.insv"] = std::make_shared<const panoweld::rig::Rig>();
     const auto align_b = keys();
     EXPECT_EQ(align_b.size(), 1u);
-    s.aligned_recordings.insert("/r/b.insv");
+    s.camera.aligned_recordings.insert("/r/b.insv");
     const auto align_a = keys();
     EXPECT_EQ(align_a.size(), 1u);
     EXPECT_NE(align_a, align_b);
-    s.aligned_recordings.insert("/r/a.insv");
+    s.camera.aligned_recordings.insert("/r/a.insv");
     EXPECT_EQ(jobs(), 0);
 }
 

@@ -105,11 +105,11 @@ TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
         bool stitched;
     } cases[] = {
         {"no rig yet", [] {}, 2000, 1000, false},
-        {"a usable rig", [&] { s.recording_rigs[recording] = lens_rig(true); }, 2000, 1000, true},
-        {"a frame that is not two lenses", [&] { s.recording_rigs[recording] = lens_rig(true); }, 1920, 1080, false},
-        {"an unusable calibration", [&] { s.recording_rigs[recording] = lens_rig(false); }, 2000, 1000, false},
+        {"a usable rig", [&] { s.camera.rigs[recording] = lens_rig(true); }, 2000, 1000, true},
+        {"a frame that is not two lenses", [&] { s.camera.rigs[recording] = lens_rig(true); }, 1920, 1080, false},
+        {"an unusable calibration", [&] { s.camera.rigs[recording] = lens_rig(false); }, 2000, 1000, false},
         {"a regular clip", [&] {
-             s.recording_rigs[recording] = lens_rig(true);
+             s.camera.rigs[recording] = lens_rig(true);
              s.timeline.clips[0].reframe.reset();
          }, 2000, 1000, false},
     };
@@ -126,7 +126,7 @@ TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
         if (!stitch) continue;
         EXPECT_NEAR(stitch->fallback_t, 6.0, 1e-9);  // the media time at the playhead
         corvanta::video::rig_preview::PreviewSource want;
-        want.rig = s.recording_rigs.at(recording);
+        want.rig = s.camera.rigs.at(recording);
         want.reframe = reframe(0);
         want.shots = shots(0);
         want.lens_size = 1000;
@@ -140,14 +140,14 @@ TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
 }
 
 TEST_F(Camera360, APreviewedMoveLoopsInTheStitchedPreview) {
-    s.recording_rigs[recording] = lens_rig(true);
+    s.camera.rigs[recording] = lens_rig(true);
     MonoClock::time_point now{};
     s.now = [&] { return now; };
     playhead(1);
     camera(s, C::PreviewMove{timeline::NamedMove::LookBack, true});
     ASSERT_TRUE(s.camera.move_preview);
     corvanta::video::rig_preview::PreviewSource want;
-    want.rig = s.recording_rigs.at(recording);
+    want.rig = s.camera.rigs.at(recording);
     want.reframe = reframe(0);
     want.lens_size = 1000;
     want.previewed_shot = s.camera.move_preview->shot;

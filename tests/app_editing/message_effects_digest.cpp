@@ -35,7 +35,7 @@ std::string camera(const AppState& s) {
                        c.selection.shot, c.steer_mode, c.half_speed, c.picture.pointer_down, c.picture.needs_new_shot,
                        c.picture.last.has_value(), c.picture_menu.open, c.picture_menu.items.size(), c.move_drag.has_value(),
                        c.move_drag && c.move_drag->over_picture, c.move_preview.has_value(), c.copied_shot.has_value(),
-                       static_cast<int>(s.default_shot_move), s.previewed_move.has_value());
+                       static_cast<int>(s.camera.default_shot_move), s.camera.previewed_move.has_value());
 }
 
 std::string sync(const AppState& s) {
@@ -88,8 +88,8 @@ std::string inspector(const AppState& s) {
                        opt(lib.hovered), opt(lib.selected), tour.active_tour(), tour.step_index(),
                        anchor ? fmt::format("{},{},{},{}", anchor->x, anchor->y, anchor->width, anchor->height) : "-",
                        s.show_auto_sync_hint, s.show_auto_sync_failure_hint, s.window_width, s.window_height);
-    out += fmt::format("|pictures {} {}|360 {} {} {}", s.camera_move_pictures.size(), s.last_move_pictures_signature,
-                       s.recording_rigs.size(), s.failed_recordings.size(), s.aligned_recordings.size());
+    out += fmt::format("|pictures {} {}|360 {} {} {}", s.camera.move_pictures.size(), s.camera.last_move_pictures_signature,
+                       s.camera.rigs.size(), s.camera.failed_recordings.size(), s.camera.aligned_recordings.size());
     return out;
 }
 

@@ -256,8 +256,8 @@ TEST(ExportStart, A360RecordingWhoseCameraDataCouldNotBeReadIsRefusedAtOnceByNam
     clip.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
     s.timeline.clips = {clip};
     set_timeline(s, 5, 0, 5);
-    s.failed_recordings.insert(recording);
-    s.recording_failures[recording] = "EOF while parsing a list at line 1 column 27";
+    s.camera.failed_recordings.insert(recording);
+    s.camera.recording_failures[recording] = "EOF while parsing a list at line 1 column 27";
     start_export(s);
     const std::string want = "Can't export the 360 clip \"VID_20240601_101500_00_007.insv\": its camera data couldn't be read "
                              "(EOF while parsing a list at line 1 column 27).";

@@ -54,9 +54,9 @@ std::string missing_file_text(const fs::path& p) {
 // A 360 recording whose camera data could not be read cannot be stitched: said before any work.
 std::optional<std::string> unreadable_360_text(const AppState& state, const ex::ExportJob& job) {
     for (const auto& c : job.clips) {
-        if (c.kind != ex::ExportClip::Kind::Dual360 || c.rig || !c.recording_path || !state.failed_recordings.count(*c.recording_path)) continue;
-        const auto why = state.recording_failures.find(*c.recording_path);
-        const std::string cause = why != state.recording_failures.end() ? why->second : "the camera data is missing";
+        if (c.kind != ex::ExportClip::Kind::Dual360 || c.rig || !c.recording_path || !state.camera.failed_recordings.count(*c.recording_path)) continue;
+        const auto why = state.camera.recording_failures.find(*c.recording_path);
+        const std::string cause = why != state.camera.recording_failures.end() ? why->second : "the camera data is missing";
         return fmt::format("Can't export the 360 clip \"{}\": its camera data couldn't be read ({}).",
                            utf8_lossy(c.recording_path->filename().native()), cause);
     }
@@ -235,7 +235,7 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.graphics_backend = state.preferences.export_.graphics_backend;
     job.include_map = d.include_map;
     job.time_range = ex::TimeRange{a, b};
-    job.clips = export_clips(state.timeline, state.telemetry_offset, a, b, state.recording_rigs);
+    job.clips = export_clips(state.timeline, state.telemetry_offset, a, b, state.camera.rigs);
     job.segments = export_segments(state.segments);
     job.segment_theme = state.segment_overlay.theme;
     job.tracks = state.track_manager;

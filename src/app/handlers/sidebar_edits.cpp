@@ -230,7 +230,7 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
 
 void escape_pressed(AppState& state) {
     // A steering take is discarded and a Shot taken out by Steer Again goes back, before anything else.
-    if (state.steer_take || state.camera.pending_steer_again) {
+    if (state.camera.steer_take || state.camera.pending_steer_again) {
         steer::commit_steer_take(state, false);
         steer::stop_steering(state, true);
     } else if (state.list_drag) {

@@ -278,8 +278,6 @@ struct AppState {
     bool telemetry_export_as_csv = false;
     AnimationLibraryState animation_library;
     std::map<std::string, PreviewImage> animation_thumbnails;  // by library animation id
-    std::map<camera_moves::MoveKey, ui::ImageHandle> camera_move_pictures;
-    std::optional<camera_moves::MoveKey> previewed_move;  // the move being played on the ride
     bool keyboard_shortcuts_visible = false;
     bool show_about_dialog = false;
     bool athletes_expanded = false;
@@ -305,10 +303,7 @@ struct AppState {
     std::optional<ListViewport> list_viewport;
     PresetLibraryState presets;
     bool settings_modal_open = false;
-    // 360 steering
-    std::optional<timeline::camera_steer::SteerTake> steer_take;
-    timeline::ShotCurve default_shot_move = timeline::ShotCurve::Smooth;  // the Move of new Shots
-    CameraEditState camera;
+    CameraEditState camera;  // the 360 recordings, Shots, steering and Moves
 
     // Online services
     StravaSessionState strava;
@@ -326,11 +321,6 @@ struct AppState {
     MonoClock::time_point last_overlay_refresh{};
     DecodeErrorStats decode_error_stats;
 
-    // 360 recordings
-    std::map<Path, SharedRecording360> recording_rigs;
-    std::set<Path> failed_recordings, aligned_recordings;
-    std::map<Path, std::string> recording_failures;  // why each failed recording could not be read
-    std::uint64_t last_move_pictures_signature = 0;
 
     // ---- Project apply and build ------------------------------------------------------
     // Clips of the loaded project whose files could not be opened; written back on save.

@@ -80,8 +80,8 @@ ui::Element video_surface(const AppState& state) {
     }
     // A 360 recording is shown stitched or not at all: its two raw lenses are no picture to edit.
     if (const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
-        clip && clip->reframe && !state.recording_rigs.count(clip->reframe->original)) {
-        const bool failed = state.failed_recordings.count(clip->reframe->original) > 0;
+        clip && clip->reframe && !state.camera.rigs.count(clip->reframe->original)) {
+        const bool failed = state.camera.failed_recordings.count(clip->reframe->original) > 0;
         auto c = filled(look::label(failed ? "Couldn't read the 360 data in this recording" : "Preparing 360\xC2\xB0\xE2\x80\xA6", 0,
                                     look::kSecondary));
         c.center().id("preview.360_state");

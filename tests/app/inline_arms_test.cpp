@@ -336,7 +336,6 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
     for (auto& r : rows) {
         for (bool editing : {true, false}) {
             AppState s = settled();
-            s.race_goal_seconds = 5400;
             (s.*r.field) = EntryField{"123", editing};
             const std::string name = describe(r.cancel);
             update_dispatch(s, Message(r.cancel));
@@ -344,7 +343,6 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
             EXPECT_TRUE((s.*r.field).input.empty()) << name;
             EXPECT_FALSE(s.has_unsaved_changes) << name;
             EXPECT_FALSE(s.undo_manager.can_undo()) << name;
-            EXPECT_EQ(s.race_goal_seconds, 5400u) << name;
         }
     }
     for (auto [cancel, editor] : {std::pair{Message(StyleMessage::CancelGaugeNeonActivationSpeedEdit{}), &AppState::neon_speed_editor},
@@ -362,13 +360,11 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
 TEST(StyleArms, ClearRaceGoalTimeIsAStepOnlyWhenAGoalIsSet) {
     for (std::optional<std::uint32_t> goal : {std::optional<std::uint32_t>(3600), std::optional<std::uint32_t>()}) {
         AppState s = settled();
-        s.race_goal_seconds = goal;
         s.overlay_canvas.target_finish_seconds = goal;
         s.race_goal_time_input = EntryField{"1:00:00", true};
         update_dispatch(s, StyleMessage::ClearRaceGoalTime{});
         EXPECT_EQ(s.undo_manager.undo_label(),
                   goal ? std::optional<std::string>("Set Race Goal Time") : std::nullopt);
-        EXPECT_FALSE(s.race_goal_seconds);
         EXPECT_FALSE(s.overlay_canvas.target_finish_seconds);
         EXPECT_FALSE(s.race_goal_time_input.editing);
         EXPECT_TRUE(s.race_goal_time_input.input.empty());

@@ -121,8 +121,6 @@ void apply_active_clip_video_info(AppState& state) {
     clip->resolution = {state.video_player->width(), state.video_player->height()};
     state.active_video_path = clip->path;
     state.video_width = clip->resolution.width;
-    state.video_height = clip->resolution.height;
-    state.active_video_fps = clip->fps;
     set_canvas_video_size(state, clip->resolution.width, clip->resolution.height);
 }
 

@@ -442,8 +442,6 @@ namespace corvanta::app::handlers {
 void load_demo_project(AppState& state) {
     state.active_video_path = Path("demo_ride.mp4");
     state.video_width = 1920;
-    state.video_height = 1080;
-    state.active_video_fps = 30.0;
     state.primary_telemetry_name = "demo_ride.gpx";
     state.duration_seconds = 1200.0;
     state.screen = Screen::Editor;
@@ -469,7 +467,6 @@ void new_project(AppState& state) {
     state.active_video_path.reset();
     state.current_video_frame.reset();
     state.video_width = 1920;
-    state.video_height = 1080;
 
     state.telemetry_track.reset();
     state.primary_telemetry_name.reset();
@@ -504,7 +501,6 @@ void new_project(AppState& state) {
     state.selected_overlay.reset();
     state.selected_animation_clip.reset();
     state.inspector_open_sections = state::default_inspector_section_sets();
-    state.np_calculator = NpCalculator{};
     state.timeline_canvas.set_video_duration(0);
     state.timeline_canvas.set_export_range(0, 0);
     state.timeline_canvas.set_playhead(0);

@@ -159,7 +159,6 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     state.telemetry_offset = 0.0;
     state.timeline_canvas.set_legacy_telemetry_offset(0.0);
     state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
-    state.np_calculator = NpCalculator{};
 
     bool set_up = guarded(state, [&] {
         refresh_timeline_rows(state);

@@ -81,8 +81,6 @@ void make_preview(AppState& state, timeline::ClipId id, const Path& picked, Vide
     const auto* clip = state.find_clip(id);
     state.active_video_path = clip->path;
     state.video_width = clip->resolution.width;
-    state.video_height = clip->resolution.height;
-    state.active_video_fps = clip->fps;
     handlers::set_canvas_video_size(state, clip->resolution.width, clip->resolution.height);
     player.set_paused(true);
     state.video_player = std::move(player);

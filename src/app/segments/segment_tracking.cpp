@@ -64,7 +64,6 @@ void after_segments_changed(AppState& state) {
                                  [&](const auto& e) { return e.id == *state.selected_overlay; });
     if (it == elements.end() || !is_segment_kind(it->overlay_type)) return;
     state.selected_overlay.reset();
-    state.selected_overlay_flag = false;
     state.overlay_canvas.set_selected_overlay(std::nullopt);
     handlers::refresh_arrange_menu(state);
 }

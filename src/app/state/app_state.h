@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/message/payload_types.h"
-#include "app/np_calculator.h"
 #include "app/camera_moves/move_library.h"
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
@@ -99,20 +98,6 @@ struct InlineNumberEditor {
     bool open = false;
     std::optional<ElementId> element;
     std::string text;
-};
-
-struct TourOverlayStyle {
-    std::chrono::milliseconds transition{300};
-    bool enabled = true;
-    Color backdrop{0, 0, 0, 0.7f};
-    Color card{0.15f, 0.15f, 0.18f, 1};
-    Color title{1, 1, 1, 1};
-    Color text{0.78f, 0.78f, 0.82f, 1};
-    Color accent{1.0f, 0.42f, 0.21f, 1};
-    Color button_text{1, 1, 1, 1};
-    Color highlight{1, 1, 1, 0.3f};
-    float title_size = 12, heading_size = 18, body_size = 14, radius = 8, padding = 8;
-    bool flag_a = false, flag_b = true;
 };
 
 enum class DecodeErrorKind : std::uint8_t {
@@ -242,14 +227,13 @@ struct AppState {
     UndoManager undo_manager;
     std::optional<SportType> project_sport_type;
     std::uint8_t segment_view = 0;
-    std::uint32_t video_width = 1920, video_height = 1080;
+    std::uint32_t video_width = 1920;
     bool tracks_merged = false;
 
     // Editor views
     OverlayCanvas overlay_canvas{compositor::layout::overlay_layout::no_telemetry_default_layout()};
     ui::timeline::TimelineCanvas timeline_canvas;
     std::optional<ElementId> selected_overlay;
-    bool selected_overlay_flag = false;
     std::optional<WordPair> selected_animation_clip;  // (track id, clip id)
     bool layout_editing = false, animation_editing = false;
     float left_sidebar_width = 280, right_sidebar_width = 240;
@@ -274,7 +258,6 @@ struct AppState {
     std::string mini_map_rotation_input = "0";
     // The last Strava FTP sync's outcome ("FTP set to 250W", "Syncing from Strava..."); none before any.
     std::optional<std::string> ftp_sync_status;
-    std::optional<std::uint32_t> race_goal_seconds;
     bool telemetry_export_as_csv = false;
     AnimationLibraryState animation_library;
     std::map<std::string, PreviewImage> animation_thumbnails;  // by library animation id
@@ -287,7 +270,6 @@ struct AppState {
     StyleEditState style_edit;
     UiAnimations ui_animations;
     ui::TourManager tour_manager;
-    TourOverlayStyle tour_overlay;
     SyncViewState sync_view;
     // Overlay-list drag
     std::optional<OverlayListDrag> list_drag;
@@ -309,7 +291,6 @@ struct AppState {
     StravaSessionState strava;
     TileMapState tile_map;
     SegmentOverlayState segment_overlay;
-    NpCalculator np_calculator;
 
     ExportSessionState export_session;
 
@@ -353,7 +334,6 @@ struct AppState {
     // ---- editor loop: screen, notices, active video, preview players, project lifecycle ----
     Screen screen = Screen::Welcome;
     std::uint64_t notice_sequence = 0;
-    double active_video_fps = 30.0;
     std::optional<std::string> primary_telemetry_name;
     std::optional<Path> primary_telemetry_file;
     std::optional<telemetry::TelemetryPoint> current_sample;

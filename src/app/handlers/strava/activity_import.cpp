@@ -157,7 +157,6 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
 
     if (state.strava.connection.kind == StravaConnectionKind::LoadingActivity)
         state.strava.connection.kind = StravaConnectionKind::Connected;
-    state.np_calculator = NpCalculator{};
     canvas.set_training_stress_value(0, 0, false);
     canvas.set_training_stress_sample(std::nullopt);
 

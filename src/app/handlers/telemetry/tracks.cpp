@@ -65,7 +65,6 @@ void clear_telemetry_readouts(AppState& state) {
     canvas.set_ride_progress(0.0F);
     canvas.track_sport = 7;
     state.timeline_canvas.telemetry_offset = 0.0;
-    state.np_calculator = NpCalculator{};
     refresh_all_derived_profiles(state);
     compositor::layout::overlay_layout::disable_telemetry_overlays(canvas.layout_mut());
     canvas.invalidate();

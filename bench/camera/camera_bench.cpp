@@ -38,7 +38,7 @@ void send(app::AppState& s, C m) { (void)app::update_dispatch(s, app::Message{ap
 
 void BM_PointerMovedAiming(benchmark::State& state) {
     app::AppState& s = busy_360_state();
-    s.playback_state = app::PlaybackState::Paused;
+    s.playback.state = app::PlaybackState::Paused;
     s.playhead_time = 255.5;  // inside Shot 25
     send(s, C::PointerPressed{500, 300, 1920, 1080});
     float x = 500;
@@ -54,7 +54,7 @@ void BM_SteeringTick(benchmark::State& state) {
     app::AppState& s = busy_360_state();
     auto restart = [&] {
         s.camera.steer_take.reset();
-        s.playback_state = app::PlaybackState::Playing;
+        s.playback.state = app::PlaybackState::Playing;
         s.playhead_time = 600;  // after the last Shot: over a minute of room
         send(s, C::PointerPressed{500, 300, 1920, 1080});
         send(s, C::PointerMoved{900, 320});
@@ -75,13 +75,13 @@ void BM_SteeringTick(benchmark::State& state) {
     state.counters["samples"] = s.camera.steer_take ? static_cast<double>(s.camera.steer_take->samples.size()) : 0;
     state.counters["restarts"] = static_cast<double>(restarts);
     s.camera.steer_take.reset();
-    s.playback_state = app::PlaybackState::Paused;
+    s.playback.state = app::PlaybackState::Paused;
 }
 BENCHMARK(BM_SteeringTick)->Unit(benchmark::kMicrosecond);
 
 void BM_PlaceMoveOn50Shots(benchmark::State& state) {
     app::AppState& s = busy_360_state();
-    s.playback_state = app::PlaybackState::Paused;
+    s.playback.state = app::PlaybackState::Paused;
     const auto original = s.timeline.clips.front().reframe->shots;
     for (auto _ : state) {
         s.playhead_time = 255.5;  // replaces Shot 25: its snapshot, the new list and the lane

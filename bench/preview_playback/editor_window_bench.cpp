@@ -156,8 +156,8 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     };
     auto shown = std::make_shared<Shown>();
     gpu::set_before_present([shown](int, int) {
-        if (!shown->state || !shown->state->current_video_frame) return;
-        const auto& frame = *shown->state->current_video_frame;
+        if (!shown->state || !shown->state->playback.current_video_frame) return;
+        const auto& frame = *shown->state->playback.current_video_frame;
         const bool same = frame.position ? frame.position == shown->last_position : frame.bgra.get() == shown->last;
         if (same) return;
         shown->last = frame.bgra.get();

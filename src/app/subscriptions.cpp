@@ -194,10 +194,10 @@ bool list_autoscroll_active(const AppState& s) {
 }
 
 std::chrono::milliseconds player_poll_period(const AppState& s) {
-    const bool paused = !s.video_player || s.video_player->paused();
+    const bool paused = !s.playback.player || s.playback.player->paused();
     // A drag of the playhead or a seek in flight waits on the player: poll at the frame rate so
     // the sought picture shows, and the next seek goes, as soon as it is there.
-    const bool waiting_on_seek = s.is_scrubbing || s.seek.in_flight;
+    const bool waiting_on_seek = s.playback.is_scrubbing || s.playback.seek.in_flight;
     // A previewed Move loops on the wall clock: its picture changes while the player rests.
     if (paused && !s.camera.move_preview && !waiting_on_seek) return 100ms;
     if (s.video_width <= 2560) return 16ms;
@@ -253,9 +253,9 @@ Subscription build_subscriptions(const AppState& s) {
         // Keyed by the notice's number: a new notice starts a fresh timer.
         subs.push_back(Subscription::every(s.status_notice->action_message ? 8000ms : 3000ms, Message::NoticeExpired{},
                                            fmt::format("notice#{}", s.status_notice->sequence)));
-    if (!s.video_player && s.is_playing() && has_telemetry(s))
+    if (!s.playback.player && s.is_playing() && has_telemetry(s))
         subs.push_back(Subscription::every(33ms, Message::Playback{PlaybackMessage::TelemetryPlaybackTick{}}, "telemetry_clock"));
-    if (s.video_player)
+    if (s.playback.player)
         subs.push_back(Subscription::every(player_poll_period(s), Message::Playback{PlaybackMessage::VideoFrameTick{}}, "player_poll"));
     if (s.has_unsaved_changes && !export_in_progress(s))
         subs.push_back(Subscription::every(30000ms, Message::Project{ProjectMessage::AutosaveTick{}}, "autosave"));

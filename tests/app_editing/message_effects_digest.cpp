@@ -64,8 +64,8 @@ std::string services(const AppState& s) {
     const auto& st = s.strava.connection;
     return fmt::format("{} {} {} {} {} {} {} {}|", static_cast<int>(st.kind), st.error, st.loading_activities, st.year, st.month,
                        st.page, opt(st.selected_activity), s.strava.service != nullptr) +
-           fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path), static_cast<int>(s.playback_state), s.timecode_editing,
-                       s.timecode_input, s.audio_volume, s.audio_muted, s.update_status.index(), s.show_update_dialog,
+           fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path), static_cast<int>(s.playback.state), s.timecode_editing,
+                       s.timecode_input, s.playback.audio_volume, s.playback.audio_muted, s.update_status.index(), s.show_update_dialog,
                        s.show_whats_new, s.update_check_user_initiated, s.show_legal_dialog, s.show_crash_notice,
                        s.show_recovery_prompt, s.export_stop_question.has_value(), s.pending_unsaved_action.has_value(),
                        s.strava.loading, opt(s.export_session.output_folder), s.telemetry_export_as_csv);
@@ -108,7 +108,7 @@ std::string observable(const AppState& s) {
         s.selected_animation_clip ? fmt::format("{}:{}", s.selected_animation_clip->first, s.selected_animation_clip->second) : "-",
         opt(s.selected_telemetry_track), s.selected_clips.size(), s.timeline_context_menu ? s.timeline_context_menu->entries.size() : 0,
         s.pending_clip_removal ? fmt::format("{}", s.pending_clip_removal->clip) : "-", tc.pixels_per_second, tc.scroll_offset, tc.fit_request_,
-        s.playhead_time, s.is_scrubbing, tc.selection.clips.size(), tc.overlay_bars.size(), tc.segments.size(),
+        s.playhead_time, s.playback.is_scrubbing, tc.selection.clips.size(), tc.overlay_bars.size(), tc.segments.size(),
         tc.segments_collapsed, tc.animation_tracks.size(), s.sync_view.modal_open, s.status_notice ? s.status_notice->text : "-",
         opt(s.track_manager.primary_track_id), s.settings_modal_open, s.keyboard_shortcuts_visible, s.show_about_dialog,
         s.animation_library.open, s.presets.save_dialog_open, s.show_unsaved_dialog, s.left_sidebar_collapsed,

@@ -54,7 +54,7 @@ void prepare(Editor& e, std::string_view name) {
         s.timecode_editing = true;
         s.timecode_input = "00:05";
     }
-    if (name == "Playback(TelemetryPlaybackTick)") s.playback_state = PlaybackState::Playing;
+    if (name == "Playback(TelemetryPlaybackTick)") s.playback.state = PlaybackState::Playing;
     if (starts("Export(")) handlers::export_::dialog::open_export_dialog(s);
     if (name == "Export(CancelOverwrite)") s.export_session.dialog->job_state = ExportJobState::FileExists{"Ride"};
     if (name == "Project(OpenRecentProject)") s.preferences.recent_projects.emplace_back().path = test_file("gone.cvproj");

@@ -12,7 +12,7 @@ inline ui::Application<AppState, Message> real_player_editor() {
     auto app = corvanta::testing::editor_application();
     app.boot = [] {
         AppState s = editor_testing::editor_state();
-        s.open_player = [](const PlayerOpenRequest& r) { return player::open_preview_player(r); };
+        s.playback.open_player = [](const PlayerOpenRequest& r) { return player::open_preview_player(r); };
         s.show_legal_dialog = false;
         s.tour_manager.mark_completed("editor");
         return std::pair{std::move(s), Task::none()};

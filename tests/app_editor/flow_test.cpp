@@ -181,19 +181,19 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
         d.send(Message::VideoFilesSelected{PathList{clip}});
         d.send(Message::TelemetryFileSelected{make_gpx("loop.gpx", 60)});
         while (d.state().track_manager.entries.empty() && d.settle()) {}  // parsed off the UI thread
-        ASSERT_TRUE(d.state().video_player);
+        ASSERT_TRUE(d.state().playback.player);
         // The scripted player stands in for the video library's clock.
-        auto& player = testing::scripted(const_cast<VideoPlayer&>(*d.state().video_player));
+        auto& player = testing::scripted(const_cast<VideoPlayer&>(*d.state().playback.player));
 
         ASSERT_TRUE(d.click("transport.play"));  // the header's play button
-        EXPECT_EQ(d.state().playback_state, PlaybackState::Playing);
+        EXPECT_EQ(d.state().playback.state, PlaybackState::Playing);
         player.pos = 2.0;
         d.send(Message::Playback{PlaybackMessage::PlaybackTick{}});
         EXPECT_DOUBLE_EQ(d.state().playhead_time, 2.0);
         ASSERT_TRUE(d.state().overlay_canvas.current_sample);
         const auto distance_at_2s = d.state().overlay_canvas.current_sample->distance_m;
         ASSERT_TRUE(d.click("transport.play"));
-        EXPECT_EQ(d.state().playback_state, PlaybackState::Paused);
+        EXPECT_EQ(d.state().playback.state, PlaybackState::Paused);
 
         d.send(Message::Timeline{TimelineMessage::ScrubTo{6.5}});
         d.send(Message::Timeline{TimelineMessage::ScrubEnded{6.5}});

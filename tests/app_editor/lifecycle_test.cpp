@@ -65,7 +65,7 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
     project::load::open_recent_project(s, file);
     EXPECT_EQ(s.screen, Screen::Editor);
     ASSERT_EQ(s.timeline.clips.size(), 1u);
-    EXPECT_TRUE(s.video_player);
+    EXPECT_TRUE(s.playback.player);
     EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
     const auto* moved = [&]() -> const compositor::layout::OverlayElement* {

@@ -43,7 +43,7 @@ TEST_F(MenuJourney, ShortcutsWaitForTheEditorAndSaveFollowsItsItem) {
     press(d, 's', true);
     press(d, 's', true, true);
     EXPECT_FALSE(d.state().undo_manager.can_undo());
-    EXPECT_EQ(d.state().playback_state, PlaybackState::Stopped);
+    EXPECT_EQ(d.state().playback.state, PlaybackState::Stopped);
 
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }));

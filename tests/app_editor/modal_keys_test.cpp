@@ -92,14 +92,14 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
         dialog.open(d);
         ASSERT_TRUE(dialog.shown(d.state()));
         const bool left_collapsed = d.state().left_sidebar_collapsed;
-        const PlaybackState playback = d.state().playback_state;
+        const PlaybackState playback = d.state().playback.state;
         for (const auto& k : kEditorKeys) {
             press(d, k.key, k.ctrl, k.shift, k.alt);
             const AppState& s = d.state();
             EXPECT_TRUE(dialog.shown(s)) << k.name;
             EXPECT_EQ(s.undo_manager.undo_depth(), depth) << k.name;
             EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, out) << k.name;
-            EXPECT_EQ(s.playback_state, playback) << k.name;
+            EXPECT_EQ(s.playback.state, playback) << k.name;
             EXPECT_EQ(s.left_sidebar_collapsed, left_collapsed) << k.name;
             EXPECT_FALSE(s.show_unsaved_dialog) << k.name;
             EXPECT_EQ(s.timeline.clips.size(), 1u) << k.name;

@@ -129,8 +129,8 @@ TEST(ExportDialogOpen, NothingRememberedOpensAtUltraAndAudioComesFromTheRemember
     r.preferences.export_.last_settings = last;
     r.preferences.export_.output_dir = fs::path("/remembered");
     open_export_dialog(r, fixed_env(fs::path("/v")));
-    EXPECT_EQ(r.audio_volume, 1.0f);
-    EXPECT_TRUE(r.audio_muted);
+    EXPECT_EQ(r.playback.audio_volume, 1.0f);
+    EXPECT_TRUE(r.playback.audio_muted);
     EXPECT_EQ(r.export_session.dialog->output_folder, fs::path("/remembered"));
     EXPECT_EQ(r.export_session.output_folder, fs::path("/remembered"));
 }
@@ -151,11 +151,11 @@ TEST(ExportDialogOpen, InOutPointsPreselectTheRangeBeyondATolerance) {
 
 TEST(ExportDialogOpen, PausesPlaybackAndKeepsAPreviewCopy) {
     AppState s = base_state();
-    s.video_player = corvanta::testing::scripted_video_player(false, 1920, 1080);
-    s.playback_state = PlaybackState::Playing;
+    s.playback.player = corvanta::testing::scripted_video_player(false, 1920, 1080);
+    s.playback.state = PlaybackState::Playing;
     open_export_dialog(s, fixed_env(fs::path("/v")));
-    EXPECT_TRUE(s.video_player->paused());
-    EXPECT_EQ(s.playback_state, PlaybackState::Paused);
+    EXPECT_TRUE(s.playback.player->paused());
+    EXPECT_EQ(s.playback.state, PlaybackState::Paused);
     EXPECT_TRUE(s.export_session.preview_canvas);
 }
 
@@ -238,7 +238,7 @@ TEST(ComparisonFileName, SuffixBeforeTheLastExtensionOrAfterTheWholeName) {
 
 TEST(SaveExportPreferences, WritesFolderAndSettingsWithTheProjectAudio) {
     AppState s = base_state();
-    s.audio_volume = 0.4f;
+    s.playback.audio_volume = 0.4f;
     ExportDialogState d;
     d.output_folder = fs::path("/exports");
     d.format = ExportFormat::MovProRes;

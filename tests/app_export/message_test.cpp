@@ -80,10 +80,10 @@ TEST(ExportMessages, WithTheDialogClosedOnlyTheAudioPairActs) {
     const std::pair<float, float> volumes[] = {{1.7f, 1.0f}, {-0.2f, 0.0f}, {0.5f, 0.5f}, {NAN, 0.0f}};
     for (const auto& [in, out] : volumes) {
         handle_export_message(s, M::SetAudioVolume{in});
-        EXPECT_EQ(s.audio_volume, out) << in;
+        EXPECT_EQ(s.playback.audio_volume, out) << in;
     }
     handle_export_message(s, M::ToggleAudioMuted{});
-    EXPECT_TRUE(s.audio_muted);
+    EXPECT_TRUE(s.playback.audio_muted);
 }
 
 TEST(ExportMessages, StartAsksBeforeReplacingAndCancelKeepsTheSettings) {

@@ -106,7 +106,7 @@ TEST(ExportDialogView, OptionsFollowTheSettings) {
         {"sped up", [](AppState& s) { s.export_session.dialog->speed = 1; }, {"Muted for sped-up export"}, {"100%"}},
         {"ProRes has no size slider", [](AppState& s) { s.export_session.dialog->set_format(ExportFormat::MovProRes); },
          {".mov"}, {"File size"}},
-        {"volume rounds", [](AppState& s) { s.audio_volume = 0.057f; }, {"6%"}, {}},
+        {"volume rounds", [](AppState& s) { s.playback.audio_volume = 0.057f; }, {"6%"}, {}},
         {"PNG sequence", [](AppState& s) { s.export_session.dialog->set_format(ExportFormat::OverlayOnlyPngSequence); },
          {"FOLDER NAME", "/"}, {"FILENAME"}},
         {"no folder", [](AppState& s) { s.export_session.dialog->set_output_folder(std::nullopt); }, {"No folder selected"},
@@ -136,12 +136,12 @@ TEST(ExportDialogView, OptionsFollowTheSettings) {
 
 TEST(ExportDialogView, MutedVolumeSliderSendsNothingForExport) {
     AppState s = one_clip_state(scratch("view_muted"));
-    s.audio_muted = true;
+    s.playback.audio_muted = true;
     ViewHarness h(export_dialog(s, *s.export_session.dialog));
     auto sent = h.slide<Message>("export_volume", 0.3);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_TRUE(alternative_if<Message::Noop>(sent[0]));
-    s.audio_muted = false;
+    s.playback.audio_muted = false;
     ViewHarness live(export_dialog(s, *s.export_session.dialog));
     auto set = export_messages(live.slide<Message>("export_volume", 0.3));
     ASSERT_EQ(set.size(), 1u);

@@ -73,7 +73,7 @@ TEST(ColorChooser, AnsweredColourIsStoredCancelStoresNothing) {
         Driver d(rig.application({OverlayType::SpeedGauge}));
         const ElementId gauge = d.state().overlay_canvas.layout.elements[0].id;
         d.send(StyleMessage::ChooseGaugeFillColor{1, gauge});
-        EXPECT_EQ(d.state().playback_state, PlaybackState::Paused);
+        EXPECT_EQ(d.state().playback.state, PlaybackState::Paused);
         ASSERT_TRUE(d.settle());
         ASSERT_EQ(rig.asked->size(), 1u);
         EXPECT_EQ(rig.asked->at(0), (std::pair<std::string, std::string>{"Choose Gauge Fill End Color", "#6757FF"}));
@@ -134,7 +134,7 @@ TEST(ColorChooser, MissingElementNeitherPausesNorAsks) {
     d.send(StyleMessage::ChooseRetroPixelFireColor{ElementId::new_v4()});
     EXPECT_FALSE(d.settle(std::chrono::milliseconds(100)));
     EXPECT_TRUE(rig.asked->empty());
-    EXPECT_NE(d.state().playback_state, PlaybackState::Paused);
+    EXPECT_NE(d.state().playback.state, PlaybackState::Paused);
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ void open_export_dialog(AppState& state) { open_export_dialog(state, current_env
 
 void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     // 1. Playback stops while the user sets up the export.
-    if (state.video_player) state.video_player->set_paused(true);
-    if (state.playback_state == PlaybackState::Playing) state.playback_state = PlaybackState::Paused;
+    if (state.playback.player) state.playback.player->set_paused(true);
+    if (state.playback.state == PlaybackState::Playing) state.playback.state = PlaybackState::Paused;
 
     // 2. Base name from the project file.
     std::optional<std::string> base;
@@ -108,8 +108,8 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
         if (!has_clips && !is_overlay_only(d.format)) d.format = ExportFormat::OverlayOnlyProRes4444;
         if (d.preserve_hdr && d.format != ExportFormat::Mp4H265) d.format = ExportFormat::Mp4H265;
         d.refresh_output_path();
-        state.audio_volume = clamped_volume(last.audio_volume);
-        state.audio_muted = last.audio_muted;
+        state.playback.audio_volume = clamped_volume(last.audio_volume);
+        state.playback.audio_muted = last.audio_muted;
     }
 
     // 5. 360 clips gain nothing above 1080p.
@@ -159,8 +159,8 @@ void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
     last.map_orientation = dialog.map_orientation;
     last.overlay_fps = dialog.overlay_fps;
     last.preserve_hdr = dialog.preserve_hdr;
-    last.audio_volume = state.audio_volume;
-    last.audio_muted = state.audio_muted;
+    last.audio_volume = state.playback.audio_volume;
+    last.audio_muted = state.playback.audio_muted;
     prefs.last_settings = last;
     if (auto saved = preferences::save_preferences(state.preferences); !saved)
         log::event(log::Level::Warn, kTarget, "Failed to save export preferences", {{"error", saved.error().display()}});

@@ -143,10 +143,10 @@ Task handle_export_message(AppState& s, ExportMessage message) {
             } else if constexpr (std::is_same_v<T, M::ToggleSeparateComparisonExport>) {
                 if (d) d->separate_comparison = !d->separate_comparison;
             } else if constexpr (std::is_same_v<T, M::SetAudioVolume>) {
-                s.audio_volume = dialog::clamped_volume(m.volume);
+                s.playback.audio_volume = dialog::clamped_volume(m.volume);
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::ToggleAudioMuted>) {
-                s.audio_muted = !s.audio_muted;
+                s.playback.audio_muted = !s.playback.audio_muted;
                 remember_export_settings(s);
             } else if constexpr (std::is_same_v<T, M::ChooseOutputFolder>) {
                 if (!d) return Task::none();

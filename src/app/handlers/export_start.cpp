@@ -224,8 +224,8 @@ ex::ExportJob build_export_job(const AppState& state, const ExportDialogState& d
     job.speed_multiplier = speed_factor(d.speed);
     job.hardware_acceleration = d.hardware_acceleration;
     job.hdr = d.preserve_hdr;
-    job.audio_volume = dialog::clamped_volume(state.audio_volume);
-    job.audio_muted = state.audio_muted || d.speed != 0;
+    job.audio_volume = dialog::clamped_volume(state.playback.audio_volume);
+    job.audio_muted = state.playback.audio_muted || d.speed != 0;
     const auto& canvas = state.overlay_canvas;
     job.aspect_ratio = canvas_aspect_ratio(state);
     job.reframe_x = canvas.crop_focus.x;

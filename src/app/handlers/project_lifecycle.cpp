@@ -458,14 +458,14 @@ namespace corvanta::app::handlers::project::load {
 
 void new_project(AppState& state) {
     log::debug(kLoadTarget, "[NEW PROJECT] Starting new project, clearing video state");
-    release_player_in_background(state.video_player);
+    release_player_in_background(state.playback.player);
     log::debug(kLoadTarget, "[NEW PROJECT] Video cleared");
-    release_player_in_background(state.next_player);
-    release_player_in_background(state.retired_player);
-    state.next_player_clip.reset();
+    release_player_in_background(state.playback.next_player);
+    release_player_in_background(state.playback.retired_player);
+    state.playback.next_player_clip.reset();
 
     state.active_video_path.reset();
-    state.current_video_frame.reset();
+    state.playback.current_video_frame.reset();
     state.video_width = 1920;
 
     state.telemetry_track.reset();
@@ -479,11 +479,11 @@ void new_project(AppState& state) {
 
     timeline::operations::clear_timeline(state.timeline);
     state.active_clip.reset();
-    state.playback_state = PlaybackState::Stopped;
+    state.playback.state = PlaybackState::Stopped;
     state.playhead_time = 0;
     state.duration_seconds = 0;
-    state.seek = {};
-    state.is_scrubbing = false;
+    state.playback.seek = {};
+    state.playback.is_scrubbing = false;
 
     // The export service goes with the project: cancelled first, so its teardown never waits on
     // a job that is paused or blocked on a full event channel.

@@ -175,10 +175,10 @@ void stop_steering(AppState& state, bool notify) {
 
 void set_playback_speed(AppState& state) {
     const double speed = half_speed_applies(state) ? 0.5 : 1.0;
-    if (!state.video_player) return;
-    const double current = state.video_player->speed().value_or(1.0);
+    if (!state.playback.player) return;
+    const double current = state.playback.player->speed().value_or(1.0);
     if (std::fabs(current - speed) < 1e-6) return;
-    if (auto set = state.video_player->set_speed(speed); !set)
+    if (auto set = state.playback.player->set_speed(speed); !set)
         log::event(log::Level::Warn, kTarget, "could not change the playback speed",
                    {{"error", set.error().message}, {"speed", std::to_string(speed)}});
     audio::apply_audio_to_player(state);

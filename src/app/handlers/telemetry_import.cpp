@@ -179,7 +179,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         p.set("has_heart_rate", summary.has_heart_rate);
         state.export_session.analytics->track("telemetry_imported", std::move(p));
     }
-    if (!state.video_player) {
+    if (!state.playback.player) {
         if (summary_duration) state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);
         else if (state.duration_seconds < 0) state.duration_seconds = 0;
         state.timeline_canvas.set_video_duration(state.duration_seconds);

@@ -42,6 +42,7 @@
 #include "telemetry/track_manager.h"
 #include "app/state/derived_profiles.h"
 #include "app/state/map_composition.h"
+#include "app/state/playback_session.h"
 #include "ui/timeline/canvas_state.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
@@ -100,21 +101,6 @@ struct InlineNumberEditor {
     std::string text;
 };
 
-enum class DecodeErrorKind : std::uint8_t {
-    UnsupportedCodec, CorruptContainer, MissingMoov, IoError, FormatNegotiation, Unknown
-};
-
-// The video decode errors of this run, summed up in one event when the program closes.
-struct DecodeErrorStats {
-    std::uint32_t total = 0;
-    std::optional<DecodeErrorKind> first_kind;
-    std::optional<std::string> first_container;  // the first failing file's extension
-    MonoClock::time_point session_start{};
-    std::optional<MonoClock::time_point> first_error, last_error;
-};
-
-enum class PlaybackState : std::uint8_t { Stopped, Playing, Paused };
-
 // ---- editor loop -------------------------------------------------------------------------
 enum class Screen : std::uint8_t { Welcome = 0, Editor = 1 };
 
@@ -123,21 +109,6 @@ struct UnsavedChangesAction {
     enum class Kind : std::uint8_t { NewProject, CloseWindow, OpenProject };
     Kind kind = Kind::NewProject;
     std::optional<Path> project;  // OpenProject: the project to open
-};
-
-// The playhead seeks of the preview player: the one in flight and the latest scrub target.
-struct PreviewSeek {
-    bool in_flight = false;
-    bool coarse = false;
-    std::optional<double> in_flight_target;
-    std::optional<double> pending_target;
-    bool resume_after = false;
-    // Where the data of a file cut short ends (its media time), once a seek found that end.
-    struct ReadableEnd {
-        Path path;
-        std::optional<double> media_time;
-    };
-    std::optional<ReadableEnd> readable_end;
 };
 
 // The single clip selected on the timeline: a video clip, or the telemetry clip.
@@ -294,13 +265,7 @@ struct AppState {
 
     ExportSessionState export_session;
 
-    // Playback and audio
-    std::optional<VideoPlayer> video_player;
-    PlaybackState playback_state = PlaybackState::Stopped;
-    float audio_volume = 1.0f;
-    bool audio_muted = false;
-    MonoClock::time_point last_overlay_refresh{};
-    DecodeErrorStats decode_error_stats;
+    PlaybackSession playback;
 
 
     // ---- Project apply and build ------------------------------------------------------
@@ -339,14 +304,6 @@ struct AppState {
     std::optional<telemetry::TelemetryPoint> current_sample;
     DerivedProfiles derived_profiles;
     double duration_seconds = 0.0;  // the playable length of the timeline
-    std::optional<VideoPlayer> next_player;
-    std::optional<timeline::ClipId> next_player_clip;
-    std::optional<VideoPlayer> retired_player;
-    PlayerOpener open_player;  // the program's player; tests script their own
-    bool preview_software_decode = false;
-    SharedVideoFrame current_video_frame;
-    PreviewSeek seek;
-    bool is_scrubbing = false;
     std::optional<PendingClipRemoval> pending_clip_removal;
     bool timecode_editing = false;
     std::string timecode_input;
@@ -366,7 +323,7 @@ struct AppState {
         std::string eula, privacy_policy, terms;
     } legal_pages;
 
-    bool is_playing() const { return playback_state == PlaybackState::Playing; }
+    bool is_playing() const { return playback.state == PlaybackState::Playing; }
     const timeline::Clip* find_clip(ClipId id) const;
 };
 

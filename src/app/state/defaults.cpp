@@ -138,8 +138,8 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
         log::debug(kTarget, "Updater not available in development mode");
 
     const auto now = MonoClock::now();
-    s.last_overlay_refresh = now;
-    s.decode_error_stats.session_start = now;
+    s.playback.last_overlay_refresh = now;
+    s.playback.decode_error_stats.session_start = now;
 
     // Disconnected until the full start-up reads the saved sign-in (build_initial_state).
     s.strava.connection = StravaConnection{};

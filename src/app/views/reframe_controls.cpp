@@ -246,7 +246,7 @@ std::string looking_label(const AppState& state) {
 std::vector<ui::Element> reframe_layers(const AppState& state) {
     std::vector<ui::Element> layers;
     const auto* clip = active_360(state);
-    if (!clip || !state.video_player) return layers;
+    if (!clip || !state.playback.player) return layers;
     // A recording whose camera data could not be read takes no camera edits: nothing to offer.
     const auto& recording = clip->reframe->original;
     if (!state.camera.rigs.count(recording) && state.camera.failed_recordings.count(recording)) return layers;

@@ -112,7 +112,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
 
     const auto duration = track.duration_seconds();
     state.primary_telemetry_name = "Strava: " + activity.name;
-    if (!state.video_player) {
+    if (!state.playback.player) {
         state.duration_seconds = std::fmax(state.duration_seconds, duration.value_or(0.0));
         state.timeline_canvas.set_video_duration(state.duration_seconds);
         state.timeline_canvas.set_export_range(0, state.duration_seconds);

@@ -12,7 +12,7 @@
 #include "app/handlers/undo.h"
 #include "app/handlers/video_import.h"
 #include "app/project_io/document.h"
-#include "app/project_io/project_state.h"
+#include "app/steps/project_state.h"
 #include "app/state/defaults.h"
 #include "app/tasks/file_dialogs.h"
 #include "core/log.h"

@@ -24,7 +24,7 @@
 #include "app/state/style_edit_state.h"
 #include "app/state/sync_view_state.h"
 #include "app/state/tile_map_state.h"
-#include "app/project_io/project_state.h"
+#include "app/steps/project_state.h"
 #include "app/segments/strava_segment.h"
 #include "app/player/video_player.h"
 #include "app/ui_animations.h"

@@ -88,7 +88,7 @@ void BM_PlaceMoveOn50Shots(benchmark::State& state) {
         send(s, C::ApplyMove{timeline::NamedMove::Glance});
         state.PauseTiming();
         s.timeline.clips.front().reframe->shots = original;
-        s.undo_manager.clear();
+        s.lifecycle.undo_manager.clear();
         state.ResumeTiming();
     }
 }

@@ -102,7 +102,7 @@ void BM_MergeRefreshParts(benchmark::State& state) {
         auto t1 = Clock::now();
         app::handlers::refresh_all_derived_profiles(s);
         auto t2 = Clock::now();
-        s.undo_tracks_cache.reset();  // as after a merge: the rows need a fresh shared copy
+        s.lifecycle.undo_tracks_cache.reset();  // as after a merge: the rows need a fresh shared copy
         app::handlers::refresh_timeline_rows(s);
         auto t3 = Clock::now();
         app::segment_tracking::sync_segments_to_timeline(s);
@@ -208,7 +208,7 @@ void BM_ApplyFiveHourStravaActivity(benchmark::State& state) {
         state.PauseTiming();
         s.track_manager = before;
         s.overlay_canvas = fresh_canvas;
-        s.undo_manager = app::UndoManager{};
+        s.lifecycle.undo_manager = app::UndoManager{};
         state.ResumeTiming();
         app::handlers::strava::import::activity_loaded(s, activity, streams);
         benchmark::DoNotOptimize(s.track_manager.entries.size());

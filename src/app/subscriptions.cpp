@@ -257,7 +257,7 @@ Subscription build_subscriptions(const AppState& s) {
         subs.push_back(Subscription::every(33ms, Message::Playback{PlaybackMessage::TelemetryPlaybackTick{}}, "telemetry_clock"));
     if (s.playback.player)
         subs.push_back(Subscription::every(player_poll_period(s), Message::Playback{PlaybackMessage::VideoFrameTick{}}, "player_poll"));
-    if (s.has_unsaved_changes && !export_in_progress(s))
+    if (s.lifecycle.has_unsaved_changes && !export_in_progress(s))
         subs.push_back(Subscription::every(30000ms, Message::Project{ProjectMessage::AutosaveTick{}}, "autosave"));
 
     return Subscription::batch(std::move(subs));

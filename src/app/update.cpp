@@ -86,10 +86,10 @@ Task common_ending(AppState& state) {
 
 Task update_dispatch(AppState& state, Message message) {
     if (!state.native_menu_installed) run_one_time_setup(state);
-    if (!state.saved_document_taken) project_io::take_first_baseline(state);
+    if (!state.lifecycle.saved_document_taken) project_io::take_first_baseline(state);
 
     if (!keeps_continuous_edit(message)) {
-        state.continuous_edit_snapshot_taken = false;
+        state.lifecycle.continuous_edit_snapshot_taken = false;
         // A drag let go sends nothing: its step is kept or dropped here, before the next command
         // adds a step of its own that must stand or go by itself.
         handlers::undo::close_undo_gesture(state);
@@ -108,7 +108,7 @@ Task update_dispatch(AppState& state, Message message) {
             panic("a message without an alternative reached the dispatcher");
     }
     // A discrete step is never continued by the message after it.
-    if (closes_continuous_edit(message)) state.continuous_edit_snapshot_taken = false;
+    if (closes_continuous_edit(message)) state.lifecycle.continuous_edit_snapshot_taken = false;
     // One rule for every edit: a step stands only when its gesture changed the document, and the
     // unsaved mark is exactly "the document differs from the one saved or opened".
     if (!leaves_undo_gesture_open(message)) handlers::undo::close_undo_gesture(state);

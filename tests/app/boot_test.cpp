@@ -50,11 +50,11 @@ TEST(Boot, CrashNoticeAndRecoveryPromptAreNeverBothSet) {
             std::ofstream(autosave) << "{}";
         }
         AppState s = state::defaults::build_initial_state_from({}, r.crashed);
-        EXPECT_EQ(s.show_recovery_prompt, r.recovery);
-        EXPECT_EQ(s.show_crash_notice, r.crash_notice);
+        EXPECT_EQ(s.lifecycle.show_recovery_prompt, r.recovery);
+        EXPECT_EQ(s.lifecycle.show_crash_notice, r.crash_notice);
         if (r.autosave) {
-            ASSERT_TRUE(s.pending_autosave_recovery);
-            EXPECT_EQ(s.pending_autosave_recovery->saved_text.rfind("Last saved: ", 0), 0u);
+            ASSERT_TRUE(s.lifecycle.pending_autosave_recovery);
+            EXPECT_EQ(s.lifecycle.pending_autosave_recovery->saved_text.rfind("Last saved: ", 0), 0u);
         }
     }
     std::filesystem::remove(autosave);
@@ -92,8 +92,8 @@ TEST(Boot, SavedStravaSignInStartsConnectedOnTheCurrentMonth) {
 TEST(WindowTitle, UntitledSavedAndDirty) {
     AppState s;
     EXPECT_EQ(window_title(s), "Untitled \u2014 Corvanta");
-    s.project_path = "/rides/alps.cvproj";
-    s.has_unsaved_changes = true;
+    s.lifecycle.project_path = "/rides/alps.cvproj";
+    s.lifecycle.has_unsaved_changes = true;
     EXPECT_EQ(window_title(s), "alps \u2022 \u2014 Corvanta");
 }
 

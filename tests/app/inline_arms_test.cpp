@@ -55,22 +55,22 @@ TEST(SegmentProjectArms, SportTypeMarksTheProjectDirtyOnlyWhenItChanges) {
         s.project_sport_type = r.before;
         s.overlay_canvas.activity_sport = sport_number(r.before);
         update_dispatch(s, Message::Project{ProjectMessage::SetSportType{r.sent}});
-        EXPECT_EQ(s.has_unsaved_changes, r.dirty) << r.name;
+        EXPECT_EQ(s.lifecycle.has_unsaved_changes, r.dirty) << r.name;
         EXPECT_EQ(s.project_sport_type, r.sent) << r.name;
         EXPECT_EQ(s.overlay_canvas.activity_sport, sport_number(r.sent)) << r.name;
-        EXPECT_TRUE(s.undo_manager.undo_label() == std::nullopt) << r.name << ": no undo entry";
+        EXPECT_TRUE(s.lifecycle.undo_manager.undo_label() == std::nullopt) << r.name << ": no undo entry";
     }
 }
 
 TEST(SegmentProjectArms, CopyDiagnosticInfoWritesTheClipboardAndShowsTheNotice) {
     for (bool crash_notice : {true, false}) {
         AppState s = settled();
-        s.show_crash_notice = crash_notice;
+        s.lifecycle.show_crash_notice = crash_notice;
         Task t = update_dispatch(s, Message::Project{ProjectMessage::CopyDiagnosticInfo{}});
         ASSERT_EQ(t.actions().size(), 1u);
         EXPECT_EQ(t.actions()[0].kind, ui::detail::TaskAction::Kind::ClipboardWrite);
         EXPECT_EQ(t.actions()[0].text, logging::diagnostic_info_text());
-        EXPECT_FALSE(s.show_crash_notice);
+        EXPECT_FALSE(s.lifecycle.show_crash_notice);
         ASSERT_TRUE(s.status_notice);
         EXPECT_EQ(s.status_notice->text, "Diagnostic info copied to clipboard");
     }
@@ -79,13 +79,13 @@ TEST(SegmentProjectArms, CopyDiagnosticInfoWritesTheClipboardAndShowsTheNotice) 
 TEST(SegmentProjectArms, SegmentViewCrashNoticeAndCancelledOpenTouchOnlyTheirField) {
     test::LogCapture log;
     AppState s = settled();
-    s.show_crash_notice = true;
+    s.lifecycle.show_crash_notice = true;
     update_dispatch(s, Message::Segments{SegmentMessage::SetSegmentView{2}});
     update_dispatch(s, Message::Project{ProjectMessage::DismissCrashNotice{}});
     update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{std::nullopt}});
     EXPECT_EQ(s.segment_view, 2);
-    EXPECT_FALSE(s.show_crash_notice);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.show_crash_notice);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(handler_called(log, "app::handlers::project::load::load_project_from_path"));
     update_dispatch(s, Message::Project{ProjectMessage::ProjectFileSelected{Path("ride.cvproj")}});
     ASSERT_TRUE(s.status_notice);  // the load ran and could not read the file
@@ -199,15 +199,15 @@ TEST(PanelArms, AthleteVisibilityFlipsTheEntryWithoutAnUndoEntry) {
     update_dispatch(s, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});
     EXPECT_FALSE(s.track_manager.entries[1].enabled);
     EXPECT_TRUE(s.track_manager.entries[0].enabled);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     update_dispatch(s, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});
     EXPECT_TRUE(s.track_manager.entries[1].enabled);
-    EXPECT_FALSE(s.has_unsaved_changes);  // back as it was
-    EXPECT_FALSE(s.undo_manager.can_undo());
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);  // back as it was
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
 
     AppState other = settled(true);
     update_dispatch(other, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});  // no such entry
-    EXPECT_FALSE(other.has_unsaved_changes);
+    EXPECT_FALSE(other.lifecycle.has_unsaved_changes);
 }
 
 TEST(PanelArms, ShowWelcomeTourRestartsFromTheFirstStep) {
@@ -310,13 +310,13 @@ TEST(StyleArms, PickedRowsDropACancelledChooser) {
         {
             AppState s = with_gauge();
             update_dispatch(s, r.without);
-            EXPECT_FALSE(s.undo_manager.can_undo()) << r.handler;
-            EXPECT_FALSE(s.has_unsaved_changes) << r.handler;
+            EXPECT_FALSE(s.lifecycle.undo_manager.can_undo()) << r.handler;
+            EXPECT_FALSE(s.lifecycle.has_unsaved_changes) << r.handler;
         }
         AppState s = with_gauge();
         update_dispatch(s, r.with);
-        EXPECT_TRUE(s.undo_manager.can_undo()) << r.handler;
-        EXPECT_TRUE(s.has_unsaved_changes) << r.handler;
+        EXPECT_TRUE(s.lifecycle.undo_manager.can_undo()) << r.handler;
+        EXPECT_TRUE(s.lifecycle.has_unsaved_changes) << r.handler;
     }
 }
 
@@ -341,8 +341,8 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
             update_dispatch(s, Message(r.cancel));
             EXPECT_FALSE((s.*r.field).editing) << name;
             EXPECT_TRUE((s.*r.field).input.empty()) << name;
-            EXPECT_FALSE(s.has_unsaved_changes) << name;
-            EXPECT_FALSE(s.undo_manager.can_undo()) << name;
+            EXPECT_FALSE(s.lifecycle.has_unsaved_changes) << name;
+            EXPECT_FALSE(s.lifecycle.undo_manager.can_undo()) << name;
         }
     }
     for (auto [cancel, editor] : {std::pair{Message(StyleMessage::CancelGaugeNeonActivationSpeedEdit{}), &AppState::neon_speed_editor},
@@ -352,7 +352,7 @@ TEST(StyleArms, CancelArmsCloseTheirFieldAndChangeNothingElse) {
         update_dispatch(s, std::move(cancel));
         EXPECT_FALSE((s.*editor).open);
         EXPECT_TRUE((s.*editor).text.empty());
-        EXPECT_FALSE(s.has_unsaved_changes);
+        EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     }
 }
 
@@ -363,12 +363,12 @@ TEST(StyleArms, ClearRaceGoalTimeIsAStepOnlyWhenAGoalIsSet) {
         s.overlay_canvas.target_finish_seconds = goal;
         s.race_goal_time_input = EntryField{"1:00:00", true};
         update_dispatch(s, StyleMessage::ClearRaceGoalTime{});
-        EXPECT_EQ(s.undo_manager.undo_label(),
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(),
                   goal ? std::optional<std::string>("Set Race Goal Time") : std::nullopt);
         EXPECT_FALSE(s.overlay_canvas.target_finish_seconds);
         EXPECT_FALSE(s.race_goal_time_input.editing);
         EXPECT_TRUE(s.race_goal_time_input.input.empty());
-        EXPECT_EQ(s.has_unsaved_changes, goal.has_value());
+        EXPECT_EQ(s.lifecycle.has_unsaved_changes, goal.has_value());
     }
 }
 
@@ -392,7 +392,7 @@ TEST(StyleArms, ACommitOnAClosedFieldDoesNothing) {
             AppState s = settled();
             (s.*r.field) = EntryField{r.text, editing};
             update_dispatch(s, Message(r.commit));
-            EXPECT_EQ(s.undo_manager.can_undo(), editing) << r.text << (editing ? " open" : " closed");
+            EXPECT_EQ(s.lifecycle.undo_manager.can_undo(), editing) << r.text << (editing ? " open" : " closed");
             EXPECT_FALSE((s.*r.field).editing) << r.text;
         }
     }
@@ -407,7 +407,7 @@ TEST(StyleArms, ModeTogglesPassTheNegatedKindWideValue) {
         update_dispatch(s, StyleMessage::ToggleDurationMode{});
         EXPECT_EQ(s.overlay_canvas.styles.distance_show_remaining, !remaining);
         EXPECT_EQ(s.overlay_canvas.styles.duration_show_remaining, remaining);
-        EXPECT_EQ(s.undo_manager.undo_depth(), 2u);
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);
     }
 }
 

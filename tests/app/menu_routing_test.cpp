@@ -79,7 +79,7 @@ TEST_F(MenuRouting, UndoKeyReachesTheMenuOnceAndNothingElse) {
     ASSERT_TRUE(corvanta::testing::run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && s.playback.player; }));
     d.key(ui::keys::Right);  // a skip forward, then the In point there: one undo step
     d.key('i');
-    ASSERT_TRUE(d.state().undo_manager.can_undo());
+    ASSERT_TRUE(d.state().lifecycle.undo_manager.can_undo());
     ASSERT_TRUE(menu::installed_menu()->undo.enabled);
 
     press(d, 'z', false);

@@ -70,13 +70,13 @@ TEST(Subscriptions, ConditionalSourcesTable) {
         bool present;
     };
     const Row rows[] = {
-        {"unsaved, no export", [](AppState& s) { s.has_unsaved_changes = true; }, "timer:autosave@30000", true},
+        {"unsaved, no export", [](AppState& s) { s.lifecycle.has_unsaved_changes = true; }, "timer:autosave@30000", true},
         {"unsaved, export running",
-         [](AppState& s) { s.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Running{}; }, "timer:autosave@30000", false},
+         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Running{}; }, "timer:autosave@30000", false},
         {"unsaved, export paused",
-         [](AppState& s) { s.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Paused{}; }, "timer:autosave@30000", false},
+         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Paused{}; }, "timer:autosave@30000", false},
         {"unsaved, export finished",
-         [](AppState& s) { s.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Completed{}; }, "timer:autosave@30000", true},
+         [](AppState& s) { s.lifecycle.has_unsaved_changes = true, s.export_session.status = ExportRunStatus::Completed{}; }, "timer:autosave@30000", true},
         {"export running", [](AppState& s) { s.export_session.status = ExportRunStatus::Running{}; }, "timer:export_poll@50", true},
         {"export paused", [](AppState& s) { s.export_session.status = ExportRunStatus::Paused{}; }, "timer:export_poll@50", true},
         {"export failed", [](AppState& s) { s.export_session.status = ExportRunStatus::Failed{"x"}; }, "timer:export_poll@50", false},

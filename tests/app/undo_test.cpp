@@ -111,15 +111,15 @@ TEST_F(UndoHandlers, UnsavedMarkFollowsTheDocumentThroughUndoAndRedo) {
     handlers::undo::push_undo_snapshot(s, "Remove Clip");  // the state before the edit
     s.timeline.clips.clear();
     project_io::refresh_unsaved_mark(s);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
 
     update_dispatch(s, Message::Undo{});
     EXPECT_EQ(s.timeline.clips.size(), 1u);
-    EXPECT_FALSE(s.has_unsaved_changes);  // back at the state the project was saved in
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);  // back at the state the project was saved in
 
     update_dispatch(s, Message::Redo{});
     EXPECT_TRUE(s.timeline.clips.empty());
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
 }
 
 // A drag sends nothing when let go: the command after it is a step of its own, kept only when it
@@ -133,8 +133,8 @@ TEST_F(UndoHandlers, ACommandAfterADragIsJudgedByItself) {
     project_io::mark_document_saved(s);
     update_dispatch(s, Message::Timeline{TimelineMessage{TimelineMessage::SetExportRange{0, 5}}});  // the Out bracket dragged in
     update_dispatch(s, Message::NudgeOffset{0.0});  // a nudge by nothing
-    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Trim Video");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Trim Video");
 }
 
 TEST_F(UndoHandlers, UndoWithNothingToUndoStillRefreshesAndReturnsNoTask) {

@@ -92,13 +92,13 @@ TEST(ContinuousEdit, KeepTableKeepsTheFlagEverythingElseClearsIt) {
 
 TEST(ContinuousEdit, UpdateClearsTheFlagOnlyForOtherMessages) {
     AppState s = settled_state();
-    s.continuous_edit_snapshot_taken = true;  // a slider pushed its one snapshot
+    s.lifecycle.continuous_edit_snapshot_taken = true;  // a slider pushed its one snapshot
     update_dispatch(s, Message::AnimationTick{});
     update_dispatch(s, Message::Noop{});
     update_dispatch(s, Message::Strava{StravaMessage::Tick{}});
-    EXPECT_TRUE(s.continuous_edit_snapshot_taken);
+    EXPECT_TRUE(s.lifecycle.continuous_edit_snapshot_taken);
     update_dispatch(s, StyleMessage::ToggleUnits{});  // a click on another control
-    EXPECT_FALSE(s.continuous_edit_snapshot_taken);
+    EXPECT_FALSE(s.lifecycle.continuous_edit_snapshot_taken);
 }
 
 class FirstMessage : public ::testing::Test {
@@ -125,10 +125,10 @@ preferences::AppPreferences accepted_prefs() {
 TEST_F(FirstMessage, RunsOnceWhateverTheMessageAndInstallsTheMenu) {
     AppState s = state::defaults::build_initial_state_from(accepted_prefs(), false);
     s.preferences.last_seen_version = "1.7.12";
-    s.continuous_edit_snapshot_taken = true;
+    s.lifecycle.continuous_edit_snapshot_taken = true;
     update_dispatch(s, Message::AnimationTick{});  // a timer tick first
     EXPECT_TRUE(s.native_menu_installed);
-    EXPECT_TRUE(s.continuous_edit_snapshot_taken);
+    EXPECT_TRUE(s.lifecycle.continuous_edit_snapshot_taken);
     ASSERT_NE(menu::menu_record(), nullptr);
     ASSERT_NE(menu::installed_menu(), nullptr);
     EXPECT_NE(s.system_font_families, nullptr);
@@ -223,10 +223,10 @@ TEST(CloseRequest, ClosesWhenSavedAndAsksWhenNot) {
     ASSERT_EQ(t.actions().size(), 1u);
     EXPECT_EQ(t.actions().front().kind, ui::detail::TaskAction::Kind::CloseWindow);
 
-    s.has_unsaved_changes = true;
+    s.lifecycle.has_unsaved_changes = true;
     EXPECT_TRUE(update_dispatch(s, Message::CloseRequested{7}).is_none());
-    EXPECT_TRUE(s.show_unsaved_dialog);
-    EXPECT_EQ(s.pending_close_window, 7u);
+    EXPECT_TRUE(s.lifecycle.show_unsaved_dialog);
+    EXPECT_EQ(s.lifecycle.pending_close_window, 7u);
 }
 
 }  // namespace

@@ -72,15 +72,15 @@ TEST(AnimationTracks, SelectionAndNoOpSteps) {
     EXPECT_FALSE(s.selected_animation_clip);
     EXPECT_FALSE(s.overlay_canvas.selected_animation_clip);
 
-    const auto depth = s.undo_manager.undo_depth();
+    const auto depth = s.lifecycle.undo_manager.undo_depth();
     send(s, A::RemoveTrack{track});  // gone already: changes nothing, leaves nothing
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth);
     send(s, A::AddTrack{});
     const auto again = s.animation_tracks.tracks[0].id;
     send(s, A::ToggleTrackLock{again});
     send(s, A::ToggleTrackLock{again});
     EXPECT_FALSE(s.animation_tracks.tracks[0].locked);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Toggle Track Lock");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Track Lock");
     send(s, A::ToggleTrackCollapsed{again});
     EXPECT_TRUE(s.collapsed_animation_tracks.contains(again));
 }
@@ -169,14 +169,14 @@ TEST(Picker, AppliesToTheLottieOverlayOrATrackAndCloses) {
     EXPECT_DOUBLE_EQ(e.visibility_window->start, 4);
     EXPECT_NEAR(e.visibility_window->end, 4 + 51.0 / 30.0, 1e-6);
     EXPECT_FALSE(s.animation_library.open);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Change Animation");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Animation");
 
     update_dispatch(s, Message::SetLottiePlaybackMode{project::LottiePlaybackMode::PingPong});
-    EXPECT_EQ(s.undo_manager.undo_label(), "Set Playback Mode");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Set Playback Mode");
     s.playhead_time = 10;
     update_dispatch(s, Message::MoveAnimationToPlayhead{});
     EXPECT_DOUBLE_EQ(first_lottie(s).visibility_window->start, 10);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Align Animation");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Align Animation");
     // Each is its own step: undoing the alignment keeps the playback mode.
     update_dispatch(s, Message::Undo{});
     EXPECT_EQ(first_lottie(s).lottie_config->playback_mode, project::LottiePlaybackMode::PingPong);
@@ -210,7 +210,7 @@ TEST(SegmentResult, HoldPositionsAndTheCelebrationToggle) {
     EXPECT_EQ(mode.lottie->animation_id, "success");
     EXPECT_EQ(mode.lottie->position.kind, compositor::segment_overlay::CelebrationPosition::Kind::RightOfCard);
     // The celebration is no part of the saved project (its theme is not written): no step.
-    EXPECT_EQ(s.undo_manager.undo_label(), "Change Result Hold Duration");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Result Hold Duration");
 }
 
 }  // namespace

@@ -78,14 +78,14 @@ TEST(CameraDriven, ATakeIsOneGlideShotAndSteerAgainWithATakeIsOneUndo) {
 
     *j.opener->log->media_time = 2;
     d.advance(std::chrono::milliseconds(120), std::chrono::milliseconds(10));
-    const std::size_t depth = d.state().undo_manager.undo_depth();
+    const std::size_t depth = d.state().lifecycle.undo_manager.undo_depth();
     d.key(ui::keys::Space);
     ASSERT_TRUE(d.state().is_playing());
     j.take(*picture, 2);
     ASSERT_EQ(j.shots().size(), 1u);
     EXPECT_EQ(j.shots()[0].style, timeline::ShotCurve::Glide);
     EXPECT_FALSE(j.shots()[0].stops.empty());
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth + 1);
     const auto first_take = j.shots();
 
     // Steer Again from the Shot's menu in the camera lane: the Shot makes way for the new take.
@@ -98,7 +98,7 @@ TEST(CameraDriven, ATakeIsOneGlideShotAndSteerAgainWithATakeIsOneUndo) {
     j.take({picture->x, picture->y + 40}, 1.5);
     ASSERT_EQ(j.shots().size(), 1u);
     EXPECT_NE(j.shots(), first_take);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 2);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth + 2);
     editor_testing::press(d, 'z', /*ctrl=*/true);
     EXPECT_EQ(j.shots(), first_take);
 }

@@ -46,8 +46,8 @@ inline void lane(AppState& s, CameraLaneMessage m) { send(s, TimelineMessage::Ca
 inline void lane(AppState& s, ShotMenuMessage m) { send(s, TimelineMessage::ShotMenu{std::move(m)}); }
 
 inline std::string notice(const AppState& s) { return s.status_notice ? s.status_notice->text : std::string(); }
-inline std::size_t undo_depth(const AppState& s) { return s.undo_manager.undo_depth(); }
-inline std::string undo_label(const AppState& s) { return s.undo_manager.undo_label().value_or(""); }
+inline std::size_t undo_depth(const AppState& s) { return s.lifecycle.undo_manager.undo_depth(); }
+inline std::string undo_label(const AppState& s) { return s.lifecycle.undo_manager.undo_label().value_or(""); }
 
 // Three 10 s clips (at 0, 10 and 20 s) cut from one 360 recording; the first is active and paused.
 class Camera360 : public ThreeClips {

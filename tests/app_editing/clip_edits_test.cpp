@@ -41,11 +41,11 @@ TEST_F(ClipEdits, EveryClipEditKeepsTheUsersInOut) {
         SCOPED_TRACE(fmt::format("{} {}..{}", c.label, c.range.first, c.range.second));
         s = editor_state(opener);
         SetUp();
-        s.undo_manager.clear();
+        s.lifecycle.undo_manager.clear();
         s.timeline_canvas.set_export_range(c.range.first, c.range.second);
         c.edit(*this);
-        EXPECT_EQ(s.undo_manager.undo_label(), c.label);
-        EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), c.label);
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
         EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, c.kept.first);
         EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, c.kept.second);
         EXPECT_DOUBLE_EQ(s.duration_seconds, c.duration);
@@ -66,23 +66,23 @@ TEST_F(ClipEdits, SplitAtThePlayheadShowsTheNoticeAndUndoes) {
 }
 
 TEST_F(ClipEdits, SplitAtAClipStartOrPastTheEndSplitsNothingAndLeavesNoStep) {
-    s.undo_manager.clear();
+    s.lifecycle.undo_manager.clear();
     for (double at : {10.0, 31.0}) {
         s.playhead_time = at;
         send(s, T::SplitAtPlayhead{});
         EXPECT_EQ(s.timeline.clips.size(), 3u) << at;
-        EXPECT_EQ(s.undo_manager.undo_depth(), 0u) << at;
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u) << at;
         EXPECT_FALSE(s.status_notice && s.status_notice->text == "Clip split") << at;
     }
 }
 
 TEST_F(ClipEdits, AWholeClipDragIsOneMoveClipStep) {
-    s.undo_manager.clear();
+    s.lifecycle.undo_manager.clear();
     const ClipId a = id(0);
     send(s, T::BeginClipDrag{a});
     for (int i = 0; i < 5; ++i) send(s, T::ClipDropped{false, 0, a, 30.0 + i});
-    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Move Clip");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Move Clip");
     EXPECT_EQ(s.timeline.clips.back().filename, "a.mp4");
     EXPECT_DOUBLE_EQ(s.timeline.clips.back().timeline_start, 34);
     update_dispatch(s, Message::Undo{});
@@ -116,14 +116,14 @@ TEST_F(ClipEdits, RemovingAsksFirstThenIsOneUndoStep) {
     EXPECT_FALSE(s.pending_clip_removal);
     EXPECT_EQ(s.timeline.clips.size(), 3u);
 
-    s.undo_manager.clear();
+    s.lifecycle.undo_manager.clear();
     const auto active = s.active_clip;
     s.playhead_time = 3;
     send(s, T::AskRemoveClip{b});
     send(s, T::RemoveClip{b});
     EXPECT_FALSE(s.pending_clip_removal);
     EXPECT_EQ(s.timeline.clips.size(), 2u);
-    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
     // Another clip than the active one: the preview stays.
     EXPECT_EQ(s.active_clip, active);
     EXPECT_DOUBLE_EQ(s.playhead_time, 3);
@@ -158,12 +158,12 @@ TEST_F(ClipEdits, RemovingEveryClipKeepsATimelineAsLongAsTheTelemetry) {
 TEST_F(ClipEdits, FlipAllSetsEveryClipThenClearsThem) {
     send(s, T::FlipHorizontal{id(1)});
     EXPECT_TRUE(s.timeline.clips[1].flip_horizontal);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Flip Horizontal");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Flip Horizontal");
     send(s, T::FlipAllHorizontal{});
     for (const auto& c : s.timeline.clips) EXPECT_TRUE(c.flip_horizontal);
     send(s, T::FlipAllHorizontal{});
     for (const auto& c : s.timeline.clips) EXPECT_FALSE(c.flip_horizontal);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Flip All Horizontal");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Flip All Horizontal");
     send(s, T::FlipAllVertical{});
     for (const auto& c : s.timeline.clips) EXPECT_TRUE(c.flip_vertical);
     update_dispatch(s, Message::Undo{});
@@ -212,16 +212,16 @@ TEST_F(ClipEdits, AReplacementThatCannotBeOpenedKeepsTheClipAndSaysSo) {
 // The step is taken when the chosen file opens: asking, a cancel or a file that is no video
 // leaves nothing to undo.
 TEST_F(ClipEdits, AReplacementIsOneStepTakenWhenTheFileOpens) {
-    s.undo_manager.clear();
+    s.lifecycle.undo_manager.clear();
     s.playback.state = PlaybackState::Playing;
     auto task = handlers::timeline::clips::request_replace_clip(s, id(0));
     EXPECT_EQ(s.playback.state, PlaybackState::Paused);
-    EXPECT_FALSE(s.undo_manager.can_undo());
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
     handlers::timeline::clips::apply_replacement_clip(s, std::nullopt, id(0));
     handlers::timeline::clips::apply_replacement_clip(s, Path("/nowhere/broken.mp4"), id(0));
-    EXPECT_FALSE(s.undo_manager.can_undo());
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
     handlers::timeline::clips::apply_replacement_clip(s, make_clip("new.mp4", 1), id(0));
-    EXPECT_EQ(s.undo_manager.undo_label(), "Replace Clip");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Replace Clip");
 }
 
 }  // namespace

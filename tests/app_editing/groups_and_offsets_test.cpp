@@ -56,10 +56,10 @@ TEST_F(Groups, EditsThatChangeNothingLeaveNoStep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::size_t depth = s.undo_manager.undo_depth();
+        const std::size_t depth = s.lifecycle.undo_manager.undo_depth();
         send(s, c.message);
-        EXPECT_EQ(s.undo_manager.undo_depth(), depth);
-        EXPECT_EQ(s.undo_manager.undo_label(), "Create Group");
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth);
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Create Group");
         ASSERT_EQ(s.timeline.groups.size(), 1u);
         EXPECT_EQ(s.timeline.groups.front(), group);
     }
@@ -99,10 +99,10 @@ TEST_F(Groups, SelectionRules) {
     EXPECT_EQ(s.timeline_canvas.selection.clips, clip_order(s));
     EXPECT_EQ(s.timeline_canvas.selection.anchor, id(1));
     // Selections push no undo step; a group offset does.
-    const std::size_t depth = s.undo_manager.undo_depth();
+    const std::size_t depth = s.lifecycle.undo_manager.undo_depth();
     send(s, T::SetGroupOffset{s.timeline.groups[0].id, 2.5});
     EXPECT_DOUBLE_EQ(s.timeline.groups[0].telemetry_offset_seconds, 2.5);
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth + 1);
 }
 
 class Offsets : public ThreeClips {
@@ -117,7 +117,7 @@ protected:
         s.track_manager.add_track(std::move(second));
         handlers::refresh_timeline_rows(s);
         ASSERT_EQ(s.timeline_canvas.telemetry_tracks.size(), 2u);
-        s.undo_manager.clear();
+        s.lifecycle.undo_manager.clear();
     }
     TelemetryTrackId primary() const { return *s.track_manager.primary_track_id; }
     TelemetryTrackId other() const { return s.track_manager.entries[1].id; }
@@ -127,7 +127,7 @@ protected:
         s.track_manager = {};
         s.telemetry_source.file_path = Path("/rides/offsets.gpx");
         handlers::refresh_timeline_rows(s);
-        s.undo_manager.clear();
+        s.lifecycle.undo_manager.clear();
     }
 };
 
@@ -152,8 +152,8 @@ TEST_F(Offsets, TrimsStopAtTheDurationAndTheStart) {
 TEST_F(Offsets, AWholeOffsetDragIsOneStep) {
     as_older_project();
     for (int i = 0; i < 20; ++i) send(s, T::SetLegacyTelemetryOffset{0.5 * i});
-    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Change Offset");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Offset");
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 9.5);
     EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_offset, 9.5);
     update_dispatch(s, Message::Undo{});
@@ -165,11 +165,11 @@ TEST_F(Offsets, NudgePressesAreStepsOfTheirOwnEvenWithOnlyTicksBetween) {
     send(s, T::SetLegacyTelemetryOffset{2.1, true});
     update_dispatch(s, Message::Playback{PlaybackMessage::PlaybackTick{}});
     send(s, T::SetLegacyTelemetryOffset{2.2, true});
-    EXPECT_EQ(s.undo_manager.undo_depth(), 2u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);
     // A drag right after a press starts its own step too.
     send(s, T::SetLegacyTelemetryOffset{3.0});
     send(s, T::SetLegacyTelemetryOffset{3.5});
-    EXPECT_EQ(s.undo_manager.undo_depth(), 3u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 3u);
     update_dispatch(s, Message::Undo{});
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 2.2);
 }
@@ -182,12 +182,12 @@ TEST_F(Offsets, OnlyThePrimaryTracksOffsetMovesTheProjectOffset) {
     update_dispatch(s, Message::Playback{PlaybackMessage::SetInPoint{}});  // the drag ends
     send(s, T::SetTrackOffset{primary(), 7});
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 7);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Change Track Offset");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Track Offset");
 }
 
 TEST_F(Offsets, ATrackTrimIsKeptByUndoAndSaving) {
     send(s, T::TrimTrack{other(), 10, 40});
-    EXPECT_EQ(s.undo_manager.undo_label(), "Trim Track");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Trim Track");
     // A later edit undone brings the trim back with the rows rebuilt from the tracks.
     send(s, T::FlipAllVertical{});
     update_dispatch(s, Message::Undo{});
@@ -210,7 +210,7 @@ TEST_F(Offsets, ToggleTrackFlipsTheEntryAndTheRowEveryTime) {
     send(s, T::ToggleTrack{other()});
     EXPECT_TRUE(s.track_manager.entries[1].enabled);
     send(s, T::ToggleTrack{TelemetryTrackId{}});  // no such track: no step
-    EXPECT_EQ(s.undo_manager.undo_depth(), 2u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);
 }
 
 TEST_F(Offsets, SelectingATrackRowMakesItPrimaryAndTheInspectorsTarget) {
@@ -221,7 +221,7 @@ TEST_F(Offsets, SelectingATrackRowMakesItPrimaryAndTheInspectorsTarget) {
     EXPECT_TRUE(s.timeline_canvas.telemetry_tracks[1].selected);
     EXPECT_TRUE(s.timeline_canvas.selection.clips.empty());
     EXPECT_EQ(s.selected_telemetry_track, other());
-    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ std::string services(const AppState& s) {
                        st.page, opt(st.selected_activity), s.strava.service != nullptr) +
            fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path), static_cast<int>(s.playback.state), s.timecode_editing,
                        s.timecode_input, s.playback.audio_volume, s.playback.audio_muted, s.update_status.index(), s.show_update_dialog,
-                       s.show_whats_new, s.update_check_user_initiated, s.show_legal_dialog, s.show_crash_notice,
-                       s.show_recovery_prompt, s.export_stop_question.has_value(), s.pending_unsaved_action.has_value(),
+                       s.show_whats_new, s.update_check_user_initiated, s.show_legal_dialog, s.lifecycle.show_crash_notice,
+                       s.lifecycle.show_recovery_prompt, s.lifecycle.export_stop_question.has_value(), s.lifecycle.pending_unsaved_action.has_value(),
                        s.strava.loading, opt(s.export_session.output_folder), s.telemetry_export_as_csv);
 }
 
@@ -111,7 +111,7 @@ std::string observable(const AppState& s) {
         s.playhead_time, s.playback.is_scrubbing, tc.selection.clips.size(), tc.overlay_bars.size(), tc.segments.size(),
         tc.segments_collapsed, tc.animation_tracks.size(), s.sync_view.modal_open, s.status_notice ? s.status_notice->text : "-",
         opt(s.track_manager.primary_track_id), s.settings_modal_open, s.keyboard_shortcuts_visible, s.show_about_dialog,
-        s.animation_library.open, s.presets.save_dialog_open, s.show_unsaved_dialog, s.left_sidebar_collapsed,
+        s.animation_library.open, s.presets.save_dialog_open, s.lifecycle.show_unsaved_dialog, s.left_sidebar_collapsed,
         s.right_sidebar_collapsed, s.left_panel, s.add_overlay_drawer_open, s.preset_library_open, s.layout_editing,
         s.animation_editing, static_cast<int>(s.screen));
     out += "|export " + export_dialog(s) + "|camera " + camera(s) + "|sync " + sync(s) + "|" + panels(s) + "|services " + services(s) +

@@ -48,7 +48,7 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
 
     s.timeline_canvas.viewport = ui::timeline::Viewport{0, 600, 1400, 200};
     s.timeline_canvas.pixels_per_second = 200;  // zoomed in: there is room to scroll
-    s.has_unsaved_changes = false;
+    s.lifecycle.has_unsaved_changes = false;
     ids = Ids{s.timeline.clips[0].id, s.timeline.clips[1].id, 70, 7, s.track_manager.entries.at(0).id,
               s.overlay_canvas.layout.elements[0].id, s.overlay_canvas.layout.elements[2].id, std::nullopt, s.timeline.clips[0].path};
 }

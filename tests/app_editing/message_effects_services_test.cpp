@@ -58,9 +58,9 @@ void prepare(Editor& e, std::string_view name) {
     if (starts("Export(")) handlers::export_::dialog::open_export_dialog(s);
     if (name == "Export(CancelOverwrite)") s.export_session.dialog->job_state = ExportJobState::FileExists{"Ride"};
     if (name == "Project(OpenRecentProject)") s.preferences.recent_projects.emplace_back().path = test_file("gone.cvproj");
-    if (name == "Project(DismissCrashNotice)") s.show_crash_notice = true;
+    if (name == "Project(DismissCrashNotice)") s.lifecycle.show_crash_notice = true;
     if (name == "Project(StopExportAndContinue)" || name == "Project(KeepExporting)")
-        s.export_stop_question = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
+        s.lifecycle.export_stop_question = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
     if (name == "Updater(DismissUpdateDialog)") s.show_update_dialog = true;
     if (name == "Updater(OpenChangelog)") s.changelog_address = "https://example.invalid/changes";
     if (starts("Legal(")) s.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy", "https://example.invalid/terms"};

@@ -26,9 +26,9 @@ void prepare(Editor& e, std::string_view name) {
         s.playhead_time = 12;
     }
     if (name == "UnsavedDontSave" || name == "UnsavedSave" || name == "UnsavedCancel") {
-        s.has_unsaved_changes = true;
-        s.show_unsaved_dialog = true;
-        s.pending_unsaved_action = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
+        s.lifecycle.has_unsaved_changes = true;
+        s.lifecycle.show_unsaved_dialog = true;
+        s.lifecycle.pending_unsaved_action = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
     }
     if (name == "DismissNotice" || name == "NoticeExpired") {
         StatusNotice notice;

@@ -55,7 +55,7 @@ TEST_F(Presets, ApplyDuplicateAndDeleteRules) {
     // A built-in id without a preset: nothing, not even a notice. A user id without a file: error.
     send(M::Apply{"00000000-0000-0000-0000-000000000099"});
     EXPECT_EQ(notice(), "");
-    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
     send(M::Apply{"0b7a4c1e-1d2f-4a5b-8c9d-0e1f2a3b4c5d"});
     EXPECT_EQ(notice(), "Failed to load preset");
     // A path in place of an id never reaches a file.
@@ -63,7 +63,7 @@ TEST_F(Presets, ApplyDuplicateAndDeleteRules) {
     EXPECT_EQ(notice(), "Failed to delete preset");
 
     send(M::Apply{"00000000-0000-0000-0000-000000000001"});
-    EXPECT_EQ(s.undo_manager.undo_label(), "Apply Preset");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Apply Preset");
     const std::string builtin_name = notice().substr(std::string("Applied preset \"").size());
     send(M::Duplicate{"00000000-0000-0000-0000-000000000001"});
     send(M::Duplicate{"00000000-0000-0000-0000-000000000001"});

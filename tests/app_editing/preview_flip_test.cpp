@@ -224,7 +224,7 @@ TEST(PreviewFlip, AMirroredClipSavedAndReopenedShowsMirrored) {
         ASSERT_LT(mirrored_difference(*both, *plain, true, true), 4);
         zenity.answer_save(file);
         ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.project_path == file && !s.has_unsaved_changes; }, 10s));
+        ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }, 10s));
     }
 
     JourneyDriver d(program(), {1400, 900});

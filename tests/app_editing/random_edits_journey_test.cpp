@@ -519,7 +519,7 @@ protected:
         const bool done = click_menu(d(), i.menu, i.item, i.submenu);
         // The menu's unit flip is no undo step, while every step gives back the units it was taken
         // with: with nothing to undo, the history starts from the flipped units.
-        if (done && std::string_view(i.item).starts_with("Toggle Units") && !state().undo_manager.can_undo())
+        if (done && std::string_view(i.item).starts_with("Toggle Units") && !state().lifecycle.undo_manager.can_undo())
             history_start.record.display.unit_system = document_now(state()).record.display.unit_system;
         return fmt::format("menu {} > {}{}", i.menu, i.item, done ? "" : " (not shown)");
     }
@@ -600,7 +600,7 @@ protected:
         if (!history_complete) return "undo all: history incomplete, skipped";
         const Document before = document_now(state());
         int undone = 0;
-        while (state().undo_manager.can_undo() && undone < 80) press(d(), 'z', true), ++undone;
+        while (state().lifecycle.undo_manager.can_undo() && undone < 80) press(d(), 'z', true), ++undone;
         const Document start = document_now(state());
         const Document expected = with_what_undo_keeps(history_start, start);
         if (start != expected)
@@ -608,7 +608,7 @@ protected:
                                  diff_text(expected, start));
         int redone = 0;
         // As many as were undone: what was on the redo stack before stays there.
-        while (state().undo_manager.can_redo() && redone < undone) press(d(), 'z', true, true), ++redone;
+        while (state().lifecycle.undo_manager.can_redo() && redone < undone) press(d(), 'z', true, true), ++redone;
         const Document again = document_now(state());
         if (again != before)
             note("redo all", fmt::format("{} redos do not give back the edits:", redone) + diff_text(before, again));
@@ -652,13 +652,13 @@ protected:
         const Document now = document_now(state());
         const bool differs = now != baseline;
         const bool mark = window_title(state()).find("\u2022") != std::string::npos;
-        if (mark != state().has_unsaved_changes) note("title", "the title's mark is not has_unsaved_changes");
+        if (mark != state().lifecycle.has_unsaved_changes) note("title", "the title's mark is not has_unsaved_changes");
         if (mark != differs)
             note("unsaved mark", differs ? "off while the document differs from the last save or open:" + diff_text(baseline, now)
                                          : "on while the document is the last saved or opened one");
-        const auto& undo = state().undo_manager;
+        const auto& undo = state().lifecycle.undo_manager;
         // A drag let go sends nothing: its step stands or goes with the next message.
-        const bool gesture_open = state().open_undo_step.has_value();
+        const bool gesture_open = state().lifecycle.open_undo_step.has_value();
         if (!gesture_open && undo.undo_depth() > depth_before && now == before)
             note("empty undo step", fmt::format("\"{}\" recorded without a change", undo.undo_label().value_or("?")));
         const bool undid = undo.undo_depth() < depth_before && undo.redo_depth() > redo_before;
@@ -687,7 +687,7 @@ protected:
 TEST_P(RandomEditsJourney, EveryActionKeepsTheMarkTheUndoStepsAndTheSavedDocumentHonest) {
     for (int i = 0; i < kActions; ++i) {
         const Document before = document_now(state());
-        const std::size_t depth = state().undo_manager.undo_depth(), redo = state().undo_manager.redo_depth();
+        const std::size_t depth = state().lifecycle.undo_manager.undo_depth(), redo = state().lifecycle.undo_manager.redo_depth();
         const auto started = std::chrono::steady_clock::now();
         actions.push_back(act());
         const auto took = std::chrono::steady_clock::now() - started;

@@ -158,7 +158,7 @@ TEST_F(RideEdits, ATrimOfTheMergedRowIsSavedAndReopened) {
     ASSERT_EQ(d.state().timeline_canvas.telemetry_tracks.size(), 2u);
     EXPECT_DOUBLE_EQ(d.state().timeline_canvas.telemetry_tracks.back().trim_start, trim->start);
     EXPECT_EQ(saved_rides(d.state()), trimmed);
-    EXPECT_FALSE(d.state().has_unsaved_changes);
+    EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
 }
 
 // The eye of the merged ride hides it and the merge stays: the save still holds both rides, and

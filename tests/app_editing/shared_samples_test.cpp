@@ -56,9 +56,9 @@ TEST(SharedSamples, TrackSettingsEditsAndTheirUndoCopyNoSample) {
         undo::push_undo_snapshot(s, name);
         edit(s.track_manager);
         undo::close_undo_gesture(s);
-        EXPECT_TRUE(s.undo_manager.can_undo()) << name;
-        ASSERT_TRUE(s.undo_tracks_cache) << name;
-        EXPECT_TRUE(shares_all(*s.undo_tracks_cache, before)) << name;
+        EXPECT_TRUE(s.lifecycle.undo_manager.can_undo()) << name;
+        ASSERT_TRUE(s.lifecycle.undo_tracks_cache) << name;
+        EXPECT_TRUE(shares_all(*s.lifecycle.undo_tracks_cache, before)) << name;
         EXPECT_TRUE(shares_all(s.track_manager, before)) << name;
 
         undo::undo(s);
@@ -78,9 +78,9 @@ TEST(SharedSamples, ASampleChangedInPlaceIsAnEditThatUndoTakesBack) {
     undo::push_undo_snapshot(s, "Edit Power");
     s.track_manager.entries[0].track.points.mut()[50].power_w = 900;  // the middle: not the ends
     undo::close_undo_gesture(s);
-    EXPECT_TRUE(s.undo_manager.can_undo());  // the document changed, so the step is kept
+    EXPECT_TRUE(s.lifecycle.undo_manager.can_undo());  // the document changed, so the step is kept
     project_io::refresh_unsaved_mark(s);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(before.entries[0].track.points[50].power_w, 200);  // the copies kept theirs
 
     undo::undo(s);
@@ -92,13 +92,13 @@ TEST(SharedSamples, EqualSamplesInABufferOfTheirOwnAreTheSavedDocument) {
     AppState s = two_rides();
     s.track_manager.entries[1].track.points = s.track_manager.entries[1].track.points.vec();  // a copy
     project_io::refresh_unsaved_mark(s);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     // The saved document took the live buffers, so the next comparisons look at no sample.
-    EXPECT_TRUE(s.saved_document->shares_samples_with(project_io::document_of(s)));
+    EXPECT_TRUE(s.lifecycle.saved_document->shares_samples_with(project_io::document_of(s)));
 
     s.track_manager.entries[1].track.points.mut()[40].heart_rate_bpm = 150;
     project_io::refresh_unsaved_mark(s);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
 }
 
 TEST(SharedSamples, ASaveWritesTheSamplesAsTheyWereWhenAsked) {

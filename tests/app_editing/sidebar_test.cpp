@@ -54,14 +54,14 @@ TEST(AddOverlay, ThreeTimesOnALayoutWithoutOne) {
     // The third copies the first element again: it lies exactly on the second.
     EXPECT_EQ(e[3].position, e[2].position);
     EXPECT_EQ(s.selected_overlay, e[3].id);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Add Overlay");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Add Overlay");
 }
 
 TEST(AddOverlay, PlacementWidthsAndRefusals) {
     AppState s = with_layout({});
     send(s, SidebarMessage::AddOverlay{OverlayType::ClimbProfile});  // labs off: nothing
     EXPECT_TRUE(s.overlay_canvas.layout.elements.empty());
-    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
 
     s.preferences.labs.multi_track_telemetry = true;
     struct Case {
@@ -100,10 +100,10 @@ TEST(AddOverlay, AHiddenElementIsShownAgainAndCopiesStayInTheFrame) {
     EXPECT_TRUE(s.overlay_canvas.layout.elements.back().visible);
     EXPECT_FALSE(s.overlay_canvas.layout.elements[0].visible);
     // An unknown id pushes nothing.
-    const auto depth = s.undo_manager.undo_depth();
+    const auto depth = s.lifecycle.undo_manager.undo_depth();
     send(s, SidebarMessage::DuplicateOverlay{ElementId::new_v4()});
     send(s, SidebarMessage::RemoveOverlay{ElementId::new_v4()});
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth);
 }
 
 TEST(RemoveOverlay, TheSelectedElementGoesAndUndoPutsItBackInPlace) {
@@ -126,7 +126,7 @@ TEST(ToggleVisibility, FlipsTheTargetOrCreatesAVisibleOne) {
     const auto& made = s.overlay_canvas.layout.elements[1];
     EXPECT_TRUE(made.visible);
     EXPECT_FLOAT_EQ(made.position.x, 0.5f);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Toggle Visibility");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Visibility");
 }
 
 TEST(Stacking, ArrangeCommandsGiveTheLayoutOrders) {
@@ -152,14 +152,14 @@ TEST(Stacking, ArrangeCommandsGiveTheLayoutOrders) {
         AppState s = with_layout({A, B, C});
         send(s, c.message(id_of(s, c.target)));
         EXPECT_EQ(kinds(s), c.want) << c.label;
-        EXPECT_EQ(s.undo_manager.undo_label(), c.label);
+        EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), c.label);
         EXPECT_EQ(s.selected_overlay, id_of(s, c.target));
     }
     // The front-most row cannot come further forward, nor the last go further back: no step.
     AppState s = with_layout({A, B, C});
     send(s, SidebarMessage::BringOverlayToFront{id_of(s, C)});
     send(s, SidebarMessage::SendOverlayToBack{id_of(s, A)});
-    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
 }
 
 TEST(Stacking, AHiddenElementKeepsItsSlot) {
@@ -215,13 +215,13 @@ TEST_F(ListDrag, AShortMoveIsAClickAndADropMovesTheRow) {
     send(s, SidebarMessage::DropListDrag{});
     EXPECT_EQ(kinds(s), before);
     EXPECT_EQ(s.selected_overlay, third);
-    EXPECT_EQ(s.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
 
     begin(2);
     send(s, SidebarMessage::UpdateListDrag{50, s.list_drag->pointer_start_y - 76});
     send(s, SidebarMessage::DropListDrag{});
     EXPECT_EQ(rows().front(), third);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Reorder Overlay");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Reorder Overlay");
     EXPECT_FALSE(s.list_drag);
     EXPECT_FALSE(s.list_drag_x);
 }
@@ -303,7 +303,7 @@ TEST(SidebarWidths, ClampedAndWrittenAtTheEnd) {
     EXPECT_FLOAT_EQ(s.right_sidebar_width, 200);
     send(s, SidebarMessage::SidebarResizeEnd{});
     EXPECT_FLOAT_EQ(s.preferences.ui.right_sidebar_width, 200);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(s.sidebar_resize);
 }
 

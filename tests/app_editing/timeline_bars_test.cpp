@@ -42,7 +42,7 @@ public:
         handlers::animation_tracks::rebuild_animation_rows(s);
     }
     const compositor::layout::OverlayElement& element(std::size_t i) const { return s.overlay_canvas.layout.elements.at(i); }
-    std::size_t depth() const { return s.undo_manager.undo_depth(); }
+    std::size_t depth() const { return s.lifecycle.undo_manager.undo_depth(); }
 };
 
 TEST_F(Bars, ABarMoveIsOneStepKeepingItsFadesAndAnUntimedOverlayGetsHalfSecondFades) {
@@ -66,7 +66,7 @@ TEST_F(Bars, ABarMoveIsOneStepKeepingItsFadesAndAnUntimedOverlayGetsHalfSecondFa
     EXPECT_EQ(element(0).visibility_mode, VisibilityMode::Timed);
     EXPECT_EQ(*element(0).visibility_window, (VisibilityWindow{1.0, 3.0, 0.5f, 0.5f}));
 
-    s.continuous_edit_snapshot_taken = false;
+    s.lifecycle.continuous_edit_snapshot_taken = false;
     handlers::undo::undo(s);
     EXPECT_FALSE(element(0).visibility_window);
     handlers::undo::undo(s);
@@ -100,16 +100,16 @@ TEST_F(Bars, MovingAnAnimationClipPastAnotherReordersItsTrackInOneStep) {
     EXPECT_EQ(clips[0].id, 52u);
     EXPECT_EQ(clips[1].id, 51u);
     EXPECT_DOUBLE_EQ(clips[1].start_time, 11.0);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
 }
 
 TEST_F(ThreeClips, AClipDragIsOneStepAndADropAloneIsOneToo) {
     send(s, T::FlipHorizontal{id(0)});
-    const auto before = s.undo_manager.undo_depth();
+    const auto before = s.lifecycle.undo_manager.undo_depth();
     send(s, T::SelectClip{id(2)});
     for (int i = 1; i <= 10; ++i) send(s, T::ClipDragged{false, 0, id(2), 20.0 + i, false});
     send(s, T::ClipDropped{false, 0, id(2), 30.0});
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 1);
     EXPECT_DOUBLE_EQ(s.find_clip(id(2))->timeline_start, 30.0);
     handlers::undo::undo(s);
     EXPECT_DOUBLE_EQ(s.find_clip(id(2))->timeline_start, 20.0);
@@ -118,7 +118,7 @@ TEST_F(ThreeClips, AClipDragIsOneStepAndADropAloneIsOneToo) {
     const ClipId middle = id(1);
     send(s, T::SelectClip{middle});
     send(s, T::ClipDropped{true, 0, middle, 0});
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 1);
     EXPECT_EQ(clip_order(s).front(), middle);
 }
 

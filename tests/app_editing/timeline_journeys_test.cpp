@@ -127,11 +127,11 @@ TEST_F(TimelineJourney, RightClickMenuDeletesAClipAndUndoBringsItBack) {
 TEST_F(TimelineJourney, APressOutsideTheMenuClosesItAndChoosesNothing) {
     d->click(on_video_row(0.5), ui::MouseButton::Right);
     ASSERT_TRUE(state().timeline_context_menu);
-    const auto depth = state().undo_manager.undo_depth();
+    const auto depth = state().lifecycle.undo_manager.undo_depth();
     d->click({20, 200});
     EXPECT_FALSE(state().timeline_context_menu);
     EXPECT_FALSE(shown("Delete Clip"));
-    EXPECT_EQ(state().undo_manager.undo_depth(), depth);
+    EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth);
     EXPECT_EQ(state().timeline.clips.size(), 2u);
 }
 
@@ -140,7 +140,7 @@ TEST_F(TimelineJourney, DraggingAClipIsOneUndoStepThatKeepsTheEditBeforeIt) {
     d->click(on_video_row(0.5));
     ASSERT_TRUE(d->click("Flip Horizontal"));
     ASSERT_TRUE(state().timeline.clips[0].flip_horizontal);
-    const auto depth = state().undo_manager.undo_depth();
+    const auto depth = state().lifecycle.undo_manager.undo_depth();
 
     const ClipId second = state().timeline.clips[1].id;
     const double start = state().timeline.clips[1].timeline_start;
@@ -148,7 +148,7 @@ TEST_F(TimelineJourney, DraggingAClipIsOneUndoStepThatKeepsTheEditBeforeIt) {
     const auto* moved = state().find_clip(second);
     ASSERT_TRUE(moved);
     EXPECT_GT(moved->timeline_start, start + 1.0);
-    EXPECT_EQ(state().undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth + 1);
 
     press(*d, 'z', true);
     EXPECT_DOUBLE_EQ(state().find_clip(second)->timeline_start, start);
@@ -157,7 +157,7 @@ TEST_F(TimelineJourney, DraggingAClipIsOneUndoStepThatKeepsTheEditBeforeIt) {
 
 TEST_F(TimelineJourney, DraggingAnOverlayBarsEndChangesItsTimingAndTheSavedProject) {
     ASSERT_EQ(canvas().overlay_bars.size(), 1u);
-    const auto depth = state().undo_manager.undo_depth();
+    const auto depth = state().lifecycle.undo_manager.undo_depth();
 
     // Find the bar's end edge through the widget's own hit test.
     const float x_end = canvas().x_of(6.0);
@@ -171,8 +171,8 @@ TEST_F(TimelineJourney, DraggingAnOverlayBarsEndChangesItsTimingAndTheSavedProje
     ASSERT_TRUE(e.visibility_window);
     EXPECT_NEAR(e.visibility_window->start, 2.0, 1e-9);
     EXPECT_NEAR(e.visibility_window->end, 9.0, 0.15);
-    EXPECT_EQ(state().undo_manager.undo_depth(), depth + 1);
-    EXPECT_TRUE(state().has_unsaved_changes);
+    EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth + 1);
+    EXPECT_TRUE(state().lifecycle.has_unsaved_changes);
 
     // What a save writes reads back with the new end.
     auto text = project::project_to_text(project_io::build_project(state()));
@@ -188,8 +188,8 @@ TEST_F(TimelineJourney, DraggingAnOverlayBarsEndChangesItsTimingAndTheSavedProje
 // a bar's body or edge, and a clip dragged away and back to where it was.
 TEST_F(TimelineJourney, GesturesThatEndWhereTheyStartedLeaveNoStep) {
     ASSERT_EQ(canvas().overlay_bars.size(), 1u);
-    const auto depth = state().undo_manager.undo_depth();
-    const bool unsaved = state().has_unsaved_changes;
+    const auto depth = state().lifecycle.undo_manager.undo_depth();
+    const bool unsaved = state().lifecycle.has_unsaved_changes;
     const float x_end = canvas().x_of(6.0), x_mid = canvas().x_of(4.0);
     std::optional<float> edge_y, body_y;
     for (float probe = 0; probe < 400 && !(edge_y && body_y); probe += 1) {
@@ -211,8 +211,8 @@ TEST_F(TimelineJourney, GesturesThatEndWhereTheyStartedLeaveNoStep) {
     ASSERT_TRUE(e.visibility_window);
     EXPECT_DOUBLE_EQ(e.visibility_window->start, 2.0);
     EXPECT_DOUBLE_EQ(e.visibility_window->end, 6.0);
-    EXPECT_EQ(state().undo_manager.undo_depth(), depth) << state().undo_manager.undo_label().value_or("");
-    EXPECT_EQ(state().has_unsaved_changes, unsaved);
+    EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth) << state().lifecycle.undo_manager.undo_label().value_or("");
+    EXPECT_EQ(state().lifecycle.has_unsaved_changes, unsaved);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
     fs::remove(file);
     zenity.answer_save(file);
     ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.has_unsaved_changes; }));  // written on a worker
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.lifecycle.has_unsaved_changes; }));  // written on a worker
     ASSERT_TRUE(fs::exists(file));
 
     ASSERT_TRUE(click_menu(d, "File", "New Project"));
@@ -108,7 +108,7 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
     ASSERT_TRUE(moved);
     EXPECT_FLOAT_EQ(moved->position.x, moved_to.x);
     EXPECT_FLOAT_EQ(moved->position.y, moved_to.y);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "Flow Ride \u2014 flow.mp4 \u2014 Corvanta");
 }
 
@@ -123,7 +123,7 @@ TEST_F(EditorFlow, DraggingAnOverlayOnThePreviewMovesItAsOneUndoStep) {
     const auto start = element_by_id(d.state(), *id)->position;
     const auto grab = overlay_centre(d, *id);
     ASSERT_TRUE(grab);
-    const std::size_t depth = d.state().undo_manager.undo_depth();
+    const std::size_t depth = d.state().lifecycle.undo_manager.undo_depth();
 
     d.input(ui::PointerMoved{*grab});
     d.input(ui::PointerPressed{*grab, ui::MouseButton::Left});
@@ -136,13 +136,13 @@ TEST_F(EditorFlow, DraggingAnOverlayOnThePreviewMovesItAsOneUndoStep) {
     const auto moved = element_by_id(d.state(), *id)->position;
     EXPECT_NE(moved, start);
     EXPECT_GT(moved.x, after_first.x);  // the last move is where it stays
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 1);
-    EXPECT_EQ(d.state().undo_manager.undo_label(), "Move Overlay");
-    EXPECT_TRUE(d.state().has_unsaved_changes);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Move Overlay");
+    EXPECT_TRUE(d.state().lifecycle.has_unsaved_changes);
 
     press(d, 'z', true);
     EXPECT_EQ(element_by_id(d.state(), *id)->position, start);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
 }
 
 // The whole loop in one run: open, import, play, pause, scrub, edit and undo, save, the close
@@ -200,7 +200,7 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
         ASSERT_TRUE(d.click("Done editing"));
         zenity.answer_save(file);
         ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.has_unsaved_changes; }));  // written on a worker
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.lifecycle.has_unsaved_changes; }));  // written on a worker
         ASSERT_TRUE(fs::exists(file));
 
         // Unsaved work makes the window's close button ask; Cancel keeps the window, Save writes and closes.
@@ -208,18 +208,18 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
         ASSERT_TRUE(drag_overlay(d, id, 30, 20));
         ASSERT_TRUE(d.click("Done editing"));
         kept = element_by_id(d.state(), id)->position;
-        ASSERT_TRUE(d.state().has_unsaved_changes);
+        ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
         d.runtime().close_requested(1);
         d.pump();
-        EXPECT_TRUE(d.state().show_unsaved_dialog);
+        EXPECT_TRUE(d.state().lifecycle.show_unsaved_dialog);
         ASSERT_TRUE(d.click("unsaved.cancel"));
-        EXPECT_FALSE(d.state().show_unsaved_dialog);
+        EXPECT_FALSE(d.state().lifecycle.show_unsaved_dialog);
         EXPECT_FALSE(d.runtime().close_asked());
         d.runtime().close_requested(1);
         d.pump();
         ASSERT_TRUE(d.click("unsaved.save"));
         ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.runtime().close_asked(); }));  // once the worker wrote it
-        EXPECT_FALSE(d.state().has_unsaved_changes);
+        EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
         ASSERT_FALSE(events->events.empty());
         EXPECT_EQ(events->events.back().name, "app_closed");
         EXPECT_TRUE(events->events.back().properties.find("saved")->as_bool());
@@ -235,7 +235,7 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
     ASSERT_TRUE(element_by_id(s, id));
     EXPECT_EQ(element_by_id(s, id)->position, kept);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "Loop Ride \u2014 loop.mp4 \u2014 Corvanta");
 }
 

@@ -30,7 +30,7 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
     EXPECT_DOUBLE_EQ(s.timeline.clips[1].timeline_start, 10.0);
     EXPECT_DOUBLE_EQ(s.duration_seconds, 20.0);
     EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 20.0);
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "Untitled \u2022 \u2014 ride_a.mp4 \u2014 Corvanta");
 }
 
@@ -51,7 +51,7 @@ TEST(VideoImport, FailuresLeaveANoticeAndTheBatchGoesOn) {
     video_loading::handle_video_files_selected(untouched, std::nullopt);
     video_loading::handle_video_files_selected(untouched, PathList{test_home() / "broken.mp4"});
     EXPECT_TRUE(untouched.timeline.clips.empty());
-    EXPECT_FALSE(untouched.has_unsaved_changes);
+    EXPECT_FALSE(untouched.lifecycle.has_unsaved_changes);
 }
 
 TEST(VideoImport, NonUtf8NamesAreRefused) {
@@ -155,7 +155,7 @@ TEST(TelemetryImport, GpxFeedsTheCanvasWithTheSportsOverlays) {
     int visible = 0;
     for (const auto& e : s.overlay_canvas.layout.elements) visible += e.visible;
     EXPECT_GT(visible, 0);
-    EXPECT_FALSE(s.undo_manager.can_undo());  // nothing was replaced
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());  // nothing was replaced
 }
 
 TEST(TelemetryImport, BadFilesKeepTheTracks) {
@@ -181,7 +181,7 @@ TEST(TelemetryImport, ReplacingTracksCanBeUndone) {
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("first.gpx", 30));
     const auto first = s.track_manager.entries[0].id;
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("second.gpx", 60));
-    EXPECT_EQ(s.undo_manager.undo_label(), "Import Telemetry");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Import Telemetry");
     handlers::undo::undo(s);
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
     EXPECT_EQ(s.track_manager.entries[0].id, first);
@@ -194,7 +194,7 @@ TEST(TelemetryImport, OffsetNudgeIsUndoableAndRefusesNaN) {
     handlers::telemetry::nudge_offset(s, std::nan(""));
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 0.1);
     EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.1);
-    EXPECT_EQ(s.undo_manager.undo_depth(), 1u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
     handlers::undo::undo(s);
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 0.0);
     EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);

@@ -118,7 +118,7 @@ TEST(TelemetryImportFile, RecordedMaximumHeartRateReplacesOnlyAFileOrUnsetValue)
         ASSERT_EQ(s.track_manager.entries.size(), 1u);
         EXPECT_EQ(s.overlay_canvas.max_hr, c.after) << int(c.source.value_or(9));
         EXPECT_EQ(s.overlay_canvas.max_hr_source, c.source_after) << int(c.source.value_or(9));
-        EXPECT_TRUE(s.has_unsaved_changes);
+        EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     }
 }
 

@@ -90,8 +90,8 @@ TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
     const std::map<std::string, Expectation> expected = {
         {"New Project", {none, [](const AppState& s, const Task&) { return s.screen == Screen::Welcome; }}},
         {"New Project (unsaved work)",
-         {[](AppState& s) { s.has_unsaved_changes = true; },
-          [](const AppState& s, const Task&) { return s.show_unsaved_dialog && s.screen == Screen::Editor; }}},
+         {[](AppState& s) { s.lifecycle.has_unsaved_changes = true; },
+          [](const AppState& s, const Task&) { return s.lifecycle.show_unsaved_dialog && s.screen == Screen::Editor; }}},
         {"Open Project...", {none, [](const AppState&, const Task& t) { return has_action(t, Kind::Future); }}},
         // An untitled project asks where to save.
         {"Save", {none, [](const AppState&, const Task& t) { return has_action(t, Kind::Future); }}},

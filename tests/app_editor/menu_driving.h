@@ -151,7 +151,7 @@ inline void press(Driver& d, std::int32_t key, bool ctrl = false, bool shift = f
 inline void save_as_and_reopen(Driver& d, FakeZenity& zenity, const fs::path& file) {
     zenity.answer_save(file);
     ASSERT_TRUE(click_menu(d, "File", "Save As..."));
-    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.project_path == file && !s.has_unsaved_changes; }));
+    ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
     ASSERT_TRUE(fs::exists(file));
     ASSERT_TRUE(click_menu(d, "File", "New Project"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Welcome; }, 5s));

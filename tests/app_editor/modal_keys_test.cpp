@@ -66,7 +66,7 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
     press(d, 'o');
     const double out = d.state().timeline_canvas.export_end;
     ASSERT_LT(out, full);
-    const auto depth = d.state().undo_manager.undo_depth();
+    const auto depth = d.state().lifecycle.undo_manager.undo_depth();
     ASSERT_GE(depth, 1u);
 
     const Dialog dialogs[] = {
@@ -97,11 +97,11 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
             press(d, k.key, k.ctrl, k.shift, k.alt);
             const AppState& s = d.state();
             EXPECT_TRUE(dialog.shown(s)) << k.name;
-            EXPECT_EQ(s.undo_manager.undo_depth(), depth) << k.name;
+            EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth) << k.name;
             EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, out) << k.name;
             EXPECT_EQ(s.playback.state, playback) << k.name;
             EXPECT_EQ(s.left_sidebar_collapsed, left_collapsed) << k.name;
-            EXPECT_FALSE(s.show_unsaved_dialog) << k.name;
+            EXPECT_FALSE(s.lifecycle.show_unsaved_dialog) << k.name;
             EXPECT_EQ(s.timeline.clips.size(), 1u) << k.name;
         }
         EXPECT_EQ(zenity.calls().find("--save"), std::string::npos) << zenity.calls();
@@ -117,7 +117,7 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
 
     // With every dialog closed the keys act again: Ctrl+Z takes the Out point back.
     press(d, 'z', true);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth - 1);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth - 1);
     EXPECT_DOUBLE_EQ(d.state().timeline_canvas.export_end, full);
     EXPECT_EQ(d.state().timeline.clips.size(), 1u);
 }

@@ -160,7 +160,7 @@ TEST(PlaybackMessages, InAndOutPoints) {
         }
         EXPECT_NEAR(f.s.timeline_canvas.export_start, c.in, 1e-9) << c.label;
         EXPECT_NEAR(f.s.timeline_canvas.export_end, c.out, 1e-9) << c.label;
-        EXPECT_EQ(f.s.undo_manager.undo_label(), c.label);
+        EXPECT_EQ(f.s.lifecycle.undo_manager.undo_label(), c.label);
     }
 }
 

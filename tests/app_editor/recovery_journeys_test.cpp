@@ -33,14 +33,14 @@ std::string names(const std::vector<fs::path>& files) {
 // The autosave timer comes due and its write, done on a worker, is applied.
 void autosave(Driver& d) {
     d.advance(31s, 500ms);
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.last_autosave.has_value(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.lifecycle.last_autosave.has_value(); }));
     ASSERT_FALSE(autosave_files().empty());
 }
 
 void save_with_ctrl_s(Driver& d) {
     press(d, 's', true);
     ASSERT_TRUE(run_until(d, [](const AppState& s) {
-        return s.project_path && !s.has_unsaved_changes && !project_io::save_queue().busy_for(&s);
+        return s.lifecycle.project_path && !s.lifecycle.has_unsaved_changes && !project_io::save_queue().busy_for(&s);
     }));
 }
 
@@ -70,14 +70,14 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
         {"Quit, then Don't Save",
          [](Driver& d) {
              press(d, 'q', true);
-             ASSERT_TRUE(d.state().show_unsaved_dialog);
+             ASSERT_TRUE(d.state().lifecycle.show_unsaved_dialog);
              ASSERT_TRUE(d.click("unsaved.dont_save"));
          },
          true},
         {"New Project, then Don't Save",
          [](Driver& d) {
              press(d, 'n', true);
-             ASSERT_TRUE(d.state().show_unsaved_dialog);
+             ASSERT_TRUE(d.state().lifecycle.show_unsaved_dialog);
              ASSERT_TRUE(d.click("unsaved.dont_save"));
              ASSERT_EQ(d.state().screen, Screen::Welcome);
          },
@@ -87,12 +87,12 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
              save_with_ctrl_s(d);
              ASSERT_TRUE(autosave_files().empty());
              press(d, 'x');  // the Out point goes back to the end
-             ASSERT_TRUE(d.state().has_unsaved_changes);
+             ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
              autosave(d);
              press(d, 'z', true);
-             ASSERT_FALSE(d.state().has_unsaved_changes);
+             ASSERT_FALSE(d.state().lifecycle.has_unsaved_changes);
              press(d, 'q', true);  // nothing to ask
-             ASSERT_FALSE(d.state().show_unsaved_dialog);
+             ASSERT_FALSE(d.state().lifecycle.show_unsaved_dialog);
          },
          true},
     };

@@ -83,7 +83,7 @@ TEST(ReopenAtThePlayhead, TheClipUnderTheSavedPlayheadShowsAndPlays) {
         d.click({ruler_x(d, 4.5), ruler_y(d)});
         ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d) == 1045 || shown_frame(d) == 1044; }));
         press(d, 's', true);  // untitled: Save As, answered by the stand-in
-        ASSERT_TRUE(wait_for(d, [&] { return fs::exists(file) && !d.state().has_unsaved_changes; }));
+        ASSERT_TRUE(wait_for(d, [&] { return fs::exists(file) && !d.state().lifecycle.has_unsaved_changes; }));
     }
 
     JourneyDriver d(program_editor());

@@ -66,18 +66,18 @@ TEST(TimelineSplit, ButtonSplitsTheClipUnderThePlayheadAsOneUndoStep) {
     d.key(ui::keys::Return);
     ASSERT_NEAR(d.state().playhead_time, 2.0, 1e-9);
     ASSERT_TRUE(d.find("timeline.split")->on_press);
-    const auto depth = d.state().undo_manager.undo_depth();
+    const auto depth = d.state().lifecycle.undo_manager.undo_depth();
 
     ASSERT_TRUE(d.click("timeline.split"));
     ASSERT_EQ(d.state().timeline.clips.size(), 2u);
     EXPECT_NEAR(d.state().timeline.clips[0].duration, 2.0, 1e-6);
     EXPECT_NEAR(d.state().timeline.clips[1].timeline_start, 2.0, 1e-6);
-    EXPECT_EQ(d.state().undo_manager.undo_label(), "Split Clip");
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Split Clip");
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth + 1);
     press(d, 'z', true);
     ASSERT_EQ(d.state().timeline.clips.size(), 1u);
     EXPECT_NEAR(d.state().timeline.clips[0].duration, length, 1e-6);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
 }
 
 TEST(TimelineSplit, EnabledOnlyInsideAClip) {

@@ -37,7 +37,7 @@ TEST(TypingKeys, SpaceInAFocusedFieldTypesABlankAndOtherwiseToggles) {
     d.advance(50ms, 10ms);
     ASSERT_DOUBLE_EQ(d.state().playhead_time, 3.0);
     const double in_point = d.state().timeline_canvas.export_start;
-    const auto depth = d.state().undo_manager.undo_depth();
+    const auto depth = d.state().lifecycle.undo_manager.undo_depth();
 
     // Overlays > Presets > Save Layout opens the name card.
     ASSERT_TRUE(d.click("rail_Overlays"));
@@ -52,7 +52,7 @@ TEST(TypingKeys, SpaceInAFocusedFieldTypesABlankAndOtherwiseToggles) {
     EXPECT_FALSE(d.state().is_playing());
     EXPECT_FALSE(d.state().camera.steer_mode);
     EXPECT_DOUBLE_EQ(d.state().timeline_canvas.export_start, in_point);
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth);
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth);
 
     // Without a focused field the same key is the shortcut; Ctrl+/ opens the shortcuts card.
     ASSERT_TRUE(d.click("Cancel"));

@@ -23,11 +23,11 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
     update_dispatch(s, Message::ToggleLayoutEditing{});
     const auto id = s.overlay_canvas.layout.elements.front().id;
     const auto start = s.overlay_canvas.layout.elements.front().position;
-    const std::size_t before = s.undo_manager.undo_depth();
+    const std::size_t before = s.lifecycle.undo_manager.undo_depth();
     for (int i = 0; i < 30; ++i)
         update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.01f * i, 0.5f}});
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Move Overlay");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Move Overlay");
     update_dispatch(s, Message::Undo{});
     EXPECT_EQ(s.overlay_canvas.layout.elements.front().position, start);
     // A new gesture after another message is a step of its own.
@@ -36,10 +36,10 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
     update_dispatch(s, Message::Playback{PlaybackMessage::SetInPoint{}});
     // The In point already stands at the playhead: that command is no step, and the move before
     // it keeps its own.
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 1);
     update_dispatch(s, Message::Canvas{CanvasMessage::MoveOverlay{id, 0.3f, 0.3f}});
-    EXPECT_EQ(s.undo_manager.undo_label(), "Move Overlay");
-    EXPECT_EQ(s.undo_manager.undo_depth(), before + 2);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Move Overlay");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), before + 2);
 }
 
 TEST(UndoEdits, UndoKeepsTheUsersRangeWithinTheRestoredTimeline) {
@@ -61,15 +61,15 @@ TEST(UndoEdits, SnapshotsShareUnchangedTracks) {
     AppState s = editor_state();
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("share.gpx", 600));
     for (int i = 0; i < 51; ++i) handlers::undo::push_undo_snapshot(s, i == 50 ? "Change Style" : "Edit");
-    EXPECT_EQ(s.undo_manager.undo_depth(), 50u);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Change Style");
-    const auto shared = s.undo_tracks_cache;
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 50u);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Style");
+    const auto shared = s.lifecycle.undo_tracks_cache;
     ASSERT_TRUE(shared);
     handlers::undo::push_undo_snapshot(s, "Edit");
-    EXPECT_EQ(s.undo_tracks_cache, shared);  // unchanged tracks: one copy for every snapshot
+    EXPECT_EQ(s.lifecycle.undo_tracks_cache, shared);  // unchanged tracks: one copy for every snapshot
     handlers::telemetry::nudge_offset(s, 1.0);
     handlers::undo::push_undo_snapshot(s, "Edit");
-    EXPECT_NE(s.undo_tracks_cache, shared);  // changed tracks get a copy of their own
+    EXPECT_NE(s.lifecycle.undo_tracks_cache, shared);  // changed tracks get a copy of their own
     handlers::undo::undo(s);
     EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 1.0);
     handlers::undo::undo(s);
@@ -135,7 +135,7 @@ TEST(Views, EditorReadoutsQuestionAndToast) {
     s.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
     video_loading::handle_video_files_selected(s, PathList{make_clip("v1.mp4", 1)});
     s.playhead_time = 65.5;
-    s.show_unsaved_dialog = true;
+    s.lifecycle.show_unsaved_dialog = true;
     handlers::notices::set_notice(s, "Saved", NoticeKind::Success);
     ui::testing::ViewHarness h(views::view_root(s));
     EXPECT_TRUE(h.exists("1:05"));

@@ -29,7 +29,7 @@ TEST(ExportDialogDefaults, NameFromProjectStemAndDateInTheDefaultFolder) {
     };
     for (const auto& c : cases) {
         AppState s = base_state();
-        s.project_path = c.project;
+        s.lifecycle.project_path = c.project;
         s.timeline.clips.push_back(clip_at(0, 10));
         open_export_dialog(s, fixed_env(videos));
         ASSERT_TRUE(s.export_session.dialog);
@@ -272,9 +272,9 @@ TEST(ChangeAspectRatio, UndoableAndMarksTheProjectChanged) {
     AppState s = testing::base_state();
     handlers::export_::dialog::change_aspect_ratio(s, project::AspectPreset::Portrait9x16);
     EXPECT_EQ(s.overlay_canvas.aspect_ratio, 2);
-    EXPECT_TRUE(s.has_unsaved_changes);
-    ASSERT_TRUE(s.undo_manager.undo_label());
-    EXPECT_EQ(*s.undo_manager.undo_label(), "Change Aspect Ratio");
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+    ASSERT_TRUE(s.lifecycle.undo_manager.undo_label());
+    EXPECT_EQ(*s.lifecycle.undo_manager.undo_label(), "Change Aspect Ratio");
 }
 
 }  // namespace

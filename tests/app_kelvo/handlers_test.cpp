@@ -60,14 +60,14 @@ TEST_F(KelvoHandlers, ABlankNameKeepsTheFormAndWritesNothing) {
     EXPECT_EQ(state.kelvo.preset_name_input, "  \t\u3000");
     EXPECT_EQ(state.kelvo.preset_description_input, "kept");
     EXPECT_EQ(files_in(preset_folder()), 0u);
-    EXPECT_FALSE(state.has_unsaved_changes);
+    EXPECT_FALSE(state.lifecycle.has_unsaved_changes);
 }
 
 TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPreset) {
     send(M::ToggleEnabled{"k1"});
     send(M::SetParameter{"k1", "gain", dsl::ParameterValue{5.5}});
     EXPECT_EQ(draft(state, "gain"), "5.5");
-    state.has_unsaved_changes = false;
+    state.lifecycle.has_unsaved_changes = false;
 
     send(M::BeginSavePreset{"k1"});
     send(M::PresetNameChanged{"  My Ride "});
@@ -78,8 +78,8 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
     EXPECT_EQ(state.status_notice->kind, NoticeKind::Success);
     EXPECT_FALSE(state.kelvo.preset_save);
     EXPECT_EQ(state.kelvo.preset_name_input, "");
-    EXPECT_TRUE(state.has_unsaved_changes);
-    EXPECT_FALSE(state.undo_manager.can_undo());
+    EXPECT_TRUE(state.lifecycle.has_unsaved_changes);
+    EXPECT_FALSE(state.lifecycle.undo_manager.can_undo());
     const auto& o = overlay();
     EXPECT_EQ(o.id, "k1");
     EXPECT_FALSE(o.enabled);  // kept
@@ -130,7 +130,7 @@ TEST_F(KelvoHandlers, AnOverlayReferringToALibraryPresetIsSavedFromThatPresetsDo
 TEST_F(KelvoHandlers, WithoutADocumentsFolderTheSaveFailsAtItsStage) {
     corvanta::test::LogCapture logs;
     std::filesystem::remove_all(home.path() / "Documents");
-    state.has_unsaved_changes = false;
+    state.lifecycle.has_unsaved_changes = false;
     const auto before = overlay();
     send(M::BeginSavePreset{"k1"});
     send(M::SavePreset{});
@@ -139,7 +139,7 @@ TEST_F(KelvoHandlers, WithoutADocumentsFolderTheSaveFailsAtItsStage) {
     EXPECT_EQ(state.kelvo.preset_save, "k1");
     EXPECT_EQ(state.kelvo.preset_name_input, "My Overlay Variant");
     EXPECT_EQ(overlay(), before);
-    EXPECT_FALSE(state.has_unsaved_changes);
+    EXPECT_FALSE(state.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents"));  // never made here
     const auto failed = logs.with_message("Kelvo preset save failed");
     ASSERT_EQ(failed.size(), 1u);
@@ -177,14 +177,14 @@ TEST_F(KelvoHandlers, ParameterEditsMarkTheProjectOnlyWhenSomethingChanged) {
         {M::ToggleEnabled{"k1"}, true, "2"},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
-        state.has_unsaved_changes = false;
+        state.lifecycle.has_unsaved_changes = false;
         send(steps[i].message);
-        EXPECT_EQ(state.has_unsaved_changes, steps[i].unsaved) << "step " << i;
+        EXPECT_EQ(state.lifecycle.has_unsaved_changes, steps[i].unsaved) << "step " << i;
         EXPECT_EQ(draft(state, "gain"), steps[i].gain_text) << "step " << i;
     }
     EXPECT_FALSE(overlay().enabled);
     EXPECT_TRUE(overlay().parameter_overrides.empty());
-    EXPECT_FALSE(state.undo_manager.can_undo());
+    EXPECT_FALSE(state.lifecycle.undo_manager.can_undo());
 }
 
 TEST_F(KelvoHandlers, TheListingTaskReadsTheUserPresetsOffTheUiThread) {

@@ -156,7 +156,7 @@ TEST(WhatsNew, ButtonsAndBackdrop) {
 
 TEST(CrashNotice, ShownOverTheWelcomeScreenWithTheLogFolder) {
     AppState s = fresh_state();
-    s.show_crash_notice = true;
+    s.lifecycle.show_crash_notice = true;
     ViewHarness h(views::view_root(s));
     EXPECT_TRUE(h.exists("Corvanta Quit Unexpectedly"));
     auto card = h.rect("crash_notice.card");

@@ -23,7 +23,7 @@ TEST(BuildProject, NameFromTheProjectFile) {
                 {Path("/p/"), "Untitled Project"}};
     for (const auto& r : rows) {
         AppState s = fresh_state();
-        s.project_path = r.path;
+        s.lifecycle.project_path = r.path;
         EXPECT_EQ(project_io::build_project(s).name, r.name);
     }
 }
@@ -148,13 +148,13 @@ TEST(BuildProject, TrackSectionEqualsTheManagersConversion) {
 
 TEST(SaveProject, AFailedWriteReturnsTheErrorText) {
     AppState s = fresh_state();
-    s.has_unsaved_changes = true;
+    s.lifecycle.has_unsaved_changes = true;
     const auto job = project_io::make_save_job(s, project_io::SaveKind::Project, "/nonexistent-folder/x/ride.cvproj", false);
     const auto error = project_io::write_save(job);
     ASSERT_TRUE(error);
     EXPECT_FALSE(error->empty());
-    EXPECT_TRUE(s.has_unsaved_changes);
-    EXPECT_FALSE(s.project_path);
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.project_path);
 }
 
 // The snapshot is what gets written, and the mark clears only when nothing changed after it.
@@ -162,17 +162,17 @@ TEST(SaveProject, ASaveRecordsThePathAndClearsTheMarkUnlessEditedMeanwhile) {
     home_for_test();
     for (const bool edited_meanwhile : {false, true}) {
         AppState s = fresh_state();
-        s.has_unsaved_changes = true;
-        s.last_autosave = MonoClock::now();
+        s.lifecycle.has_unsaved_changes = true;
+        s.lifecycle.last_autosave = MonoClock::now();
         s.project_sport_type = telemetry::SportType::Running;
         const auto path = temp_folder("save") / "trip.cvproj";
         const auto job = project_io::make_save_job(s, project_io::SaveKind::Project, path, false);
         if (edited_meanwhile) s.project_sport_type = telemetry::SportType::Cycling;  // not in this save
         ASSERT_FALSE(project_io::write_save(job));
         project_io::apply_project_saved(s, job);
-        EXPECT_EQ(s.project_path, path);
-        EXPECT_EQ(bool(s.has_unsaved_changes), edited_meanwhile);
-        EXPECT_FALSE(s.last_autosave);
+        EXPECT_EQ(s.lifecycle.project_path, path);
+        EXPECT_EQ(bool(s.lifecycle.has_unsaved_changes), edited_meanwhile);
+        EXPECT_FALSE(s.lifecycle.last_autosave);
         ASSERT_FALSE(s.preferences.recent_projects.empty());
         const auto loaded = project::Project::load(path);
         ASSERT_TRUE(loaded);

@@ -94,7 +94,7 @@ TEST_F(DeletedOverlays, StayDeletedInRecoveredWork) {
         ASSERT_TRUE(deleted);
         elements = d.state().overlay_canvas.layout.elements.size();
         d.advance(31s, 500ms);  // the autosave timer
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.last_autosave.has_value(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.lifecycle.last_autosave.has_value(); }));
         ASSERT_TRUE(run_until(d, [](const AppState& s) { return !project_io::save_queue().busy_for(&s); }));
     }  // gone without a clean quit
 

@@ -17,7 +17,7 @@ using namespace testing;
 // opened again; each comes back as the file's default.
 TEST(ProjectNonFinite, SaveAndAutosaveOfNonFiniteEditorValuesOpenAgain) {
     AppState state = fresh_state();
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     state.playback.audio_volume = std::numeric_limits<float>::quiet_NaN();
     state.left_sidebar_width = std::numeric_limits<float>::infinity();
     state.right_sidebar_width = -std::numeric_limits<float>::infinity();

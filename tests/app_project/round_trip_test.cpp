@@ -38,7 +38,7 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
 
     AppState state = fresh_state();
     project_io::apply_project(state, std::move(loaded->project), fake_services());
-    state.project_path = fixture.file;
+    state.lifecycle.project_path = fixture.file;
 
     // The first clip is in the player, paused at the saved position.
     ASSERT_TRUE(state.playback.player);

@@ -149,7 +149,7 @@ TEST(SegmentsPanel, ToggleDropsAClickBuiltForAnotherList) {
     s.segments = {segment(1, "A", false), segment(2, "B", false)};
     handlers::segments::toggle_segment(s, 1, 1);  // the row was built when segment 1 sat at index 1
     EXPECT_FALSE(s.segments[1].visible);
-    EXPECT_FALSE(s.undo_manager.can_undo());
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
     handlers::segments::toggle_segment(s, 1, 2);
     EXPECT_TRUE(s.segments[1].visible);
     handlers::segments::toggle_segment(s, 9, std::nullopt);  // out of range: nothing, no undo step

@@ -35,7 +35,7 @@ TEST_F(StravaFlow, AnActivityReplacesEveryTrackAndBringsItsSegmentsInTimeOrder) 
     EXPECT_EQ(s.strava.last_activity_id, 100u);
     EXPECT_NEAR(s.duration_seconds, 99.0, 1e-9);  // no video: the timeline takes the ride's length
     EXPECT_TRUE(s.overlay_canvas.route_series);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Load Strava Activity");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Load Strava Activity");
 
     ASSERT_EQ(s.segments.size(), 2u);
     EXPECT_EQ(s.segments[0].name, "Early Sprint");

@@ -222,7 +222,7 @@ TEST_F(StravaHandlers, TheAthleteProfileSetsFtpAndOnlyAMissingWeight) {
     handle(ev::AthleteFtpLoaded{61.5f, 250});
     EXPECT_EQ(s.ftp_sync_status, "FTP set to 250W");
     EXPECT_EQ(s.overlay_canvas.ftp, 250);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Set FTP");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Set FTP");
     EXPECT_EQ(s.overlay_canvas.rider_weight_kg, 70.0f);
 
     s.overlay_canvas.rider_weight_kg.reset();

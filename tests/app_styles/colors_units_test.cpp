@@ -47,7 +47,7 @@ TEST(AccentColors, PickedColourSetsBothCustomAndCurrentCancelChangesNothing) {
     send(s, StyleMessage::GradientAccentColorPicked{std::nullopt});
     send(s, StyleMessage::OverlayGradientAccentPicked{std::nullopt, OverlayType::Power});
     EXPECT_EQ(undo_depth(s), 0u);
-    EXPECT_FALSE(s.has_unsaved_changes);
+    EXPECT_FALSE(s.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(s.preferences.ui.custom_accent_color_hex);
 
     send(s, StyleMessage::GradientAccentColorPicked{Color{0, 0.5f, 1, 1}});

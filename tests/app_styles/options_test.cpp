@@ -226,7 +226,7 @@ TEST(StoredChanges, EveryStoredChangeClearsTheDrawingCaches) {
         AppState s = styled_state({OverlayType::Clock});
         (void)s.overlay_canvas.caches.run_cache(0, 1);
         edit(s);
-        EXPECT_TRUE(s.undo_manager.can_undo()) << name;
+        EXPECT_TRUE(s.lifecycle.undo_manager.can_undo()) << name;
         EXPECT_TRUE(s.overlay_canvas.caches.element_caches.empty()) << name;
     }
 }

@@ -28,8 +28,8 @@ inline void send(AppState& s, Message m) { update_dispatch(s, std::move(m)); }
 inline OverlayElement& element(AppState& s, std::size_t i) { return s.overlay_canvas.layout.elements.at(i); }
 inline ElementId id_of(AppState& s, std::size_t i) { return element(s, i).id; }
 
-inline std::size_t undo_depth(const AppState& s) { return s.undo_manager.undo_depth(); }
-inline std::string last_label(const AppState& s) { return s.undo_manager.undo_label().value_or(""); }
+inline std::size_t undo_depth(const AppState& s) { return s.lifecycle.undo_manager.undo_depth(); }
+inline std::string last_label(const AppState& s) { return s.lifecycle.undo_manager.undo_label().value_or(""); }
 
 // The value of a running animation, none when the key is at rest.
 inline std::optional<float> running(const AppState& s, std::string_view key) {

@@ -163,7 +163,7 @@ TEST(Visibility, WindowsFromThePlayhead) {
         const auto& w = *element(s, 0).visibility_window;
         EXPECT_DOUBLE_EQ(w.start, c.expected.start) << c.name;
         EXPECT_DOUBLE_EQ(w.end, c.expected.end) << c.name;
-        EXPECT_TRUE(s.has_unsaved_changes) << c.name;
+        EXPECT_TRUE(s.lifecycle.has_unsaved_changes) << c.name;
     }
 }
 

@@ -186,15 +186,15 @@ TEST(AutoSyncOnImport, PlacementsAreOneUndoStep) {
     set_recording(s, near, kRideStart + std::chrono::seconds(100));
     set_recording(s, far, kRideStart + std::chrono::seconds(144'346'468));
     const double far_start = s.find_clip(far)->timeline_start;
-    const std::size_t depth = s.undo_manager.undo_depth();
+    const std::size_t depth = s.lifecycle.undo_manager.undo_depth();
     handlers::sync::auto_sync_on_import(s);
     EXPECT_DOUBLE_EQ(s.find_clip(near)->telemetry_sync_time.value_or(-1), 100.0);
     EXPECT_FALSE(s.find_clip(far)->telemetry_sync_time);
     EXPECT_EQ(s.clip_sync_status[far], SyncConfidence::Unsynced);
     ASSERT_TRUE(s.status_notice);
     EXPECT_EQ(s.status_notice->text, "1 of 2 clips synced \u2014 use Sync to Map for the rest");
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth + 1);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Auto sync");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth + 1);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Auto sync");
     handlers::undo::undo(s);
     EXPECT_FALSE(s.find_clip(near)->telemetry_sync_time);
     EXPECT_DOUBLE_EQ(s.find_clip(far)->timeline_start, far_start);
@@ -204,7 +204,7 @@ TEST(AutoSyncOnImport, PlacementsAreOneUndoStep) {
     none.preferences.ui.auto_sync_on_import = true;
     set_recording(none, add_clip(none, "far.mp4", 10), kRideStart + std::chrono::hours(24 * 400));
     handlers::sync::auto_sync_on_import(none);
-    EXPECT_EQ(none.undo_manager.undo_depth(), 0u);
+    EXPECT_EQ(none.lifecycle.undo_manager.undo_depth(), 0u);
     EXPECT_EQ(none.status_notice->text, "Could not auto-sync \u2014 use Sync to Map");
 }
 
@@ -241,7 +241,7 @@ TEST(AutoSyncClip, SyncsOneClipAgainAndIsUndoable) {
     timeline::find_clip(s.timeline, id)->telemetry_sync_time = 5.0;
     handlers::sync::auto_sync_clip(s, id);
     EXPECT_DOUBLE_EQ(s.find_clip(id)->telemetry_sync_time.value_or(-1), 120.0);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Auto sync clip");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Auto sync clip");
     ASSERT_TRUE(s.status_notice);
     EXPECT_EQ(s.status_notice->text, "Auto-synced via timestamps \u2014 nudge with [ ] if needed");
 
@@ -249,7 +249,7 @@ TEST(AutoSyncClip, SyncsOneClipAgainAndIsUndoable) {
     handlers::sync::auto_sync_clip(s, id);
     EXPECT_EQ(s.status_notice->text, "Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment");
     EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
-    EXPECT_EQ(s.undo_manager.undo_depth(), 2u);  // the failed attempt's step stays
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);  // the failed attempt's step stays
 }
 
 // A 360 recording split into parts: syncing one part by its turns brings the unsynced parts of
@@ -311,7 +311,7 @@ TEST(AutoSyncClip, WithoutTelemetryOnlyExplains) {
     handlers::sync::auto_sync_clip(s, id);
     ASSERT_TRUE(s.status_notice);
     EXPECT_EQ(s.status_notice->text, "Import a GPX or FIT file first to enable auto sync");
-    EXPECT_FALSE(s.undo_manager.can_undo());
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
 }
 
 TEST(PlacePlayheadInClip, KeepsTheSameMomentOfTheClip) {

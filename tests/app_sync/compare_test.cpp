@@ -58,7 +58,7 @@ TEST(AddRiderFiles, Notices) {
         EXPECT_EQ(s.status_notice->text, c.text);
         EXPECT_EQ(s.status_notice->kind, c.kind) << c.text;
         EXPECT_EQ(s.track_manager.entries.size(), c.tracks) << c.text;
-        EXPECT_EQ(s.has_unsaved_changes, c.tracks > 0) << c.text;
+        EXPECT_EQ(s.lifecycle.has_unsaved_changes, c.tracks > 0) << c.text;
     }
     AppState untouched = editor_state();
     compare::add_rider_files(untouched, std::nullopt);
@@ -85,10 +85,10 @@ TEST(AddRiderFiles, FirstAthleteColourResetAndVideoGpsNeverCounts) {
     EXPECT_EQ(s.track_manager.entries[1].color, compare::athlete_color(1));
 
     // The video's GPS cannot be the main athlete.
-    const auto depth = s.undo_manager.undo_depth();
+    const auto depth = s.lifecycle.undo_manager.undo_depth();
     compare::select_primary_athlete(s, s.track_manager.entries[0].id);
     compare::select_primary_athlete(s, athlete.id);  // already the main athlete
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth);
     EXPECT_EQ(s.track_manager.primary_track_id, athlete.id);
 }
 
@@ -112,7 +112,7 @@ TEST(Athletes, RenameSelectAndRemove) {
 
     compare::select_primary_athlete(s, b);
     EXPECT_EQ(s.track_manager.primary_track_id, b);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Set Primary Track");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Set Primary Track");
     ASSERT_TRUE(s.status_notice);
     EXPECT_EQ(s.status_notice->text, "Main athlete updated \u00b7 manual offsets unchanged");
 

@@ -52,9 +52,9 @@ TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
             EXPECT_DOUBLE_EQ(got->end_timeline_seconds, c.want->end_timeline_seconds) << c.name;
             EXPECT_NEAR(got->end_adjustment_seconds, c.want->end_adjustment_seconds, 1e-12) << c.name;
         }
-        EXPECT_EQ(f.s.undo_manager.undo_label(), c.last_label) << c.name;
-        EXPECT_EQ(f.s.undo_manager.undo_depth(), c.steps.size()) << c.name;
-        EXPECT_TRUE(f.s.has_unsaved_changes);
+        EXPECT_EQ(f.s.lifecycle.undo_manager.undo_label(), c.last_label) << c.name;
+        EXPECT_EQ(f.s.lifecycle.undo_manager.undo_depth(), c.steps.size()) << c.name;
+        EXPECT_TRUE(f.s.lifecycle.has_unsaved_changes);
     }
 }
 
@@ -62,7 +62,7 @@ TEST(DriftHandlers, UnknownTrackChangesNothing) {
     DriftFixture f;
     drift::set_start_drift(f.s, telemetry::TelemetryTrackId::new_v4());
     drift::remove_drift_correction(f.s, telemetry::TelemetryTrackId::new_v4());
-    EXPECT_FALSE(f.s.undo_manager.can_undo());
+    EXPECT_FALSE(f.s.lifecycle.undo_manager.can_undo());
     EXPECT_FALSE(f.correction());
 }
 

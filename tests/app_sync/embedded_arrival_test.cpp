@@ -91,14 +91,14 @@ TEST(EmbeddedArrival, DroneRecordingsGetTheDroneSportAndOsmoOnesDoNot) {
         DecodedEmbeddedTelemetry d;
         d.points = ride_points(utc(1'700'000'000), 30);
         d.source = telemetry::EmbeddedTelemetrySource::DjiSrt;
-        s.has_unsaved_changes = false;
+        s.lifecycle.has_unsaved_changes = false;
         embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, std::move(d));
         ASSERT_EQ(s.track_manager.entries.size(), 1u);
         const auto& e = s.track_manager.entries[0];
         EXPECT_EQ(e.name, "DJI embedded telemetry from DJI_0001.MP4");
         EXPECT_EQ(e.track.sport, telemetry::SportType::Drone);
         EXPECT_EQ(s.project_sport_type, telemetry::SportType::Drone);
-        EXPECT_TRUE(s.has_unsaved_changes);  // the drone preset was merged in
+        EXPECT_TRUE(s.lifecycle.has_unsaved_changes);  // the drone preset was merged in
     }
     for (const bool osmo : {false, true}) {
         AppState s = editor_state();

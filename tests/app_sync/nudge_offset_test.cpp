@@ -75,15 +75,15 @@ TEST_F(OffsetNudges, BracketKeysShiftTheRideUnderThePlayheadAndTheShiftIsSavedAn
     ASSERT_NEAR(at, 20.0, 0.5);
     const double before = elevation_shown(d);
     EXPECT_NEAR(before, 500.0 + at, 1e-6);
-    const std::size_t depth = d.state().undo_manager.undo_depth();
+    const std::size_t depth = d.state().lifecycle.undo_manager.undo_depth();
 
     for (int i = 0; i < 5; ++i) d.key(']');
     EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.5, 1e-9);
     // At 20 s the preview now shows the ride half a second earlier.
     EXPECT_NEAR(elevation_shown(d), before - 0.5, 1e-6);
     EXPECT_EQ(text_of(d, "timeline.offset"), "+0.5s");
-    EXPECT_EQ(d.state().undo_manager.undo_depth(), depth + 5);  // one step per press
-    EXPECT_EQ(d.state().undo_manager.undo_label(), "Nudge Offset");
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth + 5);  // one step per press
+    EXPECT_EQ(d.state().lifecycle.undo_manager.undo_label(), "Nudge Offset");
 
     d.key('[');
     EXPECT_NEAR(d.state().track_manager.entries[0].offset_seconds, 0.4, 1e-9);
@@ -214,7 +214,7 @@ TEST(OffsetNudgeClipSync, MovesTheSelectedSyncedClipNotTheTrack) {
     EXPECT_DOUBLE_EQ(*s.timeline.clips[0].telemetry_sync_time, 1.05);
     EXPECT_DOUBLE_EQ(s.timeline.clips[0].timeline_start, 1.05);
     EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Nudge clip sync");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Nudge clip sync");
     handlers::telemetry::nudge_offset(s, -5.0);  // not before the ride's start
     EXPECT_DOUBLE_EQ(*s.timeline.clips[0].telemetry_sync_time, 0.0);
     handlers::undo::undo(s);

@@ -306,8 +306,8 @@ TEST(SyncToMap, ConfirmGivesTheRideTimeOfTheFirstFrameAndMovesOn) {
     EXPECT_DOUBLE_EQ(a->timeline_start, 105.0);
     EXPECT_EQ(s.clip_sync_status[first], SyncConfidence::Manual);
     EXPECT_EQ(a->telemetry_sync_track_id, timeline::TelemetryTrackId{s.track_manager.entries.front().id.bytes});
-    EXPECT_EQ(s.undo_manager.undo_label(), "Sync clip to telemetry");
-    EXPECT_TRUE(s.has_unsaved_changes);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Sync clip to telemetry");
+    EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     // Another clip has no ride time: the modal goes on with it, times kept.
     EXPECT_TRUE(s.sync_view.modal_open);
     EXPECT_EQ(s.sync_view.clip, second);
@@ -451,7 +451,7 @@ TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
         EXPECT_FALSE(s.sync_view.clip);
         EXPECT_DOUBLE_EQ(s.sync_view.ride_time, 0.0);
         EXPECT_FALSE(s.find_clip(clip)->telemetry_sync_time);
-        EXPECT_FALSE(s.undo_manager.can_undo());
+        EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
         // The sync tour ends with the modal and is remembered.
         EXPECT_FALSE(s.tour_manager.active());
         EXPECT_TRUE(s.preferences.ui.sync_tour_completed);

@@ -55,7 +55,7 @@ TEST(MergeTracks, EnabledTracksBecomeOneMergedRideAtTheEnd) {
     EXPECT_EQ(s.expanded_track_ids, (std::set<TelemetryTrackId>{off}));
     // The override named a merged track: the effective speed source falls back.
     EXPECT_NE(s.track_manager.resolved_speed_source_track_id(), b);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Merge Telemetry");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Merge Telemetry");
 
     handlers::undo::undo(s);
     ASSERT_EQ(s.track_manager.entries.size(), 3u);
@@ -81,7 +81,7 @@ TEST(MergeTracks, ColourAndTooFewTracks) {
         tracks::merge_tracks(s, true);
         EXPECT_EQ(s.track_manager.entries.size(), 2u);
         EXPECT_FALSE(s.tracks_merged);
-        EXPECT_FALSE(s.undo_manager.can_undo());
+        EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
     }
 }
 
@@ -149,7 +149,7 @@ TEST(RemoveTrack, PromotesTheFirstAndClearsReadoutsWithTheLast) {
     tracks::remove_track(s, first);
     EXPECT_EQ(s.track_manager.primary_track_id, second);
     EXPECT_EQ(s.primary_telemetry_name, "two.gpx");
-    EXPECT_EQ(s.undo_manager.undo_label(), "Remove Track");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Remove Track");
 
     tracks::remove_track(s, second);
     EXPECT_TRUE(s.track_manager.entries.empty());
@@ -163,9 +163,9 @@ TEST(RemoveTrack, PromotesTheFirstAndClearsReadoutsWithTheLast) {
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
     EXPECT_EQ(s.track_manager.entries[0].id, second);
 
-    const auto depth = s.undo_manager.undo_depth();
+    const auto depth = s.lifecycle.undo_manager.undo_depth();
     tracks::remove_track(s, telemetry::TelemetryTrackId::new_v4());
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth);
 }
 
 TEST(PrimaryAndSpeedSource, NoUndoStepWhenNothingChanges) {
@@ -174,20 +174,20 @@ TEST(PrimaryAndSpeedSource, NoUndoStepWhenNothingChanges) {
     const auto b = s.track_manager.add_track(file_entry(0));
     s.track_manager.primary_track_id.reset();
     tracks::set_primary_track(s, a);  // already the effective primary
-    EXPECT_FALSE(s.undo_manager.can_undo());
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
     EXPECT_EQ(s.selected_telemetry_track, a);
 
     const auto current = s.track_manager.resolved_speed_source_track_id();
     ASSERT_TRUE(current);
     tracks::change_speed_source(s, *current);
-    EXPECT_FALSE(s.undo_manager.can_undo());
+    EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
 
     tracks::set_primary_track(s, b);
     EXPECT_EQ(s.track_manager.primary_track_id, b);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Set Primary Track");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Set Primary Track");
     tracks::undo_set_primary_track(s, std::nullopt);
     EXPECT_FALSE(s.track_manager.primary_track_id);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Undo Set Primary Track");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Undo Set Primary Track");
 }
 
 // The merge stays: a merged ride outside a merge would be saved as its first ride's file alone.
@@ -200,7 +200,7 @@ TEST(ToggleTrack, KeepsTheMergeAndIsUndoable) {
     EXPECT_FALSE(s.track_manager.entries[0].enabled);
     EXPECT_TRUE(s.tracks_merged);
     EXPECT_TRUE(s.pre_merge_snapshot);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Toggle Track");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Track");
     tracks::toggle_track_id_in_set(s, a);
     tracks::toggle_track_id_in_set(s, a);
     EXPECT_TRUE(s.expanded_track_ids.empty());
@@ -224,14 +224,14 @@ TEST(AutoSort, OrdersClipsByTheirRecordingTimes) {
     EXPECT_EQ(s.timeline.clips[0].id, clips[1]);
     EXPECT_EQ(s.timeline.clips[1].id, clips[0]);
     EXPECT_EQ(s.timeline.clips[2].id, clips[2]);
-    EXPECT_EQ(s.undo_manager.undo_label(), "Auto-Sort by Time");
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Auto-Sort by Time");
     // Each linked track follows its clip.
     EXPECT_EQ(s.track_manager.entries[0].name, "GoPro embedded telemetry from B.MP4");
     EXPECT_DOUBLE_EQ(s.track_manager.entries[1].offset_seconds, s.find_clip(clips[0])->timeline_start);
 
-    const auto depth = s.undo_manager.undo_depth();
+    const auto depth = s.lifecycle.undo_manager.undo_depth();
     tracks::auto_sort_by_time(s);  // already sorted
-    EXPECT_EQ(s.undo_manager.undo_depth(), depth);
+    EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth);
 }
 
 }  // namespace

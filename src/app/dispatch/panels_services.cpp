@@ -47,7 +47,7 @@ ArmResult on(AppState& state, CompareMessage::ToggleAthleteVisibility&& m) {
     for (auto& entry : state.track_manager.entries) {
         if (entry.id != m.track_id) continue;
         entry.enabled = !entry.enabled;
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
         break;
     }
     return ArmResult::ending();

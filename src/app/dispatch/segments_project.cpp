@@ -75,7 +75,7 @@ ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {
     state.project_sport_type = m.sport;
     state.overlay_canvas.activity_sport = m.sport ? static_cast<std::uint8_t>(*m.sport) : std::uint8_t{7};
     state.overlay_canvas.invalidate();
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     return ArmResult::ending();
 }
 
@@ -90,7 +90,7 @@ ArmResult on(AppState& state, ProjectMessage::RecoverProject&&) {
 }
 
 ArmResult on(AppState& state, ProjectMessage::DismissCrashNotice&&) {
-    state.show_crash_notice = false;
+    state.lifecycle.show_crash_notice = false;
     return ArmResult::ending();
 }
 

@@ -33,9 +33,9 @@ bool finite(std::initializer_list<double> values) {
 }
 
 void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.continuous_edit_snapshot_taken) return;
+    if (state.lifecycle.continuous_edit_snapshot_taken) return;
     undo::push_undo_snapshot(state, label);
-    state.continuous_edit_snapshot_taken = true;
+    state.lifecycle.continuous_edit_snapshot_taken = true;
 }
 
 void pause_if_playing(AppState& state) {
@@ -87,7 +87,7 @@ void pointer_pressed(AppState& state, const CameraMessage::PointerPressed& m) {
     picture.height = m.height;
     picture.last = std::pair{m.x, m.y};
     picture.pointer_down = true;
-    state.continuous_edit_snapshot_taken = true;  // the drag records its own step below
+    state.lifecycle.continuous_edit_snapshot_taken = true;  // the drag records its own step below
     if (const auto under = shot_under_playhead(state)) {
         undo::push_undo_snapshot(state, "Aim Shot");
         select_key_at_playhead(state, under->first, under->second);

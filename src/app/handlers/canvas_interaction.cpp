@@ -31,9 +31,9 @@ compositor::layout::OverlayElement* target_of_kind(AppState& state, OverlayType 
 }
 
 void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.continuous_edit_snapshot_taken) return;
+    if (state.lifecycle.continuous_edit_snapshot_taken) return;
     undo::push_undo_snapshot(state, label);
-    state.continuous_edit_snapshot_taken = true;
+    state.lifecycle.continuous_edit_snapshot_taken = true;
 }
 
 // The kind as analytics names it: "speed_gauge" -> "SpeedGauge".
@@ -57,7 +57,7 @@ void toggle_kind(AppState& state, OverlayType kind, const char* label, F flip) {
     if (auto* e = target_of_kind(state, kind)) {
         flip(*e);
         state.overlay_canvas.invalidate();
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
 }
 
@@ -71,7 +71,7 @@ void edit_clip(AppState& state, std::uint64_t clip_id, F edit) {
                 edit(clip);
                 state.overlay_canvas.lottie_cache.invalidate_cached_frame(clip.animation_id);
                 state.overlay_canvas.set_animation_tracks(state.animation_tracks.tracks);
-                state.has_unsaved_changes = true;
+                state.lifecycle.has_unsaved_changes = true;
                 return;
             }
 }
@@ -84,7 +84,7 @@ struct CanvasRouter {
         push_once_per_gesture(state, "Move Overlay");
         // The dragged element moves on the interaction layer; the cached runs are cleared once.
         (void)state.overlay_canvas.move_overlay_during_drag(m.id, m.x, m.y);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
     void operator()(CanvasMessage::ResizeOverlay& r) {
         push_once_per_gesture(state, "Resize Overlay");
@@ -93,7 +93,7 @@ struct CanvasRouter {
             e->size.height = r.height;
             state.overlay_canvas.invalidate();
         }
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
         state.overlay_canvas.fit_lap_times_element_height();
     }
     void operator()(CanvasMessage::ToggleOverlayVisibility& v) {

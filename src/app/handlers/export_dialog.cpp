@@ -76,8 +76,8 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
 
     // 2. Base name from the project file.
     std::optional<std::string> base;
-    if (state.project_path) {
-        std::string stem = state.project_path->stem().string();
+    if (state.lifecycle.project_path) {
+        std::string stem = state.lifecycle.project_path->stem().string();
         if (!stem.empty() && valid_utf8(stem)) base = std::move(stem);
     }
     ExportDialogState d = default_export_dialog_state(base, env);
@@ -202,7 +202,7 @@ void change_aspect_ratio(AppState& state, corvanta::project::AspectPreset aspect
     // The canvas keeps the choice as its byte (0 as recorded .. 4 for 4:5); a change re-lays out.
     state.overlay_canvas.aspect_ratio = static_cast<std::uint8_t>(aspect);
     state.overlay_canvas.invalidate();
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace corvanta::app::handlers::export_::dialog

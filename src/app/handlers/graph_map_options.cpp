@@ -288,7 +288,7 @@ void set_minimap_rotation(AppState& state, float degrees) {
     }
     refit(state);
     state.mini_map_rotation_input = rotation_text(angle);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void rotate_mini_map(AppState& state, float delta) {
@@ -478,10 +478,10 @@ void tile_continuous(AppState& state, float value, Own<float> own, Global<float>
 }  // namespace
 
 void change_marker_size(AppState& state, float scale) {
-    const auto before = state.undo_manager.undo_depth();
+    const auto before = state.lifecycle.undo_manager.undo_depth();
     tile_continuous(state, scale, &st::InstanceStyle::tilemap_marker_scale, &st::OverlayStyles::tilemap_marker_scale, 0.2f,
                     1.5f, 0.01f, &OverlayCanvas::set_tile_map_marker_size, "Change Marker Size");
-    if (state.undo_manager.undo_depth() != before) pop(state, "tile_map.marker_size");
+    if (state.lifecycle.undo_manager.undo_depth() != before) pop(state, "tile_map.marker_size");
 }
 
 void change_map_opacity(AppState& state, float opacity) {

@@ -64,7 +64,7 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
     }
     tc.set_export_range(in, out);
     refresh_after(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 
     // The playhead moves with the clip.
     const auto* moved = state.find_clip(id);
@@ -95,7 +95,7 @@ void nudge_track_offset(AppState& state, double seconds) {
         }
     }
     refresh_timeline_rows(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     refresh_display_averaging(state);
     refresh_after(state);
 }

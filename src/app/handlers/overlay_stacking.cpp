@@ -105,7 +105,7 @@ bool apply_stack_move(AppState& state, const ElementId& id, std::size_t target, 
         std::swap(layout[slots[k]], layout[slots[next]]);
         k = next;
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     state.expanded_overlay_entry.reset();
     sidebar::select_overlay(state, id);
     return true;

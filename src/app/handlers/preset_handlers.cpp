@@ -107,7 +107,7 @@ void apply_preset(AppState& state, const std::string& id) {
         font_warning = apply_font_family_checked(state, preset->styles->custom_font_family,
                                                  preset->styles->custom_font_weight);
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     state.expanded_overlay_entry.reset();
     rebuild_overlay_bars(state);
     refresh_arrange_menu(state);

@@ -329,7 +329,7 @@ void set_np_gauge_max(AppState& state) {
             const ElementId id = e->id;
             record(state, "Set NP Gauge Max");
             element_mut(state, id)->style.normalized_power_gauge_max = next;
-            state.has_unsaved_changes = true;
+            state.lifecycle.has_unsaved_changes = true;
         }
         state.overlay_canvas.caches.clear_all();
     } else if (!m) {
@@ -348,13 +348,13 @@ void reset_np_gauge_max(AppState& state) {
             const ElementId id = e->id;
             record(state, "Set NP Gauge Max");
             element_mut(state, id)->style.normalized_power_gauge_max.reset();
-            state.has_unsaved_changes = true;
+            state.lifecycle.has_unsaved_changes = true;
             from = 1.0f;
         }
     } else if (state.overlay_canvas.styles.normalized_power_gauge_max) {
         record(state, "Set NP Gauge Max");
         state.overlay_canvas.set_np_gauge_scale(std::nullopt);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
         from = 1.0f;
     }
     close_editor(state.np_gauge_max_input);
@@ -412,7 +412,7 @@ void set_max_speed(AppState& state) {
             const ElementId id = e->id;
             record(state, "Set Max Speed");
             element_mut(state, id)->style.speed_gauge_max_mps = next;
-            state.has_unsaved_changes = true;
+            state.lifecycle.has_unsaved_changes = true;
         }
         state.overlay_canvas.caches.clear_all();
     } else if (!f) {

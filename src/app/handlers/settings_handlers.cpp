@@ -127,7 +127,7 @@ void finish_sidebar_resize(AppState& state) {
         state.preferences.ui.right_sidebar_width = state.right_sidebar_width;
         (void)preferences::save_preferences(state.preferences);
         // The project file stores the widths too.
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
     state.sidebar_resize.reset();
 }

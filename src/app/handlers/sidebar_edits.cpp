@@ -173,7 +173,7 @@ void add_overlay(AppState& state, OverlayType kind) {
         elements.push_back(new_element(kind, default_position(kind)));
         chosen = elements.back().id;
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     select_overlay(state, chosen);
 }
 
@@ -183,7 +183,7 @@ void duplicate_overlay(AppState& state, ElementId id) {
     const OverlayElement copy = offset_copy(*source);
     undo::push_undo_snapshot(state, "Duplicate Overlay");
     state.overlay_canvas.layout_mut().elements.push_back(copy);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     select_overlay(state, copy.id);
 }
 
@@ -193,7 +193,7 @@ void remove_overlay(AppState& state, ElementId id) {
     std::erase_if(state.overlay_canvas.layout_mut().elements, [&](const OverlayElement& e) { return e.id == id; });
     if (state.selected_overlay == id) select_overlay(state, std::nullopt);
     if (state.expanded_overlay_entry == id) state.expanded_overlay_entry.reset();
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     rebuild_overlay_bars(state);
     refresh_arrange_menu(state);
 }
@@ -224,7 +224,7 @@ void toggle_overlay_visibility(AppState& state, OverlayType kind) {
                   static_cast<int>(e.visibility_mode), e.visibility_window.has_value());
         if (was_visible && state.selected_overlay == id) select_overlay(state, std::nullopt);
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     refresh_arrange_menu(state);
 }
 

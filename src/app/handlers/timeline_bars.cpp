@@ -17,9 +17,9 @@ namespace {
 
 // One snapshot for the whole gesture: the first message pushes it, the ones after it see the flag.
 void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.continuous_edit_snapshot_taken) return;
+    if (state.lifecycle.continuous_edit_snapshot_taken) return;
     undo::push_undo_snapshot(state, label);
-    state.continuous_edit_snapshot_taken = true;
+    state.lifecycle.continuous_edit_snapshot_taken = true;
 }
 
 compositor::layout::OverlayElement* element_at(AppState& state, std::size_t index) {
@@ -54,7 +54,7 @@ void set_overlay_timing(AppState& state, std::size_t element, double start, doub
     e->visibility_mode = compositor::layout::VisibilityMode::Timed;
     state.overlay_canvas.invalidate();
     rebuild_overlay_bars(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void delete_overlay_timing(AppState& state, std::size_t element) {
@@ -65,7 +65,7 @@ void delete_overlay_timing(AppState& state, std::size_t element) {
     e->visibility_window.reset();
     state.overlay_canvas.invalidate();
     sidebar::select_overlay(state, std::nullopt);  // rebuilds the bars too
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void select_overlay_bar(AppState& state, std::size_t element) {
@@ -97,7 +97,7 @@ void move_animation_clip(AppState& state, std::uint64_t clip, double start) {
         std::stable_sort(track.clips.begin(), track.clips.end(),
                          [](const auto& a, const auto& b) { return a.start_time < b.start_time; });
         animation_tracks::rebuild_animation_rows(state);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
         return;
     }
 }
@@ -204,7 +204,7 @@ namespace segments {
 void toggle_segment_shown(AppState& state, std::size_t index) {
     if (index >= state.segments.size()) return;
     state.segments[index].visible = !state.segments[index].visible;
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     segment_tracking::sync_segments_to_timeline(state);
 }
 

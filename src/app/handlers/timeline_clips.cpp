@@ -90,7 +90,7 @@ void flip_one(AppState& state, ClipId id, const char* label, std::string_view ke
     auto* clip = corvanta::timeline::find_clip(state.timeline, id);
     if (!clip) return;
     clip->*member = !(clip->*member);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     ease_flip(state, key, clip->*member);
     state.timeline_canvas.set_clips(state.timeline.clips);
     // The preview shows the clip as it will export.
@@ -106,7 +106,7 @@ void flip_all(AppState& state, const char* label, std::string_view key, Member m
     for (const auto& c : clips) all_on = all_on && c.*member;
     for (auto& c : clips) c.*member = !all_on;
     ease_flip(state, key, !all_on);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     state.timeline_canvas.set_clips(clips);
     // The preview shows the clip as it will export.
     playback::controls::mirror_open_players(state);
@@ -153,9 +153,9 @@ void move_clip(AppState& state, ClipId clip, double time) {
 }
 
 void begin_clip_drag(AppState& state) {
-    if (!state.continuous_edit_snapshot_taken) {
+    if (!state.lifecycle.continuous_edit_snapshot_taken) {
         undo::push_undo_snapshot(state, "Move Clip");
-        state.continuous_edit_snapshot_taken = true;
+        state.lifecycle.continuous_edit_snapshot_taken = true;
     }
     state.timeline_canvas.clear_cache();
 }
@@ -165,7 +165,7 @@ void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, do
     else corvanta::timeline::operations::move_clip_to_time(state.timeline, clip, time);
     follow_playhead(state);
     refresh(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void split_clip_at_playhead(AppState& state) {
@@ -176,7 +176,7 @@ void split_clip_at_playhead(AppState& state) {
     if (!corvanta::timeline::operations::split_clip(state.timeline, first, state.playhead_time)) return;
     give_second_piece_its_records(state, first);
     refresh(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     notices::set_notice(state, "Clip split", NoticeKind::Success);
 }
 
@@ -226,7 +226,7 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
         release_player_in_background(player);
     }
     refresh_clip_list(state, corvanta::timeline::video_duration(state.timeline), false);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void request_remove_clip(AppState& state, ClipId id) {
@@ -268,7 +268,7 @@ void remove_clip(AppState& state, ClipId id) {
         if (std::isfinite(telemetry)) duration = std::fmax(duration, telemetry);
     }
     refresh_clip_list(state, duration);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void flip_horizontal(AppState& state, ClipId clip) {

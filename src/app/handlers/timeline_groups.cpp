@@ -14,7 +14,7 @@ namespace {
 void groups_changed(AppState& state) {
     state.timeline_canvas.set_groups(state.timeline.groups);
     state.timeline_canvas.clear_cache();
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 corvanta::timeline::ClipGroup* find_group(AppState& state, std::uint64_t id) {
@@ -53,7 +53,7 @@ void remove_from_group(AppState& state, ClipId clip) {
 void set_group_offset(AppState& state, std::uint64_t group, double seconds) {
     undo::push_undo_snapshot(state, "Set Group Offset");
     if (auto* g = find_group(state, group)) g->telemetry_offset_seconds = seconds;
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace corvanta::app::handlers::timeline::groups

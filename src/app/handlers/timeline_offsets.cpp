@@ -16,9 +16,9 @@ namespace {
 constexpr std::string_view kDebug = "timeline_debug";
 
 void push_once_per_gesture(AppState& state, const char* label) {
-    if (state.continuous_edit_snapshot_taken) return;
+    if (state.lifecycle.continuous_edit_snapshot_taken) return;
     undo::push_undo_snapshot(state, label);
-    state.continuous_edit_snapshot_taken = true;
+    state.lifecycle.continuous_edit_snapshot_taken = true;
 }
 
 // (s, e) limited to 0..d with the end never before the start.
@@ -66,7 +66,7 @@ void change_offset(AppState& state, double seconds) {
     if (!state.track_manager.entries.empty()) refresh_overlay_canvas_at(state, state.playhead_time);
     segment_tracking::sync_segments_to_timeline(state);
     refresh_export_range(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     log::debug(kDebug,
                "legacy timeline telemetry offset change applied app_telemetry_offset={} canvas_telemetry_offset={} "
                "manager_offsets_after=[{}] position_seconds={} canvas_total_duration={}",
@@ -89,7 +89,7 @@ void trim_telemetry(AppState& state, double start, double end) {
         state.timeline_canvas.set_telemetry_trim(s, e);
         // The project keeps the trim so that it is saved.
         state.telemetry_trim = {s, e};
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
     refresh_export_range(state);
 }
@@ -158,7 +158,7 @@ void change_track_offset(AppState& state, TelemetryTrackId track, double seconds
         state.telemetry_offset = seconds;
         tc.set_legacy_telemetry_offset(seconds);
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     log::debug(kDebug,
                "telemetry track offset change applied track_id={} new_offset={} app_telemetry_offset={} "
                "canvas_telemetry_offset={} manager_offsets=[{}] canvas_track_offsets=[{}] canvas_total_duration={}",
@@ -183,7 +183,7 @@ void trim_track(AppState& state, TelemetryTrackId track, double start, double en
             const auto [s, e] = clamp_range(start, end, *d);
             tc.set_telemetry_trim(s, e);
         }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void toggle_track(AppState& state, TelemetryTrackId track, bool enabled) {
@@ -193,7 +193,7 @@ void toggle_track(AppState& state, TelemetryTrackId track, bool enabled) {
         r->enabled = enabled;
         state.timeline_canvas.clear_cache();
     }
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace telemetry_tracks

@@ -127,9 +127,9 @@ double timeline_duration(const AppState& state) {
 }  // namespace
 
 std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState& state) {
-    if (!state.undo_tracks_cache || !cache_matches(*state.undo_tracks_cache, state.track_manager))
-        state.undo_tracks_cache = tracks_copy(state.track_manager);
-    return state.undo_tracks_cache;
+    if (!state.lifecycle.undo_tracks_cache || !cache_matches(*state.lifecycle.undo_tracks_cache, state.track_manager))
+        state.lifecycle.undo_tracks_cache = tracks_copy(state.track_manager);
+    return state.lifecycle.undo_tracks_cache;
 }
 
 namespace {
@@ -160,10 +160,10 @@ UndoSnapshot capture_with_tracks(AppState& state, std::string label,
 
 void push(AppState& state, UndoSnapshot snapshot) {
     log::debug(kTarget, "push undo snapshot");
-    if (!state.open_undo_step)
-        state.open_undo_step = AppState::OpenUndoStep{std::make_shared<const project_io::Document>(project_io::document_of(state)), 0};
-    ++state.open_undo_step->pushes;
-    state.undo_manager.push(std::move(snapshot));
+    if (!state.lifecycle.open_undo_step)
+        state.lifecycle.open_undo_step = ProjectLifecycleState::OpenUndoStep{std::make_shared<const project_io::Document>(project_io::document_of(state)), 0};
+    ++state.lifecycle.open_undo_step->pushes;
+    state.lifecycle.undo_manager.push(std::move(snapshot));
     // Any other edit ends a slider gesture: its next move is a step of its own.
     state.style_edit.fill_opacity_window = {};
     state.style_edit.effect_intensity_window = {};
@@ -210,9 +210,9 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
     if (s.tracks) {
         // Live tracks that still match the very copy being restored need no copying back.
         const bool unchanged =
-            s.tracks == state.undo_tracks_cache && cache_matches(*s.tracks, state.track_manager);
+            s.tracks == state.lifecycle.undo_tracks_cache && cache_matches(*s.tracks, state.track_manager);
         if (!unchanged) state.track_manager = *s.tracks;  // shares the samples; the snapshot stays immutable
-        state.undo_tracks_cache = s.tracks;
+        state.lifecycle.undo_tracks_cache = s.tracks;
     }
     state.tracks_merged = s.tracks_merged;
     state.pre_merge_snapshot = std::move(s.pre_merge);
@@ -250,8 +250,8 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
 // The tracks of the snapshot taken just before an undo or redo replaces the live state: the cached
 // copy when it still stands for them, else a copy (sharing the samples).
 std::shared_ptr<const corvanta::telemetry::TrackManager> tracks_for_swap(AppState& state) {
-    if (state.undo_tracks_cache && cache_matches(*state.undo_tracks_cache, state.track_manager))
-        return state.undo_tracks_cache;
+    if (state.lifecycle.undo_tracks_cache && cache_matches(*state.lifecycle.undo_tracks_cache, state.track_manager))
+        return state.lifecycle.undo_tracks_cache;
     return tracks_copy(state.track_manager);
 }
 
@@ -276,42 +276,42 @@ void push_undo_snapshot_of_tracks(AppState& state, std::string label,
 }
 
 void close_undo_gesture(AppState& state) {
-    auto open = std::move(state.open_undo_step);
-    state.open_undo_step.reset();
+    auto open = std::move(state.lifecycle.open_undo_step);
+    state.lifecycle.open_undo_step.reset();
     if (!open) return;
     if (!(*open->before == project_io::document_of(state))) {
-        state.undo_manager.confirm();
+        state.lifecycle.undo_manager.confirm();
         return;
     }
     log::debug(kTarget, "dropping {} undo step(s) that changed nothing", open->pushes);
-    state.undo_manager.discard_last(open->pushes);
+    state.lifecycle.undo_manager.discard_last(open->pushes);
     // The gesture's next move, if it goes on, is a step again.
-    state.continuous_edit_snapshot_taken = false;
+    state.lifecycle.continuous_edit_snapshot_taken = false;
     state.style_edit.fill_opacity_window = {};
     state.style_edit.effect_intensity_window = {};
     refresh_undo_redo_menu(state);
 }
 
 void start_history_after_import(AppState& state) {
-    state.open_undo_step.reset();
-    state.undo_manager.clear();
+    state.lifecycle.open_undo_step.reset();
+    state.lifecycle.undo_manager.clear();
     refresh_undo_redo_menu(state);
 }
 
 void undo(AppState& state) {
     close_undo_gesture(state);
     log::debug("timeline_debug", "undo requested");
-    if (!state.undo_manager.can_undo()) return;
+    if (!state.lifecycle.undo_manager.can_undo()) return;
     log::debug(kTarget, "Undo");
-    step(state, *state.undo_manager.undo_label(), [&](UndoSnapshot live) { return state.undo_manager.undo(std::move(live)); });
+    step(state, *state.lifecycle.undo_manager.undo_label(), [&](UndoSnapshot live) { return state.lifecycle.undo_manager.undo(std::move(live)); });
 }
 
 void redo(AppState& state) {
     close_undo_gesture(state);
     log::debug("timeline_debug", "redo requested");
-    if (!state.undo_manager.can_redo()) return;
+    if (!state.lifecycle.undo_manager.can_redo()) return;
     log::debug(kTarget, "Redo");
-    step(state, *state.undo_manager.redo_label(), [&](UndoSnapshot live) { return state.undo_manager.redo(std::move(live)); });
+    step(state, *state.lifecycle.undo_manager.redo_label(), [&](UndoSnapshot live) { return state.lifecycle.undo_manager.redo(std::move(live)); });
 }
 
 }  // namespace corvanta::app::handlers::undo
@@ -321,7 +321,7 @@ namespace corvanta::app {
 void refresh_undo_redo_menu(AppState& state) {
     menu::NativeMenu* bar = menu::installed_menu();
     if (!bar) return;
-    const auto& u = state.undo_manager;
+    const auto& u = state.lifecycle.undo_manager;
     menu::set_undo_redo_items(*bar, u.can_undo(), u.can_redo(), u.undo_label(), u.redo_label());
 }
 

@@ -17,8 +17,8 @@ namespace {
 
 // "Untitled Project", or the file name without its last extension.
 std::string project_name(const AppState& state) {
-    if (!state.project_path || state.project_path->filename().empty()) return "Untitled Project";
-    return utf8_lossy(state.project_path->stem().native());
+    if (!state.lifecycle.project_path || state.lifecycle.project_path->filename().empty()) return "Untitled Project";
+    return utf8_lossy(state.lifecycle.project_path->stem().native());
 }
 
 bool same_path(const Path& a, const Path& b) {
@@ -201,7 +201,7 @@ project::Project build_project(const AppState& state, Samples samples) {
     p.animation_tracks = state.animation_tracks.tracks;
     p.audio = {state.playback.audio_volume, state.playback.audio_muted};
     p.sport = state.project_sport_type;
-    p.project_path = state.project_path;
+    p.project_path = state.lifecycle.project_path;
     if (samples == Samples::Stored) fill_samples(p, save_samples_of(state));
     return p;
 }

@@ -165,7 +165,7 @@ bool restore_multi_track(AppState& state, const project::ProjectTelemetryV2& v2,
         state.tracks_merged = true;
         handlers::telemetry::tracks::merge_tracks(state, false);
         if (v2.merged_tracks && state.tracks_merged) restore_merged_view(state, *v2.merged_tracks);
-        state.has_unsaved_changes = false;
+        state.lifecycle.has_unsaved_changes = false;
     } else {
         state.tracks_merged = false;
         state.pre_merge_snapshot.reset();

@@ -28,7 +28,6 @@
 #include "app/segments/strava_segment.h"
 #include "app/player/video_player.h"
 #include "app/ui_animations.h"
-#include "app/undo/undo_manager.h"
 #include "app/updater/updater.h"
 #include "compositor/canvas/overlay_canvas.h"
 #include "compositor/drawing/font_discovery.h"
@@ -43,6 +42,7 @@
 #include "app/state/derived_profiles.h"
 #include "app/state/map_composition.h"
 #include "app/state/playback_session.h"
+#include "app/state/project_lifecycle_state.h"
 #include "ui/timeline/canvas_state.h"
 #include "timeline/clip.h"
 #include "timeline/steering.h"
@@ -57,10 +57,6 @@ class RasterTileService;  // held by pointer: the state's destructor (app_state.
 using raster_service::RasterTileService;
 }
 
-namespace corvanta::app::project_io {
-struct Document;
-}
-
 namespace corvanta::app {
 
 using MonoClock = std::chrono::steady_clock;
@@ -68,12 +64,6 @@ using OverlayCanvas = compositor::overlay::OverlayCanvas;
 using OverlayLayout = compositor::layout::OverlayLayout;
 using SegmentOverlayTheme = compositor::segment_overlay::SegmentOverlayTheme;
 using SegmentOverlayState = compositor::segment_overlay::state::SegmentOverlayState;
-
-// The autosave found at start: its path and a text that begins "Last saved: ".
-struct AutosaveRecovery {
-    Path path;
-    std::string saved_text;
-};
 
 // The open sections of the clip inspectors, by key; not saved with the project.
 struct InspectorSectionSets {
@@ -103,13 +93,6 @@ struct InlineNumberEditor {
 
 // ---- editor loop -------------------------------------------------------------------------
 enum class Screen : std::uint8_t { Welcome = 0, Editor = 1 };
-
-// What the unsaved-changes question continues with once it is answered.
-struct UnsavedChangesAction {
-    enum class Kind : std::uint8_t { NewProject, CloseWindow, OpenProject };
-    Kind kind = Kind::NewProject;
-    std::optional<Path> project;  // OpenProject: the project to open
-};
 
 // The single clip selected on the timeline: a video clip, or the telemetry clip.
 struct SelectedClip {
@@ -150,23 +133,8 @@ struct AppState {
     AppState& operator=(AppState&&);
     ~AppState();
 
-    // Preferences, project file and recovery
     preferences::AppPreferences preferences;
-    std::optional<Path> project_path;
-    bool has_unsaved_changes = false;
-    // The document last saved or opened, taken at the first message; null after that for work no
-    // file holds (a recovered autosave).
-    std::shared_ptr<const project_io::Document> saved_document;
-    bool saved_document_taken = false;
-    // The undo steps of the gesture or command under way, and the document before the first.
-    struct OpenUndoStep {
-        std::shared_ptr<const project_io::Document> before;
-        std::size_t pushes = 0;
-    };
-    std::optional<OpenUndoStep> open_undo_step;
-    std::optional<AutosaveRecovery> pending_autosave_recovery;
-    bool show_recovery_prompt = false;
-    bool show_crash_notice = false;
+    ProjectLifecycleState lifecycle;
     float window_width = 1400, window_height = 900;  // the size the window opens at
     std::unique_ptr<updater::Updater> updater;
     std::shared_ptr<updater::EventChannel> updater_events;  // drained by the updater poll
@@ -179,11 +147,6 @@ struct AppState {
     std::optional<std::string> whats_new_version;
     // The font catalogue of the pickers: null until discovery has run, then families in order.
     std::shared_ptr<const std::vector<compositor::font_discovery::FontFamilyEntry>> system_font_families;
-    // Close flow: the unsaved-changes dialog and the window waiting for it.
-    bool show_unsaved_dialog = false;
-    std::optional<std::uint64_t> pending_close_window;
-    // New Project or a close that waits for the answer to "An export is running".
-    std::optional<UnsavedChangesAction> export_stop_question;
 
     // Project model
     timeline::Timeline timeline;  // clips and clip groups
@@ -195,7 +158,6 @@ struct AppState {
     std::vector<strava_types::StravaSegment> segments;
     std::vector<std::size_t> active_segment_indices;
     bool segments_collapsed = false;
-    UndoManager undo_manager;
     std::optional<SportType> project_sport_type;
     std::uint8_t segment_view = 0;
     std::uint32_t video_width = 1920;
@@ -222,7 +184,6 @@ struct AppState {
     std::optional<TimelineContextMenu> timeline_context_menu;
     InspectorSectionSets inspector_open_sections;
     std::optional<StatusNotice> status_notice;
-    bool continuous_edit_snapshot_taken = false;
     bool show_auto_sync_hint = false, show_auto_sync_failure_hint = false;
     EntryField ftp_input, rider_weight_input, gauge_max_input, np_gauge_max_input, max_speed_input, max_hr_input,
         race_goal_time_input, race_distance_input;
@@ -294,7 +255,6 @@ struct AppState {
     KelvoState kelvo;
     project::AnimationTrackStore animation_tracks;
     project_io::ProjectCarryOver project_carry_over;
-    std::optional<MonoClock::time_point> last_autosave;  // of the last successful autosave
 
     // ---- editor loop: screen, notices, active video, preview players, project lifecycle ----
     Screen screen = Screen::Welcome;
@@ -307,14 +267,9 @@ struct AppState {
     std::optional<PendingClipRemoval> pending_clip_removal;
     bool timecode_editing = false;
     std::string timecode_input;
-    std::optional<UnsavedChangesAction> pending_unsaved_action;
-    bool continue_after_save_as = false;
-    std::optional<Path> recovered_autosave;  // removed after the first save of the restored work
     std::function<MonoClock::time_point()> now = [] { return MonoClock::now(); };
     // Paths of the recent list that exist, refreshed by a task, never stat'ed by a view.
     std::set<Path> existing_recent_projects;
-    // The tracks the newest undo snapshot shares; reused while the live tracks still match it.
-    std::shared_ptr<const telemetry::TrackManager> undo_tracks_cache;
     std::string changelog_address;  // "https://..." of the release history; anything else opens nothing
     std::string support_email;      // shown by the crash notice; empty leaves its line out
     // The addresses of the three legal pages: settings with nothing built in; an empty or

@@ -116,9 +116,9 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
 
     s.overlay_canvas = fresh_overlay_canvas(prefs);
 
-    s.pending_autosave_recovery = project_io::find_autosave();
-    s.show_recovery_prompt = s.pending_autosave_recovery.has_value();
-    s.show_crash_notice = crashed && !s.pending_autosave_recovery;
+    s.lifecycle.pending_autosave_recovery = project_io::find_autosave();
+    s.lifecycle.show_recovery_prompt = s.lifecycle.pending_autosave_recovery.has_value();
+    s.lifecycle.show_crash_notice = crashed && !s.lifecycle.pending_autosave_recovery;
 
     s.legal_pages = handlers::legal::legal_pages_from_environment();
 

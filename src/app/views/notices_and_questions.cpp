@@ -99,8 +99,8 @@ ui::Element pending_confirmation_dialog(const AppState& state) {
 }
 
 ui::Element export_running_question(const AppState& state) {
-    const bool closing = state.export_stop_question &&
-                         state.export_stop_question->kind == UnsavedChangesAction::Kind::CloseWindow;
+    const bool closing = state.lifecycle.export_stop_question &&
+                         state.lifecycle.export_stop_question->kind == UnsavedChangesAction::Kind::CloseWindow;
     auto buttons = ui::row({ui::horizontal_space(),
                             dialog_button("Keep Exporting", Message::Project{ProjectMessage::KeepExporting{}}, false,
                                           "export_running.keep"),

@@ -29,7 +29,7 @@ struct ModalRow {
 // Precedence, highest first.
 const ModalRow kModalRows[] = {
     {[](const AppState& s) { return s.show_legal_dialog; }, terms_dialog},
-    {[](const AppState& s) { return s.show_crash_notice; }, crash_notice},
+    {[](const AppState& s) { return s.lifecycle.show_crash_notice; }, crash_notice},
     {[](const AppState& s) { return s.settings_modal_open; }, settings_modal, true},
     {[](const AppState& s) { return s.keyboard_shortcuts_visible; }, shortcuts_dialog, true},
     {[](const AppState& s) { return s.kelvo.preset_save.has_value(); }, save_kelvo_preset_dialog},
@@ -37,8 +37,8 @@ const ModalRow kModalRows[] = {
     {[](const AppState& s) { return s.sync_view.modal_open; }, sync_modal::view, true},
     {[](const AppState& s) { return export_::export_modal_layer(s).has_value(); },
      [](const AppState& s) { return *export_::export_modal_layer(s); }, true},
-    {[](const AppState& s) { return s.export_stop_question.has_value(); }, export_running_question},
-    {[](const AppState& s) { return s.show_unsaved_dialog; }, pending_confirmation_dialog},
+    {[](const AppState& s) { return s.lifecycle.export_stop_question.has_value(); }, export_running_question},
+    {[](const AppState& s) { return s.lifecycle.show_unsaved_dialog; }, pending_confirmation_dialog},
     {[](const AppState& s) { return s.pending_clip_removal.has_value(); }, remove_clip_dialog},
     {[](const AppState& s) { return s.animation_library.open; }, animation_library},
 };

@@ -105,7 +105,7 @@ TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
     ASSERT_TRUE(choose(d, "header.sport", "Running"));  // something to save
     ASSERT_EQ(d.state().project_sport_type, telemetry::SportType::Running);
     ASSERT_TRUE(click_menu(d, "File", "Save"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.has_unsaved_changes; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.lifecycle.has_unsaved_changes; }));
     EXPECT_TRUE(fs::exists(file));
 
     ASSERT_TRUE(d.click("transport.play"));

@@ -108,7 +108,7 @@ void add_rider_files(AppState& state, std::optional<PathList> paths) {
     }
     ensure_primary_athlete(state);
     athlete_refresh(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     const char* athletes = plural(added, "athlete", "athletes");
     if (failed > 0)
         notices::set_notice(state,
@@ -136,7 +136,7 @@ void remove_athlete(AppState& state, TelemetryTrackId id) {
     }
     if (was_main) ensure_primary_athlete(state);
     athlete_refresh(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void begin_rename_athlete(AppState& state, TelemetryTrackId id) {
@@ -158,7 +158,7 @@ void commit_athlete_rename(AppState& state) {
     const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == *id; });
     if (it == entries.end()) return;
     it->name = std::move(draft);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     athlete_refresh(state);
 }
 
@@ -169,7 +169,7 @@ void reset_athlete_color(AppState& state, TelemetryTrackId id) {
         ++count;
         if (e.id != id) continue;
         e.color = athlete_color(count);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
         athlete_refresh(state);
         return;
     }

@@ -172,7 +172,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     }
     state.keep_project_layout = false;
     state.strava.project_load = false;
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     state.screen = Screen::Editor;
 }
 

@@ -241,7 +241,7 @@ Task confirm(AppState& state) {
     }
     reposition_synced_clips(state);
     state.clip_sync_status[id] = SyncConfidence::Manual;
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
     state.sync_view.picked_point.reset();
     // Clips still without a ride time may now be placed from this one by the camera's clock.
     (void)auto_sync_cascade(state, std::nullopt);

@@ -174,12 +174,12 @@ void add_parsed_track(AppState& state, const Path& file, Parse parsed) {
         sync::auto_sync_on_import(state);
         // Part of the file was left out: that outweighs how the clips synced.
         if (partial_notice) notices::set_notice(state, *partial_notice, NoticeKind::Warning);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     } catch (const std::exception& e) {
         log::event(log::Level::Error, kTarget, "Panic while adding telemetry track \u2014 file may be malformed",
                    {{"error", e.what()}});
         notices::set_notice(state, malformed_file_notice(state), NoticeKind::Error);
-        state.has_unsaved_changes = true;
+        state.lifecycle.has_unsaved_changes = true;
     }
 }
 
@@ -211,7 +211,7 @@ void remove_track(AppState& state, TelemetryTrackId id) {
         refresh_averaged_readouts(state);
     }
     refresh_timeline_rows(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void toggle_track(AppState& state, TelemetryTrackId id) {
@@ -224,7 +224,7 @@ void toggle_track(AppState& state, TelemetryTrackId id) {
     refresh_averaged_readouts(state);
     refresh_timeline_rows(state);
     segment_tracking::sync_segments_to_timeline(state);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void merge_tracks(AppState& state, bool with_undo) {
@@ -299,7 +299,7 @@ void change_speed_source(AppState& state, TelemetryTrackId id) {
     state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
     state.overlay_canvas.invalidate();
     refresh_overlay_canvas_at(state, state.playhead_time);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 void set_active_rider(AppState& state, std::optional<TelemetryTrackId> id) {
@@ -398,7 +398,7 @@ void auto_sort_by_time(AppState& state) {
     rebuild_route_map_paths(state);
     refresh_training_stress_profile(state);
     refresh_overlay_canvas_at(state, state.playhead_time);
-    state.has_unsaved_changes = true;
+    state.lifecycle.has_unsaved_changes = true;
 }
 
 }  // namespace corvanta::app::handlers::telemetry::tracks

@@ -56,8 +56,8 @@ app::AppState editor_state(const fs::path& clip, int clips, double clip_seconds,
         c.resolution = {1920, 1080};
         s.timeline.clips.push_back(c);
     }
-    s.timeline_canvas.set_video_duration(clips * clip_seconds);
-    s.timeline_canvas.set_export_range(0, clips * clip_seconds);
+    s.editor.timeline_canvas.set_video_duration(clips * clip_seconds);
+    s.editor.timeline_canvas.set_export_range(0, clips * clip_seconds);
     preferences::LastExportSettings last;
     last.quality = project::ExportQuality::Medium1080p;
     last.hardware_acceleration = false;

@@ -28,7 +28,7 @@ app::AppState& busy_360_state() {
             clip.reframe->shots.push_back(shot);
         }
         st.active_clip = clip.id;
-        st.timeline_canvas.set_clips(st.timeline.clips);
+        st.editor.timeline_canvas.set_clips(st.timeline.clips);
         return st;
     }();
     return s;

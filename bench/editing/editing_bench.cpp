@@ -75,15 +75,15 @@ void BM_UpdateListDrag(benchmark::State& state) {
     while (elements.size() < 60)
         elements.push_back(compositor::layout::OverlayElement::create(compositor::layout::OverlayType::Power));
     s.screen = app::Screen::Editor;
-    s.list_viewport = app::ListViewport{0, 100, 280, 600, 0, 60 * 38};
+    s.editor.list_viewport = app::ListViewport{0, 100, 280, 600, 0, 60 * 38};
     // Nothing left over from the other benchmarks: no expanded row, no running animation.
-    s.expanded_overlay_entry.reset();
-    s.list_drag.reset();
-    s.ui_animations = app::UiAnimations{};
+    s.editor.expanded_overlay_entry.reset();
+    s.editor.list_drag.reset();
+    s.editor.ui_animations = app::UiAnimations{};
     const auto rows = app::handlers::overlay_stacking::stacking_list(s);
     app::handlers::overlay_stacking::begin_list_drag(
         s, app::ListDragStart{rows[30], 50, 100 + 38 * 30 + 19, 0, 100 + 38 * 30, 280, 38, 0, 100, 280, 600});
-    if (!s.list_drag) {
+    if (!s.editor.list_drag) {
         state.SkipWithError("the drag did not start");
         return;
     }

@@ -127,7 +127,7 @@ Status run_editor(bool play, bool overlays, std::chrono::milliseconds settle, st
     application.boot = [play, settle, span, clip] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
-        state.tour_manager.mark_completed("editor");
+        state.editor.tour_manager.mark_completed("editor");
         std::vector<app::Task> steps;
         steps.push_back(app::Task::after(300ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
         steps.push_back(app::Task::after(1500ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));

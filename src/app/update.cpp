@@ -69,8 +69,8 @@ void run_one_time_setup(AppState& state) {
         state.whats_new_version = std::string(kAppVersion);
     }
 
-    if (!state.tour_manager.is_completed(std::string(kWelcomeTour)) && !state.show_legal_dialog)
-        (void)state.tour_manager.start(std::string(kWelcomeTour));
+    if (!state.editor.tour_manager.is_completed(std::string(kWelcomeTour)) && !state.show_legal_dialog)
+        (void)state.editor.tour_manager.start(std::string(kWelcomeTour));
 
     state.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(list_font_families());
 }
@@ -78,7 +78,7 @@ void run_one_time_setup(AppState& state) {
 Task common_ending(AppState& state) {
     // A target that is not on screen comes back as an empty rectangle: the card then sits centred
     // instead of the measurement being asked for again after every message.
-    return state.tour_manager.anchor_task<Message>([](std::optional<ui::Rect> r) -> Message {
+    return state.editor.tour_manager.anchor_task<Message>([](std::optional<ui::Rect> r) -> Message {
         if (!r) return Message::TourAnchorBounds{Rect{}};
         return Message::TourAnchorBounds{Rect{r->x, r->y, r->width, r->height}};
     });

@@ -15,8 +15,8 @@ TEST(Boot, SidebarWidthsAreClamped) {
     p.ui.left_sidebar_width = 100;
     p.ui.right_sidebar_width = 900;
     AppState s = state::defaults::build_initial_state_from(p, false);
-    EXPECT_EQ(s.left_sidebar_width, 200);
-    EXPECT_EQ(s.right_sidebar_width, 450);
+    EXPECT_EQ(s.editor.left_sidebar_width, 200);
+    EXPECT_EQ(s.editor.right_sidebar_width, 450);
 }
 
 TEST(Boot, ParseHexColor) {
@@ -64,10 +64,10 @@ TEST(Boot, CompletedToursComeFromThePreferences) {
     preferences::AppPreferences p;
     p.ui.editor_tour_completed = true;
     AppState s = state::defaults::build_initial_state_from(p, false);
-    EXPECT_TRUE(s.tour_manager.is_completed("editor"));
-    EXPECT_FALSE(s.tour_manager.is_completed("welcome"));
+    EXPECT_TRUE(s.editor.tour_manager.is_completed("editor"));
+    EXPECT_FALSE(s.editor.tour_manager.is_completed("welcome"));
     start_editor_tour(s);
-    EXPECT_FALSE(s.tour_manager.active());
+    EXPECT_FALSE(s.editor.tour_manager.active());
 }
 
 TEST(Boot, SavedStravaSignInStartsConnectedOnTheCurrentMonth) {

@@ -103,14 +103,14 @@ TEST_F(MenuRouting, AboutOpensAndClosesItsDialog) {
     AppState s = state::defaults::build_initial_state_from({}, false);
     s.native_menu_installed = true;
     update_dispatch(s, Message::MenuEvent{"help.about"});
-    EXPECT_TRUE(s.show_about_dialog);
+    EXPECT_TRUE(s.editor.show_about_dialog);
     ui::testing::ViewHarness h(views::view_root(s));
     EXPECT_TRUE(h.exists("Corvanta"));
     EXPECT_TRUE(h.exists("Version 1.7.12"));
     auto sent = h.click<Message>("OK");
     ASSERT_EQ(sent.size(), 1u);
     update_dispatch(s, std::move(sent.front()));
-    EXPECT_FALSE(s.show_about_dialog);
+    EXPECT_FALSE(s.editor.show_about_dialog);
 }
 
 }  // namespace

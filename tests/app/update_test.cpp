@@ -197,19 +197,19 @@ TEST_F(FirstMessage, WelcomeTourStartsOnlyWithoutLegalDialogAndWhenNotCompleted)
         p.last_seen_version = "1.7.12";
         AppState s = state::defaults::build_initial_state_from(p, false);
         // The welcome steps are registered by the onboarding work; one step is enough here.
-        s.tour_manager.register_tour("welcome", {ui::TourStep{"Welcome", "text", std::nullopt}});
+        s.editor.tour_manager.register_tour("welcome", {ui::TourStep{"Welcome", "text", std::nullopt}});
         update_dispatch(s, Message::Noop{});
-        EXPECT_EQ(s.tour_manager.active_tour() == "welcome", r.started) << r.name;
+        EXPECT_EQ(s.editor.tour_manager.active_tour() == "welcome", r.started) << r.name;
     }
 }
 
 TEST(CommonEnding, AnchorTaskWaitsForTheMeasurementAndUndoSkipsIt) {
     AppState s = settled_state();
-    s.tour_manager.register_tour("editor", {ui::TourStep{"Timeline", "text", std::string("tour_timeline")}});
-    s.tour_manager.start("editor");
+    s.editor.tour_manager.register_tour("editor", {ui::TourStep{"Timeline", "text", std::string("tour_timeline")}});
+    s.editor.tour_manager.start("editor");
     EXPECT_TRUE(update_dispatch(s, Message::Undo{}).is_none());
     EXPECT_FALSE(update_dispatch(s, Message::Noop{}).is_none());  // the anchor task
-    s.tour_manager.set_anchor_bounds(ui::Rect{1, 2, 3, 4});
+    s.editor.tour_manager.set_anchor_bounds(ui::Rect{1, 2, 3, 4});
     EXPECT_TRUE(update_dispatch(s, Message::Noop{}).is_none());
     update_dispatch(s, Message::WindowResized{1000, 700});  // forgets the measurement
     EXPECT_EQ(s.window_width, 1000);

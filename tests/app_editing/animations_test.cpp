@@ -40,7 +40,7 @@ TEST(AnimationTracks, NamesColoursAndIds) {
     EXPECT_EQ(t[0].color, (project::TrackColor{0.2f, 0.6f, 1.0f}));
     EXPECT_EQ(t[1].color, (project::TrackColor{0.2f, 0.8f, 0.4f}));
     EXPECT_EQ(t[8].color, t[0].color);
-    EXPECT_EQ(s.timeline_canvas.animation_tracks.size(), 9u);
+    EXPECT_EQ(s.editor.timeline_canvas.animation_tracks.size(), 9u);
     EXPECT_EQ(s.overlay_canvas.animation_tracks.size(), 9u);
 
     AppState two = editor_testing::editor_state();
@@ -56,7 +56,7 @@ TEST(AnimationTracks, NamesColoursAndIds) {
     update_dispatch(two, Message::Undo{});
     update_dispatch(two, Message::Undo{});
     EXPECT_EQ(two.animation_tracks.tracks.size(), 2u);
-    EXPECT_EQ(two.timeline_canvas.animation_tracks.size(), 2u);
+    EXPECT_EQ(two.editor.timeline_canvas.animation_tracks.size(), 2u);
 }
 
 TEST(AnimationTracks, SelectionAndNoOpSteps) {
@@ -65,11 +65,11 @@ TEST(AnimationTracks, SelectionAndNoOpSteps) {
     const auto track = s.animation_tracks.tracks[0].id;
     const auto clip = *s.animation_tracks.add_clip(track, "star", 1.0);
     send(s, A::SelectAnimationClip{clip});
-    EXPECT_EQ(s.selected_animation_clip, (WordPair{track, clip}));
-    EXPECT_TRUE(s.timeline_canvas.animation_tracks[0].clips[0].selected);
-    EXPECT_EQ(s.timeline_canvas.animation_tracks[0].clips[0].name, "Star");
+    EXPECT_EQ(s.editor.selected_animation_clip, (WordPair{track, clip}));
+    EXPECT_TRUE(s.editor.timeline_canvas.animation_tracks[0].clips[0].selected);
+    EXPECT_EQ(s.editor.timeline_canvas.animation_tracks[0].clips[0].name, "Star");
     send(s, A::RemoveTrack{track});
-    EXPECT_FALSE(s.selected_animation_clip);
+    EXPECT_FALSE(s.editor.selected_animation_clip);
     EXPECT_FALSE(s.overlay_canvas.selected_animation_clip);
 
     const auto depth = s.lifecycle.undo_manager.undo_depth();
@@ -82,7 +82,7 @@ TEST(AnimationTracks, SelectionAndNoOpSteps) {
     EXPECT_FALSE(s.animation_tracks.tracks[0].locked);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Track Lock");
     send(s, A::ToggleTrackCollapsed{again});
-    EXPECT_TRUE(s.collapsed_animation_tracks.contains(again));
+    EXPECT_TRUE(s.editor.collapsed_animation_tracks.contains(again));
 }
 
 TEST(AnimationLibrary, LookupIsByteForByte) {
@@ -109,10 +109,10 @@ TEST(AnimationLibrary, ChipCountsAndFilters) {
     const char* want[] = {"All (11)", "Celebrations (4)", "Achievements (2)", "Countdowns (3)", "Decorative (2)"};
     for (std::uint8_t i = 0; i < 5; ++i) EXPECT_EQ(views::library_chip_label(i), want[i]);
     AppState s = editor_testing::editor_state();
-    s.animation_library.category = 1;
+    s.editor.animation_library.category = 1;
     EXPECT_EQ(ids(views::library_entries_shown(s)), (std::vector<std::string>{"success", "confetti", "like", "finish_line"}));
-    s.animation_library.search = "confetti";
-    s.animation_library.category = 3;
+    s.editor.animation_library.search = "confetti";
+    s.editor.animation_library.category = 3;
     EXPECT_TRUE(views::library_entries_shown(s).empty());
 }
 
@@ -133,9 +133,9 @@ TEST(AnimationLibrary, EveryDocumentRendersItsMiddleFrame) {
 TEST(AnimationLibrary, TheGridFillsItsLastRowWithEmptyCells) {
     AppState s = editor_testing::editor_state();
     update_dispatch(s, Message::OpenAnimationLibrary{});
-    EXPECT_TRUE(s.animation_library.open);
-    EXPECT_EQ(s.animation_thumbnails.size(), 11u);
-    s.animation_library.search = "o";  // a handful of entries
+    EXPECT_TRUE(s.editor.animation_library.open);
+    EXPECT_EQ(s.editor.animation_thumbnails.size(), 11u);
+    s.editor.animation_library.search = "o";  // a handful of entries
     const auto shown = views::library_entries_shown(s);
     ui::testing::ViewHarness harness(views::animation_library(s), {1400, 900});
     for (const auto* e : shown) EXPECT_TRUE(harness.exists("animation_card." + std::string(e->id)));
@@ -168,7 +168,7 @@ TEST(Picker, AppliesToTheLottieOverlayOrATrackAndCloses) {
     ASSERT_TRUE(e.visibility_window);
     EXPECT_DOUBLE_EQ(e.visibility_window->start, 4);
     EXPECT_NEAR(e.visibility_window->end, 4 + 51.0 / 30.0, 1e-6);
-    EXPECT_FALSE(s.animation_library.open);
+    EXPECT_FALSE(s.editor.animation_library.open);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Animation");
 
     update_dispatch(s, Message::SetLottiePlaybackMode{project::LottiePlaybackMode::PingPong});
@@ -196,9 +196,9 @@ TEST(SegmentResult, HoldPositionsAndTheCelebrationToggle) {
         float seconds, position;
     };
     for (const auto& c : {Case{4, 0}, Case{7.5f, 1}, Case{7.6f, 2}, Case{3, 0}}) {
-        s.ui_animations = UiAnimations{};
+        s.editor.ui_animations = UiAnimations{};
         update_dispatch(s, StyleMessage::ChangeResultHoldDuration{c.seconds});
-        EXPECT_FLOAT_EQ(s.ui_animations.entry("segment_result.hold_duration").value_or(UiAnimation{}).target, c.position)
+        EXPECT_FLOAT_EQ(s.editor.ui_animations.entry("segment_result.hold_duration").value_or(UiAnimation{}).target, c.position)
             << c.seconds;
     }
     // Without segment state on the canvas the toggle always switches on.

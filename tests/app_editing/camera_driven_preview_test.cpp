@@ -51,7 +51,7 @@ struct CameraJourney {
         ui::Node* widget = d.find("timeline.widget");
         if (!widget) return std::nullopt;
         const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
-        const auto& c = d.state().timeline_canvas;
+        const auto& c = d.state().editor.timeline_canvas;
         if (chain.empty() || c.camera_shots.empty()) return std::nullopt;
         const auto& row = c.camera_shots[0];
         std::vector<float> keys{c.x_of(row.t0), c.x_of(row.t1), c.x_of(row.t2), c.x_of(row.t3)};

@@ -45,7 +45,7 @@ inline void camera(AppState& s, CameraMessage m) { update_dispatch(s, Message::C
 inline void lane(AppState& s, CameraLaneMessage m) { send(s, TimelineMessage::Camera{std::move(m)}); }
 inline void lane(AppState& s, ShotMenuMessage m) { send(s, TimelineMessage::ShotMenu{std::move(m)}); }
 
-inline std::string notice(const AppState& s) { return s.status_notice ? s.status_notice->text : std::string(); }
+inline std::string notice(const AppState& s) { return s.editor.status_notice ? s.editor.status_notice->text : std::string(); }
 inline std::size_t undo_depth(const AppState& s) { return s.lifecycle.undo_manager.undo_depth(); }
 inline std::string undo_label(const AppState& s) { return s.lifecycle.undo_manager.undo_label().value_or(""); }
 
@@ -56,7 +56,7 @@ public:
         s = editor_state(opener);  // SetUp runs again for every row of a table
         ThreeClips::SetUp();
         for (auto& c : s.timeline.clips) c.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
-        s.timeline_canvas.set_clips(s.timeline.clips);
+        s.editor.timeline_canvas.set_clips(s.timeline.clips);
         reframe::set_same_recording({});
     }
     timeline::ClipReframe& reframe(std::size_t i) { return *s.timeline.clips.at(i).reframe; }

@@ -42,13 +42,13 @@ public:
 TEST_F(Recordings, AFailingRigShowsOneNoticeAndIsNeverRetried) {
     reframe::set_rig_loader([](const Path&) -> Recording360Outcome { return std::string("no calibration block"); });
     for (int i = 0; i < 2; ++i) {
-        s.status_notice.reset();
+        s.editor.status_notice.reset();
         run([&](auto send) { reframe::read_recording_job(recording, send, {}); });
         if (i == 0) {
             EXPECT_EQ(notice(s), "Couldn't read the 360 camera data in \"VID_20240601_101500_00_007.insv\"");
-            EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
+            EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
         } else {
-            EXPECT_FALSE(s.status_notice);
+            EXPECT_FALSE(s.editor.status_notice);
         }
     }
     EXPECT_FALSE(reframe::needs_rig(s, recording));

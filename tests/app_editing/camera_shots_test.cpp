@@ -50,10 +50,10 @@ TEST_F(Camera360, AddShotNeedsA360ClipAndTellsWhereMeIsMissing) {
     EXPECT_EQ(notice(s), "Put the playhead on a 360 clip to add a Shot");
     lane(s, S::AddPresetShot{ShotPresetKind::Me, 1});
     EXPECT_EQ(notice(s), "Right-click yourself in the picture and choose \u201cThis Is Me\u201d to aim every Me Shot");
-    s.status_notice.reset();
+    s.editor.status_notice.reset();
     reframe(1).me = timeline::MeDirection{10, 0};
     lane(s, S::AddPresetShot{ShotPresetKind::Me, 11});
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_FALSE(s.editor.status_notice);
     EXPECT_EQ(shots(1).size(), 1u);
 }
 

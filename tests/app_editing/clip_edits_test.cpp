@@ -42,14 +42,14 @@ TEST_F(ClipEdits, EveryClipEditKeepsTheUsersInOut) {
         s = editor_state(opener);
         SetUp();
         s.lifecycle.undo_manager.clear();
-        s.timeline_canvas.set_export_range(c.range.first, c.range.second);
+        s.editor.timeline_canvas.set_export_range(c.range.first, c.range.second);
         c.edit(*this);
         EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), c.label);
         EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
-        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, c.kept.first);
-        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, c.kept.second);
+        EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, c.kept.first);
+        EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, c.kept.second);
         EXPECT_DOUBLE_EQ(s.duration_seconds, c.duration);
-        EXPECT_EQ(s.timeline_canvas.clip_rows.size(), s.timeline.clips.size());
+        EXPECT_EQ(s.editor.timeline_canvas.clip_rows.size(), s.timeline.clips.size());
     }
 }
 
@@ -59,8 +59,8 @@ TEST_F(ClipEdits, SplitAtThePlayheadShowsTheNoticeAndUndoes) {
     ASSERT_EQ(s.timeline.clips.size(), 4u);
     EXPECT_DOUBLE_EQ(s.timeline.clips[1].duration, 5);
     EXPECT_DOUBLE_EQ(s.timeline.clips[2].timeline_start, 15);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Clip split");
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Clip split");
     update_dispatch(s, Message::Undo{});
     EXPECT_EQ(s.timeline.clips.size(), 3u);
 }
@@ -72,7 +72,7 @@ TEST_F(ClipEdits, SplitAtAClipStartOrPastTheEndSplitsNothingAndLeavesNoStep) {
         send(s, T::SplitAtPlayhead{});
         EXPECT_EQ(s.timeline.clips.size(), 3u) << at;
         EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u) << at;
-        EXPECT_FALSE(s.status_notice && s.status_notice->text == "Clip split") << at;
+        EXPECT_FALSE(s.editor.status_notice && s.editor.status_notice->text == "Clip split") << at;
     }
 }
 
@@ -102,8 +102,8 @@ TEST_F(ClipEdits, ReorderKeepsThePreviewFrameWhereItWas) {
 TEST_F(ClipEdits, RemovingAsksFirstThenIsOneUndoStep) {
     const ClipId b = id(1);
     send(s, T::AskRemoveClip{b});
-    ASSERT_TRUE(s.pending_clip_removal);
-    EXPECT_EQ(s.pending_clip_removal->filename, "b.mp4");
+    ASSERT_TRUE(s.editor.pending_clip_removal);
+    EXPECT_EQ(s.editor.pending_clip_removal->filename, "b.mp4");
     // The question names the clip.
     auto dialog = views::remove_clip_dialog(s);
     ui::testing::ViewHarness harness(dialog, {1400, 900});
@@ -113,7 +113,7 @@ TEST_F(ClipEdits, RemovingAsksFirstThenIsOneUndoStep) {
     EXPECT_TRUE(holds<Message::Timeline>(confirm[0]));
 
     send(s, T::CancelRemoveClip{});
-    EXPECT_FALSE(s.pending_clip_removal);
+    EXPECT_FALSE(s.editor.pending_clip_removal);
     EXPECT_EQ(s.timeline.clips.size(), 3u);
 
     s.lifecycle.undo_manager.clear();
@@ -121,7 +121,7 @@ TEST_F(ClipEdits, RemovingAsksFirstThenIsOneUndoStep) {
     s.playhead_time = 3;
     send(s, T::AskRemoveClip{b});
     send(s, T::RemoveClip{b});
-    EXPECT_FALSE(s.pending_clip_removal);
+    EXPECT_FALSE(s.editor.pending_clip_removal);
     EXPECT_EQ(s.timeline.clips.size(), 2u);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
     // Another clip than the active one: the preview stays.
@@ -152,7 +152,7 @@ TEST_F(ClipEdits, RemovingEveryClipKeepsATimelineAsLongAsTheTelemetry) {
     EXPECT_FALSE(s.playback.player);
     EXPECT_EQ(s.playback.state, PlaybackState::Stopped);
     EXPECT_NEAR(s.duration_seconds, 89, 1e-9);
-    EXPECT_NEAR(s.timeline_canvas.export_end, 89, 1e-9);
+    EXPECT_NEAR(s.editor.timeline_canvas.export_end, 89, 1e-9);
 }
 
 TEST_F(ClipEdits, FlipAllSetsEveryClipThenClearsThem) {
@@ -200,13 +200,13 @@ TEST_F(ClipEdits, AReplacementThatCannotBeOpenedKeepsTheClipAndSaysSo) {
     const auto before = s.timeline;
     handlers::timeline::clips::apply_replacement_clip(s, Path("/nowhere/broken.mp4"), id(0));
     EXPECT_EQ(s.timeline, before);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
     // A cancelled dialog changes nothing and says nothing.
-    s.status_notice.reset();
+    s.editor.status_notice.reset();
     handlers::timeline::clips::apply_replacement_clip(s, std::nullopt, id(0));
     EXPECT_EQ(s.timeline, before);
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_FALSE(s.editor.status_notice);
 }
 
 // The step is taken when the chosen file opens: asking, a cancel or a file that is no video

@@ -36,7 +36,7 @@ public:
         c.ftp = 250;
         c.cp = 250;
         c.w_prime = 20000;
-        s.timeline_canvas.set_export_range(600, 3600);
+        s.editor.timeline_canvas.set_export_range(600, 3600);
         handlers::refresh_all_derived_profiles(s);
         handlers::refresh_overlay_canvas_at(s, 1800);
     }

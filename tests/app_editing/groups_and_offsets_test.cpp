@@ -29,7 +29,7 @@ TEST_F(Groups, NamesTakeTheFirstFreeNumberAndColoursCycle) {
         EXPECT_EQ(s.timeline.groups[i].color, colours[i]);
         EXPECT_EQ(s.timeline.groups[i].name, "Group " + std::to_string(i + 1));
     }
-    EXPECT_EQ(s.timeline_canvas.groups.size(), 7u);
+    EXPECT_EQ(s.editor.timeline_canvas.groups.size(), 7u);
     // With groups 1 and 3 left, a new group is "Group 2".
     for (std::size_t g : {1u, 3u, 4u, 5u, 6u}) send(s, T::Ungroup{s.timeline.groups.at(g == 1 ? 1 : 2).id});
     ASSERT_EQ(s.timeline.groups.size(), 2u);
@@ -68,8 +68,8 @@ TEST_F(Groups, EditsThatChangeNothingLeaveNoStep) {
 TEST_F(Groups, TheSelectionMakesAGroupAndRemovingOneOfTwoDissolvesIt) {
     send(s, T::ToggleClipSelection{id(0)});
     send(s, T::SelectClipRange{id(2)});
-    EXPECT_EQ(s.timeline_canvas.selection.clips, clip_order(s));
-    EXPECT_EQ(s.selected_clips, clip_order(s));
+    EXPECT_EQ(s.editor.timeline_canvas.selection.clips, clip_order(s));
+    EXPECT_EQ(s.editor.selected_clips, clip_order(s));
     send(s, T::CreateGroup{{}});
     ASSERT_EQ(s.timeline.groups.size(), 1u);
     EXPECT_EQ(s.timeline.groups[0].clip_ids, clip_order(s));
@@ -77,7 +77,7 @@ TEST_F(Groups, TheSelectionMakesAGroupAndRemovingOneOfTwoDissolvesIt) {
     ASSERT_EQ(s.timeline.groups.size(), 1u);
     send(s, T::RemoveFromGroup{id(1)});
     EXPECT_TRUE(s.timeline.groups.empty());
-    EXPECT_TRUE(s.timeline_canvas.groups.empty());
+    EXPECT_TRUE(s.editor.timeline_canvas.groups.empty());
     update_dispatch(s, Message::Undo{});
     EXPECT_EQ(s.timeline.groups.size(), 1u);
 }
@@ -85,19 +85,19 @@ TEST_F(Groups, TheSelectionMakesAGroupAndRemovingOneOfTwoDissolvesIt) {
 TEST_F(Groups, SelectionRules) {
     // Extending without an anchor selects only the clicked clip.
     send(s, T::SelectClipRange{id(1)});
-    EXPECT_EQ(s.timeline_canvas.selection.clips, std::vector<ClipId>{id(1)});
+    EXPECT_EQ(s.editor.timeline_canvas.selection.clips, std::vector<ClipId>{id(1)});
     send(s, T::ToggleClipSelection{id(1)});
-    EXPECT_TRUE(s.timeline_canvas.selection.clips.empty());
-    EXPECT_FALSE(s.timeline_canvas.selection.anchor);
+    EXPECT_TRUE(s.editor.timeline_canvas.selection.clips.empty());
+    EXPECT_FALSE(s.editor.timeline_canvas.selection.anchor);
     // Selecting a group's clips keeps what was selected and anchors at the group's first clip.
     timeline::groups::create_group(s.timeline, {id(1), id(2)});
-    s.selected_overlay = s.overlay_canvas.layout.elements.front().id;
+    s.editor.selected_overlay = s.overlay_canvas.layout.elements.front().id;
     send(s, T::ToggleClipSelection{id(0)});
-    EXPECT_FALSE(s.selected_overlay);
-    s.timeline_canvas.selection.anchor.reset();
+    EXPECT_FALSE(s.editor.selected_overlay);
+    s.editor.timeline_canvas.selection.anchor.reset();
     send(s, T::SelectGroup{s.timeline.groups[0].id});
-    EXPECT_EQ(s.timeline_canvas.selection.clips, clip_order(s));
-    EXPECT_EQ(s.timeline_canvas.selection.anchor, id(1));
+    EXPECT_EQ(s.editor.timeline_canvas.selection.clips, clip_order(s));
+    EXPECT_EQ(s.editor.timeline_canvas.selection.anchor, id(1));
     // Selections push no undo step; a group offset does.
     const std::size_t depth = s.lifecycle.undo_manager.undo_depth();
     send(s, T::SetGroupOffset{s.timeline.groups[0].id, 2.5});
@@ -116,7 +116,7 @@ protected:
                                                              telemetry::ProjectTelemetryTrackSource{});
         s.track_manager.add_track(std::move(second));
         handlers::refresh_timeline_rows(s);
-        ASSERT_EQ(s.timeline_canvas.telemetry_tracks.size(), 2u);
+        ASSERT_EQ(s.editor.timeline_canvas.telemetry_tracks.size(), 2u);
         s.lifecycle.undo_manager.clear();
     }
     TelemetryTrackId primary() const { return *s.track_manager.primary_track_id; }
@@ -138,14 +138,14 @@ TEST_F(Offsets, TrimsStopAtTheDurationAndTheStart) {
     const Case cases[] = {{5, 80, 5, 60}, {-3, 10, 0, 10}, {20, 12, 20, 20}, {70, 90, 60, 60}};
     for (const auto& c : cases) {
         send(s, T::TrimTrack{other(), c.start, c.end});
-        const auto& row = s.timeline_canvas.telemetry_tracks[1];
+        const auto& row = s.editor.timeline_canvas.telemetry_tracks[1];
         EXPECT_DOUBLE_EQ(row.trim_start, c.want_start);
         EXPECT_DOUBLE_EQ(row.trim_end, c.want_end);
         send(s, T::SetExportRange{c.start, c.end});
-        const double d = s.timeline_canvas.total_duration();
-        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, std::fmin(std::fmax(c.start, 0.0), d));
-        EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end,
-                         std::fmin(std::fmax(c.end, s.timeline_canvas.export_start), d));
+        const double d = s.editor.timeline_canvas.total_duration();
+        EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, std::fmin(std::fmax(c.start, 0.0), d));
+        EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end,
+                         std::fmin(std::fmax(c.end, s.editor.timeline_canvas.export_start), d));
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F(Offsets, AWholeOffsetDragIsOneStep) {
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Change Offset");
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 9.5);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_offset, 9.5);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.telemetry_offset, 9.5);
     update_dispatch(s, Message::Undo{});
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 0);
 }
@@ -177,7 +177,7 @@ TEST_F(Offsets, NudgePressesAreStepsOfTheirOwnEvenWithOnlyTicksBetween) {
 TEST_F(Offsets, OnlyThePrimaryTracksOffsetMovesTheProjectOffset) {
     send(s, T::SetTrackOffset{other(), 4});
     EXPECT_DOUBLE_EQ(s.track_manager.entries[1].offset_seconds, 4);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks[1].offset, 4);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.telemetry_tracks[1].offset, 4);
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 0);
     update_dispatch(s, Message::Playback{PlaybackMessage::SetInPoint{}});  // the drag ends
     send(s, T::SetTrackOffset{primary(), 7});
@@ -191,11 +191,11 @@ TEST_F(Offsets, ATrackTrimIsKeptByUndoAndSaving) {
     // A later edit undone brings the trim back with the rows rebuilt from the tracks.
     send(s, T::FlipAllVertical{});
     update_dispatch(s, Message::Undo{});
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks[1].trim_start, 10);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks[1].trim_end, 40);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.telemetry_tracks[1].trim_start, 10);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.telemetry_tracks[1].trim_end, 40);
     update_dispatch(s, Message::Undo{});
     EXPECT_FALSE(s.track_manager.entries[1].trim);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks[1].trim_end, 60);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.telemetry_tracks[1].trim_end, 60);
     update_dispatch(s, Message::Redo{});
     const auto stored = project::conversions::project_track_from_entry(s.track_manager.entries[1], 1);
     ASSERT_TRUE(stored.trim);
@@ -206,7 +206,7 @@ TEST_F(Offsets, ATrackTrimIsKeptByUndoAndSaving) {
 TEST_F(Offsets, ToggleTrackFlipsTheEntryAndTheRowEveryTime) {
     send(s, T::ToggleTrack{other()});
     EXPECT_FALSE(s.track_manager.entries[1].enabled);
-    EXPECT_FALSE(s.timeline_canvas.telemetry_tracks[1].enabled);
+    EXPECT_FALSE(s.editor.timeline_canvas.telemetry_tracks[1].enabled);
     send(s, T::ToggleTrack{other()});
     EXPECT_TRUE(s.track_manager.entries[1].enabled);
     send(s, T::ToggleTrack{TelemetryTrackId{}});  // no such track: no step
@@ -217,10 +217,10 @@ TEST_F(Offsets, SelectingATrackRowMakesItPrimaryAndTheInspectorsTarget) {
     send(s, T::ToggleClipSelection{id(0)});
     send(s, T::SelectTelemetryTrack{other()});
     EXPECT_EQ(s.track_manager.primary_track_id, other());
-    EXPECT_FALSE(s.timeline_canvas.telemetry_tracks[0].selected);
-    EXPECT_TRUE(s.timeline_canvas.telemetry_tracks[1].selected);
-    EXPECT_TRUE(s.timeline_canvas.selection.clips.empty());
-    EXPECT_EQ(s.selected_telemetry_track, other());
+    EXPECT_FALSE(s.editor.timeline_canvas.telemetry_tracks[0].selected);
+    EXPECT_TRUE(s.editor.timeline_canvas.telemetry_tracks[1].selected);
+    EXPECT_TRUE(s.editor.timeline_canvas.selection.clips.empty());
+    EXPECT_EQ(s.editor.selected_telemetry_track, other());
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u);
 }
 

@@ -81,7 +81,7 @@ void drag_first_track_row(Driver& d, float pixels) {
     ASSERT_TRUE(widget);
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     ASSERT_FALSE(chain.empty());
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     ASSERT_FALSE(tc.telemetry_tracks.empty());
     const auto& row = tc.telemetry_tracks[0];
     const float mid = (tc.x_of(row.offset + row.trim_start) + tc.x_of(row.offset + row.trim_end)) / 2;
@@ -141,8 +141,8 @@ TEST_F(MergedNudge, ADraggedMergedRowIsSavedAndReopened) {
     import_clip_and_rides(d);
     ASSERT_TRUE(d.click("Merge Telemetry"));
     ASSERT_TRUE(d.state().tracks_merged);
-    ASSERT_EQ(d.state().timeline_canvas.telemetry_tracks.size(), 1u);
-    const float pps = d.state().timeline_canvas.pixels_per_second;
+    ASSERT_EQ(d.state().editor.timeline_canvas.telemetry_tracks.size(), 1u);
+    const float pps = d.state().editor.timeline_canvas.pixels_per_second;
     ASSERT_GT(pps, 0.0f);
 
     drag_first_track_row(d, 3 * pps);  // three seconds later

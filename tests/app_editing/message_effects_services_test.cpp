@@ -48,11 +48,11 @@ void prepare(Editor& e, std::string_view name) {
     const auto starts = [&](std::string_view prefix) { return name.substr(0, prefix.size()) == prefix; };
     if (starts("Playback(")) {
         s.playhead_time = 15;  // room to go back to the start
-        s.timeline_canvas.set_playhead(15);
+        s.editor.timeline_canvas.set_playhead(15);
     }
     if (name == "Playback(SubmitTimecode)" || name == "Playback(CancelTimecodeEdit)") {
-        s.timecode_editing = true;
-        s.timecode_input = "00:05";
+        s.editor.timecode_editing = true;
+        s.editor.timecode_input = "00:05";
     }
     if (name == "Playback(TelemetryPlaybackTick)") s.playback.state = PlaybackState::Playing;
     if (starts("Export(")) handlers::export_::dialog::open_export_dialog(s);
@@ -64,7 +64,7 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "Updater(DismissUpdateDialog)") s.show_update_dialog = true;
     if (name == "Updater(OpenChangelog)") s.changelog_address = "https://example.invalid/changes";
     if (starts("Legal(")) s.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy", "https://example.invalid/terms"};
-    if (name == "Settings(CloseSettings)") s.settings_modal_open = true;
+    if (name == "Settings(CloseSettings)") s.editor.settings_modal_open = true;
     if (starts("Strava(") && name != "Strava(Connect)") {
         s.strava.connection.kind = StravaConnectionKind::Connected;
         s.strava.connection.year = 2024;

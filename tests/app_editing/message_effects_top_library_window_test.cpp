@@ -33,10 +33,10 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "DismissNotice" || name == "NoticeExpired") {
         StatusNotice notice;
         notice.text = "Saved";
-        s.status_notice = std::move(notice);
+        s.editor.status_notice = std::move(notice);
     }
-    if (name == "DismissAutoSyncHint" || name == "NeverShowAutoSyncHint") s.show_auto_sync_hint = true;
-    if (name == "DismissAutoSyncFailureHint" || name == "NeverShowAutoSyncFailureHint") s.show_auto_sync_failure_hint = true;
+    if (name == "DismissAutoSyncHint" || name == "NeverShowAutoSyncHint") s.editor.show_auto_sync_hint = true;
+    if (name == "DismissAutoSyncFailureHint" || name == "NeverShowAutoSyncFailureHint") s.editor.show_auto_sync_failure_hint = true;
 }
 
 TEST(MessageEffectsTopLevel, LibraryModesMenuNoticesAndWindow) {

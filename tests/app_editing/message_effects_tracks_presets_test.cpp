@@ -47,13 +47,13 @@ void prepare(Editor& e, std::string_view name) {
         add_second_track(e);
     if (starts("Compare(")) s.preferences.labs.multi_track_telemetry = true;
     if (name == "Compare(CommitAthleteRename)") {
-        s.athlete_rename = e.ids.track;
-        s.athlete_name_edit = "Ann";
+        s.editor.athlete_rename = e.ids.track;
+        s.editor.athlete_name_edit = "Ann";
     }
-    if (name == "Preset(CancelSave)") s.presets.save_dialog_open = true;
-    if (name == "Preset(HidePanel)") s.preset_follow_up = true;
-    if (name == "Preset(CloseOverflowMenu)") s.presets.open_menu = "a-preset";
-    if (name == "Preset(CancelDelete)") s.presets.pending_deletion = std::pair{std::string("a-preset"), std::string("A preset")};
+    if (name == "Preset(CancelSave)") s.editor.presets.save_dialog_open = true;
+    if (name == "Preset(HidePanel)") s.editor.preset_follow_up = true;
+    if (name == "Preset(CloseOverflowMenu)") s.editor.presets.open_menu = "a-preset";
+    if (name == "Preset(CancelDelete)") s.editor.presets.pending_deletion = std::pair{std::string("a-preset"), std::string("A preset")};
     if (starts("Kelvo(")) {
         project::overlay::ProjectKelvoOverlayConfig o;
         o.id = "k1";

@@ -223,7 +223,7 @@ protected:
         if (chain.empty()) return std::nullopt;
         return chain.back().rect;
     }
-    const tl::TimelineCanvas& canvas() { return state().timeline_canvas; }
+    const tl::TimelineCanvas& canvas() { return state().editor.timeline_canvas; }
     std::optional<ui::Point> on_timeline(float x, float y) {
         auto r = rect_of("timeline.widget");
         if (!r || x < tl::content_origin || x > r->width - 4) return std::nullopt;
@@ -345,13 +345,13 @@ protected:
         d().click(*p, right ? ui::MouseButton::Right : ui::MouseButton::Left);
         d().advance(50ms, 10ms);
         if (!right) return fmt::format("click clip {} at {:.2f} s", i, t);
-        if (!state().timeline_context_menu) return fmt::format("right-click clip {}: no menu", i);
+        if (!state().editor.timeline_context_menu) return fmt::format("right-click clip {}: no menu", i);
         const char* entries[] = {"Delete Clip", "Auto Sync This Clip", "Sync to Map"};
         const char* chosen = entries[chance(70) ? 0 : 1 + pick(2)];
         if (!d().click(chosen)) return fmt::format("right-click clip {}: no \"{}\"", i, chosen);
         d().advance(50ms, 10ms);
         std::string what = fmt::format("right-click clip {} > {}", i, chosen);
-        if (state().pending_clip_removal) {
+        if (state().editor.pending_clip_removal) {
             const char* answer = chance(80) ? "Remove" : "Cancel";
             if (!click_top(answer)) what += " (no answer shown)";
             what += fmt::format(" > {}", answer);
@@ -471,7 +471,7 @@ protected:
 
     std::string inspector_action() {
         const ui::Size w = d().runtime().window();
-        const float width = state().right_sidebar_width;
+        const float width = state().editor.right_sidebar_width;
         const ui::Rect area{w.width - width, 60, width, w.height - 60};
         static const char* const kLeaveAlone[] = {"Export", "Sync", "Strava", "Connect", "Replace", "Browse", "Open",
                                                   "Choose", "Learn", "Sign", "Upgrade", "Remove", "Delete", "Diagnostic"};
@@ -535,7 +535,7 @@ protected:
     std::string layout_editing() {
         if (!d().find("rail_Overlays")) click_menu(d(), "View", "Toggle Left Sidebar");
         d().click("rail_Overlays");
-        const bool on = state().layout_editing;
+        const bool on = state().editor.layout_editing;
         if (!d().click(on ? "Done editing" : "Edit layout")) return "layout editing: no row";
         return on ? "Done editing" : "Edit layout";
     }

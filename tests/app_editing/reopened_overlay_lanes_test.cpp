@@ -46,10 +46,10 @@ TEST_F(ReopenedLanes, ATimedOverlayKeepsItsLaneAndKind) {
     const ElementId id = gauge->id;
     ASSERT_TRUE(d.click("rail_Overlays"));
     ASSERT_TRUE(d.click("overlay_row." + id.to_string()));
-    ASSERT_EQ(d.state().selected_overlay, id);
+    ASSERT_EQ(d.state().editor.selected_overlay, id);
     ASSERT_TRUE(d.click("Timed"));
-    ASSERT_EQ(d.state().timeline_canvas.overlay_bars.size(), 1u);
-    const auto bar = d.state().timeline_canvas.overlay_bars[0];
+    ASSERT_EQ(d.state().editor.timeline_canvas.overlay_bars.size(), 1u);
+    const auto bar = d.state().editor.timeline_canvas.overlay_bars[0];
     EXPECT_EQ(bar.category, ui::timeline::OverlayBarCategory::Speed);
 
     const fs::path file = test_home() / "Timed Lane.cvproj";
@@ -58,18 +58,18 @@ TEST_F(ReopenedLanes, ATimedOverlayKeepsItsLaneAndKind) {
     ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.lifecycle.project_path == file && !s.lifecycle.has_unsaved_changes; }));
     ASSERT_TRUE(click_menu(d, "File", "New Project"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Welcome; }, 5s));
-    EXPECT_TRUE(d.state().timeline_canvas.overlay_bars.empty()) << "the closed project's bars stay on the timeline";
+    EXPECT_TRUE(d.state().editor.timeline_canvas.overlay_bars.empty()) << "the closed project's bars stay on the timeline";
     ASSERT_TRUE(d.click("Timed Lane"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
 
-    const auto& bars = d.state().timeline_canvas.overlay_bars;
+    const auto& bars = d.state().editor.timeline_canvas.overlay_bars;
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0].name, bar.name);
     EXPECT_EQ(bars[0].element, bar.element);
     EXPECT_DOUBLE_EQ(bars[0].start, bar.start);
     EXPECT_DOUBLE_EQ(bars[0].end, bar.end);
     EXPECT_EQ(bars[0].category, ui::timeline::OverlayBarCategory::Speed);
-    EXPECT_EQ(d.state().timeline_canvas.overlay_lanes().lanes.size(), 1u);
+    EXPECT_EQ(d.state().editor.timeline_canvas.overlay_lanes().lanes.size(), 1u);
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ ui::Rect timeline_rect(Driver& d) {
 // Drags the start edge of `track`'s timeline row `seconds` later.
 void drag_row_start(Driver& d, const TelemetryTrackId& track, double seconds) {
     const ui::Rect r = timeline_rect(d);
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     const auto& rows = tc.telemetry_tracks;
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == track; });
     ASSERT_NE(it, rows.end());
@@ -121,18 +121,18 @@ void drag_row_start(Driver& d, const TelemetryTrackId& track, double seconds) {
 // A click on the body of `track`'s timeline row, which selects the ride.
 void click_row(Driver& d, const TelemetryTrackId& track) {
     const ui::Rect r = timeline_rect(d);
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     const auto& rows = tc.telemetry_tracks;
     const auto it = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.id == track; });
     ASSERT_NE(it, rows.end());
     d.click({r.x + tc.x_of(it->offset + it->trim_start) + 30, r.y + tc.bands().T + 40.0f * static_cast<float>(it - rows.begin()) + 20});
-    ASSERT_EQ(d.state().selected_telemetry_track, track);
+    ASSERT_EQ(d.state().editor.selected_telemetry_track, track);
 }
 
 // A click on the timeline's ruler at `seconds`.
 void click_ruler(Driver& d, double seconds) {
     const ui::Rect r = timeline_rect(d);
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     d.click({r.x + tc.x_of(seconds), r.y + 12});
 }
 
@@ -155,8 +155,8 @@ TEST_F(RideEdits, ATrimOfTheMergedRowIsSavedAndReopened) {
     ASSERT_EQ(d.state().pre_merge_snapshot->entries.size(), 3u);  // still the rides before the merge
     ASSERT_TRUE(merged_ride(d.state()).trim);
     EXPECT_DOUBLE_EQ(merged_ride(d.state()).trim->start, trim->start);
-    ASSERT_EQ(d.state().timeline_canvas.telemetry_tracks.size(), 2u);
-    EXPECT_DOUBLE_EQ(d.state().timeline_canvas.telemetry_tracks.back().trim_start, trim->start);
+    ASSERT_EQ(d.state().editor.timeline_canvas.telemetry_tracks.size(), 2u);
+    EXPECT_DOUBLE_EQ(d.state().editor.timeline_canvas.telemetry_tracks.back().trim_start, trim->start);
     EXPECT_EQ(saved_rides(d.state()), trimmed);
     EXPECT_FALSE(d.state().lifecycle.has_unsaved_changes);
 }

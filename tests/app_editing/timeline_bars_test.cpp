@@ -51,12 +51,12 @@ TEST_F(Bars, ABarMoveIsOneStepKeepingItsFadesAndAnUntimedOverlayGetsHalfSecondFa
     for (int i = 1; i <= 20; ++i) send(s, T::OverlayBarDragged{1, 2.0 + 0.1 * i, 6.0 + 0.1 * i});
     send(s, T::SetOverlayTiming{1, 4.0, 8.0});
     EXPECT_EQ(depth(), before + 1);
-    EXPECT_EQ(s.selected_overlay, element(1).id);
+    EXPECT_EQ(s.editor.selected_overlay, element(1).id);
     ASSERT_TRUE(element(1).visibility_window);
     EXPECT_EQ(*element(1).visibility_window, (VisibilityWindow{4.0, 8.0, 1.0f, 2.0f}));
-    ASSERT_EQ(s.timeline_canvas.overlay_bars.size(), 1u);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.overlay_bars[0].start, 4.0);
-    EXPECT_TRUE(s.timeline_canvas.overlay_bars[0].selected);
+    ASSERT_EQ(s.editor.timeline_canvas.overlay_bars.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.overlay_bars[0].start, 4.0);
+    EXPECT_TRUE(s.editor.timeline_canvas.overlay_bars[0].selected);
 
     // A resize of an overlay that had no window: timed, with half-second fades.
     send(s, T::BeginOverlayBarResize{0, true});
@@ -75,12 +75,12 @@ TEST_F(Bars, ABarMoveIsOneStepKeepingItsFadesAndAnUntimedOverlayGetsHalfSecondFa
 
 TEST_F(Bars, DeletingATimingMakesTheOverlayAlwaysShownAndDeselectsIt) {
     send(s, T::SelectOverlayBar{1});
-    ASSERT_EQ(s.selected_overlay, element(1).id);
+    ASSERT_EQ(s.editor.selected_overlay, element(1).id);
     send(s, T::DeleteOverlayBar{1});
     EXPECT_EQ(element(1).visibility_mode, VisibilityMode::AlwaysOn);
     EXPECT_FALSE(element(1).visibility_window);
-    EXPECT_FALSE(s.selected_overlay);
-    EXPECT_TRUE(s.timeline_canvas.overlay_bars.empty());
+    EXPECT_FALSE(s.editor.selected_overlay);
+    EXPECT_TRUE(s.editor.timeline_canvas.overlay_bars.empty());
 
     // An index past the layout changes nothing and leaves no step.
     const auto before = depth();
@@ -91,7 +91,7 @@ TEST_F(Bars, DeletingATimingMakesTheOverlayAlwaysShownAndDeselectsIt) {
 TEST_F(Bars, MovingAnAnimationClipPastAnotherReordersItsTrackInOneStep) {
     const auto before = depth();
     send(s, T::BeginAnimationClipMove{51, 5});
-    EXPECT_EQ(s.selected_animation_clip, (WordPair{5, 51}));
+    EXPECT_EQ(s.editor.selected_animation_clip, (WordPair{5, 51}));
     for (int i = 1; i <= 10; ++i) send(s, T::AnimationClipDragged{51, 1.0 + i, false});
     send(s, T::MoveAnimationClip{51, 11.0});
     EXPECT_EQ(depth(), before + 1);
@@ -123,7 +123,7 @@ TEST_F(ThreeClips, AClipDragIsOneStepAndADropAloneIsOneToo) {
 }
 
 TEST_F(ThreeClips, TheViewStaysWithinItsLimits) {
-    auto& tc = s.timeline_canvas;
+    auto& tc = s.editor.timeline_canvas;
     // Before the first layout only the fixed limits hold, and Fit only asks for a fit.
     tc.viewport.reset();
     tc.fit_request_ = false;
@@ -155,17 +155,17 @@ TEST_F(ThreeClips, TheViewStaysWithinItsLimits) {
 }
 
 TEST_F(ThreeClips, TheContextMenuOpensAtTheWidgetsPointAndClosesForItsChoice) {
-    s.timeline_canvas.viewport = ui::timeline::Viewport{10, 600, 1200, 200};
-    send(s, T::ShowContextMenu{s.timeline_canvas.clip_menu(id(1)), 300, 40});
-    ASSERT_TRUE(s.timeline_context_menu);
-    EXPECT_FLOAT_EQ(s.timeline_context_menu->x, 310);
-    EXPECT_FLOAT_EQ(s.timeline_context_menu->y, 640);
-    EXPECT_EQ(s.timeline_context_menu->entries.size(), 4u);  // three clip entries and a separator
+    s.editor.timeline_canvas.viewport = ui::timeline::Viewport{10, 600, 1200, 200};
+    send(s, T::ShowContextMenu{s.editor.timeline_canvas.clip_menu(id(1)), 300, 40});
+    ASSERT_TRUE(s.editor.timeline_context_menu);
+    EXPECT_FLOAT_EQ(s.editor.timeline_context_menu->x, 310);
+    EXPECT_FLOAT_EQ(s.editor.timeline_context_menu->y, 640);
+    EXPECT_EQ(s.editor.timeline_context_menu->entries.size(), 4u);  // three clip entries and a separator
 
     send(s, T::AskRemoveClip{id(1)});
-    EXPECT_FALSE(s.timeline_context_menu);
-    ASSERT_TRUE(s.pending_clip_removal);
-    EXPECT_EQ(s.pending_clip_removal->clip, id(1));
+    EXPECT_FALSE(s.editor.timeline_context_menu);
+    ASSERT_TRUE(s.editor.pending_clip_removal);
+    EXPECT_EQ(s.editor.pending_clip_removal->clip, id(1));
 }
 
 TEST(ContextMenuPlacement, StaysInsideTheWindow) {

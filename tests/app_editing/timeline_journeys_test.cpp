@@ -51,7 +51,7 @@ protected:
     }
 
     const AppState& state() const { return d->state(); }
-    const tl::TimelineCanvas& canvas() const { return state().timeline_canvas; }
+    const tl::TimelineCanvas& canvas() const { return state().editor.timeline_canvas; }
 
     // A point of the widget, in window coordinates, from its own local coordinates.
     ui::Point at(float x, float y) {
@@ -91,15 +91,15 @@ TEST_F(TimelineJourney, ClickingAClipOpensTheVideoClipInspectorWithItsFileName) 
     });
     ASSERT_TRUE(row);
     d->click(*row);
-    ASSERT_TRUE(state().selected_clip) << row->x << "," << row->y;
-    ASSERT_TRUE(state().selected_clip);
-    EXPECT_EQ(state().selected_clip->id, state().timeline.clips[0].id);
+    ASSERT_TRUE(state().editor.selected_clip) << row->x << "," << row->y;
+    ASSERT_TRUE(state().editor.selected_clip);
+    EXPECT_EQ(state().editor.selected_clip->id, state().timeline.clips[0].id);
     EXPECT_TRUE(shown("Video Clip"));
     EXPECT_FALSE(shown("No Selection"));
 
     d->click(on_video_row(state().timeline.clips[1].timeline_start + 1));
-    ASSERT_TRUE(state().selected_clip);
-    EXPECT_EQ(state().selected_clip->id, state().timeline.clips[1].id);
+    ASSERT_TRUE(state().editor.selected_clip);
+    EXPECT_EQ(state().editor.selected_clip->id, state().timeline.clips[1].id);
     EXPECT_TRUE(shown("Video Clip"));
     EXPECT_TRUE(shown("journey_b.mp4"));
     EXPECT_FALSE(shown("No Selection"));
@@ -109,12 +109,12 @@ TEST_F(TimelineJourney, ClickingAClipOpensTheVideoClipInspectorWithItsFileName) 
 TEST_F(TimelineJourney, RightClickMenuDeletesAClipAndUndoBringsItBack) {
     const ClipId second = state().timeline.clips[1].id;
     d->click(on_video_row(state().timeline.clips[1].timeline_start + 1), ui::MouseButton::Right);
-    ASSERT_TRUE(state().timeline_context_menu);
+    ASSERT_TRUE(state().editor.timeline_context_menu);
     for (const char* entry : {"Auto Sync This Clip", "Sync to Map", "Delete Clip"}) EXPECT_TRUE(shown(entry)) << entry;
 
     ASSERT_TRUE(d->click("Delete Clip"));
-    EXPECT_FALSE(state().timeline_context_menu);
-    ASSERT_TRUE(state().pending_clip_removal);
+    EXPECT_FALSE(state().editor.timeline_context_menu);
+    ASSERT_TRUE(state().editor.pending_clip_removal);
     ASSERT_TRUE(d->click("Remove"));
     ASSERT_EQ(state().timeline.clips.size(), 1u);
     EXPECT_FALSE(state().find_clip(second));
@@ -126,10 +126,10 @@ TEST_F(TimelineJourney, RightClickMenuDeletesAClipAndUndoBringsItBack) {
 
 TEST_F(TimelineJourney, APressOutsideTheMenuClosesItAndChoosesNothing) {
     d->click(on_video_row(0.5), ui::MouseButton::Right);
-    ASSERT_TRUE(state().timeline_context_menu);
+    ASSERT_TRUE(state().editor.timeline_context_menu);
     const auto depth = state().lifecycle.undo_manager.undo_depth();
     d->click({20, 200});
-    EXPECT_FALSE(state().timeline_context_menu);
+    EXPECT_FALSE(state().editor.timeline_context_menu);
     EXPECT_FALSE(shown("Delete Clip"));
     EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth);
     EXPECT_EQ(state().timeline.clips.size(), 2u);

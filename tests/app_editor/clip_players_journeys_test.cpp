@@ -44,7 +44,7 @@ protected:
     }
 
     const AppState& state() const { return d->state(); }
-    const ui::timeline::TimelineCanvas& canvas() const { return state().timeline_canvas; }
+    const ui::timeline::TimelineCanvas& canvas() const { return state().editor.timeline_canvas; }
 
     // A point of the timeline widget, in window coordinates, from its own coordinates.
     ui::Point at(float x, float y) {
@@ -322,7 +322,7 @@ TEST_F(ClipJourney, ClipEditsKeepWhatTheyDoNotTouch) {
     ASSERT_TRUE(d->click("Flip Horizontal"));
     ASSERT_TRUE(state().timeline.clips[0].flip_horizontal);
     ASSERT_TRUE(d->click("Replace"));
-    ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.timeline.clips[0].path == c; }, 3s)) << zenity.calls() << " notice " << (state().status_notice ? state().status_notice->text : "");
+    ASSERT_TRUE(run_until(*d, [&](const AppState& s) { return s.timeline.clips[0].path == c; }, 3s)) << zenity.calls() << " notice " << (state().editor.status_notice ? state().editor.status_notice->text : "");
     EXPECT_TRUE(state().timeline.clips[0].flip_horizontal);
     EXPECT_DOUBLE_EQ(canvas().export_start, 3.0);
 }

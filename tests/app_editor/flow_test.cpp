@@ -63,7 +63,7 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
     EXPECT_EQ(d.state().active_clip, d.state().timeline.clips[0].id);
     EXPECT_EQ(d.state().screen, Screen::Editor);
     // The timeline shows the whole clip at once, before any pointer event reaches it.
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     EXPECT_FALSE(tc.fit_request_);
     EXPECT_GT(tc.pixels_per_second, 10.0f);  // not the 10 px/s it starts with
 
@@ -127,7 +127,7 @@ TEST_F(EditorFlow, DraggingAnOverlayOnThePreviewMovesItAsOneUndoStep) {
 
     d.input(ui::PointerMoved{*grab});
     d.input(ui::PointerPressed{*grab, ui::MouseButton::Left});
-    EXPECT_EQ(d.state().selected_overlay, *id);
+    EXPECT_EQ(d.state().editor.selected_overlay, *id);
     d.input(ui::PointerMoved{{grab->x + 4, grab->y + 2}});
     const auto after_first = element_by_id(d.state(), *id)->position;
     for (int i = 2; i <= 30; ++i) d.input(ui::PointerMoved{{grab->x + 4.0f * i, grab->y + 2.0f * i}});

@@ -89,7 +89,7 @@ TEST_F(GroupOffsetExport, TheExportSamplesAGroupedClipAsThePreviewShowsIt) {
     for (const auto& c : d.state().timeline.clips) ASSERT_FALSE(c.telemetry_sync_time) << "no sync time hides the group";
 
     // Both clips selected (a click, then Shift and a click), grouped from the clip menu.
-    const auto& canvas = d.state().timeline_canvas;
+    const auto& canvas = d.state().editor.timeline_canvas;
     const auto clip_point = [&](std::size_t i) {
         const auto& c = d.state().timeline.clips.at(i);
         return on_timeline(d, canvas.x_of(c.timeline_start + c.duration / 2), 48);

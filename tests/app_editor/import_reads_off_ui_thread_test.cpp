@@ -27,7 +27,7 @@ ui::Application<AppState, Message> editor(Setup setup) {
     app.boot = [setup] {
         AppState s = editor_state();
         s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("editor");
+        s.editor.tour_manager.mark_completed("editor");
         setup(s);
         return std::pair{std::move(s), Task::none()};
     };
@@ -78,9 +78,9 @@ TEST(ImportReads, AFileThatCannotBeOpenedStillGivesItsNotice) {
     Driver d(editor([=](AppState& s) { script_opener_thread_log(s, opener, opens); }), {1400, 900});
 
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.status_notice.has_value(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.editor.status_notice.has_value(); }));
     EXPECT_TRUE(d.state().timeline.clips.empty());
-    EXPECT_EQ(d.state().status_notice->text, "Failed to open video: Invalid data found when processing input");
+    EXPECT_EQ(d.state().editor.status_notice->text, "Failed to open video: Invalid data found when processing input");
     std::lock_guard lock(opens->mutex);
     EXPECT_EQ(opens->threads.size(), 1u);
 }
@@ -114,8 +114,8 @@ TEST(ImportReads, AddTelemetryParsesTheFileOnTheTaskPool) {
     // A file that is no ride still answers, with its reason.
     zenity.answer_telemetry(write_text("off_thread_broken.gpx", "<gpx><trk>"));
     ASSERT_TRUE(d.click("Add Telemetry"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.status_notice.has_value(); }));
-    EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.editor.status_notice.has_value(); }));
+    EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Error);
     EXPECT_TRUE(d.state().track_manager.entries.empty());
 
     zenity.answer_telemetry(make_gpx("off_thread_added.gpx", 60));

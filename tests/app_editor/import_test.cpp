@@ -29,7 +29,7 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
     EXPECT_EQ(s.playback.state, PlaybackState::Paused);
     EXPECT_DOUBLE_EQ(s.timeline.clips[1].timeline_start, 10.0);
     EXPECT_DOUBLE_EQ(s.duration_seconds, 20.0);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 20.0);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, 20.0);
     EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     EXPECT_EQ(window_title(s), "Untitled \u2022 \u2014 ride_a.mp4 \u2014 Corvanta");
 }
@@ -37,15 +37,15 @@ TEST(VideoImport, FirstClipBecomesThePreviewAndLaterOnesAppend) {
 TEST(VideoImport, FailuresLeaveANoticeAndTheBatchGoesOn) {
     AppState s = editor_state();
     const fs::path good = make_clip("ride_c.mp4", 1);
-    s.timeline_canvas.export_start = 1;
+    s.editor.timeline_canvas.export_start = 1;
     video_loading::handle_video_files_selected(s, PathList{test_home() / "broken.mp4", good});
     // The first file failed, so the second is the first clip and the preview.
     ASSERT_EQ(s.timeline.clips.size(), 1u);
     EXPECT_TRUE(s.playback.player);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Failed to open video: Invalid data found when processing input");
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 0.0);  // the whole timeline after a batch that added clips
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Failed to open video: Invalid data found when processing input");
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, 0.0);  // the whole timeline after a batch that added clips
 
     AppState untouched = editor_state();
     video_loading::handle_video_files_selected(untouched, std::nullopt);
@@ -58,8 +58,8 @@ TEST(VideoImport, NonUtf8NamesAreRefused) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{test_home() / "ride\xff.mp4"});
     EXPECT_TRUE(s.timeline.clips.empty());
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
 }
 
 // A few hundred bytes whose sample table declares 40 million samples: FFmpeg would build an
@@ -86,9 +86,9 @@ TEST(VideoImport, SampleCountsTheFileCannotHoldAreRefusedBeforeOpening) {
     video_loading::handle_video_files_selected(s, PathList{crafted});
     EXPECT_TRUE(s.timeline.clips.empty());
     EXPECT_EQ(opener->opened, 0);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_NE(s.status_notice->text.find("\"forty_million.mp4\" is not a video file the editor can read."), std::string::npos)
-        << s.status_notice->text;
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_NE(s.editor.status_notice->text.find("\"forty_million.mp4\" is not a video file the editor can read."), std::string::npos)
+        << s.editor.status_notice->text;
 }
 
 TEST(ClipProbe, RealClipAndUnreadableFile) {
@@ -169,8 +169,8 @@ TEST(TelemetryImport, BadFilesKeepTheTracks) {
     };
     for (const auto& [path, text] : cases) {
         handlers::telemetry::load::import_telemetry_file(s, path);
-        ASSERT_TRUE(s.status_notice) << path;
-        EXPECT_EQ(s.status_notice->text, text);
+        ASSERT_TRUE(s.editor.status_notice) << path;
+        EXPECT_EQ(s.editor.status_notice->text, text);
         ASSERT_EQ(s.track_manager.entries.size(), 1u);
         EXPECT_EQ(s.track_manager.entries[0].id, kept);
     }

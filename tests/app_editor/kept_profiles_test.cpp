@@ -148,7 +148,7 @@ TEST(KeptProfiles, ReusedOnlyWhileTheirInputsAreUnchanged) {
     };
     const Case cases[] = {
         {"track offset", [](AppState& s) { s.track_manager.entries[0].offset_seconds = 12.5; }, Expect::Reused},
-        {"export range start", [](AppState& s) { s.timeline_canvas.set_export_range(10, 60); }, Expect::Reused},
+        {"export range start", [](AppState& s) { s.editor.timeline_canvas.set_export_range(10, 60); }, Expect::Reused},
         {"nothing", [](AppState&) {}, Expect::Reused},
         {"one point's power", point([](auto& p) { p.power_w = 900; }), Expect::Rebuilt},
         {"one point's lean angle", point([](auto& p) { p.motorsport->lean_angle = 80.0; }), Expect::Rebuilt},

@@ -75,9 +75,9 @@ TEST(TelemetryImportTask, TheFileIsParsedOffTheUiThreadAndAppliedWhenItArrives) 
     // A file that cannot be read still answers, with its reason.
     zenity.answer_telemetry(write_text("async_broken.gpx", "<gpx><trk>"));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    run_until(d, [](const AppState& st) { return st.status_notice.has_value(); });
-    ASSERT_TRUE(d.state().status_notice);
-    EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
+    run_until(d, [](const AppState& st) { return st.editor.status_notice.has_value(); });
+    ASSERT_TRUE(d.state().editor.status_notice);
+    EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Error);
     EXPECT_EQ(d.state().track_manager.entries.size(), 1u);  // the ride already in stays
 }
 
@@ -142,9 +142,9 @@ TEST(TelemetryImportFile, AMotorsportRideWithoutLapsSaysItsLapOverlaysStayBlank)
         AppState s = editor_state();
         handlers::telemetry::load::import_telemetry_file(s, file);
         ASSERT_EQ(s.project_sport_type, sport);
-        const bool warned = s.status_notice && s.status_notice->text == warning;
+        const bool warned = s.editor.status_notice && s.editor.status_notice->text == warning;
         EXPECT_EQ(warned, sport == telemetry::SportType::Motorsport);
-        if (warned) { EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning); }
+        if (warned) { EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning); }
     }
 }
 

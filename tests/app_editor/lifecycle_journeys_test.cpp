@@ -168,9 +168,9 @@ TEST_F(LifecycleJourney, ASaveIntoAMissingFolderShowsTheWriteError) {
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
     d.key('s', ui::Modifiers{.ctrl = true});
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.state().status_notice && d.state().status_notice->text == expected; }))
-        << (d.state().status_notice ? d.state().status_notice->text : std::string("no notice"));
-    EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.state().editor.status_notice && d.state().editor.status_notice->text == expected; }))
+        << (d.state().editor.status_notice ? d.state().editor.status_notice->text : std::string("no notice"));
+    EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Error);
     EXPECT_TRUE(d.find(expected));
     EXPECT_TRUE(d.state().lifecycle.has_unsaved_changes);
     EXPECT_FALSE(d.state().lifecycle.project_path);

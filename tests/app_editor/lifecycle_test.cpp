@@ -83,8 +83,8 @@ TEST(ProjectLifecycle, DamagedProjectLeavesTheCurrentOneAlone) {
     EditedProject p;
     const fs::path bad = write_text("broken.cvproj", "{ not json");
     project::load::load_project_from_path(p.s, bad);
-    ASSERT_TRUE(p.s.status_notice);
-    EXPECT_EQ(p.s.status_notice->text.rfind("Failed to open project: ", 0), 0u);
+    ASSERT_TRUE(p.s.editor.status_notice);
+    EXPECT_EQ(p.s.editor.status_notice->text.rfind("Failed to open project: ", 0), 0u);
     EXPECT_EQ(p.s.timeline.clips.size(), 1u);
     EXPECT_TRUE(p.s.lifecycle.has_unsaved_changes);
 }
@@ -178,8 +178,8 @@ TEST(CloseFlow, FailedSaveKeepsTheWindowAndTheWork) {
     p.s.lifecycle.project_path = test_home() / "no_such_folder" / "x.cvproj";
     (void)project::handle_close_requested(p.s, 3);
     EXPECT_FALSE(closes_window(finish_tasks(p.s, project::unsaved_dialog_save(p.s))));
-    ASSERT_TRUE(p.s.status_notice);
-    EXPECT_EQ(p.s.status_notice->text.rfind("Failed to save project: ", 0), 0u);
+    ASSERT_TRUE(p.s.editor.status_notice);
+    EXPECT_EQ(p.s.editor.status_notice->text.rfind("Failed to save project: ", 0), 0u);
     EXPECT_TRUE(p.s.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(p.s.lifecycle.pending_close_window);
     EXPECT_FALSE(p.s.lifecycle.pending_unsaved_action);
@@ -263,7 +263,7 @@ TEST(ExportRunningQuestion, AsksBeforeNewProjectOrCloseAndStopsTheExportOnlyWhen
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AppState s = editor_state();
-        s.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
+        s.editor.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
         video_loading::handle_video_files_selected(s, PathList{make_clip("exporting.mp4", 1)});
         s.lifecycle.has_unsaved_changes = c.dirty;
         if (c.paused) s.export_session.status = ExportRunStatus::Paused{};

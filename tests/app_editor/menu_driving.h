@@ -32,8 +32,8 @@ inline void as_at_a_real_start(AppState& s) {
     s.preferences.legal.accepted = true;
     s.preferences.legal.accepted_version = "1.0";
     s.preferences.last_seen_version = "1.7.12";
-    s.tour_manager.mark_completed("welcome");
-    s.tour_manager.mark_completed("editor");
+    s.editor.tour_manager.mark_completed("welcome");
+    s.editor.tour_manager.mark_completed("editor");
 }
 
 // Three overlays, the middle one selected, in the editor.
@@ -47,7 +47,7 @@ inline void three_overlays(AppState& s) {
         elements.push_back(e);
     }
     s.screen = Screen::Editor;
-    s.selected_overlay = elements[1].id;
+    s.editor.selected_overlay = elements[1].id;
 }
 
 // An editor booted as the program boots (see journey_editor.h); `seed` shapes the state it starts

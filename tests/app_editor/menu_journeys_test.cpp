@@ -78,7 +78,7 @@ TEST_F(MenuJourney, TelemetryAloneEnablesTheProjectItems) {
 
 std::size_t place(const AppState& s) {
     const auto rows = handlers::overlay_stacking::stacking_list(s);  // front first
-    return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), *s.selected_overlay) - rows.begin());
+    return static_cast<std::size_t>(std::find(rows.begin(), rows.end(), *s.editor.selected_overlay) - rows.begin());
 }
 
 TEST_F(MenuJourney, ArrangeItemsAndTheirKeysOnAThreeOverlayStack) {

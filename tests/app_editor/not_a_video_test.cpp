@@ -59,10 +59,10 @@ TEST_F(NotAVideoJourney, TheImportSaysWhyTheFileCannotBeAClip) {
     const auto refused = [&](const NotAVideo& c, const std::string& prefix, std::size_t clips) {
         SCOPED_TRACE(c.file.filename().string());
         const std::string want = prefix + c.reason;
-        run_until(d, [&](const AppState& s) { return s.status_notice && s.status_notice->text == want; }, 5s);
-        ASSERT_TRUE(d.state().status_notice);
-        EXPECT_EQ(d.state().status_notice->text, want);
-        EXPECT_EQ(d.state().status_notice->kind, NoticeKind::Error);
+        run_until(d, [&](const AppState& s) { return s.editor.status_notice && s.editor.status_notice->text == want; }, 5s);
+        ASSERT_TRUE(d.state().editor.status_notice);
+        EXPECT_EQ(d.state().editor.status_notice->text, want);
+        EXPECT_EQ(d.state().editor.status_notice->kind, NoticeKind::Error);
         EXPECT_EQ(d.state().timeline.clips.size(), clips);
     };
     // As the first clip: the welcome screen's Open Video.

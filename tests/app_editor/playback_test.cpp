@@ -42,7 +42,7 @@ TEST(PlaybackTick, PlayerClockMovesThePlayheadAndHandsOverToTheNextClip) {
     f.player().pos = 4.25;
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
     EXPECT_DOUBLE_EQ(f.s.playhead_time, 4.25);
-    EXPECT_DOUBLE_EQ(f.s.timeline_canvas.position, 4.25);
+    EXPECT_DOUBLE_EQ(f.s.editor.timeline_canvas.position, 4.25);
 
     f.player().pos = 10 - 0.04;  // within the 30 fps threshold of the end
     handle_playback_message(f.s, PlaybackMessage::PlaybackTick{});
@@ -121,10 +121,10 @@ TEST(PlaybackMessages, TypedTimecodes) {
         TwoClips f;
         f.s.playhead_time = 2;
         handle_playback_message(f.s, PlaybackMessage::StartTimecodeEdit{});
-        EXPECT_EQ(f.s.timecode_input, "0:02");
+        EXPECT_EQ(f.s.editor.timecode_input, "0:02");
         handle_playback_message(f.s, PlaybackMessage::TimecodeInputChanged{c.text});
         handle_playback_message(f.s, PlaybackMessage::SubmitTimecode{});
-        EXPECT_FALSE(f.s.timecode_editing);
+        EXPECT_FALSE(f.s.editor.timecode_editing);
         EXPECT_DOUBLE_EQ(f.s.playhead_time, c.playhead.value_or(2)) << c.text;
     }
 }
@@ -158,8 +158,8 @@ TEST(PlaybackMessages, InAndOutPoints) {
             f.s.playhead_time = playhead;
             handle_playback_message(f.s, message);
         }
-        EXPECT_NEAR(f.s.timeline_canvas.export_start, c.in, 1e-9) << c.label;
-        EXPECT_NEAR(f.s.timeline_canvas.export_end, c.out, 1e-9) << c.label;
+        EXPECT_NEAR(f.s.editor.timeline_canvas.export_start, c.in, 1e-9) << c.label;
+        EXPECT_NEAR(f.s.editor.timeline_canvas.export_end, c.out, 1e-9) << c.label;
         EXPECT_EQ(f.s.lifecycle.undo_manager.undo_label(), c.label);
     }
 }

@@ -43,7 +43,7 @@ TEST(Recording360Journey, ARecordingWithoutSidecarsIsReadFromItsOwnTrailer) {
         ASSERT_TRUE(run_until(d, [&](const AppState&) { return settled(); }));
         ASSERT_EQ(d.state().timeline.clips.size(), 1u);
         ASSERT_TRUE(d.state().timeline.clips[0].reframe);  // shown as a 360 clip either way
-        const auto& notice = d.state().status_notice;
+        const auto& notice = d.state().editor.status_notice;
         if (c.with_trailer) {
             const auto& rig = d.state().camera.rigs.at(recording);
             EXPECT_EQ(rig->meta.dst_width, 480);

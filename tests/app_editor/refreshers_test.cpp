@@ -162,7 +162,7 @@ TEST(TimelineRows, ASummaryIsKeptOnlyForTheSameTrackCopy) {
     AppState s = editor_state();
     s.track_manager.add_track(TelemetryTrackEntry::create(steady_ride(5), file_source("a.gpx")));
     handlers::refresh_timeline_rows(s);
-    const auto& rows = s.timeline_canvas.telemetry_tracks;
+    const auto& rows = s.editor.timeline_canvas.telemetry_tracks;
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_TRUE(rows[0].summary);
     EXPECT_TRUE(rows[0].summary->has_power);

@@ -56,7 +56,7 @@ float ruler_x(Driver& d, double t) {
     if (!widget) return -1;
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     if (chain.empty()) return -1;
-    return chain.back().rect.x + d.state().timeline_canvas.x_of(t);
+    return chain.back().rect.x + d.state().editor.timeline_canvas.x_of(t);
 }
 float ruler_y(Driver& d) {
     ui::Node* widget = d.find("timeline.widget");
@@ -93,7 +93,7 @@ TEST(ReopenAtThePlayhead, TheClipUnderTheSavedPlayheadShowsAndPlays) {
     const ClipId second = s.timeline.clips[1].id;
     EXPECT_EQ(s.active_clip, second);
     EXPECT_NEAR(s.playhead_time, 4.5, 1e-6);
-    EXPECT_NEAR(s.timeline_canvas.position, 4.5, 1e-6);
+    EXPECT_NEAR(s.editor.timeline_canvas.position, 4.5, 1e-6);
     // The picture is the second clip's frame under the playhead, and the seek there settles.
     ASSERT_TRUE(wait_for(d, [&] { return shown_frame(d) == 1045 || shown_frame(d) == 1044; })) << shown_frame(d).value_or(-1);
     ASSERT_TRUE(wait_for(d, [&] { return !s.playback.seek.in_flight; }));

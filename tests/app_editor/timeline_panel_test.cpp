@@ -115,7 +115,7 @@ TEST(TimelineZoomStrip, LabelThumbAndButtonsFollowTheView) {
     };
     for (const auto& c : cases) {
         AppState s = editor_state();
-        auto& tc = s.timeline_canvas;
+        auto& tc = s.editor.timeline_canvas;
         tc.set_video_duration(100);
         tc.pixels_per_second = c.zoom;
         tc.scroll_offset = c.scroll;
@@ -151,7 +151,7 @@ TEST(TimelineZoomStrip, LabelThumbAndButtonsFollowTheView) {
 
 TEST(TimelineZoomStrip, ScrollbarPressCentresTheThumbUnderThePointer) {
     AppState s = editor_state();
-    auto& tc = s.timeline_canvas;
+    auto& tc = s.editor.timeline_canvas;
     tc.set_video_duration(100);
     tc.pixels_per_second = 30;  // a quarter of the fit span visible: thumb 80 of 320 px
     tc.scroll_offset = 20;      // thumb start 0.225, at 72..152 px
@@ -250,21 +250,21 @@ TEST(TimelineCameraMode, SwitchShowsWithTheCameraLaneAndStoresTheChoice) {
     zenity.answer_video(recording);
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [&](const AppState& s) { return s.camera.rigs.count(recording) > 0; }));
-    ASSERT_TRUE(d.state().timeline_canvas.has_camera_lane);
+    ASSERT_TRUE(d.state().editor.timeline_canvas.has_camera_lane);
     ASSERT_TRUE(d.find("Shots"));
 
     ASSERT_TRUE(d.click("Keyframes"));
     EXPECT_TRUE(d.state().preferences.ui.camera_keyframes);
-    EXPECT_TRUE(d.state().timeline_canvas.camera_keyframes);
+    EXPECT_TRUE(d.state().editor.timeline_canvas.camera_keyframes);
     ASSERT_TRUE(d.click("Shots"));
     EXPECT_FALSE(d.state().preferences.ui.camera_keyframes);
-    EXPECT_FALSE(d.state().timeline_canvas.camera_keyframes);
+    EXPECT_FALSE(d.state().editor.timeline_canvas.camera_keyframes);
 }
 
 TEST(TimelineHintCards, BothCardsStackAboveTheToolbar) {
     AppState s = editor_state();
-    s.show_auto_sync_hint = true;
-    s.show_auto_sync_failure_hint = true;
+    s.editor.show_auto_sync_hint = true;
+    s.editor.show_auto_sync_failure_hint = true;
     ViewHarness h(views::timeline_panel(s));
     const auto success = h.rect("timeline.sync_hint");
     const auto failure = h.rect("timeline.sync_failure_hint");

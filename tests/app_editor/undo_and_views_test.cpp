@@ -45,16 +45,16 @@ TEST(UndoEdits, ThirtyMovesOfOneDragAreOneStep) {
 TEST(UndoEdits, UndoKeepsTheUsersRangeWithinTheRestoredTimeline) {
     AppState s = editor_state();
     video_loading::handle_video_files_selected(s, PathList{make_clip("u1.mp4", 1), make_clip("u2.mp4", 1)});
-    s.timeline_canvas.export_start = 4;
-    s.timeline_canvas.export_end = 16;
+    s.editor.timeline_canvas.export_start = 4;
+    s.editor.timeline_canvas.export_end = 16;
     handlers::undo::push_undo_snapshot(s, "Move Clip");
     s.timeline.clips.pop_back();  // the edit shortens the timeline to 10 s
     handlers::undo::undo(s);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 4);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 16);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, 4);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, 16);
     handlers::undo::redo(s);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 4);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 10);  // limited to what the timeline still covers
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, 4);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, 10);  // limited to what the timeline still covers
 }
 
 TEST(UndoEdits, SnapshotsShareUnchangedTracks) {
@@ -132,7 +132,7 @@ TEST(Views, WelcomeScreenWithoutRecentProjects) {
 
 TEST(Views, EditorReadoutsQuestionAndToast) {
     AppState s = editor_state();
-    s.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
+    s.editor.tour_manager.mark_completed("editor");  // a running tour sits above every dialog
     video_loading::handle_video_files_selected(s, PathList{make_clip("v1.mp4", 1)});
     s.playhead_time = 65.5;
     s.lifecycle.show_unsaved_dialog = true;

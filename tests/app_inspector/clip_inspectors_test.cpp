@@ -34,7 +34,7 @@ timeline::Clip video(ClipId id, std::string name = "ride.mp4") {
 AppState with_clips(std::vector<timeline::Clip> clips) {
     AppState s;
     s.timeline.clips = std::move(clips);
-    s.selected_clip = SelectedClip{SelectedClip::Kind::Video, s.timeline.clips.front().id};
+    s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, s.timeline.clips.front().id};
     return s;
 }
 
@@ -189,9 +189,9 @@ telemetry::TelemetryTrack ride_track(bool with_positions) {
 
 AppState telemetry_state(bool with_positions = true) {
     AppState s;
-    s.inspector_open_sections = state::default_inspector_section_sets();
+    s.editor.inspector_open_sections = state::default_inspector_section_sets();
     s.telemetry_track = ride_track(with_positions);
-    s.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
+    s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
     return s;
 }
 
@@ -266,9 +266,9 @@ TEST(TelemetryClipInspector, SectionHeaderTogglesItsKeyAndNewProjectDefaultsHold
     auto collapsed = harness(telemetry_clip_inspector(s));
     EXPECT_TRUE(collapsed.exists("RIDE SUMMARY"));
     EXPECT_FALSE(collapsed.exists("Duration"));
-    EXPECT_TRUE(s.inspector_open_sections.video_clip.contains("sync"));  // the other set is untouched
+    EXPECT_TRUE(s.editor.inspector_open_sections.video_clip.contains("sync"));  // the other set is untouched
     handlers::sidebar::toggle_inspector_section(s, 1, "summary");
-    EXPECT_TRUE(s.inspector_open_sections.telemetry_clip.contains("summary"));
+    EXPECT_TRUE(s.editor.inspector_open_sections.telemetry_clip.contains("summary"));
 }
 
 // ---- drift ------------------------------------------------------------------------------
@@ -322,7 +322,7 @@ TEST(DriftSection, ShownOnlyForASelectedTrackThatExists) {
     auto s = telemetry_state();
     auto entry = telemetry::TelemetryTrackEntry::create(
         {}, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"a.gpx", "gpx"}});
-    s.selected_telemetry_track = entry.id;
+    s.editor.selected_telemetry_track = entry.id;
     auto gone = harness(telemetry_clip_inspector(s));
     EXPECT_FALSE(gone.exists("DRIFT CORRECTION"));
     s.track_manager.entries.push_back(entry);
@@ -335,7 +335,7 @@ TEST(ClipInspectors, RightSidebarShowsThemForTheSelection) {
     auto s = with_clips({video(3, "ride.mp4")});
     ui::testing::ViewHarness h(right_sidebar(s));
     EXPECT_TRUE(h.exists("MEDIA INFO"));
-    s.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
+    s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
     ui::testing::ViewHarness t(right_sidebar(s));
     EXPECT_TRUE(t.exists("No telemetry loaded"));
 }

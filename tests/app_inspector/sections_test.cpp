@@ -109,7 +109,7 @@ TEST(SelectionViews, AnimationClip) {
         EXPECT_EQ(r->clip_key, id);
     }
     // The close button's message clears the selection.
-    s.selected_animation_clip = WordPair{track.id, id};
+    s.editor.selected_animation_clip = WordPair{track.id, id};
     ui::Node* close = nullptr;
     auto h = testing::harness(animation_clip_inspector(s, id, {}));
     ui::visit(h.root(), [&](ui::Node& n) {
@@ -119,7 +119,7 @@ TEST(SelectionViews, AnimationClip) {
     });
     ASSERT_NE(close, nullptr);
     update_dispatch(s, std::any_cast<Message>(*close->on_press));
-    EXPECT_FALSE(s.selected_animation_clip.has_value());
+    EXPECT_FALSE(s.editor.selected_animation_clip.has_value());
 
     const LibraryAnimationName library[] = {{"confetti", "Confetti {0} Burst"}};
     auto named = testing::harness(animation_clip_inspector(s, id, library));

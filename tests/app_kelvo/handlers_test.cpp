@@ -46,7 +46,7 @@ TEST_F(KelvoHandlers, TheProposedNameFollowsThePresetTheOverlayCameFrom) {
     send(M::BeginSavePreset{"nope"});
     EXPECT_FALSE(state.kelvo.preset_save);
     EXPECT_EQ(notice(), "Kelvo overlay not found");
-    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Error);
 }
 
 TEST_F(KelvoHandlers, ABlankNameKeepsTheFormAndWritesNothing) {
@@ -55,7 +55,7 @@ TEST_F(KelvoHandlers, ABlankNameKeepsTheFormAndWritesNothing) {
     send(M::PresetDescriptionChanged{"kept"});
     send(M::SavePreset{});
     EXPECT_EQ(notice(), "Preset name cannot be empty");
-    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Error);
     EXPECT_EQ(state.kelvo.preset_save, "k1");
     EXPECT_EQ(state.kelvo.preset_name_input, "  \t\u3000");
     EXPECT_EQ(state.kelvo.preset_description_input, "kept");
@@ -75,7 +75,7 @@ TEST_F(KelvoHandlers, SavingStoresTheValuesInForceAndPointsTheOverlayAtTheNewPre
     send(M::SavePreset{});
 
     EXPECT_EQ(notice(), "Saved Kelvo preset \"My Ride\"");
-    EXPECT_EQ(state.status_notice->kind, NoticeKind::Success);
+    EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Success);
     EXPECT_FALSE(state.kelvo.preset_save);
     EXPECT_EQ(state.kelvo.preset_name_input, "");
     EXPECT_TRUE(state.lifecycle.has_unsaved_changes);
@@ -135,7 +135,7 @@ TEST_F(KelvoHandlers, WithoutADocumentsFolderTheSaveFailsAtItsStage) {
     send(M::BeginSavePreset{"k1"});
     send(M::SavePreset{});
     EXPECT_EQ(notice(), "Could not determine documents directory");
-    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Error);
     EXPECT_EQ(state.kelvo.preset_save, "k1");
     EXPECT_EQ(state.kelvo.preset_name_input, "My Overlay Variant");
     EXPECT_EQ(overlay(), before);
@@ -155,7 +155,7 @@ TEST_F(KelvoHandlers, ADocumentThatCannotBeResolvedFailsAtTheWriteStage) {
     send(M::BeginSavePreset{"k1"});
     send(M::SavePreset{});
     EXPECT_EQ(state.kelvo.preset_save, "k1");
-    EXPECT_EQ(state.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(state.editor.status_notice->kind, NoticeKind::Error);
     EXPECT_FALSE(notice().empty());
     ASSERT_EQ(logs.with_message("Kelvo preset save failed").size(), 1u);
     EXPECT_EQ(logs.with_message("Kelvo preset save failed")[0].field("stage"), "write_file");

@@ -57,7 +57,7 @@ protected:
     std::filesystem::path preset_folder() const { return home.path() / "Documents" / "Corvanta" / "Kelvo Presets"; }
     void send(KelvoMessage m) { handlers::kelvo_inspector::handle_kelvo_message(state, std::move(m)); }
     project::overlay::ProjectKelvoOverlayConfig& overlay() { return state.kelvo_overlays.items.front(); }
-    std::string notice() const { return state.status_notice ? state.status_notice->text : std::string(); }
+    std::string notice() const { return state.editor.status_notice ? state.editor.status_notice->text : std::string(); }
 };
 
 }  // namespace corvanta::app::kelvo_test

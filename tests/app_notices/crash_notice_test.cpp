@@ -53,7 +53,7 @@ TEST(CrashNotice, DismissClosesItAndTheBackdropDoesNothing) {
     EXPECT_TRUE(d.state().lifecycle.show_crash_notice);
     ASSERT_TRUE(d.click("Dismiss"));
     EXPECT_FALSE(d.state().lifecycle.show_crash_notice);
-    EXPECT_FALSE(d.state().status_notice);
+    EXPECT_FALSE(d.state().editor.status_notice);
     EXPECT_FALSE(d.clipboard());
     menu::reset_menu_slots_for_test();
 }

@@ -109,7 +109,7 @@ struct Preview {
 
 void tick(AppState& s) { handlers::playback::platforms::handle_playback_message(s, PlaybackMessage::VideoFrameTick{}); }
 
-std::string notice(const AppState& s) { return s.status_notice ? s.status_notice->text : ""; }
+std::string notice(const AppState& s) { return s.editor.status_notice ? s.editor.status_notice->text : ""; }
 
 const json::Value* event_props(const RecordingAnalytics& a, const std::string& name) {
     for (const auto& e : a.events)
@@ -136,8 +136,8 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
         AppState s = f.state();
         s.show_legal_dialog = false;
         s.preferences.last_seen_version = "1.7.12";
-        s.tour_manager.mark_completed("welcome");
-        s.tour_manager.mark_completed("editor");
+        s.editor.tour_manager.mark_completed("welcome");
+        s.editor.tour_manager.mark_completed("editor");
         return std::pair{std::move(s), Task::done(Message::Noop{})};
     };
     ui::testing::AppDriver<AppState, Message> d(std::move(app), {1400, 900});
@@ -176,10 +176,10 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     frame_tick();  // nothing is left after the software renderer
     EXPECT_EQ(notice(d.state()), "Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration.");
     const auto renders = f.pipes->renders;
-    const auto sequence = d.state().status_notice->sequence;
+    const auto sequence = d.state().editor.status_notice->sequence;
     d.advance(std::chrono::seconds(1));  // the poll's ticks of a second
     EXPECT_EQ(f.pipes->renders, renders) << "a player that failed for good is not asked again";
-    EXPECT_EQ(d.state().status_notice->sequence, sequence) << "one notice, not one per tick";
+    EXPECT_EQ(d.state().editor.status_notice->sequence, sequence) << "one notice, not one per tick";
     EXPECT_EQ(logs.with_message("Windows video render failed and compatibility fallback was unavailable").size(), 1u);
     EXPECT_EQ(f.pipes->opened.size(), 2u);
     EXPECT_TRUE(d.find("Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration."));
@@ -214,7 +214,7 @@ TEST(PreviewFallback, DecisionByErrorClassAndPipeline) {
             EXPECT_EQ(s.active_clip, std::optional<ClipId>(7)) << c.name;
             EXPECT_TRUE(s.playback.retired_player) << c.name;
             EXPECT_EQ(s.playback.software_decode, c.reopen == 1) << c.name;
-            EXPECT_FALSE(s.status_notice) << c.name;
+            EXPECT_FALSE(s.editor.status_notice) << c.name;
         } else {
             EXPECT_EQ(notice(s),
                       "Video preview failed. Try updating your VM graphics tools or disabling 3D acceleration.")

@@ -42,7 +42,7 @@ TEST(ApplyClips, StartsComeFromDurationsAndGaps) {
     EXPECT_EQ(s.timeline.clips[0].timeline_start, 0);
     EXPECT_EQ(s.timeline.clips[1].timeline_start, 10);
     EXPECT_EQ(s.timeline.clips[2].timeline_start, 25);  // after the 5 s gap
-    EXPECT_EQ(s.timeline_canvas.video_duration, 35);
+    EXPECT_EQ(s.editor.timeline_canvas.video_duration, 35);
 }
 
 TEST(ApplyClips, AllMissingPlacesNothingAndKeepsEveryRecord) {
@@ -56,8 +56,8 @@ TEST(ApplyClips, AllMissingPlacesNothingAndKeepsEveryRecord) {
     EXPECT_FALSE(s.active_clip);
     EXPECT_FALSE(s.playback.player);
     EXPECT_EQ(s.kept_missing_clips, records);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text.rfind("Couldn't find 3 clips (\u201cmissing1.mp4\u201d and 2 more)", 0), 0u);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text.rfind("Couldn't find 3 clips (\u201cmissing1.mp4\u201d and 2 more)", 0), 0u);
     EXPECT_EQ(s.screen, Screen::Welcome);
 }
 

@@ -22,8 +22,8 @@ TEST(ApplyTimeline, VideoTrimIsClampedToTheTimeline) {
         p.add("a.mp4", 60);
         p.project.timeline.video_trim = project::VideoTrim{r.in, r.out};
         const auto s = applied(std::move(p.project));
-        EXPECT_EQ(s.timeline_canvas.export_start, r.want_in) << r.in;
-        EXPECT_EQ(s.timeline_canvas.export_end, r.want_out) << r.in;
+        EXPECT_EQ(s.editor.timeline_canvas.export_start, r.want_in) << r.in;
+        EXPECT_EQ(s.editor.timeline_canvas.export_end, r.want_out) << r.in;
     }
 }
 
@@ -38,9 +38,9 @@ TEST(ApplyTimeline, VideoTrimOfAProjectOfRidesWithoutClipsIsKept) {
     p.timeline.video_trim = trim;
     const auto s = applied(std::move(p));
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    EXPECT_EQ(s.timeline_canvas.video_duration, 4.0);
-    EXPECT_EQ(s.timeline_canvas.export_start, 0.5);
-    EXPECT_EQ(s.timeline_canvas.export_end, 3.0);
+    EXPECT_EQ(s.editor.timeline_canvas.video_duration, 4.0);
+    EXPECT_EQ(s.editor.timeline_canvas.export_start, 0.5);
+    EXPECT_EQ(s.editor.timeline_canvas.export_end, 3.0);
     EXPECT_EQ(project_io::build_project(s).timeline.video_trim, trim);
 }
 
@@ -90,13 +90,13 @@ TEST(ApplyBadInput, NothingLoadsYetNothingIsLost) {
     project_io::apply_project(s, p, fake_services());
     EXPECT_TRUE(s.timeline.clips.empty());
     EXPECT_TRUE(s.track_manager.entries.empty());
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_NE(s.status_notice->text.find("\u201ca.mp4\u201d and \u201crelative.mp4\u201d"), std::string::npos);
-    EXPECT_NE(s.status_notice->text.find("\u201clost.fit\u201d"), std::string::npos);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_NE(s.editor.status_notice->text.find("\u201ca.mp4\u201d and \u201crelative.mp4\u201d"), std::string::npos);
+    EXPECT_NE(s.editor.status_notice->text.find("\u201clost.fit\u201d"), std::string::npos);
     EXPECT_EQ(s.overlay_canvas.accent_color, compositor::overlay::kDefaultAccent);
     EXPECT_TRUE(s.overlay_canvas.overlay_gradient_accent_overrides.empty());
-    EXPECT_EQ(s.right_sidebar_width, 450);
-    EXPECT_FALSE(std::isnan(s.left_sidebar_width));
+    EXPECT_EQ(s.editor.right_sidebar_width, 450);
+    EXPECT_FALSE(std::isnan(s.editor.left_sidebar_width));
     EXPECT_EQ(s.segments.size(), 1u);
 
     const auto rebuilt = project_io::build_project(s);

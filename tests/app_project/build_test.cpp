@@ -47,9 +47,9 @@ TEST(BuildProject, TrimsCoveringEverythingAreNotWritten) {
     } rows[] = {{0, 60, false}, {2, 60, true}, {0, 59, true}};
     for (const auto& r : rows) {
         AppState s = fresh_state();
-        s.timeline_canvas.video_duration = 60;
-        s.timeline_canvas.export_start = r.in;
-        s.timeline_canvas.export_end = r.out;
+        s.editor.timeline_canvas.video_duration = 60;
+        s.editor.timeline_canvas.export_start = r.in;
+        s.editor.timeline_canvas.export_end = r.out;
         s.telemetry_track = strava_track();
         s.telemetry_source.file_path = "/t/ride.gpx";
         s.telemetry_duration = 60;

@@ -50,7 +50,7 @@ TEST(ApplyPlayhead, DurationAndSavedPositionReachThePlayer) {
         const std::string at = "last_position " + std::to_string(c.last_position);
         EXPECT_DOUBLE_EQ(s.duration_seconds, 30.0) << at;
         EXPECT_NEAR(s.playhead_time, c.playhead, 1e-9) << at;
-        EXPECT_NEAR(s.timeline_canvas.position, c.playhead, 1e-9) << at;
+        EXPECT_NEAR(s.editor.timeline_canvas.position, c.playhead, 1e-9) << at;
         ASSERT_TRUE(s.active_clip) << at;
         EXPECT_EQ(*s.active_clip, s.timeline.clips[c.active].id) << at;
         ASSERT_TRUE(s.playback.player) << at;
@@ -73,7 +73,7 @@ TEST(ApplyPlayhead, APlayheadSavedInAGapReopensOnTheClipAfterIt) {
     project_io::apply_project(s, std::move(p), fake_services());
     ASSERT_EQ(s.timeline.clips.size(), 2u);
     EXPECT_DOUBLE_EQ(s.playhead_time, 15.0);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.position, 15.0);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.position, 15.0);
     EXPECT_EQ(s.active_clip, s.timeline.clips[1].id);
     ASSERT_TRUE(s.playback.seek.in_flight_target);
     EXPECT_DOUBLE_EQ(*s.playback.seek.in_flight_target, 15.0);

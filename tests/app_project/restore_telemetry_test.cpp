@@ -48,8 +48,8 @@ TEST(RestoreTelemetry, UnloadablePrimaryFallsBackWhileTheActiveIdIsKept) {
     ASSERT_TRUE(s.telemetry_track);
     EXPECT_EQ(s.telemetry_source.strava_activity_id, 5);
     // The failed track is named and written back.
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_NE(s.status_notice->text.find("\u201cgone.gpx\u201d"), std::string::npos);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_NE(s.editor.status_notice->text.find("\u201cgone.gpx\u201d"), std::string::npos);
     const auto rebuilt = project_io::build_project(s);
     ASSERT_TRUE(rebuilt.telemetry_v2);
     ASSERT_EQ(rebuilt.telemetry_v2->tracks.size(), 2u);

@@ -48,8 +48,8 @@ TEST(ProjectRoundTrip, OpenThenSaveKeepsTheProject) {
     EXPECT_EQ(state.playhead_time, 7.5);
     EXPECT_EQ(state.playback.state, PlaybackState::Paused);
     ASSERT_EQ(state.kept_missing_clips.size(), 1u);
-    ASSERT_TRUE(state.status_notice);
-    EXPECT_NE(state.status_notice->text.find("\u201cc.mp4\u201d"), std::string::npos);
+    ASSERT_TRUE(state.editor.status_notice);
+    EXPECT_NE(state.editor.status_notice->text.find("\u201cc.mp4\u201d"), std::string::npos);
 
     auto rebuilt = project_io::build_project(state);
     const auto resaved_path = fixture.folder / "resaved.cvproj";

@@ -196,7 +196,7 @@ TEST(SegmentMarkers, TimelineSpansAndFlags) {
     t.s.track_manager.entries[0].enabled = false;
     t.s.segments_collapsed = true;
     segment_tracking::sync_segments_to_timeline(t.s);
-    const auto& m = t.s.timeline_canvas.segments;
+    const auto& m = t.s.editor.timeline_canvas.segments;
     ASSERT_EQ(m.size(), 2u);
     EXPECT_EQ(m[0].name, "Col");
     EXPECT_EQ(std::pair(m[0].start, m[0].end), std::pair(15.0, 25.0));
@@ -205,11 +205,11 @@ TEST(SegmentMarkers, TimelineSpansAndFlags) {
     EXPECT_EQ(m[0].climb_category, 0);
     EXPECT_FALSE(m[1].track_enabled);
     EXPECT_TRUE(m[1].is_pr);
-    EXPECT_TRUE(t.s.timeline_canvas.segments_collapsed);
+    EXPECT_TRUE(t.s.editor.timeline_canvas.segments_collapsed);
 
     t.s.strava.connection.kind = StravaConnectionKind::Disconnected;
     segment_tracking::sync_segments_to_timeline(t.s);
-    EXPECT_FALSE(t.s.timeline_canvas.segments[0].enabled);
+    EXPECT_FALSE(t.s.editor.timeline_canvas.segments[0].enabled);
 }
 
 // A project's segments reach the timeline when it is applied.
@@ -218,8 +218,8 @@ TEST(SegmentMarkers, AppliedProjectPutsItsSegmentsOnTheTimeline) {
     auto loaded = project::Project::load(fixture.file);
     AppState s = fresh_state();
     project_io::apply_project(s, std::move(loaded->project), fake_services());
-    ASSERT_EQ(s.timeline_canvas.segments.size(), 1u);
-    EXPECT_EQ(s.timeline_canvas.segments[0].name, "Col");
+    ASSERT_EQ(s.editor.timeline_canvas.segments.size(), 1u);
+    EXPECT_EQ(s.editor.timeline_canvas.segments[0].name, "Col");
     EXPECT_TRUE(s.overlay_canvas.has_segments);
 }
 

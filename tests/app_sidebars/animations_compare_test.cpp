@@ -37,8 +37,8 @@ TEST(AnimationsPanel, TracksShowTheirCountsAndControlsSendTheirTrack) {
     const auto first = s.animation_tracks.add_track().id;
     s.animation_tracks.add_track();
     s.animation_tracks.tracks[0].clips.emplace_back();
-    s.collapsed_animation_tracks.insert(s.animation_tracks.tracks[1].id);
-    s.animation_editing = true;
+    s.editor.collapsed_animation_tracks.insert(s.animation_tracks.tracks[1].id);
+    s.editor.animation_editing = true;
     ViewHarness h(animations_panel(s));
     EXPECT_TRUE(h.exists("Drag animations on video to reposition"));
     EXPECT_TRUE(h.exists("1 animation"));
@@ -77,7 +77,7 @@ TEST(ComparePanel, AthleteCardsHintsAndTheMainAthlete) {
     EXPECT_FALSE(none.exists("compare.advanced"));
 
     AppState one = with_athletes({3.0});
-    one.athletes_expanded = true;
+    one.editor.athletes_expanded = true;
     ViewHarness h1(compare_panel(one));
     EXPECT_FALSE(h1.exists("Add at least two activity files to build a comparison."));
     EXPECT_FALSE(h1.exists("Drag athlete tracks on the timeline to set their offsets manually."));

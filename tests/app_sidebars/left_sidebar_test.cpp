@@ -52,7 +52,7 @@ TEST(LeftRail, TabsShownByThreeSixtyClipAndBeta) {
 
 TEST(LeftRail, PressingATabSendsItsByteAlsoWhenSelected) {
     AppState s = project_with_two_clips();
-    s.left_panel = static_cast<std::uint8_t>(RailTab::Animations);
+    s.editor.left_panel = static_cast<std::uint8_t>(RailTab::Animations);
     ViewHarness h(left_sidebar(s));
     for (RailTab tab : {RailTab::Strava, RailTab::Animations}) {
         const auto sent = sidebar_sent<SidebarMessage::SelectPanel>(h.click<Message>("rail_" + std::string(rail_label(tab))));
@@ -63,7 +63,7 @@ TEST(LeftRail, PressingATabSendsItsByteAlsoWhenSelected) {
 
 TEST(LeftSidebar, OpenFrameFollowsTheWidthAndShowsTheTabsPanel) {
     AppState s = project_with_two_clips();
-    s.left_sidebar_width = 333;
+    s.editor.left_sidebar_width = 333;
     ViewHarness h(left_sidebar(s));
     EXPECT_EQ(h.root().width.value, 333);
     ASSERT_TRUE(h.exists("FILES"));
@@ -74,8 +74,8 @@ TEST(LeftSidebar, OpenFrameFollowsTheWidthAndShowsTheTabsPanel) {
 
 TEST(LeftSidebar, CollapsedIsTheRailAndTheExpandChevronIn44Pixels) {
     AppState s = project_with_two_clips();
-    s.left_sidebar_collapsed = true;
-    s.left_panel = static_cast<std::uint8_t>(RailTab::Overlays);
+    s.editor.left_sidebar_collapsed = true;
+    s.editor.left_panel = static_cast<std::uint8_t>(RailTab::Overlays);
     ViewHarness h(left_sidebar(s));
     EXPECT_EQ(h.root().width.value, kCollapsedSidebarWidth);
     EXPECT_FALSE(h.exists("OVERLAYS"));

@@ -31,7 +31,7 @@ AppState with_overlay(OverlayType kind) {
     AppState s;
     s.overlay_canvas.layout.elements.clear();
     auto e = OverlayElement::create(kind);
-    s.selected_overlay = e.id;
+    s.editor.selected_overlay = e.id;
     s.overlay_canvas.layout.elements.push_back(e);
     return s;
 }
@@ -44,27 +44,27 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
         const char* title;
     } cases[] = {
         {"animation clip wins", [](AppState& s) {
-             s.selected_animation_clip.emplace();
-             s.selected_clips = {1, 2};
-             s.selected_overlay = ElementId{};
+             s.editor.selected_animation_clip.emplace();
+             s.editor.selected_clips = {1, 2};
+             s.editor.selected_overlay = ElementId{};
          }, InspectorChoice::AnimationClip, "Clip not found"},
         {"two clips", [](AppState& s) {
-             s.selected_clips = {2, 1};
-             s.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
+             s.editor.selected_clips = {2, 1};
+             s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
          }, InspectorChoice::MultipleClips, "Multiple Selection"},
         {"one member is a single clip", [](AppState& s) {
-             s.selected_clips = {1};
-             s.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
+             s.editor.selected_clips = {1};
+             s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, 1};
          }, InspectorChoice::VideoClip, "Video Clip"},
         {"telemetry clip", [](AppState& s) {
-             s.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
-             s.selected_overlay = ElementId{};
+             s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
+             s.editor.selected_overlay = ElementId{};
          }, InspectorChoice::TelemetryClip, "No telemetry loaded"},
-        {"missing overlay id", [](AppState& s) { s.selected_overlay = ElementId{}; }, InspectorChoice::Overlay, "No Selection"},
-        {"overlays tab", [](AppState& s) { s.left_panel = static_cast<std::uint8_t>(RailTab::Overlays); },
+        {"missing overlay id", [](AppState& s) { s.editor.selected_overlay = ElementId{}; }, InspectorChoice::Overlay, "No Selection"},
+        {"overlays tab", [](AppState& s) { s.editor.left_panel = static_cast<std::uint8_t>(RailTab::Overlays); },
          InspectorChoice::AllOverlays, "All Overlays"},
         {"files tab", [](AppState&) {}, InspectorChoice::NoSelection, "No Selection"},
-        {"animations tab", [](AppState& s) { s.left_panel = static_cast<std::uint8_t>(RailTab::Animations); },
+        {"animations tab", [](AppState& s) { s.editor.left_panel = static_cast<std::uint8_t>(RailTab::Animations); },
          InspectorChoice::NoSelection, "No Selection"},
     };
     for (const auto& c : cases) {
@@ -81,7 +81,7 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
 TEST(RightSidebar, MultipleSelectionListedInTheOrderPicked) {
     AppState s;
     s.timeline.clips = {clip(1, "a.mp4", 0, 10), clip(2, "b.mp4", 10, 10), clip(3, "c.mp4", 20, 10)};
-    s.selected_clips = {3, 1};
+    s.editor.selected_clips = {3, 1};
     ViewHarness h(right_sidebar(s));
     const auto c = h.rect("c.mp4"), a = h.rect("a.mp4");
     ASSERT_TRUE(c && a);
@@ -163,7 +163,7 @@ TEST(RightSidebar, AthleteChoicesWithTheBetaAndTwoAthletes) {
     ASSERT_EQ(sent.size(), 1u);
     const auto* rider = alternative_if<StyleMessage::ChangeOverlayRider>(sent[0]);
     ASSERT_NE(rider, nullptr);
-    EXPECT_EQ(rider->id, *s.selected_overlay);
+    EXPECT_EQ(rider->id, *s.editor.selected_overlay);
     EXPECT_EQ(rider->rider, s.track_manager.entries[1].id);
 
     // Bound to ben: his choice is the selected one.
@@ -175,13 +175,13 @@ TEST(RightSidebar, AthleteChoicesWithTheBetaAndTwoAthletes) {
 
 TEST(RightSidebar, CollapsedIsA44PixelStripThatExpands) {
     AppState s;
-    s.right_sidebar_collapsed = true;
+    s.editor.right_sidebar_collapsed = true;
     ViewHarness h(right_sidebar(s));
     EXPECT_EQ(h.root().width.value, 44);
     EXPECT_FALSE(h.exists("INSPECTOR"));
     EXPECT_FALSE(h.exists("No Selection"));
     AppState open;
-    open.right_sidebar_width = 310;
+    open.editor.right_sidebar_width = 310;
     EXPECT_EQ(ViewHarness(right_sidebar(open)).root().width.value, 310);
 }
 

@@ -86,7 +86,7 @@ TEST(TracksPanel, ActiveFallsBackToTheFirstTrackAndSelectionShowsWhite) {
     s.track_manager.add_track(file_track("bike.fit"));
     s.track_manager.entries[1].color = telemetry::TrackColor{0.2f, 0.4f, 0.6f, 1};
     s.track_manager.active_track_id = telemetry::TelemetryTrackId{};  // names no listed track
-    s.selected_telemetry_track = s.track_manager.entries[1].id;
+    s.editor.selected_telemetry_track = s.track_manager.entries[1].id;
     ViewHarness h(telemetry_tracks_panel(s));
     ASSERT_NE(row_frame(h, "ride.gpx"), nullptr);
     EXPECT_EQ(row_frame(h, "bike.fit"), nullptr);
@@ -130,7 +130,7 @@ TEST(TracksPanel, DetailsShowCountDurationAndRoundedOffset) {
         ViewHarness closed(telemetry_tracks_panel(s));
         EXPECT_FALSE(closed.exists(c.count));
 
-        s.expanded_track_ids.insert(s.track_manager.entries[0].id);
+        s.editor.expanded_track_ids.insert(s.track_manager.entries[0].id);
         ViewHarness h(telemetry_tracks_panel(s));
         EXPECT_TRUE(h.exists(c.count)) << c.count;
         EXPECT_TRUE(h.exists(c.offset_text)) << c.offset_text;

@@ -108,11 +108,11 @@ TEST_F(StravaFlow, CancelEndsARunningLoadWithoutInstallingIt) {
     ASSERT_TRUE(widget);
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     ASSERT_FALSE(chain.empty());
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     ASSERT_EQ(tc.telemetry_tracks.size(), 1u);
     const auto& row = tc.telemetry_tracks[0];
     d.click({chain.back().rect.x + tc.x_of(row.offset + row.trim_start) + 30, chain.back().rect.y + tc.bands().T + 20});
-    ASSERT_EQ(d.state().selected_telemetry_track, track);
+    ASSERT_EQ(d.state().editor.selected_telemetry_track, track);
     ASSERT_TRUE(d.find("SEGMENTS"));
 
     detail_delay = 300ms;

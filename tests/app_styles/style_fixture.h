@@ -33,12 +33,12 @@ inline std::string last_label(const AppState& s) { return s.lifecycle.undo_manag
 
 // The value of a running animation, none when the key is at rest.
 inline std::optional<float> running(const AppState& s, std::string_view key) {
-    auto e = s.ui_animations.entry(key);
+    auto e = s.editor.ui_animations.entry(key);
     if (!e) return std::nullopt;
     return e->value;
 }
 inline std::optional<float> target(const AppState& s, std::string_view key) {
-    auto e = s.ui_animations.entry(key);
+    auto e = s.editor.ui_animations.entry(key);
     if (!e) return std::nullopt;
     return e->target;
 }

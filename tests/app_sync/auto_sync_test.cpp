@@ -142,8 +142,8 @@ TEST(AutoSyncCascade, RepositionMovesInRideOrderAndResetsInAndOut) {
     EXPECT_EQ(s.timeline.clips[1].id, clips[2]);
     EXPECT_EQ(s.timeline.clips[2].id, clips[0]);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(s.find_clip(clips[i])->timeline_start, times[i]);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_start, 0.0);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.export_end, 320.0);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, 0.0);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, 320.0);
     EXPECT_DOUBLE_EQ(s.duration_seconds, 320.0);
 }
 
@@ -169,11 +169,11 @@ TEST(AutoSyncOnImport, NoticesAndHints) {
                 set_recording(s, id, kRideStart + std::chrono::seconds(static_cast<int>(*c.recorded_after_start[i])));
         }
         handlers::sync::auto_sync_on_import(s);
-        ASSERT_TRUE(s.status_notice) << c.text;
-        EXPECT_EQ(s.status_notice->text, c.text);
-        EXPECT_EQ(s.status_notice->kind, c.kind);
-        EXPECT_EQ(s.show_auto_sync_hint, c.hint) << c.text;
-        EXPECT_EQ(s.show_auto_sync_failure_hint, c.failure_hint) << c.text;
+        ASSERT_TRUE(s.editor.status_notice) << c.text;
+        EXPECT_EQ(s.editor.status_notice->text, c.text);
+        EXPECT_EQ(s.editor.status_notice->kind, c.kind);
+        EXPECT_EQ(s.editor.show_auto_sync_hint, c.hint) << c.text;
+        EXPECT_EQ(s.editor.show_auto_sync_failure_hint, c.failure_hint) << c.text;
     }
 }
 
@@ -191,8 +191,8 @@ TEST(AutoSyncOnImport, PlacementsAreOneUndoStep) {
     EXPECT_DOUBLE_EQ(s.find_clip(near)->telemetry_sync_time.value_or(-1), 100.0);
     EXPECT_FALSE(s.find_clip(far)->telemetry_sync_time);
     EXPECT_EQ(s.clip_sync_status[far], SyncConfidence::Unsynced);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "1 of 2 clips synced \u2014 use Sync to Map for the rest");
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "1 of 2 clips synced \u2014 use Sync to Map for the rest");
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth + 1);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Auto sync");
     handlers::undo::undo(s);
@@ -205,7 +205,7 @@ TEST(AutoSyncOnImport, PlacementsAreOneUndoStep) {
     set_recording(none, add_clip(none, "far.mp4", 10), kRideStart + std::chrono::hours(24 * 400));
     handlers::sync::auto_sync_on_import(none);
     EXPECT_EQ(none.lifecycle.undo_manager.undo_depth(), 0u);
-    EXPECT_EQ(none.status_notice->text, "Could not auto-sync \u2014 use Sync to Map");
+    EXPECT_EQ(none.editor.status_notice->text, "Could not auto-sync \u2014 use Sync to Map");
 }
 
 TEST(AutoSyncOnImport, QuietWhenOffDroneOrEverythingSynced) {
@@ -222,15 +222,15 @@ TEST(AutoSyncOnImport, QuietWhenOffDroneOrEverythingSynced) {
         s.project_sport_type.reset();
         timeline::find_clip(s.timeline, id)->telemetry_sync_time = 3.0;
         handlers::sync::auto_sync_on_import(s);
-        EXPECT_FALSE(s.status_notice);
-        EXPECT_FALSE(s.show_auto_sync_hint);
+        EXPECT_FALSE(s.editor.status_notice);
+        EXPECT_FALSE(s.editor.show_auto_sync_hint);
     }
     {
         AppState s = editor_state();  // no track at all
         s.preferences.ui.auto_sync_on_import = true;
         add_clip(s, "a.mp4", 10);
         handlers::sync::auto_sync_on_import(s);
-        EXPECT_FALSE(s.status_notice);
+        EXPECT_FALSE(s.editor.status_notice);
     }
 }
 
@@ -242,13 +242,13 @@ TEST(AutoSyncClip, SyncsOneClipAgainAndIsUndoable) {
     handlers::sync::auto_sync_clip(s, id);
     EXPECT_DOUBLE_EQ(s.find_clip(id)->telemetry_sync_time.value_or(-1), 120.0);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Auto sync clip");
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Auto-synced via timestamps \u2014 nudge with [ ] if needed");
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Auto-synced via timestamps \u2014 nudge with [ ] if needed");
 
     s.clip_metadata.clear();
     handlers::sync::auto_sync_clip(s, id);
-    EXPECT_EQ(s.status_notice->text, "Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment");
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
+    EXPECT_EQ(s.editor.status_notice->text, "Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment");
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 2u);  // the failed attempt's step stays
 }
 
@@ -299,9 +299,9 @@ TEST(AutoSyncClip, OtherPartsOfA360RecordingFollow) {
         }
         EXPECT_FALSE(s.find_clip(other_recording)->telemetry_sync_time) << c.siblings;
         EXPECT_DOUBLE_EQ(s.find_clip(already)->telemetry_sync_time.value_or(-1), 7.0) << c.siblings;
-        ASSERT_TRUE(s.status_notice);
-        EXPECT_EQ(s.status_notice->text, c.text);
-        EXPECT_EQ(s.status_notice->kind, NoticeKind::Success);
+        ASSERT_TRUE(s.editor.status_notice);
+        EXPECT_EQ(s.editor.status_notice->text, c.text);
+        EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Success);
     }
 }
 
@@ -309,8 +309,8 @@ TEST(AutoSyncClip, WithoutTelemetryOnlyExplains) {
     AppState s = editor_state();
     const ClipId id = add_clip(s, "a.mp4", 10);
     handlers::sync::auto_sync_clip(s, id);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Import a GPX or FIT file first to enable auto sync");
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Import a GPX or FIT file first to enable auto sync");
     EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
 }
 

@@ -54,16 +54,16 @@ TEST(AddRiderFiles, Notices) {
     for (const auto& c : cases) {
         AppState s = editor_state();
         for (const auto& batch : c.batches) compare::add_rider_files(s, batch);
-        ASSERT_TRUE(s.status_notice) << c.text;
-        EXPECT_EQ(s.status_notice->text, c.text);
-        EXPECT_EQ(s.status_notice->kind, c.kind) << c.text;
+        ASSERT_TRUE(s.editor.status_notice) << c.text;
+        EXPECT_EQ(s.editor.status_notice->text, c.text);
+        EXPECT_EQ(s.editor.status_notice->kind, c.kind) << c.text;
         EXPECT_EQ(s.track_manager.entries.size(), c.tracks) << c.text;
         EXPECT_EQ(s.lifecycle.has_unsaved_changes, c.tracks > 0) << c.text;
     }
     AppState untouched = editor_state();
     compare::add_rider_files(untouched, std::nullopt);
     compare::add_rider_files(untouched, PathList{});
-    EXPECT_FALSE(untouched.status_notice);
+    EXPECT_FALSE(untouched.editor.status_notice);
 }
 
 TEST(AddRiderFiles, FirstAthleteColourResetAndVideoGpsNeverCounts) {
@@ -99,22 +99,22 @@ TEST(Athletes, RenameSelectAndRemove) {
     const auto a = s.track_manager.entries[0].id, b = s.track_manager.entries[1].id;
 
     compare::begin_rename_athlete(s, a);
-    EXPECT_EQ(s.athlete_name_edit, "rider_d.gpx");
+    EXPECT_EQ(s.editor.athlete_name_edit, "rider_d.gpx");
     compare::edit_athlete_name(s, "   ");
     compare::commit_athlete_rename(s);
     EXPECT_EQ(s.track_manager.entries[0].name, "rider_d.gpx");
-    EXPECT_FALSE(s.athlete_rename);
+    EXPECT_FALSE(s.editor.athlete_rename);
     compare::begin_rename_athlete(s, a);
     compare::edit_athlete_name(s, "  Anna ");
     compare::commit_athlete_rename(s);
     EXPECT_EQ(s.track_manager.entries[0].name, "Anna");
-    EXPECT_TRUE(s.athlete_name_edit.empty());
+    EXPECT_TRUE(s.editor.athlete_name_edit.empty());
 
     compare::select_primary_athlete(s, b);
     EXPECT_EQ(s.track_manager.primary_track_id, b);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Set Primary Track");
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Main athlete updated \u00b7 manual offsets unchanged");
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Main athlete updated \u00b7 manual offsets unchanged");
 
     compare::remove_athlete(s, b);
     EXPECT_EQ(s.track_manager.primary_track_id, a);

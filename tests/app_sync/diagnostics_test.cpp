@@ -68,11 +68,11 @@ TEST(TelemetryDiagnostics, WrittenTextAndOutcomes) {
     AppState s = editor_state();
     add_ride_track(s, ride(utc(1'700'000'000), 10));
     tracks::write_telemetry_diagnostics(s, std::nullopt);
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_FALSE(s.editor.status_notice);
     const auto out = test_home() / "diag.json";
     tracks::write_telemetry_diagnostics(s, out);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Exported telemetry diagnostics to " + out.string());
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Exported telemetry diagnostics to " + out.string());
     std::stringstream text;
     text << std::ifstream(out).rdbuf();
     ASSERT_FALSE(text.str().empty());
@@ -81,8 +81,8 @@ TEST(TelemetryDiagnostics, WrittenTextAndOutcomes) {
 
     const auto bad = test_home() / "no-such-folder" / "diag.json";
     tracks::write_telemetry_diagnostics(s, bad);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
-    EXPECT_EQ(s.status_notice->text.rfind("Failed to export telemetry diagnostics: ", 0), 0u);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
+    EXPECT_EQ(s.editor.status_notice->text.rfind("Failed to export telemetry diagnostics: ", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(bad));
 }
 

@@ -65,7 +65,7 @@ TEST(EmbeddedArrival, ResultsForGoneOrReplacedClipsAreDropped) {
     embedded_telemetry::handle_embedded_gps_result(s, clip, "/v/other.mp4", gopro_gps(utc(1'700'000'000), 0));
     embedded_telemetry::handle_dji_mp4_probe_result(s, clip + 99, "/v/a.mp4", DjiMetadata{});
     EXPECT_TRUE(s.track_manager.entries.empty());
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_FALSE(s.editor.status_notice);
     const auto gone = log.with_message("Embedded GPS result dropped: clip no longer in timeline");
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_EQ(gone[0].field("path"), "a.mp4");
@@ -126,9 +126,9 @@ TEST(EmbeddedArrival, SubtitleDatesThatWereOverlookedAreTheImportsNotice) {
     d.warnings = {"20 subtitle dates could not be read"};
     embedded_telemetry::handle_embedded_gps_result(s, clip, s.find_clip(clip)->path, std::move(d));
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
-    EXPECT_EQ(s.status_notice->text, "Telemetry imported with a warning: 20 subtitle dates could not be read");
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning);
+    EXPECT_EQ(s.editor.status_notice->text, "Telemetry imported with a warning: 20 subtitle dates could not be read");
 }
 
 TEST(EmbeddedArrival, MetadataWithoutRouteWarnsAndAddsNothing) {
@@ -136,9 +136,9 @@ TEST(EmbeddedArrival, MetadataWithoutRouteWarnsAndAddsNothing) {
     const ClipId clip = add_clip(s, "DJI_0003.MP4", 60);
     embedded_telemetry::handle_dji_mp4_probe_result(s, clip, s.find_clip(clip)->path, DjiMetadata{});
     EXPECT_TRUE(s.track_manager.entries.empty());
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Warning);
-    EXPECT_EQ(s.status_notice->text,
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Warning);
+    EXPECT_EQ(s.editor.status_notice->text,
               "DJI MP4 metadata streams were present, but no supported GPS or altitude route fields were decoded. "
               "Import a matching GPX file or GPS-bearing DJI SRT for drone overlays.");
 }

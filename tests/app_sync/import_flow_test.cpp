@@ -31,9 +31,9 @@ TEST(ImportFlow, ClipsWithRecordingTimesLandOnTheirRideTimes) {
     EXPECT_NEAR(s.timeline.clips[0].timeline_start, 40.0, 1e-6);
     EXPECT_EQ(s.timeline.clips[1].filename, "rec_late.mp4");
     EXPECT_NEAR(s.timeline.clips[1].timeline_start, 100.0, 1e-6);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Synced to telemetry \u2014 nudge with [ ] if needed");
-    EXPECT_TRUE(s.show_auto_sync_hint);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text, "Synced to telemetry \u2014 nudge with [ ] if needed");
+    EXPECT_TRUE(s.editor.show_auto_sync_hint);
 }
 
 }  // namespace

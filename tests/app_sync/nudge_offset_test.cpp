@@ -41,7 +41,7 @@ void go_to(Driver& d, double t) {
     ASSERT_TRUE(widget);
     const auto chain = ui::locate(d.runtime().tree(), widget->path, d.runtime().widgets(), {0, 0, 1e6f, 1e6f});
     ASSERT_FALSE(chain.empty());
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     const ui::Point at{chain.back().rect.x + ui::timeline::content_origin +
                            static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second),
                        chain.back().rect.y + 10};
@@ -126,7 +126,7 @@ TEST(OffsetNudgeTarget, SelectedThenPrimaryThenFirstTrack) {
             if (p == Gone) return telemetry::TelemetryTrackId::new_v4();
             return std::nullopt;
         };
-        s.selected_telemetry_track = id_of(c.selected);
+        s.editor.selected_telemetry_track = id_of(c.selected);
         s.track_manager.primary_track_id = id_of(c.primary);
         handlers::telemetry::nudge_offset(s, 0.1);
         const double a = s.track_manager.entries[0].offset_seconds, b = s.track_manager.entries[1].offset_seconds;
@@ -147,7 +147,7 @@ TEST(OffsetNudgeTarget, AddsToTheTracksOwnOffset) {
     handlers::telemetry::nudge_offset(s, -1.0);
     EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0);
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 2.0);
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_tracks.at(0).offset, 2.0);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.telemetry_tracks.at(0).offset, 2.0);
     handlers::telemetry::nudge_offset(s, NAN);  // never stored
     EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0);
 }
@@ -185,7 +185,7 @@ TEST(ReplacedRide, KeepsNothingOfTheRideBeforeAndUndoBringsThatRideBack) {
     ASSERT_EQ(s.track_manager.entries.size(), 1u);
     EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
     EXPECT_DOUBLE_EQ(s.telemetry_offset, 0.0);  // the preview's and the export's offset
-    EXPECT_DOUBLE_EQ(s.timeline_canvas.telemetry_offset, 0.0);
+    EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.telemetry_offset, 0.0);
     auto saved = project_io::build_project(s);
     ASSERT_TRUE(saved.telemetry);
     EXPECT_EQ(saved.telemetry->file_path, second);
@@ -209,7 +209,7 @@ TEST(OffsetNudgeClipSync, MovesTheSelectedSyncedClipNotTheTrack) {
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("sync.gpx", 60));
     auto& clip = s.timeline.clips[0];
     clip.telemetry_sync_time = 0.05;
-    s.selected_clip = SelectedClip{SelectedClip::Kind::Video, clip.id};
+    s.editor.selected_clip = SelectedClip{SelectedClip::Kind::Video, clip.id};
     handlers::telemetry::nudge_offset(s, 1.0);
     EXPECT_DOUBLE_EQ(*s.timeline.clips[0].telemetry_sync_time, 1.05);
     EXPECT_DOUBLE_EQ(s.timeline.clips[0].timeline_start, 1.05);

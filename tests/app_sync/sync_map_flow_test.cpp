@@ -69,7 +69,7 @@ TEST(SyncMapFlow, OverviewFromTheTileServerThenSyncPlacesTheClip) {
     auto widget = rect_of(d, "timeline.widget");
     ASSERT_TRUE(widget);
     const auto& clip_on_timeline = d.state().timeline.clips[0];
-    const float x = d.state().timeline_canvas.x_of(clip_on_timeline.timeline_start + clip_on_timeline.duration / 2);
+    const float x = d.state().editor.timeline_canvas.x_of(clip_on_timeline.timeline_start + clip_on_timeline.duration / 2);
     d.click(ui::Point{widget->x + x, widget->y + 48}, ui::MouseButton::Right);
     ASSERT_TRUE(d.click("Sync to Map"));
     ASSERT_TRUE(d.state().sync_view.modal_open);

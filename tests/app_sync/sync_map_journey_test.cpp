@@ -42,14 +42,14 @@ bool click_in(Driver& d, std::string_view region, std::string_view text) {
 std::optional<ui::Point> on_video_row(Driver& d, double t) {
     const auto widget = rect_of(d, d.find("timeline.widget"));
     if (!widget) return std::nullopt;
-    return ui::Point{widget->x + d.state().timeline_canvas.x_of(t), widget->y + 48};
+    return ui::Point{widget->x + d.state().editor.timeline_canvas.x_of(t), widget->y + 48};
 }
 
 // A click on the timeline's ruler, as a user puts the playhead somewhere.
 void go_to(Driver& d, double t) {
     const auto widget = rect_of(d, d.find("timeline.widget"));
     ASSERT_TRUE(widget);
-    const auto& tc = d.state().timeline_canvas;
+    const auto& tc = d.state().editor.timeline_canvas;
     d.click({widget->x + ui::timeline::content_origin + static_cast<float>((t - tc.scroll_offset) * tc.pixels_per_second),
              widget->y + 10});
 }
@@ -58,7 +58,7 @@ bool open_sync_to_map(Driver& d, double at) {
     const auto p = on_video_row(d, at);
     if (!p) return false;
     d.click(*p, ui::MouseButton::Right);
-    return d.state().timeline_context_menu && d.click("Sync to Map") && d.state().sync_view.modal_open;
+    return d.state().editor.timeline_context_menu && d.click("Sync to Map") && d.state().sync_view.modal_open;
 }
 
 // Where the route's point `index` is drawn on the tile-less map.

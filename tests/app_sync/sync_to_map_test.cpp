@@ -362,7 +362,7 @@ TEST(SyncToMap, TheSlidersStartOnTheClipsOwnFrameAndItsSyncPoint) {
         const ClipId clip = add_clip(s, "b.mp4", 120);
         timeline::find_clip(s.timeline, clip)->telemetry_sync_time = c.sync;
         ASSERT_DOUBLE_EQ(s.find_clip(clip)->timeline_start, 120.0);
-        s.timeline_canvas.video_duration = 240;  // the ruler's length, as the import sets it
+        s.editor.timeline_canvas.video_duration = 240;  // the ruler's length, as the import sets it
         s.playhead_time = c.playhead;
         send(s, SyncMessage::EnterSyncMode{clip});
         EXPECT_DOUBLE_EQ(s.sync_view.video_time, c.video);
@@ -433,7 +433,7 @@ TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
         const ClipId clip = add_clip(s, "clip.mp4", 60);
         s.playhead_time = 30.0;
         send(s, SyncMessage::EnterSyncMode{clip});
-        EXPECT_TRUE(s.tour_manager.active());
+        EXPECT_TRUE(s.editor.tour_manager.active());
         deliver_all_tiles(s, tiles);
         ASSERT_TRUE(s.sync_view.overview_image);
         send(s, SyncMessage::SelectClip{clip});
@@ -453,7 +453,7 @@ TEST(SyncToMap, CancelAndEscapeRestoreThePlayheadAndDropTheService) {
         EXPECT_FALSE(s.find_clip(clip)->telemetry_sync_time);
         EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
         // The sync tour ends with the modal and is remembered.
-        EXPECT_FALSE(s.tour_manager.active());
+        EXPECT_FALSE(s.editor.tour_manager.active());
         EXPECT_TRUE(s.preferences.ui.sync_tour_completed);
     }
 }

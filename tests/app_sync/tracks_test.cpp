@@ -36,7 +36,7 @@ TEST(MergeTracks, EnabledTracksBecomeOneMergedRideAtTheEnd) {
     const auto a = s.track_manager.add_track(file_entry(12));
     const auto off = s.track_manager.add_track(file_entry(0, false));
     const auto b = s.track_manager.add_track(file_entry(5));
-    s.expanded_track_ids = {a, off};
+    s.editor.expanded_track_ids = {a, off};
     s.track_manager.speed_source_track_id = b;
     tracks::merge_tracks(s, true);
 
@@ -48,11 +48,11 @@ TEST(MergeTracks, EnabledTracksBecomeOneMergedRideAtTheEnd) {
     EXPECT_EQ(entries[1].color, embedded_telemetry::palette_color(0));
     EXPECT_EQ(s.track_manager.primary_track_id, entries[1].id);
     EXPECT_EQ(s.track_manager.active_track_id, entries[1].id);
-    EXPECT_EQ(s.selected_telemetry_track, entries[1].id);
+    EXPECT_EQ(s.editor.selected_telemetry_track, entries[1].id);
     EXPECT_TRUE(s.tracks_merged);
     ASSERT_TRUE(s.pre_merge_snapshot);
     EXPECT_EQ(s.pre_merge_snapshot->entries.size(), 3u);
-    EXPECT_EQ(s.expanded_track_ids, (std::set<TelemetryTrackId>{off}));
+    EXPECT_EQ(s.editor.expanded_track_ids, (std::set<TelemetryTrackId>{off}));
     // The override named a merged track: the effective speed source falls back.
     EXPECT_NE(s.track_manager.resolved_speed_source_track_id(), b);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Merge Telemetry");
@@ -102,12 +102,12 @@ TEST(AddTrack, AFileTakesOverFromVideoGpsWithAnUndoAction) {
     EXPECT_EQ(added.color, embedded_telemetry::palette_color(1));
     EXPECT_EQ(s.track_manager.primary_track_id, added.id);
     EXPECT_EQ(s.primary_telemetry_file, file);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text,
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->text,
               "bike.gpx set as primary telemetry. GoPro embedded telemetry from GX010123.MP4 kept as backup.");
-    EXPECT_EQ(s.status_notice->action_label, "Undo");
-    ASSERT_TRUE(s.status_notice->action_message);
-    const auto* undo_primary = alternative_if<Message::Track>(*s.status_notice->action_message);
+    EXPECT_EQ(s.editor.status_notice->action_label, "Undo");
+    ASSERT_TRUE(s.editor.status_notice->action_message);
+    const auto* undo_primary = alternative_if<Message::Track>(*s.editor.status_notice->action_message);
     ASSERT_TRUE(undo_primary);
     const auto* carried = alternative_if<TrackMessage::UndoSetPrimaryTrack>(undo_primary->message);
     ASSERT_TRUE(carried);
@@ -115,14 +115,14 @@ TEST(AddTrack, AFileTakesOverFromVideoGpsWithAnUndoAction) {
 
     tracks::undo_set_primary_track(s, carried->track_id);
     EXPECT_EQ(s.track_manager.primary_track_id, embedded);
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_FALSE(s.editor.status_notice);
 
     // A primary from a file stays primary; no notice.
     tracks::set_primary_track(s, added.id);
-    s.status_notice.reset();
+    s.editor.status_notice.reset();
     add_track_from_file(s, make_gpx("phone.gpx", 30));
     EXPECT_EQ(s.track_manager.primary_track_id, added.id);
-    EXPECT_FALSE(s.status_notice);
+    EXPECT_FALSE(s.editor.status_notice);
 }
 
 TEST(AddTrack, OffsetFromTheEarliestClipAndUnreadableFiles) {
@@ -137,8 +137,8 @@ TEST(AddTrack, OffsetFromTheEarliestClipAndUnreadableFiles) {
     add_track_from_file(s, editor_testing::write_text("broken.gpx", "<gpx"));
     add_track_from_file(s, std::nullopt);
     EXPECT_EQ(s.track_manager.entries.size(), 1u);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->kind, NoticeKind::Error);
+    ASSERT_TRUE(s.editor.status_notice);
+    EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
 }
 
 TEST(RemoveTrack, PromotesTheFirstAndClearsReadoutsWithTheLast) {
@@ -156,7 +156,7 @@ TEST(RemoveTrack, PromotesTheFirstAndClearsReadoutsWithTheLast) {
     EXPECT_FALSE(s.telemetry_track);
     EXPECT_FALSE(s.primary_telemetry_name);
     EXPECT_FALSE(s.current_sample);
-    EXPECT_FALSE(s.timeline_canvas.telemetry_duration);
+    EXPECT_FALSE(s.editor.timeline_canvas.telemetry_duration);
 
     // Another rider's file is not lost for good.
     handlers::undo::undo(s);
@@ -175,7 +175,7 @@ TEST(PrimaryAndSpeedSource, NoUndoStepWhenNothingChanges) {
     s.track_manager.primary_track_id.reset();
     tracks::set_primary_track(s, a);  // already the effective primary
     EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
-    EXPECT_EQ(s.selected_telemetry_track, a);
+    EXPECT_EQ(s.editor.selected_telemetry_track, a);
 
     const auto current = s.track_manager.resolved_speed_source_track_id();
     ASSERT_TRUE(current);
@@ -203,7 +203,7 @@ TEST(ToggleTrack, KeepsTheMergeAndIsUndoable) {
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Track");
     tracks::toggle_track_id_in_set(s, a);
     tracks::toggle_track_id_in_set(s, a);
-    EXPECT_TRUE(s.expanded_track_ids.empty());
+    EXPECT_TRUE(s.editor.expanded_track_ids.empty());
 }
 
 TEST(AutoSort, OrdersClipsByTheirRecordingTimes) {

@@ -20,7 +20,7 @@ ArmResult on(AppState& state, SegmentMessage::ToggleAllSegments&& m) {
 }
 
 ArmResult on(AppState& state, SegmentMessage::SetSegmentView&& m) {
-    state.segment_view = m.view;
+    state.editor.segment_view = m.view;
     return ArmResult::ending();
 }
 

@@ -64,14 +64,14 @@ void install_first_track(AppState& state, const telemetry::TelemetryTrackEntry& 
     state.telemetry_source = {entry.name, state.primary_telemetry_file,
                               strava ? std::optional<std::int64_t>(strava->activity_id) : std::nullopt};
     state.telemetry_offset = entry.offset_seconds;
-    state.timeline_canvas.telemetry_offset = entry.offset_seconds;
+    state.editor.timeline_canvas.telemetry_offset = entry.offset_seconds;
     state.primary_telemetry_name = entry.name;
     if (entry.track.sport) state.project_sport_type = entry.track.sport;
     auto& canvas = state.overlay_canvas;
     if (entry.track.sport) canvas.activity_sport = static_cast<std::uint8_t>(*entry.track.sport);
     canvas.track_sport = entry.track.sport ? static_cast<std::uint8_t>(*entry.track.sport) : 7;
 
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.telemetry_duration = entry.track.duration_seconds();
     tc.set_telemetry_trim(0.0, tc.telemetry_duration.value_or(0.0));
     tc.clear_cache();

@@ -19,8 +19,8 @@ project::AnimationTrack* find_track(AppState& state, std::uint64_t id) {
 }
 
 std::optional<std::uint64_t> selected_clip_id(const AppState& state) {
-    if (!state.selected_animation_clip) return std::nullopt;
-    return state.selected_animation_clip->second;
+    if (!state.editor.selected_animation_clip) return std::nullopt;
+    return state.editor.selected_animation_clip->second;
 }
 
 void changed(AppState& state) {
@@ -60,7 +60,7 @@ void rebuild_animation_rows(AppState& state) {
         }
         rows.push_back(std::move(row));
     }
-    state.timeline_canvas.set_animation_tracks(std::move(rows));
+    state.editor.timeline_canvas.set_animation_tracks(std::move(rows));
     state.overlay_canvas.set_animation_tracks(state.animation_tracks.tracks);
 }
 
@@ -79,12 +79,12 @@ void remove_animation_track(AppState& state, std::uint64_t track_id) {
     const bool held_selected =
         selected && std::any_of(it->clips.begin(), it->clips.end(), [&](const auto& c) { return c.id == *selected; });
     tracks.erase(it);
-    if (state.selected_animation_track == track_id) {
-        state.selected_animation_track.reset();
+    if (state.editor.selected_animation_track == track_id) {
+        state.editor.selected_animation_track.reset();
         state.overlay_canvas.set_selected_animation_track(std::nullopt);
     }
     if (held_selected) {
-        state.selected_animation_clip.reset();
+        state.editor.selected_animation_clip.reset();
         state.overlay_canvas.set_selected_animation_clip(std::nullopt);
     }
     changed(state);
@@ -103,7 +103,7 @@ void toggle_track_lock(AppState& state, std::uint64_t track_id) {
 }
 
 void toggle_track_collapsed(AppState& state, std::uint64_t track_id) {
-    auto& set = state.collapsed_animation_tracks;
+    auto& set = state.editor.collapsed_animation_tracks;
     if (!set.erase(track_id)) set.insert(track_id);
 }
 
@@ -114,7 +114,7 @@ void remove_animation_clip(AppState& state, std::uint64_t clip_id) {
         if (it == t.clips.end()) continue;
         t.clips.erase(it);
         if (selected_clip_id(state) == clip_id) {
-            state.selected_animation_clip.reset();
+            state.editor.selected_animation_clip.reset();
             state.overlay_canvas.set_selected_animation_clip(std::nullopt);
         }
         break;

@@ -122,7 +122,7 @@ void pointer_moved(AppState& state, const CameraMessage::PointerMoved& m) {
             const double k = degrees_per_pixel(view->hfov_deg, picture.width, picture.height);
             view->yaw_deg -= (m.x - picture.last->first) * k;
             if (!is_planet_view(*view)) view->pitch_deg = std::clamp(view->pitch_deg + (m.y - picture.last->second) * k, -89.0, 89.0);
-            state.timeline_canvas.set_clips(state.timeline.clips);
+            state.editor.timeline_canvas.set_clips(state.timeline.clips);
         }
     }
     picture.last = std::pair{m.x, m.y};
@@ -473,7 +473,7 @@ Task handle_camera_message(AppState& state, CameraMessage message) {
     // A view change shows at once: the lane's graphs and the preview read the clips.
     const bool passing = holds<C::SteeringTick>(message) || holds<C::PointerMoved>(message) ||
                          holds<C::PreviewMove>(message) || holds<C::MoveDragMoved>(message);
-    if (!passing) state.timeline_canvas.set_clips(state.timeline.clips);
+    if (!passing) state.editor.timeline_canvas.set_clips(state.timeline.clips);
     return Task::none();
 }
 

@@ -148,9 +148,9 @@ std::optional<std::pair<ClipId, std::size_t>> shot_under_playhead(const AppState
 
 void seek_playhead(AppState& state, double time) {
     if (!std::isfinite(time)) return;
-    const double t = std::clamp(time, 0.0, std::fmax(state.timeline_canvas.video_duration, 0.0));
+    const double t = std::clamp(time, 0.0, std::fmax(state.editor.timeline_canvas.video_duration, 0.0));
     state.playhead_time = t;
-    state.timeline_canvas.set_playhead(t);
+    state.editor.timeline_canvas.set_playhead(t);
     state.segment_overlay.clear();
     refresh_overlay_canvas_at(state, t);
     // Makes the clip under the playhead active, seeks its player and resumes a running playback.
@@ -213,9 +213,9 @@ void refresh_camera_lane(AppState& state) {
     const auto& sel = state.camera.selection;
     if (sel.kind != CameraSelectionKind::None) {
         const SelectedClip wanted{SelectedClip::Kind::Video, sel.clip};
-        if (state.selected_clip != wanted) sidebar::select_video_clip(state, sel.clip);
+        if (state.editor.selected_clip != wanted) sidebar::select_video_clip(state, sel.clip);
     }
-    auto& canvas = state.timeline_canvas;
+    auto& canvas = state.editor.timeline_canvas;
     canvas.set_clips(state.timeline.clips);
     if (sel.kind == CameraSelectionKind::None) {
         canvas.set_camera_selection(std::nullopt, std::nullopt);

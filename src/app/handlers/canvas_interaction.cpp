@@ -23,8 +23,8 @@ compositor::layout::OverlayElement* find_element(AppState& state, const ElementI
 
 // The selected element when it has the kind, else the first of that kind.
 compositor::layout::OverlayElement* target_of_kind(AppState& state, OverlayType kind) {
-    if (state.selected_overlay)
-        if (auto* e = find_element(state, *state.selected_overlay); e && e->overlay_type == kind) return e;
+    if (state.editor.selected_overlay)
+        if (auto* e = find_element(state, *state.editor.selected_overlay); e && e->overlay_type == kind) return e;
     for (auto& e : state.overlay_canvas.layout.elements)
         if (e.overlay_type == kind) return &e;
     return nullptr;
@@ -121,8 +121,8 @@ struct CanvasRouter {
         // The end of a canvas or slider gesture: a dragged element goes back into the cached runs,
         // and the next slider change is a step of its own.
         state.overlay_canvas.drop_lifted_overlay();
-        state.style_edit.fill_opacity_window = {};
-        state.style_edit.effect_intensity_window = {};
+        state.editor.style_edit.fill_opacity_window = {};
+        state.editor.style_edit.effect_intensity_window = {};
     }
     void operator()(CanvasMessage::SelectAnimationClip& sc) {
         sidebar::select_animation_clip(state, sc.clip_id);

@@ -20,7 +20,7 @@ ExportAnalyticsContext export_analytics_context(const AppState& state) {
         c.source_resolution = fmt::format("{}x{}", first.resolution.width, first.resolution.height);
     }
     if (state.export_session.dialog) {
-        const auto& tl = state.timeline_canvas;
+        const auto& tl = state.editor.timeline_canvas;
         c.range_length = state.export_session.dialog->use_trim_points ? tl.export_end - tl.export_start : tl.video_duration;
         c.has_map = state.export_session.dialog->include_map;
     }

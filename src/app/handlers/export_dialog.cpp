@@ -120,7 +120,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     if (!has_clips && !is_overlay_only(d.format)) d.set_format(ExportFormat::OverlayOnlyProRes4444);
 
     // 7. A set In/Out range preselects it.
-    const auto& tl = state.timeline_canvas;
+    const auto& tl = state.editor.timeline_canvas;
     d.use_trim_points = tl.video_duration > 0 && (tl.export_start > 0.01 || std::fabs(tl.export_end - tl.video_duration) > 0.01);
 
     // 8. Widgets scoped to the export length show the In/Out range, in the editor and the copy.
@@ -167,7 +167,7 @@ void save_export_preferences(AppState& state, const ExportDialogState& dialog) {
 }
 
 ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, ExportFormat format) {
-    const auto& tl = state.timeline_canvas;
+    const auto& tl = state.editor.timeline_canvas;
     const double a = use_trim_points ? tl.export_start : 0.0;
     const double b = use_trim_points ? tl.export_end : tl.video_duration;
     if (is_overlay_only(format)) return {a, b, b - a};

@@ -340,7 +340,7 @@ void start_export(AppState& state, std::optional<std::string> adapter_override) 
                                                 progress::redact_free_text(dialog.output_path->string())));
 
     // 6-8. Range and clips.
-    const auto& tl = state.timeline_canvas;
+    const auto& tl = state.editor.timeline_canvas;
     const double a = dialog.use_trim_points ? tl.export_start : 0.0;
     const double b = dialog.use_trim_points ? tl.export_end : tl.video_duration;
     // 11. Profiles fresh for the copy.

@@ -25,7 +25,7 @@ TelemetryTrackEntry* entry_with(AppState& state, const std::optional<TelemetryTr
 
 // The clip the inspector shows when it is synced to the ride by a time of its own.
 timeline::Clip* synced_selected_clip(AppState& state) {
-    const auto& sel = state.selected_clip;
+    const auto& sel = state.editor.selected_clip;
     if (!sel || sel->kind != SelectedClip::Kind::Video) return nullptr;
     for (auto& c : state.timeline.clips)
         if (c.id == sel->id) return c.telemetry_sync_time ? &c : nullptr;
@@ -44,7 +44,7 @@ void nudge_clip_sync(AppState& state, timeline::Clip& clip, double seconds) {
     undo::push_undo_snapshot(state, "Nudge clip sync");
     const ClipId id = clip.id;
     clip.telemetry_sync_time = sync;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     const double in0 = tc.export_start, out0 = tc.export_end, duration0 = state.duration_seconds;
     const double old_start = clip.timeline_start;
     const double old_first = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.front().timeline_start;
@@ -83,7 +83,7 @@ void nudge_track_offset(AppState& state, double seconds) {
     auto* entry = target ? entry_with(state, target->id) : nullptr;
     if (!entry) {
         state.telemetry_offset += seconds;
-        state.timeline_canvas.set_legacy_telemetry_offset(state.telemetry_offset);
+        state.editor.timeline_canvas.set_legacy_telemetry_offset(state.telemetry_offset);
     } else {
         // The entry's offset is what the preview, the export and the saved project read; the
         // project offset mirrors the primary track's, as a dragged track row does.
@@ -91,7 +91,7 @@ void nudge_track_offset(AppState& state, double seconds) {
         move_pre_merge_tracks(state, entry->id, seconds);
         if (entry == effective_primary_entry(state)) {
             state.telemetry_offset = entry->offset_seconds;
-            state.timeline_canvas.set_legacy_telemetry_offset(state.telemetry_offset);
+            state.editor.timeline_canvas.set_legacy_telemetry_offset(state.telemetry_offset);
         }
     }
     refresh_timeline_rows(state);
@@ -103,7 +103,7 @@ void nudge_track_offset(AppState& state, double seconds) {
 }  // namespace
 
 const TelemetryTrackEntry* offset_nudge_target(const AppState& state) {
-    if (const auto& id = state.selected_telemetry_track)
+    if (const auto& id = state.editor.selected_telemetry_track)
         if (const auto* e = state.track_manager.find(*id)) return e;
     return effective_primary_entry(state);
 }

@@ -162,7 +162,7 @@ void select_clip_at_playhead(AppState& state) {
     state.active_clip = clip->id;
     (void)state.playback.player->seek(media);
     overlay::apply_active_clip_video_info(state);
-    state.timeline_canvas.set_active_clip(state.active_clip);
+    state.editor.timeline_canvas.set_active_clip(state.active_clip);
 }
 
 std::optional<corvanta::timeline::ClipId> clip_after_active(const AppState& state) {
@@ -218,8 +218,8 @@ void toggle_playback_only(AppState& state) {
         if (candidate > state.duration_seconds) {
             log::info("play_debug", "repaired zero playback duration from timeline content before play");
             state.duration_seconds = candidate;
-            state.timeline_canvas.set_video_duration(candidate);
-            state.timeline_canvas.set_export_range(0, candidate);
+            state.editor.timeline_canvas.set_video_duration(candidate);
+            state.editor.timeline_canvas.set_export_range(0, candidate);
         }
     }
     if (!state.playback.player) {
@@ -233,7 +233,7 @@ void toggle_playback_only(AppState& state) {
         }
         if (state.playhead_time >= state.duration_seconds - 0.1) {
             state.playhead_time = 0;
-            state.timeline_canvas.set_playhead(0);
+            state.editor.timeline_canvas.set_playhead(0);
             if (!state.track_manager.entries.empty()) refresh_playhead_state(state, 0);
         }
         state.playback.state = PlaybackState::Playing;
@@ -321,7 +321,7 @@ void advance_to_next_clip(AppState& state) {
         (void)state.playback.player->seek(next->source_in_or_zero());
     overlay::apply_active_clip_video_info(state);
     if (state.playback.state == PlaybackState::Playing) state.playback.player->set_paused(false);
-    state.timeline_canvas.set_active_clip(next->id);
+    state.editor.timeline_canvas.set_active_clip(next->id);
 }
 
 void refresh_playhead_state(AppState& state, double position) { refresh_overlay_canvas_at(state, position); }
@@ -365,7 +365,7 @@ void land_at_readable_end(AppState& state, const timeline::Clip& clip, double ex
         log::warn(kTarget, "the data of {} ends at {:.3f} s: the seek to {:.3f} s lands there", clip.path.string(), *end,
                   expected);
         state.playhead_time = t;
-        state.timeline_canvas.set_playhead(t);
+        state.editor.timeline_canvas.set_playhead(t);
         seek.in_flight_target = t;
         if (auto r = state.playback.player->seek(*end); r) return;
     }
@@ -432,7 +432,7 @@ void reconcile_open_players(AppState& state) {
     // The clip under the playhead plays, where the playhead is, as playback did before.
     state.active_clip.reset();
     overlay::select_clip_at_playhead(state);
-    state.timeline_canvas.set_playhead(state.playhead_time);
+    state.editor.timeline_canvas.set_playhead(state.playhead_time);
     if (!state.playback.player) {
         state.playback.state = PlaybackState::Stopped;
         return;
@@ -456,7 +456,7 @@ Task playback_tick(AppState& state) {
         if (const auto* clip = state.find_clip(*state.active_clip)) {
             state.playhead_time =
                 clip->timeline_start + std::fmax(0.0, state.playback.player->position() - clip->source_in_or_zero());
-            state.timeline_canvas.set_playhead(state.playhead_time);
+            state.editor.timeline_canvas.set_playhead(state.playhead_time);
         }
     }
     if (seek.in_flight) {
@@ -472,7 +472,7 @@ Task playback_tick(AppState& state) {
         state.playhead_time = clip->timeline_start + local;
         if (local >= clip->duration - end_of_clip_threshold(clip->fps)) advance_to_next_clip(state);
     }
-    state.timeline_canvas.set_playhead(state.playhead_time);
+    state.editor.timeline_canvas.set_playhead(state.playhead_time);
 
     const auto now = state.now();
     if (now < state.playback.last_overlay_refresh || now - state.playback.last_overlay_refresh < kOverlayRefreshInterval)

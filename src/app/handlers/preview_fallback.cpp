@@ -96,8 +96,8 @@ void handle_preview_render_failure(AppState& state, std::string error) {
     audio::apply_audio_to_player(state);
     state.active_clip = clip.id;
     overlay::apply_active_clip_video_info(state);
-    state.timeline_canvas.set_active_clip(clip.id);
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.set_active_clip(clip.id);
+    state.editor.timeline_canvas.clear_cache();
 
     video_loading::report_video_preview_started(state, clip.path, true, "software", clip.is_hdr);
     if (to_software_renderer)

@@ -498,14 +498,14 @@ void new_project(AppState& state) {
         compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern));
     state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
     state.project_sport_type.reset();
-    state.selected_overlay.reset();
-    state.selected_animation_clip.reset();
-    state.inspector_open_sections = state::default_inspector_section_sets();
-    state.timeline_canvas.set_video_duration(0);
-    state.timeline_canvas.set_export_range(0, 0);
-    state.timeline_canvas.set_playhead(0);
-    state.timeline_canvas.telemetry_duration.reset();
-    state.timeline_canvas.set_segments({});
+    state.editor.selected_overlay.reset();
+    state.editor.selected_animation_clip.reset();
+    state.editor.inspector_open_sections = state::default_inspector_section_sets();
+    state.editor.timeline_canvas.set_video_duration(0);
+    state.editor.timeline_canvas.set_export_range(0, 0);
+    state.editor.timeline_canvas.set_playhead(0);
+    state.editor.timeline_canvas.telemetry_duration.reset();
+    state.editor.timeline_canvas.set_segments({});
     refresh_timeline_rows(state);
     rebuild_overlay_bars(state);  // the old project's timed overlays leave with it
 

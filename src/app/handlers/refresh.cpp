@@ -35,12 +35,12 @@ RouteRange route_range_for_span(const AppState& state, double in_point, double o
 }
 
 void refresh_export_range(AppState& state) {
-    const auto range = route_range_for_span(state, state.timeline_canvas.export_start, state.timeline_canvas.export_end);
+    const auto range = route_range_for_span(state, state.editor.timeline_canvas.export_start, state.editor.timeline_canvas.export_end);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
 }
 
 void refresh_timeline_rows(AppState& state) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.set_clips(state.timeline.clips, &state.clip_sync_status);
     tc.set_groups(state.timeline.groups);
     tc.set_active_clip(state.active_clip);
@@ -130,7 +130,7 @@ void refresh_canvas(AppState& state, double t, bool playing) {
     batch.heading = primary ? primary->heading_at(tt, 2.0) : canvas.heading;
     batch.averaged_values = averaged_value_at(state, tt);
     batch.in_point_telemetry_time = std::optional<double>(
-        playback::telemetry::telemetry_time_at(state, state.timeline_canvas.export_start));
+        playback::telemetry::telemetry_time_at(state, state.editor.timeline_canvas.export_start));
     refresh_overlay_rider_samples(state, tt);
 
     // The derived profiles at the playhead: track time for the distance-like ones, the

@@ -24,7 +24,7 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::steer";
 
 double to_timeline(const ::corvanta::timeline::Clip& clip, double source) { return clip.timeline_start + source - clip.source_in_or_zero(); }
 
-void remove_ghost(AppState& state) { state.timeline_canvas.set_pending_shot(std::nullopt); }
+void remove_ghost(AppState& state) { state.editor.timeline_canvas.set_pending_shot(std::nullopt); }
 
 }  // namespace
 
@@ -147,7 +147,7 @@ void steer_again(AppState& state, ClipId clip_id, std::size_t shot_index) {
     auto& shots = clip->reframe->shots;
     ::corvanta::timeline::CameraShot shot = shots[shot_index];
     shots.erase(shots.begin() + static_cast<std::ptrdiff_t>(shot_index));
-    state.timeline_canvas.set_pending_shot(ui::timeline::PendingShotPreview{
+    state.editor.timeline_canvas.set_pending_shot(ui::timeline::PendingShotPreview{
         shot.name + " \u00b7 steering again", {}, to_timeline(*clip, shot.start()), to_timeline(*clip, shot.at),
         to_timeline(*clip, shot.hold_end()), to_timeline(*clip, shot.end())});
     notices::set_notice(state, "Drag the picture to steer. Your take replaces \u201c" + shot.name + "\u201d; Esc keeps it.",

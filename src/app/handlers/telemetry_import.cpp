@@ -139,8 +139,8 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         handlers::undo::start_history_after_import(state);
 
     state.primary_telemetry_name = path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";
-    state.timeline_canvas.telemetry_duration = summary_duration;
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.telemetry_duration = summary_duration;
+    state.editor.timeline_canvas.clear_cache();
     state.project_sport_type = track.sport;
     state.overlay_canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
     state.overlay_canvas.activity_sport = state.overlay_canvas.track_sport;
@@ -157,12 +157,12 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     // shift the preview and the export, and a reopen reads them from the new track.
     state.telemetry_source = {*state.primary_telemetry_name, path, std::nullopt};
     state.telemetry_offset = 0.0;
-    state.timeline_canvas.set_legacy_telemetry_offset(0.0);
+    state.editor.timeline_canvas.set_legacy_telemetry_offset(0.0);
     state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
 
     bool set_up = guarded(state, [&] {
         refresh_timeline_rows(state);
-        state.timeline_canvas.request_fit();
+        state.editor.timeline_canvas.request_fit();
         refresh_export_range(state);
         rebuild_route_map_paths(state);
         refresh_all_derived_profiles(state);
@@ -182,8 +182,8 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     if (!state.playback.player) {
         if (summary_duration) state.duration_seconds = std::fmax(state.duration_seconds, *summary_duration);
         else if (state.duration_seconds < 0) state.duration_seconds = 0;
-        state.timeline_canvas.set_video_duration(state.duration_seconds);
-        state.timeline_canvas.set_export_range(0, state.duration_seconds);
+        state.editor.timeline_canvas.set_video_duration(state.duration_seconds);
+        state.editor.timeline_canvas.set_export_range(0, state.duration_seconds);
     }
     state.screen = Screen::Editor;
     if (set_up) set_up = guarded(state, [&] { handlers::sync::auto_sync_on_import(state); });

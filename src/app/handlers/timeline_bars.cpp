@@ -34,12 +34,12 @@ namespace overlay_timing {
 void begin_move_overlay_timing(AppState& state, std::size_t element) {
     push_once_per_gesture(state, "Move Overlay Timing");
     if (const auto* e = element_at(state, element)) sidebar::select_overlay(state, e->id);
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.clear_cache();
 }
 
 void begin_resize_overlay_timing(AppState& state) {
     push_once_per_gesture(state, "Resize Overlay Timing");
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.clear_cache();
 }
 
 void set_overlay_timing(AppState& state, std::size_t element, double start, double end) {
@@ -79,14 +79,14 @@ namespace animation_clips {
 void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_t track) {
     push_once_per_gesture(state, "Move Animation Clip");
     selection::clear_other_selections(state);
-    state.timeline_canvas.selection.clear();
-    state.selected_clips.clear();
-    state.selected_animation_clip = WordPair{track, clip};
-    state.selected_animation_track = track;
+    state.editor.timeline_canvas.selection.clear();
+    state.editor.selected_clips.clear();
+    state.editor.selected_animation_clip = WordPair{track, clip};
+    state.editor.selected_animation_track = track;
     state.overlay_canvas.set_selected_animation_clip(clip);
     state.overlay_canvas.set_selected_animation_track(track);
     animation_tracks::rebuild_animation_rows(state);
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.clear_cache();
 }
 
 void move_animation_clip(AppState& state, std::uint64_t clip, double start) {
@@ -137,21 +137,21 @@ double limited_scroll(const TimelineCanvas& tc, double s) {
 }  // namespace
 
 void set_zoom(AppState& state, float pixels_per_second) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.pixels_per_second = limited_zoom(tc, pixels_per_second);
     if (usable_width(tc)) tc.scroll_offset = limited_scroll(tc, tc.scroll_offset);
     tc.clear_cache();
 }
 
 void set_zoom_and_scroll(AppState& state, float pixels_per_second, double scroll) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.pixels_per_second = limited_zoom(tc, pixels_per_second);
     tc.scroll_offset = limited_scroll(tc, scroll);
     tc.clear_cache();
 }
 
 void zoom_to_fit(AppState& state) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     const auto w = usable_width(tc);
     const double total = tc.total_duration();
     if (!w) tc.request_fit();  // fitted once the widget learns its width
@@ -164,13 +164,13 @@ void zoom_to_fit(AppState& state) {
 }
 
 void set_scroll(AppState& state, double scroll) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.scroll_offset = limited_scroll(tc, scroll);
     tc.clear_cache();
 }
 
 void scroll_to_fraction(AppState& state, float fraction) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     if (const auto w = usable_width(tc)) {
         const double f = std::fmin(std::fmax(static_cast<double>(fraction), 0.0), 1.0);
         tc.scroll_offset = tc.max_scroll(*w, tc.pixels_per_second) * f;
@@ -183,17 +183,17 @@ void scroll_to_fraction(AppState& state, float fraction) {
 namespace context_menu {
 
 void show(AppState& state, std::vector<TimelineMenuEntry> entries, float x, float y) {
-    const auto& vp = state.timeline_canvas.viewport;
+    const auto& vp = state.editor.timeline_canvas.viewport;
     TimelineContextMenu menu;
     menu.entries = std::move(entries);
     menu.x = x + (vp ? vp->x : 0.0f);
     menu.y = y + (vp ? vp->y : 0.0f);
-    state.timeline_context_menu = std::move(menu);
+    state.editor.timeline_context_menu = std::move(menu);
 }
 
 // The picture's menu closes the same way: a press beside it.
 void close(AppState& state) {
-    state.timeline_context_menu.reset();
+    state.editor.timeline_context_menu.reset();
     state.camera.picture_menu = {};
 }
 

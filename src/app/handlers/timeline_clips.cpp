@@ -26,7 +26,7 @@ constexpr double kMinimumRange = 0.1;
 
 void refresh_clip_list(AppState& state, double duration, bool move_playhead) {
     state.duration_seconds = duration;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     // A range that spanned the whole timeline spans the new one; the user's own In/Out stays,
     // limited to what the timeline still covers (and whole again once nothing of it is left).
     const bool whole = !(tc.export_start > 0.0) && !(tc.export_end < tc.video_duration);
@@ -81,7 +81,7 @@ void close_all_players(AppState& state) {
 }
 
 void ease_flip(AppState& state, std::string_view key, bool on) {
-    state.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
+    state.editor.ui_animations.ease_to(key, on ? 1.0f : 0.0f, on ? 0.0f : 1.0f);
 }
 
 template <class Member>
@@ -92,7 +92,7 @@ void flip_one(AppState& state, ClipId id, const char* label, std::string_view ke
     clip->*member = !(clip->*member);
     state.lifecycle.has_unsaved_changes = true;
     ease_flip(state, key, clip->*member);
-    state.timeline_canvas.set_clips(state.timeline.clips);
+    state.editor.timeline_canvas.set_clips(state.timeline.clips);
     // The preview shows the clip as it will export.
     playback::controls::mirror_open_players(state);
 }
@@ -107,7 +107,7 @@ void flip_all(AppState& state, const char* label, std::string_view key, Member m
     for (auto& c : clips) c.*member = !all_on;
     ease_flip(state, key, !all_on);
     state.lifecycle.has_unsaved_changes = true;
-    state.timeline_canvas.set_clips(clips);
+    state.editor.timeline_canvas.set_clips(clips);
     // The preview shows the clip as it will export.
     playback::controls::mirror_open_players(state);
 }
@@ -157,7 +157,7 @@ void begin_clip_drag(AppState& state) {
         undo::push_undo_snapshot(state, "Move Clip");
         state.lifecycle.continuous_edit_snapshot_taken = true;
     }
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.clear_cache();
 }
 
 void drag_clip(AppState& state, ClipId clip, bool reorder, std::size_t index, double time) {
@@ -230,14 +230,14 @@ void apply_replacement_clip(AppState& state, std::optional<Path> path, ClipId id
 }
 
 void request_remove_clip(AppState& state, ClipId id) {
-    if (const auto* clip = state.find_clip(id)) state.pending_clip_removal = PendingClipRemoval{clip->filename, id};
+    if (const auto* clip = state.find_clip(id)) state.editor.pending_clip_removal = PendingClipRemoval{clip->filename, id};
 }
 
-void cancel_remove_clip(AppState& state) { state.pending_clip_removal.reset(); }
+void cancel_remove_clip(AppState& state) { state.editor.pending_clip_removal.reset(); }
 
 void remove_clip(AppState& state, ClipId id) {
     undo::push_undo_snapshot(state, "Remove Clip");
-    state.pending_clip_removal.reset();
+    state.editor.pending_clip_removal.reset();
     if (!corvanta::timeline::operations::remove_clip(state.timeline, id)) return;
     auto& clips = state.timeline.clips;
     if (state.active_clip == id || clips.empty()) {

@@ -12,8 +12,8 @@ namespace {
 
 // The widget draws its own copy of the groups.
 void groups_changed(AppState& state) {
-    state.timeline_canvas.set_groups(state.timeline.groups);
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.set_groups(state.timeline.groups);
+    state.editor.timeline_canvas.clear_cache();
     state.lifecycle.has_unsaved_changes = true;
 }
 
@@ -27,7 +27,7 @@ corvanta::timeline::ClipGroup* find_group(AppState& state, std::uint64_t id) {
 
 void create_group(AppState& state, std::vector<ClipId> clips) {
     undo::push_undo_snapshot(state, "Create Group");
-    if (clips.empty()) clips = state.timeline_canvas.selection.clips;
+    if (clips.empty()) clips = state.editor.timeline_canvas.selection.clips;
     if (corvanta::timeline::groups::create_group(state.timeline, std::move(clips))) groups_changed(state);
 }
 
@@ -71,40 +71,40 @@ std::vector<ClipId> timeline_order(const AppState& state) {
 
 // The inspector lists the clips picked together.
 void selection_changed(AppState& state) {
-    state.timeline_canvas.clear_cache();
-    state.selected_clips = state.timeline_canvas.selection.clips;
+    state.editor.timeline_canvas.clear_cache();
+    state.editor.selected_clips = state.editor.timeline_canvas.selection.clips;
 }
 
 }  // namespace
 
 void clear_overlay_and_animation_selection(AppState& state) {
-    state.selected_overlay.reset();
+    state.editor.selected_overlay.reset();
     state.overlay_canvas.set_selected_overlay(std::nullopt);
     refresh_arrange_menu(state);
-    state.selected_animation_clip.reset();
+    state.editor.selected_animation_clip.reset();
     state.overlay_canvas.set_selected_animation_track(std::nullopt);
     state.overlay_canvas.set_selected_animation_clip(std::nullopt);
 }
 
 void clear_other_selections(AppState& state) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.set_camera_selection(std::nullopt, std::nullopt);
     tc.set_shot_clipboard(false);
     tc.clear_cache();
     clear_overlay_and_animation_selection(state);
-    state.selected_telemetry_track.reset();
-    state.selected_clip.reset();
+    state.editor.selected_telemetry_track.reset();
+    state.editor.selected_clip.reset();
 }
 
 void toggle_clip_selection(AppState& state, ClipId clip) {
     clear_other_selections(state);
-    state.timeline_canvas.selection.toggle(clip);
+    state.editor.timeline_canvas.selection.toggle(clip);
     selection_changed(state);
 }
 
 void extend_clip_selection(AppState& state, ClipId clip) {
     clear_other_selections(state);
-    state.timeline_canvas.selection.extend_to(clip, timeline_order(state));
+    state.editor.timeline_canvas.selection.extend_to(clip, timeline_order(state));
     selection_changed(state);
 }
 
@@ -113,7 +113,7 @@ void select_group_clips(AppState& state, std::uint64_t group) {
     const auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == group; });
     if (it == groups.end()) return;
     clear_other_selections(state);
-    auto& sel = state.timeline_canvas.selection;
+    auto& sel = state.editor.timeline_canvas.selection;
     for (ClipId id : it->clip_ids)
         if (!sel.contains(id)) sel.clips.push_back(id);
     if (!sel.anchor && !it->clip_ids.empty()) sel.anchor = it->clip_ids.front();
@@ -122,9 +122,9 @@ void select_group_clips(AppState& state, std::uint64_t group) {
 
 void select_legacy_telemetry(AppState& state) {
     clear_other_selections(state);
-    state.timeline_canvas.selection.clear();
-    state.selected_clips.clear();
-    state.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
+    state.editor.timeline_canvas.selection.clear();
+    state.editor.selected_clips.clear();
+    state.editor.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
 }
 
 }  // namespace corvanta::app::handlers::timeline::selection

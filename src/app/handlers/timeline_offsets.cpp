@@ -30,7 +30,7 @@ std::pair<double, double> clamp_range(double s, double e, double d) {
 
 // The telemetry bar of a single-track project, with its length.
 std::optional<double> bar_duration(const AppState& state) {
-    const auto& tc = state.timeline_canvas;
+    const auto& tc = state.editor.timeline_canvas;
     if (!tc.legacy_telemetry) return std::nullopt;
     return tc.telemetry_duration.value_or(0.0);
 }
@@ -52,7 +52,7 @@ std::string primary_text(const AppState& state) {
 namespace offset_and_trim {
 
 void change_offset(AppState& state, double seconds) {
-    const auto& tc = state.timeline_canvas;
+    const auto& tc = state.editor.timeline_canvas;
     log::debug(kDebug,
                "legacy timeline telemetry offset change previous_app_offset={} previous_canvas_offset={} new_offset={} "
                "active_id={} manager_offsets_before=[{}] position_seconds={} timeline_duration={} "
@@ -62,7 +62,7 @@ void change_offset(AppState& state, double seconds) {
                tc.scroll_offset, tc.pixels_per_second);
     push_once_per_gesture(state, "Change Offset");
     state.telemetry_offset = seconds;
-    state.timeline_canvas.set_legacy_telemetry_offset(seconds);
+    state.editor.timeline_canvas.set_legacy_telemetry_offset(seconds);
     if (!state.track_manager.entries.empty()) refresh_overlay_canvas_at(state, state.playhead_time);
     segment_tracking::sync_segments_to_timeline(state);
     refresh_export_range(state);
@@ -76,7 +76,7 @@ void change_offset(AppState& state, double seconds) {
 
 void trim_video(AppState& state, double start, double end) {
     push_once_per_gesture(state, "Trim Video");
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     const auto [s, e] = clamp_range(start, end, tc.total_duration());
     tc.set_export_range(s, e);
     refresh_export_range(state);
@@ -86,7 +86,7 @@ void trim_telemetry(AppState& state, double start, double end) {
     push_once_per_gesture(state, "Trim Telemetry");
     if (const auto d = bar_duration(state)) {
         const auto [s, e] = clamp_range(start, end, *d);
-        state.timeline_canvas.set_telemetry_trim(s, e);
+        state.editor.timeline_canvas.set_telemetry_trim(s, e);
         // The project keeps the trim so that it is saved.
         state.telemetry_trim = {s, e};
         state.lifecycle.has_unsaved_changes = true;
@@ -107,14 +107,14 @@ corvanta::telemetry::TelemetryTrackEntry* entry_mut(AppState& state, const Telem
 }
 
 ui::timeline::TelemetryTrackRow* find_row(AppState& state, const TelemetryTrackId& id) {
-    for (auto& r : state.timeline_canvas.telemetry_tracks)
+    for (auto& r : state.editor.timeline_canvas.telemetry_tracks)
         if (r.id == id) return &r;
     return nullptr;
 }
 
 std::string row_offsets(const AppState& state) {
     std::string out;
-    for (const auto& r : state.timeline_canvas.telemetry_tracks)
+    for (const auto& r : state.editor.timeline_canvas.telemetry_tracks)
         out += fmt::format("{}{}={}", out.empty() ? "" : ",", r.id.to_string(), r.offset);
     return out;
 }
@@ -127,18 +127,18 @@ bool is_primary(const AppState& state, const TelemetryTrackId& id) {
 
 void select_track(AppState& state, TelemetryTrackId track) {
     state.track_manager.primary_track_id = track;
-    for (auto& r : state.timeline_canvas.telemetry_tracks) r.selected = r.id == track;
-    auto& tc = state.timeline_canvas;
+    for (auto& r : state.editor.timeline_canvas.telemetry_tracks) r.selected = r.id == track;
+    auto& tc = state.editor.timeline_canvas;
     tc.clear_cache();
     selection::clear_overlay_and_animation_selection(state);
     tc.selection.clear();
-    state.selected_clips.clear();
-    state.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
-    state.selected_telemetry_track = track;
+    state.editor.selected_clips.clear();
+    state.editor.selected_clip = SelectedClip{SelectedClip::Kind::Telemetry, 0};
+    state.editor.selected_telemetry_track = track;
 }
 
 void change_track_offset(AppState& state, TelemetryTrackId track, double seconds) {
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     const auto* entry = state.track_manager.find(track);
     const auto* row = find_row(state, track);
     log::debug(kDebug,
@@ -168,7 +168,7 @@ void change_track_offset(AppState& state, TelemetryTrackId track, double seconds
 
 void trim_track(AppState& state, TelemetryTrackId track, double start, double end) {
     push_once_per_gesture(state, "Trim Track");
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     auto* row = find_row(state, track);
     if (row) {
         const auto [s, e] = clamp_range(start, end, row->duration);
@@ -191,7 +191,7 @@ void toggle_track(AppState& state, TelemetryTrackId track, bool enabled) {
     if (auto* e = entry_mut(state, track)) e->enabled = enabled;
     if (auto* r = find_row(state, track)) {
         r->enabled = enabled;
-        state.timeline_canvas.clear_cache();
+        state.editor.timeline_canvas.clear_cache();
     }
     state.lifecycle.has_unsaved_changes = true;
 }

@@ -107,7 +107,7 @@ DerivedInputs derived_inputs(const AppState& state) {
     for (const auto& e : c.layout.elements)
         d.scopes.insert(d.scopes.end(), {e.style.average_power_scope, e.style.normalized_power_scope, e.style.tss_scope,
                                          e.style.kilojoules_scope, e.style.variability_index_scope});
-    d.range_start = state.timeline_canvas.export_start;
+    d.range_start = state.editor.timeline_canvas.export_start;
     return d;
 }
 
@@ -153,8 +153,8 @@ UndoSnapshot capture_with_tracks(AppState& state, std::string label,
     s.segments = state.segments;
     s.segment_theme = state.segment_overlay.theme;
     s.animation_tracks = state.animation_tracks;
-    s.in_point = state.timeline_canvas.export_start;
-    s.out_point = state.timeline_canvas.export_end;
+    s.in_point = state.editor.timeline_canvas.export_start;
+    s.out_point = state.editor.timeline_canvas.export_end;
     return s;
 }
 
@@ -165,8 +165,8 @@ void push(AppState& state, UndoSnapshot snapshot) {
     ++state.lifecycle.open_undo_step->pushes;
     state.lifecycle.undo_manager.push(std::move(snapshot));
     // Any other edit ends a slider gesture: its next move is a step of its own.
-    state.style_edit.fill_opacity_window = {};
-    state.style_edit.effect_intensity_window = {};
+    state.editor.style_edit.fill_opacity_window = {};
+    state.editor.style_edit.effect_intensity_window = {};
     refresh_undo_redo_menu(state);
 }
 
@@ -239,7 +239,7 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
     // The user's range survives the undo, limited to what the restored timeline still covers.
     const double duration = timeline_duration(state);
     state.duration_seconds = duration;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(duration);
     const double in = std::fmax(0.0, std::fmin(s.in_point, duration));
     tc.set_export_range(in, std::fmax(in, std::fmin(s.out_point, duration)));
@@ -287,8 +287,8 @@ void close_undo_gesture(AppState& state) {
     state.lifecycle.undo_manager.discard_last(open->pushes);
     // The gesture's next move, if it goes on, is a step again.
     state.lifecycle.continuous_edit_snapshot_taken = false;
-    state.style_edit.fill_opacity_window = {};
-    state.style_edit.effect_intensity_window = {};
+    state.editor.style_edit.fill_opacity_window = {};
+    state.editor.style_edit.effect_intensity_window = {};
     refresh_undo_redo_menu(state);
 }
 

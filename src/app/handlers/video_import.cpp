@@ -32,7 +32,7 @@ namespace corvanta::app::handlers {
 void reset_range_to_timeline(AppState& state) {
     const double end = state.timeline.clips.empty() ? 0.0 : state.timeline.clips.back().end();
     state.duration_seconds = end;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(end);
     tc.set_export_range(0, end);
 }
@@ -92,7 +92,7 @@ void make_preview(AppState& state, timeline::ClipId id, const Path& picked, Vide
     start_editor_tour(state);
     report_video_preview_started(state, picked, false, state.playback.software_decode ? "software" : "hardware",
                                  clip->is_hdr);
-    state.timeline_canvas.set_active_clip(id);
+    state.editor.timeline_canvas.set_active_clip(id);
 }
 
 }  // namespace
@@ -207,7 +207,7 @@ Task handle_video_files_selected(AppState& state, std::optional<PathList> paths)
     if (!added) return Task::none();
     handlers::reset_range_to_timeline(state);
     handlers::refresh_timeline_rows(state);
-    state.timeline_canvas.request_fit();  // the whole timeline in view after an import
+    state.editor.timeline_canvas.request_fit();  // the whole timeline in view after an import
     handlers::refresh_export_range(state);
     handlers::refresh_training_stress_profile(state);
     handlers::refresh_overlay_canvas_at(state, state.playhead_time);

@@ -284,8 +284,8 @@ void load_clips(AppState& state, const project::Project& project, const ApplySer
 // typed times all clamp to it.
 void set_video_duration(AppState& state, double duration) {
     state.duration_seconds = duration;
-    state.timeline_canvas.set_video_duration(duration);
-    state.timeline_canvas.set_export_range(0.0, duration);
+    state.editor.timeline_canvas.set_video_duration(duration);
+    state.editor.timeline_canvas.set_export_range(0.0, duration);
 }
 
 // Step 7: duration, groups and the video trim.
@@ -302,11 +302,11 @@ void place_timeline(AppState& state, const project::Project& project, const std:
 // After the duration is settled: a project of rides without clips takes its length from them.
 void restore_video_trim(AppState& state, const project::Project& project) {
     if (const auto& trim = project.timeline.video_trim) {
-        const double duration = state.timeline_canvas.video_duration;
+        const double duration = state.editor.timeline_canvas.video_duration;
         double in = clamp_to(trim->in_point, 0.0, duration);
         if (std::isnan(in)) in = 0.0;
         const double out = clamp_to(trim->out_point, in, duration);
-        state.timeline_canvas.set_export_range(in, std::isnan(out) ? duration : out);
+        state.editor.timeline_canvas.set_export_range(in, std::isnan(out) ? duration : out);
     }
 }
 
@@ -317,9 +317,9 @@ bool has_any_telemetry(const AppState& state) {
 // Step 9: the Strava project-load flag and a duration for a project without clips.
 void settle_duration(AppState& state) {
     if (!state.strava.loading) state.strava.project_load = false;
-    if (state.timeline_canvas.video_duration >= 0.01 || !has_any_telemetry(state)) return;
+    if (state.editor.timeline_canvas.video_duration >= 0.01 || !has_any_telemetry(state)) return;
     const double telemetry_duration = state.track_manager.combined_duration_seconds().value_or(0.0);
-    if (telemetry_duration > state.timeline_canvas.video_duration) {
+    if (telemetry_duration > state.editor.timeline_canvas.video_duration) {
         set_video_duration(state, telemetry_duration);
         log::event(log::Level::Info, kPlayDebug, "apply_project: no clips, restored duration from telemetry",
                    {{"telemetry_duration", telemetry_duration}});
@@ -334,7 +334,7 @@ void seek_to_saved_position(AppState& state, double last_position) {
     t = std::fmax(0.0, std::fmin(t, std::fmax(state.duration_seconds, 0.0)));
     state.playhead_time = t;
     handlers::overlay::select_clip_at_playhead(state);
-    state.timeline_canvas.set_playhead(state.playhead_time);
+    state.editor.timeline_canvas.set_playhead(state.playhead_time);
     if (!state.playback.player) return;
     state.playback.seek = {};
     state.playback.seek.in_flight = true;
@@ -373,7 +373,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
     // Also when empty, so that the canvas drops the previous project's tracks.
     state.overlay_canvas.set_animation_tracks(store.tracks);
 
-    const auto range = handlers::route_range_for_span(state, state.timeline_canvas.export_start, state.timeline_canvas.export_end);
+    const auto range = handlers::route_range_for_span(state, state.editor.timeline_canvas.export_start, state.editor.timeline_canvas.export_end);
     state.overlay_canvas.set_export_range_track_span(range.valid, range.start, range.end);
     handlers::rebuild_route_map_paths(state);
     handlers::refresh_all_derived_profiles(state);
@@ -444,7 +444,7 @@ void apply_project(AppState& state, project::Project project, const ApplyService
     restore_position(state, project);
     restore_animation_and_views(state, project);
     handlers::refresh_timeline_rows(state);
-    state.timeline_canvas.request_fit();
+    state.editor.timeline_canvas.request_fit();
     open_editor(state);
     // The clip after the first one is ready before the first play or scrub reaches it.
     handlers::overlay::preload_next_clip_player(state);

@@ -51,7 +51,7 @@ project::ProjectTimeline build_timeline(const AppState& state) {
     }
     for (const auto& group : state.timeline.groups) t.groups.push_back(project::conversions::clip_group_to_project(group));
     t.active_clip_id = state.active_clip;
-    const auto& view = state.timeline_canvas;
+    const auto& view = state.editor.timeline_canvas;
     if (view.export_start > 0.0 || view.export_end < view.video_duration)
         t.video_trim = project::VideoTrim{view.export_start, view.export_end};
     t.last_position = state.playhead_time;
@@ -184,7 +184,7 @@ project::Project build_project(const AppState& state, Samples samples) {
     const auto& canvas = state.overlay_canvas;
     auto& d = p.display;
     d.unit_system = canvas.unit_system == 0 ? project::DisplayUnitSystem::Metric : project::DisplayUnitSystem::Imperial;
-    d.sidebar_widths = {state.left_sidebar_width, state.right_sidebar_width};
+    d.sidebar_widths = {state.editor.left_sidebar_width, state.editor.right_sidebar_width};
     d.ftp = canvas.ftp;
     d.cp = canvas.cp;
     d.w_prime = canvas.w_prime;

@@ -41,8 +41,8 @@ void restore_display(AppState& state, const project::Project& project) {
     state.project_sport_type = project.sport;
     canvas.activity_sport = project.sport ? static_cast<std::uint8_t>(*project.sport) : std::uint8_t{7};
     canvas.set_units(static_cast<std::uint8_t>(display.unit_system));
-    state.left_sidebar_width = sidebar_width(display.sidebar_widths.left, state.left_sidebar_width);
-    state.right_sidebar_width = sidebar_width(display.sidebar_widths.right, state.right_sidebar_width);
+    state.editor.left_sidebar_width = sidebar_width(display.sidebar_widths.left, state.editor.left_sidebar_width);
+    state.editor.right_sidebar_width = sidebar_width(display.sidebar_widths.right, state.editor.right_sidebar_width);
 
     canvas.ftp = display.ftp ? display.ftp : prefs.ftp;
     canvas.cp = display.cp ? display.cp : prefs.cp;
@@ -70,7 +70,7 @@ void restore_styles(AppState& state, const project::overlay::ProjectOverlay& ove
     // so that a save writes back what was read.
     canvas.apply_styles(styles);
     canvas.styles.snap_config.threshold = styles.snap_config.threshold;
-    state.mini_map_rotation_input = rotation_input_text(styles.minimap_rotation);
+    state.editor.mini_map_rotation_input = rotation_input_text(styles.minimap_rotation);
     handlers::preset::apply_font_family(state, styles.custom_font_family, styles.custom_font_weight);
 
     canvas.set_accent_color(resolve_colour(styles.accent_color, prefs.accent_color_hex)

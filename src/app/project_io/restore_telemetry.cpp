@@ -106,7 +106,7 @@ void restore_merged_view(AppState& state, const project::ProjectMergedTracks& vi
         if (it == entries.end()) continue;
         auto entry = std::move(*it);
         entries.erase(it);
-        if (state.selected_telemetry_track == entry.id) state.selected_telemetry_track = *id;
+        if (state.editor.selected_telemetry_track == entry.id) state.editor.selected_telemetry_track = *id;
         entry.id = *id;
         entry.name = stored.name;
         entry.enabled = stored.enabled;

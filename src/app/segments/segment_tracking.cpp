@@ -50,7 +50,7 @@ void sync_segments_to_timeline(AppState& state) {
     auto markers = segment_markers(state);
     const auto visible = std::count_if(markers.begin(), markers.end(), [](const ui::timeline::SegmentRow& m) { return m.visible; });
     log::event(log::Level::Debug, kTarget, "Syncing segments to timeline", {{"total", markers.size()}, {"visible", visible}});
-    auto& view = state.timeline_canvas;
+    auto& view = state.editor.timeline_canvas;
     view.set_segments(std::move(markers));
     if (view.segments_collapsed != state.segments_collapsed) view.set_segments_collapsed(state.segments_collapsed);
     log::event(log::Level::Debug, kTarget, "Timeline segments updated", {{"has_visible", visible > 0}});
@@ -58,12 +58,12 @@ void sync_segments_to_timeline(AppState& state) {
 
 void after_segments_changed(AppState& state) {
     state.overlay_canvas.set_has_segments(!state.segments.empty());
-    if (!state.segments.empty() || !state.selected_overlay) return;
+    if (!state.segments.empty() || !state.editor.selected_overlay) return;
     const auto& elements = state.overlay_canvas.layout.elements;
     const auto it = std::find_if(elements.begin(), elements.end(),
-                                 [&](const auto& e) { return e.id == *state.selected_overlay; });
+                                 [&](const auto& e) { return e.id == *state.editor.selected_overlay; });
     if (it == elements.end() || !is_segment_kind(it->overlay_type)) return;
-    state.selected_overlay.reset();
+    state.editor.selected_overlay.reset();
     state.overlay_canvas.set_selected_overlay(std::nullopt);
     handlers::refresh_arrange_menu(state);
 }

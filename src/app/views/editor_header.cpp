@@ -87,8 +87,8 @@ ui::Element transport_button(Icon which, float size, PlaybackMessage message, st
 
 ui::Element time_group(const AppState& state) {
     ui::Element now;
-    if (state.timecode_editing) {
-        now = ui::text_input("00:00:00", state.timecode_input);
+    if (state.editor.timecode_editing) {
+        now = ui::text_input("00:00:00", state.editor.timecode_input);
         now.width(80).padding(ui::Padding(2, 4)).size(13);
         now.on_input([](const std::string& t) { return Message{Message::Playback{PlaybackMessage::TimecodeInputChanged{t}}}; });
         now.on_submit(Message{Message::Playback{PlaybackMessage::SubmitTimecode{}}});
@@ -106,7 +106,7 @@ ui::Element time_group(const AppState& state) {
 }
 
 ui::Element range_group(const AppState& state) {
-    const auto& tc = state.timeline_canvas;
+    const auto& tc = state.editor.timeline_canvas;
     if (!(tc.export_start > 0 || tc.export_end < tc.video_duration - 0.1)) return hgap(0);
     const double length = corvanta::timeline::range_length(state.timeline.clips, tc.export_start, tc.export_end);
     auto row = ui::row({hgap(24), look::label("|", 13, look::kMuted), hgap(8), look::label("IN:", 12, look::kMuted),

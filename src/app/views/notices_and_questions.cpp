@@ -35,8 +35,8 @@ ui::Element dialog_button(const char* text, Message message, bool primary, std::
 }  // namespace
 
 std::optional<ui::Element> toast(const AppState& state) {
-    if (!state.status_notice) return std::nullopt;
-    const auto& n = *state.status_notice;
+    if (!state.editor.status_notice) return std::nullopt;
+    const auto& n = *state.editor.status_notice;
     const ui::Color colour = kind_colour(n.kind);
     std::vector<ui::Element> items{look::icon(kind_icon(n.kind), 16, colour), hgap(8), look::label(n.text, 12, look::kBright),
                                    hgap(16)};

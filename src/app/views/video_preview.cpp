@@ -126,7 +126,7 @@ std::vector<ui::Element> preview_layers(const AppState& state) {
         mask.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.aspect_mask");
         layers.push_back(mask);
     }
-    if (state.layout_editing || state.animation_editing) {
+    if (state.editor.layout_editing || state.editor.animation_editing) {
         auto interaction = ui::canvas(std::make_shared<ui::overlay_canvas::InteractionLayer>(canvas));
         interaction.width(ui::Length::fill()).height(ui::Length::fill()).id("preview.interaction");
         layers.push_back(ui::map<overlay::CanvasMessageValue>(std::move(interaction), canvas_message));

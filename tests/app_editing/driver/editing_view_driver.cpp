@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
         state.show_legal_dialog = false;
         state.preferences.legal.accepted = true;
         state.preferences.legal.accepted_version = std::string(app::kLegalVersion);
-        state.tour_manager.mark_completed("editor");
-        state.tour_manager.mark_completed("welcome");
+        state.editor.tour_manager.mark_completed("editor");
+        state.editor.tour_manager.mark_completed("welcome");
         std::vector<app::Task> steps;
         const app::PathList clips = view == "camera" || stitch ? app::PathList{clip} : app::PathList{clip, clip, clip};
         steps.push_back(app::Task::after(500ms, app::Message{app::Message::VideoFilesSelected{clips}}));
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
             if (auto* t = app::alternative_if<app::Message::Timeline>(message))
                 if (auto* menu = app::alternative_if<app::TimelineMessage::ShowContextMenu>(t->message);
                     menu && menu->entries.empty() && state.timeline.clips.size() >= 2)
-                    menu->entries = state.timeline_canvas.clip_menu(state.timeline.clips[1].id);
+                    menu->entries = state.editor.timeline_canvas.clip_menu(state.timeline.clips[1].id);
             return app::update_dispatch(state, std::move(message));
         };
     }
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
                 timeline::reframe::prepare_360_clip(state.timeline.clips, clip.id,
                                                     clip.path.parent_path() / "VID_20240601_101500_00_007.insv",
                                                     app::reframe::same_recording);
-                state.timeline_canvas.set_clips(state.timeline.clips);
+                state.editor.timeline_canvas.set_clips(state.timeline.clips);
             }
             return task;
         };

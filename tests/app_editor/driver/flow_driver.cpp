@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
     application.boot = [clip, gpx, export_running, gpu_looks, voxel_luxe, instruments] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
-        if (gpu_looks || voxel_luxe || instruments) state.tour_manager.mark_completed("editor");  // keep the preview in sight
+        if (gpu_looks || voxel_luxe || instruments) state.editor.tour_manager.mark_completed("editor");  // keep the preview in sight
         if (export_running) {
             state.export_session.status = app::ExportRunStatus::Running{std::nullopt, 120, 600};
-            state.tour_manager.mark_completed("editor");  // the tour card would sit above the question
+            state.editor.tour_manager.mark_completed("editor");  // the tour card would sit above the question
         }
         std::vector<app::Task> steps;
         steps.push_back(app::Task::after(1500ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));

@@ -44,11 +44,11 @@ int main(int argc, char** argv) {
         auto s = app::state::defaults::build_initial_state(false);
         s.preferences.legal = {true, std::nullopt, std::string(preferences::kLegalVersion)};
         s.show_legal_dialog = false;
-        s.tour_manager.mark_completed("welcome");
-        s.tour_manager.mark_completed("editor");
+        s.editor.tour_manager.mark_completed("welcome");
+        s.editor.tour_manager.mark_completed("editor");
         s.screen = app::Screen::Editor;
-        s.left_panel = 1;  // the Overlays tab: the inspector lists the Kelvo overlays
-        s.right_sidebar_width = 360;
+        s.editor.left_panel = 1;  // the Overlays tab: the inspector lists the Kelvo overlays
+        s.editor.right_sidebar_width = 360;
         project::overlay::ProjectKelvoOverlayConfig o;
         o.id = "speed-ribbon";
         o.name = "Speed Ribbon";

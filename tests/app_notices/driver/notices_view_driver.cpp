@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         // "copied": the crash notice of an unclean end, then its copy button.
         auto state = app::state::defaults::build_initial_state(view == "copied");
         state.show_legal_dialog = false;
-        state.tour_manager.mark_completed("welcome");
+        state.editor.tour_manager.mark_completed("welcome");
         state.preferences.legal.accepted = true;
         state.preferences.legal.accepted_version = "1.0";
         state.preferences.last_seen_version = view == "whatsnew" ? "1.7.11" : "1.7.12";

@@ -21,7 +21,7 @@ AppState fixture_project() {
     entry.name = "ride.gpx";
     entry.offset_seconds = 2.5;
     entry.capabilities.has_gps = true;
-    s.expanded_track_ids.insert(entry.id);
+    s.editor.expanded_track_ids.insert(entry.id);
     s.track_manager.add_track(std::move(entry));
     return s;
 }
@@ -36,7 +36,7 @@ void drag_overlay_row(AppState& s, std::size_t source, std::size_t target, float
     drag.pointer_start_y = 400;
     drag.pointer_y = 400 + travel;
     drag.moved = true;
-    s.list_drag = drag;
+    s.editor.list_drag = drag;
 }
 
 ui::Element host_view(const AppState& state) {

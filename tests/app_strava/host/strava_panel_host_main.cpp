@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     host.boot = [mode] {
         auto s = app::state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
         s.screen = app::Screen::Editor;
-        s.left_panel = 3;
+        s.editor.left_panel = 3;
         s.show_legal_dialog = false;
         s.native_menu_installed = true;
         if (mode == "connect") return std::pair{std::move(s), ui::Task<Message>::none()};

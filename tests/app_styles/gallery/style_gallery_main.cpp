@@ -45,7 +45,7 @@ app::AppState picker_state() {
     styles.power_graph_style = st::PowerGraphStyle::Editorial;
     styles.hr_graph_style = st::HrGraphStyle::Minimal;
     e[2].style.minimap_style = st::MiniMapStyle::Led;
-    s.selected_overlay = e[2].id;
+    s.editor.selected_overlay = e[2].id;
     styles.tilemap_style = st::TileMapStyle::Dark;
     e[3].style_override = st::StyleOverride{app::ThemeType::RetroPixel};
     e[4].visibility_mode = app::VisibilityMode::Timed;

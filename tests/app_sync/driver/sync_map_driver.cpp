@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     application.boot = [clip, gpx] {
         auto state = app::state::defaults::build_initial_state(false);
         state.show_legal_dialog = false;
-        state.tour_manager.mark_completed("editor");
-        state.tour_manager.mark_completed("sync");
+        state.editor.tour_manager.mark_completed("editor");
+        state.editor.tour_manager.mark_completed("sync");
         std::vector<app::Task> steps;
         steps.push_back(app::Task::after(1000ms, app::Message{app::Message::VideoFilesSelected{app::PathList{clip}}}));
         steps.push_back(app::Task::after(2000ms, app::Message{app::Message::TelemetryFileSelected{gpx}}));

@@ -140,16 +140,16 @@ void remove_athlete(AppState& state, TelemetryTrackId id) {
 }
 
 void begin_rename_athlete(AppState& state, TelemetryTrackId id) {
-    state.athlete_rename = id;
+    state.editor.athlete_rename = id;
     const Entry* e = state.track_manager.find(id);
-    state.athlete_name_edit = e ? e->name : std::string();
+    state.editor.athlete_name_edit = e ? e->name : std::string();
 }
 
-void edit_athlete_name(AppState& state, std::string name) { state.athlete_name_edit = std::move(name); }
+void edit_athlete_name(AppState& state, std::string name) { state.editor.athlete_name_edit = std::move(name); }
 
 void commit_athlete_rename(AppState& state) {
-    const auto id = std::exchange(state.athlete_rename, std::nullopt);
-    std::string draft = std::exchange(state.athlete_name_edit, std::string());
+    const auto id = std::exchange(state.editor.athlete_rename, std::nullopt);
+    std::string draft = std::exchange(state.editor.athlete_name_edit, std::string());
     if (!id) return;
     const auto first = draft.find_first_not_of(" \t\r\n\v\f");
     if (first == std::string::npos) return;

@@ -114,11 +114,11 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     state.primary_telemetry_name = "Strava: " + activity.name;
     if (!state.playback.player) {
         state.duration_seconds = std::fmax(state.duration_seconds, duration.value_or(0.0));
-        state.timeline_canvas.set_video_duration(state.duration_seconds);
-        state.timeline_canvas.set_export_range(0, state.duration_seconds);
+        state.editor.timeline_canvas.set_video_duration(state.duration_seconds);
+        state.editor.timeline_canvas.set_export_range(0, state.duration_seconds);
     }
-    state.timeline_canvas.telemetry_duration = duration;
-    state.timeline_canvas.clear_cache();
+    state.editor.timeline_canvas.telemetry_duration = duration;
+    state.editor.timeline_canvas.clear_cache();
 
     auto& canvas = state.overlay_canvas;
     canvas.power_series.reset();
@@ -153,7 +153,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
     state.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
     state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
     refresh_timeline_rows(state);
-    state.timeline_canvas.request_fit();
+    state.editor.timeline_canvas.request_fit();
 
     if (state.strava.connection.kind == StravaConnectionKind::LoadingActivity)
         state.strava.connection.kind = StravaConnectionKind::Connected;
@@ -167,7 +167,7 @@ void activity_loaded(AppState& state, const cs::ActivityResponse& activity, cons
                    "Panic while setting up telemetry overlays for Strava activity \u2014 activity data may be malformed",
                    {{"error", e.what()}, {"activity_id", activity.id}});
         state.keep_project_layout = false;
-        state.status_notice = StatusNotice{activity_fault_notice(state), std::nullopt, nullptr, NoticeKind::Error,
+        state.editor.status_notice = StatusNotice{activity_fault_notice(state), std::nullopt, nullptr, NoticeKind::Error,
                                            ++state.notice_sequence};
     }
     state.keep_project_layout = false;

@@ -126,9 +126,9 @@ void on_page_failed(AppState& state, const ev::ActivitiesLoadFailed& e) {
 void on_profile(AppState& state, const ev::AthleteFtpLoaded& e) {
     if (e.ftp) {
         handlers::ui::styles::set_ftp(state, *e.ftp);
-        state.ftp_sync_status = fmt::format("FTP set to {}W", *e.ftp);
+        state.editor.ftp_sync_status = fmt::format("FTP set to {}W", *e.ftp);
     } else {
-        state.ftp_sync_status = "No FTP set in Strava profile";
+        state.editor.ftp_sync_status = "No FTP set in Strava profile";
     }
     if (!state.overlay_canvas.rider_weight_kg && e.weight_kg && std::isfinite(*e.weight_kg)) {
         log::event(log::Level::Info, kTarget, "Auto-populated rider weight from Strava athlete profile",
@@ -217,7 +217,7 @@ void handle_strava_event(AppState& state, cs::StravaEvent event) {
             } else if constexpr (std::is_same_v<E, ev::AthleteFtpFailed>) {
                 log::event(log::Level::Error, kTarget, "[STRAVA] Athlete FTP load failed", {{"error", e.message}});
                 report_api_error(state, StravaEndpoint::Athlete, e.message);
-                if (state.ftp_sync_status == "Syncing from Strava...") state.ftp_sync_status = "Failed to fetch from Strava";
+                if (state.editor.ftp_sync_status == "Syncing from Strava...") state.editor.ftp_sync_status = "Failed to fetch from Strava";
             }
         },
         event);

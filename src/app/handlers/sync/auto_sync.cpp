@@ -323,7 +323,7 @@ void reposition_synced_clips(AppState& state) {
         log::info(kTarget, "[SYNC RESULT] clip {}: timeline_start={}s, duration={}s, sync_time={}", c.id,
                   c.timeline_start, c.duration, opt_text(c.telemetry_sync_time));
 
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.telemetry_offset = 0.0;
     for (auto& row : tc.telemetry_tracks)
         if (state.track_manager.find(row.id)) row.offset = 0.0;
@@ -359,22 +359,22 @@ void auto_sync_on_import(AppState& state) {
     const std::optional<double> offset = clip_offset_under_playhead(state, &under);
     // The placements are one undo step: the snapshot must hold the timeline as it was before them.
     timeline::Timeline before = state.timeline;
-    double in_point = state.timeline_canvas.export_start, out_point = state.timeline_canvas.export_end;
+    double in_point = state.editor.timeline_canvas.export_start, out_point = state.editor.timeline_canvas.export_end;
     const AutoSyncCounts counts = auto_sync_cascade(state, std::nullopt);
     if (counts.synced > 0) {
         std::swap(state.timeline, before);
-        std::swap(state.timeline_canvas.export_start, in_point);
-        std::swap(state.timeline_canvas.export_end, out_point);
+        std::swap(state.editor.timeline_canvas.export_start, in_point);
+        std::swap(state.editor.timeline_canvas.export_end, out_point);
         undo::push_undo_snapshot(state, "Auto sync");
         std::swap(state.timeline, before);
-        std::swap(state.timeline_canvas.export_start, in_point);
-        std::swap(state.timeline_canvas.export_end, out_point);
+        std::swap(state.editor.timeline_canvas.export_start, in_point);
+        std::swap(state.editor.timeline_canvas.export_end, out_point);
     }
     if (offset)
         if (auto it = state.clip_sync_status.find(under);
             it != state.clip_sync_status.end() && it->second != SyncConfidence::Unsynced)
             place_playhead_in_clip(state, under, *offset);
-    state.timeline_canvas.set_clips(state.timeline.clips, &state.clip_sync_status);
+    state.editor.timeline_canvas.set_clips(state.timeline.clips, &state.clip_sync_status);
     const std::uint32_t total = counts.synced + counts.unsynced;
     if (total == 0) return;
     if (counts.unsynced == 0)
@@ -385,8 +385,8 @@ void auto_sync_on_import(AppState& state) {
                             NoticeKind::Warning);
     else
         notices::set_notice(state, "Could not auto-sync \u2014 use Sync to Map", NoticeKind::Warning);
-    if (counts.synced > 0 && !state.preferences.ui.auto_sync_hint_seen) state.show_auto_sync_hint = true;
-    if (counts.synced == 0 && !state.preferences.ui.auto_sync_failure_hint_seen) state.show_auto_sync_failure_hint = true;
+    if (counts.synced > 0 && !state.preferences.ui.auto_sync_hint_seen) state.editor.show_auto_sync_hint = true;
+    if (counts.synced == 0 && !state.preferences.ui.auto_sync_failure_hint_seen) state.editor.show_auto_sync_failure_hint = true;
 }
 
 void auto_sync_clip(AppState& state, ClipId clip_id) {
@@ -401,7 +401,7 @@ void auto_sync_clip(AppState& state, ClipId clip_id) {
     const std::optional<double> under_offset = clip_offset_under_playhead(state, &under);
     const double offset = under_offset && under == clip_id ? *under_offset : 0.0;
     const AutoSyncCounts counts = auto_sync_cascade(state, clip_id);
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     if (counts.synced != 1) {
         tc.set_clips(state.timeline.clips, &state.clip_sync_status);
         notices::set_notice(state, "Couldn't auto-sync this clip \u2014 try Sync to Map for manual alignment",
@@ -434,7 +434,7 @@ void place_playhead_in_clip(AppState& state, ClipId clip_id, double offset) {
     if (!clip) return;
     const double p = clip->timeline_start + std::fmin(clip->duration, std::fmax(0.0, offset));
     state.playhead_time = p;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.set_playhead(p);
     if (tc.viewport && tc.pixels_per_second > 0) {
         const double visible = std::fmax(0.0, tc.viewport->width - 112.0) / tc.pixels_per_second;

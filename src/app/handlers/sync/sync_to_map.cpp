@@ -245,7 +245,7 @@ Task confirm(AppState& state) {
     state.sync_view.picked_point.reset();
     // Clips still without a ride time may now be placed from this one by the camera's clock.
     (void)auto_sync_cascade(state, std::nullopt);
-    state.timeline_canvas.set_clips(state.timeline.clips, &state.clip_sync_status);
+    state.editor.timeline_canvas.set_clips(state.timeline.clips, &state.clip_sync_status);
     for (const auto& c : state.timeline.clips)
         if (!c.telemetry_sync_time) {
             state.sync_view.clip = c.id;
@@ -344,8 +344,8 @@ Task enter_sync_mode(AppState& state, ClipId clip) {
     }
     state.current_sample = state.track_manager.merged_point_at(state.sync_view.ride_time > 0 ? state.sync_view.ride_time : state.playhead_time);
     Task fetch = fetch_overview_map(state);
-    if (!state.tour_manager.is_completed(std::string(tour::kSyncTourId)))
-        (void)state.tour_manager.start(std::string(tour::kSyncTourId));
+    if (!state.editor.tour_manager.is_completed(std::string(tour::kSyncTourId)))
+        (void)state.editor.tour_manager.start(std::string(tour::kSyncTourId));
     return fetch;
 }
 
@@ -354,8 +354,8 @@ void pause_and_complete_sync_tour(AppState& state) {
         if (state.playback.player) state.playback.player->set_paused(true);
         state.playback.state = PlaybackState::Paused;
     }
-    if (state.tour_manager.active() && state.tour_manager.active_tour() == tour::kSyncTourId) {
-        (void)state.tour_manager.apply(::corvanta::ui::TourAction::Skip);
+    if (state.editor.tour_manager.active() && state.editor.tour_manager.active_tour() == tour::kSyncTourId) {
+        (void)state.editor.tour_manager.apply(::corvanta::ui::TourAction::Skip);
         state.preferences.ui.sync_tour_completed = true;
         if (auto saved = preferences::save_preferences(state.preferences); !saved)
             log::debug(kTarget, "could not save the sync tour's completion: {}", saved.error().display());
@@ -373,7 +373,7 @@ void pause_and_complete_sync_tour(AppState& state) {
     state.sync_view.tile_requests_pending = false;
     state.sync_view.tile_service.reset();  // joins the service thread
     state.playhead_time = state.sync_view.saved_playhead;
-    state.timeline_canvas.set_playhead(state.playhead_time);
+    state.editor.timeline_canvas.set_playhead(state.playhead_time);
     overlay::select_clip_at_playhead(state);
 }
 

@@ -153,7 +153,7 @@ json::Value telemetry_diagnostics_document(const AppState& state) {
     v.set("telemetry_auto_merged", state.tracks_merged);
     v.set("position_seconds", number(state.playhead_time));
     v.set("duration_seconds", number(state.duration_seconds));
-    v.set("selected_telemetry_track", id_or_null(state.selected_telemetry_track));
+    v.set("selected_telemetry_track", id_or_null(state.editor.selected_telemetry_track));
     const Entry* primary = effective_primary(state.track_manager);
     v.set("primary_track", primary ? json::Value(primary->id.to_string()) : json::Value(nullptr));
     v.set("active_track", id_or_null(state.track_manager.active_track_id));

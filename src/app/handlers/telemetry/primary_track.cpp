@@ -9,7 +9,7 @@ namespace corvanta::app::handlers::telemetry::tracks {
 
 void install_primary_copies(AppState& state) {
     using Source = corvanta::telemetry::ProjectTelemetryTrackSource;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     const auto* entry = effective_primary_entry(state);
     if (!entry) {
         state.telemetry_track.reset();

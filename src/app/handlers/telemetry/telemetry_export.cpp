@@ -64,7 +64,7 @@ std::string telemetry_export_base_name(std::string_view name) {
 }
 
 Task request_export_track_dialog(AppState& state) {
-    const bool csv = state.telemetry_export_as_csv;
+    const bool csv = state.editor.telemetry_export_as_csv;
     std::string name = "telemetry";
     if (state.telemetry_track) {
         if (state.telemetry_track->name && !state.telemetry_track->name->empty()) name = *state.telemetry_track->name;
@@ -85,7 +85,7 @@ void finish_telemetry_export(AppState& state, std::optional<Path> path) {
         return;
     }
     std::string text;
-    if (state.telemetry_export_as_csv) {
+    if (state.editor.telemetry_export_as_csv) {
         text = corvanta::telemetry::export_::write_csv(*state.telemetry_track);
     } else {
         auto gpx = corvanta::telemetry::export_::write_gpx(*state.telemetry_track);

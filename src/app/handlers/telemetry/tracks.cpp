@@ -64,7 +64,7 @@ void clear_telemetry_readouts(AppState& state) {
     canvas.set_current_sample(corvanta::telemetry::TelemetryPoint{});
     canvas.set_ride_progress(0.0F);
     canvas.track_sport = 7;
-    state.timeline_canvas.telemetry_offset = 0.0;
+    state.editor.timeline_canvas.telemetry_offset = 0.0;
     refresh_all_derived_profiles(state);
     compositor::layout::overlay_layout::disable_telemetry_overlays(canvas.layout_mut());
     canvas.invalidate();
@@ -201,8 +201,8 @@ void remove_track(AppState& state, TelemetryTrackId id) {
     if (tm.active_track_id == id) tm.active_track_id = first;
     abandon_merge(state);
     if (had_segments) segment_tracking::remove_segments_for_track(state, id);
-    if (state.selected_telemetry_track == id) state.selected_telemetry_track.reset();
-    state.expanded_track_ids.erase(id);
+    if (state.editor.selected_telemetry_track == id) state.editor.selected_telemetry_track.reset();
+    state.editor.expanded_track_ids.erase(id);
     if (tm.entries.empty()) {
         clear_telemetry_readouts(state);
     } else {
@@ -252,7 +252,7 @@ void merge_tracks(AppState& state, bool with_undo) {
     if (!std::isfinite(base)) base = 0.0;
     auto merged = corvanta::telemetry::track::merge::merge_tracks_with_offsets(inputs, base);
     merged.name = "Merged ride";
-    for (const Entry* e : eligible) state.expanded_track_ids.erase(e->id);
+    for (const Entry* e : eligible) state.editor.expanded_track_ids.erase(e->id);
 
     auto entry = Entry::create(std::move(merged), eligible.front()->source);
     entry.name = "Merged ride";
@@ -262,7 +262,7 @@ void merge_tracks(AppState& state, bool with_undo) {
     tm.entries.push_back(std::move(entry));
     tm.primary_track_id = id;
     tm.active_track_id = id;
-    state.selected_telemetry_track = id;
+    state.editor.selected_telemetry_track = id;
     state.tracks_merged = true;
     state.pre_merge_snapshot = std::move(snapshot);
     refresh_after_primary_change(state);
@@ -271,15 +271,15 @@ void merge_tracks(AppState& state, bool with_undo) {
 void set_primary_track(AppState& state, TelemetryTrackId id) {
     const Entry* primary = effective_primary_entry(state);
     if (primary && primary->id == id) {
-        state.selected_telemetry_track = id;
+        state.editor.selected_telemetry_track = id;
         sidebar::clear_selection(state);
-        state.selected_telemetry_track = id;
+        state.editor.selected_telemetry_track = id;
         return;
     }
     undo::push_undo_snapshot(state, "Set Primary Track");
     if (state.track_manager.find(id)) state.track_manager.primary_track_id = id;
     sidebar::clear_selection(state);
-    state.selected_telemetry_track = id;
+    state.editor.selected_telemetry_track = id;
     refresh_after_primary_change(state);
 }
 
@@ -287,7 +287,7 @@ void undo_set_primary_track(AppState& state, std::optional<TelemetryTrackId> id)
     undo::push_undo_snapshot(state, "Undo Set Primary Track");
     if (!id || state.track_manager.find(*id)) state.track_manager.primary_track_id = id;
     refresh_after_primary_change(state);
-    state.status_notice.reset();
+    state.editor.status_notice.reset();
 }
 
 void change_speed_source(AppState& state, TelemetryTrackId id) {
@@ -311,7 +311,7 @@ void set_active_rider(AppState& state, std::optional<TelemetryTrackId> id) {
 }
 
 void toggle_track_id_in_set(AppState& state, TelemetryTrackId id) {
-    if (!state.expanded_track_ids.erase(id)) state.expanded_track_ids.insert(id);
+    if (!state.editor.expanded_track_ids.erase(id)) state.editor.expanded_track_ids.insert(id);
 }
 
 void auto_sort_by_time(AppState& state) {
@@ -389,7 +389,7 @@ void auto_sort_by_time(AppState& state) {
                                   std::fmax(0.0, state.playback.player->position() - clip->source_in.value_or(0.0));
     const double end = clips.empty() ? 0.0 : clips.back().end();
     state.duration_seconds = end;
-    auto& tc = state.timeline_canvas;
+    auto& tc = state.editor.timeline_canvas;
     tc.set_video_duration(end);
     tc.set_export_range(0.0, end);
     tc.set_playhead(state.playhead_time);

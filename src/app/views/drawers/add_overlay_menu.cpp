@@ -82,12 +82,12 @@ ui::Element add_overlay_menu(const AppState& state) {
 }
 
 std::optional<ui::Element> side_drawer(const AppState& state) {
-    if (state.preset_library_open || state.preset_library_closing) {
+    if (state.editor.preset_library_open || state.editor.preset_library_closing) {
         auto drawer = ui::container(preset_library(state));
         drawer.height(ui::Length::fill()).padding(ui::Padding(8)).id("preset_library_drawer");
         return drawer;
     }
-    if (!state.add_overlay_drawer_open && !state.add_overlay_drawer_closing) return std::nullopt;
+    if (!state.editor.add_overlay_drawer_open && !state.editor.add_overlay_drawer_closing) return std::nullopt;
     auto drawer = ui::container(add_overlay_menu(state));
     drawer.height(ui::Length::fill()).padding(ui::Padding(8)).id("add_overlay_drawer");
     return drawer;

@@ -46,7 +46,7 @@ struct FormatChoice {
 
 ui::Element export_row(const AppState& state) {
     const std::vector<FormatChoice> options{{false}, {true}};
-    auto pick = ui::pick_list_of(options, std::optional<FormatChoice>(FormatChoice{state.telemetry_export_as_csv}),
+    auto pick = ui::pick_list_of(options, std::optional<FormatChoice>(FormatChoice{state.editor.telemetry_export_as_csv}),
                                  [](const FormatChoice& f) { return std::string(f.csv ? "CSV" : "GPX"); },
                                  [](const FormatChoice& f) { return track_message(TrackMessage{TrackMessage::SetExportAsCsv{f.csv}}); });
     pick.id("telemetry-export-format").size(12).padding(ui::Padding(8, 16)).style(ui::PickListStyleFn(bs::pick_list));
@@ -56,7 +56,7 @@ ui::Element export_row(const AppState& state) {
 }
 
 const telemetry::TelemetryTrackEntry* selected_entry(const AppState& state) {
-    const auto& id = state.selected_telemetry_track;
+    const auto& id = state.editor.selected_telemetry_track;
     if (!id) return nullptr;
     const auto& entries = state.track_manager.entries;
     const auto it = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == *id; });
@@ -97,7 +97,7 @@ ui::Element telemetry_clip_inspector(const AppState& state) {
     const auto* track = loaded_track(state);
     if (!track) return column({label("No telemetry loaded", 12, bs::TEXT_DISABLED)}, 0);
 
-    const auto& open = state.inspector_open_sections.telemetry_clip;
+    const auto& open = state.editor.inspector_open_sections.telemetry_clip;
     const auto section = [&](std::string_view key, std::string_view title, ui::Element content) {
         return collapsible_section(key, title, open.contains(std::string(key)), SectionSet::TelemetryClip, std::move(content));
     };

@@ -98,7 +98,7 @@ ui::Element timing_section(const timeline::Clip& clip) {
 }
 
 ui::Element flip_row(std::string_view name, std::string_view key, bool on, const AppState& state, Message message) {
-    return toggle_row(name, std::nullopt, state.ui_animations.switch_value(key, on), std::move(message), 8, 0);
+    return toggle_row(name, std::nullopt, state.editor.ui_animations.switch_value(key, on), std::move(message), 8, 0);
 }
 
 ui::Element transform_section(const AppState& state, const timeline::Clip& clip) {

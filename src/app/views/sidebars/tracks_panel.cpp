@@ -142,9 +142,9 @@ ui::Element telemetry_tracks_panel(const AppState& state) {
     std::vector<ui::Element> col;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
-        const bool expanded = state.expanded_track_ids.contains(e.id);
+        const bool expanded = state.editor.expanded_track_ids.contains(e.id);
         col.push_back(track_row(e, track_display_colour(e, i), active && active->id == e.id,
-                                state.selected_telemetry_track == e.id, expanded));
+                                state.editor.selected_telemetry_track == e.id, expanded));
         if (expanded) col.push_back(track_details(e));
         col.push_back(ui::space(Length::shrink(), Length::fixed(8)));
     }

@@ -86,7 +86,7 @@ app::AppState right_column_project(bool select_overlay) {
     std::vector<compositor::font_discovery::FontFamilyEntry> families;
     for (int i = 0; i < 400; ++i)
         families.push_back({"Family " + std::to_string(i), compositor::font_discovery::font_weight_entries(std::vector<std::uint16_t>{400, 700})});
-    s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
+    s.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(std::move(families));
     s.overlay_canvas.styles.custom_font_family = "Family 200";
     return s;
 }

@@ -216,7 +216,7 @@ Subscription build_subscriptions(const AppState& s) {
     if (s.tile_map.requests_pending) subs.push_back(Subscription::every(50ms, Message::TileMapTick{}, "tile_poll"));
     if (s.sync_view.tile_requests_pending)
         subs.push_back(Subscription::every(50ms, Message::Sync{SyncMessage::TileTick{}}, "sync_tile_poll"));
-    if (updater_busy(s.update_status))
+    if (updater_busy(s.shell.update_status))
         subs.push_back(Subscription::every(100ms, Message::Updater{UpdaterMessage::Poll{}}, "updater_poll"));
     if (menu::menu_events_waiting()) {  // an always-on poll would wake the idle window ten times a second
         Subscription menu_poll = Subscription::every(100ms, Message::Noop{}, "menu_poll");

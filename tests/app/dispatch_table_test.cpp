@@ -53,7 +53,7 @@ AppState fresh_state_with_waiting_tour() {
     p.legal.accepted_version = "1.0";
     p.labs.multi_track_telemetry = true;  // the comparison family is gated; its gate has its own test
     AppState s = state::defaults::build_initial_state_from(std::move(p), false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     s.editor.tour_manager.register_tour("t", {ui::TourStep{"Step", "text", std::string("anchor"), ui::TourPlacement::Right}});
     (void)s.editor.tour_manager.start("t");
     return s;

@@ -28,7 +28,7 @@ AppState settled(bool compare_beta = false) {
     p.ui.welcome_tour_completed = true;  // keeps boot's tours out of the way
     p.labs.multi_track_telemetry = compare_beta;
     AppState s = state::defaults::build_initial_state_from(std::move(p), false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     return s;
 }
 
@@ -492,8 +492,8 @@ TEST(LibraryWindowArms, NeverShowHintsWriteThePreferencesFile) {
 TEST(LibraryWindowArms, WindowResizeMakesTheSameMessageMeasureTheAnchorAgain) {
     AppState s = settled();
     EXPECT_TRUE(update_dispatch(s, Message::WindowResized{1000, 700}).is_none());  // no tour: size only
-    EXPECT_EQ(s.window_width, 1000);
-    EXPECT_EQ(s.window_height, 700);
+    EXPECT_EQ(s.shell.window_width, 1000);
+    EXPECT_EQ(s.shell.window_height, 700);
     s.editor.tour_manager.register_tour("t", {ui::TourStep{"a", "b", std::string("tour_timeline"), ui::TourPlacement::Above}});
     (void)s.editor.tour_manager.start("t");
     s.editor.tour_manager.set_anchor_bounds(ui::Rect{1, 2, 3, 4});

@@ -90,7 +90,7 @@ TEST_F(MenuRouting, UndoKeyReachesTheMenuOnceAndNothingElse) {
 TEST_F(MenuRouting, QuitAndCloseWindowGoThroughTheCloseFlow) {
     for (const char* id : {"file.quit", "window.close"}) {
         AppState s = state::defaults::build_initial_state_from({}, false);
-        s.native_menu_installed = true;
+        s.shell.native_menu_installed = true;
         Task t = update_dispatch(s, Message::MenuEvent{id});
         ASSERT_EQ(t.actions().size(), 1u) << id;
         const auto* m = std::any_cast<Message>(&t.actions()[0].message);
@@ -101,7 +101,7 @@ TEST_F(MenuRouting, QuitAndCloseWindowGoThroughTheCloseFlow) {
 
 TEST_F(MenuRouting, AboutOpensAndClosesItsDialog) {
     AppState s = state::defaults::build_initial_state_from({}, false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     update_dispatch(s, Message::MenuEvent{"help.about"});
     EXPECT_TRUE(s.editor.show_about_dialog);
     ui::testing::ViewHarness h(views::view_root(s));

@@ -85,8 +85,8 @@ TEST(Subscriptions, ConditionalSourcesTable) {
         {"strava loading a month",
          [](AppState& s) { s.strava.connection.kind = StravaConnectionKind::LoadingActivity, s.strava.connection.loading_activities = true; },
          "timer:strava_poll@50", true},
-        {"updater checking", [](AppState& s) { s.update_status = update_status::Checking{}; }, "timer:updater_poll@100", true},
-        {"updater available", [](AppState& s) { s.update_status = update_status::Available{"1.8.0", {}}; }, "timer:updater_poll@100", false},
+        {"updater checking", [](AppState& s) { s.shell.update_status = update_status::Checking{}; }, "timer:updater_poll@100", true},
+        {"updater available", [](AppState& s) { s.shell.update_status = update_status::Available{"1.8.0", {}}; }, "timer:updater_poll@100", false},
         {"notice with an action",
          [](AppState& s) {
              s.editor.status_notice = StatusNotice{"Saved", "Undo", std::make_shared<const Message>(Message::Undo{}), {}, 4};

@@ -87,7 +87,7 @@ protected:
 
 TEST_F(UndoHandlers, MenuLabelsFollowTheStacks) {
     AppState s;
-    s.native_menu_installed = true;  // no first-message set-up in this test
+    s.shell.native_menu_installed = true;  // no first-message set-up in this test
     s.timeline.clips.push_back(timeline::Clip{.id = 1});
     handlers::undo::push_undo_snapshot(s, "Move Clip");
     s.timeline.clips.front().timeline_start = 4;  // the edit the step records
@@ -105,7 +105,7 @@ TEST_F(UndoHandlers, MenuLabelsFollowTheStacks) {
 
 TEST_F(UndoHandlers, UnsavedMarkFollowsTheDocumentThroughUndoAndRedo) {
     AppState s;
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     s.timeline.clips.push_back(timeline::Clip{.id = 1});
     project_io::mark_document_saved(s);  // as opened
     handlers::undo::push_undo_snapshot(s, "Remove Clip");  // the state before the edit
@@ -126,7 +126,7 @@ TEST_F(UndoHandlers, UnsavedMarkFollowsTheDocumentThroughUndoAndRedo) {
 // changed something.
 TEST_F(UndoHandlers, ACommandAfterADragIsJudgedByItself) {
     AppState s;
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     s.timeline.clips.push_back(timeline::Clip{.id = 1, .duration = 10});
     s.editor.timeline_canvas.set_video_duration(10);
     s.editor.timeline_canvas.set_export_range(0, 10);
@@ -139,7 +139,7 @@ TEST_F(UndoHandlers, ACommandAfterADragIsJudgedByItself) {
 
 TEST_F(UndoHandlers, UndoWithNothingToUndoStillRefreshesAndReturnsNoTask) {
     AppState s;
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     menu::installed_menu()->undo.text = "stale";
     Task t = update_dispatch(s, Message::Undo{});
     EXPECT_TRUE(t.is_none());

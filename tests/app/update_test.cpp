@@ -17,7 +17,7 @@ namespace {
 // A state as boot makes it from `prefs`, with the first-message set-up already done.
 AppState settled_state(preferences::AppPreferences prefs = {}) {
     AppState s = state::defaults::build_initial_state_from(std::move(prefs), false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     return s;
 }
 
@@ -127,18 +127,18 @@ TEST_F(FirstMessage, RunsOnceWhateverTheMessageAndInstallsTheMenu) {
     s.preferences.last_seen_version = "1.7.12";
     s.lifecycle.continuous_edit_snapshot_taken = true;
     update_dispatch(s, Message::AnimationTick{});  // a timer tick first
-    EXPECT_TRUE(s.native_menu_installed);
+    EXPECT_TRUE(s.shell.native_menu_installed);
     EXPECT_TRUE(s.lifecycle.continuous_edit_snapshot_taken);
     ASSERT_NE(menu::menu_record(), nullptr);
     ASSERT_NE(menu::installed_menu(), nullptr);
-    EXPECT_NE(s.system_font_families, nullptr);
-    EXPECT_FALSE(s.show_legal_dialog);
-    EXPECT_FALSE(s.show_whats_new);
+    EXPECT_NE(s.shell.system_font_families, nullptr);
+    EXPECT_FALSE(s.shell.show_legal_dialog);
+    EXPECT_FALSE(s.shell.show_whats_new);
     EXPECT_FALSE(std::filesystem::exists(path_));
 
-    s.system_font_families.reset();
+    s.shell.system_font_families.reset();
     update_dispatch(s, Message::Noop{});
-    EXPECT_EQ(s.system_font_families, nullptr);  // not a second time
+    EXPECT_EQ(s.shell.system_font_families, nullptr);  // not a second time
 }
 
 TEST_F(FirstMessage, LegalAndVersionRows) {
@@ -165,9 +165,9 @@ TEST_F(FirstMessage, LegalAndVersionRows) {
         p.last_seen_version = r.last_seen;
         AppState s = state::defaults::build_initial_state_from(p, false);
         update_dispatch(s, Message::Noop{});
-        EXPECT_EQ(s.show_legal_dialog, r.legal_dialog) << r.name;
-        EXPECT_EQ(s.show_whats_new, r.whats_new) << r.name;
-        EXPECT_EQ(s.whats_new_version.has_value(), r.whats_new) << r.name;
+        EXPECT_EQ(s.shell.show_legal_dialog, r.legal_dialog) << r.name;
+        EXPECT_EQ(s.shell.show_whats_new, r.whats_new) << r.name;
+        EXPECT_EQ(s.shell.whats_new_version.has_value(), r.whats_new) << r.name;
         EXPECT_EQ(std::filesystem::exists(path_), r.file_written) << r.name;
         EXPECT_EQ(s.preferences.last_seen_version.value_or(""), r.last_seen.value_or("1.7.12")) << r.name;
         if (r.file_written) {
@@ -212,7 +212,7 @@ TEST(CommonEnding, AnchorTaskWaitsForTheMeasurementAndUndoSkipsIt) {
     s.editor.tour_manager.set_anchor_bounds(ui::Rect{1, 2, 3, 4});
     EXPECT_TRUE(update_dispatch(s, Message::Noop{}).is_none());
     update_dispatch(s, Message::WindowResized{1000, 700});  // forgets the measurement
-    EXPECT_EQ(s.window_width, 1000);
+    EXPECT_EQ(s.shell.window_width, 1000);
     EXPECT_FALSE(update_dispatch(s, Message::Noop{}).is_none());
 }
 

@@ -73,7 +73,7 @@ TEST(TermsDialog, CardTextsAndOnlyTheTwoAnswersLeave) {
     AppState s = fresh_state();
     ViewHarness hidden(terms_dialog(s), {1400, 900});
     EXPECT_EQ(hidden.root().bounds.height, 0);
-    s.show_legal_dialog = true;
+    s.shell.show_legal_dialog = true;
     ViewHarness h(terms_dialog(s), {1400, 900});
     EXPECT_EQ(h.find("terms.card")->bounds.width, 480);
     for (auto t : {"Terms & Conditions", "Version 1.0", "You must accept to use Corvanta", "Please review:"})
@@ -164,7 +164,7 @@ TEST(ViewRootModals, DialogsTakeTheirRowsInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AppState s = fresh_state();
-        s.show_legal_dialog = c.terms;
+        s.shell.show_legal_dialog = c.terms;
         s.editor.settings_modal_open = c.settings;
         s.editor.keyboard_shortcuts_visible = c.shortcuts;
         s.editor.presets.save_dialog_open = c.save;

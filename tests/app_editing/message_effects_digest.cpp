@@ -65,8 +65,8 @@ std::string services(const AppState& s) {
     return fmt::format("{} {} {} {} {} {} {} {}|", static_cast<int>(st.kind), st.error, st.loading_activities, st.year, st.month,
                        st.page, opt(st.selected_activity), s.strava.service != nullptr) +
            fmt::format("{} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {} {}", s.duration_seconds, opt(s.active_video_path), static_cast<int>(s.playback.state), s.editor.timecode_editing,
-                       s.editor.timecode_input, s.playback.audio_volume, s.playback.audio_muted, s.update_status.index(), s.show_update_dialog,
-                       s.show_whats_new, s.update_check_user_initiated, s.show_legal_dialog, s.lifecycle.show_crash_notice,
+                       s.editor.timecode_input, s.playback.audio_volume, s.playback.audio_muted, s.shell.update_status.index(), s.shell.show_update_dialog,
+                       s.shell.show_whats_new, s.shell.update_check_user_initiated, s.shell.show_legal_dialog, s.lifecycle.show_crash_notice,
                        s.lifecycle.show_recovery_prompt, s.lifecycle.export_stop_question.has_value(), s.lifecycle.pending_unsaved_action.has_value(),
                        s.strava.loading, opt(s.export_session.output_folder), s.editor.telemetry_export_as_csv);
 }
@@ -87,7 +87,7 @@ std::string inspector(const AppState& s) {
     out += fmt::format("|library {} {} {} {} {}|tour {} {} {}|hints {} {}|window {} {}", lib.open, lib.category, lib.search,
                        opt(lib.hovered), opt(lib.selected), tour.active_tour(), tour.step_index(),
                        anchor ? fmt::format("{},{},{},{}", anchor->x, anchor->y, anchor->width, anchor->height) : "-",
-                       s.editor.show_auto_sync_hint, s.editor.show_auto_sync_failure_hint, s.window_width, s.window_height);
+                       s.editor.show_auto_sync_hint, s.editor.show_auto_sync_failure_hint, s.shell.window_width, s.shell.window_height);
     out += fmt::format("|pictures {} {}|360 {} {} {}", s.camera.move_pictures.size(), s.camera.last_move_pictures_signature,
                        s.camera.rigs.size(), s.camera.failed_recordings.size(), s.camera.aligned_recordings.size());
     return out;

@@ -15,7 +15,7 @@ namespace corvanta::app::message_effects {
 using namespace editor_testing;
 
 Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(opener)) {
-    s.show_legal_dialog = false;
+    s.shell.show_legal_dialog = false;
     s.editor.tour_manager.mark_completed("editor");
     s.editor.tour_manager.mark_completed("welcome");
     video_loading::handle_video_files_selected(s, PathList{make_clip("effects_a.mp4", 1), make_clip("effects_b.mp4", 1)});

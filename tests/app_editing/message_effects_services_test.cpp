@@ -61,9 +61,9 @@ void prepare(Editor& e, std::string_view name) {
     if (name == "Project(DismissCrashNotice)") s.lifecycle.show_crash_notice = true;
     if (name == "Project(StopExportAndContinue)" || name == "Project(KeepExporting)")
         s.lifecycle.export_stop_question = UnsavedChangesAction{UnsavedChangesAction::Kind::NewProject, std::nullopt};
-    if (name == "Updater(DismissUpdateDialog)") s.show_update_dialog = true;
-    if (name == "Updater(OpenChangelog)") s.changelog_address = "https://example.invalid/changes";
-    if (starts("Legal(")) s.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy", "https://example.invalid/terms"};
+    if (name == "Updater(DismissUpdateDialog)") s.shell.show_update_dialog = true;
+    if (name == "Updater(OpenChangelog)") s.shell.changelog_address = "https://example.invalid/changes";
+    if (starts("Legal(")) s.shell.legal_pages = {"https://example.invalid/eula", "https://example.invalid/privacy", "https://example.invalid/terms"};
     if (name == "Settings(CloseSettings)") s.editor.settings_modal_open = true;
     if (starts("Strava(") && name != "Strava(Connect)") {
         s.strava.connection.kind = StravaConnectionKind::Connected;

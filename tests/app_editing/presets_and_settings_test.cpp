@@ -126,7 +126,7 @@ TEST_F(Presets, OverflowMenusAndTheMissingFont) {
     EXPECT_FALSE(s.editor.presets.open_menu);
     EXPECT_EQ(s.editor.presets.fading_menu, "b");
 
-    s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(
+    s.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>(
         std::vector<compositor::font_discovery::FontFamilyEntry>{{"Inter", {}, false, false}});
     EXPECT_FALSE(handlers::preset::apply_font_family_checked(s, std::string("Inter"), 700));
     EXPECT_TRUE(handlers::preset::apply_font_family_checked(s, std::string("Nowhere Sans"), 400));

@@ -26,7 +26,7 @@ ui::Application<AppState, Message> editor(Setup setup) {
     auto app = corvanta::testing::editor_application();
     app.boot = [setup] {
         AppState s = editor_state();
-        s.show_legal_dialog = false;
+        s.shell.show_legal_dialog = false;
         s.editor.tour_manager.mark_completed("editor");
         setup(s);
         return std::pair{std::move(s), Task::none()};

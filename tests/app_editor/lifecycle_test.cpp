@@ -60,7 +60,7 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
     EXPECT_EQ(window_title(s), "Untitled \u2014 Corvanta");
     ASSERT_FALSE(s.preferences.recent_projects.empty());
     EXPECT_EQ(s.preferences.recent_projects.front().path, file);
-    EXPECT_TRUE(s.existing_recent_projects.contains(file));
+    EXPECT_TRUE(s.shell.existing_recent_projects.contains(file));
 
     project::load::open_recent_project(s, file);
     EXPECT_EQ(s.screen, Screen::Editor);

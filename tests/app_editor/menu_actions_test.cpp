@@ -125,9 +125,9 @@ TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
         {"Maximize", {none, [](const AppState&, const Task&) { return true; }}},
         {"Close Window", {none, [](const AppState&, const Task& t) { return emits_close_request(t); }}},
         {"Settings...", {none, [](const AppState& s, const Task&) { return s.editor.settings_modal_open; }}},
-        {"Check for Updates...", {none, [](const AppState& s, const Task&) { return s.show_update_dialog; }}},
+        {"Check for Updates...", {none, [](const AppState& s, const Task&) { return s.shell.show_update_dialog; }}},
         {"What's New...",
-         {none, [](const AppState& s, const Task&) { return s.show_whats_new && s.whats_new_version == "1.7.12"; }}},
+         {none, [](const AppState& s, const Task&) { return s.shell.show_whats_new && s.shell.whats_new_version == "1.7.12"; }}},
         {"Keyboard Shortcuts...", {none, [](const AppState& s, const Task&) { return s.editor.keyboard_shortcuts_visible; }}},
         // The editor tour was finished: Show Tour runs it again.
         {"Show Tour", {none, [](const AppState& s, const Task&) { return s.editor.tour_manager.active_tour() == "editor"; }}},

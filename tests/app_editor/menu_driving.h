@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 // The menu is installed by the first message, as at a real start; terms accepted and the tours
 // seen, so nothing covers the window.
 inline void as_at_a_real_start(AppState& s) {
-    s.native_menu_installed = false;
+    s.shell.native_menu_installed = false;
     s.preferences.legal.accepted = true;
     s.preferences.legal.accepted_version = "1.0";
     s.preferences.last_seen_version = "1.7.12";

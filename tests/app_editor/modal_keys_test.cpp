@@ -85,7 +85,7 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
         {"Keyboard Shortcuts", [](Driver& d) { press(d, '/', true); },
          [](const AppState& s) { return s.editor.keyboard_shortcuts_visible; }, true, nullptr},
         {"What's New", [](Driver& d) { ASSERT_TRUE(click_menu(d, "Help", "What's New...")); },
-         [](const AppState& s) { return s.show_whats_new; }, false, "whats_new.got_it"},
+         [](const AppState& s) { return s.shell.show_whats_new; }, false, "whats_new.got_it"},
     };
     for (const auto& dialog : dialogs) {
         SCOPED_TRACE(dialog.name);

@@ -191,7 +191,7 @@ TEST(AllOverlays, FontPickerBeforeAndAfterDiscovery) {
     auto loading = testing::harness(all_overlays_view(s));
     EXPECT_TRUE(loading.exists("Loading fonts..."));
     using compositor::font_discovery::FontFamilyEntry;
-    s.system_font_families = std::make_shared<const std::vector<FontFamilyEntry>>(
+    s.shell.system_font_families = std::make_shared<const std::vector<FontFamilyEntry>>(
         std::vector<FontFamilyEntry>{{"Alpha Sans", {{"Regular", 400}, {"Bold", 700}}}, {"Beta Serif", {{"Regular", 400}}}});
     auto h = testing::harness(all_overlays_view(s));
     ui::Node* pick = nullptr;

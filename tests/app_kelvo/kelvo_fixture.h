@@ -42,7 +42,7 @@ protected:
         ::setenv("HOME", home.path().c_str(), 1);
         std::filesystem::create_directories(home.path() / "Documents");
         handlers::kelvo_inspector::install_runtime_config_builder();
-        state.show_legal_dialog = false;
+        state.shell.show_legal_dialog = false;
         project::overlay::ProjectKelvoOverlayConfig o;
         o.id = "k1";
         o.name = "My Overlay";

@@ -134,7 +134,7 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     app.boot = [&f] {
         menu::reset_menu_slots_for_test();
         AppState s = f.state();
-        s.show_legal_dialog = false;
+        s.shell.show_legal_dialog = false;
         s.preferences.last_seen_version = "1.7.12";
         s.editor.tour_manager.mark_completed("welcome");
         s.editor.tour_manager.mark_completed("editor");
@@ -142,7 +142,7 @@ TEST(PreviewFallback, DefaultPipelineFallsToSoftwareDecodingThenTheSoftwareRende
     };
     ui::testing::AppDriver<AppState, Message> d(std::move(app), {1400, 900});
     d.pump();
-    ASSERT_TRUE(d.state().native_menu_installed);
+    ASSERT_TRUE(d.state().shell.native_menu_installed);
     // Runs the window a millisecond at a time until the player was asked for its next frame.
     auto frame_tick = [&] {
         const int renders = f.pipes->renders;

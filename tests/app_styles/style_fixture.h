@@ -17,7 +17,7 @@ using compositor::layout::OverlayElement;
 inline AppState styled_state(std::initializer_list<OverlayType> kinds = {}) {
     testing::test_home();
     AppState s = state::defaults::build_initial_state_from({}, false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     s.overlay_canvas.layout.elements.clear();
     for (OverlayType k : kinds) s.overlay_canvas.layout.elements.push_back(OverlayElement::create(k));
     return s;

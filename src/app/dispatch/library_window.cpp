@@ -167,8 +167,8 @@ ArmResult arm_NeverShowAutoSyncFailureHint(AppState& state, Message::NeverShowAu
 }
 
 ArmResult arm_WindowResized(AppState& state, Message::WindowResized&& m) {
-    state.window_width = m.width;
-    state.window_height = m.height;
+    state.shell.window_width = m.width;
+    state.shell.window_height = m.height;
     state.editor.tour_manager.clear_anchor();  // the highlight follows the new layout
     return ArmResult::ending();
 }

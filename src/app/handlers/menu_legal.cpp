@@ -137,8 +137,8 @@ const MenuAction kMenuActions[] = {
     {&menu::NativeMenu::check_for_updates, [](AppState& s) { return none_after(updater::check_for_updates, s); }},
     {&menu::NativeMenu::whats_new,
      [](AppState& s) {
-         s.show_whats_new = true;
-         s.whats_new_version = std::string(kAppVersion);
+         s.shell.show_whats_new = true;
+         s.shell.whats_new_version = std::string(kAppVersion);
          return Task::none();
      }},
     {&menu::NativeMenu::keyboard_shortcuts,
@@ -244,13 +244,13 @@ std::optional<std::string> legal_page_address(std::string_view setting) {
     return std::string(setting);
 }
 
-AppState::LegalPages legal_pages_from_environment() {
+AppShellState::LegalPages legal_pages_from_environment() {
     return {environment_setting("CORVANTA_EULA_URL"), environment_setting("CORVANTA_PRIVACY_URL"),
             environment_setting("CORVANTA_TERMS_URL")};
 }
 
 Task handle_legal_action(AppState& state, LegalAction action) {
-    const auto& pages = state.legal_pages;
+    const auto& pages = state.shell.legal_pages;
     using L = LegalAction;
     return visit(
         [&](const auto& a) -> Task {
@@ -269,7 +269,7 @@ Task handle_legal_action(AppState& state, LegalAction action) {
                 return Task::close_window();
             } else if constexpr (std::is_same_v<T, L::Accept>) {
                 preferences::accept_terms(state.preferences.legal);
-                state.show_legal_dialog = false;
+                state.shell.show_legal_dialog = false;
                 (void)preferences::save_preferences(state.preferences);
                 json::Value props = json::Value::object();
                 props.set("version", std::string(preferences::kLegalVersion));

@@ -234,7 +234,7 @@ bool apply_font_family_checked(AppState& state, std::optional<std::string> famil
         state.overlay_canvas.invalidate();
         return false;
     }
-    const auto& known = state.system_font_families;
+    const auto& known = state.shell.system_font_families;
     const bool installed = known && std::any_of(known->begin(), known->end(), [&](const auto& f) { return f.name == *family; });
     if (installed) {
         styles.custom_font_family = family;

@@ -86,9 +86,9 @@ std::string unsaved_project_name(const AppState& state) {
 }
 
 void refresh_recent_existence(AppState& state) {
-    state.existing_recent_projects.clear();
+    state.shell.existing_recent_projects.clear();
     for (const auto& r : state.preferences.recent_projects)
-        if (corvanta::project::paths::file_exists(r.path)) state.existing_recent_projects.insert(r.path);
+        if (corvanta::project::paths::file_exists(r.path)) state.shell.existing_recent_projects.insert(r.path);
 }
 
 namespace {

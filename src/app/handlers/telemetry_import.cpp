@@ -28,7 +28,7 @@ std::string malformed_file_notice(const AppState& state) {
     // Only say it was reported when a report can actually be sent.
     if (crash::current_client()) text += " The issue has been reported \u2014 please try a different file";
     else text += " Please try a different file";
-    if (!state.support_email.empty()) text += " or email " + state.support_email;
+    if (!state.shell.support_email.empty()) text += " or email " + state.shell.support_email;
     return text + ".";
 }
 

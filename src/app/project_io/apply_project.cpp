@@ -387,7 +387,7 @@ void restore_animation_and_views(AppState& state, const project::Project& projec
 void open_editor(AppState& state) {
     if (!state.playback.player && !state.telemetry_track) return;
     state.screen = Screen::Editor;
-    if (state.native_menu_installed) menu::set_project_items_enabled(true);
+    if (state.shell.native_menu_installed) menu::set_project_items_enabled(true);
     handlers::refresh_arrange_menu(state);
     if (!state.preferences.ui.editor_tour_completed) start_editor_tour(state);
 }

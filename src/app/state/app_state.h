@@ -17,6 +17,7 @@
 #include "app/camera_moves/move_library.h"
 #include "app/pending_types.h"
 #include "app/state/animation_library_state.h"
+#include "app/state/app_shell_state.h"
 #include "app/state/camera_edit_state.h"
 #include "app/state/editor_view_state.h"
 #include "app/state/export_session_state.h"
@@ -79,19 +80,8 @@ struct AppState {
     ~AppState();
 
     preferences::AppPreferences preferences;
+    AppShellState shell;
     ProjectLifecycleState lifecycle;
-    float window_width = 1400, window_height = 900;  // the size the window opens at
-    std::unique_ptr<updater::Updater> updater;
-    std::shared_ptr<updater::EventChannel> updater_events;  // drained by the updater poll
-    UpdateStatus update_status;
-    bool show_update_dialog = false;
-    bool update_check_user_initiated = false;  // the dialog shows every result, not only a found update
-    bool native_menu_installed = false;
-    bool show_legal_dialog = false;
-    bool show_whats_new = false;
-    std::optional<std::string> whats_new_version;
-    // The font catalogue of the pickers: null until discovery has run, then families in order.
-    std::shared_ptr<const std::vector<compositor::font_discovery::FontFamilyEntry>> system_font_families;
 
     // Project model
     timeline::Timeline timeline;  // clips and clip groups
@@ -158,15 +148,6 @@ struct AppState {
     DerivedProfiles derived_profiles;
     double duration_seconds = 0.0;  // the playable length of the timeline
     std::function<MonoClock::time_point()> now = [] { return MonoClock::now(); };
-    // Paths of the recent list that exist, refreshed by a task, never stat'ed by a view.
-    std::set<Path> existing_recent_projects;
-    std::string changelog_address;  // "https://..." of the release history; anything else opens nothing
-    std::string support_email;      // shown by the crash notice; empty leaves its line out
-    // The addresses of the three legal pages: settings with nothing built in; an empty or
-    // non-web address opens nothing.
-    struct LegalPages {
-        std::string eula, privacy_policy, terms;
-    } legal_pages;
 
     bool is_playing() const { return playback.state == PlaybackState::Playing; }
     const timeline::Clip* find_clip(ClipId id) const;

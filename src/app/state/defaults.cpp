@@ -120,7 +120,7 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     s.lifecycle.show_recovery_prompt = s.lifecycle.pending_autosave_recovery.has_value();
     s.lifecycle.show_crash_notice = crashed && !s.lifecycle.pending_autosave_recovery;
 
-    s.legal_pages = handlers::legal::legal_pages_from_environment();
+    s.shell.legal_pages = handlers::legal::legal_pages_from_environment();
 
     s.export_session.analytics = start_analytics();
 
@@ -130,9 +130,9 @@ AppState build_initial_state_from(preferences::AppPreferences prefs, bool crashe
     for (const auto& shot : prefs.my_shots) move_names.push_back(shot.name);
     s.editor.timeline_canvas.set_saved_move_names(std::move(move_names));
 
-    s.updater_events = std::make_shared<updater::EventChannel>();
-    s.updater = std::make_unique<updater::Updater>(s.updater_events);
-    if (s.updater->has_update_manager())
+    s.shell.updater_events = std::make_shared<updater::EventChannel>();
+    s.shell.updater = std::make_unique<updater::Updater>(s.shell.updater_events);
+    if (s.shell.updater->has_update_manager())
         log::info(kTarget, "Application updater initialized");
     else
         log::debug(kTarget, "Updater not available in development mode");

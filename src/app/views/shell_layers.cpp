@@ -24,7 +24,7 @@ ui::Element menu_bar_row(const AppState& state) {
 ui::Element tour_layer(const AppState& state) {
     return state.editor.tour_manager.view<Message>(
         [](ui::TourAction a) { return Message::TourAction{static_cast<std::uint8_t>(a)}; },
-        ui::Size{state.window_width, state.window_height});
+        ui::Size{state.shell.window_width, state.shell.window_height});
 }
 
 ui::Element about_dialog(const AppState& state) {

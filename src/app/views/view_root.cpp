@@ -28,7 +28,7 @@ struct ModalRow {
 
 // Precedence, highest first.
 const ModalRow kModalRows[] = {
-    {[](const AppState& s) { return s.show_legal_dialog; }, terms_dialog},
+    {[](const AppState& s) { return s.shell.show_legal_dialog; }, terms_dialog},
     {[](const AppState& s) { return s.lifecycle.show_crash_notice; }, crash_notice},
     {[](const AppState& s) { return s.editor.settings_modal_open; }, settings_modal, true},
     {[](const AppState& s) { return s.editor.keyboard_shortcuts_visible; }, shortcuts_dialog, true},
@@ -59,7 +59,7 @@ std::optional<ui::Element> modal_layer(const AppState& state) {
 std::optional<ModalKeys> modal_keys(const AppState& state) {
     // The dialogs stacked above the modal rows come first: About, What's New, the update dialog.
     // None of them has a step in the Escape cascade.
-    if (state.editor.show_about_dialog || state.show_whats_new || (state.show_update_dialog && update_dialog(state)))
+    if (state.editor.show_about_dialog || state.shell.show_whats_new || (state.shell.show_update_dialog && update_dialog(state)))
         return ModalKeys{};
     if (const ModalRow* row = shown_modal_row(state)) return ModalKeys{row->escape_closes};
     return std::nullopt;

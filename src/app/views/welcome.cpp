@@ -114,7 +114,7 @@ ui::Element cards(const AppState& state) {
 ui::Element recent_block(const AppState& state) {
     std::vector<ui::Element> rows;
     for (const auto& r : state.preferences.recent_projects)
-        if (state.existing_recent_projects.contains(r.path)) rows.push_back(recent_project_row(r));
+        if (state.shell.existing_recent_projects.contains(r.path)) rows.push_back(recent_project_row(r));
     ui::Element body;
     if (rows.empty()) {
         body = look::label("No recent projects", 13, look::kSecondary);

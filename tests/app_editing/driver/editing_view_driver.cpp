@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     auto application = testing::editor_application();
     application.boot = [clip, gpx, view, stitch] {
         auto state = app::state::defaults::build_initial_state(false);
-        state.show_legal_dialog = false;
+        state.shell.show_legal_dialog = false;
         state.preferences.legal.accepted = true;
         state.preferences.legal.accepted_version = std::string(app::kLegalVersion);
         state.editor.tour_manager.mark_completed("editor");

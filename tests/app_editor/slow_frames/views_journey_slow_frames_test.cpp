@@ -45,7 +45,7 @@ TEST(SlowFrames, AJourneyThroughTheViewsHasNoSlowFrame) {
     // import on.
     JourneyDriver d(journey_editor(opener));
     d.advance(300ms, 50ms);
-    ASSERT_TRUE(d.state().native_menu_installed);
+    ASSERT_TRUE(d.state().shell.native_menu_installed);
     test::LogCapture log;
     ASSERT_TRUE(d.click("Open Video"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));

@@ -120,7 +120,7 @@ app::AppState fixture(std::string_view what) {
     if (what == "route_map") s.editor.selected_overlay = route.id;
     if (what == "segment_banner") s.editor.selected_overlay = banner.id;
     if (what == "rider_board") s.editor.selected_overlay = board.id;
-    s.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>();
+    s.shell.system_font_families = std::make_shared<const std::vector<compositor::font_discovery::FontFamilyEntry>>();
     add_clips(s, what);
     return s;
 }

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     application.boot = [which] {
         auto s = app::state::defaults::build_initial_state(false);
         s.preferences.legal = {true, std::nullopt, std::string(preferences::kLegalVersion)};
-        s.show_legal_dialog = false;
+        s.shell.show_legal_dialog = false;
         s.editor.tour_manager.mark_completed("welcome");
         s.editor.tour_manager.mark_completed("editor");
         s.screen = app::Screen::Editor;

@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
         auto s = app::state::defaults::build_initial_state_from(preferences::AppPreferences{}, false);
         s.screen = app::Screen::Editor;
         s.editor.left_panel = 3;
-        s.show_legal_dialog = false;
-        s.native_menu_installed = true;
+        s.shell.show_legal_dialog = false;
+        s.shell.native_menu_installed = true;
         if (mode == "connect") return std::pair{std::move(s), ui::Task<Message>::none()};
         if (mode == "segments") {
             s.strava.connection.kind = app::StravaConnectionKind::Connected;

@@ -27,7 +27,7 @@ namespace st = compositor::style;
 app::AppState base_state(std::initializer_list<OverlayType> kinds) {
     app::testing::test_home();
     app::AppState s = app::state::defaults::build_initial_state_from({}, false);
-    s.native_menu_installed = true;
+    s.shell.native_menu_installed = true;
     s.overlay_canvas.layout.elements.clear();
     for (OverlayType k : kinds) s.overlay_canvas.layout.elements.push_back(OverlayElement::create(k));
     return s;

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     auto application = testing::editor_application();
     application.boot = [clip, gpx] {
         auto state = app::state::defaults::build_initial_state(false);
-        state.show_legal_dialog = false;
+        state.shell.show_legal_dialog = false;
         state.editor.tour_manager.mark_completed("editor");
         state.editor.tour_manager.mark_completed("sync");
         std::vector<app::Task> steps;
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     };
     application.update = [opened = false](app::AppState& state, app::Message message) mutable {
         auto task = app::update_dispatch(state, std::move(message));
-        state.show_legal_dialog = false;  // the terms card would sit above the modal
+        state.shell.show_legal_dialog = false;  // the terms card would sit above the modal
         if (!opened && !state.timeline.clips.empty() && !state.track_manager.entries.empty()) {
             opened = true;
             state.track_manager.entries.front().name = "ride";

@@ -94,7 +94,7 @@ std::string activity_fault_notice(const AppState& state) {
     // Only say it was reported when a report can actually be sent.
     if (crash::current_client()) text += " The issue has been reported \u2014 please try a different activity";
     else text += " Please try a different activity";
-    if (!state.support_email.empty()) text += " or email " + state.support_email;
+    if (!state.shell.support_email.empty()) text += " or email " + state.shell.support_email;
     return text + ".";
 }
 

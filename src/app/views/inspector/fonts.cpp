@@ -180,7 +180,7 @@ std::uint8_t title_style_index(const AppState& s, OverlayType kind) {
 }  // namespace
 
 ui::Element font_weight_picker(const AppState& state) {
-    const auto& catalogue = state.system_font_families;
+    const auto& catalogue = state.shell.system_font_families;
     if (!catalogue) return loading();
     const auto& styles = state.overlay_canvas.styles;
     std::vector<ui::Element> items{caption("FONT"), gap(4),
@@ -300,7 +300,7 @@ ui::Element text_style_row(const AppState& s, TextLevel level, OverlayType kind,
 }
 
 ui::Element font_family_picker(const AppState& s, TextLevel level, OverlayType kind, TextRole role, std::string_view caption_text) {
-    const auto& catalogue = s.system_font_families;
+    const auto& catalogue = s.shell.system_font_families;
     if (!catalogue) return loading();
     const auto& t = theme(s);
     const bool number = role == TextRole::Number;

@@ -26,17 +26,17 @@ app::AppState busy_project(app::views::RailTab tab) {
         e.name = name;
         e.capabilities.has_speed = true;
         s.editor.expanded_track_ids.insert(e.id);
-        s.track_manager.add_track(std::move(e));
+        s.document.track_manager.add_track(std::move(e));
     }
-    s.track_manager.entries[0].capabilities.has_speed = true;
+    s.document.track_manager.entries[0].capabilities.has_speed = true;
     auto& elements = s.overlay_canvas.layout.elements;
     elements.clear();
     for (int i = 0; i < 60; ++i)
         elements.push_back(compositor::layout::OverlayElement::create(i % 2 ? compositor::layout::OverlayType::SpeedGauge
                                                                              : compositor::layout::OverlayType::SpeedGraph));
     s.editor.selected_overlay = elements[31].id;
-    s.animation_tracks.add_track();
-    s.animation_tracks.add_track();
+    s.document.animation_tracks.add_track();
+    s.document.animation_tracks.add_track();
     s.editor.left_panel = static_cast<std::uint8_t>(tab);
     return s;
 }
@@ -175,8 +175,8 @@ app::AppState clip_360_project() {
         shot.stops = {{2, {-30, 0, 0, 90, 0}, std::nullopt}, {4, {120, 0, 0, 120, 0}, timeline::ShotCurve::Late}};
         clip.reframe->shots.push_back(shot);
     }
-    s.timeline.clips.push_back(clip);
-    s.active_clip = clip.id;
+    s.document.timeline.clips.push_back(clip);
+    s.document.active_clip = clip.id;
     s.editor.selected_overlay.reset();
     s.editor.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, clip.id};
     s.editor.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{clip.id, 11}, std::optional<std::size_t>(1)};

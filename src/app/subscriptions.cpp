@@ -41,7 +41,7 @@ bool strava_busy(const AppState& s) {
            (c.connected() && c.loading_activities);
 }
 
-bool has_telemetry(const AppState& s) { return !s.track_manager.entries.empty() || s.telemetry_track.has_value(); }
+bool has_telemetry(const AppState& s) { return !s.document.track_manager.entries.empty() || s.document.telemetry_track.has_value(); }
 
 void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
     // The active clip's recording first, and one job at a time: rigs before alignments.
@@ -63,8 +63,8 @@ void add_recording_jobs(const AppState& s, std::vector<Subscription>& out) {
 
 void add_move_pictures_job(const AppState& s, std::vector<Subscription>& out) {
     constexpr std::uint8_t kMovesPanel = 5;
-    if (s.editor.left_sidebar_collapsed || s.editor.left_panel != kMovesPanel || s.is_playing() || !s.active_clip) return;
-    const auto* clip = s.find_clip(*s.active_clip);
+    if (s.editor.left_sidebar_collapsed || s.editor.left_panel != kMovesPanel || s.is_playing() || !s.document.active_clip) return;
+    const auto* clip = s.find_clip(*s.document.active_clip);
     if (!clip || !has_360(*clip)) return;
     const Path& path = clip->reframe->original;
     auto rig = s.camera.rigs.find(path);
@@ -201,7 +201,7 @@ std::chrono::milliseconds player_poll_period(const AppState& s) {
     // A previewed Move loops on the wall clock: its picture changes while the player rests.
     if (paused && !s.camera.move_preview && !waiting_on_seek) return 100ms;
     if (s.video_width <= 2560) return 16ms;
-    const timeline::Clip* clip = s.active_clip ? s.find_clip(*s.active_clip) : nullptr;
+    const timeline::Clip* clip = s.document.active_clip ? s.find_clip(*s.document.active_clip) : nullptr;
     return clip && has_360(*clip) ? 16ms : 33ms;
 }
 

@@ -52,11 +52,11 @@ TEST(SegmentProjectArms, SportTypeMarksTheProjectDirtyOnlyWhenItChanges) {
     };
     for (const auto& r : rows) {
         AppState s = settled();
-        s.project_sport_type = r.before;
+        s.document.project_sport_type = r.before;
         s.overlay_canvas.activity_sport = sport_number(r.before);
         update_dispatch(s, Message::Project{ProjectMessage::SetSportType{r.sent}});
         EXPECT_EQ(s.lifecycle.has_unsaved_changes, r.dirty) << r.name;
-        EXPECT_EQ(s.project_sport_type, r.sent) << r.name;
+        EXPECT_EQ(s.document.project_sport_type, r.sent) << r.name;
         EXPECT_EQ(s.overlay_canvas.activity_sport, sport_number(r.sent)) << r.name;
         EXPECT_TRUE(s.lifecycle.undo_manager.undo_label() == std::nullopt) << r.name << ": no undo entry";
     }
@@ -152,9 +152,9 @@ TEST(SidebarArms, SidebarResizeStartsFromTheSidesWidth) {
 
 TEST(TrackArms, DiagnosticsFileNameFollowsTheMerge) {
     AppState s = settled();
-    s.tracks_merged = true;  // as merge_tracks leaves it
+    s.document.tracks_merged = true;  // as merge_tracks leaves it
     EXPECT_EQ(dispatch::diagnostics_dialog(s).dialog.default_name, "telemetry-diagnostics-merged.json");
-    s.tracks_merged = false;  // as adding or toggling a track leaves it
+    s.document.tracks_merged = false;  // as adding or toggling a track leaves it
     EXPECT_EQ(dispatch::diagnostics_dialog(s).dialog.default_name, "telemetry-diagnostics.json");
     Task t = update_dispatch(s, Message::Track{TrackMessage::ExportDiagnosticsDialog{}});
     ASSERT_EQ(t.actions().size(), 1u);
@@ -193,15 +193,15 @@ TEST(PanelArms, ComparisonMessagesAreDroppedWholeWhileTheBetaIsOff) {
 
 TEST(PanelArms, AthleteVisibilityFlipsTheEntryWithoutAnUndoEntry) {
     AppState s = settled(true);
-    s.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create({}, {}));
-    s.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create({}, {}));
-    const auto id = s.track_manager.entries[1].id;
+    s.document.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create({}, {}));
+    s.document.track_manager.entries.push_back(telemetry::TelemetryTrackEntry::create({}, {}));
+    const auto id = s.document.track_manager.entries[1].id;
     update_dispatch(s, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});
-    EXPECT_FALSE(s.track_manager.entries[1].enabled);
-    EXPECT_TRUE(s.track_manager.entries[0].enabled);
+    EXPECT_FALSE(s.document.track_manager.entries[1].enabled);
+    EXPECT_TRUE(s.document.track_manager.entries[0].enabled);
     EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     update_dispatch(s, Message::Compare{CompareMessage::ToggleAthleteVisibility{id}});
-    EXPECT_TRUE(s.track_manager.entries[1].enabled);
+    EXPECT_TRUE(s.document.track_manager.entries[1].enabled);
     EXPECT_FALSE(s.lifecycle.has_unsaved_changes);  // back as it was
     EXPECT_FALSE(s.lifecycle.undo_manager.can_undo());
 

@@ -95,7 +95,7 @@ TEST(Subscriptions, ConditionalSourcesTable) {
         {"notice without action", [](AppState& s) { s.editor.status_notice = StatusNotice{"Saved", {}, {}, {}, 5}; }, "timer:notice#5@3000", true},
         {"animations running", [](AppState& s) { s.editor.ui_animations.animate_to("drawer.add_overlay", 1, 0); }, "timer:ui_animations@16", true},
         {"playing telemetry only",
-         [](AppState& s) { s.playback.state = PlaybackState::Playing, s.telemetry_track = telemetry::TelemetryTrack{}; },
+         [](AppState& s) { s.playback.state = PlaybackState::Playing, s.document.telemetry_track = telemetry::TelemetryTrack{}; },
          "timer:telemetry_clock@33", true},
         {"playing with nothing to play", [](AppState& s) { s.playback.state = PlaybackState::Playing; }, "timer:telemetry_clock@33", false},
         {"paused player", [](AppState& s) { s.playback.player = testing::scripted_video_player(true, 1920, 1080); }, "timer:player_poll@100", true},
@@ -150,8 +150,8 @@ TEST(Subscriptions, RecordingJobsOneAtATime) {
     timeline::Clip a{.id = 2}, b{.id = 3};
     a.reframe = timeline::ClipReframe{.original = "/r/a.insv"};
     b.reframe = timeline::ClipReframe{.original = "/r/b.insv"};
-    s.timeline.clips = {flat, a, b};
-    s.active_clip = 3;
+    s.document.timeline.clips = {flat, a, b};
+    s.document.active_clip = 3;
     auto jobs = [&] {
         const auto set = describe_set(s);
         return std::count(set.begin(), set.end(), std::string("job"));

@@ -88,9 +88,9 @@ protected:
 TEST_F(UndoHandlers, MenuLabelsFollowTheStacks) {
     AppState s;
     s.shell.native_menu_installed = true;  // no first-message set-up in this test
-    s.timeline.clips.push_back(timeline::Clip{.id = 1});
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 1});
     handlers::undo::push_undo_snapshot(s, "Move Clip");
-    s.timeline.clips.front().timeline_start = 4;  // the edit the step records
+    s.document.timeline.clips.front().timeline_start = 4;  // the edit the step records
     EXPECT_EQ(bar().undo.text, "Undo Move Clip");
     EXPECT_TRUE(bar().undo.enabled);
     EXPECT_EQ(bar().redo.text, "Redo");
@@ -106,19 +106,19 @@ TEST_F(UndoHandlers, MenuLabelsFollowTheStacks) {
 TEST_F(UndoHandlers, UnsavedMarkFollowsTheDocumentThroughUndoAndRedo) {
     AppState s;
     s.shell.native_menu_installed = true;
-    s.timeline.clips.push_back(timeline::Clip{.id = 1});
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 1});
     project_io::mark_document_saved(s);  // as opened
     handlers::undo::push_undo_snapshot(s, "Remove Clip");  // the state before the edit
-    s.timeline.clips.clear();
+    s.document.timeline.clips.clear();
     project_io::refresh_unsaved_mark(s);
     EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
 
     update_dispatch(s, Message::Undo{});
-    EXPECT_EQ(s.timeline.clips.size(), 1u);
+    EXPECT_EQ(s.document.timeline.clips.size(), 1u);
     EXPECT_FALSE(s.lifecycle.has_unsaved_changes);  // back at the state the project was saved in
 
     update_dispatch(s, Message::Redo{});
-    EXPECT_TRUE(s.timeline.clips.empty());
+    EXPECT_TRUE(s.document.timeline.clips.empty());
     EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
 }
 
@@ -127,7 +127,7 @@ TEST_F(UndoHandlers, UnsavedMarkFollowsTheDocumentThroughUndoAndRedo) {
 TEST_F(UndoHandlers, ACommandAfterADragIsJudgedByItself) {
     AppState s;
     s.shell.native_menu_installed = true;
-    s.timeline.clips.push_back(timeline::Clip{.id = 1, .duration = 10});
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 1, .duration = 10});
     s.editor.timeline_canvas.set_video_duration(10);
     s.editor.timeline_canvas.set_export_range(0, 10);
     project_io::mark_document_saved(s);

@@ -35,7 +35,7 @@ std::vector<std::string> matching(std::string_view search) {
 TEST(AnimationTracks, NamesColoursAndIds) {
     AppState s = editor_testing::editor_state();
     for (int i = 0; i < 9; ++i) send(s, A::AddTrack{});
-    const auto& t = s.animation_tracks.tracks;
+    const auto& t = s.document.animation_tracks.tracks;
     EXPECT_EQ(t[0].name, "Track 1");
     EXPECT_EQ(t[0].color, (project::TrackColor{0.2f, 0.6f, 1.0f}));
     EXPECT_EQ(t[1].color, (project::TrackColor{0.2f, 0.8f, 0.4f}));
@@ -46,24 +46,24 @@ TEST(AnimationTracks, NamesColoursAndIds) {
     AppState two = editor_testing::editor_state();
     send(two, A::AddTrack{});
     send(two, A::AddTrack{});
-    const auto first = two.animation_tracks.tracks[0].id, second = two.animation_tracks.tracks[1].id;
+    const auto first = two.document.animation_tracks.tracks[0].id, second = two.document.animation_tracks.tracks[1].id;
     send(two, A::RemoveTrack{first});
     send(two, A::AddTrack{});
-    EXPECT_EQ(two.animation_tracks.tracks.back().name, "Track 2");
-    EXPECT_NE(two.animation_tracks.tracks.back().id, first);
-    EXPECT_NE(two.animation_tracks.tracks.back().id, second);
+    EXPECT_EQ(two.document.animation_tracks.tracks.back().name, "Track 2");
+    EXPECT_NE(two.document.animation_tracks.tracks.back().id, first);
+    EXPECT_NE(two.document.animation_tracks.tracks.back().id, second);
     // Undo brings the removed track back (tracks and counters are part of the step).
     update_dispatch(two, Message::Undo{});
     update_dispatch(two, Message::Undo{});
-    EXPECT_EQ(two.animation_tracks.tracks.size(), 2u);
+    EXPECT_EQ(two.document.animation_tracks.tracks.size(), 2u);
     EXPECT_EQ(two.editor.timeline_canvas.animation_tracks.size(), 2u);
 }
 
 TEST(AnimationTracks, SelectionAndNoOpSteps) {
     AppState s = editor_testing::editor_state();
     send(s, A::AddTrack{});
-    const auto track = s.animation_tracks.tracks[0].id;
-    const auto clip = *s.animation_tracks.add_clip(track, "star", 1.0);
+    const auto track = s.document.animation_tracks.tracks[0].id;
+    const auto clip = *s.document.animation_tracks.add_clip(track, "star", 1.0);
     send(s, A::SelectAnimationClip{clip});
     EXPECT_EQ(s.editor.selected_animation_clip, (WordPair{track, clip}));
     EXPECT_TRUE(s.editor.timeline_canvas.animation_tracks[0].clips[0].selected);
@@ -76,10 +76,10 @@ TEST(AnimationTracks, SelectionAndNoOpSteps) {
     send(s, A::RemoveTrack{track});  // gone already: changes nothing, leaves nothing
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), depth);
     send(s, A::AddTrack{});
-    const auto again = s.animation_tracks.tracks[0].id;
+    const auto again = s.document.animation_tracks.tracks[0].id;
     send(s, A::ToggleTrackLock{again});
     send(s, A::ToggleTrackLock{again});
-    EXPECT_FALSE(s.animation_tracks.tracks[0].locked);
+    EXPECT_FALSE(s.document.animation_tracks.tracks[0].locked);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Toggle Track Lock");
     send(s, A::ToggleTrackCollapsed{again});
     EXPECT_TRUE(s.editor.collapsed_animation_tracks.contains(again));
@@ -182,11 +182,11 @@ TEST(Picker, AppliesToTheLottieOverlayOrATrackAndCloses) {
     EXPECT_EQ(first_lottie(s).lottie_config->playback_mode, project::LottiePlaybackMode::PingPong);
 
     send(s, A::AddTrack{});
-    update_dispatch(s, Message::OpenAnimationLibraryForTrack{s.animation_tracks.tracks[0].id});
+    update_dispatch(s, Message::OpenAnimationLibraryForTrack{s.document.animation_tracks.tracks[0].id});
     update_dispatch(s, Message::ChangeCelebration{"nothing-like-it"});  // unknown: a 2 s clip
-    ASSERT_EQ(s.animation_tracks.tracks[0].clips.size(), 1u);
-    EXPECT_DOUBLE_EQ(s.animation_tracks.tracks[0].clips[0].duration, 2.0);
-    EXPECT_EQ(s.animation_tracks.tracks[0].clips[0].playback_mode, project::LottiePlaybackMode::PlayOnce);
+    ASSERT_EQ(s.document.animation_tracks.tracks[0].clips.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.document.animation_tracks.tracks[0].clips[0].duration, 2.0);
+    EXPECT_EQ(s.document.animation_tracks.tracks[0].clips[0].playback_mode, project::LottiePlaybackMode::PlayOnce);
 }
 
 TEST(SegmentResult, HoldPositionsAndTheCelebrationToggle) {

@@ -26,7 +26,7 @@ struct CameraJourney {
     editor_testing::FakeZenity zenity;
     editor_testing::JourneyDriver d{editor_testing::journey_editor(opener)};
 
-    const std::vector<CameraShot>& shots() { return d.state().timeline.clips.at(0).reframe->shots; }
+    const std::vector<CameraShot>& shots() { return d.state().document.timeline.clips.at(0).reframe->shots; }
     // Playback moving the media time on, a frame at a time, each frame shown by the window.
     void play_for(double seconds, const std::function<void(int)>& each_frame) {
         const int frames = static_cast<int>(seconds * 30);
@@ -155,14 +155,14 @@ TEST_F(Camera360, ThePreviewStitchesTheActiveClipOnceItsRigIsReady) {
         {"an unusable calibration", [&] { s.camera.rigs[recording] = lens_rig(false); }, 2000, 1000, false},
         {"a regular clip", [&] {
              s.camera.rigs[recording] = lens_rig(true);
-             s.timeline.clips[0].reframe.reset();
+             s.document.timeline.clips[0].reframe.reset();
          }, 2000, 1000, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        s.active_clip = id(0);
-        s.timeline.clips[0].source_in = 2;
+        s.document.active_clip = id(0);
+        s.document.timeline.clips[0].source_in = 2;
         shots(0) = {shot("Left", 5, 2)};
         playhead(4);
         c.arrange();

@@ -55,11 +55,11 @@ public:
     void SetUp() override {
         s = editor_state(opener);  // SetUp runs again for every row of a table
         ThreeClips::SetUp();
-        for (auto& c : s.timeline.clips) c.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
-        s.editor.timeline_canvas.set_clips(s.timeline.clips);
+        for (auto& c : s.document.timeline.clips) c.reframe = timeline::ClipReframe{recording, {}, true, std::nullopt, {}};
+        s.editor.timeline_canvas.set_clips(s.document.timeline.clips);
         reframe::set_same_recording({});
     }
-    timeline::ClipReframe& reframe(std::size_t i) { return *s.timeline.clips.at(i).reframe; }
+    timeline::ClipReframe& reframe(std::size_t i) { return *s.document.timeline.clips.at(i).reframe; }
     std::vector<CameraShot>& shots(std::size_t i) { return reframe(i).shots; }
     void playhead(double t) { s.playhead_time = t; }
     void play() {

@@ -95,7 +95,7 @@ TEST_F(Recordings, ARigStoresTheRecordingTimeAndAlignmentsOfEveryKindMarkTheReco
 
 TEST_F(Recordings, TheActiveClipsRecordingIsPreparedFirst) {
     reframe(2).original = "/rides/VID_20240601_120000_00_009.insv";
-    s.active_clip = id(2);
+    s.document.active_clip = id(2);
     const auto next = reframe::next_360_recording(s, [&](const Path& p) { return reframe::needs_rig(s, p); });
     EXPECT_EQ(next, Path("/rides/VID_20240601_120000_00_009.insv"));
 }

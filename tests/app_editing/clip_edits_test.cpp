@@ -49,20 +49,20 @@ TEST_F(ClipEdits, EveryClipEditKeepsTheUsersInOut) {
         EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, c.kept.first);
         EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, c.kept.second);
         EXPECT_DOUBLE_EQ(s.duration_seconds, c.duration);
-        EXPECT_EQ(s.editor.timeline_canvas.clip_rows.size(), s.timeline.clips.size());
+        EXPECT_EQ(s.editor.timeline_canvas.clip_rows.size(), s.document.timeline.clips.size());
     }
 }
 
 TEST_F(ClipEdits, SplitAtThePlayheadShowsTheNoticeAndUndoes) {
     s.playhead_time = 15;
     send(s, T::SplitAtPlayhead{});
-    ASSERT_EQ(s.timeline.clips.size(), 4u);
-    EXPECT_DOUBLE_EQ(s.timeline.clips[1].duration, 5);
-    EXPECT_DOUBLE_EQ(s.timeline.clips[2].timeline_start, 15);
+    ASSERT_EQ(s.document.timeline.clips.size(), 4u);
+    EXPECT_DOUBLE_EQ(s.document.timeline.clips[1].duration, 5);
+    EXPECT_DOUBLE_EQ(s.document.timeline.clips[2].timeline_start, 15);
     ASSERT_TRUE(s.editor.status_notice);
     EXPECT_EQ(s.editor.status_notice->text, "Clip split");
     update_dispatch(s, Message::Undo{});
-    EXPECT_EQ(s.timeline.clips.size(), 3u);
+    EXPECT_EQ(s.document.timeline.clips.size(), 3u);
 }
 
 TEST_F(ClipEdits, SplitAtAClipStartOrPastTheEndSplitsNothingAndLeavesNoStep) {
@@ -70,7 +70,7 @@ TEST_F(ClipEdits, SplitAtAClipStartOrPastTheEndSplitsNothingAndLeavesNoStep) {
     for (double at : {10.0, 31.0}) {
         s.playhead_time = at;
         send(s, T::SplitAtPlayhead{});
-        EXPECT_EQ(s.timeline.clips.size(), 3u) << at;
+        EXPECT_EQ(s.document.timeline.clips.size(), 3u) << at;
         EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 0u) << at;
         EXPECT_FALSE(s.editor.status_notice && s.editor.status_notice->text == "Clip split") << at;
     }
@@ -83,19 +83,19 @@ TEST_F(ClipEdits, AWholeClipDragIsOneMoveClipStep) {
     for (int i = 0; i < 5; ++i) send(s, T::ClipDropped{false, 0, a, 30.0 + i});
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Move Clip");
-    EXPECT_EQ(s.timeline.clips.back().filename, "a.mp4");
-    EXPECT_DOUBLE_EQ(s.timeline.clips.back().timeline_start, 34);
+    EXPECT_EQ(s.document.timeline.clips.back().filename, "a.mp4");
+    EXPECT_DOUBLE_EQ(s.document.timeline.clips.back().timeline_start, 34);
     update_dispatch(s, Message::Undo{});
-    EXPECT_EQ(s.timeline.clips.front().filename, "a.mp4");
-    EXPECT_DOUBLE_EQ(s.timeline.clips.back().end(), 30);
+    EXPECT_EQ(s.document.timeline.clips.front().filename, "a.mp4");
+    EXPECT_DOUBLE_EQ(s.document.timeline.clips.back().end(), 30);
 }
 
 TEST_F(ClipEdits, ReorderKeepsThePreviewFrameWhereItWas) {
     // The active clip is the first; its player stands 4 s in.
-    ASSERT_EQ(s.active_clip, id(0));
+    ASSERT_EQ(s.document.active_clip, id(0));
     (void)s.playback.player->seek(4);
     send(s, T::ReorderClip{id(0), 2});
-    EXPECT_DOUBLE_EQ(s.timeline.clips.back().timeline_start, 20);
+    EXPECT_DOUBLE_EQ(s.document.timeline.clips.back().timeline_start, 20);
     EXPECT_DOUBLE_EQ(s.playhead_time, 24);
 }
 
@@ -114,18 +114,18 @@ TEST_F(ClipEdits, RemovingAsksFirstThenIsOneUndoStep) {
 
     send(s, T::CancelRemoveClip{});
     EXPECT_FALSE(s.editor.pending_clip_removal);
-    EXPECT_EQ(s.timeline.clips.size(), 3u);
+    EXPECT_EQ(s.document.timeline.clips.size(), 3u);
 
     s.lifecycle.undo_manager.clear();
-    const auto active = s.active_clip;
+    const auto active = s.document.active_clip;
     s.playhead_time = 3;
     send(s, T::AskRemoveClip{b});
     send(s, T::RemoveClip{b});
     EXPECT_FALSE(s.editor.pending_clip_removal);
-    EXPECT_EQ(s.timeline.clips.size(), 2u);
+    EXPECT_EQ(s.document.timeline.clips.size(), 2u);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_depth(), 1u);
     // Another clip than the active one: the preview stays.
-    EXPECT_EQ(s.active_clip, active);
+    EXPECT_EQ(s.document.active_clip, active);
     EXPECT_DOUBLE_EQ(s.playhead_time, 3);
     update_dispatch(s, Message::Undo{});
     EXPECT_EQ(clip_order(s).at(1), b);
@@ -135,8 +135,8 @@ TEST_F(ClipEdits, RemovingTheActiveClipOpensTheFirstRemaining) {
     const int opened = opener->opened;
     s.playhead_time = 4;
     send(s, T::RemoveClip{id(0)});
-    ASSERT_EQ(s.timeline.clips.size(), 2u);
-    EXPECT_EQ(s.active_clip, id(0));
+    ASSERT_EQ(s.document.timeline.clips.size(), 2u);
+    EXPECT_EQ(s.document.active_clip, id(0));
     EXPECT_DOUBLE_EQ(s.playhead_time, 0);
     // The first remaining clip, and the one after it ahead of time.
     EXPECT_EQ(opener->opened, opened + 2);
@@ -147,8 +147,8 @@ TEST_F(ClipEdits, RemovingTheActiveClipOpensTheFirstRemaining) {
 TEST_F(ClipEdits, RemovingEveryClipKeepsATimelineAsLongAsTheTelemetry) {
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("remove.gpx", 90));
     for (int i = 0; i < 3; ++i) send(s, T::RemoveClip{id(0)});
-    EXPECT_TRUE(s.timeline.clips.empty());
-    EXPECT_FALSE(s.active_clip);
+    EXPECT_TRUE(s.document.timeline.clips.empty());
+    EXPECT_FALSE(s.document.active_clip);
     EXPECT_FALSE(s.playback.player);
     EXPECT_EQ(s.playback.state, PlaybackState::Stopped);
     EXPECT_NEAR(s.duration_seconds, 89, 1e-9);
@@ -157,17 +157,17 @@ TEST_F(ClipEdits, RemovingEveryClipKeepsATimelineAsLongAsTheTelemetry) {
 
 TEST_F(ClipEdits, FlipAllSetsEveryClipThenClearsThem) {
     send(s, T::FlipHorizontal{id(1)});
-    EXPECT_TRUE(s.timeline.clips[1].flip_horizontal);
+    EXPECT_TRUE(s.document.timeline.clips[1].flip_horizontal);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Flip Horizontal");
     send(s, T::FlipAllHorizontal{});
-    for (const auto& c : s.timeline.clips) EXPECT_TRUE(c.flip_horizontal);
+    for (const auto& c : s.document.timeline.clips) EXPECT_TRUE(c.flip_horizontal);
     send(s, T::FlipAllHorizontal{});
-    for (const auto& c : s.timeline.clips) EXPECT_FALSE(c.flip_horizontal);
+    for (const auto& c : s.document.timeline.clips) EXPECT_FALSE(c.flip_horizontal);
     EXPECT_EQ(s.lifecycle.undo_manager.undo_label(), "Flip All Horizontal");
     send(s, T::FlipAllVertical{});
-    for (const auto& c : s.timeline.clips) EXPECT_TRUE(c.flip_vertical);
+    for (const auto& c : s.document.timeline.clips) EXPECT_TRUE(c.flip_vertical);
     update_dispatch(s, Message::Undo{});
-    for (const auto& c : s.timeline.clips) EXPECT_FALSE(c.flip_vertical);
+    for (const auto& c : s.document.timeline.clips) EXPECT_FALSE(c.flip_vertical);
 }
 
 TEST_F(ClipEdits, ReplacingKeepsTheStartInsideTheNewFileAndNeverRunsPastItsEnd) {
@@ -183,29 +183,29 @@ TEST_F(ClipEdits, ReplacingKeepsTheStartInsideTheNewFileAndNeverRunsPastItsEnd) 
         {8.0, 6, std::nullopt, 6},  // the old start lies past the new file's end
     };
     for (const auto& c : cases) {
-        s.timeline.clips[1].source_in = c.source_in;
-        s.timeline.clips[1].flip_vertical = true;
+        s.document.timeline.clips[1].source_in = c.source_in;
+        s.document.timeline.clips[1].flip_vertical = true;
         opener->duration = c.new_length;
         handlers::timeline::clips::apply_replacement_clip(s, make_clip("new.mp4", 1), id(1));
-        const auto& clip = s.timeline.clips[1];
+        const auto& clip = s.document.timeline.clips[1];
         EXPECT_EQ(clip.filename, "new.mp4");
         EXPECT_EQ(clip.source_in, c.kept_in);
         EXPECT_DOUBLE_EQ(clip.duration, c.duration);
         EXPECT_TRUE(clip.flip_vertical);  // the clip's settings stay with the new file
-        EXPECT_DOUBLE_EQ(s.timeline.clips[2].timeline_start, 10 + c.duration);
+        EXPECT_DOUBLE_EQ(s.document.timeline.clips[2].timeline_start, 10 + c.duration);
     }
 }
 
 TEST_F(ClipEdits, AReplacementThatCannotBeOpenedKeepsTheClipAndSaysSo) {
-    const auto before = s.timeline;
+    const auto before = s.document.timeline;
     handlers::timeline::clips::apply_replacement_clip(s, Path("/nowhere/broken.mp4"), id(0));
-    EXPECT_EQ(s.timeline, before);
+    EXPECT_EQ(s.document.timeline, before);
     ASSERT_TRUE(s.editor.status_notice);
     EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
     // A cancelled dialog changes nothing and says nothing.
     s.editor.status_notice.reset();
     handlers::timeline::clips::apply_replacement_clip(s, std::nullopt, id(0));
-    EXPECT_EQ(s.timeline, before);
+    EXPECT_EQ(s.document.timeline, before);
     EXPECT_FALSE(s.editor.status_notice);
 }
 

@@ -31,7 +31,7 @@ class DerivedProfiles : public ::testing::Test {
 public:
     AppState s = editor_state();
     void SetUp() override {
-        s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(), {}));
+        s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(steady_ride(), {}));
         auto& c = s.overlay_canvas;
         c.ftp = 250;
         c.cp = 250;

@@ -67,13 +67,13 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
         opened.shell.show_legal_dialog = false;
         (void)update_dispatch(opened, Message::Project{ProjectMessage::ProjectFileSelected{file}});
         ASSERT_EQ(opened.screen, Screen::Editor);
-        ASSERT_EQ(opened.timeline.clips.size(), 1u);
-        ASSERT_EQ(opened.kelvo_overlays.items.size(), 1u);
-        EXPECT_EQ(opened.kelvo_overlays.items[0].id, "good");
-        EXPECT_EQ(opened.kelvo_overlays.set_aside.size(), 1u);
-        ASSERT_EQ(opened.kelvo_timeline_clips.items.size(), 1u);
-        EXPECT_EQ(opened.kelvo_timeline_clips.items[0].clip.id, "c1");
-        EXPECT_EQ(opened.kelvo_timeline_clips.set_aside.size(), 1u);
+        ASSERT_EQ(opened.document.timeline.clips.size(), 1u);
+        ASSERT_EQ(opened.document.kelvo_overlays.items.size(), 1u);
+        EXPECT_EQ(opened.document.kelvo_overlays.items[0].id, "good");
+        EXPECT_EQ(opened.document.kelvo_overlays.set_aside.size(), 1u);
+        ASSERT_EQ(opened.document.kelvo_timeline_clips.items.size(), 1u);
+        EXPECT_EQ(opened.document.kelvo_timeline_clips.items[0].clip.id, "c1");
+        EXPECT_EQ(opened.document.kelvo_timeline_clips.set_aside.size(), 1u);
 
         // Saved again: both entries go back as they were read, and the file opens again.
         const fs::path again = test_home() / "Kelvo Faults Again.cvproj";
@@ -85,9 +85,9 @@ TEST(KelvoListFaults, AnEntryThatDoesNotParseIsKeptAsideAndTheRestOpens) {
         reopened.shell.show_legal_dialog = false;
         (void)update_dispatch(reopened, Message::Project{ProjectMessage::ProjectFileSelected{again}});
         ASSERT_EQ(reopened.screen, Screen::Editor);
-        EXPECT_EQ(reopened.kelvo_overlays.items.size(), 1u);
-        EXPECT_EQ(reopened.kelvo_overlays.set_aside.size(), 1u);
-        EXPECT_EQ(reopened.kelvo_timeline_clips.set_aside.size(), 1u);
+        EXPECT_EQ(reopened.document.kelvo_overlays.items.size(), 1u);
+        EXPECT_EQ(reopened.document.kelvo_overlays.set_aside.size(), 1u);
+        EXPECT_EQ(reopened.document.kelvo_timeline_clips.set_aside.size(), 1u);
     }
 }
 

@@ -56,7 +56,7 @@ std::string panels(const AppState& s) {
         s.editor.expanded_overlay_entry.has_value(), s.editor.collapsed_categories.size(),
         s.editor.inspector_open_sections.video_clip.size() + s.editor.inspector_open_sections.telemetry_clip.size(), s.editor.sidebar_option_flag,
         opt(s.editor.selected_animation_track), s.editor.collapsed_animation_tracks.size(), s.editor.expanded_track_ids.size(), s.editor.athletes_expanded,
-        s.editor.athlete_rename.has_value(), s.editor.athlete_name_edit, s.editor.segment_view, static_cast<int>(s.segment_filter), opt(s.kelvo.preset_save),
+        s.editor.athlete_rename.has_value(), s.editor.athlete_name_edit, s.editor.segment_view, static_cast<int>(s.document.segment_filter), opt(s.kelvo.preset_save),
         s.kelvo.preset_name_input, s.kelvo.preset_description_input, s.kelvo.parameter_drafts.size(), s.kelvo.preset_library.size());
 }
 
@@ -110,7 +110,7 @@ std::string observable(const AppState& s) {
         s.editor.pending_clip_removal ? fmt::format("{}", s.editor.pending_clip_removal->clip) : "-", tc.pixels_per_second, tc.scroll_offset, tc.fit_request_,
         s.playhead_time, s.playback.is_scrubbing, tc.selection.clips.size(), tc.overlay_bars.size(), tc.segments.size(),
         tc.segments_collapsed, tc.animation_tracks.size(), s.sync_view.modal_open, s.editor.status_notice ? s.editor.status_notice->text : "-",
-        opt(s.track_manager.primary_track_id), s.editor.settings_modal_open, s.editor.keyboard_shortcuts_visible, s.editor.show_about_dialog,
+        opt(s.document.track_manager.primary_track_id), s.editor.settings_modal_open, s.editor.keyboard_shortcuts_visible, s.editor.show_about_dialog,
         s.editor.animation_library.open, s.editor.presets.save_dialog_open, s.lifecycle.show_unsaved_dialog, s.editor.left_sidebar_collapsed,
         s.editor.right_sidebar_collapsed, s.editor.left_panel, s.editor.add_overlay_drawer_open, s.editor.preset_library_open, s.editor.layout_editing,
         s.editor.animation_editing, static_cast<int>(s.screen));

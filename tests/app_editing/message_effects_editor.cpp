@@ -35,7 +35,7 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
     clip.duration = 2;
     clip.size = 0.2f;
     track.clips.push_back(clip);
-    s.animation_tracks.tracks.push_back(track);
+    s.document.animation_tracks.tracks.push_back(track);
     handlers::animation_tracks::rebuild_animation_rows(s);
 
     strava_types::StravaSegment segment;
@@ -43,14 +43,14 @@ Editor::Editor() : opener(std::make_shared<ScriptedOpener>()), s(editor_state(op
     segment.name = "Climb";
     segment.end_index = 20;
     segment.end_time_seconds = 20;
-    s.segments.push_back(segment);
+    s.document.segments.push_back(segment);
     segment_tracking::sync_segments_to_timeline(s);
 
     s.editor.timeline_canvas.viewport = ui::timeline::Viewport{0, 600, 1400, 200};
     s.editor.timeline_canvas.pixels_per_second = 200;  // zoomed in: there is room to scroll
     s.lifecycle.has_unsaved_changes = false;
-    ids = Ids{s.timeline.clips[0].id, s.timeline.clips[1].id, 70, 7, s.track_manager.entries.at(0).id,
-              s.overlay_canvas.layout.elements[0].id, s.overlay_canvas.layout.elements[2].id, std::nullopt, s.timeline.clips[0].path};
+    ids = Ids{s.document.timeline.clips[0].id, s.document.timeline.clips[1].id, 70, 7, s.document.track_manager.entries.at(0).id,
+              s.overlay_canvas.layout.elements[0].id, s.overlay_canvas.layout.elements[2].id, std::nullopt, s.document.timeline.clips[0].path};
 }
 
 Path test_file(const std::string& name) { return test_home() / name; }

@@ -31,10 +31,10 @@ std::vector<Message> messages(const Ids& ids) {
 
 // A second ride beside the fixture's, for the arms that choose between tracks.
 void add_second_track(Editor& e) {
-    auto second = e.s.track_manager.entries.at(0);
+    auto second = e.s.document.track_manager.entries.at(0);
     second.id = TelemetryTrackId::new_v4();
     second.name = "Second ride";
-    e.s.track_manager.entries.push_back(second);
+    e.s.document.track_manager.entries.push_back(second);
     e.ids.other_track = second.id;
 }
 
@@ -59,7 +59,7 @@ void prepare(Editor& e, std::string_view name) {
         o.id = "k1";
         o.name = "My Overlay";
         o.definition = kelvo_test::document_value();
-        s.kelvo_overlays.items.push_back(std::move(o));
+        s.document.kelvo_overlays.items.push_back(std::move(o));
     }
     if (name == "Kelvo(ResetParameter)")
         (void)update_dispatch(s, family_message<Message::Kelvo>(KelvoMessage::SetParameter{"k1", "gain", KelvoParameterValue::number(5.0)}));

@@ -306,7 +306,7 @@ protected:
         const std::size_t n = 1 + pick(3);
         for (std::size_t i = 0; i < n; ++i) chosen.push_back(media().clips[pick(media().clips.size())]);
         zenity.answer_videos(chosen);
-        const std::size_t before = state().timeline.clips.size();
+        const std::size_t before = state().document.timeline.clips.size();
         const char* button = state().screen == Screen::Welcome ? "Open Video" : before == 0 ? "+ Load Video" : "+ Add Clip";
         if (state().screen == Screen::Editor) {
             // A hidden sidebar comes back the way a user brings it back.
@@ -314,29 +314,29 @@ protected:
             d().click("rail_Files");
         }
         if (!d().click(button)) return fmt::format("import {} clip(s): no \"{}\" button", n, button);
-        run_until(d(), [&](const AppState& s) { return s.timeline.clips.size() >= before + n; }, 3s);
-        return fmt::format("import {} clip(s) with \"{}\" ({} -> {} clips)", n, button, before, state().timeline.clips.size());
+        run_until(d(), [&](const AppState& s) { return s.document.timeline.clips.size() >= before + n; }, 3s);
+        return fmt::format("import {} clip(s) with \"{}\" ({} -> {} clips)", n, button, before, state().document.timeline.clips.size());
     }
 
     std::string import_ride() {
         const std::size_t i = pick(media().rides.size());
         zenity.answer_telemetry(media().rides[i]);
-        const auto before = state().track_manager.entries;
+        const auto before = state().document.track_manager.entries;
         const bool welcome = state().screen == Screen::Welcome;
         if (welcome ? !d().click("Import Telemetry") : !click_menu(d(), "File", "Import Telemetry..."))
             return "import ride: no way to it";
         const std::size_t asked = zenity.calls().size();
         const bool done = run_until(d(), [&](const AppState& s) {
-            return !s.track_manager.entries.empty() &&
-                   (before.empty() || s.track_manager.entries.front().id != before.front().id ||
-                    s.track_manager.entries.size() != before.size());
+            return !s.document.track_manager.entries.empty() &&
+                   (before.empty() || s.document.track_manager.entries.front().id != before.front().id ||
+                    s.document.track_manager.entries.size() != before.size());
         }, 3s);
         return fmt::format("import ride {} ({}){}", i, welcome ? "welcome card" : "File menu",
                            done ? "" : zenity.calls().size() == asked ? " (no dialog)" : " (not imported)");
     }
 
     std::string click_clip(bool right) {
-        const auto& clips = state().timeline.clips;
+        const auto& clips = state().document.timeline.clips;
         if (clips.empty()) return "click clip: none";
         const std::size_t i = pick(clips.size());
         const double t = clips[i].timeline_start + clips[i].duration * uniform(0.2, 0.8);
@@ -361,7 +361,7 @@ protected:
     }
 
     std::string drag_clip() {
-        const auto& clips = state().timeline.clips;
+        const auto& clips = state().document.timeline.clips;
         if (clips.empty()) return "drag clip: none";
         const std::size_t i = pick(clips.size());
         const double t = clips[i].timeline_start + clips[i].duration * 0.5;
@@ -384,7 +384,7 @@ protected:
     }
 
     std::string ruler_click() {
-        const double end = state().timeline.clips.empty() ? 10.0 : state().timeline.clips.back().end();
+        const double end = state().document.timeline.clips.empty() ? 10.0 : state().document.timeline.clips.back().end();
         const double t = uniform(0, end);
         auto p = on_timeline(canvas().x_of(t), 10);
         if (!p) return "ruler: off screen";
@@ -621,7 +621,7 @@ protected:
         if (state().screen == Screen::Welcome) return chance(60) ? import_clips() : import_ride();
         const int r = static_cast<int>(pick(100));
         // A long clip list scrolls its button away: past a dozen clips the user removes one instead.
-        if (r < 6) return state().timeline.clips.size() < 12 ? import_clips() : click_clip(true);
+        if (r < 6) return state().document.timeline.clips.size() < 12 ? import_clips() : click_clip(true);
         if (r < 10) return import_ride();
         if (r < 20) return click_clip(false);
         if (r < 25) return click_clip(true);

@@ -36,9 +36,9 @@ TEST_F(ReopenedLanes, ATimedOverlayKeepsItsLaneAndKind) {
     zenity.answer_telemetry(make_gpx("lanes.gpx", 120));
     JourneyDriver d(menu_application(opener, [](AppState&) {}));
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
 
     // The speed gauge selected in the Overlays tab and made timed in the inspector.
     const auto* gauge = first_of(d.state(), OverlayType::SpeedGauge);

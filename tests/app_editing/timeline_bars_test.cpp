@@ -38,7 +38,7 @@ public:
             c.duration = 1;
             track.clips.push_back(c);
         }
-        s.animation_tracks.tracks.push_back(track);
+        s.document.animation_tracks.tracks.push_back(track);
         handlers::animation_tracks::rebuild_animation_rows(s);
     }
     const compositor::layout::OverlayElement& element(std::size_t i) const { return s.overlay_canvas.layout.elements.at(i); }
@@ -95,7 +95,7 @@ TEST_F(Bars, MovingAnAnimationClipPastAnotherReordersItsTrackInOneStep) {
     for (int i = 1; i <= 10; ++i) send(s, T::AnimationClipDragged{51, 1.0 + i, false});
     send(s, T::MoveAnimationClip{51, 11.0});
     EXPECT_EQ(depth(), before + 1);
-    const auto& clips = s.animation_tracks.tracks[0].clips;
+    const auto& clips = s.document.animation_tracks.tracks[0].clips;
     ASSERT_EQ(clips.size(), 2u);
     EXPECT_EQ(clips[0].id, 52u);
     EXPECT_EQ(clips[1].id, 51u);

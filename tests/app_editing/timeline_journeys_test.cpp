@@ -46,7 +46,7 @@ protected:
         zenity.answer_videos({a, b});
         d = std::make_unique<JourneyDriver>(editor_application(opener));
         ASSERT_TRUE(d->click("Open Video"));
-        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.timeline.clips.size() == 2; }));
+        ASSERT_TRUE(run_until(*d, [](const AppState& s) { return s.document.timeline.clips.size() == 2; }));
         d->advance(std::chrono::milliseconds(50));
     }
 
@@ -93,13 +93,13 @@ TEST_F(TimelineJourney, ClickingAClipOpensTheVideoClipInspectorWithItsFileName) 
     d->click(*row);
     ASSERT_TRUE(state().editor.selected_clip) << row->x << "," << row->y;
     ASSERT_TRUE(state().editor.selected_clip);
-    EXPECT_EQ(state().editor.selected_clip->id, state().timeline.clips[0].id);
+    EXPECT_EQ(state().editor.selected_clip->id, state().document.timeline.clips[0].id);
     EXPECT_TRUE(shown("Video Clip"));
     EXPECT_FALSE(shown("No Selection"));
 
-    d->click(on_video_row(state().timeline.clips[1].timeline_start + 1));
+    d->click(on_video_row(state().document.timeline.clips[1].timeline_start + 1));
     ASSERT_TRUE(state().editor.selected_clip);
-    EXPECT_EQ(state().editor.selected_clip->id, state().timeline.clips[1].id);
+    EXPECT_EQ(state().editor.selected_clip->id, state().document.timeline.clips[1].id);
     EXPECT_TRUE(shown("Video Clip"));
     EXPECT_TRUE(shown("journey_b.mp4"));
     EXPECT_FALSE(shown("No Selection"));
@@ -107,8 +107,8 @@ TEST_F(TimelineJourney, ClickingAClipOpensTheVideoClipInspectorWithItsFileName) 
 }
 
 TEST_F(TimelineJourney, RightClickMenuDeletesAClipAndUndoBringsItBack) {
-    const ClipId second = state().timeline.clips[1].id;
-    d->click(on_video_row(state().timeline.clips[1].timeline_start + 1), ui::MouseButton::Right);
+    const ClipId second = state().document.timeline.clips[1].id;
+    d->click(on_video_row(state().document.timeline.clips[1].timeline_start + 1), ui::MouseButton::Right);
     ASSERT_TRUE(state().editor.timeline_context_menu);
     for (const char* entry : {"Auto Sync This Clip", "Sync to Map", "Delete Clip"}) EXPECT_TRUE(shown(entry)) << entry;
 
@@ -116,11 +116,11 @@ TEST_F(TimelineJourney, RightClickMenuDeletesAClipAndUndoBringsItBack) {
     EXPECT_FALSE(state().editor.timeline_context_menu);
     ASSERT_TRUE(state().editor.pending_clip_removal);
     ASSERT_TRUE(d->click("Remove"));
-    ASSERT_EQ(state().timeline.clips.size(), 1u);
+    ASSERT_EQ(state().document.timeline.clips.size(), 1u);
     EXPECT_FALSE(state().find_clip(second));
 
     press(*d, 'z', true);
-    ASSERT_EQ(state().timeline.clips.size(), 2u);
+    ASSERT_EQ(state().document.timeline.clips.size(), 2u);
     EXPECT_TRUE(state().find_clip(second));
 }
 
@@ -132,18 +132,18 @@ TEST_F(TimelineJourney, APressOutsideTheMenuClosesItAndChoosesNothing) {
     EXPECT_FALSE(state().editor.timeline_context_menu);
     EXPECT_FALSE(shown("Delete Clip"));
     EXPECT_EQ(state().lifecycle.undo_manager.undo_depth(), depth);
-    EXPECT_EQ(state().timeline.clips.size(), 2u);
+    EXPECT_EQ(state().document.timeline.clips.size(), 2u);
 }
 
 TEST_F(TimelineJourney, DraggingAClipIsOneUndoStepThatKeepsTheEditBeforeIt) {
     // An edit before the drag: the first clip flipped from its inspector.
     d->click(on_video_row(0.5));
     ASSERT_TRUE(d->click("Flip Horizontal"));
-    ASSERT_TRUE(state().timeline.clips[0].flip_horizontal);
+    ASSERT_TRUE(state().document.timeline.clips[0].flip_horizontal);
     const auto depth = state().lifecycle.undo_manager.undo_depth();
 
-    const ClipId second = state().timeline.clips[1].id;
-    const double start = state().timeline.clips[1].timeline_start;
+    const ClipId second = state().document.timeline.clips[1].id;
+    const double start = state().document.timeline.clips[1].timeline_start;
     drag(on_video_row(start + 1), on_video_row(start + 4), 12);
     const auto* moved = state().find_clip(second);
     ASSERT_TRUE(moved);
@@ -152,7 +152,7 @@ TEST_F(TimelineJourney, DraggingAClipIsOneUndoStepThatKeepsTheEditBeforeIt) {
 
     press(*d, 'z', true);
     EXPECT_DOUBLE_EQ(state().find_clip(second)->timeline_start, start);
-    EXPECT_TRUE(state().timeline.clips[0].flip_horizontal);  // the edit before the drag stays
+    EXPECT_TRUE(state().document.timeline.clips[0].flip_horizontal);  // the edit before the drag stays
 }
 
 TEST_F(TimelineJourney, DraggingAnOverlayBarsEndChangesItsTimingAndTheSavedProject) {
@@ -200,13 +200,13 @@ TEST_F(TimelineJourney, GesturesThatEndWhereTheyStartedLeaveNoStep) {
     ASSERT_TRUE(body_y);
     d->click(at(x_mid, *body_y));
     d->click(at(x_end, *edge_y));
-    const double start = state().timeline.clips[1].timeline_start;
+    const double start = state().document.timeline.clips[1].timeline_start;
     d->move(on_video_row(start + 1));
     d->input(ui::PointerPressed{on_video_row(start + 1), ui::MouseButton::Left});
     for (double t : {2.0, 3.0, 2.0, 1.0}) d->move(on_video_row(start + t));
     d->input(ui::PointerReleased{on_video_row(start + 1), ui::MouseButton::Left});
 
-    EXPECT_DOUBLE_EQ(state().timeline.clips[1].timeline_start, start);
+    EXPECT_DOUBLE_EQ(state().document.timeline.clips[1].timeline_start, start);
     const auto& e = state().overlay_canvas.layout.elements[0];
     ASSERT_TRUE(e.visibility_window);
     EXPECT_DOUBLE_EQ(e.visibility_window->start, 2.0);

@@ -34,9 +34,9 @@ protected:
         zenity.answer_video(clip);
         zenity.answer_telemetry(ride);
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
         ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));
+        ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));
     }
 };
 
@@ -58,9 +58,9 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
     JourneyDriver d(application());
     zenity.answer_video(clip);
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.timeline.clips.empty(); }));
-    ASSERT_EQ(d.state().timeline.clips.size(), 1u);
-    EXPECT_EQ(d.state().active_clip, d.state().timeline.clips[0].id);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.timeline.clips.empty(); }));
+    ASSERT_EQ(d.state().document.timeline.clips.size(), 1u);
+    EXPECT_EQ(d.state().document.active_clip, d.state().document.timeline.clips[0].id);
     EXPECT_EQ(d.state().screen, Screen::Editor);
     // The timeline shows the whole clip at once, before any pointer event reaches it.
     const auto& tc = d.state().editor.timeline_canvas;
@@ -69,9 +69,9 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
 
     zenity.answer_telemetry(make_gpx("flow.gpx", 90));
     ASSERT_TRUE(click_menu(d, "File", "Import Telemetry..."));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.track_manager.entries.empty(); }));  // parsed off the UI thread
-    ASSERT_EQ(d.state().track_manager.entries.size(), 1u);
-    EXPECT_TRUE(d.state().track_manager.primary_track_id);
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return !s.document.track_manager.entries.empty(); }));  // parsed off the UI thread
+    ASSERT_EQ(d.state().document.track_manager.entries.size(), 1u);
+    EXPECT_TRUE(d.state().document.track_manager.primary_track_id);
 
     // Move one overlay so the saved layout differs from the default.
     ASSERT_TRUE(start_layout_editing(d));
@@ -92,18 +92,18 @@ TEST_F(EditorFlow, OpenImportSaveNewAndReopenFromTheRecentList) {
 
     ASSERT_TRUE(click_menu(d, "File", "New Project"));
     EXPECT_EQ(d.state().screen, Screen::Welcome);
-    EXPECT_TRUE(d.state().timeline.clips.empty());
-    EXPECT_TRUE(d.state().track_manager.entries.empty());
+    EXPECT_TRUE(d.state().document.timeline.clips.empty());
+    EXPECT_TRUE(d.state().document.track_manager.entries.empty());
     ASSERT_FALSE(d.state().preferences.recent_projects.empty());
     EXPECT_EQ(d.state().preferences.recent_projects.front().path, file);
 
     ASSERT_TRUE(d.click("Flow Ride"));  // the welcome screen's recent list
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
     const AppState& s = d.state();
-    ASSERT_EQ(s.timeline.clips.size(), 1u);
-    EXPECT_EQ(s.timeline.clips[0].path, clip);
-    EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 1u);
+    EXPECT_EQ(s.document.timeline.clips[0].path, clip);
+    EXPECT_EQ(s.document.active_clip, s.document.timeline.clips[0].id);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     const auto* moved = element_by_id(s, *id);
     ASSERT_TRUE(moved);
     EXPECT_FLOAT_EQ(moved->position.x, moved_to.x);
@@ -230,9 +230,9 @@ TEST_F(EditorFlow, PlayScrubEditSaveCloseAndReopenFromTheRecentList) {
     ASSERT_TRUE(d.click("Loop Ride"));
     ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor; }, 5s));
     const AppState& s = d.state();
-    ASSERT_EQ(s.timeline.clips.size(), 1u);
-    EXPECT_EQ(s.timeline.clips[0].path, clip);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 1u);
+    EXPECT_EQ(s.document.timeline.clips[0].path, clip);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     ASSERT_TRUE(element_by_id(s, id));
     EXPECT_EQ(element_by_id(s, id)->position, kept);
     EXPECT_FALSE(s.lifecycle.has_unsaved_changes);

@@ -19,7 +19,7 @@ using telemetry::SportType;
 void open_clip(JourneyDriver& d, FakeZenity& zenity, const fs::path& clip) {
     zenity.answer_video(clip);
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
 }
 
 // File > Save As... answered with `file`, written on a worker.
@@ -75,11 +75,11 @@ TEST(HeaderSport, PickedSportFiltersTheCanvasAndIsSaved) {
     FakeZenity zenity;
     JourneyDriver d(program_editor());
     open_clip(d, zenity, clip);
-    EXPECT_FALSE(d.state().project_sport_type);
+    EXPECT_FALSE(d.state().document.project_sport_type);
     EXPECT_EQ(d.find("header.sport")->value, "Cycling");  // no sport yet reads as Cycling
 
     ASSERT_TRUE(choose(d, "header.sport", "Motorsport"));
-    EXPECT_EQ(d.state().project_sport_type, SportType::Motorsport);
+    EXPECT_EQ(d.state().document.project_sport_type, SportType::Motorsport);
     EXPECT_EQ(d.state().overlay_canvas.activity_sport, static_cast<std::uint8_t>(SportType::Motorsport));
     EXPECT_TRUE(d.state().lifecycle.has_unsaved_changes);
     EXPECT_EQ(d.find("header.sport")->value, "Motorsport");
@@ -110,7 +110,7 @@ TEST(HeaderSport, ListOffersFiveSportsAndShowsOneItDoesNotOffer) {
     };
     for (const auto& c : cases) {
         AppState s = editor_state();
-        s.project_sport_type = c.project;
+        s.document.project_sport_type = c.project;
         ui::testing::ViewHarness h(views::editor_header(s));
         const ui::Node* list = h.find("header.sport");
         ASSERT_TRUE(list);

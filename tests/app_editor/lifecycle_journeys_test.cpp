@@ -71,7 +71,7 @@ TEST_F(LifecycleJourney, ReopenedFromTheRecentListPlaysFromItsSavedPlayhead) {
     {
         JourneyDriver d(editor(opener), {1400, 900});
         ASSERT_TRUE(d.click("Open Video"));
-        ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
+        ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
         EXPECT_EQ(shown(d, "header.duration"), "0:30");
         EXPECT_TRUE(subscriptions::key_context(d.state()).editor_open);  // Ctrl+S acts here
 
@@ -130,7 +130,7 @@ TEST_F(LifecycleJourney, CtrlSSavesOnAWorkerAndTheFileLoadsBackEqual) {
     DialogAnswers answers(clip, file);
     JourneyDriver d(editor(opener), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
     ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
 
     d.key('s', ui::Modifiers{.ctrl = true});
@@ -166,7 +166,7 @@ TEST_F(LifecycleJourney, ASaveIntoAMissingFolderShowsTheWriteError) {
 
     JourneyDriver d(editor(opener), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
     d.key('s', ui::Modifiers{.ctrl = true});
     ASSERT_TRUE(run_until(d, [&](const AppState&) { return d.state().editor.status_notice && d.state().editor.status_notice->text == expected; }))
         << (d.state().editor.status_notice ? d.state().editor.status_notice->text : std::string("no notice"));
@@ -193,7 +193,7 @@ TEST(CrashRecoveryChild, EditsUntilKilled) {
     crash::write_crash_lock();  // as the program does at start; only a clean close removes it
     JourneyDriver d(editor(opener, crashed), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [&](const AppState&) { return !d.state().document.timeline.clips.empty(); }));
     ASSERT_TRUE(d.state().lifecycle.has_unsaved_changes);
     d.advance(31s, 500ms);  // the autosave timer
     while (!d.state().lifecycle.last_autosave && d.settle()) {}  // written on a worker
@@ -252,8 +252,8 @@ TEST(CrashRecovery, KilledEditorOffersItsWorkAtTheNextStart) {
         ASSERT_TRUE(d.click("Recover Unsaved Work"));
         const AppState& s = d.state();
         EXPECT_EQ(s.screen, Screen::Editor);
-        ASSERT_EQ(s.timeline.clips.size(), 1u);
-        EXPECT_EQ(s.timeline.clips[0].path, clip);
+        ASSERT_EQ(s.document.timeline.clips.size(), 1u);
+        EXPECT_EQ(s.document.timeline.clips[0].path, clip);
         EXPECT_DOUBLE_EQ(s.duration_seconds, 30.0);
         EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
         EXPECT_FALSE(s.lifecycle.project_path);

@@ -55,8 +55,8 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
 
     project::load::new_project(s);
     EXPECT_EQ(s.screen, Screen::Welcome);
-    EXPECT_TRUE(s.timeline.clips.empty());
-    EXPECT_TRUE(s.track_manager.entries.empty());
+    EXPECT_TRUE(s.document.timeline.clips.empty());
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
     EXPECT_EQ(window_title(s), "Untitled \u2014 Corvanta");
     ASSERT_FALSE(s.preferences.recent_projects.empty());
     EXPECT_EQ(s.preferences.recent_projects.front().path, file);
@@ -64,10 +64,10 @@ TEST(ProjectLifecycle, SaveNewAndReopenFromTheRecentList) {
 
     project::load::open_recent_project(s, file);
     EXPECT_EQ(s.screen, Screen::Editor);
-    ASSERT_EQ(s.timeline.clips.size(), 1u);
+    ASSERT_EQ(s.document.timeline.clips.size(), 1u);
     EXPECT_TRUE(s.playback.player);
-    EXPECT_EQ(s.active_clip, s.timeline.clips[0].id);
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    EXPECT_EQ(s.document.active_clip, s.document.timeline.clips[0].id);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     const auto* moved = [&]() -> const compositor::layout::OverlayElement* {
         for (const auto& e : s.overlay_canvas.layout.elements)
             if (e.id == id) return &e;
@@ -85,7 +85,7 @@ TEST(ProjectLifecycle, DamagedProjectLeavesTheCurrentOneAlone) {
     project::load::load_project_from_path(p.s, bad);
     ASSERT_TRUE(p.s.editor.status_notice);
     EXPECT_EQ(p.s.editor.status_notice->text.rfind("Failed to open project: ", 0), 0u);
-    EXPECT_EQ(p.s.timeline.clips.size(), 1u);
+    EXPECT_EQ(p.s.document.timeline.clips.size(), 1u);
     EXPECT_TRUE(p.s.lifecycle.has_unsaved_changes);
 }
 
@@ -118,7 +118,7 @@ TEST(SaveWorker, TheUpdateWritesNothingAndASecondSaveWaits) {
     EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     ASSERT_TRUE(project_io::save_queue().running);
 
-    s.project_sport_type = telemetry::SportType::Walking;  // an edit after the first snapshot
+    s.document.project_sport_type = telemetry::SportType::Walking;  // an edit after the first snapshot
     s.lifecycle.has_unsaved_changes = true;
     Task second = update_dispatch(s, Message::Project{ProjectMessage::SaveProject{}});
     EXPECT_EQ(project_io::save_queue().waiting.size(), 1u);
@@ -224,7 +224,7 @@ TEST(Autosave, RecoveredWorkKeepsItsFileUntilSaved) {
     AppState s = editor_state();
     s.lifecycle.pending_autosave_recovery = AutosaveRecovery{file, "Last saved: now"};
     project::recover_autosave(s);
-    EXPECT_EQ(s.timeline.clips.size(), 1u);
+    EXPECT_EQ(s.document.timeline.clips.size(), 1u);
     EXPECT_TRUE(s.lifecycle.has_unsaved_changes);
     EXPECT_FALSE(s.lifecycle.project_path);
     EXPECT_TRUE(fs::exists(file));  // a crash now must not lose the work

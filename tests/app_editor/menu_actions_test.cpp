@@ -67,7 +67,7 @@ bool emits_close_request(const Task& t) {
 
 void one_undo_step(AppState& s) {
     handlers::undo::push_undo_snapshot(s, "Add Clip");
-    s.timeline.clips.push_back(timeline::Clip{.id = 42});
+    s.document.timeline.clips.push_back(timeline::Clip{.id = 42});
 }
 
 struct Expectation {
@@ -99,13 +99,13 @@ TEST_F(MenuActions, EveryItemOfTheBarReachesItsAction) {
         {"Import Telemetry...", {none, [](const AppState&, const Task& t) { return has_action(t, Kind::Future); }}},
         {"Export Video...", {none, [](const AppState& s, const Task&) { return s.export_session.dialog.has_value(); }}},
         {"Quit", {none, [](const AppState&, const Task& t) { return emits_close_request(t); }}},
-        {"Undo", {one_undo_step, [](const AppState& s, const Task&) { return s.timeline.clips.empty(); }}},
+        {"Undo", {one_undo_step, [](const AppState& s, const Task&) { return s.document.timeline.clips.empty(); }}},
         {"Redo",
          {[](AppState& s) {
               one_undo_step(s);
               handlers::undo::undo(s);
           },
-          [](const AppState& s, const Task&) { return s.timeline.clips.size() == 1; }}},
+          [](const AppState& s, const Task&) { return s.document.timeline.clips.size() == 1; }}},
         {"Bring Forward", {none, [](const AppState& s, const Task&) { return stack_place(s) == 0; }}},
         {"Send Backward", {none, [](const AppState& s, const Task&) { return stack_place(s) == 2; }}},
         {"Bring to Front",

@@ -58,7 +58,7 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
     zenity.answer_video(make_clip("modal_keys.mp4", 20));
     Driver d(menu_application(opener, [](AppState&) {}), {1400, 900});
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
     ASSERT_TRUE(menu_bar_node(d));
 
     // One edit to undo: the Out point at the start.
@@ -102,7 +102,7 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
             EXPECT_EQ(s.playback.state, playback) << k.name;
             EXPECT_EQ(s.editor.left_sidebar_collapsed, left_collapsed) << k.name;
             EXPECT_FALSE(s.lifecycle.show_unsaved_dialog) << k.name;
-            EXPECT_EQ(s.timeline.clips.size(), 1u) << k.name;
+            EXPECT_EQ(s.document.timeline.clips.size(), 1u) << k.name;
         }
         EXPECT_EQ(zenity.calls().find("--save"), std::string::npos) << zenity.calls();
 
@@ -119,7 +119,7 @@ TEST_F(ModalKeys, ShortcutsAndMenuKeysActOnNothingBehindADialog) {
     press(d, 'z', true);
     EXPECT_EQ(d.state().lifecycle.undo_manager.undo_depth(), depth - 1);
     EXPECT_DOUBLE_EQ(d.state().editor.timeline_canvas.export_end, full);
-    EXPECT_EQ(d.state().timeline.clips.size(), 1u);
+    EXPECT_EQ(d.state().document.timeline.clips.size(), 1u);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(RecoveryJourney, WorkLeftWithoutACrashIsNotOfferedBack) {
         {
             JourneyDriver d(menu_application(opener, [](AppState&) {}));
             ASSERT_TRUE(d.click("Open Video"));
-            ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+            ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
             press(d, 'o');  // an Out point at the start: work worth a crash copy
             autosave(d);
             c.leave(d);
@@ -126,7 +126,7 @@ TEST_F(RecoveryJourney, AnOfferNotTakenUpStaysForTheNextStart) {
     {
         JourneyDriver killed(menu_application(opener, [](AppState&) {}));
         ASSERT_TRUE(killed.click("Open Video"));
-        ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.timeline.clips.size() == 1; }));
+        ASSERT_TRUE(run_until(killed, [](const AppState& s) { return s.document.timeline.clips.size() == 1; }));
         autosave(killed);
     }  // gone without closing, as after a kill
     const auto left = autosave_files();

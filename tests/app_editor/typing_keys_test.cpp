@@ -28,7 +28,7 @@ TEST(TypingKeys, SpaceInAFocusedFieldTypesABlankAndOtherwiseToggles) {
     zenity.answer_video(clip);
     JourneyDriver d(menu_application(std::make_shared<ScriptedOpener>(), [](AppState&) {}));
     ASSERT_TRUE(d.click("Open Video"));
-    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.timeline.clips.empty(); }));
+    ASSERT_TRUE(run_until(d, [](const AppState& s) { return s.screen == Screen::Editor && !s.document.timeline.clips.empty(); }));
     ASSERT_FALSE(d.state().is_playing());
     // The playhead away from the start, where `i` would set the In point.
     const auto at = ruler_point(d, 3.0);

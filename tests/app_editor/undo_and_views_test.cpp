@@ -48,7 +48,7 @@ TEST(UndoEdits, UndoKeepsTheUsersRangeWithinTheRestoredTimeline) {
     s.editor.timeline_canvas.export_start = 4;
     s.editor.timeline_canvas.export_end = 16;
     handlers::undo::push_undo_snapshot(s, "Move Clip");
-    s.timeline.clips.pop_back();  // the edit shortens the timeline to 10 s
+    s.document.timeline.clips.pop_back();  // the edit shortens the timeline to 10 s
     handlers::undo::undo(s);
     EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_start, 4);
     EXPECT_DOUBLE_EQ(s.editor.timeline_canvas.export_end, 16);
@@ -71,9 +71,9 @@ TEST(UndoEdits, SnapshotsShareUnchangedTracks) {
     handlers::undo::push_undo_snapshot(s, "Edit");
     EXPECT_NE(s.lifecycle.undo_tracks_cache, shared);  // changed tracks get a copy of their own
     handlers::undo::undo(s);
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 1.0);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 1.0);
     handlers::undo::undo(s);
-    EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 0.0);
+    EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 0.0);
 }
 
 // Undo and Redo copy the tracks back only when they differ, reuse released copies, and redraw the
@@ -83,36 +83,36 @@ TEST(UndoEdits, RestoresTracksExactlyAndRebuildsTheRouteOnlyForAnotherTrack) {
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("route_a.gpx", 300));
     ASSERT_TRUE(s.overlay_canvas.route_series);
     const auto route_points = s.overlay_canvas.route_series->points.size();
-    const auto points = s.track_manager.entries[0].track.points;
+    const auto points = s.document.track_manager.entries[0].track.points;
     for (int round = 0; round < 3; ++round) {  // later rounds copy into released copies
         SCOPED_TRACE(round);
         handlers::telemetry::nudge_offset(s, 2.0);  // records its own undo step
         const auto drawn = s.overlay_canvas.route_series;
         handlers::undo::undo(s);
-        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * round);
+        EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 2.0 * round);
         EXPECT_EQ(s.overlay_canvas.route_series, drawn);  // an offset does not move the route
         handlers::undo::redo(s);
-        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * (round + 1));
-        EXPECT_EQ(s.track_manager.entries[0].track.points, points);
+        EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 2.0 * (round + 1));
+        EXPECT_EQ(s.document.track_manager.entries[0].track.points, points);
     }
     // Walking the whole history back and forth: the live tracks move onto the other stack at
     // every step, so each restored state must still hold every point.
     for (int back = 3; back-- > 0;) {
         handlers::undo::undo(s);
-        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * back);
-        EXPECT_EQ(s.track_manager.entries[0].track.points, points);
+        EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 2.0 * back);
+        EXPECT_EQ(s.document.track_manager.entries[0].track.points, points);
     }
     for (int forward = 1; forward <= 3; ++forward) {
         handlers::undo::redo(s);
-        EXPECT_DOUBLE_EQ(s.track_manager.entries[0].offset_seconds, 2.0 * forward);
-        EXPECT_EQ(s.track_manager.entries[0].track.points, points);
+        EXPECT_DOUBLE_EQ(s.document.track_manager.entries[0].offset_seconds, 2.0 * forward);
+        EXPECT_EQ(s.document.track_manager.entries[0].track.points, points);
     }
 
     // An import that replaced the track comes back with its own route.
     handlers::telemetry::load::import_telemetry_file(s, make_gpx("route_b.gpx", 120));
     const auto route_b = s.overlay_canvas.route_series;
     handlers::undo::undo(s);
-    EXPECT_EQ(s.track_manager.entries[0].track.points.size(), 300u);
+    EXPECT_EQ(s.document.track_manager.entries[0].track.points.size(), 300u);
     ASSERT_TRUE(s.overlay_canvas.route_series);
     EXPECT_NE(s.overlay_canvas.route_series, route_b);
     EXPECT_EQ(s.overlay_canvas.route_series->points.size(), route_points);

@@ -42,7 +42,7 @@ timeline::Clip clip_360(ClipId id, std::vector<CameraShot> shots = {}) {
 
 AppState state_with(std::vector<timeline::Clip> clips) {
     AppState s;
-    s.timeline.clips = std::move(clips);
+    s.document.timeline.clips = std::move(clips);
     return s;
 }
 
@@ -110,7 +110,7 @@ TEST(AheadSection, ApplyButtonsFollowTheClipsAndShots) {
     EXPECT_TRUE(h.exists("Done Reframing"));
     timeline::Clip plain;
     plain.id = 3;
-    s.timeline.clips.push_back(plain);
+    s.document.timeline.clips.push_back(plain);
     auto ordinary = harness(video_clip_inspector(s, 3));
     EXPECT_FALSE(ordinary.exists("AHEAD \xC2\xB7 WHOLE CLIP"));
 }
@@ -131,7 +131,7 @@ TEST(ShotSection, LooksTextsForShotsStopsAndTheRider) {
 
 TEST(ShotSection, SelectedStopShowsItsTitleAndDeletesTheStop) {
     auto s = state_with({clip_360(1, {shot_with_stops(3)})});
-    s.timeline.clips[0].reframe->shots[0].stops[1].after = 2.5;
+    s.document.timeline.clips[0].reframe->shots[0].stops[1].after = 2.5;
     s.editor.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(1)};
     auto h = harness(video_clip_inspector(s, 1));
     EXPECT_TRUE(h.exists("SHOT"));

@@ -71,7 +71,7 @@ TEST(SelectionViews, MultipleSelectionCountsAllAndListsTheClipsStillThere) {
         timeline::Clip c;
         c.id = id;
         c.filename = id == 1 ? "a.mp4" : "c.mp4";
-        s.timeline.clips.push_back(c);
+        s.document.timeline.clips.push_back(c);
     }
     const std::vector<ClipId> ids{1, 2, 3};
     {
@@ -88,7 +88,7 @@ TEST(SelectionViews, MultipleSelectionCountsAllAndListsTheClipsStillThere) {
     }
     timeline::ClipGroup g;
     g.clip_ids = {3, 7};
-    s.timeline.groups.push_back(g);
+    s.document.timeline.groups.push_back(g);
     auto h = testing::harness(multi_selection_view(s, ids));
     EXPECT_TRUE(h.exists("Some clips are already grouped. Ungroup them first."));
     EXPECT_TRUE(h.click<Message>("Group Selected").empty());
@@ -96,8 +96,8 @@ TEST(SelectionViews, MultipleSelectionCountsAllAndListsTheClipsStillThere) {
 
 TEST(SelectionViews, AnimationClip) {
     AppState s;
-    auto& track = s.animation_tracks.add_track();
-    const auto id = *s.animation_tracks.add_clip(track.id, "confetti", 1.0);
+    auto& track = s.document.animation_tracks.add_track();
+    const auto id = *s.document.animation_tracks.add_clip(track.id, "confetti", 1.0);
     {
         auto h = testing::harness(animation_clip_inspector(s, id, {}));
         EXPECT_TRUE(h.exists("Unknown Animation"));

@@ -30,9 +30,9 @@ TEST_F(KelvoHandlers, TheProposedNameFollowsThePresetTheOverlayCameFrom) {
     EXPECT_EQ(handlers::kelvo_inspector::proposed_preset_name(overlay()), "My Overlay Variant");
     project::overlay::KelvoPresetRecord preset{"user:sunset", "Sunset", document_value(), "h", "user", "sunset.yaml",
                                                project::overlay::ProjectKelvoPresetSourceKind::User, 1};
-    state.kelvo_overlays.items.push_back(
+    state.document.kelvo_overlays.items.push_back(
         project::overlay::kelvo_overlay_from_preset("k2", preset, project::overlay::ProjectKelvoOverlayPresetMode::CopiedSnapshot, {}));
-    state.kelvo_overlays.items.back().name = "Renamed";
+    state.document.kelvo_overlays.items.back().name = "Renamed";
     send(M::BeginSavePreset{"k2"});
     EXPECT_EQ(state.kelvo.preset_save, "k2");
     EXPECT_EQ(state.kelvo.preset_name_input, "Sunset Variant");

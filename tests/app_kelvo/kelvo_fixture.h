@@ -47,7 +47,7 @@ protected:
         o.id = "k1";
         o.name = "My Overlay";
         o.definition = document_value();
-        state.kelvo_overlays.items.push_back(std::move(o));
+        state.document.kelvo_overlays.items.push_back(std::move(o));
     }
     void TearDown() override {
         ::setenv("HOME", old_home.c_str(), 1);
@@ -56,7 +56,7 @@ protected:
 
     std::filesystem::path preset_folder() const { return home.path() / "Documents" / "Corvanta" / "Kelvo Presets"; }
     void send(KelvoMessage m) { handlers::kelvo_inspector::handle_kelvo_message(state, std::move(m)); }
-    project::overlay::ProjectKelvoOverlayConfig& overlay() { return state.kelvo_overlays.items.front(); }
+    project::overlay::ProjectKelvoOverlayConfig& overlay() { return state.document.kelvo_overlays.items.front(); }
     std::string notice() const { return state.editor.status_notice ? state.editor.status_notice->text : std::string(); }
 };
 

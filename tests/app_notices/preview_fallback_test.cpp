@@ -96,8 +96,8 @@ struct Preview {
         clip.timeline_start = 10;
         clip.duration = 8;
         clip.source_in = 3;
-        s.timeline.clips.push_back(clip);
-        if (with_clip) s.active_clip = clip.id;
+        s.document.timeline.clips.push_back(clip);
+        if (with_clip) s.document.active_clip = clip.id;
         s.playback.player = VideoPlayer(std::make_unique<PipelinePlayer>(pipes, false, false));
         s.playhead_time = 12;
         s.duration_seconds = 18;
@@ -211,7 +211,7 @@ TEST(PreviewFallback, DecisionByErrorClassAndPipeline) {
             EXPECT_EQ(f.pipes->opened[0].software_renderer, c.reopen == 2) << c.name;
             EXPECT_TRUE(f.pipes->opened[0].software_decode) << c.name;
             EXPECT_EQ(f.pipes->paused.back(), true) << c.name << ": paused stays paused";
-            EXPECT_EQ(s.active_clip, std::optional<ClipId>(7)) << c.name;
+            EXPECT_EQ(s.document.active_clip, std::optional<ClipId>(7)) << c.name;
             EXPECT_TRUE(s.playback.retired_player) << c.name;
             EXPECT_EQ(s.playback.software_decode, c.reopen == 1) << c.name;
             EXPECT_FALSE(s.editor.status_notice) << c.name;
@@ -233,8 +233,8 @@ TEST(PreviewFallback, BothReopensKeepTheClipsMirroring) {
         f.pipes->hardware_gl = kMpvFailure;
         f.pipes->software_gl = kMpvFailure;
         AppState s = f.state();
-        s.timeline.clips[0].flip_horizontal = c.h;
-        s.timeline.clips[0].flip_vertical = c.v;
+        s.document.timeline.clips[0].flip_horizontal = c.h;
+        s.document.timeline.clips[0].flip_vertical = c.v;
         tick(s);  // to software decoding
         tick(s);  // to the software renderer
         ASSERT_EQ(f.pipes->opened.size(), 2u);

@@ -37,7 +37,7 @@ TEST(ApplyTimeline, VideoTrimOfAProjectOfRidesWithoutClipsIsKept) {
     const project::VideoTrim trim{0.5, 3.0};
     p.timeline.video_trim = trim;
     const auto s = applied(std::move(p));
-    ASSERT_EQ(s.track_manager.entries.size(), 1u);
+    ASSERT_EQ(s.document.track_manager.entries.size(), 1u);
     EXPECT_EQ(s.editor.timeline_canvas.video_duration, 4.0);
     EXPECT_EQ(s.editor.timeline_canvas.export_start, 0.5);
     EXPECT_EQ(s.editor.timeline_canvas.export_end, 3.0);
@@ -52,9 +52,9 @@ TEST(ApplyTimeline, GroupWithAMissingClipIsSkipped) {
     p.add("c.mp4", 10);
     p.project.timeline.groups = {{1, "Half", std::nullopt, 0, {100, 101}}, {2, "Whole", std::nullopt, 0, {102, 103}}};
     const auto s = applied(std::move(p.project));
-    ASSERT_EQ(s.timeline.groups.size(), 1u);
-    EXPECT_EQ(s.timeline.groups[0].name, "Whole");
-    EXPECT_EQ(s.timeline.groups[0].clip_ids, (std::vector<ClipId>{1, 2}));  // the timeline's ids
+    ASSERT_EQ(s.document.timeline.groups.size(), 1u);
+    EXPECT_EQ(s.document.timeline.groups[0].name, "Whole");
+    EXPECT_EQ(s.document.timeline.groups[0].clip_ids, (std::vector<ClipId>{1, 2}));  // the timeline's ids
 }
 
 }  // namespace
@@ -88,8 +88,8 @@ TEST(ApplyBadInput, NothingLoadsYetNothingIsLost) {
 
     AppState s = fresh_state();
     project_io::apply_project(s, p, fake_services());
-    EXPECT_TRUE(s.timeline.clips.empty());
-    EXPECT_TRUE(s.track_manager.entries.empty());
+    EXPECT_TRUE(s.document.timeline.clips.empty());
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
     ASSERT_TRUE(s.editor.status_notice);
     EXPECT_NE(s.editor.status_notice->text.find("\u201ca.mp4\u201d and \u201crelative.mp4\u201d"), std::string::npos);
     EXPECT_NE(s.editor.status_notice->text.find("\u201clost.fit\u201d"), std::string::npos);
@@ -97,7 +97,7 @@ TEST(ApplyBadInput, NothingLoadsYetNothingIsLost) {
     EXPECT_TRUE(s.overlay_canvas.overlay_gradient_accent_overrides.empty());
     EXPECT_EQ(s.editor.right_sidebar_width, 450);
     EXPECT_FALSE(std::isnan(s.editor.left_sidebar_width));
-    EXPECT_EQ(s.segments.size(), 1u);
+    EXPECT_EQ(s.document.segments.size(), 1u);
 
     const auto rebuilt = project_io::build_project(s);
     EXPECT_EQ(rebuilt.timeline.clips.size(), 2u);

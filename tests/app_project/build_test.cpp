@@ -50,10 +50,10 @@ TEST(BuildProject, TrimsCoveringEverythingAreNotWritten) {
         s.editor.timeline_canvas.video_duration = 60;
         s.editor.timeline_canvas.export_start = r.in;
         s.editor.timeline_canvas.export_end = r.out;
-        s.telemetry_track = strava_track();
-        s.telemetry_source.file_path = "/t/ride.gpx";
-        s.telemetry_duration = 60;
-        s.telemetry_trim = {r.in, r.out};
+        s.document.telemetry_track = strava_track();
+        s.document.telemetry_source.file_path = "/t/ride.gpx";
+        s.document.telemetry_duration = 60;
+        s.document.telemetry_trim = {r.in, r.out};
         const auto p = project_io::build_project(s);
         EXPECT_EQ(p.timeline.video_trim.has_value(), r.written) << r.in << " " << r.out;
         EXPECT_EQ(p.telemetry->trim.has_value(), r.written) << r.in << " " << r.out;
@@ -63,10 +63,10 @@ TEST(BuildProject, TrimsCoveringEverythingAreNotWritten) {
 TEST(BuildProject, CurrentTelemetryInTheSingleTrackForm) {
     AppState s = fresh_state();
     EXPECT_FALSE(project_io::build_project(s).telemetry);
-    s.telemetry_track = strava_track();
+    s.document.telemetry_track = strava_track();
     EXPECT_FALSE(project_io::build_project(s).telemetry);  // neither a file nor Strava
-    s.telemetry_source.strava_activity_id = 123;
-    s.telemetry_offset = 2.5;
+    s.document.telemetry_source.strava_activity_id = 123;
+    s.document.telemetry_offset = 2.5;
     const auto p = project_io::build_project(s);
     ASSERT_TRUE(p.telemetry && p.telemetry->embedded_data);
     EXPECT_EQ(p.telemetry->source, project::ProjectTelemetrySource::Strava);
@@ -88,17 +88,17 @@ TEST(BuildProject, ResultHoldWrittenOnlyAwayFromFiveSeconds) {
 
 TEST(BuildProject, KeptClipsAreRenumberedAfterThePlacedOnes) {
     AppState s = fresh_state();
-    s.timeline.clips = {timeline::Clip{.id = 3, .path = "/v/a.mp4"}, timeline::Clip{.id = 7, .path = "/v/b.mp4"}};
+    s.document.timeline.clips = {timeline::Clip{.id = 3, .path = "/v/a.mp4"}, timeline::Clip{.id = 7, .path = "/v/b.mp4"}};
     auto same = clip_record(40, "/v/./a.mp4", 5, 0);
     auto other = clip_record(41, "/v/c.mp4", 5, 0);
     same.path = "/v/a.mp4";
-    s.kept_missing_clips = {same, other};
+    s.document.kept_missing_clips = {same, other};
     const auto clips = project_io::build_project(s).timeline.clips;
     ASSERT_EQ(clips.size(), 3u);
     EXPECT_EQ(clips[2].path, "/v/c.mp4");
     EXPECT_EQ(clips[2].id, 8u);
 
-    s.timeline.clips.clear();
+    s.document.timeline.clips.clear();
     const auto only_kept = project_io::build_project(s).timeline.clips;
     ASSERT_EQ(only_kept.size(), 2u);
     EXPECT_EQ(only_kept[0].id, 0u);
@@ -110,16 +110,16 @@ TEST(BuildProject, AutoMergedTracksAreWrittenAsBeforeTheMerge) {
     telemetry::TrackManager before;
     before.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{1, "A"}}));
     before.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{2, "B"}}));
-    s.track_manager.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{3, "Merged"}}));
-    s.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(before);
-    s.tracks_merged = true;
+    s.document.track_manager.add_track(telemetry::TelemetryTrackEntry::create(strava_track(), {telemetry::ProjectTelemetryTrackSource::Strava{3, "Merged"}}));
+    s.document.pre_merge_snapshot = std::make_shared<const telemetry::TrackManager>(before);
+    s.document.tracks_merged = true;
     auto v2 = project_io::build_project(s).telemetry_v2;
     ASSERT_TRUE(v2);
     EXPECT_TRUE(v2->telemetry_auto_merged);
     ASSERT_EQ(v2->tracks.size(), 2u);
     EXPECT_EQ(v2->tracks[1].name, "B");
 
-    s.tracks_merged = false;
+    s.document.tracks_merged = false;
     v2 = project_io::build_project(s).telemetry_v2;
     EXPECT_FALSE(v2->telemetry_auto_merged);
     ASSERT_EQ(v2->tracks.size(), 1u);
@@ -138,12 +138,12 @@ TEST(BuildProject, TrackSectionEqualsTheManagersConversion) {
         entry.color = telemetry::TrackColor{0.5f, 0.25f, 1.0f, 1.0f};
         entry.offset_seconds = i * 1.5;
         entry.rider_id = telemetry::Uuid::new_v4();
-        s.track_manager.add_track(std::move(entry));
+        s.document.track_manager.add_track(std::move(entry));
     }
-    s.track_manager.speed_source_track_id = s.track_manager.entries[2].id;
-    s.rider_metadata[*s.track_manager.entries[1].rider_id] = project::RiderMetadata{.ftp = 250};
+    s.document.track_manager.speed_source_track_id = s.document.track_manager.entries[2].id;
+    s.document.rider_metadata[*s.document.track_manager.entries[1].rider_id] = project::RiderMetadata{.ftp = 250};
     EXPECT_EQ(project_io::build_project(s).telemetry_v2,
-              project::conversions::build_telemetry_v2(s.track_manager, s.rider_metadata));
+              project::conversions::build_telemetry_v2(s.document.track_manager, s.document.rider_metadata));
 }
 
 TEST(SaveProject, AFailedWriteReturnsTheErrorText) {
@@ -164,10 +164,10 @@ TEST(SaveProject, ASaveRecordsThePathAndClearsTheMarkUnlessEditedMeanwhile) {
         AppState s = fresh_state();
         s.lifecycle.has_unsaved_changes = true;
         s.lifecycle.last_autosave = MonoClock::now();
-        s.project_sport_type = telemetry::SportType::Running;
+        s.document.project_sport_type = telemetry::SportType::Running;
         const auto path = temp_folder("save") / "trip.cvproj";
         const auto job = project_io::make_save_job(s, project_io::SaveKind::Project, path, false);
-        if (edited_meanwhile) s.project_sport_type = telemetry::SportType::Cycling;  // not in this save
+        if (edited_meanwhile) s.document.project_sport_type = telemetry::SportType::Cycling;  // not in this save
         ASSERT_FALSE(project_io::write_save(job));
         project_io::apply_project_saved(s, job);
         EXPECT_EQ(s.lifecycle.project_path, path);

@@ -16,8 +16,8 @@ using ui::testing::ViewHarness;
 
 AppState project_with_two_clips() {
     AppState s;
-    s.timeline.clips = {clip(1, "first.mp4", 0, 100), clip(2, "second.mp4", 100, 87.5)};
-    s.track_manager.add_track(testing::file_track("ride.gpx"));
+    s.document.timeline.clips = {clip(1, "first.mp4", 0, 100), clip(2, "second.mp4", 100, 87.5)};
+    s.document.track_manager.add_track(testing::file_track("ride.gpx"));
     return s;
 }
 
@@ -32,7 +32,7 @@ TEST(LeftRail, TabsShownByThreeSixtyClipAndBeta) {
     };
     for (const auto& c : cases) {
         AppState s = project_with_two_clips();
-        if (c.with_360) s.timeline.clips[1].reframe.emplace();
+        if (c.with_360) s.document.timeline.clips[1].reframe.emplace();
         s.preferences.labs.multi_track_telemetry = c.beta;
         EXPECT_EQ(visible_rail_tabs(s), c.tabs);
 
@@ -133,7 +133,7 @@ TEST(FilesPanel, TotalIsTheEndOfTheLastClip) {
 
 TEST(FilesPanel, HostileClipNameShownCutAndLiteral) {
     AppState s;
-    s.timeline.clips = {clip(1, std::string(300, 'x') + "{}\xFF", 0, 10)};
+    s.document.timeline.clips = {clip(1, std::string(300, 'x') + "{}\xFF", 0, 10)};
     ViewHarness h(files_panel(s));
     EXPECT_TRUE(h.exists(std::string(27, 'x') + "\xE2\x80\xA6"));
 }

@@ -62,7 +62,7 @@ TEST(ActiveOverlaysList, LabelsNumberRepeatsFromTheTopAndSegmentsWaitForSegments
     EXPECT_FALSE(h.exists(row_id(els[0].id)));  // no segments loaded
     EXPECT_FALSE(h.exists(row_id(els[3].id)));  // hidden
 
-    s.segments.emplace_back();
+    s.document.segments.emplace_back();
     ViewHarness with_segments(overlays_tab(s));
     EXPECT_TRUE(with_segments.exists(row_id(els[0].id)));
     // The banner row has the stacking and delete buttons but no duplicate.

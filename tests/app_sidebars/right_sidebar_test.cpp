@@ -69,7 +69,7 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
     };
     for (const auto& c : cases) {
         AppState s;
-        s.timeline.clips = {clip(1, "a.mp4", 0, 10), clip(2, "b.mp4", 10, 10)};
+        s.document.timeline.clips = {clip(1, "a.mp4", 0, 10), clip(2, "b.mp4", 10, 10)};
         c.setup(s);
         EXPECT_EQ(inspector_choice(s), c.choice) << c.name;
         ViewHarness h(right_sidebar(s));
@@ -80,7 +80,7 @@ TEST(RightSidebar, SelectionPicksTheInspectorInOrder) {
 
 TEST(RightSidebar, MultipleSelectionListedInTheOrderPicked) {
     AppState s;
-    s.timeline.clips = {clip(1, "a.mp4", 0, 10), clip(2, "b.mp4", 10, 10), clip(3, "c.mp4", 20, 10)};
+    s.document.timeline.clips = {clip(1, "a.mp4", 0, 10), clip(2, "b.mp4", 10, 10), clip(3, "c.mp4", 20, 10)};
     s.editor.selected_clips = {3, 1};
     ViewHarness h(right_sidebar(s));
     const auto c = h.rect("c.mp4"), a = h.rect("a.mp4");
@@ -91,10 +91,10 @@ TEST(RightSidebar, MultipleSelectionListedInTheOrderPicked) {
 
 TEST(RightSidebar, SpeedFromListsSpeedTracksAndSendsTheChosenId) {
     AppState s = with_overlay(OverlayType::SpeedGauge);
-    s.track_manager.add_track(speed_track("ride.gpx", false));
-    s.track_manager.add_track(speed_track("bike.fit", true));
-    s.track_manager.add_track(file_track("hr.csv"));  // no speed
-    const auto options = speed_source_options(s.track_manager);
+    s.document.track_manager.add_track(speed_track("ride.gpx", false));
+    s.document.track_manager.add_track(speed_track("bike.fit", true));
+    s.document.track_manager.add_track(file_track("hr.csv"));  // no speed
+    const auto options = speed_source_options(s.document.track_manager);
     ASSERT_EQ(options.size(), 2u);
     EXPECT_EQ(options[0].label, "GPS \xC2\xB7 ride.gpx");
     EXPECT_EQ(options[1].label, "Wheel sensor \xC2\xB7 bike.fit");
@@ -103,13 +103,13 @@ TEST(RightSidebar, SpeedFromListsSpeedTracksAndSendsTheChosenId) {
     EXPECT_TRUE(h.exists("SPEED FROM"));
     const auto sent = track_sent<TrackMessage::ChangeSpeedSource>(h.select<Message>("speed-source", 1));
     ASSERT_TRUE(sent);
-    EXPECT_EQ(sent->track_id, s.track_manager.entries[1].id);
+    EXPECT_EQ(sent->track_id, s.document.track_manager.entries[1].id);
 
     // Shown selection: the speed source track when it is an option, else none.
-    s.track_manager.speed_source_track_id = s.track_manager.entries[1].id;
+    s.document.track_manager.speed_source_track_id = s.document.track_manager.entries[1].id;
     ViewHarness chosen(right_sidebar(s));
     EXPECT_EQ(chosen.find("speed-source")->value, "Wheel sensor \xC2\xB7 bike.fit");
-    s.track_manager.speed_source_track_id = s.track_manager.entries[2].id;
+    s.document.track_manager.speed_source_track_id = s.document.track_manager.entries[2].id;
     ViewHarness other(right_sidebar(s));
     EXPECT_EQ(other.find("speed-source")->value, "");
 }
@@ -135,22 +135,22 @@ TEST(RightSidebar, SpeedSourceOptionsFollowTheActiveRiderAndEnabledTracks) {
 
 TEST(RightSidebar, OneSpeedTrackOrAnotherKindShowsNoSpeedBlock) {
     AppState one = with_overlay(OverlayType::SpeedGauge);
-    one.track_manager.add_track(speed_track("ride.gpx", false));
+    one.document.track_manager.add_track(speed_track("ride.gpx", false));
     EXPECT_FALSE(ViewHarness(right_sidebar(one)).exists("SPEED FROM"));
 
     AppState other = with_overlay(OverlayType::HeartRateZone);
-    other.track_manager.add_track(speed_track("ride.gpx", false));
-    other.track_manager.add_track(speed_track("bike.fit", true));
+    other.document.track_manager.add_track(speed_track("ride.gpx", false));
+    other.document.track_manager.add_track(speed_track("bike.fit", true));
     EXPECT_FALSE(ViewHarness(right_sidebar(other)).exists("SPEED FROM"));
 }
 
 TEST(RightSidebar, AthleteChoicesWithTheBetaAndTwoAthletes) {
     AppState s = with_overlay(OverlayType::SpeedGauge);
-    s.track_manager.add_track(file_track("anna.gpx"));
-    s.track_manager.add_track(file_track("ben.gpx"));
+    s.document.track_manager.add_track(file_track("anna.gpx"));
+    s.document.track_manager.add_track(file_track("ben.gpx"));
     auto video = file_track("clip.mp4");
     video.source = ProjectTelemetryTrackSource{ProjectTelemetryTrackSource::EmbeddedVideo{"clip.mp4", "gopro_gpmf"}};
-    s.track_manager.add_track(video);
+    s.document.track_manager.add_track(video);
     EXPECT_FALSE(ViewHarness(right_sidebar(s)).exists("ATHLETE"));
 
     s.preferences.labs.multi_track_telemetry = true;
@@ -164,10 +164,10 @@ TEST(RightSidebar, AthleteChoicesWithTheBetaAndTwoAthletes) {
     const auto* rider = alternative_if<StyleMessage::ChangeOverlayRider>(sent[0]);
     ASSERT_NE(rider, nullptr);
     EXPECT_EQ(rider->id, *s.editor.selected_overlay);
-    EXPECT_EQ(rider->rider, s.track_manager.entries[1].id);
+    EXPECT_EQ(rider->rider, s.document.track_manager.entries[1].id);
 
     // Bound to ben: his choice is the selected one.
-    s.overlay_canvas.layout.elements[0].style.telemetry_track_id = s.track_manager.entries[1].id;
+    s.overlay_canvas.layout.elements[0].style.telemetry_track_id = s.document.track_manager.entries[1].id;
     ViewHarness bound(right_sidebar(s));
     expect_colour(bound.find("ben.gpx")->text.color.value(), bs::ACCENT);
     expect_colour(bound.find("Main athlete")->text.color.value(), bs::TEXT);

@@ -16,8 +16,8 @@ TEST_F(StravaHandlers, AnActivityWithoutTimesChangesNothingButTheLoadingState) {
     streams.distance = std::vector<double>{0.0};
     handle(ev::ActivityLoaded{cs::ActivityResponse{100, "Empty", "Ride", {}, 0, 0, 0}, streams});
     EXPECT_EQ(s.strava.connection.kind, StravaConnectionKind::Connected);
-    EXPECT_TRUE(s.track_manager.entries.empty());
-    EXPECT_FALSE(s.primary_telemetry_name);
+    EXPECT_TRUE(s.document.track_manager.entries.empty());
+    EXPECT_FALSE(s.document.primary_telemetry_name);
     EXPECT_FALSE(s.keep_project_layout);
     EXPECT_FALSE(s.pending_segment_visibility);
 }

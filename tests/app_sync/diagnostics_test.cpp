@@ -44,7 +44,7 @@ TEST(TelemetryDiagnostics, SamplesEdgesAndPrimaryFallback) {
     auto track = telemetry::TelemetryTrack::from_points(std::move(points));
     track.gaps = {0, 5, 900};
     const auto id = add_ride_track(s, std::move(track));
-    s.track_manager.primary_track_id = telemetry::TelemetryTrackId::new_v4();  // gone from the list
+    s.document.track_manager.primary_track_id = telemetry::TelemetryTrackId::new_v4();  // gone from the list
     const json::Value doc = tracks::telemetry_diagnostics_document(s);
     EXPECT_EQ(doc.find("primary_track")->as_string(), id.to_string());
 

@@ -17,7 +17,7 @@ struct DriftFixture {
     AppState s = editor_state();
     telemetry::TelemetryTrackId id;
     DriftFixture() { id = add_ride_track(s, ride(utc(1'700'000'000), 900)); }
-    std::optional<Correction> correction() const { return s.track_manager.find(id)->drift_correction; }
+    std::optional<Correction> correction() const { return s.document.track_manager.find(id)->drift_correction; }
 };
 
 TEST(DriftHandlers, MarkersAdjustmentsAndLabels) {
@@ -70,7 +70,7 @@ TEST(DriftHandlers, UnknownTrackChangesNothing) {
 TEST(DriftHandlers, MarkersAreInTelemetryTime) {
     DriftFixture f;
     const ClipId clip = add_clip(f.s, "a.mp4", 60);
-    timeline::find_clip(f.s.timeline, clip)->telemetry_sync_time = 105.0;
+    timeline::find_clip(f.s.document.timeline, clip)->telemetry_sync_time = 105.0;
     f.s.playhead_time = 20.0;
     drift::set_start_drift(f.s, f.id);
     EXPECT_DOUBLE_EQ(f.correction()->start_timeline_seconds, 125.0);

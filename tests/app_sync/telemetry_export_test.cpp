@@ -39,7 +39,7 @@ TEST(TelemetryExport, WritesThePrimaryTrackOrExplains) {
     EXPECT_EQ(s.editor.status_notice->text, "No telemetry track to export");
     EXPECT_EQ(s.editor.status_notice->kind, NoticeKind::Error);
 
-    s.telemetry_track = ride(utc(1'700'000'000), 60);
+    s.document.telemetry_track = ride(utc(1'700'000'000), 60);
     for (const bool csv : {true, false}) {
         s.editor.telemetry_export_as_csv = csv;
         const auto out = test_home() / (csv ? "out.csv" : "out.gpx");
@@ -54,7 +54,7 @@ TEST(TelemetryExport, WritesThePrimaryTrackOrExplains) {
 
 TEST(TelemetryExport, UnwritablePathLeavesNoFile) {
     AppState s = editor_state();
-    s.telemetry_track = ride(utc(1'700'000'000), 60);
+    s.document.telemetry_track = ride(utc(1'700'000'000), 60);
     const auto out = test_home() / "missing-folder" / "ride.gpx";
     tracks::finish_telemetry_export(s, out);
     ASSERT_TRUE(s.editor.status_notice);

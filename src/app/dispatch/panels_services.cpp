@@ -44,7 +44,7 @@ ArmResult on(AppState& state, CompareMessage::RemoveAthlete&& m) {
 }
 
 ArmResult on(AppState& state, CompareMessage::ToggleAthleteVisibility&& m) {
-    for (auto& entry : state.track_manager.entries) {
+    for (auto& entry : state.document.track_manager.entries) {
         if (entry.id != m.track_id) continue;
         entry.enabled = !entry.enabled;
         state.lifecycle.has_unsaved_changes = true;

@@ -25,7 +25,7 @@ ArmResult on(AppState& state, SegmentMessage::SetSegmentView&& m) {
 }
 
 ArmResult on(AppState& state, SegmentMessage::SetSegmentFilter&& m) {
-    state.segment_filter = m.filter;  // a display choice: no undo step, visibility unchanged
+    state.document.segment_filter = m.filter;  // a display choice: no undo step, visibility unchanged
     return ArmResult::ending();
 }
 
@@ -71,8 +71,8 @@ ArmResult on(AppState& state, ProjectMessage::LoadDemoProject&&) {
 }
 
 ArmResult on(AppState& state, ProjectMessage::SetSportType&& m) {
-    if (m.sport == state.project_sport_type) return ArmResult::ending();
-    state.project_sport_type = m.sport;
+    if (m.sport == state.document.project_sport_type) return ArmResult::ending();
+    state.document.project_sport_type = m.sport;
     state.overlay_canvas.activity_sport = m.sport ? static_cast<std::uint8_t>(*m.sport) : std::uint8_t{7};
     state.overlay_canvas.invalidate();
     state.lifecycle.has_unsaved_changes = true;

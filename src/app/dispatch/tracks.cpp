@@ -9,7 +9,7 @@
 namespace corvanta::app::dispatch {
 
 tasks::DialogSpec diagnostics_dialog(const AppState& state) {
-    return tasks::export_telemetry_diagnostics_dialog(state.tracks_merged);
+    return tasks::export_telemetry_diagnostics_dialog(state.document.tracks_merged);
 }
 
 namespace {

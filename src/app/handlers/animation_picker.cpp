@@ -157,8 +157,8 @@ void apply_library_animation(AppState& state, std::string id) {
     } else {
         const double d = canvas.lottie_duration(id).value_or(2.0);
         undo::push_undo_snapshot(state, "Change Animation");
-        if (const auto clip_id = state.animation_tracks.add_clip(target.track_id, id, state.playhead_time)) {
-            for (auto& t : state.animation_tracks.tracks)
+        if (const auto clip_id = state.document.animation_tracks.add_clip(target.track_id, id, state.playhead_time)) {
+            for (auto& t : state.document.animation_tracks.tracks)
                 for (auto& c : t.clips)
                     if (c.id == *clip_id) {
                         c.duration = d;

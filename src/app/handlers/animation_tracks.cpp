@@ -13,7 +13,7 @@ namespace corvanta::app::handlers::animation_tracks {
 namespace {
 
 project::AnimationTrack* find_track(AppState& state, std::uint64_t id) {
-    for (auto& t : state.animation_tracks.tracks)
+    for (auto& t : state.document.animation_tracks.tracks)
         if (t.id == id) return &t;
     return nullptr;
 }
@@ -40,7 +40,7 @@ void edit_track(AppState& state, std::uint64_t id, const char* label, F edit) {
 void rebuild_animation_rows(AppState& state) {
     const auto selected = selected_clip_id(state);
     std::vector<ui::timeline::AnimationTrackRow> rows;
-    for (const auto& t : state.animation_tracks.tracks) {
+    for (const auto& t : state.document.animation_tracks.tracks) {
         ui::timeline::AnimationTrackRow row;
         row.name = t.name;
         row.id = t.id;
@@ -61,18 +61,18 @@ void rebuild_animation_rows(AppState& state) {
         rows.push_back(std::move(row));
     }
     state.editor.timeline_canvas.set_animation_tracks(std::move(rows));
-    state.overlay_canvas.set_animation_tracks(state.animation_tracks.tracks);
+    state.overlay_canvas.set_animation_tracks(state.document.animation_tracks.tracks);
 }
 
 void add_animation_track(AppState& state) {
     undo::push_undo_snapshot(state, "Add Animation Track");
-    (void)state.animation_tracks.add_track();
+    (void)state.document.animation_tracks.add_track();
     changed(state);
 }
 
 void remove_animation_track(AppState& state, std::uint64_t track_id) {
     undo::push_undo_snapshot(state, "Remove Animation Track");
-    auto& tracks = state.animation_tracks.tracks;
+    auto& tracks = state.document.animation_tracks.tracks;
     const auto it = std::find_if(tracks.begin(), tracks.end(), [&](const auto& t) { return t.id == track_id; });
     if (it == tracks.end()) return;
     const auto selected = selected_clip_id(state);
@@ -109,7 +109,7 @@ void toggle_track_collapsed(AppState& state, std::uint64_t track_id) {
 
 void remove_animation_clip(AppState& state, std::uint64_t clip_id) {
     undo::push_undo_snapshot(state, "Remove Animation Clip");
-    for (auto& t : state.animation_tracks.tracks) {
+    for (auto& t : state.document.animation_tracks.tracks) {
         const auto it = std::find_if(t.clips.begin(), t.clips.end(), [&](const auto& c) { return c.id == clip_id; });
         if (it == t.clips.end()) continue;
         t.clips.erase(it);

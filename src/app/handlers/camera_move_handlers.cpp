@@ -50,7 +50,7 @@ const Clip* find_clip_360(const AppState& state, ClipId id) {
 }
 
 const Clip* clip_360_holding(const AppState& state, double time) {
-    for (const auto& c : state.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (takes_moves(state, c) && time >= c.timeline_start && time < c.timeline_start + c.duration) return &c;
     return nullptr;
 }
@@ -82,7 +82,7 @@ std::string move_name(const AppState& state, const MoveKey& move) {
 MovePlacement transition_placement(const AppState& state, const MoveKey& move, double time) {
     const auto kind = static_cast<NamedMove>(move.number);
     const std::string name(::corvanta::timeline::named_move_label(kind));
-    const auto& clips = state.timeline.clips;
+    const auto& clips = state.document.timeline.clips;
     std::optional<std::size_t> pair;
     double best = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i + 1 < clips.size(); ++i) {

@@ -65,12 +65,12 @@ void toggle_kind(AppState& state, OverlayType kind, const char* label, F flip) {
 // changes nothing.
 template <class F>
 void edit_clip(AppState& state, std::uint64_t clip_id, F edit) {
-    for (auto& track : state.animation_tracks.tracks)
+    for (auto& track : state.document.animation_tracks.tracks)
         for (auto& clip : track.clips)
             if (clip.id == clip_id) {
                 edit(clip);
                 state.overlay_canvas.lottie_cache.invalidate_cached_frame(clip.animation_id);
-                state.overlay_canvas.set_animation_tracks(state.animation_tracks.tracks);
+                state.overlay_canvas.set_animation_tracks(state.document.animation_tracks.tracks);
                 state.lifecycle.has_unsaved_changes = true;
                 return;
             }

@@ -27,7 +27,7 @@ namespace {
 constexpr std::string_view kTarget = "corvanta::app::handlers::export::dialog";
 
 bool any_clip(const AppState& s, bool (*pred)(const timeline::Clip&)) {
-    return std::any_of(s.timeline.clips.begin(), s.timeline.clips.end(), pred);
+    return std::any_of(s.document.timeline.clips.begin(), s.document.timeline.clips.end(), pred);
 }
 bool is_360(const timeline::Clip& c) { return c.reframe.has_value(); }
 bool is_hdr(const timeline::Clip& c) { return c.is_hdr; }
@@ -91,7 +91,7 @@ void open_export_dialog(AppState& state, const DialogEnvironment& env) {
     }
 
     // 4. Remembered settings.
-    const bool has_clips = !state.timeline.clips.empty();
+    const bool has_clips = !state.document.timeline.clips.empty();
     if (!prefs.last_settings) {
         d.quality = ExportQuality::Ultra4K;
     } else {
@@ -173,7 +173,7 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
     if (is_overlay_only(format)) return {a, b, b - a};
     ExportTimeRange r{a, b, 0};
     bool any = false;
-    for (const auto& c : state.timeline.clips) {
+    for (const auto& c : state.document.timeline.clips) {
         if (!(c.timeline_start < b && c.end() > a)) continue;
         const double s = std::fmax(a, c.timeline_start);
         const double e = std::fmin(b, c.end());
@@ -182,7 +182,7 @@ ExportTimeRange export_time_range(const AppState& state, bool use_trim_points, E
         any = true;
     }
     // The same length the header and the ruler show.
-    if (any) r.covered = corvanta::timeline::range_length(state.timeline.clips, a, b);
+    if (any) r.covered = corvanta::timeline::range_length(state.document.timeline.clips, a, b);
     return r;
 }
 

@@ -24,7 +24,7 @@ constexpr std::string_view kTarget = "corvanta::app::handlers::kelvo_inspector";
 constexpr std::string_view kNotFound = "Kelvo overlay not found";
 
 ProjectKelvoOverlayConfig* find_overlay(AppState& state, std::string_view id) {
-    auto& items = state.kelvo_overlays.items;
+    auto& items = state.document.kelvo_overlays.items;
     const auto it = std::find_if(items.begin(), items.end(), [&](const ProjectKelvoOverlayConfig& o) { return o.id == id; });
     return it == items.end() ? nullptr : &*it;
 }

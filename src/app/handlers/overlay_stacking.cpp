@@ -78,7 +78,7 @@ float list_top_at(const OverlayListDrag& d, float s) {
 
 std::vector<ElementId> stacking_list(const AppState& state) {
     std::vector<ElementId> ids;
-    const bool segments = !state.segments.empty();
+    const bool segments = !state.document.segments.empty();
     const auto& elements = state.overlay_canvas.layout.elements;
     for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         if (it->visible && (segments || !is_segment_kind(it->overlay_type))) ids.push_back(it->id);

@@ -21,7 +21,7 @@ void seek_sequence(AppState& state, double t) {
     t = state.playhead_time;
     (void)controls::seek_active_clip(state, t, false, false);
     state.editor.timeline_canvas.set_playhead(t);
-    if (!state.playback.player && !state.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);
+    if (!state.playback.player && !state.document.track_manager.entries.empty()) controls::refresh_playhead_state(state, t);
 }
 
 // min/max that take the other value when one is not a number.
@@ -68,7 +68,7 @@ void telemetry_tick(AppState& state) {
     state.editor.timeline_canvas.set_playhead(t);
     const auto now = state.now();
     if (now < state.playback.last_overlay_refresh || now - state.playback.last_overlay_refresh < controls::kOverlayRefreshInterval ||
-        state.track_manager.entries.empty())
+        state.document.track_manager.entries.empty())
         return;
     state.playback.last_overlay_refresh = now;
     controls::refresh_playhead_state(state, t);

@@ -442,7 +442,7 @@ namespace corvanta::app::handlers {
 void load_demo_project(AppState& state) {
     state.active_video_path = Path("demo_ride.mp4");
     state.video_width = 1920;
-    state.primary_telemetry_name = "demo_ride.gpx";
+    state.document.primary_telemetry_name = "demo_ride.gpx";
     state.duration_seconds = 1200.0;
     state.screen = Screen::Editor;
 }
@@ -468,17 +468,17 @@ void new_project(AppState& state) {
     state.playback.current_video_frame.reset();
     state.video_width = 1920;
 
-    state.telemetry_track.reset();
-    state.primary_telemetry_name.reset();
-    state.primary_telemetry_file.reset();
-    state.telemetry_offset = 0;
+    state.document.telemetry_track.reset();
+    state.document.primary_telemetry_name.reset();
+    state.document.primary_telemetry_file.reset();
+    state.document.telemetry_offset = 0;
     state.current_sample.reset();
-    state.track_manager.clear();
+    state.document.track_manager.clear();
     state.lifecycle.undo_tracks_cache.reset();
     state.derived_profiles = {};  // the old ride's profiles and athlete entries
 
-    timeline::operations::clear_timeline(state.timeline);
-    state.active_clip.reset();
+    timeline::operations::clear_timeline(state.document.timeline);
+    state.document.active_clip.reset();
     state.playback.state = PlaybackState::Stopped;
     state.playhead_time = 0;
     state.duration_seconds = 0;
@@ -493,11 +493,11 @@ void new_project(AppState& state) {
     state.export_session.preview_canvas.reset();
     state.export_session.perf.reset();
 
-    state.segments.clear();
+    state.document.segments.clear();
     state.segment_overlay = compositor::segment_overlay::state::make_state(
         compositor::segment_overlay::theme_preset(compositor::segment_overlay::ThemeType::Modern));
     state.overlay_canvas = state::defaults::fresh_overlay_canvas(state.preferences);
-    state.project_sport_type.reset();
+    state.document.project_sport_type.reset();
     state.editor.selected_overlay.reset();
     state.editor.selected_animation_clip.reset();
     state.editor.inspector_open_sections = state::default_inspector_section_sets();

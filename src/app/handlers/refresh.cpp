@@ -16,7 +16,7 @@ void set_canvas_video_size(AppState& state, std::uint32_t width, std::uint32_t h
 }
 
 const corvanta::telemetry::TelemetryTrackEntry* effective_primary_entry(const AppState& state) {
-    const auto& tm = state.track_manager;
+    const auto& tm = state.document.track_manager;
     if (tm.primary_track_id)
         if (const auto* e = tm.find(*tm.primary_track_id)) return e;
     return tm.entries.empty() ? nullptr : &tm.entries.front();
@@ -41,14 +41,14 @@ void refresh_export_range(AppState& state) {
 
 void refresh_timeline_rows(AppState& state) {
     auto& tc = state.editor.timeline_canvas;
-    tc.set_clips(state.timeline.clips, &state.clip_sync_status);
-    tc.set_groups(state.timeline.groups);
-    tc.set_active_clip(state.active_clip);
+    tc.set_clips(state.document.timeline.clips, &state.document.clip_sync_status);
+    tc.set_groups(state.document.timeline.groups);
+    tc.set_active_clip(state.document.active_clip);
     // Rows share the undo copy of the tracks: it is immutable, so the widget's pointers stay
     // valid whatever the live manager does next.
     std::vector<ui::timeline::TelemetryTrackRow> rows;
     std::optional<double> telemetry_end;
-    if (!state.track_manager.entries.empty()) {
+    if (!state.document.track_manager.entries.empty()) {
         const auto shared = undo::shared_tracks(state);
         for (std::size_t i = 0; i < shared->entries.size(); ++i) {
             const auto& e = shared->entries[i];
@@ -78,7 +78,7 @@ void refresh_timeline_rows(AppState& state) {
         }
         // The widget's telemetry span reaches the end of the last track.
         tc.telemetry_duration = telemetry_end;
-    } else if (!state.telemetry_track) {
+    } else if (!state.document.telemetry_track) {
         tc.telemetry_duration.reset();
     }
     tc.set_telemetry_tracks(std::move(rows));
@@ -112,7 +112,7 @@ namespace {
 
 void refresh_canvas(AppState& state, double t, bool playing) {
     auto& canvas = state.overlay_canvas;
-    if (state.track_manager.entries.empty() && !state.telemetry_track) {
+    if (state.document.track_manager.entries.empty() && !state.document.telemetry_track) {
         canvas.set_current_time(t);
         refresh_overlay_rider_samples(state, t);  // drops what the removed tracks left
         return;

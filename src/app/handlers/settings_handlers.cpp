@@ -155,7 +155,7 @@ void select_animation_clip(AppState& state, std::optional<std::uint64_t> clip_id
     }
     std::optional<WordPair> pair;
     if (clip_id)
-        for (const auto& t : state.animation_tracks.tracks)
+        for (const auto& t : state.document.animation_tracks.tracks)
             for (const auto& c : t.clips)
                 if (c.id == *clip_id && !pair) pair = WordPair{t.id, c.id};
     if (clip_id && !pair) pair = WordPair{state.editor.selected_animation_track.value_or(0), *clip_id};

@@ -29,8 +29,8 @@ void remove_ghost(AppState& state) { state.editor.timeline_canvas.set_pending_sh
 }  // namespace
 
 bool half_speed_applies(const AppState& state) {
-    if (!state.camera.half_speed || !state.camera.steer_mode || !state.active_clip) return false;
-    const auto* clip = state.find_clip(*state.active_clip);
+    if (!state.camera.half_speed || !state.camera.steer_mode || !state.document.active_clip) return false;
+    const auto* clip = state.find_clip(*state.document.active_clip);
     return clip && clip->reframe;
 }
 
@@ -72,7 +72,7 @@ void zoom_steering(AppState& state, double steps) {
 
 void steering_tick(AppState& state) {
     if (state.camera.steer_take) {
-        const auto* clip = state.active_clip ? state.find_clip(*state.active_clip) : nullptr;
+        const auto* clip = state.document.active_clip ? state.find_clip(*state.document.active_clip) : nullptr;
         if (!state.is_playing() || !clip || clip->id != state.camera.steer_take->clip_id) {
             commit_steer_take(state, true);
             return;

@@ -284,7 +284,7 @@ void toggle_gauge_continuous_neon(AppState& state, bool on, ElementId id) {
         const auto top = e->style.speed_gauge_max_mps ? e->style.speed_gauge_max_mps
                                                       : state.overlay_canvas.styles.speed_gauge_max_mps;
         const auto max = gauge_max_speed_mps(top, e->style.speed_unit.value_or(SpeedUnit::Auto), imperial_units(state),
-                                             state.project_sport_type, playhead_altitude(state));
+                                             state.document.project_sport_type, playhead_altitude(state));
         config.continuous_neon_threshold_mps.reset();
         if (max && std::isfinite(0.75 * *max)) config.continuous_neon_threshold_mps = 0.75 * *max;
     }

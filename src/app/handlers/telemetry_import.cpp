@@ -133,32 +133,32 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
 
     // Replacing the tracks of a project that has some is an edit the user can take back; the
     // first ride fills what no snapshot holds, so the history starts after it.
-    if (!state.track_manager.entries.empty())
+    if (!state.document.track_manager.entries.empty())
         handlers::undo::push_undo_snapshot(state, "Import Telemetry");
     else
         handlers::undo::start_history_after_import(state);
 
-    state.primary_telemetry_name = path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";
+    state.document.primary_telemetry_name = path.has_filename() ? corvanta::project::paths::display_text(path.filename()) : "Unknown";
     state.editor.timeline_canvas.telemetry_duration = summary_duration;
     state.editor.timeline_canvas.clear_cache();
-    state.project_sport_type = track.sport;
+    state.document.project_sport_type = track.sport;
     state.overlay_canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
     state.overlay_canvas.activity_sport = state.overlay_canvas.track_sport;
     take_max_heart_rate(state, track);
-    state.telemetry_track = track;
-    state.primary_telemetry_file = path;
+    state.document.telemetry_track = track;
+    state.document.primary_telemetry_file = path;
 
-    state.track_manager.clear();
+    state.document.track_manager.clear();
     corvanta::telemetry::ProjectTelemetryTrackSource source;
     source.kind = corvanta::telemetry::ProjectTelemetryTrackSource::File{
         corvanta::project::paths::display_text(path), corvanta::telemetry::telemetry_extension(path).value_or("gpx")};
-    state.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
+    state.document.track_manager.add_track(corvanta::telemetry::TelemetryTrackEntry::create(std::move(track), std::move(source)));
     // The new ride starts unshifted and names itself: the previous ride's offset and source would
     // shift the preview and the export, and a reopen reads them from the new track.
-    state.telemetry_source = {*state.primary_telemetry_name, path, std::nullopt};
-    state.telemetry_offset = 0.0;
+    state.document.telemetry_source = {*state.document.primary_telemetry_name, path, std::nullopt};
+    state.document.telemetry_offset = 0.0;
     state.editor.timeline_canvas.set_legacy_telemetry_offset(0.0);
-    state.current_sample = state.track_manager.merged_point_at(state.playhead_time);
+    state.current_sample = state.document.track_manager.merged_point_at(state.playhead_time);
 
     bool set_up = guarded(state, [&] {
         refresh_timeline_rows(state);
@@ -167,7 +167,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
         rebuild_route_map_paths(state);
         refresh_all_derived_profiles(state);
         compositor::layout::overlay_layout::enable_telemetry_overlays(state.overlay_canvas.layout_mut(),
-                                                                      state.project_sport_type);
+                                                                      state.document.project_sport_type);
         refresh_overlay_canvas_at(state, state.playhead_time);
     });
 
@@ -188,7 +188,7 @@ void apply_telemetry_file(AppState& state, const Path& path, TelemetryParse pars
     state.screen = Screen::Editor;
     if (set_up) set_up = guarded(state, [&] { handlers::sync::auto_sync_on_import(state); });
     // After auto-sync, whose notice this replaces.
-    if (set_up && state.project_sport_type == SportType::Motorsport && !state.derived_profiles.laps)
+    if (set_up && state.document.project_sport_type == SportType::Motorsport && !state.derived_profiles.laps)
         handlers::notices::set_notice(state, std::string(kNoLapTimes), NoticeKind::Warning);
     // Part of the file was left out: that outweighs how the clips synced or a missing lap list,
     // though not a set-up that failed.
@@ -213,8 +213,8 @@ void rebuild_route_profile(AppState& state, const corvanta::telemetry::Telemetry
     canvas.ride_clock_unknown = track.start_time_unknown;
     canvas.ride_duration = track.duration_seconds();
     canvas.track_sport = track.sport ? static_cast<std::uint8_t>(*track.sport) : 7;
-    if (!state.project_sport_type) {
-        state.project_sport_type = track.sport;
+    if (!state.document.project_sport_type) {
+        state.document.project_sport_type = track.sport;
         canvas.activity_sport = canvas.track_sport;
     }
     canvas.invalidate();

@@ -90,7 +90,7 @@ void begin_move_animation_clip(AppState& state, std::uint64_t clip, std::uint64_
 }
 
 void move_animation_clip(AppState& state, std::uint64_t clip, double start) {
-    for (auto& track : state.animation_tracks.tracks) {
+    for (auto& track : state.document.animation_tracks.tracks) {
         auto it = std::find_if(track.clips.begin(), track.clips.end(), [&](const auto& c) { return c.id == clip; });
         if (it == track.clips.end()) continue;
         it->start_time = start;
@@ -202,14 +202,14 @@ void close(AppState& state) {
 namespace segments {
 
 void toggle_segment_shown(AppState& state, std::size_t index) {
-    if (index >= state.segments.size()) return;
-    state.segments[index].visible = !state.segments[index].visible;
+    if (index >= state.document.segments.size()) return;
+    state.document.segments[index].visible = !state.document.segments[index].visible;
     state.lifecycle.has_unsaved_changes = true;
     segment_tracking::sync_segments_to_timeline(state);
 }
 
 void toggle_segments_collapsed(AppState& state) {
-    state.segments_collapsed = !state.segments_collapsed;
+    state.document.segments_collapsed = !state.document.segments_collapsed;
     segment_tracking::sync_segments_to_timeline(state);
 }
 

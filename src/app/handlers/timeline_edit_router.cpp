@@ -15,7 +15,7 @@ namespace {
 using T = TimelineMessage;
 
 bool track_enabled(const AppState& state, const TelemetryTrackId& id) {
-    if (const auto* e = state.track_manager.find(id)) return e->enabled;
+    if (const auto* e = state.document.track_manager.find(id)) return e->enabled;
     for (const auto& r : state.editor.timeline_canvas.telemetry_tracks)
         if (r.id == id) return r.enabled;
     return true;
@@ -115,7 +115,7 @@ struct Router {
     Task operator()(T::SelectTelemetryTrack& m) { return telemetry_tracks::select_track(s, m.track_id), Task::none(); }
     Task operator()(T::SetTrackOffset& m) {
         // A dragged row of a merged ride moves the tracks the save writes as well.
-        const auto* entry = s.track_manager.find(m.track_id);
+        const auto* entry = s.document.track_manager.find(m.track_id);
         const double before = entry ? entry->offset_seconds : m.offset;
         telemetry_tracks::change_track_offset(s, m.track_id, m.offset);
         if (entry) handlers::telemetry::move_pre_merge_tracks(s, m.track_id, m.offset - before);

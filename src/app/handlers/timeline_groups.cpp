@@ -12,13 +12,13 @@ namespace {
 
 // The widget draws its own copy of the groups.
 void groups_changed(AppState& state) {
-    state.editor.timeline_canvas.set_groups(state.timeline.groups);
+    state.editor.timeline_canvas.set_groups(state.document.timeline.groups);
     state.editor.timeline_canvas.clear_cache();
     state.lifecycle.has_unsaved_changes = true;
 }
 
 corvanta::timeline::ClipGroup* find_group(AppState& state, std::uint64_t id) {
-    for (auto& g : state.timeline.groups)
+    for (auto& g : state.document.timeline.groups)
         if (g.id == id) return &g;
     return nullptr;
 }
@@ -28,17 +28,17 @@ corvanta::timeline::ClipGroup* find_group(AppState& state, std::uint64_t id) {
 void create_group(AppState& state, std::vector<ClipId> clips) {
     undo::push_undo_snapshot(state, "Create Group");
     if (clips.empty()) clips = state.editor.timeline_canvas.selection.clips;
-    if (corvanta::timeline::groups::create_group(state.timeline, std::move(clips))) groups_changed(state);
+    if (corvanta::timeline::groups::create_group(state.document.timeline, std::move(clips))) groups_changed(state);
 }
 
 void ungroup(AppState& state, std::uint64_t group) {
     undo::push_undo_snapshot(state, "Ungroup");
-    if (corvanta::timeline::groups::ungroup(state.timeline, group)) groups_changed(state);
+    if (corvanta::timeline::groups::ungroup(state.document.timeline, group)) groups_changed(state);
 }
 
 void add_to_group(AppState& state, ClipId clip, std::uint64_t group) {
     undo::push_undo_snapshot(state, "Add to Group");
-    if (!state.find_clip(clip) || corvanta::timeline::group_index_of_clip(state.timeline, clip)) return;
+    if (!state.find_clip(clip) || corvanta::timeline::group_index_of_clip(state.document.timeline, clip)) return;
     auto* g = find_group(state, group);
     if (!g) return;
     g->clip_ids.push_back(clip);
@@ -47,7 +47,7 @@ void add_to_group(AppState& state, ClipId clip, std::uint64_t group) {
 
 void remove_from_group(AppState& state, ClipId clip) {
     undo::push_undo_snapshot(state, "Remove from Group");
-    if (corvanta::timeline::groups::remove_clip_from_group(state.timeline, clip)) groups_changed(state);
+    if (corvanta::timeline::groups::remove_clip_from_group(state.document.timeline, clip)) groups_changed(state);
 }
 
 void set_group_offset(AppState& state, std::uint64_t group, double seconds) {
@@ -64,8 +64,8 @@ namespace {
 
 std::vector<ClipId> timeline_order(const AppState& state) {
     std::vector<ClipId> ids;
-    ids.reserve(state.timeline.clips.size());
-    for (const auto& c : state.timeline.clips) ids.push_back(c.id);
+    ids.reserve(state.document.timeline.clips.size());
+    for (const auto& c : state.document.timeline.clips) ids.push_back(c.id);
     return ids;
 }
 
@@ -109,7 +109,7 @@ void extend_clip_selection(AppState& state, ClipId clip) {
 }
 
 void select_group_clips(AppState& state, std::uint64_t group) {
-    const auto& groups = state.timeline.groups;
+    const auto& groups = state.document.timeline.groups;
     const auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == group; });
     if (it == groups.end()) return;
     clear_other_selections(state);

@@ -37,13 +37,13 @@ std::optional<double> bar_duration(const AppState& state) {
 
 std::string entry_offsets(const AppState& state) {
     std::string out;
-    for (const auto& e : state.track_manager.entries)
+    for (const auto& e : state.document.track_manager.entries)
         out += fmt::format("{}{}={}", out.empty() ? "" : ",", e.id.to_string(), e.offset_seconds);
     return out;
 }
 
 std::string primary_text(const AppState& state) {
-    const auto& id = state.track_manager.primary_track_id;
+    const auto& id = state.document.track_manager.primary_track_id;
     return id ? id->to_string() : "none";
 }
 
@@ -57,20 +57,20 @@ void change_offset(AppState& state, double seconds) {
                "legacy timeline telemetry offset change previous_app_offset={} previous_canvas_offset={} new_offset={} "
                "active_id={} manager_offsets_before=[{}] position_seconds={} timeline_duration={} "
                "canvas_total_duration={} canvas_scroll_offset={} canvas_pixels_per_second={}",
-               state.telemetry_offset, tc.telemetry_offset, seconds, primary_text(state), entry_offsets(state),
-               state.playhead_time, corvanta::timeline::video_duration(state.timeline), tc.total_duration(),
+               state.document.telemetry_offset, tc.telemetry_offset, seconds, primary_text(state), entry_offsets(state),
+               state.playhead_time, corvanta::timeline::video_duration(state.document.timeline), tc.total_duration(),
                tc.scroll_offset, tc.pixels_per_second);
     push_once_per_gesture(state, "Change Offset");
-    state.telemetry_offset = seconds;
+    state.document.telemetry_offset = seconds;
     state.editor.timeline_canvas.set_legacy_telemetry_offset(seconds);
-    if (!state.track_manager.entries.empty()) refresh_overlay_canvas_at(state, state.playhead_time);
+    if (!state.document.track_manager.entries.empty()) refresh_overlay_canvas_at(state, state.playhead_time);
     segment_tracking::sync_segments_to_timeline(state);
     refresh_export_range(state);
     state.lifecycle.has_unsaved_changes = true;
     log::debug(kDebug,
                "legacy timeline telemetry offset change applied app_telemetry_offset={} canvas_telemetry_offset={} "
                "manager_offsets_after=[{}] position_seconds={} canvas_total_duration={}",
-               state.telemetry_offset, tc.telemetry_offset, entry_offsets(state), state.playhead_time,
+               state.document.telemetry_offset, tc.telemetry_offset, entry_offsets(state), state.playhead_time,
                tc.total_duration());
 }
 
@@ -88,7 +88,7 @@ void trim_telemetry(AppState& state, double start, double end) {
         const auto [s, e] = clamp_range(start, end, *d);
         state.editor.timeline_canvas.set_telemetry_trim(s, e);
         // The project keeps the trim so that it is saved.
-        state.telemetry_trim = {s, e};
+        state.document.telemetry_trim = {s, e};
         state.lifecycle.has_unsaved_changes = true;
     }
     refresh_export_range(state);
@@ -101,7 +101,7 @@ namespace telemetry_tracks {
 namespace {
 
 corvanta::telemetry::TelemetryTrackEntry* entry_mut(AppState& state, const TelemetryTrackId& id) {
-    for (auto& e : state.track_manager.entries)
+    for (auto& e : state.document.track_manager.entries)
         if (e.id == id) return &e;
     return nullptr;
 }
@@ -120,13 +120,13 @@ std::string row_offsets(const AppState& state) {
 }
 
 bool is_primary(const AppState& state, const TelemetryTrackId& id) {
-    return state.track_manager.primary_track_id == id;
+    return state.document.track_manager.primary_track_id == id;
 }
 
 }  // namespace
 
 void select_track(AppState& state, TelemetryTrackId track) {
-    state.track_manager.primary_track_id = track;
+    state.document.track_manager.primary_track_id = track;
     for (auto& r : state.editor.timeline_canvas.telemetry_tracks) r.selected = r.id == track;
     auto& tc = state.editor.timeline_canvas;
     tc.clear_cache();
@@ -139,15 +139,15 @@ void select_track(AppState& state, TelemetryTrackId track) {
 
 void change_track_offset(AppState& state, TelemetryTrackId track, double seconds) {
     auto& tc = state.editor.timeline_canvas;
-    const auto* entry = state.track_manager.find(track);
+    const auto* entry = state.document.track_manager.find(track);
     const auto* row = find_row(state, track);
     log::debug(kDebug,
                "telemetry track offset change track_id={} previous_entry_offset={} previous_canvas_offset={} new_offset={} "
                "active_id={} app_telemetry_offset={} canvas_telemetry_offset={} position_seconds={} "
                "timeline_duration={} canvas_total_duration={}",
                track.to_string(), entry ? entry->offset_seconds : 0.0, row ? row->offset : 0.0, seconds,
-               primary_text(state), state.telemetry_offset, tc.telemetry_offset, state.playhead_time,
-               corvanta::timeline::video_duration(state.timeline), tc.total_duration());
+               primary_text(state), state.document.telemetry_offset, tc.telemetry_offset, state.playhead_time,
+               corvanta::timeline::video_duration(state.document.timeline), tc.total_duration());
     push_once_per_gesture(state, "Change Track Offset");
     if (auto* e = entry_mut(state, track)) e->offset_seconds = seconds;
     if (auto* r = find_row(state, track)) r->offset = seconds;
@@ -155,14 +155,14 @@ void change_track_offset(AppState& state, TelemetryTrackId track, double seconds
     refresh_overlay_canvas_at(state, state.playhead_time);
     state.overlay_canvas.caches.clear_all();
     if (is_primary(state, track)) {
-        state.telemetry_offset = seconds;
+        state.document.telemetry_offset = seconds;
         tc.set_legacy_telemetry_offset(seconds);
     }
     state.lifecycle.has_unsaved_changes = true;
     log::debug(kDebug,
                "telemetry track offset change applied track_id={} new_offset={} app_telemetry_offset={} "
                "canvas_telemetry_offset={} manager_offsets=[{}] canvas_track_offsets=[{}] canvas_total_duration={}",
-               track.to_string(), seconds, state.telemetry_offset, tc.telemetry_offset, entry_offsets(state),
+               track.to_string(), seconds, state.document.telemetry_offset, tc.telemetry_offset, entry_offsets(state),
                row_offsets(state), tc.total_duration());
 }
 

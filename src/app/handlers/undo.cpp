@@ -90,7 +90,7 @@ struct DerivedInputs {
 DerivedInputs derived_inputs(const AppState& state) {
     DerivedInputs d;
     d.route = route_inputs(state);
-    const auto& tm = state.track_manager;
+    const auto& tm = state.document.track_manager;
     if (const auto* a = tm.active_entry()) d.active = a->id;
     for (const auto& e : tm.entries) {
         d.placements.emplace_back(e.offset_seconds, e.enabled);
@@ -112,23 +112,23 @@ DerivedInputs derived_inputs(const AppState& state) {
 }
 
 double timeline_duration(const AppState& state) {
-    if (!state.timeline.clips.empty() && state.timeline.clips.back().end() >= 0.01) return state.timeline.clips.back().end();
+    if (!state.document.timeline.clips.empty() && state.document.timeline.clips.back().end() >= 0.01) return state.document.timeline.clips.back().end();
     double best = 0;
-    for (const auto& e : state.track_manager.entries)
+    for (const auto& e : state.document.track_manager.entries)
         if (auto d = e.track.duration_seconds()) {
             const double v = std::fmax(e.offset_seconds, 0.0) + *d;
             if (std::isfinite(v)) best = std::fmax(best, v);
         }
-    if (state.track_manager.entries.empty() && state.telemetry_track)
-        if (auto d = state.telemetry_track->duration_seconds()) best = *d + std::fmax(state.telemetry_offset, 0.0);
+    if (state.document.track_manager.entries.empty() && state.document.telemetry_track)
+        if (auto d = state.document.telemetry_track->duration_seconds()) best = *d + std::fmax(state.document.telemetry_offset, 0.0);
     return best;
 }
 
 }  // namespace
 
 std::shared_ptr<const corvanta::telemetry::TrackManager> shared_tracks(AppState& state) {
-    if (!state.lifecycle.undo_tracks_cache || !cache_matches(*state.lifecycle.undo_tracks_cache, state.track_manager))
-        state.lifecycle.undo_tracks_cache = tracks_copy(state.track_manager);
+    if (!state.lifecycle.undo_tracks_cache || !cache_matches(*state.lifecycle.undo_tracks_cache, state.document.track_manager))
+        state.lifecycle.undo_tracks_cache = tracks_copy(state.document.track_manager);
     return state.lifecycle.undo_tracks_cache;
 }
 
@@ -145,14 +145,14 @@ UndoSnapshot capture_with_tracks(AppState& state, std::string label,
     s.unit_system = c.unit_system;
     s.rider = {c.ftp, c.cp, c.w_prime, c.rider_weight_kg, c.max_hr, c.max_hr_source, c.max_hr_offset,
                c.target_finish_seconds, c.target_distance_m};
-    s.timeline = state.timeline;
+    s.timeline = state.document.timeline;
     s.tracks = std::move(tracks);
-    s.tracks_merged = state.tracks_merged;
-    s.pre_merge = state.pre_merge_snapshot;  // immutable once made: shared, never copied
-    s.telemetry_offset = state.telemetry_offset;
-    s.segments = state.segments;
+    s.tracks_merged = state.document.tracks_merged;
+    s.pre_merge = state.document.pre_merge_snapshot;  // immutable once made: shared, never copied
+    s.telemetry_offset = state.document.telemetry_offset;
+    s.segments = state.document.segments;
     s.segment_theme = state.segment_overlay.theme;
-    s.animation_tracks = state.animation_tracks;
+    s.animation_tracks = state.document.animation_tracks;
     s.in_point = state.editor.timeline_canvas.export_start;
     s.out_point = state.editor.timeline_canvas.export_end;
     return s;
@@ -203,31 +203,31 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
     c.max_hr_offset = s.rider.max_hr_offset;
     c.target_finish_seconds = s.rider.target_finish_seconds;
     c.target_distance_m = s.rider.target_distance_m;
-    state.timeline = std::move(s.timeline);
+    state.document.timeline = std::move(s.timeline);
     playback::controls::reconcile_open_players(state);  // the preview plays the restored clips
     const auto* primary_before = effective_primary_entry(state);
     const auto primary_id_before = primary_before ? std::optional(primary_before->id) : std::nullopt;
     if (s.tracks) {
         // Live tracks that still match the very copy being restored need no copying back.
         const bool unchanged =
-            s.tracks == state.lifecycle.undo_tracks_cache && cache_matches(*s.tracks, state.track_manager);
-        if (!unchanged) state.track_manager = *s.tracks;  // shares the samples; the snapshot stays immutable
+            s.tracks == state.lifecycle.undo_tracks_cache && cache_matches(*s.tracks, state.document.track_manager);
+        if (!unchanged) state.document.track_manager = *s.tracks;  // shares the samples; the snapshot stays immutable
         state.lifecycle.undo_tracks_cache = s.tracks;
     }
-    state.tracks_merged = s.tracks_merged;
-    state.pre_merge_snapshot = std::move(s.pre_merge);
+    state.document.tracks_merged = s.tracks_merged;
+    state.document.pre_merge_snapshot = std::move(s.pre_merge);
     // Another ride came back (an import undone): the single-track copies follow it, as a reopen
     // would fill them.
     const auto* primary_after = effective_primary_entry(state);
     if ((primary_after ? std::optional(primary_after->id) : std::nullopt) != primary_id_before)
         telemetry::tracks::install_primary_copies(state);
-    state.telemetry_offset = s.telemetry_offset;
-    state.segments = std::move(s.segments);
+    state.document.telemetry_offset = s.telemetry_offset;
+    state.document.segments = std::move(s.segments);
     state.segment_overlay.theme = std::move(s.segment_theme);
     if (c.segment_state) c.segment_state->theme = state.segment_overlay.theme;
-    state.animation_tracks = std::move(s.animation_tracks);
+    state.document.animation_tracks = std::move(s.animation_tracks);
     animation_tracks::rebuild_animation_rows(state);
-    c.set_has_segments(!state.segments.empty());
+    c.set_has_segments(!state.document.segments.empty());
 
     // Rebuilding the route and sparklines of a long ride is the dearest part of an undo: only when
     // what they are drawn from changed.
@@ -250,9 +250,9 @@ void restore_with(AppState& state, UndoSnapshot s, const RestoreInputs& before) 
 // The tracks of the snapshot taken just before an undo or redo replaces the live state: the cached
 // copy when it still stands for them, else a copy (sharing the samples).
 std::shared_ptr<const corvanta::telemetry::TrackManager> tracks_for_swap(AppState& state) {
-    if (state.lifecycle.undo_tracks_cache && cache_matches(*state.lifecycle.undo_tracks_cache, state.track_manager))
+    if (state.lifecycle.undo_tracks_cache && cache_matches(*state.lifecycle.undo_tracks_cache, state.document.track_manager))
         return state.lifecycle.undo_tracks_cache;
-    return tracks_copy(state.track_manager);
+    return tracks_copy(state.document.track_manager);
 }
 
 // Undo and Redo: the live state goes onto the other stack and the popped snapshot comes back.

@@ -52,9 +52,9 @@ Document document_of(const AppState& state, project::Project record) {
     r.name.clear();
     r.timeline.last_position = 0.0;
     r.timeline.active_clip_id.reset();
-    add_summaries(d.points, state.track_manager);
-    if (state.pre_merge_snapshot) add_summaries(d.points, *state.pre_merge_snapshot);
-    if (state.telemetry_track) d.points.push_back(summary_of(*state.telemetry_track));
+    add_summaries(d.points, state.document.track_manager);
+    if (state.document.pre_merge_snapshot) add_summaries(d.points, *state.document.pre_merge_snapshot);
+    if (state.document.telemetry_track) d.points.push_back(summary_of(*state.document.telemetry_track));
     return d;
 }
 

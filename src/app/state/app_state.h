@@ -42,6 +42,7 @@
 #include "telemetry/track.h"
 #include "telemetry/track_manager.h"
 #include "app/state/derived_profiles.h"
+#include "app/state/document_state.h"
 #include "app/state/map_composition.h"
 #include "app/state/playback_session.h"
 #include "app/state/project_lifecycle_state.h"
@@ -83,19 +84,10 @@ struct AppState {
     AppShellState shell;
     ProjectLifecycleState lifecycle;
 
-    // Project model
-    timeline::Timeline timeline;  // clips and clip groups
-    std::optional<ClipId> active_clip;
-    telemetry::TrackManager track_manager;
-    std::optional<telemetry::TelemetryTrack> telemetry_track;  // the primary track of older projects
+    DocumentState document;
     double playhead_time = 0.0;
-    double telemetry_offset = 0.0;
-    std::vector<strava_types::StravaSegment> segments;
     std::vector<std::size_t> active_segment_indices;
-    bool segments_collapsed = false;
-    std::optional<SportType> project_sport_type;
     std::uint32_t video_width = 1920;
-    bool tracks_merged = false;
 
     OverlayCanvas overlay_canvas{compositor::layout::overlay_layout::no_telemetry_default_layout()};
     EditorViewState editor;
@@ -113,37 +105,16 @@ struct AppState {
 
 
     // ---- Project apply and build ------------------------------------------------------
-    // Clips of the loaded project whose files could not be opened; written back on save.
-    std::vector<project::ProjectClip> kept_missing_clips;
     std::optional<Path> active_video_path;
-    std::map<ClipId, project_io::ClipMetadata> clip_metadata;
-    std::map<ClipId, timeline::SyncConfidence> clip_sync_status;  // of each clip's latest sync
-    std::map<ClipId, telemetry::TelemetryTrack> embedded_gps_tracks;
-    // The current single-track telemetry is telemetry_track with telemetry_offset; this is where
-    // it came from.
-    project_io::TelemetrySource telemetry_source;
-    // The tracks as they were before the automatic merge (tracks_merged); shared with undo steps.
-    std::shared_ptr<const telemetry::TrackManager> pre_merge_snapshot;
-    std::map<telemetry::RiderId, project::RiderMetadata> rider_metadata;
-    std::vector<project_io::RiderSwitchPoint> rider_switchpoints;
-    double telemetry_duration = 0.0;
-    project_io::TelemetryTrim telemetry_trim;
-    project::SegmentFilter segment_filter = project::SegmentFilter::All;
     std::optional<bool> pending_segment_visibility;  // segments-on-import choice of a user's load
     // Set while a project is applied: a first track completes the project's layout instead of
     // switching the telemetry overlays on.
     bool keep_project_layout = false;
-    project::overlay::KelvoOverlayList kelvo_overlays;
-    project::overlay::KelvoClipList kelvo_timeline_clips;
     KelvoState kelvo;
-    project::AnimationTrackStore animation_tracks;
-    project_io::ProjectCarryOver project_carry_over;
 
     // ---- editor loop: screen, notices, active video, preview players, project lifecycle ----
     Screen screen = Screen::Welcome;
     std::uint64_t notice_sequence = 0;
-    std::optional<std::string> primary_telemetry_name;
-    std::optional<Path> primary_telemetry_file;
     std::optional<telemetry::TelemetryPoint> current_sample;
     DerivedProfiles derived_profiles;
     double duration_seconds = 0.0;  // the playable length of the timeline

@@ -170,7 +170,7 @@ void start_editor_tour(AppState& state) {
 }
 
 const timeline::Clip* AppState::find_clip(ClipId id) const {
-    for (const auto& c : timeline.clips)
+    for (const auto& c : document.timeline.clips)
         if (c.id == id) return &c;
     return nullptr;
 }

@@ -38,16 +38,16 @@ ui::Element nudge(const char* text, double seconds) {
 }
 
 bool shows_sync_offset(const AppState& state) {
-    if (state.track_manager.entries.empty()) return false;
-    if (state.timeline.clips.empty()) return true;
-    for (const auto& c : state.timeline.clips)
+    if (state.document.track_manager.entries.empty()) return false;
+    if (state.document.timeline.clips.empty()) return true;
+    for (const auto& c : state.document.timeline.clips)
         if (!c.telemetry_sync_time) return true;
     return false;
 }
 
 bool can_split(const AppState& state) {
     const double t = state.playhead_time;
-    for (const auto& c : state.timeline.clips)
+    for (const auto& c : state.document.timeline.clips)
         if (c.timeline_start <= t && t < c.timeline_start + c.duration) return true;
     return false;
 }
@@ -85,7 +85,7 @@ ui::Element zoom_strip(const AppState& state) {
 }
 
 ui::Element sync_offset_row(const AppState& state) {
-    const double offset = state.telemetry_offset;
+    const double offset = state.document.telemetry_offset;
     auto value = look::label(fmt::format("{:+.1f}s", offset), 12,
                              std::fabs(offset) < 0.05 ? look::kSecondary : look::kAccent);
     value.id("timeline.offset");

@@ -24,7 +24,7 @@ void show_kelvo(app::AppState& s) {
     o.id = "speed-ribbon";
     o.name = "Speed Ribbon";
     o.definition.schema_version = 1;
-    s.kelvo_overlays.items.push_back(o);
+    s.document.kelvo_overlays.items.push_back(o);
     s.kelvo.parameter_drafts[k::draft_key(o.id, "tint")] = "#ff6b35";
     k::set_runtime_config_builder([](const project::overlay::ProjectKelvoOverlayConfig&) -> k::RuntimeConfigResult {
         k::OverlayRuntimeConfig c;

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         c.duration = 60;
         c.fps = 30;
         c.resolution = {1280, 720};
-        s.timeline.clips.push_back(c);
+        s.document.timeline.clips.push_back(c);
         s.overlay_canvas.layout = corvanta::compositor::layout::overlay_layout::cycling_default_layout();
         corvanta::telemetry::TelemetryPoint sample;
         sample.speed_mps = 9.7;

@@ -39,7 +39,7 @@ void add_clips(app::AppState& s, std::string_view what) {
     second.timeline_start = clip.duration;
     second.flip_horizontal = true;
     if (what == "video") {
-        s.timeline.clips = {clip, second};
+        s.document.timeline.clips = {clip, second};
         s.editor.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, 1};
     }
     if (what == "360") {
@@ -54,8 +54,8 @@ void add_clips(app::AppState& s, std::string_view what) {
         shot.stops = {{2.5, {-45, 0, 0, 90, 0}, std::nullopt}, {5, {150, 5, 0, 110, 0}, timeline::ShotCurve::Linear}};
         shot.made_from = timeline::MadeFrom{timeline::NamedMove::TakeInTheView, timeline::MoveSide::Right, timeline::MovePace::Normal};
         clip.reframe->shots = {shot};
-        s.timeline.clips = {clip};
-        s.active_clip = 1;
+        s.document.timeline.clips = {clip};
+        s.document.active_clip = 1;
         s.editor.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Video, 1};
         s.editor.timeline_canvas.selected_shot = std::pair{timeline::camera::ShotRef{1, 0}, std::optional<std::size_t>(0)};
         s.editor.timeline_canvas.selected_key = timeline::ShotKey::Stop;
@@ -77,13 +77,13 @@ void add_clips(app::AppState& s, std::string_view what) {
             points[i].speed_mps = 8.0, points[i].elevation_m = 200.0 + static_cast<double>(i % 50);
             points[i].heart_rate_bpm = 140;
         }
-        s.telemetry_track = telemetry::TelemetryTrack::from_points(std::move(points));
-        s.telemetry_track->source_name = "Morning ride.fit";
+        s.document.telemetry_track = telemetry::TelemetryTrack::from_points(std::move(points));
+        s.document.telemetry_track->source_name = "Morning ride.fit";
         auto entry = telemetry::TelemetryTrackEntry::create(
-            *s.telemetry_track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.fit", "fit"}});
+            *s.document.telemetry_track, telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"ride.fit", "fit"}});
         entry.drift_correction = telemetry::TelemetryDriftCorrection{100, 700, 3.1};
         s.editor.selected_telemetry_track = entry.id;
-        s.track_manager.entries.push_back(entry);
+        s.document.track_manager.entries.push_back(entry);
         s.editor.inspector_open_sections = app::state::default_inspector_section_sets();
         s.editor.inspector_open_sections.telemetry_clip.insert("drift");
         s.editor.selected_clip = app::SelectedClip{app::SelectedClip::Kind::Telemetry, 0};

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         o.id = "speed-ribbon";
         o.name = "Speed Ribbon";
         o.definition = *::kelvo::overlay_dsl::read_value<::kelvo::overlay_dsl::OverlayDslDocument>(*json::parse(kDocument));
-        s.kelvo_overlays.items.push_back(std::move(o));
+        s.document.kelvo_overlays.items.push_back(std::move(o));
         send(s, app::KelvoMessage::SetParameter{"speed-ribbon", "size", app::KelvoParameterValue{4.0}});
         send(s, app::KelvoMessage::BeginSavePreset{"speed-ribbon"});  // the card's "Save as preset"
         send(s, app::KelvoMessage::PresetNameChanged{"Evening Ribbon"});

@@ -37,9 +37,9 @@ void start_as(app::AppState& s, std::string_view mode) {
     }
     if (mode == "animations") {
         s.editor.left_panel = 2;
-        s.animation_tracks.add_track().clips.emplace_back();
-        s.animation_tracks.add_track();
-        s.editor.selected_animation_track = s.animation_tracks.tracks[0].id;
+        s.document.animation_tracks.add_track().clips.emplace_back();
+        s.document.animation_tracks.add_track();
+        s.editor.selected_animation_track = s.document.animation_tracks.tracks[0].id;
     }
     if (mode == "compare") {
         s.editor.left_panel = 4;
@@ -52,7 +52,7 @@ void start_as(app::AppState& s, std::string_view mode) {
                 std::move(track), telemetry::ProjectTelemetryTrackSource{telemetry::ProjectTelemetryTrackSource::File{"b.fit", "fit"}});
             e.name = offset < 0 ? "Second rider" : "Third rider";
             e.offset_seconds = offset;
-            s.track_manager.add_track(std::move(e));
+            s.document.track_manager.add_track(std::move(e));
         }
     }
 }

@@ -12,8 +12,8 @@ AppState fixture_project() {
     timeline::Clip a, b;
     a.id = 1, a.filename = "GX010042.MP4", a.timeline_start = 0, a.duration = 120;
     b.id = 2, b.filename = "GX010043.MP4", b.timeline_start = 120, b.duration = 67.5;
-    s.timeline.clips = {a, b};
-    s.active_clip = 1;
+    s.document.timeline.clips = {a, b};
+    s.document.active_clip = 1;
     telemetry::TelemetryTrack track;
     track.points.mut().resize(1234);
     auto entry = telemetry::TelemetryTrackEntry::create(
@@ -22,7 +22,7 @@ AppState fixture_project() {
     entry.offset_seconds = 2.5;
     entry.capabilities.has_gps = true;
     s.editor.expanded_track_ids.insert(entry.id);
-    s.track_manager.add_track(std::move(entry));
+    s.document.track_manager.add_track(std::move(entry));
     return s;
 }
 

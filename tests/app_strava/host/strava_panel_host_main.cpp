@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
                 seg.elapsed_time = 247 + 30 * i;
                 seg.visible = true;
                 seg.load_index = static_cast<std::size_t>(3 - i);
-                s.segments.push_back(std::move(seg));
+                s.document.segments.push_back(std::move(seg));
             }
             s.strava.loading = true;
             s.strava.segment_total = 4;

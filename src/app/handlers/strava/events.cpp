@@ -28,7 +28,7 @@ bool shown_month(const StravaConnection& c, std::int32_t year, std::uint32_t mon
 
 void end_activity_load(AppState& state) {
     // No result of the ended load may arrive after it: later answers find no segment.
-    for (auto& s : state.segments) s.load_index.reset();
+    for (auto& s : state.document.segments) s.load_index.reset();
     state.strava.loading = false;
     state.strava.segment_progress.reset();
     state.pending_segment_visibility.reset();

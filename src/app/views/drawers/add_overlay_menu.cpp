@@ -37,7 +37,7 @@ const std::vector<OverlayType>& every_kind() {
 
 // Comparisons need the beta and at least two riders to compare.
 bool comparison_possible(const AppState& state) {
-    return state.preferences.labs.multi_track_telemetry && state.track_manager.entries.size() >= 2;
+    return state.preferences.labs.multi_track_telemetry && state.document.track_manager.entries.size() >= 2;
 }
 
 Message sidebar(SidebarMessage m) { return Message{Message::Sidebar{std::move(m)}}; }
@@ -49,7 +49,7 @@ std::vector<AddOverlaySection> add_overlay_sections(const AppState& state) {
     const auto& elements = state.overlay_canvas.layout.elements;
     for (const auto& c : kCategories) {
         if (c.category == OverlayCategory::Comparison && !comparison_possible(state)) continue;
-        auto kinds = add_overlay::addable_kinds(every_kind(), c.category, state.project_sport_type, elements);
+        auto kinds = add_overlay::addable_kinds(every_kind(), c.category, state.document.project_sport_type, elements);
         if (kinds.empty()) continue;
         std::stable_sort(kinds.begin(), kinds.end(), [](OverlayType a, OverlayType b) {
             return compositor::layout::display_name(a) < compositor::layout::display_name(b);

@@ -72,7 +72,7 @@ ui::Element ahead_section(const AppState& state, const timeline::Clip& clip) {
     const auto range = zoom_range(reframe.base);
     std::vector<ui::Element> reframing{wide_button(state.camera.steer_mode ? "Done Reframing" : "Reframe  R",
                                                    camera_message(CM{CM::ToggleSteerMode{}}))};
-    const auto with_reframe = std::count_if(state.timeline.clips.begin(), state.timeline.clips.end(),
+    const auto with_reframe = std::count_if(state.document.timeline.clips.begin(), state.document.timeline.clips.end(),
                                             [](const timeline::Clip& c) { return c.reframe.has_value(); });
     if (with_reframe >= 2) reframing.push_back(wide_button("Apply to All 360 Clips", camera_message(CM{CM::ApplyCameraToAll360Clips{}})));
 

@@ -30,7 +30,7 @@ bool is_segment_kind(OverlayType t) {
 }
 
 bool listed(const AppState& s, const OverlayElement& e) {
-    return e.visible && (!is_segment_kind(e.overlay_type) || !s.segments.empty());
+    return e.visible && (!is_segment_kind(e.overlay_type) || !s.document.segments.empty());
 }
 
 const OverlayElement* element_of(const AppState& s, const ElementId& id) {

@@ -119,7 +119,7 @@ ui::Element animations_panel(const AppState& state) {
         panel_text(editing ? "Drag animations on video to reposition" : "Enable to position animations on video", 10,
               bs::TEXT_DISABLED),
         panel_gap_y(16), add, panel_gap_y(16)};
-    const auto& tracks = state.animation_tracks.tracks;
+    const auto& tracks = state.document.animation_tracks.tracks;
     for (const auto& t : tracks) {
         const bool expanded = !state.editor.collapsed_animation_tracks.contains(t.id);
         items.push_back(track_header(state, t, expanded));

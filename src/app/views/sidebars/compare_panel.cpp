@@ -113,7 +113,7 @@ ui::Element main_athlete_box(const std::vector<const TelemetryTrackEntry*>& athl
 
 std::vector<const TelemetryTrackEntry*> compare_athletes(const AppState& state) {
     std::vector<const TelemetryTrackEntry*> out;
-    for (const auto& e : state.track_manager.entries)
+    for (const auto& e : state.document.track_manager.entries)
         if (std::holds_alternative<ProjectTelemetryTrackSource::File>(e.source.kind) ||
             std::holds_alternative<ProjectTelemetryTrackSource::Strava>(e.source.kind))
             out.push_back(&e);
@@ -123,7 +123,7 @@ std::vector<const TelemetryTrackEntry*> compare_athletes(const AppState& state) 
 const TelemetryTrackEntry* main_athlete(const AppState& state) {
     const auto athletes = compare_athletes(state);
     if (athletes.empty()) return nullptr;
-    if (const auto& active = state.track_manager.active_track_id)
+    if (const auto& active = state.document.track_manager.active_track_id)
         for (const auto* a : athletes)
             if (a->id == *active) return a;
     return athletes.front();

@@ -97,7 +97,7 @@ std::string_view panel_title(RailTab tab) {
 }
 
 std::vector<RailTab> visible_rail_tabs(const AppState& state) {
-    const auto& clips = state.timeline.clips;
+    const auto& clips = state.document.timeline.clips;
     const bool has_360 = std::any_of(clips.begin(), clips.end(), [](const auto& c) { return c.reframe.has_value(); });
     std::vector<RailTab> tabs;
     for (RailTab tab : kRailOrder) {

@@ -52,7 +52,7 @@ ui::Element caption(std::string_view text) { return ui::text(std::string(text)).
 
 ui::Element speed_source_block(const AppState& state, std::vector<SpeedSourceOption> options) {
     std::optional<SpeedSourceOption> selected;
-    if (const auto& id = state.track_manager.speed_source_track_id)
+    if (const auto& id = state.document.track_manager.speed_source_track_id)
         for (const auto& o : options)
             if (o.track_id == *id) selected = o;
     auto pick = ui::pick_list_of(options, selected, [](const SpeedSourceOption& o) { return o.label; },
@@ -87,11 +87,11 @@ ui::Element overlay_block(const AppState& state, const ElementId& id) {
     const OverlayElement* element = find_element(state, id);
     ui::Element content = inspector::overlay_inspector(state, id);
     if (element && shows_speed(element->overlay_type)) {
-        auto options = speed_source_options(state.track_manager);
+        auto options = speed_source_options(state.document.track_manager);
         if (options.size() >= 2) content = with_block_above(speed_source_block(state, std::move(options)), std::move(content));
     }
     if (state.preferences.labs.multi_track_telemetry) {
-        const auto athletes = athlete_tracks(state.track_manager);
+        const auto athletes = athlete_tracks(state.document.track_manager);
         if (athletes.size() >= 2) content = with_block_above(athlete_block(id, element, athletes), std::move(content));
     }
     return content;

@@ -116,7 +116,7 @@ ui::Element empty_state(const AppState& state) {
     texts.align_x(ui::Align::Center);
     auto box = ui::container(texts);
     box.width(Length::fill()).padding(ui::Padding(16)).align_x(ui::Align::Center);
-    auto col = ui::column({box, ui::space(Length::shrink(), Length::fixed(8)), add_telemetry_button(state.track_manager.entries)});
+    auto col = ui::column({box, ui::space(Length::shrink(), Length::fixed(8)), add_telemetry_button(state.document.track_manager.entries)});
     col.width(Length::fill());
     return col;
 }
@@ -134,11 +134,11 @@ bool from_video(const TelemetryTrackEntry& entry) {
 }
 
 ui::Element telemetry_tracks_panel(const AppState& state) {
-    const auto& entries = state.track_manager.entries;
+    const auto& entries = state.document.track_manager.entries;
     if (entries.empty()) return empty_state(state);
 
     // The active track falls back to the first when the stored id names no listed track.
-    const TelemetryTrackEntry* active = state.track_manager.active_entry();
+    const TelemetryTrackEntry* active = state.document.track_manager.active_entry();
     std::vector<ui::Element> col;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];

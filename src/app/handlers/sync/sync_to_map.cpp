@@ -66,11 +66,11 @@ void start_zoom_transition(AppState& state, float anchor_x, float anchor_y) {
 
 // Takes the pending view, whose tiles are all at hand, out of the state and composes it on a
 // worker; its message swaps the image in.
-Task compose_pending_view(AppState& state) {
-    PendingMapComposition pending = std::move(*state.sync_view.pending_composer);
-    state.sync_view.pending_composer.reset();
-    state.sync_view.tile_requests_pending = false;
-    const bool point = state.sync_view.point_view;
+Task compose_pending_view(SyncViewState& view) {
+    PendingMapComposition pending = std::move(*view.pending_composer);
+    view.pending_composer.reset();
+    view.tile_requests_pending = false;
+    const bool point = view.point_view;
     const std::uint64_t generation = pending.generation;
     return Task::perform([pending = std::make_shared<PendingMapComposition>(std::move(pending)), point,
                           generation]() -> Message {
@@ -140,7 +140,7 @@ Task tile_poll(AppState& state) {
         if (!pending->tiles.contains(xy))
             if (auto bytes = service.cached_tile(pending->view.zoom, xy.first, xy.second, pending->view.style, true))
                 pending->tiles.emplace(xy, std::move(bytes));
-    if (pending->complete()) return compose_pending_view(state);
+    if (pending->complete()) return compose_pending_view(state.sync_view);
     // A service whose thread has ended (it found no map key) answers nothing, ever.
     if (service.commands->is_closed()) {
         drop_pending_view(state);
@@ -443,7 +443,7 @@ Task fetch_sync_map(AppState& state, double lon, double lat, std::uint8_t z) {
 
     state.sync_view.pending_composer = std::move(pending);
     state.sync_view.map_loading = true;
-    if (state.sync_view.pending_composer->complete()) return compose_pending_view(state);
+    if (state.sync_view.pending_composer->complete()) return compose_pending_view(state.sync_view);
     state.sync_view.tile_requests_pending = true;
     return Task::none();
 }

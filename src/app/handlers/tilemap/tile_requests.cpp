@@ -46,12 +46,12 @@ bool composed(const PendingMapComposition& pending) {
            pending.composing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
-void update_poll_flags(AppState& state) {
-    if (state.tile_map.pending.empty()) {
-        state.tile_map.requests_pending = false;
-        state.tile_map.current_key.reset();
+void update_poll_flags(TileMapState& maps) {
+    if (maps.pending.empty()) {
+        maps.requests_pending = false;
+        maps.current_key.reset();
     } else {
-        state.tile_map.requests_pending = true;
+        maps.requests_pending = true;
     }
 }
 }  // namespace
@@ -219,7 +219,7 @@ void handle_tile_result(AppState& state) {
         else log::error(kTarget, "compose_to_tilemap returned None despite complete set");
         it = state.tile_map.pending.erase(it);
     }
-    update_poll_flags(state);
+    update_poll_flags(state.tile_map);
 }
 
 }  // namespace corvanta::app::handlers::tilemap

@@ -1,6 +1,8 @@
 #pragma once
-// The one record of everything the editor knows while it runs. Boot builds it, the update
-// function and its handlers change it on the UI thread, the view and the subscriptions read it.
+// The one record of everything the editor knows while it runs, in slices that each belong to one
+// part of the editor (the document, the project's lifecycle, the views, playback, the services...).
+// Boot builds it, the update function and its handlers change it on the UI thread, the view and the
+// subscriptions read it.
 #include <chrono>
 #include <functional>
 #include <cstdint>
@@ -85,34 +87,34 @@ struct AppState {
     ProjectLifecycleState lifecycle;
 
     DocumentState document;
+    // Where the playhead stands, the segments it is inside, and the active clip's picture width.
     double playhead_time = 0.0;
     std::vector<std::size_t> active_segment_indices;
     std::uint32_t video_width = 1920;
 
+    // The overlay layout and its styles (a save writes them with the document) and the canvas's
+    // caches.
     OverlayCanvas overlay_canvas{compositor::layout::overlay_layout::no_telemetry_default_layout()};
     EditorViewState editor;
     SyncViewState sync_view;
     CameraEditState camera;  // the 360 recordings, Shots, steering and Moves
 
-    // Online services
     StravaSessionState strava;
     TileMapState tile_map;
     SegmentOverlayState segment_overlay;
-
     ExportSessionState export_session;
-
     PlaybackSession playback;
 
-
-    // ---- Project apply and build ------------------------------------------------------
+    // Project apply: the active clip's file and the segments-on-import choice of a user's load.
     std::optional<Path> active_video_path;
-    std::optional<bool> pending_segment_visibility;  // segments-on-import choice of a user's load
+    std::optional<bool> pending_segment_visibility;
     // Set while a project is applied: a first track completes the project's layout instead of
     // switching the telemetry overlays on.
     bool keep_project_layout = false;
     KelvoState kelvo;
 
-    // ---- editor loop: screen, notices, active video, preview players, project lifecycle ----
+    // The editor loop: the screen shown, the notice counter, the sample at the playhead and what is
+    // derived from the tracks, the timeline's playable length, and the clock (tests set their own).
     Screen screen = Screen::Welcome;
     std::uint64_t notice_sequence = 0;
     std::optional<telemetry::TelemetryPoint> current_sample;
